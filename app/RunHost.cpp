@@ -1,0 +1,59 @@
+#include "app/RunHost.h"
+
+namespace {
+RunHost* g_host = nullptr;
+
+template <typename T>
+bool inRange(int index, const T& array)
+{
+    return index >= 0 && index < int(std::size(array));
+}
+} // namespace
+
+RunHost* RunHostForm() { return g_host; }
+void SetRunHostForm(RunHost* host) { g_host = host; }
+
+void RecordingRunHost::SetVorgangInfo(int index, const QString& caption)
+{
+    if (inRange(index, VorgangInfo))
+        VorgangInfo[index] = caption;
+    Calls << QStringLiteral("lblVorgangInfo(%1)=%2").arg(index).arg(caption);
+}
+
+void RecordingRunHost::SetLabel1(int index, const QString& caption)
+{
+    if (inRange(index, Label1))
+        Label1[index] = caption;
+    Calls << QStringLiteral("Label1(%1)=%2").arg(index).arg(caption);
+}
+
+void RecordingRunHost::SetFortschritt(int index, int value, const QString& text)
+{
+    if (inRange(index, Fortschritt)) {
+        Fortschritt[index] = value;
+        FortschrittText[index] = text;
+    }
+    Calls << QStringLiteral("pbrFortschritt(%1)=%2;%3").arg(index).arg(value).arg(text);
+}
+
+void RecordingRunHost::SetVorgangButton(int index, bool enabled, const QString& caption)
+{
+    Calls << QStringLiteral("cmdVorgang(%1)=%2;%3").arg(index).arg(enabled).arg(caption);
+}
+
+void RecordingRunHost::RefreshVorgangInfo(int index) { Calls << QStringLiteral("Refresh(%1)").arg(index); }
+void RecordingRunHost::AddLiveLogRow(const LiveLogRow& row) { LiveLog << row; }
+void RecordingRunHost::Systray_Start_Icon_Animation() { Calls << QStringLiteral("Systray_Start_Icon_Animation"); }
+void RecordingRunHost::Systray_Change_ToolTipText(const QString& text) { Calls << QStringLiteral("Systray_Change_ToolTipText(%1)").arg(text); }
+void RecordingRunHost::Systray_Stop_Icon_Animation() { Calls << QStringLiteral("Systray_Stop_Icon_Animation"); }
+void RecordingRunHost::Init_MainWindow() { Calls << QStringLiteral("Init_MainWindow"); }
+void RecordingRunHost::EnableControls(bool enabled) { Calls << QStringLiteral("EnableControls(%1)").arg(enabled); }
+void RecordingRunHost::Report_LockWindows() { Calls << QStringLiteral("Report_LockWindows"); }
+void RecordingRunHost::Report_UnlockWindows() { Calls << QStringLiteral("Report_UnlockWindows"); }
+void RecordingRunHost::Report_InitInfos() { Calls << QStringLiteral("Report_InitInfos"); }
+void RecordingRunHost::Report_Sortieren() { Calls << QStringLiteral("Report_Sortieren"); }
+void RecordingRunHost::Show_Logs(bool showErrorLog, bool goToTheEnd) { Calls << QStringLiteral("Show_Logs(%1,%2)").arg(showErrorLog).arg(goToTheEnd); }
+void RecordingRunHost::Send_Service_State(const QString& text) { Calls << QStringLiteral("Send_Service_State(%1)").arg(text); }
+void RecordingRunHost::LogWindow_Disable() { Calls << QStringLiteral("LogWindow_Disable"); }
+void RecordingRunHost::LogWindow_Enable() { Calls << QStringLiteral("LogWindow_Enable"); }
+void RecordingRunHost::ProcessEvents() {}

@@ -1,0 +1,89 @@
+#pragma once
+// The window that hosts the current run. The copy engine, the copy-run library
+// and the logs report progress through this interface; the main window, the
+// command-line run window and the scheduler window implement it, and
+// RecordingRunHost stands in for them where no window exists.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One row of the live log: the time text, the moment (a date value while a run
+// is in progress, else 0), the duration text and the log text with its look.
+struct LiveLogRow {
+    QString TimeText;
+    double Moment = 0;
+    QString Duration;
+    QString Text;
+    QColor Color;
+    bool Bold = false;
+};
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // Progress panel elements, addressed by the element index they have in the
+    // windows (status labels 0..16, progress bars, command buttons).
+    virtual void SetVorgangInfo(int index, const QString& caption) = 0;    // lblVorgangInfo(index)
+    virtual void SetLabel1(int index, const QString& caption) = 0;         // Label1(index)
+    virtual void SetFortschritt(int index, int value, const QString& text) = 0; // pbrFortschritt(index)
+    virtual void SetVorgangButton(int index, bool enabled, const QString& caption) = 0; // cmdVorgang(index)
+    virtual void RefreshVorgangInfo(int index) = 0;
+
+    // The live log pane; a host without one ignores the rows.
+    virtual void AddLiveLogRow(const LiveLogRow& row) = 0;
+
+    virtual void Systray_Start_Icon_Animation() = 0;
+    virtual void Systray_Change_ToolTipText(const QString& text) = 0;
+    virtual void Systray_Stop_Icon_Animation() = 0;
+    virtual void Init_MainWindow() = 0;
+    virtual void EnableControls(bool enabled) = 0;
+    virtual void Report_LockWindows() = 0;
+    virtual void Report_UnlockWindows() = 0;
+    virtual void Report_InitInfos() = 0;
+    virtual void Report_Sortieren() = 0;
+    virtual void Show_Logs(bool showErrorLog, bool goToTheEnd) = 0;
+    virtual void Send_Service_State(const QString& text) = 0;
+    virtual void LogWindow_Disable() = 0;
+    virtual void LogWindow_Enable() = 0;
+    // Process pending window events (the long loops' keep-alive).
+    virtual void ProcessEvents() = 0;
+};
+
+// The current host, or nullptr when no run host was chosen.
+RunHost* RunHostForm();
+void SetRunHostForm(RunHost* host);
+
+// A host that remembers everything it is told: the headless run modes and the
+// tests use it. Each call becomes one line "Name(args)" in Calls.
+class RecordingRunHost : public RunHost {
+public:
+    QStringList Calls;
+    QVector<LiveLogRow> LiveLog;
+    QString VorgangInfo[17];
+    QString Label1[17];
+    int Fortschritt[8] = {};
+    QString FortschrittText[8];
+
+    void SetVorgangInfo(int index, const QString& caption) override;
+    void SetLabel1(int index, const QString& caption) override;
+    void SetFortschritt(int index, int value, const QString& text) override;
+    void SetVorgangButton(int index, bool enabled, const QString& caption) override;
+    void RefreshVorgangInfo(int index) override;
+    void AddLiveLogRow(const LiveLogRow& row) override;
+    void Systray_Start_Icon_Animation() override;
+    void Systray_Change_ToolTipText(const QString& text) override;
+    void Systray_Stop_Icon_Animation() override;
+    void Init_MainWindow() override;
+    void EnableControls(bool enabled) override;
+    void Report_LockWindows() override;
+    void Report_UnlockWindows() override;
+    void Report_InitInfos() override;
+    void Report_Sortieren() override;
+    void Show_Logs(bool showErrorLog, bool goToTheEnd) override;
+    void Send_Service_State(const QString& text) override;
+    void LogWindow_Disable() override;
+    void LogWindow_Enable() override;
+    void ProcessEvents() override;
+};

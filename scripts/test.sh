@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds with the tests and runs them (windows on the offscreen platform).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/deps.sh"
+cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORADER_BUILD_TESTS=ON -DDORADER_BUILD_BENCH=ON
+cmake --build "$here/build/test"
+export QT_QPA_PLATFORM=offscreen
+cd "$here/build/test"
+ctest --output-on-failure -j"$(nproc)"

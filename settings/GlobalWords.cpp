@@ -1,0 +1,3 @@
+#include "settings/GlobalWords.h"
+
+void Init_GlobalWords() {}

@@ -1,0 +1,266 @@
+#include "system/DateTimeFormats.h"
+#include "system/DateValue.h"
+
+DateTimeFormats& TimeFormats()
+{
+    static DateTimeFormats f{QStringLiteral("dd/mm/yyyy hh:nn:ss"), QStringLiteral("dd/mm/yyyy"),
+                             QStringLiteral("hh:nn:ss")};
+    return f;
+}
+
+namespace {
+
+// Converts a Qt date/time pattern into the program's format codes.
+QString fromQtPattern(const QString& qt)
+{
+    QString out;
+    for (int i = 0; i < qt.size();) {
+        const QChar c = qt[i];
+        int run = 1;
+        while (i + run < qt.size() && qt[i + run] == c)
+            ++run;
+        if (c == u'\'') { // quoted literal
+            int end = qt.indexOf(u'\'', i + 1);
+            if (end < 0)
+                end = qt.size();
+            out += u'"' + qt.mid(i + 1, end - i - 1) + u'"';
+            i = end + 1;
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'd': out += QString(qMin(run, 4), u'd'); break;
+        case 'M': out += QString(qMin(run, 4), u'm'); break;
+        case 'y': out += run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy"); break;
+        case 'H': case 'h': out += run >= 2 ? QStringLiteral("hh") : QStringLiteral("h"); break;
+        case 'm': out += run >= 2 ? QStringLiteral("nn") : QStringLiteral("n"); break;
+        case 's': out += run >= 2 ? QStringLiteral("ss") : QStringLiteral("s"); break;
+        case 'A': case 'a': out += QStringLiteral("AMPM"); run = (i + 1 < qt.size() && qt[i + 1].toLower() == u'p') ? 2 : run; break;
+        case 'z': case 't': break; // milliseconds and time zone have no code
+        default: out += QString(run, c); break;
+        }
+        i += run;
+    }
+    return out.trimmed();
+}
+
+int weekdayNumber(const QDate& d, int firstDayOfWeek, const QLocale& locale)
+{
+    int first = firstDayOfWeek; // 1 Sunday .. 7 Saturday
+    if (first < 1 || first > 7)
+        first = (int(locale.firstDayOfWeek()) % 7) + 1; // Qt: 1 Monday .. 7 Sunday
+    const int dow = (d.dayOfWeek() % 7) + 1;             // 1 Sunday .. 7 Saturday
+    return ((dow - first + 7) % 7) + 1;
+}
+
+int weekOfYear(const QDate& d, int firstDayOfWeek, int firstWeekOfYear, const QLocale& locale)
+{
+    int rule = firstWeekOfYear;
+    if (rule < 1 || rule > 3)
+        rule = locale.firstDayOfWeek() == Qt::Monday ? 2 : 1;
+    const QDate jan1(d.year(), 1, 1);
+    const int jan1Wd = weekdayNumber(jan1, firstDayOfWeek, locale); // 1..7
+    // First day of week 1.
+    QDate week1Start = jan1.addDays(-(jan1Wd - 1));
+    if (rule == 2 && jan1Wd > 4)
+        week1Start = week1Start.addDays(7);
+    else if (rule == 3 && jan1Wd != 1)
+        week1Start = week1Start.addDays(7);
+    qint64 diff = week1Start.daysTo(d);
+    if (diff < 0) // belongs to the last week of the year before
+        return weekOfYear(QDate(d.year() - 1, 12, 31), firstDayOfWeek, firstWeekOfYear, locale);
+    return int(diff / 7) + 1;
+}
+
+QString pad2(int v) { return QString::number(v).rightJustified(2, u'0'); }
+
+QString namedFormat(const QString& name, const QLocale& locale, bool* known)
+{
+    *known = true;
+    const QString n = name.toLower();
+    if (n == u"general date")
+        return LocaleShortDateFormat(locale) + u' ' + LocaleTimeFormat(locale);
+    if (n == u"long date")
+        return LocaleLongDateFormat(locale);
+    if (n == u"medium date")
+        return QStringLiteral("dd-mmm-yy");
+    if (n == u"short date")
+        return LocaleShortDateFormat(locale);
+    if (n == u"long time")
+        return LocaleTimeFormat(locale);
+    if (n == u"medium time")
+        return QStringLiteral("hh:nn AMPM");
+    if (n == u"short time")
+        return QStringLiteral("hh:nn");
+    *known = false;
+    return name;
+}
+
+} // namespace
+
+QString LocaleShortDateFormat(const QLocale& locale) { return fromQtPattern(locale.dateFormat(QLocale::ShortFormat)); }
+QString LocaleLongDateFormat(const QLocale& locale) { return fromQtPattern(locale.dateFormat(QLocale::LongFormat)); }
+QString LocaleTimeFormat(const QLocale& locale)
+{
+    QString f = fromQtPattern(locale.timeFormat(QLocale::LongFormat));
+    // Long time formats may carry a time zone; without its code a blank remains.
+    return f.simplified();
+}
+
+void InitTimeFormat()
+{
+    auto& f = TimeFormats();
+    f.Date = LocaleShortDateFormat();
+    f.Time = LocaleTimeFormat();
+    f.DateTime = f.Date + u' ' + f.Time;
+}
+
+QString FormatDate(const QDateTime& moment, const QString& formatIn, int firstDayOfWeek,
+                   int firstWeekOfYear, const QLocale& locale)
+{
+    bool named = false;
+    const QString format = namedFormat(formatIn, locale, &named);
+    const QDate d = moment.date();
+    const QTime t = moment.time();
+    const bool twelveHour = format.contains(QLatin1String("AMPM"), Qt::CaseInsensitive)
+        || format.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
+        || format.contains(QLatin1String("A/P"), Qt::CaseInsensitive);
+    const bool pm = t.hour() >= 12;
+    QString out;
+    bool lastWasHour = false;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format[i];
+        const QChar lc = c.toLower();
+        auto startsWith = [&](const char* tok) {
+            return format.mid(i).startsWith(QLatin1String(tok), Qt::CaseInsensitive);
+        };
+        if (c == u'"') {
+            int end = format.indexOf(u'"', i + 1);
+            if (end < 0)
+                end = format.size();
+            out += format.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        if (c == u'\\') {
+            if (i + 1 < format.size())
+                out += format[i + 1];
+            i += 2;
+            continue;
+        }
+        if (startsWith("AMPM")) {
+            out += pm ? locale.pmText() : locale.amText();
+            i += 4;
+            continue;
+        }
+        if (startsWith("AM/PM")) {
+            const bool lower = c.isLower();
+            QString s = pm ? QStringLiteral("PM") : QStringLiteral("AM");
+            out += lower ? s.toLower() : s;
+            i += 5;
+            continue;
+        }
+        if (startsWith("A/P")) {
+            const bool lower = c.isLower();
+            QString s = pm ? QStringLiteral("P") : QStringLiteral("A");
+            out += lower ? s.toLower() : s;
+            i += 3;
+            continue;
+        }
+        int run = 1;
+        while (i + run < format.size() && format[i + run].toLower() == lc)
+            ++run;
+        switch (lc.unicode()) {
+        case 'd':
+            switch (qMin(run, 6)) {
+            case 1: out += QString::number(d.day()); break;
+            case 2: out += pad2(d.day()); break;
+            case 3: out += locale.dayName(d.dayOfWeek(), QLocale::ShortFormat); break;
+            case 4: out += locale.dayName(d.dayOfWeek(), QLocale::LongFormat); break;
+            case 5: out += FormatDate(moment, LocaleShortDateFormat(locale), firstDayOfWeek, firstWeekOfYear, locale); break;
+            default: out += FormatDate(moment, LocaleLongDateFormat(locale), firstDayOfWeek, firstWeekOfYear, locale); break;
+            }
+            if (run > 6)
+                run = 6;
+            lastWasHour = false;
+            break;
+        case 'w':
+            if (run >= 2) {
+                out += QString::number(weekOfYear(d, firstDayOfWeek, firstWeekOfYear, locale));
+                run = 2;
+            } else {
+                out += QString::number(weekdayNumber(d, firstDayOfWeek, locale));
+            }
+            lastWasHour = false;
+            break;
+        case 'm':
+            if (lastWasHour && run <= 2) { // m right after an hour means minutes
+                out += run == 2 ? pad2(t.minute()) : QString::number(t.minute());
+            } else {
+                switch (qMin(run, 4)) {
+                case 1: out += QString::number(d.month()); break;
+                case 2: out += pad2(d.month()); break;
+                case 3: out += locale.monthName(d.month(), QLocale::ShortFormat); break;
+                default: out += locale.monthName(d.month(), QLocale::LongFormat); break;
+                }
+                run = qMin(run, 4);
+            }
+            lastWasHour = false;
+            break;
+        case 'q':
+            out += QString::number((d.month() - 1) / 3 + 1);
+            run = 1;
+            lastWasHour = false;
+            break;
+        case 'y':
+            if (run >= 4) {
+                out += QString::number(d.year()).rightJustified(4, u'0');
+                run = 4;
+            } else if (run >= 2) {
+                out += pad2(d.year() % 100);
+                run = 2;
+            } else {
+                out += QString::number(d.dayOfYear());
+            }
+            lastWasHour = false;
+            break;
+        case 'h': {
+            int h = t.hour();
+            if (twelveHour) {
+                h %= 12;
+                if (h == 0)
+                    h = 12;
+            }
+            run = qMin(run, 2);
+            out += run == 2 ? pad2(h) : QString::number(h);
+            lastWasHour = true;
+            break;
+        }
+        case 'n':
+            run = qMin(run, 2);
+            out += run == 2 ? pad2(t.minute()) : QString::number(t.minute());
+            lastWasHour = false;
+            break;
+        case 's':
+            run = qMin(run, 2);
+            out += run == 2 ? pad2(t.second()) : QString::number(t.second());
+            lastWasHour = false;
+            break;
+        default:
+            out += c;
+            run = 1;
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString FormatDateValue(double value, const QString& format)
+{
+    return FormatDate(FromDateValue(value), format);
+}
+
+QString NowTimeStamp()
+{
+    return FormatDate(QDateTime::currentDateTime(), TimeFormats().DateTime);
+}

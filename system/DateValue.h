@@ -1,0 +1,21 @@
+#pragma once
+// Date values as the program stores them: days since 30 December 1899 in local
+// time, the time of day as the fraction (negative values count the days back
+// with the fraction still forward, as the classic date serial does). One
+// module converts them, exact to the second both ways, so that a stored moment
+// read back is the moment that was written.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+double ToDateValue(const QDateTime& local);
+QDateTime FromDateValue(double value);      // local time, whole seconds
+double NowDateValue();
+
+// The "x 1e10" integer form that settings files use for points in time.
+qint64 DateValueToE10(double value);
+double DateValueFromE10(qint64 stored);
+QString DateValueToE10Text(double value);   // decimal digits, no grouping
+
+// A span between two date values in whole seconds.
+qint64 DateValueSeconds(double value);

@@ -1,0 +1,31 @@
+#include "TestSupport.h"
+#include "app/ProgramPaths.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+TEST(DataFolders, LayoutLivesUnderTheChosenDataFolder)
+{
+    const auto& p = Paths();
+    const QString root = testing_support::DataFolder();
+    EXPECT_EQ(p.MachineDataFolder, root);
+    EXPECT_EQ(p.DataFolder, root);
+    EXPECT_EQ(p.SettingsFile, root + "/Dorader.data");
+    EXPECT_EQ(p.ErrorLogFile, root + "/Log/error.txt");
+    EXPECT_EQ(p.ArchiveFolder, root + "/Archive/");
+    for (const QString& folder : {p.LogFolder, p.LanguageFolder, p.TaskFolder, p.ScreenshotFolder,
+                                  p.ArchiveFolder, p.ProfileFolder, p.TempFolder, p.ScriptsFolder})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_TRUE(p.TaskTempLogFile.startsWith(p.TempFolder + "S"));
+}
+
+TEST(DataFolders, UncreatableFolderIsReported)
+{
+    const QByteArray saved = qgetenv("DORADER_DATA");
+    qputenv("DORADER_DATA", "/proc/dorader-cannot-exist/x");
+    const ProgramPaths before = Paths();
+    const QString msg = InitMainAll();
+    Paths() = before;
+    qputenv("DORADER_DATA", saved);
+    EXPECT_EQ(msg, "Can't create folder '/proc/dorader-cannot-exist/x'!");
+}

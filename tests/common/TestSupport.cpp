@@ -1,0 +1,52 @@
+#include "TestSupport.h"
+#include "app/ProgramPaths.h"
+#include "settings/MainInit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace testing_support {
+
+QString DataFolder()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+void InitProgramFolders()
+{
+    qputenv("DORADER_DATA", DataFolder().toUtf8());
+    InitMain();
+    const QString err = InitMainAll();
+    if (!err.isEmpty())
+        throw std::runtime_error(err.toStdString());
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    f.write(bytes);
+}
+
+QByteArray Utf16Le(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+QString FromUtf16Le(const QByteArray& bytes)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+} // namespace testing_support

@@ -1,0 +1,20 @@
+#pragma once
+// Shared helpers of the test programs: a private data folder per test program
+// (DORADER_DATA), file reading and writing in bytes, and UTF-16LE text.
+#include <QByteArray>
+#include <QString>
+
+namespace testing_support {
+
+// The data folder the test program runs in; created once, removed at exit.
+QString DataFolder();
+
+// Lays out the program's folders under DataFolder() (InitMain + InitMainAll).
+void InitProgramFolders();
+
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& bytes);
+QByteArray Utf16Le(const QString& text);
+QString FromUtf16Le(const QByteArray& bytes);
+
+} // namespace testing_support

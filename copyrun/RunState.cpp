@@ -1,0 +1,26 @@
+#include "copyrun/RunState.h"
+#include "copyrun/RunStatistics.h"
+
+int& RunState()
+{
+    static int s = RunStateRunning;
+    return s;
+}
+
+bool& RunInProgress()
+{
+    static bool b = false;
+    return b;
+}
+
+bool& PreviewInProgress()
+{
+    static bool b = false;
+    return b;
+}
+
+RunStatistics& CurrentRunStatistics()
+{
+    static RunStatistics s;
+    return s;
+}

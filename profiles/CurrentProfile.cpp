@@ -1,0 +1,7 @@
+#include "profiles/CurrentProfile.h"
+
+ProfileRecord& CurrentProfile()
+{
+    static ProfileRecord p;
+    return p;
+}

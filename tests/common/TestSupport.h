@@ -18,3 +18,7 @@ QByteArray Utf16Le(const QString& text);
 QString FromUtf16Le(const QByteArray& bytes);
 
 } // namespace testing_support
+
+// Readable QString values in failure messages.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

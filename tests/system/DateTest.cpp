@@ -1,0 +1,61 @@
+#include "TestSupport.h"
+#include "system/DateTimeFormats.h"
+#include "system/DateValue.h"
+
+#include <gtest/gtest.h>
+
+TEST(DateValue, RoundTripsToTheSecond)
+{
+    const QDateTime cases[] = {
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+        QDateTime(QDate(1899, 12, 29), QTime(6, 0)),
+        QDateTime(QDate(2026, 3, 29), QTime(2, 30, 15)), // around a daylight-saving change
+        QDateTime(QDate(2026, 12, 18), QTime(23, 59, 59)),
+        QDateTime(QDate(2070, 2, 9), QTime(20, 59, 59)),
+    };
+    for (const auto& dt : cases) {
+        const double v = ToDateValue(dt);
+        EXPECT_EQ(FromDateValue(v), dt) << dt.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(FromDateValue(DateValueFromE10(DateValueToE10(v))), dt);
+    }
+    EXPECT_DOUBLE_EQ(ToDateValue(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    EXPECT_DOUBLE_EQ(ToDateValue(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+}
+
+TEST(DateFormat, FormatCodes)
+{
+    const QLocale c(QLocale::English, QLocale::UnitedKingdom);
+    const QDateTime t(QDate(2026, 2, 3), QTime(14, 5, 9));
+    struct Case {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"dd/mm/yyyy hh:nn:ss", "03/02/2026 14:05:09"},
+        {"d.m.yy h:n:s", "3.2.26 14:5:9"},
+        {"hh:mm", "14:05"},            // m right after an hour is the minute
+        {"yyyy-mm-dd", "2026-02-03"},
+        {"ddd dddd", "Tue Tuesday"},
+        {"mmm mmmm", "Feb February"},
+        {"q", "1"},
+        {"y", "34"},                   // day of the year
+        {"hh:nn AMPM", "02:05 pm"}, // the locale's own markers
+        {"h a/p", "2 p"},
+        {"\"at\" hh\\h", "at 14h"},
+        {"Short Time", "14:05"},
+        {"Medium Date", "03-Feb-26"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(FormatDate(t, k.format, 0, 0, c), QString(k.expected)) << k.format;
+}
+
+TEST(DateFormat, WeekdayAndWeekOfYearFollowTheChosenRules)
+{
+    const QLocale c(QLocale::English, QLocale::UnitedKingdom);
+    const QDateTime fri(QDate(2027, 1, 1), QTime(0, 0)); // a Friday
+    EXPECT_EQ(FormatDate(fri, "w", 1, 1, c), "6");  // Sunday first
+    EXPECT_EQ(FormatDate(fri, "w", 2, 1, c), "5");  // Monday first
+    EXPECT_EQ(FormatDate(fri, "ww", 2, 1, c), "1"); // week of 1 January
+    EXPECT_EQ(FormatDate(fri, "ww", 2, 2, c), "53"); // first four-day week: still last year's
+    const QDateTime mon(QDate(2027, 1, 4), QTime(0, 0));
+    EXPECT_EQ(FormatDate(mon, "ww", 2, 3, c), "1"); // first full week starts on the 4th
+}

@@ -1,20 +1,645 @@
 #include "settings/Ini.h"
-// Placeholder bodies; the store is built in this file.
-void SettingsDictionary::SetCaseInsensitive(bool on) { m_caseInsensitive = on; }
-bool SettingsDictionary::Contains(const QString& key) const { return m_values.contains(key); }
-QString SettingsDictionary::Value(const QString& key, const QString& d) const { return m_values.value(key, d); }
-void SettingsDictionary::SetValue(const QString& key, const QString& value) { m_values[key] = value; }
-bool SettingsDictionary::Remove(const QString& key) { return m_values.remove(key) > 0; }
-void SettingsDictionary::Clear() { m_values.clear(); m_folded.clear(); }
-QStringList SettingsDictionary::Keys() const { return m_values.keys(); }
-void SettingsDictionary::SetLoadResult(LoadState s, const QString& p, const QString& e) { m_state = s; m_loadedPath = p; m_loadError = e; }
-QString SettingsDictionary::lookupKey(const QString& key) const { return key; }
-void ProfileLoadDIC(const QString&, SettingsDictionary& dic) { dic.Clear(); }
-QString ProfileGetItemDIC(const QString& s, const QString& k, const QString& d, const SettingsDictionary& dic) { return dic.Value(s + u'|' + k, d); }
-void ProfileSaveItemDIC(const QString& s, const QString& k, const QString& v, SettingsDictionary& dic, bool) { dic.SetValue(s + u'|' + k, v); }
-bool ProfileSaveDIC(SettingsDictionary&, const QString&, QString&) { return false; }
-void ProfileDeleteSectionDIC(const QString&, SettingsDictionary&) {}
-void ProfileLoadAndSaveItemDIC(const QString&, const QString&, const QString&, const QString&, bool) {}
-void ProfileDeleteSection(const QString&, const QString&) {}
-QString ProfileGetItemWide(const QString&, const QString&, const QString& d, const QString&) { return d; }
-QString ProfileGetItemWideOLD(const QString&, const QString&, const QString& d, const QString&) { return d; }
+#include "app/ErrorHandler.h"
+#include "app/ProgramPaths.h"
+#include "filesystem/LongPath.h"
+#include "platform/WinIniReader.h"
+#include "settings/Log.h"
+#include "settings/Translate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kModule = QStringLiteral("z_INI");
+constexpr QStringView kCrLf = u"\r\n";
+
+void reportError(const char* procedure, int step, const std::exception& e, const QVariantList& values)
+{
+    const QString proc = QString::fromLatin1(procedure);
+    Fehlerbehandlung(proc, kModule, step, AppErrorFromException(e, proc), values);
+}
+
+// Blanks are U+0020 only; tabs and other white space belong to the text.
+QStringView trimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// SettingsDictionary
+
+QString SettingsDictionary::indexKey(QString key) const
+{
+    if (!m_caseInsensitive)
+        return key;
+    // Nearly every key is ASCII: fold that by hand, in place when the caller
+    // handed over a temporary, and leave a key without capitals untouched;
+    // anything else takes the full Unicode case folding.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(key.constData());
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (chars[i] >= 0x80)
+            return std::move(key).toCaseFolded();
+        if (firstUpper < 0 && chars[i] >= u'A' && chars[i] <= u'Z')
+            firstUpper = i;
+    }
+    if (firstUpper < 0)
+        return key;
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    for (qsizetype i = firstUpper; i < key.size(); ++i)
+        if (out[i] >= u'A' && out[i] <= u'Z')
+            out[i] += u'a' - u'A';
+    return key;
+}
+
+void SettingsDictionary::SetCaseInsensitive(bool on)
+{
+    if (on == m_caseInsensitive)
+        return;
+    m_caseInsensitive = on;
+    if (m_entries.isEmpty())
+        return;
+    QList<Entry> entries = m_entries.values();
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    m_entries.clear();
+    for (Entry& e : entries) {
+        const QString index = indexKey(e.key);
+        if (!m_entries.contains(index))
+            m_entries.insert(index, std::move(e));
+    }
+}
+
+bool SettingsDictionary::Contains(QString key) const { return m_entries.contains(indexKey(std::move(key))); }
+
+QString SettingsDictionary::Value(QString key, const QString& defaultValue) const
+{
+    const auto it = m_entries.constFind(indexKey(std::move(key)));
+    return it == m_entries.cend() ? defaultValue : it->value;
+}
+
+void SettingsDictionary::SetValue(const QString& key, const QString& value)
+{
+    const QString index = indexKey(key);
+    const auto it = m_entries.find(index);
+    if (it != m_entries.end())
+        it->value = value;
+    else
+        m_entries.insert(index, Entry{key, value});
+}
+
+bool SettingsDictionary::Remove(QString key) { return m_entries.remove(indexKey(std::move(key))); }
+
+void SettingsDictionary::Clear() { m_entries.clear(); }
+
+void SettingsDictionary::Reserve(int count) { m_entries.reserve(count); }
+
+QStringList SettingsDictionary::Keys() const
+{
+    QStringList keys;
+    keys.reserve(m_entries.size());
+    for (const Entry& e : m_entries)
+        keys.append(e.key);
+    return keys;
+}
+
+void SettingsDictionary::SetLoadResult(LoadState state, const QString& path, const QString& error)
+{
+    m_state = state;
+    m_loadedPath = path;
+    m_loadError = error;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Reading a settings file
+
+enum class ReadStatus { Text, Missing, Empty, Unreadable };
+
+struct SettingsText {
+    ReadStatus status = ReadStatus::Missing;
+    QString text;      // the file's UTF-16 code units, the byte-order mark dropped
+    bool hasBom = false;
+    QString error;     // why an existing file could not be used
+};
+
+QString fromUtf16LeBytes(const char* data, qsizetype bytes)
+{
+    QString text(bytes / 2, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(data, bytes / 2, text.data());
+    return text;
+}
+
+// Reads the file in one go. The debug lines name the path as the caller gave
+// it; the loader and the direct reader share them.
+SettingsText readSettingsText(const QString& path)
+{
+    SettingsText out;
+    const QByteArray native = QFile::encodeName(MakeLongPath(path));
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        SetLastSystemErrorFromErrno(err);
+        if (err == ENOENT || err == ENOTDIR)
+            return out;
+        out.status = ReadStatus::Unreadable;
+        out.error = GetWin32ErrorText(GetLastSystemError());
+        return out;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        SetLastSystemErrorFromErrno(errno);
+        out.status = ReadStatus::Unreadable;
+        out.error = GetWin32ErrorText(GetLastSystemError());
+        return out;
+    }
+    if (st.st_size <= 0) {
+        out.status = ReadStatus::Empty;
+        return out;
+    }
+
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    bool failed = false;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed = n < 0;
+            if (failed)
+                SetLastSystemErrorFromErrno(errno);
+            break;
+        }
+        done += n;
+    }
+    if (failed || done == 0) {
+        if (!failed)
+            SetLastSystemError(0);
+        out.status = ReadStatus::Unreadable;
+        out.error = GetWin32ErrorText(GetLastSystemError());
+        LogDebug(QStringLiteral("Profile_GetItemWide-ReadFile: ") + out.error + QStringLiteral(" {") + path
+                 + u'}');
+        return out;
+    }
+    if (done < 2 || done % 2 != 0) {
+        out.status = ReadStatus::Unreadable;
+        out.error = QStringLiteral("the file holds an odd number of bytes (%1) and is no UTF-16 text").arg(done);
+        if (done >= 2)
+            LogDebug(QStringLiteral("Profile_GetItemWide-BytesRead-Mod: %1 {").arg(done % 2) + path + u'}');
+        return out;
+    }
+
+    out.status = ReadStatus::Text;
+    out.hasBom = static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
+    const qsizetype skip = out.hasBom ? 2 : 0;
+    out.text = fromUtf16LeBytes(bytes.constData() + skip, done - skip);
+    return out;
+}
+
+QStringView stripQuotes(QStringView value, bool hasBom)
+{
+    if (hasBom && value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+bool isCommentOrEmpty(QStringView line)
+{
+    return line.isEmpty() || line.front() == u';' || line.front() == u'#';
+}
+
+bool isHeader(QStringView line)
+{
+    return line.size() >= 2 && line.front() == u'[' && line.back() == u']';
+}
+
+// Calls f(line) for every CR LF separated line; f returns false to stop.
+template <typename F>
+void forEachLine(const QString& text, F f)
+{
+    const QStringView all(text);
+    qsizetype pos = 0;
+    while (pos <= all.size()) {
+        qsizetype end = all.indexOf(kCrLf, pos);
+        if (end < 0)
+            end = all.size();
+        if (!f(all.mid(pos, end - pos)))
+            return;
+        pos = end + 2;
+    }
+}
+
+void parseInto(const SettingsText& file, SettingsDictionary& dic)
+{
+    bool inSection = false;
+    QString prefix; // current section + "|"
+    dic.Reserve(int(file.text.count(kCrLf)) + 1);
+    forEachLine(file.text, [&](QStringView line) {
+        if (isCommentOrEmpty(line))
+            return true;
+        if (isHeader(line)) {
+            prefix = line.mid(1, line.size() - 2).toString() + u'|';
+            inSection = true;
+            return true;
+        }
+        if (!inSection)
+            return true;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            return true;
+        QString key = prefix;
+        key += line.left(eq);
+        dic.SetValue(key, stripQuotes(line.mid(eq + 1), file.hasBom).toString());
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Writing a settings file
+
+// Why a key or value cannot be written so that it reads back the same; the
+// format has no escaping. Empty when it can.
+QString whyUnsavable(const QString& fullKey, const QString& value)
+{
+    const qsizetype bar = fullKey.indexOf(u'|');
+    if (bar < 0)
+        return QStringLiteral("it has no \"|\" between section and key name");
+    const QStringView section = QStringView(fullKey).left(bar);
+    const QStringView name = QStringView(fullKey).mid(bar + 1);
+    if (name.contains(u'|'))
+        return QStringLiteral("a section or key name cannot hold \"|\"");
+    if (section.isEmpty())
+        return QStringLiteral("the section name is empty");
+    if (name.isEmpty())
+        return QStringLiteral("the key name is empty");
+    if (section.contains(kCrLf) || name.contains(kCrLf))
+        return QStringLiteral("a section or key name cannot hold a line break");
+    if (section.contains(u']'))
+        return QStringLiteral("a section name cannot hold \"]\"");
+    if (name.contains(u'='))
+        return QStringLiteral("a key name cannot hold \"=\"");
+    if (name.front() == u'[' || name.front() == u';' || name.front() == u'#')
+        return QStringLiteral("a key name cannot begin with \"[\", \";\" or \"#\"");
+    if (value.contains(kCrLf))
+        return QStringLiteral("a value cannot hold a line break (CR LF)");
+    return {};
+}
+
+// The error of the last failed call on the file: errno when Qt left one,
+// else the nearest error of the device's own classification.
+int lastFileErrno(const QFileDevice& file)
+{
+    if (errno != 0)
+        return errno;
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        return EACCES;
+    case QFileDevice::ResourceError:
+        return ENOSPC;
+    default:
+        return EIO;
+    }
+}
+
+// The same file for the load-failure guard, however the path was spelled.
+QString comparablePath(const QString& path)
+{
+    const QFileInfo info(MakeLongPath(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool fail(QString& errorText, const QString& message)
+{
+    errorText = message;
+    LogFehler(message);
+    return false;
+}
+
+QString accessError(const QString& path, const QString& reason, const QString& call)
+{
+    return TL(3770, QStringLiteral("Beim Zugriff auf die Datei '%1' trat ein Fehler auf: %2 (%3)"), path, reason,
+              call);
+}
+
+bool writeAll(QSaveFile& file, const QString& text)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        const qint64 size = qint64(text.size()) * 2;
+        return file.write(reinterpret_cast<const char*>(text.utf16()), size) == size;
+    } else {
+        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+        return file.write(bytes) == bytes.size();
+    }
+}
+
+QString mainSettingsIfEmpty(const QString& path) { return path.isEmpty() ? Paths().SettingsFile : path; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The store's operations
+
+void ProfileLoadDIC(const QString& path, SettingsDictionary& dic)
+{
+    int step = 1;
+    try {
+        dic.Clear();
+        dic.SetCaseInsensitive(true);
+        step = 2;
+        const SettingsText file = readSettingsText(path);
+        switch (file.status) {
+        case ReadStatus::Missing:
+            dic.SetLoadResult(SettingsDictionary::LoadState::Missing, path);
+            return;
+        case ReadStatus::Unreadable:
+            dic.SetLoadResult(SettingsDictionary::LoadState::Unreadable, path, file.error);
+            return;
+        case ReadStatus::Empty:
+        case ReadStatus::Text:
+            break;
+        }
+        // Recorded before parsing: a failure while parsing still leaves a
+        // file that was read, just not completely taken in.
+        dic.SetLoadResult(SettingsDictionary::LoadState::Loaded, path);
+        step = 3;
+        parseInto(file, dic);
+    } catch (const std::exception& e) {
+        reportError("ProfileLoadDIC", step, e, {path});
+    }
+}
+
+QString ProfileGetItemDIC(const QString& section, const QString& key, const QString& defaultValue,
+                          const SettingsDictionary& dic)
+{
+    try {
+        QString fullKey;
+        fullKey.reserve(section.size() + 1 + key.size());
+        fullKey += section;
+        fullKey += u'|';
+        fullKey += key;
+        return dic.Value(std::move(fullKey), defaultValue);
+    } catch (const std::exception& e) {
+        reportError("ProfileGetItemDIC", 1, e, {section, key});
+        return {};
+    }
+}
+
+void ProfileSaveItemDIC(const QString& section, const QString& key, const QString& value,
+                        SettingsDictionary& dic, bool trim)
+{
+    try {
+        const QStringView v = trim ? trimBlanks(value) : QStringView(value);
+        dic.SetValue(section + u'|' + key, v.size() == value.size() ? value : v.toString());
+    } catch (const std::exception& e) {
+        reportError("ProfileSaveItemDIC", 1, e, {section, key});
+    }
+}
+
+bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& errorText)
+{
+    int step = 1;
+    try {
+        if (dic.State() == SettingsDictionary::LoadState::Unreadable
+            && comparablePath(dic.LoadedPath()) == comparablePath(path))
+            return fail(errorText, accessError(path, dic.LoadError(), QStringLiteral("ProfileLoadDIC")));
+
+        const QString longPath = MakeLongPath(path);
+        if (dic.IsEmpty()) {
+            // The outcome is not looked at: a file that is not there is gone.
+            ::unlink(QFile::encodeName(longPath).constData());
+            return true;
+        }
+
+        step = 2;
+        QList<const SettingsDictionary::Entry*> entries;
+        entries.reserve(dic.Count());
+        qsizetype size = 0;
+        for (const auto& e : dic.Entries()) {
+            entries.append(&e);
+            size += e.key.size() + e.value.size() + 8;
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto* a, const auto* b) { return a->key < b->key; });
+        for (const auto* e : entries) {
+            const QString why = whyUnsavable(e->key, e->value);
+            if (!why.isEmpty())
+                return fail(errorText,
+                            accessError(path, QStringLiteral("the key '%1' cannot be saved: %2").arg(e->key, why),
+                                        QStringLiteral("ProfileSaveDIC")));
+        }
+
+        step = 3;
+        QString text;
+        text.reserve(size);
+        QStringView section; // the remembered section starts as the empty text
+        for (const auto* e : entries) {
+            const qsizetype bar = e->key.indexOf(u'|');
+            const QStringView entrySection = QStringView(e->key).left(bar);
+            if (entrySection != section) {
+                section = entrySection;
+                text += u'[';
+                text += section;
+                text += u']';
+                text += kCrLf;
+            }
+            text += QStringView(e->key).mid(bar + 1);
+            text += u'=';
+            text += e->value;
+            text += kCrLf;
+        }
+
+        step = 4;
+        // The file is written under a temporary name beside the target and
+        // renamed over it, so readers see the old file or the new one, never
+        // a part, and a failed write leaves the old file as it was.
+        const bool existed = QFileInfo::exists(longPath);
+        QSaveFile file(longPath);
+        bool opened = false;
+        int openErrno = 0;
+        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+            errno = 0;
+            opened = file.open(QIODevice::WriteOnly);
+            if (!opened) {
+                openErrno = lastFileErrno(file);
+                QThread::msleep(100);
+            }
+        }
+        if (!opened) {
+            SetLastSystemErrorFromErrno(openErrno);
+            return fail(errorText, accessError(path, GetWin32ErrorText(GetLastSystemError()),
+                                               QStringLiteral("CreateFileWide")));
+        }
+        // Settings and profiles can hold passwords: a new file is for its
+        // owner only; an existing file keeps the permissions it has.
+        if (!existed)
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        step = 5;
+        errno = 0;
+        bool ok = writeAll(file, text);
+        if (ok) {
+            errno = 0;
+            ok = file.commit();
+        }
+        if (!ok) {
+            SetLastSystemErrorFromErrno(lastFileErrno(file));
+            file.cancelWriting();
+            return fail(errorText,
+                        TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
+                           GetWin32ErrorText(GetLastSystemError())));
+        }
+        return true;
+    } catch (const std::exception& e) {
+        reportError("ProfileSaveDIC", step, e, {path});
+        return false;
+    }
+}
+
+void ProfileDeleteSectionDIC(const QString& section, SettingsDictionary& dic)
+{
+    try {
+        if (dic.IsEmpty())
+            return;
+        QStringList doomed;
+        for (const auto& e : dic.Entries()) {
+            const qsizetype bar = e.key.indexOf(u'|');
+            if (bar >= 0 && QStringView(e.key).left(bar).compare(section, Qt::CaseInsensitive) == 0)
+                doomed.append(e.key);
+        }
+        for (const QString& key : std::as_const(doomed))
+            dic.Remove(key);
+    } catch (const std::exception& e) {
+        reportError("ProfileDeleteSectionDIC", 1, e, {section});
+    }
+}
+
+void ProfileLoadAndSaveItemDIC(const QString& section, const QString& key, const QString& value,
+                               const QString& path, bool trim)
+{
+    int step = 1;
+    try {
+        const QString file = mainSettingsIfEmpty(path);
+        SettingsDictionary dic;
+        ProfileLoadDIC(file, dic);
+        step = 2;
+        ProfileSaveItemDIC(section, key, value, dic, trim);
+        step = 3;
+        QString errorText;
+        ProfileSaveDIC(dic, file, errorText); // a failure is in the error log already
+    } catch (const std::exception& e) {
+        reportError("ProfileLoadAndSaveItemDIC", step, e, {section, key, path});
+    }
+}
+
+void ProfileDeleteSection(const QString& section, const QString& path)
+{
+    int step = 1;
+    try {
+        SettingsDictionary dic;
+        ProfileLoadDIC(path, dic);
+        step = 2;
+        ProfileDeleteSectionDIC(section, dic);
+        step = 3;
+        QString errorText;
+        ProfileSaveDIC(dic, path, errorText);
+    } catch (const std::exception& e) {
+        reportError("ProfileDeleteSection", step, e, {section, path});
+    }
+}
+
+QString ProfileGetItemWide(const QString& section, const QString& key, const QString& defaultValue,
+                           const QString& path)
+{
+    int step = 1;
+    try {
+        const SettingsText file = readSettingsText(mainSettingsIfEmpty(path));
+        if (file.status != ReadStatus::Text)
+            return defaultValue;
+
+        step = 2;
+        const QString wantedSection = section.toLower();
+        const QString wantedKey = key.toLower();
+        bool inSection = false;
+        QString result = defaultValue;
+        forEachLine(file.text, [&](QStringView line) {
+            if (isCommentOrEmpty(line))
+                return true;
+            if (isHeader(line)) {
+                if (line.mid(1, line.size() - 2).toString().toLower() == wantedSection) {
+                    inSection = true;
+                    return true;
+                }
+                return !inSection; // only the first occurrence of the section is searched
+            }
+            if (!inSection)
+                return true;
+            const qsizetype eq = line.indexOf(u'=');
+            const QStringView name = eq < 0 ? line : line.left(eq);
+            if (trimBlanks(name).toString().toLower() != wantedKey)
+                return true;
+            result = eq < 0 ? QString() : stripQuotes(line.mid(eq + 1), file.hasBom).toString();
+            return false;
+        });
+        return result;
+    } catch (const std::exception& e) {
+        reportError("ProfileGetItemWide", step, e, {section, key, path});
+        return defaultValue;
+    }
+}
+
+QString ProfileGetItemWideOLD(const QString& section, const QString& key, const QString& defaultValue,
+                              const QString& path)
+{
+    // Marks "nothing found" so that it can be told apart from an empty value.
+    const QString marker = QStringLiteral("§§LEER§§");
+    const QString fallback = defaultValue.isEmpty() ? marker : defaultValue;
+    try {
+        const QString file = mainSettingsIfEmpty(path);
+        QString value;
+        int err = 0;
+        const WinIniResult found = ReadWinIniValue(MakeLongPath(file), section, key, &value, &err);
+        // A missing key answers with the default as if it were the value; a
+        // key with an empty value, or a file that cannot be read, answers
+        // with nothing, and the default takes its place.
+        QString result = found == WinIniResult::NotFound ? fallback : value;
+        if (found == WinIniResult::Failed || result.isEmpty()) {
+            if (found == WinIniResult::Failed) {
+                SetLastSystemErrorFromErrno(err);
+                LogDebug(QStringLiteral("READW: ") + section + QStringLiteral(" , ") + key + QStringLiteral(" , ")
+                         + fallback + QStringLiteral(" , ") + file);
+                LogDebug(QStringLiteral("READW-ERROR: ") + GetWin32ErrorText(GetLastSystemError()));
+            }
+            result = fallback;
+        } else if (result.size() > 1 && result.front() == u'"' && result.back() == u'"') {
+            result = result.mid(1, result.size() - 2);
+        }
+        return result == marker ? QString() : result;
+    } catch (const std::exception& e) {
+        reportError("ProfileGetItemWideOLD", 1, e, {section, key, path});
+        return fallback == marker ? QString() : fallback;
+    }
+}

@@ -20,18 +20,22 @@ public:
     };
 
     // Keys compare ignoring case after a load, exactly in a fresh dictionary.
+    // Switching the comparison re-indexes the entries; keys that then collide
+    // keep the ordinally first spelling and its value.
     bool CaseInsensitive() const { return m_caseInsensitive; }
     void SetCaseInsensitive(bool on);
 
-    bool Contains(const QString& key) const;
-    QString Value(const QString& key, const QString& defaultValue = {}) const;
+    // Keys are taken by value so that a temporary key is folded in place.
+    bool Contains(QString key) const;
+    QString Value(QString key, const QString& defaultValue = {}) const;
     // Replaces the value of a key present in any case (keeping its first
     // spelling), else inserts it.
     void SetValue(const QString& key, const QString& value);
-    bool Remove(const QString& key);
+    bool Remove(QString key);
     void Clear();
-    int Count() const { return int(m_values.size()); }
-    bool IsEmpty() const { return m_values.isEmpty(); }
+    void Reserve(int count);
+    int Count() const { return int(m_entries.size()); }
+    bool IsEmpty() const { return m_entries.isEmpty(); }
     QStringList Keys() const; // the stored spellings, in no particular order
 
     LoadState State() const { return m_state; }
@@ -39,28 +43,50 @@ public:
     const QString& LoadError() const { return m_loadError; }
     void SetLoadResult(LoadState state, const QString& path, const QString& error = {});
 
-private:
-    QString lookupKey(const QString& key) const;
+    struct Entry {
+        QString key; // the spelling under which the key was first stored
+        QString value;
+    };
+    // All entries, indexed by their comparison form; for walking the store.
+    const QHash<QString, Entry>& Entries() const { return m_entries; }
 
-    QHash<QString, QString> m_values;    // stored spelling -> value
-    QHash<QString, QString> m_folded;    // folded key -> stored spelling (case-insensitive mode)
+private:
+    QString indexKey(QString key) const;
+
+    // Comparison form (the key itself, or its case-folded form after a load)
+    // -> the stored spelling and the value; one lookup per access either way.
+    QHash<QString, Entry> m_entries;
     bool m_caseInsensitive = false;
     LoadState m_state = LoadState::Fresh;
     QString m_loadedPath;
     QString m_loadError;
 };
 
+// Empties the dictionary, switches it to case-insensitive keys and fills it
+// from the file. A missing file leaves it empty (Missing); a file that exists
+// but cannot be read or is no UTF-16 text leaves it empty too, recorded as
+// Unreadable with the path and the reason.
 void ProfileLoadDIC(const QString& path, SettingsDictionary& dic);
 QString ProfileGetItemDIC(const QString& section, const QString& key, const QString& defaultValue,
                           const SettingsDictionary& dic);
+// With trim, blanks (U+0020) are removed from both ends of the value first.
 void ProfileSaveItemDIC(const QString& section, const QString& key, const QString& value,
                         SettingsDictionary& dic, bool trim = false);
+// Writes the file atomically (sorted, UTF-16LE, CR LF), or deletes it when the
+// dictionary is empty. Refuses, writing nothing, to save over the file whose
+// load failed and to save a key or value the format cannot hold ("|", "=",
+// line breaks, brackets and comment marks where they would change the
+// meaning of a line); the reason goes to errorText and the error log.
 bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& errorText);
+// Removes every key whose section is the given one, ignoring case.
 void ProfileDeleteSectionDIC(const QString& section, SettingsDictionary& dic);
+// Load, set one key, save. An empty path means the main settings file.
 void ProfileLoadAndSaveItemDIC(const QString& section, const QString& key, const QString& value,
                                const QString& path, bool trim = false);
 void ProfileDeleteSection(const QString& section, const QString& path);
+// Reads one value straight from a settings file; the first match wins.
 QString ProfileGetItemWide(const QString& section, const QString& key, const QString& defaultValue,
                            const QString& path);
+// Reads one value from a file in the Windows INI format.
 QString ProfileGetItemWideOLD(const QString& section, const QString& key, const QString& defaultValue,
                               const QString& path);

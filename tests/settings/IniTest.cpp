@@ -18,7 +18,6 @@ using testing_support::Utf16Le;
 using testing_support::WriteAll;
 using State = SettingsDictionary::LoadState;
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

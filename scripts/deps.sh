@@ -8,6 +8,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
+  python3 python3-aiosmtpd openssl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

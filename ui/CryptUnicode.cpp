@@ -43,9 +43,10 @@ char16_t parseGroup(const QString& text, qsizetype at)
     unsigned value = 0;
     for (qsizetype i = at; i < at + 4; ++i) {
         const int d = hexDigit(text.at(i));
+        // The report names the position only: the group is part of a password.
         if (d < 0)
             throw AppError(AppErr::TypeMismatch, QStringLiteral("CryptUnicode"),
-                           QStringLiteral("Type mismatch: \"%1\" is not a hexadecimal number").arg(text.mid(at, 4)));
+                           QStringLiteral("Type mismatch: no hexadecimal number at position %1").arg(at + 1));
         value = value * 16 + unsigned(d);
     }
     return char16_t(value);

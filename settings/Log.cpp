@@ -1,58 +1,145 @@
 #include "settings/Log.h"
+#include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
+#include "app/RunMode.h"
 #include "filesystem/LongPath.h"
+#include "platform/EventLog.h"
+#include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
 
 #include <QFile>
+#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-bool LogAppendToFile(const QString& path, const QString& text, QString* errorText)
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+
+QString lastErrorText() { return GetWin32ErrorText(GetLastSystemError()); }
+
+// The text of an unexpected failure, as the event log and the debug log get it.
+QString failureText(const std::exception& e)
 {
-    if (path.isEmpty())
-        return false;
-    const QByteArray native = QFile::encodeName(MakeLongPath(path));
+    const AppError err = AppErrorFromException(e, QString());
+    return QStringLiteral("%1 - %2").arg(err.Number).arg(err.Description);
+}
+
+void serviceModeEvent(const QString& text)
+{
+    if (Mode().IsSchedulerService)
+        SystemEventLog().Write(Globals().ProgramName, 1, 0, text);
+}
+
+} // namespace
+
+LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size)
+{
+    const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
-        if (errorText)
-            *errorText = GetWin32ErrorText(GetLastSystemError());
-        return false;
+        return LogAppendStep::Open;
     }
-    const auto* bytes = reinterpret_cast<const char*>(text.utf16());
-    const qsizetype size = text.size() * 2;
-    const ssize_t written = ::write(fd, bytes, size_t(size));
-    bool ok = written == size;
-    if (!ok) {
-        SetLastSystemErrorFromErrno(written < 0 ? errno : ENOSPC);
-        if (errorText)
-            *errorText = GetWin32ErrorText(GetLastSystemError());
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        SetLastSystemErrorFromErrno(errno);
+        ::close(fd);
+        return LogAppendStep::Open;
+    }
+    LogAppendStep step = LogAppendStep::Done;
+    if (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written != ssize_t(size)) {
+            SetLastSystemErrorFromErrno(written < 0 ? errno : ENOSPC);
+            step = LogAppendStep::Write;
+        }
     }
     ::close(fd);
-    return ok;
+    return step;
+}
+
+bool WriteLogWithRetry(const std::function<bool()>& attempt)
+{
+    const int attempts = Mode().NoInstanceCheck ? 10 : 1;
+    for (int i = 0; i < attempts; ++i) {
+        if (attempt())
+            return true;
+        if (attempts > 1)
+            QThread::msleep(300);
+    }
+    return false;
+}
+
+bool LogAppendToFile(const QString& path, const QString& text, QString* errorText)
+{
+    int step = 1;
+    try {
+        step = 2;
+        const QString longPath = MakeLongPath(path);
+        step = 3;
+        const bool ok = AppendBytesToLog(longPath, reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
+            == LogAppendStep::Done;
+        if (!ok && errorText)
+            *errorText = lastErrorText();
+        return ok;
+    } catch (const std::exception& e) {
+        QString err = failureText(e);
+        serviceModeEvent(QStringLiteral("error '") + err + QStringLiteral("' at function 'LogAppendToFile' line ")
+                         + QString::number(step) + QStringLiteral(" File: ") + path + QStringLiteral(" Text: ") + text);
+        if (errorText)
+            *errorText = QStringLiteral("(Erl) - ") + err;
+        return false;
+    }
 }
 
 void LogFehler(const QString& text, bool blankLine, bool timeStamp)
 {
-    QString line;
-    if (timeStamp)
-        line = NowTimeStamp() + QLatin1String(" - ");
-    line += text + QLatin1String("\r\n");
-    if (blankLine)
-        line += QLatin1String("\r\n");
-    LogAppendToFile(Paths().ErrorLogFile, line, nullptr);
+    int step = 1;
+    try {
+        QString entry;
+        if (timeStamp)
+            entry = NowTimeStamp() + QLatin1String(" - ");
+        entry += text + kCrLf;
+        if (blankLine)
+            entry += kCrLf;
+        step = 2;
+        const QString& path = Paths().ErrorLogFile;
+        if (path.isEmpty()) // before start-up fixed the paths
+            return;
+        QString error;
+        if (WriteLogWithRetry([&] { return LogAppendToFile(path, entry, &error); }))
+            return;
+        step = 4;
+        LogDebug(TL(1937, QStringLiteral("Beim Schreibzugriff auf die Protokolldatei '%1' trat ein Fehler auf: %2"),
+                    path, error));
+    } catch (const std::exception& e) {
+        LogDebug(QStringLiteral("error '") + failureText(e) + QStringLiteral("' at function 'LogFehler' line ")
+                     + QString::number(step),
+                 {text});
+    }
 }
 
 void LogDebug(QString& text, const QVariantList& values)
 {
-    if (!values.isEmpty()) {
-        text += QLatin1String(" (");
-        for (const auto& v : values)
-            text += QLatin1String(", ") + v.toString();
-        text += u')';
+    int step = 1;
+    try {
+        if (!values.isEmpty()) {
+            text += QLatin1String(" (");
+            for (const auto& v : values)
+                text += QLatin1String(", ") + v.toString();
+            text += u')';
+        }
+        step = 2;
+        const QString line = NowTimeStamp() + QLatin1String(" - ") + text + kCrLf;
+        step = 3;
+        LogAppendToFile(Paths().DebugLogFile, line, nullptr);
+    } catch (const std::exception& e) {
+        serviceModeEvent(QStringLiteral("error '") + failureText(e) + QStringLiteral("' at function 'LogDebug' line ")
+                         + QString::number(step) + QStringLiteral(" File: ") + Paths().DebugLogFile
+                         + QStringLiteral(" Text: ") + text);
     }
-    LogAppendToFile(Paths().DebugLogFile, NowTimeStamp() + QLatin1String(" - ") + text + QLatin1String("\r\n"), nullptr);
 }
 
 void LogDebug(const QString& text, const QVariantList& values)

@@ -2,12 +2,37 @@
 // The lowest layer of logging: appending a ready text to a file, the error log
 // and the debug log. None of these ever shows a message or raises, so the
 // error handler and the background service can call them.
+//
+// Every log of the program is written through AppendBytesToLog: one write()
+// on a file opened with O_APPEND, so lines of several processes never mix
+// within a line. A writer holds a shared advisory lock while it writes; a
+// process that holds the log exclusively (one rewriting it) makes the write
+// fail the way a file opened without write sharing does.
 #include <QString>
 #include <QVariantList>
+#include <functional>
+
+// Where an append failed; the last system error says why.
+enum class LogAppendStep { Done, Open, Write };
+
+// Appends the bytes to the file under the path as given (created when
+// missing) in one write.
+LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size);
+
+// Runs one write attempt; when the program runs with "-noinch" (several main
+// windows share the logs) up to ten attempts, waiting 300 ms after each
+// failed one. True at the first success.
+bool WriteLogWithRetry(const std::function<bool()>& attempt);
 
 // Appends the text as UTF-16LE (no byte-order mark) in one write.
 bool LogAppendToFile(const QString& path, const QString& text, QString* errorText);
 
+// One entry in the error log: with timeStamp the time stamp and " - " in
+// front, with blankLine an empty line behind. An entry that cannot be written
+// is noted in the debug log.
 void LogFehler(const QString& text, bool blankLine = false, bool timeStamp = true);
+
+// One line in the debug log; a non-empty value list is added to the text as
+// " (, v1, v2)", and the text argument keeps that addition.
 void LogDebug(QString& text, const QVariantList& values = {});
 void LogDebug(const QString& text, const QVariantList& values = {});

@@ -1,21 +1,283 @@
 #include "settings/ProgramLog.h"
-#include "settings/Log.h"
+#include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
+#include "app/RunHost.h"
+#include "app/RunMode.h"
+#include "copyrun/RunState.h"
+#include "filesystem/LongPath.h"
+#include "platform/EventLog.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/Log.h"
+#include "settings/ProfileLog.h"
+#include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
+#include "system/DateValue.h"
 
-// Placeholder bodies; the program logs are built in this file.
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+const QString kModule = QStringLiteral("modLOG");
+
+// The dark theme's text and error colours (blue-green-red values).
+constexpr int kDarkModeTextColor = 0xFFFFFF;
+constexpr int kDarkModeErrorColor = 0x595AF1;
+constexpr int kRed = 255;
+
+// Files above this size open in their associated program, not the viewer.
+constexpr qint64 kViewerSizeLimit = 10490000;
+
+QString errorLineText(const QString& message) { return TL(15, QStringLiteral("FEHLER: %1"), message); }
+
+QColor fromBgr(int color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+void appendStampedLine(const QString& path, const QString& text)
+{
+    LogLineOrReport(path, NowTimeStamp() + QLatin1String(" - ") + text);
+}
+
+// Stand-in for the scheduler window's writer: the line goes to its log file.
+void schedulerLogStandIn(const QString& message, int& color, bool& bold, bool isError)
+{
+    AdjustLogColors(isError, color, bold);
+    const QString text = isError ? errorLineText(message) : LogSeparatorText(message);
+    appendStampedLine(Mode().IsSchedulerService ? Paths().ServiceLogFile : Paths().SchedulerLogFile, text);
+}
+
+QString failureDescription(const std::exception& e)
+{
+    const AppError err = AppErrorFromException(e, QString());
+    return QStringLiteral("%1 - %2").arg(err.Number).arg(err.Description);
+}
+
+} // namespace
+
+LogOptions& CurrentLogOptions()
+{
+    static LogOptions o;
+    return o;
+}
+
+LogHooks& ProgramLogHooks()
+{
+    static LogHooks h;
+    return h;
+}
+
+QString LogSeparatorText(const QString& message, bool dollarForm)
+{
+    if (message.size() != 2)
+        return message;
+    if (message[0] == u'%')
+        return QString(50, message[1]);
+    if (dollarForm && message[0] == u'$')
+        return QString(75, message[1]);
+    return message;
+}
+
+void AdjustLogColors(bool isError, int& color, bool& bold)
+{
+    const bool dark = CurrentLogOptions().ThemeDarkMode;
+    if (isError) {
+        if (dark) {
+            if (color == 0)
+                color = kDarkModeErrorColor;
+            bold = false;
+        } else {
+            color = kRed;
+            bold = true;
+        }
+    } else if (dark) {
+        color = kDarkModeTextColor;
+    }
+}
+
+QString LogWriteFailedText(const QString& path, const QString& error)
+{
+    return TL(1937, QStringLiteral("Beim Schreibzugriff auf die Protokolldatei '%1' trat ein Fehler auf: %2"), path,
+              error);
+}
+
+void LogLineOrReport(const QString& path, const QString& line)
+{
+    QString error;
+    if (!LogText(path, line, &error))
+        LogFehler(LogWriteFailedText(path, error));
+}
+
 bool LogText(const QString& path, const QString& text, QString* errorText)
 {
-    return LogAppendToFile(path, text + QLatin1String("\r\n"), errorText);
+    try {
+        const QString line = text + QLatin1String("\r\n");
+        const LogAppendStep step = AppendBytesToLog(path, reinterpret_cast<const char*>(line.utf16()), line.size() * 2);
+        if (step == LogAppendStep::Done)
+            return true;
+        if (errorText)
+            *errorText = (step == LogAppendStep::Open ? QStringLiteral("CreateFile: ") : QStringLiteral("WriteFile: "))
+                + GetWin32ErrorText(GetLastSystemError());
+        return false;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("LogText"), kModule, 0, AppErrorFromException(e, QStringLiteral("LogText")),
+                         {path, text});
+        return false;
+    }
 }
-void LogProtokoll(const QString& message, bool, int*, bool*, bool, int)
+
+void LogProtokoll(const QString& message, bool isError, int* colorInOut, bool* boldInOut, bool profile,
+                  int profileLogKind)
 {
-    LogText(Paths().ProgramLogFile, NowTimeStamp() + QLatin1String(" - ") + message, nullptr);
+    int color = colorInOut ? *colorInOut : 0;
+    bool bold = boldInOut ? *boldInOut : false;
+    const QString& path = Paths().ProgramLogFile;
+    QString line;
+    int step = 1;
+    try {
+        QString text = message;
+        if (Mode().Start == StartMode::Scheduler) {
+            auto& writer = ProgramLogHooks().SchedulerLog;
+            if (writer)
+                writer(message, color, bold, isError);
+            else
+                schedulerLogStandIn(message, color, bold, isError);
+        } else {
+            step = 2;
+            AdjustLogColors(isError, color, bold);
+            if (!isError)
+                text = LogSeparatorText(message);
+            const QString shown = isError ? errorLineText(text) : text;
+
+            step = 3;
+            QDateTime now = QDateTime::currentDateTime();
+            now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            const QString stamp = FormatDate(now, TimeFormats().DateTime);
+            line = stamp + QLatin1String(" - ") + shown;
+
+            step = 4;
+            if (Mode().Start == StartMode::MainWindow) {
+                if (RunHost* host = RunHostForm()) {
+                    LiveLogRow row;
+                    row.TimeText = stamp;
+                    row.Moment = RunInProgress() ? ToDateValue(now) : 0;
+                    row.Text = shown;
+                    row.Color = fromBgr(color);
+                    row.Bold = bold;
+                    host->AddLiveLogRow(row);
+                }
+                const LogOptions& o = CurrentLogOptions();
+                if (isError && o.ErrorPlaySound && ProgramLogHooks().PlayWaveSound)
+                    ProgramLogHooks().PlayWaveSound(o.ErrorPlaySoundFile);
+            }
+
+            step = 5;
+            // Under "-noinch" a profile line goes to the profile's log only.
+            if (!(Mode().NoInstanceCheck && profile) && !path.isEmpty()) {
+                QString error;
+                if (!WriteLogWithRetry([&] { return LogText(path, line, &error); }))
+                    LogFehler(LogWriteFailedText(path, error));
+            }
+        }
+
+        step = 6;
+        if (profile)
+            LogProfil(profileLogKind, text);
+    } catch (const std::exception& e) {
+        if (Mode().IsSchedulerService)
+            SystemEventLog().Write(Globals().ProgramName, 1, 0,
+                                   QStringLiteral("error '") + failureDescription(e)
+                                       + QStringLiteral("' at function 'LogProtokoll' line ") + QString::number(step)
+                                       + QStringLiteral(" File: ") + path + QStringLiteral(" Text: ") + line);
+        else
+            Fehlerbehandlung(QStringLiteral("LogProtokoll"), kModule, step,
+                             AppErrorFromException(e, QStringLiteral("LogProtokoll")),
+                             {QStringLiteral("FileError"), path, message});
+    }
+    if (colorInOut)
+        *colorInOut = color;
+    if (boldInOut)
+        *boldInOut = bold;
 }
-void LogService(const QString& message, bool)
+
+void LogService(const QString& message, bool send)
 {
-    LogText(Paths().ServiceLogFile, NowTimeStamp() + QLatin1String(" - ") + message, nullptr);
+    const QString& path = Paths().ServiceLogFile;
+    QString line;
+    int step = 1;
+    try {
+        line = NowTimeStamp() + QLatin1String(" - ") + LogSeparatorText(message, false);
+        step = 3;
+        if (send && Mode().IsSchedulerService)
+            if (RunHost* host = RunHostForm())
+                host->Send_Service_State(line);
+        step = 4;
+        QString error;
+        if (!LogText(path, line, &error))
+            LogFehler(LogWriteFailedText(path, error));
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Error '") + failureDescription(e) + QStringLiteral("' at line ")
+            + QString::number(step) + QStringLiteral(" File: ") + path + QStringLiteral(" Text: ") + line;
+        SystemEventLog().Write(Globals().ProgramName, 1, 0, text);
+        LogFehler(QStringLiteral("LogService: ") + text);
+    }
 }
-void LogZipMessages(const QString&) {}
-void LogWinEvent(int, const QString&, int) {}
-void Show_LogFile(const QString&, bool, bool, QWidget*, const QString&) {}
+
+void LogZipMessages(const QString& message)
+{
+    const QString& path = Paths().ZipLogFile;
+    QString prefix;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        if (!p.ProfileName.isEmpty())
+            prefix = u'[' + TL(532, QStringLiteral("PROFIL")) + QLatin1String(": ") + p.DisplayPath + p.ProfileName
+                + QLatin1String("] - ");
+        appendStampedLine(path, prefix + message);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("LogZipMessages"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("LogZipMessages")),
+                         {QStringLiteral("FileError"), path, prefix, message});
+    }
+}
+
+void LogWinEvent(int eventId, const QString& message, int eventType)
+{
+    try {
+        SystemEventLog().Write(Globals().ProgramName, eventType, eventId, message);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("LogWinEvent"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("LogWinEvent")), {eventId, message, eventType});
+    }
+}
+
+void Show_LogFile(const QString& path, bool internal, bool openLocked, QWidget* owner, const QString& searchText)
+{
+    try {
+        const LogHooks& hooks = ProgramLogHooks();
+        const QFileInfo info(MakeLongPath(path));
+        if (!info.exists() || info.isDir()) {
+            const QString text = TL(1945, QStringLiteral("Die Protokolldatei '%1' existiert nicht."), path);
+            if (hooks.ShowInformation)
+                hooks.ShowInformation(text, owner);
+            else
+                QMessageBox::information(owner, QString(), text);
+            return;
+        }
+        const bool external = info.size() > kViewerSizeLimit || (!internal && !CurrentLogOptions().OpenLogInternal)
+            || !hooks.LogViewer;
+        if (!external) {
+            hooks.LogViewer(path, openLocked, searchText, owner);
+        } else if (hooks.OpenWithAssociatedProgram) {
+            hooks.OpenWithAssociatedProgram(path);
+        } else {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Show_LogFile"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("Show_LogFile")),
+                         {path, internal, openLocked, searchText});
+    }
+}

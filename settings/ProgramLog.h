@@ -2,13 +2,92 @@
 // The program's plain-text logs: the shared line format, the append primitive,
 // the program log routed by run mode (with its live-log row), the service log,
 // the ZIP log, the system log entries and opening a log for the user.
+//
+// Every line of every log is the time stamp, " - ", the text and CR LF, as
+// UTF-16LE without a byte-order mark; a log is only appended to and is created
+// by its first line. A failed write never shows a message: it is noted in the
+// error log.
 #include <QString>
+#include <array>
+#include <functional>
 
+class QWidget;
+
+// The program options the logs read. The options loader assigns into
+// CurrentLogOptions(); the defaults are the loader's.
+struct LogOptions {
+    bool ThemeDarkMode = false;        // [Options] ThemeDarkMode
+    bool ErrorPlaySound = false;       // [Sound] ErrorPlaySound
+    QString ErrorPlaySoundFile;        // [Sound] ErrorPlaySoundFile
+    bool OpenLogInternal = true;       // [Log] OpenLogInternal
+    bool DelDailyCopyLogs = false;     // [Log] DelDailyCopyLogs
+    int DelDailyCopyLogsMaxDays = 14;  // [Log] DelDailyCopyLogsMaxDays
+    bool ArchiveLogFiles = false;      // [Log] ArchiveLogFiles, tested by the windows before they archive
+    bool ArchiveLogFilesZIP = false;   // [Log] ArchiveLogFilesZIP
+    int ArchiveMB = 50;                // [Log] ArchiveMB
+    std::array<bool, 10> ArchiveLogFile{}; // archiving on for the log of each archive index (LogArchive.h)
+};
+LogOptions& CurrentLogOptions();
+
+// Windows that do not exist in every process plug in here. Each hook left
+// empty has the stand-in named beside it.
+struct LogHooks {
+    // The scheduler window's log writer: writes the line to its own log and
+    // its live list and hands back the colour and bold flag it used. Without
+    // it the line goes to scheduler.txt (service.txt in service mode).
+    std::function<void(const QString& message, int& color, bool& bold, bool isError)> SchedulerLog;
+    // The service tool window's log writer. Without it the line goes to
+    // servicetool.txt.
+    std::function<void(const QString& message)> ServiceToolLog;
+    // The internal text viewer. Without it logs open in their associated program.
+    std::function<void(const QString& path, bool openLocked, const QString& searchText, QWidget* owner)> LogViewer;
+    // Opens a file in its associated program (default: the desktop's handler).
+    std::function<void(const QString& path)> OpenWithAssociatedProgram;
+    // Shows an information message (default: a message box).
+    std::function<void(const QString& text, QWidget* owner)> ShowInformation;
+    // Plays a wave file without waiting (default: nothing; no audio output yet).
+    std::function<void(const QString& waveFile)> PlayWaveSound;
+};
+LogHooks& ProgramLogHooks();
+
+// Separator lines: a two-character message "$c" becomes 75 times c, "%c" 50
+// times c (only the "%" form when dollarForm is false). Any other message,
+// "%TEMP%\x" included, stays as it is.
+QString LogSeparatorText(const QString& message, bool dollarForm = true);
+
+// The colour (blue-green-red value, 0 black) and bold flag a line is shown
+// with: an error is red and bold in the light theme; in the dark theme an
+// error keeps a caller's colour (else the dark error colour) and is never
+// bold, and other lines take the dark text colour.
+void AdjustLogColors(bool isError, int& color, bool& bold);
+
+// Appends the text and CR LF to the file under the path as given; on failure
+// the error text is "CreateFile: " or "WriteFile: " and the system error.
 bool LogText(const QString& path, const QString& text, QString* errorText);
+
+// Appends an already stamped line with one attempt; a failure is noted in the
+// error log as text 1937 naming the file.
+void LogLineOrReport(const QString& path, const QString& line);
+QString LogWriteFailedText(const QString& path, const QString& error);
+
+// One program-log line. The scheduler modes hand it to the scheduler's log;
+// the other modes write it to dorader.txt and, in the main window, add a
+// live-log row. With profile set the line also goes to LogProfil(kind).
+// color and bold (may be null) come back as used.
 void LogProtokoll(const QString& message, bool isError = false, int* color = nullptr, bool* bold = nullptr,
                   bool profile = false, int profileLogKind = 0);
+
+// One line in service.txt; with send, in service mode, also to the connected
+// service tool.
 void LogService(const QString& message, bool send = false);
+
+// One line in zip.txt, with the loaded profile in front.
 void LogZipMessages(const QString& message);
+
+// One entry in the system event log under the program's title; eventType 1
+// error, 2 warning, 4 information.
 void LogWinEvent(int eventId, const QString& message, int eventType);
-class QWidget;
+
+// Opens a log for the user: in the internal viewer, or in its associated
+// program when it is large or the options say so; a missing log is reported.
 void Show_LogFile(const QString& path, bool internal, bool openLocked, QWidget* owner, const QString& searchText);

@@ -12,6 +12,12 @@ DateTimeFormats& TimeFormats()
     return f;
 }
 
+WeekRules& TimeFormatWeekRules()
+{
+    static WeekRules rules;
+    return rules;
+}
+
 namespace {
 
 // Converts a Qt date/time pattern into the program's format codes.

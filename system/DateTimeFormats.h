@@ -18,6 +18,16 @@ struct DateTimeFormats {
 
 DateTimeFormats& TimeFormats();
 
+// The week rules of the options: first day of the week 0 = the user's
+// setting, 1 Sunday .. 7 Saturday; first week of the year 0 = the user's
+// setting, 1 the week of 1 January, 2 the first four-day week, 3 the first
+// full week.
+struct WeekRules {
+    int FirstDayOfWeek = 0;
+    int FirstWeekOfYear = 0;
+};
+WeekRules& TimeFormatWeekRules();
+
 // Fills the formats from the user's locale: short date, time (AM/PM markers
 // written as "AMPM") and the two joined by a blank.
 void InitTimeFormat();

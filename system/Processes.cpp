@@ -4,7 +4,7 @@
 #include "copyrun/ProgressDisplay.h"
 #include "copyrun/RunState.h"
 #include "filesystem/LongPath.h"
-#include "platform/CommandLineSplit.h"
+#include "platform/CommandRunner.h"
 #include "settings/Translate.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/RunHost.h"
 #include "copyrun/RunState.h"
-#include "platform/CommandLineSplit.h"
+#include "platform/CommandRunner.h"
 #include "system/Processes.h"
 #include "tests/common/TestSupport.h"
 

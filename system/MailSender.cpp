@@ -297,6 +297,9 @@ bool MailSender::Send_Email(const QString& taskName, int errorCount, const QStri
 
         line = 70;
         const QString tempFolder = Paths().TempFolder.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : Paths().TempFolder;
+        if (!m_transcriptPath.isEmpty())
+            QFile::remove(m_transcriptPath);
+        m_transcriptPath.clear();
         QTemporaryFile transcript(tempFolder + QStringLiteral("VDLXXXXXX.tmp"));
         transcript.setAutoRemove(false);
         if (transcript.open()) {

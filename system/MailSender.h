@@ -27,7 +27,7 @@ struct MailSettings {
     int SMTPserverPort = 25;
     int UseSSL = 0;            // 1: a secured connection (STARTTLS on ports 25 and 587, else TLS from the start)
     QString POP3Username;      // empty: no authentication
-    QString POP3PW;            // clear text
+    QString POP3PW;            // clear text (the settings file holds it scrambled by CryptUnicode)
     QString MailSender;
     QString MailSenderName = QStringLiteral("Dorader Info");
     QString MailSubject = QStringLiteral("Dorader Scheduler (%1)");

@@ -71,3 +71,11 @@ void RecordingRunHost::ProcessEvents()
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }
+
+void ProcessPendingEvents()
+{
+    if (RunHost* host = RunHostForm())
+        host->ProcessEvents();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}

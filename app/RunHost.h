@@ -56,6 +56,9 @@ public:
 // The current host, or nullptr when no run host was chosen.
 RunHost* RunHostForm();
 void SetRunHostForm(RunHost* host);
+// Lets pending window events run: through the host when there is one, else
+// the application's own event loop.
+void ProcessPendingEvents();
 
 // A host that remembers everything it is told: the headless run modes and the
 // tests use it. Each call becomes one line "Name(args)" in Calls.

@@ -142,14 +142,6 @@ bool waitChild(pid_t pid, int ms, int* exitCode)
     return true;
 }
 
-void processEvents()
-{
-    if (RunHost* host = RunHostForm())
-        host->ProcessEvents();
-    else if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
 qint64 wholeSecondsSince(const QDateTime& start)
 {
     // Second boundaries passed, as a date difference in seconds counts them.
@@ -192,7 +184,7 @@ QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limi
             Show_Fortschritt_Dauer_All();
             polls = 0;
         }
-        processEvents();
+        ProcessPendingEvents();
         if (RunState() > RunStatePaused) {
             result = QStringLiteral("-11");
             break;
@@ -229,7 +221,7 @@ QString ShellAndWait(const QString& file, int windowStyle, const QString& parame
     for (;;) {
         if (waitChild(pid, 250, &exitCode))
             return QString::number(exitCode);
-        processEvents();
+        ProcessPendingEvents();
         if (RunState() > RunStatePaused) {
             abandoned() << pid;
             return QStringLiteral("-99");

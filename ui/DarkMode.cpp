@@ -56,13 +56,22 @@ void SetWindowThemeDarkBanner(QWidget* control)
     applyDarkTheme(control, "DarkMode::FileExplorerBannerContainer");
 }
 
+namespace {
+
+void setRoleColor(QWidget* control, QPalette::ColorRole role, long color)
+{
+    QPalette p = control->palette();
+    p.setColor(role, ColorFromWin(color));
+    control->setPalette(p);
+}
+
+} // namespace
+
 void SetControlBackColor(QWidget* control, long color)
 {
     if (!control)
         return;
-    QPalette p = control->palette();
-    p.setColor(control->backgroundRole(), ColorFromWin(color));
-    control->setPalette(p);
+    setRoleColor(control, control->backgroundRole(), color);
     // A control given a back colour paints it itself rather than showing
     // its parent through.
     if (control->backgroundRole() == QPalette::Window)
@@ -71,9 +80,6 @@ void SetControlBackColor(QWidget* control, long color)
 
 void SetControlForeColor(QWidget* control, long color)
 {
-    if (!control)
-        return;
-    QPalette p = control->palette();
-    p.setColor(control->foregroundRole(), ColorFromWin(color));
-    control->setPalette(p);
+    if (control)
+        setRoleColor(control, control->foregroundRole(), color);
 }

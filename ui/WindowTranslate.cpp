@@ -124,6 +124,18 @@ SlotTable& slots()
     return table;
 }
 
+// The tooltip object that the control's slot property points at, while that
+// object still serves this control.
+CTooltip* ownTooltip(const SlotTable& table, const QWidget* control)
+{
+    bool ok = false;
+    const int slot = control->property("TooltipSlot").toInt(&ok);
+    if (!ok || slot < 0 || slot >= int(table.Objects.size()))
+        return nullptr;
+    CTooltip* tip = table.Objects[size_t(slot)].get();
+    return tip && tip->ControlHwnd() == control ? tip : nullptr;
+}
+
 QString designName(const QWidget* window)
 {
     const QString name = window->objectName();
@@ -321,13 +333,9 @@ void TranslateAllObjects(QWidget* window, bool darkMode)
         QList<QWidget*> controls;
         collectControls(window, controls);
         QHash<QWidget*, QString> earlierTips;
-        for (QWidget* control : controls) {
-            bool ok = false;
-            const int slot = control->property("TooltipSlot").toInt(&ok);
-            if (ok && slot >= 0 && slot < int(table.Objects.size()) && table.Objects[size_t(slot)]
-                && table.Objects[size_t(slot)]->ControlHwnd() == control)
-                earlierTips.insert(control, table.Objects[size_t(slot)]->TipText);
-        }
+        for (QWidget* control : controls)
+            if (const CTooltip* tip = ownTooltip(table, control))
+                earlierTips.insert(control, tip->TipText);
 
         step = 30;
         if (table.Objects.empty()) {
@@ -400,12 +408,8 @@ void TranslateAllObjects(QWidget* window, bool darkMode)
             step = 90;
             // A control that still holds a tooltip from an earlier pass gives
             // it up, so that one tip answers for it.
-            bool ok = false;
-            const int earlierSlot = control->property("TooltipSlot").toInt(&ok);
-            if (ok && earlierSlot >= 0 && earlierSlot < int(table.Objects.size())
-                && table.Objects[size_t(earlierSlot)]
-                && table.Objects[size_t(earlierSlot)]->ControlHwnd() == control)
-                table.Objects[size_t(earlierSlot)]->Destroy();
+            if (CTooltip* earlier = ownTooltip(table, control))
+                earlier->Destroy();
 
             const int slot = table.Next;
             if (slot >= int(table.Objects.size())) {

@@ -12,14 +12,7 @@
 
 namespace {
 
-class LanguageScope {
-public:
-    explicit LanguageScope(long id) : saved_(LanguageId()) { LanguageId() = id; }
-    ~LanguageScope() { LanguageId() = saved_; }
-
-private:
-    long saved_;
-};
+using testing_support::LanguageScope;
 
 void setGeneral(const QString& key, const QString& value)
 {

@@ -93,9 +93,9 @@ QString xGetVolumePathNames(const QString& volume)
 
 bool xIsDriveOrUncPath(const QString& text, bool driveAllowed, bool networkAllowed)
 {
-    if (text.size() < 2)
+    if (text.isEmpty())
         return false;
-    const bool network = isSeparator(text.at(0)) && isSeparator(text.at(1));
+    const bool network = text.size() >= 2 && isSeparator(text.at(0)) && isSeparator(text.at(1));
     if (driveAllowed && text.at(0) == QLatin1Char('/') && !network)
         return true;
     if (networkAllowed && network && text.size() > 4) {

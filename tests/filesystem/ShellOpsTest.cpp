@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,10 @@ TEST(DeleteForGood, RemovesTheTreeButNeverFollowsLinks)
     QFile::link(outside, tree + QStringLiteral("/a/link-to-outside"));
     QFile::link(outside + QStringLiteral("/precious.txt"), tree + QStringLiteral("/file-link"));
     QFile::link(tree, tree + QStringLiteral("/a/b/loop"));
+    // A name that is no UTF-8 at all.
+    const QByteArray odd = QFile::encodeName(tree) + "/a/b/\xff\xfe name\n.bin";
+    ::close(::open(odd.constData(), O_WRONLY | O_CREAT, 0644));
+    ASSERT_EQ(::access(odd.constData(), F_OK), 0);
 
     EXPECT_EQ(xDeleteFolderSHwide(tree, false), 0);
     EXPECT_FALSE(QFileInfo::exists(tree));

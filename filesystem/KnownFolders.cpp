@@ -26,11 +26,6 @@ bool existsAsEntry(const QString& path)
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-QString standard(QStandardPaths::StandardLocation location)
-{
-    return QStandardPaths::writableLocation(location);
-}
-
 // Groups the items by the folder before their last separator, folders in the
 // order in which they first appear.
 QVector<QPair<QString, QStringList>> byFolder(const QStringList& items)
@@ -93,9 +88,9 @@ QString xGetVolumePathNames(const QString& volume)
 
 bool xIsDriveOrUncPath(const QString& text, bool driveAllowed, bool networkAllowed)
 {
-    if (text.size() < 2)
+    if (text.isEmpty())
         return false;
-    const bool network = isSeparator(text.at(0)) && isSeparator(text.at(1));
+    const bool network = text.size() >= 2 && isSeparator(text.at(0)) && isSeparator(text.at(1));
     if (driveAllowed && text.at(0) == QLatin1Char('/') && !network)
         return true;
     if (networkAllowed && network && text.size() > 4) {
@@ -113,33 +108,32 @@ QString xGetKnownFolderPath(const QString& id)
     if (uuid.isNull() || !id.startsWith(QLatin1Char('{')))
         return {};
     const QString key = uuid.toString(QUuid::WithBraces).toUpper();
+    struct Folder {
+        const QString& id;
+        QStandardPaths::StandardLocation location;
+        const char* below;
+    };
     using namespace KnownFolderId;
-    if (key == Desktop)
-        return standard(QStandardPaths::DesktopLocation);
-    if (key == Documents)
-        return standard(QStandardPaths::DocumentsLocation);
-    if (key == Downloads)
-        return standard(QStandardPaths::DownloadLocation);
-    if (key == Music)
-        return standard(QStandardPaths::MusicLocation);
-    if (key == Pictures)
-        return standard(QStandardPaths::PicturesLocation);
-    if (key == Videos)
-        return standard(QStandardPaths::MoviesLocation);
-    if (key == Templates)
-        return standard(QStandardPaths::TemplatesLocation);
-    if (key == Public)
-        return standard(QStandardPaths::PublicShareLocation);
-    if (key == Profile)
-        return QDir::homePath();
-    if (key == RoamingAppData)
-        return standard(QStandardPaths::GenericConfigLocation);
-    if (key == LocalAppData || key == ProgramData)
-        return standard(QStandardPaths::GenericDataLocation);
-    if (key == Startup)
-        return standard(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
-    if (key == Programs)
-        return standard(QStandardPaths::ApplicationsLocation);
+    using SP = QStandardPaths;
+    static const Folder folders[] = {
+        {Desktop, SP::DesktopLocation, ""},
+        {Documents, SP::DocumentsLocation, ""},
+        {Downloads, SP::DownloadLocation, ""},
+        {Music, SP::MusicLocation, ""},
+        {Pictures, SP::PicturesLocation, ""},
+        {Videos, SP::MoviesLocation, ""},
+        {Templates, SP::TemplatesLocation, ""},
+        {Public, SP::PublicShareLocation, ""},
+        {Profile, SP::HomeLocation, ""},
+        {RoamingAppData, SP::GenericConfigLocation, ""},
+        {LocalAppData, SP::GenericDataLocation, ""},
+        {ProgramData, SP::GenericDataLocation, ""},
+        {Startup, SP::GenericConfigLocation, "/autostart"},
+        {Programs, SP::ApplicationsLocation, ""},
+    };
+    for (const Folder& f : folders)
+        if (key == f.id)
+            return QStandardPaths::writableLocation(f.location) + QLatin1String(f.below);
     return {};
 }
 

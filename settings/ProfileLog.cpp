@@ -4,6 +4,7 @@
 #include "app/RunMode.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunStatistics.h"
+#include "filesystem/DriveInfo.h"
 #include "filesystem/LongPath.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
@@ -14,7 +15,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,33 +45,6 @@ bool replaceWithCopy(const QString& source, const QString& target)
     if (fileExists(target))
         removeFile(target);
     return QFile::copy(MakeLongPath(source), MakeLongPath(target));
-}
-
-// A new empty file with a unique name in the folder: the first three
-// characters of the prefix, a hexadecimal number and ".tmp". Empty on failure,
-// which is noted in the error log.
-QString createTempLogFile(const QString& folder, const QString& prefix)
-{
-    QString dir = folder;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    int lastErrno = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const quint32 number = 1 + QRandomGenerator::global()->bounded(0xFFFFu);
-        const QString path = dir + prefix.left(3) + QString::number(number, 16).toUpper() + QStringLiteral(".tmp");
-        const int fd = ::open(QFile::encodeName(MakeLongPath(path)).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              0644);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        lastErrno = errno;
-        if (lastErrno != EEXIST)
-            break;
-    }
-    SetLastSystemErrorFromErrno(lastErrno);
-    LogFehler(QStringLiteral("xGetTempFileNameWIDE: ") + GetWin32ErrorText(GetLastSystemError()));
-    return {};
 }
 
 // The words in front of the logged actions; empty when the action is not logged.
@@ -233,11 +206,11 @@ void Profil_Create_Temp_LogFile(bool errorLog)
     try {
         ProfileRecord& p = CurrentProfile();
         const QString folder = p.Log.UseWinTempFolder == 1 ? Paths().TempFolder : p.ProfileFolder;
-        p.TempLogs.TempLog = createTempLogFile(folder, p.ProfileName);
+        p.TempLogs.TempLog = xGetTempFileNameWIDE(folder, 0, p.ProfileName);
         if (p.Log.LogCopiedFilesDaily == 1)
-            p.TempLogs.DailyLogTemp = createTempLogFile(folder, QStringLiteral("VDL"));
+            p.TempLogs.DailyLogTemp = xGetTempFileNameWIDE(folder, 0, QStringLiteral("VDL"));
         if (errorLog)
-            p.TempLogs.ErrorTempLog = createTempLogFile(folder, p.ProfileName);
+            p.TempLogs.ErrorTempLog = xGetTempFileNameWIDE(folder, 0, p.ProfileName);
         LogProfil(ProfileLogPlain, QString(75, u'='));
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Profil_Create_Temp_LogFile"), kModule, 0,

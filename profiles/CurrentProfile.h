@@ -2,6 +2,7 @@
 // The one profile record of the process: the loader resets and fills it, the
 // editor writes into it, the saver writes it out, runs and previews read it.
 #include <QString>
+#include <QStringList>
 
 struct ProfileLogOptions {
     int LogActions = 0;
@@ -34,6 +35,10 @@ struct ProfileRecord {
     ProfileLogOptions Log;
     ProfileEmailOptions Email;
     QString EmailTempLog;
+    // Drives to connect before a run: entries 1..DriveCount of the parallel
+    // lists (element 0 holds none). A letter "0" is picked when connecting.
+    int DriveCount = 0;
+    QStringList DriveLetter{QString()};
     ProfileTempLogs TempLogs;
 };
 

@@ -155,7 +155,7 @@ void LogProtokoll(const QString& message, bool isError, int* colorInOut, bool* b
             step = 3;
             QDateTime now = QDateTime::currentDateTime();
             now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-            const QString stamp = FormatDate(now, TimeFormats().DateTime);
+            const QString stamp = FormatDate(now, TimeFormats().DateTimeDisplayFormat);
             line = stamp + QLatin1String(" - ") + shown;
 
             step = 4;

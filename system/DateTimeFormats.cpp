@@ -1,11 +1,21 @@
 #include "system/DateTimeFormats.h"
 #include "system/DateValue.h"
+#include "settings/Translate.h"
+
+#include <cmath>
+#include <ctime>
 
 DateTimeFormats& TimeFormats()
 {
     static DateTimeFormats f{QStringLiteral("dd/mm/yyyy hh:nn:ss"), QStringLiteral("dd/mm/yyyy"),
                              QStringLiteral("hh:nn:ss")};
     return f;
+}
+
+WeekRules& TimeFormatWeekRules()
+{
+    static WeekRules rules;
+    return rules;
 }
 
 namespace {
@@ -109,9 +119,23 @@ QString LocaleTimeFormat(const QLocale& locale)
 void InitTimeFormat()
 {
     auto& f = TimeFormats();
-    f.Date = LocaleShortDateFormat();
-    f.Time = LocaleTimeFormat();
-    f.DateTime = f.Date + u' ' + f.Time;
+    f.DateDisplayFormat = GetLocaleInfoString(LOCALE_SSHORTDATE);
+    QString time = GetLocaleInfoString(LOCALE_STIMEFORMAT);
+    time.replace(QLatin1String("tt"), QLatin1String("AMPM"));
+    // A lone "t" is the one-letter marker; the "AMPM" just written has none.
+    QString marked;
+    for (int i = 0; i < time.size(); ++i) {
+        if (time.mid(i, 4) == u"AMPM") {
+            marked += QLatin1String("AMPM");
+            i += 3;
+        } else if (time[i] == u't') {
+            marked += QLatin1String("AMPM");
+        } else {
+            marked += time[i];
+        }
+    }
+    f.TimeDisplayFormat = marked;
+    f.DateTimeDisplayFormat = f.DateDisplayFormat + u' ' + f.TimeDisplayFormat;
 }
 
 QString FormatDate(const QDateTime& moment, const QString& formatIn, int firstDayOfWeek,
@@ -260,7 +284,125 @@ QString FormatDateValue(double value, const QString& format)
     return FormatDate(FromDateValue(value), format);
 }
 
+quint64 MonotonicTicks()
+{
+    // Milliseconds since boot, counting suspended time as the Windows tick
+    // count does.
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return quint64(ts.tv_sec) * 1000u + quint64(ts.tv_nsec / 1000000);
+}
+
 QString NowTimeStamp()
 {
-    return FormatDate(QDateTime::currentDateTime(), TimeFormats().DateTime);
+    return FormatDate(QDateTime::currentDateTime(), TimeFormats().DateTimeDisplayFormat);
+}
+
+namespace {
+
+// A Qt date/time pattern in the Windows locale form: the day, month, year,
+// hour, minute and second letters are the same; AM/PM becomes "tt"; the time
+// zone and milliseconds, which the Windows form lacks, are dropped.
+QString windowsPattern(const QString& qt)
+{
+    QString out;
+    for (int i = 0; i < qt.size();) {
+        const QChar c = qt[i];
+        if (c == u'\'') {
+            int end = qt.indexOf(u'\'', i + 1);
+            if (end < 0)
+                end = qt.size();
+            out += u'"' + qt.mid(i + 1, end - i - 1) + u'"';
+            i = end + 1;
+            continue;
+        }
+        int run = 1;
+        while (i + run < qt.size() && qt[i + run] == c)
+            ++run;
+        if (c == u'A' || c == u'a') {
+            out += QStringLiteral("tt");
+            if (i + run < qt.size() && qt[i + run].toLower() == u'p')
+                ++run;
+        } else if (c != u't' && c != u'z') {
+            out += QString(run, c);
+        }
+        i += run;
+    }
+    return out.simplified();
+}
+
+// Seconds of a date value counted from the epoch of the serial; the classic
+// serial counts negative days back with the time of day still forward.
+qint64 serialSeconds(double value)
+{
+    double real = value;
+    if (value < 0) {
+        const double day = std::ceil(value);
+        real = day - (value - day);
+    }
+    return qint64(std::floor(real * 86400.0 + 1e-6));
+}
+
+} // namespace
+
+QString GetLocaleInfoString(int item)
+{
+    const QLocale locale; // the system's unless the program chose another
+    switch (item) {
+    case LOCALE_SSHORTDATE: return windowsPattern(locale.dateFormat(QLocale::ShortFormat));
+    case LOCALE_SLONGDATE: return windowsPattern(locale.dateFormat(QLocale::LongFormat));
+    case LOCALE_STIMEFORMAT: return windowsPattern(locale.timeFormat(QLocale::LongFormat));
+    case LOCALE_IFIRSTDAYOFWEEK: return QString::number(int(locale.firstDayOfWeek()) - 1);
+    case LOCALE_IFIRSTWEEKOFYEAR:
+        // Weeks that start on Monday follow the four-day rule; the others count
+        // the week of 1 January as the first.
+        return locale.firstDayOfWeek() == Qt::Monday ? QStringLiteral("2") : QStringLiteral("0");
+    default: return {};
+    }
+}
+
+QString SpanText(qint64 seconds, bool translated)
+{
+    auto clock = [](qint64 s) {
+        return QString::number(s / 3600) + u':' + pad2(int((s / 60) % 60)) + u':' + pad2(int(s % 60));
+    };
+    if (seconds <= 86400)
+        return clock(seconds);
+    const qint64 days = seconds / 86400;
+    QString part;
+    if (translated) {
+        if (days == 1)
+            part = TL(3475, QStringLiteral("1 Tag"));
+        else if (days <= 365)
+            part = TL(21, QStringLiteral("%1 Tage"), days);
+        else
+            part = TL(3477, QStringLiteral("%1 Jahr(e) %2 Tag(e)"), days / 365, days % 365);
+    } else {
+        if (days == 1)
+            part = QStringLiteral("1 day");
+        else if (days <= 365)
+            part = QString::number(days) + QStringLiteral(" days");
+        else
+            part = QString::number(days / 365) + QStringLiteral(" year(s) ") + QString::number(days % 365)
+                + QStringLiteral(" day(s)");
+    }
+    return part + u' ' + clock(seconds - days * 86400);
+}
+
+QString GetDateFromDiff(double date1, double date2)
+{
+    const qint64 a = serialSeconds(date1);
+    const qint64 b = serialSeconds(date2);
+    return SpanText(a > b ? a - b : b - a, true);
+}
+
+QString GetSystemUpTime64()
+{
+    return SpanText(qint64(MonotonicTicks() / 1000), false);
+}
+
+QString GetSystemUpTime()
+{
+    // The 32-bit tick count wraps after about 49.7 days.
+    return SpanText(qint64(quint32(MonotonicTicks()) / 1000u), false);
 }

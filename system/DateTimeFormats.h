@@ -11,12 +11,22 @@
 #include <QString>
 
 struct DateTimeFormats {
-    QString DateTime;  // full date-and-time format
-    QString Date;
-    QString Time;
+    QString DateDisplayFormat;      // dates
+    QString TimeDisplayFormat;      // times
+    QString DateTimeDisplayFormat;  // a date with its time
 };
 
 DateTimeFormats& TimeFormats();
+
+// The week rules of the options: first day of the week 0 = the user's
+// setting, 1 Sunday .. 7 Saturday; first week of the year 0 = the user's
+// setting, 1 the week of 1 January, 2 the first four-day week, 3 the first
+// full week.
+struct WeekRules {
+    int FirstDayOfWeek = 0;
+    int FirstWeekOfYear = 0;
+};
+WeekRules& TimeFormatWeekRules();
 
 // Fills the formats from the user's locale: short date, time (AM/PM markers
 // written as "AMPM") and the two joined by a blank.
@@ -34,6 +44,33 @@ QString FormatDate(const QDateTime& moment, const QString& format,
                    int firstDayOfWeek = 0, int firstWeekOfYear = 0,
                    const QLocale& locale = QLocale::system());
 QString FormatDateValue(double value, const QString& format);
+
+// Windows locale item codes the program asks for, answered from the user's
+// locale: the short and long date, the time format, the first day of the week
+// (0 Monday .. 6 Sunday) and the first week of the year (0 the week of
+// 1 January, 1 the first full week, 2 the first four-day week).
+enum LocaleItem : int {
+    LOCALE_SSHORTDATE = 0x1F,
+    LOCALE_SLONGDATE = 0x20,
+    LOCALE_STIMEFORMAT = 0x1003,
+    LOCALE_IFIRSTDAYOFWEEK = 0x100C,
+    LOCALE_IFIRSTWEEKOFYEAR = 0x100D,
+};
+// One item of the user's locale in its Windows form; empty for an unknown item.
+QString GetLocaleInfoString(int item);
+
+// The span between two date values (either order) as "H:MM:SS", or with a
+// translated day or year part in front once it exceeds one day.
+QString GetDateFromDiff(double date1, double date2);
+// The time since the machine started, with untranslated day texts.
+QString GetSystemUpTime64();
+QString GetSystemUpTime();
+// The span text of a number of seconds; translated day texts or the English
+// ones of the uptime.
+QString SpanText(qint64 seconds, bool translated);
+
+// Milliseconds since the machine started.
+quint64 MonotonicTicks();
 
 // The current local moment in the full date-and-time format: the time stamp of
 // every log line.

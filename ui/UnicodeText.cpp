@@ -183,7 +183,7 @@ void ListBox_SetMulticolumn_ItemWidth(QListWidget* list, const QWidget* window)
 
 QString DateTimeWidthSample()
 {
-    return TimeFormats().DateTime.contains(QLatin1String("PM")) ? QStringLiteral("30/12/2008 00.00.00 PM")
+    return TimeFormats().DateTimeDisplayFormat.contains(QLatin1String("PM")) ? QStringLiteral("30/12/2008 00.00.00 PM")
                                                                 : QStringLiteral("30/12/2008 00.00.00");
 }
 

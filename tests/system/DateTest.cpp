@@ -59,3 +59,42 @@ TEST(DateFormat, WeekdayAndWeekOfYearFollowTheChosenRules)
     const QDateTime mon(QDate(2027, 1, 4), QTime(0, 0));
     EXPECT_EQ(FormatDate(mon, "ww", 2, 3, c), "1"); // first full week starts on the 4th
 }
+
+TEST(DateSpan, SpanTexts)
+{
+    struct Case { qint64 seconds; const char* translated; const char* uptime; };
+    const Case cases[] = {
+        {0, "0:00:00", "0:00:00"},
+        {3599, "0:59:59", "0:59:59"},
+        {86400, "24:00:00", "24:00:00"},
+        {86401, "1 Tag 0:00:01", "1 day 0:00:01"},
+        {2 * 86400 + 3 * 3600 + 4 * 60 + 5, "2 Tage 3:04:05", "2 days 3:04:05"},
+        {400LL * 86400, "1 Jahr(e) 35 Tag(e) 0:00:00", "1 year(s) 35 day(s) 0:00:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SpanText(c.seconds, true), QString::fromUtf8(c.translated)) << c.seconds;
+        EXPECT_EQ(SpanText(c.seconds, false), QString::fromUtf8(c.uptime)) << c.seconds;
+    }
+}
+
+TEST(DateSpan, DiffIgnoresArgumentOrderAndCountsSeconds)
+{
+    const double a = ToDateValue(QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0)));
+    const double b = ToDateValue(QDateTime(QDate(2024, 3, 3), QTime(13, 4, 5)));
+    EXPECT_EQ(GetDateFromDiff(a, b), QStringLiteral("2 Tage 3:04:05"));
+    EXPECT_EQ(GetDateFromDiff(b, a), GetDateFromDiff(a, b));
+    // Before the serial's day 0 the time of day still counts forward.
+    EXPECT_EQ(GetDateFromDiff(-1.25, 0.0), QStringLiteral("18:00:00"));
+}
+
+TEST(DateSpan, LocaleTimeFormatMarksAmPm)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString us = GetLocaleInfoString(LOCALE_STIMEFORMAT);
+    EXPECT_TRUE(us.contains(QLatin1String("tt"))) << us.toStdString();
+    EXPECT_FALSE(us.contains(u'A'));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(GetLocaleInfoString(LOCALE_STIMEFORMAT), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(GetLocaleInfoString(LOCALE_IFIRSTDAYOFWEEK), QStringLiteral("0"));
+    QLocale::setDefault(QLocale::c());
+}

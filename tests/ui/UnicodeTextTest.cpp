@@ -265,9 +265,9 @@ TEST_F(ColumnWidthTest, TaskListTimeColumnsAreSizedBySampleTexts)
     const double header = 30 + px(QStringLiteral("Ende")) + 45;
     EXPECT_EQ(width(g, 7), expect(std::max(header, 41 + px(QStringLiteral("00.00.00")))));
 
-    TimeFormats().DateTime = QStringLiteral("dd/mm/yyyy hh:nn:ss AMPM");
+    TimeFormats().DateTimeDisplayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss AMPM");
     EXPECT_EQ(width(g, 4), expect(std::max(30 + 45.0, 41 + px(QStringLiteral("30/12/2008 00.00.00 PM")))));
-    TimeFormats().DateTime = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+    TimeFormats().DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy hh:nn:ss");
     EXPECT_EQ(width(g, 10), expect(std::max(30 + 45.0, 41 + px(QStringLiteral("30/12/2008 00.00.00")))));
     EXPECT_EQ(width(g, 3), expect(std::max(30 + 45.0, 41 + px(g.rows[0].text))));
 }

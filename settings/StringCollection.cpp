@@ -169,42 +169,40 @@ int CStringCollection::compareItems(const QString& a, const QString& b, qint32 m
     return userCollator().compare(a, b);
 }
 
-qint32 CStringCollection::insertParent(const QString& cmp, qint32* equal) const
+qint32 CStringCollection::insertParent(const QString& cmp, int& side, qint32* equal) const
 {
     qint32 x = m_root;
     qint32 parent = 0;
+    side = 0;
     while (x != 0) {
         parent = x;
         const Node& n = m_nodes[size_t(x)];
         const int c = QString::compare(cmp, cmpKey(n), Qt::CaseSensitive);
         if (c < 0) {
+            side = 0;
             x = n.left;
         } else {
             if (c == 0 && equal && !AllowDuplicate) {
                 *equal = x;
                 return parent;
             }
+            side = 1;
             x = n.right;
         }
     }
     return parent;
 }
 
-void CStringCollection::linkUnder(qint32 node, qint32 parent)
+void CStringCollection::linkUnder(qint32 node, qint32 parent, int side)
 {
     Node& n = m_nodes[size_t(node)];
     n.parent = parent;
     n.left = n.right = 0;
     n.colour = 1;
-    if (parent == 0) {
+    if (parent == 0)
         m_root = node;
-        return;
-    }
-    Node& p = m_nodes[size_t(parent)];
-    if (QString::compare(cmpKey(n), cmpKey(p), Qt::CaseSensitive) < 0)
-        p.left = node;
     else
-        p.right = node;
+        child(parent, side) = node;
 }
 
 qint32 CStringCollection::Add(const QString& ItemText, const QString& Key, qint32 Tag,
@@ -220,10 +218,11 @@ qint32 CStringCollection::Add(const QString& ItemText, const QString& Key, qint3
     // before anything is changed.
     QString fold;
     qint32 parent = 0;
+    int side = 0;
     if (!Key.isEmpty()) {
         fold = Key.toLower();
         qint32 equal = 0;
-        parent = insertParent(m_compareMode == 0 ? Key : fold, &equal);
+        parent = insertParent(m_compareMode == 0 ? Key : fold, side, &equal);
         if (equal != 0) {
             if (DuplicateItemTag)
                 *DuplicateItemTag = m_nodes[size_t(equal)].tag;
@@ -305,7 +304,7 @@ qint32 CStringCollection::Add(const QString& ItemText, const QString& Key, qint3
     nd.left = nd.right = nd.parent = 0;
     nd.colour = 1;
     if (!Key.isEmpty()) {
-        linkUnder(node, parent);
+        linkUnder(node, parent, side);
         InsertFixup(node);
     }
     return node;
@@ -388,13 +387,24 @@ qint32 CStringCollection::Remove(const CollKey& KeyVal)
     }
 }
 
-void CStringCollection::RotateLeft(qint32 x)
+// Rotations and repairs are written once for both sides: side 0 is the left
+// child, side 1 the right one, and the mirror case swaps them.
+qint32& CStringCollection::child(qint32 node, int side)
+{
+    Node& n = m_nodes[size_t(node)];
+    return side == 0 ? n.left : n.right;
+}
+
+// Moves x's child on the other side into x's place; x becomes its child on
+// this side.
+void CStringCollection::rotate(qint32 x, int side)
 {
     auto& N = m_nodes;
-    const qint32 y = N[size_t(x)].right;
-    N[size_t(x)].right = N[size_t(y)].left;
-    if (N[size_t(y)].left != 0)
-        N[size_t(N[size_t(y)].left)].parent = x;
+    const int other = 1 - side;
+    const qint32 y = child(x, other);
+    child(x, other) = child(y, side);
+    if (child(y, side) != 0)
+        N[size_t(child(y, side))].parent = x;
     const qint32 xp = N[size_t(x)].parent;
     N[size_t(y)].parent = xp;
     if (xp == 0)
@@ -403,26 +413,7 @@ void CStringCollection::RotateLeft(qint32 x)
         N[size_t(xp)].left = y;
     else
         N[size_t(xp)].right = y;
-    N[size_t(y)].left = x;
-    N[size_t(x)].parent = y;
-}
-
-void CStringCollection::RotateRight(qint32 x)
-{
-    auto& N = m_nodes;
-    const qint32 y = N[size_t(x)].left;
-    N[size_t(x)].left = N[size_t(y)].right;
-    if (N[size_t(y)].right != 0)
-        N[size_t(N[size_t(y)].right)].parent = x;
-    const qint32 xp = N[size_t(x)].parent;
-    N[size_t(y)].parent = xp;
-    if (xp == 0)
-        m_root = y;
-    else if (x == N[size_t(xp)].right)
-        N[size_t(xp)].right = y;
-    else
-        N[size_t(xp)].left = y;
-    N[size_t(y)].right = x;
+    child(y, side) = x;
     N[size_t(x)].parent = y;
 }
 
@@ -433,43 +424,25 @@ void CStringCollection::InsertFixup(qint32 z)
     while (N[size_t(parent(z))].colour == 1) {
         qint32 p = parent(z);
         qint32 g = parent(p);
-        if (p == N[size_t(g)].left) {
-            const qint32 u = N[size_t(g)].right;
-            if (N[size_t(u)].colour == 1) {
-                N[size_t(p)].colour = 0;
-                N[size_t(u)].colour = 0;
-                N[size_t(g)].colour = 1;
-                z = g;
-            } else {
-                if (z == N[size_t(p)].right) {
-                    z = p;
-                    RotateLeft(z);
-                    p = parent(z);
-                    g = parent(p);
-                }
-                N[size_t(p)].colour = 0;
-                N[size_t(g)].colour = 1;
-                RotateRight(g);
-            }
-        } else {
-            const qint32 u = N[size_t(g)].left;
-            if (N[size_t(u)].colour == 1) {
-                N[size_t(p)].colour = 0;
-                N[size_t(u)].colour = 0;
-                N[size_t(g)].colour = 1;
-                z = g;
-            } else {
-                if (z == N[size_t(p)].left) {
-                    z = p;
-                    RotateRight(z);
-                    p = parent(z);
-                    g = parent(p);
-                }
-                N[size_t(p)].colour = 0;
-                N[size_t(g)].colour = 1;
-                RotateLeft(g);
-            }
+        const int side = p == N[size_t(g)].left ? 0 : 1;
+        const int other = 1 - side;
+        const qint32 u = child(g, other);
+        if (N[size_t(u)].colour == 1) {
+            N[size_t(p)].colour = 0;
+            N[size_t(u)].colour = 0;
+            N[size_t(g)].colour = 1;
+            z = g;
+            continue;
         }
+        if (z == child(p, other)) {
+            z = p;
+            rotate(z, side);
+            p = parent(z);
+            g = parent(p);
+        }
+        N[size_t(p)].colour = 0;
+        N[size_t(g)].colour = 1;
+        rotate(g, other);
     }
     N[size_t(m_root)].colour = 0;
     N[0].colour = 0;
@@ -481,55 +454,31 @@ void CStringCollection::DeleteFixup(qint32 x)
     auto col = [&](qint32 n) { return N[size_t(n)].colour; };
     while (x != m_root && col(x) == 0) {
         const qint32 xp = N[size_t(x)].parent;
-        if (x == N[size_t(xp)].left) {
-            qint32 w = N[size_t(xp)].right;
-            if (col(w) == 1) {
-                N[size_t(w)].colour = 0;
-                N[size_t(xp)].colour = 1;
-                RotateLeft(xp);
-                w = N[size_t(xp)].right;
-            }
-            if (col(N[size_t(w)].left) == 0 && col(N[size_t(w)].right) == 0) {
-                N[size_t(w)].colour = 1;
-                x = xp;
-            } else {
-                if (col(N[size_t(w)].right) == 0) {
-                    N[size_t(N[size_t(w)].left)].colour = 0;
-                    N[size_t(w)].colour = 1;
-                    RotateRight(w);
-                    w = N[size_t(xp)].right;
-                }
-                N[size_t(w)].colour = N[size_t(xp)].colour;
-                N[size_t(xp)].colour = 0;
-                N[size_t(N[size_t(w)].right)].colour = 0;
-                RotateLeft(xp);
-                x = m_root;
-            }
-        } else {
-            qint32 w = N[size_t(xp)].left;
-            if (col(w) == 1) {
-                N[size_t(w)].colour = 0;
-                N[size_t(xp)].colour = 1;
-                RotateRight(xp);
-                w = N[size_t(xp)].left;
-            }
-            if (col(N[size_t(w)].right) == 0 && col(N[size_t(w)].left) == 0) {
-                N[size_t(w)].colour = 1;
-                x = xp;
-            } else {
-                if (col(N[size_t(w)].left) == 0) {
-                    N[size_t(N[size_t(w)].right)].colour = 0;
-                    N[size_t(w)].colour = 1;
-                    RotateLeft(w);
-                    w = N[size_t(xp)].left;
-                }
-                N[size_t(w)].colour = N[size_t(xp)].colour;
-                N[size_t(xp)].colour = 0;
-                N[size_t(N[size_t(w)].left)].colour = 0;
-                RotateRight(xp);
-                x = m_root;
-            }
+        const int side = x == N[size_t(xp)].left ? 0 : 1;
+        const int other = 1 - side;
+        qint32 w = child(xp, other);
+        if (col(w) == 1) {
+            N[size_t(w)].colour = 0;
+            N[size_t(xp)].colour = 1;
+            rotate(xp, side);
+            w = child(xp, other);
         }
+        if (col(child(w, side)) == 0 && col(child(w, other)) == 0) {
+            N[size_t(w)].colour = 1;
+            x = xp;
+            continue;
+        }
+        if (col(child(w, other)) == 0) {
+            N[size_t(child(w, side))].colour = 0;
+            N[size_t(w)].colour = 1;
+            rotate(w, other);
+            w = child(xp, other);
+        }
+        N[size_t(w)].colour = N[size_t(xp)].colour;
+        N[size_t(xp)].colour = 0;
+        N[size_t(child(w, other))].colour = 0;
+        rotate(xp, side);
+        x = m_root;
     }
     N[size_t(x)].colour = 0;
 }
@@ -665,7 +614,9 @@ void CStringCollection::SetKey(qint32 Index, const QString& vNewKey)
     n.fold = vNewKey.toLower();
     n.left = n.right = n.parent = 0;
     if (!vNewKey.isEmpty()) {
-        linkUnder(node, insertParent(cmpKey(n), nullptr));
+        int side = 0;
+        const qint32 parent = insertParent(cmpKey(n), side, nullptr);
+        linkUnder(node, parent, side);
         InsertFixup(node);
     }
 }

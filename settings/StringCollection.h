@@ -149,14 +149,16 @@ private:
     qint32 GetIndex(qint32 node) const;
     qint32 FindNode(const QString& key) const;
     // The node under which a key given in its comparison form would be
-    // linked; with AllowDuplicate false an equal key is reported in *equal.
-    qint32 insertParent(const QString& cmp, qint32* equal) const;
-    void linkUnder(qint32 node, qint32 parent);
+    // linked and on which side (0 left, 1 right); with AllowDuplicate false
+    // an equal key is reported in *equal.
+    qint32 insertParent(const QString& cmp, int& side, qint32* equal) const;
+    void linkUnder(qint32 node, qint32 parent, int side);
     // Takes a keyed node out of the tree; returns the node that is now out of
     // the tree and stands at the position of z's former content.
     qint32 unlink(qint32 z);
-    void RotateLeft(qint32 x);
-    void RotateRight(qint32 x);
+    qint32& child(qint32 node, int side);
+    // Side 0 rotates left (x's right child takes x's place), side 1 right.
+    void rotate(qint32 x, int side);
     void InsertFixup(qint32 z);
     void DeleteFixup(qint32 x);
     void openGap(qint32 p);

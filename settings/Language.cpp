@@ -1,11 +1,247 @@
 #include "settings/Language.h"
+#include "app/ErrorHandler.h"
+#include "app/ProgramPaths.h"
+#include "app/RunMode.h"
+#include "filesystem/LongPath.h"
+#include "platform/UserLanguage.h"
+#include "settings/AppError.h"
+#include "settings/Ini.h"
+#include "settings/Log.h"
+#include "settings/StringCollection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace {
+
+const QString kModule = QStringLiteral("z_Translate");
+constexpr long kGerman = 7;
+constexpr long kEnglish = 9;
+constexpr long kLangTxt = 999999;
+
+struct LanguageFile {
+    long id;
+    const char* file;
+};
+
+constexpr LanguageFile kFiles[] = {
+    {1, "lang_ara.txt"},  {2, "lang_bul.txt"},  {4, "lang_chi.txt"},     {5, "lang_cze.txt"},
+    {6, "lang_dan.txt"},  {8, "lang_gre.txt"},  {9, "lang_eng.txt"},     {10, "lang_spa.txt"},
+    {11, "lang_fin.txt"}, {12, "lang_fre.txt"}, {14, "lang_hun.txt"},    {16, "lang_ita.txt"},
+    {17, "lang_jap.txt"}, {18, "lang_kor.txt"}, {19, "lang_dut.txt"},    {20, "lang_nor.txt"},
+    {21, "lang_pol.txt"}, {22, "lang_por.txt"}, {24, "lang_rom.txt"},    {25, "lang_rus.txt"},
+    {26, "lang_cro.txt"}, {27, "lang_slk.txt"}, {28, "lang_alb.txt"},    {29, "lang_swe.txt"},
+    {30, "lang_tha.txt"}, {31, "lang_tur.txt"}, {33, "lang_ind.txt"},    {34, "lang_ukr.txt"},
+    {36, "lang_slo.txt"}, {42, "lang_vie.txt"}, {110, "lang_lux.txt"},   {1046, "lang_bpo.txt"},
+    {888888, "lang_cht.txt"}, {kLangTxt, "lang.txt"},
+};
+
+// The ids a user may run the program in; German has no file, and the
+// translators' file is reached only through "-tl" or the lang.txt request.
+bool isSupported(long id) { return id == kGerman || (id != kLangTxt && !LanguageFileName(id).isEmpty()); }
+
+enum class ReadResult { Opened, CannotOpen };
+
+// The whole file in one read, its bytes taken as UTF-16LE code units exactly
+// as they stand (a byte-order mark included; an odd last byte is dropped).
+ReadResult readWhole(const QString& path, QString& text, qint64& size)
+{
+    QFile file(MakeLongPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadResult::CannotOpen;
+    size = file.size();
+    const QByteArray bytes = file.read(size);
+    file.close();
+    const qsizetype units = bytes.size() / 2;
+    text = QString(units, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(bytes.constData(), units, text.data());
+    return ReadResult::Opened;
+}
+
+// Lines end with CR LF only; the piece after the last CR LF ends at its first
+// NUL character.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::KeepEmptyParts);
+    QString& last = lines.last();
+    const qsizetype nul = last.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        last.truncate(nul);
+    return lines;
+}
+
+// Removes blanks (U+0020 only) from both ends.
+QStringView trimSpaces(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The id of a line's first four characters when they are four decimal digits.
+bool lineId(QStringView line, long& id)
+{
+    if (line.size() < 4)
+        return false;
+    long v = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t c = line[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    id = v;
+    return true;
+}
+
+QString textKey(long id) { return QStringLiteral("T") + QString::number(id); }
+
+qint32 readLangId(const QString& stored)
+{
+    bool ok = false;
+    const qint32 id = trimSpaces(stored).toInt(&ok);
+    if (ok)
+        return id;
+    // A value that is no number counts as the default ("0": the user's
+    // language), so the next save puts a valid one in its place.
+    LogDebug(QStringLiteral("Init_Sprache: [General] Lang is no number: ") + stored);
+    return 0;
+}
+
+} // namespace
 
 long& LanguageId()
 {
-    static long id = 7;
+    static long id = kGerman;
     return id;
 }
 
-void Init_Sprache(const QString&, const QString&, bool) {}
-QString Lang_GetFileNameFromCurrentLanguage() { return {}; }
+CStringCollection& LanguageTexts()
+{
+    static CStringCollection texts;
+    return texts;
+}
+
+QString LanguageFileName(long languageId)
+{
+    for (const LanguageFile& f : kFiles)
+        if (f.id == languageId)
+            return QString::fromLatin1(f.file);
+    return {};
+}
+
+QString Lang_GetFileNameFromCurrentLanguage()
+{
+    try {
+        return LanguageFileName(LanguageId());
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Lang_GetFileNameFromCurrentLanguage"), kModule, 0,
+                         AppErrorFromException(e, kModule));
+        return {};
+    }
+}
+
+void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bool save)
+{
+    try {
+        const qint32 stored = readLangId(
+            ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("Lang"), QStringLiteral("0"), QString()));
+        long& id = LanguageId();
+        id = stored;
+        if (id == 0)
+            id = GetUserDefaultLangID() & 0x3FF;
+        if (!isSupported(id))
+            id = kEnglish;
+
+        QString fileName = Lang_GetFileNameFromCurrentLanguage();
+        if (Mode().CommandLine.toLower() == u"-tl" || !langTxtRequest.isEmpty()) {
+            fileName = QStringLiteral("lang.txt");
+            id = kLangTxt;
+        }
+
+        if (!fileName.isEmpty()) {
+            Paths().HelpFile = Paths().AppFolder + u'/' + helpFileName;
+            if (!QFileInfo(MakeLongPath(Paths().LanguageFolder + u'/' + fileName)).isFile()) {
+                id = kEnglish;
+                fileName = LanguageFileName(kEnglish);
+            }
+            LoadLanguageFile(Paths().LanguageFolder + u'/' + fileName, LanguageTexts());
+        }
+
+        if (save && stored != id)
+            ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("Lang"), QString::number(id),
+                                      QString());
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Init_Sprache"), kModule, 0, AppErrorFromException(e, kModule),
+                         {helpFileName, langTxtRequest, save});
+    }
+}
+
+void LoadLanguageFile(const QString& path, CStringCollection& texts)
+{
+    try {
+        QString text;
+        qint64 size = 0;
+        if (readWhole(path, text, size) == ReadResult::CannotOpen)
+            return;
+        if (size == 0)
+            throw AppError(62, QStringLiteral("LoadLanguageFile"), QStringLiteral("Input past end of file: ") + path);
+
+        texts.Clear();
+        for (const QString& line : splitLines(text)) {
+            long id = 0;
+            if (line.startsWith(u'#') || trimSpaces(line).size() <= 5 || line[4] != u'=' || !lineId(line, id))
+                continue;
+            const QString key = textKey(id);
+            const QString value = line.mid(5);
+            if (texts.Add(value, key, 0, std::nullopt, std::nullopt, false) == 0)
+                texts.SetItem(key, value); // the last line of an id counts
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("LoadLanguageFile"), kModule, 0, AppErrorFromException(e, kModule), {path});
+    }
+}
+
+qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts)
+{
+    QString text;
+    qint64 size = 0;
+    if (readWhole(path, text, size) == ReadResult::CannotOpen)
+        return 0;
+    if (size == 0)
+        throw AppError(62, QStringLiteral("LoadLanguageFileForCompare"),
+                       QStringLiteral("Input past end of file: ") + path);
+
+    texts.Clear();
+    qint32 withPlaceholders = 0;
+    for (const QString& line : splitLines(text)) {
+        if (line.startsWith(u'#') || trimSpaces(line).isEmpty() || line.size() < 5 || line[4] != u'=')
+            continue;
+        long id = 0;
+        if (!lineId(line, id))
+            throw AppError(AppErr::TypeMismatch, QStringLiteral("LoadLanguageFileForCompare"),
+                           QStringLiteral("Type mismatch: ") + line.left(4));
+        const QStringView part = QStringView(line).mid(5);
+        QString item;
+        if (!part.contains(u'%')) {
+            item = QStringLiteral("0-0|") + line;
+        } else {
+            int placeholders = 0;
+            for (int k = 1; k <= 9; ++k)
+                if (part.contains(QStringLiteral("%") + QString::number(k)))
+                    ++placeholders;
+            const int breaks = std::min<int>(int(part.count(QStringLiteral("%0"))), 15);
+            item = QString::number(placeholders) + u'-' + QString::number(breaks) + u'|' + line;
+            ++withPlaceholders;
+        }
+        texts.Add(item, textKey(id));
+    }
+    return withPlaceholders;
+}
+
 void FreeLanguageLibrary() {}

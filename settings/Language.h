@@ -1,12 +1,47 @@
 #pragma once
 // The user-interface language: chosen once at start-up, its language file read
 // into the text store that TL looks texts up in.
+//
+// A language file is UTF-16LE text, one text per CR LF line: four digits of
+// text id, "=" and the text ("0536=..."); lines beginning with "#" are
+// comments. The byte-order mark is kept as the first character of the first
+// line, so that line is never a text line. An id given twice keeps the later
+// text. The id must be four decimal digits.
 #include <QString>
 
 class CStringCollection;
 
+// The language in force: 7 German (the built-in texts), 999999 the
+// translators' working file "lang.txt", otherwise a language identifier.
 long& LanguageId();
 
+// The texts of the language in force, keyed "T" and the text id; empty while
+// German is in force or no language file could be read.
+CStringCollection& LanguageTexts();
+
+// Chooses the language from [General] "Lang" of the main settings file (0:
+// the user's language), the "-tl" command line or the lang.txt request, sets
+// the help file, reads the language file and, with save, stores the choice.
 void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bool save);
+
+// The file name of the language in force; empty for German and unknown ids.
 QString Lang_GetFileNameFromCurrentLanguage();
+// The file name of a language id; empty for German and unknown ids.
+QString LanguageFileName(long languageId);
+
+// Reads the file into the collection under "T" and the id. A file that cannot
+// be opened leaves the collection as it was; so does an empty one, which is
+// reported as an error.
+void LoadLanguageFile(const QString& path, CStringCollection& texts);
+
+// Reads the file for the language-file editor's checks: every line with "="
+// as fifth character (a line of only the id and "=" included) is entered
+// under "T" and the id as "P-B|" and the whole line, P the number of distinct
+// placeholders %1..%9 in the text, B the number of "%0" (at most 15). Returns
+// the number of lines whose text holds "%"; 0 when the file cannot be opened.
+// A line whose id is not a number (13), an id given twice (8) and an empty
+// file (62) raise AppError to the caller; the entries read before stay.
+qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts);
+
+// Kept for the windows' unload handlers; the text store needs no release.
 void FreeLanguageLibrary();

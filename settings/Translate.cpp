@@ -1,4 +1,7 @@
 #include "settings/Translate.h"
+#include "app/ErrorHandler.h"
+#include "settings/Language.h"
+#include "settings/StringCollection.h"
 
 // Fills the placeholders in a single pass over the text, so that text brought
 // in by a parameter is never searched again and "%10" is parameter ten.
@@ -31,7 +34,21 @@ static QString fillPlaceholders(const QString& text, const QStringList& params)
     return out;
 }
 
-QString TLv(long, const QString& german, const QStringList& params)
+QString TLv(long id, const QString& german, const QStringList& params)
 {
-    return fillPlaceholders(german, params);
+    QString text;
+    try {
+        // German is built in; another language falls back to it for every id
+        // its file lacks or leaves empty.
+        if (LanguageId() != 7 && id > 0 && LanguageTexts().Count() > 0)
+            text = LanguageTexts().Item(QStringLiteral("T") + QString::number(id));
+        if (text.isEmpty())
+            text = german;
+        return fillPlaceholders(text, params);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("TL"), QStringLiteral("z_Translate"), 0,
+                         AppErrorFromException(e, QStringLiteral("z_Translate")),
+                         {qlonglong(id), german, 0, qlonglong(params.size())});
+        return text.isEmpty() ? german : text;
+    }
 }

@@ -434,6 +434,7 @@ void frmTextInputW::cmdOK_Click()
             InputBoxCheck(txtInput->text(), bCheckForValidFilename, bCheckForValidEmail, bAllowNumbersOnly);
         if (!problem.isEmpty()) {
             MsgBoxW(problem, MsgBoxStyle::Exclamation, QString(), QString(), 0, true, 0, this);
+            activateWindow(); // back from the message, the field takes the keys again
             TextBox_SetFocus();
             return;
         }

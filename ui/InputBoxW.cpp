@@ -2,7 +2,8 @@
 
 #include "app/ErrorHandler.h"
 #include "settings/Translate.h"
-#include "system/EmailAddress.h"
+#include "system/Internet.h"
+#include "system/KeysAndScreen.h"
 #include "ui/DarkModeColors.h"
 #include "ui/MsgBoxW.h"
 #include "ui/UnicodeHelpers.h"
@@ -14,8 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -51,13 +52,6 @@ QString trimBlanks(const QString& text)
     while (end > start && text[end - 1] == QLatin1Char(' '))
         --end;
     return text.mid(start, end - start);
-}
-
-int twipsPerPixel(bool vertical)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? (vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX()) : 96.0;
-    return std::max(1, int(std::lrint(1440.0 / (dpi > 0 ? dpi : 96.0))));
 }
 
 int toPixels(double twips, int perPixel) { return int(std::lrint(twips / perPixel)); }
@@ -189,8 +183,8 @@ int WrappedLineCount(const QString& text, const QFont& font, int widthPixels)
     return lines;
 }
 
-int ScreenTwipsPerPixelX() { return twipsPerPixel(false); }
-int ScreenTwipsPerPixelY() { return twipsPerPixel(true); }
+int ScreenTwipsPerPixelX() { return std::max(1L, std::lrint(TwipsPerPixelX())); }
+int ScreenTwipsPerPixelY() { return std::max(1L, std::lrint(TwipsPerPixelY())); }
 
 frmTextInputW::frmTextInputW(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -280,8 +274,7 @@ void frmTextInputW::Init_Controls()
 
         // The height never changes; the width never drops below the first
         // layout and may grow to the primary screen's.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const int screenWidth = screen ? screen->geometry().width() : QWIDGETSIZE_MAX;
+        const int screenWidth = GetScreenWidth(true);
         setMinimumSize(MinWidth / tx, FixHeight / ty);
         setMaximumSize(std::max(screenWidth, MinWidth / tx), FixHeight / ty);
         resize(toPixels(layout_.ClientWidth, tx), FixHeight / ty);
@@ -458,6 +451,13 @@ QString InputBoxW(const QString& title, const QString& prompt, const QString& to
                   bool& canceled, int maxLength, bool isFileName, bool isRename)
 {
     try {
+        // The Enter that asked for the box may still be down; give it time to
+        // come up so that it is not taken for a confirmation.
+        constexpr int kEnter = 13;
+        for (int i = 0; i < 7 && IsKeyDown(kEnter); ++i) {
+            QThread::msleep(500);
+            QCoreApplication::processEvents();
+        }
         const QString caption = title.isEmpty() ? GetAppExeNameUnicode() : title;
         QString text;
         if (answerSeam()) {

@@ -4,6 +4,7 @@
 #include "app/ErrorHandler.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"
+#include "system/KeysAndScreen.h"
 #include "ui/DarkModeColors.h"
 #include "ui/UnicodeHelpers.h"
 
@@ -57,12 +58,7 @@ QRect ownerRectangle(const QWidget* owner)
     return {};
 }
 
-QSize primaryScreenSize()
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        return screen->geometry().size();
-    return {};
-}
+QSize fallbackLimits() { return {GetScreenWidth(true), GetScreenHeight(true, true)}; }
 
 // The message box as the program shows it: the style's buttons in their
 // classic order, answered by result code; sets that must be answered cannot
@@ -117,7 +113,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event); // fixes the box's size
-        move(MsgBoxPosition(ownerRect_, frameGeometry().size(), MsgBoxWorkArea(ownerRect_), primaryScreenSize()));
+        move(MsgBoxPosition(ownerRect_, frameGeometry().size(), MsgBoxWorkArea(ownerRect_), fallbackLimits()));
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -249,7 +245,7 @@ MsgBoxCountdownStep MsgBoxCountdownTick(int length, const QDateTime& start, cons
     return {false, MsgBoxCountdownCaption(length - elapsed)};
 }
 
-QPoint MsgBoxPosition(const QRect& owner, const QSize& box, const QRect& workArea, const QSize& primaryScreen)
+QPoint MsgBoxPosition(const QRect& owner, const QSize& box, const QRect& workArea, const QSize& fallbackLimits)
 {
     // Integer division rounds toward zero, as the centring always has.
     int x = owner.left() + (owner.width() - box.width()) / 2;
@@ -262,8 +258,8 @@ QPoint MsgBoxPosition(const QRect& owner, const QSize& box, const QRect& workAre
         bottomLimit = workArea.y() + workArea.height();
     }
     if (rightLimit == 0 || bottomLimit == 0) {
-        rightLimit = primaryScreen.width();
-        bottomLimit = primaryScreen.height() - 30;
+        rightLimit = fallbackLimits.width();
+        bottomLimit = fallbackLimits.height();
     }
     if (x + box.width() > rightLimit)
         x = rightLimit - box.width();

@@ -112,9 +112,10 @@ MsgBoxCountdownStep MsgBoxCountdownTick(int length, const QDateTime& start, cons
 // Where the box goes: centred over the owner's rectangle, then pulled back
 // inside the right and bottom edges of the work area of the owner's screen.
 // A null work area, or one whose right or bottom edge is 0, stands for "no
-// screen found": the limits are then the primary screen's width and its
-// height less 30. Left and top are not limited.
-QPoint MsgBoxPosition(const QRect& owner, const QSize& box, const QRect& workArea, const QSize& primaryScreen);
+// screen found": the right and bottom limits are then fallbackLimits (the
+// primary screen's width and its height less 30). Left and top are not
+// limited.
+QPoint MsgBoxPosition(const QRect& owner, const QSize& box, const QRect& workArea, const QSize& fallbackLimits);
 
 // The work area of the screen that holds most of the rectangle; null when the
 // rectangle lies on no screen.

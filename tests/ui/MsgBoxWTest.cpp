@@ -113,7 +113,7 @@ TEST(MsgBoxPosition, CentresOnTheOwnerAndKeepsInsideRightAndBottomOnly)
 {
     const QSize box(200, 100);
     const QRect work(0, 0, 1920, 1040);
-    const QSize primary(1920, 1080);
+    const QSize fallback(1920, 1050); // primary screen 1920 x 1080, less 30
     const struct {
         QRect owner;
         QRect workArea;
@@ -124,13 +124,13 @@ TEST(MsgBoxPosition, CentresOnTheOwnerAndKeepsInsideRightAndBottomOnly)
         {{1800, 100, 300, 200}, work, {1720, 150}}, // pulled in at the right
         {{100, 980, 400, 200}, work, {200, 940}},   // and at the bottom
         {{-300, -200, 300, 200}, work, {-250, -150}}, // left and top stay outside
-        {{1800, 1000, 300, 200}, QRect(), {1720, 950}}, // no screen: primary less 30
+        {{1800, 1000, 300, 200}, QRect(), {1720, 950}}, // no screen found
         {{1800, 100, 300, 200}, QRect(-1920, 0, 1920, 1040), {1720, 150}}, // right edge 0
         {{2000, 100, 400, 200}, QRect(1920, 0, 1280, 1000), {2100, 150}},  // second screen
         {{3100, 100, 400, 200}, QRect(1920, 0, 1280, 1000), {3000, 150}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MsgBoxPosition(c.owner, box, c.workArea, primary), c.expected)
+        EXPECT_EQ(MsgBoxPosition(c.owner, box, c.workArea, fallback), c.expected)
             << c.owner.x() << "," << c.owner.y();
 }
 

@@ -1,0 +1,149 @@
+#pragma once
+// The one message box of the program: every message, question and warning a
+// window, a run or a tool shows goes through MsgBoxW. It takes the classic
+// message-box style number (button set, icon, default button), shows the
+// system button texts in the user-interface language, can count down in its
+// caption and close itself, centres itself over its owner within the owner's
+// screen and follows dark mode. It makes no test of the run mode: callers that
+// must not show anything (the service) decide that themselves.
+//
+// The pieces the box is made of are plain functions below so that they can be
+// checked without a screen; MsgBoxW puts them together around a QMessageBox.
+#include <QDateTime>
+#include <QList>
+#include <QMessageBox>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The style number in the classic encoding.
+namespace MsgBoxStyle {
+constexpr int OkOnly = 0;
+constexpr int OkCancel = 1;
+constexpr int AbortRetryIgnore = 2;
+constexpr int YesNoCancel = 3;
+constexpr int YesNo = 4;
+constexpr int RetryCancel = 5;
+constexpr int ButtonMask = 0x0F;
+constexpr int Critical = 16;
+constexpr int Question = 32;
+constexpr int Exclamation = 48;
+constexpr int Information = 64;
+constexpr int IconMask = 0x70;
+constexpr int UserIcon = 0x80;
+constexpr int DefButton2 = 0x100;
+constexpr int DefButton3 = 0x200;
+constexpr int DefButton4 = 0x300;
+constexpr int DefButtonMask = 0x300;
+constexpr int TopMost = 0x40000;
+} // namespace MsgBoxStyle
+
+// The codes MsgBoxW returns.
+namespace MsgBoxResult {
+constexpr int NotShown = 0;
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Abort = 3;
+constexpr int Retry = 4;
+constexpr int Ignore = 5;
+constexpr int Yes = 6;
+constexpr int No = 7;
+constexpr int TimedOut = 3; // the countdown ended the box, whatever its buttons
+} // namespace MsgBoxResult
+
+// Shows the box modally and returns the code of the button that ended it,
+// MsgBoxResult::TimedOut when the countdown did, 0 when it could not be shown.
+//   prompt        the message; line breaks are CR LF
+//   buttons       style number: button set, icon, default-button bits
+//   title         caption; empty: the program's title (GetAppTitle)
+//   iconName      a picture of the program's resources (":/" + name) shown
+//                 in place of the style's icon; empty: the style's icon
+//   timeout       seconds until the box closes itself; 0 or less: never
+//   topmost       keeps the box above other windows
+//   defaultButton 2, 3 or 4 make that button the default; other values leave
+//                 the first one
+//   owner         the window to centre on; null: the active window, else the
+//                 primary screen
+int MsgBoxW(const QString& prompt, int buttons, const QString& title, const QString& iconName, int timeout,
+            bool topmost, int defaultButton, QWidget* owner);
+
+// The style the box is shown with: the icon bits replaced by UserIcon when an
+// icon name is given, TopMost when topmost, the default-button bits for 2..4.
+int MsgBoxComposeStyle(int buttons, bool withIconName, bool topmost, int defaultButton);
+
+// The result codes of the style's buttons in their order (OK/Cancel gives
+// 1, 2); empty for a button set the box does not know.
+QList<int> MsgBoxButtonCodes(int style);
+
+// The toolkit's button for a result code (Yes for 6); NoButton for others.
+QMessageBox::StandardButton MsgBoxQtButton(int code);
+
+// The code of the button that starts as the default: the one the
+// default-button bits name when the set has that many buttons, else the first.
+int MsgBoxDefaultCode(int style);
+
+// What Escape or the close command answers: Cancel when the set has it, OK
+// for OK alone; 0 for sets that must be answered (Yes/No, Abort/Retry/Ignore).
+int MsgBoxEscapeCode(int style);
+
+// The caption: with a countdown the seconds left (see below) in place of the
+// given title; else the title, or the program's title when it is empty.
+QString MsgBoxCaption(const QString& title, int timeout);
+
+// "<n> Sekunde(n)..." in the user-interface language.
+QString MsgBoxCountdownCaption(qint64 secondsLeft);
+
+// Seconds between two clock times, counted as the clock's second changes
+// (10:00:00.9 to 10:00:01.1 is one second).
+qint64 MsgBoxElapsedSeconds(const QDateTime& start, const QDateTime& now);
+
+// One tick of a countdown started at `start` for `length` seconds: either the
+// time is up, or the caption to show now.
+struct MsgBoxCountdownStep {
+    bool TimeUp = false;
+    QString Caption;
+};
+MsgBoxCountdownStep MsgBoxCountdownTick(int length, const QDateTime& start, const QDateTime& now);
+
+// Where the box goes: centred over the owner's rectangle, then pulled back
+// inside the right and bottom edges of the work area of the owner's screen.
+// A null work area, or one whose right or bottom edge is 0, stands for "no
+// screen found": the right and bottom limits are then fallbackLimits (the
+// primary screen's width and its height less 30). Left and top are not
+// limited.
+QPoint MsgBoxPosition(const QRect& owner, const QSize& box, const QRect& workArea, const QSize& fallbackLimits);
+
+// The work area of the screen that holds most of the rectangle; null when the
+// rectangle lies on no screen.
+QRect MsgBoxWorkArea(const QRect& ownerRect);
+
+// The Qt translation of the system button texts (OK, Cancel, Yes, No ...)
+// that goes with a program language id: "de" for 7, "en" for 9, "pt_BR" for
+// 1046; empty for the translators' own file (999999) and unknown ids.
+QString SystemButtonLocaleName(long languageId);
+
+// Puts the button texts into that language (once per change of language).
+void UseSystemButtonLanguage(long languageId);
+
+// The text with its CR LF (and lone CR) line breaks as "\n", the form the
+// toolkit's text widgets break lines at.
+QString LineBreaksToNewlines(const QString& text);
+
+// Everything the box would show, for a stand-in that answers without a screen.
+struct MsgBoxRequest {
+    QString Prompt;
+    QString Caption;
+    int Style = 0;
+    QString IconName;
+    int Timeout = 0;
+    QWidget* Owner = nullptr;
+};
+using MsgBoxAnswer = std::function<int(const MsgBoxRequest&)>;
+
+// With an answer set, MsgBoxW returns its result instead of showing the box;
+// an empty answer restores the real box. Tests of callers use this.
+void SetMsgBoxAnswer(MsgBoxAnswer answer);

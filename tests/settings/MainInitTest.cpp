@@ -20,10 +20,10 @@ namespace {
 // it, and keeps it until its standard input closes.
 TEST(HolderProcess, Hold)
 {
-    const QString spec = qEnvironmentVariable("DORADER_MUTEX_HOLD");
-    if (spec.isEmpty())
+    const QString request = qEnvironmentVariable("DORADER_MUTEX_HOLD");
+    if (request.isEmpty())
         GTEST_SKIP() << "runs only as a holder process";
-    const QStringList parts = spec.split(u'\n');
+    const QStringList parts = request.split(u'\n');
     ASSERT_EQ(parts.size(), 3);
     NamedMutex mutex;
     const bool held = mutex.Acquire(parts[0], parts[1],

@@ -3,7 +3,6 @@
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
-#include "scheduler/SchedulerState.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"

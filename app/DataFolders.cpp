@@ -1,6 +1,7 @@
 #include "app/ProgramPaths.h"
 #include "app/ErrorHandler.h"
 #include "app/RunMode.h"
+#include "platform/MachineDataFolder.h"
 #include "system/DateValue.h"
 
 #include <QDir>
@@ -30,19 +31,6 @@ bool ensureOneLevel(const QString& path)
     return QFileInfo(path).isDir() || QDir().mkdir(path);
 }
 
-// The machine-wide data folder: DORADER_DATA when set (tests and portable
-// installs), else the user's data folder with "Dorader4" below it.
-QString machineDataFolder()
-{
-    const QString env = qEnvironmentVariable("DORADER_DATA");
-    if (!env.isEmpty())
-        return QDir::cleanPath(QDir(env).absolutePath());
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base) + QStringLiteral("/Dorader4");
-}
-
 } // namespace
 
 QString InitMainAll()
@@ -51,7 +39,7 @@ QString InitMainAll()
     auto& c = Constants();
     try {
         c.OneSecond = 0.000011574;
-        p.MachineDataFolder = machineDataFolder();
+        p.MachineDataFolder = MachineDataFolderFromEnvironment();
         if (!ensurePath(p.MachineDataFolder))
             return cantCreate(p.MachineDataFolder);
         p.GlobalDataFile = p.MachineDataFolder + QStringLiteral("/Global.data");

@@ -1,9 +1,15 @@
 #include "settings/MainInit.h"
+#include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
+#include "platform/MachineDataFolder.h"
+#include "platform/NamedMutex.h"
 #include "system/DateTimeFormats.h"
+#include "system/SystemInfo.h"
+#include "ui/UnicodeHelpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 ProgramVersionInfo& ProgramVersion()
@@ -12,24 +18,101 @@ ProgramVersionInfo& ProgramVersion()
     return v;
 }
 
-void InitMain()
+QString ProgramVersionText(int major, int minor, int revision)
 {
-    ErrorCount() = 0;
-    auto& p = Paths();
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    p.AppFolder = exe.absolutePath();
-    p.AppExeName = exe.completeBaseName();
-    p.AppFullPath = exe.absoluteFilePath();
-    p.DataFolder = p.AppFolder;
-    p.LogFolder = p.AppFolder;
-    auto& v = ProgramVersion();
-    v.Major = DORADER_VERSION_MAJOR;
-    v.Minor = DORADER_VERSION_MINOR;
-    v.Revision = DORADER_VERSION_REVISION;
-    v.Text = QStringLiteral("%1.%2").arg(v.Major).arg(v.Minor);
-    if (v.Revision > 0)
-        v.Text += QStringLiteral(".%1").arg(v.Revision);
-    InitTimeFormat();
+    QString text = QStringLiteral("%1.%2").arg(major).arg(minor);
+    if (revision > 0)
+        text += QStringLiteral(".%1").arg(revision);
+    return text;
 }
 
-void xReleaseAppMutex() {}
+WindowsVersionFlagsInfo& WindowsVersionFlags()
+{
+    static WindowsVersionFlagsInfo f;
+    return f;
+}
+
+QString& SystemDrive()
+{
+    static QString drive;
+    return drive;
+}
+
+NamedMutex& AppMutexHandle()
+{
+    static NamedMutex mutex;
+    return mutex;
+}
+
+QString ProgramMutexName() { return QStringLiteral("Global\\") + Globals().ProgramName + QStringLiteral("4"); }
+
+QString ProgramMutexFolder() { return MachineDataFolderFromEnvironment() + QStringLiteral("/temp"); }
+
+void InitMain()
+{
+    int step = 1;
+    try {
+        auto& flags = WindowsVersionFlags();
+        flags.Win7 = IsWin7();
+        flags.Win10 = IsWin10();
+        flags.Win10OrLater = IsWin10OrLater();
+        flags.Win11 = IsWin11();
+
+        step = 2;
+        ErrorCount() = 0;
+
+        step = 3;
+        SystemDrive() = qEnvironmentVariable("systemdrive");
+
+        step = 4;
+        auto& p = Paths();
+        const QFileInfo exe(QCoreApplication::applicationFilePath());
+        p.AppFolder = GetAppPathUnicode();
+        if (p.AppFolder.isEmpty())
+            p.AppFolder = exe.absolutePath();
+        p.AppExeName = GetAppExeNameUnicode();
+        if (p.AppExeName.isEmpty())
+            p.AppExeName = exe.completeBaseName();
+        p.AppFullPath = GetAppFullPathUnicode();
+        if (p.AppFullPath.isEmpty())
+            p.AppFullPath = p.AppFolder + u'/' + p.AppExeName;
+
+        // The version is the build's own: program files here carry no
+        // version resource.
+        step = 5;
+        auto& v = ProgramVersion();
+        v.Major = DORADER_VERSION_MAJOR;
+        v.Minor = DORADER_VERSION_MINOR;
+        v.Revision = DORADER_VERSION_REVISION;
+
+        step = 6;
+        p.DataFolder = p.AppFolder;
+        p.LogFolder = p.AppFolder;
+
+        step = 7;
+        v.Text = ProgramVersionText(v.Major, v.Minor, v.Revision);
+
+        step = 8;
+        flags.NT4OrLater = xIsOS(OS_NT4ORGREATER);
+
+        step = 9;
+        InitTimeFormat();
+
+        // Not checked: a program that cannot take its mutex still runs.
+        step = 10;
+        AppMutexHandle().Acquire(ProgramMutexFolder(), ProgramMutexName(), NamedMutex::Kind::Shared);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("InitMain"), QStringLiteral("modMainInit"), step,
+                         AppErrorFromException(e, QStringLiteral("InitMain")));
+    }
+}
+
+void xReleaseAppMutex()
+{
+    try {
+        AppMutexHandle().Release();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("xReleaseAppMutex"), QStringLiteral("z_MainInit"), 0,
+                         AppErrorFromException(e, QStringLiteral("xReleaseAppMutex")));
+    }
+}

@@ -1,4 +1,5 @@
 #include "ui/DarkMode.h"
+#include "settings/ProgramLog.h"
 
 #include <QPalette>
 #include <QWidget>
@@ -10,6 +11,8 @@ DarkModeColorSet& DarkModeColors()
 }
 
 void Init_DarkModeColors() { DarkModeColors() = DarkModeColorSet{}; }
+
+bool DarkModeOn() { return CurrentLogOptions().ThemeDarkMode; }
 
 QColor ColorFromWin(long color)
 {

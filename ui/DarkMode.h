@@ -42,6 +42,9 @@ struct DarkModeColorSet {
 DarkModeColorSet& DarkModeColors();
 void Init_DarkModeColors();
 
+// True while the program option [Options] "ThemeDarkMode" is 1.
+bool DarkModeOn();
+
 // A Windows colour value (0x00BBGGRR) as a QColor.
 QColor ColorFromWin(long color);
 

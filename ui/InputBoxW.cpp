@@ -4,7 +4,7 @@
 #include "settings/Translate.h"
 #include "system/Internet.h"
 #include "system/KeysAndScreen.h"
-#include "ui/DarkModeColors.h"
+#include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 #include "ui/UnicodeHelpers.h"
 
@@ -232,8 +232,8 @@ frmTextInputW::frmTextInputW(QWidget* owner)
 
         QPalette pal = palette();
         if (DarkModeOn()) {
-            const QColor back = DarkColor(DarkModeColors().Background);
-            const QColor text = DarkColor(DarkModeColors().Text);
+            const QColor back = ColorFromWin(DarkModeColors().DarkBackColor);
+            const QColor text = ColorFromWin(DarkModeColors().DarkTextColor);
             for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
                 pal.setColor(role, back);
             for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})

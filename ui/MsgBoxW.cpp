@@ -5,7 +5,7 @@
 #include "settings/Language.h"
 #include "settings/Translate.h"
 #include "system/KeysAndScreen.h"
-#include "ui/DarkModeColors.h"
+#include "ui/DarkMode.h"
 #include "ui/UnicodeHelpers.h"
 
 #include <QAbstractButton>
@@ -92,8 +92,8 @@ public:
         if (DarkModeOn()) {
             // The dialog's background and its text; the buttons keep their look.
             QPalette pal = palette();
-            pal.setColor(QPalette::Window, DarkColor(DarkModeColors().Background));
-            pal.setColor(QPalette::WindowText, DarkColor(DarkModeColors().Text));
+            pal.setColor(QPalette::Window, ColorFromWin(DarkModeColors().DarkBackColor));
+            pal.setColor(QPalette::WindowText, ColorFromWin(DarkModeColors().DarkTextColor));
             setPalette(pal);
         }
     }

@@ -5,7 +5,7 @@
 #include "app/AppTitle.h"
 #include "settings/Language.h"
 #include "settings/ProgramLog.h"
-#include "ui/DarkModeColors.h"
+#include "ui/DarkMode.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -246,6 +246,7 @@ void readRow(const ProgramOptionKey& row, LoadContext& c, ProgramOptions& option
 void applyDateTimeFormats(const ProgramOptions& o)
 {
     DateTimeFormats& f = TimeFormats();
+    TimeFormatWeekRules() = WeekRules{o.FirstDayOfWeek, o.FirstWeekOfYear};
     if (o.DateTimeFormat != 0) {
         f.DateTimeDisplayFormat = o.UserDateTimeFormat;
         f.DateDisplayFormat = o.UserDateFormat;

@@ -2,6 +2,10 @@
 #include "system/Sound.h"
 #include "system/Systray.h"
 #include "tests/common/TestSupport.h"
+#include "app/ProgramPaths.h"
+#include "platform/NamedMutex.h"
+
+#include <QElapsedTimer>
 
 #include <QLineEdit>
 #include <QTest>
@@ -106,6 +110,18 @@ TEST(Screen, TwipsFromDotsPerInch)
     EXPECT_EQ(ScreenMeasure(1080 - 30, true, t), 1050);
     EXPECT_EQ(ScreenMeasure(1080 - 30, false, t), 15750);
     EXPECT_GT(GetScreenWidth(true), 0); // the offscreen screen has a size
+}
+
+TEST(InstanceWait, FreeAtOnceHeldUntilTheLimit)
+{
+    testing_support::InitProgramFolders();
+    EXPECT_TRUE(WaitForMutexRelease(QStringLiteral("DoraderWaitTest"), 5000, 500));
+    NamedMutex held;
+    ASSERT_TRUE(held.Acquire(Paths().TempFolder, QStringLiteral("Global\\DoraderWaitTest"), NamedMutex::Kind::Exclusive));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(WaitForMutexRelease(QStringLiteral("DoraderWaitTest"), 1000, 200));
+    EXPECT_GE(t.elapsed(), 1000);
 }
 
 TEST(Sound, MissingFileNeverBlocks)

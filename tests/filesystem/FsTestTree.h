@@ -5,8 +5,11 @@
 #include "platform/NativeName.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <stdexcept>
@@ -26,8 +29,10 @@ public:
     }
     ~Tree()
     {
-        // Whatever a test left read-only must still go.
-        const QByteArray cmd = "chmod -R u+rwx '" + QFile::encodeName(m_dir.path()) + "' 2>/dev/null";
+        // Whatever a test left read-only, or named in bytes that are not
+        // UTF-8, must still go.
+        const QByteArray dir = QFile::encodeName(m_dir.path());
+        const QByteArray cmd = "chmod -R u+rwx '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'";
         [[maybe_unused]] int rc = std::system(cmd.constData());
     }
 
@@ -52,6 +57,30 @@ public:
     {
         struct stat st {};
         return ::lstat(bytes(rel).constData(), &st) == 0;
+    }
+    QByteArray read(const QByteArray& rel) const
+    {
+        QByteArray content;
+        const int fd = ::open(bytes(rel).constData(), O_RDONLY);
+        char buffer[4096];
+        ssize_t n;
+        while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+            content.append(buffer, n);
+        if (fd >= 0)
+            ::close(fd);
+        return content;
+    }
+    // The names in a folder, "." and ".." left out.
+    QList<QByteArray> list(const QByteArray& rel) const
+    {
+        QList<QByteArray> names;
+        if (DIR* dir = ::opendir(bytes(rel).constData())) {
+            while (dirent* e = ::readdir(dir))
+                if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                    names << QByteArray(e->d_name);
+            ::closedir(dir);
+        }
+        return names;
     }
     void chmod(const QByteArray& rel, mode_t mode) const { check(::chmod(bytes(rel).constData(), mode) == 0, rel); }
 

@@ -1,6 +1,7 @@
 #include "filesystem/FileTimes.h"
 #include "app/ErrorHandler.h"
 #include "filesystem/LongPath.h"
+#include "filesystem/SystemError.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
@@ -25,18 +26,7 @@ namespace {
 const QString kModule = QStringLiteral("z_Filesystem");
 const qint64 kEpochJulianDay = QDate(1899, 12, 30).toJulianDay();
 
-QString lastErrorText(int err)
-{
-    SetLastSystemErrorFromErrno(err);
-    return GetWin32ErrorText(Win32ErrorFromErrno(err));
-}
 
-QString withoutTrailingSlash(const QString& path)
-{
-    if (path.size() > 1 && path.endsWith(u'/'))
-        return path.chopped(1);
-    return path;
-}
 
 bool localTime(const FileTime& time, struct tm* out)
 {
@@ -79,7 +69,7 @@ double dateOf(const FileTime& time, const QString& path, bool dateOnly, const ch
 double dateOfPath(const QString& path, bool creation, const char* marker)
 {
     FindData data;
-    if (path.isEmpty() || !FindEntry(withoutTrailingSlash(path), data))
+    if (path.isEmpty() || !FindEntry(WithoutTrailingSlash(path), data))
         return 0;
     return dateOf(creation ? data.CreationTime : data.LastWriteTime, path, false, marker);
 }
@@ -342,10 +332,10 @@ QString xCopyFileAttributeW(const QString& sourcePath, const QString& targetPath
         quint32 word = 0;
         if (!ReadWin32Attributes(MakeLongPath(sourcePath), &word))
             return TL(2898, QStringLiteral("Die Attribute des Ordners '%1' konnten nicht ermittelt werden: %2 (%3)"),
-                      sourcePath, lastErrorText(errno), QStringLiteral("xCopyFileAttributeW"));
+                      sourcePath, ErrnoText(errno), QStringLiteral("xCopyFileAttributeW"));
         if (!WriteWin32Attributes(MakeLongPath(targetPath), word))
             return TL(2899, QStringLiteral("Die Attribute des Ordners '%1' konnten nicht geändert werden: %2 (%3)"),
-                      targetPath, lastErrorText(errno), QStringLiteral("xCopyFileAttributeW"));
+                      targetPath, ErrnoText(errno), QStringLiteral("xCopyFileAttributeW"));
         return QString();
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("xCopyFileAttributeW"), kModule, 10, AppErrorFromException(e, kModule),
@@ -369,12 +359,12 @@ QString xCopyFileDate_W(const QString& sourcePath, const QString& targetPath)
         PathAt at(target);
         struct stat st {};
         if (!at.IsValid() || ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            result = QStringLiteral("CreateFile: ") + lastErrorText(at.IsValid() ? errno : at.Error());
+            result = QStringLiteral("CreateFile: ") + ErrnoText(at.IsValid() ? errno : at.Error());
         } else {
             step = 40;
             const struct timespec times[2] = {toTimespec(source.LastAccessTime), toTimespec(source.LastWriteTime)};
             if (::utimensat(at.Dir(), at.Name(), times, AT_SYMLINK_NOFOLLOW) != 0)
-                result = QStringLiteral("SetFileTime: ") + lastErrorText(errno);
+                result = QStringLiteral("SetFileTime: ") + ErrnoText(errno);
         }
         step = 50;
         // The target ends with the source's attributes, whatever it had.
@@ -404,13 +394,13 @@ QString xChangeFileDate_W(const QString& path, double& date)
                           folder ? O_RDONLY | O_DIRECTORY | O_CLOEXEC : O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         }
         if (fd < 0)
-            return QStringLiteral("CreateFile: ") + lastErrorText(at.IsValid() ? errno : at.Error())
+            return QStringLiteral("CreateFile: ") + ErrnoText(at.IsValid() ? errno : at.Error())
                 + QStringLiteral(" (") + path + u')';
         step = 30;
         const struct timespec times[2] = {toTimespec(time), toTimespec(time)};
         QString result;
         if (::futimens(fd, times) != 0)
-            result = QStringLiteral("SetFileTime: ") + lastErrorText(errno) + QStringLiteral(" (") + path + u')';
+            result = QStringLiteral("SetFileTime: ") + ErrnoText(errno) + QStringLiteral(" (") + path + u')';
         ::close(fd);
         return result;
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "filesystem/FileTimes.h"
 #include "filesystem/LongLoop.h"
 #include "filesystem/LongPath.h"
+#include "filesystem/SystemError.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
@@ -23,18 +24,7 @@ namespace {
 const QString kModule = QStringLiteral("z_Filesystem");
 constexpr long kErrorCancelled = 1223;
 
-QString errnoText(int err)
-{
-    SetLastSystemErrorFromErrno(err);
-    return GetWin32ErrorText(Win32ErrorFromErrno(err));
-}
 
-QString withoutTrailingSlash(const QString& path)
-{
-    if (path.size() > 1 && path.endsWith(u'/'))
-        return path.chopped(1);
-    return path;
-}
 
 // The user may make a folder's entries deletable: the owner's write and
 // search permission on the folder they are in.
@@ -117,22 +107,22 @@ public:
 
 private:
     void addFileError(const QString& text) { m_error += text + u' '; }
-    void addFolderError(int err, const QString& path) { m_error += errnoText(err) + u'(' + path + QStringLiteral(") "); }
+    void addFolderError(int err, const QString& path) { m_error += ErrnoText(err) + u'(' + path + QStringLiteral(") "); }
 
     bool deleteFile(int dirFd, const QByteArray& name, const QString& path)
     {
         if (::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT)
             return true;
         const int first = errno;
-        QString text = errnoText(first) + QStringLiteral(" (") + path + u')';
+        QString text = ErrnoText(first) + QStringLiteral(" (") + path + u')';
         if (permissionError(first)) {
             if (!makeEntriesDeletable(dirFd)) {
-                addFileError(text + QStringLiteral(" SetFA: ") + errnoText(errno));
+                addFileError(text + QStringLiteral(" SetFA: ") + ErrnoText(errno));
                 return false;
             }
             if (::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT)
                 return true;
-            text = errnoText(errno) + QStringLiteral(" (") + path + u')';
+            text = ErrnoText(errno) + QStringLiteral(" (") + path + u')';
         }
         addFileError(text);
         return false;
@@ -200,7 +190,7 @@ bool folderAt(const QString& path, struct stat* st)
 {
     if (path.isEmpty())
         return false;
-    PathAt at(MakeLongPath(withoutTrailingSlash(path)));
+    PathAt at(MakeLongPath(WithoutTrailingSlash(path)));
     return at.IsValid() && ::fstatat(at.Dir(), at.Name(), st, 0) == 0 && S_ISDIR(st->st_mode);
 }
 
@@ -223,7 +213,7 @@ bool xExistFolder_W2(const QString& path, FindData& data)
         struct stat st {};
         if (!folderAt(path, &st))
             return false;
-        FindEntry(withoutTrailingSlash(path), data);
+        FindEntry(WithoutTrailingSlash(path), data);
         return true;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("xExistFolder_W2"), kModule, 10, AppErrorFromException(e, kModule), {path});
@@ -265,7 +255,7 @@ int xCreatePath_W(const QString& path, QString& errorText)
                 // A file where a folder should be reads as "not a folder";
                 // it is reported as the existing entry it is.
                 const int err = errno == ENOTDIR ? EEXIST : errno;
-                errorText = errnoText(err);
+                errorText = ErrnoText(err);
                 result = 0;
                 break;
             }
@@ -335,7 +325,7 @@ int xDeleteFolder_W(const QString& pathIn, QString& errorText, bool progress, bo
 {
     RunStateHold hold;
     int step = 10;
-    const QString path = withoutTrailingSlash(pathIn);
+    const QString path = WithoutTrailingSlash(pathIn);
     try {
         step = 20;
         PathAt at(MakeLongPath(path));

@@ -1,6 +1,7 @@
 #include "filesystem/LogTrim.h"
 #include "app/ErrorHandler.h"
 #include "filesystem/LongPath.h"
+#include "filesystem/SystemError.h"
 #include "platform/DeepPath.h"
 #include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
@@ -20,11 +21,6 @@ namespace {
 const QString kModule = QStringLiteral("z_Filesystem");
 constexpr qsizetype kBlockSize = 8192;
 
-QString errnoText(int err)
-{
-    SetLastSystemErrorFromErrno(err);
-    return GetWin32ErrorText(Win32ErrorFromErrno(err));
-}
 
 // ---- reading a time stamp ---------------------------------------------------
 
@@ -111,32 +107,12 @@ private:
         return names;
     }
 
-    QString named(const QString& format) const
-    {
-        const QString n = format.toLower();
-        if (n == u"general date")
-            return LocaleShortDateFormat(m_locale) + u' ' + LocaleTimeFormat(m_locale);
-        if (n == u"long date")
-            return LocaleLongDateFormat(m_locale);
-        if (n == u"medium date")
-            return QStringLiteral("dd-mmm-yy");
-        if (n == u"short date")
-            return LocaleShortDateFormat(m_locale);
-        if (n == u"long time")
-            return LocaleTimeFormat(m_locale);
-        if (n == u"medium time")
-            return QStringLiteral("hh:nn AMPM");
-        if (n == u"short time")
-            return QStringLiteral("hh:nn");
-        return format;
-    }
-
     // Walks the format as the date formatter writes it.
     bool run(const QString& formatIn, int depth)
     {
         if (depth > 3)
             return false;
-        const QString format = named(formatIn);
+        const QString format = ExpandNamedDateFormat(formatIn, m_locale);
         bool lastWasHour = false;
         for (int i = 0; i < format.size();) {
             const QChar c = format[i];
@@ -459,7 +435,7 @@ private:
         m_tmp = tmp.IsValid() ? ::openat(tmp.Dir(), tmp.Name(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
         if (m_tmp < 0)
             return TL(5085, QStringLiteral("Die Datei '%1' konnte nicht erstellt werden. (%2)"), temporaryPath(),
-                      errnoText(tmp.IsValid() ? errno : tmp.Error()));
+                      ErrnoText(tmp.IsValid() ? errno : tmp.Error()));
         static const char kBom[] = {char(0xFF), char(0xFE)};
         if (!writeAll(m_tmp, kBom, 2))
             return writeFailed(temporaryPath(), errno);
@@ -501,7 +477,7 @@ private:
             || now.st_dev != read.st_dev || now.st_ino != read.st_ino) {
             removeTemporary();
             return TL(3770, QStringLiteral("Beim Zugriff auf die Datei '%1' trat ein Fehler auf: %2 (%3)"), m_path,
-                      errnoText(ESTALE), QStringLiteral("Cut_Logfile"));
+                      ErrnoText(ESTALE), QStringLiteral("Cut_Logfile"));
         }
         if (::renameat(tmp.Dir(), tmp.Name(), log.Dir(), log.Name()) != 0) {
             const int err = errno;
@@ -513,18 +489,18 @@ private:
 
     QString openFailed(int err) const
     {
-        return TL(2746, QStringLiteral("Die Datei '%1' konnte nicht geöffnet werden: %2"), m_path, errnoText(err));
+        return TL(2746, QStringLiteral("Die Datei '%1' konnte nicht geöffnet werden: %2"), m_path, ErrnoText(err));
     }
 
     QString readFailed(int err) const
     {
-        return TL(2884, QStringLiteral("Beim Lesen von Datei '%1' ist ein Fehler aufgetreten: %2"), m_path, errnoText(err));
+        return TL(2884, QStringLiteral("Beim Lesen von Datei '%1' ist ein Fehler aufgetreten: %2"), m_path, ErrnoText(err));
     }
 
     static QString writeFailed(const QString& path, int err)
     {
         return TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
-                  errnoText(err));
+                  ErrnoText(err));
     }
 
     const QString m_path;
@@ -565,14 +541,14 @@ QString xSaveTextToFile(const QString& path, const QString& text, bool ansi)
         QSaveFile file(MakeLongPath(path));
         errno = 0;
         if (!file.open(QIODevice::WriteOnly))
-            return errnoText(errno ? errno : EACCES);
+            return ErrnoText(errno ? errno : EACCES);
         const QByteArray bytes = ansi ? ToAnsiCodePage(text)
                                       : QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         errno = 0;
         if (file.write(bytes) != bytes.size() || !file.commit()) {
             const int err = errno ? errno : EIO;
             file.cancelWriting();
-            return errnoText(err);
+            return ErrnoText(err);
         }
         return QString();
     } catch (const std::exception& e) {

@@ -28,7 +28,8 @@ class DateParser {
 public:
     DateParser(const QString& text, const QLocale& locale) : m_text(text), m_locale(locale) {}
 
-    bool parse(const QString& format, QDateTime* moment)
+    // The moment in a format whose named form is already expanded.
+    bool parse(const QString& format, QDate* date, QTime* time)
     {
         m_twelveHour = format.contains(QLatin1String("AMPM"), Qt::CaseInsensitive)
             || format.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
@@ -41,12 +42,9 @@ public:
                 return false;
             hour = hour % 12 + (m_pm ? 12 : 0);
         }
-        const QDate date(m_year, m_month, m_day);
-        const QTime time(hour, m_minute, m_second);
-        if (!date.isValid() || !time.isValid())
-            return false;
-        *moment = QDateTime(date, time);
-        return true;
+        *date = QDate(m_year, m_month, m_day);
+        *time = QTime(hour, m_minute, m_second);
+        return date->isValid() && time->isValid();
     }
 
 private:
@@ -112,7 +110,7 @@ private:
     {
         if (depth > 3)
             return false;
-        const QString format = ExpandNamedDateFormat(formatIn, m_locale);
+        const QString format = depth > 0 ? ExpandNamedDateFormat(formatIn, m_locale) : formatIn;
         bool lastWasHour = false;
         for (int i = 0; i < format.size();) {
             const QChar c = format[i];
@@ -135,7 +133,8 @@ private:
                 i += 2;
                 continue;
             }
-            if (startsWith("AMPM")) {
+            const bool marker = lc == u'a'; // every AM/PM form begins with "a"
+            if (marker && startsWith("AMPM")) {
                 int which = 0;
                 if (!word({m_locale.amText(), m_locale.pmText()}, &which))
                     return false;
@@ -143,7 +142,7 @@ private:
                 i += 4;
                 continue;
             }
-            if (startsWith("AM/PM") || startsWith("A/P")) {
+            if (marker && (startsWith("AM/PM") || startsWith("A/P"))) {
                 const bool full = startsWith("AM/PM");
                 int which = 0;
                 if (!word(full ? QStringList{QStringLiteral("AM"), QStringLiteral("PM")}
@@ -298,7 +297,8 @@ qsizetype findLineEnd(const QByteArray& bytes, qsizetype from)
 class LogTrimmer {
 public:
     LogTrimmer(const QString& path, int days, const QDate& today)
-        : m_path(path), m_days(days), m_today(today), m_format(TimeFormats().DateTimeDisplayFormat)
+        : m_path(path), m_days(days), m_today(today),
+          m_format(ExpandNamedDateFormat(TimeFormats().DateTimeDisplayFormat, m_locale))
     {}
 
     ~LogTrimmer()
@@ -363,10 +363,13 @@ private:
         const qsizetype dash = line.indexOf(QLatin1String(" - "));
         if (dash < 0)
             return false;
-        QDateTime moment;
-        if (!ParseDateTimeByFormat(line.left(dash), m_format, &moment))
+        const QString stamp = line.left(dash);
+        DateParser parser(stamp, m_locale);
+        QDate date;
+        QTime time;
+        if (!parser.parse(m_format, &date, &time))
             return false;
-        return moment.date().daysTo(m_today) >= m_days;
+        return date.daysTo(m_today) >= m_days;
     }
 
     // Measures the old lines at the start. False when a read fails.
@@ -506,6 +509,7 @@ private:
     const QString m_path;
     const int m_days;
     const QDate m_today;
+    const QLocale m_locale = QLocale::system();
     const QString m_format;
     int m_log = -1;
     int m_tmp = -1;
@@ -519,7 +523,12 @@ bool ParseDateTimeByFormat(const QString& text, const QString& format, QDateTime
 {
     const QLocale locale = QLocale::system();
     DateParser parser(text, locale);
-    return parser.parse(format, moment);
+    QDate date;
+    QTime time;
+    if (!parser.parse(ExpandNamedDateFormat(format, locale), &date, &time))
+        return false;
+    *moment = QDateTime(date, time);
+    return true;
 }
 
 QString Cut_Logfile(const QString& path, int days) { return Cut_Logfile(path, days, QDate::currentDate()); }

@@ -7,8 +7,8 @@
 
 DateTimeFormats& TimeFormats()
 {
-    static DateTimeFormats f{QStringLiteral("dd/mm/yyyy hh:nn:ss"), QStringLiteral("dd/mm/yyyy"),
-                             QStringLiteral("hh:nn:ss")};
+    static DateTimeFormats f{QStringLiteral("dd/mm/yyyy"), QStringLiteral("hh:nn:ss"),
+                             QStringLiteral("dd/mm/yyyy hh:nn:ss")};
     return f;
 }
 

@@ -22,8 +22,7 @@ struct FolderEntry {
 // system returns them. False with errno set when the folder cannot be read.
 bool ListFolder(int fd, std::vector<FolderEntry>& entries);
 
-// The device and inode of an open folder, or of `name` in it (links not
-// followed). False with errno set on failure.
+// The device and inode of an open folder. False with errno set on failure.
 bool FolderIdOf(int fd, FolderId& id);
 
 // Levels whose handles stay open; below this depth a walk closes the handle of

@@ -77,7 +77,8 @@ QString copyModeName(int mode)
 // fewer than 32 bits per pixel.
 bool ownIcon(const QString& iconPath, QIcon& icon)
 {
-    if (!ProfileFileExists(iconPath))
+    // A picture needs the window system; a process without it shows no icons.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !ProfileFileExists(iconPath))
         return false;
     IconFile file;
     if (!file.LoadIconFile(iconPath) || file.ImageCount() != 1)

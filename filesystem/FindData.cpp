@@ -9,15 +9,6 @@
 #include <sys/xattr.h>
 
 namespace {
-QByteArray lastPart(const QByteArray& path)
-{
-    qsizetype end = path.size();
-    while (end > 1 && path.at(end - 1) == '/')
-        --end;
-    const qsizetype slash = path.lastIndexOf('/', end - 1);
-    return path.mid(slash + 1, end - slash - 1);
-}
-
 bool archiveCleared(const QByteArray& nativePath)
 {
     char value[8] = {};
@@ -65,7 +56,7 @@ bool FillFindData(const QByteArray& nativePath, FindData& out)
     struct statx stx {};
     if (::statx(AT_FDCWD, nativePath.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
         return false;
-    const QByteArray name = lastPart(nativePath);
+    const QByteArray name = LastPathPart(nativePath);
     const qint64 size = S_ISREG(stx.stx_mode) ? qint64(stx.stx_size) : 0;
     out.FileName = PathFromNative(name);
     out.Mode = stx.stx_mode;

@@ -120,3 +120,87 @@ bool HasEscapedBytes(const QString& path)
             return true;
     return false;
 }
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
+
+SysPath::SysPath(const QString& path) { resolve(NativePathBytes(path)); }
+SysPath::SysPath(const QByteArray& nativePath) { resolve(nativePath); }
+
+SysPath::~SysPath()
+{
+    if (m_dirFd >= 0) {
+        const int saved = errno;
+        ::close(m_dirFd);
+        errno = saved;
+    }
+}
+
+void SysPath::resolve(const QByteArray& nativePath)
+{
+    m_path = nativePath;
+    if (nativePath.size() < PATH_MAX)
+        return;
+    qsizetype end = nativePath.size();
+    while (end > 1 && nativePath.at(end - 1) == '/')
+        --end;
+    const qsizetype lastSlash = nativePath.lastIndexOf('/', end - 1);
+    if (lastSlash <= 0)
+        return;
+    const QByteArray name = nativePath.mid(lastSlash + 1, end - lastSlash - 1);
+
+    // Open the folder in pieces that each end at a separator.
+    constexpr qsizetype kPiece = PATH_MAX / 2;
+    int dirFd = AT_FDCWD;
+    qsizetype pos = 0;
+    const int savedErrno = errno;
+    while (pos < lastSlash) {
+        qsizetype cut = lastSlash;
+        if (cut - pos > kPiece) {
+            cut = nativePath.lastIndexOf('/', pos + kPiece);
+            if (cut <= pos)
+                break; // a single name longer than any file system allows
+        }
+        const QByteArray piece = nativePath.mid(pos, cut - pos);
+        const int next = ::openat(dirFd, piece.isEmpty() ? "/" : piece.constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd != AT_FDCWD)
+            ::close(dirFd);
+        if (next < 0) {
+            dirFd = -1;
+            break;
+        }
+        dirFd = next;
+        pos = cut + 1;
+    }
+    errno = savedErrno;
+    if (dirFd < 0 || dirFd == AT_FDCWD || pos < lastSlash) {
+        if (dirFd >= 0 && dirFd != AT_FDCWD)
+            ::close(dirFd);
+        return;
+    }
+    m_dirFd = dirFd;
+    m_path = "/proc/self/fd/" + QByteArray::number(dirFd) + '/' + name;
+}
+
+QByteArray SiblingPath(const QByteArray& nativePath, const QByteArray& name)
+{
+    qsizetype end = nativePath.size();
+    while (end > 1 && nativePath.at(end - 1) == '/')
+        --end;
+    const qsizetype slash = nativePath.lastIndexOf('/', end - 1);
+    if (slash < 0)
+        return name;
+    return nativePath.left(slash + 1) + name;
+}
+
+QByteArray LastPathPart(const QByteArray& nativePath)
+{
+    qsizetype end = nativePath.size();
+    while (end > 1 && nativePath.at(end - 1) == '/')
+        --end;
+    const qsizetype slash = nativePath.lastIndexOf('/', end - 1);
+    return nativePath.mid(slash + 1, end - slash - 1);
+}

@@ -22,3 +22,33 @@ QString PathFromNative(QByteArrayView bytes);
 // True when the path holds an escaped byte, i.e. the name on disk is not
 // valid UTF-8 and must not be handed to Qt's file classes.
 bool HasEscapedBytes(const QString& path);
+
+// A path for a system call that works at any length. Paths shorter than
+// PATH_MAX are used as they are. A longer one has its folder opened piece by
+// piece (relative opens, each piece below PATH_MAX) and is then reached as
+// "/proc/self/fd/<folder>/<name>", which every path-based call accepts; the
+// folder stays open as long as the object lives. When that fails, c_str()
+// is the full path and the call reports the system's own error.
+class SysPath {
+public:
+    explicit SysPath(const QString& path);
+    explicit SysPath(const QByteArray& nativePath);
+    ~SysPath();
+    SysPath(const SysPath&) = delete;
+    SysPath& operator=(const SysPath&) = delete;
+
+    const char* c_str() const { return m_path.constData(); }
+    const QByteArray& bytes() const { return m_path; }
+
+private:
+    void resolve(const QByteArray& nativePath);
+    QByteArray m_path;
+    int m_dirFd = -1;
+};
+
+// The native path of the entry named `name` in the folder of `nativePath`
+// (its last part replaced).
+QByteArray SiblingPath(const QByteArray& nativePath, const QByteArray& name);
+
+// The last part of a native path (trailing separators ignored).
+QByteArray LastPathPart(const QByteArray& nativePath);

@@ -91,9 +91,15 @@ bool copyXattrs(int from, int to)
         if (n < 0)
             continue;
         // Attributes of other namespaces (security, trusted) may be refused
-        // to an ordinary user; the program's own ones are user attributes.
-        if (::fsetxattr(to, name.constData(), value.constData(), size_t(n), 0) != 0 && name.startsWith("user."))
-            return false;
+        // to an ordinary user, and a target file system without extended
+        // attributes takes none; only a refused user attribute on a file
+        // system that has them is an error.
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(n), 0) != 0) {
+            if (errno == ENOTSUP)
+                return true;
+            if (name.startsWith("user."))
+                return FailFromErrno();
+        }
     }
     return true;
 }

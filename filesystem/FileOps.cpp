@@ -283,8 +283,11 @@ bool xExistFileWFD_W(const QString& path, FindData& findData)
 
 bool xExistFile_W(const QString& path)
 {
-    FindData scratch;
-    return xExistFileWFD_W(path, scratch);
+    if (path.isEmpty() || endsWithSeparator(path))
+        return false;
+    const SysPath sys(path);
+    struct stat st {};
+    return ::lstat(sys.c_str(), &st) == 0 || FailFromErrno();
 }
 
 bool xExistFile(const QString& path)

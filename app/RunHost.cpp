@@ -1,5 +1,7 @@
 #include "app/RunHost.h"
 
+#include <QCoreApplication>
+
 namespace {
 RunHost* g_host = nullptr;
 
@@ -36,6 +38,13 @@ void RecordingRunHost::SetFortschritt(int index, int value, const QString& text)
     Calls << QStringLiteral("pbrFortschritt(%1)=%2;%3").arg(index).arg(value).arg(text);
 }
 
+void RecordingRunHost::SetFortschrittRange(int index, int max, bool showPercentText)
+{
+    if (inRange(index, FortschrittMax))
+        FortschrittMax[index] = max;
+    Calls << QStringLiteral("pbrFortschrittRange(%1)=%2;%3").arg(index).arg(max).arg(showPercentText);
+}
+
 void RecordingRunHost::SetVorgangButton(int index, bool enabled, const QString& caption)
 {
     Calls << QStringLiteral("cmdVorgang(%1)=%2;%3").arg(index).arg(enabled).arg(caption);
@@ -56,4 +65,17 @@ void RecordingRunHost::Show_Logs(bool showErrorLog, bool goToTheEnd) { Calls << 
 void RecordingRunHost::Send_Service_State(const QString& text) { Calls << QStringLiteral("Send_Service_State(%1)").arg(text); }
 void RecordingRunHost::LogWindow_Disable() { Calls << QStringLiteral("LogWindow_Disable"); }
 void RecordingRunHost::LogWindow_Enable() { Calls << QStringLiteral("LogWindow_Enable"); }
-void RecordingRunHost::ProcessEvents() {}
+void RecordingRunHost::ProcessEvents()
+{
+    // Timers and queued calls keep running under a headless host too.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void ProcessPendingEvents()
+{
+    if (RunHost* host = RunHostForm())
+        host->ProcessEvents();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}

@@ -28,6 +28,8 @@ public:
     virtual void SetVorgangInfo(int index, const QString& caption) = 0;    // lblVorgangInfo(index)
     virtual void SetLabel1(int index, const QString& caption) = 0;         // Label1(index)
     virtual void SetFortschritt(int index, int value, const QString& text) = 0; // pbrFortschritt(index)
+    // The bar's maximum and whether it shows its percentage instead of Text.
+    virtual void SetFortschrittRange(int index, int max, bool showPercentText) = 0;
     virtual void SetVorgangButton(int index, bool enabled, const QString& caption) = 0; // cmdVorgang(index)
     virtual void RefreshVorgangInfo(int index) = 0;
 
@@ -54,6 +56,9 @@ public:
 // The current host, or nullptr when no run host was chosen.
 RunHost* RunHostForm();
 void SetRunHostForm(RunHost* host);
+// Lets pending window events run: through the host when there is one, else
+// the application's own event loop.
+void ProcessPendingEvents();
 
 // A host that remembers everything it is told: the headless run modes and the
 // tests use it. Each call becomes one line "Name(args)" in Calls.
@@ -65,10 +70,12 @@ public:
     QString Label1[17];
     int Fortschritt[8] = {};
     QString FortschrittText[8];
+    int FortschrittMax[8] = {};
 
     void SetVorgangInfo(int index, const QString& caption) override;
     void SetLabel1(int index, const QString& caption) override;
     void SetFortschritt(int index, int value, const QString& text) override;
+    void SetFortschrittRange(int index, int max, bool showPercentText) override;
     void SetVorgangButton(int index, bool enabled, const QString& caption) override;
     void RefreshVorgangInfo(int index) override;
     void AddLiveLogRow(const LiveLogRow& row) override;

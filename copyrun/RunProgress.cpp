@@ -20,9 +20,8 @@ void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QS
         host->SetVorgangInfo(index, QStringLiteral("-"));
 }
 
-// The run's timing and folder-pair totals belong to the copy run, which
-// fills these in; until a run keeps them there is nothing to show.
-void Show_Fortschritt_Dauer_All() {}
+// The folder pair's totals belong to the copy run, which fills this in;
+// until a run keeps them there is nothing to show.
 void Show_Fortschritt_Ordnerpaar(qint64 bytes) { Q_UNUSED(bytes); }
 
 bool& TaskbarIconAnimationOn()

@@ -3,6 +3,7 @@
 // (the current action, elapsed times, the folder pair's progress, the tray
 // icon). Everything goes to the run host window (RunHostForm); without a
 // host nothing is shown.
+#include "copyrun/ProgressDisplay.h" // Show_Fortschritt_Dauer_All
 #include <QString>
 #include <QtGlobal>
 
@@ -10,9 +11,6 @@
 // 15 the extra text; the progress bar to 0; elements 8, 9, 13 and 1 to "-".
 void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QString& path,
                             const QString& extra);
-
-// The elapsed times of the run, the profile and the folder pair.
-void Show_Fortschritt_Dauer_All();
 
 // The current folder pair's progress; 0 means the run's own running total.
 void Show_Fortschritt_Ordnerpaar(qint64 bytes);

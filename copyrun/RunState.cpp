@@ -7,6 +7,12 @@ int& RunState()
     return s;
 }
 
+int& RunCancelReason()
+{
+    static int s = 0;
+    return s;
+}
+
 bool& RunInProgress()
 {
     static bool b = false;

@@ -10,5 +10,10 @@ enum RunStateValue : int {
 };
 
 int& RunState();
+// Why a run was stopped, set together with RunState and reset to 0 when a run
+// starts: 1 source unreachable, 2 target unreachable, 3 a retry rule stopped
+// the profile, 4 the task left its permitted time window, 5 the user stopped
+// the profile, 6 the user cancelled the run, 7 the screen saver ended.
+int& RunCancelReason();
 bool& RunInProgress();
 bool& PreviewInProgress();

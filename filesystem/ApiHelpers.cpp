@@ -23,7 +23,7 @@ QString formatDivided(qint64 bytes, qint64 divisor, bool withDecimals)
 // " " and the size word of that index; empty while the words are not filled.
 QString unitSuffix(int index)
 {
-    const QStringList& names = SizeUnitNames();
+    const QStringList& names = GlobalWords().SizeUnitNames;
     if (index < 0 || index >= names.size())
         return {};
     return QLatin1Char(' ') + names.at(index);

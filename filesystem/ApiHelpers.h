@@ -11,8 +11,8 @@
 // Size as text. unit: 0 bytes, 1 KB, 2 MB, 3 GB, 4 automatic (GB above
 // 999 MB, MB above 1 MB, KB above 1 KB, else bytes; its unit name is always
 // appended), 5 TB (always two decimals, " TB"); any other unit gives "". The
-// unit names come from SizeUnitNames(); while that is empty the number stands
-// alone.
+// unit names come from GlobalWords().SizeUnitNames; a name missing there is
+// left off and the number stands alone.
 QString FormatSizeByUnit(int unit, qint64 bytes, bool withUnitName, bool shortByteSuffix, bool withDecimals);
 
 // Size in the largest fitting unit up to TB, two decimals except for bytes.

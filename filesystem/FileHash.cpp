@@ -6,6 +6,7 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/LongPath.h"
 #include "filesystem/NativeFile.h"
+#include "settings/GlobalWords.h"
 #include "settings/Translate.h"
 #include "ui/TextEncoding.h"
 
@@ -73,7 +74,7 @@ bool CreateHashFromFile(const QString& path, QString& errorText, QString& result
     Vorgang_ShowAktionInfo(TL(2745, QStringLiteral("ERSTELLE PRÜFSUMME %1"), settings.AlgorithmName),
                            xGetFileName(path), path, QStringLiteral("-"));
     if (host)
-        host->SetLabel1(16, TL(19, QStringLiteral("Verarbeitet:")));
+        host->SetLabel1(16, GlobalWords().WordProcessed);
 
     const int fd = OpenShared(pathInUse, O_RDONLY, FileShare::ReadWrite);
     if (fd < 0) {

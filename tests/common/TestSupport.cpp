@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/ProgramPaths.h"
+#include "settings/Language.h"
 #include "settings/MainInit.h"
 
 #include <QFile>
@@ -48,5 +49,8 @@ QString FromUtf16Le(const QByteArray& bytes)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
 }
+
+LanguageScope::LanguageScope(long id) : saved_(LanguageId()) { LanguageId() = id; }
+LanguageScope::~LanguageScope() { LanguageId() = saved_; }
 
 } // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the test programs: a private data folder per test program
-// (DORADER_DATA), file reading and writing in bytes, and UTF-16LE text.
+// (DORADER_DATA), file reading and writing in bytes, UTF-16LE text and the
+// language in force for one scope.
 #include <QByteArray>
 #include <QString>
 
@@ -16,6 +17,18 @@ QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 QByteArray Utf16Le(const QString& text);
 QString FromUtf16Le(const QByteArray& bytes);
+
+// Sets the language in force for one scope and restores it afterwards.
+class LanguageScope {
+public:
+    explicit LanguageScope(long id);
+    ~LanguageScope();
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    long saved_;
+};
 
 } // namespace testing_support
 

@@ -15,13 +15,13 @@ protected:
     {
         m_oldLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_oldWords = SizeUnitNames();
+        m_oldWords = GlobalWords().SizeUnitNames;
         Init_GlobalWords();
     }
     void TearDown() override
     {
         QLocale::setDefault(m_oldLocale);
-        SizeUnitNames() = m_oldWords;
+        GlobalWords().SizeUnitNames = m_oldWords;
     }
     QLocale m_oldLocale;
     QStringList m_oldWords;
@@ -114,9 +114,9 @@ TEST_F(SizeFormat, AutoTable)
     EXPECT_EQ(FormatSizeAuto(1025, false), QStringLiteral("1.00"));
 }
 
-TEST_F(SizeFormat, WithoutGlobalWordsTheNumberStandsAlone)
+TEST_F(SizeFormat, WithoutUnitNamesTheNumberStandsAlone)
 {
-    SizeUnitNames().clear();
+    GlobalWords().SizeUnitNames.clear();
     EXPECT_EQ(FormatSizeByUnit(4, 2048, true, false, true), QStringLiteral("2.00"));
     EXPECT_EQ(FormatSizeByUnit(0, 7, true, true, false), QStringLiteral("7 BS"));
     EXPECT_EQ(FormatSizeAuto(7, true), QStringLiteral("7"));

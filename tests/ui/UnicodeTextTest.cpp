@@ -1,5 +1,7 @@
 #include "ui/UnicodeText.h"
 
+#include "TestSupport.h"
+
 #include "app/RunMode.h"
 #include "settings/Language.h"
 #include "system/DateTimeFormats.h"
@@ -19,14 +21,7 @@
 
 namespace {
 
-class LanguageScope {
-public:
-    explicit LanguageScope(long id) : saved_(LanguageId()) { LanguageId() = id; }
-    ~LanguageScope() { LanguageId() = saved_; }
-
-private:
-    long saved_;
-};
+using testing_support::LanguageScope;
 
 TEST(UcaseW, UpperCasesOneCodePointForOneUnderEveryLanguage)
 {

@@ -1,0 +1,51 @@
+#pragma once
+// Folder choice for the windows: the libraries among the special folders, and
+// the folder-picking call of many windows.
+//
+// The libraries of Windows (documents, music, pictures, videos) are here the
+// XDG user folders of the same kind. Each one that is set up and exists adds
+// one row to the special-folder table, shown under the folder's own name,
+// which the XDG user-folder set-up already gives in the user's language.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// The caller's table of special folders: rows of five texts. A library row
+// holds the display text in column 2, the folder in column 3 and the kind "3"
+// in column 4; columns 0 and 1 stay empty.
+using SpecialFolderTable = QVector<QStringList>;
+
+// Appends one row per library folder at rowCount (growing the table as
+// needed) and counts rowCount up.
+void GetWinBibs(SpecialFolderTable& table, qint32& rowCount);
+
+// The settings the program's own drive and folder picker is opened with.
+struct FolderPickerRequest {
+    bool m_ShowFiles = false;
+    bool m_Checkboxes = false;
+    QString m_WindowCaption;
+    bool m_CreateFoldersAllowed = false;
+    bool m_AllowRename = false;
+    QString m_Ordnervorgabe;           // the preset (start) folder
+    bool m_OrdnervorgabeIsRoot = false;
+    QString m_DateifilterText;
+    bool m_ShowCTRLkeyInfo = false;
+    bool m_ShowUseLocalizedNames = false;
+    bool m_TextBox = false;
+    bool m_ShowTemplateCombobox = false;
+    int m_SpecialFolder = 0;
+    QString m_RootOrdner;
+    bool m_ComputerAsRoot = false;
+    bool m_ShowOnlyDrives = false;
+};
+
+// The picker answers the chosen path, or empty when the user cancels. The
+// user-interface library installs its own; until then a plain folder dialog
+// answers.
+using FolderPicker = std::function<QString(const FolderPickerRequest&)>;
+void SetFolderPicker(FolderPicker picker);
+
+// Opens the picker modally for one folder and answers its choice.
+QString xBrowseForFolder(const QString& startFolder, const QString& caption, bool textBox, bool allowRename,
+                         bool templateList, bool computerAsRoot, bool drivesOnly, bool allowNewFolders);

@@ -1,0 +1,219 @@
+#include "platform/CommandRunner.h"
+
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+QString firstLine(const QByteArray& bytes)
+{
+    const QStringList lines = QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty())
+            return t;
+    }
+    return {};
+}
+
+CommandRunner* g_runner = nullptr;
+
+} // namespace
+
+QString CommandResult::Message() const
+{
+    QString text = firstLine(StandardError);
+    if (text.isEmpty())
+        text = firstLine(StandardOutput);
+    if (text.isEmpty())
+        text = ErrorText;
+    return text;
+}
+
+CommandResult ProcessCommandRunner::Run(const QString& program, const QStringList& arguments,
+                                        const CommandOptions& options)
+{
+    CommandResult result;
+    QProcess process;
+    if (!options.WorkingFolder.isEmpty())
+        process.setWorkingDirectory(options.WorkingFolder);
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        result.ErrorText = process.errorString();
+        return result;
+    }
+    result.Started = true;
+    if (!options.StandardInput.isEmpty())
+        process.write(options.StandardInput);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(options.TimeoutMs)) {
+        result.ErrorText = QStringLiteral("%1 did not end within %2 ms").arg(program).arg(options.TimeoutMs);
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::CrashExit) {
+        result.ErrorText = QStringLiteral("%1 crashed").arg(program);
+    } else {
+        result.Finished = true;
+        result.ExitCode = process.exitCode();
+    }
+    result.StandardOutput = process.readAllStandardOutput();
+    result.StandardError = process.readAllStandardError();
+    return result;
+}
+
+bool ProcessCommandRunner::StartDetached(const QString& program, const QStringList& arguments,
+                                         const QString& workingFolder)
+{
+    return QProcess::startDetached(program, arguments, workingFolder);
+}
+
+void ProcessCommandRunner::Pause(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+QString RecordingCommandRunner::Call::CommandLine() const
+{
+    if (Program.isEmpty())
+        return QStringLiteral("pause %1").arg(PauseMs);
+    QStringList parts{Program};
+    for (const QString& a : Arguments) {
+        const bool quote = a.isEmpty() || a.contains(QLatin1Char(' ')) || a.contains(QLatin1Char('\t'))
+                           || a.contains(QLatin1Char('\'')) || a.contains(QLatin1Char('"'));
+        parts << (quote ? QLatin1Char('\'') + a + QLatin1Char('\'') : a);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+CommandResult RecordingCommandRunner::Run(const QString& program, const QStringList& arguments,
+                                          const CommandOptions& options)
+{
+    Call call;
+    call.Program = program;
+    call.Arguments = arguments;
+    call.WorkingFolder = options.WorkingFolder;
+    call.StandardInput = options.StandardInput;
+    Calls.append(call);
+    if (Responder)
+        return Responder(call);
+    if (!Results.isEmpty())
+        return Results.takeFirst();
+    return DefaultResult;
+}
+
+bool RecordingCommandRunner::StartDetached(const QString& program, const QStringList& arguments,
+                                           const QString& workingFolder)
+{
+    Call call;
+    call.Program = program;
+    call.Arguments = arguments;
+    call.Detached = true;
+    call.WorkingFolder = workingFolder;
+    Calls.append(call);
+    return DetachedStartSucceeds;
+}
+
+void RecordingCommandRunner::Pause(int milliseconds)
+{
+    Call call;
+    call.PauseMs = milliseconds;
+    Calls.append(call);
+}
+
+QStringList RecordingCommandRunner::CommandLines() const
+{
+    QStringList lines;
+    for (const Call& c : Calls)
+        lines << c.CommandLine();
+    return lines;
+}
+
+CommandResult RecordingCommandRunner::Succeeding(const QByteArray& output)
+{
+    CommandResult r;
+    r.Started = true;
+    r.Finished = true;
+    r.ExitCode = 0;
+    r.StandardOutput = output;
+    return r;
+}
+
+CommandResult RecordingCommandRunner::Failing(int exitCode, const QByteArray& errorOutput)
+{
+    CommandResult r;
+    r.Started = true;
+    r.Finished = true;
+    r.ExitCode = exitCode;
+    r.StandardError = errorOutput;
+    return r;
+}
+
+CommandResult RecordingCommandRunner::NotStarted(const QString& errorText)
+{
+    CommandResult r;
+    r.ErrorText = errorText;
+    return r;
+}
+
+CommandRunner& SystemCommandRunner()
+{
+    static ProcessCommandRunner process;
+    return g_runner ? *g_runner : process;
+}
+
+void SetSystemCommandRunner(CommandRunner* runner) { g_runner = runner; }
+
+QStringList SplitWindowsCommandLine(const QString& text)
+{
+    QStringList args;
+    QString current;
+    bool inArgument = false;
+    bool inQuotes = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (!inQuotes && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+            if (inArgument) {
+                args << current;
+                current.clear();
+                inArgument = false;
+            }
+            ++i;
+            continue;
+        }
+        inArgument = true;
+        if (c == QLatin1Char('\\')) {
+            qsizetype slashes = 0;
+            while (i < n && text.at(i) == QLatin1Char('\\')) {
+                ++slashes;
+                ++i;
+            }
+            if (i < n && text.at(i) == QLatin1Char('"')) {
+                current += QString(slashes / 2, QLatin1Char('\\'));
+                if (slashes % 2) {
+                    current += QLatin1Char('"');
+                    ++i;
+                }
+            } else {
+                current += QString(slashes, QLatin1Char('\\'));
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            if (inQuotes && i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                current += QLatin1Char('"');
+                i += 2;
+                continue;
+            }
+            inQuotes = !inQuotes;
+            ++i;
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    if (inArgument)
+        args << current;
+    return args;
+}

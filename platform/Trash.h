@@ -1,0 +1,18 @@
+#pragma once
+// The recycle bin: the freedesktop trash. An item on the file system of the
+// user's home trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash)
+// goes there; an item on another file system goes to the trash at the top of
+// that file system ($topdir/.Trash/$uid when an administrator set it up, else
+// $topdir/.Trash-$uid). The item is renamed into files/ after its record
+// (info/<name>.trashinfo: original path and deletion time) was written, so
+// it can be put back. An item is never copied across file systems and never
+// deleted: when no trash can take it, the call fails and the item stays.
+#include <QString>
+
+// Moves the file, folder or link (the link itself) into the trash. On
+// success trashedAs (when given) gets its path inside the trash. On failure
+// returns false with errno set.
+bool MoveToTrash(const QString& path, QString* trashedAs = nullptr);
+
+// The folder of the home trash (it may not exist yet).
+QString HomeTrashFolder();

@@ -1,0 +1,94 @@
+#include "system/RegistryAccess.h"
+
+#include "filesystem/LongPath.h"
+#include "settings/Log.h"
+
+#include <QtEndian>
+
+using namespace platform;
+
+namespace {
+
+QString fullName(quint32 hive, const QString& subKey, const QString& name)
+{
+    return QString::number(qint32(hive)) + u'\\' + subKey + u'\\' + name;
+}
+
+QString errorText(long error) { return GetWin32ErrorText(error); }
+
+} // namespace
+
+qint32 GetRegValueLong(quint32 hive, const QString& subKey, const QString& name, qint32 defaultValue)
+{
+    RegValue v;
+    long error = 0;
+    if (!RegReadValue(hive, subKey, name, &v, &error) || v.Data.size() > 4)
+        return defaultValue; // a value that does not fit four bytes is refused
+    QByteArray four = v.Data;
+    four.resize(4, '\0');
+    return qFromLittleEndian<qint32>(four.constData());
+}
+
+bool WriteRegKey(quint32 hive, const QString& subKey, const QString& name, qint32 value)
+{
+    RegValue v{REG_DWORD, QByteArray(4, '\0')};
+    qToLittleEndian<qint32>(value, v.Data.data());
+    long error = 0;
+    return RegWriteValue(hive, subKey, name, v, &error);
+}
+
+QString RegEnumAllKeys(quint32 hive, const QString& subKey)
+{
+    return RegSubKeys(hive, subKey).join(QChar(0));
+}
+
+QVariant RegGetValue(quint32 hive, const QString& subKey, const QString& name, bool logErrors)
+{
+    RegValue v;
+    long error = 0;
+    if (!RegKeyExists(hive, subKey)) {
+        if (logErrors)
+            LogDebug(QStringLiteral("RegGetValue\\RegOpenKeyEx: "), {errorText(2), fullName(hive, subKey, name)});
+        return {};
+    }
+    if (!RegReadValue(hive, subKey, name, &v, &error)) {
+        if (logErrors)
+            LogDebug(QStringLiteral("RegGetValue\\RegQueryValueEx1: "),
+                     {errorText(error), fullName(hive, subKey, name)});
+        return {};
+    }
+    switch (v.Type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ: {
+        const qsizetype nul = v.Data.indexOf('\0');
+        return QString::fromUtf8(nul < 0 ? v.Data : v.Data.left(nul));
+    }
+    case REG_BINARY:
+        if (v.Data.size() > 1)
+            return v.Data;
+        return {};
+    case REG_DWORD: {
+        QByteArray four = v.Data;
+        four.resize(4, '\0');
+        return qFromLittleEndian<qint32>(four.constData());
+    }
+    default:
+        return {};
+    }
+}
+
+QString RegSave(quint32 hive, const QString& subKey, const QString& name, const QString& text, bool expand)
+{
+    RegValue v{expand ? REG_EXPAND_SZ : REG_SZ, text.toUtf8()};
+    long error = 0;
+    if (RegWriteValue(hive, subKey, name, v, &error))
+        return {};
+    const QString message = errorText(error);
+    LogDebug(QStringLiteral("RegSave\\RegSetValueEx: "), {message, fullName(hive, subKey, name) + u'\\' + text});
+    return message;
+}
+
+void DeleteRegValue(quint32 hive, const QString& subKey, const QString& name)
+{
+    RegDeleteValue(hive, subKey, name);
+}

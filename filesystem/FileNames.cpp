@@ -1,7 +1,8 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/NativeFile.h"
-#include "platform/NativePath.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
@@ -52,7 +53,7 @@ QString xRemoveExtensionTemp(const QString& text)
 QString xGetFileNameFromFile_W(const QString& path)
 {
     FindData data;
-    return xExistFileWFD_W(path, data) ? data.FileName : QString();
+    return xExistFileWFD_W(path, data) ? data.Name : QString();
 }
 
 bool xIsPathValid(const QString& path)
@@ -87,14 +88,16 @@ qint64 xGetFileSizeByPath_W(const QString& path)
 
 qint64 xGetFileSizeByWFD_W(const FindData& findData)
 {
-    const quint64 size = (quint64(findData.FileSizeHigh) << 32) | findData.FileSizeLow;
-    if (size > kSizeValueMax) {
-        const QString text = sizeFailedText(findData.FileName, LastErrorText());
+    // A find call reports no size for folders and links.
+    if (findData.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint))
+        return 0;
+    if (quint64(findData.Size) > kSizeValueMax) {
+        const QString text = sizeFailedText(findData.Name, LastErrorText());
         LogProtokoll(text, true);
         LogFehler(text);
-        return qint64(findData.FileSizeLow);
+        return qint64(quint64(findData.Size) & 0xFFFFFFFFu);
     }
-    return qint64(size);
+    return findData.Size;
 }
 
 qint64 xGetFileSizeByHandle(int fd, const QString& fileName, QString& errorText)
@@ -120,7 +123,7 @@ qint64 xGetFileSizeByValues(quint32 low, quint32 high, const QString& fileName)
 void xGetFileVersion_W(const QString& path, long& major, long& minor, long& revision)
 {
     const QByteArray self = canonical("/proc/self/exe");
-    if (self.isEmpty() || canonical(NativePathBytes(path)) != self)
+    if (self.isEmpty() || canonical(NativeNameBytes(path)) != self)
         return;
     major = DORADER_VERSION_MAJOR;
     minor = DORADER_VERSION_MINOR;

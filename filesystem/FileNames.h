@@ -33,9 +33,9 @@ bool xFileNameOK(const QString& name);
 // The size of the entry the path names (0 for a folder, a link or a missing
 // entry).
 qint64 xGetFileSizeByPath_W(const QString& path);
-// The size from the record's halves. A size beyond the program's size range
-// (922,337,203,685,477 bytes) is logged (text 1766) and only the low half is
-// returned.
+// The size a find record carries (0 for a folder or a link). A size beyond
+// the program's size range (922,337,203,685,477 bytes) is logged (text 1766)
+// and only its low 32 bits are returned.
 qint64 xGetFileSizeByWFD_W(const FindData& findData);
 // The size of an open file; 0 with the error text (logged as text 1766) when
 // it cannot be read.

@@ -1,13 +1,16 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/LongPath.h"
 #include "filesystem/NativeFile.h"
-#include "platform/NativePath.h"
+#include "platform/DeepPath.h"
+#include "platform/NativeName.h"
 
+#include <QList>
 #include <QRandomGenerator>
-#include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -16,10 +19,21 @@
 
 namespace {
 
+constexpr long kErrFileNotFound = 2;
 constexpr long kErrAccessDenied = 5;
 constexpr long kErrNotSameDevice = 17;
 
 bool endsWithSeparator(const QString& path) { return path.endsWith(QLatin1Char('/')); }
+
+// A path resolved for the *at calls; false (last system error set) when a
+// folder on the way cannot be opened.
+bool valid(const PathAt& at)
+{
+    if (at.IsValid())
+        return true;
+    SetLastSystemErrorFromErrno(at.Error());
+    return false;
+}
 
 // Windows wildcard match of one name: "*" any run (also none), "?" exactly
 // one character; every other character, "\" included, matches itself.
@@ -45,32 +59,34 @@ bool wildcardMatch(QStringView name, QStringView pattern)
     return p == pattern.size();
 }
 
-// The path to give the system for a file in the folder of `path` with a
-// fresh name; the folder part is kept as SysPath resolved it.
-QByteArray temporarySibling(const QByteArray& sysTarget)
+// A fresh name for a temporary entry beside the target; short enough for any
+// folder, whatever the length of the target's own name.
+QByteArray temporaryName()
 {
-    const quint64 r = QRandomGenerator::global()->generate64();
-    return SiblingPath(sysTarget, ".dorader-" + QByteArray::number(r, 16) + ".tmp");
+    return ".dorader-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
 }
 
-// Places `from` (a fresh temporary file) under `to`: replacing or, for the
-// moves that must not overwrite, only when `to` does not exist.
-bool placeFile(const char* from, const char* to, bool replace)
+// Puts the temporary entry in place under the target's name: replacing, or
+// for the moves that must not overwrite, only when the target is missing.
+bool placeEntry(int dir, const char* temp, const PathAt& to, bool replace)
 {
     if (replace)
-        return ::rename(from, to) == 0 || FailFromErrno();
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return ::renameat(dir, temp, to.Dir(), to.Name()) == 0 || FailFromErrno();
+    if (::renameat2(dir, temp, to.Dir(), to.Name(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return FailFromErrno();
-    // File system without the no-replace flag: a hard link cannot replace.
-    if (::link(from, to) == 0) {
-        ::unlink(from);
+    // File system without the no-replace flag: a hard link never replaces.
+    if (::linkat(dir, temp, to.Dir(), to.Name(), 0) == 0) {
+        ::unlinkat(dir, temp, 0);
         return true;
     }
     return FailFromErrno();
 }
 
+// Copies the extended attributes; a target file system that keeps none is
+// no error (its files count as having the archive mark), nor are attributes
+// of namespaces an ordinary user may not write.
 bool copyXattrs(int from, int to)
 {
     const ssize_t listSize = ::flistxattr(from, nullptr, 0);
@@ -90,10 +106,6 @@ bool copyXattrs(int from, int to)
         const ssize_t n = ::fgetxattr(from, name.constData(), value.data(), size_t(value.size()));
         if (n < 0)
             continue;
-        // Attributes of other namespaces (security, trusted) may be refused
-        // to an ordinary user, and a target file system without extended
-        // attributes takes none; only a refused user attribute on a file
-        // system that has them is an error.
         if (::fsetxattr(to, name.constData(), value.constData(), size_t(n), 0) != 0) {
             if (errno == ENOTSUP)
                 return true;
@@ -119,7 +131,7 @@ bool copyContent(int from, int to, qint64 size)
             continue;
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
             return FailFromErrno();
-        // Fall back to plain reads and writes from where we are.
+        // Fall back to plain reads and writes from where the copy stands.
         std::vector<char> buffer(1 << 20);
         while (left > 0) {
             const qint64 got = ReadFully(from, buffer.data(), std::min<qint64>(left, qint64(buffer.size())));
@@ -136,36 +148,69 @@ bool copyContent(int from, int to, qint64 size)
     return true;
 }
 
-// Copies a regular file to a temporary name beside the target, checks it and
-// puts it in place. The source is left alone.
-bool copyRegularAcross(const char* source, const struct stat& st, const SysPath& target, bool replace)
+// The folder that holds the target, open for the *at calls (AT_FDCWD for a
+// bare name); -1 with errno set when it cannot be opened.
+int openTargetFolder(const PathAt& to)
 {
-    const int in = ::open(source, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const QByteArray name(to.Name());
+    const qsizetype slash = name.lastIndexOf('/');
+    if (slash < 0)
+        return to.Dir();
+    const QByteArray folder = slash == 0 ? QByteArray("/") : name.left(slash);
+    return ::openat(to.Dir(), folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Makes a temporary entry in the target's folder with `create` (which gets
+// the folder and a fresh name and answers an fd, 0 for no fd, or -1 with
+// errno); retries when the name is taken.
+int createTemporary(int folder, QByteArray& temp, const std::function<int(int, const char*)>& create)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        temp = temporaryName();
+        const int rc = create(folder, temp.constData());
+        if (rc >= 0 || errno != EEXIST)
+            return rc;
+    }
+    return -1;
+}
+
+bool dropTemporary(int dir, const QByteArray& temp)
+{
+    const long err = GetLastSystemError();
+    ::unlinkat(dir, temp.constData(), 0);
+    SetLastSystemError(err);
+    return false;
+}
+
+// Copies a regular file to a temporary name beside the target, flushes and
+// checks it and puts it in place. The source is left alone.
+bool copyRegularAcross(const PathAt& from, const struct stat& st, const PathAt& to, bool replace)
+{
+    const int in = ::openat(from.Dir(), from.Name(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
         return FailFromErrno();
     FdCloser inGuard(in);
 
+    const int folder = openTargetFolder(to);
+    if (folder == -1)
+        return FailFromErrno();
+    FdCloser folderGuard(folder);
     QByteArray temp;
-    int out = -1;
-    for (int attempt = 0; attempt < 10 && out < 0; ++attempt) {
-        temp = temporarySibling(target.bytes());
-        out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST)
-            break;
-    }
+    const int out = createTemporary(folder, temp, [](int dir, const char* name) {
+        return ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    });
     if (out < 0)
         return FailFromErrno();
     FdCloser outGuard(out);
 
-    struct stat written {};
     const timespec times[2] = {st.st_atim, st.st_mtim};
+    struct stat written {};
     bool ok = copyContent(in, out, st.st_size) && copyXattrs(in, out);
     if (ok && ::fchmod(out, st.st_mode & 07777) != 0)
         ok = FailFromErrno();
     if (ok) {
-        if (::fchown(out, st.st_uid, st.st_gid) != 0) {
-            // Only root may give a file away; the mover's ownership stands.
-        }
+        // Only root may hand a file to another owner; otherwise the mover owns it.
+        [[maybe_unused]] const int owned = ::fchown(out, st.st_uid, st.st_gid);
         if (::futimens(out, times) != 0)
             ok = FailFromErrno();
     }
@@ -180,114 +225,102 @@ bool copyRegularAcross(const char* source, const struct stat& st, const SysPath&
     if (ok)
         ok = outGuard.close();
     if (ok)
-        ok = placeFile(temp.constData(), target.c_str(), replace);
-    if (!ok) {
-        const long err = GetLastSystemError();
-        ::unlink(temp.constData());
-        SetLastSystemError(err);
-    }
-    return ok;
+        ok = placeEntry(folder, temp.constData(), to, replace);
+    return ok || dropTemporary(folder, temp);
 }
 
-bool copyLinkAcross(const char* source, const SysPath& target, bool replace)
+bool copyLinkAcross(const PathAt& from, const PathAt& to, bool replace)
 {
     QByteArray link(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(source, link.data(), size_t(link.size()));
+    const ssize_t n = ::readlinkat(from.Dir(), from.Name(), link.data(), size_t(link.size()));
     if (n < 0)
         return FailFromErrno();
     link.truncate(n);
-    QByteArray temp;
-    int rc = -1;
-    for (int attempt = 0; attempt < 10 && rc != 0; ++attempt) {
-        temp = temporarySibling(target.bytes());
-        rc = ::symlink(link.constData(), temp.constData());
-        if (rc != 0 && errno != EEXIST)
-            break;
-    }
-    if (rc != 0)
+    const int folder = openTargetFolder(to);
+    if (folder == -1)
         return FailFromErrno();
-    if (!placeFile(temp.constData(), target.c_str(), replace)) {
-        const long err = GetLastSystemError();
-        ::unlink(temp.constData());
-        SetLastSystemError(err);
-        return false;
-    }
-    return true;
+    FdCloser folderGuard(folder);
+    QByteArray temp;
+    if (createTemporary(folder, temp, [&link](int dir, const char* name) { return ::symlinkat(link.constData(), dir, name); }) < 0)
+        return FailFromErrno();
+    return placeEntry(folder, temp.constData(), to, replace) || dropTemporary(folder, temp);
 }
 
-bool moveAcrossFileSystems(const SysPath& source, const SysPath& target, bool replace)
+bool moveAcrossFileSystems(const PathAt& from, const PathAt& to, bool replace)
 {
     struct stat st {};
-    if (::lstat(source.c_str(), &st) != 0)
+    if (::fstatat(from.Dir(), from.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return FailFromErrno();
     bool ok = false;
     if (S_ISREG(st.st_mode)) {
-        ok = copyRegularAcross(source.c_str(), st, target, replace);
+        ok = copyRegularAcross(from, st, to, replace);
     } else if (S_ISLNK(st.st_mode)) {
-        ok = copyLinkAcross(source.c_str(), target, replace);
+        ok = copyLinkAcross(from, to, replace);
     } else {
         SetLastSystemError(kErrNotSameDevice);
         return false;
     }
     if (!ok)
         return false;
-    if (::unlink(source.c_str()) != 0)
-        return FailFromErrno(); // the copy is in place; the source could not be removed
-    return true;
+    // The copy is in place; a source that cannot be removed is reported.
+    return ::unlinkat(from.Dir(), from.Name(), 0) == 0 || FailFromErrno();
+}
+
+// rename without replacing, also where the file system lacks the flag.
+int renameNoReplace(const PathAt& from, const PathAt& to)
+{
+    const int rc = ::renameat2(from.Dir(), from.Name(), to.Dir(), to.Name(), RENAME_NOREPLACE);
+    if (rc == 0 || (errno != EINVAL && errno != ENOSYS))
+        return rc;
+    struct stat st {};
+    if (::fstatat(to.Dir(), to.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (::fstatat(from.Dir(), from.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+        if (::linkat(from.Dir(), from.Name(), to.Dir(), to.Name(), 0) != 0)
+            return -1;
+        return ::unlinkat(from.Dir(), from.Name(), 0);
+    }
+    return ::renameat(from.Dir(), from.Name(), to.Dir(), to.Name());
 }
 
 QString moveFile(const QString& source, const QString& target, bool replace)
 {
-    const SysPath from(source);
-    const SysPath to(target);
-    int rc;
-    if (replace) {
-        rc = ::rename(from.c_str(), to.c_str());
-    } else {
-        rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            struct stat st {};
-            if (::lstat(to.c_str(), &st) == 0) {
-                errno = EEXIST;
-            } else if (::lstat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-                rc = ::link(from.c_str(), to.c_str());
-                if (rc == 0)
-                    ::unlink(from.c_str());
-            } else {
-                rc = ::rename(from.c_str(), to.c_str());
-            }
-        }
-    }
+    const PathAt from(MakeLongPath(source));
+    const PathAt to(MakeLongPath(target));
+    if (!valid(from) || !valid(to))
+        return LastErrorText();
+    const int rc = replace ? ::renameat(from.Dir(), from.Name(), to.Dir(), to.Name()) : renameNoReplace(from, to);
     if (rc == 0)
         return {};
     if (errno != EXDEV) {
         FailFromErrno();
         return LastErrorText();
     }
-    if (!moveAcrossFileSystems(from, to, replace))
-        return LastErrorText();
-    return {};
+    return moveAcrossFileSystems(from, to, replace) ? QString() : LastErrorText();
 }
+
+timespec toTimespec(const FileTime& t) { return timespec{time_t(t.Seconds), long(t.Nanoseconds)}; }
 
 } // namespace
 
 bool xExistFileWFD_W(const QString& path, FindData& findData)
 {
-    if (path.isEmpty() || endsWithSeparator(path))
+    if (path.isEmpty() || endsWithSeparator(path)) {
+        SetLastSystemError(kErrFileNotFound);
         return false;
-    const SysPath sys(path);
-    if (!FillFindData(sys.bytes(), findData))
-        return FailFromErrno();
-    return true;
+    }
+    return FindEntry(path, findData);
 }
 
 bool xExistFile_W(const QString& path)
 {
     if (path.isEmpty() || endsWithSeparator(path))
         return false;
-    const SysPath sys(path);
+    const PathAt at(MakeLongPath(path));
     struct stat st {};
-    return ::lstat(sys.c_str(), &st) == 0 || FailFromErrno();
+    return (valid(at) && ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0) || FailFromErrno();
 }
 
 bool xExistFile(const QString& path)
@@ -302,19 +335,20 @@ QString xFindFirstMatch_W(const QString& pattern)
     const QString namePattern = pattern.mid(slash + 1);
     if (namePattern.isEmpty())
         return {};
-    const SysPath sys(folder);
-    DIR* dir = ::opendir(sys.c_str());
+    const int fd = OpenFolder(MakeLongPath(folder));
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
         FailFromErrno();
+        if (fd >= 0)
+            ::close(fd);
         return {};
     }
     QString best;
     bool found = false;
     while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray raw(entry->d_name);
-        if (raw == "." || raw == "..")
+        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
             continue;
-        const QString name = PathFromNative(raw);
+        const QString name = NativeNameText(QByteArray(entry->d_name));
         if (wildcardMatch(name, namePattern) && (!found || name < best)) {
             best = name;
             found = true;
@@ -322,7 +356,7 @@ QString xFindFirstMatch_W(const QString& pattern)
     }
     ::closedir(dir);
     if (!found) {
-        SetLastSystemError(2);
+        SetLastSystemError(kErrFileNotFound);
         return {};
     }
     return slash < 0 ? best : pattern.left(slash + 1) + best;
@@ -347,8 +381,6 @@ QString xMoveFileWithDate_W(const QString& source, const QString& target, long& 
 {
     FindData kept;
     if (!xExistFileWFD_W(source, kept)) {
-        if (source.isEmpty() || endsWithSeparator(source))
-            SetLastSystemError(2);
         errorCode = GetLastSystemError();
         return QStringLiteral("FindFirstFile1: ") + LastErrorText();
     }
@@ -360,10 +392,11 @@ QString xMoveFileWithDate_W(const QString& source, const QString& target, long& 
     // A rename keeps the times and the attributes, and the copy across file
     // systems carries them over; setting the times once more makes the
     // result the same whichever way the file went.
-    const SysPath to(target);
-    const timespec times[2] = {kept.LastAccessTime, kept.LastWriteTime};
-    if (::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-        FailFromErrno();
+    const PathAt to(MakeLongPath(target));
+    const timespec times[2] = {toTimespec(kept.LastAccessTime), toTimespec(kept.LastWriteTime)};
+    if (!valid(to) || ::utimensat(to.Dir(), to.Name(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (to.IsValid())
+            FailFromErrno();
         errorCode = GetLastSystemError();
         return QStringLiteral("SetFileTime: ") + LastErrorText();
     }
@@ -373,32 +406,30 @@ QString xMoveFileWithDate_W(const QString& source, const QString& target, long& 
 long xDeleteFile_W(const QString& path, bool force, QString& errorText)
 {
     errorText.clear();
-    const SysPath sys(path);
-    const auto attempt = [&sys]() -> bool {
+    const PathAt at(MakeLongPath(path));
+    const auto attempt = [&at]() -> bool {
         struct stat st {};
-        if (::lstat(sys.c_str(), &st) != 0)
-            return FailFromErrno();
+        if (!valid(at) || ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return at.IsValid() ? FailFromErrno() : false;
         if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
             SetLastSystemError(kErrAccessDenied); // read-only: refused as on Windows
             return false;
         }
-        return ::unlink(sys.c_str()) == 0 || FailFromErrno();
+        return ::unlinkat(at.Dir(), at.Name(), 0) == 0 || FailFromErrno();
     };
     const auto notThere = [] { return GetLastSystemError() == 2 || GetLastSystemError() == 3; };
     const auto withPath = [&path](const QString& text) { return text + QStringLiteral(" (") + path + QLatin1Char(')'); };
 
-    if (attempt())
-        return 1;
-    if (notThere())
+    if (attempt() || notThere())
         return 1;
     errorText = withPath(LastErrorText());
     if (!force)
         return 0;
 
     struct stat st {};
-    int rc = ::lstat(sys.c_str(), &st);
+    int rc = ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW);
     if (rc == 0)
-        rc = ::fchmodat(AT_FDCWD, sys.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+        rc = ::fchmodat(at.Dir(), at.Name(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
     if (rc != 0) {
         FailFromErrno();
         errorText += QStringLiteral(" SetFA: ") + LastErrorText();

@@ -1,7 +1,7 @@
 #pragma once
 // File existence, moving and deleting. Every operation takes a native path as
 // the program holds it (names that are not UTF-8 included, see
-// platform/NativePath.h), asks the file system afresh each time and keeps no
+// platform/NativeName.h), asks the file system afresh each time and keeps no
 // handle beyond the call. None of them logs or shows anything: moves answer
 // an error text that is empty on success, the delete a number with an error
 // text, the tests a truth value.

@@ -1,74 +1,52 @@
 #include "filesystem/FindData.h"
-#include "platform/NativePath.h"
+#include "filesystem/LongPath.h"
+#include "platform/DeepPath.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/xattr.h>
 
 namespace {
-bool archiveCleared(const QByteArray& nativePath)
-{
-    char value[8] = {};
-    const ssize_t n = ::lgetxattr(nativePath.constData(), kArchiveXattrName, value, sizeof(value) - 1);
-    return n == qsizetype(std::strlen(kArchiveClearedValue))
-           && std::memcmp(value, kArchiveClearedValue, size_t(n)) == 0;
-}
-
-timespec toTimespec(const statx_timestamp& t) { return timespec{time_t(t.tv_sec), long(t.tv_nsec)}; }
+FileTime fromStatx(const struct statx_timestamp& t) { return FileTime{qint64(t.tv_sec), qint32(t.tv_nsec)}; }
 } // namespace
 
-quint32 NativeFileAttributes(const QByteArray& nativePath, const QByteArray& name, mode_t mode, qint64 size,
-                             qint64 blocks512)
+bool FindEntryAt(int dirFd, const char* name, FindData& data)
 {
-    quint32 attr = 0;
-    if (S_ISDIR(mode)) {
-        attr |= FileAttr::Directory;
-    } else if (S_ISLNK(mode)) {
-        attr |= FileAttr::ReparsePoint;
-        struct stat target {};
-        if (::stat(nativePath.constData(), &target) == 0 && S_ISDIR(target.st_mode))
-            attr |= FileAttr::Directory;
+    struct statx sx {};
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+        SetLastSystemErrorFromErrno(errno);
+        return false;
     }
-    if (name.startsWith('.') && name != "." && name != "..")
-        attr |= FileAttr::Hidden;
-    if (!S_ISLNK(mode) && !(mode & S_IWUSR))
-        attr |= FileAttr::ReadOnly;
-    if (S_ISREG(mode)) {
-        if (blocks512 * 512 < size)
-            attr |= FileAttr::SparseFile;
-        if (!archiveCleared(nativePath))
-            attr |= FileAttr::Archive;
-    }
-    if (attr == 0)
-        attr = FileAttr::Normal;
-    return attr;
+    struct stat st {};
+    st.st_mode = sx.stx_mode;
+    st.st_size = off_t(sx.stx_size);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
+    st.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+    data.Attributes = Win32AttributesOf(dirFd, name, st);
+    data.LastWriteTime = fromStatx(sx.stx_mtime);
+    data.LastAccessTime = fromStatx(sx.stx_atime);
+    data.HasCreationTime = sx.stx_mask & STATX_BTIME;
+    data.CreationTime = data.HasCreationTime ? fromStatx(sx.stx_btime) : data.LastWriteTime;
+    data.Size = qint64(sx.stx_size);
+    const char* leaf = std::strrchr(name, '/');
+    data.Name = NativeNameText(QByteArray(leaf ? leaf + 1 : name));
+    return true;
 }
 
-bool FillFindData(const QByteArray& nativePath, FindData& out)
+bool FindEntry(const QString& path, FindData& data)
 {
-    if (nativePath.isEmpty()) {
-        errno = ENOENT;
+    if (path.isEmpty()) {
+        SetLastSystemErrorFromErrno(ENOENT);
         return false;
     }
-    struct statx stx {};
-    if (::statx(AT_FDCWD, nativePath.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
+    PathAt at(MakeLongPath(path));
+    if (!at.IsValid()) {
+        SetLastSystemErrorFromErrno(at.Error());
         return false;
-    const QByteArray name = LastPathPart(nativePath);
-    const qint64 size = S_ISREG(stx.stx_mode) ? qint64(stx.stx_size) : 0;
-    out.FileName = PathFromNative(name);
-    out.Mode = stx.stx_mode;
-    out.Device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    out.Inode = stx.stx_ino;
-    out.FileSizeHigh = quint32(quint64(size) >> 32);
-    out.FileSizeLow = quint32(quint64(size) & 0xFFFFFFFFu);
-    out.LastAccessTime = toTimespec(stx.stx_atime);
-    out.LastWriteTime = toTimespec(stx.stx_mtime);
-    out.HasCreationTime = (stx.stx_mask & STATX_BTIME) != 0;
-    out.CreationTime = out.HasCreationTime ? toTimespec(stx.stx_btime) : timespec{};
-    out.FileAttributes = NativeFileAttributes(nativePath, name, stx.stx_mode, qint64(stx.stx_size),
-                                              qint64(stx.stx_blocks));
-    return true;
+    }
+    return FindEntryAt(at.Dir(), at.Name(), data);
 }

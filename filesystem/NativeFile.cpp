@@ -1,6 +1,6 @@
 #include "filesystem/NativeFile.h"
 #include "filesystem/LongPath.h"
-#include "platform/NativePath.h"
+#include "platform/DeepPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,8 +13,12 @@ constexpr long kSharingViolation = 32;
 
 int OpenShared(const QString& path, int flags, FileShare share)
 {
-    const SysPath sys(path);
-    const int fd = ::open(sys.c_str(), flags | O_CLOEXEC);
+    const PathAt at(MakeLongPath(path));
+    if (!at.IsValid()) {
+        SetLastSystemErrorFromErrno(at.Error());
+        return -1;
+    }
+    const int fd = ::openat(at.Dir(), at.Name(), flags | O_CLOEXEC);
     if (fd < 0) {
         FailFromErrno();
         return -1;

@@ -279,6 +279,12 @@ QString FormatDate(const QDateTime& moment, const QString& formatIn, int firstDa
     return out;
 }
 
+QString ExpandNamedDateFormat(const QString& format, const QLocale& locale)
+{
+    bool known = false;
+    return namedFormat(format, locale, &known);
+}
+
 QString FormatDateValue(double value, const QString& format)
 {
     return FormatDate(FromDateValue(value), format);

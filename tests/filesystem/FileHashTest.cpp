@@ -66,7 +66,7 @@ public:
     {
         RecordingRunHost::SetVorgangInfo(index, caption);
         if (index == 13 && caption != QStringLiteral("-") && !victim.isEmpty()) {
-            ::truncate(NativePathBytes(victim).constData(), 4096);
+            ::truncate(NativeNameBytes(victim).constData(), 4096);
             victim.clear();
         }
     }

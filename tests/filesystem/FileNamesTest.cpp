@@ -1,6 +1,7 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "app/ProgramPaths.h"
+#include "platform/FileAttributes.h"
 #include "TempTree.h"
 #include "TestSupport.h"
 
@@ -107,7 +108,7 @@ TEST(FileSizes, ExactAtAndBeyondThe32BitLimits)
         FindData d;
         ASSERT_TRUE(xExistFileWFD_W(f, d));
         EXPECT_EQ(xGetFileSizeByWFD_W(d), size);
-        const int fd = ::open(NativePathBytes(f).constData(), O_RDONLY);
+        const int fd = ::open(NativeNameBytes(f).constData(), O_RDONLY);
         QString err;
         EXPECT_EQ(xGetFileSizeByHandle(fd, f, err), size);
         EXPECT_EQ(err, QString());
@@ -120,17 +121,14 @@ TEST(FileSizes, ExactAtAndBeyondThe32BitLimits)
     EXPECT_EQ(xGetFileSizeByPath_W(t.path("*.txt")), 0); // no wildcards
 }
 
-TEST(FileSizes, FromHalves)
+TEST(FileSizes, FromRecordsAndHalves)
 {
     FindData d;
-    d.FileSizeLow = 0x80000000u;
-    EXPECT_EQ(xGetFileSizeByWFD_W(d), 2147483648LL);
-    d.FileSizeHigh = 1;
-    d.FileSizeLow = 0;
-    EXPECT_EQ(xGetFileSizeByWFD_W(d), 4294967296LL);
-    d.FileSizeHigh = 0;
-    d.FileSizeLow = 0xFFFFFFFFu;
+    d.Attributes = Win32Attr::Archive;
+    d.Size = 4294967295LL;
     EXPECT_EQ(xGetFileSizeByWFD_W(d), 4294967295LL);
+    d.Attributes = Win32Attr::Directory;
+    EXPECT_EQ(xGetFileSizeByWFD_W(d), 0);
 
     EXPECT_EQ(xGetFileSizeByValues(0xFFFFFFFFu, 7, QStringLiteral("f")), 0);
     EXPECT_EQ(xGetFileSizeByValues(0xFFFFFFFEu, 0, QStringLiteral("f")), 4294967294LL);

@@ -21,7 +21,7 @@ QByteArray utf16Be(const QString& text)
 // Another holder of the file, as a second process would be.
 struct Holder {
     int fd;
-    Holder(const QString& path, int flags, int lock) : fd(::open(NativePathBytes(path).constData(), flags))
+    Holder(const QString& path, int flags, int lock) : fd(::open(NativeNameBytes(path).constData(), flags))
     {
         ::flock(fd, lock);
     }
@@ -170,7 +170,7 @@ TEST(FilePointer, PositionsBeyond32Bits)
 {
     TempTree t;
     TempTree::sparse(t.path("f"), 6000000000LL);
-    const int fd = ::open(NativePathBytes(t.path("f")).constData(), O_RDONLY);
+    const int fd = ::open(NativeNameBytes(t.path("f")).constData(), O_RDONLY);
     struct Case {
         qint64 position;
         int method;

@@ -1,4 +1,5 @@
-#include "platform/NativePath.h"
+#include "platform/DeepPath.h"
+#include "platform/NativeName.h"
 #include "TestSupport.h"
 
 #include <QRandomGenerator>
@@ -9,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TEST(NativePath, DecodesValidUtf8AndEscapesEveryOtherByte)
+TEST(NativeName, DecodesValidUtf8AndEscapesEveryOtherByte)
 {
     struct Case {
         QByteArray bytes;
@@ -27,25 +28,23 @@ TEST(NativePath, DecodesValidUtf8AndEscapesEveryOtherByte)
         {"\xf4\x90\x80\x80", QString(QChar(0xDCF4)) + QChar(0xDC90) + QChar(0xDC80) + QChar(0xDC80)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PathFromNative(c.bytes), c.text) << c.bytes.toHex().constData();
-        EXPECT_EQ(NativePathBytes(c.text), c.bytes) << c.bytes.toHex().constData();
+        EXPECT_EQ(NativeNameText(c.bytes), c.text) << c.bytes.toHex().constData();
+        EXPECT_EQ(NativeNameBytes(c.text), c.bytes) << c.bytes.toHex().constData();
     }
-    EXPECT_TRUE(HasEscapedBytes(PathFromNative("a\xff")));
-    EXPECT_FALSE(HasEscapedBytes(QStringLiteral("äöü")));
 }
 
-TEST(NativePath, EveryByteStringSurvivesTheRoundTrip)
+TEST(NativeName, EveryByteStringSurvivesTheRoundTrip)
 {
     QRandomGenerator rng(4711);
     for (int i = 0; i < 2000; ++i) {
         QByteArray bytes(int(rng.bounded(1, 24)), '\0');
         for (char& b : bytes)
             b = char(rng.bounded(1, 256));
-        ASSERT_EQ(NativePathBytes(PathFromNative(bytes)), bytes) << bytes.toHex().constData();
+        ASSERT_EQ(NativeNameBytes(NativeNameText(bytes)), bytes) << bytes.toHex().constData();
     }
 }
 
-TEST(NativePath, AFileWithAnInvalidNameIsFoundUnderItsDecodedName)
+TEST(NativeName, AFileWithAnInvalidNameIsFoundUnderItsDecodedName)
 {
     QTemporaryDir dir;
     const QByteArray name = "caf\xe9 \xff.txt";
@@ -54,12 +53,12 @@ TEST(NativePath, AFileWithAnInvalidNameIsFoundUnderItsDecodedName)
     ASSERT_GE(fd, 0);
     ::close(fd);
 
-    const QString decoded = dir.path() + QLatin1Char('/') + PathFromNative(name);
+    const QString decoded = dir.path() + QLatin1Char('/') + NativeNameText(name);
     struct stat st {};
-    EXPECT_EQ(::lstat(NativePathBytes(decoded).constData(), &st), 0);
+    EXPECT_EQ(::lstat(NativeNameBytes(decoded).constData(), &st), 0);
 }
 
-TEST(NativePath, SysPathReachesEntriesBeyondPathMax)
+TEST(DeepPath, ReachesEntriesBeyondPathMax)
 {
     QTemporaryDir dir;
     // Build a chain of folders with relative creates until the path is long.
@@ -83,19 +82,12 @@ TEST(NativePath, SysPathReachesEntriesBeyondPathMax)
     const QByteArray leaf = full + "/leaf";
     struct stat st {};
     EXPECT_NE(::lstat(leaf.constData(), &st), 0); // too long for the plain call
-    const SysPath sys(leaf);
-    EXPECT_LT(sys.bytes().size(), PATH_MAX);
-    EXPECT_EQ(::lstat(sys.c_str(), &st), 0);
+    const PathAt at(leaf);
+    ASSERT_TRUE(at.IsValid());
+    EXPECT_EQ(::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
 
     // rm -r copes with the depth; QTemporaryDir would not
     ASSERT_EQ(std::system(("rm -rf '" + QFile::encodeName(dir.path()) + "'").constData()), 0);
 }
 
-TEST(NativePath, SiblingAndLastPart)
-{
-    EXPECT_EQ(SiblingPath("/a/b/c.txt", "x"), QByteArray("/a/b/x"));
-    EXPECT_EQ(SiblingPath("c.txt", "x"), QByteArray("x"));
-    EXPECT_EQ(LastPathPart("/a/b/"), QByteArray("b"));
-    EXPECT_EQ(LastPathPart("/a/b/c"), QByteArray("c"));
-}

@@ -26,8 +26,8 @@ struct Fixture {
         if (!ProfilSpeichern(model, dic))
             qFatal("cannot write the model profile");
         for (int k = 0; dic.Count() < kKeys; ++k)
-            ProfileSaveItemDIC(QStringLiteral("Custom"), QStringLiteral("Key%1").arg(k), QStringLiteral("value %1").arg(k),
-                               dic);
+            ProfileSaveItemDIC(QStringLiteral("Custom"), QStringLiteral("Key%1").arg(k),
+                               QStringLiteral("value %1").arg(k), dic);
         for (int i = 0; i < kProfiles; ++i) {
             paths.append(dir.path() + QStringLiteral("/Profile %1.v4p").arg(i));
             ProfileSaveItemDIC(QStringLiteral("General"), QStringLiteral("IconFileName"), QStringLiteral("k%1").arg(i),

@@ -24,82 +24,66 @@ QString DefaultBackupNameTemplate() { return QStringLiteral("%p% (yy_mm_dd hh_mm
 
 void LoadBackup(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext&)
 {
-    const auto flag = [&](const char* key, bool def) {
-        return ProfileReadFlag(dic, kBackup, QString::fromLatin1(key), def);
-    };
-    const auto byte = [&](const char* key, quint8 def) {
-        return ProfileReadByte(dic, kBackup, QString::fromLatin1(key), def);
-    };
-    const auto text = [&](const char* key, const QString& def) {
-        return ProfileReadText(dic, kBackup, QString::fromLatin1(key), def);
-    };
+    const ProfileSectionReader in(dic, kBackup);
 
-    p.ZipData = flag("ZipData", false);
-    p.ZipFileName = quotesFromFile(text("ZipFileName", DefaultBackupNameTemplate()));
-    p.ZipCryptFile = flag("ZipCryptFile", false);
-    p.ZipCryptPW = ProfileReadPassword(dic, kBackup, QStringLiteral("ZipCryptPW"));
-    p.ZipCryptType = byte("ZipCryptType", 0);
-    p.ZipCompressType = byte("ZipCompressType", 6);
-    p.ZipCompressMode = byte("ZipCompressMode", 0);
-    p.GenerationsActivated = flag("GenerationsActivated", false);
-    p.GenerationsType = byte("GenerationsType", 0);
-    p.GenerationsCount = ProfileReadInteger(dic, kBackup, QStringLiteral("GenerationsCount"), 10);
-    p.GenerationsDays = ProfileReadInteger(dic, kBackup, QStringLiteral("GenerationsDays"), 14);
-    p.UseOldBackupData = flag("UseOldBackupData", false);
-    p.CreateBackupFolder = flag("CreateBackupFolder", false);
-    p.CreateBackupFolderOrder = byte("CreateBackupFolderOrder", 0);
-    p.CreateBackupFolderPerSource = flag("CreateBackupFolderPerSource", false);
-    p.BackupFolderName = quotesFromFile(text("BackupFolderName", DefaultBackupNameTemplate()));
-    p.ZipSplit = flag("ZipSplit", false);
-    p.ZipSplitCompatible = byte("ZipSplitCompatible", 0);
+    p.ZipData = in.Flag("ZipData", false);
+    p.ZipFileName = quotesFromFile(in.Text("ZipFileName", DefaultBackupNameTemplate()));
+    p.ZipCryptFile = in.Flag("ZipCryptFile", false);
+    p.ZipCryptPW = in.Password("ZipCryptPW");
+    p.ZipCryptType = in.Byte("ZipCryptType", 0);
+    p.ZipCompressType = in.Byte("ZipCompressType", 6);
+    p.ZipCompressMode = in.Byte("ZipCompressMode", 0);
+    p.GenerationsActivated = in.Flag("GenerationsActivated", false);
+    p.GenerationsType = in.Byte("GenerationsType", 0);
+    p.GenerationsCount = in.Integer("GenerationsCount", 10);
+    p.GenerationsDays = in.Integer("GenerationsDays", 14);
+    p.UseOldBackupData = in.Flag("UseOldBackupData", false);
+    p.CreateBackupFolder = in.Flag("CreateBackupFolder", false);
+    p.CreateBackupFolderOrder = in.Byte("CreateBackupFolderOrder", 0);
+    p.CreateBackupFolderPerSource = in.Flag("CreateBackupFolderPerSource", false);
+    p.BackupFolderName = quotesFromFile(in.Text("BackupFolderName", DefaultBackupNameTemplate()));
+    p.ZipSplit = in.Flag("ZipSplit", false);
+    p.ZipSplitCompatible = in.Byte("ZipSplitCompatible", 0);
     p.ZipSplitSize = ProfileReadCurrency(dic, kBackup, QStringLiteral("ZipSplitSize"), kDefaultSplitSize);
-    p.ZipSplitSizeUnit = byte("ZipSplitSizeUnit", 2);
-    p.ZipStoreFilePathType = byte("ZipStoreFilePathType", 0);
-    p.ZipDeleteExistingZipFile = flag("ZipDeleteExistingZipFile", false);
-    p.ZipStoreFilePermission = flag("ZipStoreFilePermission", false);
-    p.ZipAllSourcesInOneZipFile = flag("ZipAllSourcesInOneZipFile", true);
-    p.ZipUseTempFolder = flag("ZipUseTempFolder", false);
-    p.ZipTempFolder = text("ZipTempFolder", QDir::tempPath());
-    p.CopyLogToBackupFolder = flag("CopyLogToBackupFolder", false);
+    p.ZipSplitSizeUnit = in.Byte("ZipSplitSizeUnit", 2);
+    p.ZipStoreFilePathType = in.Byte("ZipStoreFilePathType", 0);
+    p.ZipDeleteExistingZipFile = in.Flag("ZipDeleteExistingZipFile", false);
+    p.ZipStoreFilePermission = in.Flag("ZipStoreFilePermission", false);
+    p.ZipAllSourcesInOneZipFile = in.Flag("ZipAllSourcesInOneZipFile", true);
+    p.ZipUseTempFolder = in.Flag("ZipUseTempFolder", false);
+    p.ZipTempFolder = in.Text("ZipTempFolder", QDir::tempPath());
+    p.CopyLogToBackupFolder = in.Flag("CopyLogToBackupFolder", false);
 }
 
 void SaveBackup(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext&)
 {
-    const auto flag = [&](const char* key, bool value) {
-        ProfileWriteFlag(dic, kBackup, QString::fromLatin1(key), value);
-    };
-    const auto whole = [&](const char* key, qint64 value) {
-        ProfileWriteWhole(dic, kBackup, QString::fromLatin1(key), value);
-    };
-    const auto text = [&](const char* key, const QString& value) {
-        ProfileWriteText(dic, kBackup, QString::fromLatin1(key), value);
-    };
+    ProfileSectionWriter out(dic, kBackup);
 
-    flag("ZipData", p.ZipData);
-    text("ZipFileName", quotesToFile(p.ZipFileName));
-    flag("ZipCryptFile", p.ZipCryptFile);
-    ProfileWritePassword(dic, kBackup, QStringLiteral("ZipCryptPW"), p.ZipCryptPW);
-    whole("ZipCryptType", p.ZipCryptType);
-    whole("ZipCompressType", p.ZipCompressType);
-    whole("ZipCompressMode", p.ZipCompressMode);
-    flag("GenerationsActivated", p.GenerationsActivated);
-    whole("GenerationsType", p.GenerationsType);
-    whole("GenerationsCount", p.GenerationsCount);
-    whole("GenerationsDays", p.GenerationsDays);
-    flag("UseOldBackupData", p.UseOldBackupData);
-    flag("CreateBackupFolder", p.CreateBackupFolder);
-    whole("CreateBackupFolderOrder", p.CreateBackupFolderOrder);
-    flag("CreateBackupFolderPerSource", p.CreateBackupFolderPerSource);
-    text("BackupFolderName", quotesToFile(p.BackupFolderName));
-    flag("ZipSplit", p.ZipSplit);
-    whole("ZipSplitCompatible", p.ZipSplitCompatible);
+    out.Flag("ZipData", p.ZipData);
+    out.Text("ZipFileName", quotesToFile(p.ZipFileName));
+    out.Flag("ZipCryptFile", p.ZipCryptFile);
+    out.Password("ZipCryptPW", p.ZipCryptPW);
+    out.Whole("ZipCryptType", p.ZipCryptType);
+    out.Whole("ZipCompressType", p.ZipCompressType);
+    out.Whole("ZipCompressMode", p.ZipCompressMode);
+    out.Flag("GenerationsActivated", p.GenerationsActivated);
+    out.Whole("GenerationsType", p.GenerationsType);
+    out.Whole("GenerationsCount", p.GenerationsCount);
+    out.Whole("GenerationsDays", p.GenerationsDays);
+    out.Flag("UseOldBackupData", p.UseOldBackupData);
+    out.Flag("CreateBackupFolder", p.CreateBackupFolder);
+    out.Whole("CreateBackupFolderOrder", p.CreateBackupFolderOrder);
+    out.Flag("CreateBackupFolderPerSource", p.CreateBackupFolderPerSource);
+    out.Text("BackupFolderName", quotesToFile(p.BackupFolderName));
+    out.Flag("ZipSplit", p.ZipSplit);
+    out.Whole("ZipSplitCompatible", p.ZipSplitCompatible);
     ProfileWriteCurrency(dic, kBackup, QStringLiteral("ZipSplitSize"), p.ZipSplitSize);
-    whole("ZipSplitSizeUnit", p.ZipSplitSizeUnit);
-    whole("ZipStoreFilePathType", p.ZipStoreFilePathType);
-    flag("ZipDeleteExistingZipFile", p.ZipDeleteExistingZipFile);
-    flag("ZipStoreFilePermission", p.ZipStoreFilePermission);
-    flag("ZipAllSourcesInOneZipFile", p.ZipAllSourcesInOneZipFile);
-    flag("ZipUseTempFolder", p.ZipUseTempFolder);
-    text("ZipTempFolder", p.ZipTempFolder);
-    flag("CopyLogToBackupFolder", p.CopyLogToBackupFolder);
+    out.Whole("ZipSplitSizeUnit", p.ZipSplitSizeUnit);
+    out.Whole("ZipStoreFilePathType", p.ZipStoreFilePathType);
+    out.Flag("ZipDeleteExistingZipFile", p.ZipDeleteExistingZipFile);
+    out.Flag("ZipStoreFilePermission", p.ZipStoreFilePermission);
+    out.Flag("ZipAllSourcesInOneZipFile", p.ZipAllSourcesInOneZipFile);
+    out.Flag("ZipUseTempFolder", p.ZipUseTempFolder);
+    out.Text("ZipTempFolder", p.ZipTempFolder);
+    out.Flag("CopyLogToBackupFolder", p.CopyLogToBackupFolder);
 }

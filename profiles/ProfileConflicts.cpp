@@ -38,69 +38,62 @@ bool ConflictDetectionOff(const ProfileRecord& p) { return !p.FileConflictActiva
 
 void LoadConflicts(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext&)
 {
-    const auto flag = [&](const QString& section, const char* key, bool def) {
-        return ProfileReadFlag(dic, section, QString::fromLatin1(key), def);
-    };
-    const auto byte = [&](const QString& section, const char* key, quint8 def) {
-        return ProfileReadByte(dic, section, QString::fromLatin1(key), def);
-    };
+    const ProfileSectionReader file(dic, kFileConflict);
+    const ProfileSectionReader structure(dic, kStructureConflict);
+    const ProfileSectionReader master(dic, kSyncMaster);
 
-    p.FileConflictActivated = flag(kFileConflict, "Activated", false);
-    p.FileConflictAction = byte(kFileConflict, "Action", 0);
-    p.CheckContent = flag(kFileConflict, "CheckContent", false);
-    p.CheckSize = flag(kFileConflict, "CheckSize", true);
-    p.OverwriteFileCopy = flag(kFileConflict, "OverwriteFileCopy", false);
+    p.FileConflictActivated = file.Flag("Activated", false);
+    p.FileConflictAction = file.Byte("Action", 0);
+    p.CheckContent = file.Flag("CheckContent", false);
+    p.CheckSize = file.Flag("CheckSize", true);
+    p.OverwriteFileCopy = file.Flag("OverwriteFileCopy", false);
     for (int i = 0; i < 4; ++i)
-        p.FileNameTemplate[i] =
-            ProfileReadText(dic, kFileConflict, QString::fromLatin1(kTemplateKeys[i]), DefaultFileNameTemplate(i));
-    p.ShowDialog = flag(kFileConflict, "ShowDialog", false);
-    p.ShowDialogAt = byte(kFileConflict, "ShowDialogAt", 11);
-    p.DialogTimeout = flag(kFileConflict, "DialogTimeout", false);
-    p.DialogTimeoutSeconds = byte(kFileConflict, "DialogTimeoutSeconds", 30);
-    p.AutoHideDialog = flag(kFileConflict, "AutoHideDialog", false);
-    p.AutoHideDialogCount = byte(kFileConflict, "AutoHideDialogCount", 2);
+        p.FileNameTemplate[i] = file.Text(kTemplateKeys[i], DefaultFileNameTemplate(i));
+    p.ShowDialog = file.Flag("ShowDialog", false);
+    p.ShowDialogAt = file.Byte("ShowDialogAt", 11);
+    p.DialogTimeout = file.Flag("DialogTimeout", false);
+    p.DialogTimeoutSeconds = file.Byte("DialogTimeoutSeconds", 30);
+    p.AutoHideDialog = file.Flag("AutoHideDialog", false);
+    p.AutoHideDialogCount = file.Byte("AutoHideDialogCount", 2);
 
-    p.StructureConflictActivated = flag(kStructureConflict, "Activated", false);
-    p.DeleteFiles = flag(kStructureConflict, "DeleteFiles", false);
-    p.DeleteFilesType = byte(kStructureConflict, "DeleteFilesType", 0);
-    p.DeleteFolders = flag(kStructureConflict, "DeleteFolders", false);
-    p.DeleteFoldersType = byte(kStructureConflict, "DeleteFoldersType", 0);
+    p.StructureConflictActivated = structure.Flag("Activated", false);
+    p.DeleteFiles = structure.Flag("DeleteFiles", false);
+    p.DeleteFilesType = structure.Byte("DeleteFilesType", 0);
+    p.DeleteFolders = structure.Flag("DeleteFolders", false);
+    p.DeleteFoldersType = structure.Byte("DeleteFoldersType", 0);
 
-    p.SyncMasterActivated = flag(kSyncMaster, "Activated", false);
-    p.MasterFolder = byte(kSyncMaster, "MasterFolder", 0);
-    p.SyncMasterType = byte(kSyncMaster, "Type", 0);
+    p.SyncMasterActivated = master.Flag("Activated", false);
+    p.MasterFolder = master.Byte("MasterFolder", 0);
+    p.SyncMasterType = master.Byte("Type", 0);
 }
 
 void SaveConflicts(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext&)
 {
-    const auto flag = [&](const QString& section, const char* key, bool value) {
-        ProfileWriteFlag(dic, section, QString::fromLatin1(key), value);
-    };
-    const auto byte = [&](const QString& section, const char* key, quint8 value) {
-        ProfileWriteByte(dic, section, QString::fromLatin1(key), value);
-    };
+    ProfileSectionWriter file(dic, kFileConflict);
+    ProfileSectionWriter structure(dic, kStructureConflict);
+    ProfileSectionWriter master(dic, kSyncMaster);
 
-    flag(kFileConflict, "Activated", p.FileConflictActivated);
-    byte(kFileConflict, "Action", p.FileConflictAction);
-    flag(kFileConflict, "CheckContent", p.CheckContent);
-    flag(kFileConflict, "CheckSize", p.CheckSize);
-    flag(kFileConflict, "OverwriteFileCopy", p.OverwriteFileCopy);
+    file.Flag("Activated", p.FileConflictActivated);
+    file.Whole("Action", p.FileConflictAction);
+    file.Flag("CheckContent", p.CheckContent);
+    file.Flag("CheckSize", p.CheckSize);
+    file.Flag("OverwriteFileCopy", p.OverwriteFileCopy);
     for (int i = 0; i < 4; ++i)
-        ProfileWriteText(dic, kFileConflict, QString::fromLatin1(kTemplateKeys[i]), p.FileNameTemplate[i]);
-    flag(kFileConflict, "ShowDialog", p.ShowDialog);
-    byte(kFileConflict, "ShowDialogAt", p.ShowDialogAt);
-    flag(kFileConflict, "DialogTimeout", p.DialogTimeout);
-    byte(kFileConflict, "DialogTimeoutSeconds", p.DialogTimeoutSeconds);
-    flag(kFileConflict, "AutoHideDialog", p.AutoHideDialog);
-    byte(kFileConflict, "AutoHideDialogCount", p.AutoHideDialogCount);
+        file.Text(kTemplateKeys[i], p.FileNameTemplate[i]);
+    file.Flag("ShowDialog", p.ShowDialog);
+    file.Whole("ShowDialogAt", p.ShowDialogAt);
+    file.Flag("DialogTimeout", p.DialogTimeout);
+    file.Whole("DialogTimeoutSeconds", p.DialogTimeoutSeconds);
+    file.Flag("AutoHideDialog", p.AutoHideDialog);
+    file.Whole("AutoHideDialogCount", p.AutoHideDialogCount);
 
-    flag(kStructureConflict, "Activated", p.StructureConflictActivated);
-    flag(kStructureConflict, "DeleteFiles", p.DeleteFiles);
-    byte(kStructureConflict, "DeleteFilesType", p.DeleteFilesType);
-    flag(kStructureConflict, "DeleteFolders", p.DeleteFolders);
-    byte(kStructureConflict, "DeleteFoldersType", p.DeleteFoldersType);
+    structure.Flag("Activated", p.StructureConflictActivated);
+    structure.Flag("DeleteFiles", p.DeleteFiles);
+    structure.Whole("DeleteFilesType", p.DeleteFilesType);
+    structure.Flag("DeleteFolders", p.DeleteFolders);
+    structure.Whole("DeleteFoldersType", p.DeleteFoldersType);
 
-    flag(kSyncMaster, "Activated", p.SyncMasterActivated);
-    byte(kSyncMaster, "MasterFolder", p.MasterFolder);
-    byte(kSyncMaster, "Type", p.SyncMasterType);
+    master.Flag("Activated", p.SyncMasterActivated);
+    master.Whole("MasterFolder", p.MasterFolder);
+    master.Whole("Type", p.SyncMasterType);
 }

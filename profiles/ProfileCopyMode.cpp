@@ -21,86 +21,75 @@ QString withoutTrailingSeparator(QString folder)
 
 void LoadCopyMode(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext&)
 {
-    const auto flag = [&](const char* key, bool def) {
-        return ProfileReadFlag(dic, kOptions, QString::fromLatin1(key), def);
-    };
-    const auto byte = [&](const char* key, quint8 def) {
-        return ProfileReadByte(dic, kOptions, QString::fromLatin1(key), def);
-    };
+    const ProfileSectionReader in(dic, kOptions);
 
     // Read as a 32-bit number, so that any whole number outside 0..5 means
     // the one-to-one copy instead of failing as a Byte would.
     const qint32 mode = ProfileReadLong(dic, kGeneral, QStringLiteral("CopyMode"), 0);
     p.CopyMode = (mode < 0 || mode > 5) ? 0 : quint8(mode);
 
-    p.ZipDestFile = flag("ZipDestFile", false);
-    p.ZipDestFilePW = ProfileReadPassword(dic, kOptions, QStringLiteral("ZipDestFilePW"));
-    p.ZipDestFileCryptMode = byte("ZipDestFileCryptMode", 0);
-    p.ZipDestFileCompressMode = byte("ZipDestFileCompressMode", 6);
-    p.ZipDestFileCompressType = byte("ZipDestFileCompressType", 0);
-    p.FilterNTFSjunctionPoints = flag("FilterNTFSjunctionPoints", true);
-    p.WOW64deactivate = flag("WOW64deactivate", false);
-    p.CopyFileWithoutFolderStructure = flag("CopyFileWithoutFolderStructure", false);
-    p.CopyNonExistData = flag("CopyNonExistData", true);
-    p.DeleteDestData = flag("DeleteDestData", false);
-    p.DeleteDestDataType = byte("DeleteDestDataType", 0);
-    p.DeleteSourceData = flag("DeleteSourceData", false);
-    p.MoveDataDelFolder = flag("MoveDataDelFolder", false);
-    p.MoveDataDelFolderAll = flag("MoveDataDelFolderAll", false);
-    p.CopyFilesWithArchivAttr = flag("CopyFilesWithArchivAttr", false);
-    p.FilterFilesWithoutArchivAttr = flag("FilterFilesWithoutArchivAttr", true);
-    p.DeleteFilteredDestData = flag("DeleteFilteredDestData", false);
-    p.DeleteFilteredDestDataType = byte("DeleteFilteredDestDataType", 0);
-    p.BackupWhenFileWithArchivAttrExist = flag("BackupWhenFileWithArchivAttrExist", false);
-    p.CopyFileRule = byte("CopyFileRule", 2);
-    p.CopyFileRule2 = flag("CopyFileRule2", false);
-    p.CopyFileRule2Type = byte("CopyFileRule2Type", 0);
-    p.DontCreateEmptyFolders = flag("DontCreateEmptyFolders", false);
-    p.BackupDifferential = flag("BackupDifferential", false);
-    p.BackupDifferentialFolder = ProfileReadText(dic, kOptions, QStringLiteral("BackupDifferentialFolder"));
-    p.BackupDifferentialFolderU = ProfileReadText(dic, kOptions, QStringLiteral("BackupDifferentialFolderU"));
-    p.BackupDifferentialFolderP = ProfileReadPassword(dic, kOptions, QStringLiteral("BackupDifferentialFolderP"));
-    p.BackupDifferentialHardlinks = flag("BackupDifferentialHardlinks", false);
+    p.ZipDestFile = in.Flag("ZipDestFile", false);
+    p.ZipDestFilePW = in.Password("ZipDestFilePW");
+    p.ZipDestFileCryptMode = in.Byte("ZipDestFileCryptMode", 0);
+    p.ZipDestFileCompressMode = in.Byte("ZipDestFileCompressMode", 6);
+    p.ZipDestFileCompressType = in.Byte("ZipDestFileCompressType", 0);
+    p.FilterNTFSjunctionPoints = in.Flag("FilterNTFSjunctionPoints", true);
+    p.WOW64deactivate = in.Flag("WOW64deactivate", false);
+    p.CopyFileWithoutFolderStructure = in.Flag("CopyFileWithoutFolderStructure", false);
+    p.CopyNonExistData = in.Flag("CopyNonExistData", true);
+    p.DeleteDestData = in.Flag("DeleteDestData", false);
+    p.DeleteDestDataType = in.Byte("DeleteDestDataType", 0);
+    p.DeleteSourceData = in.Flag("DeleteSourceData", false);
+    p.MoveDataDelFolder = in.Flag("MoveDataDelFolder", false);
+    p.MoveDataDelFolderAll = in.Flag("MoveDataDelFolderAll", false);
+    p.CopyFilesWithArchivAttr = in.Flag("CopyFilesWithArchivAttr", false);
+    p.FilterFilesWithoutArchivAttr = in.Flag("FilterFilesWithoutArchivAttr", true);
+    p.DeleteFilteredDestData = in.Flag("DeleteFilteredDestData", false);
+    p.DeleteFilteredDestDataType = in.Byte("DeleteFilteredDestDataType", 0);
+    p.BackupWhenFileWithArchivAttrExist = in.Flag("BackupWhenFileWithArchivAttrExist", false);
+    p.CopyFileRule = in.Byte("CopyFileRule", 2);
+    p.CopyFileRule2 = in.Flag("CopyFileRule2", false);
+    p.CopyFileRule2Type = in.Byte("CopyFileRule2Type", 0);
+    p.DontCreateEmptyFolders = in.Flag("DontCreateEmptyFolders", false);
+    p.BackupDifferential = in.Flag("BackupDifferential", false);
+    p.BackupDifferentialFolder = in.Text("BackupDifferentialFolder");
+    p.BackupDifferentialFolderU = in.Text("BackupDifferentialFolderU");
+    p.BackupDifferentialFolderP = in.Password("BackupDifferentialFolderP");
+    p.BackupDifferentialHardlinks = in.Flag("BackupDifferentialHardlinks", false);
     p.BackupDifferentialFolderRun = p.BackupDifferentialFolder;
 }
 
 void SaveCopyMode(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext&)
 {
-    const auto flag = [&](const char* key, bool value) {
-        ProfileWriteFlag(dic, kOptions, QString::fromLatin1(key), value);
-    };
-    const auto byte = [&](const char* key, quint8 value) {
-        ProfileWriteByte(dic, kOptions, QString::fromLatin1(key), value);
-    };
+    ProfileSectionWriter out(dic, kOptions);
 
     ProfileWriteByte(dic, kGeneral, QStringLiteral("CopyMode"), p.CopyMode);
-    flag("ZipDestFile", p.ZipDestFile);
-    ProfileWritePassword(dic, kOptions, QStringLiteral("ZipDestFilePW"), TrimBlanks(p.ZipDestFilePW));
-    byte("ZipDestFileCryptMode", p.ZipDestFileCryptMode);
-    byte("ZipDestFileCompressMode", p.ZipDestFileCompressMode);
-    byte("ZipDestFileCompressType", p.ZipDestFileCompressType);
-    flag("FilterNTFSjunctionPoints", p.FilterNTFSjunctionPoints);
-    flag("WOW64deactivate", p.WOW64deactivate);
-    flag("CopyFileWithoutFolderStructure", p.CopyFileWithoutFolderStructure);
-    flag("CopyNonExistData", p.CopyNonExistData);
-    flag("DeleteDestData", p.DeleteDestData);
-    byte("DeleteDestDataType", p.DeleteDestDataType);
-    flag("DeleteSourceData", p.DeleteSourceData);
-    flag("MoveDataDelFolder", p.MoveDataDelFolder);
-    flag("MoveDataDelFolderAll", p.MoveDataDelFolderAll);
-    flag("CopyFilesWithArchivAttr", p.CopyFilesWithArchivAttr);
-    flag("FilterFilesWithoutArchivAttr", p.FilterFilesWithoutArchivAttr);
-    flag("DeleteFilteredDestData", p.DeleteFilteredDestData);
-    byte("DeleteFilteredDestDataType", p.DeleteFilteredDestDataType);
-    flag("BackupWhenFileWithArchivAttrExist", p.BackupWhenFileWithArchivAttrExist);
-    byte("CopyFileRule", p.CopyFileRule);
-    flag("CopyFileRule2", p.CopyFileRule2);
-    byte("CopyFileRule2Type", p.CopyFileRule2Type);
-    flag("DontCreateEmptyFolders", p.DontCreateEmptyFolders);
-    flag("BackupDifferential", p.BackupDifferential);
-    ProfileWriteText(dic, kOptions, QStringLiteral("BackupDifferentialFolder"),
-                     withoutTrailingSeparator(TrimBlanks(p.BackupDifferentialFolder)));
-    ProfileWriteText(dic, kOptions, QStringLiteral("BackupDifferentialFolderU"), p.BackupDifferentialFolderU, true);
-    ProfileWritePassword(dic, kOptions, QStringLiteral("BackupDifferentialFolderP"), p.BackupDifferentialFolderP);
-    flag("BackupDifferentialHardlinks", p.BackupDifferentialHardlinks);
+    out.Flag("ZipDestFile", p.ZipDestFile);
+    out.Password("ZipDestFilePW", TrimBlanks(p.ZipDestFilePW));
+    out.Whole("ZipDestFileCryptMode", p.ZipDestFileCryptMode);
+    out.Whole("ZipDestFileCompressMode", p.ZipDestFileCompressMode);
+    out.Whole("ZipDestFileCompressType", p.ZipDestFileCompressType);
+    out.Flag("FilterNTFSjunctionPoints", p.FilterNTFSjunctionPoints);
+    out.Flag("WOW64deactivate", p.WOW64deactivate);
+    out.Flag("CopyFileWithoutFolderStructure", p.CopyFileWithoutFolderStructure);
+    out.Flag("CopyNonExistData", p.CopyNonExistData);
+    out.Flag("DeleteDestData", p.DeleteDestData);
+    out.Whole("DeleteDestDataType", p.DeleteDestDataType);
+    out.Flag("DeleteSourceData", p.DeleteSourceData);
+    out.Flag("MoveDataDelFolder", p.MoveDataDelFolder);
+    out.Flag("MoveDataDelFolderAll", p.MoveDataDelFolderAll);
+    out.Flag("CopyFilesWithArchivAttr", p.CopyFilesWithArchivAttr);
+    out.Flag("FilterFilesWithoutArchivAttr", p.FilterFilesWithoutArchivAttr);
+    out.Flag("DeleteFilteredDestData", p.DeleteFilteredDestData);
+    out.Whole("DeleteFilteredDestDataType", p.DeleteFilteredDestDataType);
+    out.Flag("BackupWhenFileWithArchivAttrExist", p.BackupWhenFileWithArchivAttrExist);
+    out.Whole("CopyFileRule", p.CopyFileRule);
+    out.Flag("CopyFileRule2", p.CopyFileRule2);
+    out.Whole("CopyFileRule2Type", p.CopyFileRule2Type);
+    out.Flag("DontCreateEmptyFolders", p.DontCreateEmptyFolders);
+    out.Flag("BackupDifferential", p.BackupDifferential);
+    out.Text("BackupDifferentialFolder", withoutTrailingSeparator(TrimBlanks(p.BackupDifferentialFolder)));
+    out.Text("BackupDifferentialFolderU", p.BackupDifferentialFolderU, true);
+    out.Password("BackupDifferentialFolderP", p.BackupDifferentialFolderP);
+    out.Flag("BackupDifferentialHardlinks", p.BackupDifferentialHardlinks);
 }

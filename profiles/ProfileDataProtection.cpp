@@ -24,60 +24,44 @@ QString DefaultDataProtectionFolder() { return QStringLiteral("%HOME%/V4Backup/%
 
 void LoadDataProtection(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext&)
 {
-    const auto flag = [&](const char* key, bool def) {
-        return ProfileReadFlag(dic, kDataProtection, QString::fromLatin1(key), def);
-    };
-    const auto byte = [&](const char* key, quint8 def) {
-        return ProfileReadByte(dic, kDataProtection, QString::fromLatin1(key), def);
-    };
-    const auto text = [&](const char* key, const QString& def) {
-        return ProfileReadText(dic, kDataProtection, QString::fromLatin1(key), def);
-    };
+    const ProfileSectionReader in(dic, kDataProtection);
 
-    p.DataProtectionMode = byte("Mode", 2);
-    p.BackupFolderStructure = byte("BackupFolderStructure", 0);
-    p.DataProtectionFolder = protectionFolder(text("Folder", DefaultDataProtectionFolder()));
-    p.DataProtectionUser = text("User", QString());
-    p.DataProtectionPassword = ProfileReadPassword(dic, kDataProtection, QStringLiteral("PW"));
-    p.CopyNTFS = flag("CopyNTFS", false);
-    p.CreateSubFolder = flag("CreateSubFolder", true);
-    p.SubFolderName = text("SubFolderName", QStringLiteral("yymmdd_hhnnss"));
-    p.BackupDataType = byte("BackupDataType", ProtectDeleted | ProtectOverwritten | ProtectMoved);
-    p.DataProtectionZipData = flag("ZipData", false);
-    p.DataProtectionZipFileName = text("ZipFileName", QStringLiteral("yymmdd hhnnss"));
-    p.DataProtectionGenerations = flag("Generations", true);
-    p.DataProtectionGenerationsType = byte("GenerationsType", 0);
-    p.DataProtectionGenerationsCount = ProfileReadInteger(dic, kDataProtection, QStringLiteral("GenerationsCount"), 10);
-    p.DataProtectionGenerationsDays = ProfileReadInteger(dic, kDataProtection, QStringLiteral("GenerationsDays"), 14);
+    p.DataProtectionMode = in.Byte("Mode", 2);
+    p.BackupFolderStructure = in.Byte("BackupFolderStructure", 0);
+    p.DataProtectionFolder = protectionFolder(in.Text("Folder", DefaultDataProtectionFolder()));
+    p.DataProtectionUser = in.Text("User", QString());
+    p.DataProtectionPassword = in.Password("PW");
+    p.CopyNTFS = in.Flag("CopyNTFS", false);
+    p.CreateSubFolder = in.Flag("CreateSubFolder", true);
+    p.SubFolderName = in.Text("SubFolderName", QStringLiteral("yymmdd_hhnnss"));
+    p.BackupDataType = in.Byte("BackupDataType", ProtectDeleted | ProtectOverwritten | ProtectMoved);
+    p.DataProtectionZipData = in.Flag("ZipData", false);
+    p.DataProtectionZipFileName = in.Text("ZipFileName", QStringLiteral("yymmdd hhnnss"));
+    p.DataProtectionGenerations = in.Flag("Generations", true);
+    p.DataProtectionGenerationsType = in.Byte("GenerationsType", 0);
+    p.DataProtectionGenerationsCount = in.Integer("GenerationsCount", 10);
+    p.DataProtectionGenerationsDays = in.Integer("GenerationsDays", 14);
     p.DataProtectionFileVersions =
         (p.DataProtectionGenerations && !p.CreateSubFolder && !p.DataProtectionZipData) ? 1 : 0;
 }
 
 void SaveDataProtection(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext&)
 {
-    const auto flag = [&](const char* key, bool value) {
-        ProfileWriteFlag(dic, kDataProtection, QString::fromLatin1(key), value);
-    };
-    const auto whole = [&](const char* key, qint64 value) {
-        ProfileWriteWhole(dic, kDataProtection, QString::fromLatin1(key), value);
-    };
-    const auto text = [&](const char* key, const QString& value) {
-        ProfileWriteText(dic, kDataProtection, QString::fromLatin1(key), value);
-    };
+    ProfileSectionWriter out(dic, kDataProtection);
 
-    whole("Mode", p.DataProtectionMode);
-    whole("BackupFolderStructure", p.BackupFolderStructure);
-    text("Folder", p.DataProtectionFolder);
-    text("User", p.DataProtectionUser);
-    ProfileWritePassword(dic, kDataProtection, QStringLiteral("PW"), p.DataProtectionPassword);
-    flag("CopyNTFS", p.CopyNTFS);
-    flag("CreateSubFolder", p.CreateSubFolder);
-    text("SubFolderName", p.SubFolderName);
-    whole("BackupDataType", p.BackupDataType);
-    flag("ZipData", p.DataProtectionZipData);
-    text("ZipFileName", p.DataProtectionZipFileName);
-    flag("Generations", p.DataProtectionGenerations);
-    whole("GenerationsType", p.DataProtectionGenerationsType);
-    whole("GenerationsCount", p.DataProtectionGenerationsCount);
-    whole("GenerationsDays", p.DataProtectionGenerationsDays);
+    out.Whole("Mode", p.DataProtectionMode);
+    out.Whole("BackupFolderStructure", p.BackupFolderStructure);
+    out.Text("Folder", p.DataProtectionFolder);
+    out.Text("User", p.DataProtectionUser);
+    out.Password("PW", p.DataProtectionPassword);
+    out.Flag("CopyNTFS", p.CopyNTFS);
+    out.Flag("CreateSubFolder", p.CreateSubFolder);
+    out.Text("SubFolderName", p.SubFolderName);
+    out.Whole("BackupDataType", p.BackupDataType);
+    out.Flag("ZipData", p.DataProtectionZipData);
+    out.Text("ZipFileName", p.DataProtectionZipFileName);
+    out.Flag("Generations", p.DataProtectionGenerations);
+    out.Whole("GenerationsType", p.DataProtectionGenerationsType);
+    out.Whole("GenerationsCount", p.DataProtectionGenerationsCount);
+    out.Whole("GenerationsDays", p.DataProtectionGenerationsDays);
 }

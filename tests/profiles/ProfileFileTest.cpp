@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <type_traits>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -505,64 +506,77 @@ struct DefaultCase {
 };
 
 QString n(qint64 v) { return QString::number(v); }
+template <typename T>
+    requires std::is_integral_v<T>
+QString show(T v)
+{
+    return QString::number(qint64(v));
+}
+QString show(const QString& v) { return v; }
+QString show(Currency v) { return ProfileCurrencyText(v); }
+QString show(double v) { return ProfileDoubleText(v); }
+// A field by its name and as text.
+#define FIELD(name) #name, [](const ProfileRecord& p) { return show(p.name); }
 
 TEST_F(ProfileFileTest, AnEmptyProfileLoadsWithTheDefaults)
 {
     const DefaultCase cases[] = {
-        {"CopyMode", [](const ProfileRecord& p) { return n(p.CopyMode); }, QStringLiteral("0")},
-        {"CopyNonExistData", [](const ProfileRecord& p) { return n(p.CopyNonExistData); }, QStringLiteral("1")},
-        {"FilterNTFSjunctionPoints", [](const ProfileRecord& p) { return n(p.FilterNTFSjunctionPoints); }, QStringLiteral("1")},
-        {"FilterFilesWithoutArchivAttr", [](const ProfileRecord& p) { return n(p.FilterFilesWithoutArchivAttr); }, QStringLiteral("1")},
-        {"CopyFileRule", [](const ProfileRecord& p) { return n(p.CopyFileRule); }, QStringLiteral("2")},
-        {"ZipDestFileCompressMode", [](const ProfileRecord& p) { return n(p.ZipDestFileCompressMode); }, QStringLiteral("6")},
-        {"FindBlockingProcess", [](const ProfileRecord& p) { return n(p.FindBlockingProcess); }, QStringLiteral("1")},
-        {"MonitorFileSizeInterval", [](const ProfileRecord& p) { return n(p.MonitorFileSizeInterval); }, QStringLiteral("500")},
-        {"CompareFileContentMaxSizeValue", [](const ProfileRecord& p) { return n(p.CompareFileContentMaxSizeValue); }, QStringLiteral("100")},
-        {"CopyMethod", [](const ProfileRecord& p) { return n(p.CopyMethod); }, QStringLiteral("2")},
-        {"CopyMethodCbytes", [](const ProfileRecord& p) { return n(p.CopyMethodCbytes); }, QStringLiteral("32768")},
-        {"CopyMethodD", [](const ProfileRecord& p) { return p.CopyMethodD; }, QStringLiteral("cp")},
-        {"CopyMethodDparam", [](const ProfileRecord& p) { return p.CopyMethodDparam; }, QStringLiteral("--preserve=timestamps \"%1\" \"%3\"")},
-        {"CopyAttemps", [](const ProfileRecord& p) { return n(p.CopyAttemps); }, QStringLiteral("1")},
-        {"CopyAttempsInterval", [](const ProfileRecord& p) { return n(p.CopyAttempsInterval); }, QStringLiteral("5")},
-        {"CopyAttempsRules", [](const ProfileRecord& p) { return p.CopyAttempsRules; }, QStringLiteral("112,1,1,1")},
-        {"RetryRuleTable", [](const ProfileRecord& p) {
+        {FIELD(CopyMode), QStringLiteral("0")},
+        {FIELD(CopyNonExistData), QStringLiteral("1")},
+        {FIELD(FilterNTFSjunctionPoints), QStringLiteral("1")},
+        {FIELD(FilterFilesWithoutArchivAttr), QStringLiteral("1")},
+        {FIELD(CopyFileRule), QStringLiteral("2")},
+        {FIELD(ZipDestFileCompressMode), QStringLiteral("6")},
+        {FIELD(FindBlockingProcess), QStringLiteral("1")},
+        {FIELD(MonitorFileSizeInterval), QStringLiteral("500")},
+        {FIELD(CompareFileContentMaxSizeValue), QStringLiteral("100")},
+        {FIELD(CopyMethod), QStringLiteral("2")},
+        {FIELD(CopyMethodCbytes), QStringLiteral("32768")},
+        {FIELD(CopyMethodD), QStringLiteral("cp")},
+        {FIELD(CopyMethodDparam), QStringLiteral("--preserve=timestamps \"%1\" \"%3\"")},
+        {FIELD(CopyAttemps), QStringLiteral("1")},
+        {FIELD(CopyAttempsInterval), QStringLiteral("5")},
+        {FIELD(CopyAttempsRules), QStringLiteral("112,1,1,1")},
+        {"RetryRuleTable",
+         [](const ProfileRecord& p) {
              QStringList cols;
              for (const RetryRuleColumn& c : p.RetryRuleTable)
                  cols << QStringLiteral("%1,%2,%3,%4,%5").arg(c[0]).arg(c[1]).arg(c[2]).arg(c[3]).arg(c[4]);
              return n(p.RetryRulesActive) + u':' + cols.join(u' ');
-         }, QStringLiteral("1:0,1,5,0,0 112,1,1,1,0")},
-        {"CopyAttempsContCopy", [](const ProfileRecord& p) { return n(p.CopyAttempsContCopy); }, QStringLiteral("1")},
-        {"ExactTimeDiffSeconds", [](const ProfileRecord& p) { return n(qint64(p.ExactTimeDiffSeconds)); }, QStringLiteral("3600")},
-        {"CheckSize", [](const ProfileRecord& p) { return n(p.CheckSize); }, QStringLiteral("1")},
-        {"ShowDialogAt", [](const ProfileRecord& p) { return n(p.ShowDialogAt); }, QStringLiteral("11")},
-        {"DialogTimeoutSeconds", [](const ProfileRecord& p) { return n(p.DialogTimeoutSeconds); }, QStringLiteral("30")},
-        {"AutoHideDialogCount", [](const ProfileRecord& p) { return n(p.AutoHideDialogCount); }, QStringLiteral("2")},
-        {"FileNameTemplateCopy", [](const ProfileRecord& p) { return p.FileNameTemplate[TemplateCopy]; }, QStringLiteral("%1.{KOPIE}.%2")},
-        {"FileNameTemplateSource", [](const ProfileRecord& p) { return p.FileNameTemplate[TemplateSource]; }, QStringLiteral("%1.{Quelle}.%2")},
-        {"FileNameTemplateDest", [](const ProfileRecord& p) { return p.FileNameTemplate[TemplateDest]; }, QStringLiteral("%1.{Ziel}.%2")},
-        {"FileNameTemplateSourceDest", [](const ProfileRecord& p) { return p.FileNameTemplate[TemplateSourceDest]; }, QStringLiteral("%1.{KONFLIKT}.%2")},
-        {"ZipFileName", [](const ProfileRecord& p) { return p.ZipFileName; }, QStringLiteral("%p% (yy_mm_dd hh_mm_ss)")},
-        {"BackupFolderName", [](const ProfileRecord& p) { return p.BackupFolderName; }, QStringLiteral("%p% (yy_mm_dd hh_mm_ss)")},
-        {"ZipCompressType", [](const ProfileRecord& p) { return n(p.ZipCompressType); }, QStringLiteral("6")},
-        {"GenerationsCount", [](const ProfileRecord& p) { return n(p.GenerationsCount); }, QStringLiteral("10")},
-        {"GenerationsDays", [](const ProfileRecord& p) { return n(p.GenerationsDays); }, QStringLiteral("14")},
-        {"ZipSplitSize", [](const ProfileRecord& p) { return ProfileCurrencyText(p.ZipSplitSize); }, QStringLiteral("104857600")},
-        {"ZipSplitSizeUnit", [](const ProfileRecord& p) { return n(p.ZipSplitSizeUnit); }, QStringLiteral("2")},
-        {"ZipAllSourcesInOneZipFile", [](const ProfileRecord& p) { return n(p.ZipAllSourcesInOneZipFile); }, QStringLiteral("1")},
-        {"ZipTempFolder", [](const ProfileRecord& p) { return p.ZipTempFolder; }, QDir::tempPath()},
-        {"ShowCopyProgress", [](const ProfileRecord& p) { return n(p.ShowCopyProgress); }, QStringLiteral("1")},
-        {"CreateNoReport", [](const ProfileRecord& p) { return n(p.CreateNoReport); }, QStringLiteral("1")},
-        {"DetermineFolderSize", [](const ProfileRecord& p) { return n(p.DetermineFolderSize); }, QStringLiteral("0")},
-        {"DataProtectionMode", [](const ProfileRecord& p) { return n(p.DataProtectionMode); }, QStringLiteral("2")},
-        {"DataProtectionFolder", [](const ProfileRecord& p) { return p.DataProtectionFolder; }, QStringLiteral("%HOME%/V4Backup/%P%/")},
-        {"CreateSubFolder", [](const ProfileRecord& p) { return n(p.CreateSubFolder); }, QStringLiteral("1")},
-        {"SubFolderName", [](const ProfileRecord& p) { return p.SubFolderName; }, QStringLiteral("yymmdd_hhnnss")},
-        {"BackupDataType", [](const ProfileRecord& p) { return n(p.BackupDataType); }, QStringLiteral("7")},
-        {"DataProtectionZipFileName", [](const ProfileRecord& p) { return p.DataProtectionZipFileName; }, QStringLiteral("yymmdd hhnnss")},
-        {"DataProtectionGenerations", [](const ProfileRecord& p) { return n(p.DataProtectionGenerations); }, QStringLiteral("1")},
-        {"DataProtectionGenerationsCount", [](const ProfileRecord& p) { return n(p.DataProtectionGenerationsCount); }, QStringLiteral("10")},
-        {"DataProtectionGenerationsDays", [](const ProfileRecord& p) { return n(p.DataProtectionGenerationsDays); }, QStringLiteral("14")},
-        {"DataProtectionFileVersions", [](const ProfileRecord& p) { return n(p.DataProtectionFileVersions); }, QStringLiteral("0")},
+         },
+         QStringLiteral("1:0,1,5,0,0 112,1,1,1,0")},
+        {FIELD(CopyAttempsContCopy), QStringLiteral("1")},
+        {FIELD(ExactTimeDiffSeconds), QStringLiteral("3600")},
+        {FIELD(CheckSize), QStringLiteral("1")},
+        {FIELD(ShowDialogAt), QStringLiteral("11")},
+        {FIELD(DialogTimeoutSeconds), QStringLiteral("30")},
+        {FIELD(AutoHideDialogCount), QStringLiteral("2")},
+        {FIELD(FileNameTemplate[TemplateCopy]), QStringLiteral("%1.{KOPIE}.%2")},
+        {FIELD(FileNameTemplate[TemplateSource]), QStringLiteral("%1.{Quelle}.%2")},
+        {FIELD(FileNameTemplate[TemplateDest]), QStringLiteral("%1.{Ziel}.%2")},
+        {FIELD(FileNameTemplate[TemplateSourceDest]), QStringLiteral("%1.{KONFLIKT}.%2")},
+        {FIELD(ZipFileName), QStringLiteral("%p% (yy_mm_dd hh_mm_ss)")},
+        {FIELD(BackupFolderName), QStringLiteral("%p% (yy_mm_dd hh_mm_ss)")},
+        {FIELD(ZipCompressType), QStringLiteral("6")},
+        {FIELD(GenerationsCount), QStringLiteral("10")},
+        {FIELD(GenerationsDays), QStringLiteral("14")},
+        {FIELD(ZipSplitSize), QStringLiteral("104857600")},
+        {FIELD(ZipSplitSizeUnit), QStringLiteral("2")},
+        {FIELD(ZipAllSourcesInOneZipFile), QStringLiteral("1")},
+        {FIELD(ZipTempFolder), QDir::tempPath()},
+        {FIELD(ShowCopyProgress), QStringLiteral("1")},
+        {FIELD(CreateNoReport), QStringLiteral("1")},
+        {FIELD(DetermineFolderSize), QStringLiteral("0")},
+        {FIELD(DataProtectionMode), QStringLiteral("2")},
+        {FIELD(DataProtectionFolder), QStringLiteral("%HOME%/V4Backup/%P%/")},
+        {FIELD(CreateSubFolder), QStringLiteral("1")},
+        {FIELD(SubFolderName), QStringLiteral("yymmdd_hhnnss")},
+        {FIELD(BackupDataType), QStringLiteral("7")},
+        {FIELD(DataProtectionZipFileName), QStringLiteral("yymmdd hhnnss")},
+        {FIELD(DataProtectionGenerations), QStringLiteral("1")},
+        {FIELD(DataProtectionGenerationsCount), QStringLiteral("10")},
+        {FIELD(DataProtectionGenerationsDays), QStringLiteral("14")},
+        {FIELD(DataProtectionFileVersions), QStringLiteral("0")},
     };
     const QString path = folder + QStringLiteral("Empty.v4p");
     WriteAll(path, QByteArray());

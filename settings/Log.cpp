@@ -1,4 +1,5 @@
 #include "settings/Log.h"
+#include "platform/NativeName.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
@@ -38,7 +39,7 @@ void serviceModeEvent(const QString& text)
 
 LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeNameBytes(path);
     int fd = -1;
     // A log trimmed meanwhile was replaced by its trimmed copy: a handle
     // opened just before that points at the old file, so open the log anew.

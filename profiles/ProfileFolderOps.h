@@ -1,7 +1,7 @@
 #pragma once
 // The file-system steps the profile tree operations share: listing one
-// folder by native names, telling whether a name is taken in a folder, and
-// moving a file or folder without ever replacing what stands at the target.
+// folder by native names and telling whether a name is taken in a folder.
+// Moves go through xMoveFileNoReplace_W, which never replaces a target.
 //
 // Profile references are compared without regard to letter case, so two
 // profiles or folders whose names differ only in case could not be told
@@ -20,19 +20,11 @@ struct ProfileFolderEntry {
 // listed.
 bool ListProfileFolder(const QString& folder, QList<ProfileFolderEntry>& entries);
 
-// True when a file (not a folder) exists at the path.
-bool ProfileFileExists(const QString& path);
-
 // True when the folder holds an entry called name in any letter case, other
 // than the entry called `except` (exactly). With foldersOnly only folders
 // count, else only files.
 bool NameTakenInFolder(const QString& folder, const QString& name, bool foldersOnly,
                        const QString& except = QString());
-
-// Renames source to target; fails, changing nothing, when the target exists.
-// Both must lie on one file system. Empty on success, else the system error
-// text with its number.
-QString MoveNoReplace(const QString& source, const QString& target);
 
 // The parent folder of a native path, with its trailing "/"; a trailing "/"
 // of the path itself is ignored.

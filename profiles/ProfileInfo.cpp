@@ -1,5 +1,6 @@
 #include "profiles/ProfileInfo.h"
 #include "app/ErrorHandler.h"
+#include "filesystem/FileOps.h"
 #include "profiles/ProfileFolderOps.h"
 #include "profiles/ProfileList.h"
 #include "settings/AppError.h"
@@ -78,7 +79,7 @@ QString copyModeName(int mode)
 bool ownIcon(const QString& iconPath, QIcon& icon)
 {
     // A picture needs the window system; a process without it shows no icons.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !ProfileFileExists(iconPath))
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !xExistFile_W(iconPath))
         return false;
     IconFile file;
     if (!file.LoadIconFile(iconPath) || file.ImageCount() != 1)

@@ -1,6 +1,7 @@
 #include "profiles/ProfileMove.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
+#include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "filesystem/SystemError.h"
 #include "profiles/ProfileFolderOps.h"
@@ -179,13 +180,13 @@ bool MoveProfil(ProfileList& list, ProfileListNode* R, ProfileListNode* T)
         const QString oldPath = R->Path();
         const QString newPath = T->Path() + name + QStringLiteral(".v4p");
         step = 20;
-        if (ProfileFileExists(newPath) || NameTakenInFolder(T->Path(), name + QStringLiteral(".v4p"), false)) {
+        if (xExistFile_W(newPath) || NameTakenInFolder(T->Path(), name + QStringLiteral(".v4p"), false)) {
             notice(list, TL(307, QStringLiteral("Ein Profil mit dem Namen '%1' existiert bereits in diesem Ordner!"),
                             name));
             return false;
         }
         step = 30;
-        const QString error = MoveNoReplace(oldPath, newPath);
+        const QString error = xMoveFileNoReplace_W(oldPath, newPath);
         if (!error.isEmpty()) {
             LogProtokoll(TL(320, QStringLiteral("Das Profil '%1' konnte nicht verschoben werden: %2"), name, error),
                          true);
@@ -196,9 +197,9 @@ bool MoveProfil(ProfileList& list, ProfileListNode* R, ProfileListNode* T)
         const QString newStem = T->Path() + name;
         for (const char* ending : kProfileCompanionEndings) {
             const QString from = oldStem + QLatin1String(ending);
-            if (!ProfileFileExists(from))
+            if (!xExistFile_W(from))
                 continue;
-            const QString companionError = MoveNoReplace(from, newStem + QLatin1String(ending));
+            const QString companionError = xMoveFileNoReplace_W(from, newStem + QLatin1String(ending));
             if (!companionError.isEmpty())
                 LogProtokoll(TL(5599, QStringLiteral("Die Datei '%1' konnte nicht verschoben werden: %2"), from,
                                 companionError),
@@ -241,7 +242,7 @@ void Profilliste_MoveOrdner(ProfileList& list, ProfileListNode* F, ProfileListNo
             return;
         }
         step = 40;
-        const QString error = MoveNoReplace(oldPath, newPath);
+        const QString error = xMoveFileNoReplace_W(WithoutTrailingSlash(oldPath), newPath);
         if (!error.isEmpty()) {
             LogProtokoll(TL(318, failed, name, error), true);
             return;

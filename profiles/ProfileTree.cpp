@@ -1,6 +1,7 @@
 #include "profiles/ProfileTree.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
+#include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "filesystem/LongPath.h"
 #include "filesystem/PathParts.h"
@@ -215,7 +216,7 @@ void Profilliste_OrdnerUmbenennen(ProfileList& list)
         if (NameTakenInFolder(parent, answer, true, withoutSlash(oldPath).mid(parent.size())))
             error = ErrnoText(EEXIST);
         else
-            error = MoveNoReplace(oldPath, newPath);
+            error = xMoveFileNoReplace_W(withoutSlash(oldPath), newPath);
         if (!error.isEmpty()) {
             warn(list, TL(296, QStringLiteral("Der Ordner '%1' konnte nicht in '%2' umbenannt werden: %3"), row->Name(),
                           answer, error));

@@ -77,7 +77,7 @@ TEST_F(ProfileTreeTest, CompanionWhoseNameIsTakenStaysBehind)
     EXPECT_EQ(testing_support::ReadAll(base + "Archiv/Tag.v4r"), "references");
     EXPECT_EQ(testing_support::ReadAll(base + "Archiv/Tag.txt"), "log already there");
     EXPECT_EQ(testing_support::ReadAll(base + "Büro/Tag.txt"), "log to move");
-    EXPECT_TRUE(programLog().contains("FEHLER: Die Datei '" + base + "Büro/Tag.txt' konnte nicht verschoben werden: #80"))
+    EXPECT_TRUE(programLog().contains("FEHLER: Die Datei '" + base + "Büro/Tag.txt' konnte nicht verschoben werden: #183"))
         << programLog().toStdString();
 }
 

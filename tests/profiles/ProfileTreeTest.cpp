@@ -196,7 +196,7 @@ TEST_F(ProfileTreeTest, RenameRefusals)
 
     typed = {"Archiv"}; // taken in another letter case
     Profilliste_OrdnerUmbenennen(list);
-    EXPECT_EQ(boxes.value(1), "Der Ordner 'Büro' konnte nicht in 'Archiv' umbenannt werden: #80 - The file exists.");
+    EXPECT_EQ(boxes.value(1), "Der Ordner 'Büro' konnte nicht in 'Archiv' umbenannt werden: #183 - Cannot create a file when that file already exists.");
 
     select("Leer");
     typed = {"Leer2"};

@@ -9,6 +9,7 @@
 #include "copyrun/RunState.h"
 #include "platform/CommandRunner.h"
 #include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
 #include "system/Systray.h"
 
 #include "ModalDriver.h"
@@ -428,4 +429,29 @@ TEST_F(CommandLineRun, EndingFromTheTrayMenuBeforeTheRunIsACancel)
     w->MenuCommand(3);
     EXPECT_TRUE(w->IsClosed());
     EXPECT_TRUE(commands.Calls.isEmpty());
+}
+
+TEST_F(CommandLineRun, TrayAnimationRunsOnlyWhenTheOptionsAskForIt)
+{
+    const bool savedShow = Options().ShowAtSystray, savedAnimate = Options().AnimateSystrayIcon;
+    frmKZ w({daten}, CommandLineRunOptions());
+    const struct {
+        bool show, animate;
+        quint8 active;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const auto& c : cases) {
+        Options().ShowAtSystray = c.show;
+        Options().AnimateSystrayIcon = c.animate;
+        w.Systray_Start_Icon_Animation();
+        EXPECT_EQ(TrayAnimationActive(), c.active) << c.show << c.animate;
+        EXPECT_EQ(w.TimerVorgang.isActive(), c.active == 1);
+        if (c.active) {
+            EXPECT_EQ(w.TimerVorgang.interval(), 250);
+        }
+        w.Systray_Stop_Icon_Animation();
+        EXPECT_EQ(TrayAnimationActive(), 0);
+        EXPECT_FALSE(w.TimerVorgang.isActive());
+    }
+    Options().ShowAtSystray = savedShow;
+    Options().AnimateSystrayIcon = savedAnimate;
 }

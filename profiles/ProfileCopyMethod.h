@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+class QDate;
+
 class SettingsDictionary;
 struct ProfileRecord;
 struct ProfileLoadContext;
@@ -78,6 +80,10 @@ QString DefaultExternalCopierParameters();
 // number raises ProfileValueError (the load fails).
 bool BuildRetryRuleTable(quint8 tries, qint32 intervalSeconds, const QString& rules,
                          QList<RetryRuleColumn>& table);
+
+// The stored form of the exact time offset: today's date with the offset as
+// its time of day, as date x 1e10.
+QString ExactTimeOffsetText(double seconds, const QDate& today);
 
 void LoadCopyMethod(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx);
 void SaveCopyMethod(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext& ctx);

@@ -16,6 +16,7 @@
 namespace {
 
 const QString kGeneral = QStringLiteral("General");
+constexpr long kFileAccessError = 75; // the classic "path/file access error"
 
 // Statement numbers of the load, reported with a failure: the steps of the
 // frame and, from 10 on, one number per section reader.
@@ -148,10 +149,9 @@ bool load(const QString& path, SettingsDictionary& dic)
         if (dic.State() == SettingsDictionary::LoadState::Unreadable) {
             // A profile that exists but cannot be read must not turn into a
             // profile of defaults, which a later save would write over it.
-            logLoadError(loadFailedText(75,
-                                        TL(3770, QStringLiteral("Beim Zugriff auf die Datei '%1' trat ein Fehler auf: %2 (%3)"),
-                                           path, dic.LoadError(), QStringLiteral("ProfileLoadDIC")),
-                                        ctx.Line, p.ProfileName));
+            const QString why = TL(3770, QStringLiteral("Beim Zugriff auf die Datei '%1' trat ein Fehler auf: %2 (%3)"),
+                                   path, dic.LoadError(), QStringLiteral("ProfileLoadDIC"));
+            logLoadError(loadFailedText(kFileAccessError, why, ctx.Line, p.ProfileName));
             return false;
         }
         if (dic.State() == SettingsDictionary::LoadState::Missing) {

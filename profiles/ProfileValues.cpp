@@ -25,6 +25,14 @@ QStringView trimmedBlanks(QStringView text)
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// Steps over a leading "+" or "-"; true for "-".
+bool takeSign(QStringView t, qsizetype& i)
+{
+    if (i >= t.size() || (t[i] != u'-' && t[i] != u'+'))
+        return false;
+    return t[i++] == u'-';
+}
+
 // The value of a key that is present, or nothing when it is absent.
 std::optional<QString> presentValue(const SettingsDictionary& dic, const QString& section, const QString& key)
 {
@@ -83,11 +91,7 @@ std::optional<qint64> ParseProfileWhole(QStringView text)
 {
     const QStringView t = trimmedBlanks(text);
     qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
+    const bool negative = takeSign(t, i);
     if (i >= t.size())
         return std::nullopt;
     // Accumulated as a negative number so that the lowest value fits too.
@@ -114,8 +118,7 @@ std::optional<double> ParseProfileDecimal(QStringView text)
     const QStringView t = trimmedBlanks(text);
     // Shape check first: sign, digits, at most one separator, digits, exponent.
     qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
+    takeSign(t, i);
     qsizetype digits = 0;
     while (i < t.size() && isDigit(t[i]))
         ++i, ++digits;
@@ -151,11 +154,7 @@ std::optional<Currency> ParseProfileCurrency(QStringView text)
 {
     const QStringView t = trimmedBlanks(text);
     qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
+    const bool negative = takeSign(t, i);
     const qsizetype wholeStart = i;
     while (i < t.size() && isDigit(t[i]))
         ++i;

@@ -98,6 +98,47 @@ void ProfileWritePassword(SettingsDictionary& dic, const QString& section, const
 // CR LF stored as "°^".
 void ProfileWriteNotes(SettingsDictionary& dic, const QString& section, const QString& key, const QString& notes);
 
+// One section of the file, for the readers and writers that take many keys
+// of it: the same rules as the functions above.
+class ProfileSectionReader {
+public:
+    ProfileSectionReader(const SettingsDictionary& dic, QString section) : m_dic(dic), m_section(std::move(section)) {}
+    bool Flag(const char* key, bool def) const { return ProfileReadFlag(m_dic, m_section, name(key), def); }
+    quint8 Byte(const char* key, quint8 def) const { return ProfileReadByte(m_dic, m_section, name(key), def); }
+    qint16 Integer(const char* key, qint16 def) const { return ProfileReadInteger(m_dic, m_section, name(key), def); }
+    qint32 Long(const char* key, qint32 def) const { return ProfileReadLong(m_dic, m_section, name(key), def); }
+    QString Text(const char* key, const QString& def = {}) const
+    {
+        return ProfileReadText(m_dic, m_section, name(key), def);
+    }
+    QString Password(const char* key) const { return ProfileReadPassword(m_dic, m_section, name(key)); }
+
+private:
+    static QString name(const char* key) { return QString::fromLatin1(key); }
+    const SettingsDictionary& m_dic;
+    QString m_section;
+};
+
+class ProfileSectionWriter {
+public:
+    ProfileSectionWriter(SettingsDictionary& dic, QString section) : m_dic(dic), m_section(std::move(section)) {}
+    void Flag(const char* key, bool value) { ProfileWriteFlag(m_dic, m_section, name(key), value); }
+    void Whole(const char* key, qint64 value) { ProfileWriteWhole(m_dic, m_section, name(key), value); }
+    void Text(const char* key, const QString& value, bool trim = false)
+    {
+        ProfileWriteText(m_dic, m_section, name(key), value, trim);
+    }
+    void Password(const char* key, const QString& clearText)
+    {
+        ProfileWritePassword(m_dic, m_section, name(key), clearText);
+    }
+
+private:
+    static QString name(const char* key) { return QString::fromLatin1(key); }
+    SettingsDictionary& m_dic;
+    QString m_section;
+};
+
 // The number forms on their own.
 QString ProfileDoubleText(double value);
 QString ProfileCurrencyText(Currency value);

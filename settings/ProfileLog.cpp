@@ -1,4 +1,5 @@
 #include "settings/ProfileLog.h"
+#include "platform/NativeName.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
@@ -33,7 +34,7 @@ bool fileExists(const QString& path)
 
 bool removeFile(const QString& path)
 {
-    if (::unlink(QFile::encodeName(MakeLongPath(path)).constData()) == 0)
+    if (::unlink(NativeNameBytes(MakeLongPath(path)).constData()) == 0)
         return true;
     SetLastSystemErrorFromErrno(errno);
     return false;
@@ -102,7 +103,7 @@ enum class ReadResult { Done, OpenFailed, ReadFailed };
 // Reads the whole file; the last system error says why it failed.
 ReadResult readWholeFile(const QString& path, QByteArray& content)
 {
-    const int fd = ::open(QFile::encodeName(MakeLongPath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(NativeNameBytes(MakeLongPath(path)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
         return ReadResult::OpenFailed;

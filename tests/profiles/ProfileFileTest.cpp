@@ -1051,4 +1051,52 @@ TEST_F(ProfileFileTest, SavingTrimsPasswordsAndFolders)
     EXPECT_EQ(dic.Value(QStringLiteral("Options|BackupDifferentialFolder")), QStringLiteral("/"));
 }
 
+TEST_F(ProfileFileTest, AFailedSaveKeepsTheReferenceList)
+{
+    CurrentProfile() = ProfileRecord{};
+    const QString path = folder + QStringLiteral("Failing.v4p");
+    WriteAll(folder + QStringLiteral("Failing.v4r"), "x");
+    // The store cannot write a line break outside the notes, so this save fails.
+    CurrentProfile().IconFileName = QStringLiteral("a\r\nb");
+    EXPECT_FALSE(ProfilSpeichern(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Failing.v4r")));
+
+    CurrentProfile().IconFileName.clear();
+    EXPECT_TRUE(ProfilSpeichern(path));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Failing.v4r")));
+}
+
+TEST(ProfileValues, BooleanAndFlagForms)
+{
+    SettingsDictionary dic;
+    const QString s = QStringLiteral("S");
+    struct Case {
+        const char* value;
+        int boolean; // -1: the load fails
+        int flag;
+    };
+    const Case cases[] = {
+        {"-1", 1, -1}, {"0", 0, 0}, {"1", 1, 1}, {"5", 1, 1}, {"255", 1, 1},
+        {"256", 1, -1}, {"", -1, -1}, {"yes", -1, -1}, {"1.0", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ProfileSaveItemDIC(s, QStringLiteral("K"), QString::fromLatin1(c.value), dic);
+        if (c.boolean < 0)
+            EXPECT_THROW(ProfileReadBoolean(dic, s, QStringLiteral("K"), false), AppError);
+        else
+            EXPECT_EQ(ProfileReadBoolean(dic, s, QStringLiteral("K"), false), c.boolean == 1);
+        if (c.flag < 0)
+            EXPECT_THROW(ProfileReadFlag(dic, s, QStringLiteral("K"), false), AppError);
+        else
+            EXPECT_EQ(ProfileReadFlag(dic, s, QStringLiteral("K"), false), c.flag == 1);
+    }
+    EXPECT_TRUE(ProfileReadBoolean(dic, s, QStringLiteral("Absent"), true));
+    ProfileWriteBoolean(dic, s, QStringLiteral("B"), true);
+    EXPECT_EQ(dic.Value(QStringLiteral("S|B")), QStringLiteral("-1"));
+    ProfileWriteFlag(dic, s, QStringLiteral("F"), true);
+    EXPECT_EQ(dic.Value(QStringLiteral("S|F")), QStringLiteral("1"));
+}
+
 } // namespace

@@ -65,7 +65,9 @@ qint32 VSSClass::CopyVSS(QString& path, QString& errorText)
     QProcess helper;
     helper.setProgram(HelperProgram());
     helper.setArguments({QStringLiteral("0")});
-    helper.setWorkingDirectory(Paths().AppFolder);
+    // Its "Message.log" goes to the data folder's temp folder: the program
+    // folder is read-only in an installed system.
+    helper.setWorkingDirectory(Paths().TempFolder);
     // Started hidden: its console talk goes nowhere.
     helper.setStandardOutputFile(QProcess::nullDevice());
     helper.setStandardErrorFile(QProcess::nullDevice());

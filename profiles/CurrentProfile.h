@@ -11,6 +11,7 @@
 #include "profiles/ProfileCopyMode.h"
 #include "profiles/ProfileDataProtection.h"
 #include "profiles/ProfileDisplay.h"
+#include "profiles/ProfileFilters.h"
 // Groups of the folder pairs, actions, chain and normalisation go here.
 
 #include <QString>
@@ -47,7 +48,8 @@ struct ProfileRecord :
     ProfileBackupOptions,
     ProfileConflictOptions,
     ProfileDisplayOptions,
-    ProfileDataProtectionOptions
+    ProfileDataProtectionOptions,
+    ProfileFilterSettings
 {
     QString ProfileFolder; // the folder holding the profile file, with a trailing separator
     QString ProfileName;   // file name less its last four characters (".v4p")

@@ -86,7 +86,7 @@ void loadSections(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
     ctx.Line = LoadLineEndOfProfile;
     LoadEndOfProfile(dic, p, ctx);
     ctx.Line = LoadLineFilter;
-    // LoadFilterList(dic, p, ctx);       [Filter]
+    LoadFilterList(dic, p, ctx);
     ctx.Line = LoadLineActions;
     // LoadActions(dic, p, ctx);          [External] [ExtRAS] [ConnectDrives] [ExtServices] [ExtPrg] [VBScript]
     ctx.Line = LoadLineRunDisplay;
@@ -112,7 +112,7 @@ void saveSections(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveCo
     SaveConflicts(p, dic, ctx);
     SaveBackup(p, dic, ctx);
     // SaveFolderPairs(p, dic, ctx);
-    // SaveFilterList(p, dic, ctx);
+    SaveFilterList(p, dic, ctx);
     // SaveActions(p, dic, ctx);
     SaveDisplay(p, dic, ctx);
     // SaveProfileChain(p, dic, ctx);

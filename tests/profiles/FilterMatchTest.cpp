@@ -170,6 +170,8 @@ TEST_F(FilterMatch, FolderRules)
     run({
         {"folder name without case", {{Ex, FolderName, Wildcard, QStringLiteral("cache"), 1}},
          {{"Cache", true}, {"Caches", false}}, 0, true},
+        {"folder path", {{Ex, FolderPath, Wildcard, QStringLiteral("/data/*/tmp")}},
+         {{"tmp", true, 0, kNow - 1, 0x10, 2, true, "a/tmp"}, {"tmp", false}}, 0, true},
         {"folder relative path", {{Ex, FolderRelativePath, PlainText, QStringLiteral("\\a\\b")}},
          {{"b", true, 0, kNow - 1, 0x10, 2, true, "a/b"}, {"b", false, 0, kNow - 1, 0x10, 1, true, "b"}}, 0, true},
         {"folder levels", {{Ex, FilterTarget::FolderLevel, FilterType::FolderLevel, QStringLiteral("2,x,4")}},
@@ -251,6 +253,32 @@ TEST_F(FilterMatch, DatesAndPeriods)
         {"date type on a name", {{Ex, FileName, DateEqual, QStringLiteral("-"), 0, 0, 2, 0, 3, feb29}},
          {{"a", false, 0, at(2024, 2, 29)}}},
     });
+}
+
+TEST_F(FilterMatch, EachDateTargetReadsItsOwnDate)
+{
+    const double created = at(2024, 1, 10), modified = at(2024, 1, 20), accessed = at(2024, 1, 30);
+    const struct {
+        int target;
+        double date;
+        bool folder;
+    } cases[] = {
+        {FileCreated, created, false},   {FileModified, modified, false},   {FileAccessed, accessed, false},
+        {FolderCreated, created, true},  {FolderModified, modified, true},  {FolderAccessed, accessed, true},
+    };
+    const QString name = QStringLiteral("e"), path = QStringLiteral("/data/e");
+    const FindData data;
+    for (const auto& c : cases) {
+        for (double probe : {created, modified, accessed}) {
+            const qint32 day = qint32(probe);
+            compile({{Ex, c.target, DateEqual, QStringLiteral("-"), 0, 0, 2, 0, 3, day}}, 0);
+            qint32 attributes = 0;
+            const bool filtered =
+                c.folder ? Check_Filtertext_Ordner(true, name, path, created, modified, data, accessed, 1, attributes)
+                         : CheckFilterDatei(true, path, name, modified, 1, created, data, accessed, 1, attributes) == 1;
+            EXPECT_EQ(filtered, probe == c.date) << "target " << c.target << ", day " << day;
+        }
+    }
 }
 
 TEST_F(FilterMatch, DatesAndAttributesComeFromTheFindDataWhenUnknown)

@@ -194,8 +194,21 @@ bool sizeBelow(qint64 size, qint64 thresholdUnits)
 bool testRule(const CompiledFilterRule& r, Entry& e, Walk walk)
 {
     switch (r.Type) {
-    case FilterType::Wildcard:
-        return LikeMatch(*e.Text(r.Target, r.IgnoreCase == 1), r.Text);
+    case FilterType::Wildcard: {
+        const QString& v = *e.Text(r.Target, r.IgnoreCase == 1);
+        switch (r.WildcardShape) {
+        case CompiledFilterRule::Shape::Exact:
+            return v == r.Literal;
+        case CompiledFilterRule::Shape::Prefix:
+            return v.startsWith(r.Literal);
+        case CompiledFilterRule::Shape::Suffix:
+            return v.endsWith(r.Literal);
+        case CompiledFilterRule::Shape::Contains:
+            return v.contains(r.Literal);
+        default:
+            return LikeMatch(v, r.Text);
+        }
+    }
     case FilterType::PlainText:
         if (r.MatchPartial == 1)
             return e.Text(r.Target, false)->contains(r.Text, Qt::CaseInsensitive);

@@ -54,6 +54,22 @@ bool onlySpaces(QStringView s)
     return true;
 }
 
+// Most wildcard patterns are one literal with a "*" before or after it
+// ("*.tmp", "~$*"); those are matched without the general pattern walk.
+void classifyWildcard(CompiledFilterRule& r)
+{
+    QStringView t = r.Text;
+    const bool leading = t.startsWith(u'*');
+    const bool trailing = t.size() > 1 && t.endsWith(u'*');
+    const QStringView literal = t.mid(leading ? 1 : 0, t.size() - (leading ? 1 : 0) - (trailing ? 1 : 0));
+    for (QChar c : literal)
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            return;
+    using Shape = CompiledFilterRule::Shape;
+    r.Literal = literal.toString();
+    r.WildcardShape = leading ? (trailing ? Shape::Contains : Shape::Suffix) : (trailing ? Shape::Prefix : Shape::Exact);
+}
+
 // A decimal amount as typed (four decimals, "." or "," before them), times
 // 10000.
 std::optional<qint64> parseAmount(QStringView text)
@@ -140,6 +156,8 @@ bool compileText(const ProfileFilterList& list, int n, const QString& alternativ
         if (isRelativeTarget(r.Target))
             t.replace(u'/', u'\\');
         r.Text = r.IgnoreCase == 1 ? t.toLower() : t;
+        if (r.Type == FilterType::Wildcard)
+            classifyWildcard(r);
         return true;
     }
     case FilterType::RegExp: {

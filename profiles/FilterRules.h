@@ -39,6 +39,9 @@ struct CompiledFilterRule {
     quint8 MatchPartial = 0;
 
     // Prepared for matching.
+    enum class Shape : quint8 { General, Exact, Prefix, Suffix, Contains };
+    Shape WildcardShape = Shape::General; // a wildcard pattern that is one literal with "*" around it
+    QString Literal;              // that literal
     qint64 SizeThreshold = 0;     // size types of file rules: bytes times 10000 (four decimals)
     double AgeAmount = 0;         // age types: the age N in the rule's time unit
     QRegularExpression RegExp;    // regular-expression type

@@ -165,6 +165,24 @@ TEST_F(FilterMatch, NamesPathsAndText)
     });
 }
 
+// Patterns of one literal and stars take a shorter way than the general
+// pattern walk; both must agree.
+TEST_F(FilterMatch, WildcardShapesAgreeWithThePatternLanguage)
+{
+    const char* const patterns[] = {"*", "**", "*.tmp", "~$*", "*cache*", "exact", "*a", "a*", "*a*", "a*b",
+                                    "*.t?p", "#*", "*[x]", " *.bak", "*.tmp "};
+    const char* const texts[] = {"", "a", "aa", "x.tmp", "x.tmp ", ".tmp", "~$doc", "~doc", "mycache1", "cache",
+                                 "exact", "exactly", "ab", "ba", "b", "7z", "[x]", "x", " a.bak"};
+    for (const char* pattern : patterns) {
+        compile({{Ex, FileName, Wildcard, QString::fromUtf8(pattern)}}, 0);
+        for (const char* text : texts) {
+            Probe p{text, false};
+            EXPECT_EQ(filtered(p, false), IsLikeBinary(QString::fromUtf8(text), QString::fromUtf8(pattern)))
+                << text << " ~ " << pattern;
+        }
+    }
+}
+
 TEST_F(FilterMatch, FolderRules)
 {
     run({

@@ -11,27 +11,14 @@
 #include "profiles/ProfileCopyMode.h"
 #include "profiles/ProfileDataProtection.h"
 #include "profiles/ProfileDisplay.h"
-// Groups of the folder pairs, actions, chain and normalisation go here.
+// Folder pairs, actions, chain, log and e-mail.
+#include "profiles/ProfileActions.h"
+#include "profiles/ProfileChain.h"
+#include "profiles/ProfileFolderPairs.h"
+#include "profiles/ProfileLogMail.h"
 
 #include <QString>
 #include <QStringList>
-
-struct ProfileLogOptions {
-    int LogActions = 0;
-    int LogActionDelete = 0;
-    int LogActionCopy = 0;
-    int LogActionFiltered = 0;
-    int LogActionBackup = 0;
-    int LogActionStructureConflict = 0;
-    int LogActionFileConflict = 0;
-    int LogCopiedFilesDaily = 0;
-    int UseWinTempFolder = 0;
-};
-
-struct ProfileEmailOptions {
-    int SendMail = 0;
-    int SendLoggedActions = 0;
-};
 
 // Temporary logs of the running profile.
 struct ProfileTempLogs {
@@ -47,20 +34,24 @@ struct ProfileRecord :
     ProfileBackupOptions,
     ProfileConflictOptions,
     ProfileDisplayOptions,
-    ProfileDataProtectionOptions
+    ProfileDataProtectionOptions,
+    // ---- folder pairs, actions, chain, log and e-mail ----
+    ProfileFolderPairs,
+    ExternalActionOrder,
+    ProfileDriveConnections,
+    ProfileServiceActions,
+    ProfileDialUp,
+    ProfileChainSettings,
+    ProfileProgramActions,
+    ProfileScriptActions,
+    ProfileLogMailOptions
+    // ---- end of folder pairs, actions, chain, log and e-mail ----
 {
     QString ProfileFolder; // the folder holding the profile file, with a trailing separator
     QString ProfileName;   // file name less its last four characters (".v4p")
     QString DisplayPath;   // "\ Folder \ Sub \ " below the profile root, empty at the root
     QString Notes;         // free text; line breaks as CR LF
     QString IconFileName;  // empty, the profile's own ".ico" file or a key of the profile icons
-    ProfileLogOptions Log;
-    ProfileEmailOptions Email;
-    QString EmailTempLog;
-    // Drives to connect before a run: entries 1..DriveCount of the parallel
-    // lists (element 0 holds none). A letter "0" is picked when connecting.
-    int DriveCount = 0;
-    QStringList DriveLetter{QString()};
     ProfileTempLogs TempLogs;
 };
 

@@ -3,6 +3,7 @@
 #include "app/ProgramPaths.h"
 #include "filesystem/LongPath.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileNormalize.h"
 #include "profiles/ProfileValues.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
@@ -82,23 +83,23 @@ void loadSections(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
     ctx.Line = LoadLineBackup;
     LoadBackup(dic, p, ctx);
     ctx.Line = LoadLineFolders;
-    // LoadFolderPairs(dic, p, ctx);      [SourceFolder] [DestFolder] [SourceDestOptions] [FolderOptions]
+    LoadFolderPairs(dic, p, ctx);
     ctx.Line = LoadLineEndOfProfile;
     LoadEndOfProfile(dic, p, ctx);
     ctx.Line = LoadLineFilter;
     // LoadFilterList(dic, p, ctx);       [Filter]
     ctx.Line = LoadLineActions;
-    // LoadActions(dic, p, ctx);          [External] [ExtRAS] [ConnectDrives] [ExtServices] [ExtPrg] [VBScript]
+    LoadActions(dic, p, ctx);
     ctx.Line = LoadLineRunDisplay;
     LoadRunDisplay(dic, p, ctx);
     ctx.Line = LoadLineChain;
-    // LoadProfileChain(dic, p, ctx);     [ProfileChain]
+    LoadProfileChain(dic, p, ctx);
     ctx.Line = LoadLineDataProtection;
     LoadDataProtection(dic, p, ctx);
     ctx.Line = LoadLineNotes;
     p.Notes = ProfileReadNotes(dic, kGeneral, QStringLiteral("Notes"));
     ctx.Line = LoadLineLogAndEmail;
-    // LoadLogAndEmail(dic, p, ctx);      [Log] [Email]
+    LoadLogAndEmail(dic, p, ctx);
 }
 
 // The sections as the saver writes them. The order only matters for keys set
@@ -111,20 +112,20 @@ void saveSections(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveCo
     SaveCopyMethod(p, dic, ctx);
     SaveConflicts(p, dic, ctx);
     SaveBackup(p, dic, ctx);
-    // SaveFolderPairs(p, dic, ctx);
+    SaveFolderPairs(p, dic, ctx);
     // SaveFilterList(p, dic, ctx);
-    // SaveActions(p, dic, ctx);
+    SaveActions(p, dic, ctx);
     SaveDisplay(p, dic, ctx);
-    // SaveProfileChain(p, dic, ctx);
+    SaveProfileChain(p, dic, ctx);
     SaveDataProtection(p, dic, ctx);
-    // SaveLogAndEmail(p, dic, ctx);
+    SaveLogAndEmail(p, dic, ctx);
     // The notes are set last of all keys.
     ProfileWriteNotes(dic, kGeneral, QStringLiteral("Notes"), p.Notes);
 }
 
 void normalise()
 {
-    // ProfilLadenÜberprüfen();
+    ProfilLadenÜberprüfen();
 }
 
 bool load(const QString& path, SettingsDictionary& dic)

@@ -19,6 +19,7 @@ struct RunMode {
     bool IsSchedulerService = false; // runs as the background service ("-NTD")
     bool IsServiceTool = false;
     bool NoInstanceCheck = false;    // "-noinch"
+    bool CmdLineNoProfileChain = false; // "-np": profile chains are not followed
     QString CommandLine;             // the arguments without the program path
 };
 

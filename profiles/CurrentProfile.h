@@ -36,7 +36,10 @@ struct ProfileRecord :
     ProfileConflictOptions,
     ProfileDisplayOptions,
     ProfileDataProtectionOptions,
+<<<<<<< HEAD
     ProfileFilterSettings,
+=======
+>>>>>>> copyc
     // ---- folder pairs, actions, chain, log and e-mail ----
     ProfileFolderPairs,
     ExternalActionOrder,
@@ -46,8 +49,12 @@ struct ProfileRecord :
     ProfileChainSettings,
     ProfileProgramActions,
     ProfileScriptActions,
-    ProfileLogMailOptions
+    ProfileLogMailOptions,
     // ---- end of folder pairs, actions, chain, log and e-mail ----
+<<<<<<< HEAD
+=======
+    ProfileFilterSettings
+>>>>>>> copyc
 {
     QString ProfileFolder; // the folder holding the profile file, with a trailing separator
     QString ProfileName;   // file name less its last four characters (".v4p")

@@ -1,11 +1,12 @@
 #include "copyrun/ReferenceList.h"
 #include "app/ErrorHandler.h"
+#include "app/HostWindowState.h"
 #include "app/RunHost.h"
 #include "app/RunMode.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/RunProgress.h"
+#include "copyrun/RunState.h"
 #include "copyrun/StoredNumbers.h"
-#include "copyrun/RunContext.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/LongPath.h"
 #include "filesystem/PathParts.h"
@@ -69,7 +70,7 @@ private:
         if (!host)
             return;
         host->SetFortschritt(1, percent, QString());
-        if (CurrentRun().HostWindowMinimized == 1)
+        if (HostWindowMinimized() == 1)
             host->SetCaption(QString::number(percent) + QStringLiteral(" %"));
     }
 

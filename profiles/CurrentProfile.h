@@ -36,10 +36,7 @@ struct ProfileRecord :
     ProfileConflictOptions,
     ProfileDisplayOptions,
     ProfileDataProtectionOptions,
-<<<<<<< HEAD
     ProfileFilterSettings,
-=======
->>>>>>> copyc
     // ---- folder pairs, actions, chain, log and e-mail ----
     ProfileFolderPairs,
     ExternalActionOrder,
@@ -51,10 +48,6 @@ struct ProfileRecord :
     ProfileScriptActions,
     ProfileLogMailOptions,
     // ---- end of folder pairs, actions, chain, log and e-mail ----
-<<<<<<< HEAD
-=======
-    ProfileFilterSettings
->>>>>>> copyc
 {
     QString ProfileFolder; // the folder holding the profile file, with a trailing separator
     QString ProfileName;   // file name less its last four characters (".v4p")

@@ -3,6 +3,7 @@
 // and in winter, the saving rules of the two modes, and damaged files that are
 // reported and kept aside instead of being overwritten.
 #include "TestSupport.h"
+#include "app/HostWindowState.h"
 #include "app/ProgramPaths.h"
 #include "app/RunHost.h"
 #include "copyrun/FolderPairs.h"
@@ -106,6 +107,7 @@ protected:
     void TearDown() override
     {
         SetRunHostForm(nullptr);
+        HostWindowMinimized() = 0;
         RunState() = RunStateRunning;
     }
 
@@ -301,7 +303,7 @@ TEST_F(ReferenceListTest, ShowsItsWorkAndProgressOnTheHost)
 {
     RecordingRunHost host;
     SetRunHostForm(&host);
-    CurrentRun().HostWindowMinimized = 1;
+    HostWindowMinimized() = 1;
     WriteAll(listPath(), records(fixtureRecords()));
     CStringCollection list;
     ReferenzlisteLaden(list, false);

@@ -46,7 +46,7 @@ struct ProfileRecord :
     ProfileChainSettings,
     ProfileProgramActions,
     ProfileScriptActions,
-    ProfileLogMailOptions,
+    ProfileLogMailOptions
     // ---- end of folder pairs, actions, chain, log and e-mail ----
 {
     QString ProfileFolder; // the folder holding the profile file, with a trailing separator

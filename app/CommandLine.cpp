@@ -49,6 +49,7 @@ struct CompletedEntry {
 CompletedEntry completeEntry(QString entry, const QString& profileFolder)
 {
     CompletedEntry done;
+    const bool absolute = entry.startsWith(u'/');
     if (entry.endsWith(QStringLiteral("\\*")))
         entry.replace(entry.size() - 2, 1, u'/');
     else if (entry.endsWith(u'\\'))
@@ -57,7 +58,7 @@ CompletedEntry completeEntry(QString entry, const QString& profileFolder)
         entry += QStringLiteral(".v4p");
         done.AddedExtension = true;
     }
-    if (!entry.startsWith(u'/')) {
+    if (!absolute) {
         entry.replace(u'\\', u'/');
         while (entry.startsWith(u'/'))
             entry.remove(0, 1);

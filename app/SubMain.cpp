@@ -82,7 +82,7 @@ int openModeWindow()
     }
     if (!Check_Start_Dorader())
         return ExitCode::Ok;
-    if (m.IsCommandLineRun)
+    if (m.IsCommandLineRun || o.RozodUzarDigit >= 1)
         return notAvailable(QStringLiteral("the main window"),
                             QStringLiteral("it carries out the runs of -k, -r, -ra and -Q"));
     return notAvailable(QStringLiteral("the main window"));

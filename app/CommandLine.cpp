@@ -380,6 +380,7 @@ bool SplitKommando(QString& errorText)
         if (CommandLine().NoInstanceCheck && (m.IsScheduler || m.IsServiceTool))
             CommandLine().NoInstanceCheck = false;
         m.NoInstanceCheck = CommandLine().NoInstanceCheck;
+        m.CmdLineNoProfileChain = CommandLine().NoProfileChaining;
         errorText = parse.ErrorText;
         return parse.Valid;
     } catch (const std::exception& e) {

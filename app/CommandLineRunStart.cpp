@@ -1,10 +1,23 @@
 #include "app/CommandLineRunStart.h"
-#include "app/ExitCodes.h"
-
-#include <QTextStream>
+#include "app/CommandLine.h"
+#include "app/CommandLineRun.h"
+#include "settings/StringCollection.h"
 
 int StartCommandLineRunWindow()
 {
-    QTextStream(stderr) << "Dorader: the command-line run window (-h) is not available yet." << Qt::endl;
-    return ExitCode::ModeNotAvailable;
+    CStringCollection list;
+    Profilliste_KZ_zusammenstellen(list);
+    QStringList profiles;
+    for (qint32 i = 1; i <= list.Count(); ++i)
+        profiles << list.Item(i);
+    const CommandLineOptions& o = CommandLine();
+    CommandLineRunOptions options;
+    options.ShowStartFrame = o.ShowStartFrame;
+    options.ShowEndFrame = o.ShowEndFrame;
+    options.StartMinimized = o.StartMinimized;
+    options.NoProfileChaining = o.NoProfileChaining;
+    options.CommandLineEndAction = o.CommandLineEndAction;
+    options.EndActionOnlyWithoutErrors = o.EndActionOnlyWithoutErrors;
+    options.ForceEndAction = o.ForceEndAction;
+    return RunCommandLineMode(profiles, options);
 }

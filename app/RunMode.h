@@ -31,6 +31,7 @@ struct RunMode {
     bool IsServiceTool = false;      // "-ST"
     bool IsCommandLineRun = false;   // a valid line that asks for a run
     bool NoInstanceCheck = false;    // "-noinch"
+    bool CmdLineNoProfileChain = false; // "-np": profile chains are not followed
     QString CommandLine;             // the arguments without the program path
 };
 

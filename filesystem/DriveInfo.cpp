@@ -1,4 +1,5 @@
 #include "filesystem/DriveInfo.h"
+#include "platform/NativeName.h"
 
 #include "app/ErrorHandler.h"
 #include "filesystem/LongPath.h"
@@ -44,7 +45,7 @@ QByteArray readFileBytes(const QString& path)
 {
     // Files under /proc and /sys report a size of 0, so read until the end.
     QByteArray data;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(NativeNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return data;
     char buffer[4096];
@@ -77,7 +78,7 @@ QString unescapeOctal(const QByteArray& field)
         }
         out.append(field[i]);
     }
-    return QFile::decodeName(out);
+    return NativeNameText(out);
 }
 
 // udev writes unsafe characters of labels and link names as \xHH.
@@ -256,7 +257,7 @@ QString noPathErrorText()
 
 bool queryVolume(const MountEntry& m, struct statvfs& st, QString& errorText)
 {
-    if (::statvfs(QFile::encodeName(m.MountPoint).constData(), &st) == 0)
+    if (::statvfs(NativeNameBytes(m.MountPoint).constData(), &st) == 0)
         return true;
     SetLastSystemErrorFromErrno(errno);
     errorText = GetWin32ErrorText(GetLastSystemError());
@@ -472,7 +473,7 @@ QString xGetTempFileNameWIDE(const QString& folder, quint32 unique, const QStrin
         int err = EEXIST;
         for (int tries = 0; tries < 0xFFFF; ++tries, n = n % 0xFFFFu + 1) {
             const QString candidate = nameFor(n);
-            const int fd = ::open(QFile::encodeName(MakeLongPath(candidate)).constData(),
+            const int fd = ::open(NativeNameBytes(MakeLongPath(candidate)).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 ::close(fd);

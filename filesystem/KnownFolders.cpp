@@ -1,4 +1,5 @@
 #include "filesystem/KnownFolders.h"
+#include "platform/NativeName.h"
 
 #include "app/ErrorHandler.h"
 #include "filesystem/DriveInfo.h"
@@ -23,7 +24,7 @@ bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\
 bool existsAsEntry(const QString& path)
 {
     struct stat st {};
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::lstat(NativeNameBytes(path).constData(), &st) == 0;
 }
 
 // Groups the items by the folder before their last separator, folders in the

@@ -1,4 +1,5 @@
 #include "filesystem/ShellOps.h"
+#include "platform/NativeName.h"
 
 #include "app/ErrorHandler.h"
 #include "filesystem/KnownFolders.h"
@@ -70,7 +71,7 @@ int deleteForGood(const QString& path)
 {
     if (path.isEmpty())
         return ENOENT;
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
+    const QByteArray native = NativeNameBytes(QDir::cleanPath(path));
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
     const QByteArray name = native.mid(slash + 1);

@@ -1,4 +1,5 @@
 #include "platform/DesktopBus.h"
+#include "platform/NativeName.h"
 
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -53,7 +54,7 @@ bool DesktopBus::ChooseApplicationFor(const QString& path)
         return false;
     // The portal takes the file as an open descriptor, so it sees exactly the
     // file meant, whatever its name holds.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    const int fd = ::open(NativeNameBytes(path).constData(), O_PATH | O_CLOEXEC);
     if (fd < 0)
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(

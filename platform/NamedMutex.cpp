@@ -1,4 +1,5 @@
 #include "platform/NamedMutex.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 
 int openLockFile(const QString& path, bool create)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeNameBytes(path);
     int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
     // A lock file made by another account can still be locked read-only.
     if (fd < 0 && errno == EACCES)

@@ -1,4 +1,5 @@
 #include "platform/Trash.h"
+#include "platform/NativeName.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -142,7 +143,7 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
         errno = ENOENT;
         return false;
     }
-    const QByteArray item = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath()));
+    const QByteArray item = NativeNameBytes(QDir::cleanPath(QDir(path).absolutePath()));
     struct stat st {};
     if (::lstat(item.constData(), &st) != 0)
         return false;
@@ -154,10 +155,10 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
     // The home trash when it lives on the item's file system.
     QByteArray trash;
     QByteArray recordedPath = item;
-    const QByteArray home = QFile::encodeName(HomeTrashFolder());
+    const QByteArray home = NativeNameBytes(HomeTrashFolder());
     dev_t homeDev = 0;
     if (deviceOf(home, homeDev) && homeDev == st.st_dev) {
-        QDir().mkpath(QFile::decodeName(parentOf(home)));
+        QDir().mkpath(NativeNameText(parentOf(home)));
         if (!ownTrashFolder(home))
             return false;
         trash = home;
@@ -202,7 +203,7 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
         if (written) {
             if (::rename(item.constData(), target.constData()) == 0) {
                 if (trashedAs)
-                    *trashedAs = QFile::decodeName(target);
+                    *trashedAs = NativeNameText(target);
                 return true;
             }
             err = errno;

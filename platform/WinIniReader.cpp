@@ -1,4 +1,5 @@
 #include "platform/WinIniReader.h"
+#include "platform/NativeName.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -41,7 +42,7 @@ QString fromUtf16Le(QByteArrayView bytes)
 
 bool readWhole(const QString& path, QByteArray* bytes, int* err)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(NativeNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         *err = errno;
         return false;

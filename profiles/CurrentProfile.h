@@ -1,25 +1,24 @@
 #pragma once
 // The one profile record of the process: the loader resets and fills it, the
 // editor writes into it, the saver writes it out, runs and previews read it.
+// Every field starts as 0, false or empty; the defaults of absent keys are the
+// loader's. The record is made of one group per section of the profile file,
+// each declared with its reader and writer, so that its fields are reached
+// directly (CurrentProfile().CopyMode).
+#include "profiles/ProfileBackup.h"
+#include "profiles/ProfileConflicts.h"
+#include "profiles/ProfileCopyMethod.h"
+#include "profiles/ProfileCopyMode.h"
+#include "profiles/ProfileDataProtection.h"
+#include "profiles/ProfileDisplay.h"
+// Folder pairs, actions, chain, log and e-mail.
+#include "profiles/ProfileActions.h"
+#include "profiles/ProfileChain.h"
+#include "profiles/ProfileFolderPairs.h"
+#include "profiles/ProfileLogMail.h"
+
 #include <QString>
 #include <QStringList>
-
-struct ProfileLogOptions {
-    int LogActions = 0;
-    int LogActionDelete = 0;
-    int LogActionCopy = 0;
-    int LogActionFiltered = 0;
-    int LogActionBackup = 0;
-    int LogActionStructureConflict = 0;
-    int LogActionFileConflict = 0;
-    int LogCopiedFilesDaily = 0;
-    int UseWinTempFolder = 0;
-};
-
-struct ProfileEmailOptions {
-    int SendMail = 0;
-    int SendLoggedActions = 0;
-};
 
 // Temporary logs of the running profile.
 struct ProfileTempLogs {
@@ -28,17 +27,31 @@ struct ProfileTempLogs {
     QString DailyLogTemp;
 };
 
-struct ProfileRecord {
+struct ProfileRecord :
+    // Further groups: one line "Group," each, right below this comment.
+    ProfileCopyRules,
+    ProfileCopyMethodOptions,
+    ProfileBackupOptions,
+    ProfileConflictOptions,
+    ProfileDisplayOptions,
+    ProfileDataProtectionOptions,
+    // ---- folder pairs, actions, chain, log and e-mail ----
+    ProfileFolderPairs,
+    ExternalActionOrder,
+    ProfileDriveConnections,
+    ProfileServiceActions,
+    ProfileDialUp,
+    ProfileChainSettings,
+    ProfileProgramActions,
+    ProfileScriptActions,
+    ProfileLogMailOptions
+    // ---- end of folder pairs, actions, chain, log and e-mail ----
+{
     QString ProfileFolder; // the folder holding the profile file, with a trailing separator
-    QString ProfileName;   // file name without ".v4p"; empty while none is loaded
-    QString DisplayPath;   // " \ Folder \ Sub \ " below the profile root, empty at the root
-    ProfileLogOptions Log;
-    ProfileEmailOptions Email;
-    QString EmailTempLog;
-    // Drives to connect before a run: entries 1..DriveCount of the parallel
-    // lists (element 0 holds none). A letter "0" is picked when connecting.
-    int DriveCount = 0;
-    QStringList DriveLetter{QString()};
+    QString ProfileName;   // file name less its last four characters (".v4p")
+    QString DisplayPath;   // "\ Folder \ Sub \ " below the profile root, empty at the root
+    QString Notes;         // free text; line breaks as CR LF
+    QString IconFileName;  // empty, the profile's own ".ico" file or a key of the profile icons
     ProfileTempLogs TempLogs;
 };
 

@@ -1,4 +1,5 @@
 #include "settings/Ini.h"
+#include "platform/NativeName.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "filesystem/LongPath.h"
@@ -151,7 +152,7 @@ QString fromUtf16LeBytes(const char* data, qsizetype bytes)
 SettingsText readSettingsText(const QString& path)
 {
     SettingsText out;
-    const QByteArray native = QFile::encodeName(MakeLongPath(path));
+    const QByteArray native = NativeNameBytes(MakeLongPath(path));
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
@@ -430,7 +431,7 @@ bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& error
         const QString longPath = MakeLongPath(path);
         if (dic.IsEmpty()) {
             // The outcome is not looked at: a file that is not there is gone.
-            ::unlink(QFile::encodeName(longPath).constData());
+            ::unlink(NativeNameBytes(longPath).constData());
             return true;
         }
 

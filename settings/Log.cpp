@@ -1,4 +1,5 @@
 #include "settings/Log.h"
+#include "platform/NativeName.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,15 +39,31 @@ void serviceModeEvent(const QString& text)
 
 LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        SetLastSystemErrorFromErrno(errno);
-        return LogAppendStep::Open;
-    }
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        SetLastSystemErrorFromErrno(errno);
+    const QByteArray native = NativeNameBytes(path);
+    int fd = -1;
+    // A log trimmed meanwhile was replaced by its trimmed copy: a handle
+    // opened just before that points at the old file, so open the log anew.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            SetLastSystemErrorFromErrno(errno);
+            return LogAppendStep::Open;
+        }
+        if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            SetLastSystemErrorFromErrno(errno);
+            ::close(fd);
+            return LogAppendStep::Open;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) != 0 || ::stat(native.constData(), &named) != 0
+            || (held.st_dev == named.st_dev && held.st_ino == named.st_ino))
+            break;
         ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        SetLastSystemErrorFromErrno(ESTALE);
         return LogAppendStep::Open;
     }
     LogAppendStep step = LogAppendStep::Done;

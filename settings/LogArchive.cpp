@@ -1,4 +1,5 @@
 #include "settings/LogArchive.h"
+#include "platform/NativeName.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
@@ -28,7 +29,7 @@ constexpr int kMaxArchiveNumber = 9999;
 
 qint64 dayNumber(const QDate& date) { return QDate(1899, 12, 30).daysTo(date); }
 
-QByteArray systemPath(const QString& path) { return QFile::encodeName(MakeLongPath(path)); }
+QByteArray systemPath(const QString& path) { return NativeNameBytes(MakeLongPath(path)); }
 
 // The log of the run mode: the service tool's own log in the service tool,
 // else the program log (which the scheduler modes hand to the scheduler's log).

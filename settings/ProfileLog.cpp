@@ -1,4 +1,5 @@
 #include "settings/ProfileLog.h"
+#include "platform/NativeName.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
@@ -33,7 +34,7 @@ bool fileExists(const QString& path)
 
 bool removeFile(const QString& path)
 {
-    if (::unlink(QFile::encodeName(MakeLongPath(path)).constData()) == 0)
+    if (::unlink(NativeNameBytes(MakeLongPath(path)).constData()) == 0)
         return true;
     SetLastSystemErrorFromErrno(errno);
     return false;
@@ -48,10 +49,10 @@ bool replaceWithCopy(const QString& source, const QString& target)
 }
 
 // The words in front of the logged actions; empty when the action is not logged.
-QString actionLine(int kind, const QString& text, const ProfileLogOptions& o)
+QString actionLine(int kind, const QString& text, const ProfileLogMailOptions& o)
 {
-    auto with = [&](int option, long id, const char* german, const char* gap) {
-        return option == 1 ? TL(id, QString::fromUtf8(german)) + QLatin1String(gap) + text : QString();
+    auto with = [&](bool option, long id, const char* german, const char* gap) {
+        return option ? TL(id, QString::fromUtf8(german)) + QLatin1String(gap) + text : QString();
     };
     switch (kind) {
     case ProfileLogDeleted: return with(o.LogActionDelete, 539, "GELÖSCHT:", " ");
@@ -102,7 +103,7 @@ enum class ReadResult { Done, OpenFailed, ReadFailed };
 // Reads the whole file; the last system error says why it failed.
 ReadResult readWholeFile(const QString& path, QByteArray& content)
 {
-    const int fd = ::open(QFile::encodeName(MakeLongPath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(NativeNameBytes(MakeLongPath(path)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
         return ReadResult::OpenFailed;
@@ -169,10 +170,10 @@ void LogProfil(int kind, const QString& text)
         else if (action) {
             step = 2;
             countConflict(kind, text);
-            if (profile.Log.LogActions == 0)
+            if (!profile.LogActions)
                 return;
             step = 3;
-            line = actionLine(kind, text, profile.Log);
+            line = actionLine(kind, text, profile);
             if (line.isEmpty())
                 return;
             step = 4;
@@ -183,8 +184,8 @@ void LogProfil(int kind, const QString& text)
         }
 
         step = 5;
-        if (profile.Email.SendMail == 1 && (!action || profile.Email.SendLoggedActions == 1))
-            LogLineOrReport(profile.EmailTempLog, stamped(line));
+        if (profile.SendMail && (!action || profile.SendLoggedActions))
+            LogLineOrReport(profile.MailLogFile, stamped(line));
         step = 6;
         const QString runLine = stamped(line);
         LogLineOrReport(profile.TempLogs.TempLog, runLine);
@@ -205,9 +206,9 @@ void Profil_Create_Temp_LogFile(bool errorLog)
 {
     try {
         ProfileRecord& p = CurrentProfile();
-        const QString folder = p.Log.UseWinTempFolder == 1 ? Paths().TempFolder : p.ProfileFolder;
+        const QString folder = p.UseWinTempFolder ? Paths().TempFolder : p.ProfileFolder;
         p.TempLogs.TempLog = xGetTempFileNameWIDE(folder, 0, p.ProfileName);
-        if (p.Log.LogCopiedFilesDaily == 1)
+        if (p.LogCopiedFilesDaily)
             p.TempLogs.DailyLogTemp = xGetTempFileNameWIDE(folder, 0, QStringLiteral("VDL"));
         if (errorLog)
             p.TempLogs.ErrorTempLog = xGetTempFileNameWIDE(folder, 0, p.ProfileName);
@@ -240,7 +241,7 @@ void Profil_Copy_Temp_LogFile(bool preview)
                 temp.ErrorTempLog = errLog;
             }
         }
-        if (p.Log.LogCopiedFilesDaily == 1 && fileExists(temp.DailyLogTemp)) {
+        if (p.LogCopiedFilesDaily && fileExists(temp.DailyLogTemp)) {
             const QString daily = Paths().LogFolder + QStringLiteral("/Dorader")
                 + FormatDate(QDateTime::currentDateTime(), QStringLiteral("yymmdd")) + QStringLiteral(".txt");
             CopyTempLogToOtherLog(temp.DailyLogTemp, daily, true);

@@ -7,8 +7,8 @@
 
 DateTimeFormats& TimeFormats()
 {
-    static DateTimeFormats f{QStringLiteral("dd/mm/yyyy hh:nn:ss"), QStringLiteral("dd/mm/yyyy"),
-                             QStringLiteral("hh:nn:ss")};
+    static DateTimeFormats f{QStringLiteral("dd/mm/yyyy"), QStringLiteral("hh:nn:ss"),
+                             QStringLiteral("dd/mm/yyyy hh:nn:ss")};
     return f;
 }
 
@@ -277,6 +277,12 @@ QString FormatDate(const QDateTime& moment, const QString& formatIn, int firstDa
         i += run;
     }
     return out;
+}
+
+QString ExpandNamedDateFormat(const QString& format, const QLocale& locale)
+{
+    bool known = false;
+    return namedFormat(format, locale, &known);
 }
 
 QString FormatDateValue(double value, const QString& format)

@@ -45,6 +45,10 @@ QString FormatDate(const QDateTime& moment, const QString& format,
                    const QLocale& locale = QLocale::system());
 QString FormatDateValue(double value, const QString& format);
 
+// The format behind one of the named formats ("General Date", "Short Date",
+// ...); any other format as it stands.
+QString ExpandNamedDateFormat(const QString& format, const QLocale& locale = QLocale::system());
+
 // Windows locale item codes the program asks for, answered from the user's
 // locale: the short and long date, the time format, the first day of the week
 // (0 Monday .. 6 Sunday) and the first week of the year (0 the week of

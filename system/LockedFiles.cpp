@@ -1,4 +1,5 @@
 #include "system/LockedFiles.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@ QString readLink(const QByteArray& link)
 {
     char buf[4096];
     const ssize_t n = ::readlink(link.constData(), buf, sizeof(buf) - 1);
-    return n > 0 ? QFile::decodeName(QByteArray(buf, int(n))) : QString();
+    return n > 0 ? NativeNameText(QByteArray(buf, int(n))) : QString();
 }
 
 QString readSmall(const QString& path)
@@ -93,7 +94,7 @@ quint32 GetLockedProcessInfo(const QString& path, QStringList& processInfo, QStr
                              bool& errorFlag)
 {
     struct stat target {};
-    if (::stat(QFile::encodeName(path).constData(), &target) != 0)
+    if (::stat(NativeNameBytes(path).constData(), &target) != 0)
         return 0; // a file that does not exist is held by nobody
     DIR* proc = ::opendir("/proc");
     if (!proc) {

@@ -1,4 +1,5 @@
 #include "system/Processes.h"
+#include "platform/NativeName.h"
 
 #include "app/RunHost.h"
 #include "copyrun/ProgressDisplay.h"
@@ -83,7 +84,7 @@ pid_t spawn(const QString& file, const QString& parameters, const QString& worki
         return 0;
     QVector<QByteArray> bytes;
     for (const QString& a : args)
-        bytes << QFile::encodeName(a);
+        bytes << NativeNameBytes(a);
     QVector<char*> argv;
     for (QByteArray& b : bytes)
         argv << b.data();
@@ -92,7 +93,7 @@ pid_t spawn(const QString& file, const QString& parameters, const QString& worki
     posix_spawn_file_actions_init(&actions);
     QByteArray dir;
     if (!workingFolder.isEmpty()) {
-        dir = QFile::encodeName(workingFolder);
+        dir = NativeNameBytes(workingFolder);
         posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
     }
     // The child starts with every signal unblocked and at its default, so a

@@ -1,4 +1,5 @@
 #include "system/ShellDefs.h"
+#include "platform/NativeName.h"
 
 #include "filesystem/LongPath.h"
 #include "settings/Log.h"
@@ -38,9 +39,9 @@ std::optional<ShellFolder> ShellFolder::BindToObject(const std::uint8_t* item) c
     if (size <= 2)
         return std::nullopt;
     const QByteArray name(reinterpret_cast<const char*>(item) + 2, size - 2);
-    const QString child = (Path.endsWith(u'/') ? Path : Path + u'/') + QFile::decodeName(name);
+    const QString child = (Path.endsWith(u'/') ? Path : Path + u'/') + NativeNameText(name);
     struct stat st {};
-    if (::stat(QFile::encodeName(child).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::stat(NativeNameBytes(child).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
     return ShellFolder{child};
 }
@@ -83,7 +84,7 @@ ItemIDList CopyItemIDList(const std::uint8_t* list, int n)
 
 ItemIDList GetPIDLFromPath(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeNameBytes(path);
     struct stat st {};
     if (!path.startsWith(u'/') || ::lstat(native.constData(), &st) != 0) {
         const long error = path.startsWith(u'/') ? Win32ErrorFromErrno(errno) : 123; // bad name

@@ -1,4 +1,5 @@
 #include "system/SmtpClient.h"
+#include "platform/NativeName.h"
 #include "system/CurlGlobal.h"
 
 #include <QDateTime>
@@ -411,7 +412,7 @@ int SmtpClient::SendMail()
     const QByteArray mailFrom = (QLatin1Char('<') + from + QLatin1Char('>')).toUtf8();
     const QByteArray user = Server.User.toUtf8();
     const QByteArray password = Server.Password.toUtf8();
-    const QByteArray caFile = QFile::encodeName(Server.TrustedCertificatesFile);
+    const QByteArray caFile = NativeNameBytes(Server.TrustedCertificatesFile);
 
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());

@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
+#include "app/ExitCodes.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
@@ -201,7 +202,7 @@ TEST(ErrorHandlerService, ServiceModeLogsTheReportAndEnds)
     const auto r = child_process::RunSelf("ErrorHandlerChild.ServiceError",
                                           child_process::Environment({{"DORADER_TEST_CHILD", "service-error"}}));
     ASSERT_TRUE(r.Finished) << r.Err.toStdString();
-    EXPECT_EQ(r.ExitCode, 4);
+    EXPECT_EQ(r.ExitCode, ExitCode::EndedAfterError);
     EXPECT_FALSE(r.Out.contains("PRESENTED"));
     EXPECT_FALSE(r.Out.contains("RETURNED"));
     const qsizetype at = r.Out.indexOf("LOG:");

@@ -4,7 +4,9 @@
 // a data folder that cannot be made, with their messages and exit codes.
 #include "ChildProcess.h"
 #include "TestSupport.h"
+#include "app/ExitCodes.h"
 #include "app/AppTitle.h"
+#include "app/CommandLineRun.h"
 #include "app/RequiredComponents.h"
 #include "app/RunMode.h"
 #include "app/RunModes.h"
@@ -79,19 +81,33 @@ TEST_F(ProgramStart, EachModeSaysThatItsWindowIsNotThereYet)
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const auto r = run(c.args);
         ASSERT_TRUE(r.Finished);
-        EXPECT_EQ(r.ExitCode, 3);
+        EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
         EXPECT_EQ(said(r), QString::fromUtf8(c.line));
     }
     // The first start laid out the data folder.
     EXPECT_TRUE(QFileInfo(data.path() + "/profile").isDir());
 }
 
-TEST_F(ProgramStart, TheCommandLineRunWindowIsReachedWithH)
+TEST_F(ProgramStart, AMissingProfileOfACommandLineRunIsNamedAndNothingRuns)
 {
     const auto r = run({"Daten", "-h"});
     ASSERT_TRUE(r.Finished);
-    EXPECT_NE(r.ExitCode, 0);
-    EXPECT_FALSE(said(r).contains("main window")) << said(r).toStdString();
+    EXPECT_EQ(r.ExitCode, ExitCode::NoProfileFound);
+    EXPECT_TRUE(said(r).contains(NoProfileFoundText())) << said(r).toStdString();
+    EXPECT_TRUE(fileText("Log/dorader.txt")
+                    .contains("FEHLER: Das Profil '" + data.path() + "/profile/Daten.v4p' konnte nicht gefunden werden."))
+        << fileText("Log/dorader.txt").toStdString();
+}
+
+TEST_F(ProgramStart, AFoundProfileReachesTheCopyRun)
+{
+    ASSERT_TRUE(QDir().mkpath(data.path() + "/profile/Work"));
+    testing_support::WriteAll(data.path() + "/profile/Work/Daten.v4p", "");
+    const auto r = run({"work\\daten", "-h"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_NE(r.ExitCode, ExitCode::NoProfileFound);
+    EXPECT_NE(r.ExitCode, ExitCode::StartupFailed);
+    EXPECT_FALSE(fileText("Log/dorader.txt").contains("konnte nicht gefunden werden"));
 }
 
 TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)
@@ -114,7 +130,7 @@ TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)
         QFile::remove(data.path() + "/Log/error.txt");
         const auto r = run(c.args);
         ASSERT_TRUE(r.Finished);
-        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
         EXPECT_EQ(said(r), QString::fromUtf8(c.message));
         const QString log = fileText("Log/error.txt");
         EXPECT_TRUE(log.endsWith(QStringLiteral(" - ") + QString::fromUtf8(c.message) + "\r\n")) << log.toStdString();
@@ -138,13 +154,13 @@ TEST_F(ProgramStart, ARunningModeRefusesASecondStart)
         NamedMutex first = hold(c.mutex);
         const auto r = run(c.args);
         ASSERT_TRUE(r.Finished);
-        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.ExitCode, ExitCode::Ok);
         EXPECT_EQ(said(r), QString());
     }
     // "-noinch" opens a second main window beside the first.
     NamedMutex main = hold("DoraderMain4");
     const auto r = run({"Daten", "-k", "-noinch"});
-    EXPECT_EQ(r.ExitCode, 3);
+    EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
 }
 
 TEST_F(ProgramStart, TheServiceDoesNotStartWhileASchedulerIsActivated)
@@ -152,7 +168,7 @@ TEST_F(ProgramStart, TheServiceDoesNotStartWhileASchedulerIsActivated)
     NamedMutex activated = hold("DoraderSchedulerStart4");
     const auto r = run({"-NTD"});
     ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
     EXPECT_EQ(said(r), QString());
     EXPECT_TRUE(fileText("Log/service.txt")
                     .contains(" - Der Dienst kann nicht gestartet werden, solange der Scheduler noch aktiviert ist!"));
@@ -164,11 +180,11 @@ TEST_F(ProgramStart, RestartWaitsForTheEndingMainWindow)
         NamedMutex main = hold("DoraderMain4");
         const auto r = run({"-RESTART"});
         ASSERT_TRUE(r.Finished);
-        EXPECT_EQ(r.ExitCode, 0); // still there after the wait: ends silently
+        EXPECT_EQ(r.ExitCode, ExitCode::Ok); // still there after the wait: ends silently
         EXPECT_EQ(said(r), QString());
     }
     const auto r = run({"-RESTART"});
-    EXPECT_EQ(r.ExitCode, 3);
+    EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
     EXPECT_EQ(said(r), "Dorader: the main window is not available yet.");
 }
 
@@ -190,7 +206,7 @@ TEST_F(ProgramStart, ASecondStartRaisesTheWindowOfTheFirst)
     qputenv("DORADER_DATA", saved);
     Mode() = savedMode;
     ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
     EXPECT_EQ(said(r), QString());
     for (int i = 0; i < 100 && window.isMinimized(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -205,12 +221,12 @@ TEST_F(ProgramStart, MissingComponentsEndTheStart)
     ASSERT_TRUE(QFile::copy(kProgram, program));
     const auto r = run({}, program);
     ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
     EXPECT_EQ(said(r), "Folder 'dep' is missing!");
 
     // The scheduler service does not check.
     const auto service = run({"-NTD"}, program);
-    EXPECT_EQ(service.ExitCode, 3);
+    EXPECT_EQ(service.ExitCode, ExitCode::ModeNotAvailable);
     EXPECT_EQ(said(service), "Dorader: the scheduler service is not available yet.");
 
     // The build's own layout passes.
@@ -237,7 +253,7 @@ TEST_F(ProgramStart, ADataFolderThatCannotBeMadeEndsTheStart)
 {
     const auto r = child_process::Run(kProgram, {}, child_process::Environment({{"DORADER_DATA", "/proc/dorader/x"}}));
     ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
     EXPECT_EQ(said(r), "Can't create folder '/proc/dorader/x'!");
 }
 

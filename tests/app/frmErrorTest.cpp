@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
+#include "app/ExitCodes.h"
 #include "app/ProgramEnd.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
@@ -297,7 +298,7 @@ TEST(ErrorDialogEnd, BeendenCopiesTheReportAndEndsTheProgram)
     const auto r = child_process::RunSelf("ErrorDialogChild.Beenden",
                                           child_process::Environment({{"DORADER_TEST_CHILD", "beenden"}}));
     ASSERT_TRUE(r.Finished) << r.Err.toStdString();
-    EXPECT_EQ(r.ExitCode, 4);
+    EXPECT_EQ(r.ExitCode, ExitCode::EndedAfterError);
     EXPECT_TRUE(r.Out.contains("CLIPBOARD:REPORT-TEXT")) << r.Out.toStdString();
     EXPECT_FALSE(r.Out.contains("RETURNED"));
     // The child's data folder stays behind because the process ended at once.

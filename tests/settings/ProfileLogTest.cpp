@@ -104,11 +104,9 @@ TEST_F(ProfileLogTest, KindsWriteByTheProfilesOptions)
     for (const Case& c : cases) {
         QFile::remove(p.TempLogs.TempLog);
         CurrentRunStatistics() = RunStatistics{};
-        ProfileLogOptions o;
-        o.LogActions = c.logActions;
-        o.LogActionDelete = o.LogActionCopy = o.LogActionFiltered = o.LogActionBackup =
-            o.LogActionStructureConflict = o.LogActionFileConflict = c.option;
-        p.Log = o;
+        p.LogActions = c.logActions;
+        p.LogActionDelete = p.LogActionCopy = p.LogActionFiltered = p.LogActionBackup =
+            p.LogActionStructureConflict = p.LogActionFileConflict = c.option;
         LogProfil(c.kind, c.text);
         EXPECT_EQ(texts(p.TempLogs.TempLog), c.line.isEmpty() ? QStringList{} : QStringList{c.line})
             << c.kind << " " << c.logActions << " " << c.option;
@@ -124,10 +122,10 @@ TEST_F(ProfileLogTest, ErrorMailAndTaskLogsGetTheirShareOfLines)
     ProfileRecord& p = CurrentProfile();
     p.TempLogs.TempLog = file(QStringLiteral(".run.tmp"));
     p.TempLogs.ErrorTempLog = file(QStringLiteral(".errrun.tmp"));
-    p.EmailTempLog = Paths().TempFolder + QStringLiteral("P1.txt");
-    p.Email.SendMail = 1;
-    p.Log.LogActions = 1;
-    p.Log.LogActionCopy = 1;
+    p.MailLogFile = Paths().TempFolder + QStringLiteral("P1.txt");
+    p.SendMail = true;
+    p.LogActions = true;
+    p.LogActionCopy = true;
     TaskLogFiles& task = RunningTaskLogs();
     task.TaskName = QStringLiteral("Nightly");
     task.LogFile = Paths().LogFolder + QStringLiteral("/task.txt");
@@ -142,7 +140,7 @@ TEST_F(ProfileLogTest, ErrorMailAndTaskLogsGetTheirShareOfLines)
     PreviewInProgress() = true;
     LogProfil(0, QStringLiteral("preview error"));
     PreviewInProgress() = false;
-    p.Email.SendLoggedActions = 1;
+    p.SendLoggedActions = true;
     task.EmailProProfilVersenden = 1;
     LogProfil(2, QStringLiteral("b.txt"));
     task.EmailAktionenVersenden = 0;
@@ -153,7 +151,7 @@ TEST_F(ProfileLogTest, ErrorMailAndTaskLogsGetTheirShareOfLines)
                            QStringLiteral("FEHLER: preview error"), QStringLiteral("KOPIERT: b.txt"),
                            QStringLiteral("KOPIERT: c.txt")}));
     EXPECT_EQ(texts(p.TempLogs.ErrorTempLog), QStringList{QStringLiteral("FEHLER: bad")});
-    EXPECT_EQ(texts(p.EmailTempLog),
+    EXPECT_EQ(texts(p.MailLogFile),
               (QStringList{QStringLiteral("plain"), QStringLiteral("FEHLER: bad"),
                            QStringLiteral("FEHLER: preview error"), QStringLiteral("KOPIERT: b.txt"),
                            QStringLiteral("KOPIERT: c.txt")}));
@@ -198,7 +196,7 @@ TEST_F(ProfileLogTest, CopyRunsFillTheProfilesLogsAndLeaveNoTemporaryFiles)
                                             QStringLiteral("Daily.txt")}));
 
     // With the system temp folder option the temporary logs live there.
-    CurrentProfile().Log.UseWinTempFolder = 1;
+    CurrentProfile().UseWinTempFolder = true;
     Profil_Create_Temp_LogFile(true);
     EXPECT_EQ(QFileInfo(CurrentProfile().TempLogs.TempLog).absolutePath() + u'/', Paths().TempFolder);
 }
@@ -223,7 +221,7 @@ TEST_F(ProfileLogTest, CopiedFilesGoToTheDaysLog)
 {
     const QString daily = Paths().LogFolder + QStringLiteral("/Dorader")
         + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt");
-    CurrentProfile().Log.LogCopiedFilesDaily = 1;
+    CurrentProfile().LogCopiedFilesDaily = true;
 
     // A run that copies nothing creates no daily log and leaves no temp.
     Profil_Create_Temp_LogFile(true);
@@ -246,7 +244,7 @@ TEST_F(ProfileLogTest, TemporaryLogsAreKeptWhenTheirContentCouldNotBeMoved)
 {
     // A folder in the profile log's place makes the append fail.
     ASSERT_TRUE(QDir().mkpath(file(QStringLiteral(".txt"))));
-    CurrentProfile().Log.LogCopiedFilesDaily = 1;
+    CurrentProfile().LogCopiedFilesDaily = true;
     Profil_Create_Temp_LogFile(true);
     const ProfileTempLogs temp = CurrentProfile().TempLogs;
     LogProfil(4, QStringLiteral("line"));

@@ -1,0 +1,131 @@
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/NativeFile.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
+#include "settings/Log.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+constexpr quint64 kSizeValueMax = 922337203685477ULL;
+
+QString sizeFailedText(const QString& name, const QString& errorText)
+{
+    return TL(1766, QStringLiteral("Die Größe der Datei '%1' konnte nicht bestimmt werden: %2"), name, errorText);
+}
+
+QByteArray canonical(const QByteArray& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : QByteArray();
+}
+} // namespace
+
+QString xGetFileName(const QString& path, QChar separator)
+{
+    return path.mid(path.lastIndexOf(separator) + 1);
+}
+
+QString xGetFileNameWithoutExtension(const QString& path, QChar separator)
+{
+    const QString name = xGetFileName(path, separator);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString xGetExtension(const QString& text)
+{
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : text.mid(dot + 1);
+}
+
+QString xRemoveExtensionTemp(const QString& text)
+{
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? text : text.left(dot);
+}
+
+QString xGetFileNameFromFile_W(const QString& path)
+{
+    FindData data;
+    return xExistFileWFD_W(path, data) ? data.Name : QString();
+}
+
+bool xIsPathValid(const QString& path)
+{
+    qsizetype begin = 0, end = path.size();
+    while (begin < end && path.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && path.at(end - 1) == QLatin1Char(' '))
+        --end;
+    const QStringView text = QStringView(path).mid(begin, end - begin);
+    if (text.isEmpty() || text.front() != u'/')
+        return false;
+    for (const QChar c : text)
+        if (QStringView(u"*?\"<>|").contains(c) || c.isNull())
+            return false;
+    return !text.contains(u"//");
+}
+
+bool xFileNameOK(const QString& name)
+{
+    for (const QChar c : name)
+        if (QStringView(u"\\/:*?\"<>|").contains(c))
+            return false;
+    return true;
+}
+
+qint64 xGetFileSizeByPath_W(const QString& path)
+{
+    FindData data;
+    return xExistFileWFD_W(path, data) ? xGetFileSizeByWFD_W(data) : 0;
+}
+
+qint64 xGetFileSizeByWFD_W(const FindData& findData)
+{
+    // A find call reports no size for folders and links.
+    if (findData.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint))
+        return 0;
+    if (quint64(findData.Size) > kSizeValueMax) {
+        const QString text = sizeFailedText(findData.Name, LastErrorText());
+        LogProtokoll(text, true);
+        LogFehler(text);
+        return qint64(quint64(findData.Size) & 0xFFFFFFFFu);
+    }
+    return findData.Size;
+}
+
+qint64 xGetFileSizeByHandle(int fd, const QString& fileName, QString& errorText)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        FailFromErrno();
+        errorText = LastErrorText();
+        LogFehler(sizeFailedText(fileName, errorText));
+        return 0;
+    }
+    return qint64(st.st_size);
+}
+
+qint64 xGetFileSizeByValues(quint32 low, quint32 high, const QString& fileName)
+{
+    Q_UNUSED(fileName);
+    if (low == 0xFFFFFFFFu)
+        return 0;
+    return qint64((quint64(high) << 32) | low);
+}
+
+void xGetFileVersion_W(const QString& path, long& major, long& minor, long& revision)
+{
+    const QByteArray self = canonical("/proc/self/exe");
+    if (self.isEmpty() || canonical(NativeNameBytes(path)) != self)
+        return;
+    major = DORADER_VERSION_MAJOR;
+    minor = DORADER_VERSION_MINOR;
+    revision = DORADER_VERSION_REVISION;
+}

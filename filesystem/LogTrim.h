@@ -1,0 +1,33 @@
+#pragma once
+// Whole text files: removing the old entries from the start of a log, and
+// saving one text as the whole content of a file.
+//
+// Trimming reads the time stamps in the date and time format the logs are
+// written with, holds the log exclusively while it works (a writer meanwhile
+// fails the way it does for a file opened without write sharing, and none
+// can slip a line in), writes the kept part under "<log>.tmp" and renames it
+// over the log in one step, after checking that the log is still the file it
+// read. Every failure leaves the log as it was.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Removes the lines at the start of the log whose time stamp lies `days` or
+// more calendar days before today, up to the first line that is newer, in
+// the future or has no time stamp. When every complete line is old, all of
+// them go and only an unfinished last line stays. Empty when the log was
+// trimmed, had nothing to trim or does not exist; else a translated error
+// text (2746, 2884, 3770, 5085, 5086). The trimmed log begins with FF FE.
+QString Cut_Logfile(const QString& path, int days);
+// The same, counting from the given day instead of today.
+QString Cut_Logfile(const QString& path, int days, const QDate& today);
+
+// Saves the text as the whole content of the file, atomically: UTF-16LE, or
+// with ansi the Western code page; no byte-order mark. Empty on success,
+// else the system error text.
+QString xSaveTextToFile(const QString& path, const QString& text, bool ansi);
+
+// Reads a moment written in one of the program's date and time formats
+// (system/DateTimeFormats.h). The whole text must match. False when it does
+// not or names no real date and time.
+bool ParseDateTimeByFormat(const QString& text, const QString& format, QDateTime* moment);

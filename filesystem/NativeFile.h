@@ -1,0 +1,51 @@
+#pragma once
+// The few POSIX file primitives the file-system layer builds on: opening with
+// the Windows sharing rules emulated by advisory locks, reading and writing
+// whole buffers, and turning a failed call into the thread's last system
+// error and its text.
+//
+// Sharing: a file opened "sharing read and write" takes a shared flock, one
+// opened "without sharing" an exclusive one, both without waiting. When
+// another process holds a conflicting lock the open fails with the sharing
+// violation (32), as it would on Windows.
+#include <QByteArray>
+#include <QString>
+
+enum class FileShare {
+    ReadWrite, // others may read and write
+    None,      // nobody else may have the file open
+};
+
+// Opens the file (flags as for open(2), O_CLOEXEC added) and takes the lock
+// of the sharing mode. -1 on failure with the last system error set.
+int OpenShared(const QString& path, int flags, FileShare share);
+
+// Closes an fd when it goes out of scope.
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser();
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    int get() const { return m_fd; }
+    // Closes now; false (last system error set) when close reports an error.
+    bool close();
+
+private:
+    int m_fd;
+};
+
+// Reads up to `size` bytes, retrying short reads and interruptions, until the
+// buffer is full or the file ends. The count read, or -1 on failure (last
+// system error set).
+qint64 ReadFully(int fd, char* buffer, qint64 size);
+
+// Writes every byte or fails (last system error set; a write that makes no
+// progress counts as a full disk).
+bool WriteFully(int fd, const char* data, qint64 size);
+
+// Records errno as the thread's last system error and returns false.
+bool FailFromErrno();
+
+// GetWin32ErrorText of the thread's last system error, number in front.
+QString LastErrorText();

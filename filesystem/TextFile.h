@@ -1,0 +1,43 @@
+#pragma once
+// Whole-file operations: reading a text file of unknown encoding into a
+// string, overwriting a file's content with zeros before it is deleted,
+// testing whether a file can be opened for reading, and moving the position
+// of an open file. Failures come back as a translated message with the path
+// and the system error text.
+//
+// Encodings recognised on reading, first match wins: a UTF-16 LE, UTF-16 BE
+// or UTF-8 byte-order mark; UTF-16 LE or BE without mark (the content tests
+// of ui/TextEncoding.h); UTF-8; else each byte as the character of the same
+// number (ISO 8859-1).
+#include <QString>
+#include <QtGlobal>
+
+// True when the file was read; the text is its decoded content (empty for an
+// empty file). False with the message in `text` when the file cannot be
+// opened (2746) or read (2884); a UTF-8 file holding nothing but its mark
+// also gives false, with an empty text. Another process may be reading or
+// writing the file meanwhile.
+bool XGetFileContentW(const QString& path, QString& text);
+
+// Overwrites every byte of the file with zeros in 8,192-byte blocks and
+// flushes them to the disk; with `truncate` the file is then cut to length 0.
+// True when all of it was overwritten and synced; on failure false with the
+// message in errorText (2746 open, 5086 write or sync); a failed write is not
+// followed by the truncation. A failed truncation sets 3770 and leaves the
+// result as the writes made it. Symbolic links are refused, never followed:
+// the file they point to is not the one being deleted. Fails while another
+// process has the file locked.
+bool xReplaceFileContentWithZeros(const QString& path, QString& errorText, bool truncate);
+
+// 0 when the file can be opened for reading, -1 when not (errorText then
+// holds the system error text; a file another process holds exclusively
+// gives error 32).
+long xCanOpenFile_W(const QString& path, QString& errorText);
+
+// Moves the position of an open file (method 0 from the start, 1 from the
+// current position, 2 from the end). low and high receive the two 32-bit
+// halves of the requested distance, then high holds the high half of the new
+// position. Returns the low 32 bits of the new position, 0xFFFFFFFF on
+// failure (last system error set).
+quint32 xSetFilePointerPos(int fd, qint64 position, int moveMethod, qint32& low, qint32& high,
+                           const QString& fileName);

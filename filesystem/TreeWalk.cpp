@@ -1,0 +1,59 @@
+#include "filesystem/TreeWalk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool ListFolder(int fd, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    // The listing gets a handle of its own; fd stays the caller's.
+    const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return false;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        const int err = errno;
+        ::close(own);
+        errno = err;
+        return false;
+    }
+    errno = 0;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        entries.push_back(FolderEntry{QByteArray(e->d_name), e->d_type});
+        errno = 0;
+    }
+    const int err = errno;
+    ::closedir(dir);
+    errno = err;
+    return err == 0;
+}
+
+bool FolderIdOf(int fd, FolderId& id)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    id = FolderId{st.st_dev, st.st_ino};
+    return true;
+}
+
+bool ReopenParent(int childFd, const FolderId& expected, int& fd)
+{
+    fd = ::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FolderId id;
+    if (!FolderIdOf(fd, id) || !(id == expected)) {
+        ::close(fd);
+        fd = -1;
+        errno = ESTALE;
+        return false;
+    }
+    return true;
+}

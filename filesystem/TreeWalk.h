@@ -1,0 +1,35 @@
+#pragma once
+// What the recursive folder walks share: reading one folder's names, telling
+// folders apart by device and inode (so a walk notices when it meets a folder
+// it is already inside), and giving up the handles of upper folders in a
+// very deep tree so that the walk never runs out of handles.
+#include <QByteArray>
+#include <sys/types.h>
+#include <vector>
+
+struct FolderId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    friend bool operator==(const FolderId&, const FolderId&) = default;
+};
+
+struct FolderEntry {
+    QByteArray Name;
+    unsigned char Type = 0; // DT_DIR, DT_LNK, DT_REG, ... or DT_UNKNOWN
+};
+
+// Every name in the folder open as fd except "." and "..", in the order the
+// system returns them. False with errno set when the folder cannot be read.
+bool ListFolder(int fd, std::vector<FolderEntry>& entries);
+
+// The device and inode of an open folder. False with errno set on failure.
+bool FolderIdOf(int fd, FolderId& id);
+
+// Levels whose handles stay open; below this depth a walk closes the handle of
+// the folder it leaves for a sub-folder and reopens it afterwards.
+constexpr int kHeldFolderLevels = 64;
+
+// Reopens a folder that was closed while the walk was in its sub-folder open
+// as childFd, through the child's "..". False with errno set when it cannot be
+// opened or is no longer the folder it was (the tree was moved meanwhile).
+bool ReopenParent(int childFd, const FolderId& expected, int& fd);

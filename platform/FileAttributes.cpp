@@ -1,0 +1,154 @@
+#include "platform/FileAttributes.h"
+#include "platform/DeepPath.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+const char kArchiveXattr[] = "user.dorader.attrib";
+
+// A path by which the xattr calls reach `name` in the folder dirFd without
+// following a link in the last place; the calls have no *at form.
+QByteArray xattrPath(int dirFd, const char* name)
+{
+    if (dirFd == AT_FDCWD || name[0] == '/')
+        return QByteArray(name);
+    return QByteArray("/proc/self/fd/") + QByteArray::number(dirFd) + '/' + name;
+}
+
+// The stamp recorded when the archive mark of a file is cleared.
+QByteArray clearedStamp(const struct stat& st)
+{
+    return QByteArray("0 ") + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)).rightJustified(9, '0') + ' '
+        + QByteArray::number(qint64(st.st_size));
+}
+
+bool readMark(const QByteArray& path, QByteArray* value)
+{
+    char buf[128];
+    const ssize_t n = ::lgetxattr(path.constData(), kArchiveXattr, buf, sizeof buf);
+    if (n < 0)
+        return false;
+    *value = QByteArray(buf, int(n));
+    return true;
+}
+
+bool hasArchiveMark(const QByteArray& path, const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return true; // links keep no marks of their own
+    QByteArray value;
+    const bool found = readMark(path, &value);
+    if (S_ISDIR(st.st_mode))
+        return found && value == "1";
+    return !found || value != clearedStamp(st);
+}
+
+// Writes or removes the mark; a file system without extended attributes
+// leaves every file marked, which is the state a missing mark stands for.
+bool writeMark(const QByteArray& path, const struct stat& st, bool archive)
+{
+    const bool isDir = S_ISDIR(st.st_mode);
+    int rc;
+    if (archive == isDir) { // set on a folder, cleared on a file
+        const QByteArray value = isDir ? QByteArray("1") : clearedStamp(st);
+        rc = ::lsetxattr(path.constData(), kArchiveXattr, value.constData(), size_t(value.size()), 0);
+    } else {
+        rc = ::lremovexattr(path.constData(), kArchiveXattr);
+        if (rc != 0 && errno == ENODATA)
+            rc = 0;
+    }
+    if (rc != 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+        rc = 0;
+    return rc == 0;
+}
+
+} // namespace
+
+quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st)
+{
+    quint32 word = 0;
+    const char* leaf = std::strrchr(name, '/');
+    leaf = leaf ? leaf + 1 : name;
+    if (leaf[0] == '.' && std::strcmp(leaf, ".") != 0 && std::strcmp(leaf, "..") != 0)
+        word |= Win32Attr::Hidden;
+    if (S_ISLNK(st.st_mode)) {
+        word |= Win32Attr::ReparsePoint;
+        struct stat target {};
+        if (::fstatat(dirFd, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+            word |= Win32Attr::Directory;
+    } else {
+        if (S_ISDIR(st.st_mode))
+            word |= Win32Attr::Directory;
+        if (!(st.st_mode & S_IWUSR))
+            word |= Win32Attr::ReadOnly;
+        if (S_ISREG(st.st_mode) && qint64(st.st_blocks) * 512 < qint64(st.st_size))
+            word |= Win32Attr::Sparse;
+    }
+    if (hasArchiveMark(xattrPath(dirFd, name), st))
+        word |= Win32Attr::Archive;
+    return word ? word : Win32Attr::Normal;
+}
+
+bool ReadWin32Attributes(const QString& path, quint32* word)
+{
+    PathAt at(path);
+    if (!at.IsValid()) {
+        errno = at.Error();
+        return false;
+    }
+    struct stat st {};
+    if (::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    *word = Win32AttributesOf(at.Dir(), at.Name(), st);
+    return true;
+}
+
+bool WriteWin32AttributesAt(int dirFd, const char* name, quint32 word)
+{
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return true; // nothing of a link itself can be set
+    const bool readOnly = word & Win32Attr::ReadOnly;
+    const mode_t mode = st.st_mode & 07777;
+    const QByteArray xpath = xattrPath(dirFd, name);
+    // The mark is written while the entry is still writable: a read-only file
+    // takes no extended attribute from anyone but its owner's write permission.
+    const bool keepsMark = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+    bool markOk = !keepsMark || writeMark(xpath, st, word & Win32Attr::Archive);
+    if (!markOk && errno == EACCES && keepsMark && !(mode & S_IWUSR)
+        && ::fchmodat(dirFd, name, mode | S_IWUSR, 0) == 0) {
+        markOk = writeMark(xpath, st, word & Win32Attr::Archive);
+        const int err = errno;
+        ::fchmodat(dirFd, name, mode, 0);
+        errno = err;
+    }
+    if (!markOk)
+        return false;
+    mode_t wanted = mode;
+    if (readOnly)
+        wanted &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        wanted |= S_IWUSR;
+    if (wanted != mode && ::fchmodat(dirFd, name, wanted, 0) != 0)
+        return false;
+    return true;
+}
+
+bool WriteWin32Attributes(const QString& path, quint32 word)
+{
+    PathAt at(path);
+    if (!at.IsValid()) {
+        errno = at.Error();
+        return false;
+    }
+    return WriteWin32AttributesAt(at.Dir(), at.Name(), word);
+}

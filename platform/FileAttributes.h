@@ -1,0 +1,53 @@
+#pragma once
+// The Windows attribute word the program works with, read from and written to
+// Linux files:
+//   D (0x10)  a folder, or a symbolic link that leads to one
+//   H (0x2)   the name begins with "."
+//   R (0x1)   the owner has no write permission
+//   L (0x400) a symbolic link
+//   P (0x200) a sparse file (fewer blocks allocated than its size needs)
+//   A (0x20)  the archive mark, kept in the extended attribute
+//             "user.dorader.attrib": a file has it unless the program cleared
+//             it and the file has not been written since (its modification
+//             time and size still match the ones recorded when the mark was
+//             cleared); where the file system keeps no extended attributes a
+//             file always has it. A folder has it only when it was set.
+//   N (0x80)  when none of the above is set.
+// Other bits read as 0. Writing sets or clears R (the owner's write
+// permission) and A; the other bits describe what an entry is and cannot be
+// written. Symbolic links are never changed through their target.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+struct stat;
+
+namespace Win32Attr {
+constexpr quint32 ReadOnly = 0x1;
+constexpr quint32 Hidden = 0x2;
+constexpr quint32 System = 0x4;
+constexpr quint32 Directory = 0x10;
+constexpr quint32 Archive = 0x20;
+constexpr quint32 Normal = 0x80;
+constexpr quint32 Temporary = 0x100;
+constexpr quint32 Sparse = 0x200;
+constexpr quint32 ReparsePoint = 0x400;
+constexpr quint32 Compressed = 0x800;
+constexpr quint32 Offline = 0x1000;
+constexpr quint32 NotContentIndexed = 0x2000;
+constexpr quint32 Encrypted = 0x4000;
+constexpr quint32 Virtual = 0x10000;
+constexpr quint32 Invalid = 0xFFFFFFFF; // what the system answers for a path it cannot read
+} // namespace Win32Attr
+
+// The word of the entry under a path (the entry itself, a link not followed).
+// False with errno set when the entry cannot be read.
+bool ReadWin32Attributes(const QString& path, quint32* word);
+// The same for the entry `name` in the folder open as dirFd (or AT_FDCWD),
+// whose lstat is already known; `name` is the entry's own last name.
+quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st);
+
+// Sets R and A of the entry as the word says. False with errno set when the
+// entry is missing or its permissions cannot be changed.
+bool WriteWin32Attributes(const QString& path, quint32 word);
+bool WriteWin32AttributesAt(int dirFd, const char* name, quint32 word);

@@ -1,0 +1,89 @@
+#pragma once
+// How a single file or folder is copied: dates, attributes, letter case,
+// compression and permissions, the copy routine, content comparison, retries
+// and the time tolerances ([Options]), with the retry-rule table and the exact
+// time offset the loader derives from them.
+#include <QList>
+#include <QString>
+#include <array>
+
+class QDate;
+
+class SettingsDictionary;
+struct ProfileRecord;
+struct ProfileLoadContext;
+struct ProfileSaveContext;
+
+// One column of the retry-rule table; its rows, indexed 0..4.
+enum RetryRuleRow { RetryErrorCode = 0, RetryTries = 1, RetrySeconds = 2, RetryAction = 3, RetryCounter = 4 };
+using RetryRuleColumn = std::array<qint32, 5>;
+
+struct ProfileCopyMethodOptions {
+    bool CopyFolderDate = false;
+    bool CopyFolderAttr = false;
+    bool CopyFolderNameCase = false;
+    bool CopyFolderDateAlways = false;
+    bool CopyNTFSFileCompression = false;
+    bool CopyNTFSFileCompressionIfSourceToo = false;
+    bool VSS = false;
+    bool FindBlockingProcess = false;
+    bool CopyFileAttr = false;
+    bool CopyFileNameCase = false;
+    bool ChangeSourceFileAttr = false;
+    qint32 ChangeSourceFileAttrSet = 0;
+    qint32 ChangeSourceFileAttrDel = 0;
+    bool ChangeDestFileAttr = false;
+    qint32 ChangeDestFileAttrSet = 0;
+    qint32 ChangeDestFileAttrDel = 0;
+    bool CopyPermissions = false;
+    bool CopyPermissionsOnlyNewAndCopied = false;
+    bool CopyPermissionsAndOwner = false;
+    bool CopyPermissionsAndOwnerShowNoError = false;
+    bool CopyFileDate = false;
+    bool DelDestFileIfError = false;
+    bool MonitorFileSize = false;
+    qint32 MonitorFileSizeInterval = 0;        // milliseconds
+    bool CompareFileContent = false;
+    bool CompareFileContentMaxSize = false;
+    qint32 CompareFileContentMaxSizeValue = 0; // in units of 1,048,576 bytes
+    quint8 FileContentCompareMethod = 0;
+    quint8 CopyMethod = 0;                     // 0 automatic, 1..3 built in, 4 external program
+    bool CopyMethodNoBuffer = false;
+    qint32 CopyMethodCbytes = 0;
+    qint16 CopyMethodCpause = 0;
+    QString CopyMethodD;                       // the external copier
+    QString CopyMethodDparam;                  // %1 source file, %2 target file, %3 target folder
+    quint8 CopyMethodDtype = 0;
+    bool CopyMethodDsecureDelete = false;
+    qint32 CopyMethodCLimitKB = 0;             // bytes per second, whatever the name says
+    quint8 CopyAttemps = 0;
+    qint32 CopyAttempsInterval = 0;            // seconds
+    quint8 RetryRulesActive = 0;               // derived
+    QString CopyAttempsRules;
+    // Derived: column 0 the general rule, columns 1..n one rule each;
+    // RetryRuleTable[column][row] with the rows of RetryRuleRow.
+    QList<RetryRuleColumn> RetryRuleTable;
+    qint32 CopyAttemptCount = 0;               // run-time
+    bool CopyAttempsContCopy = false;
+    bool IgnoreTimeDiff = false;
+    double IgnoreTimeDiffValue = 0;            // seconds
+    bool IgnoreExactTimeDiff = false;
+    double ExactTimeDiffSeconds = 0;           // derived from "IgnoreExactTimeDiffValue"
+};
+
+// The external copier of routine 4 when the profile names none.
+QString DefaultExternalCopier();
+QString DefaultExternalCopierParameters();
+
+// Builds the retry-rule table from the general tries and interval and the
+// rule text; returns whether the text gave rules. A part that is not a whole
+// number raises ProfileValueError (the load fails).
+bool BuildRetryRuleTable(quint8 tries, qint32 intervalSeconds, const QString& rules,
+                         QList<RetryRuleColumn>& table);
+
+// The stored form of the exact time offset: today's date with the offset as
+// its time of day, as date x 1e10.
+QString ExactTimeOffsetText(double seconds, const QDate& today);
+
+void LoadCopyMethod(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx);
+void SaveCopyMethod(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext& ctx);

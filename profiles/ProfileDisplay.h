@@ -1,0 +1,30 @@
+#pragma once
+// What a run or a copy preview of the profile shows and reports, and the safe
+// removal of the drives it used: flags of [Options], read and written as they
+// stand (nothing here is derived or normalised).
+class SettingsDictionary;
+struct ProfileRecord;
+struct ProfileLoadContext;
+struct ProfileSaveContext;
+
+struct ProfileDisplayOptions {
+    bool ProfilEndRemoveHardware = false;
+    bool DetermineFolderSize = false;
+    bool CompareFolderSize = false;
+    bool DetermineFolderSizeUseFilter = false;
+    bool ShowCopyProgress = false;
+    bool CreateNoReport = false;
+    bool DetermineFreeSpace = false;
+    bool cpUseActions = false;
+    bool cpRemoveItemsNoActions = false;
+    bool cpRemoveIdenticalItems = false;
+    bool cpRemoveFilteredItems = false;
+    bool cpRemoveFilteredItemsNoDelete = false;
+};
+
+// "ProfilEndRemoveHardware", read after the folder lists.
+void LoadEndOfProfile(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx);
+// The run-display, size and preview clean-up flags, read after the actions.
+void LoadRunDisplay(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx);
+// Writes all of them.
+void SaveDisplay(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext& ctx);

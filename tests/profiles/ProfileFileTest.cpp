@@ -1,0 +1,1102 @@
+// The profile file as a whole: hand-written profiles load into the record and
+// save back byte for byte, absent keys take their defaults, present values
+// that do not convert fail the load with a message, and neither an unreadable
+// file nor the keys the program does not know are lost by a save.
+#include "TestSupport.h"
+#include "app/ProgramPaths.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/ProfileFile.h"
+#include "profiles/ProfileValues.h"
+#include "settings/Ini.h"
+#include "ui/CryptUnicode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <type_traits>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+using namespace testing_support;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+// The stored form of two profiles, sorted as the store writes them. Scrambled
+// passwords stand as {NAME} and are filled in by scrambledFixture().
+// A synchronising profile with conflict handling, and a backup profile with
+// ZIP archives and the recycle bin; both hold only values that the per-mode
+// normalisation keeps, and keys the record does not know.
+const char* const kSyncProfile =
+    "[Backup]\r\n"
+    "BackupFolderName=%p% yy\r\n"
+    "CopyLogToBackupFolder=1\r\n"
+    "CreateBackupFolder=0\r\n"
+    "CreateBackupFolderOrder=0\r\n"
+    "CreateBackupFolderPerSource=0\r\n"
+    "GenerationsActivated=0\r\n"
+    "GenerationsCount=0\r\n"
+    "GenerationsDays=0\r\n"
+    "GenerationsType=0\r\n"
+    "UseOldBackupData=1\r\n"
+    "ZipAllSourcesInOneZipFile=0\r\n"
+    "ZipCompressMode=4\r\n"
+    "ZipCompressType=1\r\n"
+    "ZipCryptFile=1\r\n"
+    "ZipCryptPW={BACKUPPW}\r\n"
+    "ZipCryptType=1\r\n"
+    "ZipData=0\r\n"
+    "ZipDeleteExistingZipFile=1\r\n"
+    "ZipFileName=%p% ?KW?\r\n"
+    "ZipSplit=1\r\n"
+    "ZipSplitCompatible=1\r\n"
+    "ZipSplitSize=1.5\r\n"
+    "ZipSplitSizeUnit=0\r\n"
+    "ZipStoreFilePathType=2\r\n"
+    "ZipStoreFilePermission=1\r\n"
+    "ZipTempFolder=/var/tmp/zip\r\n"
+    "ZipUseTempFolder=1\r\n"
+    "[ConnectDrives]\r\n"
+    "CancelProfil=0\r\n"
+    "CancelProfilType=1\r\n"
+    "CryptAppParameterConnect0=unlock %D% -pw %P%\r\n"
+    "CryptAppParameterConnect1=/v %V% /l %D%\r\n"
+    "CryptAppParameterConnect2=--mount %V% %D%\r\n"
+    "CryptAppParameterConnect3=/v %V%\r\n"
+    "CryptAppParameterConnect4=--mount %V%\r\n"
+    "CryptAppParameterDisconnect0=lock %D%\r\n"
+    "CryptAppParameterDisconnect1=/d %D%\r\n"
+    "CryptAppParameterDisconnect2=--dismount %D%\r\n"
+    "CryptAppPath0=/usr/bin/dislocker\r\n"
+    "CryptAppPath1=/usr/bin/truecrypt\r\n"
+    "CryptAppPath2=/usr/bin/veracrypt\r\n"
+    "D1=/mnt/share\r\n"
+    "D1Active=-1\r\n"
+    "D1Folder=//nas/share\r\n"
+    "D1ID=\r\n"
+    "D1PW={SHAREPW}\r\n"
+    "D1Type=0\r\n"
+    "D1User=anna\r\n"
+    "D1name=Share\r\n"
+    "D2=0\r\n"
+    "D2Active=0\r\n"
+    "D2Folder=\r\n"
+    "D2ID=vol-a|vol-b\r\n"
+    "D2PW=\r\n"
+    "D2Type=3\r\n"
+    "D2User=\r\n"
+    "D2name=Safe\r\n"
+    "WaitSeconds=5\r\n"
+    "WaitSecondsBeforeDisconnect=7\r\n"
+    "[Custom]\r\n"
+    "Kept=as it was\r\n"
+    "[DataProtection]\r\n"
+    "BackupDataType=15\r\n"
+    "BackupFolderStructure=1\r\n"
+    "CopyNTFS=1\r\n"
+    "CreateSubFolder=0\r\n"
+    "Folder=/srv/protect/%P%/\r\n"
+    "Generations=1\r\n"
+    "GenerationsCount=4\r\n"
+    "GenerationsDays=60\r\n"
+    "GenerationsType=1\r\n"
+    "Mode=2\r\n"
+    "PW={PROTECTPW}\r\n"
+    "SubFolderName=yyyy-mm-dd\r\n"
+    "User=bob\r\n"
+    "ZipData=0\r\n"
+    "ZipFileName=run yymmdd\r\n"
+    "[DestFolder]\r\n"
+    "L0=\r\n"
+    "L1=bob\r\n"
+    "P0=\r\n"
+    "P1={DESTPW}\r\n"
+    "Z0=/backup/a\r\n"
+    "Z0Check=-1\r\n"
+    "Z1=/backup/b\r\n"
+    "Z1Check=0\r\n"
+    "[Email]\r\n"
+    "Emails=anna@example.org; bob@example.org\r\n"
+    "SendEmailWhen=21\r\n"
+    "SendLoggedActions=1\r\n"
+    "SendMail=1\r\n"
+    "SendRule=4\r\n"
+    "[ExtPrg]\r\n"
+    "CancelPrgEndIfError=1\r\n"
+    "CancelProfileIfError=0\r\n"
+    "P1Activated=1\r\n"
+    "P1ContinueProfilQuit=1\r\n"
+    "P1ContinueProfilWaitTime=0\r\n"
+    "P1File=/usr/local/bin/pre-backup\r\n"
+    "P1Focus=2\r\n"
+    "P1Operation=10101\r\n"
+    "P1Parameter=--quiet %p%\r\n"
+    "P1StartType=0\r\n"
+    "[ExtRAS]\r\n"
+    "Activated=1\r\n"
+    "Connection=Office VPN\r\n"
+    "WaitSeconds=3\r\n"
+    "[ExtServices]\r\n"
+    "CancelProfile=1\r\n"
+    "D1=cups\r\n"
+    "D1Action=2\r\n"
+    "D1Aname=Printing\r\n"
+    "D1CPW={SERVICEPW}\r\n"
+    "D1Check=-1\r\n"
+    "D1Comp=\r\n"
+    "D1Cuser=\r\n"
+    "D1StartType=1\r\n"
+    "D1UseWith=11001\r\n"
+    "[External]\r\n"
+    "Activated0=10101\r\n"
+    "Activated1=11111\r\n"
+    "Nr0=54321\r\n"
+    "Nr1=12345\r\n"
+    "[FileConflict]\r\n"
+    "Action=4\r\n"
+    "Activated=1\r\n"
+    "AutoHideDialog=1\r\n"
+    "AutoHideDialogCount=3\r\n"
+    "CheckContent=1\r\n"
+    "CheckSize=0\r\n"
+    "DialogTimeout=1\r\n"
+    "DialogTimeoutSeconds=45\r\n"
+    "FileNameTemplateCopy=%1 (copy).%2\r\n"
+    "FileNameTemplateDest=%1 (right).%2\r\n"
+    "FileNameTemplateSource=%1 (left).%2\r\n"
+    "FileNameTemplateSourceDest=%1 (both).%2\r\n"
+    "OverwriteFileCopy=1\r\n"
+    "ShowDialog=1\r\n"
+    "ShowDialogAt=3\r\n"
+    "[FolderOptions]\r\n"
+    "CheckSourceDestFolder=1\r\n"
+    "CheckSourceDestFolderAtProfileStart=1\r\n"
+    "CheckSourceDestFolderAttemptInterval=750\r\n"
+    "CheckSourceDestFolderAttempts=3\r\n"
+    "CheckSourceDestFolderDest=0\r\n"
+    "CheckSourceDestFolderNotAtCopyPreview=1\r\n"
+    "CheckSourceDestFolderSource=1\r\n"
+    "[General]\r\n"
+    "CopyMode=3\r\n"
+    "IconFileName=k7\r\n"
+    "LastStart=452001234567890\r\n"
+    "Notes=First line°^Second line\r\n"
+    "[Log]\r\n"
+    "CopyLogToDest=1\r\n"
+    "LogActionBackup=1\r\n"
+    "LogActionCopy=1\r\n"
+    "LogActionDelete=0\r\n"
+    "LogActionFileConflict=1\r\n"
+    "LogActionFiltered=0\r\n"
+    "LogActionStructureConflict=1\r\n"
+    "LogActions=1\r\n"
+    "LogCopiedFilesDaily=1\r\n"
+    "RemoveOldLogEntries=1\r\n"
+    "RemoveOldLogEntriesDays=45\r\n"
+    "UseWinTempFolder=1\r\n"
+    "[Options]\r\n"
+    "BackupDifferential=1\r\n"
+    "BackupDifferentialFolder=/mnt/full/%P%\r\n"
+    "BackupDifferentialFolderP={DIFFPW}\r\n"
+    "BackupDifferentialFolderU=anna\r\n"
+    "BackupDifferentialHardlinks=1\r\n"
+    "BackupWhenFileWithArchivAttrExist=1\r\n"
+    "ChangeDestFileAttr=1\r\n"
+    "ChangeDestFileAttrDel=34\r\n"
+    "ChangeDestFileAttrSet=1\r\n"
+    "ChangeSourceFileAttr=1\r\n"
+    "ChangeSourceFileAttrDel=3\r\n"
+    "ChangeSourceFileAttrSet=32\r\n"
+    "CompareFileContent=1\r\n"
+    "CompareFileContentMaxSize=1\r\n"
+    "CompareFileContentMaxSizeValue=2047\r\n"
+    "CompareFolderSize=1\r\n"
+    "CopyAttemps=3\r\n"
+    "CopyAttempsContCopy=1\r\n"
+    "CopyAttempsInterval=30\r\n"
+    "CopyAttempsRules=112,3,10,2,32,5,2,0\r\n"
+    "CopyFileAttr=1\r\n"
+    "CopyFileDate=1\r\n"
+    "CopyFileNameCase=1\r\n"
+    "CopyFileRule=2\r\n"
+    "CopyFileRule2=0\r\n"
+    "CopyFileRule2Type=0\r\n"
+    "CopyFileWithoutFolderStructure=1\r\n"
+    "CopyFilesWithArchivAttr=1\r\n"
+    "CopyFolderAttr=1\r\n"
+    "CopyFolderDate=1\r\n"
+    "CopyFolderDateAlways=1\r\n"
+    "CopyFolderNameCase=0\r\n"
+    "CopyMethod=3\r\n"
+    "CopyMethodCLimitKB=1048576\r\n"
+    "CopyMethodCbytes=65536\r\n"
+    "CopyMethodCpause=-20\r\n"
+    "CopyMethodD=rsync\r\n"
+    "CopyMethodDparam=-t ¿%1¿ ¿%3¿\r\n"
+    "CopyMethodDsecureDelete=1\r\n"
+    "CopyMethodDtype=0\r\n"
+    "CopyMethodNoBuffer=1\r\n"
+    "CopyNTFSFileCompression=0\r\n"
+    "CopyNTFSFileCompressionIfSourceToo=1\r\n"
+    "CopyNonExistData=0\r\n"
+    "CopyPermissions=1\r\n"
+    "CopyPermissionsAndOwner=0\r\n"
+    "CopyPermissionsAndOwnerShowNoError=1\r\n"
+    "CopyPermissionsOnlyNewAndCopied=1\r\n"
+    "CreateNoReport=0\r\n"
+    "DelDestFileIfError=1\r\n"
+    "DeleteDestData=0\r\n"
+    "DeleteDestDataType=2\r\n"
+    "DeleteFilteredDestData=0\r\n"
+    "DeleteFilteredDestDataType=1\r\n"
+    "DeleteSourceData=0\r\n"
+    "DetermineFolderSize=1\r\n"
+    "DetermineFolderSizeUseFilter=1\r\n"
+    "DetermineFreeSpace=1\r\n"
+    "DontCreateEmptyFolders=1\r\n"
+    "FileContentCompareMethod=5\r\n"
+    "FilterFilesWithoutArchivAttr=0\r\n"
+    "FilterNTFSjunctionPoints=0\r\n"
+    "FindBlockingProcess=0\r\n"
+    "IgnoreExactTimeDiff=1\r\n"
+    "IgnoreExactTimeDiffValue=450000833333333\r\n"
+    "IgnoreTimeDiff=1\r\n"
+    "IgnoreTimeDiffValue=2.5\r\n"
+    "MonitorFileSize=1\r\n"
+    "MonitorFileSizeInterval=750\r\n"
+    "MoveDataDelFolder=1\r\n"
+    "MoveDataDelFolderAll=1\r\n"
+    "ProfilEndRemoveHardware=1\r\n"
+    "ShowCopyProgress=0\r\n"
+    "VSS=1\r\n"
+    "WOW64deactivate=1\r\n"
+    "ZipDestFile=0\r\n"
+    "ZipDestFileCompressMode=9\r\n"
+    "ZipDestFileCompressType=3\r\n"
+    "ZipDestFileCryptMode=2\r\n"
+    "ZipDestFilePW={ZIPPW}\r\n"
+    "cpRemoveFilteredItems=1\r\n"
+    "cpRemoveFilteredItemsNoDelete=1\r\n"
+    "cpRemoveIdenticalItems=0\r\n"
+    "cpRemoveItemsNoActions=1\r\n"
+    "cpUseActions=1\r\n"
+    "[ProfileChain]\r\n"
+    "Active=1\r\n"
+    "CL=0\r\n"
+    "CopyPreview=1\r\n"
+    "Dorader=1\r\n"
+    "Profil=\\Work\\Weekly\r\n"
+    "ProfilNichtStarten=1\r\n"
+    "Scheduler=0\r\n"
+    "[SourceDestOptions]\r\n"
+    "11mode=1\r\n"
+    "CreateSourceFolderAtDest=1\r\n"
+    "CreateSourceFolderAtDestType=1\r\n"
+    "CreateSourceFolderAtDestWithDrive=0\r\n"
+    "[SourceFolder]\r\n"
+    "L0=\r\n"
+    "L1=anna\r\n"
+    "P0=\r\n"
+    "P1={SOURCEPW}\r\n"
+    "Q0=/home/anna/Documents\r\n"
+    "Q0Check=-1\r\n"
+    "Q0QUK=0\r\n"
+    "Q1=//nas/photos\r\n"
+    "Q1Check=0\r\n"
+    "Q1QUK=3\r\n"
+    "[StructureConflict]\r\n"
+    "Activated=1\r\n"
+    "DeleteFiles=1\r\n"
+    "DeleteFilesType=1\r\n"
+    "DeleteFolders=0\r\n"
+    "DeleteFoldersType=2\r\n"
+    "[SyncMaster]\r\n"
+    "Activated=1\r\n"
+    "MasterFolder=2\r\n"
+    "Type=1\r\n"
+    
+    "[VBScript]\r\n"
+    "CancelProfile=1\r\n"
+    "V1Activated=0\r\n"
+    "V1File=notify.vbs\r\n"
+    "V1Operation=11111\r\n"
+    "V1StartType=1\r\n"
+    "V1TimeoutSec=30\r\n"
+    ;
+const char* const kBackupProfile =
+    "[Backup]\r\n"
+    "BackupFolderName=Backup yymmdd\r\n"
+    "CopyLogToBackupFolder=0\r\n"
+    "CreateBackupFolder=1\r\n"
+    "CreateBackupFolderOrder=1\r\n"
+    "CreateBackupFolderPerSource=1\r\n"
+    "GenerationsActivated=1\r\n"
+    "GenerationsCount=7\r\n"
+    "GenerationsDays=90\r\n"
+    "GenerationsType=1\r\n"
+    "UseOldBackupData=0\r\n"
+    "ZipAllSourcesInOneZipFile=1\r\n"
+    "ZipCompressMode=3\r\n"
+    "ZipCompressType=9\r\n"
+    "ZipCryptFile=1\r\n"
+    "ZipCryptPW={BACKUPPW}\r\n"
+    "ZipCryptType=1\r\n"
+    "ZipData=1\r\n"
+    "ZipDeleteExistingZipFile=0\r\n"
+    "ZipFileName=%P% ?week? ww\r\n"
+    "ZipSplit=1\r\n"
+    "ZipSplitCompatible=0\r\n"
+    "ZipSplitSize=4294967296\r\n"
+    "ZipSplitSizeUnit=3\r\n"
+    "ZipStoreFilePathType=1\r\n"
+    "ZipStoreFilePermission=0\r\n"
+    "ZipTempFolder=/tmp\r\n"
+    "ZipUseTempFolder=0\r\n"
+    "[ConnectDrives]\r\n"
+    "CancelProfil=1\r\n"
+    "CancelProfilType=0\r\n"
+    "CryptAppParameterConnect0=\r\n"
+    "CryptAppParameterConnect1=\r\n"
+    "CryptAppParameterConnect2=\r\n"
+    "CryptAppParameterConnect3=\r\n"
+    "CryptAppParameterConnect4=\r\n"
+    "CryptAppParameterDisconnect0=\r\n"
+    "CryptAppParameterDisconnect1=\r\n"
+    "CryptAppParameterDisconnect2=\r\n"
+    "CryptAppPath0=\r\n"
+    "CryptAppPath1=\r\n"
+    "CryptAppPath2=\r\n"
+    "WaitSeconds=2\r\n"
+    "WaitSecondsBeforeDisconnect=2\r\n"
+    "[DataProtection]\r\n"
+    "BackupDataType=11\r\n"
+    "BackupFolderStructure=0\r\n"
+    "CopyNTFS=0\r\n"
+    "CreateSubFolder=0\r\n"
+    "Folder=\r\n"
+    "Generations=0\r\n"
+    "GenerationsCount=10\r\n"
+    "GenerationsDays=14\r\n"
+    "GenerationsType=0\r\n"
+    "Mode=1\r\n"
+    "PW=\r\n"
+    "SubFolderName=yymmdd_hhnnss\r\n"
+    "User=\r\n"
+    "ZipData=0\r\n"
+    "ZipFileName=yymmdd hhnnss\r\n"
+    "[DestFolder]\r\n"
+    "L0=\r\n"
+    "P0=\r\n"
+    "Z0=/media/usb/backup\r\n"
+    "Z0Check=-1\r\n"
+    "[Email]\r\n"
+    "Emails=\r\n"
+    "SendEmailWhen=0\r\n"
+    "SendLoggedActions=0\r\n"
+    "SendMail=0\r\n"
+    "SendRule=0\r\n"
+    "[ExtPrg]\r\n"
+    "CancelPrgEndIfError=0\r\n"
+    "CancelProfileIfError=1\r\n"
+    "[ExtRAS]\r\n"
+    "Activated=0\r\n"
+    "Connection=0\r\n"
+    "WaitSeconds=0\r\n"
+    "[ExtServices]\r\n"
+    "CancelProfile=0\r\n"
+    "[External]\r\n"
+    "Activated0=11111\r\n"
+    "Activated1=00000\r\n"
+    "Nr0=12345\r\n"
+    "Nr1=12345\r\n"
+    "[FileConflict]\r\n"
+    "Action=0\r\n"
+    "Activated=0\r\n"
+    "AutoHideDialog=0\r\n"
+    "AutoHideDialogCount=1\r\n"
+    "CheckContent=0\r\n"
+    "CheckSize=0\r\n"
+    "DialogTimeout=0\r\n"
+    "DialogTimeoutSeconds=10\r\n"
+    "FileNameTemplateCopy=\r\n"
+    "FileNameTemplateDest=\r\n"
+    "FileNameTemplateSource=\r\n"
+    "FileNameTemplateSourceDest=\r\n"
+    "OverwriteFileCopy=0\r\n"
+    "ShowDialog=1\r\n"
+    "ShowDialogAt=15\r\n"
+    "[FolderOptions]\r\n"
+    "CheckSourceDestFolder=0\r\n"
+    "CheckSourceDestFolderAtProfileStart=0\r\n"
+    "CheckSourceDestFolderAttemptInterval=500\r\n"
+    "CheckSourceDestFolderAttempts=10\r\n"
+    "CheckSourceDestFolderDest=1\r\n"
+    "CheckSourceDestFolderNotAtCopyPreview=0\r\n"
+    "CheckSourceDestFolderSource=1\r\n"
+    "[General]\r\n"
+    "CopyMode=5\r\n"
+    "IconFileName=\r\n"
+    "Notes=\r\n"
+    "RemoveOldLogEntriesLastCheckDate=45000\r\n"
+    "[Log]\r\n"
+    "CopyLogToDest=0\r\n"
+    "LogActionBackup=0\r\n"
+    "LogActionCopy=0\r\n"
+    "LogActionDelete=0\r\n"
+    "LogActionFileConflict=0\r\n"
+    "LogActionFiltered=0\r\n"
+    "LogActionStructureConflict=0\r\n"
+    "LogActions=0\r\n"
+    "LogCopiedFilesDaily=0\r\n"
+    "RemoveOldLogEntries=0\r\n"
+    "RemoveOldLogEntriesDays=30\r\n"
+    "UseWinTempFolder=0\r\n"
+    "[Options]\r\n"
+    "BackupDifferential=1\r\n"
+    "BackupDifferentialFolder=/mnt/full/%P%\r\n"
+    "BackupDifferentialFolderP={DIFFPW}\r\n"
+    "BackupDifferentialFolderU=anna\r\n"
+    "BackupDifferentialHardlinks=1\r\n"
+    "BackupWhenFileWithArchivAttrExist=1\r\n"
+    "ChangeDestFileAttr=1\r\n"
+    "ChangeDestFileAttrDel=34\r\n"
+    "ChangeDestFileAttrSet=1\r\n"
+    "ChangeSourceFileAttr=1\r\n"
+    "ChangeSourceFileAttrDel=3\r\n"
+    "ChangeSourceFileAttrSet=32\r\n"
+    "CompareFileContent=1\r\n"
+    "CompareFileContentMaxSize=1\r\n"
+    "CompareFileContentMaxSizeValue=2047\r\n"
+    "CompareFolderSize=1\r\n"
+    "CopyAttemps=3\r\n"
+    "CopyAttempsContCopy=0\r\n"
+    "CopyAttempsInterval=30\r\n"
+    "CopyAttempsRules=5,1,1\r\n"
+    "CopyFileAttr=1\r\n"
+    "CopyFileDate=1\r\n"
+    "CopyFileNameCase=1\r\n"
+    "CopyFileRule=5\r\n"
+    "CopyFileRule2=1\r\n"
+    "CopyFileRule2Type=3\r\n"
+    "CopyFileWithoutFolderStructure=1\r\n"
+    "CopyFilesWithArchivAttr=1\r\n"
+    "CopyFolderAttr=1\r\n"
+    "CopyFolderDate=1\r\n"
+    "CopyFolderDateAlways=1\r\n"
+    "CopyFolderNameCase=0\r\n"
+    "CopyMethod=4\r\n"
+    "CopyMethodCLimitKB=1048576\r\n"
+    "CopyMethodCbytes=4096\r\n"
+    "CopyMethodCpause=-20\r\n"
+    "CopyMethodD=cp\r\n"
+    "CopyMethodDparam=--preserve=timestamps ¿%1¿ ¿%3¿\r\n"
+    "CopyMethodDsecureDelete=1\r\n"
+    "CopyMethodDtype=1\r\n"
+    "CopyMethodNoBuffer=1\r\n"
+    "CopyNTFSFileCompression=0\r\n"
+    "CopyNTFSFileCompressionIfSourceToo=1\r\n"
+    "CopyNonExistData=1\r\n"
+    "CopyPermissions=1\r\n"
+    "CopyPermissionsAndOwner=0\r\n"
+    "CopyPermissionsAndOwnerShowNoError=1\r\n"
+    "CopyPermissionsOnlyNewAndCopied=1\r\n"
+    "CreateNoReport=0\r\n"
+    "DelDestFileIfError=1\r\n"
+    "DeleteDestData=1\r\n"
+    "DeleteDestDataType=2\r\n"
+    "DeleteFilteredDestData=1\r\n"
+    "DeleteFilteredDestDataType=1\r\n"
+    "DeleteSourceData=1\r\n"
+    "DetermineFolderSize=1\r\n"
+    "DetermineFolderSizeUseFilter=1\r\n"
+    "DetermineFreeSpace=1\r\n"
+    "DontCreateEmptyFolders=1\r\n"
+    "FileContentCompareMethod=5\r\n"
+    "FilterFilesWithoutArchivAttr=0\r\n"
+    "FilterNTFSjunctionPoints=0\r\n"
+    "FindBlockingProcess=0\r\n"
+    "IgnoreExactTimeDiff=1\r\n"
+    "IgnoreExactTimeDiffValue=450000833333333\r\n"
+    "IgnoreTimeDiff=1\r\n"
+    "IgnoreTimeDiffValue=2.5\r\n"
+    "MonitorFileSize=1\r\n"
+    "MonitorFileSizeInterval=750\r\n"
+    "MoveDataDelFolder=1\r\n"
+    "MoveDataDelFolderAll=1\r\n"
+    "ProfilEndRemoveHardware=1\r\n"
+    "ShowCopyProgress=0\r\n"
+    "VSS=1\r\n"
+    "WOW64deactivate=1\r\n"
+    "ZipDestFile=0\r\n"
+    "ZipDestFileCompressMode=9\r\n"
+    "ZipDestFileCompressType=3\r\n"
+    "ZipDestFileCryptMode=2\r\n"
+    "ZipDestFilePW={ZIPPW}\r\n"
+    "cpRemoveFilteredItems=1\r\n"
+    "cpRemoveFilteredItemsNoDelete=1\r\n"
+    "cpRemoveIdenticalItems=0\r\n"
+    "cpRemoveItemsNoActions=1\r\n"
+    "cpUseActions=1\r\n"
+    "[ProfileChain]\r\n"
+    "Active=0\r\n"
+    "CL=0\r\n"
+    "CopyPreview=0\r\n"
+    "Dorader=0\r\n"
+    "Profil=\r\n"
+    "ProfilNichtStarten=0\r\n"
+    "Scheduler=0\r\n"
+    "[SourceDestOptions]\r\n"
+    "11mode=0\r\n"
+    "CreateSourceFolderAtDest=0\r\n"
+    "CreateSourceFolderAtDestType=0\r\n"
+    "CreateSourceFolderAtDestWithDrive=0\r\n"
+    "[SourceFolder]\r\n"
+    "L0=\r\n"
+    "P0=\r\n"
+    "Q0=/home/anna\r\n"
+    "Q0Check=-1\r\n"
+    "Q0QUK=1\r\n"
+    "[StructureConflict]\r\n"
+    "Activated=0\r\n"
+    "DeleteFiles=0\r\n"
+    "DeleteFilesType=2\r\n"
+    "DeleteFolders=0\r\n"
+    "DeleteFoldersType=1\r\n"
+    "[SyncMaster]\r\n"
+    "Activated=0\r\n"
+    "MasterFolder=0\r\n"
+    "Type=2\r\n"
+    
+    "[VBScript]\r\n"
+    "CancelProfile=0\r\n"
+    ;
+
+const QDate kEpoch(1899, 12, 30);
+const QDate kStoredDay = kEpoch.addDays(45000); // the day in the fixtures' time offset
+
+QString scrambledFixture(const char* fixture)
+{
+    QString text = QString::fromUtf8(fixture);
+    text.replace(QStringLiteral("{ZIPPW}"), CryptUnicode(QStringLiteral("zip secret"), true));
+    text.replace(QStringLiteral("{DIFFPW}"), CryptUnicode(QStringLiteral("diff secret"), true));
+    text.replace(QStringLiteral("{BACKUPPW}"), CryptUnicode(QStringLiteral("backup secret"), true));
+    text.replace(QStringLiteral("{PROTECTPW}"), CryptUnicode(QStringLiteral("protect secret"), true));
+    text.replace(QStringLiteral("{SHAREPW}"), CryptUnicode(QStringLiteral("share secret"), true));
+    text.replace(QStringLiteral("{DESTPW}"), CryptUnicode(QStringLiteral("dest secret"), true));
+    text.replace(QStringLiteral("{SERVICEPW}"), CryptUnicode(QStringLiteral("service secret"), true));
+    text.replace(QStringLiteral("{SOURCEPW}"), CryptUnicode(QStringLiteral("source secret"), true));
+    return text;
+}
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(Paths().ProfileFolder).removeRecursively();
+        folder = Paths().ProfileFolder + QStringLiteral("Work/Daily/");
+        QDir().mkpath(folder);
+        QFile::remove(Paths().ErrorLogFile);
+        SetProfileClock([] { return QDateTime(kStoredDay, QTime(12, 0)); });
+        CurrentProfile() = ProfileRecord{};
+    }
+    void TearDown() override { SetProfileClock({}); }
+
+    QString write(const QString& name, const QString& text)
+    {
+        const QString path = folder + name;
+        WriteAll(path, Utf16Le(text));
+        return path;
+    }
+    // A profile of one section and one key line beside the mode.
+    QString writeKey(const QString& section, const QString& line)
+    {
+        return write(QStringLiteral("Key.v4p"),
+                     u'[' + section + QStringLiteral("]\r\n") + line + QStringLiteral("\r\n"));
+    }
+    static std::string errorLog() { return FromUtf16Le(ReadAll(Paths().ErrorLogFile)).toStdString(); }
+
+    QString folder;
+};
+
+// ---------------------------------------------------------------------------
+// Round trip
+
+struct RoundTripCase {
+    const char* name;
+    const char* fixture;
+    bool referenceListKept; // a conflict detection is on
+    std::function<void(const ProfileRecord&)> check;
+};
+
+const RoundTripCase kRoundTrips[] = {
+    {"Sync", kSyncProfile, true,
+     [](const ProfileRecord& p) {
+         EXPECT_EQ(p.ProfileName, QStringLiteral("Sync"));
+         EXPECT_EQ(p.DisplayPath, QStringLiteral("\\ Work \\ Daily \\ "));
+         EXPECT_EQ(p.CopyMode, 3);
+         EXPECT_EQ(p.IconFileName, QStringLiteral("k7"));
+         EXPECT_EQ(p.Notes, QStringLiteral("First line\r\nSecond line"));
+         EXPECT_EQ(p.ZipDestFilePW, QStringLiteral("zip secret"));
+         EXPECT_EQ(p.BackupDifferentialFolderP, QStringLiteral("diff secret"));
+         EXPECT_EQ(p.BackupDifferentialFolderRun, QStringLiteral("/mnt/full/%P%"));
+         EXPECT_EQ(p.CopyMethodDparam, QStringLiteral("-t \"%1\" \"%3\""));
+         EXPECT_EQ(p.CopyMethodCpause, -20);
+         EXPECT_EQ(p.MonitorFileSizeInterval, 750);
+         EXPECT_EQ(p.RetryRulesActive, 1);
+         EXPECT_EQ(p.RetryRuleTable,
+                   (QList<RetryRuleColumn>{{0, 3, 30, 0, 0}, {112, 3, 10, 2, 0}, {32, 5, 2, 0, 0}}));
+         EXPECT_DOUBLE_EQ(p.IgnoreTimeDiffValue, 2.5);
+         EXPECT_DOUBLE_EQ(p.ExactTimeDiffSeconds, 7200);
+         EXPECT_EQ(p.FileConflictAction, 4);
+         EXPECT_EQ(p.FileNameTemplate[TemplateSourceDest], QStringLiteral("%1 (both).%2"));
+         EXPECT_EQ(p.ZipFileName, QStringLiteral("%p% \"KW\""));
+         EXPECT_EQ(p.ZipCryptPW, QStringLiteral("backup secret"));
+         EXPECT_EQ(p.ZipSplitSize, Currency{15000});
+         EXPECT_EQ(p.DataProtectionPassword, QStringLiteral("protect secret"));
+         EXPECT_EQ(p.DataProtectionFileVersions, 1); // generations without subfolder or archive
+         EXPECT_TRUE(p.cpRemoveFilteredItemsNoDelete);
+         EXPECT_FALSE(p.ShowCopyProgress);
+         // Folder pairs, actions, chain, log and e-mail.
+         EXPECT_EQ(p.SourceFolderCount, 2);
+         EXPECT_EQ(p.SourceFolderActiveCount, 1);
+         EXPECT_EQ(p.SourceNoSubfolders, (QList<qint32>{0, 1}));
+         EXPECT_EQ(p.SourceNoRootFiles, (QList<qint32>{0, 1}));
+         EXPECT_EQ(p.SourcePassword, (QStringList{QString(), QStringLiteral("source secret")}));
+         EXPECT_EQ(p.DestPassword.value(1), QStringLiteral("dest secret"));
+         EXPECT_TRUE(p.OneToOneMode);
+         EXPECT_EQ(p.CheckSourceDestFolderAttemptInterval, 750);
+         EXPECT_EQ(p.ExternalNr[0], QStringLiteral("54321"));
+         EXPECT_EQ(p.RasConnection, QStringLiteral("Office VPN"));
+         EXPECT_EQ(p.DriveCount, 2);
+         EXPECT_EQ(p.DrivePassword.value(1), QStringLiteral("share secret"));
+         EXPECT_EQ(p.DriveVolumeID.value(2), QStringLiteral("vol-a\r\nvol-b"));
+         EXPECT_FALSE(p.CancelProfil);
+         EXPECT_EQ(p.ServiceCount, 1);
+         EXPECT_EQ(p.ServiceDisplayName.value(1), QStringLiteral("Printing"));
+         EXPECT_EQ(p.ServicePassword.value(1), QStringLiteral("service secret"));
+         EXPECT_EQ(p.ProgramCount, 1);
+         EXPECT_EQ(p.ProgramWaitTime.value(1), 0);
+         EXPECT_FALSE(p.CancelProfileIfError);
+         EXPECT_EQ(p.ScriptCount, 1);
+         EXPECT_EQ(p.ChainProfile, QStringLiteral("\\Work\\Weekly"));
+         EXPECT_TRUE(p.ChainOnCopyPreview);
+         EXPECT_EQ(p.SendEmailWhen, 21);
+         EXPECT_FALSE(p.MailLogFile.isEmpty());
+         EXPECT_EQ(p.RemoveOldLogEntriesDays, 45);
+     }},
+    {"Backup", kBackupProfile, false,
+     [](const ProfileRecord& p) {
+         EXPECT_EQ(p.CopyMode, 5);
+         EXPECT_EQ(p.CopyMethodDtype, 1);
+         EXPECT_EQ(p.CopyAttempsRules, QStringLiteral("5,1,1"));
+         EXPECT_EQ(p.RetryRulesActive, 0);
+         EXPECT_EQ(p.RetryRuleTable, (QList<RetryRuleColumn>{{0, 3, 30, 0, 0}}));
+         EXPECT_EQ(p.FileNameTemplate[TemplateCopy], QString());
+         EXPECT_EQ(p.ZipFileName, QStringLiteral("%P% \"week\" ww"));
+         EXPECT_EQ(p.ZipSplitSize, Currency::FromWhole(4294967296LL));
+         EXPECT_EQ(p.DataProtectionMode, 1);
+         EXPECT_EQ(p.DataProtectionFolder, QString());
+         EXPECT_EQ(p.DataProtectionFileVersions, 0);
+         EXPECT_EQ(p.SourceNoSubfolders, QList<qint32>{1});
+         EXPECT_EQ(p.ExternalActivated[1], QStringLiteral("00000"));
+         EXPECT_EQ(p.DriveCount, 0);
+         EXPECT_TRUE(p.MailLogFile.isEmpty());
+     }},
+};
+
+TEST_F(ProfileFileTest, HandWrittenProfilesLoadAndSaveBackByteForByte)
+{
+    for (const RoundTripCase& c : kRoundTrips) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QString::fromLatin1(c.name) + QStringLiteral(".v4p"), scrambledFixture(c.fixture));
+        const QByteArray stored = ReadAll(path);
+        const QString referenceList = folder + QString::fromLatin1(c.name) + QStringLiteral(".v4r");
+
+        SettingsDictionary dic;
+        ASSERT_TRUE(ProfilLaden(path, dic));
+        c.check(CurrentProfile());
+
+        WriteAll(referenceList, "x");
+        EXPECT_TRUE(ProfilSpeichern(path, dic));
+        EXPECT_EQ(FromUtf16Le(ReadAll(path)), FromUtf16Le(stored));
+        EXPECT_EQ(QFileInfo::exists(referenceList), c.referenceListKept);
+
+        // Loaded and saved without a dictionary, the unknown keys stay all the same.
+        ASSERT_TRUE(ProfilLaden(path));
+        EXPECT_TRUE(ProfilSpeichern(path));
+        EXPECT_EQ(ReadAll(path), stored);
+    }
+}
+
+TEST_F(ProfileFileTest, TheTimeOffsetIsSavedOnTheDayOfSaving)
+{
+    SettingsDictionary dic;
+    ASSERT_TRUE(ProfilLaden(write(QStringLiteral("Sync.v4p"), scrambledFixture(kSyncProfile)), dic));
+    SetProfileClock([] { return QDateTime(kStoredDay.addDays(100), QTime(23, 59)); });
+    ProfilSpeichern(folder + QStringLiteral("Sync.v4p"), dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Options|IgnoreExactTimeDiffValue")), QStringLiteral("451000833333333"));
+
+    // Offsets beyond a 16-bit number of seconds are saved and read back too.
+    CurrentProfile().ExactTimeDiffSeconds = 40000;
+    ProfilSpeichern(folder + QStringLiteral("Sync.v4p"), dic);
+    ASSERT_TRUE(ProfilLaden(folder + QStringLiteral("Sync.v4p")));
+    EXPECT_DOUBLE_EQ(CurrentProfile().ExactTimeDiffSeconds, 40000);
+}
+
+// ---------------------------------------------------------------------------
+// Defaults
+
+struct DefaultCase {
+    const char* field;
+    std::function<QString(const ProfileRecord&)> value;
+    QString expected;
+};
+
+QString n(qint64 v) { return QString::number(v); }
+template <typename T>
+    requires std::is_integral_v<T>
+QString show(T v)
+{
+    return QString::number(qint64(v));
+}
+QString show(const QString& v) { return v; }
+QString show(Currency v) { return ProfileCurrencyText(v); }
+QString show(double v) { return ProfileDoubleText(v); }
+// A field by its name and as text.
+#define FIELD(name) #name, [](const ProfileRecord& p) { return show(p.name); }
+
+TEST_F(ProfileFileTest, AnEmptyProfileLoadsWithTheDefaults)
+{
+    // An empty profile is a one-to-one copy, and loading normalises it: the
+    // copy rules of that mode are forced, and the conflict and backup
+    // settings it does not use are cleared.
+    const DefaultCase cases[] = {
+        {FIELD(CopyMode), QStringLiteral("0")},
+        {FIELD(CopyNonExistData), QStringLiteral("1")},
+        {FIELD(FilterNTFSjunctionPoints), QStringLiteral("1")},
+        {FIELD(FilterFilesWithoutArchivAttr), QStringLiteral("1")},
+        {FIELD(CopyFileRule), QStringLiteral("3")},
+        {FIELD(ZipDestFileCompressMode), QStringLiteral("6")},
+        {FIELD(FindBlockingProcess), QStringLiteral("1")},
+        {FIELD(MonitorFileSizeInterval), QStringLiteral("500")},
+        {FIELD(CompareFileContentMaxSizeValue), QStringLiteral("100")},
+        {FIELD(CopyMethod), QStringLiteral("2")},
+        {FIELD(CopyMethodCbytes), QStringLiteral("32768")},
+        {FIELD(CopyMethodD), QStringLiteral("cp")},
+        {FIELD(CopyMethodDparam), QStringLiteral("--preserve=timestamps \"%1\" \"%3\"")},
+        {FIELD(CopyAttemps), QStringLiteral("1")},
+        {FIELD(CopyAttempsInterval), QStringLiteral("5")},
+        {FIELD(CopyAttempsRules), QStringLiteral("112,1,1,1")},
+        {"RetryRuleTable",
+         [](const ProfileRecord& p) {
+             QStringList cols;
+             for (const RetryRuleColumn& c : p.RetryRuleTable)
+                 cols << QStringLiteral("%1,%2,%3,%4,%5").arg(c[0]).arg(c[1]).arg(c[2]).arg(c[3]).arg(c[4]);
+             return n(p.RetryRulesActive) + u':' + cols.join(u' ');
+         },
+         QStringLiteral("1:0,1,5,0,0 112,1,1,1,0")},
+        {FIELD(CopyAttempsContCopy), QStringLiteral("1")},
+        {FIELD(ExactTimeDiffSeconds), QStringLiteral("3600")},
+        {FIELD(CheckSize), QStringLiteral("0")},
+        {FIELD(ShowDialogAt), QStringLiteral("11")},
+        {FIELD(DialogTimeoutSeconds), QStringLiteral("30")},
+        {FIELD(AutoHideDialogCount), QStringLiteral("2")},
+        {FIELD(FileNameTemplate[TemplateCopy]), QString()},
+        {FIELD(FileNameTemplate[TemplateSourceDest]), QString()},
+        {FIELD(ZipFileName), QStringLiteral("%p% (yy_mm_dd hh_mm_ss)")},
+        {FIELD(BackupFolderName), QStringLiteral("%p% (yy_mm_dd hh_mm_ss)")},
+        {FIELD(ZipCompressType), QStringLiteral("6")},
+        {FIELD(GenerationsCount), QStringLiteral("0")},
+        {FIELD(GenerationsDays), QStringLiteral("0")},
+        {FIELD(ZipSplitSize), QStringLiteral("104857600")},
+        {FIELD(ZipSplitSizeUnit), QStringLiteral("2")},
+        {FIELD(ZipAllSourcesInOneZipFile), QStringLiteral("1")},
+        {FIELD(ZipTempFolder), QDir::tempPath()},
+        {FIELD(ShowCopyProgress), QStringLiteral("1")},
+        {FIELD(CreateNoReport), QStringLiteral("1")},
+        {FIELD(DetermineFolderSize), QStringLiteral("0")},
+        {FIELD(DataProtectionMode), QStringLiteral("2")},
+        {FIELD(DataProtectionFolder), QStringLiteral("%HOME%/V4Backup/%P%/")},
+        {FIELD(CreateSubFolder), QStringLiteral("1")},
+        {FIELD(SubFolderName), QStringLiteral("yymmdd_hhnnss")},
+        {FIELD(BackupDataType), QStringLiteral("7")},
+        {FIELD(DataProtectionZipFileName), QStringLiteral("yymmdd hhnnss")},
+        {FIELD(DataProtectionGenerations), QStringLiteral("1")},
+        {FIELD(DataProtectionGenerationsCount), QStringLiteral("10")},
+        {FIELD(DataProtectionGenerationsDays), QStringLiteral("14")},
+        {FIELD(DataProtectionFileVersions), QStringLiteral("0")},
+    };
+    const QString path = folder + QStringLiteral("Empty.v4p");
+    WriteAll(path, QByteArray());
+    ASSERT_TRUE(ProfilLaden(path));
+    for (const DefaultCase& c : cases)
+        EXPECT_EQ(c.value(CurrentProfile()), c.expected) << c.field;
+}
+
+// ---------------------------------------------------------------------------
+// Single values
+
+struct ValueCase {
+    const char* section;
+    const char* line;      // the key line as it stands in the file
+    const char* expected;  // the field as text, or nullptr: the load fails
+    std::function<QString(const ProfileRecord&)> field;
+};
+
+const auto copyMode = [](const ProfileRecord& p) { return n(p.CopyMode); };
+const auto copyFileRule = [](const ProfileRecord& p) { return n(p.CopyFileRule); };
+const auto timeDiff = [](const ProfileRecord& p) { return ProfileDoubleText(p.IgnoreTimeDiffValue); };
+const auto exactOffset = [](const ProfileRecord& p) { return n(qint64(p.ExactTimeDiffSeconds)); };
+const auto monitorInterval = [](const ProfileRecord& p) { return n(p.MonitorFileSizeInterval); };
+const auto splitSize = [](const ProfileRecord& p) { return ProfileCurrencyText(p.ZipSplitSize); };
+const auto generations = [](const ProfileRecord& p) { return n(p.GenerationsCount); };
+const auto deleteDestDataType = [](const ProfileRecord& p) { return n(p.DeleteDestDataType); };
+const auto protectionGenerations = [](const ProfileRecord& p) { return n(p.DataProtectionGenerationsCount); };
+const auto protectionFolder = [](const ProfileRecord& p) { return p.DataProtectionFolder; };
+const auto retryRules = [](const ProfileRecord& p) { return n(p.RetryRulesActive); };
+
+TEST_F(ProfileFileTest, PresentValuesConvertOrFailTheLoad)
+{
+    const ValueCase cases[] = {
+        // The copy mode is read as a 32-bit number: any other mode is the one-to-one copy.
+        {"General", "CopyMode=4", "4", copyMode},
+        {"General", "CopyMode=7", "0", copyMode},
+        {"General", "CopyMode=-1", "0", copyMode},
+        {"General", "CopyMode=300", "0", copyMode},
+        {"General", "CopyMode= 4 ", "4", copyMode},
+        {"General", "copymode=4", "4", copyMode},
+        {"General", "CopyMode =4", "0", copyMode}, // the key name then ends with a blank
+        {"General", "CopyMode=", nullptr, copyMode},
+        {"General", "CopyMode=four", nullptr, copyMode},
+        {"General", "CopyMode=4.0", nullptr, copyMode},
+        {"General", "CopyMode=99999999999", nullptr, copyMode},
+        // Byte and Integer ranges.
+        {"Options", "DeleteDestDataType=255", "255", deleteDestDataType},
+        {"Options", "CopyFileRule=256", nullptr, copyFileRule},
+        {"Options", "CopyFileRule=-1", nullptr, copyFileRule},
+        {"DataProtection", "GenerationsCount=-32768", "-32768", protectionGenerations},
+        {"Backup", "GenerationsCount=32768", nullptr, generations},
+        // Decimal numbers in the invariant and the German form.
+        {"Options", "IgnoreTimeDiffValue=3.5", "3.5", timeDiff},
+        {"Options", "IgnoreTimeDiffValue=3,5", "3.5", timeDiff},
+        {"Options", "IgnoreTimeDiffValue=1e3", "1000", timeDiff},
+        {"Options", "IgnoreTimeDiffValue=", nullptr, timeDiff},
+        {"Options", "IgnoreTimeDiffValue=1.000,5", nullptr, timeDiff},
+        {"Backup", "ZipSplitSize=1,25", "1.25", splitSize},
+        {"Backup", "ZipSplitSize=2097152", "2097152", splitSize},
+        {"Backup", "ZipSplitSize=", nullptr, splitSize},
+        // The exact offset only takes plain digits; anything else is one hour.
+        {"Options", "IgnoreExactTimeDiffValue=450000000000000", "0", exactOffset},
+        {"Options", "IgnoreExactTimeDiffValue=450000.5", "3600", exactOffset},
+        {"Options", "IgnoreExactTimeDiffValue=-450000000000000", "3600", exactOffset},
+        {"Options", "IgnoreExactTimeDiffValue=", "3600", exactOffset},
+        {"Options", "IgnoreExactTimeDiffValue=450009999999999", "0", exactOffset}, // rounds into the next day
+        // Small intervals are seconds; none is below 100 ms.
+        {"Options", "MonitorFileSizeInterval=5", "5000", monitorInterval},
+        {"Options", "MonitorFileSizeInterval=9", "9000", monitorInterval},
+        {"Options", "MonitorFileSizeInterval=10", "100", monitorInterval},
+        {"Options", "MonitorFileSizeInterval=50", "100", monitorInterval},
+        {"Options", "MonitorFileSizeInterval=0", "100", monitorInterval},
+        {"Options", "MonitorFileSizeInterval=-2147483648", "100", monitorInterval},
+        // A rule part that is no number fails the load; a bad rule only gives no rules.
+        {"Options", "CopyAttempsRules=x,1,1,1", nullptr, retryRules},
+        {"Options", "CopyAttempsRules=5,1,1,3", "0", retryRules},
+        // The protection folder ends with a separator; blanks give no folder.
+        {"DataProtection", "Folder=   ", "", protectionFolder},
+        {"DataProtection", "Folder= /srv/keep ", "/srv/keep/", protectionFolder},
+        {"DataProtection", "Folder=", "", protectionFolder},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.line);
+        QFile::remove(Paths().ErrorLogFile);
+        const QString path = writeKey(QString::fromLatin1(c.section), QString::fromUtf8(c.line));
+        const bool loaded = ProfilLaden(path);
+        if (!c.expected) {
+            EXPECT_FALSE(loaded);
+            const QString key = QString::fromUtf8(c.line).section(u'=', 0, 0);
+            EXPECT_THAT(errorLog(), HasSubstr(text(u'"' + key + u'"')));
+            EXPECT_THAT(errorLog(), HasSubstr(text(QStringLiteral("beim Laden des Profils 'Key' aufgetreten!"))));
+            continue;
+        }
+        ASSERT_TRUE(loaded) << errorLog();
+        EXPECT_EQ(c.field(CurrentProfile()), QString::fromUtf8(c.expected));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Retry rules
+
+TEST_F(ProfileFileTest, RetryRuleTextsGiveRulesOnlyWhenEveryGroupIsValid)
+{
+    struct Case {
+        const char* text;
+        QList<RetryRuleColumn> rules; // the columns after the general one
+    };
+    const Case cases[] = {
+        {"112,1,1,1", {{112, 1, 1, 1, 0}}},
+        {"15999,99,99,2,32,2,3,0", {{15999, 99, 99, 2, 0}, {32, 2, 3, 0, 0}}},
+        {" 112 , 1,1,1", {{112, 1, 1, 1, 0}}},
+        {"-5,-1,-1,-7", {{-5, -1, -1, -7, 0}}}, // only zero and the upper bounds are tested
+        {"", {}},
+        {"1,2,3,4,5", {}},
+        {"112,1,1,1,", {}},
+        {"1,,1,1", {}},
+        {"0,1,1,1", {}},
+        {"16000,1,1,1", {}},
+        {"5,0,1,1", {}},
+        {"5,100,1,1", {}},
+        {"5,1,100,1", {}},
+        {"5,1,1,3", {}},
+        {"5,1,1,1,0,1,1,1", {}}, // one bad group spoils the whole text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QList<RetryRuleColumn> table;
+        const bool active = BuildRetryRuleTable(4, 20, QString::fromUtf8(c.text), table);
+        EXPECT_EQ(active, !c.rules.isEmpty());
+        QList<RetryRuleColumn> expected{{0, 4, 20, 0, 0}};
+        expected += c.rules;
+        EXPECT_EQ(table, expected);
+    }
+    QList<RetryRuleColumn> table;
+    EXPECT_THROW(BuildRetryRuleTable(1, 5, QStringLiteral("112,1,one,1"), table), AppError);
+}
+
+// ---------------------------------------------------------------------------
+// The file itself
+
+TEST_F(ProfileFileTest, AProfileThatCannotBeReadFailsAndIsNeverWrittenOver)
+{
+    // An odd number of bytes is no UTF-16 text.
+    const QString path = folder + QStringLiteral("Broken.v4p");
+    const QByteArray broken = Utf16Le(QStringLiteral("[General]\r\nCopyMode=3\r\n")) + 'x';
+    WriteAll(path, broken);
+
+    SettingsDictionary dic;
+    EXPECT_FALSE(ProfilLaden(path, dic));
+    EXPECT_THAT(errorLog(), HasSubstr(text(path)));
+    EXPECT_THAT(errorLog(), HasSubstr(text(QStringLiteral("beim Laden des Profils 'Broken' aufgetreten!"))));
+
+    EXPECT_FALSE(ProfilSpeichern(path, dic));
+    EXPECT_FALSE(ProfilSpeichern(path));
+    EXPECT_EQ(ReadAll(path), broken);
+}
+
+TEST_F(ProfileFileTest, AMissingProfileLeavesTheLoadedOneInPlace)
+{
+    ASSERT_TRUE(ProfilLaden(write(QStringLiteral("Sync.v4p"), scrambledFixture(kSyncProfile))));
+    EXPECT_FALSE(ProfilLaden(folder + QStringLiteral("Gone.v4p")));
+    EXPECT_EQ(CurrentProfile().ProfileName, QStringLiteral("Sync"));
+    EXPECT_EQ(CurrentProfile().CopyMode, 3);
+    EXPECT_THAT(errorLog(), HasSubstr(text(QStringLiteral("Gone.v4p' konnte nicht gefunden werden!"))));
+}
+
+TEST_F(ProfileFileTest, NameAndDisplayPathComeFromThePath)
+{
+    ASSERT_TRUE(ProfilLaden(write(QStringLiteral("a.xy"), QString())));
+    EXPECT_EQ(CurrentProfile().ProfileName, QString());
+    EXPECT_EQ(CurrentProfile().ProfileFolder, folder);
+
+    const QString atRoot = Paths().ProfileFolder + QStringLiteral("Root.v4p");
+    WriteAll(atRoot, QByteArray());
+    ASSERT_TRUE(ProfilLaden(atRoot));
+    EXPECT_EQ(CurrentProfile().ProfileName, QStringLiteral("Root"));
+    EXPECT_EQ(CurrentProfile().DisplayPath, QString());
+}
+
+TEST_F(ProfileFileTest, ANewProfileFileIsForItsOwnerOnly)
+{
+    CurrentProfile() = ProfileRecord{};
+    CurrentProfile().ZipCryptPW = QStringLiteral("secret");
+    const QString path = folder + QStringLiteral("New.v4p");
+    ASSERT_TRUE(ProfilSpeichern(path));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(FromUtf16Le(ReadAll(path)).contains(QStringLiteral("secret")));
+}
+
+TEST_F(ProfileFileTest, APasswordThatCannotBeUnscrambledIsKeptAsStored)
+{
+    const QString path = writeKey(QStringLiteral("Backup"), QStringLiteral("ZipCryptPW=not-hex!"));
+    SettingsDictionary dic;
+    ASSERT_TRUE(ProfilLaden(path, dic));
+    EXPECT_EQ(CurrentProfile().ZipCryptPW, QStringLiteral("not-hex!"));
+    ProfilSpeichern(path, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Backup|ZipCryptPW")), QStringLiteral("not-hex!"));
+
+    // A password the user typed in its place is scrambled as usual.
+    CurrentProfile().ZipCryptPW = QStringLiteral("new");
+    ProfilSpeichern(path, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Backup|ZipCryptPW")), CryptUnicode(QStringLiteral("new"), true));
+}
+
+TEST_F(ProfileFileTest, SavingTrimsPasswordsAndFolders)
+{
+    CurrentProfile() = ProfileRecord{};
+    CurrentProfile().ZipDestFilePW = QStringLiteral(" pass word ");
+    CurrentProfile().BackupDifferentialFolder = QStringLiteral(" /mnt/full/ ");
+    CurrentProfile().BackupDifferentialFolderU = QStringLiteral(" anna ");
+    SettingsDictionary dic;
+    ProfilSpeichern(folder + QStringLiteral("Trim.v4p"), dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Options|ZipDestFilePW")), CryptUnicode(QStringLiteral("pass word"), true));
+    EXPECT_EQ(dic.Value(QStringLiteral("Options|BackupDifferentialFolder")), QStringLiteral("/mnt/full"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Options|BackupDifferentialFolderU")), QStringLiteral("anna"));
+
+    CurrentProfile().BackupDifferentialFolder = QStringLiteral("/");
+    ProfilSpeichern(folder + QStringLiteral("Trim.v4p"), dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Options|BackupDifferentialFolder")), QStringLiteral("/"));
+}
+
+TEST_F(ProfileFileTest, AFailedSaveKeepsTheReferenceList)
+{
+    CurrentProfile() = ProfileRecord{};
+    const QString path = folder + QStringLiteral("Failing.v4p");
+    WriteAll(folder + QStringLiteral("Failing.v4r"), "x");
+    // The store cannot write a line break outside the notes, so this save fails.
+    CurrentProfile().IconFileName = QStringLiteral("a\r\nb");
+    EXPECT_FALSE(ProfilSpeichern(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Failing.v4r")));
+
+    CurrentProfile().IconFileName.clear();
+    EXPECT_TRUE(ProfilSpeichern(path));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Failing.v4r")));
+}
+
+TEST(ProfileValues, BooleanAndFlagForms)
+{
+    SettingsDictionary dic;
+    const QString s = QStringLiteral("S");
+    struct Case {
+        const char* value;
+        int boolean; // -1: the load fails
+        int flag;
+    };
+    const Case cases[] = {
+        {"-1", 1, -1}, {"0", 0, 0}, {"1", 1, 1}, {"5", 1, 1}, {"255", 1, 1},
+        {"256", 1, -1}, {"", -1, -1}, {"yes", -1, -1}, {"1.0", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ProfileSaveItemDIC(s, QStringLiteral("K"), QString::fromLatin1(c.value), dic);
+        if (c.boolean < 0)
+            EXPECT_THROW(ProfileReadBoolean(dic, s, QStringLiteral("K"), false), AppError);
+        else
+            EXPECT_EQ(ProfileReadBoolean(dic, s, QStringLiteral("K"), false), c.boolean == 1);
+        if (c.flag < 0)
+            EXPECT_THROW(ProfileReadFlag(dic, s, QStringLiteral("K"), false), AppError);
+        else
+            EXPECT_EQ(ProfileReadFlag(dic, s, QStringLiteral("K"), false), c.flag == 1);
+    }
+    EXPECT_TRUE(ProfileReadBoolean(dic, s, QStringLiteral("Absent"), true));
+    ProfileWriteBoolean(dic, s, QStringLiteral("B"), true);
+    EXPECT_EQ(dic.Value(QStringLiteral("S|B")), QStringLiteral("-1"));
+    ProfileWriteFlag(dic, s, QStringLiteral("F"), true);
+    EXPECT_EQ(dic.Value(QStringLiteral("S|F")), QStringLiteral("1"));
+}
+
+} // namespace

@@ -5,7 +5,6 @@
 #include "copyrun/RunState.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/ErrorReport.h"
-#include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
@@ -41,18 +40,6 @@ QString valueText(const QVariant& value)
     default:
         return value.toString();
     }
-}
-
-// The copy mode of the loaded profile as its file holds it; 0 for a value
-// outside 0..5, as the profile loader reads it.
-int loadedProfileCopyMode()
-{
-    const ProfileRecord& p = CurrentProfile();
-    const QString file = p.ProfileFolder + p.ProfileName + QStringLiteral(".v4p");
-    bool ok = false;
-    const int mode = ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("CopyMode"), QStringLiteral("0"), file)
-                         .toInt(&ok);
-    return ok && mode >= 0 && mode <= 5 ? mode : 0;
 }
 
 MailSettings bugReportMailSettings()
@@ -115,8 +102,7 @@ QString ErrorContextBlock()
     if (!profile.ProfileName.isEmpty())
         line(QStringLiteral("Profil: "), profile.DisplayPath + profile.ProfileName);
     line(QStringLiteral("StartMode:"), QString::number(int(Mode().Start)));
-    line(QStringLiteral("CopyMode:"),
-         QString::number(profile.ProfileName.isEmpty() ? 0 : loadedProfileCopyMode()));
+    line(QStringLiteral("CopyMode:"), QString::number(profile.CopyMode));
     line(QStringLiteral("CopyTyp:"), QString::number(RunKind()));
     line(QStringLiteral("Language:"), QString::number(LanguageId()));
     line(QStringLiteral("Errcount:"), QString::number(ErrorCount()));

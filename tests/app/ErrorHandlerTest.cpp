@@ -11,7 +11,6 @@
 #include "app/frmError.h"
 #include "copyrun/RunState.h"
 #include "profiles/CurrentProfile.h"
-#include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "system/SystemInfo.h"
 #include "tests/system/LocalServer.h"
@@ -121,11 +120,9 @@ TEST_F(ErrorHandler, TheContextFollowsTheProcess)
     RunCancelReason() = 6;
     RunKind() = 1;
     ProfileEditorCounter() = 2;
-    const QString folder = Paths().ProfileFolder + "Work/";
-    QDir().mkpath(folder);
-    ProfileLoadAndSaveItemDIC("General", "CopyMode", "3", folder + "Daten.v4p");
-    CurrentProfile().ProfileFolder = folder;
+    CurrentProfile().ProfileFolder = Paths().ProfileFolder + "Work/";
     CurrentProfile().ProfileName = "Daten";
+    CurrentProfile().CopyMode = 3;
     CurrentProfile().DisplayPath = "\\ Work \\ ";
 
     Fehlerbehandlung("Run", "modRun", 10, invalidCall());
@@ -138,7 +135,6 @@ TEST_F(ErrorHandler, TheContextFollowsTheProcess)
     CurrentProfile() = {};
     Fehlerbehandlung("Run", "modRun", 10, invalidCall());
     EXPECT_FALSE(g_presented[1].contains("Profil: "));
-    QFile::remove(folder + "Daten.v4p");
 }
 
 TEST_F(ErrorHandler, NulCharactersBecomeBlanksInTheReportOnly)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 class CopyFixture : public ::testing::Test {
 protected:
@@ -40,11 +41,9 @@ protected:
 
     static QByteArray randomBytes(qsizetype size, quint32 seed = 7)
     {
-        QByteArray b(size, Qt::Uninitialized);
-        QRandomGenerator gen(seed);
-        for (qsizetype i = 0; i < size; ++i)
-            b[i] = char(gen.generate() & 0xFF);
-        return b;
+        std::vector<quint32> words(size_t(size / 4 + 1));
+        QRandomGenerator(seed).fillRange(words.data(), qsizetype(words.size()));
+        return QByteArray(reinterpret_cast<const char*>(words.data()), size);
     }
 
     static struct stat statOf(const QString& path)

@@ -144,6 +144,24 @@ TEST_F(FolderScan, ALinkBackIntoTheTreeIsCountedButNotEnteredAgain)
     EXPECT_FALSE(CheckForArchivAttribut(root + QStringLiteral("/missing")));
 }
 
+TEST_F(FolderScan, ATreeDeeperThanTheHeldHandlesIsCountedWhole)
+{
+    // Below 64 levels the walk gives up upper handles and opens them again.
+    // A linked folder deep down has a ".." of its own, so the way back goes
+    // by the path.
+    QDir().mkpath(dir.path() + QStringLiteral("/outside"));
+    testing_support::WriteAll(dir.path() + QStringLiteral("/outside/g"), QByteArray(1000, 'x'));
+    QString relative = QStringLiteral("deep");
+    for (int level = 1; level <= 80; ++level) {
+        relative += QStringLiteral("/d");
+        file(relative + QStringLiteral("/f"), level);
+        if (level == 70)
+            link(dir.path() + QStringLiteral("/outside"), relative + QStringLiteral("/jump"));
+    }
+    link(root + QStringLiteral("/deep"), relative + QStringLiteral("/up"));
+    EXPECT_EQ(xGetOrdnerStatistik_R_W(root + QStringLiteral("/deep")), (FolderStats{81, 82, 80 * 81 / 2 + 1000}));
+}
+
 // A host whose event processing plays the user: on the given calls it sets
 // the run state.
 class ScriptedHost : public RecordingRunHost {

@@ -11,6 +11,7 @@
 #include "profiles/ProfileCopyMode.h"
 #include "profiles/ProfileDataProtection.h"
 #include "profiles/ProfileDisplay.h"
+#include "profiles/ProfileFilters.h"
 // Folder pairs, actions, chain, log and e-mail.
 #include "profiles/ProfileActions.h"
 #include "profiles/ProfileChain.h"
@@ -44,8 +45,9 @@ struct ProfileRecord :
     ProfileChainSettings,
     ProfileProgramActions,
     ProfileScriptActions,
-    ProfileLogMailOptions
+    ProfileLogMailOptions,
     // ---- end of folder pairs, actions, chain, log and e-mail ----
+    ProfileFilterSettings
 {
     QString ProfileFolder; // the folder holding the profile file, with a trailing separator
     QString ProfileName;   // file name less its last four characters (".v4p")

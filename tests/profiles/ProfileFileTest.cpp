@@ -171,6 +171,15 @@ const char* const kSyncProfile =
     "OverwriteFileCopy=1\r\n"
     "ShowDialog=1\r\n"
     "ShowDialogAt=3\r\n"
+    "[Filter]\r\n"
+    "F1Notes=scratch files\r\n"
+    "F1Param=1|0|0|0|0|3|0|0|0|2|1|0\r\n"
+    "F1Text=*.tmp | *.bak\r\n"
+    "F2Notes=\r\n"
+    "F2Param=0|1|8|2|2|3|45000|45001|0|1|0|0\r\n"
+    "F2Text=^Cache\\d+$\r\n"
+    "FilterUsage=1\r\n"
+    "ShowFilteredFoldersAtCopyPreview=1\r\n"
     "[FolderOptions]\r\n"
     "CheckSourceDestFolder=1\r\n"
     "CheckSourceDestFolderAtProfileStart=1\r\n"
@@ -428,6 +437,9 @@ const char* const kBackupProfile =
     "OverwriteFileCopy=0\r\n"
     "ShowDialog=1\r\n"
     "ShowDialogAt=15\r\n"
+    "[Filter]\r\n"
+    "FilterUsage=0\r\n"
+    "ShowFilteredFoldersAtCopyPreview=0\r\n"
     "[FolderOptions]\r\n"
     "CheckSourceDestFolder=0\r\n"
     "CheckSourceDestFolderAtProfileStart=0\r\n"
@@ -686,6 +698,11 @@ const RoundTripCase kRoundTrips[] = {
          EXPECT_EQ(p.SendEmailWhen, 21);
          EXPECT_FALSE(p.MailLogFile.isEmpty());
          EXPECT_EQ(p.RemoveOldLogEntriesDays, 45);
+         ASSERT_EQ(p.Filters.Count, 2);
+         EXPECT_EQ(p.Filters.Text[1], QStringLiteral("*.tmp | *.bak"));
+         EXPECT_EQ(p.Filters.Target[2], 8);
+         EXPECT_EQ(p.FilterUsage, 1);
+         EXPECT_EQ(p.ShowFilteredFoldersAtCopyPreview, 1);
      }},
     {"Backup", kBackupProfile, false,
      [](const ProfileRecord& p) {

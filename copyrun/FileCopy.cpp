@@ -17,6 +17,7 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/LongPath.h"
+#include "filesystem/NativeFile.h"
 #include "filesystem/PathParts.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
@@ -28,7 +29,9 @@
 #include "settings/Translate.h"
 #include "system/LockedFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +111,28 @@ long copyOnce(const QString& source, const QString& target, qint64 size, QString
         }
     }
     return code;
+}
+
+// One try of a move by renaming. A file that another process holds is
+// refused as the system refuses to move an open file there (error 32).
+long moveOnce(const QString& source, const QString& target, QString& errorText)
+{
+    const int probe = OpenShared(MakeLongPath(source), O_RDONLY, FileShare::None);
+    if (probe < 0) {
+        long error = GetLastSystemError();
+        errorText = GetWin32ErrorText(true, error);
+        return error;
+    }
+    ::close(probe);
+    WriteWin32Attributes(MakeLongPath(target), Win32Attr::Normal);
+    int side = 0;
+    int reason = BackupReasonMove;
+    DateiLöschen(source, side, false, reason);
+    long code = 0;
+    errorText = xMoveFileWithDate_W(source, target, code);
+    if (errorText.isEmpty())
+        return 0;
+    return code != 0 ? code : 1117;
 }
 
 } // namespace
@@ -216,16 +241,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             ++tries;
             rules[row][RetryCounter] = tries;
             if (moveByRename) {
-                WriteWin32Attributes(MakeLongPath(target), Win32Attr::Normal);
-                int side = 0;
-                int reason = BackupReasonMove;
-                DateiLöschen(sourcePath, side, false, reason);
-                code = 0;
-                errorText = xMoveFileWithDate_W(sourcePath, target, code);
-                if (errorText.isEmpty())
-                    code = 0;
-                else if (code == 0)
-                    code = GetLastSystemError() ? GetLastSystemError() : 1117;
+                code = moveOnce(sourcePath, target, errorText);
             } else {
                 code = copyOnce(sourcePath, target, sourceSize, errorText);
             }

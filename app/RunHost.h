@@ -72,6 +72,9 @@ public:
     // never is.
     virtual bool MainWindowMinimized() const { return false; }
     virtual void SetProgressCaption(const QString& caption) { Q_UNUSED(caption); }
+    // The run's delay between two disk accesses in milliseconds (the
+    // window's "delay disk accesses" box and its value); 0 without one.
+    virtual int AccessDelayMs() const { return 0; }
 };
 
 // The current host, or nullptr when no run host was chosen.
@@ -123,7 +126,6 @@ public:
     void ProcessEvents() override;
 
     bool Minimized = false;
-    QString Caption;
     bool MainWindowMinimized() const override { return Minimized; }
     void SetProgressCaption(const QString& caption) override;
 };

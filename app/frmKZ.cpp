@@ -869,3 +869,8 @@ void frmKZ::RefreshVorgangInfo(int index)
 void frmKZ::AddLiveLogRow(const LiveLogRow&) {}
 
 void frmKZ::ProcessEvents() { QCoreApplication::processEvents(); }
+
+int frmKZ::AccessDelayMs() const
+{
+    return chkPause && txtPause && chkPause->isChecked() ? txtPause->value() : 0;
+}

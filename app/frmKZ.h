@@ -85,6 +85,7 @@ public:
     void LogWindow_Disable() override {}
     void LogWindow_Enable() override {}
     void ProcessEvents() override;
+    int AccessDelayMs() const override;
 
     // The caption the window keeps for itself (the program's title).
     QString m_sCaption;

@@ -7,6 +7,7 @@
 // CopyLog.h), which it leaves to its callers.
 #include "settings/StringCollection.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -19,6 +20,15 @@ public:
 
     // The run's reference list while a profile runs.
     std::unique_ptr<CStringCollection> ReferenceList;
+    // The folder pair's target root held no entry before the first pass of
+    // a two-way pair (set by the folder-pair pass).
+    bool m_bZielordnerLeer = false;
+    // The run may show the file-conflict dialog (set per profile by the run).
+    bool m_bKonfliktDialog = false;
+    // What the walk collects for the pair's ZIP backup: folder masks of files
+    // to process and files to leave out.
+    QStringList ZipFilesToProcess;
+    QStringList ZipFilesToExclude;
     // Lifts the run's block of a shutdown; set by the run loop when it
     // asked for one.
     std::function<void()> ShutdownBlockReasonDestroy;

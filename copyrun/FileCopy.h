@@ -1,0 +1,53 @@
+#pragma once
+// The one operation through which a copy run puts a single file into the
+// target: Datei_Kopieren waits for a still-growing source where the profile
+// asks for it, copies (or, in the moving modes on one file system, moves by
+// renaming) with the profile's copy method, retries failed tries by the
+// profile's retry rules, names the process that holds a locked file, and
+// after a successful copy carries out the after-copy steps: copy log,
+// permissions, file times, content verification, attribute changes and the
+// removal of the source in the moving modes.
+//
+// Promises beyond the retry rules:
+// - The copy methods write beside the target and rename over it, so a copy
+//   that fails halfway leaves the old target as it was; such a copy is
+//   always counted as an error, and a file whose target was not written
+//   completely is never reported as copied.
+// - A copy keeps the source's modification time, so the next run finds the
+//   two files equal.
+// - A source that another process holds locked (an exclusive flock: errors
+//   32 and 33) is read from the run's snapshot where one is ready.
+// - The moving modes delete a source only after a successful copy and,
+//   where the profile verifies copies, after the verification found both
+//   files equal; a source that had to be read from the snapshot is left
+//   where it is, since the live file may hold newer data.
+#include <QString>
+#include <QtGlobal>
+
+class frmKV;
+
+// Caller tags of the error lines.
+enum CopyCallerTag : qint32 {
+    CopyTagPreviewCopy = 1,
+    CopyTagPreviewCreateCopy = 2,
+    CopyTagWalkNewFile = 3,
+    CopyTagWalkReplacedFile = 4,
+};
+
+// The number of errors counted for the file; 0 means it was handled without
+// error (callers treat a result below 1 as a copied file).
+qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPath, qint64 sourceSize,
+                      const QString& displayName, qint32 callerTag);
+
+// Returns when the file's size is stable (two equal readings one interval
+// apart) or the run is stopped; a pause does not end the wait.
+void MonitorFilesize(const QString& path);
+
+// One copy error line: the text, " [CopyFile", the caller tag and "]", then
+// " (", source, " -->> ", target, ")" when the source is given; to the error
+// log and as an error line to the program and profile logs.
+void LogErrorAll(const QString& text, qint32 callerTag, const QString& sourcePath, const QString& targetPath);
+
+// The text that names the process holding the file; empty when none holds
+// it. With checkExists a missing file gives text 4085.
+QString CheckLockedFile(const QString& path, bool checkExists);

@@ -1,0 +1,40 @@
+#pragma once
+// One folder level as the copy run's walks read it: every entry but "." and
+// ".." with the facts a directory listing gives (attributes, times, size),
+// read once when the level is opened, so each entry is judged without
+// opening it. Names are taken exactly as the system holds them: two names
+// that differ only in case are two entries.
+//
+// Whether an entry of a given path exists is answered in three ways, because
+// a walk that deletes what has no counterpart must never take "cannot tell"
+// for "not there": only a missing entry or a missing folder on the way counts
+// as missing; any other failure of the look-up (permissions, I/O) is unknown.
+#include "filesystem/FindData.h"
+
+#include <QString>
+#include <vector>
+
+class FolderListing {
+public:
+    // Reads the folder (a trailing "/" is allowed). False, with the last
+    // system error set, when it cannot be opened or read to its end.
+    bool Open(const QString& folderPath);
+
+    const std::vector<FindData>& Entries() const { return m_entries; }
+    long Error() const { return m_error; }
+
+private:
+    std::vector<FindData> m_entries;
+    long m_error = 0;
+};
+
+enum class EntryPresence { Present, Missing, Unknown };
+
+// Looks the entry up (the entry itself, a link not followed) and fills the
+// record when it is there.
+EntryPresence LookUpEntry(const QString& path, FindData& data);
+
+// Whether a folder is there and can be listed: what a walk verifies of the
+// other side before it deletes anything because its counterpart is missing.
+// False with the system error number in error.
+bool FolderReadable(const QString& folderPath, long& error);

@@ -1,0 +1,90 @@
+#pragma once
+// The rules that turn the two passes of the compare-and-act walk into a
+// synchronisation: structure conflicts (an entry deleted on one side since
+// the last synchronisation is deleted on the other side too), the master
+// side, file conflicts resolved by the profile's conflict action or by the
+// conflict dialog, name templates for conflicting copies, and the
+// bookkeeping of the reference list after each entry.
+//
+// All of them rest on the run's reference list: the state of every file and
+// folder after the last synchronisation, keyed by the exact full path (a
+// folder's key ends with "/"), a file's item being the decimal text of its
+// modification date. The first pass leaves messages for the second pass in
+// the tags of its entries (the dialog is shown in the first pass only, the
+// second pass carries out what was chosen). None of the operations here ever
+// raises for a missing key: a missing key reads as tag -1 and an empty item,
+// and changing the tag of a missing key does nothing.
+#include "filesystem/FindData.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class CStringCollection;
+class frmKV;
+
+// One entry of a walk level as the rules see it. Source and target are the
+// walked side and its counterpart.
+struct SyncEntry {
+    QString Name;               // the walked entry's name
+    QString SourcePath;
+    QString TargetPath;         // a rename template may change it
+    QString TargetName;
+    QString OriginalTargetPath; // the counterpart before a template changed the path
+    QString OriginalTargetName;
+    FindData Source;
+    FindData Target;
+    int Decision = 0;           // EntryDecision (copyrun/SyncWalk.h)
+    qint64 Size = 0;
+    qint64 TargetSize = 0;
+    double SourceDate = 0;
+    double TargetDate = 0;
+    qint64 Difference = 0;      // seconds, source minus target
+    QString ConflictState;      // two digits, the source's first
+};
+
+// The reference list as the rules use it; every operation is a no-op (or
+// reads "missing") without a list.
+class SyncReferences {
+public:
+    explicit SyncReferences(CStringCollection* list) : m_list(list) {}
+    bool Available() const { return m_list != nullptr; }
+    bool Has(const QString& key) const;
+    qint32 Tag(const QString& key) const;    // -1 when missing
+    QString Item(const QString& key) const;  // empty when missing
+    void SetTag(const QString& key, qint32 tag);
+    bool Add(const QString& key, const QString& item, qint32 tag); // false when it exists
+    void Upsert(const QString& key, const QString& item);          // item set, tag 0
+    void Remove(const QString& key);
+    // Whether any entry lies below the root (the root's own entry aside).
+    bool HasEntriesBelow(const QString& root) const;
+
+private:
+    CStringCollection* m_list;
+};
+
+// The date text a reference item holds.
+QString ReferenceItemOf(double dateValue);
+
+// Folder missing on the other side: whether the structure rule (the other
+// side deleted the folder since the last synchronisation) or the master rule
+// deletes the walked folder. The structure rule also logs the conflict.
+bool FolderStructureRuleDeletes(const SyncReferences& refs, const QString& sourcePath);
+bool FolderMasterRuleDeletes();
+
+// Folder bookkeeping after a folder entry.
+void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry);
+
+// What the rules decide for a file missing on the other side.
+enum class MissingFileRule { None, PassOver, Delete };
+MissingFileRule MissingFileRules(SyncReferences& refs, SyncEntry& entry);
+
+// The file-conflict step for a file present on both sides (decision 8); it
+// may change the decision, the target path and name, and lastRenamedName.
+void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& entry, QString& lastRenamedName);
+
+// After the copy attempt of decision 4 in the second pass: the walked file is
+// renamed by the target template, its counterpart by the source template.
+void SecondPassRename(const SyncEntry& entry);
+
+// File bookkeeping after every file entry that was not filtered.
+void FileBookkeeping(SyncReferences& refs, const SyncEntry& entry);

@@ -1,0 +1,73 @@
+#pragma once
+// The compare-and-act walk of a copy run: one call handles one folder level
+// of the folder pair being walked. It reads the level, compares every entry
+// with its counterpart on the other side and acts at once (copies,
+// overwrites, creates, deletes, filters, carries attributes and folder dates
+// over), keeps the profile's reference list up to date, adds report nodes
+// and statistics, and calls itself for each sub-folder it descends into. The
+// folder-pair pass calls it once per pair in the one-way copy modes 0, 1, 2
+// and 5, and twice in the two-way modes 3 and 4 (the second time with the
+// two roots exchanged and SecondPass set).
+//
+// Entries are matched by their exact name: two names that differ only in
+// case are two files. Nothing is ever deleted because its counterpart is
+// missing unless the other side's root and the folder of the counterpart
+// were verified to be there and readable; a look-up that fails for any other
+// reason than "not there" never counts as missing. When the verification
+// fails, nothing is deleted, an error is logged and counted, and the pair
+// stops: in the two-way modes the profile's pair loop ends with the stop
+// reason of the unreachable side (so the reference list is not saved), in
+// the one-way modes only the current pair ends.
+//
+// In the two-way modes a root that holds no entry while the reference list
+// remembers entries under it is taken for an unreachable drive (an
+// unmounted drive looks like an empty folder): the pair stops the same way
+// before anything is done.
+//
+// The delete pass (Sync_Löschen) removes from the target folder of a level
+// every entry that has no counterpart in the walked folder; the walk runs it
+// at the start of each level when the profile's "DeleteDestData" is on.
+#include <QString>
+#include <QtGlobal>
+
+class frmKV;
+class FolderListing;
+
+// What one level of the walk or of the delete pass returns.
+struct WalkResult {
+    quint8 SourceTouched = 0; // something happened on the walked side at or below the level
+    quint8 TargetTouched = 0; // something was done (or tried) on the other side
+    bool FolderEmpty = true;  // the level held no entry
+    bool HasFiles = false;    // the level held at least one file
+};
+
+// The working decision of one entry.
+enum EntryDecision : int {
+    DecisionFolderBoth = 0,
+    DecisionConflictSourceWins = 1,
+    DecisionConflictWalkedWins = 2,   // second pass: the walked file replaces the other
+    DecisionConflictCopyTemplate = 3,
+    DecisionConflictSideTemplate = 4, // also the value after filtering, and a first-pass copy met again
+    DecisionCreated = 5,
+    DecisionFiltered = 6,
+    DecisionOverwritten = 7,
+    DecisionBothPresent = 8,
+    DecisionDeleted = 9,
+    DecisionConflictLeft = 10,
+    DecisionNothing = 11,
+    DecisionConflictRenameBoth = 22,
+};
+
+// sideFlag: true in the one-way modes and the first pass, false in the
+// second pass (the walked side is then the profile's target side). The
+// folder path ends with "/"; level is 1 for the root. walkedNode and
+// otherNode are the folder's nodes in the walked side's and the other side's
+// report grids.
+WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,
+                              qint32& otherNode, qint32 level);
+
+// The delete pass for the target folder that corresponds to the walked
+// folder. Only TargetTouched carries information. sourceLevel, when given,
+// is the walked folder as the walk has already read it.
+WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNode, qint32 level,
+                        const FolderListing* sourceLevel = nullptr);

@@ -1,0 +1,30 @@
+#pragma once
+// What the compare-and-act walk and its delete pass share: the stop of a
+// folder pair whose other side cannot be verified, the check of a side
+// before anything is deleted because its counterpart is missing, the upkeep
+// before each entry, the ZIP backup's lists and hard links.
+#include <QString>
+
+class frmKV;
+
+// Logs the message as an error, counts it and stops the pair: in the two-way
+// modes the profile's pair loop ends with the stop reason of the side (the
+// reference list is then not saved), in the one-way modes only the pair.
+void StopFolderPairUnreachable(bool sourceSide, const QString& message);
+
+// True when the side's root and the folder (empty: the root only) are there
+// and can be listed; otherwise the pair is stopped and false returned.
+bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& folder);
+
+// The upkeep before an entry: the reachability check, the once-a-second
+// refresh, the error limit and the pause. False when the level is to end.
+bool WalkLevelUpkeep(const QString& lastPosition);
+
+// The ZIP backup's lists: a folder mask of files to process, and a file to
+// leave out.
+void ZipBackupAddFolderMask(frmKV& form, const QString& mask);
+void ZipBackupAddExclusion(frmKV& form, const QString& path);
+
+// A hard link at linkPath to the existing file; false with the last system
+// error set.
+bool MakeHardLink(const QString& linkPath, const QString& existingFile);

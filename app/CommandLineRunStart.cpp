@@ -1,6 +1,7 @@
 #include "app/CommandLineRunStart.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
+#include "copyrun/CopyRun.h"
 #include "settings/StringCollection.h"
 
 int StartCommandLineRunWindow()
@@ -19,5 +20,6 @@ int StartCommandLineRunWindow()
     options.CommandLineEndAction = o.CommandLineEndAction;
     options.EndActionOnlyWithoutErrors = o.EndActionOnlyWithoutErrors;
     options.ForceEndAction = o.ForceEndAction;
+    SetCopyRunEngine(RunCopyEngine);
     return RunCommandLineMode(profiles, options);
 }

@@ -44,21 +44,8 @@ QString valueText(const QVariant& value)
 
 MailSettings bugReportMailSettings()
 {
-    const ProgramOptions& o = Options();
-    MailSettings s;
-    s.SMTPserver = o.SMTPserver;
-    if (o.SMTPserverPort > 0)
-        s.SMTPserverPort = o.SMTPserverPort;
-    s.UseSSL = o.UseSSL ? 1 : 0;
-    s.POP3Username = o.POP3Username;
-    s.POP3PW = o.POP3PW;
-    s.MailSender = o.MailSender;
-    if (!o.MailSenderName.isEmpty())
-        s.MailSenderName = o.MailSenderName;
-    if (!o.MailSubject.isEmpty())
-        s.MailSubject = o.MailSubject;
-    s.BugreportEmails = o.Scheduler.BugreportEmails;
-    s.ThemeDarkMode = o.ThemeDarkMode;
+    MailSettings s = MailSettingsFromOptions();
+    s.BugreportEmails = Options().Scheduler.BugreportEmails;
     return s;
 }
 

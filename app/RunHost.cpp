@@ -56,6 +56,11 @@ void RecordingRunHost::SetCaption(const QString& caption)
     Caption = caption;
     Calls << QStringLiteral("Caption=%1").arg(caption);
 }
+void RecordingRunHost::RestoreCaption() { Calls << QStringLiteral("RestoreCaption"); }
+void RecordingRunHost::SetRunOptions(bool lowPriority, bool diskPause, int pauseMs)
+{
+    Calls << QStringLiteral("SetRunOptions(%1,%2,%3)").arg(lowPriority).arg(diskPause).arg(pauseMs);
+}
 void RecordingRunHost::SetVorgangButtonBold(int index, bool bold)
 {
     Calls << QStringLiteral("cmdVorgangBold(%1)=%2").arg(index).arg(bold);

@@ -35,6 +35,17 @@ public:
     // The window's caption; long loops show their percentage there while the
     // window is minimised. A host without a caption of its own ignores it.
     virtual void SetCaption(const QString& caption) { (void)caption; }
+    // The window's own caption again, after a run showed its progress there.
+    virtual void RestoreCaption() {}
+    // The progress panel's run options, set when a run starts: the low
+    // process priority (the host switches the priority itself), and the
+    // pause between disk accesses (AccessDelayMs).
+    virtual void SetRunOptions(bool lowPriority, bool diskPause, int pauseMs)
+    {
+        (void)lowPriority;
+        (void)diskPause;
+        (void)pauseMs;
+    }
     // The pause button's blinking: its caption font bold or normal.
     virtual void SetVorgangButtonBold(int index, bool bold) { (void)index; (void)bold; }
     // The notification-area icon shows picture 0 or 1 of the host's two
@@ -104,6 +115,8 @@ public:
     void SetVorgangButton(int index, bool enabled, const QString& caption) override;
     void RefreshVorgangInfo(int index) override;
     void SetCaption(const QString& caption) override;
+    void RestoreCaption() override;
+    void SetRunOptions(bool lowPriority, bool diskPause, int pauseMs) override;
     void SetVorgangButtonBold(int index, bool bold) override;
     void ShowTaskbarPicture(int index) override;
     void SetSchedulerCommandEnabled(int commandId, bool enabled) override;

@@ -874,3 +874,15 @@ int frmKZ::AccessDelayMs() const
 {
     return chkPause && txtPause && chkPause->isChecked() ? txtPause->value() : 0;
 }
+
+void frmKZ::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+void frmKZ::RestoreCaption() { setWindowTitle(m_sCaption); }
+
+void frmKZ::SetRunOptions(bool lowPriority, bool diskPause, int pauseMs)
+{
+    // The check box's own handler switches the process priority.
+    chkAnwendungsprioritaet->setChecked(lowPriority);
+    chkPause->setChecked(diskPause);
+    txtPause->setValue(pauseMs);
+}

@@ -86,6 +86,9 @@ public:
     void LogWindow_Enable() override {}
     void ProcessEvents() override;
     int AccessDelayMs() const override;
+    void SetCaption(const QString& caption) override;
+    void RestoreCaption() override;
+    void SetRunOptions(bool lowPriority, bool diskPause, int pauseMs) override;
 
     // The caption the window keeps for itself (the program's title).
     QString m_sCaption;

@@ -56,9 +56,9 @@ bool renameLogged(const QString& oldPath, const QString& newPath, bool target)
 
 void showNewName(const ReportNodeRef& node, const QString& name)
 {
-    if (node.Index == 0)
+    if (!node.Grid || node.Index == 0)
         return;
-    ReportGrid& grid = RunReport().Grid(node.Grid);
+    ReportGrid& grid = *node.Grid;
     if (!grid.IsValid(node.Index))
         return;
     grid.SetCaption(node.Index, Options().UnicodeSupport ? GetRtfUnicodeEscapedString2(name, true) : name);

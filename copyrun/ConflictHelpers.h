@@ -9,6 +9,8 @@
 // template is split into arguments first and "%1" and "%2" are then replaced
 // inside each argument, so a path reaches the program as one argument
 // whatever blanks or quotes it holds.
+#include "copyrun/ReportNodes.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -54,12 +56,6 @@ QString GetDateiInfo(long code);
 // then environment variables expanded.
 QString ConflictFileName(const QString& nameTemplate, const QString& fileName);
 
-// A node of the run's report (copyrun/ReportModel.h): its grid and its
-// index there; index 0 is no node.
-struct ReportNodeRef {
-    int Grid = 0;
-    int Index = 0;
-};
 
 // Renames the source file (mode 0), the target file (1) or both, target
 // first (2), in their own folders by the templates; an existing file of the

@@ -1,6 +1,7 @@
 #include "copyrun/RunFolders.h"
 #include "app/ErrorHandler.h"
 #include "app/RunMode.h"
+#include "copyrun/CopyState.h"
 #include "copyrun/Permissions.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
@@ -135,5 +136,8 @@ void NodeEntfernen(int side, const QString& folderPath, qint32 node)
 
 void DeleteCollections()
 {
+    // The copies and the removal of emptied folders keep the list in the
+    // copy state; the run context holds a second one.
     CurrentRun().MovedSourceFolders.Clear();
+    CopyState().MovedSourceFolders.Clear();
 }

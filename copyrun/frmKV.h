@@ -37,6 +37,12 @@ public:
     void Form_Load();
     void Form_QueryUnload();
 
+    // One copy run over the profiles (full paths of ".v4p" files, counted
+    // from 1; empty items are skipped). withoutChaining clears the chain
+    // switches of main-window and scheduler runs. The result is the run's
+    // error count, 0 when nothing failed (copyrun/CopyRun.h).
+    long Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutChaining);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -39,6 +39,10 @@ struct MailSettings {
     int TransferTimeoutSeconds = 60;
 };
 
+// The sender's settings from the program options ([Email] of the main
+// settings file); the fields the options leave empty keep their defaults.
+MailSettings MailSettingsFromOptions();
+
 enum MailKind : int {
     MailKindTask = 0,
     MailKindTest = 1,

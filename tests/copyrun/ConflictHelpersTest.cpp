@@ -138,7 +138,7 @@ protected:
         write(target(QStringLiteral("Bericht.docx")), "target");
         RunReport().Clear();
         for (int grid : {0, 1}) {
-            nodes[grid] = {grid, RunReport().Grid(grid).Add(0, QStringLiteral("Bericht.docx"))};
+            nodes[grid] = {&RunReport().Grid(grid), RunReport().Grid(grid).Add(0, QStringLiteral("Bericht.docx"))};
             RunReport().Grid(grid).SetName(nodes[grid].Index, QStringLiteral("Bericht.docx"));
         }
     }

@@ -1,0 +1,63 @@
+#pragma once
+// The copy run: a list of profiles, one after the other, each with all of its
+// folder pairs and, when it names one, its chained successor. The run window
+// frmKV carries it (frmKV::Start_Kopiervorgang); the window that starts the
+// run makes itself the run host first and gets back the run's error count.
+//
+// What a profile does, in order: it is loaded, its start time is written, its
+// filters are compiled, its temporary logs are opened, its before-actions
+// run, its reference list is loaded; its folder pairs are walked
+// (FolderPairPass.h); then the reference list is saved, the statistics are
+// written, the log is copied where the profile asks, the after-actions run,
+// the logs are moved into the profile's logs, the report mail is sent
+// (RunEnd.h), the run-history line is appended and the chained successor
+// starts. A profile's values (its error tally, whether it changed anything,
+// the run state, the stop reason) start afresh for every profile; only the
+// run's totals and the fact that a profile was stopped carry over to the end
+// of the run.
+//
+// Errors never stop the run by themselves: only the run state ends a profile
+// (2, 4) or the run (3). Every error counted in a profile, every failure that
+// reached the central error handler during it, and an unexpected failure of
+// the run itself count in the run's result.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+
+class RunHost;
+
+// What the folder pairs of one profile read and change.
+struct ProfileRunState {
+    QString ProfilePath;
+    qint32 ErrorTally = 0;      // the profile's own count, besides ProfileErrorCount
+    bool PairReached = false;   // a folder pair started its walk
+    QString BackupName;         // copy mode 5: the dated backup folder's name
+    bool BackupTargetRootSet = false; // a pair fixed CurrentTargetRoot (mode 5)
+    // The report's profile roots (main window only; 0 otherwise).
+    qint32 ReportRoot[2] = {0, 0};
+};
+
+// The drives the run used, for their safe removal at its end ("-rh").
+QStringList& RunDriveList();
+
+// Runs the profiles in a new run window and returns the run's error count:
+// the copy engine of the command-line run window (app/CommandLineRun.h).
+long RunCopyEngine(const QStringList& profiles, bool withoutChaining);
+
+// The profile's before-actions (before true) or after-actions in the order
+// of [External], through RunHooks().ProfileAction.
+void RunProfileActions(bool before, bool& continueProfile, qint32& errorTally);
+
+// Colours of log lines (blue-green-red values).
+constexpr int kColorRed = 255;
+constexpr int kColorDarkGreen = 32768;
+constexpr int kColorProfileHeading = 10823373;
+
+// An error line of the program and the profile log that the error log does
+// not get, and a line of the program log alone in its colour.
+void RunErrorLineWithoutErrorLog(const QString& text);
+void RunProgramLine(const QString& text, int color, bool bold);
+
+// Runs the action on the run host when there is one.
+void WithRunHost(const std::function<void(RunHost&)>& action);

@@ -1,0 +1,35 @@
+#pragma once
+// One folder pair of a profile in a copy run: the checks that both folders
+// can be reached (with their logins), the final target root (the backup
+// name's folder and the source folder's name appended) created when missing,
+// the permission mode, the checksum provider, the ZIP set-up and the shadow
+// copy of the source's volume, the totals the progress display needs, and the
+// walk itself: once in the one-way copy modes, twice with the roots exchanged
+// in the two-way modes. After the walk come the ZIP backup, the folder sizes
+// and the removal of source folders a moving run emptied.
+//
+// A folder that cannot be reached is an error of the profile and skips the
+// pair; in copy mode 3 with conflict detection it stops the profile (the
+// reference list is then not saved, so a missing side is never taken for
+// deleted content). Right before each pass both roots are checked again: a
+// root that vanished or cannot be listed once the checks are done stops the
+// pair the same way, before anything could be deleted.
+#include <QString>
+#include <QtGlobal>
+
+class frmKV;
+struct ProfileRunState;
+
+void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st);
+
+// The unit of the pair's progress text from its total: MB from 1,048,576
+// bytes on, else KB ("###,##0.00 MB").
+void InitReportXFilesizeFormat();
+
+// True when the folder is there and its entries can be listed; otherwise
+// false with the system's reason.
+bool FolderListable(const QString& folder, QString& reason);
+
+// Items (files and folders) and bytes below the root that the side's
+// folder rules let the walk see.
+void CountPairTotals(bool sourceSide, const QString& root, qint64& items, qint64& bytes);

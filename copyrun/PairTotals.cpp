@@ -1,0 +1,12 @@
+// The progress totals of a folder pair, on their own: the counting module's
+// record shares its name with the folder statistics' record, so the two are
+// never seen by the same file.
+#include "copyrun/FolderPairPass.h"
+#include "copyrun/FolderStats.h"
+
+void CountPairTotals(bool sourceSide, const QString& root, qint64& items, qint64& bytes)
+{
+    const FolderStats stats = GetOrdnerStats(sourceSide, root);
+    items += qint64(stats.Files) + stats.Folders;
+    bytes += stats.Bytes;
+}

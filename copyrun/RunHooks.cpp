@@ -1,0 +1,7 @@
+#include "copyrun/RunHooks.h"
+
+CopyRunHooks& RunHooks()
+{
+    static CopyRunHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,338 @@
+// The copy engine end to end: the real program started as "dorader Profile
+// -h" on the offscreen platform, each test with a data folder of its own and
+// real temporary trees. What is compared is what a user sees afterwards: the
+// trees, the exit code, the lines of the program log, the profile's run
+// history (".v4d") and reference list (".v4r").
+#include "TestSupport.h"
+#include "copyrun/RunHistory.h"
+#include "tests/app/ChildProcess.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kProgram = QStringLiteral(DORADER_PROGRAM);
+const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
+
+// "rel" -> content; "rel/" for a folder.
+using Tree = QMap<QString, QString>;
+
+Tree treeOf(const QString& root)
+{
+    Tree out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(root.size() + 1);
+        if (it.fileInfo().isDir())
+            out.insert(rel + u'/', QString());
+        else
+            out.insert(rel, QString::fromUtf8(ReadAll(path)));
+    }
+    return out;
+}
+
+void putTree(const QString& root, const Tree& tree)
+{
+    QDir().mkpath(root);
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        const QString path = root + u'/' + it.key();
+        if (it.key().endsWith(u'/')) {
+            QDir().mkpath(path);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        WriteAll(path, it.value().toUtf8());
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(kBase, QFileDevice::FileModificationTime);
+    }
+}
+
+class EngineRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        data = dir.path() + QStringLiteral("/data");
+        QDir().mkpath(data + QStringLiteral("/profile"));
+    }
+
+    QString path(const QString& relative) const { return dir.path() + u'/' + relative; }
+    QString profilePath(const QString& name) const { return data + QStringLiteral("/profile/") + name + ".v4p"; }
+
+    // A profile of one folder pair (or more: "pairs" source;target), in the
+    // copy mode, with further lines ("[Section]" headed, "\n" line ends).
+    void profile(const QString& name, int copyMode, const QList<QPair<QString, QString>>& pairs,
+                 const QString& more = {})
+    {
+        QString text = QStringLiteral("[General]\nCopyMode=%1\n[DataProtection]\nMode=0\n").arg(copyMode);
+        QString sources = QStringLiteral("[SourceFolder]\n");
+        QString targets = QStringLiteral("[DestFolder]\n");
+        for (int i = 0; i < pairs.size(); ++i) {
+            sources += QStringLiteral("Q%1=%2\nQ%1Check=-1\nQ%1QUK=0\n").arg(i).arg(pairs[i].first);
+            targets += QStringLiteral("Z%1=%2\nZ%1Check=-1\n").arg(i).arg(pairs[i].second);
+        }
+        if (pairs.size() > 1)
+            text += QStringLiteral("[SourceDestOptions]\n11mode=1\n");
+        text += sources + targets + more;
+        WriteAll(profilePath(name), Utf16Le(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+    }
+
+    child_process::Result run(const QStringList& profiles)
+    {
+        QStringList args;
+        for (const QString& p : profiles)
+            args << p;
+        args << QStringLiteral("-h");
+        return child_process::Run(kProgram, args, child_process::Environment({{"DORADER_DATA", data}}), 120000);
+    }
+
+    QString fileText(const QString& file) const { return FromUtf16Le(ReadAll(file)); }
+    QString programLog() const { return fileText(data + QStringLiteral("/Log/dorader.txt")); }
+    // The lines of the program log without their time stamps.
+    QStringList programLogLines() const
+    {
+        QStringList out;
+        for (const QString& line : programLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
+        return out;
+    }
+    QList<RunHistoryRecord> history(const QString& name) const
+    {
+        QList<RunHistoryRecord> out;
+        const QString text = fileText(data + QStringLiteral("/profile/") + name + ".v4d");
+        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            RunHistoryRecord r;
+            EXPECT_TRUE(ParseRunHistoryLine(line, r)) << line.toStdString();
+            out << r;
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString data;
+};
+
+std::string show(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
+// A first run copies the tree and writes the profile's files; a second run
+// over the unchanged trees changes nothing.
+struct FirstRunCase {
+    const char* name;
+    int copyMode;
+    const char* more;
+    bool referenceList;
+};
+
+const FirstRunCase kFirstRuns[] = {
+    {"OneToOne", 0, "", false},
+    {"Synchronise", 3, "[FileConflict]\nActivated=1\n", true},
+};
+
+class FirstRun : public EngineRun, public ::testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(FirstRun, CopiesTheTreeAndASecondRunChangesNothing)
+{
+    const FirstRunCase& c = GetParam();
+    const Tree tree = {{"a.txt", "alpha"}, {"sub/", ""}, {"sub/b.txt", "beta"}, {"empty/", ""}};
+    putTree(path("src"), tree);
+    profile("First", c.copyMode, {{path("src"), path("dst")}}, QString::fromUtf8(c.more));
+
+    const auto first = run({"First"});
+    ASSERT_TRUE(first.Finished) << first.Err.toStdString();
+    EXPECT_EQ(first.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("dst")), tree);
+    EXPECT_EQ(QFileInfo(path("dst/sub/b.txt")).lastModified(), kBase);
+    const QStringList lines = programLogLines();
+    EXPECT_TRUE(lines.contains("PROFIL: First")) << show(lines);
+    EXPECT_TRUE(lines.contains("Dateien: 2 erstellt")) << show(lines);
+    EXPECT_EQ(lines.last(), "Kopiervorgang beendet.");
+    EXPECT_EQ(QFileInfo::exists(data + "/profile/First.v4r"), c.referenceList);
+    EXPECT_TRUE(fileText(data + "/profile/First.txt").contains("PROGRAMM: "));
+    EXPECT_NE(fileText(profilePath("First")).indexOf("LastStart="), -1);
+
+    const QDateTime copiedAt = QFileInfo(path("dst/a.txt")).metadataChangeTime();
+    const QByteArray referenceList = ReadAll(data + "/profile/First.v4r");
+    const auto second = run({"First"});
+    ASSERT_TRUE(second.Finished);
+    EXPECT_EQ(second.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("dst")), tree);
+    EXPECT_EQ(treeOf(path("src")), tree);
+    EXPECT_EQ(QFileInfo(path("dst/a.txt")).metadataChangeTime(), copiedAt);
+    EXPECT_TRUE(programLogLines().contains("Es wurden keine Änderungen durchgeführt.")) << show(programLogLines());
+    if (c.referenceList)
+        EXPECT_EQ(ReadAll(data + "/profile/First.v4r"), referenceList);
+
+    const QList<RunHistoryRecord> runs = history("First");
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].RunKind, 3); // the command-line run window
+    EXPECT_EQ(runs[0].FilesCreated[1], 2);
+    EXPECT_EQ(runs[0].FoldersCreated[1], 2);
+    EXPECT_EQ(runs[0].BytesCopied[1], 9);
+    EXPECT_EQ(runs[0].ProfileErrorCount, 0);
+    EXPECT_GE(runs[0].ProfileEnd, runs[0].ProfileStart);
+    EXPECT_GT(runs[0].ProfileStart, 0);
+    RunHistoryRecord nothing = runs[1];
+    nothing.ProfileStart = nothing.ProfileEnd = 0;
+    EXPECT_EQ(nothing, RunHistoryRecord{.RunKind = 3});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FirstRun, ::testing::ValuesIn(kFirstRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A source folder that is not there is an error of the run and deletes
+// nothing. In a one-way mode only its pair is left out; in a synchronisation
+// with conflict detection the profile stops and its reference list stays as
+// it was, so the missing side is never taken for deleted content.
+TEST_F(EngineRun, AMissingSourceOfAOneWayRunSkipsOnlyItsPair)
+{
+    putTree(path("dst1"), {{"keep.txt", "old"}});
+    putTree(path("src2"), {{"x.txt", "x"}});
+    profile("TwoPairs", 0, {{path("gone"), path("dst1")}, {path("src2"), path("dst2")}},
+            "[Options]\nDeleteDestData=1\n");
+
+    const auto r = run({"TwoPairs"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(treeOf(path("dst1")), (Tree{{"keep.txt", "old"}}));
+    EXPECT_EQ(treeOf(path("dst2")), (Tree{{"x.txt", "x"}}));
+    const QStringList lines = programLogLines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("FEHLER: Der Quellordner '") + path("gone") + "' konnte nicht gefunden werden!")
+                    .size() == 1)
+        << show(lines);
+    EXPECT_TRUE(lines.contains("Kopiervorgang beendet.")) << show(lines);
+    EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
+    EXPECT_EQ(history("TwoPairs").value(0).ProfileErrorCount, 1);
+}
+
+TEST_F(EngineRun, AVanishedSourceOfASynchronisationStopsTheProfileAndKeepsItsReferenceList)
+{
+    const Tree tree = {{"a.txt", "alpha"}, {"sub/", ""}, {"sub/b.txt", "beta"}};
+    putTree(path("src"), tree);
+    profile("Sync", 3, {{path("src"), path("dst")}}, "[FileConflict]\nActivated=1\n");
+    ASSERT_EQ(run({"Sync"}).ExitCode, 0) << show(programLogLines());
+    const QByteArray referenceList = ReadAll(data + "/profile/Sync.v4r");
+    ASSERT_FALSE(referenceList.isEmpty());
+
+    ASSERT_TRUE(QDir(path("src")).removeRecursively());
+    const auto r = run({"Sync"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(treeOf(path("dst")), tree);
+    EXPECT_EQ(ReadAll(data + "/profile/Sync.v4r"), referenceList);
+    const QStringList lines = programLogLines();
+    EXPECT_TRUE(lines.contains("Das Profil 'Sync' wurde gestoppt!")) << show(lines);
+    EXPECT_EQ(lines.last().left(7), "HINWEIS") << show(lines);
+    EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+    EXPECT_EQ(history("Sync").value(1).RunState, 2);
+}
+
+// The end of a run of several profiles: the totals block, and a final line
+// and an error count that speak for the whole run, not for its last profile.
+TEST_F(EngineRun, TheFinalLineAndTheCountSpeakForTheWholeRun)
+{
+    putTree(path("srcB"), {{"b.txt", "b"}});
+    profile("A", 3, {{path("missing"), path("dstA")}}, "[FileConflict]\nActivated=1\n");
+    profile("B", 0, {{path("srcB"), path("dstB")}});
+
+    const auto r = run({"A", "B"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(treeOf(path("dstB")), (Tree{{"b.txt", "b"}}));
+    const QStringList lines = programLogLines();
+    const qsizetype totals = lines.indexOf("GESAMTSTATISTIK:");
+    ASSERT_GE(totals, 0) << show(lines);
+    EXPECT_EQ(lines.value(totals + 1), "Profile: 2");
+    EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+    EXPECT_FALSE(lines.contains("Kopiervorgang beendet.")) << show(lines);
+    EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
+    EXPECT_EQ(history("B").value(0).RunState, 0);
+}
+
+// Whether a profile changed anything is its own affair: the mail rule of a
+// later profile never sees what an earlier one did. Without mail settings in
+// the options a mail that the rule lets go ends in text 1381, which shows
+// whether the rule let it go.
+struct MailRuleCase {
+    const char* name;
+    int sendRule;
+    bool mailWanted;
+};
+
+const MailRuleCase kMailRules[] = {
+    {"OnChanges", 2, false},
+    {"WithoutChanges", 5, true},
+    {"OnErrorsOrChanges", 4, false},
+};
+
+class MailRule : public EngineRun, public ::testing::WithParamInterface<MailRuleCase> {};
+
+TEST_P(MailRule, SeesOnlyTheChangesOfItsOwnProfile)
+{
+    putTree(path("srcA"), {{"new.txt", "changes"}});
+    putTree(path("same"), {{"s.txt", "s"}});
+    putTree(path("sameCopy"), {{"s.txt", "s"}});
+    profile("Changer", 0, {{path("srcA"), path("dstA")}});
+    profile("Quiet", 0, {{path("same"), path("sameCopy")}},
+            QStringLiteral("[Email]\nSendMail=1\nEmails=anna@example.org\nSendRule=%1\nSendEmailWhen=16\n")
+                .arg(GetParam().sendRule));
+
+    const auto r = run({"Changer", "Quiet"});
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    const bool mailTried =
+        !lines.filter("Es konnte keine E-Mail gesendet werden, da erforderliche Angaben in den Optionen").isEmpty();
+    EXPECT_EQ(mailTried, GetParam().mailWanted) << show(lines);
+    EXPECT_EQ(treeOf(path("dstA")), (Tree{{"new.txt", "changes"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, MailRule, ::testing::ValuesIn(kMailRules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A profile whose filters cannot be compiled would copy what was meant to
+// stay out: it does no work and ends the run with an error.
+TEST_F(EngineRun, AProfileWithABrokenFilterCopiesNothing)
+{
+    putTree(path("src"), {{"a.txt", "a"}});
+    profile("Filtered", 0, {{path("src"), path("dst")}},
+            "[Filter]\nF1Param=1|0|0|2|0|0|0|0|0|2|0|0\nF1Text=([a-z\nF1Notes=\n");
+    const auto r = run({"Filtered"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(treeOf(path("dst")).isEmpty());
+    EXPECT_GE(history("Filtered").value(0).ProfileErrorCount, 1);
+}
+
+// A chained profile runs after its predecessor and counts into the run; a
+// chain that leads back to a profile of the run ends there.
+TEST_F(EngineRun, AChainedSuccessorRunsOnceAndTheChainBackIsNotFollowed)
+{
+    putTree(path("srcA"), {{"a.txt", "a"}});
+    putTree(path("srcB"), {{"b.txt", "b"}});
+    const QString chainTo = QStringLiteral("[ProfileChain]\nProfil=\\%1\nActive=1\nCL=1\n");
+    profile("First", 0, {{path("srcA"), path("dstA")}}, chainTo.arg("Second"));
+    profile("Second", 0, {{path("srcB"), path("dstB")}}, chainTo.arg("First"));
+
+    const auto r = run({"First"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("dstB")), (Tree{{"b.txt", "b"}}));
+    EXPECT_EQ(history("First").size(), 1);
+    EXPECT_EQ(history("Second").size(), 1);
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(lines.filter(QRegularExpression("^PROFIL: ")).size(), 2) << show(lines);
+    EXPECT_TRUE(lines.contains("Profile: 2")) << show(lines);
+}
+
+} // namespace

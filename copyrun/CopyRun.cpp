@@ -702,6 +702,10 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                          {s.CurrentPair, st.ProfilePath, qint64(run.Errors), st.ErrorTally,
                           CurrentRun().ContinueProfile, int(Mode().Start), s.Run.ProfilesStarted,
                           s.Run.ProfilesPlanned, s.ProfileName});
+        // The run is over: the live log no longer marks it active, and the
+        // snapshot of the source volume is not left behind.
+        RunInProgress() = false;
+        EndShadowCopy();
         Init_Kopiervorgang_Ende();
         // The failure that ended the run is an error of the run, besides
         // those counted before it.

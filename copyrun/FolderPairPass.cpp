@@ -438,6 +438,12 @@ void pairWork(frmKV& form, int index, const QString& pairTarget, ProfileRunState
 
 } // namespace
 
+void EndShadowCopy()
+{
+    Init_VSS_Ende();
+    publishShadowCopy();
+}
+
 bool FolderListable(const QString& folder, QString& reason)
 {
     const int fd = OpenFolder(MakeLongPath(folder));

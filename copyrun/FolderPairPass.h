@@ -22,6 +22,10 @@ struct ProfileRunState;
 
 void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st);
 
+// Releases the run's snapshot of a source volume; the copy methods no longer
+// read from it.
+void EndShadowCopy();
+
 // The unit of the pair's progress text from its total: MB from 1,048,576
 // bytes on, else KB ("###,##0.00 MB").
 void InitReportXFilesizeFormat();

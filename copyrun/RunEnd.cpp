@@ -6,6 +6,7 @@
 #include "copyrun/CopyRun.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/DrivesAfterRun.h"
+#include "copyrun/FolderPairPass.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunFolders.h"
 #include "copyrun/RunState.h"
@@ -128,11 +129,7 @@ void FinishRun(qint64 runErrors, bool anyProfileStopped)
 {
     deleteMailLog();
     RunInProgress() = false;
-    Init_VSS_Ende();
-    CopyEngineState& copy = CopyState();
-    copy.ShadowCopyActive = false;
-    copy.ShadowCopyVolumeRoot.clear();
-    copy.ShadowCopyDevicePath.clear();
+    EndShadowCopy();
 
     const RunStatistics& s = CurrentRunStatistics();
     if (Mode().Start != StartMode::Scheduler && s.Run.ProfilesPlanned > 1) {

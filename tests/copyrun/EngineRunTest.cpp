@@ -335,4 +335,19 @@ TEST_F(EngineRun, AChainedSuccessorRunsOnceAndTheChainBackIsNotFollowed)
     EXPECT_TRUE(lines.contains("Profile: 2")) << show(lines);
 }
 
+// The example of the README, made into a profile the way the README says.
+TEST_F(EngineRun, TheExampleProfileOfTheReadmeRuns)
+{
+    QString text = QString::fromUtf8(ReadAll(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../examples/First.v4p.txt")));
+    ASSERT_FALSE(text.isEmpty());
+    text.replace(QStringLiteral("@HOME@"), dir.path()).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    WriteAll(profilePath("First"), Utf16Le(text));
+    putTree(path("Dorader-demo/source"), {{"hello.txt", "hello\n"}});
+
+    const auto r = run({"First"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("Dorader-demo/target")), (Tree{{"hello.txt", "hello\n"}}));
+}
+
 } // namespace

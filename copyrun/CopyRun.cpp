@@ -126,23 +126,19 @@ struct RunTally {
 
 void setUpRun(frmKV& form, RunTally& run, qint32 planned)
 {
-    int step = 10;
     WithRunHost([](RunHost& h) {
         if (isMainWindowRun())
             h.Init_MainWindow();
     });
-    step = 20;
     RunKind() = RunKindCopyRun;
     CurrentRun().RunKind = RunKindCopyRun;
     ClearRunSection();
     WithRunHost([](RunHost& h) { h.SetVorgangInfo(17, QStringLiteral("0:00:00")); });
-    step = 30;
     if (Options().DeleteErrorLog && FehlerlogdateiLöschen() == 0)
         ++run.Errors;
     if (HostWindowMinimized() == 1)
         WithRunHost([](RunHost& h) { h.SetCaption(TL(335, QStringLiteral("Kopiervorgang läuft..."))); });
     Vorgang_ResetInfoDisplay();
-    step = 40;
     if (isMainWindowRun()) {
         const ProgramOptions& o = Options();
         if (o.OperationStartPlaySound)
@@ -154,7 +150,6 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
         RunReport().Clear();
     }
     WithRunHost([](RunHost& h) { h.Systray_Start_Icon_Animation(); });
-    step = 50;
     LogProtokoll(QStringLiteral("%="));
     if (isSchedulerRun()) {
         form.m_bKonfliktDialog =
@@ -166,7 +161,6 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
         LogProtokoll(TL(1391, QStringLiteral("Kopiervorgang gestartet")), false, &color, &bold);
         LogProtokoll(QStringLiteral("%="));
     }
-    step = 60;
     const ProgramOptions& o = Options();
     const bool scheduler = usesSchedulerOptions();
     const bool lowPriority = scheduler ? o.Scheduler.ProcessPrio : o.Prio;
@@ -175,7 +169,6 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
     WithRunHost([&](RunHost& h) { h.SetRunOptions(lowPriority, diskPause, pauseMs); });
     RunInProgress() = true;
     CurrentRunStatistics().Run.ProfilesPlanned = planned;
-    (void)step;
 }
 
 // Steps C2 to C4: what a profile starts from.
@@ -202,6 +195,8 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     CurrentRunStatistics().ReportMaxLevel = 2;
     Vorgang_ResetInfoDisplay();
     // What one profile found out says nothing about the next one.
+    RunState() = RunStateRunning;
+    StopReason() = StopReasonNone;
     RunContext& c = CurrentRun();
     c.ChangesMade = false;
     c.SecondPass = false;
@@ -617,6 +612,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
 {
     RunTally run;
     ProfileRunState st;
+    bool profileCounted = true; // the current profile's tally is in run.Errors
     int step = 10;
     try {
         const qint32 items = ProfileList.Count();
@@ -636,6 +632,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                     xDeleteFile_W(CurrentProfile().MailLogFile, true, ignored);
                 }
                 resetProfileValues(*this, st);
+                profileCounted = false;
                 st.ProfilePath = path;
                 run.ProfilesRun << path;
                 const long reportsBefore = ErrorCount();
@@ -655,6 +652,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 if (RunState() > RunStatePaused)
                     run.AnyProfileStopped = true;
                 run.Errors += st.ErrorTally;
+                profileCounted = true;
                 LogProtokoll(QStringLiteral("%-"));
                 if (loaded) {
                     if (isSchedulerRun() && RunHooks().SendTaskEmail)
@@ -709,7 +707,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
         Init_Kopiervorgang_Ende();
         // The failure that ended the run is an error of the run, besides
         // those counted before it.
-        return long(run.Errors + st.ErrorTally + 1);
+        return long(run.Errors + (profileCounted ? 0 : st.ErrorTally) + 1);
     }
 }
 

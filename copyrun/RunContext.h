@@ -55,8 +55,6 @@ struct RunContext {
     bool ChangesMade = false;
     // 1 while the main window has disabled its controls for a run.
     int WindowBusy = 0;
-    // 1 while the window hosting the run is minimised.
-    int HostWindowMinimized = 0;
     // Date value after which the walk checks its roots again.
     double NextReachabilityCheck = 0;
 };

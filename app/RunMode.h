@@ -11,13 +11,25 @@ enum class StartMode : int {
     ServiceTool = 3,
 };
 
+// Field 1 of every run-history line: which kind of process ran the profile.
+enum class StartKind : int {
+    MainWindow = 0,      // also a command-line run carried out by the main window
+    Scheduler = 1,       // "-S" first
+    SchedulerService = 2, // "-NTD" first
+    CommandLineRun = 3,  // the command-line run window ("-h")
+};
+
 struct RunMode {
     int RunModeIndex = 0;          // 0 main window, 1 scheduler, 2 service tool, 3 scheduler service
     StartMode Start = StartMode::None;
+    StartKind Kind = StartKind::MainWindow;
     bool IsMainWindow = false;
-    bool IsScheduler = false;        // runs as scheduler or scheduler service
-    bool IsSchedulerService = false; // runs as the background service ("-NTD")
-    bool IsServiceTool = false;
+    // Set from the first switch of the line, and again by the command-line
+    // parser for "-S", "-NTD" and "-ST" anywhere in it.
+    bool IsScheduler = false;        // the interactive scheduler ("-S")
+    bool IsSchedulerService = false; // the scheduler of the background service ("-NTD")
+    bool IsServiceTool = false;      // "-ST"
+    bool IsCommandLineRun = false;   // a valid line that asks for a run
     bool NoInstanceCheck = false;    // "-noinch"
     bool CmdLineNoProfileChain = false; // "-np": profile chains are not followed
     QString CommandLine;             // the arguments without the program path
@@ -27,10 +39,11 @@ RunMode& Mode();
 
 // Program-wide values the program entry records before anything else.
 struct ProgramGlobals {
-    QString ProgramName = QStringLiteral("Dorader");
+    QString ProgramName = QStringLiteral("Dorader"); // the product word
     double ProgramStartTime = 0;     // date value of the start
     double RefreshInterval = 1.1574e-05; // one second, as a date value
     double NextRefreshTime = 0;
+    QString AppTitle;                // the title of this process's windows (GetAppTitle)
 };
 ProgramGlobals& Globals();
 

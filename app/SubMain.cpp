@@ -1,36 +1,215 @@
 #include "app/SubMain.h"
+#include "app/AppTitle.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineRunStart.h"
+#include "app/ErrorHandler.h"
+#include "app/ExitCodes.h"
 #include "app/ProgramPaths.h"
+#include "app/RequiredComponents.h"
 #include "app/RunMode.h"
+#include "app/RunModes.h"
+#include "app/frmError.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
+#include "settings/Log.h"
 #include "settings/MainInit.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
 #include "system/DateValue.h"
+#include "system/KeysAndScreen.h"
+#include "system/SystemInfo.h"
+#include "ui/MsgBoxW.h"
 
 #include <QApplication>
 #include <QTextStream>
+#include <new>
+
+namespace {
+
+const QString kProcedure = QStringLiteral("SubMain");
+const QString kModule = QStringLiteral("basMain");
+
+void printLine(const QString& text)
+{
+    QTextStream err(stderr);
+    err << text << Qt::endl;
+}
+
+// True on the platforms that draw into memory only: nobody could see, let
+// alone answer, a window there, so a modal box would wait for ever.
+bool noVisibleScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == u"offscreen" || platform == u"minimal";
+}
+
+// A message that ends the start: printed for a user in a terminal, and shown
+// in a box where there is a screen.
+void startupMessage(const QString& text, int style, const QString& title)
+{
+    printLine(text);
+    if (!noVisibleScreen())
+        MsgBoxW(text, style, title, QString(), 0, false, 0, nullptr);
+}
+
+void printReport(const QString& report, const AppError&) { printLine(report); }
+
+// A mode whose window this build does not have yet.
+int notAvailable(const QString& what, const QString& why = QString())
+{
+    printLine(QStringLiteral("Dorader: ") + what + QStringLiteral(" is not available yet")
+              + (why.isEmpty() ? QString() : QStringLiteral("; ") + why) + u'.');
+    return ExitCode::ModeNotAvailable;
+}
+
+// The window of the mode, in the order the flags are tested.
+int openModeWindow()
+{
+    RunMode& m = Mode();
+    const CommandLineOptions& o = CommandLine();
+    if (m.IsServiceTool)
+        return Check_Start_ServiceTool() ? notAvailable(QStringLiteral("the service tool")) : ExitCode::Ok;
+    if (m.IsSchedulerService)
+        return Check_Start_Dienst() ? notAvailable(QStringLiteral("the scheduler service")) : ExitCode::Ok;
+    if (m.IsScheduler)
+        return Check_Start_Scheduler() ? notAvailable(QStringLiteral("the scheduler")) : ExitCode::Ok;
+    if (m.IsCommandLineRun && o.RunInProgressWindow) {
+        // The command-line run window has no instance check.
+        m.Start = StartMode::CommandLineRun;
+        m.Kind = StartKind::CommandLineRun;
+        return StartCommandLineRunWindow();
+    }
+    if (!Check_Start_Dorader())
+        return ExitCode::Ok;
+    if (m.IsCommandLineRun || o.RozodUzarDigit >= 1)
+        return notAvailable(QStringLiteral("the main window"),
+                            QStringLiteral("it carries out the runs of -k, -r, -ra and -Q"));
+    return notAvailable(QStringLiteral("the main window"));
+}
+
+// The start-up steps; the process's exit code.
+int startProgram()
+{
+    RunMode& m = Mode();
+    Globals().ProgramStartTime = NowDateValue();
+    if (!IsWin7OrLater()) {
+        startupMessage(QStringLiteral("OS not supported"), MsgBoxStyle::Exclamation, QString());
+        return ExitCode::StartupFailed;
+    }
+    m.Start = StartMode::None;
+    Globals().ProgramName = QStringLiteral("Dorader");
+    const QString& arguments = m.CommandLine;
+    ChooseRunModeFromFirstSwitch(arguments);
+
+    InitMain();
+    if (const QString layout = InitMainAll(); !layout.isEmpty()) {
+        startupMessage(layout, MsgBoxStyle::Exclamation, QStringLiteral("ERROR"));
+        return ExitCode::StartupFailed;
+    }
+
+    if (arguments == u"-ServiceUninstall")
+        return notAvailable(QStringLiteral("the service tool"), QStringLiteral("it removes the service"));
+
+    if (arguments.contains(QStringLiteral("-RESTART"))
+        && !WaitForMutexRelease(QStringLiteral("DoraderMain4"), 5000, 500))
+        return ExitCode::Ok;
+
+    if (!m.IsSchedulerService) {
+        if (const QString missing = CheckRequiredComponents(Paths().AppFolder, RequiredComponentFiles());
+            !missing.isEmpty()) {
+            startupMessage(missing, MsgBoxStyle::Exclamation, QStringLiteral("ERROR"));
+            return ExitCode::StartupFailed;
+        }
+    }
+
+    const QString useLangTxt =
+        ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("UseLangTxt"), QStringLiteral("0"), QString());
+    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(),
+                 true);
+    Init_GlobalWords();
+
+    m.IsCommandLineRun = false;
+    if (!arguments.isEmpty()) {
+        QString error;
+        if (!SplitKommando(error)) {
+            LogFehler(error, false, true);
+            if (m.IsSchedulerService) {
+                LogService(error, false);
+                printLine(error);
+            } else {
+                startupMessage(error, MsgBoxStyle::Information, QString());
+            }
+            return ExitCode::StartupFailed;
+        }
+    }
+
+    Globals().AppTitle = GetAppTitle(QString());
+
+    if (CommandLine().InstallService) {
+        m.IsServiceTool = true;
+        m.RunModeIndex = 2;
+        m.Start = StartMode::ServiceTool;
+        return notAvailable(QStringLiteral("the service tool"), QStringLiteral("it installs the service"));
+    }
+    return openModeWindow();
+}
+
+// Start-up errors of a missing or broken component (339, 372) and of missing
+// memory (7) get a message of their own; the error text is the one the
+// error carries.
+QString startupFailureText(long number, const QString& description)
+{
+    const QString detail = TL(6080, QStringLiteral("Fehler %1 - %2"), number, description);
+    if (number == 7)
+        return TL(357, QStringLiteral("Nicht genügend Arbeitsspeicher zum Starten der Anwendung verfügbar. Bitte "
+                                      "schließen Sie alle nicht benötigten Programme."))
+               + QStringLiteral("\r\n\r\n") + detail;
+    return TL(2412, QStringLiteral("Eine benötigte Systemkomponente (OCX/DLL) fehlt, ist veraltet oder ungültig. Bitte "
+                                   "installieren Sie die Anwendung erneut, um den Fehler zu korrigieren."))
+           + QStringLiteral("\r\n\r\n") + detail;
+}
+
+int reportStartupFailure(long number, const QString& description)
+{
+    const QString text = startupFailureText(number, description);
+    LogFehler(text, false, true);
+    if (Mode().IsSchedulerService) {
+        LogService(text, false);
+        printLine(text);
+    } else {
+        startupMessage(text, MsgBoxStyle::Critical, QString());
+    }
+    return ExitCode::StartupFailed;
+}
+
+} // namespace
 
 int SubMain(int argc, char** argv)
 {
+    // The service runs without a desktop; its hidden window needs no screen.
+    if (argc > 1 && QByteArray(argv[1]).startsWith("-NTD") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Globals().ProgramStartTime = NowDateValue();
-    Globals().ProgramName = QStringLiteral("Dorader");
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    Mode().CommandLine = args.join(u' ');
+    Mode().CommandLine = CommandLineFromArguments(args);
+    SetErrorPresenter(noVisibleScreen() ? printReport : ShowErrorReportDialog);
 
-    InitMain();
-    const QString layout = InitMainAll();
-    if (!layout.isEmpty()) {
-        QTextStream(stderr) << "ERROR: " << layout << Qt::endl;
-        return 1;
+    int code = ExitCode::StartupFailed;
+    try {
+        code = startProgram();
+    } catch (const AppError& e) {
+        if (e.Number == 339 || e.Number == 372 || e.Number == 7)
+            code = reportStartupFailure(e.Number, e.Description);
+        else
+            Fehlerbehandlung(kProcedure, kModule, 0, e);
+    } catch (const std::bad_alloc&) {
+        code = reportStartupFailure(7, QStringLiteral("Out of memory"));
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(kProcedure, kModule, 0, AppErrorFromException(e, kProcedure));
     }
-    const QString useLangTxt = ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("UseLangTxt"),
-                                                  QStringLiteral("0"), QString());
-    Init_Sprache(QStringLiteral("DoraderManual.chm"),
-                 useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(), true);
-    Init_GlobalWords();
-    // The run modes and their windows are chosen here as they are built.
     xReleaseAppMutex();
-    return 0;
+    return code;
 }

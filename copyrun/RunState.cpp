@@ -19,6 +19,12 @@ bool& RunInProgress()
     return b;
 }
 
+int& RunKind()
+{
+    static int k = 0;
+    return k;
+}
+
 bool& PreviewInProgress()
 {
     static bool b = false;

@@ -16,4 +16,7 @@ int& RunState();
 // the profile, 6 the user cancelled the run, 7 the screen saver ended.
 int& RunCancelReason();
 bool& RunInProgress();
+// What the current run is: 0 a copy run, 1 a copy preview, 2 the processing
+// of a copy preview.
+int& RunKind();
 bool& PreviewInProgress();

@@ -11,6 +11,7 @@
 #include "profiles/ProfileCopyMode.h"
 #include "profiles/ProfileDataProtection.h"
 #include "profiles/ProfileDisplay.h"
+#include "profiles/ProfileFilters.h"
 // Folder pairs, actions, chain, log and e-mail.
 #include "profiles/ProfileActions.h"
 #include "profiles/ProfileChain.h"
@@ -35,6 +36,7 @@ struct ProfileRecord :
     ProfileConflictOptions,
     ProfileDisplayOptions,
     ProfileDataProtectionOptions,
+    ProfileFilterSettings,
     // ---- folder pairs, actions, chain, log and e-mail ----
     ProfileFolderPairs,
     ExternalActionOrder,

@@ -87,7 +87,7 @@ void loadSections(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
     ctx.Line = LoadLineEndOfProfile;
     LoadEndOfProfile(dic, p, ctx);
     ctx.Line = LoadLineFilter;
-    // LoadFilterList(dic, p, ctx);       [Filter]
+    LoadFilterList(dic, p, ctx);
     ctx.Line = LoadLineActions;
     LoadActions(dic, p, ctx);
     ctx.Line = LoadLineRunDisplay;
@@ -113,7 +113,7 @@ void saveSections(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveCo
     SaveConflicts(p, dic, ctx);
     SaveBackup(p, dic, ctx);
     SaveFolderPairs(p, dic, ctx);
-    // SaveFilterList(p, dic, ctx);
+    SaveFilterList(p, dic, ctx);
     SaveActions(p, dic, ctx);
     SaveDisplay(p, dic, ctx);
     SaveProfileChain(p, dic, ctx);

@@ -7,7 +7,8 @@
 // saved). A save is atomic, a new profile file is readable by its owner only,
 // and keys the program does not know survive a load and a save: without a
 // dictionary the saver starts from the file's current content. A file whose
-// content cannot be read is never written over.
+// content cannot be read is never written over by a save without a dictionary
+// or with the dictionary of its failed load.
 //
 // Each section of the file has a reader and a writer of the form
 //   void Load<Section>(const SettingsDictionary&, ProfileRecord&, ProfileLoadContext&)

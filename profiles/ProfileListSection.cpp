@@ -33,28 +33,41 @@ std::optional<QStringView> keyInSection(const QString& stored, const QString& se
 }
 
 struct EntryKey {
-    int number = -1;
-    int form = -1;
+    int number = -1;   // -1: no entry key
+    bool known = false; // one of the list's key forms, not only its prefix and a number
+    qsizetype prefixLength = 0;
+    qsizetype digitsLength = 0;
 };
 
+// A key of the list's forms, or else one that starts like them (a prefix and
+// a number, then anything that is no digit): such keys go with the entry of
+// their number when entries move.
 EntryKey entryKey(const ProfileNumberedList& list, QStringView key)
 {
-    for (int f = 0; f < list.Keys.size(); ++f) {
-        const ListKeyForm& form = list.Keys.at(f);
+    for (const ListKeyForm& form : list.Keys) {
         if (key.size() <= form.Prefix.size() + form.Suffix.size())
             continue;
         if (!key.startsWith(form.Prefix, Qt::CaseInsensitive) || !key.endsWith(form.Suffix, Qt::CaseInsensitive))
             continue;
-        const int n = canonicalNumber(key.mid(form.Prefix.size(), key.size() - form.Prefix.size() - form.Suffix.size()));
+        const QStringView digits = key.mid(form.Prefix.size(), key.size() - form.Prefix.size() - form.Suffix.size());
+        const int n = canonicalNumber(digits);
         if (n >= 0)
-            return {n, f};
+            return {n, true, form.Prefix.size(), digits.size()};
+    }
+    for (const ListKeyForm& form : list.Keys) {
+        if (!key.startsWith(form.Prefix, Qt::CaseInsensitive))
+            continue;
+        qsizetype end = form.Prefix.size();
+        while (end < key.size() && key[end] >= u'0' && key[end] <= u'9')
+            ++end;
+        const int n = canonicalNumber(key.mid(form.Prefix.size(), end - form.Prefix.size()));
+        if (n >= 0)
+            return {n, false, form.Prefix.size(), end - form.Prefix.size()};
     }
     return {};
 }
 
 } // namespace
-
-int ProfileNumberedList::EntryNumber(const QString& key) const { return entryKey(*this, key).number; }
 
 int ProfileNumberedList::FirstGap(const SettingsDictionary& dic) const
 {
@@ -120,14 +133,17 @@ ListSectionWriter::ListSectionWriter(SettingsDictionary& dic, const ProfileNumbe
             continue;
         m_old.SetValue(e.key, e.value);
         const EntryKey entry = entryKey(list, *key);
-        const bool fixed = entry.number < 0
+        const bool fixed = !entry.known
             && std::any_of(list.FixedKeys.begin(), list.FixedKeys.end(),
                            [&](const QString& k) { return key->compare(k, Qt::CaseInsensitive) == 0; });
-        // Entries before the gap are the ones the record holds; fixed keys are
-        // written anew. Everything else is kept as stored.
-        if (fixed || (entry.number >= 0 && entry.number < m_storedGap))
+        // The keys of the entries before the gap are the ones the record
+        // holds, and fixed keys are written anew. Everything else is kept as
+        // stored: entries after the gap, and keys the program does not know.
+        if (fixed || (entry.known && entry.number < m_storedGap))
             continue;
-        m_kept.append(Kept{key->toString(), e.value, entry.number, entry.form});
+        const bool skipped = entry.number >= m_storedGap;
+        m_kept.append(Kept{key->toString(), e.value, skipped ? entry.number : -1, entry.prefixLength,
+                           entry.digitsLength});
     }
     ProfileDeleteSectionDIC(list.Section, dic);
 }
@@ -174,10 +190,9 @@ void ListSectionWriter::Finish(int count)
     const int shift = savedGap > m_storedGap ? savedGap - m_storedGap : 0;
     for (const Kept& k : std::as_const(m_kept)) {
         QString key = k.key;
-        if (k.number >= 0 && shift > 0) {
-            const ListKeyForm& form = m_list.Keys.at(k.form);
-            key = k.key.left(form.Prefix.size()) + QString::number(k.number + shift) + k.key.right(form.Suffix.size());
-        }
+        if (k.number >= 0 && shift > 0)
+            key = k.key.left(k.prefixLength) + QString::number(k.number + shift)
+                + k.key.mid(k.prefixLength + k.digitsLength);
         m_dic.SetValue(m_list.Section + u'|' + key, k.value);
     }
 }

@@ -32,8 +32,6 @@ struct ProfileNumberedList {
     QStringList FixedKeys;       // keys of the section that belong to no entry
 
     QString LeadingKey(int number) const { return Keys.first().Key(number); }
-    // The entry number of a key of this list, or -1 when it is no entry key.
-    int EntryNumber(const QString& key) const;
     // The first number from First on whose leading key is absent or empty.
     int FirstGap(const SettingsDictionary& dic) const;
 };
@@ -73,8 +71,9 @@ private:
     struct Kept {
         QString key;    // the stored spelling, without the section
         QString value;
-        int number;     // entry number, or -1 for a key that belongs to no entry
-        int form;       // index into the list's key forms
+        int number;     // number of a skipped entry, or -1 for a key that stays as it is
+        qsizetype prefixLength;
+        qsizetype digitsLength;
     };
 
     SettingsDictionary& m_dic;

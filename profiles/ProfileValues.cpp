@@ -230,7 +230,8 @@ bool ProfileReadFlag(const SettingsDictionary& dic, const QString& section, cons
 
 bool ProfileReadBoolean(const SettingsDictionary& dic, const QString& section, const QString& key, bool def)
 {
-    return wholeInRange(presentValue(dic, section, key), def ? -1 : 0, -32768, 32767, section, key) != 0;
+    return wholeInRange(presentValue(dic, section, key), def ? -1 : 0, std::numeric_limits<qint64>::min(),
+                        std::numeric_limits<qint64>::max(), section, key) != 0;
 }
 
 qint16 ProfileReadInteger(const SettingsDictionary& dic, const QString& section, const QString& key, qint16 def)

@@ -67,7 +67,7 @@ bool IsDigitsOnly(QStringView text);
 
 quint8 ProfileReadByte(const SettingsDictionary& dic, const QString& section, const QString& key, quint8 def);
 bool ProfileReadFlag(const SettingsDictionary& dic, const QString& section, const QString& key, bool def);
-// The "-1"/"0" form: any whole number of the Integer range, 0 false.
+// The "-1"/"0" form: any whole number, 0 false.
 bool ProfileReadBoolean(const SettingsDictionary& dic, const QString& section, const QString& key, bool def);
 qint16 ProfileReadInteger(const SettingsDictionary& dic, const QString& section, const QString& key, qint16 def);
 qint32 ProfileReadLong(const SettingsDictionary& dic, const QString& section, const QString& key, qint32 def);

@@ -8,7 +8,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
-  python3 python3-aiosmtpd openssl
+  python3 python3-aiosmtpd openssl procps dbus btrfs-progs p7zip-full
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -50,7 +50,7 @@ bool LikeMatch(QStringView text, QStringView pattern)
             if (pc == u'?') {
                 ok = true;
             } else if (pc == u'#') {
-                ok = text[t].isDigit();
+                ok = text[t] >= u'0' && text[t] <= u'9'; // the digits 0 to 9 only
             } else if (pc == u'[') {
                 qsizetype end = 0;
                 ok = matchList(text[t], pattern, p + 1, &end);

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 #include "app/ProgramPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(DataFolders, LayoutLivesUnderTheChosenDataFolder)
@@ -28,4 +30,25 @@ TEST(DataFolders, UncreatableFolderIsReported)
     Paths() = before;
     qputenv("DORADER_DATA", saved);
     EXPECT_EQ(msg, "Can't create folder '/proc/dorader-cannot-exist/x'!");
+}
+
+TEST(DataFolders, TheProfileFolderKeepsTheCaseOfTheDataFolder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/Programm Daten/Dorader4";
+    const QByteArray saved = qgetenv("DORADER_DATA");
+    qputenv("DORADER_DATA", root.toUtf8());
+    const ProgramPaths before = Paths();
+    const QString msg = InitMainAll();
+    const ProgramPaths after = Paths();
+    Paths() = before;
+    qputenv("DORADER_DATA", saved);
+    EXPECT_TRUE(msg.isEmpty()) << msg.toStdString();
+    EXPECT_EQ(after.ProfileFolder, root + "/profile/");
+    EXPECT_TRUE(QFileInfo(after.ProfileFolder).isDir());
+    // A first start lays out the folders and writes no file.
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    folders.sort();
+    EXPECT_EQ(folders, (QStringList{"Archive", "Log", "Screenshot", "Scripts", "Task", "lang", "profile", "temp"}));
 }

@@ -59,6 +59,38 @@ const char* const kSyncProfile =
     "ZipStoreFilePermission=1\r\n"
     "ZipTempFolder=/var/tmp/zip\r\n"
     "ZipUseTempFolder=1\r\n"
+    "[ConnectDrives]\r\n"
+    "CancelProfil=0\r\n"
+    "CancelProfilType=1\r\n"
+    "CryptAppParameterConnect0=unlock %D% -pw %P%\r\n"
+    "CryptAppParameterConnect1=/v %V% /l %D%\r\n"
+    "CryptAppParameterConnect2=--mount %V% %D%\r\n"
+    "CryptAppParameterConnect3=/v %V%\r\n"
+    "CryptAppParameterConnect4=--mount %V%\r\n"
+    "CryptAppParameterDisconnect0=lock %D%\r\n"
+    "CryptAppParameterDisconnect1=/d %D%\r\n"
+    "CryptAppParameterDisconnect2=--dismount %D%\r\n"
+    "CryptAppPath0=/usr/bin/dislocker\r\n"
+    "CryptAppPath1=/usr/bin/truecrypt\r\n"
+    "CryptAppPath2=/usr/bin/veracrypt\r\n"
+    "D1=/mnt/share\r\n"
+    "D1Active=-1\r\n"
+    "D1Folder=//nas/share\r\n"
+    "D1ID=\r\n"
+    "D1PW={SHAREPW}\r\n"
+    "D1Type=0\r\n"
+    "D1User=anna\r\n"
+    "D1name=Share\r\n"
+    "D2=0\r\n"
+    "D2Active=0\r\n"
+    "D2Folder=\r\n"
+    "D2ID=vol-a|vol-b\r\n"
+    "D2PW=\r\n"
+    "D2Type=3\r\n"
+    "D2User=\r\n"
+    "D2name=Safe\r\n"
+    "WaitSeconds=5\r\n"
+    "WaitSecondsBeforeDisconnect=7\r\n"
     "[Custom]\r\n"
     "Kept=as it was\r\n"
     "[DataProtection]\r\n"
@@ -77,6 +109,52 @@ const char* const kSyncProfile =
     "User=bob\r\n"
     "ZipData=0\r\n"
     "ZipFileName=run yymmdd\r\n"
+    "[DestFolder]\r\n"
+    "L0=\r\n"
+    "L1=bob\r\n"
+    "P0=\r\n"
+    "P1={DESTPW}\r\n"
+    "Z0=/backup/a\r\n"
+    "Z0Check=-1\r\n"
+    "Z1=/backup/b\r\n"
+    "Z1Check=0\r\n"
+    "[Email]\r\n"
+    "Emails=anna@example.org; bob@example.org\r\n"
+    "SendEmailWhen=21\r\n"
+    "SendLoggedActions=1\r\n"
+    "SendMail=1\r\n"
+    "SendRule=4\r\n"
+    "[ExtPrg]\r\n"
+    "CancelPrgEndIfError=1\r\n"
+    "CancelProfileIfError=0\r\n"
+    "P1Activated=1\r\n"
+    "P1ContinueProfilQuit=1\r\n"
+    "P1ContinueProfilWaitTime=0\r\n"
+    "P1File=/usr/local/bin/pre-backup\r\n"
+    "P1Focus=2\r\n"
+    "P1Operation=10101\r\n"
+    "P1Parameter=--quiet %p%\r\n"
+    "P1StartType=0\r\n"
+    "[ExtRAS]\r\n"
+    "Activated=1\r\n"
+    "Connection=Office VPN\r\n"
+    "WaitSeconds=3\r\n"
+    "[ExtServices]\r\n"
+    "CancelProfile=1\r\n"
+    "D1=cups\r\n"
+    "D1Action=2\r\n"
+    "D1Aname=Printing\r\n"
+    "D1CPW={SERVICEPW}\r\n"
+    "D1Check=-1\r\n"
+    "D1Comp=\r\n"
+    "D1Cuser=\r\n"
+    "D1StartType=1\r\n"
+    "D1UseWith=11001\r\n"
+    "[External]\r\n"
+    "Activated0=10101\r\n"
+    "Activated1=11111\r\n"
+    "Nr0=54321\r\n"
+    "Nr1=12345\r\n"
     "[FileConflict]\r\n"
     "Action=4\r\n"
     "Activated=1\r\n"
@@ -93,11 +171,41 @@ const char* const kSyncProfile =
     "OverwriteFileCopy=1\r\n"
     "ShowDialog=1\r\n"
     "ShowDialogAt=3\r\n"
+    "[Filter]\r\n"
+    "F1Notes=scratch files\r\n"
+    "F1Param=1|0|0|0|0|3|0|0|0|2|1|0\r\n"
+    "F1Text=*.tmp | *.bak\r\n"
+    "F2Notes=\r\n"
+    "F2Param=0|1|8|2|2|3|45000|45001|0|1|0|0\r\n"
+    "F2Text=^Cache\\d+$\r\n"
+    "FilterUsage=1\r\n"
+    "ShowFilteredFoldersAtCopyPreview=1\r\n"
+    "[FolderOptions]\r\n"
+    "CheckSourceDestFolder=1\r\n"
+    "CheckSourceDestFolderAtProfileStart=1\r\n"
+    "CheckSourceDestFolderAttemptInterval=750\r\n"
+    "CheckSourceDestFolderAttempts=3\r\n"
+    "CheckSourceDestFolderDest=0\r\n"
+    "CheckSourceDestFolderNotAtCopyPreview=1\r\n"
+    "CheckSourceDestFolderSource=1\r\n"
     "[General]\r\n"
     "CopyMode=3\r\n"
     "IconFileName=k7\r\n"
     "LastStart=452001234567890\r\n"
     "Notes=First line°^Second line\r\n"
+    "[Log]\r\n"
+    "CopyLogToDest=1\r\n"
+    "LogActionBackup=1\r\n"
+    "LogActionCopy=1\r\n"
+    "LogActionDelete=0\r\n"
+    "LogActionFileConflict=1\r\n"
+    "LogActionFiltered=0\r\n"
+    "LogActionStructureConflict=1\r\n"
+    "LogActions=1\r\n"
+    "LogCopiedFilesDaily=1\r\n"
+    "RemoveOldLogEntries=1\r\n"
+    "RemoveOldLogEntriesDays=45\r\n"
+    "UseWinTempFolder=1\r\n"
     "[Options]\r\n"
     "BackupDifferential=1\r\n"
     "BackupDifferentialFolder=/mnt/full/%P%\r\n"
@@ -184,6 +292,30 @@ const char* const kSyncProfile =
     "cpRemoveIdenticalItems=0\r\n"
     "cpRemoveItemsNoActions=1\r\n"
     "cpUseActions=1\r\n"
+    "[ProfileChain]\r\n"
+    "Active=1\r\n"
+    "CL=0\r\n"
+    "CopyPreview=1\r\n"
+    "Dorader=1\r\n"
+    "Profil=\\Work\\Weekly\r\n"
+    "ProfilNichtStarten=1\r\n"
+    "Scheduler=0\r\n"
+    "[SourceDestOptions]\r\n"
+    "11mode=1\r\n"
+    "CreateSourceFolderAtDest=1\r\n"
+    "CreateSourceFolderAtDestType=1\r\n"
+    "CreateSourceFolderAtDestWithDrive=0\r\n"
+    "[SourceFolder]\r\n"
+    "L0=\r\n"
+    "L1=anna\r\n"
+    "P0=\r\n"
+    "P1={SOURCEPW}\r\n"
+    "Q0=/home/anna/Documents\r\n"
+    "Q0Check=-1\r\n"
+    "Q0QUK=0\r\n"
+    "Q1=//nas/photos\r\n"
+    "Q1Check=0\r\n"
+    "Q1QUK=3\r\n"
     "[StructureConflict]\r\n"
     "Activated=1\r\n"
     "DeleteFiles=1\r\n"
@@ -194,6 +326,14 @@ const char* const kSyncProfile =
     "Activated=1\r\n"
     "MasterFolder=2\r\n"
     "Type=1\r\n"
+    
+    "[VBScript]\r\n"
+    "CancelProfile=1\r\n"
+    "V1Activated=0\r\n"
+    "V1File=notify.vbs\r\n"
+    "V1Operation=11111\r\n"
+    "V1StartType=1\r\n"
+    "V1TimeoutSec=30\r\n"
     ;
 const char* const kBackupProfile =
     "[Backup]\r\n"
@@ -224,6 +364,22 @@ const char* const kBackupProfile =
     "ZipStoreFilePermission=0\r\n"
     "ZipTempFolder=/tmp\r\n"
     "ZipUseTempFolder=0\r\n"
+    "[ConnectDrives]\r\n"
+    "CancelProfil=1\r\n"
+    "CancelProfilType=0\r\n"
+    "CryptAppParameterConnect0=\r\n"
+    "CryptAppParameterConnect1=\r\n"
+    "CryptAppParameterConnect2=\r\n"
+    "CryptAppParameterConnect3=\r\n"
+    "CryptAppParameterConnect4=\r\n"
+    "CryptAppParameterDisconnect0=\r\n"
+    "CryptAppParameterDisconnect1=\r\n"
+    "CryptAppParameterDisconnect2=\r\n"
+    "CryptAppPath0=\r\n"
+    "CryptAppPath1=\r\n"
+    "CryptAppPath2=\r\n"
+    "WaitSeconds=2\r\n"
+    "WaitSecondsBeforeDisconnect=2\r\n"
     "[DataProtection]\r\n"
     "BackupDataType=11\r\n"
     "BackupFolderStructure=0\r\n"
@@ -240,6 +396,31 @@ const char* const kBackupProfile =
     "User=\r\n"
     "ZipData=0\r\n"
     "ZipFileName=yymmdd hhnnss\r\n"
+    "[DestFolder]\r\n"
+    "L0=\r\n"
+    "P0=\r\n"
+    "Z0=/media/usb/backup\r\n"
+    "Z0Check=-1\r\n"
+    "[Email]\r\n"
+    "Emails=\r\n"
+    "SendEmailWhen=0\r\n"
+    "SendLoggedActions=0\r\n"
+    "SendMail=0\r\n"
+    "SendRule=0\r\n"
+    "[ExtPrg]\r\n"
+    "CancelPrgEndIfError=0\r\n"
+    "CancelProfileIfError=1\r\n"
+    "[ExtRAS]\r\n"
+    "Activated=0\r\n"
+    "Connection=0\r\n"
+    "WaitSeconds=0\r\n"
+    "[ExtServices]\r\n"
+    "CancelProfile=0\r\n"
+    "[External]\r\n"
+    "Activated0=11111\r\n"
+    "Activated1=00000\r\n"
+    "Nr0=12345\r\n"
+    "Nr1=12345\r\n"
     "[FileConflict]\r\n"
     "Action=0\r\n"
     "Activated=0\r\n"
@@ -256,11 +437,35 @@ const char* const kBackupProfile =
     "OverwriteFileCopy=0\r\n"
     "ShowDialog=1\r\n"
     "ShowDialogAt=15\r\n"
+    "[Filter]\r\n"
+    "FilterUsage=0\r\n"
+    "ShowFilteredFoldersAtCopyPreview=0\r\n"
+    "[FolderOptions]\r\n"
+    "CheckSourceDestFolder=0\r\n"
+    "CheckSourceDestFolderAtProfileStart=0\r\n"
+    "CheckSourceDestFolderAttemptInterval=500\r\n"
+    "CheckSourceDestFolderAttempts=10\r\n"
+    "CheckSourceDestFolderDest=1\r\n"
+    "CheckSourceDestFolderNotAtCopyPreview=0\r\n"
+    "CheckSourceDestFolderSource=1\r\n"
     "[General]\r\n"
     "CopyMode=5\r\n"
     "IconFileName=\r\n"
     "Notes=\r\n"
     "RemoveOldLogEntriesLastCheckDate=45000\r\n"
+    "[Log]\r\n"
+    "CopyLogToDest=0\r\n"
+    "LogActionBackup=0\r\n"
+    "LogActionCopy=0\r\n"
+    "LogActionDelete=0\r\n"
+    "LogActionFileConflict=0\r\n"
+    "LogActionFiltered=0\r\n"
+    "LogActionStructureConflict=0\r\n"
+    "LogActions=0\r\n"
+    "LogCopiedFilesDaily=0\r\n"
+    "RemoveOldLogEntries=0\r\n"
+    "RemoveOldLogEntriesDays=30\r\n"
+    "UseWinTempFolder=0\r\n"
     "[Options]\r\n"
     "BackupDifferential=1\r\n"
     "BackupDifferentialFolder=/mnt/full/%P%\r\n"
@@ -347,6 +552,25 @@ const char* const kBackupProfile =
     "cpRemoveIdenticalItems=0\r\n"
     "cpRemoveItemsNoActions=1\r\n"
     "cpUseActions=1\r\n"
+    "[ProfileChain]\r\n"
+    "Active=0\r\n"
+    "CL=0\r\n"
+    "CopyPreview=0\r\n"
+    "Dorader=0\r\n"
+    "Profil=\r\n"
+    "ProfilNichtStarten=0\r\n"
+    "Scheduler=0\r\n"
+    "[SourceDestOptions]\r\n"
+    "11mode=0\r\n"
+    "CreateSourceFolderAtDest=0\r\n"
+    "CreateSourceFolderAtDestType=0\r\n"
+    "CreateSourceFolderAtDestWithDrive=0\r\n"
+    "[SourceFolder]\r\n"
+    "L0=\r\n"
+    "P0=\r\n"
+    "Q0=/home/anna\r\n"
+    "Q0Check=-1\r\n"
+    "Q0QUK=1\r\n"
     "[StructureConflict]\r\n"
     "Activated=0\r\n"
     "DeleteFiles=0\r\n"
@@ -357,6 +581,9 @@ const char* const kBackupProfile =
     "Activated=0\r\n"
     "MasterFolder=0\r\n"
     "Type=2\r\n"
+    
+    "[VBScript]\r\n"
+    "CancelProfile=0\r\n"
     ;
 
 const QDate kEpoch(1899, 12, 30);
@@ -369,6 +596,10 @@ QString scrambledFixture(const char* fixture)
     text.replace(QStringLiteral("{DIFFPW}"), CryptUnicode(QStringLiteral("diff secret"), true));
     text.replace(QStringLiteral("{BACKUPPW}"), CryptUnicode(QStringLiteral("backup secret"), true));
     text.replace(QStringLiteral("{PROTECTPW}"), CryptUnicode(QStringLiteral("protect secret"), true));
+    text.replace(QStringLiteral("{SHAREPW}"), CryptUnicode(QStringLiteral("share secret"), true));
+    text.replace(QStringLiteral("{DESTPW}"), CryptUnicode(QStringLiteral("dest secret"), true));
+    text.replace(QStringLiteral("{SERVICEPW}"), CryptUnicode(QStringLiteral("service secret"), true));
+    text.replace(QStringLiteral("{SOURCEPW}"), CryptUnicode(QStringLiteral("source secret"), true));
     return text;
 }
 
@@ -440,6 +671,38 @@ const RoundTripCase kRoundTrips[] = {
          EXPECT_EQ(p.DataProtectionFileVersions, 1); // generations without subfolder or archive
          EXPECT_TRUE(p.cpRemoveFilteredItemsNoDelete);
          EXPECT_FALSE(p.ShowCopyProgress);
+         ASSERT_EQ(p.Filters.Count, 2);
+         EXPECT_EQ(p.Filters.Text[1], QStringLiteral("*.tmp | *.bak"));
+         EXPECT_EQ(p.Filters.Target[2], 8);
+         EXPECT_EQ(p.FilterUsage, 1);
+         EXPECT_EQ(p.ShowFilteredFoldersAtCopyPreview, 1);
+         // Folder pairs, actions, chain, log and e-mail.
+         EXPECT_EQ(p.SourceFolderCount, 2);
+         EXPECT_EQ(p.SourceFolderActiveCount, 1);
+         EXPECT_EQ(p.SourceNoSubfolders, (QList<qint32>{0, 1}));
+         EXPECT_EQ(p.SourceNoRootFiles, (QList<qint32>{0, 1}));
+         EXPECT_EQ(p.SourcePassword, (QStringList{QString(), QStringLiteral("source secret")}));
+         EXPECT_EQ(p.DestPassword.value(1), QStringLiteral("dest secret"));
+         EXPECT_TRUE(p.OneToOneMode);
+         EXPECT_EQ(p.CheckSourceDestFolderAttemptInterval, 750);
+         EXPECT_EQ(p.ExternalNr[0], QStringLiteral("54321"));
+         EXPECT_EQ(p.RasConnection, QStringLiteral("Office VPN"));
+         EXPECT_EQ(p.DriveCount, 2);
+         EXPECT_EQ(p.DrivePassword.value(1), QStringLiteral("share secret"));
+         EXPECT_EQ(p.DriveVolumeID.value(2), QStringLiteral("vol-a\r\nvol-b"));
+         EXPECT_FALSE(p.CancelProfil);
+         EXPECT_EQ(p.ServiceCount, 1);
+         EXPECT_EQ(p.ServiceDisplayName.value(1), QStringLiteral("Printing"));
+         EXPECT_EQ(p.ServicePassword.value(1), QStringLiteral("service secret"));
+         EXPECT_EQ(p.ProgramCount, 1);
+         EXPECT_EQ(p.ProgramWaitTime.value(1), 0);
+         EXPECT_FALSE(p.CancelProfileIfError);
+         EXPECT_EQ(p.ScriptCount, 1);
+         EXPECT_EQ(p.ChainProfile, QStringLiteral("\\Work\\Weekly"));
+         EXPECT_TRUE(p.ChainOnCopyPreview);
+         EXPECT_EQ(p.SendEmailWhen, 21);
+         EXPECT_FALSE(p.MailLogFile.isEmpty());
+         EXPECT_EQ(p.RemoveOldLogEntriesDays, 45);
      }},
     {"Backup", kBackupProfile, false,
      [](const ProfileRecord& p) {
@@ -454,6 +717,10 @@ const RoundTripCase kRoundTrips[] = {
          EXPECT_EQ(p.DataProtectionMode, 1);
          EXPECT_EQ(p.DataProtectionFolder, QString());
          EXPECT_EQ(p.DataProtectionFileVersions, 0);
+         EXPECT_EQ(p.SourceNoSubfolders, QList<qint32>{1});
+         EXPECT_EQ(p.ExternalActivated[1], QStringLiteral("00000"));
+         EXPECT_EQ(p.DriveCount, 0);
+         EXPECT_TRUE(p.MailLogFile.isEmpty());
      }},
 };
 
@@ -520,12 +787,15 @@ QString show(double v) { return ProfileDoubleText(v); }
 
 TEST_F(ProfileFileTest, AnEmptyProfileLoadsWithTheDefaults)
 {
+    // An empty profile is a one-to-one copy, and loading normalises it: the
+    // copy rules of that mode are forced, and the conflict and backup
+    // settings it does not use are cleared.
     const DefaultCase cases[] = {
         {FIELD(CopyMode), QStringLiteral("0")},
         {FIELD(CopyNonExistData), QStringLiteral("1")},
         {FIELD(FilterNTFSjunctionPoints), QStringLiteral("1")},
         {FIELD(FilterFilesWithoutArchivAttr), QStringLiteral("1")},
-        {FIELD(CopyFileRule), QStringLiteral("2")},
+        {FIELD(CopyFileRule), QStringLiteral("3")},
         {FIELD(ZipDestFileCompressMode), QStringLiteral("6")},
         {FIELD(FindBlockingProcess), QStringLiteral("1")},
         {FIELD(MonitorFileSizeInterval), QStringLiteral("500")},
@@ -547,19 +817,17 @@ TEST_F(ProfileFileTest, AnEmptyProfileLoadsWithTheDefaults)
          QStringLiteral("1:0,1,5,0,0 112,1,1,1,0")},
         {FIELD(CopyAttempsContCopy), QStringLiteral("1")},
         {FIELD(ExactTimeDiffSeconds), QStringLiteral("3600")},
-        {FIELD(CheckSize), QStringLiteral("1")},
+        {FIELD(CheckSize), QStringLiteral("0")},
         {FIELD(ShowDialogAt), QStringLiteral("11")},
         {FIELD(DialogTimeoutSeconds), QStringLiteral("30")},
         {FIELD(AutoHideDialogCount), QStringLiteral("2")},
-        {FIELD(FileNameTemplate[TemplateCopy]), QStringLiteral("%1.{KOPIE}.%2")},
-        {FIELD(FileNameTemplate[TemplateSource]), QStringLiteral("%1.{Quelle}.%2")},
-        {FIELD(FileNameTemplate[TemplateDest]), QStringLiteral("%1.{Ziel}.%2")},
-        {FIELD(FileNameTemplate[TemplateSourceDest]), QStringLiteral("%1.{KONFLIKT}.%2")},
+        {FIELD(FileNameTemplate[TemplateCopy]), QString()},
+        {FIELD(FileNameTemplate[TemplateSourceDest]), QString()},
         {FIELD(ZipFileName), QStringLiteral("%p% (yy_mm_dd hh_mm_ss)")},
         {FIELD(BackupFolderName), QStringLiteral("%p% (yy_mm_dd hh_mm_ss)")},
         {FIELD(ZipCompressType), QStringLiteral("6")},
-        {FIELD(GenerationsCount), QStringLiteral("10")},
-        {FIELD(GenerationsDays), QStringLiteral("14")},
+        {FIELD(GenerationsCount), QStringLiteral("0")},
+        {FIELD(GenerationsDays), QStringLiteral("0")},
         {FIELD(ZipSplitSize), QStringLiteral("104857600")},
         {FIELD(ZipSplitSizeUnit), QStringLiteral("2")},
         {FIELD(ZipAllSourcesInOneZipFile), QStringLiteral("1")},
@@ -602,6 +870,8 @@ const auto exactOffset = [](const ProfileRecord& p) { return n(qint64(p.ExactTim
 const auto monitorInterval = [](const ProfileRecord& p) { return n(p.MonitorFileSizeInterval); };
 const auto splitSize = [](const ProfileRecord& p) { return ProfileCurrencyText(p.ZipSplitSize); };
 const auto generations = [](const ProfileRecord& p) { return n(p.GenerationsCount); };
+const auto deleteDestDataType = [](const ProfileRecord& p) { return n(p.DeleteDestDataType); };
+const auto protectionGenerations = [](const ProfileRecord& p) { return n(p.DataProtectionGenerationsCount); };
 const auto protectionFolder = [](const ProfileRecord& p) { return p.DataProtectionFolder; };
 const auto retryRules = [](const ProfileRecord& p) { return n(p.RetryRulesActive); };
 
@@ -621,10 +891,10 @@ TEST_F(ProfileFileTest, PresentValuesConvertOrFailTheLoad)
         {"General", "CopyMode=4.0", nullptr, copyMode},
         {"General", "CopyMode=99999999999", nullptr, copyMode},
         // Byte and Integer ranges.
-        {"Options", "CopyFileRule=255", "255", copyFileRule},
+        {"Options", "DeleteDestDataType=255", "255", deleteDestDataType},
         {"Options", "CopyFileRule=256", nullptr, copyFileRule},
         {"Options", "CopyFileRule=-1", nullptr, copyFileRule},
-        {"Backup", "GenerationsCount=-32768", "-32768", generations},
+        {"DataProtection", "GenerationsCount=-32768", "-32768", protectionGenerations},
         {"Backup", "GenerationsCount=32768", nullptr, generations},
         // Decimal numbers in the invariant and the German form.
         {"Options", "IgnoreTimeDiffValue=3.5", "3.5", timeDiff},
@@ -796,6 +1066,54 @@ TEST_F(ProfileFileTest, SavingTrimsPasswordsAndFolders)
     CurrentProfile().BackupDifferentialFolder = QStringLiteral("/");
     ProfilSpeichern(folder + QStringLiteral("Trim.v4p"), dic);
     EXPECT_EQ(dic.Value(QStringLiteral("Options|BackupDifferentialFolder")), QStringLiteral("/"));
+}
+
+TEST_F(ProfileFileTest, AFailedSaveKeepsTheReferenceList)
+{
+    CurrentProfile() = ProfileRecord{};
+    const QString path = folder + QStringLiteral("Failing.v4p");
+    WriteAll(folder + QStringLiteral("Failing.v4r"), "x");
+    // The store cannot write a line break outside the notes, so this save fails.
+    CurrentProfile().IconFileName = QStringLiteral("a\r\nb");
+    EXPECT_FALSE(ProfilSpeichern(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Failing.v4r")));
+
+    CurrentProfile().IconFileName.clear();
+    EXPECT_TRUE(ProfilSpeichern(path));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Failing.v4r")));
+}
+
+TEST(ProfileValues, BooleanAndFlagForms)
+{
+    SettingsDictionary dic;
+    const QString s = QStringLiteral("S");
+    struct Case {
+        const char* value;
+        int boolean; // -1: the load fails
+        int flag;
+    };
+    const Case cases[] = {
+        {"-1", 1, -1}, {"0", 0, 0}, {"1", 1, 1}, {"5", 1, 1}, {"255", 1, 1},
+        {"256", 1, -1}, {"", -1, -1}, {"yes", -1, -1}, {"1.0", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ProfileSaveItemDIC(s, QStringLiteral("K"), QString::fromLatin1(c.value), dic);
+        if (c.boolean < 0)
+            EXPECT_THROW(ProfileReadBoolean(dic, s, QStringLiteral("K"), false), AppError);
+        else
+            EXPECT_EQ(ProfileReadBoolean(dic, s, QStringLiteral("K"), false), c.boolean == 1);
+        if (c.flag < 0)
+            EXPECT_THROW(ProfileReadFlag(dic, s, QStringLiteral("K"), false), AppError);
+        else
+            EXPECT_EQ(ProfileReadFlag(dic, s, QStringLiteral("K"), false), c.flag == 1);
+    }
+    EXPECT_TRUE(ProfileReadBoolean(dic, s, QStringLiteral("Absent"), true));
+    ProfileWriteBoolean(dic, s, QStringLiteral("B"), true);
+    EXPECT_EQ(dic.Value(QStringLiteral("S|B")), QStringLiteral("-1"));
+    ProfileWriteFlag(dic, s, QStringLiteral("F"), true);
+    EXPECT_EQ(dic.Value(QStringLiteral("S|F")), QStringLiteral("1"));
 }
 
 } // namespace

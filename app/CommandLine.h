@@ -1,0 +1,98 @@
+#pragma once
+// The program's command line: the switches that choose a run mode, start a
+// run of quoted profiles or install the service, read once at start-up into
+// the process-wide CommandLineOptions, and the list of profile files a
+// command-line run works through.
+//
+// Switches are compared with exact case and recognised by their first
+// characters, so nothing needs to separate one from the next ("-k-s").
+// Quoted entries name profiles (".v4p" is added when missing) or profile
+// folders (ending with "\" for the folder's own profiles, "\*" for those of
+// its sub-folders too; "/" and "/*" are the same markers). An entry that
+// does not begin with "/" lies below the profile folder; relative entries may
+// separate their folders with "\" or "/".
+//
+// A line is rejected with text 360 when a quote is not closed and with text
+// 361 for any other fault: an unknown switch, a run switch without profiles,
+// profiles without a run switch, two run switches, two mode switches, a mode
+// switch after a marker ("-RESTART", "-NTD", "-TL", "-Q<digit>"), a modifier
+// beside a marker, a modifier alone.
+#include <QString>
+#include <QStringList>
+
+class CStringCollection;
+
+struct CommandLineOptions {
+    QStringList ProfileArgs;              // completed entries, in the order of the line (at most 255)
+    bool RunCopy = false;                 // "-k"
+    bool RunPreview = false;              // "-r"
+    bool RunPreviewAndProcess = false;    // "-ra"
+    bool RunInProgressWindow = false;     // "-h": only the command-line run window, then end
+    bool ShowStartFrame = false;          // "-s"
+    bool ShowEndFrame = false;            // "-e"
+    bool StartMinimized = false;          // "-m"
+    bool NoProfileChaining = false;       // "-np"
+    bool RemoveDevicesAfterRun = false;   // "-rh"
+    int CommandLineEndAction = 255;       // "-X"/"-XE": 0..7, 6 without digit; 255 none
+    bool EndActionOnlyWithoutErrors = false; // "-XE"
+    bool ForceEndAction = false;          // "-Xf"
+    int RozodUzarDigit = 0;               // "-Q" and a digit: copy mode digit - 1 from entry 1 to entry 2
+    bool ActivateScheduling = false;      // "-a", "-NTD"
+    bool StartedAtLogon = false;          // "-ws" (not while Ctrl is held)
+    bool NoInstanceCheck = false;         // "-noinch"
+    bool InstallService = false;          // "-InstallService"
+    int ServiceStartType = 0;             // "-ServiceStart" and 0..2
+    int ServiceLogonMode = 0;             // "-ServiceLogon0" / "-ServiceLogon1"
+    QString ServiceUser;                  // "-ServiceUser=" and a quoted text
+    QString ServicePassword;              // "-ServicePW=" and a quoted text
+};
+
+// The options of this process.
+CommandLineOptions& CommandLine();
+
+// What one line gives: the options, the run-mode flags the line sets and,
+// for a rejected line, the message to show.
+struct CommandLineParse {
+    CommandLineOptions Options;
+    bool IsScheduler = false;
+    bool IsSchedulerService = false;
+    bool IsServiceTool = false;
+    bool IsCommandLineRun = false;
+    bool Valid = false;
+    QString ErrorText;
+};
+
+// Reads one argument text. profileFolder (ending with "/") is put in front of
+// relative entries; ctrlDown stands for the Ctrl key held at start ("-ws").
+CommandLineParse ParseCommandLine(const QString& line, const QString& profileFolder, bool ctrlDown);
+
+// Reads the process's argument text (Mode().CommandLine, outer blanks
+// removed) into CommandLine() and the run-mode flags of Mode(). False with the
+// message in errorText when the line is rejected; false with an empty text
+// when reading failed unexpectedly (reported to the central error handler).
+bool SplitKommando(QString& errorText);
+
+// The argument text of the process, rebuilt from the arguments the shell has
+// already split: switches stay as written, the value of "-ServiceUser=" and
+// "-ServicePW=" is put in double quotes, and every other argument is one
+// quoted entry. An argument that already begins with a double quote is taken
+// as written.
+QString CommandLineFromArguments(const QStringList& arguments);
+
+// Fills the list with the profile files the entries of CommandLine() name,
+// in the order of the line: a profile, or the profiles of a folder (with
+// "\*" also of its sub-folders, each folder in the order the file system
+// lists it). A name is found with the case it is written in, else with the
+// one case in which the folder holds it. An entry that does not exist or
+// that does not lie in the profile folder (tested on the real path, links and
+// ".." resolved) is written to the program log as an error and skipped.
+void Profilliste_KZ_zusammenstellen(CStringCollection& list);
+
+// Adds the ".v4p" files of the folder (ending with "/") to the list, with
+// recursive those of its sub-folders at the place the listing meets them.
+// Linked folders are not entered, so a link can neither loop nor lead out.
+void KZ_GetAllProfils(const QString& folder, CStringCollection& list, bool recursive);
+
+// The path with each missing name matched to the one name of its folder that
+// differs only in case; empty when a name cannot be found that way.
+QString ResolvePathCase(const QString& path);

@@ -1,0 +1,871 @@
+#include "app/frmKZ.h"
+#include "app/AppTitle.h"
+#include "app/ErrorHandler.h"
+#include "app/HostWindowState.h"
+#include "app/ProgramPaths.h"
+#include "app/RunMode.h"
+#include "app/frmKZProfilInfos.h"
+#include "controls/ProgressBar.h"
+#include "copyrun/RunState.h"
+#include "filesystem/LongPath.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "system/PowerActions.h"
+#include "system/Processes.h"
+#include "system/Systray.h"
+#include "ui/DarkMode.h"
+#include "ui/HelpTopic.h"
+#include "ui/WindowTranslate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmKZ");
+
+// The control's design tag: caption id, "T", tooltip id.
+template <typename W>
+W* Tagged(W* w, const char* tag)
+{
+    w->setProperty("Tag", QString::fromLatin1(tag));
+    return w;
+}
+
+QLabel* Caption(QWidget* parent, const char* tag, const QString& german)
+{
+    return Tagged(new QLabel(german, parent), tag);
+}
+
+struct CaptionRow {
+    const char* tag;
+    const char* text;
+    QWidget* value;
+};
+
+// One caption and its value per row, the value spanning the given columns;
+// returns the row after the last.
+int AddCaptionRows(QGridLayout* grid, int row, int span, std::initializer_list<CaptionRow> rows)
+{
+    QWidget* parent = grid->parentWidget();
+    for (const CaptionRow& r : rows) {
+        grid->addWidget(Caption(parent, r.tag, QString::fromUtf8(r.text)), row, 0);
+        grid->addWidget(r.value, row, 1, 1, span);
+        ++row;
+    }
+    return row;
+}
+
+QFrame* Separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// The two pictures of the tray animation, drawn rather than loaded.
+QIcon TrayPicture(int frame)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(frame == 0 ? QColor(0x27, 0x7D, 0xF3) : QColor(0x46, 0x95, 0x4A));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 1, 14, 14);
+    p.setBrush(Qt::white);
+    p.drawPie(QRect(4, 4, 8, 8), frame == 0 ? 0 : 180 * 16, 180 * 16);
+    return QIcon(pm);
+}
+
+void Guarded(const char* procedure, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const AppError& e) {
+        Fehlerbehandlung(QString::fromLatin1(procedure), kModule, 0, e);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QString::fromLatin1(procedure), kModule, 0,
+                         AppErrorFromException(e, QString::fromLatin1(procedure)));
+    }
+}
+
+} // namespace
+
+QString frmKZ::ButtonGlyphText(const QString& webdings)
+{
+    if (webdings == u";")
+        return QStringLiteral("\u2016"); // pause
+    if (webdings == u"4")
+        return QStringLiteral("\u25B6"); // go on
+    if (webdings == u"8")
+        return QStringLiteral("\u00BB"); // stop the profile, go on with the next
+    if (webdings == u"<")
+        return QStringLiteral("\u25A0"); // stop
+    return webdings;
+}
+
+frmKZ::frmKZ(const QStringList& profiles, const CommandLineRunOptions& options, QWidget* parent)
+    : QWidget(parent)
+    , m_profiles(profiles)
+    , m_options(options)
+{
+    setObjectName(QStringLiteral("frmKZ"));
+    BuildControls();
+    TimerVorgang.setInterval(50);
+    connect(&TimerVorgang, &QTimer::timeout, this, &frmKZ::AnimateTaskbarIcon);
+    connect(TrayIconEvents::instance(), &TrayIconEvents::mouseMessage, this, [this](QWidget* owner, int message) {
+        if (owner == this)
+            TrayMouseMessage(message);
+    });
+}
+
+frmKZ::~frmKZ()
+{
+    if (RunHostForm() == this)
+        SetRunHostForm(nullptr);
+    if (TaskbarIcon().Window == this)
+        DeleteTaskbarIconWide();
+    HostWindowMinimized() = 0;
+}
+
+void frmKZ::BuildControls()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    // Progress panel.
+    picProgressInfo = new QFrame(this);
+    picProgressInfo->setObjectName(QStringLiteral("picProgressInfo"));
+    auto* panel = new QVBoxLayout(picProgressInfo);
+    for (auto*& label : lblVorgangInfo) {
+        label = new QLabel(QStringLiteral("-"), picProgressInfo);
+        label->setMinimumWidth(60);
+        label->setTextFormat(Qt::PlainText);
+    }
+    for (int i = 0; i < 19; ++i)
+        lblVorgangInfo[i]->setObjectName(QStringLiteral("lblVorgangInfo(%1)").arg(i));
+    const long barColors[4] = {16755285, 13665569, 49152, 13224393};
+    for (int i = 0; i < 4; ++i) {
+        auto* bar = new ProgressBar(picProgressInfo);
+        bar->setObjectName(QStringLiteral("pbrFortschritt(%1)").arg(i));
+        bar->setMinimumHeight(17);
+        bar->SetBrushStyle(0);
+        bar->SetColor(barColors[i]);
+        bar->SetScrolling(ccScrollingPastel2);
+        bar->SetShowPercentText(i < 2);
+        bar->SetText(i < 2 ? QString() : QStringLiteral("1 / 1"));
+        pbrFortschritt[i] = bar;
+    }
+    const char* glyphs[3] = {";", "8", "<"};
+    const char* tips[3] = {"-T2074", "-T2073", "-T2071"};
+    for (int i = 0; i < 3; ++i) {
+        cmdVorgang[i] = Tagged(new QPushButton(picProgressInfo), tips[i]);
+        cmdVorgang[i]->setObjectName(QStringLiteral("cmdVorgang(%1)").arg(i));
+        cmdVorgang[i]->setProperty("Glyph", QString::fromLatin1(glyphs[i]));
+        cmdVorgang[i]->setText(ButtonGlyphText(QString::fromLatin1(glyphs[i])));
+        cmdVorgang[i]->setFixedWidth(32);
+        connect(cmdVorgang[i], &QPushButton::clicked, this, [this, i] { cmdVorgang_Click(i); });
+    }
+    cmdVorgang[0]->setToolTip(QStringLiteral("Pause / Fortsetzen"));
+    cmdVorgang[1]->setToolTip(QStringLiteral("Aktuelles Profil abbrechen"));
+    cmdVorgang[2]->setToolTip(QStringLiteral("Kopiervorgang abbrechen"));
+    cmdHilfe = new QPushButton(QStringLiteral("?"), picProgressInfo);
+    cmdHilfe->setObjectName(QStringLiteral("cmdHilfe"));
+    cmdHilfe->setFixedWidth(32);
+    connect(cmdHilfe, &QPushButton::clicked, this,
+            [] { Guarded("cmdHilfe_Click", [] { ShowHelpTopic(QStringLiteral("fortschrittsanzeige.htm")); }); });
+
+    const char* frameTags[3] = {"335T-", "2821T-", "92T-"};
+    const char* frameTexts[3] = {"Kopiervorgang läuft...", "Letzte Aktion", "Optionen"};
+    for (int i = 0; i < 3; ++i) {
+        fraFortschritt[i] = Tagged(new QGroupBox(QString::fromUtf8(frameTexts[i]), picProgressInfo), frameTags[i]);
+        fraFortschritt[i]->setObjectName(QStringLiteral("fraFortschritt(%1)").arg(i));
+        panel->addWidget(fraFortschritt[i]);
+    }
+
+    // Frame 0: the run.
+    {
+        QGroupBox* f = fraFortschritt[0];
+        auto* g = new QGridLayout(f);
+        int row = 0;
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(cmdHilfe);
+        for (auto* b : cmdVorgang)
+            buttons->addWidget(b);
+        g->addWidget(Caption(f, "8T-", QStringLiteral("Profile :")), row, 0);
+        g->addWidget(pbrFortschritt[2], row, 1, 1, 3);
+        g->addLayout(buttons, row, 4, 1, 2);
+        ++row;
+        g->addWidget(Caption(f, "6T-", QStringLiteral("Dauer :")), row, 0);
+        g->addWidget(lblVorgangInfo[17], row, 1, 1, 5);
+        g->addWidget(Separator(f), ++row, 0, 1, 6);
+        ++row;
+        g->addWidget(Caption(f, "7T-", QStringLiteral("Profil :")), row, 0);
+        g->addWidget(lblVorgangInfo[0], row, 1, 1, 5);
+        ++row;
+        g->addWidget(Caption(f, "6T-", QStringLiteral("Dauer :")), row, 0);
+        g->addWidget(lblVorgangInfo[18], row, 1);
+        g->addWidget(Caption(f, "16T-", QStringLiteral("Kopiermodus:")), row, 2);
+        g->addWidget(lblVorgangInfo[5], row, 3, 1, 3);
+        g->addWidget(Separator(f), ++row, 0, 1, 6);
+        ++row;
+        row = AddCaptionRows(g, row, 5,
+                             {{"5T-", "Info :", lblVorgangInfo[2]},
+                              {"10T-", "Ordnerpaar :", pbrFortschritt[3]},
+                              {"4T-", "Quelle :", lblVorgangInfo[3]},
+                              {"3T-", "Ziel :", lblVorgangInfo[4]},
+                              {"1T-", "Bearbeite :", lblVorgangInfo[10]},
+                              {"2T-", "Fortschritt :", pbrFortschritt[0]}});
+        g->addWidget(Caption(f, "6T-", QStringLiteral("Dauer :")), row, 0);
+        g->addWidget(lblVorgangInfo[6], row, 1);
+        g->addWidget(Caption(f, "17T-", QStringLiteral("Elemente:")), row, 2);
+        g->addWidget(lblVorgangInfo[16], row, 3);
+        g->addWidget(Caption(f, "18T-", QStringLiteral("Daten:")), row, 4);
+        g->addWidget(lblVorgangInfo[7], row, 5);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+        g->setColumnStretch(5, 1);
+    }
+    // Frame 1: the current file.
+    {
+        QGroupBox* f = fraFortschritt[1];
+        auto* g = new QGridLayout(f);
+        int row = 0;
+        row = AddCaptionRows(g, row, 3,
+                             {{"5T-", "Info :", lblVorgangInfo[11]},
+                              {"9T-", "Element :", lblVorgangInfo[12]},
+                              {"4T-", "Quelle :", lblVorgangInfo[14]},
+                              {"3T-", "Ziel :", lblVorgangInfo[15]},
+                              {"2T-", "Fortschritt :", pbrFortschritt[1]}});
+        g->addWidget(Caption(f, "6T-", QStringLiteral("Dauer :")), row, 0);
+        g->addWidget(lblVorgangInfo[8], row, 1);
+        g->addWidget(new QLabel(QStringLiteral("MB/s:"), f), row, 2);
+        g->addWidget(lblVorgangInfo[1], row, 3);
+        ++row;
+        g->addWidget(Caption(f, "14T-", QStringLiteral("Restzeit :")), row, 0);
+        g->addWidget(lblVorgangInfo[9], row, 1);
+        g->addWidget(Caption(f, "22T-", QStringLiteral("Kopiert:")), row, 2);
+        g->addWidget(lblVorgangInfo[13], row, 3);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+    }
+    // Frame 2: the options.
+    {
+        QGroupBox* f = fraFortschritt[2];
+        auto* v = new QVBoxLayout(f);
+        chkAnwendungsprioritaet =
+            Tagged(new QCheckBox(QStringLiteral("Anwendungspriorität auf 'Niedrig' setzen"), f), "3251T-");
+        chkAnwendungsprioritaet->setObjectName(QStringLiteral("chkAnwendungsprioritaet"));
+        chkPause = Tagged(new QCheckBox(QStringLiteral("Festplattenzugriffe verzögern"), f), "3252T-");
+        chkPause->setObjectName(QStringLiteral("chkPause"));
+        txtPause = new QSpinBox(f);
+        txtPause->setObjectName(QStringLiteral("txtPause"));
+        txtPause->setRange(0, 20);
+        auto* pauseRow = new QHBoxLayout;
+        pauseRow->addWidget(chkPause);
+        pauseRow->addWidget(txtPause);
+        pauseRow->addWidget(Caption(f, "3258T-", QStringLiteral("ms Pause")));
+        pauseRow->addStretch();
+        chkPCausschalten =
+            Tagged(new QCheckBox(QStringLiteral("Folgende Aktion nach dem Kopiervorgang ausführen:"), f), "3253T-");
+        chkPCausschalten->setObjectName(QStringLiteral("chkPCausschalten"));
+        cboComputerBeenden[0] = new QComboBox(f);
+        cboComputerBeenden[0]->setObjectName(QStringLiteral("cboComputerBeenden(0)"));
+        chkPCausschaltenErzwingen[0] = Tagged(new QCheckBox(QStringLiteral("Aktion erzwingen"), f), "3945T-");
+        chkPCausschaltenErzwingen[0]->setObjectName(QStringLiteral("chkPCausschaltenErzwingen(0)"));
+        chkPCausschaltenFehler =
+            Tagged(new QCheckBox(QStringLiteral("Aktion bei Fehlermeldungen nicht ausführen"), f), "3165T-");
+        chkPCausschaltenFehler->setObjectName(QStringLiteral("chkPCausschaltenFehler"));
+        auto* actionRow = new QHBoxLayout;
+        actionRow->addWidget(cboComputerBeenden[0], 1);
+        actionRow->addWidget(chkPCausschaltenErzwingen[0]);
+        v->addWidget(chkAnwendungsprioritaet);
+        v->addLayout(pauseRow);
+        v->addWidget(chkPCausschalten);
+        v->addLayout(actionRow);
+        v->addWidget(chkPCausschaltenFehler);
+    }
+    root->addWidget(picProgressInfo);
+
+    // Start frame.
+    fraStart = new QFrame(this);
+    fraStart->setObjectName(QStringLiteral("fraStart"));
+    {
+        auto* v = new QVBoxLayout(fraStart);
+        auto* head = new QHBoxLayout;
+        ImageLogo = new QLabel(fraStart);
+        ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
+        ImageLogo->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+        lblTitle = Tagged(new QLabel(QStringLiteral("Kopiervorgang starten"), fraStart), "74T-");
+        lblTitle->setObjectName(QStringLiteral("lblTitle"));
+        QFont bold = lblTitle->font();
+        bold.setBold(true);
+        bold.setPointSizeF(bold.pointSizeF() * 1.3);
+        lblTitle->setFont(bold);
+        head->addWidget(ImageLogo);
+        head->addWidget(lblTitle, 1);
+        lstProfile = new QListWidget(fraStart);
+        lstProfile->setObjectName(QStringLiteral("lstProfile"));
+        cmdStart = Tagged(new QPushButton(QStringLiteral("OK"), fraStart), "1489T-");
+        cmdStart->setObjectName(QStringLiteral("cmdStart"));
+        cmdBeendenStart = Tagged(new QPushButton(QStringLiteral("Abbrechen"), fraStart), "400T-");
+        cmdBeendenStart->setObjectName(QStringLiteral("cmdBeendenStart"));
+        cmdProfilInfo = Tagged(new QPushButton(QStringLiteral("Info"), fraStart), "109T-");
+        cmdProfilInfo->setObjectName(QStringLiteral("cmdProfilInfo"));
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(cmdProfilInfo);
+        buttons->addStretch();
+        buttons->addWidget(cmdStart);
+        buttons->addWidget(cmdBeendenStart);
+        v->addLayout(head);
+        v->addWidget(lstProfile, 1);
+        v->addLayout(buttons);
+        connect(cmdStart, &QPushButton::clicked, this, [this] { Guarded("cmdStart_Click", [this] { cmdStart_Click(); }); });
+        connect(cmdBeendenStart, &QPushButton::clicked, this, [this] {
+            m_cancelled = true;
+            CloseForm();
+        });
+        connect(cmdProfilInfo, &QPushButton::clicked, this, [this] {
+            Guarded("cmdProfilInfo_Click", [this] {
+                frmKZProfilInfos info(this);
+                info.txtInfo->setPlainText(KZProfileInfoText(m_profiles));
+                info.exec();
+            });
+        });
+    }
+    fraStart->hide();
+    root->addWidget(fraStart);
+
+    // End frame.
+    fraEnd = new QFrame(this);
+    fraEnd->setObjectName(QStringLiteral("fraEnd"));
+    {
+        auto* v = new QVBoxLayout(fraEnd);
+        Label2 = Tagged(new QLabel(QStringLiteral("Der Kopiervorgang wurde erfolgreich beendet"), fraEnd), "399T-");
+        Label2->setObjectName(QStringLiteral("Label2"));
+        Label2->setAlignment(Qt::AlignCenter);
+        QFont bold = Label2->font();
+        bold.setBold(true);
+        Label2->setFont(bold);
+        cboComputerBeenden[1] = new QComboBox(fraEnd);
+        cboComputerBeenden[1]->setObjectName(QStringLiteral("cboComputerBeenden(1)"));
+        chkPCausschaltenErzwingen[1] = Tagged(new QCheckBox(QStringLiteral("Aktion erzwingen"), fraEnd), "3945T-");
+        chkPCausschaltenErzwingen[1]->setObjectName(QStringLiteral("chkPCausschaltenErzwingen(1)"));
+        cmdBeenden = Tagged(new QPushButton(QStringLiteral("OK"), fraEnd), "1489T5907");
+        cmdBeenden->setObjectName(QStringLiteral("cmdBeenden"));
+        cmdAbbrechen = Tagged(new QPushButton(QStringLiteral("Abbrechen"), fraEnd), "400T-");
+        cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
+        cmdFehlerinfo = Tagged(new QPushButton(QStringLiteral("Protokoll"), fraEnd), "40T5513");
+        cmdFehlerinfo->setObjectName(QStringLiteral("cmdFehlerinfo"));
+        cmdLogError = Tagged(new QPushButton(QStringLiteral("Fehler"), fraEnd), "86T3704");
+        cmdLogError->setObjectName(QStringLiteral("cmdLogError"));
+        auto* action = new QHBoxLayout;
+        action->addWidget(cboComputerBeenden[1], 1);
+        action->addWidget(chkPCausschaltenErzwingen[1]);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(cmdFehlerinfo);
+        buttons->addWidget(cmdLogError);
+        buttons->addStretch();
+        buttons->addWidget(cmdBeenden);
+        buttons->addWidget(cmdAbbrechen);
+        v->addWidget(Label2);
+        v->addLayout(action);
+        v->addLayout(buttons);
+        connect(cmdBeenden, &QPushButton::clicked, this, [this] { CloseForm(); });
+        connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
+            m_cancelled = true;
+            CloseForm();
+        });
+        connect(cmdFehlerinfo, &QPushButton::clicked, this,
+                [this] { Show_LogFile(Paths().ProgramLogFile, true, true, this, QString()); });
+        connect(cmdLogError, &QPushButton::clicked, this,
+                [this] { Show_LogFile(Paths().ErrorLogFile, true, true, this, QString()); });
+    }
+    fraEnd->hide();
+    root->addWidget(fraEnd);
+
+    for (int i = 0; i < 2; ++i) {
+        connect(cboComputerBeenden[i], &QComboBox::currentIndexChanged, this, [this, i] { cboComputerBeenden_Click(i); });
+        connect(chkPCausschaltenErzwingen[i], &QCheckBox::toggled, this,
+                [this, i] { chkPCausschaltenErzwingen_Click(i); });
+    }
+    connect(chkAnwendungsprioritaet, &QCheckBox::toggled, this, [](bool low) {
+        // -2: lowest thread priority and idle class; 0: normal.
+        SetAppThreadPriority(low ? -2 : 0);
+    });
+    picProgressInfo->hide();
+}
+
+void frmKZ::Init_Menu()
+{
+    cbrMain = new QMenu(QStringLiteral("Windows-Benachrichtigungsbereich"), this);
+    cbrMain->setObjectName(QStringLiteral("cbrMain"));
+    QAction* restore = cbrMain->addAction(TL(5503, QStringLiteral("Fenster wiederherstellen")));
+    restore->setData(2);
+    cbrMain->addSeparator();
+    QAction* quit = cbrMain->addAction(TL(71, QStringLiteral("Beenden")));
+    quit->setData(3);
+    connect(cbrMain, &QMenu::triggered, this, [this](QAction* a) { MenuCommand(a->data().toInt()); });
+}
+
+void frmKZ::Init_Controls()
+{
+    const QStringList actions = {
+        TL(1804, QStringLiteral("Computer herunterfahren")), TL(1805, QStringLiteral("Windows herunterfahren")),
+        TL(1806, QStringLiteral("Windows neu starten")),     TL(1807, QStringLiteral("Benutzer abmelden")),
+        TL(1808, QStringLiteral("Standby")),                 TL(3081, QStringLiteral("Ruhezustand")),
+        TL(1256, QStringLiteral("Dorader beenden")),         TL(3208, QStringLiteral("Computer sperren")),
+    };
+    for (auto* list : cboComputerBeenden) {
+        const QSignalBlocker block(list);
+        list->clear();
+        list->addItems(actions);
+    }
+    cboComputerBeenden[0]->setCurrentIndex(EndActionCloseProgram);
+}
+
+bool frmKZ::Form_Load()
+{
+    bool stay = true;
+    Guarded("Form_Load", [this, &stay] {
+        setWindowIcon(QApplication::windowIcon());
+        SetRunHostForm(this);
+        m_sCaption = GetAppTitle();
+        setWindowTitle(m_sCaption);
+        Init_DarkModeColors();
+        OptionenLaden(false);
+        const bool dark = Options().ThemeDarkMode;
+        TranslateAllObjects(this, dark);
+        if (dark) {
+            const DarkModeColorSet& c = DarkModeColors();
+            SetControlBackColor(this, c.DarkBackColor);
+            SetControlForeColor(this, c.DarkTextColor);
+            const long accents[4] = {c.DarkProgressColor0, c.DarkProgressBorderColor, c.DarkProgressColor2,
+                                     c.DarkProgressColor3};
+            for (int i = 0; i < 4; ++i) {
+                pbrFortschritt[i]->SetBackColor(c.DarkBackColor);
+                pbrFortschritt[i]->SetForeColor(c.DarkTextColor);
+                pbrFortschritt[i]->SetBorderColor(c.DarkProgressBorderColor);
+                pbrFortschritt[i]->SetScrolling(ccScrollingSmooth);
+                pbrFortschritt[i]->SetColor(accents[i]);
+            }
+        }
+        m_cancelled = false;
+        m_activated = false;
+        Init_Menu();
+        Init_Controls();
+        if (m_options.CommandLineEndAction != 255) {
+            chkPCausschalten->setChecked(true);
+            cboComputerBeenden[0]->setCurrentIndex(m_options.CommandLineEndAction);
+            if (m_options.ForceEndAction)
+                chkPCausschaltenErzwingen[0]->setChecked(true);
+            if (m_options.EndActionOnlyWithoutErrors)
+                chkPCausschaltenFehler->setChecked(true);
+        }
+        fraFortschritt[0]->setTitle(TL(335, QStringLiteral("Kopiervorgang läuft...")));
+        picTaskbar[0] = TrayPicture(0);
+        picTaskbar[1] = TrayPicture(1);
+        AddTaskbarIconWide(this, picTaskbar[0], m_sCaption);
+
+        if (m_profiles.isEmpty()) {
+            // Nothing was found to run: the reasons stand in the program log;
+            // a terminal user learns here why nothing happened.
+            m_nothingToRun = true;
+            m_cancelled = true;
+            const QString text = NoProfileFoundText();
+            LogProtokoll(text, true);
+            QTextStream(stderr) << text << Qt::endl;
+            CloseForm();
+            stay = false;
+            return;
+        }
+        if (m_options.ShowStartFrame) {
+            lstProfile->clear();
+            for (const QString& path : m_profiles) {
+                auto* item = new QListWidgetItem(KZProfileDisplayName(path, Paths().ProfileFolder), lstProfile);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Checked);
+            }
+            ShowPanel(fraStart);
+        } else {
+            ShowPanel(picProgressInfo);
+            m_minimizedAtStart = m_options.StartMinimized;
+        }
+    });
+    return stay && !m_closed;
+}
+
+void frmKZ::ShowForm()
+{
+    if (m_closed)
+        return;
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    if (m_minimizedAtStart)
+        showMinimized();
+    else
+        showNormal();
+}
+
+void frmKZ::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    }
+}
+
+void frmKZ::Form_Activate()
+{
+    Guarded("Form_Activate", [this] {
+        if (m_closed || m_options.ShowStartFrame)
+            return;
+        Start_Kopiervorgang_von_KommandoZeile();
+        if (m_options.ShowEndFrame)
+            ShowEndFrame();
+        else
+            CloseForm();
+    });
+}
+
+void frmKZ::ShowPanel(QWidget* panel)
+{
+    for (QWidget* p : {static_cast<QWidget*>(picProgressInfo), static_cast<QWidget*>(fraStart),
+                       static_cast<QWidget*>(fraEnd)}) {
+        if (p != panel)
+            p->hide();
+    }
+    panel->show();
+    if (!isMinimized())
+        resize(panel->sizeHint().expandedTo(QSize(panel == picProgressInfo ? 480 : 360, 0)));
+}
+
+void frmKZ::ShowEndFrame()
+{
+    ShowPanel(fraEnd);
+    showNormal();
+    unsetCursor();
+}
+
+void frmKZ::cmdStart_Click()
+{
+    bool anyTicked = false;
+    for (int i = 0; i < lstProfile->count(); ++i)
+        anyTicked = anyTicked || lstProfile->item(i)->checkState() == Qt::Checked;
+    if (!anyTicked)
+        return;
+    if (m_options.StartMinimized)
+        showMinimized();
+    for (int i = lstProfile->count() - 1; i >= 0; --i) {
+        if (lstProfile->item(i)->checkState() != Qt::Checked && i < m_profiles.size())
+            m_profiles.removeAt(i);
+    }
+    Start_Kopiervorgang_von_KommandoZeile();
+    if (!m_options.ShowEndFrame)
+        CloseForm();
+    else
+        ShowEndFrame();
+}
+
+void frmKZ::Start_Kopiervorgang_von_KommandoZeile()
+{
+    fraEnd->hide();
+    fraStart->hide();
+    ShowPanel(picProgressInfo);
+    QCoreApplication::processEvents();
+    if (m_profiles.isEmpty())
+        return;
+    long errors = 0;
+    const long handledBefore = ErrorCount();
+    m_runActive = true;
+    try {
+        errors = Start_Kopiervorgang(m_profiles, m_options.NoProfileChaining);
+    } catch (const AppError& e) {
+        Fehlerbehandlung(QStringLiteral("Start_Kopiervorgang_von_KommandoZeile"), kModule, 40, e);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Start_Kopiervorgang_von_KommandoZeile"), kModule, 40,
+                         AppErrorFromException(e, QStringLiteral("Start_Kopiervorgang")));
+    }
+    m_runActive = false;
+    // A failure that reached the error handler during the run counts as an
+    // error of the run, even when the engine could not report it.
+    if (ErrorCount() > handledBefore && errors <= 0)
+        errors = ErrorCount() - handledBefore;
+    if (errors > 0) {
+        m_errorFlag = true;
+        Label2->setText(TL(396, QStringLiteral("Es sind während des Kopiervorgangs Fehler aufgetreten.")));
+        QPalette pal = Label2->palette();
+        pal.setColor(QPalette::WindowText,
+                     Options().ThemeDarkMode ? ColorFromWin(DarkModeColors().DarkErrorTextColor) : QColor(Qt::red));
+        Label2->setPalette(pal);
+        if (chkPCausschaltenFehler->isChecked())
+            cboComputerBeenden[0]->setCurrentIndex(EndActionCloseProgram);
+    }
+}
+
+void frmKZ::cmdVorgang_Click(int index)
+{
+    switch (index) {
+    case 0:
+        RunState() = RunState() == RunStatePaused ? RunStateRunning : RunStatePaused;
+        break;
+    case 1:
+        RunState() = RunStateStopProfile;
+        RunCancelReason() = 5;
+        break;
+    case 2:
+        RunState() = RunStateCancelledByUser;
+        RunCancelReason() = 6;
+        fraFortschritt[0]->setTitle(TL(406, QStringLiteral("Kopiervorgang wird abgebrochen...")));
+        Label2->setText(TL(407, QStringLiteral("Der Kopiervorgang wurde gestoppt.")));
+        m_cancelled = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void frmKZ::cboComputerBeenden_Click(int index)
+{
+    if (!m_syncing) {
+        m_syncing = true;
+        cboComputerBeenden[1 - index]->setCurrentIndex(cboComputerBeenden[index]->currentIndex());
+        m_syncing = false;
+    }
+    cmdAbbrechen->setEnabled(cboComputerBeenden[0]->currentIndex() != EndActionCloseProgram);
+}
+
+void frmKZ::chkPCausschaltenErzwingen_Click(int index)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    chkPCausschaltenErzwingen[1 - index]->setChecked(chkPCausschaltenErzwingen[index]->isChecked());
+    m_syncing = false;
+}
+
+void frmKZ::CloseForm()
+{
+    m_closingByCode = true;
+    if (isVisible()) {
+        close();
+    } else {
+        QCloseEvent event;
+        closeEvent(&event);
+    }
+    m_closingByCode = false;
+}
+
+void frmKZ::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    const bool byUser = !m_closingByCode;
+    if (byUser && (fraStart->isVisible() || picProgressInfo->isVisible()))
+        m_cancelled = true;
+    if (m_runActive) {
+        // The engine is still working inside this window: stop it and let the
+        // run's end decide what follows.
+        event->ignore();
+        showNormal();
+        RunState() = RunStateCancelledByUser;
+        RunCancelReason() = 6;
+        return;
+    }
+    DeleteTaskbarIconWide();
+    const int action = cboComputerBeenden[0]->currentIndex();
+    if (chkPCausschalten->isChecked() && action != EndActionCloseProgram && !m_cancelled) {
+        if (!ExecuteShutdownAction(action, chkPCausschaltenErzwingen[0]->isChecked())) {
+            LogProtokoll(TL(2433, QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: %1"),
+                            GetWin32ErrorText(-1)),
+                         true);
+        }
+    }
+    TimerVorgang.stop();
+    TrayAnimationActive() = 0;
+    HostWindowMinimized() = 0;
+    m_closed = true;
+    event->accept();
+    Q_EMIT Closed();
+}
+
+int frmKZ::ExitCode() const
+{
+    if (m_nothingToRun)
+        return kExitNoProfileFound;
+    return m_errorFlag ? kExitRunWithErrors : kExitRunWithoutErrors;
+}
+
+void frmKZ::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        HandleResize();
+}
+
+void frmKZ::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    HandleResize();
+}
+
+void frmKZ::HandleResize()
+{
+    if (m_inResize || m_closed)
+        return;
+    m_inResize = true;
+    if (isMinimized()) {
+        HostWindowMinimized() = 1;
+        AddTaskbarIconWide(this, picTaskbar[0], m_sCaption);
+        // Showing a window minimised changes its state before it becomes
+        // visible; hiding waits until that is done.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && !m_closed)
+                hide();
+        });
+    } else {
+        HostWindowMinimized() = 0;
+        setWindowTitle(m_sCaption);
+        if (TaskbarIcon().Window == this)
+            DeleteTaskbarIconWide();
+        // The progress panel follows the window through the layout.
+    }
+    m_inResize = false;
+}
+
+void frmKZ::TrayMouseMessage(int message)
+{
+    if (message == kTrayLeftDoubleClick) {
+        showNormal();
+        show();
+    } else if (message == kTrayRightButtonUp) {
+        raise();
+        activateWindow();
+        cbrMain->popup(QCursor::pos());
+    }
+}
+
+void frmKZ::MenuCommand(int id)
+{
+    if (id == 2) {
+        showNormal();
+        show();
+    } else if (id == 3) {
+        if (m_runActive) {
+            RunState() = RunStateCancelledByUser;
+            RunCancelReason() = 6;
+            m_cancelled = true;
+        } else {
+            // Ending from the tray before anything ran is no reason to shut
+            // the computer down.
+            if (fraStart->isVisible() || !m_activated)
+                m_cancelled = true;
+            CloseForm();
+        }
+    }
+}
+
+void frmKZ::Systray_Start_Icon_Animation()
+{
+    if (Options().ShowAtSystray && Options().AnimateSystrayIcon) {
+        TrayAnimationActive() = 1;
+        TimerVorgang.setInterval(Constants().AnimationIntervalMs);
+        TimerVorgang.start();
+    }
+}
+
+void frmKZ::Systray_Change_ToolTipText(const QString& text)
+{
+    if (Options().ShowAtSystray)
+        SetTaskbarIconTooltipWide(text);
+}
+
+void frmKZ::Systray_Stop_Icon_Animation()
+{
+    TrayAnimationActive() = 0;
+    TimerVorgang.stop();
+    if (Options().ShowAtSystray) {
+        SetTaskbarIconWide(picTaskbar[0]);
+        SetTaskbarIconTooltipWide(GetAppTitle());
+    }
+}
+
+void frmKZ::AnimateTaskbarIcon()
+{
+    if (!TrayAnimationActive())
+        return;
+    m_animationFrame = 1 - m_animationFrame;
+    SetTaskbarIconWide(picTaskbar[m_animationFrame]);
+}
+
+void frmKZ::SetVorgangInfo(int index, const QString& caption)
+{
+    if (index >= 0 && index < 19)
+        lblVorgangInfo[index]->setText(caption);
+}
+
+void frmKZ::SetLabel1(int, const QString&) {}
+
+void frmKZ::SetFortschritt(int index, int value, const QString& text)
+{
+    if (index < 0 || index >= 4)
+        return;
+    pbrFortschritt[index]->SetText(text);
+    pbrFortschritt[index]->SetValue(value);
+}
+
+void frmKZ::SetFortschrittRange(int index, int max, bool showPercentText)
+{
+    if (index < 0 || index >= 4)
+        return;
+    pbrFortschritt[index]->SetMax(max);
+    pbrFortschritt[index]->SetShowPercentText(showPercentText);
+}
+
+void frmKZ::SetVorgangButton(int index, bool enabled, const QString& caption)
+{
+    if (index < 0 || index >= 3)
+        return;
+    cmdVorgang[index]->setEnabled(enabled);
+    if (!caption.isEmpty()) {
+        cmdVorgang[index]->setProperty("Glyph", caption);
+        cmdVorgang[index]->setText(ButtonGlyphText(caption));
+    }
+}
+
+void frmKZ::RefreshVorgangInfo(int index)
+{
+    if (index >= 0 && index < 19)
+        lblVorgangInfo[index]->repaint();
+}
+
+void frmKZ::AddLiveLogRow(const LiveLogRow&) {}
+
+void frmKZ::ProcessEvents() { QCoreApplication::processEvents(); }

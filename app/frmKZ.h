@@ -1,0 +1,167 @@
+#pragma once
+// The command-line run window: the only window of a "-h" run and the run's
+// host for the life of the process. It shows one panel at a time: the start
+// frame ("-s", the user ticks the profiles to run), the progress panel while
+// the copy engine runs, and the end frame ("-e"). While minimised it lives in
+// the notification area. It lets the user pause, stop the current profile or
+// cancel, lowers the process priority on request, performs the after-run
+// action when it closes (unless the run was cancelled) and reports through
+// ExitCode whether the run had errors.
+//
+// The copy engine reaches the controls named below directly: the labels and
+// bars of the progress panel through the RunHost members, and
+// chkAnwendungsprioritaet, chkPause, txtPause, picTaskbar and m_sCaption as
+// members of this window.
+#include "app/CommandLineRun.h"
+#include "app/RunHost.h"
+
+#include <QIcon>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+class ProgressBar;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+
+class frmKZ : public QWidget, public RunHost {
+    Q_OBJECT
+public:
+    frmKZ(const QStringList& profiles, const CommandLineRunOptions& options, QWidget* parent = nullptr);
+    ~frmKZ() override;
+
+    // Loading: icons, run host, caption, options, translation, panels, tray
+    // icon, after-run action from the command line. False when the window
+    // closed at once because there is nothing to run.
+    bool Form_Load();
+    // Shows the window as loading decided (normal or minimised).
+    void ShowForm();
+    // The first activation: without "-s" the run starts at once.
+    void Form_Activate();
+
+    // Runs the profile list (first activation or the start button).
+    void Start_Kopiervorgang_von_KommandoZeile();
+
+    // The process's exit code once the window has closed.
+    int ExitCode() const;
+    bool IsClosed() const { return m_closed; }
+    bool Cancelled() const { return m_cancelled; }
+    bool ErrorFlag() const { return m_errorFlag; }
+    bool RunActive() const { return m_runActive; }
+    const QStringList& ProfileList() const { return m_profiles; }
+
+    // The notification-area menu's commands: 2 restore, 3 end.
+    void MenuCommand(int id);
+    // A mouse message of the tray icon (515 double click, 517 right button).
+    void TrayMouseMessage(int message);
+
+    // RunHost.
+    void SetVorgangInfo(int index, const QString& caption) override;
+    void SetLabel1(int index, const QString& caption) override;
+    void SetFortschritt(int index, int value, const QString& text) override;
+    void SetFortschrittRange(int index, int max, bool showPercentText) override;
+    void SetVorgangButton(int index, bool enabled, const QString& caption) override;
+    void RefreshVorgangInfo(int index) override;
+    void AddLiveLogRow(const LiveLogRow& row) override;
+    void Systray_Start_Icon_Animation() override;
+    void Systray_Change_ToolTipText(const QString& text) override;
+    void Systray_Stop_Icon_Animation() override;
+    void Init_MainWindow() override {}
+    void EnableControls(bool) override {}
+    void Report_LockWindows() override {}
+    void Report_UnlockWindows() override {}
+    void Report_InitInfos() override {}
+    void Report_Sortieren() override {}
+    void Show_Logs(bool, bool) override {}
+    void Send_Service_State(const QString&) override {}
+    void LogWindow_Disable() override {}
+    void LogWindow_Enable() override {}
+    void ProcessEvents() override;
+
+    // The caption the window keeps for itself (the program's title).
+    QString m_sCaption;
+
+    // Progress panel.
+    QFrame* picProgressInfo = nullptr;
+    QGroupBox* fraFortschritt[3] = {};
+    QLabel* lblVorgangInfo[19] = {};
+    ProgressBar* pbrFortschritt[4] = {};
+    QPushButton* cmdVorgang[3] = {};
+    QPushButton* cmdHilfe = nullptr;
+    QCheckBox* chkAnwendungsprioritaet = nullptr;
+    QCheckBox* chkPause = nullptr;
+    QSpinBox* txtPause = nullptr;
+    QCheckBox* chkPCausschalten = nullptr;
+    QComboBox* cboComputerBeenden[2] = {};
+    QCheckBox* chkPCausschaltenErzwingen[2] = {};
+    QCheckBox* chkPCausschaltenFehler = nullptr;
+    // Start frame.
+    QFrame* fraStart = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* ImageLogo = nullptr;
+    QListWidget* lstProfile = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QPushButton* cmdBeendenStart = nullptr;
+    QPushButton* cmdProfilInfo = nullptr;
+    // End frame.
+    QFrame* fraEnd = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* cmdBeenden = nullptr;
+    QPushButton* cmdAbbrechen = nullptr;
+    QPushButton* cmdFehlerinfo = nullptr;
+    QPushButton* cmdLogError = nullptr;
+    // The two pictures of the tray icon's animation, its timer and its menu.
+    QIcon picTaskbar[2];
+    QTimer TimerVorgang;
+    QMenu* cbrMain = nullptr;
+
+    // The Webdings glyph a progress button shows (";" pause, "4" go on,
+    // "8" stop the profile, "<" cancel).
+    static QString ButtonGlyphText(const QString& webdings);
+
+Q_SIGNALS:
+    // The window has finished closing; ExitCode is final.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    void Init_Menu();
+    void Init_Controls();
+    void ShowPanel(QWidget* panel);
+    void ShowEndFrame();
+    void CloseForm();
+    void cmdStart_Click();
+    void cmdVorgang_Click(int index);
+    void cboComputerBeenden_Click(int index);
+    void chkPCausschaltenErzwingen_Click(int index);
+    void AnimateTaskbarIcon();
+    void HandleResize();
+
+    QStringList m_profiles;
+    CommandLineRunOptions m_options;
+    bool m_cancelled = false;
+    bool m_runActive = false;
+    bool m_errorFlag = false;
+    bool m_activated = false;
+    bool m_nothingToRun = false;
+    bool m_closed = false;
+    bool m_closingByCode = false;
+    bool m_inResize = false;
+    bool m_syncing = false;
+    int m_animationFrame = 0;
+    bool m_minimizedAtStart = false;
+};

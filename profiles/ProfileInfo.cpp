@@ -1,0 +1,190 @@
+#include "profiles/ProfileInfo.h"
+#include "app/ErrorHandler.h"
+#include "filesystem/FileOps.h"
+#include "profiles/ProfileFolderOps.h"
+#include "profiles/ProfileList.h"
+#include "settings/AppError.h"
+#include "settings/GlobalWords.h"
+#include "settings/Ini.h"
+#include "settings/Translate.h"
+#include "system/DateTimeFormats.h"
+#include "system/DateValue.h"
+#include "ui/IconFile.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPixmap>
+#include <cmath>
+
+namespace {
+
+const QString kModule = QStringLiteral("modPROFIL");
+const QString kGeneral = QStringLiteral("General");
+const QString kNotesBreak = QStringLiteral("°^");
+
+[[noreturn]] void typeMismatch(const QString& value)
+{
+    throw AppError(AppErr::TypeMismatch, kModule, QStringLiteral("Type mismatch: '%1'").arg(value));
+}
+
+int toInteger(const QString& text)
+{
+    bool ok = false;
+    const int whole = text.trimmed().toInt(&ok);
+    if (ok)
+        return whole;
+    const double number = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number) || std::abs(number) > 2147483647.0)
+        typeMismatch(text);
+    return int(std::lround(number));
+}
+
+double toNumber(const QString& text)
+{
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        typeMismatch(text);
+    return number;
+}
+
+bool toBoolean(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return toNumber(t) != 0;
+}
+
+QString lastStartText(const QString& stored)
+{
+    bool whole = false;
+    const qint64 e10 = stored.trimmed().toLongLong(&whole);
+    if (whole)
+        return e10 == 0 ? QStringLiteral("-") : FormatDateValue(DateValueFromE10(e10), TimeFormats().DateTimeDisplayFormat);
+    const double value = toNumber(stored);
+    return value == 0 ? QStringLiteral("-") : FormatDateValue(value / 1e10, TimeFormats().DateTimeDisplayFormat);
+}
+
+QString copyModeName(int mode)
+{
+    const QStringList& names = GlobalWords().CopyModeNames;
+    return mode >= 0 && mode <= 5 ? names.value(mode) : QString();
+}
+
+// The profile's own icon file, when it holds exactly one 16-pixel image of
+// fewer than 32 bits per pixel.
+bool ownIcon(const QString& iconPath, QIcon& icon)
+{
+    // A picture needs the window system; a process without it shows no icons.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !xExistFile_W(iconPath))
+        return false;
+    IconFile file;
+    if (!file.LoadIconFile(iconPath) || file.ImageCount() != 1)
+        return false;
+    const IconDirEntry& e = file.Entry(0);
+    if (e.Height != 16 || e.BitCount >= 32)
+        return false;
+    const QImage picture = file.IconToPicture(0, QGuiApplication::palette().color(QPalette::Button));
+    if (picture.isNull())
+        return false;
+    icon = QIcon(QPixmap::fromImage(picture));
+    return true;
+}
+
+// The first checked folder of a folder list ("Q" or "Z" + n), scanning up to
+// the first empty entry; empty when none is checked.
+QString firstCheckedFolder(const QString& section, const QString& letter, const SettingsDictionary& dic)
+{
+    for (int n = 0;; ++n) {
+        const QString key = letter + QString::number(n);
+        const QString folder = ProfileGetItemDIC(section, key, QString(), dic);
+        if (folder.isEmpty())
+            return QString();
+        if (toBoolean(ProfileGetItemDIC(section, key + QStringLiteral("Check"), QStringLiteral("0"), dic)))
+            return folder;
+    }
+}
+
+} // namespace
+
+void Profilliste_ShowProfilInfos(ProfileList& list, ProfileListNode* row)
+{
+    int step = 10;
+    QString path;
+    QString value;
+    try {
+        if (!row)
+            return;
+        path = row->Path();
+        SettingsDictionary dic;
+        ProfileLoadDIC(path, dic);
+
+        step = 20;
+        value = ProfileGetItemDIC(kGeneral, QStringLiteral("CopyMode"), QStringLiteral("0"), dic);
+        const QString mode = copyModeName(toInteger(value));
+        row->SetColumnText(2, mode);
+        row->SetCell(QStringLiteral("copymode"), mode);
+
+        step = 30;
+        value = ProfileGetItemDIC(kGeneral, QStringLiteral("LastStart"), QStringLiteral("0"), dic);
+        const QString lastStart = lastStartText(value);
+        row->SetColumnText(3, lastStart);
+        row->SetCell(QStringLiteral("laststart"), lastStart);
+
+        step = 40;
+        value = ProfileGetItemDIC(kGeneral, QStringLiteral("IconFileName"), QString(), dic);
+        const QString iconPath = path.chopped(4) + QStringLiteral(".ico");
+        const QString ownName = iconPath.mid(iconPath.lastIndexOf(u'/') + 1).toLower();
+        QIcon icon;
+        if (value.isEmpty() || value == ownName) {
+            if (ownIcon(iconPath, icon))
+                row->Icon = icon;
+        } else if (list.Images.ProfileIcons.contains(value)) {
+            row->Icon = list.Images.ProfileIcons.value(value);
+        }
+
+        step = 50;
+        QString notes = ProfileGetItemDIC(kGeneral, QStringLiteral("Notes"), QString(), dic);
+        const qsizetype lineEnd = notes.indexOf(kNotesBreak);
+        if (lineEnd >= 0)
+            notes.truncate(lineEnd);
+        row->SetColumnText(4, notes);
+        row->SetCell(QStringLiteral("notes"), notes);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profilliste_ShowProfilInfos"), kModule, step,
+                         AppErrorFromException(e, kModule), {path, value});
+    }
+}
+
+QString Profillist_GetToolTipText(const ProfileListNode* row)
+{
+    int step = 10;
+    QString path;
+    try {
+        if (!row)
+            return QString();
+        QStringList lines;
+        lines << TL(3291, QStringLiteral("Kopiermodus: %1"), row->Cell(QStringLiteral("copymode")).toString());
+        lines << TL(3292, QStringLiteral("Letzter Start: %1"), row->Cell(QStringLiteral("laststart")).toString());
+        step = 20;
+        path = row->Path();
+        SettingsDictionary dic;
+        ProfileLoadDIC(path, dic);
+        step = 30;
+        const QString source = firstCheckedFolder(QStringLiteral("SourceFolder"), QStringLiteral("Q"), dic);
+        if (!source.isEmpty())
+            lines << TL(3646, QStringLiteral("Quelle: %1"), source);
+        step = 40;
+        const QString target = firstCheckedFolder(QStringLiteral("DestFolder"), QStringLiteral("Z"), dic);
+        if (!target.isEmpty())
+            lines << TL(3647, QStringLiteral("Ziel: %1"), target);
+        return lines.join(QStringLiteral("\r\n"));
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profillist_GetToolTipText"), kModule, step,
+                         AppErrorFromException(e, kModule), {path});
+        return QString();
+    }
+}

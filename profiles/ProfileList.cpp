@@ -1,0 +1,202 @@
+#include "profiles/ProfileList.h"
+#include "profiles/ProfileFolderOps.h"
+#include "profiles/ProfileTree.h"
+
+#include <algorithm>
+
+int ProfileListNode::Index() const
+{
+    if (!m_list)
+        return -1;
+    const auto& rows = m_list->rows();
+    const auto it = std::find(rows.begin(), rows.end(), this);
+    return it == rows.end() ? -1 : int(it - rows.begin());
+}
+
+int ProfileListNode::Level() const
+{
+    int level = 0;
+    for (const ProfileListNode* p = m_parent; p; p = p->m_parent)
+        ++level;
+    return level;
+}
+
+ProfileListNode* ProfileListNode::NextSibling() const
+{
+    if (!m_parent)
+        return nullptr;
+    const auto& siblings = m_parent->m_children;
+    for (size_t i = 0; i + 1 < siblings.size(); ++i)
+        if (siblings[i].get() == this)
+            return siblings[i + 1].get();
+    return nullptr;
+}
+
+ProfileListNode* ProfileListNode::LastSibling() const
+{
+    if (!m_parent)
+        return const_cast<ProfileListNode*>(this);
+    return m_parent->m_children.back().get();
+}
+
+bool ProfileListNode::IsWithin(const ProfileListNode* other) const
+{
+    for (const ProfileListNode* p = this; p; p = p->m_parent)
+        if (p == other)
+            return true;
+    return false;
+}
+
+ProfileList::ProfileList() { Reset(QString(), QString()); }
+ProfileList::~ProfileList() = default;
+
+ProfileListNode* ProfileList::Reset(const QString& profileFolder, const QString& rootName)
+{
+    m_root = std::make_unique<ProfileListNode>();
+    m_root->m_list = this;
+    m_root->SetCell(QStringLiteral("fo"), ProfileRowKind::Root);
+    m_root->SetPath(profileFolder);
+    m_root->SetCell(QStringLiteral("name"), rootName);
+    m_root->Text = rootName;
+    m_current = nullptr;
+    changed();
+    return m_root.get();
+}
+
+const std::vector<ProfileListNode*>& ProfileList::rows() const
+{
+    if (!m_rowsValid) {
+        m_rows.clear();
+        std::vector<ProfileListNode*> stack{m_root.get()};
+        while (!stack.empty()) {
+            ProfileListNode* n = stack.back();
+            stack.pop_back();
+            m_rows.push_back(n);
+            for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
+                stack.push_back(it->get());
+        }
+        m_rowsValid = true;
+    }
+    return m_rows;
+}
+
+ProfileListNode* ProfileList::Row(int index) const
+{
+    const auto& r = rows();
+    return index >= 0 && index < int(r.size()) ? r[size_t(index)] : nullptr;
+}
+
+int ProfileList::SelectedCount() const
+{
+    const auto& r = rows();
+    return int(std::count_if(r.begin(), r.end(), [](const ProfileListNode* n) { return n->Selected; }));
+}
+
+int ProfileList::FirstSelectedIndex() const
+{
+    const auto& r = rows();
+    for (size_t i = 0; i < r.size(); ++i)
+        if (r[i]->Selected)
+            return int(i);
+    return -1;
+}
+
+void ProfileList::ClearSelection()
+{
+    for (ProfileListNode* n : rows())
+        n->Selected = false;
+}
+
+void ProfileList::Select(ProfileListNode* row)
+{
+    ClearSelection();
+    if (row)
+        row->Selected = true;
+    m_current = row;
+}
+
+ProfileListNode* ProfileList::AddChild(ProfileListNode* parent)
+{
+    auto node = std::make_unique<ProfileListNode>();
+    node->m_list = this;
+    node->m_parent = parent;
+    ProfileListNode* raw = node.get();
+    parent->m_children.push_back(std::move(node));
+    changed();
+    return raw;
+}
+
+void ProfileList::RemoveRow(int index)
+{
+    ProfileListNode* row = Row(index);
+    if (!row || !row->m_parent)
+        return;
+    if (m_current && m_current->IsWithin(row))
+        m_current = nullptr;
+    auto& siblings = row->m_parent->m_children;
+    siblings.erase(std::find_if(siblings.begin(), siblings.end(), [row](const auto& p) { return p.get() == row; }));
+    changed();
+}
+
+bool ProfileList::MoveRow(ProfileListNode* row, ProfileListNode* newParent)
+{
+    if (!row || !newParent || !row->m_parent || newParent->IsWithin(row))
+        return false;
+    auto& siblings = row->m_parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [row](const auto& p) { return p.get() == row; });
+    std::unique_ptr<ProfileListNode> owned = std::move(*it);
+    siblings.erase(it);
+    row->m_parent = newParent;
+    newParent->m_children.push_back(std::move(owned));
+    changed();
+    return true;
+}
+
+void ProfileList::ResumeDrawing()
+{
+    if (m_suspended > 0 && --m_suspended == 0 && Hooks.Redraw)
+        Hooks.Redraw();
+}
+
+namespace {
+
+bool lessByName(const ProfileFolderEntry& a, const ProfileFolderEntry& b)
+{
+    const int c = a.Name.compare(b.Name, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.Name < b.Name;
+}
+
+void fillFolder(ProfileList& list, ProfileListNode* parent)
+{
+    QList<ProfileFolderEntry> entries;
+    ListProfileFolder(parent->Path(), entries);
+    std::sort(entries.begin(), entries.end(), lessByName);
+    for (const ProfileFolderEntry& e : entries) {
+        if (!e.IsFolder)
+            continue;
+        ProfileListNode* row = list.AddChild(parent);
+        SetFolderRowCells(list, row, parent->Path() + e.Name + u'/', e.Name);
+        fillFolder(list, row);
+    }
+    for (const ProfileFolderEntry& e : entries) {
+        if (e.IsFolder || e.IsLink || !e.Name.endsWith(QLatin1String(".v4p"), Qt::CaseInsensitive))
+            continue;
+        ProfileListNode* row = list.AddChild(parent);
+        const QString name = e.Name.chopped(4);
+        row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
+        row->SetPath(parent->Path() + e.Name);
+        row->SetCell(QStringLiteral("name"), name);
+        row->Text = name;
+    }
+}
+
+} // namespace
+
+void Profilliste_FillFromFolder(ProfileList& list, const QString& profileFolder, const QString& rootName)
+{
+    QString base = profileFolder;
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    ProfileListDrawingPause pause(list);
+    fillFolder(list, list.Reset(base, rootName));
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The rows of the main window's profile list, kept headless: one root row for
+// the profile folder, one row per sub-folder and one per profile file, in the
+// tree order the list shows. The list window draws these rows; every
+// operation that changes the profile folder tree changes them here in the
+// same call, so a row's "pfad" always names its folder or file on disk.
+//
+// Cells are addressed by name. "fo" is the kind of row (0 root, 1 folder,
+// 2 profile), "aktion" is 1 on folder rows, "pfad" the row's full native
+// path (a folder's ending in "/", a profile's in its ".v4p" file name) in
+// the letter case found on disk, "name" the shown name (a profile's without
+// ".v4p"). "copymode", "laststart" and "notes" hold the profile information.
+//
+// Row indexes count the rows in tree order, the root row being 0; they
+// change when rows are added, removed or moved.
+#include <QColor>
+#include <QHash>
+#include <QIcon>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ProfileList;
+class QWidget;
+
+namespace ProfileRowKind {
+constexpr int Root = 0;
+constexpr int Folder = 1;
+constexpr int Profile = 2;
+} // namespace ProfileRowKind
+
+class ProfileListNode {
+public:
+    // Named cells; a cell never set reads as an invalid value.
+    QVariant Cell(const QString& name) const { return m_cells.value(name); }
+    void SetCell(const QString& name, const QVariant& value) { m_cells.insert(name, value); }
+
+    int Kind() const { return m_cells.value(QStringLiteral("fo")).toInt(); }
+    QString Path() const { return m_cells.value(QStringLiteral("pfad")).toString(); }
+    QString Name() const { return m_cells.value(QStringLiteral("name")).toString(); }
+    void SetPath(const QString& path) { SetCell(QStringLiteral("pfad"), path); }
+
+    int Index() const;
+    int Level() const;
+    ProfileListNode* Parent() const { return m_parent; }
+    int ChildCount() const { return int(m_children.size()); }
+    ProfileListNode* Child(int i) const { return m_children[size_t(i)].get(); }
+    ProfileListNode* FirstChild() const { return m_children.empty() ? nullptr : m_children.front().get(); }
+    ProfileListNode* NextSibling() const;
+    ProfileListNode* LastSibling() const;
+    // True when this row is the other row or lies below it.
+    bool IsWithin(const ProfileListNode* other) const;
+
+    // The shown text and the grid columns 2 to 4 (copy mode, last start,
+    // notes); column 1 is the shown text.
+    QString Text;
+    QString ColumnText(int column) const { return m_columns.value(column); }
+    void SetColumnText(int column, const QString& text) { m_columns.insert(column, text); }
+
+    QIcon Icon;
+    QColor ForeColor; // invalid: the list's own text colour
+    bool Bold = false;
+    bool Selected = false;
+    bool Checked = false;
+    bool Expanded = false;
+
+private:
+    friend class ProfileList;
+    ProfileList* m_list = nullptr;
+    ProfileListNode* m_parent = nullptr;
+    std::vector<std::unique_ptr<ProfileListNode>> m_children;
+    QHash<QString, QVariant> m_cells;
+    QHash<int, QString> m_columns;
+};
+
+// The image lists the rows take their icons from: the folder icons by the
+// key of [ProfileList] "FolderIcon", the built-in profile icons by the key a
+// profile names in "IconFileName". The main window fills them.
+struct ProfileListImages {
+    QHash<QString, QIcon> FolderIcons;
+    QHash<QString, QIcon> ProfileIcons;
+};
+
+// What the main window does when the rows change in a way it must follow.
+struct ProfileListHooks {
+    // Sets the enabled state of the profile commands for the selection.
+    std::function<void()> InitMenuToolbar;
+    // Builds the whole list again from the profile folder on disk.
+    std::function<void()> InitProfilliste;
+    // Called when drawing resumes after rows changed.
+    std::function<void()> Redraw;
+};
+
+class ProfileList {
+public:
+    ProfileList();
+    ~ProfileList();
+    ProfileList(const ProfileList&) = delete;
+    ProfileList& operator=(const ProfileList&) = delete;
+
+    // Drops every row and makes a new root row for the profile folder.
+    ProfileListNode* Reset(const QString& profileFolder, const QString& rootName);
+    ProfileListNode* Root() const { return m_root.get(); }
+
+    int Count() const { return int(rows().size()); }
+    // The row at an index, null outside the list.
+    ProfileListNode* Row(int index) const;
+
+    int SelectedCount() const;
+    // -1 when no row is selected.
+    int FirstSelectedIndex() const;
+    ProfileListNode* FirstSelected() const { return Row(FirstSelectedIndex()); }
+    // Makes the row the only selected one and the current row.
+    void Select(ProfileListNode* row);
+    void ClearSelection();
+
+    // The current row's index, -1 for none.
+    int ListIndex() const { return m_current ? m_current->Index() : -1; }
+    void SetListIndex(int index) { m_current = Row(index); }
+
+    // A new last child of the parent.
+    ProfileListNode* AddChild(ProfileListNode* parent);
+    // Removes the row and its branch; the root row stays.
+    void RemoveRow(int index);
+    // Makes the row the last child of the new parent, its branch with it. A
+    // row cannot go below itself or take the root row's place.
+    bool MoveRow(ProfileListNode* row, ProfileListNode* newParent);
+
+    void SuspendDrawing() { ++m_suspended; }
+    void ResumeDrawing();
+    bool DrawingSuspended() const { return m_suspended > 0; }
+
+    ProfileListImages Images;
+    ProfileListHooks Hooks;
+    QWidget* Owner = nullptr; // the window that owns the list's boxes
+
+private:
+    friend class ProfileListNode;
+    const std::vector<ProfileListNode*>& rows() const;
+    void changed() { m_rowsValid = false; }
+
+    std::unique_ptr<ProfileListNode> m_root;
+    ProfileListNode* m_current = nullptr;
+    int m_suspended = 0;
+    mutable std::vector<ProfileListNode*> m_rows;
+    mutable bool m_rowsValid = false;
+};
+
+// Suspends the list's drawing for one scope.
+class ProfileListDrawingPause {
+public:
+    explicit ProfileListDrawingPause(ProfileList& list) : m_list(list) { m_list.SuspendDrawing(); }
+    ~ProfileListDrawingPause() { m_list.ResumeDrawing(); }
+    ProfileListDrawingPause(const ProfileListDrawingPause&) = delete;
+    ProfileListDrawingPause& operator=(const ProfileListDrawingPause&) = delete;
+
+private:
+    ProfileList& m_list;
+};
+
+// Fills the list from the profile folder on disk: the root row, then each
+// folder's sub-folders and profile files (".v4p" in any letter case), each
+// group sorted by name without regard to case, sub-folders before profiles.
+// Entries that are symbolic links are left out, so the walk cannot go
+// round and every row names a real folder or file. Checked and expanded states are the list's defaults.
+void Profilliste_FillFromFolder(ProfileList& list, const QString& profileFolder, const QString& rootName);

@@ -1,0 +1,264 @@
+#include "profiles/ProfileTree.h"
+#include "app/ErrorHandler.h"
+#include "app/ProgramPaths.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/Folders.h"
+#include "filesystem/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "filesystem/SystemError.h"
+#include "profiles/ProfileFolderOps.h"
+#include "profiles/ProfileList.h"
+#include "profiles/ProfileMove.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "ui/InputBoxW.h"
+#include "ui/MsgBoxW.h"
+
+#include <cerrno>
+
+namespace {
+
+const QString kModule = QStringLiteral("modPROFIL");
+const QString kBreak2 = QStringLiteral("\r\n\r\n");
+const QRgb kDarkFolderText = 0x979797;
+
+int warn(ProfileList& list, const QString& text, const QString& title = QString())
+{
+    return MsgBoxW(text, MsgBoxStyle::Exclamation, title, QString(), 0, false, 0, list.Owner);
+}
+
+bool askYesNo(ProfileList& list, const QString& text, const QString& title)
+{
+    return MsgBoxW(text, MsgBoxStyle::YesNo | MsgBoxStyle::Question, title, QString(), 0, false, 0, list.Owner)
+           == MsgBoxResult::Yes;
+}
+
+QString askFolderName(ProfileList& list, const QString& title, const QString& defaultText)
+{
+    return InputBoxWide(list.Owner, TL(286, QStringLiteral("Ordnername:")), title, defaultText, true, true, false,
+                        false, 0, false, false);
+}
+
+void initMenuToolbar(ProfileList& list)
+{
+    if (list.Hooks.InitMenuToolbar)
+        list.Hooks.InitMenuToolbar();
+}
+
+// The rows go on without the deleted folder's row; its parent is selected.
+void removeFolderRow(ProfileList& list, ProfileListNode* row)
+{
+    ProfileListNode* parent = row->Parent();
+    list.RemoveRow(row->Index());
+    list.Select(parent);
+    initMenuToolbar(list);
+}
+
+QString withoutSlash(const QString& path) { return WithoutTrailingSlash(path); }
+
+bool isDriveForm(const QString& path) { return path.size() >= 2 && path[1] == u':'; }
+
+} // namespace
+
+bool Check_Ordner_Pfad(const QString& aIn, const QString& bIn)
+{
+    try {
+        QString a = aIn;
+        QString b = bIn;
+        xRemoveBackslash(a);
+        xRemoveBackslash(b);
+        if (a == b)
+            return true;
+        // A bare drive of another system ("C:x" after its separator went).
+        if (isDriveForm(a) && isDriveForm(b) && a.left(3) == b.left(3) && (a.size() == 3 || b.size() == 3))
+            return true;
+        if (b.startsWith(a) && b.size() > a.size() && b[a.size()] == u'/')
+            return true;
+        if (a.startsWith(b) && a.size() > b.size() && a[b.size()] == u'/')
+            return true;
+        return false;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Check_Ordner_Pfad"), QStringLiteral("modProfil"), 10,
+                         AppErrorFromException(e, kModule), {aIn, bIn});
+        return false;
+    }
+}
+
+void SetFolderRowCells(ProfileList& list, ProfileListNode* row, const QString& path, const QString& name)
+{
+    row->SetCell(QStringLiteral("fo"), ProfileRowKind::Folder);
+    row->SetCell(QStringLiteral("aktion"), 1);
+    row->SetPath(path);
+    row->SetCell(QStringLiteral("name"), name);
+    row->Text = name;
+    QString iconKey = Options().FolderIcon;
+    if (!iconKey.startsWith(u'k'))
+        iconKey = QStringLiteral("k21");
+    row->Icon = list.Images.FolderIcons.value(iconKey);
+    row->Bold = false;
+    row->ForeColor = Options().ThemeDarkMode ? QColor(kDarkFolderText) : QColor();
+}
+
+void Profilliste_OrdnerNeuAnlegen(ProfileList& list)
+{
+    int step = 10;
+    QString answer;
+    try {
+        ProfileListNode* selected = list.FirstSelected();
+        if (!selected)
+            return;
+        step = 20;
+        ProfileListNode* target = selected;
+        if (selected->Kind() == ProfileRowKind::Profile)
+            target = selected->Parent();
+        const QString title = TL(1717, QStringLiteral("Unterordner in '%1' erstellen"), target->Name());
+        step = 30;
+        for (;;) {
+            answer = askFolderName(list, title, answer);
+            if (answer.isEmpty())
+                return;
+            if (!NameTakenInFolder(target->Path(), answer, true) && !xExistFolder_W(target->Path() + answer))
+                break;
+            warn(list, TL(288, QStringLiteral("Der Ordner '%1' ist bereits vorhanden!"), answer));
+        }
+        step = 40;
+        const QString path = target->Path() + answer;
+        if (!xCreateDirectory_W(path)) {
+            warn(list, TL(289, QStringLiteral("Der Ordner konnte nicht erstellt werden:")) + kBreak2
+                           + GetWin32ErrorText(GetLastSystemError()));
+            return;
+        }
+        step = 50;
+        {
+            ProfileListDrawingPause pause(list);
+            ProfileListNode* row = list.AddChild(target);
+            SetFolderRowCells(list, row, path + u'/', answer);
+            list.Select(row);
+        }
+        initMenuToolbar(list);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profilliste_OrdnerNeuAnlegen"), kModule, step,
+                         AppErrorFromException(e, kModule), {answer});
+    }
+}
+
+void Profilliste_OrdnerLöschen(ProfileList& list)
+{
+    int step = 10;
+    try {
+        ProfileListNode* row = list.FirstSelected();
+        if (!row || row->Index() == 0 || row->Kind() != ProfileRowKind::Folder)
+            return;
+        const QString title = TL(1718, QStringLiteral("Profil-Ordner löschen"));
+        const QString path = row->Path();
+        step = 20;
+        if (xDirEmpty_W(path)) {
+            if (!Options().DeleteProfilNoConfirm
+                && !askYesNo(list, TL(292, QStringLiteral("Soll der Ordner '%1' gelöscht werden?"), row->Name()),
+                             title))
+                return;
+            step = 30;
+            if (RemoveDirectoryForce_W(withoutSlash(path))) {
+                removeFolderRow(list, row);
+            } else {
+                warn(list, TL(293, QStringLiteral("Der Ordner '%1' konnte nicht gelöscht werden!"), path) + kBreak2
+                               + GetWin32ErrorText(GetLastSystemError()));
+            }
+            return;
+        }
+        step = 40;
+        if (!askYesNo(list,
+                      TL(290, QStringLiteral("Der Ordner '%1' ist nicht leer!"), row->Name()) + kBreak2
+                          + TL(294, QStringLiteral("Soll der Ordner mit seinem gesamten Inhalt gelöscht werden?")),
+                      title))
+            return;
+        step = 50;
+        QString errorText;
+        if (xDeleteFolder_W(withoutSlash(path), errorText, false, true)) {
+            removeFolderRow(list, row);
+            return;
+        }
+        step = 60;
+        warn(list, TL(291, QStringLiteral("Beim Löschen des Ordners '%1' trat ein Fehler auf!"), path));
+        // Part of the content may be gone already: show what is left.
+        if (list.Hooks.InitProfilliste)
+            list.Hooks.InitProfilliste();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profilliste_OrdnerLöschen"), kModule, step,
+                         AppErrorFromException(e, kModule));
+    }
+}
+
+void Profilliste_OrdnerUmbenennen(ProfileList& list)
+{
+    int step = 10;
+    QString answer;
+    try {
+        ProfileListNode* row = list.FirstSelected();
+        if (!row || row->Index() == 0 || row->Kind() != ProfileRowKind::Folder)
+            return;
+        step = 20;
+        answer = askFolderName(list, TL(69, QStringLiteral("Ordner umbenennen")), row->Name());
+        if (answer.isEmpty())
+            return;
+        if (answer == row->Name()) {
+            MsgBoxW(TL(295, QStringLiteral("Der Ordner '%1' existiert bereits!"), answer), MsgBoxStyle::Information,
+                    QString(), QString(), 0, false, 0, list.Owner);
+            return;
+        }
+        step = 30;
+        const QString oldPath = row->Path();
+        const QString parent = ParentFolderOf(oldPath);
+        const QString newPath = parent + answer;
+        // Another folder of that name in any letter case would make the
+        // references into both the same; the folder itself may change case.
+        QString error;
+        if (NameTakenInFolder(parent, answer, true, withoutSlash(oldPath).mid(parent.size())))
+            error = ErrnoText(EEXIST);
+        else
+            error = xMoveFileNoReplace_W(withoutSlash(oldPath), newPath);
+        if (!error.isEmpty()) {
+            warn(list, TL(296, QStringLiteral("Der Ordner '%1' konnte nicht in '%2' umbenannt werden: %3"), row->Name(),
+                          answer, error));
+            return;
+        }
+        step = 40;
+        const QString newKey = newPath + u'/';
+        Profilliste_NodekeysUmbenennenR(row, newKey);
+        ProfileListDrawingPause pause(list);
+        row->SetPath(newKey);
+        row->SetCell(QStringLiteral("name"), answer);
+        row->Text = answer;
+        list.Select(row);
+        step = 50;
+        CheckVerkettungForProfilnames(list, oldPath, newKey, true, Paths().ProfileFolder);
+        step = 60;
+        CheckTasksForProfilnames(oldPath, newKey, true, Paths().ProfileFolder);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profilliste_OrdnerUmbenennen"), kModule, step,
+                         AppErrorFromException(e, kModule), {answer});
+    }
+}
+
+QString Profilliste_GetFullpathOfNode(const ProfileList& list, int index)
+{
+    try {
+        const ProfileListNode* row = list.Row(index);
+        if (!row)
+            return QString();
+        QString path = row->Name();
+        for (const ProfileListNode* p = row->Parent(); p && p->Level() > 0; p = p->Parent())
+            path = p->Name() + u'\\' + path;
+        return path;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profilliste_GetFullpathOfNode"), kModule, 10,
+                         AppErrorFromException(e, kModule), {index});
+        return QString();
+    }
+}
+
+// A profile is created, deleted and renamed by the profile editor and the
+// list pane; these entries are kept for their callers and do nothing.
+void Profil_Neu(ProfileList&, bool) {}
+void Profil_Löschen(ProfileList&) {}
+void Profil_Umbenennen(ProfileList&) {}

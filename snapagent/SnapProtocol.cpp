@@ -1,0 +1,75 @@
+#include "snapagent/SnapProtocol.h"
+
+#include "app/ProgramPaths.h"
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QtEndian>
+
+QString SnapSocketPath()
+{
+    QString folder = Paths().TempFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral("VSSPipe");
+}
+
+QByteArray SnapStartRequest(const QString& path)
+{
+    return QByteArrayLiteral("start drive ") + path.toUtf8() + '\0';
+}
+
+QByteArray SnapReleaseRequest() { return QByteArray("freevss\0\0", 9); }
+
+SnapStartReply ParseSnapStartReply(const QByteArray& reply)
+{
+    SnapStartReply r;
+    if (reply.size() < 4)
+        return r;
+    r.Received = true;
+    r.Result = qFromLittleEndian<qint32>(reply.constData());
+    const QByteArray text = reply.mid(4);
+    r.Text = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData()), text.size() / 2).trimmed();
+    return r;
+}
+
+QByteArray SnapRoundTrip(const QString& socketPath, const QByteArray& request, int timeoutMs, QString* errorText)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs)) {
+        *errorText = socket.errorString();
+        return {};
+    }
+    socket.write(request);
+    if (!socket.waitForBytesWritten(timeoutMs)) {
+        *errorText = socket.errorString();
+        return {};
+    }
+    QByteArray reply;
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() == QLocalSocket::ConnectedState) {
+        const int left = timeoutMs - int(timer.elapsed());
+        if (left <= 0) {
+            *errorText = QStringLiteral("the snapshot helper did not answer in time");
+            return {};
+        }
+        socket.waitForReadyRead(left);
+        reply += socket.readAll();
+    }
+    reply += socket.readAll();
+    return reply;
+}
+
+QString SnapshotPathOf(const QString& path, const QString& volumeRoot, const QString& snapshotRoot)
+{
+    QString root = volumeRoot;
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    if (path == volumeRoot || path + u'/' == root)
+        return snapshotRoot;
+    if (!path.startsWith(root))
+        return {};
+    return (snapshotRoot.endsWith(u'/') ? snapshotRoot : snapshotRoot + u'/') + path.mid(root.size());
+}

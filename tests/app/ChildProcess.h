@@ -1,0 +1,72 @@
+#pragma once
+// Runs a program as a child of the test and collects what it wrote and how
+// it ended: the program itself (DORADER_PROGRAM) or this test program again
+// with one test selected, which then plays the other process of the test.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace child_process {
+
+struct Result {
+    bool Finished = false; // ended on its own within the time
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// The environment for a child: the test's own, on the offscreen platform,
+// with the given variables set.
+inline QProcessEnvironment Environment(const QList<QPair<QString, QString>>& variables = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& v : variables)
+        env.insert(v.first, v.second);
+    return env;
+}
+
+// Starts the program and waits for its end; while waiting, the test's own
+// events run (so a window of the test can answer the child), and whileRunning
+// is called now and then.
+inline Result Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                  int timeoutMs = 60000, const std::function<void()>& whileRunning = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, arguments);
+    Result r;
+    if (!p.waitForStarted(30000))
+        return r;
+    p.closeWriteChannel();
+    int waited = 0;
+    while (p.state() != QProcess::NotRunning && waited < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (whileRunning)
+            whileRunning();
+        p.waitForFinished(20);
+        waited += 40;
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(10000);
+    } else {
+        r.Finished = p.exitStatus() == QProcess::NormalExit;
+        r.ExitCode = p.exitCode();
+    }
+    r.Out = QString::fromUtf8(p.readAllStandardOutput());
+    r.Err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// This test program again, running only the named test.
+inline Result RunSelf(const QString& test, const QProcessEnvironment& env, int timeoutMs = 60000)
+{
+    return Run(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test}, env, timeoutMs);
+}
+
+} // namespace child_process

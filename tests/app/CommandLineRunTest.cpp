@@ -1,0 +1,457 @@
+#include "app/CommandLineRun.h"
+#include "app/AppTitle.h"
+#include "app/ErrorHandler.h"
+#include "app/HostWindowState.h"
+#include "app/ProgramPaths.h"
+#include "app/frmKZ.h"
+#include "app/frmKZProfilInfos.h"
+#include "controls/ProgressBar.h"
+#include "copyrun/RunState.h"
+#include "platform/CommandRunner.h"
+#include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
+#include "system/Systray.h"
+
+#include "ModalDriver.h"
+#include "Screenshot.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using testing_support::SaveScreenshot;
+using testing_support::WhenModal;
+
+namespace {
+
+class RecordingTray : public TrayShell {
+public:
+    explicit RecordingTray(QStringList* log) : log_(log) {}
+    void Notify(Message message, const TaskbarIconData& data) override
+    {
+        *log_ << (message == Message::Add ? QStringLiteral("add:") : message == Message::Delete ? QStringLiteral("delete:") : QStringLiteral("modify:")) + data.Tip;
+    }
+
+private:
+    QStringList* log_;
+};
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(5);
+    return done();
+}
+
+QString MakeProfile(const QString& relative, const QString& notes = {})
+{
+    const QString path = Paths().ProfileFolder + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("Notes"),
+                              notes.isEmpty() ? QStringLiteral(" ") : notes, path);
+    return path;
+}
+
+void NoDialog(const QString&, const AppError&) {}
+
+class CommandLineRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetSystemCommandRunner(&commands);
+        SetTrayShell(std::make_unique<RecordingTray>(&tray));
+        SetErrorPresenter(&NoDialog);
+        RunState() = RunStateRunning;
+        SetCopyRunEngine([this](const QStringList& profiles, bool withoutChaining) -> long {
+            ran = profiles;
+            chainingOff = withoutChaining;
+            ++runs;
+            if (during)
+                during();
+            return errors;
+        });
+        daten = MakeProfile(QStringLiteral("Daten.v4p"));
+        sub = MakeProfile(QStringLiteral("Sub/Bilder.V4P"));
+    }
+    void TearDown() override
+    {
+        SetCopyRunEngine({});
+        SetSystemCommandRunner(nullptr);
+        SetTrayShell(nullptr);
+        SetErrorPresenter(nullptr);
+        RunState() = RunStateRunning;
+    }
+
+    // Opens the window as the "-h" mode does and lets its first activation run.
+    std::unique_ptr<frmKZ> Open(const CommandLineRunOptions& options, QStringList profiles = {})
+    {
+        if (profiles.isEmpty())
+            profiles = {daten, sub};
+        auto w = std::make_unique<frmKZ>(profiles, options);
+        if (w->Form_Load())
+            w->ShowForm();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    RecordingCommandRunner commands;
+    QStringList tray;
+    QStringList ran;
+    bool chainingOff = false;
+    int runs = 0;
+    long errors = 0;
+    std::function<void()> during;
+    QString daten, sub;
+};
+
+} // namespace
+
+TEST(CommandLineRunNames, StartFrameAndInformationNamesOfProfiles)
+{
+    const QString folder = QStringLiteral("/data/profile/");
+    const struct {
+        const char* path;
+        const char* display;
+        const char* info;
+    } cases[] = {
+        {"/data/profile/Daten.v4p", "Daten", "Daten"},
+        {"/data/profile/Sub/Bilder.V4P", "Sub/Bilder", "Bilder"},
+        {"/data/profile/a.v4p.v4p", "a.v4p", "a.v4p"},     // only the final extension goes
+        {"/data/profile/backup.v4p.old", "backup.v4p.old", "backup.v4p.old"},
+        {"/data/Profile/Daten.v4p", "/data/Profile/Daten", "Daten"}, // another folder, by letter case
+        {"/elsewhere/x.v4p", "/elsewhere/x", "x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KZProfileDisplayName(QString::fromUtf8(c.path), folder), QString::fromUtf8(c.display)) << c.path;
+        EXPECT_EQ(KZProfileInfoName(QString::fromUtf8(c.path)), QString::fromUtf8(c.info)) << c.path;
+    }
+}
+
+TEST(CommandLineRunNames, InformationTextListsNotesOrADash)
+{
+    const QString withNotes = MakeProfile(QStringLiteral("Info/Mit.v4p"), QStringLiteral("  Zeile 1°^Zeile 2°^Zeile 3 "));
+    const QString without = MakeProfile(QStringLiteral("Info/Ohne.v4p"));
+    const QString missing = Paths().ProfileFolder + QStringLiteral("Info/Fehlt.v4p");
+    EXPECT_EQ(KZProfileInfoText({withNotes, without, missing}),
+              QStringLiteral("PROFIL: Mit\nInfos: \nZeile 1\nZeile 2\nZeile 3\n\n"
+                             "PROFIL: Ohne\nInfos: -\n\n"
+                             "PROFIL: Fehlt\nInfos: -\n\n"));
+}
+
+TEST_F(CommandLineRun, RunsAtOnceAndClosesWithTheExitCodeOfTheErrors)
+{
+    for (long errorCount : {0L, 3L}) {
+        errors = errorCount;
+        runs = 0;
+        CommandLineRunOptions options;
+        options.NoProfileChaining = true;
+        auto w = Open(options);
+        ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(ran, (QStringList{daten, sub}));
+        EXPECT_TRUE(chainingOff);
+        EXPECT_EQ(w->ExitCode(), errorCount ? kExitRunWithErrors : kExitRunWithoutErrors);
+        EXPECT_TRUE(commands.Calls.isEmpty());
+    }
+}
+
+TEST_F(CommandLineRun, TheEntryPointReturnsTheExitCode)
+{
+    errors = 2;
+    EXPECT_EQ(RunCommandLineMode({daten}, CommandLineRunOptions()), kExitRunWithErrors);
+    errors = 0;
+    EXPECT_EQ(RunCommandLineMode({daten}, CommandLineRunOptions()), kExitRunWithoutErrors);
+    EXPECT_EQ(RunHostForm(), nullptr);
+}
+
+TEST_F(CommandLineRun, NothingToRunEndsWithItsOwnCodeAndNoAfterRunAction)
+{
+    CommandLineRunOptions options;
+    options.CommandLineEndAction = 0;
+    testing::internal::CaptureStderr();
+    const int code = RunCommandLineMode({}, options);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, kExitNoProfileFound);
+    EXPECT_NE(QString::fromStdString(err).indexOf(NoProfileFoundText()), -1);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(commands.Calls.isEmpty());
+}
+
+TEST_F(CommandLineRun, AnUnexpectedFailureDuringTheRunCountsAsAnError)
+{
+    SetCopyRunEngine([](const QStringList&, bool) -> long {
+        throw AppError(AppErr::InvalidCall, QStringLiteral("engine"), QStringLiteral("kaputt"));
+    });
+    EXPECT_EQ(RunCommandLineMode({daten}, CommandLineRunOptions()), kExitRunWithErrors);
+
+    // A failure the engine handed to the error handler itself, while it still
+    // reported no error.
+    SetCopyRunEngine([](const QStringList&, bool) -> long {
+        Fehlerbehandlung(QStringLiteral("Walk"), QStringLiteral("modVorgang"), 10,
+                         AppError(AppErr::Overflow, QStringLiteral("walk"), QStringLiteral("Überlauf")));
+        return 0;
+    });
+    EXPECT_EQ(RunCommandLineMode({daten}, CommandLineRunOptions()), kExitRunWithErrors);
+}
+
+TEST_F(CommandLineRun, WithoutEngineNothingRunsAndTheRunIsNoSuccess)
+{
+    SetCopyRunEngine({});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommandLineMode({daten, sub}, CommandLineRunOptions()), kExitRunWithErrors);
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+}
+
+TEST_F(CommandLineRun, StartFrameRunsOnlyTheTickedProfiles)
+{
+    CommandLineRunOptions options;
+    options.ShowStartFrame = true;
+    auto w = Open(options);
+    ASSERT_TRUE(w->fraStart->isVisible());
+    ASSERT_EQ(w->lstProfile->count(), 2);
+    EXPECT_EQ(w->lstProfile->item(0)->text(), QStringLiteral("Daten"));
+    EXPECT_EQ(w->lstProfile->item(1)->text(), QStringLiteral("Sub/Bilder"));
+    SaveScreenshot(w.get(), QStringLiteral("frmKZ_start_frame"));
+
+    // Nothing ticked: the start button does nothing.
+    for (int i = 0; i < 2; ++i)
+        w->lstProfile->item(i)->setCheckState(Qt::Unchecked);
+    w->cmdStart->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(w->IsClosed());
+
+    w->lstProfile->item(1)->setCheckState(Qt::Checked);
+    w->cmdStart->click();
+    ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+    EXPECT_EQ(ran, QStringList{sub});
+}
+
+TEST_F(CommandLineRun, ClosingTheStartFrameRunsNothingAndSkipsTheAfterRunAction)
+{
+    CommandLineRunOptions options;
+    options.ShowStartFrame = true;
+    options.CommandLineEndAction = 0;
+    auto w = Open(options);
+    w->close();
+    EXPECT_TRUE(w->IsClosed());
+    EXPECT_TRUE(w->Cancelled());
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(w->ExitCode(), kExitRunWithoutErrors);
+    EXPECT_TRUE(commands.Calls.isEmpty());
+}
+
+TEST_F(CommandLineRun, ProfileInformationShowsEveryProfile)
+{
+    CommandLineRunOptions options;
+    options.ShowStartFrame = true;
+    auto w = Open(options);
+    QString shown;
+    for (int round = 0; round < 2; ++round) {
+        WhenModal<frmKZProfilInfos>([&](frmKZProfilInfos* info) {
+            shown = info->txtInfo->toPlainText();
+            SaveScreenshot(info, QStringLiteral("frmKZProfilInfos"));
+            QTest::keyClick(info, Qt::Key_Escape);
+        });
+        w->cmdProfilInfo->click();
+        EXPECT_EQ(shown, QStringLiteral("PROFIL: Daten\nInfos: -\n\nPROFIL: Bilder\nInfos: -\n\n"));
+    }
+    w->close();
+}
+
+TEST_F(CommandLineRun, EndFrameKeepsTheCommandLineActionUntilTheUserChooses)
+{
+    struct Case {
+        int endAction;     // 255: none on the command line
+        bool pressOk;      // cmdBeenden, else cmdAbbrechen
+        int chooseInEnd;   // -1: leave the list as it is
+        const char* expectedCommand;
+    } cases[] = {
+        {4, true, -1, "systemctl suspend"},
+        {4, false, -1, ""},
+        {255, true, 2, ""}, // the action box is not ticked: choosing an entry does nothing
+    };
+    for (const Case& c : cases) {
+        commands.Calls.clear();
+        CommandLineRunOptions options;
+        options.ShowEndFrame = true;
+        options.CommandLineEndAction = c.endAction;
+        auto w = Open(options);
+        ASSERT_TRUE(WaitUntil([&] { return w->fraEnd->isVisible(); }));
+        const int shown = c.endAction == 255 ? 6 : c.endAction;
+        EXPECT_EQ(w->cboComputerBeenden[1]->currentIndex(), shown);
+        EXPECT_EQ(w->cmdAbbrechen->isEnabled(), shown != 6);
+        if (c.endAction == 4 && c.pressOk)
+            SaveScreenshot(w.get(), QStringLiteral("frmKZ_end_frame"));
+        if (c.chooseInEnd >= 0) {
+            w->cboComputerBeenden[1]->setCurrentIndex(c.chooseInEnd);
+            EXPECT_EQ(w->cboComputerBeenden[0]->currentIndex(), c.chooseInEnd);
+        }
+        (c.pressOk ? w->cmdBeenden : w->cmdAbbrechen)->click();
+        EXPECT_TRUE(w->IsClosed());
+        EXPECT_EQ(commands.CommandLines().join(u'|'), QString::fromUtf8(c.expectedCommand)) << c.endAction;
+    }
+}
+
+TEST_F(CommandLineRun, ErrorsReplaceAnActionMeantOnlyForASuccessfulRun)
+{
+    errors = 1;
+    CommandLineRunOptions options;
+    options.CommandLineEndAction = 0;
+    options.EndActionOnlyWithoutErrors = true;
+    options.ShowEndFrame = true;
+    auto w = Open(options);
+    ASSERT_TRUE(WaitUntil([&] { return w->fraEnd->isVisible(); }));
+    EXPECT_EQ(w->cboComputerBeenden[0]->currentIndex(), 6);
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("Es sind während des Kopiervorgangs Fehler aufgetreten."));
+    SaveScreenshot(w.get(), QStringLiteral("frmKZ_end_frame_errors"));
+    w->cmdBeenden->click();
+    EXPECT_TRUE(commands.Calls.isEmpty());
+    EXPECT_EQ(w->ExitCode(), kExitRunWithErrors);
+}
+
+TEST_F(CommandLineRun, ClosingDuringTheRunCancelsItAndSkipsTheAction)
+{
+    CommandLineRunOptions options;
+    options.ShowEndFrame = true;
+    options.CommandLineEndAction = 0;
+    frmKZ* window = nullptr;
+    bool stayedOpen = false;
+    during = [&] {
+        window = dynamic_cast<frmKZ*>(RunHostForm());
+        ASSERT_NE(window, nullptr);
+        window->close();
+        stayedOpen = !window->IsClosed() && window->isVisible() && !window->isMinimized();
+    };
+    auto w = Open(options);
+    ASSERT_TRUE(WaitUntil([&] { return w->fraEnd->isVisible(); }));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(RunState(), RunStateCancelledByUser);
+    EXPECT_TRUE(w->Cancelled());
+    w->cmdBeenden->click();
+    EXPECT_TRUE(w->IsClosed());
+    EXPECT_TRUE(commands.Calls.isEmpty());
+    EXPECT_EQ(w->ExitCode(), kExitRunWithoutErrors);
+}
+
+TEST_F(CommandLineRun, ProgressButtonsDriveTheRunState)
+{
+    std::vector<int> states;
+    during = [&] {
+        auto* w = dynamic_cast<frmKZ*>(RunHostForm());
+        for (int button : {0, 0, 2, 0}) {
+            w->cmdVorgang[button]->click();
+            states.push_back(RunState());
+        }
+        w->cmdVorgang[1]->click();
+        states.push_back(RunState());
+    };
+    auto w = Open(CommandLineRunOptions());
+    ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 3, 1, 2}));
+    EXPECT_EQ(w->fraFortschritt[0]->title(), QStringLiteral("Kopiervorgang wird abgebrochen..."));
+}
+
+TEST_F(CommandLineRun, TheEngineWritesIntoTheProgressPanel)
+{
+    during = [&] {
+        RunHost* host = RunHostForm();
+        auto* w = dynamic_cast<frmKZ*>(host);
+        host->SetVorgangInfo(0, QStringLiteral("Daten"));
+        host->SetVorgangInfo(5, QStringLiteral("Synchronisieren"));
+        host->SetVorgangInfo(3, QStringLiteral("/home/anna/Dokumente"));
+        host->SetVorgangInfo(4, QStringLiteral("/media/usb/Dokumente"));
+        host->SetFortschrittRange(2, 2, false);
+        host->SetFortschritt(2, 1, QStringLiteral("1 / 2"));
+        host->SetFortschritt(0, 64, QString());
+        host->SetFortschritt(1, 30, QString());
+        host->SetVorgangButton(0, true, QStringLiteral("4"));
+        EXPECT_EQ(w->lblVorgangInfo[0]->text(), QStringLiteral("Daten"));
+        EXPECT_EQ(w->pbrFortschritt[2]->Text(), QStringLiteral("1 / 2"));
+        EXPECT_EQ(w->pbrFortschritt[2]->Percent(), 50);
+        EXPECT_EQ(w->pbrFortschritt[0]->Percent(), 64);
+        EXPECT_EQ(w->cmdVorgang[0]->property("Glyph").toString(), QStringLiteral("4"));
+        EXPECT_TRUE(w->picProgressInfo->isVisible());
+        SaveScreenshot(w, QStringLiteral("frmKZ_progress"));
+    };
+    auto w = Open(CommandLineRunOptions());
+    ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(CommandLineRun, MinimisedTheWindowLivesInTheNotificationArea)
+{
+    bool hiddenWhileMinimised = false;
+    quint8 minimisedFlag = 0;
+    QString captionAfterRestore;
+    during = [&] {
+        auto* w = dynamic_cast<frmKZ*>(RunHostForm());
+        tray.clear();
+        w->setWindowTitle(QStringLiteral("12% Kopiervorgang läuft..."));
+        w->showMinimized();
+        QCoreApplication::processEvents();
+        hiddenWhileMinimised = !w->isVisible();
+        minimisedFlag = HostWindowMinimized();
+        w->TrayMouseMessage(kTrayLeftDoubleClick);
+        QCoreApplication::processEvents();
+        captionAfterRestore = w->windowTitle();
+    };
+    auto w = Open(CommandLineRunOptions());
+    ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+    EXPECT_TRUE(hiddenWhileMinimised);
+    EXPECT_EQ(minimisedFlag, 1);
+    EXPECT_EQ(captionAfterRestore, GetAppTitle());
+    EXPECT_EQ(HostWindowMinimized(), 0);
+    ASSERT_GE(tray.size(), 2);
+    EXPECT_EQ(tray.at(0), QStringLiteral("add:") + GetAppTitle());
+    EXPECT_TRUE(tray.at(1).startsWith(QStringLiteral("delete:")));
+}
+
+TEST_F(CommandLineRun, EndingFromTheTrayMenuBeforeTheRunIsACancel)
+{
+    CommandLineRunOptions options;
+    options.ShowStartFrame = true;
+    options.CommandLineEndAction = 0;
+    auto w = Open(options);
+    w->MenuCommand(3);
+    EXPECT_TRUE(w->IsClosed());
+    EXPECT_TRUE(commands.Calls.isEmpty());
+}
+
+TEST_F(CommandLineRun, TrayAnimationRunsOnlyWhenTheOptionsAskForIt)
+{
+    const bool savedShow = Options().ShowAtSystray, savedAnimate = Options().AnimateSystrayIcon;
+    frmKZ w({daten}, CommandLineRunOptions());
+    const struct {
+        bool show, animate;
+        quint8 active;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const auto& c : cases) {
+        Options().ShowAtSystray = c.show;
+        Options().AnimateSystrayIcon = c.animate;
+        w.Systray_Start_Icon_Animation();
+        EXPECT_EQ(TrayAnimationActive(), c.active) << c.show << c.animate;
+        EXPECT_EQ(w.TimerVorgang.isActive(), c.active == 1);
+        if (c.active) {
+            EXPECT_EQ(w.TimerVorgang.interval(), 250);
+        }
+        w.Systray_Stop_Icon_Animation();
+        EXPECT_EQ(TrayAnimationActive(), 0);
+        EXPECT_FALSE(w.TimerVorgang.isActive());
+    }
+    Options().ShowAtSystray = savedShow;
+    Options().AnimateSystrayIcon = savedAnimate;
+}

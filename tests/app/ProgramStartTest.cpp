@@ -1,0 +1,260 @@
+// The real program started as a user or a script would start it, each run
+// with a data folder of its own: the mode chosen from the first switch, the
+// guards of the modes, a rejected command line, the required components and
+// a data folder that cannot be made, with their messages and exit codes.
+#include "ChildProcess.h"
+#include "TestSupport.h"
+#include "app/ExitCodes.h"
+#include "app/AppTitle.h"
+#include "app/CommandLineRun.h"
+#include "app/RequiredComponents.h"
+#include "app/RunMode.h"
+#include "app/RunModes.h"
+#include "platform/NamedMutex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(DORADER_PROGRAM);
+
+class ProgramStart : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(data.isValid()); }
+
+    child_process::Result run(const QStringList& args, const QString& program = kProgram,
+                              const std::function<void()>& whileRunning = {})
+    {
+        return child_process::Run(program, args, child_process::Environment({{"DORADER_DATA", data.path()}}), 60000,
+                                  whileRunning);
+    }
+
+    // What the program wrote to the terminal, without the toolkit's own notes.
+    static QString said(const child_process::Result& r)
+    {
+        QStringList lines;
+        for (const QString& line : r.Err.split('\n', Qt::SkipEmptyParts))
+            if (!line.startsWith("QStandardPaths:") && !line.startsWith("This plugin does not support"))
+                lines << line;
+        return lines.join('\n');
+    }
+
+    NamedMutex hold(const QString& name)
+    {
+        NamedMutex m;
+        EXPECT_TRUE(m.Acquire(data.path() + "/temp", "Global\\" + name, NamedMutex::Kind::Exclusive));
+        return m;
+    }
+
+    QString fileText(const QString& relative) const
+    {
+        return testing_support::FromUtf16Le(testing_support::ReadAll(data.path() + "/" + relative));
+    }
+
+    QTemporaryDir data;
+};
+
+TEST_F(ProgramStart, EachModeSaysThatItsWindowIsNotThereYet)
+{
+    struct Case {
+        QStringList args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, "Dorader: the main window is not available yet."},
+        {{"-S", "-a"}, "Dorader: the scheduler is not available yet."},
+        {{"-a", "-S"}, "Dorader: the scheduler is not available yet."},
+        {{"-ST"}, "Dorader: the service tool is not available yet."},
+        {{"-NTD"}, "Dorader: the scheduler service is not available yet."},
+        {{"Daten", "-k"}, "Dorader: the main window is not available yet; it carries out the runs of -k, -r, -ra "
+                          "and -Q."},
+        {{"-Q1", "/a", "/b"}, "Dorader: the main window is not available yet; it carries out the runs of -k, -r, "
+                              "-ra and -Q."},
+        {{"-InstallService"}, "Dorader: the service tool is not available yet; it installs the service."},
+        {{"-ServiceUninstall"}, "Dorader: the service tool is not available yet; it removes the service."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const auto r = run(c.args);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
+        EXPECT_EQ(said(r), QString::fromUtf8(c.line));
+    }
+    // The first start laid out the data folder.
+    EXPECT_TRUE(QFileInfo(data.path() + "/profile").isDir());
+}
+
+TEST_F(ProgramStart, AMissingProfileOfACommandLineRunIsNamedAndNothingRuns)
+{
+    const auto r = run({"Daten", "-h"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::NoProfileFound);
+    EXPECT_TRUE(said(r).contains(NoProfileFoundText())) << said(r).toStdString();
+    EXPECT_TRUE(fileText("Log/dorader.txt")
+                    .contains("FEHLER: Das Profil '" + data.path() + "/profile/Daten.v4p' konnte nicht gefunden werden."))
+        << fileText("Log/dorader.txt").toStdString();
+}
+
+TEST_F(ProgramStart, AFoundProfileReachesTheCopyRun)
+{
+    ASSERT_TRUE(QDir().mkpath(data.path() + "/profile/Work"));
+    testing_support::WriteAll(data.path() + "/profile/Work/Daten.v4p", "");
+    const auto r = run({"work\\daten", "-h"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_NE(r.ExitCode, ExitCode::NoProfileFound);
+    EXPECT_NE(r.ExitCode, ExitCode::StartupFailed);
+    EXPECT_FALSE(fileText("Log/dorader.txt").contains("konnte nicht gefunden werden"));
+}
+
+TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)
+{
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const char* syntax = "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile!";
+    const Case cases[] = {
+        {{"-k"}, syntax},
+        {{"Daten"}, syntax},
+        {{"Daten", "-k", "-r"}, syntax},
+        {{"-NTD", "-m"}, syntax},
+        {{"-ServiceUninstall", "-k"}, syntax},
+        {{"\"Daten", "-k"}, "Profil-Namen müssen in Anführungszeichen angegeben werden!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QFile::remove(data.path() + "/Log/error.txt");
+        const auto r = run(c.args);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
+        EXPECT_EQ(said(r), QString::fromUtf8(c.message));
+        const QString log = fileText("Log/error.txt");
+        EXPECT_TRUE(log.endsWith(QStringLiteral(" - ") + QString::fromUtf8(c.message) + "\r\n")) << log.toStdString();
+    }
+}
+
+TEST_F(ProgramStart, ARunningModeRefusesASecondStart)
+{
+    struct Case {
+        QStringList args;
+        const char* mutex;
+    };
+    const Case cases[] = {
+        {{}, "DoraderMain4"},
+        {{"Daten", "-k"}, "DoraderMain4"},
+        {{"-S"}, "DoraderScheduler4"},
+        {{"-ST"}, "DoraderServiceTool4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        NamedMutex first = hold(c.mutex);
+        const auto r = run(c.args);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+        EXPECT_EQ(said(r), QString());
+    }
+    // "-noinch" opens a second main window beside the first.
+    NamedMutex main = hold("DoraderMain4");
+    const auto r = run({"Daten", "-k", "-noinch"});
+    EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
+}
+
+TEST_F(ProgramStart, TheServiceDoesNotStartWhileASchedulerIsActivated)
+{
+    NamedMutex activated = hold("DoraderSchedulerStart4");
+    const auto r = run({"-NTD"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(said(r), QString());
+    EXPECT_TRUE(fileText("Log/service.txt")
+                    .contains(" - Der Dienst kann nicht gestartet werden, solange der Scheduler noch aktiviert ist!"));
+}
+
+TEST_F(ProgramStart, RestartWaitsForTheEndingMainWindow)
+{
+    {
+        NamedMutex main = hold("DoraderMain4");
+        const auto r = run({"-RESTART"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::Ok); // still there after the wait: ends silently
+        EXPECT_EQ(said(r), QString());
+    }
+    const auto r = run({"-RESTART"});
+    EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
+    EXPECT_EQ(said(r), "Dorader: the main window is not available yet.");
+}
+
+TEST_F(ProgramStart, ASecondStartRaisesTheWindowOfTheFirst)
+{
+    // This test process plays the running scheduler, in the program's data
+    // folder, with the scheduler's window minimised.
+    const QByteArray saved = qgetenv("DORADER_DATA");
+    qputenv("DORADER_DATA", data.path().toUtf8());
+    const RunMode savedMode = Mode();
+    Mode().CommandLine.clear();
+    ASSERT_TRUE(Check_Start_Scheduler());
+    QWidget window;
+    window.setWindowTitle(GetAppTitle("Dorader Scheduler"));
+    window.showMinimized();
+
+    const auto r = run({"-S"});
+    ModeMutex().Release();
+    qputenv("DORADER_DATA", saved);
+    Mode() = savedMode;
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(said(r), QString());
+    for (int i = 0; i < 100 && window.isMinimized(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(ProgramStart, MissingComponentsEndTheStart)
+{
+    // The program copied into a folder of its own without "dep".
+    QTemporaryDir install;
+    const QString program = install.path() + "/dorader";
+    ASSERT_TRUE(QFile::copy(kProgram, program));
+    const auto r = run({}, program);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
+    EXPECT_EQ(said(r), "Folder 'dep' is missing!");
+
+    // The scheduler service does not check.
+    const auto service = run({"-NTD"}, program);
+    EXPECT_EQ(service.ExitCode, ExitCode::ModeNotAvailable);
+    EXPECT_EQ(said(service), "Dorader: the scheduler service is not available yet.");
+
+    // The build's own layout passes.
+    EXPECT_TRUE(QFileInfo(QFileInfo(kProgram).absolutePath() + "/dep").isDir());
+}
+
+TEST(RequiredComponents, TheFirstMissingFileInTheListIsNamed)
+{
+    QTemporaryDir install;
+    const QStringList files = {"libone.so", "libtwo.so", "libthree.so"};
+    EXPECT_EQ(CheckRequiredComponents(install.path(), files), "Folder 'dep' is missing!");
+    QDir().mkpath(install.path() + "/dep");
+    EXPECT_EQ(CheckRequiredComponents(install.path(), files), "File '" + install.path() + "/dep/libone.so' is missing!");
+    testing_support::WriteAll(install.path() + "/dep/libone.so", "x");
+    testing_support::WriteAll(install.path() + "/dep/libthree.so", "x");
+    EXPECT_EQ(CheckRequiredComponents(install.path(), files), "File '" + install.path() + "/dep/libtwo.so' is missing!");
+    testing_support::WriteAll(install.path() + "/dep/libtwo.so", "x");
+    EXPECT_EQ(CheckRequiredComponents(install.path(), files), QString());
+    // The build's list is what the build laid out beside the program.
+    EXPECT_EQ(CheckRequiredComponents(QFileInfo(kProgram).absolutePath(), RequiredComponentFiles()), QString());
+}
+
+TEST_F(ProgramStart, ADataFolderThatCannotBeMadeEndsTheStart)
+{
+    const auto r = child_process::Run(kProgram, {}, child_process::Environment({{"DORADER_DATA", "/proc/dorader/x"}}));
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
+    EXPECT_EQ(said(r), "Can't create folder '/proc/dorader/x'!");
+}
+
+} // namespace

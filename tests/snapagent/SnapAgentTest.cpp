@@ -1,0 +1,143 @@
+// The snapshot helper as a copy run meets it: a real helper process on this
+// test's data folder, spoken to over its socket.
+#include "app/ProgramPaths.h"
+#include "snapagent/SnapProtocol.h"
+#include "tests/common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class Helper : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::InitProgramFolders();
+        QDir().mkpath(Paths().TempFolder);
+        process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/snapagent64"));
+        process.setWorkingDirectory(work.path());
+        process.start();
+        ASSERT_TRUE(process.waitForStarted(5000));
+        for (int i = 0; i < 100 && !QFile::exists(SnapSocketPath()); ++i)
+            QThread::msleep(50);
+        ASSERT_TRUE(QFile::exists(SnapSocketPath()));
+    }
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            QString error;
+            SnapRoundTrip(SnapSocketPath(), SnapReleaseRequest(), 5000, &error);
+            if (!process.waitForFinished(5000))
+                process.kill();
+        }
+    }
+    SnapStartReply start(const QString& path)
+    {
+        QString error;
+        return ParseSnapStartReply(SnapRoundTrip(SnapSocketPath(), SnapStartRequest(path), 60000, &error));
+    }
+    QTemporaryDir work;
+    QProcess process;
+};
+
+TEST_F(Helper, ReleaseWithoutSnapshotEndsTheHelper)
+{
+    QString error;
+    EXPECT_EQ(SnapRoundTrip(SnapSocketPath(), SnapReleaseRequest(), 5000, &error), QByteArray("1"));
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(work.filePath("Message.log")));
+}
+
+TEST_F(Helper, VolumesWithoutSnapshotsAndLettersFailWithAText)
+{
+    const SnapStartReply letter = ParseSnapStartReply([&] {
+        QString error;
+        return SnapRoundTrip(SnapSocketPath(), QByteArray("start drive C\0", 14), 5000, &error);
+    }());
+    ASSERT_TRUE(letter.Received);
+    EXPECT_NE(letter.Result, 0);
+    EXPECT_TRUE(letter.Text.startsWith("Error 3 = volume")) << letter.Text.toStdString();
+
+    const QString deep = testing_support::DataFolder() + QStringLiteral("/") + QString(200, u'a');
+    QDir().mkpath(deep);
+    const SnapStartReply plain = start(deep);
+    ASSERT_TRUE(plain.Received);
+    if (plain.Result != 0) { // the test folder is rarely on a snapshot volume
+        EXPECT_TRUE(plain.Text.startsWith("Error ")) << plain.Text.toStdString();
+    }
+}
+
+TEST_F(Helper, OtherUsersAreRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QByteArray socketPath = QFile::encodeName(SnapSocketPath());
+    // The socket is the owner's only: another user cannot even open it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(3);
+        const int ok = ::access(socketPath.constData(), W_OK) == 0 ? 1 : 0;
+        ::_exit(ok);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "another user could open the helper's socket";
+}
+
+// A real btrfs volume on a loop device: a file changed after the snapshot is
+// read in its old state from the snapshot, and the release removes it.
+TEST_F(Helper, BtrfsSnapshotKeepsTheOldContent)
+{
+    if (::geteuid() != 0 || QProcess::execute("sh", {"-c", "command -v mkfs.btrfs >/dev/null"}) != 0)
+        GTEST_SKIP() << "needs root and mkfs.btrfs to make a btrfs volume";
+    QTemporaryDir place;
+    const QString image = place.filePath("volume.img");
+    const QString mountPoint = place.filePath("mnt");
+    QDir().mkpath(mountPoint);
+    ASSERT_EQ(QProcess::execute("truncate", {"-s", "256M", image}), 0);
+    ASSERT_EQ(QProcess::execute("mkfs.btrfs", {"-q", image}), 0);
+    if (QProcess::execute("mount", {"-o", "loop", image, mountPoint}) != 0)
+        GTEST_SKIP() << "cannot mount a loop device here";
+    const QString file = mountPoint + "/data/a.txt";
+    QDir().mkpath(mountPoint + "/data");
+    testing_support::WriteAll(file, "old");
+
+    const SnapStartReply made = start(file);
+    ASSERT_TRUE(made.Received);
+    ASSERT_EQ(made.Result, 0) << made.Text.toStdString();
+    testing_support::WriteAll(file, "new");
+    const QString inSnapshot = SnapshotPathOf(file, mountPoint, made.Text);
+    EXPECT_EQ(testing_support::ReadAll(inSnapshot), QByteArray("old"));
+    EXPECT_EQ(testing_support::ReadAll(file), QByteArray("new"));
+
+    QString error;
+    EXPECT_EQ(SnapRoundTrip(SnapSocketPath(), SnapReleaseRequest(), 30000, &error), QByteArray("1"));
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_FALSE(QFileInfo::exists(made.Text));
+    QProcess::execute("umount", {mountPoint});
+}
+
+TEST(SnapPaths, MapsPathsUnderTheVolume)
+{
+    EXPECT_EQ(SnapshotPathOf("/mnt/v/a/b", "/mnt/v", "/mnt/v/.s"), "/mnt/v/.s/a/b");
+    EXPECT_EQ(SnapshotPathOf("/mnt/v", "/mnt/v/", "/mnt/v/.s"), "/mnt/v/.s");
+    EXPECT_EQ(SnapshotPathOf("/mnt/v2/a", "/mnt/v", "/mnt/v/.s"), "");
+}
+
+} // namespace

@@ -56,6 +56,20 @@ void RecordingRunHost::SetCaption(const QString& caption)
     Caption = caption;
     Calls << QStringLiteral("Caption=%1").arg(caption);
 }
+void RecordingRunHost::SetVorgangButtonBold(int index, bool bold)
+{
+    Calls << QStringLiteral("cmdVorgangBold(%1)=%2").arg(index).arg(bold);
+}
+void RecordingRunHost::ShowTaskbarPicture(int index) { Calls << QStringLiteral("picTaskbar(%1)").arg(index); }
+void RecordingRunHost::SetSchedulerCommandEnabled(int commandId, bool enabled)
+{
+    Calls << QStringLiteral("cbrMain(%1)=%2").arg(commandId).arg(enabled);
+}
+void RecordingRunHost::LogScheduler(const QString& text) { Calls << QStringLiteral("LogScheduler(%1)").arg(text); }
+void RecordingRunHost::SetRunningTaskStatus(int status, bool fitColumn)
+{
+    Calls << QStringLiteral("SetTaskStatus(%1,%2)").arg(status).arg(fitColumn);
+}
 void RecordingRunHost::AddLiveLogRow(const LiveLogRow& row) { LiveLog << row; }
 void RecordingRunHost::Systray_Start_Icon_Animation() { Calls << QStringLiteral("Systray_Start_Icon_Animation"); }
 void RecordingRunHost::Systray_Change_ToolTipText(const QString& text) { Calls << QStringLiteral("Systray_Change_ToolTipText(%1)").arg(text); }

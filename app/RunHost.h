@@ -24,7 +24,7 @@ public:
     virtual ~RunHost() = default;
 
     // Progress panel elements, addressed by the element index they have in the
-    // windows (status labels 0..16, progress bars, command buttons).
+    // windows (status labels 0..18, progress bars, command buttons).
     virtual void SetVorgangInfo(int index, const QString& caption) = 0;    // lblVorgangInfo(index)
     virtual void SetLabel1(int index, const QString& caption) = 0;         // Label1(index)
     virtual void SetFortschritt(int index, int value, const QString& text) = 0; // pbrFortschritt(index)
@@ -35,6 +35,18 @@ public:
     // The window's caption; long loops show their percentage there while the
     // window is minimised. A host without a caption of its own ignores it.
     virtual void SetCaption(const QString& caption) { (void)caption; }
+    // The pause button's blinking: its caption font bold or normal.
+    virtual void SetVorgangButtonBold(int index, bool bold) { (void)index; (void)bold; }
+    // The notification-area icon shows picture 0 or 1 of the host's two
+    // animation pictures (picTaskbar).
+    virtual void ShowTaskbarPicture(int index) { (void)index; }
+    // Scheduler window only: enabling a command of its second command bar by
+    // id (7 start or continue, 8 pause, 9 stop the profile), a line of its
+    // log, and the status of the task being run (1 started, 4 paused) with
+    // the status column fitted when asked. Other hosts ignore them.
+    virtual void SetSchedulerCommandEnabled(int commandId, bool enabled) { (void)commandId; (void)enabled; }
+    virtual void LogScheduler(const QString& text) { (void)text; }
+    virtual void SetRunningTaskStatus(int status, bool fitColumn) { (void)status; (void)fitColumn; }
 
     // The live log pane; a host without one ignores the rows.
     virtual void AddLiveLogRow(const LiveLogRow& row) = 0;
@@ -69,7 +81,7 @@ class RecordingRunHost : public RunHost {
 public:
     QStringList Calls;
     QVector<LiveLogRow> LiveLog;
-    QString VorgangInfo[17];
+    QString VorgangInfo[19];
     QString Label1[17];
     int Fortschritt[8] = {};
     QString FortschrittText[8];
@@ -83,6 +95,11 @@ public:
     void SetVorgangButton(int index, bool enabled, const QString& caption) override;
     void RefreshVorgangInfo(int index) override;
     void SetCaption(const QString& caption) override;
+    void SetVorgangButtonBold(int index, bool bold) override;
+    void ShowTaskbarPicture(int index) override;
+    void SetSchedulerCommandEnabled(int commandId, bool enabled) override;
+    void LogScheduler(const QString& text) override;
+    void SetRunningTaskStatus(int status, bool fitColumn) override;
     void AddLiveLogRow(const LiveLogRow& row) override;
     void Systray_Start_Icon_Animation() override;
     void Systray_Change_ToolTipText(const QString& text) override;

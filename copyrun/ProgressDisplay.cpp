@@ -1,4 +1,8 @@
 #include "copyrun/ProgressDisplay.h"
+#include "app/ErrorHandler.h"
+#include "app/RunHost.h"
+#include "copyrun/RunStatistics.h"
+#include "system/DateValue.h"
 
 QString ElapsedTimeText(qint64 seconds)
 {
@@ -12,6 +16,20 @@ QString ElapsedTimeText(qint64 seconds)
 
 void Show_Fortschritt_Dauer_All()
 {
-    // The labels belong to the copy run's statistics; until a run is in
-    // progress there is nothing to refresh.
+    try {
+        RunHost* host = RunHostForm();
+        const RunStatistics& s = CurrentRunStatistics();
+        // Before the first run there are no times to show.
+        if (!host || s.Run.RunStart == 0)
+            return;
+        const qint64 now = DateValueSeconds(NowDateValue());
+        const auto since = [now](double start) { return ElapsedTimeText(now - DateValueSeconds(start)); };
+        host->SetVorgangInfo(17, since(s.Run.RunStart));
+        host->SetVorgangInfo(18, since(s.ProfileStart));
+        if (s.PairStart != 0)
+            host->SetVorgangInfo(6, since(s.PairStart));
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Show_Fortschritt_Dauer_All"), QStringLiteral("modVorgang"), 0,
+                         AppErrorFromException(e, QStringLiteral("Show_Fortschritt_Dauer_All")));
+    }
 }

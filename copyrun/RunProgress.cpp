@@ -1,10 +1,51 @@
 #include "copyrun/RunProgress.h"
+#include "app/ErrorHandler.h"
 #include "app/RunHost.h"
+#include "app/RunMode.h"
+#include "copyrun/RunContext.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunStatistics.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QThread>
+
+namespace {
+const QString kModule = QStringLiteral("modVorgang");
+constexpr ulong kPauseBlinkMs = 250;
+
+void reportUnexpected(const char* procedure, const std::exception& e, const QVariantList& values = {})
+{
+    const QString name = QString::fromLatin1(procedure);
+    Fehlerbehandlung(name, kModule, 0, AppErrorFromException(e, name), values);
+}
+
+// The scheduler window's commands and task row while a run pauses or goes on.
+void showSchedulerPause(RunHost* host, bool paused)
+{
+    host->SetSchedulerCommandEnabled(7, paused);
+    host->SetSchedulerCommandEnabled(8, !paused);
+    host->SetSchedulerCommandEnabled(9, !paused);
+    const QString& name = CurrentProfile().ProfileName;
+    host->LogScheduler(paused ? TL(459, QStringLiteral("Das Profil '%1' wurde angehalten."), name)
+                              : TL(463, QStringLiteral("Das Profil '%1' wird fortgesetzt."), name));
+    host->SetRunningTaskStatus(paused ? 4 : 1, true);
+}
+} // namespace
+
+void Vorgang_ResetInfoDisplay()
+{
+    RunHost* host = RunHostForm();
+    if (!host)
+        return;
+    for (int i = 0; i <= 16; ++i)
+        host->SetVorgangInfo(i, QStringLiteral("-"));
+    for (int i = 0; i <= 3; ++i)
+        host->SetFortschritt(i, 0, QString());
+}
 
 void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QString& path,
                             const QString& extra)
@@ -15,16 +56,40 @@ void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QS
     host->SetVorgangInfo(11, FormatDate(QDateTime::currentDateTime(), TimeFormats().TimeDisplayFormat)
                                  + QStringLiteral(" - ") + action);
     host->SetVorgangInfo(12, name);
+    host->SetFortschritt(1, 0, QString());
     host->SetVorgangInfo(14, path);
     host->SetVorgangInfo(15, extra);
-    host->SetFortschritt(1, 0, QString());
     for (const int index : {8, 9, 13, 1})
         host->SetVorgangInfo(index, QStringLiteral("-"));
 }
 
-// The folder pair's totals belong to the copy run, which fills this in;
-// until a run keeps them there is nothing to show.
-void Show_Fortschritt_Ordnerpaar(qint64 bytes) { Q_UNUSED(bytes); }
+void Show_Fortschritt_Ordnerpaar(qint64 bytes)
+{
+    try {
+        const int kind = CurrentRun().RunKind;
+        if (kind == RunKindPreview)
+            return;
+        if (!CurrentProfile().ShowCopyProgress && kind != RunKindPreviewProcessing)
+            return;
+        RunHost* host = RunHostForm();
+        if (!host)
+            return;
+        const RunStatistics& s = CurrentRunStatistics();
+        const qint64 done = bytes != 0 ? bytes : s.BytesVisited;
+        // At the total the bar keeps what it showed last.
+        if (done >= 0 && done < s.FolderPairBytesTotal)
+            host->SetFortschritt(0, int(double(done) / double(s.FolderPairBytesTotal) * 100.0), QString());
+        host->SetVorgangInfo(16, QStringLiteral("%1 / %2").arg(s.ItemsVisited).arg(s.ItemsTotal));
+        host->RefreshVorgangInfo(16);
+        if (s.PairSizeDivisor > 0) {
+            host->SetVorgangInfo(7, QLocale().toString(double(done) / double(s.PairSizeDivisor), 'f', 2)
+                                        + QStringLiteral(" / ") + s.PairTotalText);
+            host->RefreshVorgangInfo(7);
+        }
+    } catch (const std::exception& e) {
+        reportUnexpected("Show_Fortschritt_Ordnerpaar", e, {bytes});
+    }
+}
 
 bool& TaskbarIconAnimationOn()
 {
@@ -32,17 +97,47 @@ bool& TaskbarIconAnimationOn()
     return on;
 }
 
-void Vorgang_AnimateTaskbarIcon() {}
+int& TaskbarIconAnimationFrame()
+{
+    static int frame = 0;
+    return frame;
+}
+
+void Vorgang_AnimateTaskbarIcon()
+{
+    if (!TaskbarIconAnimationOn())
+        return;
+    int& frame = TaskbarIconAnimationFrame();
+    frame = frame == 0 ? 1 : 0;
+    if (RunHost* host = RunHostForm())
+        host->ShowTaskbarPicture(frame);
+}
 
 void Pause()
 {
-    if (RunHost* host = RunHostForm())
-        host->SetVorgangButton(0, true, QStringLiteral("4"));
-    do {
-        QThread::msleep(250);
+    try {
+        const bool scheduler = Mode().Start == StartMode::Scheduler;
+        if (RunHost* host = RunHostForm()) {
+            if (scheduler)
+                showSchedulerPause(host, true);
+            host->SetVorgangButton(0, true, QStringLiteral("4"));
+        }
+        bool bold = false;
+        do {
+            bold = !bold;
+            if (RunHost* host = RunHostForm())
+                host->SetVorgangButtonBold(0, bold);
+            QThread::msleep(kPauseBlinkMs);
+            ProcessPendingEvents();
+        } while (RunState() == RunStatePaused);
+        if (RunHost* host = RunHostForm()) {
+            if (scheduler)
+                showSchedulerPause(host, false);
+            host->SetVorgangButton(0, true, QStringLiteral(";"));
+            host->SetVorgangButtonBold(0, false);
+        }
         ProcessPendingEvents();
-    } while (RunState() == RunStatePaused);
-    if (RunHost* host = RunHostForm())
-        host->SetVorgangButton(0, true, QStringLiteral(";"));
-    ProcessPendingEvents();
+    } catch (const std::exception& e) {
+        reportUnexpected("Pause", e);
+    }
 }

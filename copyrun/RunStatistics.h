@@ -74,6 +74,15 @@ struct RunStatistics {
     qint64 FolderStructureConflicts = 0;
     SideCounter SideErrors{};
     qint64 ProfileErrorCount = 0;
+
+    // ---- the folder pair's progress, as the progress panel shows it ----
+    qint64 FolderPairBytesTotal = 0; // bytes of the pair, counted before its walk
+    qint64 PairSizeDivisor = 0;      // 1,024 or 1,048,576: the unit of the pair's total
+    QString PairTotalText;           // the total, formatted with its unit
+    qint64 BytesVisited = 0;         // bytes of the files the walk has met in the pair
+    qint64 ItemsVisited = 0;         // the pair's items handled
+    qint64 ItemsTotal = 0;           // and planned
+    // ---- end of the folder pair's progress ----
 };
 
 RunStatistics& CurrentRunStatistics();

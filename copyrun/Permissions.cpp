@@ -1,0 +1,190 @@
+#include "copyrun/Permissions.h"
+#include "app/ErrorHandler.h"
+#include "copyrun/RunStatistics.h"
+#include "filesystem/DriveInfo.h"
+#include "filesystem/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "platform/NativeName.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/Log.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+
+#include <QSet>
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+const QString kModule = QStringLiteral("modVorgang");
+constexpr long kErrorPathNotFound = 3;
+constexpr long kErrorNoneMapped = 1332;
+constexpr mode_t kPermissionBits = 07777;
+
+// File systems that do not keep Unix permissions (their mode bits are made
+// up from mount options) and cannot hold hard links.
+bool withoutPermissions(const QString& fileSystem)
+{
+    static const QSet<QString> kWithout{
+        QStringLiteral("vfat"),  QStringLiteral("msdos"), QStringLiteral("fat"),   QStringLiteral("exfat"),
+        QStringLiteral("ntfs"),  QStringLiteral("ntfs3"), QStringLiteral("fuseblk"), QStringLiteral("iso9660"),
+        QStringLiteral("udf"),   QStringLiteral("cifs"),  QStringLiteral("smb3"),  QStringLiteral("smbfs"),
+    };
+    return kWithout.contains(fileSystem);
+}
+
+QString errnoText(int err)
+{
+    SetLastSystemErrorFromErrno(err);
+    return GetWin32ErrorText(GetLastSystemError());
+}
+
+QString stepFailed(int err, const char* step)
+{
+    return errnoText(err) + QStringLiteral(" [") + QString::fromLatin1(step) + QLatin1Char(']');
+}
+
+void errorLine(const QString& text) { LogProtokoll(text, true, nullptr, nullptr, true, 0); }
+
+bool isLink(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+} // namespace
+
+PermissionCopyState& CurrentPermissionState()
+{
+    static PermissionCopyState state;
+    return state;
+}
+
+bool NTFS_Check(QString& root)
+{
+    xAddBackslash(root);
+    const auto mount = MountOfPath(root);
+    if (!mount) {
+        SetLastSystemError(kErrorPathNotFound);
+        const QString text = TL(458, QStringLiteral("Das Dateisystem von '%1' konnte nicht ermittelt werden: %2"), root,
+                                GetWin32ErrorText(GetLastSystemError()));
+        errorLine(text);
+        LogFehler(text);
+        return false;
+    }
+    return !withoutPermissions(mount->FileSystem);
+}
+
+void NTFS_Check_Init(const QString& sourceRoot, const QString& targetRoot)
+{
+    try {
+        PermissionCopyState& state = CurrentPermissionState();
+        QString source = sourceRoot;
+        QString target = targetRoot;
+        state.SourceOnNtfs = NTFS_Check(source);
+        state.TargetOnNtfs = NTFS_Check(target);
+
+        ProfileRecord& p = CurrentProfile();
+        state.PermissionCopyMode = 0;
+        if (!p.CopyPermissions && !p.BackupDifferentialHardlinks)
+            return;
+        if (state.SourceOnNtfs && state.TargetOnNtfs) {
+            if (p.CopyPermissions)
+                state.PermissionCopyMode = p.CopyPermissionsOnlyNewAndCopied ? 2 : 1;
+            return;
+        }
+        if (p.CopyPermissions)
+            errorLine(TL(456, QStringLiteral("Es können keine Dateiberechtigungen kopiert werden, da das Dateisystem "
+                                             "des Quell- und Zielordners dies nicht unterstützt.")));
+        if (p.BackupDifferentialHardlinks) {
+            p.BackupDifferentialHardlinks = false;
+            errorLine(TL(2529, QStringLiteral("Es können keine Hardlinks erstellt werden, da das Dateisystem von "
+                                              "Quelle und Ziel dies nicht unterstützt.")));
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("NTFS_Check_Init"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("NTFS_Check_Init")), {sourceRoot, targetRoot});
+    }
+}
+
+QString GetFileOwner(const QString& path, QString& errorText)
+{
+    struct stat st {};
+    if (::stat(NativeNameBytes(MakeLongPath(path)).constData(), &st) != 0) {
+        errorText = errnoText(errno) + QStringLiteral(" {GetFileSecurityWide}");
+        return QString();
+    }
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    const int rc = ::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found);
+    if (rc != 0 || !found) {
+        if (rc != 0)
+            SetLastSystemErrorFromErrno(rc);
+        else
+            SetLastSystemError(kErrorNoneMapped);
+        errorText = GetWin32ErrorText(GetLastSystemError()) + QStringLiteral(" {LookupAccountSidWIDE}");
+        return QString();
+    }
+    return QString::fromLocal8Bit(found->pw_name);
+}
+
+QString CopyAcl(const QString& sourcePath, const QString& targetPath, bool sourceAsGiven)
+{
+    const QByteArray source = NativeNameBytes(sourceAsGiven ? sourcePath : MakeLongPath(sourcePath));
+    const QByteArray target = NativeNameBytes(MakeLongPath(targetPath));
+    struct stat st {};
+    if (::lstat(source.constData(), &st) != 0)
+        return stepFailed(errno, "GetFileSecurityWide2");
+    // A link has no permissions of its own to copy, and changing those of
+    // what a target link leads to would reach outside the copy.
+    if (S_ISLNK(st.st_mode) || isLink(target))
+        return QString();
+    if (::chmod(target.constData(), st.st_mode & kPermissionBits) != 0)
+        return stepFailed(errno, "SetFileSecurityWide");
+
+    const ProfileRecord& p = CurrentProfile();
+    if (!p.CopyPermissionsAndOwner)
+        return QString();
+    QString ownerError;
+    const QString owner = GetFileOwner(sourcePath, ownerError);
+    if (owner.isEmpty())
+        return p.CopyPermissionsAndOwnerShowNoError ? QString() : ownerError;
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    const int rc = ::getpwnam_r(owner.toLocal8Bit().constData(), &entry, buffer.data(), buffer.size(), &found);
+    if (rc != 0 || !found) {
+        SetLastSystemError(rc != 0 ? Win32ErrorFromErrno(rc) : kErrorNoneMapped);
+        return GetWin32ErrorText(GetLastSystemError()) + QStringLiteral(" [LookupAccountName]");
+    }
+    if (::lchown(target.constData(), found->pw_uid, gid_t(-1)) != 0)
+        return stepFailed(errno, "SetFileSecurity2");
+    // A change of owner clears the set-user-id and set-group-id bits.
+    if ((st.st_mode & (S_ISUID | S_ISGID)) && ::chmod(target.constData(), st.st_mode & kPermissionBits) != 0)
+        return stepFailed(errno, "SetFileSecurityWide");
+    return QString();
+}
+
+bool CopyNTFS_ACL(const QString& sourcePath, const QString& targetPath, bool sourceAsGiven)
+{
+    try {
+        const QString error = CopyAcl(sourcePath, targetPath, sourceAsGiven);
+        if (error.isEmpty())
+            return true;
+        const QString text = TL(1451,
+                                QStringLiteral("Beim Übertragen der Dateiberechtigungen von '%1' auf '%2' ist ein "
+                                               "Fehler aufgetreten: %3"),
+                                sourcePath, targetPath, error);
+        LogFehler(text);
+        errorLine(text);
+        Report_AddInfoStatistik(0, 23, 0, 1);
+        return false;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("CopyNTFS_ACL"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("CopyNTFS_ACL")),
+                         {sourcePath, targetPath, sourceAsGiven});
+        return false;
+    }
+}

@@ -1,0 +1,127 @@
+#include "copyrun/TargetPaths.h"
+#include "app/ErrorHandler.h"
+#include "copyrun/Permissions.h"
+#include "copyrun/RunContext.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "filesystem/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/Translate.h"
+
+#include <QVector>
+
+namespace {
+const QString kModule = QStringLiteral("modVorgang");
+constexpr long kErrorAlreadyExists = 183;
+
+// The counterpart of a new level on the other side of the pair; empty when
+// it has none.
+QString levelTemplate(const QString& level, quint8 mode, bool backup)
+{
+    const RunContext& run = CurrentRun();
+    const QString withSlash = level + QLatin1Char('/');
+    const auto below = [&withSlash, &level](const QString& root, const QString& otherRoot) {
+        if (!root.isEmpty() && withSlash.size() > root.size() && withSlash.startsWith(root))
+            return otherRoot + level.mid(root.size());
+        return QString();
+    };
+    if (mode == CreatePathInSourceTree)
+        return below(run.CurrentSourceRoot, run.CurrentTargetRoot);
+    if (mode != CreatePathInTargetTree)
+        return QString();
+
+    QString result = below(run.CurrentTargetRoot, run.CurrentSourceRoot);
+    if (result.isEmpty() && !run.CurrentTargetRoot.isEmpty() && withSlash == run.CurrentTargetRoot) {
+        const ProfileRecord& p = CurrentProfile();
+        const bool backupFolder = backup && p.CopyMode == CopyModeBackup && p.CreateBackupFolder;
+        if (!backupFolder)
+            result = xWithoutBackslash(run.CurrentSourceRoot);
+    }
+    // The root itself is nobody's counterpart.
+    return result.size() < 2 ? QString() : result;
+}
+
+struct NewLevel {
+    QString level;
+    QString templatePath;
+};
+
+// Permissions and dates of the new levels, the deepest first.
+void finishLevels(const QVector<NewLevel>& levels, QString& errorText)
+{
+    const bool permissions = CurrentPermissionState().PermissionCopyMode != 0;
+    const bool dates = CurrentProfile().CopyFolderDate;
+    for (auto it = levels.crbegin(); it != levels.crend(); ++it) {
+        if (it->templatePath.isEmpty())
+            continue;
+        if (permissions)
+            CopyNTFS_ACL(it->templatePath, it->level, true);
+        if (dates) {
+            const QString error = xCopyFileDate_W(it->templatePath, it->level);
+            if (!error.isEmpty())
+                errorText = TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: "
+                                                    "%1 (%2 -> %3)"),
+                               error, it->templatePath, it->level);
+        }
+    }
+}
+} // namespace
+
+int xCreatePathDorader(const QString& path, QString& errorText, quint8 templateMode, bool backup,
+                       int& createdLevels)
+{
+    createdLevels = 0;
+    QVector<NewLevel> created;
+    int result = 0;
+    try {
+        if (!path.startsWith(QLatin1Char('/'))) {
+            errorText = TL(1120, QStringLiteral("Der Ordnerpfad '%1' ist ungültig und konnte nicht erstellt werden!"),
+                           path);
+            return 0;
+        }
+        if (path.size() <= 1)
+            return 0;
+        result = 1;
+        const QString full = xWithBackslash(path);
+        for (int end = full.indexOf(QLatin1Char('/'), 1); end > 0; end = full.indexOf(QLatin1Char('/'), end + 1)) {
+            const QString level = full.left(end);
+            if (level.endsWith(QLatin1Char('/')) || xExistFolder_W(level))
+                continue;
+            const QString templatePath = levelTemplate(level, templateMode, backup);
+            if (!xCreateDirectory_W(level, templatePath)) {
+                long error = GetLastSystemError();
+                if (error != kErrorAlreadyExists) {
+                    errorText = GetWin32ErrorText(true, error);
+                    result = 0;
+                    break;
+                }
+                continue;
+            }
+            ++createdLevels;
+            created.append({level, templatePath});
+        }
+        finishLevels(created, errorText);
+        return result;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("xCreatePathDorader"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("xCreatePathDorader")),
+                         {path, templateMode, backup, createdLevels});
+        return result;
+    }
+}
+
+QString GetSourceFolderNameAtDest(const QString& path)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (p.CreateSourceFolderAtDest && p.CreateSourceFolderAtDestType != 0) {
+        const QString withoutSlash = xWithoutBackslash(path);
+        return p.CreateSourceFolderAtDestWithDrive ? xGetPathWithRootAsPath(withoutSlash)
+                                                   : xGetPathWithoutRoot(withoutSlash);
+    }
+    if (path.size() > 1)
+        return xGetLastPathname(xWithBackslash(path));
+    return QString();
+}
+
+void DisableWOW64Redirection(bool switchOff) { Q_UNUSED(switchOff); }

@@ -1,8 +1,11 @@
 #include "copyrun/BackupNames.h"
 
 #include "app/ErrorHandler.h"
+#include "copyrun/RunContext.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/Folders.h"
 #include "filesystem/PathParts.h"
+#include "profiles/CurrentProfile.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
@@ -148,6 +151,23 @@ QString FreeSicherungName(const QString& nameTemplate, const QString& profileNam
     return candidate;
 }
 
+QString GetSicherungName(const QString& sourceFolderNameAtDest)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const RunContext& run = CurrentRun();
+    QString folder = run.CurrentTargetRoot;
+    if (p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest && !sourceFolderNameAtDest.isEmpty())
+        folder = xWithBackslash(folder) + sourceFolderNameAtDest;
+    return FreeSicherungName(p.BackupFolderName, p.ProfileName, run.CurrentSourceRoot, folder, false);
+}
+
+QString GetZipdateiName()
+{
+    const ProfileRecord& p = CurrentProfile();
+    const RunContext& run = CurrentRun();
+    return FreeSicherungName(p.ZipFileName, p.ProfileName, run.CurrentSourceRoot, run.CurrentTargetRoot, true);
+}
+
 QString BuildBackupordner(const QString& profileName, const QString& folderTemplate, bool createSubFolder,
                           const QString& subFolderTemplate, const QString& zipTemplate)
 {
@@ -173,6 +193,50 @@ QString BuildBackupordner(const QString& profileName, const QString& folderTempl
                          {profileName, folderTemplate, createSubFolder, subFolderTemplate, zipTemplate});
     }
     return path;
+}
+
+void DeleteEmptyBackupFolder(const QString& baseFolder)
+{
+    int line = 10;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        const QString runFolder = xWithBackslash(CurrentRun().CurrentTargetRoot);
+        if (!p.CreateBackupFolder || runFolder.isEmpty() || !xDirEmpty_W(runFolder))
+            return;
+        line = 20;
+        if (p.CreateBackupFolderOrder != 1) {
+            QString error;
+            xDeleteFolder_W(runFolder, error, false, true);
+            return;
+        }
+        line = 30;
+        QString base = baseFolder;
+        if (base.isEmpty()) {
+            // The target entry of the profile that holds the run's folder.
+            for (qsizetype i = 0; i < p.DestFolder.size(); ++i) {
+                const QString entry = xWithBackslash(p.DestFolder.at(i));
+                if (p.DestFolderCheck.value(i) && !entry.isEmpty() && entry.size() < runFolder.size()
+                    && runFolder.startsWith(entry)) {
+                    base = p.DestFolder.at(i);
+                    break;
+                }
+            }
+        }
+        base = base.isEmpty() ? QStringLiteral("/") : xWithBackslash(base);
+        line = 40;
+        // From the innermost folder upwards, as far as the base, while empty.
+        QString folder = runFolder;
+        while (folder.size() >= base.size() && xDirEmpty_W(folder)) {
+            RemoveDirectoryForce_W(folder);
+            const QString parent = xGetParentFolder(folder);
+            if (parent.isEmpty() || xWithBackslash(parent) == folder)
+                break;
+            folder = xWithBackslash(parent);
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("DeleteEmptyBackupFolder"), QStringLiteral("modVorgang"), line,
+                         AppErrorFromException(e, QStringLiteral("DeleteEmptyBackupFolder")), {baseFolder});
+    }
 }
 
 QString GetZipErrorText(const ZipResultSource& zip, long resultCode)

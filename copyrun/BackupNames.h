@@ -37,8 +37,12 @@ QString FreeSicherungName(const QString& nameTemplate, const QString& profileNam
 
 // The backup folder name and the ZIP file name (without ".zip") of the
 // current run, from the profile's [Backup] templates, for the current source
-// root, free in the folder the backup will be created in.
-QString GetSicherungName();
+// root. The ZIP file is made free in the current target root. The backup
+// folder is made free where it will be created: in the current target root,
+// or, when the source folder's own folder comes first
+// ("CreateBackupFolderOrder" 0 with "CreateSourceFolderAtDest"), in that
+// folder, whose name the caller passes.
+QString GetSicherungName(const QString& sourceFolderNameAtDest = QString());
 QString GetZipdateiName();
 
 // The data-protection folder of the run, without a trailing separator: the

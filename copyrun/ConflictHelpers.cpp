@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandler.h"
 #include "app/RunMode.h"
+#include "copyrun/ReportModel.h"
 #include "filesystem/FileOps.h"
 #include "platform/CommandRunner.h"
 #include "settings/Log.h"
@@ -10,6 +11,7 @@
 #include "settings/Translate.h"
 #include "system/Placeholders.h"
 #include "ui/MsgBoxW.h"
+#include "ui/UnicodeHelpers.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -50,6 +52,17 @@ bool renameLogged(const QString& oldPath, const QString& newPath, bool target)
     LogFehler(message);
     LogProtokoll(message, true);
     return false;
+}
+
+void showNewName(const ReportNodeRef& node, const QString& name)
+{
+    if (node.Index == 0)
+        return;
+    ReportGrid& grid = RunReport().Grid(node.Grid);
+    if (!grid.IsValid(node.Index))
+        return;
+    grid.SetCaption(node.Index, Options().UnicodeSupport ? GetRtfUnicodeEscapedString2(name, true) : name);
+    grid.SetName(node.Index, name);
 }
 
 } // namespace
@@ -157,15 +170,15 @@ QString ConflictFileName(const QString& nameTemplate, const QString& fileName)
 
 void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,
                    const QString& sourcePath, const QString& targetFileName, const QString& sourceFileName, int mode,
-                   const RenamedNodeUpdate& sourceNode, const RenamedNodeUpdate& targetNode)
+                   const ReportNodeRef& sourceNode, const ReportNodeRef& targetNode)
 {
     int line = 10;
     try {
         if (mode == 1 || mode == 2) {
             line = 20;
             const QString newName = ConflictFileName(targetTemplate, targetFileName);
-            if (renameLogged(targetPath, folderOf(targetPath, targetFileName) + newName, true) && targetNode)
-                targetNode(newName);
+            if (renameLogged(targetPath, folderOf(targetPath, targetFileName) + newName, true))
+                showNewName(targetNode, newName);
         }
         if (mode == 0 || mode == 2) {
             line = 30;
@@ -173,8 +186,8 @@ void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate,
             // a pair are named alike.
             const QString newName = ConflictFileName(sourceTemplate, targetFileName);
             const QString folder = folderOf(sourcePath, sourceFileName);
-            if (renameLogged(folder + sourceFileName, folder + newName, false) && sourceNode)
-                sourceNode(newName);
+            if (renameLogged(folder + sourceFileName, folder + newName, false))
+                showNewName(sourceNode, newName);
         }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("QZ_umbenennen"), kModuleGlobal, line,

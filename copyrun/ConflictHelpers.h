@@ -54,17 +54,22 @@ QString GetDateiInfo(long code);
 // then environment variables expanded.
 QString ConflictFileName(const QString& nameTemplate, const QString& fileName);
 
-// A report node whose entry was renamed gets the new name through this.
-using RenamedNodeUpdate = std::function<void(const QString& newName)>;
+// A node of the run's report (copyrun/ReportModel.h): its grid and its
+// index there; index 0 is no node.
+struct ReportNodeRef {
+    int Grid = 0;
+    int Index = 0;
+};
 
 // Renames the source file (mode 0), the target file (1) or both, target
 // first (2), in their own folders by the templates; an existing file of the
 // new name is never replaced. A failure is logged and the other file is
-// still handled. After a rename the side's node update, when given, is called
-// with the new name.
+// still handled. After a rename the side's node, when given, shows the new
+// name (as rich text with [Report] "UnicodeSupport") and holds it in its
+// "name" cell.
 void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,
                    const QString& sourcePath, const QString& targetFileName, const QString& sourceFileName, int mode,
-                   const RenamedNodeUpdate& sourceNode = {}, const RenamedNodeUpdate& targetNode = {});
+                   const ReportNodeRef& sourceNode = {}, const ReportNodeRef& targetNode = {});
 
 // Starts the compare program of the options with the two files, without
 // waiting. A template without "%1" or "%2" and a missing program are shown

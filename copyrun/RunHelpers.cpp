@@ -54,6 +54,7 @@ bool OrdnerSchonVorhanden(const QString& folder, QWidget* owner)
             return false;
         line = 40;
         QString error;
+        // Every missing level, plain: nothing is taken over from a source.
         if (xCreatePath_W(path, error) == 1)
             return true;
         MsgBoxW(TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), path, error),

@@ -4,11 +4,14 @@
 #include "TestSupport.h"
 #include "app/ProgramPaths.h"
 #include "copyrun/BackupNames.h"
+#include "copyrun/RunContext.h"
+#include "profiles/CurrentProfile.h"
 #include "system/DateTimeFormats.h"
 #include "system/Placeholders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -186,6 +189,101 @@ TEST_F(BackupNames, DataProtectionFolder)
                                     QString::fromUtf8(c.subFolder), QString::fromUtf8(c.zip)),
                   QString::fromUtf8(c.expected))
             << c.what;
+}
+
+class RunFolders : public BackupNames {
+protected:
+    RunFolders()
+    {
+        target = dir.path() + QStringLiteral("/target");
+        QDir().mkpath(target);
+        ProfileRecord& p = CurrentProfile();
+        p = ProfileRecord();
+        p.ProfileName = kProfile;
+        p.BackupFolderName = QStringLiteral("%S% yyyy");
+        p.ZipFileName = QStringLiteral("%P% yyyy");
+        p.CreateBackupFolder = true;
+        p.DestFolder = {QStringLiteral("/elsewhere"), target};
+        p.DestFolderCheck = {true, true};
+        CurrentRun().CurrentSourceRoot = QStringLiteral("/data/Fotos/");
+        CurrentRun().CurrentTargetRoot = target + u'/';
+    }
+    ~RunFolders() override
+    {
+        CurrentProfile() = ProfileRecord();
+        CurrentRun() = RunContext();
+    }
+    bool exists(const QString& relative) const { return QFileInfo::exists(dir.path() + u'/' + relative); }
+    // The run's target folder below the pair's target, created empty.
+    void runFolder(const QString& below)
+    {
+        QDir().mkpath(target + u'/' + below);
+        CurrentRun().CurrentTargetRoot = target + u'/' + below + u'/';
+    }
+
+    QString target;
+};
+
+TEST_F(RunFolders, TheRunsNamesAreFreeWhereTheBackupGoes)
+{
+    EXPECT_EQ(GetSicherungName(), "Fotos 2024");
+    EXPECT_EQ(GetZipdateiName(), "Daten 2024");
+    makeFolder(QStringLiteral("target/Fotos 2024"));
+    makeFile(QStringLiteral("target/Daten 2024.zip"));
+    EXPECT_EQ(GetSicherungName(), "Fotos 2024 (2)");
+    EXPECT_EQ(GetZipdateiName(), "Daten 2024 (2)");
+
+    // The source's own folder first: the backup folder is made inside it.
+    CurrentProfile().CreateSourceFolderAtDest = true;
+    makeFolder(QStringLiteral("target/Fotos/Fotos 2024"));
+    makeFolder(QStringLiteral("target/Fotos/Fotos 2024 (2)"));
+    EXPECT_EQ(GetSicherungName(QStringLiteral("Fotos")), "Fotos 2024 (3)");
+    CurrentProfile().CreateBackupFolderOrder = 1;
+    EXPECT_EQ(GetSicherungName(QStringLiteral("Fotos")), "Fotos 2024 (2)");
+}
+
+TEST_F(RunFolders, AnEmptyBackupFolderGoesUpToTheBase)
+{
+    CurrentProfile().CreateBackupFolderOrder = 1;
+    runFolder(QStringLiteral("Fotos 2024/Fotos"));
+    DeleteEmptyBackupFolder(target);
+    EXPECT_FALSE(exists(QStringLiteral("target")));
+    EXPECT_TRUE(QFileInfo::exists(dir.path()));
+
+    // The profile's target entry as the base, found by the run's folder.
+    runFolder(QStringLiteral("Fotos 2024/Fotos"));
+    QDir().mkpath(target + QStringLiteral("/older backup"));
+    DeleteEmptyBackupFolder(QString());
+    EXPECT_FALSE(exists(QStringLiteral("target/Fotos 2024")));
+    EXPECT_TRUE(exists(QStringLiteral("target/older backup")));
+
+    // The run's own folder as the base: only the innermost folder goes.
+    runFolder(QStringLiteral("Fotos 2024/Fotos"));
+    DeleteEmptyBackupFolder(CurrentRun().CurrentTargetRoot);
+    EXPECT_FALSE(exists(QStringLiteral("target/Fotos 2024/Fotos")));
+    EXPECT_TRUE(exists(QStringLiteral("target/Fotos 2024")));
+}
+
+TEST_F(RunFolders, ABackupFolderThatHoldsAnythingStays)
+{
+    CurrentProfile().CreateBackupFolderOrder = 1;
+    runFolder(QStringLiteral("Fotos 2024/Fotos"));
+    makeFile(QStringLiteral("target/Fotos 2024/Fotos/a.jpg"));
+    DeleteEmptyBackupFolder(target);
+    EXPECT_TRUE(exists(QStringLiteral("target/Fotos 2024/Fotos/a.jpg")));
+
+    // Source folder first: only the innermost level is the backup's.
+    CurrentProfile().CreateBackupFolderOrder = 0;
+    runFolder(QStringLiteral("Fotos/Fotos 2024"));
+    DeleteEmptyBackupFolder(target);
+    EXPECT_FALSE(exists(QStringLiteral("target/Fotos/Fotos 2024")));
+    EXPECT_TRUE(exists(QStringLiteral("target/Fotos")));
+
+    // Without backup folders nothing is removed.
+    CurrentProfile().CreateBackupFolder = false;
+    runFolder(QStringLiteral("empty"));
+    DeleteEmptyBackupFolder(target);
+    EXPECT_TRUE(exists(QStringLiteral("target/empty")));
 }
 
 class FakeZip : public ZipResultSource {

@@ -6,8 +6,10 @@
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
 #include "copyrun/ConflictHelpers.h"
+#include "copyrun/ReportModel.h"
 #include "platform/CommandRunner.h"
 #include "settings/ProgramOptions.h"
+#include "ui/UnicodeHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +136,19 @@ protected:
         QDir(dir.path()).mkpath(QStringLiteral("dst"));
         write(source(QStringLiteral("Bericht.docx")), "source");
         write(target(QStringLiteral("Bericht.docx")), "target");
+        RunReport().Clear();
+        for (int grid : {0, 1}) {
+            nodes[grid] = {grid, RunReport().Grid(grid).Add(0, QStringLiteral("Bericht.docx"))};
+            RunReport().Grid(grid).SetName(nodes[grid].Index, QStringLiteral("Bericht.docx"));
+        }
     }
+    ~RenameBoth() override
+    {
+        RunReport().Clear();
+        Options().UnicodeSupport = false;
+    }
+    QString caption(int grid) const { return RunReport().Grid(grid).Node(nodes[grid].Index).Caption; }
+    QString name(int grid) const { return RunReport().Grid(grid).Node(nodes[grid].Index).Name; }
     QString source(const QString& name) const { return dir.path() + QStringLiteral("/src/") + name; }
     QString target(const QString& name) const { return dir.path() + QStringLiteral("/dst/") + name; }
     static void write(const QString& path, const QByteArray& bytes) { testing_support::WriteAll(path, bytes); }
@@ -142,12 +156,11 @@ protected:
     {
         QZ_umbenennen(sourceTemplate, targetTemplate, target(QStringLiteral("Bericht.docx")),
                       source(QStringLiteral("Bericht.docx")), QStringLiteral("Bericht.docx"),
-                      QStringLiteral("Bericht.docx"), mode, [this](const QString& n) { sourceNode = n; },
-                      [this](const QString& n) { targetNode = n; });
+                      QStringLiteral("Bericht.docx"), mode, nodes[0], nodes[1]);
     }
 
     QTemporaryDir dir;
-    QString sourceNode, targetNode;
+    ReportNodeRef nodes[2];
 };
 
 TEST_F(RenameBoth, EachSideGetsItsTemplateAndItsNodeTheNewName)
@@ -156,8 +169,19 @@ TEST_F(RenameBoth, EachSideGetsItsTemplateAndItsNodeTheNewName)
     EXPECT_EQ(ReadAll(source(QStringLiteral("Bericht.{Quelle}.docx"))), "source");
     EXPECT_EQ(ReadAll(target(QStringLiteral("Bericht.{Ziel}.docx"))), "target");
     EXPECT_FALSE(QFile::exists(source(QStringLiteral("Bericht.docx"))));
-    EXPECT_EQ(sourceNode, "Bericht.{Quelle}.docx");
-    EXPECT_EQ(targetNode, "Bericht.{Ziel}.docx");
+    EXPECT_EQ(caption(0), "Bericht.{Quelle}.docx");
+    EXPECT_EQ(name(0), "Bericht.{Quelle}.docx");
+    EXPECT_EQ(caption(1), "Bericht.{Ziel}.docx");
+    EXPECT_EQ(name(1), "Bericht.{Ziel}.docx");
+}
+
+TEST_F(RenameBoth, WithUnicodeSupportTheCaptionIsRichTextAndTheCellPlain)
+{
+    Options().UnicodeSupport = true;
+    rename(0, QStringLiteral("%1.{Größe}.%2"), QString());
+    EXPECT_EQ(name(0), "Bericht.{Größe}.docx");
+    EXPECT_EQ(caption(0), GetRtfUnicodeEscapedString2(QStringLiteral("Bericht.{Größe}.docx"), true));
+    EXPECT_EQ(caption(1), "Bericht.docx");
 }
 
 TEST_F(RenameBoth, OneTemplateForBothSidesAndOneSideOnly)
@@ -165,7 +189,7 @@ TEST_F(RenameBoth, OneTemplateForBothSidesAndOneSideOnly)
     rename(1, QString(), QStringLiteral("%1.{KONFLIKT}.%2"));
     EXPECT_TRUE(QFile::exists(target(QStringLiteral("Bericht.{KONFLIKT}.docx"))));
     EXPECT_TRUE(QFile::exists(source(QStringLiteral("Bericht.docx"))));
-    EXPECT_TRUE(sourceNode.isEmpty());
+    EXPECT_EQ(name(0), "Bericht.docx");
 }
 
 TEST_F(RenameBoth, ATakenNameIsLeftAloneLoggedAndTheOtherFileStillRenamed)
@@ -175,9 +199,9 @@ TEST_F(RenameBoth, ATakenNameIsLeftAloneLoggedAndTheOtherFileStillRenamed)
     rename(2, QStringLiteral("%1.{Quelle}.%2"), QStringLiteral("%1.{Ziel}.%2"));
     EXPECT_EQ(ReadAll(target(QStringLiteral("Bericht.{Ziel}.docx"))), "older conflict copy");
     EXPECT_EQ(ReadAll(target(QStringLiteral("Bericht.docx"))), "target");
-    EXPECT_TRUE(targetNode.isEmpty());
+    EXPECT_EQ(name(1), "Bericht.docx");
     EXPECT_EQ(ReadAll(source(QStringLiteral("Bericht.{Quelle}.docx"))), "source");
-    EXPECT_EQ(sourceNode, "Bericht.{Quelle}.docx");
+    EXPECT_EQ(name(0), "Bericht.{Quelle}.docx");
     const QString log = FromUtf16Le(ReadAll(Paths().ErrorLogFile));
     EXPECT_TRUE(log.contains("Beim Umbenennen der Zieldatei '" + target(QStringLiteral("Bericht.docx")) + "' in '"
                              + target(QStringLiteral("Bericht.{Ziel}.docx")) + "' ist ein Fehler aufgetreten: "))

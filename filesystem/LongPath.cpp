@@ -61,6 +61,8 @@ const ErrorRow kErrors[] = {
     {ECONNREFUSED, 1225, "The remote computer refused the network connection."},
     {ENETUNREACH, 1231, "The network location cannot be reached."},
     {EHOSTUNREACH, 1232, "The network location cannot be reached."},
+    {kNoErrno, 1235, "The request was aborted."},
+    {kNoErrno, 1359, "An internal error occurred."},
     {ETIMEDOUT, 1460, "This operation returned because the timeout period expired."},
     {ELOOP, 1921, "The name of the file cannot be resolved by the system."},
     // Network messages (2100 to 2999) and internet messages (12000 to 12159)

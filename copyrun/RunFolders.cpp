@@ -1,6 +1,7 @@
 #include "copyrun/RunFolders.h"
 #include "app/ErrorHandler.h"
 #include "app/RunMode.h"
+#include "copyrun/CopyState.h"
 #include "copyrun/Permissions.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
@@ -136,4 +137,5 @@ void NodeEntfernen(int side, const QString& folderPath, qint32 node)
 void DeleteCollections()
 {
     CurrentRun().MovedSourceFolders.Clear();
+    CopyState().MovedSourceFolders.Clear();
 }

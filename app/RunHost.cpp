@@ -51,6 +51,11 @@ void RecordingRunHost::SetVorgangButton(int index, bool enabled, const QString& 
 }
 
 void RecordingRunHost::RefreshVorgangInfo(int index) { Calls << QStringLiteral("Refresh(%1)").arg(index); }
+void RecordingRunHost::SetCaption(const QString& caption)
+{
+    Caption = caption;
+    Calls << QStringLiteral("Caption=%1").arg(caption);
+}
 void RecordingRunHost::AddLiveLogRow(const LiveLogRow& row) { LiveLog << row; }
 void RecordingRunHost::Systray_Start_Icon_Animation() { Calls << QStringLiteral("Systray_Start_Icon_Animation"); }
 void RecordingRunHost::Systray_Change_ToolTipText(const QString& text) { Calls << QStringLiteral("Systray_Change_ToolTipText(%1)").arg(text); }

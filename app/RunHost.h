@@ -32,6 +32,9 @@ public:
     virtual void SetFortschrittRange(int index, int max, bool showPercentText) = 0;
     virtual void SetVorgangButton(int index, bool enabled, const QString& caption) = 0; // cmdVorgang(index)
     virtual void RefreshVorgangInfo(int index) = 0;
+    // The window's caption; long loops show their percentage there while the
+    // window is minimised. A host without a caption of its own ignores it.
+    virtual void SetCaption(const QString& caption) { (void)caption; }
 
     // The live log pane; a host without one ignores the rows.
     virtual void AddLiveLogRow(const LiveLogRow& row) = 0;
@@ -71,6 +74,7 @@ public:
     int Fortschritt[8] = {};
     QString FortschrittText[8];
     int FortschrittMax[8] = {};
+    QString Caption;
 
     void SetVorgangInfo(int index, const QString& caption) override;
     void SetLabel1(int index, const QString& caption) override;
@@ -78,6 +82,7 @@ public:
     void SetFortschrittRange(int index, int max, bool showPercentText) override;
     void SetVorgangButton(int index, bool enabled, const QString& caption) override;
     void RefreshVorgangInfo(int index) override;
+    void SetCaption(const QString& caption) override;
     void AddLiveLogRow(const LiveLogRow& row) override;
     void Systray_Start_Icon_Animation() override;
     void Systray_Change_ToolTipText(const QString& text) override;

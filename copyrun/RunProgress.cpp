@@ -1,8 +1,10 @@
 #include "copyrun/RunProgress.h"
 #include "app/RunHost.h"
+#include "copyrun/RunState.h"
 #include "system/DateTimeFormats.h"
 
 #include <QDateTime>
+#include <QThread>
 
 void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QString& path,
                             const QString& extra)
@@ -31,3 +33,16 @@ bool& TaskbarIconAnimationOn()
 }
 
 void Vorgang_AnimateTaskbarIcon() {}
+
+void Pause()
+{
+    if (RunHost* host = RunHostForm())
+        host->SetVorgangButton(0, true, QStringLiteral("4"));
+    do {
+        QThread::msleep(250);
+        ProcessPendingEvents();
+    } while (RunState() == RunStatePaused);
+    if (RunHost* host = RunHostForm())
+        host->SetVorgangButton(0, true, QStringLiteral(";"));
+    ProcessPendingEvents();
+}

@@ -18,3 +18,7 @@ void Show_Fortschritt_Ordnerpaar(qint64 bytes);
 // Whether the run's tray icon is animated, and its next frame.
 bool& TaskbarIconAnimationOn();
 void Vorgang_AnimateTaskbarIcon();
+
+// Waits while RunState is 1 (paused), letting window events run; the pause
+// button shows the resume glyph meanwhile.
+void Pause();

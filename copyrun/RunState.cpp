@@ -31,8 +31,15 @@ bool& PreviewInProgress()
     return b;
 }
 
+// The statistics live here, apart from the modules that work on them, so
+// that the logs can count into them without linking in the copy run.
 RunStatistics& CurrentRunStatistics()
 {
     static RunStatistics s;
     return s;
+}
+
+FolderPairs& CurrentFolderPairs()
+{
+    return CurrentRunStatistics().Pairs;
 }

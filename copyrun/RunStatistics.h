@@ -1,11 +1,107 @@
 #pragma once
-// The counters of a run or a preview, per side.
+// What a copy run, a copy preview and the processing of a preview count: per
+// side of the folder pairs (0 the source side, 1 the target side) the files
+// and folders created, replaced, deleted, filtered and backed up, errors and
+// bytes, and per profile the conflicts and hard links. Every counter is 64
+// bits wide. The record has a run section, cleared once when a run starts,
+// and a profile section, cleared before every profile; between runs the last
+// values stay readable.
+//
+// Report_AddInfoStatistik counts one action by its report action code.
+// After every profile Report_SaveInfoStatistik adds the profile's counters to
+// the run totals and writes the profile's summary lines; at the end of a run
+// of several profiles Report_SaveInfoStatistikAllProfiles writes the run's.
+// Conflicts are counted by the profile log (settings/ProfileLog.h) whether or
+// not the profile logs its actions.
+#include "copyrun/FolderPairs.h"
+
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <array>
+
+using SideCounter = std::array<qint64, 2>;
+
+struct RunTotals {
+    SideCounter RunBytesCopied{};
+    qint64 RunFilesCopied = 0;
+    qint64 RunFilesCreated = 0;     // of profiles that do not zip their data
+    qint64 RunFilesCompressed = 0;  // of profiles that zip their data
+    qint64 RunFilesDeleted = 0;
+    qint64 RunFilesBackedUp = 0;
+    qint64 RunFileConflicts = 0;
+    qint64 RunFileStructureConflicts = 0;
+    qint64 RunHardLinks = 0;
+    qint64 RunFoldersCreated = 0;
+    qint64 RunFoldersDeleted = 0;
+    qint64 RunFolderStructureConflicts = 0;
+    qint64 RunErrors = 0;
+};
+
+struct RunSection {
+    double RunStart = 0;          // date value
+    qint32 ProfilesStarted = 0;
+    qint32 ProfilesPlanned = 0;
+    RunTotals Totals;
+};
 
 struct RunStatistics {
+    RunSection Run;
+
+    // ---- the profile section ----
+    QString ProfileName;
+    double ProfileStart = 0;      // date values; 0 while not set
+    double ProfileEnd = 0;
+    double PairStart = 0;
+    int CopyModeClass = 0;        // CopyModeClassValue (copyrun/RunContext.h)
+    FolderPairs Pairs;
+    int CurrentPair = 0;
+    bool ReferenceListEmpty = false;
+    int ReportMaxLevel = 0;
+
+    SideCounter BytesCopied{};
+    SideCounter FilesOverwritten{};
+    SideCounter FilesCreated{};
+    SideCounter FilesDeleted{};
+    SideCounter FilesFiltered{};
+    SideCounter FilesBackedUp{};
     qint64 FileConflicts = 0;
-    qint64 StructureConflictsFiles = 0;
-    qint64 StructureConflictsFolders = 0;
+    qint64 FileStructureConflicts = 0;
+    qint64 HardLinksCreated = 0;
+    SideCounter FoldersCreated{};
+    SideCounter FoldersDeleted{};
+    SideCounter FoldersFiltered{};
+    qint64 FolderStructureConflicts = 0;
+    SideCounter SideErrors{};
+    qint64 ProfileErrorCount = 0;
 };
 
 RunStatistics& CurrentRunStatistics();
+
+// Clears the run section (and sets RunStart to now), or the profile section.
+void ClearRunSection();
+void ClearProfileSection();
+
+// Counts one action on a side by its report action code: 7 replaced file,
+// 2, 21 and 24 created files, 6 deleted file, 9 filtered file, 27 backed-up
+// files (size is their number), 4 created folder, 3 deleted folder,
+// 10 filtered folder, 13, 14 and 23 errors (errorCount of them). Other codes
+// count nothing. In the reverse pass of a two-way pair the side is swapped,
+// so counts stay with the profile's own source and target.
+void Report_AddInfoStatistik(int side, int action, qint64 size, qint64 errorCount);
+
+// The profile's summary lines, as Report_SaveInfoStatistik writes them.
+QStringList ProfileSummaryLines(const RunStatistics& s, bool zipData, bool* changesMade = nullptr);
+// The run's summary lines, as Report_SaveInfoStatistikAllProfiles writes them.
+QStringList RunSummaryLines(const RunTotals& totals);
+// Adds the profile's counters to the run totals.
+void AddProfileToRunTotals(const RunStatistics& s, bool zipData, RunTotals& totals);
+
+// Adds the current profile's counters to the run totals and writes its
+// summary to the program log and the profile's log.
+void Report_SaveInfoStatistik();
+// Writes the run's summary to the program log.
+void Report_SaveInfoStatistikAllProfiles();
+// Logs the free space of every drive the profile's folder pairs use, each
+// drive once.
+void Show_FreeDiskspaceInfo();

@@ -75,9 +75,9 @@ void countConflict(int kind, const QString& text)
         ++s.FileConflicts;
     else if (kind == ProfileLogStructureConflict) {
         if (text.endsWith(u'\\') || text.endsWith(u'/'))
-            ++s.StructureConflictsFolders;
+            ++s.FolderStructureConflicts;
         else
-            ++s.StructureConflictsFiles;
+            ++s.FileStructureConflicts;
     }
 }
 

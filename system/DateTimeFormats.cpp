@@ -138,9 +138,91 @@ void InitTimeFormat()
     f.DateTimeDisplayFormat = f.DateDisplayFormat + u' ' + f.TimeDisplayFormat;
 }
 
+QVector<DateFormatToken> TokenizeDateFormat(const QString& format)
+{
+    using K = DateFormatToken::Kind;
+    QVector<DateFormatToken> tokens;
+    auto literal = [&](const QString& text) {
+        if (!tokens.isEmpty() && tokens.last().Type == K::Literal)
+            tokens.last().Text += text;
+        else
+            tokens.push_back({K::Literal, 0, text, false});
+    };
+    auto code = [](K kind, int run) {
+        DateFormatToken t;
+        t.Type = kind;
+        t.Run = run;
+        return t;
+    };
+    bool lastWasHour = false;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format[i];
+        const QChar lc = c.toLower();
+        auto startsWith = [&](const char* tok) {
+            return QStringView(format).mid(i).startsWith(QLatin1String(tok), Qt::CaseInsensitive);
+        };
+        if (c == u'"') {
+            int end = format.indexOf(u'"', i + 1);
+            if (end < 0)
+                end = format.size();
+            literal(format.mid(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        if (c == u'\\') {
+            if (i + 1 < format.size())
+                literal(format.mid(i + 1, 1));
+            i += 2;
+            continue;
+        }
+        bool marker = false;
+        for (const char* tok : {"AMPM", "AM/PM", "A/P"}) {
+            if (startsWith(tok)) {
+                const int size = int(qstrlen(tok));
+                tokens.push_back({K::AmPm, size, QString::fromLatin1(tok), c.isLower()});
+                i += size;
+                marker = true;
+                break;
+            }
+        }
+        if (marker)
+            continue;
+        int run = 1;
+        while (i + run < format.size() && format[i + run].toLower() == lc)
+            ++run;
+        DateFormatToken token{K::Literal, 0, QString(c), false};
+        switch (lc.unicode()) {
+        case 'd': token = code(K::Day, run = qMin(run, 6)); break;
+        case 'w': token = code(K::Week, run = qMin(run, 2)); break;
+        case 'm':
+            // m right after an hour means minutes
+            if (lastWasHour && run <= 2)
+                token = code(K::Minute, run);
+            else
+                token = code(K::Month, run = qMin(run, 4));
+            break;
+        case 'q': token = code(K::Quarter, run = 1); break;
+        case 'y': token = code(K::Year, run = run >= 4 ? 4 : run >= 2 ? 2 : 1); break;
+        case 'h': token = code(K::Hour, run = qMin(run, 2)); break;
+        case 'n': token = code(K::Minute, run = qMin(run, 2)); break;
+        case 's': token = code(K::Second, run = qMin(run, 2)); break;
+        default: run = 1; break;
+        }
+        if (token.Type == K::Literal) {
+            literal(token.Text);
+        } else {
+            tokens.push_back(token);
+            lastWasHour = token.Type == K::Hour;
+        }
+        i += run;
+    }
+    return tokens;
+}
+
 QString FormatDate(const QDateTime& moment, const QString& formatIn, int firstDayOfWeek,
                    int firstWeekOfYear, const QLocale& locale)
 {
+    using K = DateFormatToken::Kind;
     bool named = false;
     const QString format = namedFormat(formatIn, locale, &named);
     const QDate d = moment.date();
@@ -149,132 +231,61 @@ QString FormatDate(const QDateTime& moment, const QString& formatIn, int firstDa
         || format.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
         || format.contains(QLatin1String("A/P"), Qt::CaseInsensitive);
     const bool pm = t.hour() >= 12;
+    auto number = [](int v, int run) { return run >= 2 ? pad2(v) : QString::number(v); };
     QString out;
-    bool lastWasHour = false;
-    for (int i = 0; i < format.size();) {
-        const QChar c = format[i];
-        const QChar lc = c.toLower();
-        auto startsWith = [&](const char* tok) {
-            return format.mid(i).startsWith(QLatin1String(tok), Qt::CaseInsensitive);
-        };
-        if (c == u'"') {
-            int end = format.indexOf(u'"', i + 1);
-            if (end < 0)
-                end = format.size();
-            out += format.mid(i + 1, end - i - 1);
-            i = end + 1;
-            continue;
-        }
-        if (c == u'\\') {
-            if (i + 1 < format.size())
-                out += format[i + 1];
-            i += 2;
-            continue;
-        }
-        if (startsWith("AMPM")) {
-            out += pm ? locale.pmText() : locale.amText();
-            i += 4;
-            continue;
-        }
-        if (startsWith("AM/PM")) {
-            const bool lower = c.isLower();
-            QString s = pm ? QStringLiteral("PM") : QStringLiteral("AM");
-            out += lower ? s.toLower() : s;
-            i += 5;
-            continue;
-        }
-        if (startsWith("A/P")) {
-            const bool lower = c.isLower();
-            QString s = pm ? QStringLiteral("P") : QStringLiteral("A");
-            out += lower ? s.toLower() : s;
-            i += 3;
-            continue;
-        }
-        int run = 1;
-        while (i + run < format.size() && format[i + run].toLower() == lc)
-            ++run;
-        switch (lc.unicode()) {
-        case 'd':
-            switch (qMin(run, 6)) {
-            case 1: out += QString::number(d.day()); break;
-            case 2: out += pad2(d.day()); break;
+    for (const DateFormatToken& token : TokenizeDateFormat(format)) {
+        switch (token.Type) {
+        case K::Literal: out += token.Text; break;
+        case K::AmPm:
+            if (token.Text == u"AMPM") {
+                out += pm ? locale.pmText() : locale.amText();
+            } else {
+                const QString s = token.Text == u"A/P" ? QString(pm ? u'P' : u'A')
+                                                       : (pm ? QStringLiteral("PM") : QStringLiteral("AM"));
+                out += token.Lower ? s.toLower() : s;
+            }
+            break;
+        case K::Day:
+            switch (token.Run) {
+            case 1: case 2: out += number(d.day(), token.Run); break;
             case 3: out += locale.dayName(d.dayOfWeek(), QLocale::ShortFormat); break;
             case 4: out += locale.dayName(d.dayOfWeek(), QLocale::LongFormat); break;
             case 5: out += FormatDate(moment, LocaleShortDateFormat(locale), firstDayOfWeek, firstWeekOfYear, locale); break;
             default: out += FormatDate(moment, LocaleLongDateFormat(locale), firstDayOfWeek, firstWeekOfYear, locale); break;
             }
-            if (run > 6)
-                run = 6;
-            lastWasHour = false;
             break;
-        case 'w':
-            if (run >= 2) {
-                out += QString::number(weekOfYear(d, firstDayOfWeek, firstWeekOfYear, locale));
-                run = 2;
-            } else {
-                out += QString::number(weekdayNumber(d, firstDayOfWeek, locale));
-            }
-            lastWasHour = false;
+        case K::Week:
+            out += QString::number(token.Run >= 2 ? weekOfYear(d, firstDayOfWeek, firstWeekOfYear, locale)
+                                                  : weekdayNumber(d, firstDayOfWeek, locale));
             break;
-        case 'm':
-            if (lastWasHour && run <= 2) { // m right after an hour means minutes
-                out += run == 2 ? pad2(t.minute()) : QString::number(t.minute());
-            } else {
-                switch (qMin(run, 4)) {
-                case 1: out += QString::number(d.month()); break;
-                case 2: out += pad2(d.month()); break;
-                case 3: out += locale.monthName(d.month(), QLocale::ShortFormat); break;
-                default: out += locale.monthName(d.month(), QLocale::LongFormat); break;
-                }
-                run = qMin(run, 4);
-            }
-            lastWasHour = false;
+        case K::Month:
+            if (token.Run <= 2)
+                out += number(d.month(), token.Run);
+            else
+                out += locale.monthName(d.month(), token.Run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             break;
-        case 'q':
-            out += QString::number((d.month() - 1) / 3 + 1);
-            run = 1;
-            lastWasHour = false;
-            break;
-        case 'y':
-            if (run >= 4) {
+        case K::Quarter: out += QString::number((d.month() - 1) / 3 + 1); break;
+        case K::Year:
+            if (token.Run == 4)
                 out += QString::number(d.year()).rightJustified(4, u'0');
-                run = 4;
-            } else if (run >= 2) {
+            else if (token.Run == 2)
                 out += pad2(d.year() % 100);
-                run = 2;
-            } else {
+            else
                 out += QString::number(d.dayOfYear());
-            }
-            lastWasHour = false;
             break;
-        case 'h': {
+        case K::Hour: {
             int h = t.hour();
             if (twelveHour) {
                 h %= 12;
                 if (h == 0)
                     h = 12;
             }
-            run = qMin(run, 2);
-            out += run == 2 ? pad2(h) : QString::number(h);
-            lastWasHour = true;
+            out += number(h, token.Run);
             break;
         }
-        case 'n':
-            run = qMin(run, 2);
-            out += run == 2 ? pad2(t.minute()) : QString::number(t.minute());
-            lastWasHour = false;
-            break;
-        case 's':
-            run = qMin(run, 2);
-            out += run == 2 ? pad2(t.second()) : QString::number(t.second());
-            lastWasHour = false;
-            break;
-        default:
-            out += c;
-            run = 1;
-            break;
+        case K::Minute: out += number(t.minute(), token.Run); break;
+        case K::Second: out += number(t.second(), token.Run); break;
         }
-        i += run;
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QVector>
 
 struct DateTimeFormats {
     QString DateDisplayFormat;      // dates
@@ -36,6 +37,20 @@ void InitTimeFormat();
 QString LocaleShortDateFormat(const QLocale& locale = QLocale::system());
 QString LocaleLongDateFormat(const QLocale& locale = QLocale::system());
 QString LocaleTimeFormat(const QLocale& locale = QLocale::system());
+
+// One code of a format as FormatDate reads it: quoted text, text after "\"
+// and characters that are no code become literal text; Run is the number of
+// letters that count (dd 2, mmmm 4, yyyy 4; y 1 is the day of the year, m
+// right after an hour a minute); an AM/PM marker keeps its form in Text
+// ("AMPM", "AM/PM", "A/P") and whether it was written in lower case.
+struct DateFormatToken {
+    enum class Kind { Literal, AmPm, Day, Week, Month, Minute, Quarter, Year, Hour, Second };
+    Kind Type = Kind::Literal;
+    int Run = 0;
+    QString Text;
+    bool Lower = false;
+};
+QVector<DateFormatToken> TokenizeDateFormat(const QString& format);
 
 // Formats a moment. firstDayOfWeek 0 = the system's, 1 Sunday .. 7 Saturday;
 // firstWeekOfYear 0 = the system's, 1 week of 1 January, 2 first four-day

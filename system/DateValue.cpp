@@ -3,17 +3,36 @@
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
-}
 
-double ToDateValue(const QDateTime& local)
+// The date value of the wall-clock date and time the moment shows.
+double serialOf(const QDateTime& dt)
 {
-    const QDateTime dt = local.toLocalTime();
     const qint64 days = kEpoch.daysTo(dt.date());
     const QTime t = dt.time();
     const double frac = (t.msecsSinceStartOfDay() / 1000.0) / 86400.0;
     // Before the epoch the integer part counts back while the fraction still
     // runs forward through the day: -1.25 is 29 Dec 1899 06:00.
     return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+// The wall-clock date and time of a date value, in the given time spec.
+QDateTime wallClockOf(double value, Qt::TimeSpec spec)
+{
+    double whole = std::trunc(value);
+    double frac = std::fabs(value - whole);
+    qint64 secs = qint64(std::llround(frac * 86400.0));
+    QDate date = kEpoch.addDays(qint64(whole));
+    if (secs >= 86400) { // rounding carried into the next day
+        date = date.addDays(1);
+        secs -= 86400;
+    }
+    return QDateTime(date, QTime(0, 0).addSecs(int(secs)), spec);
+}
+} // namespace
+
+double ToDateValue(const QDateTime& local)
+{
+    return serialOf(local.toLocalTime());
 }
 
 qint64 DateValueSeconds(double value)
@@ -26,15 +45,17 @@ qint64 DateValueSeconds(double value)
 
 QDateTime FromDateValue(double value)
 {
-    double whole = std::trunc(value);
-    double frac = std::fabs(value - whole);
-    qint64 secs = qint64(std::llround(frac * 86400.0));
-    QDate date = kEpoch.addDays(qint64(whole));
-    if (secs >= 86400) { // rounding carried into the next day
-        date = date.addDays(1);
-        secs -= 86400;
-    }
-    return QDateTime(date, QTime(0, 0).addSecs(int(secs)));
+    return wallClockOf(value, Qt::LocalTime);
+}
+
+double LocalDateValueToUtc(double local)
+{
+    return serialOf(FromDateValue(local).toUTC());
+}
+
+double UtcDateValueToLocal(double utc)
+{
+    return serialOf(wallClockOf(utc, Qt::UTC).toLocalTime());
 }
 
 double NowDateValue()

@@ -12,6 +12,11 @@ double ToDateValue(const QDateTime& local);
 QDateTime FromDateValue(double value);      // local time, whole seconds
 double NowDateValue();
 
+// The same moment as a date value in UTC, and back to local time, each with
+// the offset from UTC in force at that moment (not today's offset).
+double LocalDateValueToUtc(double local);
+double UtcDateValueToLocal(double utc);
+
 // The "x 1e10" integer form that settings files use for points in time.
 qint64 DateValueToE10(double value);
 double DateValueFromE10(qint64 stored);

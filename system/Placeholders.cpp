@@ -105,6 +105,7 @@ QString valueOf(const QString& p, bool environmentOnly, const QDateTime& now)
 
 void SetPlaceholderVolumeLister(VolumeLister lister) { volumeLister() = std::move(lister); }
 void SetPlaceholderClock(std::function<QDateTime()> clock) { placeholderClock() = std::move(clock); }
+QDateTime PlaceholderNow() { return placeholderClock() ? placeholderClock()() : QDateTime::currentDateTime(); }
 
 QVector<PlaceholderVolume> MountedPlaceholderVolumes()
 {
@@ -143,7 +144,7 @@ QString xGetEnvironmentVariableWide(const QString& name)
 
 QString ReplaceSystemvariablen(const QString& text, bool environmentOnly)
 {
-    const QDateTime now = placeholderClock() ? placeholderClock()() : QDateTime::currentDateTime();
+    const QDateTime now = PlaceholderNow();
 
     // Pair the "%" signs strictly from left to right and work out each
     // placeholder's value once.

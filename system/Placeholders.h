@@ -29,4 +29,6 @@ using VolumeLister = std::function<QVector<PlaceholderVolume>()>;
 // restores the real one.
 void SetPlaceholderVolumeLister(VolumeLister lister);
 void SetPlaceholderClock(std::function<QDateTime()> clock);
+// The moment the date placeholders stand for: the clock set above, else now.
+QDateTime PlaceholderNow();
 QVector<PlaceholderVolume> MountedPlaceholderVolumes();

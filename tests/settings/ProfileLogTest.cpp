@@ -112,8 +112,8 @@ TEST_F(ProfileLogTest, KindsWriteByTheProfilesOptions)
             << c.kind << " " << c.logActions << " " << c.option;
         const RunStatistics& s = CurrentRunStatistics();
         EXPECT_EQ(s.FileConflicts, c.fileConflicts) << c.kind;
-        EXPECT_EQ(s.StructureConflictsFiles, c.structureFiles) << c.kind;
-        EXPECT_EQ(s.StructureConflictsFolders, c.structureFolders) << c.kind;
+        EXPECT_EQ(s.FileStructureConflicts, c.structureFiles) << c.kind;
+        EXPECT_EQ(s.FolderStructureConflicts, c.structureFolders) << c.kind;
     }
 }
 

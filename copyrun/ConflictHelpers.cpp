@@ -1,0 +1,244 @@
+#include "copyrun/ConflictHelpers.h"
+
+#include "app/ErrorHandler.h"
+#include "app/RunMode.h"
+#include "copyrun/ReportModel.h"
+#include "filesystem/FileOps.h"
+#include "platform/CommandRunner.h"
+#include "settings/Log.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "system/Placeholders.h"
+#include "ui/MsgBoxW.h"
+#include "ui/UnicodeHelpers.h"
+
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kModuleRun = QStringLiteral("modVorgang");
+const QString kModuleGlobal = QStringLiteral("modGlobalFunctions");
+
+ConflictDialogHandler& dialogHandler()
+{
+    static ConflictDialogHandler handler;
+    return handler;
+}
+
+QString structureConflict(const QString& detail)
+{
+    return TL(5783, QStringLiteral("Strukturkonflikt")) + QStringLiteral(" - ") + detail;
+}
+
+// The folder part of a path that ends with the file name.
+QString folderOf(const QString& path, const QString& fileName)
+{
+    return path.endsWith(fileName) ? path.left(path.size() - fileName.size()) : path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// Renames one file within its folder; false with the message logged.
+bool renameLogged(const QString& oldPath, const QString& newPath, bool target)
+{
+    const QString error = xMoveFileNoReplace_W(oldPath, newPath);
+    if (error.isEmpty())
+        return true;
+    const QString message = target
+        ? TL(3478, QStringLiteral("Beim Umbenennen der Zieldatei '%1' in '%2' ist ein Fehler aufgetreten: %3"), oldPath,
+             newPath, error)
+        : TL(3479, QStringLiteral("Beim Umbenennen der Quelldatei '%1' in '%2' ist ein Fehler aufgetreten: %3"),
+             oldPath, newPath, error);
+    LogFehler(message);
+    LogProtokoll(message, true);
+    return false;
+}
+
+void showNewName(const ReportNodeRef& node, const QString& name)
+{
+    if (node.Index == 0)
+        return;
+    ReportGrid& grid = RunReport().Grid(node.Grid);
+    if (!grid.IsValid(node.Index))
+        return;
+    grid.SetCaption(node.Index, Options().UnicodeSupport ? GetRtfUnicodeEscapedString2(name, true) : name);
+    grid.SetName(node.Index, name);
+}
+
+} // namespace
+
+void SetConflictDialogHandler(ConflictDialogHandler handler) { dialogHandler() = std::move(handler); }
+
+quint8 AskUserForAction(const QString& sourcePath, const QString& targetPath, double sourceDate, double targetDate,
+                        qint64 sourceSize, qint64 targetSize, double sourceReferenceDate,
+                        double targetReferenceDate, const QString& conflictCode, double sourceCreationDate,
+                        double targetCreationDate)
+{
+    quint8 action = 0;
+    int line = 10;
+    try {
+        if (Mode().IsSchedulerService || !dialogHandler())
+            return 0;
+        line = 20;
+        QString code = conflictCode;
+        if (code.isEmpty())
+            code = sourceReferenceDate == -1 && targetReferenceDate == -1 ? QStringLiteral("99") : QStringLiteral("22");
+        const bool addedOnBothSides = code == u"99";
+        ConflictDialogRequest request;
+        request.SourcePath = sourcePath;
+        request.TargetPath = targetPath;
+        request.Explanation = GetDateiInfo(code.trimmed().toLong());
+        request.SourceDate = sourceDate;
+        request.SourceCreationDate = sourceCreationDate;
+        request.SourceSize = sourceSize;
+        request.TargetDate = targetDate;
+        request.TargetCreationDate = targetCreationDate;
+        request.TargetSize = targetSize;
+        request.SourceReferenceDate = addedOnBothSides ? -1 : sourceReferenceDate;
+        request.TargetReferenceDate = addedOnBothSides ? -1 : targetReferenceDate;
+        line = 30;
+        // The run shows the busy pointer; the dialog is answered with the
+        // normal one, and the run's pointer comes back afterwards.
+        const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (gui)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        try {
+            action = dialogHandler()(request);
+        } catch (...) {
+            if (gui)
+                QGuiApplication::restoreOverrideCursor();
+            throw;
+        }
+        if (gui)
+            QGuiApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        action = 0;
+        Fehlerbehandlung(QStringLiteral("AskUserForAction"), kModuleRun, line,
+                         AppErrorFromException(e, QStringLiteral("AskUserForAction")),
+                         {sourcePath, targetPath, conflictCode});
+    }
+    return action;
+}
+
+QString GetDateiInfo(long code)
+{
+    try {
+        switch (code) {
+        case 2: return TL(3352, QStringLiteral("Die Zieldatei wurde durch eine ältere Datei ersetzt."));
+        case 3:
+            return structureConflict(TL(3348, QStringLiteral("Der gegenüberliegende Ordner wurde seit der letzten "
+                                                             "Synchronisation gelöscht.")));
+        case 8: return TL(3346, QStringLiteral("Der Ordner wird gelöscht, da die Master-Option aktiviert ist."));
+        case 9:
+            return structureConflict(TL(3349, QStringLiteral("Die gegenüberliegende Datei wurde seit der letzten "
+                                                             "Synchronisation gelöscht.")));
+        case 10: return TL(3347, QStringLiteral("Die Datei wird gelöscht, da die Master-Option aktiviert ist."));
+        case 20: return TL(3351, QStringLiteral("Die Quelldatei wurde durch eine ältere Datei ersetzt."));
+        case 27:
+            return TL(3480, QStringLiteral("Die Quelldatei wurde durch eine ältere Datei ersetzt, während die "
+                                           "Zieldatei seit der letzten Synchronisation geändert wurde."));
+        case 72:
+            return TL(3481, QStringLiteral("Die Zieldatei wurde durch eine ältere Datei ersetzt, während die "
+                                           "Quelldatei seit der letzten Synchronisation geändert wurde."));
+        case 77:
+            return TL(5624, QStringLiteral("Die Datei wurde seit der letzten Synchronisation in Quelle und Ziel "
+                                           "geändert."));
+        case 88: return TL(3540, QStringLiteral("Die Quell- und Zieldatei haben eine unterschiedliche Größe."));
+        case 89: return TL(3482, QStringLiteral("Die Quell- und Zieldatei haben einen unterschiedlichen Inhalt."));
+        case 99:
+            return TL(3353, QStringLiteral("Die Quell- und Zieldatei haben ein unterschiedliches Änderungsdatum und "
+                                           "wurden seit der letzten Synchronisation in Quelle und Ziel neu "
+                                           "hinzugefügt."));
+        default: return {};
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("GetDateiInfo"), kModuleGlobal, 0,
+                         AppErrorFromException(e, QStringLiteral("GetDateiInfo")), {qlonglong(code)});
+    }
+    return {};
+}
+
+QString ConflictFileName(const QString& nameTemplate, const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString base = dot < 0 ? fileName : fileName.left(dot);
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1);
+    QString name = nameTemplate;
+    name.replace(QStringLiteral("%1"), base).replace(QStringLiteral("%2"), extension);
+    return ReplaceSystemvariablen(name, true);
+}
+
+void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,
+                   const QString& sourcePath, const QString& targetFileName, const QString& sourceFileName, int mode,
+                   const ReportNodeRef& sourceNode, const ReportNodeRef& targetNode)
+{
+    int line = 10;
+    try {
+        if (mode == 1 || mode == 2) {
+            line = 20;
+            const QString newName = ConflictFileName(targetTemplate, targetFileName);
+            if (renameLogged(targetPath, folderOf(targetPath, targetFileName) + newName, true))
+                showNewName(targetNode, newName);
+        }
+        if (mode == 0 || mode == 2) {
+            line = 30;
+            // Both names come from the target file, so that the two files of
+            // a pair are named alike.
+            const QString newName = ConflictFileName(sourceTemplate, targetFileName);
+            const QString folder = folderOf(sourcePath, sourceFileName);
+            if (renameLogged(folder + sourceFileName, folder + newName, false))
+                showNewName(sourceNode, newName);
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("QZ_umbenennen"), kModuleGlobal, line,
+                         AppErrorFromException(e, QStringLiteral("QZ_umbenennen")),
+                         {sourcePath, targetPath, mode});
+    }
+}
+
+void StartFileCompareApp(const QString& firstFile, const QString& secondFile, QWidget* owner)
+{
+    try {
+        const ProgramOptions& o = Options();
+        if (!o.FileCompareAppParam.contains(QStringLiteral("%1")) || !o.FileCompareAppParam.contains(QStringLiteral("%2"))) {
+            MsgBoxW(TL(3541, QStringLiteral("Der Platzhalter %1 oder %2 für die Quell- oder Zieldatei ist nicht "
+                                            "vorhanden! Bitte überprüfen Sie Ihre Einstellungen in den Optionen "
+                                            "unter 'Kopiervorschau'.")),
+                    MsgBoxStyle::Information, QString(), QString(), 0, false, 0, owner);
+            return;
+        }
+        const QString program = o.FileCompareApp.trimmed();
+        if (!xExistFile_W(program)) {
+            MsgBoxW(TL(300, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden!"), program),
+                    MsgBoxStyle::Information, QString(), QString(), 0, false, 0, owner);
+            return;
+        }
+        QStringList arguments = SplitWindowsCommandLine(o.FileCompareAppParam.trimmed());
+        for (QString& a : arguments)
+            a.replace(QStringLiteral("%1"), firstFile).replace(QStringLiteral("%2"), secondFile);
+        SystemCommandRunner().StartDetached(program, arguments);
+    } catch (...) {
+        // A compare program that does not start is not reported.
+    }
+}
+
+std::optional<WordProcessor> GetWordObject(const QString& extension)
+{
+    try {
+        const QString list = Options().FileCompareWordExtensions;
+        if (list.isEmpty())
+            return std::nullopt;
+        const QString wanted = u',' + extension.toLower() + u',';
+        if (!(u',' + list.toLower() + u',').contains(wanted))
+            return std::nullopt;
+        for (const char* name : {"soffice", "libreoffice"}) {
+            const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+            if (!program.isEmpty())
+                return WordProcessor{program};
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("GetWordObject"), kModuleRun, 0,
+                         AppErrorFromException(e, QStringLiteral("GetWordObject")), {extension});
+    }
+    return std::nullopt;
+}

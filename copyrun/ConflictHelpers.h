@@ -1,0 +1,86 @@
+#pragma once
+// Helpers of the handling of file conflicts, shared by the copy run's walk,
+// the conflict dialog and the report windows: asking the user what to do with
+// one conflicting file, renaming the two files of a conflict by the profile's
+// name templates, the explanation of a conflict code, starting the external
+// compare program and finding the word processor for document types.
+//
+// The compare program is started with an argument list: its parameter
+// template is split into arguments first and "%1" and "%2" are then replaced
+// inside each argument, so a path reaches the program as one argument
+// whatever blanks or quotes it holds.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// What the conflict dialog shows of one conflict. Dates are date values;
+// reference dates are -1 when the reference list holds no entry.
+struct ConflictDialogRequest {
+    QString SourcePath;
+    QString TargetPath;
+    QString Explanation;
+    double SourceDate = 0;
+    double SourceCreationDate = 0;
+    qint64 SourceSize = 0;
+    double TargetDate = 0;
+    double TargetCreationDate = 0;
+    qint64 TargetSize = 0;
+    double SourceReferenceDate = -1;
+    double TargetReferenceDate = -1;
+};
+
+// The conflict dialog registers itself here: it is shown modally with the
+// request and answers the chosen action number (0 no copy .. 5 rename both).
+// Without a dialog every conflict is answered with 0.
+using ConflictDialogHandler = std::function<quint8(const ConflictDialogRequest&)>;
+void SetConflictDialogHandler(ConflictDialogHandler handler);
+
+// Asks the user what to do with one conflicting file. An empty code becomes
+// "99" when neither side has a reference date (both -1), else "22". The
+// scheduler service shows nothing and answers 0; so does an unexpected error.
+quint8 AskUserForAction(const QString& sourcePath, const QString& targetPath, double sourceDate, double targetDate,
+                        qint64 sourceSize, qint64 targetSize, double sourceReferenceDate,
+                        double targetReferenceDate, const QString& conflictCode, double sourceCreationDate,
+                        double targetCreationDate);
+
+// The explanation of a conflict or decision code; empty for codes without one.
+QString GetDateiInfo(long code);
+
+// The new name a template gives for a file name: "%1" the name without its
+// last extension, "%2" the extension without the dot (empty without one),
+// then environment variables expanded.
+QString ConflictFileName(const QString& nameTemplate, const QString& fileName);
+
+// A node of the run's report (copyrun/ReportModel.h): its grid and its
+// index there; index 0 is no node.
+struct ReportNodeRef {
+    int Grid = 0;
+    int Index = 0;
+};
+
+// Renames the source file (mode 0), the target file (1) or both, target
+// first (2), in their own folders by the templates; an existing file of the
+// new name is never replaced. A failure is logged and the other file is
+// still handled. After a rename the side's node, when given, shows the new
+// name (as rich text with [Report] "UnicodeSupport") and holds it in its
+// "name" cell.
+void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,
+                   const QString& sourcePath, const QString& targetFileName, const QString& sourceFileName, int mode,
+                   const ReportNodeRef& sourceNode = {}, const ReportNodeRef& targetNode = {});
+
+// Starts the compare program of the options with the two files, without
+// waiting. A template without "%1" or "%2" and a missing program are shown
+// to the user; a failed start is not.
+void StartFileCompareApp(const QString& firstFile, const QString& secondFile, QWidget* owner);
+
+// The word processor that documents of the configured types are compared in.
+struct WordProcessor {
+    QString Program; // the program file
+};
+// The word processor for a file extension (without the dot) when the
+// extension is one of [Options] "FileCompareWordExtensions" (whole entries,
+// without regard to case) and one is installed; nothing otherwise.
+std::optional<WordProcessor> GetWordObject(const QString& extension);

@@ -1,0 +1,79 @@
+#pragma once
+// The folder pairs of the current profile, their reachability and the
+// logins of network folders.
+//
+// GetAllFoldersFromProfil pairs the profile's active sources with its active
+// targets: every source with every target, or the k-th with the k-th in the
+// one-to-one mode. CheckIfQuelleZielExist tests that the source and the
+// target of the pair being walked can be reached, with the profile's number
+// of attempts and the wait between them; a folder that stays unreachable
+// during a full check cancels the profile (RunState 4). The waits keep the
+// windows responsive, hold while the run is paused and end early when it is
+// stopped. Folder logins connect a network folder with the user and password
+// stored for it and disconnect only what this run connected.
+//
+// Folders are native paths; they are matched exactly (case included), with
+// one trailing "/" on both sides.
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+#include <functional>
+
+struct FolderPair {
+    QString SourceFolder;        // placeholders expanded
+    QString SourceFolderStored;  // as entered in the profile
+    quint8 NoSubfolders = 0;     // 1: the walk leaves the sub-folders out
+    quint8 TopLevelFiles = 0;    // the second option bit of the source entry; read by the preview
+    qint64 SourceSize = 0;       // filled by the copy preview
+    qint64 TargetSize = 0;
+    QString TargetFolder;        // placeholders expanded
+    QString TargetFolderStored;  // as entered in the profile
+};
+
+struct FolderPairs {
+    QVector<FolderPair> Pairs;
+    qint16 Count() const { return qint16(Pairs.size()); }
+};
+
+// The table of the current profile (part of the profile's run statistics).
+FolderPairs& CurrentFolderPairs();
+
+// Builds CurrentFolderPairs() from the current profile; an empty text on
+// success, else the message that stops the profile (the table is then left
+// as it was).
+QString GetAllFoldersFromProfil();
+
+// Checks the source and the target folder. An empty folder argument means
+// the current pair's root of that side. With sourceOnly or targetOnly only
+// that side is checked, quietly: 1 when it is unreachable, nothing else
+// changes. A full check returns 0; an unreachable folder is then logged,
+// counted as an error and ends the profile with RunState 4.
+int CheckIfQuelleZielExist(const QString& lastPosition, QString sourceFolder, QString targetFolder,
+                           bool sourceOnly, bool targetOnly);
+
+// Waits the milliseconds while letting window events run; holds while the
+// run is paused and returns early once it is stopped.
+void SleepandWait(int milliseconds);
+
+// The clock of the waits: monotonic milliseconds and a sleep. Tests put a
+// clock in its place that advances without waiting; empty functions restore
+// the real one.
+struct WaitClock {
+    std::function<quint64()> Ticks;
+    std::function<void(int milliseconds)> Sleep;
+};
+void SetWaitClock(const WaitClock& clock);
+
+// Connects (connect true) or disconnects the active source or target entry
+// whose folder is the given one, when it has a user name. An empty text, or
+// the failure message, which the caller logs.
+QString HasFolderPassword(const QString& folder, bool isSource, bool connect);
+// The same for the data-protection folder (only in protection mode 2) and
+// for the folder of the full backup; both log their own failures and
+// return them.
+QString HasBackupFolderPassword(bool connect);
+QString HasFullBackupFolderPassword(bool connect);
+
+// Re-establishes a remembered network drive that a path names by its local
+// name ("Z:..."); nothing happens for other paths.
+void ActivateDriveLetter(const QString& path);

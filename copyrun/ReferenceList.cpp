@@ -1,0 +1,503 @@
+#include "copyrun/ReferenceList.h"
+#include "app/ErrorHandler.h"
+#include "app/RunHost.h"
+#include "app/RunMode.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/RunProgress.h"
+#include "copyrun/StoredNumbers.h"
+#include "copyrun/RunContext.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "platform/NativeName.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/Log.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+#include "system/DateTimeFormats.h"
+#include "system/DateValue.h"
+#include "system/Placeholders.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QVector>
+#include <QtEndian>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kModule = QStringLiteral("modVorgang");
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr qint64 kBlockSize = 8192;
+// Root numbers come from 16-bit pair counts; anything beyond is damage.
+constexpr qint64 kMaxRoot = 2 * 32767;
+
+QString lastErrorText(int err)
+{
+    SetLastSystemErrorFromErrno(err);
+    return GetWin32ErrorText(Win32ErrorFromErrno(err));
+}
+
+// The progress of a load or save in bar 1 of the host (and in its caption
+// while it is minimised), at most once per refresh interval; the pending
+// window events run at the same moments.
+class ListProgress {
+public:
+    void Show(qint64 position, qint64 total)
+    {
+        const quint64 now = MonotonicTicks();
+        if (m_shown && now < m_next)
+            return;
+        m_shown = true;
+        m_next = now + quint64(std::llround(Globals().RefreshInterval * 86400000.0));
+        if (total > 0)
+            display(int(position * 100 / total));
+        ProcessPendingEvents();
+        Globals().NextRefreshTime = NowDateValue() + Globals().RefreshInterval;
+    }
+
+    static void Done() { display(100); }
+
+private:
+    static void display(int percent)
+    {
+        RunHost* host = RunHostForm();
+        if (!host)
+            return;
+        host->SetFortschritt(1, percent, QString());
+        if (CurrentRun().HostWindowMinimized == 1)
+            host->SetCaption(QString::number(percent) + QStringLiteral(" %"));
+    }
+
+    bool m_shown = false;
+    quint64 m_next = 0;
+};
+
+// The stored time of a file record: the UTC date value times 10^10. An
+// integer as written here, or a decimal number as other writers may have
+// left it.
+bool parseStoredTime(const QString& text, double& utcDateValue)
+{
+    double e10 = 0;
+    if (!ParseStoredDecimal(text, e10))
+        return false;
+    utcDateValue = e10 / 1e10;
+    return true;
+}
+
+QString storedTimeText(double utcDateValue)
+{
+    return QString::number(DateValueToE10(utcDateValue));
+}
+
+// Moves a damaged list out of the way of the next save, under the first
+// free name "<list>.damaged", "<list>.damaged2", ...; never replaces a file.
+void moveDamagedAside(const QString& path)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = path + QStringLiteral(".damaged") + (n > 1 ? QString::number(n) : QString());
+        if (xExistFile_W(name))
+            continue;
+        const QString error = xMoveFileNoReplace_W(path, name);
+        if (error.isEmpty())
+            return;
+        if (GetLastSystemError() != 183) { // not a name taken meanwhile
+            LogFehler(error + QStringLiteral(" [MoveFile]"));
+            return;
+        }
+    }
+}
+
+// The records of a list file, fed block by block.
+class ListReader {
+public:
+    ListReader(CStringCollection& list, bool previewMode) : m_list(list), m_preview(previewMode) {}
+
+    // Takes the next block's code units; false once a record is damaged.
+    bool Feed(QString text)
+    {
+        if (!m_pending.isEmpty())
+            text.prepend(m_pending);
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype end = text.indexOf(kCrLf, start);
+            if (end < 0)
+                break;
+            m_lines[m_lineCount++] = text.mid(start, end - start);
+            start = end + 2;
+            if (m_lineCount == 4) {
+                m_lineCount = 0;
+                if (!record())
+                    return false;
+            }
+        }
+        m_pending = text.mid(start);
+        return true;
+    }
+
+private:
+    bool record()
+    {
+        const QString& kind = m_lines[0];
+        if (kind == QLatin1String("R"))
+            return rootRecord();
+        if (kind == QLatin1String("A"))
+            return folderRecord();
+        if (kind == QLatin1String("B"))
+            return fileRecord();
+        return false;
+    }
+
+    bool rootRecord()
+    {
+        qint64 r = 0;
+        if (!ParseStoredInteger(m_lines[2], r) || r < 0 || r > kMaxRoot)
+            return false;
+        if (r >= m_roots.size()) {
+            m_roots.resize(r + 1);
+            m_rootKnown.resize(r + 1);
+        }
+        m_roots[r] = ReplaceSystemvariablen(m_lines[3], false);
+        m_rootKnown[r] = true;
+        ++m_rootRecords;
+        return true;
+    }
+
+    bool folderRecord()
+    {
+        if (!m_rootsFixed) {
+            fixUpRoots();
+            m_rootsFixed = true;
+        }
+        qint64 r = 0, f = 0;
+        if (!ParseStoredInteger(m_lines[1], r) || r < 0 || r >= m_roots.size() || !m_rootKnown[r])
+            return false;
+        if (!ParseStoredInteger(m_lines[2], f))
+            return false;
+        const QString& relative = m_lines[3];
+        const QString key = relative.isEmpty() ? m_roots[r] : m_roots[r] + relative + u'/';
+        const qint32 tag = (relative.isEmpty() || m_preview) ? ReferenceTagConfirmed : ReferenceTagLoaded;
+        m_list.Add(QString(), key, tag, std::nullopt, std::nullopt, false);
+        m_folders.insert(f, key);
+        return true;
+    }
+
+    bool fileRecord()
+    {
+        qint64 f = 0;
+        double utc = 0;
+        if (!ParseStoredInteger(m_lines[1], f))
+            return false;
+        const auto folder = m_folders.constFind(f);
+        if (folder == m_folders.constEnd() || !parseStoredTime(m_lines[2], utc))
+            return false;
+        m_list.Add(ReferenceDateText(UtcDateValueToLocal(utc)), *folder + m_lines[3],
+                   m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded, std::nullopt, std::nullopt, false);
+        return true;
+    }
+
+    // A stored root whose placeholder could not be expanded now takes the
+    // expanded folder of the current pair that stores the same text: the
+    // first half of the roots are targets, the second half sources.
+    void fixUpRoots()
+    {
+        const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
+        const qint64 half = m_rootRecords / 2;
+        for (qint64 r = 0; r < m_rootRecords && r < m_roots.size(); ++r) {
+            if (!m_roots[r].startsWith(u'%'))
+                continue;
+            const bool target = r < half;
+            for (const FolderPair& p : pairs) {
+                const QString stored = xWithBackslash(target ? p.TargetFolderStored : p.SourceFolderStored);
+                if (stored == m_roots[r])
+                    m_roots[r] = xWithBackslash(target ? p.TargetFolder : p.SourceFolder);
+            }
+        }
+    }
+
+    CStringCollection& m_list;
+    bool m_preview;
+    QString m_pending;
+    QString m_lines[4];
+    int m_lineCount = 0;
+    QVector<QString> m_roots;
+    QVector<bool> m_rootKnown;
+    qint64 m_rootRecords = 0;
+    bool m_rootsFixed = false;
+    QHash<qint64, QString> m_folders;
+};
+
+// The code units of a UTF-16LE block; an odd byte at the end waits in carry.
+QString decodeBlock(const QByteArray& bytes, QByteArray& carry)
+{
+    QByteArray data = carry + bytes;
+    carry.clear();
+    if (data.size() % 2) {
+        carry = data.right(1);
+        data.chop(1);
+    }
+    QString text(data.size() / 2, Qt::Uninitialized);
+    const auto* units = reinterpret_cast<const uchar*>(data.constData());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(units + 2 * i));
+    return text;
+}
+
+QByteArray encodeRecord(const QString& a, const QString& b, const QString& c, const QString& d)
+{
+    const QString text = a + kCrLf + b + kCrLf + c + kCrLf + d + kCrLf;
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<uchar*>(bytes.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(text[i].unicode(), out + 2 * i);
+    return bytes;
+}
+
+// Whether the saving rule keeps an entry with this tag.
+bool keepEntry(qint32 tag, bool previewMode, bool previewLoadedEntries)
+{
+    const int state = RunState();
+    if (!previewMode)
+        return !(tag == ReferenceTagLoaded && state == RunStateRunning);
+    if (tag == 1 || tag == 3)
+        return true;
+    if (tag == 0)
+        return state != RunStateRunning;
+    if (tag == 2)
+        return state == RunStateRunning && !previewLoadedEntries;
+    return false;
+}
+
+} // namespace
+
+QString ReferenceListPath()
+{
+    const ProfileRecord& p = CurrentProfile();
+    return p.ProfileFolder + p.ProfileName + QStringLiteral(".v4r");
+}
+
+QString ReferenceDateText(double localDateValue)
+{
+    return QString::number(localDateValue, 'g', 15);
+}
+
+bool ReferenceDateValue(const QString& text, double& localDateValue)
+{
+    return ParseStoredDecimal(text, localDateValue);
+}
+
+void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
+{
+    int step = 10;
+    int fd = -1;
+    QString path;
+    try {
+        list.Clear();
+        list.SetCompareMode(0);
+        path = ReferenceListPath();
+        step = 20;
+        const QByteArray native = NativeNameBytes(MakeLongPath(path));
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        QString errorText;
+        bool damaged = false;
+        if (fd < 0) {
+            if (errno == ENOENT)
+                return;
+            errorText = lastErrorText(errno) + QStringLiteral(" [CreateFileWide]");
+        } else {
+            step = 30;
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || st.st_size == 0) {
+                ::close(fd);
+                return;
+            }
+            step = 40;
+            const QString info = TL(240, QStringLiteral("Die Referenzliste der letzten Synchronisation wird geladen..."));
+            LogProtokoll(info);
+            Vorgang_ShowAktionInfo(info, QString(), QString(), QString());
+            step = 50;
+            const qint64 blocks = (st.st_size + kBlockSize - 1) / kBlockSize;
+            ListReader reader(list, previewMode);
+            ListProgress progress;
+            QByteArray carry;
+            QByteArray buffer(kBlockSize, Qt::Uninitialized);
+            for (qint64 block = 0; block < blocks; ++block) {
+                progress.Show(block, blocks);
+                qint64 got = 0;
+                while (got < kBlockSize) {
+                    const ssize_t n = ::read(fd, buffer.data() + got, size_t(kBlockSize - got));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n < 0) {
+                        errorText = lastErrorText(errno) + QStringLiteral(" [ReadFile1]");
+                        break;
+                    }
+                    if (n == 0)
+                        break;
+                    got += n;
+                }
+                if (!errorText.isEmpty())
+                    break;
+                QByteArray bytes = buffer.left(got);
+                if (block == 0 && bytes.startsWith("\xFF\xFE"))
+                    bytes.remove(0, 2);
+                step = 60;
+                if (!reader.Feed(decodeBlock(bytes, carry))) {
+                    errorText = QStringLiteral("data corruption");
+                    damaged = true;
+                    break;
+                }
+                if (got < kBlockSize)
+                    break; // the file ended early
+            }
+            step = 70;
+            ListProgress::Done();
+            ::close(fd);
+            fd = -1;
+        }
+        step = 80;
+        if (!errorText.isEmpty()) {
+            LogFehler(errorText);
+            list.Clear();
+            if (damaged)
+                moveDamagedAside(path);
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("ReferenzlisteLaden"), kModule, step, AppErrorFromException(e, kModule),
+                         {path, previewMode});
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries)
+{
+    int step = 10;
+    QString path;
+    try {
+        path = ReferenceListPath();
+        QSaveFile file(MakeLongPath(path));
+        QString errorText;
+        // The system's reason for a failed call of the file, else Qt's.
+        auto failure = [&](const char* where) {
+            const QString reason = errno != 0 ? lastErrorText(errno) : file.errorString();
+            return reason + QLatin1String(where);
+        };
+        auto write = [&](const QByteArray& bytes) {
+            errno = 0;
+            return file.write(bytes) == bytes.size();
+        };
+
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly)) {
+            errorText = failure(" [CreateFileWide]");
+        } else {
+            step = 20;
+            const QString info = TL(270, QStringLiteral("Die Referenzliste der durchgeführten Synchronisation wird gespeichert..."));
+            LogProtokoll(info);
+            Vorgang_ShowAktionInfo(info, QString(), QString(), QString());
+
+            step = 30;
+            const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
+            const qint64 n = pairs.size();
+            QStringList storedTarget, storedSource, targetRoot, sourceRoot;
+            for (const FolderPair& p : pairs) {
+                storedTarget << xWithBackslash(p.TargetFolderStored);
+                storedSource << xWithBackslash(p.SourceFolderStored);
+                targetRoot << xWithBackslash(p.TargetFolder);
+                sourceRoot << xWithBackslash(p.SourceFolder);
+            }
+
+            step = 40;
+            for (qint64 j = 0; j < n && errorText.isEmpty(); ++j)
+                if (!write(encodeRecord(QStringLiteral("R"), QStringLiteral("-"), QString::number(j), storedTarget[j])))
+                    errorText = failure(" [WriteFile3]");
+            for (qint64 j = 0; j < n && errorText.isEmpty(); ++j)
+                if (!write(encodeRecord(QStringLiteral("R"), QStringLiteral("-"), QString::number(n + j), storedSource[j])))
+                    errorText = failure(" [WriteFile4]");
+
+            step = 50;
+            QHash<QString, qint64> folderNumbers; // root number, "|" and relative path
+            qint64 nextFolder = 1;
+            ListProgress progress;
+            const qint32 count = list.Count();
+            for (qint32 i = 1; i <= count && errorText.isEmpty(); ++i) {
+                if (!keepEntry(list.Tag(i), previewMode, previewLoadedEntries))
+                    continue;
+                progress.Show(i, count);
+                const QString key = list.Key(i);
+                // A name holding CR LF cannot be stored in a line of its own.
+                if (key.contains(kCrLf))
+                    continue;
+                const bool isFile = !key.endsWith(u'/');
+                const qsizetype cut = key.lastIndexOf(u'/') + 1;
+                const QString folder = isFile ? key.left(cut) : key;
+
+                qint64 root = -1;
+                qsizetype rootLength = 0;
+                for (qint64 j = 0; j < n && root < 0; ++j) {
+                    if (!targetRoot[j].isEmpty() && folder.startsWith(targetRoot[j])) {
+                        root = j;
+                        rootLength = targetRoot[j].size();
+                    } else if (!sourceRoot[j].isEmpty() && folder.startsWith(sourceRoot[j])) {
+                        root = n + j;
+                        rootLength = sourceRoot[j].size();
+                    }
+                }
+                if (root < 0)
+                    continue;
+
+                step = 60;
+                double local = 0;
+                if (isFile && !ReferenceDateValue(list.Item(i), local))
+                    continue; // no time to store: the file counts as unknown next time
+                QString relative = folder.mid(rootLength);
+                if (relative.endsWith(u'/'))
+                    relative.chop(1);
+                const QString folderKey = QString::number(root) + u'|' + relative;
+                auto number = folderNumbers.constFind(folderKey);
+                if (number == folderNumbers.constEnd()) {
+                    number = folderNumbers.insert(folderKey, nextFolder++);
+                    if (!write(encodeRecord(QStringLiteral("A"), QString::number(root), QString::number(*number),
+                                            relative))) {
+                        errorText = failure(" [WriteFile6]");
+                        break;
+                    }
+                }
+                if (isFile
+                    && !write(encodeRecord(QStringLiteral("B"), QString::number(*number),
+                                           storedTimeText(LocalDateValueToUtc(local)), key.mid(cut))))
+                    errorText = failure(" [WriteFile7]");
+            }
+            step = 70;
+            if (errorText.isEmpty())
+                ListProgress::Done();
+        }
+
+        step = 80;
+        list.Clear();
+        if (errorText.isEmpty() && file.isOpen()) {
+            errno = 0;
+            if (!file.commit())
+                errorText = failure(" [CloseHandle]");
+        } else {
+            file.cancelWriting();
+        }
+        if (!errorText.isEmpty()) {
+            LogFehler(errorText);
+            QString ignored;
+            xDeleteFile_W(path, true, ignored);
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("ReferenzlisteSpeichern"), kModule, step, AppErrorFromException(e, kModule),
+                         {path, previewMode});
+        // A list cut short would be worse than none.
+        list.Clear();
+        QString ignored;
+        xDeleteFile_W(path, true, ignored);
+    }
+}

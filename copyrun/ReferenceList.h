@@ -1,0 +1,56 @@
+#pragma once
+// The reference list: what a profile's folders held after its last
+// synchronisation. In memory it is a CStringCollection with one entry per
+// file or folder: the key is the full native path (a folder's key ends with
+// "/"), the item a file's last-write time as the decimal text of its local
+// date value (ReferenceDateText, empty for folders), the tag a state number
+// (1 loaded and not met again yet in a copy run, 0 confirmed; the walk and
+// the preview set further values). Keys compare exactly, case included.
+//
+// On disk it is "<profile>.v4r" beside the profile file: UTF-16LE without a
+// byte-order mark, CR LF line ends, records of four lines:
+//   root:   "R", "-", root number, root folder as stored in the profile + "/"
+//   folder: "A", root number, folder number, path below the root ("" for it)
+//   file:   "B", folder number, time, file name
+// Roots 0..n-1 are the target folders of the n pairs, n..2n-1 the sources.
+// The time is the file's moment in UTC as a date value times 10^10, an
+// integer; each moment converts with the UTC offset in force at that moment,
+// so a change of daylight saving time makes no file look changed. Numbers
+// are written in the invariant form and read back exact to the second.
+//
+// A list that cannot be read is logged in the error log and the run goes on
+// without one. A file whose records are damaged is moved aside under a new
+// name ("<profile>.v4r.damaged", then ".damaged2", ...), so that the next
+// save does not destroy what is left of it. A save that fails leaves no list
+// behind: the next run starts without one rather than with a stale one.
+#include "settings/StringCollection.h"
+
+#include <QString>
+
+// Tags of the loading modes.
+enum ReferenceListTag : qint32 {
+    ReferenceTagConfirmed = 0,
+    ReferenceTagLoaded = 1,
+};
+
+// Empties the list (keys then compare exactly) and fills it from the current
+// profile's ".v4r", for the roots of CurrentFolderPairs(). previewMode true
+// loads for a copy preview and its processing: every entry gets tag 0.
+void ReferenzlisteLaden(CStringCollection& list, bool previewMode);
+
+// Writes the entries the saving rule selects to the current profile's
+// ".v4r", replacing the file, and empties the list. In a copy run (previewMode
+// false) an entry still tagged 1 is dropped when RunState is 0. In preview
+// mode entries tagged 1 or 3 are written, entries tagged 0 when RunState is
+// not 0, and entries tagged 2 when RunState is 0 and the preview's loaded
+// list was empty (previewLoadedEntries false).
+void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries = false);
+
+// The path of the current profile's reference list.
+QString ReferenceListPath();
+
+// The item text of a local date value, and its value again: the decimal
+// text with up to 15 significant digits and "." as the decimal sign.
+// Reading also takes "," as the decimal sign; false for anything else.
+QString ReferenceDateText(double localDateValue);
+bool ReferenceDateValue(const QString& text, double& localDateValue);

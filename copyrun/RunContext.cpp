@@ -1,0 +1,7 @@
+#include "copyrun/RunContext.h"
+
+RunContext& CurrentRun()
+{
+    static RunContext context;
+    return context;
+}

@@ -1,0 +1,376 @@
+// The reference list of a profile: hand-written ".v4r" files read and written
+// back byte for byte, times that come back as the same local moment in summer
+// and in winter, the saving rules of the two modes, and damaged files that are
+// reported and kept aside instead of being overwritten.
+#include "TestSupport.h"
+#include "app/ProgramPaths.h"
+#include "app/RunHost.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunState.h"
+#include "profiles/CurrentProfile.h"
+#include "system/DateValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <gmock/gmock.h>
+#include <ctime>
+
+using namespace testing_support;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+namespace {
+
+// Times of the fixture: the UTC moment times 10^10, with the local moment in
+// Berlin it stands for (summer time, winter time, a year without summer time
+// and the last second before the change to summer time).
+const QString kSummer = QStringLiteral("454744166666667");   // 2024-07-01 12:00:00 local (10:00 UTC)
+const QString kWinter = QStringLiteral("453063126736111");   // 2024-01-15 08:30:15 local (07:30:15 UTC)
+const QString kOld = QStringLiteral("73663333333333");       // 1920-03-01 09:00:00 local (08:00 UTC)
+const QString kBeforeChange = QStringLiteral("453820416550926"); // 2024-03-31 01:59:59 local
+
+const QString kLongName = QString(5000, u'x') + QStringLiteral(".dat");
+const QString kNotUtf8Name = QStringLiteral("bad") + QChar(0xDCFF) + QStringLiteral(".bin");
+const QString kUnicodeName = QStringLiteral("Grüße ß €") + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(".txt");
+
+QByteArray records(const QList<QStringList>& list)
+{
+    QString text;
+    for (const QStringList& r : list)
+        for (const QString& line : r)
+            text += line + QStringLiteral("\r\n");
+    return Utf16Le(text);
+}
+
+// The list of two pairs as the writer lays it out: the targets, then the
+// sources (the second pair's source is the first pair's again, so its
+// entries belong to root 2), then the entries in list order.
+QList<QStringList> fixtureRecords()
+{
+    return {
+        {"R", "-", "0", "/mnt/Backup/Ziel/"},
+        {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
+        {"R", "-", "2", "/srv/Quelle/"},
+        {"R", "-", "3", "/srv/Quelle/"},
+        {"A", "2", "1", ""},
+        {"B", "1", kSummer, "Bericht.txt"},
+        {"A", "2", "2", "Sub"},
+        {"B", "2", kWinter, "a.txt"},
+        {"B", "2", kOld, "A.txt"},
+        {"B", "2", kWinter, kNotUtf8Name},
+        {"A", "2", "3", "sub"},
+        {"B", "3", kBeforeChange, kUnicodeName},
+        {"A", "2", "4", "Sub/Tief"},
+        {"B", "4", kSummer, kLongName},
+        {"A", "0", "5", ""},
+        {"B", "5", kWinter, "Kopie.txt"},
+        {"A", "1", "6", "Alt"},
+        {"B", "6", kSummer, "n.txt"},
+        {"A", "2", "7", "Leer"},
+    };
+}
+
+QDateTime local(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+
+class ReferenceListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TZ", "Europe/Berlin");
+        ::tzset();
+        qunsetenv("DORADER_TEST_ROOT");
+        folder = Paths().ProfileFolder + QStringLiteral("Work/");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile::remove(Paths().ErrorLogFile);
+        ProfileRecord& p = CurrentProfile();
+        p = ProfileRecord{};
+        p.ProfileFolder = folder;
+        p.ProfileName = QStringLiteral("Daily");
+        RunState() = RunStateRunning;
+        CurrentRun() = RunContext{};
+
+        FolderPairs pairs;
+        FolderPair first;
+        first.SourceFolder = first.SourceFolderStored = QStringLiteral("/srv/Quelle");
+        first.TargetFolder = first.TargetFolderStored = QStringLiteral("/mnt/Backup/Ziel");
+        FolderPair second;
+        second.SourceFolder = second.SourceFolderStored = QStringLiteral("/srv/Quelle");
+        second.TargetFolderStored = QStringLiteral("%DORADER_TEST_ROOT%/Zwei");
+        second.TargetFolder = QStringLiteral("/mnt/Zwei");
+        pairs.Pairs = {first, second};
+        CurrentFolderPairs() = pairs;
+    }
+    void TearDown() override
+    {
+        SetRunHostForm(nullptr);
+        RunState() = RunStateRunning;
+    }
+
+    QString listPath() const { return folder + QStringLiteral("Daily.v4r"); }
+    QString errorLog() const { return FromUtf16Le(ReadAll(Paths().ErrorLogFile)); }
+
+    QString folder;
+};
+
+TEST_F(ReferenceListTest, LoadsEveryRecordUnderItsRootWithTheTagOfTheMode)
+{
+    WriteAll(listPath(), records(fixtureRecords()));
+    struct Entry {
+        QString key;
+        qint32 copyRunTag;
+        QDateTime time; // invalid for folders
+    };
+    const Entry expected[] = {
+        {"/srv/Quelle/", 0, {}},
+        {"/srv/Quelle/Bericht.txt", 1, local(2024, 7, 1, 12, 0, 0)},
+        {"/srv/Quelle/Sub/", 1, {}},
+        {"/srv/Quelle/Sub/a.txt", 1, local(2024, 1, 15, 8, 30, 15)},
+        {"/srv/Quelle/Sub/A.txt", 1, local(1920, 3, 1, 9, 0, 0)},
+        {"/srv/Quelle/Sub/" + kNotUtf8Name, 1, local(2024, 1, 15, 8, 30, 15)},
+        {"/srv/Quelle/sub/", 1, {}},
+        {"/srv/Quelle/sub/" + kUnicodeName, 1, local(2024, 3, 31, 1, 59, 59)},
+        {"/srv/Quelle/Sub/Tief/", 1, {}},
+        {"/srv/Quelle/Sub/Tief/" + kLongName, 1, local(2024, 7, 1, 12, 0, 0)},
+        {"/mnt/Backup/Ziel/", 0, {}},
+        {"/mnt/Backup/Ziel/Kopie.txt", 1, local(2024, 1, 15, 8, 30, 15)},
+        // The root's placeholder cannot be expanded; the pair that stores the
+        // same text lends its expanded folder.
+        {"/mnt/Zwei/Alt/", 1, {}},
+        {"/mnt/Zwei/Alt/n.txt", 1, local(2024, 7, 1, 12, 0, 0)},
+        {"/srv/Quelle/Leer/", 1, {}},
+    };
+    for (const bool preview : {false, true}) {
+        CStringCollection list;
+        ReferenzlisteLaden(list, preview);
+        ASSERT_EQ(list.Count(), qint32(std::size(expected))) << preview;
+        for (qint32 i = 0; i < list.Count(); ++i) {
+            const Entry& e = expected[i];
+            EXPECT_EQ(list.Key(i + 1), e.key) << i;
+            EXPECT_EQ(list.Tag(i + 1), preview ? 0 : e.copyRunTag) << e.key.toStdString();
+            if (!e.time.isValid()) {
+                EXPECT_TRUE(list.Item(i + 1).isEmpty()) << e.key.toStdString();
+                continue;
+            }
+            double value = 0;
+            ASSERT_TRUE(ReferenceDateValue(list.Item(i + 1), value)) << list.Item(i + 1).toStdString();
+            EXPECT_FALSE(list.Item(i + 1).contains(u',')) << list.Item(i + 1).toStdString();
+            EXPECT_EQ(FromDateValue(value), e.time) << e.key.toStdString();
+        }
+        // Keys differing only in case are two entries.
+        EXPECT_TRUE(list.ExistKey(QStringLiteral("/srv/Quelle/Sub/A.txt")));
+        EXPECT_TRUE(list.ExistKey(QStringLiteral("/srv/Quelle/Sub/a.txt")));
+        EXPECT_FALSE(list.ExistKey(QStringLiteral("/srv/quelle/sub/a.txt")));
+    }
+    EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+}
+
+TEST_F(ReferenceListTest, WritesBackWhatItReadByteForByte)
+{
+    const QByteArray fixture = records(fixtureRecords());
+    struct Case {
+        bool loadAsPreview;
+        int runState; // while saving in the copy-run mode
+    };
+    // Confirmed entries (tag 0) are always kept; a run that did not end
+    // normally keeps the entries it did not meet again as well.
+    for (const Case c : {Case{true, RunStateRunning}, Case{false, RunStateCancelledByUser}}) {
+        WriteAll(listPath(), fixture);
+        CStringCollection list;
+        ReferenzlisteLaden(list, c.loadAsPreview);
+        RunState() = c.runState;
+        ReferenzlisteSpeichern(list, false);
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_EQ(ReadAll(listPath()), fixture) << c.loadAsPreview;
+    }
+    // A byte-order mark written by another tool is read over and not written.
+    WriteAll(listPath(), QByteArray("\xFF\xFE") + fixture);
+    CStringCollection list;
+    ReferenzlisteLaden(list, true);
+    EXPECT_EQ(list.Count(), 15);
+    ReferenzlisteSpeichern(list, false);
+    EXPECT_EQ(ReadAll(listPath()), fixture);
+}
+
+TEST_F(ReferenceListTest, ACompleteRunDropsWhatTheWalkDidNotMeetAgain)
+{
+    WriteAll(listPath(), records(fixtureRecords()));
+    CStringCollection list;
+    ReferenzlisteLaden(list, false);
+    list.SetTag(QStringLiteral("/srv/Quelle/Sub/"), 0);
+    list.SetTag(QStringLiteral("/srv/Quelle/Sub/a.txt"), 0);
+    ReferenzlisteSpeichern(list, false);
+    EXPECT_EQ(ReadAll(listPath()), records({
+                                       {"R", "-", "0", "/mnt/Backup/Ziel/"},
+                                       {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
+                                       {"R", "-", "2", "/srv/Quelle/"},
+                                       {"R", "-", "3", "/srv/Quelle/"},
+                                       {"A", "2", "1", ""},
+                                       {"A", "2", "2", "Sub"},
+                                       {"B", "2", kWinter, "a.txt"},
+                                       {"A", "0", "3", ""},
+                                   }));
+}
+
+TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
+{
+    CStringCollection list;
+    list.SetCompareMode(0);
+    const QString summer = ReferenceDateText(ToDateValue(local(2024, 7, 1, 12, 0, 0)));
+    list.Add(summer, QStringLiteral("/srv/Quelle/neu.txt"), 0);
+    list.Add(summer, QStringLiteral("/srv/Quelle2/x.txt"), 0);      // not below "/srv/Quelle/"
+    list.Add(summer, QStringLiteral("/home/anna/y.txt"), 0);        // under no root
+    list.Add(summer, QStringLiteral("/srv/Quelle/a\r\nb.txt"), 0);  // cannot stand in one line
+    list.Add(QStringLiteral("kaputt"), QStringLiteral("/srv/Quelle/ohne-zeit.txt"), 0);
+    list.Add(QStringLiteral("45306,3544560185"), QStringLiteral("/mnt/Zwei/komma.txt"), 0); // 08:30:25 local
+    ReferenzlisteSpeichern(list, false);
+    EXPECT_EQ(ReadAll(listPath()), records({
+                                       {"R", "-", "0", "/mnt/Backup/Ziel/"},
+                                       {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
+                                       {"R", "-", "2", "/srv/Quelle/"},
+                                       {"R", "-", "3", "/srv/Quelle/"},
+                                       {"A", "2", "1", ""},
+                                       {"B", "1", kSummer, "neu.txt"},
+                                       {"A", "1", "2", ""},
+                                       {"B", "2", "453063127893519", "komma.txt"},
+                                   }));
+
+    // An empty list leaves the root records alone.
+    ReferenzlisteSpeichern(list, false);
+    EXPECT_EQ(ReadAll(listPath()), records({
+                                       {"R", "-", "0", "/mnt/Backup/Ziel/"},
+                                       {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
+                                       {"R", "-", "2", "/srv/Quelle/"},
+                                       {"R", "-", "3", "/srv/Quelle/"},
+                                   }));
+}
+
+TEST_F(ReferenceListTest, PreviewSavingRule)
+{
+    struct Case {
+        bool previewMode;
+        int runState;
+        bool previewLoadedEntries;
+        QList<qint32> written; // tags of the entries that reach the file
+    };
+    const Case cases[] = {
+        {true, RunStateRunning, true, {1, 3}},
+        {true, RunStateRunning, false, {1, 2, 3}},
+        {true, RunStateCancelledByUser, true, {0, 1, 3}},
+        {true, RunStateCancelledByUser, false, {0, 1, 3}},
+        {false, RunStateRunning, true, {0, 2, 3, 4}},
+        {false, RunStateStopProfile, true, {0, 1, 2, 3, 4}},
+    };
+    const QString time = ReferenceDateText(ToDateValue(local(2024, 7, 1, 12, 0, 0)));
+    for (const Case& c : cases) {
+        CStringCollection list;
+        for (qint32 tag = 0; tag <= 4; ++tag)
+            list.Add(time, QStringLiteral("/srv/Quelle/tag%1").arg(tag), tag);
+        RunState() = c.runState;
+        ReferenzlisteSpeichern(list, c.previewMode, c.previewLoadedEntries);
+        RunState() = RunStateRunning;
+        CStringCollection back;
+        ReferenzlisteLaden(back, true);
+        QList<qint32> written;
+        for (qint32 i = 1; i <= back.Count(); ++i)
+            if (back.Key(i).startsWith(QLatin1String("/srv/Quelle/tag")))
+                written << back.Key(i).mid(15).toInt();
+        EXPECT_EQ(written, c.written) << c.previewMode << " " << c.runState << " " << c.previewLoadedEntries;
+    }
+}
+
+TEST_F(ReferenceListTest, NoFileOrAnEmptyOneGivesAnEmptyListAndNoMessage)
+{
+    RecordingRunHost host;
+    SetRunHostForm(&host);
+    for (const bool create : {false, true}) {
+        if (create)
+            WriteAll(listPath(), {});
+        CStringCollection list;
+        list.Add(QStringLiteral("old"), QStringLiteral("/srv/Quelle/old.txt"));
+        ReferenzlisteLaden(list, false);
+        EXPECT_EQ(list.Count(), 0);
+    }
+    EXPECT_TRUE(host.Calls.isEmpty()) << host.Calls.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+}
+
+TEST_F(ReferenceListTest, ShowsItsWorkAndProgressOnTheHost)
+{
+    RecordingRunHost host;
+    SetRunHostForm(&host);
+    CurrentRun().HostWindowMinimized = 1;
+    WriteAll(listPath(), records(fixtureRecords()));
+    CStringCollection list;
+    ReferenzlisteLaden(list, false);
+    EXPECT_THAT(host.VorgangInfo[11].toStdString(), EndsWith("Die Referenzliste der letzten Synchronisation wird geladen..."));
+    EXPECT_EQ(host.Fortschritt[1], 100);
+    EXPECT_EQ(host.Caption, QStringLiteral("100 %"));
+    ReferenzlisteSpeichern(list, false);
+    EXPECT_THAT(host.VorgangInfo[11].toStdString(),
+                EndsWith("Die Referenzliste der durchgeführten Synchronisation wird gespeichert..."));
+    EXPECT_EQ(host.Fortschritt[1], 100);
+}
+
+TEST_F(ReferenceListTest, ADamagedFileIsReportedAndKeptAside)
+{
+    const QList<QStringList> damages[] = {
+        {{"X", "2", "1", ""}},                        // no such record kind
+        {{"A", "9", "1", ""}},                        // a root that no record named
+        {{"A", "0", "1", ""}, {"B", "42", kWinter, "a.txt"}}, // a folder that no record named
+        {{"A", "0", "1", ""}, {"B", "1", "gestern", "a.txt"}}, // a time that is no number
+        {{"R", "-", "x", "/srv/"}},                   // a root number that is none
+    };
+    int n = 0;
+    for (const QList<QStringList>& damage : damages) {
+        QFile::remove(Paths().ErrorLogFile);
+        QList<QStringList> content = {{"R", "-", "0", "/mnt/Backup/Ziel/"}};
+        content += damage;
+        content += QStringList{"B", "1", kWinter, "later.txt"};
+        const QByteArray bytes = records(content);
+        WriteAll(listPath(), bytes);
+        CStringCollection list;
+        ReferenzlisteLaden(list, false);
+        EXPECT_EQ(list.Count(), 0) << n;
+        EXPECT_THAT(errorLog().toStdString(), HasSubstr(" - data corruption\r\n")) << n;
+        EXPECT_FALSE(QFile::exists(listPath())) << n;
+        const QString aside = listPath() + QStringLiteral(".damaged") + (n ? QString::number(n + 1) : QString());
+        EXPECT_EQ(ReadAll(aside), bytes) << n;
+        ++n;
+    }
+    // The next save writes a fresh list beside the kept ones.
+    CStringCollection list;
+    ReferenzlisteSpeichern(list, false);
+    EXPECT_TRUE(QFile::exists(listPath()));
+    EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged")));
+    EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged5")));
+}
+
+TEST_F(ReferenceListTest, AFailedSaveLeavesNoListBehind)
+{
+    CurrentProfile().ProfileFolder = folder + QStringLiteral("missing/");
+    CStringCollection list;
+    list.Add(QStringLiteral("45474.5"), QStringLiteral("/srv/Quelle/a.txt"));
+    ReferenzlisteSpeichern(list, false);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(QFile::exists(ReferenceListPath()));
+    EXPECT_THAT(errorLog().toStdString(), HasSubstr("[CreateFileWide]"));
+}
+
+TEST_F(ReferenceListTest, ItemTimesAreWrittenWithAPointWhateverTheLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString text = ReferenceDateText(45306.3126736111);
+    QLocale::setDefault(saved);
+    EXPECT_EQ(text, QStringLiteral("45306.3126736111"));
+    double value = 0;
+    EXPECT_TRUE(ReferenceDateValue(QStringLiteral("45306,3126736111"), value));
+    EXPECT_DOUBLE_EQ(value, 45306.3126736111);
+    for (const char* bad : {"", "abc", "1.2.3", "inf", " 1"})
+        EXPECT_FALSE(ReferenceDateValue(QString::fromLatin1(bad), value)) << bad;
+}
+
+} // namespace

@@ -46,7 +46,8 @@ bool Program_Start_All(bool startPhase, int runKind, bool& continueProfile, qint
                 ActionProgressLine(prefix + TL(501, QStringLiteral("Programm '%1' ist beendet."), path));
                 continue;
             }
-            const bool stopRequest = r == u"-99";
+            // An exit status has eight bits here, so -99 arrives as 157.
+            const bool stopRequest = r == u"-99" || r == u"157";
             if (!stopRequest) {
                 result = false;
                 ActionErrorLine(prefix + TL(498, QStringLiteral("Beim Starten des Programms '%1' ist ein Fehler aufgetreten: %2"),

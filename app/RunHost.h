@@ -106,7 +106,6 @@ public:
     void ProcessEvents() override;
 
     bool Minimized = false;
-    QString Caption;
     bool MainWindowMinimized() const override { return Minimized; }
     void SetProgressCaption(const QString& caption) override;
 };

@@ -74,12 +74,3 @@ bool CopyProgressCallback(qint64 total, qint64 done)
     }
     return RunState() <= RunStatePaused;
 }
-
-void Pause()
-{
-    while (RunState() == RunStatePaused) {
-        ProcessPendingEvents();
-        Show_Fortschritt_Dauer_All();
-        QThread::msleep(250);
-    }
-}

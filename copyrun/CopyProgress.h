@@ -4,6 +4,8 @@
 // twice a second, the elapsed time, speed, remaining time, the folder pair's
 // progress, the tray icon and the window's pending events about once a
 // second. Pause is honoured there; a stop of the run is answered at once.
+#include "copyrun/RunProgress.h" // Pause()
+
 #include <QString>
 #include <QtGlobal>
 
@@ -26,5 +28,3 @@ bool CopyProgressCallback(qint64 total, qint64 done);
 // "H:MM:SS" of a number of seconds, hours without a leading zero.
 QString CopyDurationText(qint64 seconds);
 
-// Waits while the run is paused (run state 1), keeping the window alive.
-void Pause();

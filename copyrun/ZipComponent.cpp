@@ -922,6 +922,28 @@ int ZipComponent::Zip()
     return ZipResult::InternalError;
 }
 
+int ZipComponent::SplitArchive()
+{
+    try {
+        m_lastDetail.clear();
+        if (SplitSize <= 0)
+            return ZipResult::Success;
+        ZipRun run(*this);
+        const QString workPath = run.NewWorkPath(folderOf(ZipFilename));
+        if (workPath.isEmpty())
+            return run.Fail(ZipResult::TempFileFailed, folderOf(ZipFilename));
+        QFile::remove(workPath);
+        if (!QFile::copy(ZipFilename, workPath))
+            return run.Fail(ZipResult::TempFileFailed, workPath);
+        const int result = run.Split(workPath);
+        QFile::remove(workPath);
+        return result;
+    } catch (const std::exception& e) {
+        m_lastDetail = QString::fromUtf8(e.what());
+    }
+    return ZipResult::InternalError;
+}
+
 int ZipComponent::GetZipFileInformation(qint64& entries, qint64& compressedSize, qint64& uncompressedSize,
                                         int& ratio, bool& spanned)
 {

@@ -217,7 +217,7 @@ struct ZipRun {
         Candidate c;
         c.DiskPath = diskPath;
         c.Native = NativeNameBytes(diskPath);
-        c.StoredName = StoredNameFor(diskPath);
+        c.StoredName = storableName(StoredNameFor(diskPath));
         if (::stat(c.Native.constData(), &c.Stat) != 0) {
             c.SkipReason = ZipSkipReason::Missing;
         } else if (!S_ISREG(c.Stat.st_mode)) {

@@ -287,6 +287,51 @@ TEST_F(ZipBackupTest, ALockedFileIsReportedButCountsNoErrorOfTheArchive)
     EXPECT_EQ(CurrentRunStatistics().SideErrors[0], 1);
 }
 
+class ZipBackupSnapshot : public ZipBackupTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ZipBackupSnapshot, LockedFilesAreZippedAgainFromTheSnapshotUnderTheirOwnNames)
+{
+    // The volume is the test folder; its snapshot a copy elsewhere, where the
+    // locked file still has its earlier content.
+    QTemporaryDir snapshot;
+    const QString locked = source + QStringLiteral("/Brief an Jürgen.txt");
+    const QString inSnapshot = snapshot.path() + source.mid(dir.path().size()) + QStringLiteral("/Brief an Jürgen.txt");
+    Write(inSnapshot, "Stand im Schnappschuss");
+    CopyEngineState& s = CopyState();
+    s.ShadowCopyActive = true;
+    s.ShadowCopyVolumeRoot = dir.path();
+    s.ShadowCopyDevicePath = snapshot.path();
+    ProfileRecord& p = CurrentProfile();
+    p.ZipStoreFilePathType = quint8(GetParam());
+    p.DeleteSourceData = true;
+    p.ZipSplit = true;
+    p.ZipSplitSize = Currency::FromWhole(65536);
+    const int fd = ::open(QFile::encodeName(locked).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    walk();
+    const int result = ZipSicherung();
+    ::close(fd);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(logged(QStringLiteral("1 Dateien konnten nicht komprimiert werden, da der Zugriff gesperrt war.")));
+    EXPECT_FALSE(logged(QStringLiteral("konnte nicht komprimiert werden: 103")));
+    // The parts come only after the second zip, which could not add to them.
+    EXPECT_TRUE(QFile::exists(archive().chopped(4) + QStringLiteral(".z01")));
+    const QString out = dir.path() + QStringLiteral("/aus");
+    ASSERT_TRUE(SevenZipExtract(archive(), out));
+    const QString stored = GetParam() == 0 ? source.mid(1) + QStringLiteral("/Brief an Jürgen.txt")
+                                           : QStringLiteral("Brief an Jürgen.txt");
+    EXPECT_EQ(Read(out + u'/' + stored), QByteArray("Stand im Schnappschuss"));
+    const QString other = GetParam() == 0 ? source.mid(1) + QStringLiteral("/Ordner mit Ä/Bild ß.bin")
+                                          : QStringLiteral("Ordner mit Ä/Bild ß.bin");
+    EXPECT_EQ(Read(out + u'/' + other), Noise(120000));
+    // The locked original stays; the others went after the archive was made.
+    EXPECT_EQ(Read(locked), Text(3000));
+    EXPECT_TRUE(QFile::exists(inSnapshot));
+    EXPECT_FALSE(QFile::exists(source + QStringLiteral("/Ordner mit Ä/Bild ß.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(FullAndRelativePaths, ZipBackupSnapshot, ::testing::Values(0, 1));
+
 TEST_F(ZipBackupTest, AStopOutsideTheTaskWindowCountsNoError)
 {
     walk();

@@ -157,6 +157,7 @@ struct ZipRun {
     qint64 BytesProcessed = 0;
     qint64 BytesOutput = 0;
     qint64 FilesSkipped = 0;
+    qint64 FilesRead = 0;
     int ReportedSkips = 0;
     int Warnings = 0;
     bool Aborted = false;
@@ -373,9 +374,7 @@ struct ZipRun {
         ZipGlobalStatusEvent g;
         g.FilesTotal = qint64(Files.size());
         g.FilesSkipped = FilesSkipped;
-        for (const Candidate& c : Files)
-            if (c.Read)
-                ++g.FilesProcessed;
+        g.FilesProcessed = FilesRead;
         g.FilesPercent = percentOf(g.FilesProcessed + g.FilesSkipped, g.FilesTotal);
         g.BytesTotal = BytesTotal;
         g.BytesProcessed = BytesProcessed;
@@ -465,6 +464,8 @@ struct ZipRun {
                     ::close(r->Fd);
                     r->Fd = -1;
                 }
+                if (!c.Read)
+                    ++run.FilesRead;
                 c.Read = true;
                 run.FileProgress(c, c.BytesRead, true);
                 if (++run.SourcesClosed == run.ToWrite)
@@ -653,6 +654,7 @@ struct ZipRun {
             if (!SetEntryMetadata(za, index, c))
                 return failed(ZipResult::WriteArchiveFailed);
             c.Read = true;
+            ++FilesRead;
             c.BytesRead = c.ReadStat.st_size;
             BytesProcessed += c.BytesRead;
             FileProgress(c, c.BytesRead, true);

@@ -91,6 +91,12 @@ void RecordingRunHost::ProcessEvents()
         QCoreApplication::processEvents();
 }
 
+void RecordingRunHost::SetProgressCaption(const QString& caption)
+{
+    Caption = caption;
+    Calls << QStringLiteral("Caption=%1").arg(caption);
+}
+
 void ProcessPendingEvents()
 {
     if (RunHost* host = RunHostForm())

@@ -66,6 +66,12 @@ public:
     virtual void LogWindow_Enable() = 0;
     // Process pending window events (the long loops' keep-alive).
     virtual void ProcessEvents() = 0;
+
+    // Whether the window is minimised to the taskbar, where long loops show
+    // their progress in its caption instead; a host without a taskbar button
+    // never is.
+    virtual bool MainWindowMinimized() const { return false; }
+    virtual void SetProgressCaption(const QString& caption) { Q_UNUSED(caption); }
 };
 
 // The current host, or nullptr when no run host was chosen.
@@ -115,4 +121,8 @@ public:
     void LogWindow_Disable() override;
     void LogWindow_Enable() override;
     void ProcessEvents() override;
+
+    bool Minimized = false;
+    bool MainWindowMinimized() const override { return Minimized; }
+    void SetProgressCaption(const QString& caption) override;
 };

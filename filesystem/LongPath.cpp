@@ -62,6 +62,8 @@ const ErrorRow kErrors[] = {
     {ENETUNREACH, 1231, "The network location cannot be reached."},
     {EHOSTUNREACH, 1232, "The network location cannot be reached."},
     {kNoErrno, 1332, "No mapping between account names and security IDs was done."},
+    {kNoErrno, 1235, "The request was aborted."},
+    {kNoErrno, 1359, "An internal error occurred."},
     {ETIMEDOUT, 1460, "This operation returned because the timeout period expired."},
     {ELOOP, 1921, "The name of the file cannot be resolved by the system."},
     // Network messages (2100 to 2999) and internet messages (12000 to 12159)

@@ -54,11 +54,16 @@ bool FdCloser::close()
     return rc == 0 || FailFromErrno();
 }
 
-qint64 ReadFully(int fd, char* buffer, qint64 size)
+namespace {
+
+// Reads until the buffer is full or the file ends; `at` < 0 reads at the
+// file position, else at that offset.
+qint64 readUntilFull(int fd, char* buffer, qint64 size, qint64 at)
 {
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size_t(size - done));
+        const ssize_t n = at < 0 ? ::read(fd, buffer + done, size_t(size - done))
+                                 : ::pread(fd, buffer + done, size_t(size - done), at + done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -72,11 +77,12 @@ qint64 ReadFully(int fd, char* buffer, qint64 size)
     return done;
 }
 
-bool WriteFully(int fd, const char* data, qint64 size)
+bool writeAll(int fd, const char* data, qint64 size, qint64 at)
 {
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        const ssize_t n = at < 0 ? ::write(fd, data + done, size_t(size - done))
+                                 : ::pwrite(fd, data + done, size_t(size - done), at + done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -90,6 +96,19 @@ bool WriteFully(int fd, const char* data, qint64 size)
     }
     return true;
 }
+
+} // namespace
+
+qint64 ReadFully(int fd, char* buffer, qint64 size) { return readUntilFull(fd, buffer, size, -1); }
+
+qint64 PreadFully(int fd, char* buffer, qint64 size, qint64 offset)
+{
+    return readUntilFull(fd, buffer, size, offset);
+}
+
+bool WriteFully(int fd, const char* data, qint64 size) { return writeAll(fd, data, size, -1); }
+
+bool PwriteFully(int fd, const char* data, qint64 size, qint64 offset) { return writeAll(fd, data, size, offset); }
 
 bool FailFromErrno()
 {

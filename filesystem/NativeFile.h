@@ -40,9 +40,14 @@ private:
 // system error set).
 qint64 ReadFully(int fd, char* buffer, qint64 size);
 
+// ReadFully at an absolute offset; the file position does not move.
+qint64 PreadFully(int fd, char* buffer, qint64 size, qint64 offset);
+
 // Writes every byte or fails (last system error set; a write that makes no
 // progress counts as a full disk).
 bool WriteFully(int fd, const char* data, qint64 size);
+// WriteFully at an absolute offset; the file position does not move.
+bool PwriteFully(int fd, const char* data, qint64 size, qint64 offset);
 
 // Records errno as the thread's last system error and returns false.
 bool FailFromErrno();

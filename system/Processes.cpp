@@ -50,7 +50,7 @@ void reapAbandoned()
 // The program to run and its arguments: an executable as it is (searched on
 // the PATH when it has no folder), anything else that exists is opened with
 // the desktop's opener.
-bool resolve(const QString& file, const QString& parameters, QStringList* argv)
+bool resolve(const QString& file, const QStringList& arguments, QStringList* argv)
 {
     QString program = file;
     const QFileInfo info(file);
@@ -60,7 +60,7 @@ bool resolve(const QString& file, const QString& parameters, QStringList* argv)
         program.clear();
     }
     if (!program.isEmpty()) {
-        *argv = QStringList{program} + SplitWindowsCommandLine(parameters);
+        *argv = QStringList{program} + arguments;
         return true;
     }
     if (info.exists()) {
@@ -76,11 +76,11 @@ bool resolve(const QString& file, const QString& parameters, QStringList* argv)
     return false;
 }
 
-pid_t spawn(const QString& file, const QString& parameters, const QString& workingFolder)
+pid_t spawn(const QString& file, const QStringList& arguments, const QString& workingFolder)
 {
     reapAbandoned();
     QStringList args;
-    if (!resolve(file, parameters, &args))
+    if (!resolve(file, arguments, &args))
         return 0;
     QVector<QByteArray> bytes;
     for (const QString& a : args)
@@ -155,7 +155,7 @@ quint32 ShellAndGetProcessIDwide(const QString& file, int windowStyle, const QSt
                                  const QString& workingFolder)
 {
     Q_UNUSED(windowStyle); // a started program chooses how it shows itself here
-    const pid_t pid = spawn(file, parameters, workingFolder);
+    const pid_t pid = spawn(file, SplitWindowsCommandLine(parameters), workingFolder);
     if (pid > 0)
         abandoned() << pid; // nobody waits for it; reap it when it ends
     return quint32(pid);
@@ -165,7 +165,7 @@ QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limi
                                   bool showRunDuration, const QString& parameters, bool countdown)
 {
     Q_UNUSED(windowStyle);
-    const pid_t pid = spawn(file, parameters, QString());
+    const pid_t pid = spawn(file, SplitWindowsCommandLine(parameters), QString());
     if (pid <= 0)
         return QStringLiteral("ShellAndGetProcessID (") + lastErrorText() + QStringLiteral(") (") + file
             + QStringLiteral(") (") + parameters + u')';
@@ -208,15 +208,16 @@ QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limi
     return result;
 }
 
-QString ShellAndWait(const QString& file, int windowStyle, const QString& parameters)
+namespace {
+
+QString waitForProgram(const QString& file, const QStringList& arguments, const QString& parameterText)
 {
-    Q_UNUSED(windowStyle);
-    const pid_t pid = spawn(file, parameters, QString());
+    const pid_t pid = spawn(file, arguments, QString());
     if (pid <= 0) {
         // A program that could not be started must not look like one that
         // ended with 0.
         return QStringLiteral("ShellAndWait (") + lastErrorText() + QStringLiteral(") (") + file
-            + QStringLiteral(") (") + parameters + u')';
+            + QStringLiteral(") (") + parameterText + u')';
     }
     int exitCode = 0;
     for (;;) {
@@ -228,6 +229,19 @@ QString ShellAndWait(const QString& file, int windowStyle, const QString& parame
             return QStringLiteral("-99");
         }
     }
+}
+
+} // namespace
+
+QString ShellAndWait(const QString& file, int windowStyle, const QString& parameters)
+{
+    Q_UNUSED(windowStyle);
+    return waitForProgram(file, SplitWindowsCommandLine(parameters), parameters);
+}
+
+QString ShellAndWaitArguments(const QString& file, const QStringList& arguments)
+{
+    return waitForProgram(file, arguments, arguments.join(u' '));
 }
 
 quintptr GetWindowsHandleFromProcessID(quint32 processId)

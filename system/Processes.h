@@ -10,6 +10,7 @@
 // (the run was stopped) from ShellAndWait, or a failure text naming the step
 // that failed.
 #include <QString>
+#include <QStringList>
 
 // The process id of the started program, or 0 (the last system error says
 // why).
@@ -20,6 +21,9 @@ QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limi
                                   bool showRunDuration, const QString& parameters, bool countdown);
 
 QString ShellAndWait(const QString& file, int windowStyle, const QString& parameters);
+// ShellAndWait with the arguments already apart: each element reaches the
+// program as one argument, exactly as it stands.
+QString ShellAndWaitArguments(const QString& file, const QStringList& arguments);
 
 // There is no window list of other programs to walk here; always 0.
 quintptr GetWindowsHandleFromProcessID(quint32 processId);

@@ -1,0 +1,43 @@
+#pragma once
+// Copy method 3: the program's own block copy of one file. It reads and
+// writes blocks of the profile's block size, can sleep after each block and
+// hold a bandwidth limit, shows the file's progress on the run's host, stops
+// when the run is stopped, and can continue a broken copy on the next attempt
+// at the same file.
+//
+// The copy is written to the target's partial file (CopyTarget.h:
+// PartialCopyName) and renamed over the target only once it is complete, so a
+// failed or stopped copy never touches the old target. While it is
+// incomplete the partial file carries a marker modification time that
+// differs from the source's. With [Options] CopyAttempsContCopy 1 a failed
+// attempt keeps the partial file, and the next attempt at the same file
+// (FailedAttempts above 0) continues from the last block of it that matches
+// the source; with 0 the partial file is removed after a failure and every
+// attempt starts from the beginning.
+//
+// Results are Windows error numbers; a failed step's text is its system
+// error text followed by the step's tag (" [OpenFile]", " [CreateFile]",
+// " [ReadFile1]", " [WriteFile1]", ...). A stopped copy fails with 1235 and
+// the text "Kopiervorgang wurde gestoppt".
+#include "filesystem/FindData.h"
+#include <QString>
+#include <QtGlobal>
+
+// Copies the source over the target; with makeLongPath the source path goes
+// through MakeLongPath, without it (a snapshot path) it is used as it stands.
+int CopyFileWrite(const QString& source, const QString& target, QString& errorText, bool makeLongPath);
+
+// Finds the offset from which a broken copy continues: stepping back from
+// the end of the partial target (size targetSize) one block at a time, the
+// first block whose bytes equal the source's at the same offset; 0 when
+// none does. Both files are read with absolute offsets. On a read failure
+// errorCode and errorText are set and the offset is 0.
+void CompareFileContent(int sourceFd, int targetFd, long& errorCode, QString& errorText, qint64 targetSize,
+                        qint32 blockSize, qint64& resumeOffset);
+
+// The marker modification time of an incomplete copy: the source's time
+// (UTC) one year earlier from 1981 on; before that one month, else one day,
+// one hour or one minute earlier, the first unit that can go back without
+// leaving the year; unchanged on 1 January 1980 before 00:02. A day that the
+// earlier month or year lacks becomes that month's last day.
+FileTime BlockCopyMarkerTime(const FileTime& lastWrite);

@@ -1,0 +1,74 @@
+#pragma once
+// The copy engine's run values that the per-file copy, the block copy, the
+// deletions and the folder counting share, and the hooks through which they
+// reach parts of the run that other modules supply (the backup folder, the
+// folder filter, the run statistics, the source report grid). The run loop
+// sets the folder-pair values before each pair; every value starts empty.
+#include "settings/StringCollection.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+// The per-file progress of a copy: the size text and the points in time (date
+// values) of the start and of the next short and full display refresh.
+struct CopyProgressValues {
+    QString SizeText;
+    double StartTime = 0;
+    double NextQuickUpdate = 0;
+    double NextFullUpdate = 0;
+    quint64 StartTicks = 0; // the monotonic clock at StartTime; "now" is read from it
+};
+
+struct CopyEngineState {
+    // A snapshot of the source volume: the volume's mount point and the
+    // folder where the snapshot shows it.
+    bool ShadowCopyActive = false;
+    QString ShadowCopyVolumeRoot;
+    QString ShadowCopyDevicePath;
+    // Set by a copy that had to read the source from the snapshot.
+    bool UsedShadowCopy = false;
+    QString ShadowCopySourcePath;
+
+    CopyProgressValues CopyProgressState;
+    int FailedAttempts = 0;        // failed attempts at the current file so far
+    qint64 PairBytesProcessed = 0; // includes the file being copied
+
+    // The folder pair being run: roots with a trailing "/".
+    QString CurrentSource;
+    QString CurrentTarget;
+    int PairIndex = 0; // from 0
+    int PairCount = 0;
+    int ProfileNo = 0; // from 1
+    int ProfileCount = 0;
+    bool PairExcludeSubfolders = false;
+
+    // Source folders a moving run emptied, sorted ascending.
+    CStringCollection MovedSourceFolders;
+    bool ShutdownQueried = false;
+};
+
+CopyEngineState& CopyState();
+
+// The path under which the snapshot shows a source path; empty when the path
+// is not on the snapshotted volume.
+QString ShadowCopyPathOf(const QString& sourcePath);
+
+// What other modules of the run supply. A hook left empty has the stand-in
+// named beside it.
+struct CopyEngineHooks {
+    // Keeps an item in the run's backup folder: path, reason (5 a folder),
+    // side; 1 when it is there, 0 with an error text. Empty: nothing can be
+    // kept, so every such item fails and stays where it is.
+    std::function<int(const QString& path, int reason, int side, QString& errorText)> BackupDaten;
+    // The profile's folder rules for a side (true: source); true excludes
+    // the folder. Empty: the profile has no folder rules.
+    std::function<bool(bool sourceSide, const QString& name, const QString& fullPath, quint32 attributes,
+                       int level)>
+        FolderExcluded;
+    // Counts into the run statistics (side, action code, bytes, count).
+    // Empty: nothing is counted.
+    std::function<void(int side, int action, qint64 bytes, qint64 count)> AddInfoStatistik;
+};
+
+CopyEngineHooks& CopyHooks();

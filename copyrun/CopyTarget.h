@@ -1,0 +1,77 @@
+#pragma once
+// The target side of every file copy: the new content is written to a
+// temporary file in the target's own folder and put in the target's place by
+// one rename only once it is complete, carries the source's mode bits and
+// times (to the nanosecond) and has been flushed to the disk. Until then the
+// old target stays exactly as it was, so a failed, stopped or crashed copy
+// never leaves a half-written file under the target's name.
+//
+// A target that another process holds locked (an advisory lock, as the
+// program's own files take them) is not replaced: the copy fails with the
+// sharing violation 32 before anything is written. Paths of any length work.
+// Failures leave the thread's last system error set.
+#include <QByteArray>
+#include <QString>
+
+struct stat;
+
+class StagedTarget {
+public:
+    StagedTarget() = default;
+    ~StagedTarget();
+    StagedTarget(const StagedTarget&) = delete;
+    StagedTarget& operator=(const StagedTarget&) = delete;
+
+    // Opens the target's folder and creates a new temporary file there.
+    bool CreateFresh(const QString& target);
+    // Opens the temporary file of a fixed name in the target's folder (made
+    // when missing), read and write; with truncate it is emptied.
+    bool OpenNamed(const QString& target, const QByteArray& temporaryName, bool truncate);
+    // Opens the target's folder and reserves a temporary name there without
+    // making the file, for a program that writes the file itself.
+    bool Reserve(const QString& target);
+
+    int Fd() const { return m_fd; }
+    int FolderFd() const { return m_folder; }
+    QString TemporaryPath() const;
+    QString TargetPath() const { return m_target; }
+
+    // Gives the temporary file the source's mode bits and times, flushes it,
+    // closes it and renames it over the target. On failure the file is
+    // removed and failedStep (when given) names the step: "SetFileTime",
+    // "FlushFileBuffers", "CloseHandle" or "MoveFileEx".
+    bool Commit(const struct stat& source, const char** failedStep = nullptr);
+    // Flushes the file that a program wrote under `relativeName` (relative
+    // to the target's folder; its own mode and times stay) and renames it
+    // over the target.
+    bool CommitWritten(const QByteArray& relativeName);
+    // Closes the file and leaves it under its temporary name.
+    void Keep();
+    // Closes the file and removes it. The destructor does the same unless the
+    // file was committed or kept.
+    void Discard();
+
+private:
+    bool openFolder(const QString& target);
+
+    QString m_target;
+    QString m_folderPath;
+    int m_folder = -1;
+    int m_fd = -1;
+    QByteArray m_targetName;
+    QByteArray m_tempName;
+    bool m_done = false;
+};
+
+// The name under which a block copy keeps the partial data of a target in
+// the target's folder: "." + name + ".dorader-part", or, for a name too long
+// for that, ".dorader-" + a hash of the name + ".part".
+QByteArray PartialCopyName(const QString& target);
+// True for the names of the copy's temporary and partial files; the walks
+// of a run leave them alone.
+bool IsCopyTemporaryName(const QString& name);
+
+// Fails with the sharing violation (32) when another open file holds a lock
+// on the regular file `name` in the folder; true when it does not or there is
+// no such file.
+bool TargetIsFree(int folderFd, const char* name);

@@ -1,0 +1,35 @@
+#pragma once
+// The hidden copy-run window: it lives from the start of a run to its end,
+// holds what the run keeps for as long (the run's reference list) and owns
+// the run's claim that the system must not shut down while a scheduled run
+// copies. The copy work itself is done by the headless procedures of this
+// folder (CopyMethods.h, BlockCopy.h, DeleteItems.h, FolderStats.h,
+// CopyLog.h), which it leaves to its callers.
+#include "settings/StringCollection.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class frmKV : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmKV(QWidget* parent = nullptr);
+    ~frmKV() override;
+
+    // The run's reference list while a profile runs.
+    std::unique_ptr<CStringCollection> ReferenceList;
+    // Lifts the run's block of a shutdown; set by the run loop when it
+    // asked for one.
+    std::function<void()> ShutdownBlockReasonDestroy;
+
+    void Form_Initialize();
+    void Form_Load();
+    void Form_QueryUnload();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_unloaded = false;
+};

@@ -157,6 +157,7 @@ struct ZipRun {
     qint64 BytesProcessed = 0;
     qint64 BytesOutput = 0;
     qint64 FilesSkipped = 0;
+    qint64 FilesRead = 0;
     int ReportedSkips = 0;
     int Warnings = 0;
     bool Aborted = false;
@@ -217,7 +218,7 @@ struct ZipRun {
         Candidate c;
         c.DiskPath = diskPath;
         c.Native = NativeNameBytes(diskPath);
-        c.StoredName = StoredNameFor(diskPath);
+        c.StoredName = storableName(StoredNameFor(diskPath));
         if (::stat(c.Native.constData(), &c.Stat) != 0) {
             c.SkipReason = ZipSkipReason::Missing;
         } else if (!S_ISREG(c.Stat.st_mode)) {
@@ -373,9 +374,7 @@ struct ZipRun {
         ZipGlobalStatusEvent g;
         g.FilesTotal = qint64(Files.size());
         g.FilesSkipped = FilesSkipped;
-        for (const Candidate& c : Files)
-            if (c.Read)
-                ++g.FilesProcessed;
+        g.FilesProcessed = FilesRead;
         g.FilesPercent = percentOf(g.FilesProcessed + g.FilesSkipped, g.FilesTotal);
         g.BytesTotal = BytesTotal;
         g.BytesProcessed = BytesProcessed;
@@ -465,6 +464,8 @@ struct ZipRun {
                     ::close(r->Fd);
                     r->Fd = -1;
                 }
+                if (!c.Read)
+                    ++run.FilesRead;
                 c.Read = true;
                 run.FileProgress(c, c.BytesRead, true);
                 if (++run.SourcesClosed == run.ToWrite)
@@ -653,6 +654,7 @@ struct ZipRun {
             if (!SetEntryMetadata(za, index, c))
                 return failed(ZipResult::WriteArchiveFailed);
             c.Read = true;
+            ++FilesRead;
             c.BytesRead = c.ReadStat.st_size;
             BytesProcessed += c.BytesRead;
             FileProgress(c, c.BytesRead, true);
@@ -918,6 +920,28 @@ int ZipComponent::Zip()
         m_lastDetail = QString::fromUtf8(e.what());
     } catch (...) {
         m_lastDetail = QStringLiteral("unknown exception");
+    }
+    return ZipResult::InternalError;
+}
+
+int ZipComponent::SplitArchive()
+{
+    try {
+        m_lastDetail.clear();
+        if (SplitSize <= 0)
+            return ZipResult::Success;
+        ZipRun run(*this);
+        const QString workPath = run.NewWorkPath(folderOf(ZipFilename));
+        if (workPath.isEmpty())
+            return run.Fail(ZipResult::TempFileFailed, folderOf(ZipFilename));
+        QFile::remove(workPath);
+        if (!QFile::copy(ZipFilename, workPath))
+            return run.Fail(ZipResult::TempFileFailed, workPath);
+        const int result = run.Split(workPath);
+        QFile::remove(workPath);
+        return result;
+    } catch (const std::exception& e) {
+        m_lastDetail = QString::fromUtf8(e.what());
     }
     return ZipResult::InternalError;
 }

@@ -217,6 +217,10 @@ public:
 
     int Zip();
 
+    // Makes the archive ZipFilename, as it stands, into parts of SplitSize,
+    // as a zip with a split size does. 0 or an error code.
+    int SplitArchive();
+
     // Facts of the archive ZipFilename: its entries, their compressed and
     // original sizes, the compression ratio in percent and whether it was
     // split into several parts. The result is 0 or an error code.

@@ -8,6 +8,9 @@ function(dorader_library folder)
   add_library(dorader_${folder} STATIC ${srcs})
   target_include_directories(dorader_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(dorader_${folder} PUBLIC ${ARG_LIBS})
+  # The folders' libraries call into each other in cycles; a program that
+  # starts deep in a cycle needs it repeated more often than twice.
+  set_property(TARGET dorader_${folder} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
 # dorader_test(<folder>): one GoogleTest program per test file in tests/<folder>,

@@ -57,8 +57,10 @@ QString nameFormat(const QString& nameTemplate, const QString& profileName, cons
     return out;
 }
 
-// A regular expression for every text the date format can give.
-QString formatPattern(const QString& format)
+// A regular expression for every text the date format can give. With
+// captured, the numeric date and time parts and an AM/PM marker are groups,
+// and their tokens are listed in group order.
+QString formatPattern(const QString& format, QVector<DateFormatToken>* captured = nullptr)
 {
     using K = DateFormatToken::Kind;
     const QString digits = QStringLiteral("\\d{1,2}");
@@ -66,6 +68,14 @@ QString formatPattern(const QString& format)
     const QString anyText = QStringLiteral(".+?");
     QString rx;
     for (const DateFormatToken& token : TokenizeDateFormat(ExpandNamedDateFormat(format))) {
+        const bool numeric = token.Type == K::AmPm || token.Type == K::Hour || token.Type == K::Minute
+            || token.Type == K::Second || ((token.Type == K::Day || token.Type == K::Month) && token.Run <= 2)
+            || (token.Type == K::Year && (token.Run == 2 || token.Run == 4));
+        const bool group = captured && numeric;
+        if (group) {
+            rx += u'(';
+            captured->append(token);
+        }
         switch (token.Type) {
         case K::Literal: rx += QRegularExpression::escape(token.Text); break;
         case K::AmPm: rx += token.Text == u"A/P" ? QStringLiteral("[APap]") : anyText; break;
@@ -80,6 +90,8 @@ QString formatPattern(const QString& format)
         case K::Minute:
         case K::Second: rx += token.Run == 1 ? digits : twoDigits; break;
         }
+        if (group)
+            rx += u')';
     }
     return rx;
 }
@@ -126,6 +138,47 @@ bool IsSicherungsname(const QString& name, const QString& nameTemplate, const QS
     const QRegularExpression rx(QStringLiteral("^(?:") + formatPattern(format) + QStringLiteral(")(?: \\(\\d+\\))?$"),
                                 QRegularExpression::DotMatchesEverythingOption);
     return rx.match(name).hasMatch();
+}
+
+QDateTime SicherungsnameMoment(const QString& name, const QString& nameTemplate, const QString& profileName,
+                               const QString& sourceFolder)
+{
+    using K = DateFormatToken::Kind;
+    const QString format = nameFormat(nameTemplate, profileName, sourceFolder);
+    if (format.isEmpty())
+        return {};
+    QVector<DateFormatToken> captured;
+    const QRegularExpression rx(QStringLiteral("^(?:") + formatPattern(format, &captured)
+                                    + QStringLiteral(")(?: \\(\\d+\\))?$"),
+                                QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = rx.match(name);
+    if (!m.hasMatch())
+        return {};
+    int year = -1, month = -1, day = -1, hour = 0, minute = 0, second = 0;
+    bool amPm = false, pm = false;
+    for (qsizetype i = 0; i < captured.size(); ++i) {
+        const QString text = m.captured(int(i) + 1);
+        const int value = text.toInt();
+        switch (captured[i].Type) {
+        case K::Year: year = captured[i].Run == 2 ? (value < 30 ? 2000 + value : 1900 + value) : value; break;
+        case K::Month: month = value; break;
+        case K::Day: day = value; break;
+        case K::Hour: hour = value; break;
+        case K::Minute: minute = value; break;
+        case K::Second: second = value; break;
+        case K::AmPm:
+            amPm = true;
+            pm = text.startsWith(u'P', Qt::CaseInsensitive);
+            break;
+        default: break;
+        }
+    }
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    if (amPm)
+        hour = hour % 12 + (pm ? 12 : 0);
+    const QDateTime moment(QDate(year, month, day), QTime(hour, minute, second));
+    return moment.isValid() ? moment : QDateTime();
 }
 
 QString FreeSicherungName(const QString& nameTemplate, const QString& profileName, const QString& sourceFolder,

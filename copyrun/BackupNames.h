@@ -30,6 +30,12 @@ QString BuildSicherungsnamen(const QString& nameTemplate, const QString& profile
 bool IsSicherungsname(const QString& name, const QString& nameTemplate, const QString& profileName,
                       const QString& sourceFolder);
 
+// The moment a name of the template stands for, read back from its date and
+// time parts (missing time parts count as 0); invalid when the name is not
+// one of the template's or the template shows no full date.
+QDateTime SicherungsnameMoment(const QString& name, const QString& nameTemplate, const QString& profileName,
+                               const QString& sourceFolder);
+
 // The name the template gives now, made free in the folder: nothing of that
 // name (with zipFile: that name and ".zip") may exist in it.
 QString FreeSicherungName(const QString& nameTemplate, const QString& profileName, const QString& sourceFolder,

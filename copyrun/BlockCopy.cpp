@@ -1,8 +1,7 @@
 #include "copyrun/BlockCopy.h"
 #include "app/ErrorHandler.h"
 #include "app/RunHost.h"
-#include "copyrun/CopyProgress.h"
-#include "copyrun/ProgressTimes.h"
+#include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/CopyTarget.h"
 #include "filesystem/LongPath.h"
@@ -28,6 +27,7 @@ namespace {
 
 constexpr long kRequestAborted = 1235;
 constexpr long kInternalError = 1359;
+constexpr double kFirstDisplay = 0.000017361; // about 1.5 s
 
 bool allZero(const char* data, qint64 size)
 {
@@ -233,7 +233,7 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
             std::vector<char> buffer(size_t(size > 0 && size < blockSize ? std::max<qint64>(size, 4096) : blockSize));
             const qint64 bufferSize = qint64(buffer.size());
             BandwidthLimit limit(p.CopyMethodCLimitKB);
-            StartFileProgress(size);
+            StartCopyProgress(size, kFirstDisplay, kFirstDisplay);
             for (;;) {
                 const qint64 got = PreadFully(in, buffer.data(), bufferSize, done);
                 if (got < 0) {
@@ -250,7 +250,7 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
                 }
                 limit.Block(got);
                 done += got;
-                if (CopyProgressCallback(std::max(size, done), done, std::max(size, done), done, 1, CopyProgressChunkFinished) != CopyProgressContinue) {
+                if (!CopyProgressCallback(std::max(size, done), done)) {
                     SetLastSystemError(kRequestAborted);
                     code = kRequestAborted;
                     errorText = TL(1751, QStringLiteral("Kopiervorgang wurde gestoppt"));

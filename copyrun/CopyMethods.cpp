@@ -2,8 +2,7 @@
 #include "app/ErrorHandler.h"
 #include "app/RunHost.h"
 #include "copyrun/BlockCopy.h"
-#include "copyrun/CopyProgress.h"
-#include "copyrun/ProgressTimes.h"
+#include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/CopyTarget.h"
 #include "filesystem/ApiHelpers.h"
@@ -151,7 +150,7 @@ private:
                 ::posix_fadvise(m_in, start, n, POSIX_FADV_DONTNEED);
             }
             m_total = std::max(m_total, pos);
-            if (m_progress && CopyProgressCallback(m_total, pos, m_total, pos, 1, CopyProgressChunkFinished) != CopyProgressContinue) {
+            if (m_progress && !CopyProgressCallback(m_total, pos)) {
                 SetLastSystemError(kRequestAborted);
                 return false;
             }
@@ -210,7 +209,7 @@ long copyWithSnapshotRetry(const QString& source, const QString& target, qint64 
     bool switched = false;
     for (;;) {
         if (progress)
-            StartFileProgress(size);
+            StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
         const long result = kernelCopyFile(from, MakeLongPath(target), progress, noBuffering);
         if (result == 0 || switched || !s.ShadowCopyActive || !isLockResult(result))
             return result;

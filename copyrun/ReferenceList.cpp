@@ -196,7 +196,7 @@ private:
         const auto folder = m_folders.constFind(f);
         if (folder == m_folders.constEnd() || !parseStoredTime(m_lines[2], utc))
             return false;
-        m_list.Add(ReferenceDateText(UtcDateValueToLocal(utc)), *folder + m_lines[3],
+        m_list.Add(ReferenceDateText(m_times.UtcToLocal(utc)), *folder + m_lines[3],
                    m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded, std::nullopt, std::nullopt, false);
         return true;
     }
@@ -230,6 +230,7 @@ private:
     qint64 m_rootRecords = 0;
     bool m_rootsFixed = false;
     QHash<qint64, QString> m_folders;
+    DateValueUtcConverter m_times;
 };
 
 // The code units of a UTF-16LE block; an odd byte at the end waits in carry.
@@ -242,9 +243,7 @@ QString decodeBlock(const QByteArray& bytes, QByteArray& carry)
         data.chop(1);
     }
     QString text(data.size() / 2, Qt::Uninitialized);
-    const auto* units = reinterpret_cast<const uchar*>(data.constData());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        text[i] = QChar(qFromLittleEndian<quint16>(units + 2 * i));
+    qFromLittleEndian<quint16>(data.constData(), text.size(), text.data());
     return text;
 }
 
@@ -252,9 +251,7 @@ QByteArray encodeRecord(const QString& a, const QString& b, const QString& c, co
 {
     const QString text = a + kCrLf + b + kCrLf + c + kCrLf + d + kCrLf;
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    auto* out = reinterpret_cast<uchar*>(bytes.data());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        qToLittleEndian<quint16>(text[i].unicode(), out + 2 * i);
+    qToLittleEndian<quint16>(text.constData(), text.size(), bytes.data());
     return bytes;
 }
 
@@ -423,6 +420,7 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
 
             step = 50;
             QHash<QString, qint64> folderNumbers; // root number, "|" and relative path
+            DateValueUtcConverter times;
             qint64 nextFolder = 1;
             ListProgress progress;
             const qint32 count = list.Count();
@@ -471,7 +469,7 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
                 }
                 if (isFile
                     && !write(encodeRecord(QStringLiteral("B"), QString::number(*number),
-                                           storedTimeText(LocalDateValueToUtc(local)), key.mid(cut))))
+                                           storedTimeText(times.LocalToUtc(local)), key.mid(cut))))
                     errorText = failure(" [WriteFile7]");
             }
             step = 70;

@@ -133,9 +133,7 @@ void Log_Profil_CopyProcess(const QString& profilePath)
         path = profilePath.left(profilePath.size() - 4) + QStringLiteral(".v4d");
         const QString line = RunHistoryLine(CurrentRunHistoryRecord(CurrentRunStatistics())) + QStringLiteral("\r\n");
         QByteArray bytes(line.size() * 2, Qt::Uninitialized);
-        auto* out = reinterpret_cast<uchar*>(bytes.data());
-        for (qsizetype k = 0; k < line.size(); ++k)
-            qToLittleEndian<quint16>(line[k].unicode(), out + 2 * k);
+        qToLittleEndian<quint16>(line.constData(), line.size(), bytes.data());
         // The whole line in one appending write, so that runs of several
         // processes never mix within a line.
         if (AppendBytesToLog(MakeLongPath(path), bytes.constData(), bytes.size()) == LogAppendStep::Write)

@@ -37,27 +37,6 @@ bool valid(const PathAt& at)
 
 // Windows wildcard match of one name: "*" any run (also none), "?" exactly
 // one character; every other character, "\" included, matches itself.
-bool wildcardMatch(QStringView name, QStringView pattern)
-{
-    qsizetype n = 0, p = 0, starP = -1, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
 
 // A fresh name for a temporary entry beside the target; short enough for any
 // folder, whatever the length of the target's own name.
@@ -305,6 +284,28 @@ timespec toTimespec(const FileTime& t) { return timespec{time_t(t.Seconds), long
 
 } // namespace
 
+bool xWildcardMatch(QStringView name, QStringView pattern)
+{
+    qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
 bool xExistFileWFD_W(const QString& path, FindData& findData)
 {
     if (path.isEmpty() || endsWithSeparator(path)) {
@@ -349,7 +350,7 @@ QString xFindFirstMatch_W(const QString& pattern)
         if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
             continue;
         const QString name = NativeNameText(QByteArray(entry->d_name));
-        if (wildcardMatch(name, namePattern) && (!found || name < best)) {
+        if (xWildcardMatch(name, namePattern) && (!found || name < best)) {
             best = name;
             found = true;
         }

@@ -25,6 +25,8 @@ bool xExistFileWFD_W(const QString& path, FindData& findData);
 // as a full path, or an empty text; xExistFilePattern_W tells whether any
 // entry matches.
 QString xFindFirstMatch_W(const QString& pattern);
+// The name matches the pattern of "*" and "?" (everything else literal).
+bool xWildcardMatch(QStringView name, QStringView pattern);
 bool xExistFilePattern_W(const QString& pattern);
 
 // Moves or renames one file, replacing an existing target atomically. Within

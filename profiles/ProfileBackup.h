@@ -36,6 +36,7 @@ struct ProfileBackupOptions {
     bool ZipDeleteExistingZipFile = false;
     bool ZipStoreFilePermission = false;
     bool ZipAllSourcesInOneZipFile = false;
+    QString ZipAllSourcesFileName;         // run-time: the shared archive's name, chosen at the first pair
     bool ZipUseTempFolder = false;
     QString ZipTempFolder;
     bool CopyLogToBackupFolder = false;

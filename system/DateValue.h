@@ -5,6 +5,7 @@
 // module converts them, exact to the second both ways, so that a stored moment
 // read back is the moment that was written.
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 
@@ -16,6 +17,20 @@ double NowDateValue();
 // the offset from UTC in force at that moment (not today's offset).
 double LocalDateValueToUtc(double local);
 double UtcDateValueToLocal(double utc);
+
+// The same two conversions for many moments, with the same results: the
+// offset of every hour that holds no change of offset is looked up once.
+// Keep one converter for one operation (a list read or written), so that a
+// change of the system's time zone takes effect with the next one.
+class DateValueUtcConverter {
+public:
+    double LocalToUtc(double local);
+    double UtcToLocal(double utc);
+
+private:
+    QHash<qint64, int> m_localHourOffsets; // by hour of the wall clock
+    QHash<qint64, int> m_utcHourOffsets;   // by hour of UTC
+};
 
 // The "x 1e10" integer form that settings files use for points in time.
 qint64 DateValueToE10(double value);

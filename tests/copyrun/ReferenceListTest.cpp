@@ -45,16 +45,20 @@ QByteArray records(const QList<QStringList>& list)
     return Utf16Le(text);
 }
 
+// The root records of the two pairs: the targets, then the sources.
+const QList<QStringList> kRootRecords = {
+    {"R", "-", "0", "/mnt/Backup/Ziel/"},
+    {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
+    {"R", "-", "2", "/srv/Quelle/"},
+    {"R", "-", "3", "/srv/Quelle/"},
+};
+
 // The list of two pairs as the writer lays it out: the targets, then the
 // sources (the second pair's source is the first pair's again, so its
 // entries belong to root 2), then the entries in list order.
 QList<QStringList> fixtureRecords()
 {
-    return {
-        {"R", "-", "0", "/mnt/Backup/Ziel/"},
-        {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
-        {"R", "-", "2", "/srv/Quelle/"},
-        {"R", "-", "3", "/srv/Quelle/"},
+    return kRootRecords + QList<QStringList>{
         {"A", "2", "1", ""},
         {"B", "1", kSummer, "Bericht.txt"},
         {"A", "2", "2", "Sub"},
@@ -204,11 +208,7 @@ TEST_F(ReferenceListTest, ACompleteRunDropsWhatTheWalkDidNotMeetAgain)
     list.SetTag(QStringLiteral("/srv/Quelle/Sub/"), 0);
     list.SetTag(QStringLiteral("/srv/Quelle/Sub/a.txt"), 0);
     ReferenzlisteSpeichern(list, false);
-    EXPECT_EQ(ReadAll(listPath()), records({
-                                       {"R", "-", "0", "/mnt/Backup/Ziel/"},
-                                       {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
-                                       {"R", "-", "2", "/srv/Quelle/"},
-                                       {"R", "-", "3", "/srv/Quelle/"},
+    EXPECT_EQ(ReadAll(listPath()), records(kRootRecords + QList<QStringList>{
                                        {"A", "2", "1", ""},
                                        {"A", "2", "2", "Sub"},
                                        {"B", "2", kWinter, "a.txt"},
@@ -228,11 +228,7 @@ TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
     list.Add(QStringLiteral("kaputt"), QStringLiteral("/srv/Quelle/ohne-zeit.txt"), 0);
     list.Add(QStringLiteral("45306,3544560185"), QStringLiteral("/mnt/Zwei/komma.txt"), 0); // 08:30:25 local
     ReferenzlisteSpeichern(list, false);
-    EXPECT_EQ(ReadAll(listPath()), records({
-                                       {"R", "-", "0", "/mnt/Backup/Ziel/"},
-                                       {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
-                                       {"R", "-", "2", "/srv/Quelle/"},
-                                       {"R", "-", "3", "/srv/Quelle/"},
+    EXPECT_EQ(ReadAll(listPath()), records(kRootRecords + QList<QStringList>{
                                        {"A", "2", "1", ""},
                                        {"B", "1", kSummer, "neu.txt"},
                                        {"A", "1", "2", ""},
@@ -241,12 +237,7 @@ TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
 
     // An empty list leaves the root records alone.
     ReferenzlisteSpeichern(list, false);
-    EXPECT_EQ(ReadAll(listPath()), records({
-                                       {"R", "-", "0", "/mnt/Backup/Ziel/"},
-                                       {"R", "-", "1", "%DORADER_TEST_ROOT%/Zwei/"},
-                                       {"R", "-", "2", "/srv/Quelle/"},
-                                       {"R", "-", "3", "/srv/Quelle/"},
-                                   }));
+    EXPECT_EQ(ReadAll(listPath()), records(kRootRecords));
 }
 
 TEST_F(ReferenceListTest, PreviewSavingRule)

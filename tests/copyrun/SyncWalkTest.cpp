@@ -17,7 +17,7 @@
 #include "copyrun/FileCopy.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
-#include "copyrun/ReportNodes.h"
+#include "copyrun/ReportModel.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "copyrun/ShadowCopy.h"
@@ -37,6 +37,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -69,6 +70,13 @@ void putTree(const QString& root, const Tree& tree)
         else
             put(root, it.key(), it.value());
     }
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(path.toUtf8().constData(), &st);
+    return st.st_ino;
 }
 
 Tree treeOf(const QString& root)
@@ -107,6 +115,12 @@ inline void PrintTo(const QMap<QString, QString>& tree, std::ostream* os)
 QT_END_NAMESPACE
 
 namespace {
+
+// What the report routines derive from the copy mode.
+int CopyModeClassOf(int mode)
+{
+    return mode == 3 || mode == 4 ? CopyModeClassTwoWay : mode == 5 ? CopyModeClassBackup : CopyModeClassOneWay;
+}
 
 // The counts of one run that the tests compare.
 struct Counts {
@@ -197,7 +211,7 @@ protected:
         ClearProfileSection();
         ASSERT_TRUE(Init_All_Filters());
         ASSERT_EQ(GetAllFoldersFromProfil(), QString());
-        GetKopiermodusName();
+        CurrentRunStatistics().CopyModeClass = CopyModeClassOf(CurrentProfile().CopyMode);
         AutoKopiermethode();
         const ProfileRecord& p = CurrentProfile();
         RunStatistics& stats = CurrentRunStatistics();
@@ -403,6 +417,32 @@ TEST_P(WalkOptionTest, TargetTree)
 
 INSTANTIATE_TEST_SUITE_P(Options, WalkOptionTest, ::testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A differential backup copies what changed against the full backup; with
+// hard links, an unchanged file becomes a link to the full backup's copy.
+TEST_F(SyncWalkTest, DifferentialBackupAgainstTheFullBackup)
+{
+    const QString full = base + QStringLiteral("/full");
+    for (const bool links : {false, true}) {
+        QDir(dst).removeRecursively();
+        QDir().mkpath(dst);
+        putTree(full, {{"same.txt", "same"}, {"changed.txt", "old"}});
+        putTree(src, {{"same.txt", "same"}, {"new.txt", "new"}});
+        put(src, QStringLiteral("changed.txt"), QStringLiteral("changed"), 100);
+        run(profile(5, QStringLiteral("[Options]\nCopyFileRule=2\nBackupDifferential=1\n"
+                                      "BackupDifferentialFolder=%1\nBackupDifferentialHardlinks=%2\n")
+                           .arg(full)
+                           .arg(links ? 1 : 0)));
+        Tree expected{{"changed.txt", "changed"}, {"new.txt", "new"}};
+        if (links)
+            expected.insert(QStringLiteral("same.txt"), QStringLiteral("same"));
+        EXPECT_EQ(treeOf(dst), expected) << links;
+        EXPECT_EQ(CurrentRunStatistics().HardLinksCreated, links ? 1 : 0);
+        if (links) {
+            EXPECT_EQ(inodeOf(dst + QStringLiteral("/same.txt")), inodeOf(full + QStringLiteral("/same.txt")));
+        }
+    }
+}
 
 // A link that leads back up the tree is not walked round and round.
 TEST_F(SyncWalkTest, ALinkBackUpTheTreeIsEnteredOnce)

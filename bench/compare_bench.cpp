@@ -1,0 +1,104 @@
+// Content comparison throughput of two equal 1 GB files by every method
+// (bytes, CRC-32, MD5, SHA-1, SHA-256, SHA-384, SHA-512) against the
+// system's cmp on the same two files in the same run. Both files stay in the
+// page cache after the first pass, so every side measures reading and
+// comparing, not the disk. Throughput counts the bytes of one file per
+// second; wall-clock time throughout, since cmp runs as a child process.
+#include "copyrun/CopyDecision.h"
+#include "copyrun/FileCompare.h"
+#include "filesystem/FileHash.h"
+#include "profiles/CurrentProfile.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kFileSize = 1024LL * 1024 * 1024;
+const char* const kMethodNames[] = {"", "bytes", "CRC32", "MD5", "SHA1-160", "SHA2-256", "SHA2-384", "SHA2-512"};
+
+struct EqualFiles {
+    QTemporaryDir dir;
+    QString first;
+    QString second;
+    EqualFiles()
+    {
+        first = dir.path() + QStringLiteral("/first.bin");
+        second = dir.path() + QStringLiteral("/second.bin");
+        const int a = ::open(QFile::encodeName(first).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int b = ::open(QFile::encodeName(second).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<quint32> block(1 << 18); // 1 MiB
+        QRandomGenerator rng(4711);
+        for (qint64 done = 0; done < kFileSize; done += qint64(block.size() * 4)) {
+            rng.fillRange(block.data(), block.size());
+            const auto size = ssize_t(block.size() * 4);
+            if (::write(a, block.data(), size_t(size)) != size || ::write(b, block.data(), size_t(size)) != size)
+                qFatal("cannot write the benchmark files");
+        }
+        ::close(a);
+        ::close(b);
+    }
+};
+
+EqualFiles& files()
+{
+    static EqualFiles f;
+    return f;
+}
+
+void BM_Compare2Files(benchmark::State& state)
+{
+    const int method = int(state.range(0));
+    ProfileRecord& p = CurrentProfile();
+    p.FileContentCompareMethod = quint8(method);
+    p.CopyMethodCbytes = qint32(state.range(1));
+    p.CopyMethodCpause = 0;
+    Init_CryptVariables();
+    QString err;
+    AcquireCryptContext(err);
+    for (auto _ : state) {
+        if (!Compare2Files(files().first, files().second, true, true))
+            state.SkipWithError("the files were not found identical");
+    }
+    state.SetLabel(kMethodNames[method]);
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+}
+
+void BM_cmp(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("cmp"), {QStringLiteral("-s"), files().first, files().second});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            state.SkipWithError("cmp failed");
+    }
+    state.SetLabel("cmp");
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+}
+
+void compareArgs(benchmark::internal::Benchmark* b)
+{
+    for (int method = 1; method <= 7; ++method)
+        b->Args({method, 32768}); // the profiles' default block size
+}
+
+} // namespace
+
+BENCHMARK(BM_cmp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compare2Files)->Apply(compareArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    files();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

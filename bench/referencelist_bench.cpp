@@ -1,0 +1,73 @@
+// Cost of a profile's reference list: saving and loading a list of 100,000
+// files in 1,000 folders under one folder pair.
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/RunStatistics.h"
+#include "profiles/CurrentProfile.h"
+#include "system/DateValue.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kFolders = 1000;
+constexpr int kFilesPerFolder = 100;
+
+void setUp(const QTemporaryDir& dir)
+{
+    CurrentProfile().ProfileFolder = dir.path() + u'/';
+    CurrentProfile().ProfileName = QStringLiteral("Bench");
+    FolderPair pair;
+    pair.SourceFolder = pair.SourceFolderStored = QStringLiteral("/srv/Quelle");
+    pair.TargetFolder = pair.TargetFolderStored = QStringLiteral("/mnt/Ziel");
+    CurrentFolderPairs().Pairs = {pair};
+}
+
+void fill(CStringCollection& list)
+{
+    list.Clear();
+    list.SetCompareMode(0);
+    const QString time = ReferenceDateText(ToDateValue(QDateTime(QDate(2024, 7, 1), QTime(12, 0, 0))));
+    for (int d = 0; d < kFolders; ++d) {
+        const QString folder = QStringLiteral("/srv/Quelle/Ordner %1/").arg(d);
+        list.Add(QString(), folder, 0);
+        for (int f = 0; f < kFilesPerFolder; ++f)
+            list.Add(time, folder + QStringLiteral("Datei %1.txt").arg(f), 0);
+    }
+}
+
+void BM_SaveReferenceList(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    setUp(dir);
+    CStringCollection list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(list);
+        state.ResumeTiming();
+        ReferenzlisteSpeichern(list, false);
+    }
+    state.SetItemsProcessed(state.iterations() * kFolders * (kFilesPerFolder + 1));
+}
+BENCHMARK(BM_SaveReferenceList)->Unit(benchmark::kMillisecond);
+
+void BM_LoadReferenceList(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    setUp(dir);
+    CStringCollection list;
+    fill(list);
+    ReferenzlisteSpeichern(list, false);
+    for (auto _ : state) {
+        ReferenzlisteLaden(list, false);
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * kFolders * (kFilesPerFolder + 1));
+}
+BENCHMARK(BM_LoadReferenceList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+// The data-protection backup folder of a profile run ([DataProtection] Mode
+// 2): BackupordnerExist makes it once per profile (connected with its
+// account, named by the profile's folder template with an optional dated
+// sub-folder per run, created); BackupDaten places one file or folder that
+// the run is about to overwrite, delete or move into it, keeping the item's
+// folder structure; BackupDatenR moves a folder tree into it.
+//
+// An item is moved (or, for a file the caller moves away itself, copied);
+// with "CopyNTFS" it is copied and then deleted. Every failure is logged and
+// answered with 0; the item then stays where it was. The folder of the run
+// is CurrentProfile().DataProtectionRunFolder (without a trailing "/").
+//
+// The item's place below the backup folder: with "BackupFolderStructure" 0
+// its whole path (/home/anna/x.txt goes to <backup>/home/anna/x.txt), with 1
+// its path below the root of its side of the folder pair, under the root's
+// own name (root /data/Quelle/, item /data/Quelle/a/x.txt: <backup>/Quelle/a/
+// x.txt).
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+// Prepares the run's backup folder when the profile's mode is 2. A failure
+// adds 1 to errorCount and clears ok (the caller then skips the walk).
+void BackupordnerExist(qint32& errorCount, bool& ok);
+
+// Places the item (a file for the reasons 1, 2, 14 and 15, a folder for 5)
+// in the backup folder; side 0 the source, 1 the target side of the pass.
+// 1 on success, 0 on failure with errorText set.
+qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorText);
+
+// Moves the content of sourceFolder into targetFolder (created when missing)
+// and removes sourceFolder; fileCount grows by one per file placed. 1 or 0.
+qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qint32& fileCount);
+
+// One entry of a folder listing, in name order. Links are never folders.
+struct BackupListEntry {
+    QString Name;
+    bool IsFolder = false;
+    bool IsLink = false;
+    quint32 Attributes = 0;  // the Windows attribute word
+    double Modified = 0;     // date value, local time
+    qint64 Size = 0;
+};
+QVector<BackupListEntry> ListBackupFolder(const QString& folder);

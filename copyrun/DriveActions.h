@@ -1,0 +1,40 @@
+#pragma once
+// The drives a profile connects before it runs and removes after it: network
+// shares (mounted through gio), local folders substituted as drives (a
+// mapping of this process), and encrypted volumes and containers, unlocked
+// or mounted by the program and the parameter templates the profile names
+// (%D% the drive, a mount point here, %V% the volume or container, %P% the
+// password). The templates are split into arguments before the placeholders
+// are put in, so a value never becomes more than one argument; the password
+// also goes to the program on its standard input, which is how the default
+// templates read it, and it appears in no log line or message.
+//
+// A drive that was present before the run (a share already mapped, a volume
+// already mounted under the entry's label, a drive already unlocked) is left
+// as it was after the run. A volume of another label under the wanted mount
+// point never counts as the one the entry mounted.
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+// Works through the active entries. testMode: the editor's trial, whose
+// failures go to a message box owned by owner instead of the logs.
+void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount, QWidget* owner);
+// True when the drive is in use and was left as it was.
+bool LaufwerkSchonVorhanden(const QString& drive, const QString& folder);
+// The wait before each removal.
+void Laufwerk_WaitSeconds();
+// Removes what LaufwerkVerbinden connected; a failure adds one to errorCount.
+void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner);
+
+// Whether a drive is there now: a substituted name, a connected share name,
+// or a path that is a mount point.
+bool DriveIsPresent(const QString& drive);
+
+// The templates the profile editor proposes for empty fields on this
+// system: index 0 BitLocker, 1 TrueCrypt, 2 VeraCrypt for the programs and
+// disconnect templates, 0..4 as the connect templates are numbered.
+QString DefaultCryptAppPath(int index);
+QString DefaultCryptConnectTemplate(int index);
+QString DefaultCryptDisconnectTemplate(int index);

@@ -1,0 +1,406 @@
+// The before and after actions run for real where this machine allows it
+// (programs, scripts, folder substitution) and through their exact command
+// lines where it does not (services, dial-up, network shares, encrypted
+// volumes).
+#include "copyrun/ActionSupport.h"
+#include "copyrun/DialUpActions.h"
+#include "copyrun/DriveActions.h"
+#include "copyrun/ExternalActions.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ProgramActions.h"
+#include "copyrun/ScriptActions.h"
+#include "copyrun/ServiceActions.h"
+#include "CopyRunFixtures.h"
+#include "app/ProgramPaths.h"
+#include "app/RunMode.h"
+#include "platform/CommandRunner.h"
+#include "platform/FolderSubstitutes.h"
+#include "profiles/CurrentProfile.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString programLog() { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)); }
+
+class ExternalActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitProgramFolders();
+        QFile::remove(Paths().ProgramLogFile);
+        CurrentProfile() = ProfileRecord();
+        CurrentProfile().ProfileName = QStringLiteral("Daily");
+        Mode().Start = StartMode::MainWindow;
+        SetActionSleep([](int) {});
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        SetSystemCommandRunner(nullptr);
+        SetActionSleep({});
+        Mode().Start = StartMode::None;
+        CurrentProfile() = ProfileRecord();
+    }
+
+    void addProgram(const QString& file, const QString& parameter, int startType = 0, int wait = 60,
+                    const QString& flags = QStringLiteral("11111"))
+    {
+        ProfileRecord& p = CurrentProfile();
+        p.ProgramFile << file;
+        p.ProgramParameter << parameter;
+        p.ProgramActive << true;
+        p.ProgramStartType << startType;
+        p.ProgramOperation << flags;
+        p.ProgramFocus << 0;
+        p.ProgramWaitTime << wait;
+        p.ProgramQuit << false;
+        ++p.ProgramCount;
+    }
+    void addScript(const QString& name, const QByteArray& code, int startType = 0, int timeout = 0)
+    {
+        QDir().mkpath(Paths().ScriptsFolder);
+        WriteAll(Paths().ScriptsFolder + name, code);
+        ProfileRecord& p = CurrentProfile();
+        p.ScriptActive << true;
+        p.ScriptFile << name;
+        p.ScriptStartType << startType;
+        p.ScriptOperation << QStringLiteral("11111");
+        p.ScriptTimeoutSec << timeout;
+        ++p.ScriptCount;
+    }
+    void addService(const QString& name, int action, int startType = 0)
+    {
+        ProfileRecord& p = CurrentProfile();
+        p.ServiceName << name;
+        p.ServiceDisplayName << name + QStringLiteral(" display");
+        p.ServiceActive << true;
+        p.ServiceStartType << startType;
+        p.ServiceAction << action;
+        p.ServiceComputer << QString();
+        p.ServiceUser << QString();
+        p.ServicePassword << QString();
+        p.ServiceUseWith << QStringLiteral("11111");
+        ++p.ServiceCount;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST(ActionStartConditions, ServiceAndProgramEntriesReadTheFlagsDifferently)
+{
+    struct Case {
+        const char* flags;
+        int runKind, startMode;
+        bool service, program;
+    } cases[] = {
+        {"10000", 0, 0, true, true},   {"10000", 0, 2, true, false}, // a scheduler's copy run
+        {"10000", 0, 1, true, false},  {"10000", 1, 0, false, false},
+        {"01000", 1, 0, true, true},   {"00100", 2, 0, true, true},
+        {"00010", 1, 2, true, false},  // a scheduler's preview fits only services
+        {"00001", 0, 1, true, true},   {"00000", 0, 0, false, false},
+        {"1", 0, 0, true, true},       {"x1111", 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(ServiceConditionsFit(QString::fromLatin1(c.flags), c.runKind, c.startMode), c.service);
+        EXPECT_EQ(ProgramConditionsFit(QString::fromLatin1(c.flags), c.runKind, c.startMode), c.program);
+    }
+}
+
+TEST_F(ExternalActions, ProgramsAreJudgedByTheirExitCodes)
+{
+    addProgram(QStringLiteral("/bin/sh"), QStringLiteral("-c \"exit 0\""));
+    addProgram(QStringLiteral("/bin/sh"), QStringLiteral("-c \"exit 1\""));
+    bool go = true;
+    EXPECT_FALSE(Program_Start_All(true, 0, go, 0));
+    EXPECT_TRUE(go); // CancelProfileIfError is off
+    const QString log = programLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Programm '/bin/sh' ist beendet."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Beim Starten des Programms '/bin/sh' ist ein Fehler aufgetreten: 1")));
+}
+
+TEST_F(ExternalActions, StopRequestAndCancelRulesOfPrograms)
+{
+    addProgram(QStringLiteral("/bin/sh"), QStringLiteral("-c \"exit 157\"")); // -99 as an exit status reads 157 here
+    addProgram(QStringLiteral("/bin/sh"), QStringLiteral("-c \"exit 3\""));
+    addProgram(QStringLiteral("/bin/sh"), QStringLiteral("-c \"exit 4\""));
+    CurrentProfile().CancelProfileIfError = true;
+    bool go = true;
+    EXPECT_FALSE(Program_Start_All(true, 0, go, 0));
+    EXPECT_FALSE(go);
+    // The stop request and both failing programs ran, and each logged the stop.
+    EXPECT_EQ(programLog().count(QStringLiteral("Das Profil wird gestoppt.")), 3);
+    EXPECT_FALSE(programLog().contains(QStringLiteral("aufgetreten: 157")));
+
+    // At the end, with errors already counted, no end program starts.
+    CurrentProfile() = ProfileRecord();
+    addProgram(QStringLiteral("/bin/sh"), QStringLiteral("-c \"exit 5\""), 1);
+    CurrentProfile().CancelPrgEndIfError = true;
+    go = true;
+    EXPECT_TRUE(Program_Start_All(false, 0, go, 1));
+    EXPECT_FALSE(Program_Start_All(false, 0, go, 0));
+}
+
+TEST_F(ExternalActions, AMissingProgramOrOneThatCannotStartIsAFailure)
+{
+    const QString notExecutable = dir.filePath(QStringLiteral("plain.bin"));
+    WriteAll(notExecutable, "\x7f" "ELF broken");
+    QFile(notExecutable).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    addProgram(dir.filePath(QStringLiteral("missing")), QString());
+    addProgram(notExecutable, QString());
+    bool go = true;
+    EXPECT_FALSE(Program_Start_All(true, 0, go, 0));
+    const QString log = programLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("konnte nicht gefunden werden!")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ShellAndGetProcessID (")));
+}
+
+TEST_F(ExternalActions, ProgramArgumentsAreNeverReadByAShell)
+{
+    const QString marker = dir.filePath(QStringLiteral("marker"));
+    addProgram(QStringLiteral("/bin/echo"), QStringLiteral("a;touch ") + marker);
+    bool go = true;
+    EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(ExternalActions, AProgramPastItsWaitTimeLetsTheRunGoOn)
+{
+    addProgram(QStringLiteral("/bin/sleep"), QStringLiteral("3"), 0, 1);
+    bool go = true;
+    EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
+    EXPECT_TRUE(programLog().contains(QStringLiteral("Wartezeit von 1 Sekunde(n) abgelaufen")));
+}
+
+TEST_F(ExternalActions, CancellingTheRunEndsAProgramWaitWithoutALine)
+{
+    HookedRunHost host;
+    HostScope scope(&host);
+    host.OnEvents = [] { RunState() = RunStateCancelledByUser; };
+    addProgram(QStringLiteral("/bin/sleep"), QStringLiteral("5"), 0, 0);
+    bool go = true;
+    EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
+    EXPECT_FALSE(programLog().contains(QStringLiteral("ist beendet")));
+}
+
+TEST_F(ExternalActions, ScriptsReportThroughExitCode)
+{
+    struct Case {
+        const char* code;
+        const char* result;
+    } cases[] = {
+        {"var x = 1;", ""},
+        {"ExitCode = '0';", "0"},
+        {"ExitCode = 'disk full';", "disk full"},
+        {"function Main() { ExitCode = -99; }", "-99"},
+        {"function main() { ExitCode = 'x'; }", ""}, // only Main is called
+        {"ExitCode = Profil + '|' + ErrorCount + '|' + CopyToSource;", "Daily|4|0"},
+        {"ExitCode = '' + [Profil];", "Daily"}, // the bracket form reads the same value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(VBScript_Start(QString(), 4, QString::fromUtf8(c.code)), QString::fromUtf8(c.result));
+    }
+    EXPECT_TRUE(VBScript_Start(QString(), 0, QStringLiteral("nosuch();")).startsWith(QStringLiteral("ReferenceError - ")));
+}
+
+TEST_F(ExternalActions, PlaceholdersAreValuesNotCode)
+{
+    ProfileRecord& p = CurrentProfile();
+    p.SourceFolder << QStringLiteral("/off") << QStringLiteral("/a'; ExitCode='injected'; '");
+    p.SourceFolderCheck << false << true;
+    p.SourceFolderCount = 2;
+    EXPECT_EQ(VBScript_Start(QString(), 0, QStringLiteral("ExitCode = Source1;")),
+              QStringLiteral("/a'; ExitCode='injected'; '"));
+    EXPECT_EQ(VBScript_Start(QString(), 0, QStringLiteral("ExitCode = typeof Source2;")), QStringLiteral("undefined"));
+}
+
+TEST_F(ExternalActions, EachScriptRunsInAFreshEngineAndTimesOut)
+{
+    addScript(QStringLiteral("a.js"), "ExitCode = 'first';");
+    addScript(QStringLiteral("b.js"), "var untouched = 1;");
+    addScript(QStringLiteral("loop.js"), "while (true) {}", 0, 1);
+    bool go = true;
+    EXPECT_FALSE(VBScript_Start_All(true, 0, go, 0));
+    EXPECT_TRUE(go);
+    const QString log = programLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("VB-Skript 'b.js' ist beendet."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Timeout")));
+}
+
+TEST_F(ExternalActions, AScriptStopRequestStopsTheStartPhaseOnly)
+{
+    addScript(QStringLiteral("stop.js"), "function Main() { ExitCode = '-99 enough'; }");
+    addScript(QStringLiteral("after.js"), "ExitCode = 'should not run';");
+    bool go = true;
+    EXPECT_TRUE(VBScript_Start_All(true, 0, go, 0));
+    EXPECT_FALSE(go);
+    EXPECT_TRUE(programLog().contains(QStringLiteral("Das Profil wird gestoppt. (-99)")));
+    EXPECT_FALSE(programLog().contains(QStringLiteral("after.js")));
+}
+
+TEST_F(ExternalActions, ServicesRunThroughSystemctl)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    runner.Responder = [](const RecordingCommandRunner::Call& c) {
+        if (c.Arguments.contains(QStringLiteral("show")))
+            return RecordingCommandRunner::Succeeding("LoadState=loaded\nActiveState=inactive\nFreezerState=running\n");
+        if (c.Arguments.contains(QStringLiteral("broken.service")) || c.Arguments.contains(QStringLiteral("broken")))
+            return RecordingCommandRunner::Failing(1, "Job failed");
+        return RecordingCommandRunner::Succeeding();
+    };
+    addService(QStringLiteral("cups"), 0);
+    addService(QStringLiteral("broken"), 0);
+    addService(QStringLiteral("cron"), 2);
+    qint64 errors = 0;
+    bool go = true;
+    EXPECT_FALSE(DiensteStartenBeenden(go, 0, 0, errors));
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(go);
+    const QStringList lines = runner.CommandLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("systemctl start --no-block cups"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("systemctl stop --no-block cron")));
+
+    // With the cancel flag the first failure ends the phase.
+    runner.Calls.clear();
+    CurrentProfile().ServicesCancelProfile = true;
+    errors = 0;
+    EXPECT_FALSE(DiensteStartenBeenden(go, 0, 0, errors));
+    EXPECT_FALSE(go);
+    EXPECT_FALSE(runner.CommandLines().join(u'\n').contains(QStringLiteral("cron")));
+}
+
+TEST_F(ExternalActions, DialUpThroughNmcliLeavesAConnectionThatWasUpAlready)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    ProfileRecord& p = CurrentProfile();
+    p.RasActivated = true;
+    p.RasConnection = QStringLiteral("Office VPN");
+    bool up = false;
+    runner.Responder = [&up](const RecordingCommandRunner::Call& c) {
+        if (c.Arguments.contains(QStringLiteral("--active")))
+            return RecordingCommandRunner::Succeeding(up ? "Office VPN\n" : "");
+        if (c.Arguments.contains(QStringLiteral("up")))
+            up = true;
+        if (c.Arguments.contains(QStringLiteral("down")))
+            up = false;
+        return RecordingCommandRunner::Succeeding();
+    };
+    bool go = true;
+    EXPECT_TRUE(DFÜ_Verbinden(go));
+    EXPECT_TRUE(runner.CommandLines().join(u'\n').contains(QStringLiteral("nmcli connection up id 'Office VPN'")))
+        << runner.CommandLines().join(u'\n').toStdString();
+    qint64 errors = 0;
+    DFÜ_Beenden(errors);
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(up);
+
+    // Up before the run: it stays up after it.
+    up = true;
+    EXPECT_TRUE(DFÜ_Verbinden(go));
+    DFÜ_Beenden(errors);
+    EXPECT_TRUE(up);
+}
+
+TEST_F(ExternalActions, AFolderSubstitutionIsADriveForTheRun)
+{
+    ProfileRecord& p = CurrentProfile();
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    p.DriveType << DriveShare;
+    p.DriveLetter << QStringLiteral("0");
+    p.DriveVolumeID << QString();
+    p.DriveName << QString();
+    p.DriveActive << true;
+    p.DriveConnected << false;
+    p.DriveFolder << folder;
+    p.DriveUser << QString();
+    p.DrivePassword << QString();
+    p.DriveCount = 1;
+    p.DrivesWaitSeconds = 0;
+    p.WaitSecondsBeforeDisconnect = 0;
+    CurrentFolderPairs().Pairs = {FolderPair{QStringLiteral("%MDL:1%\\sub"), {}, 0, 0, 0, 0, QStringLiteral("/t"), {}}};
+    bool go = true;
+    qint64 errors = 0;
+    LaufwerkVerbinden(go, false, errors, nullptr);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(p.DriveLetter[1], QStringLiteral("A:"));
+    EXPECT_EQ(FolderSubstituteOf(QStringLiteral("A:")), QDir::cleanPath(folder));
+    EXPECT_EQ(CurrentFolderPairs().Pairs[0].SourceFolder, QDir::cleanPath(folder) + QStringLiteral("/sub"));
+    LaufwerkEntfernen(errors, false, nullptr);
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(FolderSubstituteOf(QStringLiteral("A:")).isEmpty());
+    CurrentFolderPairs().Pairs.clear();
+}
+
+TEST_F(ExternalActions, EncryptedVolumePasswordsGoOnStandardInputOnly)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    runner.DefaultResult = RecordingCommandRunner::Failing(1, "wrong password");
+    ProfileRecord& p = CurrentProfile();
+    const QString program = dir.filePath(QStringLiteral("veracrypt"));
+    WriteAll(program, "");
+    p.CryptAppPath[2] = program;
+    p.CryptAppParameterConnect[4] = DefaultCryptConnectTemplate(4);
+    p.DriveType << DriveVeraCryptContainer;
+    p.DriveLetter << dir.filePath(QStringLiteral("mnt point"));
+    p.DriveVolumeID << dir.filePath(QStringLiteral("box.hc"));
+    p.DriveName << QString();
+    p.DriveActive << true;
+    p.DriveConnected << false;
+    p.DriveFolder << QString();
+    p.DriveUser << QString();
+    p.DrivePassword << QStringLiteral("s3cret");
+    p.DriveCount = 1;
+    p.CancelProfil = true;
+    bool go = true;
+    qint64 errors = 0;
+    LaufwerkVerbinden(go, false, errors, nullptr);
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(go);
+    ASSERT_EQ(runner.Calls.size(), 1);
+    EXPECT_EQ(runner.Calls[0].Arguments,
+              (QStringList{QStringLiteral("--text"), QStringLiteral("--non-interactive"), QStringLiteral("--stdin"),
+                           QStringLiteral("--mount"), dir.filePath(QStringLiteral("box.hc")),
+                           dir.filePath(QStringLiteral("mnt point"))}));
+    EXPECT_EQ(runner.Calls[0].StandardInput, QByteArray("s3cret\n"));
+    EXPECT_FALSE(programLog().contains(QStringLiteral("s3cret")));
+}
+
+TEST_F(ExternalActions, OrderAndCancelRulesOfThePhases)
+{
+    ProfileRecord& p = CurrentProfile();
+    p.ExternalActivated = {QStringLiteral("11111"), QStringLiteral("11111")};
+    p.ExternalNr = {QStringLiteral("43512"), QStringLiteral("34512")};
+    addScript(QStringLiteral("stop.js"), "ExitCode = -99;");
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    addProgram(QStringLiteral("/bin/touch"), marker);
+    bool go = true;
+    qint64 errors = 0;
+    EXPECT_FALSE(RunExternalActions(kPhaseProfileStart, 0, go, errors));
+    EXPECT_FALSE(QFile::exists(marker)); // the script came first and stopped the profile
+    EXPECT_EQ(errors, 0);
+
+    // The end phase runs in full for a stopped profile.
+    p.ProgramStartType[1] = 1;
+    EXPECT_FALSE(RunExternalActions(kPhaseProfileEnd, 0, go, errors));
+    EXPECT_TRUE(QFile::exists(marker));
+
+    // A kind switched off in the enabling string does not run.
+    QFile::remove(marker);
+    p.ExternalActivated[1] = QStringLiteral("01111");
+    RunExternalActions(kPhaseProfileEnd, 0, go, errors);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+} // namespace

@@ -6,6 +6,12 @@
 #include "app/RunHost.h"
 #include "app/RunMode.h"
 #include "copyrun/CopyState.h"
+#include "profiles/FilterMatch.h"
+#include "filesystem/FindData.h"
+#include "copyrun/ZipBackup.h"
+#include "copyrun/ExternalActions.h"
+#include "copyrun/BackupGenerations.h"
+#include "copyrun/BackupFolder.h"
 #include "copyrun/DrivesAfterRun.h"
 #include "copyrun/FolderPairPass.h"
 #include "copyrun/FolderPairs.h"
@@ -50,6 +56,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -78,28 +85,6 @@ bool conflictDetectionOn()
 {
     const ProfileRecord& p = CurrentProfile();
     return p.StructureConflictActivated || p.FileConflictActivated;
-}
-
-// Whether the profile holds an entry of the action kind for the phase.
-bool profileHasActions(int kind, bool before)
-{
-    const ProfileRecord& p = CurrentProfile();
-    const int phase = before ? 0 : 1;
-    auto anyActive = [](int count, const QList<bool>& active, const QList<qint32>* startType, int phase) {
-        for (int i = 1; i <= count; ++i) {
-            if (active.value(i) && (!startType || startType->value(i) == phase))
-                return true;
-        }
-        return false;
-    };
-    switch (kind) {
-    case ActionDialUp: return p.RasActivated;
-    case ActionDrives: return anyActive(p.DriveCount, p.DriveActive, nullptr, phase);
-    case ActionPrograms: return anyActive(p.ProgramCount, p.ProgramActive, &p.ProgramStartType, phase);
-    case ActionScripts: return anyActive(p.ScriptCount, p.ScriptActive, &p.ScriptStartType, phase);
-    case ActionServices: return anyActive(p.ServiceCount, p.ServiceActive, &p.ServiceStartType, phase);
-    default: return false;
-    }
 }
 
 // Copies the run's temporary profile log to a file, replacing it.
@@ -187,8 +172,6 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     if (!form.ReferenceList)
         form.ReferenceList = std::make_unique<CStringCollection>();
     form.ReferenceList->Clear();
-    form.ZipFilesToProcess.clear();
-    form.ZipFilesToExclude.clear();
     const qint32 started = CurrentRunStatistics().Run.ProfilesStarted;
     ClearProfileSection();
     CurrentRunStatistics().Run.ProfilesStarted = started;
@@ -333,7 +316,7 @@ void afterPairsBackupFolders(ProfileRunState& st)
                     QString error;
                     xDeleteFolder_W(folder, error, false, true);
                 }
-            } else if (RunHooks().ZipBackupOrdner && RunHooks().ZipBackupOrdner() != 0) {
+            } else if (ZipBackupOrdner() != 0) {
                 ++st.ErrorTally;
             }
         }
@@ -359,7 +342,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
         if (form.ReferenceList->Count() == 0)
             s.ReferenceListEmpty = true;
     }
-    if (RunHooks().BackupGenerationenCheckOrdner && RunHooks().BackupGenerationenCheckOrdner() == 0)
+    if (BackupGenerationenCheckOrdner() == 0)
         ++st.ErrorTally;
     if (isMainWindowRun())
         addReportRoots(st);
@@ -379,7 +362,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
                 break;
         }
     }
-    st.ErrorTally += qint32(s.ProfileErrorCount);
+    st.ErrorTally += s.ProfileErrorCount;
     if (isMainWindowRun())
         WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
     if (conflictDetectionOn() && StopReason() == StopReasonNone)
@@ -536,16 +519,19 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     s.ProfileName = p.ProfileName;
 
     if (c.ContinueProfile)
-        RunProfileActions(true, c.ContinueProfile, st.ErrorTally);
+        RunExternalActions(kPhaseProfileStart, RunKind(), c.ContinueProfile, st.ErrorTally);
     prepareDifferentialBackup(st);
-    if (c.ContinueProfile && RunHooks().BackupordnerExist)
-        RunHooks().BackupordnerExist(st.ErrorTally, c.ContinueProfile);
+    if (c.ContinueProfile) {
+        qint32 errors = 0;
+        BackupordnerExist(errors, c.ContinueProfile);
+        st.ErrorTally += errors;
+    }
     archiveAttributeTest();
     if (c.ContinueProfile)
         profileWork(form, st);
 
     profileStatisticsAndLogCopies(st);
-    RunProfileActions(false, c.ContinueProfile, st.ErrorTally);
+    RunExternalActions(kPhaseProfileEnd, RunKind(), c.ContinueProfile, st.ErrorTally);
     folderLogOffs(st);
     if (!CommandLine().RemoveDevicesAfterRun && p.ProfilEndRemoveHardware) {
         QStringList drives;
@@ -576,36 +562,27 @@ QStringList& RunDriveList()
     return drives;
 }
 
-void RunProfileActions(bool before, bool& continueProfile, qint32& errorTally)
+void InstallCopyEngineHooks()
 {
-    const ProfileRecord& p = CurrentProfile();
-    const int phase = before ? 0 : 1;
-    const QString enabled = p.ExternalActivated[std::size_t(phase)];
-    const QString order = p.ExternalNr[std::size_t(phase)];
-    for (int k = 0; k < 5; ++k) {
-        if (before && !continueProfile)
-            return;
-        if (k >= enabled.size() || enabled.at(k) != u'1')
-            continue;
-        const int kind = k < order.size() ? order.at(k).digitValue() : -1;
-        if (kind < ActionDialUp || kind > ActionServices)
-            continue;
-        if (!RunHooks().ProfileAction) {
-            if (profileHasActions(kind, before)) {
-                LogEngineError(TL(0,
-                                QStringLiteral("Die Aktionen der Art %1 des Profils können in dieser Version "
-                                               "nicht ausgeführt werden."),
-                                kind));
-                ++errorTally;
-            }
-            continue;
-        }
-        const bool ok = RunHooks().ProfileAction(kind, before, continueProfile, errorTally);
-        if (!ok && (kind == ActionDialUp || kind == ActionPrograms || kind == ActionScripts))
-            ++errorTally;
-        if (!ok && before && kind == ActionDialUp)
-            return;
-    }
+    CopyEngineHooks& h = CopyHooks();
+    if (!h.BackupDaten)
+        h.BackupDaten = [](const QString& path, int reason, int side, QString& errorText) {
+            return int(BackupDaten(path, reason, side, errorText));
+        };
+    if (!h.AddInfoStatistik)
+        h.AddInfoStatistik = [](int side, int action, qint64 bytes, qint64 count) {
+            Report_AddInfoStatistik(side, action, bytes, count);
+        };
+    if (!h.FolderExcluded)
+        h.FolderExcluded = [](bool sourceSide, const QString& name, const QString& fullPath, quint32 attributes,
+                              int level) {
+            if (FolderFilterRules().Count == 0)
+                return false;
+            FindData data;
+            data.Attributes = attributes;
+            qint32 attr = qint32(attributes);
+            return Check_Filtertext_Ordner(sourceSide, name, fullPath, 0, 0, data, 0, level, attr);
+        };
 }
 
 long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutChaining)
@@ -617,6 +594,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
     try {
         const qint32 items = ProfileList.Count();
         RunDriveList().clear();
+        InstallCopyEngineHooks();
         setUpRun(*this, run, items);
 
         for (qint32 i = 1; i <= items; ++i) {
@@ -648,7 +626,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 // error handler during the profile is one of its errors even
                 // where no step counted it.
                 step = 50;
-                st.ErrorTally = qint32(qMax<qint64>(st.ErrorTally, ErrorCount() - reportsBefore));
+                st.ErrorTally = qMax<qint64>(st.ErrorTally, ErrorCount() - reportsBefore);
                 if (RunState() > RunStatePaused)
                     run.AnyProfileStopped = true;
                 run.Errors += st.ErrorTally;
@@ -658,7 +636,8 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                     if (isSchedulerRun() && RunHooks().SendTaskEmail)
                         RunHooks().SendTaskEmail(st.ErrorTally);
                     qint32 runKind = RunKindCopyRun;
-                    KVEmailVersenden(st.ErrorTally, runKind);
+                    qint32 errors = qint32(qMin<qint64>(st.ErrorTally, std::numeric_limits<qint32>::max()));
+                    KVEmailVersenden(errors, runKind);
                 }
                 // The history line records every error of the profile.
                 CurrentRunStatistics().ProfileErrorCount = st.ErrorTally;

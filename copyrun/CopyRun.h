@@ -30,7 +30,7 @@ class RunHost;
 // What the folder pairs of one profile read and change.
 struct ProfileRunState {
     QString ProfilePath;
-    qint32 ErrorTally = 0;      // the profile's own count, besides ProfileErrorCount
+    qint64 ErrorTally = 0;      // the profile's own count, besides ProfileErrorCount
     bool PairReached = false;   // a folder pair started its walk
     QString BackupName;         // copy mode 5: the dated backup folder's name
     bool BackupTargetRootSet = false; // a pair fixed CurrentTargetRoot (mode 5)
@@ -45,9 +45,10 @@ QStringList& RunDriveList();
 // the copy engine of the command-line run window (app/CommandLineRun.h).
 long RunCopyEngine(const QStringList& profiles, bool withoutChaining);
 
-// The profile's before-actions (before true) or after-actions in the order
-// of [External], through RunHooks().ProfileAction.
-void RunProfileActions(bool before, bool& continueProfile, qint32& errorTally);
+// Puts the run's own procedures behind the hooks through which the copy
+// methods, the deletions and the folder counting reach them (CopyState.h):
+// the backup folder, the run statistics and the profile's folder rules.
+void InstallCopyEngineHooks();
 
 // Colours of log lines (blue-green-red values).
 constexpr int kColorRed = 255;

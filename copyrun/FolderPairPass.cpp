@@ -5,6 +5,10 @@
 #include "app/RunHost.h"
 #include "app/RunMode.h"
 #include "copyrun/BackupNames.h"
+#include "copyrun/ZipSetup.h"
+#include "copyrun/ZipBackup.h"
+#include "copyrun/SyncWalkSupport.h"
+#include "copyrun/BackupGenerations.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/CopyMethods.h"
 #include "copyrun/CopyRun.h"
@@ -18,7 +22,6 @@
 #include "copyrun/ReportModel.h"
 #include "copyrun/ReportNodes.h"
 #include "copyrun/RunContext.h"
-#include "copyrun/RunHooks.h"
 #include "copyrun/RunFolders.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunState.h"
@@ -280,8 +283,8 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
     bool sideFlag = true;
     const WalkResult result = Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
     if (p.ZipData && result.HasFiles)
-        form.ZipFilesToProcess << (p.ZipStoreFilePathType != 0 ? QStringLiteral("*")
-                                                               : MakeLongPath(c.CurrentSourceRoot) + u'*');
+        ZipBackupAddFolderMask(form, p.ZipStoreFilePathType != 0 ? QStringLiteral("*")
+                                                                 : MakeLongPath(c.CurrentSourceRoot) + u'*');
     if (p.CopyFolderDateAlways && !isDriveRoot(c.CurrentSourceRoot) && !isDriveRoot(c.CurrentTargetRoot)) {
         const QString error = xCopyFileDate_W(c.CurrentSourceRoot, c.CurrentTargetRoot);
         if (!error.isEmpty()) {
@@ -322,10 +325,10 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
         if (p.CreateBackupFolderPerSource || st.BackupName.isEmpty())
             st.BackupName = GetSicherungName(
                 p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sourceName : QString());
-        if (p.ZipData && RunHooks().Init_ZipControl)
-            RunHooks().Init_ZipControl();
-    } else if (p.ZipDestFile && RunHooks().Init_ZipControl) {
-        RunHooks().Init_ZipControl();
+        if (p.ZipData)
+            Init_ZipControl();
+    } else if (p.ZipDestFile) {
+        Init_ZipControl();
     }
 
     QString root = c.CurrentTargetRoot;
@@ -396,8 +399,7 @@ void pairWork(frmKV& form, int index, const QString& pairTarget, ProfileRunState
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal);
     s.Pairs.Pairs[index].TargetFolder = c.CurrentTargetRoot;
     AutoKopiermethode();
-    if (p.CopyMode == CopyModeBackup && RunHooks().SicherungGenerationenCheck &&
-        RunHooks().SicherungGenerationenCheck(c.CurrentTargetRoot, pairTarget) == 0)
+    if (p.CopyMode == CopyModeBackup && SicherungGenerationenCheck(c.CurrentTargetRoot, pairTarget) == 0)
         ++s.ProfileErrorCount;
     const QString text = p.ZipData
         ? TL(2283, QStringLiteral("Quelldateien für den ZIP-Vorgang werden ermittelt..."))
@@ -573,14 +575,8 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
                 return;
 
             step = 70;
-            if (RunHooks().ZipSicherung) {
-                if (RunHooks().ZipSicherung() != 0)
-                    ++st.ErrorTally;
-            } else if (p.CopyMode == CopyModeBackup && p.ZipData) {
-                LogEngineError(
-                    TL(0, QStringLiteral("Die ZIP-Sicherung kann in dieser Version nicht erstellt werden.")));
+            if (ZipSicherung() != 0)
                 ++st.ErrorTally;
-            }
             if (p.CopyMode == CopyModeBackup)
                 DeleteEmptyBackupFolder(pair.TargetFolder);
             step = 80;

@@ -1,4 +1,5 @@
 #include "copyrun/SyncWalkSupport.h"
+#include "copyrun/ZipSetup.h"
 #include "copyrun/frmKV.h"
 #include "filesystem/LongPath.h"
 #include "platform/NativeName.h"
@@ -6,9 +7,10 @@
 #include <cerrno>
 #include <unistd.h>
 
-void ZipBackupAddFolderMask(frmKV& form, const QString& mask) { form.ZipFilesToProcess.append(mask); }
+// The backup object collects what the pair's ZIP backup writes.
+void ZipBackupAddFolderMask(frmKV&, const QString& mask) { XceedZip1().AddFilesToProcess(mask); }
 
-void ZipBackupAddExclusion(frmKV& form, const QString& path) { form.ZipFilesToExclude.append(path); }
+void ZipBackupAddExclusion(frmKV&, const QString& path) { XceedZip1().AddFilesToExclude(path); }
 
 bool MakeHardLink(const QString& linkPath, const QString& existingFile)
 {

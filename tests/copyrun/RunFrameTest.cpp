@@ -1,8 +1,7 @@
-// The copy run's frame in-process, where a test double of the run host or of
-// a step shows what the program alone cannot: which report mail the rules let
-// go, the order of the profile's actions and their error counting, the unit
-// of the folder pair's progress text, and a run that an unexpected failure
-// ends.
+// The copy run's frame in-process, where the recording run host or the
+// scheduler's hook shows what the program alone cannot: which report mail
+// the rules let go, the unit of the folder pair's progress text, and a run
+// that an unexpected failure ends.
 #include "TestSupport.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
@@ -122,93 +121,6 @@ TEST(FolderPairProgress, TheUnitChangesAtOneMebibyte)
     EXPECT_EQ(CurrentRunStatistics().PairTotalText, QLocale().toString(1.0, 'f', 2) + " MB");
 }
 
-// The actions of a profile through the hook: in the profile's order, only
-// the enabled kinds, and a failed dial-up before the run ends the
-// before-actions.
-class ProfileActions : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CurrentProfile() = ProfileRecord{};
-        RunHooks().ProfileAction = [this](int kind, bool before, bool& go, qint32& errors) {
-            calls << (before ? QStringLiteral("B") : QStringLiteral("A")) + QString::number(kind);
-            if (failing.contains(kind)) {
-                if (kind == 3)
-                    go = false;
-                ++errors; // the runner's own count
-                return false;
-            }
-            return true;
-        };
-    }
-    void TearDown() override
-    {
-        RunHooks() = CopyRunHooks{};
-        CurrentProfile() = ProfileRecord{};
-    }
-    QStringList calls;
-    QList<int> failing;
-};
-
-TEST_F(ProfileActions, RunInTheProfilesOrderAndCountTheirFailures)
-{
-    ProfileRecord& p = CurrentProfile();
-    p.ExternalActivated = {QStringLiteral("10111"), QStringLiteral("11111")};
-    p.ExternalNr = {QStringLiteral("53214"), QStringLiteral("12345")};
-    bool go = true;
-    qint32 errors = 0;
-    RunProfileActions(true, go, errors);
-    EXPECT_EQ(calls, QStringList({"B5", "B2", "B1", "B4"}));
-    EXPECT_EQ(errors, 0);
-
-    // A failing program stops the profile: the before-actions end there,
-    // the after-actions all run.
-    calls.clear();
-    failing = {3, 4};
-    p.ExternalActivated[0] = QStringLiteral("11111");
-    RunProfileActions(true, go, errors);
-    EXPECT_EQ(calls, QStringList({"B5", "B3"}));
-    EXPECT_FALSE(go);
-    EXPECT_EQ(errors, 2); // the runner's and the frame's
-    calls.clear();
-    errors = 0;
-    RunProfileActions(false, go, errors);
-    EXPECT_EQ(calls, QStringList({"A1", "A2", "A3", "A4", "A5"}));
-    EXPECT_EQ(errors, 4); // programs and scripts: the runner's and the frame's
-}
-
-TEST_F(ProfileActions, AFailedDialUpSkipsTheRemainingBeforeActions)
-{
-    ProfileRecord& p = CurrentProfile();
-    p.ExternalActivated = {QStringLiteral("11111"), QStringLiteral("11111")};
-    p.ExternalNr = {QStringLiteral("12345"), QStringLiteral("12345")};
-    failing = {1};
-    bool go = true;
-    qint32 errors = 0;
-    RunProfileActions(true, go, errors);
-    EXPECT_EQ(calls, QStringList({"B1"}));
-    EXPECT_EQ(errors, 2);
-}
-
-TEST_F(ProfileActions, WithoutARunnerAProfileThatHoldsActionsGetsAnError)
-{
-    RunHooks().ProfileAction = nullptr;
-    ProfileRecord& p = CurrentProfile();
-    p.ExternalActivated = {QStringLiteral("11111"), QStringLiteral("11111")};
-    p.ExternalNr = {QStringLiteral("12345"), QStringLiteral("12345")};
-    bool go = true;
-    qint32 errors = 0;
-    RunProfileActions(true, go, errors);
-    EXPECT_EQ(errors, 0); // nothing to run
-    p.ProgramCount = 1;
-    p.ProgramActive = {false, true};
-    p.ProgramStartType = {0, 1}; // after the run
-    RunProfileActions(true, go, errors);
-    EXPECT_EQ(errors, 0);
-    RunProfileActions(false, go, errors);
-    EXPECT_EQ(errors, 1);
-}
-
 // A run in-process with a recording host.
 class FrameRun : public ::testing::Test {
 protected:
@@ -232,12 +144,13 @@ protected:
         SetRunHostForm(nullptr);
         RunHooks() = CopyRunHooks{};
     }
-    QString profile(const QString& name)
+    // A one-way profile from src to the target folder (default "dst").
+    QString profile(const QString& name, const QString& target = QStringLiteral("dst"))
     {
         const QString path = base + u'/' + name + ".v4p";
         WriteAll(path, Utf16Le(QStringLiteral("[General]\r\nCopyMode=0\r\n[SourceFolder]\r\nQ0=%1/src\r\n"
-                                              "Q0Check=-1\r\nQ0QUK=0\r\n[DestFolder]\r\nZ0=%1/dst\r\nZ0Check=-1\r\n")
-                                   .arg(base)));
+                                              "Q0Check=-1\r\nQ0QUK=0\r\n[DestFolder]\r\nZ0=%1/%2\r\nZ0Check=-1\r\n")
+                                   .arg(base, target)));
         return path;
     }
     QString programLog() const { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)); }
@@ -259,29 +172,21 @@ TEST_F(FrameRun, AnEmptyListRunsOnlyTheStartAndTheEnd)
 TEST_F(FrameRun, AnUnexpectedFailureEndsTheRunAsAnErrorAndCleansUp)
 {
     const QString first = profile("First");
-    const QString second = profile("Second");
-    RunHooks().BackupordnerExist = [](qint32&, bool&) { throw std::runtime_error("broken step"); };
+    const QString second = profile("Second", QStringLiteral("dst2"));
+    // The scheduler's task mail after the first profile fails unexpectedly.
+    Mode().Start = StartMode::Scheduler;
+    RunHooks().SendTaskEmail = [](qint64) { throw std::runtime_error("broken mail"); };
     const long before = ErrorCount();
-    EXPECT_GE(RunCopyEngine({first, second}, false), 1);
+    EXPECT_EQ(RunCopyEngine({first, second}, false), 1);
+    Mode().Start = StartMode::CommandLineRun;
     EXPECT_EQ(ErrorCount(), before + 1);
     // The run ended at the failure: the second profile never started, and
     // the process is idle again.
-    EXPECT_FALSE(programLog().contains("PROFIL: Second"));
+    EXPECT_TRUE(QFile::exists(base + "/dst/a.txt"));
+    EXPECT_FALSE(QFile::exists(base + "/dst2"));
     EXPECT_EQ(RunState(), RunStateRunning);
     EXPECT_TRUE(CurrentProfile().ProfileName.isEmpty());
     EXPECT_FALSE(RunInProgress());
-}
-
-TEST_F(FrameRun, AFailureReportedInsideAProfileIsOneOfItsErrors)
-{
-    const QString path = profile("Reported");
-    // A step that reports its own failure to the central handler and goes on.
-    RunHooks().BackupordnerExist = [](qint32&, bool&) {
-        Fehlerbehandlung(QStringLiteral("Step"), QStringLiteral("Test"), 10,
-                         AppError(AppErr::SubscriptOutOfRange, QStringLiteral("Test"), QStringLiteral("inner")));
-    };
-    EXPECT_EQ(RunCopyEngine({path}, false), 1);
-    EXPECT_TRUE(QFile::exists(base + "/dst/a.txt"));
 }
 
 } // namespace

@@ -335,6 +335,55 @@ TEST_F(EngineRun, AChainedSuccessorRunsOnceAndTheChainBackIsNotFollowed)
     EXPECT_TRUE(lines.contains("Profile: 2")) << show(lines);
 }
 
+// The run's own steps around the walk reach the modules that carry them
+// out: a ZIP backup is written into the target, and what a run replaces or
+// deletes lands in the data-protection folder.
+TEST_F(EngineRun, ABackupIntoAZipArchiveIsWritten)
+{
+    putTree(path("src"), {{"a.txt", "one"}, {"sub/b.txt", "two"}});
+    profile("Zip", 5, {{path("src"), path("dst")}}, "[Backup]\nZipData=1\nCreateBackupFolder=0\n");
+    const auto r = run({"Zip"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    const QStringList zips = QDir(path("dst")).entryList({"*.zip"}, QDir::Files);
+    ASSERT_EQ(zips.size(), 1) << show(programLogLines());
+    EXPECT_TRUE(programLogLines().contains("Dateien: 2 komprimiert")) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "one"}, {"sub/", ""}, {"sub/b.txt", "two"}}));
+}
+
+TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)
+{
+    putTree(path("src"), {{"a.txt", "new"}});
+    putTree(path("dst"), {{"extra.txt", "extra"}});
+    WriteAll(path("dst/a.txt"), "old");
+    profile("Protected", 0, {{path("src"), path("dst")}},
+            QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=0\n")
+                .arg(path("protect")));
+    const auto r = run({"Protected"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("dst")), (Tree{{"a.txt", "new"}}));
+    const QString kept = path("protect") + path("dst");
+    EXPECT_EQ(QString::fromUtf8(ReadAll(kept + "/a.txt.0001")), "old");
+    EXPECT_EQ(QString::fromUtf8(ReadAll(kept + "/extra.txt.0001")), "extra");
+}
+
+// A program before the run that fails stops the profile: nothing is copied,
+// the programs after the run still run, and the run ends with an error.
+TEST_F(EngineRun, AFailingProgramBeforeTheRunStopsTheProfile)
+{
+    putTree(path("src"), {{"a.txt", "a"}});
+    profile("Guarded", 0, {{path("src"), path("dst")}},
+            QStringLiteral("[ExtPrg]\nP1File=/bin/false\nP1Activated=1\nP1StartType=0\n"
+                           "P2File=/bin/touch\nP2Parameter=%1\nP2Activated=1\nP2StartType=1\n")
+                .arg(path("after-ran")));
+    const auto r = run({"Guarded"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 1) << show(programLogLines());
+    EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(path("after-ran"))) << show(programLogLines());
+}
+
 // The example of the README, made into a profile the way the README says.
 TEST_F(EngineRun, TheExampleProfileOfTheReadmeRuns)
 {

@@ -1,14 +1,17 @@
 #pragma once
 // What the scheduler supplies to a copy run it starts: whether the running
-// task keeps the file-conflict dialog away, and the task's mail for each
-// profile with its error count. The scheduler puts them in place; empty
-// hooks stand for "the dialog is allowed" and "no task mail".
+// task keeps the file-conflict dialog away, the task's mail for each profile
+// with its error count, and its once-a-second upkeep during the run (it stops
+// the profile when the task's start window has closed or the screen saver
+// has ended). The scheduler puts them in place; empty hooks stand for "the
+// dialog is allowed", "no task mail" and "no upkeep".
 #include <QtGlobal>
 #include <functional>
 
 struct CopyRunHooks {
     std::function<bool()> SchedulerTaskNoConflictDialog;
     std::function<void(qint64 errorCount)> SendTaskEmail;
+    std::function<void()> CheckAndRefresh_Scheduler;
 };
 
 CopyRunHooks& RunHooks();

@@ -5,6 +5,7 @@
 #include "app/RunMode.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ProgressTimes.h"
+#include "copyrun/RunHooks.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
@@ -29,6 +30,8 @@ void CheckAndRefresh()
     qint64 percent = 0;
     try {
         Show_Fortschritt_Dauer_All();
+        if (Mode().Start == StartMode::Scheduler && RunHooks().CheckAndRefresh_Scheduler)
+            RunHooks().CheckAndRefresh_Scheduler();
         if (CurrentProfile().ShowCopyProgress) {
             if (HostWindowMinimized() == 1) {
                 const qint64 total = qMax<qint64>(1, s.FolderPairBytesTotal);

@@ -1,9 +1,10 @@
 // The copy run's frame in-process, where the recording run host or the
 // scheduler's hook shows what the program alone cannot: which report mail
-// the rules let go, the unit of the folder pair's progress text, and a run
-// that an unexpected failure ends.
+// the rules let go, the unit of the folder pair's progress text, the
+// once-a-second upkeep, and a run that an unexpected failure ends.
 #include "TestSupport.h"
 #include "app/ErrorHandler.h"
+#include "app/HostWindowState.h"
 #include "app/ProgramPaths.h"
 #include "app/RunHost.h"
 #include "app/RunMode.h"
@@ -12,6 +13,7 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunEnd.h"
 #include "copyrun/RunHooks.h"
+#include "copyrun/RunRefresh.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
@@ -119,6 +121,42 @@ TEST(FolderPairProgress, TheUnitChangesAtOneMebibyte)
     CurrentRunStatistics().FolderPairBytesTotal = 1048576;
     InitReportXFilesizeFormat();
     EXPECT_EQ(CurrentRunStatistics().PairTotalText, QLocale().toString(1.0, 'f', 2) + " MB");
+}
+
+// The once-a-second upkeep of a run.
+TEST(RunRefresh, TheMinimisedCaptionNamesTheRunsPlacesAndThePercentage)
+{
+    EXPECT_EQ(MinimizedProgressCaption(2, 3, 0, 2, 45), "2/3  1/2  45%");
+    EXPECT_EQ(MinimizedProgressCaption(1, 1, 0, 1, 45), "1/1  45%");
+    EXPECT_EQ(MinimizedProgressCaption(1, 1, 0, 0, 7), "7%");
+}
+
+TEST(RunRefresh, WithoutProgressOnlyTheTimesTheSchedulerAndTheEventsAreKept)
+{
+    RecordingRunHost host;
+    SetRunHostForm(&host);
+    HostWindowMinimized() = 1;
+    Mode().Start = StartMode::Scheduler;
+    int upkeep = 0;
+    RunHooks().CheckAndRefresh_Scheduler = [&upkeep] { ++upkeep; };
+    RunStatistics& s = CurrentRunStatistics();
+    s.BytesVisited = 45;
+    s.FolderPairBytesTotal = 100;
+    for (bool progress : {false, true}) {
+        SCOPED_TRACE(progress);
+        CurrentProfile().ShowCopyProgress = progress;
+        host.Caption.clear();
+        Globals().NextRefreshTime = 0;
+        CheckAndRefresh();
+        EXPECT_EQ(host.Caption.endsWith("45%"), progress) << host.Caption.toStdString();
+        EXPECT_GT(Globals().NextRefreshTime, 0);
+    }
+    EXPECT_EQ(upkeep, 2);
+    RunHooks() = CopyRunHooks{};
+    HostWindowMinimized() = 0;
+    Mode().Start = StartMode::CommandLineRun;
+    CurrentProfile() = ProfileRecord{};
+    SetRunHostForm(nullptr);
 }
 
 // A run in-process with a recording host.

@@ -495,19 +495,21 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     RunState() = RunStateRunning;
     StopReason() = StopReasonNone;
     // A profile whose filters cannot be compiled would copy what the user
-    // meant to leave out: it does no work. The compiler reported the reason.
+    // meant to leave out: it does no work. The compiler reported the reason,
+    // which the profile's log gets once it is open.
     const bool filtersReady = Init_All_Filters();
-    if (!filtersReady) {
-        RunErrorLineWithoutErrorLog(FilterCompileError().isEmpty()
-                                   ? TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers gestoppt!"),
-                                        p.ProfileName)
-                                   : FilterCompileError());
-        ++st.ErrorTally;
-    }
 
     profileLogUpkeep(st);
     Profil_Create_Temp_LogFile(true);
     profileLogHead();
+    if (!filtersReady) {
+        const QString reason = FilterCompileError();
+        RunErrorLineWithoutErrorLog(
+            reason.isEmpty()
+                ? TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers gestoppt!"), p.ProfileName)
+                : reason);
+        ++st.ErrorTally;
+    }
 
     c.ContinueProfile = filtersReady;
     DisableWOW64Redirection(true);

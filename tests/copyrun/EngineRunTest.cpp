@@ -312,6 +312,8 @@ TEST_F(EngineRun, AProfileWithABrokenFilterCopiesNothing)
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(treeOf(path("dst")).isEmpty());
     EXPECT_GE(history("Filtered").value(0).ProfileErrorCount, 1);
+    EXPECT_TRUE(fileText(data + "/profile/Filtered.txt").contains("Der reguläre Ausdruck ist ungültig!"))
+        << fileText(data + "/profile/Filtered.txt").toStdString();
 }
 
 // A chained profile runs after its predecessor and counts into the run; a

@@ -1,14 +1,14 @@
 #include "copyrun/SyncWalkSupport.h"
-#include "copyrun/frmKV.h"
+#include "copyrun/ZipSetup.h"
 #include "filesystem/LongPath.h"
 #include "platform/NativeName.h"
 
 #include <cerrno>
 #include <unistd.h>
 
-void ZipBackupAddFolderMask(frmKV& form, const QString& mask) { form.ZipFilesToProcess.append(mask); }
+void ZipBackupAddFolderMask(const QString& mask) { XceedZip1().FilesToProcess.append(mask); }
 
-void ZipBackupAddExclusion(frmKV& form, const QString& path) { form.ZipFilesToExclude.append(path); }
+void ZipBackupAddExclusion(const QString& path) { XceedZip1().FilesToExclude.append(path); }
 
 bool MakeHardLink(const QString& linkPath, const QString& existingFile)
 {

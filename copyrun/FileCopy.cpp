@@ -12,6 +12,9 @@
 #include "copyrun/RunFolders.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/ShadowCopy.h"
+#include "copyrun/BackupNames.h"
+#include "copyrun/ZipComponent.h"
+#include "copyrun/ZipSetup.h"
 #include "copyrun/frmKV.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
@@ -87,30 +90,121 @@ int changeAttributes(const QString& path, qint32 setMask, qint32 clearMask, long
     return 0;
 }
 
-// One try of the copy, from the snapshot when the source is locked and a
-// snapshot of its volume is ready.
+// The copy methods read a locked source from the run's snapshot; they take
+// the snapshot from the engine's copy state.
+void shareSnapshot()
+{
+    const ShadowCopyState& shadow = ShadowCopy();
+    CopyEngineState& s = CopyState();
+    s.ShadowCopyActive = shadow.SnapshotReady;
+    s.ShadowCopyVolumeRoot = shadow.SnapshotReady ? shadow.Drive : QString();
+    s.ShadowCopyDevicePath = shadow.SnapshotReady ? shadow.DevicePath : QString();
+}
+
+// One try of the copy; a locked source is read from the snapshot where one
+// is ready.
 long copyOnce(const QString& source, const QString& target, qint64 size, QString& errorText)
 {
     ShadowCopyState& shadow = ShadowCopy();
     shadow.CopiedFromSnapshot = false;
     shadow.SnapshotFilePath.clear();
+    shareSnapshot();
+    CopyEngineState& s = CopyState();
+    s.UsedShadowCopy = false;
+    s.ShadowCopySourcePath.clear();
     qint32 flags = 0;
-    long code = CopyFileNeu(source, target, errorText, size, flags);
-    if (code != 0 && isLock(code) && shadow.SnapshotReady) {
-        const QString snapshot = SnapshotPathOfFile(source);
-        if (!snapshot.isEmpty()) {
-            QString snapshotError;
-            flags = 0;
-            const long fromSnapshot = CopyFileNeu(snapshot, target, snapshotError, size, flags);
-            if (fromSnapshot == 0) {
-                shadow.CopiedFromSnapshot = true;
-                shadow.SnapshotFilePath = snapshot;
-                errorText.clear();
-                code = 0;
-            }
-        }
+    const long code = CopyFileNeu(source, target, errorText, size, flags);
+    if (s.UsedShadowCopy) {
+        shadow.CopiedFromSnapshot = true;
+        shadow.SnapshotFilePath = s.ShadowCopySourcePath;
     }
     return code;
+}
+
+// The component's result texts.
+class SingleFileZipResults : public ZipResultSource {
+public:
+    explicit SingleFileZipResults(const ZipComponent& zip) : m_zip(zip) {}
+    QString ZipFilename() const override { return m_zip.ZipFilename; }
+    QString GetErrorDescription(long resultCode, int) const override
+    {
+        return m_zip.GetErrorDescription(ZipTextResult, int(resultCode));
+    }
+
+private:
+    const ZipComponent& m_zip;
+};
+
+// The source compressed into a ZIP file of its own (the target path);
+// returns the errors counted.
+qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, const QString& displayName,
+                     qint32 callerTag)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ZipComponent& zip = XceedZipSingleFile();
+    qint32 errors = 0;
+    zip.FilesToProcess = QStringList{MakeLongPath(source)};
+    zip.ZipFilename = target;
+    if (p.DeleteSourceData && p.MoveDataDelFolder)
+        addMovedFolder(source);
+    quint32 attributes = 0;
+    if (ReadWin32Attributes(MakeLongPath(target), &attributes) && (attributes & Win32Attr::ReadOnly))
+        WriteWin32Attributes(MakeLongPath(target), attributes & ~Win32Attr::ReadOnly);
+    Vorgang_ShowAktionInfo(GlobalWords().WordFileCompress, displayName, source, target);
+    ZipState().ZipLockedFiles.Clear();
+    ShadowCopyState& shadow = ShadowCopy();
+    shadow.CompressFromSnapshot = false;
+    shareSnapshot();
+    int result = 0;
+    try {
+        result = zip.Zip();
+        if (ZipState().ZipLockedFiles.Count() > 0) {
+            // Locked: compressed again from the snapshot, and the live source
+            // is then never removed.
+            const QString snapshot = SnapshotPathOfFile(source);
+            if (!snapshot.isEmpty()) {
+                zip.FilesToProcess = QStringList{snapshot};
+                zip.DeleteZippedFiles = false;
+                shadow.CompressFromSnapshot = true;
+                ZipShadowCopyPrefix() = xGetLastPathname(xWithBackslash(shadow.DevicePath)) + u'/';
+                result = zip.Zip();
+            }
+        }
+    } catch (const std::exception& e) {
+        zip.DeleteZippedFiles = p.DeleteSourceData;
+        const AppError error = AppErrorFromException(e, QStringLiteral("XceedZipSingleFile"));
+        LogErrorAll(TL(2138, QStringLiteral("Beim Erstellen der ZIP-Datei '%1' ist ein Fehler aufgetreten: %2"), target,
+                       QString::number(error.Number) + QStringLiteral(" - ") + error.Description),
+                    callerTag, QString(), QString());
+        return 1;
+    }
+    zip.DeleteZippedFiles = p.DeleteSourceData;
+    if (result == ZipResult::FilesSkipped) {
+        QString ignored;
+        xDeleteFile_W(target, true, ignored);
+        return 1;
+    }
+    if (result >= 1) {
+        LogErrorAll(GetZipErrorText(SingleFileZipResults(zip), result), callerTag, source, target);
+        return 1;
+    }
+    LogProfil(ProfileLogZipped, source + QStringLiteral(" -> ") + zip.ZipFilename);
+    if (p.LogCopiedFilesDaily)
+        Log_DateiKopieren(source, zip.ZipFilename, size);
+    if (!p.DeleteSourceData) {
+        if (p.ChangeSourceFileAttr)
+            errors += changeAttributes(source, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
+                                       "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
+                                       "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2",
+                                       callerTag);
+        const QString e = xCopyFileDate_W(source, target);
+        if (!e.isEmpty()) {
+            ++errors;
+            LogErrorAll(TL(2259, QStringLiteral("Beim Übertragen des Dateidatums ist ein Fehler aufgetreten: %1"), e),
+                        callerTag, source, target);
+        }
+    }
+    return errors;
 }
 
 // One try of a move by renaming. A file that another process holds is
@@ -211,7 +305,12 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         ProfileRecord& p = CurrentProfile();
         const RunContext& run = CurrentRun();
         if (p.ZipData) {
-            // The ZIP backup collects whole folders; nothing is copied here.
+            // The ZIP backup collects whole folders; only the processing of a
+            // preview lists single files.
+            if (run.RunKind == RunKindPreviewProcessing)
+                XceedZip1().FilesToProcess.append(p.ZipStoreFilePathType != 0
+                                                      ? sourcePath.mid(run.CurrentSourceRoot.size())
+                                                      : MakeLongPath(sourcePath));
             if (p.MoveDataDelFolder)
                 addMovedFolder(sourcePath);
             return 0;
@@ -224,6 +323,8 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
                                xGetPath(sourcePath), xGetPath(target));
         if (p.MonitorFileSize)
             MonitorFilesize(sourcePath);
+        if (p.ZipDestFile)
+            return zipSingleFile(sourcePath, target, sourceSize, displayName, callerTag);
         const bool moveByRename = moving && sameFileSystem(sourcePath, target);
 
         line = 30;

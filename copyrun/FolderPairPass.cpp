@@ -283,8 +283,8 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
     bool sideFlag = true;
     const WalkResult result = Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
     if (p.ZipData && result.HasFiles)
-        ZipBackupAddFolderMask(form, p.ZipStoreFilePathType != 0 ? QStringLiteral("*")
-                                                                 : MakeLongPath(c.CurrentSourceRoot) + u'*');
+        ZipBackupAddFolderMask(p.ZipStoreFilePathType != 0 ? QStringLiteral("*")
+                                                           : MakeLongPath(c.CurrentSourceRoot) + u'*');
     if (p.CopyFolderDateAlways && !isDriveRoot(c.CurrentSourceRoot) && !isDriveRoot(c.CurrentTargetRoot)) {
         const QString error = xCopyFileDate_W(c.CurrentSourceRoot, c.CurrentTargetRoot);
         if (!error.isEmpty()) {

@@ -558,7 +558,7 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
     m_step = QStringLiteral("after descent");
     if (p.ZipData) {
         if (child.TargetTouched == 1 && child.HasFiles)
-            ZipBackupAddFolderMask(m_form, zipListPath(e.SourcePath) + QStringLiteral("/*"));
+            ZipBackupAddFolderMask(zipListPath(e.SourcePath) + QStringLiteral("/*"));
     } else if (created ? p.CopyFolderDate : p.CopyFolderDateAlways) {
         const QString error = xCopyFileDate_W(e.SourcePath, e.TargetPath);
         if (!error.isEmpty())
@@ -627,7 +627,7 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
     const ProfileRecord& p = CurrentProfile();
     const bool targetExists = target == EntryPresence::Present;
     if (p.ZipData)
-        ZipBackupAddExclusion(m_form, zipListPath(e.SourcePath));
+        ZipBackupAddExclusion(zipListPath(e.SourcePath));
     qint32 code = 0;
     if (p.DeleteFilteredDestData && targetExists
         && (p.DeleteFilteredDestDataType == 0 || p.DeleteFilteredDestDataType == 1)) {

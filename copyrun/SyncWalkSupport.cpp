@@ -1,16 +1,14 @@
 #include "copyrun/SyncWalkSupport.h"
 #include "copyrun/ZipSetup.h"
-#include "copyrun/frmKV.h"
 #include "filesystem/LongPath.h"
 #include "platform/NativeName.h"
 
 #include <cerrno>
 #include <unistd.h>
 
-// The backup object collects what the pair's ZIP backup writes.
-void ZipBackupAddFolderMask(frmKV&, const QString& mask) { XceedZip1().AddFilesToProcess(mask); }
+void ZipBackupAddFolderMask(const QString& mask) { XceedZip1().FilesToProcess.append(mask); }
 
-void ZipBackupAddExclusion(frmKV&, const QString& path) { XceedZip1().AddFilesToExclude(path); }
+void ZipBackupAddExclusion(const QString& path) { XceedZip1().FilesToExclude.append(path); }
 
 bool MakeHardLink(const QString& linkPath, const QString& existingFile)
 {

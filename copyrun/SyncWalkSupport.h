@@ -5,7 +5,6 @@
 // before each entry, the ZIP backup's lists and hard links.
 #include <QString>
 
-class frmKV;
 
 // Logs the message as an error, counts it and stops the pair: in the two-way
 // modes the profile's pair loop ends with the stop reason of the side (the
@@ -20,10 +19,10 @@ bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& 
 // refresh, the error limit and the pause. False when the level is to end.
 bool WalkLevelUpkeep(const QString& lastPosition);
 
-// The ZIP backup's lists: a folder mask of files to process, and a file to
-// leave out.
-void ZipBackupAddFolderMask(frmKV& form, const QString& mask);
-void ZipBackupAddExclusion(frmKV& form, const QString& path);
+// The ZIP backup's lists (XceedZip1): a folder mask of files to process, and
+// a file to leave out.
+void ZipBackupAddFolderMask(const QString& mask);
+void ZipBackupAddExclusion(const QString& path);
 
 // A hard link at linkPath to the existing file; false with the last system
 // error set.

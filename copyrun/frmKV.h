@@ -7,7 +7,6 @@
 // CopyLog.h), which it leaves to its callers.
 #include "settings/StringCollection.h"
 
-#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>

@@ -6,6 +6,7 @@
 // its retry rules on a file that another process holds locked, and the
 // snapshot it is read from.
 #include "TestSupport.h"
+#include "ZipTestTools.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramPaths.h"
 #include "app/RunHost.h"
@@ -22,6 +23,7 @@
 #include "copyrun/RunStatistics.h"
 #include "copyrun/ShadowCopy.h"
 #include "copyrun/SyncWalk.h"
+#include "copyrun/ZipSetup.h"
 #include "copyrun/frmKV.h"
 #include "filesystem/PathParts.h"
 #include "profiles/CurrentProfile.h"
@@ -214,6 +216,8 @@ protected:
         CurrentRunStatistics().CopyModeClass = CopyModeClassOf(CurrentProfile().CopyMode);
         AutoKopiermethode();
         const ProfileRecord& p = CurrentProfile();
+        if (p.ZipDestFile || p.ZipData)
+            Init_ZipControl();
         RunStatistics& stats = CurrentRunStatistics();
         form.ReferenceList = std::make_unique<CStringCollection>();
         const bool withList = p.FileConflictActivated || p.StructureConflictActivated;
@@ -442,6 +446,32 @@ TEST_F(SyncWalkTest, DifferentialBackupAgainstTheFullBackup)
             EXPECT_EQ(inodeOf(dst + QStringLiteral("/same.txt")), inodeOf(full + QStringLiteral("/same.txt")));
         }
     }
+}
+
+// Every copied file as a ZIP file of its own: a.txt is compared with
+// a.txt.zip, which keeps the source's date, so a second run does nothing.
+TEST_F(SyncWalkTest, EachFileAsAZipFileOfItsOwn)
+{
+    putTree(src, {{"a.txt", "A"}, {"sub/b.txt", "B"}});
+    const QString path = profile(2, QStringLiteral("[Options]\nZipDestFile=1\nCopyNonExistData=1\nCopyFileRule=2\n"));
+    run(path);
+    EXPECT_EQ(ziptest::UnzipNames(dst + QStringLiteral("/a.txt.zip")), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(ziptest::UnzipNames(dst + QStringLiteral("/sub/b.txt.zip")), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(countsOfRun(), (Counts{.createdTarget = 2}));
+    run(path);
+    EXPECT_EQ(countsOfRun(), Counts{});
+}
+
+// A backup into a ZIP archive lists the folders that hold files and leaves
+// the filtered files out; nothing is copied into the target.
+TEST_F(SyncWalkTest, ZipBackupListsFoldersAndExclusions)
+{
+    putTree(src, {{"top.txt", "T"}, {"sub/in.txt", "I"}, {"sub/skip.tmp", "S"}, {"empty/", ""}});
+    run(profile(5, QStringLiteral("[Backup]\nZipData=1\nZipStoreFilePathType=1\n"
+                                  "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n")));
+    EXPECT_EQ(XceedZip1().FilesToProcess, QStringList{QStringLiteral("sub/*")});
+    EXPECT_EQ(XceedZip1().FilesToExclude, QStringList{QStringLiteral("sub/skip.tmp")});
+    EXPECT_EQ(treeOf(dst), Tree{});
 }
 
 // A link that leads back up the tree is not walked round and round.

@@ -9,6 +9,7 @@
 #include "app/RunMode.h"
 #include "app/RunModes.h"
 #include "app/frmError.h"
+#include "copyrun/frmSyncAction.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
@@ -78,6 +79,10 @@ int openModeWindow()
         // The command-line run window has no instance check.
         m.Start = StartMode::CommandLineRun;
         m.Kind = StartKind::CommandLineRun;
+        // A file conflict is put to the user where there is one to see it;
+        // a run without a screen leaves it as a run without the dialog does.
+        if (!noVisibleScreen())
+            InstallSyncActionDialog();
         return StartCommandLineRunWindow();
     }
     if (!Check_Start_Dorader())

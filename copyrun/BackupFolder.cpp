@@ -10,6 +10,7 @@
 #include "copyrun/DeleteItems.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ProgressTimes.h"
+#include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunStatistics.h"
@@ -91,8 +92,8 @@ QString backupSubPath(const QString& parent, int side)
     const ProfileRecord& p = CurrentProfile();
     if (p.BackupFolderStructure == 0)
         return parent == u"/" ? QString() : parent;
-    const CopyEngineState& s = CopyState();
-    const QString root = xWithBackslash(side == 0 ? s.CurrentSource : s.CurrentTarget);
+    const RunContext& run = CurrentRun();
+    const QString root = xWithBackslash(side == 0 ? run.CurrentSourceRoot : run.CurrentTargetRoot);
     const QString rootName = xGetLastPathname(root);
     const qsizetype parentLength = parent.size() + 1;
     const QString rel = parentLength < root.size() ? QStringLiteral("/") : parent.right(parentLength - root.size());

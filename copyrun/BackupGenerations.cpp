@@ -5,6 +5,7 @@
 #include "copyrun/BackupNames.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/DeleteItems.h"
+#include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunState.h"
 #include "copyrun/ZipSetup.h"
@@ -49,7 +50,7 @@ using GenerationList = QVector<Generation>;
 GenerationList listGenerations(const QString& dir, bool folders, const QString& nameTemplate)
 {
     const ProfileRecord& p = CurrentProfile();
-    const QString source = CopyState().CurrentSource;
+    const QString source = CurrentRun().CurrentSourceRoot;
     GenerationList list;
     for (const BackupListEntry& e : ListBackupFolder(dir)) {
         QString name = e.Name;
@@ -192,7 +193,7 @@ QString removeZipGeneration(const QString& archive)
 QString sourcePartAtDest()
 {
     const ProfileRecord& p = CurrentProfile();
-    const QString source = xWithBackslash(CopyState().CurrentSource);
+    const QString source = xWithBackslash(CurrentRun().CurrentSourceRoot);
     if (p.CreateSourceFolderAtDestType == 0)
         return xGetLastPathname(source);
     return withoutSlash(source).mid(1);
@@ -215,7 +216,7 @@ qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder)
         if (p.CreateBackupFolder && !p.ZipData) {
             folders = true;
         } else if (p.CreateBackupFolder) {
-            const QString source = CopyState().CurrentSource;
+            const QString source = CurrentRun().CurrentSourceRoot;
             const QDateTime a(QDate(2009, 10, 23), QTime(12, 41, 0));
             const QDateTime b(QDate(2008, 2, 4), QTime(1, 12, 53));
             folders = BuildSicherungsnamen(p.BackupFolderName, p.ProfileName, source, a)
@@ -251,7 +252,7 @@ qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder)
         else
             list.clear();
 
-        const QString currentTarget = xWithBackslash(s.CurrentTarget);
+        const QString currentTarget = xWithBackslash(CurrentRun().CurrentTargetRoot);
         const qsizetype count = list.size();
         for (qsizetype i = 0; i < count; ++i) {
             const Generation& g = list[i];

@@ -5,6 +5,7 @@
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/CopyTarget.h"
+#include "copyrun/RunContext.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileNames.h"
@@ -484,8 +485,8 @@ void AutoVergleichsmethode()
     if (p.FileContentCompareMethod != 0)
         return;
     p.FileContentCompareMethod = 1;
-    const CopyEngineState& s = CopyState();
-    for (const QString& root : {s.CurrentSource, s.CurrentTarget}) {
+    const RunContext& run = CurrentRun();
+    for (const QString& root : {run.CurrentSourceRoot, run.CurrentTargetRoot}) {
         if (root.startsWith(QLatin1String("\\\\")))
             return;
         const auto mount = MountOfPath(root);

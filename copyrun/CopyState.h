@@ -34,9 +34,8 @@ struct CopyEngineState {
     int FailedAttempts = 0;        // failed attempts at the current file so far
     qint64 PairBytesProcessed = 0; // includes the file being copied
 
-    // The folder pair being run: roots with a trailing "/".
-    QString CurrentSource;
-    QString CurrentTarget;
+    // The folder pair being run (its roots are CurrentRun()'s
+    // CurrentSourceRoot and CurrentTargetRoot).
     int PairIndex = 0; // from 0
     int PairCount = 0;
     int ProfileNo = 0; // from 1

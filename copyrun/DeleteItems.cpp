@@ -1,6 +1,7 @@
 #include "copyrun/DeleteItems.h"
 #include "app/ErrorHandler.h"
 #include "copyrun/CopyState.h"
+#include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
@@ -147,7 +148,7 @@ void DeleteEmptyFoldersAfterMovingQuelle(MovedFoldersReport* report)
 {
     try {
         CopyEngineState& s = CopyState();
-        const QString root = withSlash(s.CurrentSource);
+        const QString root = withSlash(CurrentRun().CurrentSourceRoot);
         CStringCollection& moved = s.MovedSourceFolders;
         for (qint32 i = moved.Count(); i >= 1; --i) {
             QString folder = moved.Item(i);

@@ -5,6 +5,10 @@
 // ExternalActionOrder. Once an action of the start phase has cleared
 // continueProfile no further start action runs and the caller skips the
 // profile's folder pairs; the end phase always runs all its kinds.
+//
+// Should the process end after a fatal error while a profile runs, the drives
+// and the dial-up connection that its start phase connected, and its end
+// phase has not taken down yet, are taken down first; nothing else is.
 #include <QtGlobal>
 
 constexpr int kPhaseProfileStart = 0;

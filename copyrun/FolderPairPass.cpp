@@ -72,25 +72,15 @@ void stopProfile(int reason)
     StopReason() = reason;
 }
 
-// The current pair's roots, as the run context and the copy state keep them.
-void setSourceRoot(const QString& root)
-{
-    CurrentRun().CurrentSourceRoot = root;
-    CopyState().CurrentSource = root;
-}
+// The current pair's roots; the run context is their only keeper.
+void setSourceRoot(const QString& root) { CurrentRun().CurrentSourceRoot = root; }
 
-void setTargetRoot(const QString& root)
-{
-    CurrentRun().CurrentTargetRoot = root;
-    CopyState().CurrentTarget = root;
-}
+void setTargetRoot(const QString& root) { CurrentRun().CurrentTargetRoot = root; }
 
 void swapRoots()
 {
     RunContext& c = CurrentRun();
     std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
-    setSourceRoot(c.CurrentSourceRoot);
-    setTargetRoot(c.CurrentTargetRoot);
 }
 
 // A drive root is a mount point here.

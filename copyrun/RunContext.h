@@ -49,8 +49,6 @@ struct RunContext {
     QString CurrentTargetRoot;
     // Cleared by a step that cancels the current profile.
     bool ContinueProfile = true;
-    // The source folders the moving modes moved files out of.
-    CStringCollection MovedSourceFolders;
     // A profile counted at least one action; read and cleared by the mails.
     bool ChangesMade = false;
     // 1 while the main window has disabled its controls for a run.

@@ -137,7 +137,6 @@ void NodeEntfernen(int side, const QString& folderPath, qint32 node)
 void DeleteCollections()
 {
     // The copies and the removal of emptied folders keep the list in the
-    // copy state; the run context holds a second one.
-    CurrentRun().MovedSourceFolders.Clear();
+    // copy state.
     CopyState().MovedSourceFolders.Clear();
 }

@@ -93,7 +93,7 @@ int zipLockedFilesFromSnapshot(ZipComponent& zip)
                                  "jetzt mit dem Windows-Dienst 'Volumeschattenkopie' verarbeitet:"),
                   locked.Count()),
                false);
-    const QString source = xWithBackslash(s.CurrentSource);
+    const QString source = xWithBackslash(CurrentRun().CurrentSourceRoot);
     if (p.ZipStoreFilePathType != 0)
         zip.BasePath = ShadowCopyPathOf(source);
     zip.FilesToProcess.clear();
@@ -138,7 +138,7 @@ int ZipSicherung()
         } else {
             name = GetZipdateiName();
         }
-        const QString target = xWithBackslash(s.CurrentTarget);
+        const QString target = xWithBackslash(CurrentRun().CurrentTargetRoot);
         zip.ZipFilename = target + name + QStringLiteral(".zip");
 
         step = 3;
@@ -203,7 +203,7 @@ int ZipSicherung()
             zip.BasePath.clear();
             zip.PreservePaths = true;
         } else {
-            zip.BasePath = MakeLongPath(xWithBackslash(s.CurrentSource));
+            zip.BasePath = MakeLongPath(xWithBackslash(CurrentRun().CurrentSourceRoot));
             zip.PreservePaths = p.ZipStoreFilePathType == 1;
         }
 

@@ -7,6 +7,7 @@
 #include "app/RunHost.h"
 #include "copyrun/CopyMethods.h"
 #include "copyrun/CopyTarget.h"
+#include "copyrun/RunContext.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/FileNames.h"
 
@@ -390,8 +391,8 @@ TEST_F(CopyMethodsTest, TheProgressPanelShowsWhatTheMethodCanTell)
 
 TEST_F(CopyMethodsTest, TheAutomaticChoicesBecomeConcreteOnlyWhenUnset)
 {
-    CopyState().CurrentSource = tmp.root() + u'/';
-    CopyState().CurrentTarget = tmp.root() + u'/';
+    CurrentRun().CurrentSourceRoot = tmp.root() + u'/';
+    CurrentRun().CurrentTargetRoot = tmp.root() + u'/';
     struct Case {
         quint8 method, compare, expectedMethod, expectedCompare;
     };

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "copyrun/DeleteItems.h"
+#include "copyrun/RunContext.h"
 #include "platform/Trash.h"
 
 #include <QDir>
@@ -259,7 +260,7 @@ TEST_F(DeleteItemsTest, FoldersAMoveEmptiedAreRemovedDeepestFirstButNeverTheRoot
         QDir().mkpath(root + QStringLiteral("/a/c"));
         counted = 0;
         CopyEngineState& s = CopyState();
-        s.CurrentSource = sourceRoot;
+        CurrentRun().CurrentSourceRoot = sourceRoot;
         s.MovedSourceFolders.Clear();
         for (const char* f : {"", "/a", "/a/b", "/a/c", "/d"})
             s.MovedSourceFolders.Add(root + QLatin1String(f), root + QLatin1String(f), 0, std::nullopt,

@@ -11,23 +11,46 @@
 #include "copyrun/ScriptActions.h"
 #include "copyrun/ServiceActions.h"
 #include "CopyRunFixtures.h"
+#include "app/ExitCodes.h"
+#include "app/ProgramEnd.h"
 #include "app/ProgramPaths.h"
 #include "app/RunMode.h"
 #include "platform/CommandRunner.h"
 #include "platform/FolderSubstitutes.h"
 #include "profiles/CurrentProfile.h"
 #include "TestSupport.h"
+#include "tests/app/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace testing_support;
 
 namespace {
 
 QString programLog() { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)); }
+
+// NetworkManager as nmcli shows it, with the one connection "Office VPN":
+// up tells whether it is connected; hungUp hears every "down".
+std::function<CommandResult(const RecordingCommandRunner::Call&)> fakeNmcli(bool& up,
+                                                                          std::function<void()> hungUp = {})
+{
+    return [&up, hungUp](const RecordingCommandRunner::Call& c) {
+        if (c.Arguments.contains(QStringLiteral("--active")))
+            return RecordingCommandRunner::Succeeding(up ? "Office VPN\n" : "");
+        if (c.Arguments.contains(QStringLiteral("up")))
+            up = true;
+        if (c.Arguments.contains(QStringLiteral("down"))) {
+            up = false;
+            if (hungUp)
+                hungUp();
+        }
+        return RecordingCommandRunner::Succeeding();
+    };
+}
 
 class ExternalActions : public ::testing::Test {
 protected:
@@ -286,15 +309,7 @@ TEST_F(ExternalActions, DialUpThroughNmcliLeavesAConnectionThatWasUpAlready)
     p.RasActivated = true;
     p.RasConnection = QStringLiteral("Office VPN");
     bool up = false;
-    runner.Responder = [&up](const RecordingCommandRunner::Call& c) {
-        if (c.Arguments.contains(QStringLiteral("--active")))
-            return RecordingCommandRunner::Succeeding(up ? "Office VPN\n" : "");
-        if (c.Arguments.contains(QStringLiteral("up")))
-            up = true;
-        if (c.Arguments.contains(QStringLiteral("down")))
-            up = false;
-        return RecordingCommandRunner::Succeeding();
-    };
+    runner.Responder = fakeNmcli(up);
     bool go = true;
     EXPECT_TRUE(DFÜ_Verbinden(go));
     EXPECT_TRUE(runner.CommandLines().join(u'\n').contains(QStringLiteral("nmcli connection up id 'Office VPN'")))
@@ -401,6 +416,53 @@ TEST_F(ExternalActions, OrderAndCancelRulesOfThePhases)
     p.ExternalActivated[1] = QStringLiteral("01111");
     RunExternalActions(kPhaseProfileEnd, 0, go, errors);
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+// A process that ends after a fatal error while a profile runs: the dial-up
+// connection its start phase brought up is hung up on the way out, once, and
+// not again when the profile's end phase already did it.
+TEST(ProgramEndChild, EndsWhileAProfileRuns)
+{
+    const QString mode = qEnvironmentVariable("DORADER_TEST_CHILD");
+    if (!mode.startsWith(u"program-end-"))
+        GTEST_SKIP() << "runs only as the child of TheProgramEndTakesDownWhatTheProfileBroughtUp";
+    std::cout << "DATA:" << DataFolder().toStdString() << std::endl;
+    InitProgramFolders();
+    Mode().Start = StartMode::MainWindow;
+    SetActionSleep([](int) {});
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    bool up = false;
+    runner.Responder = fakeNmcli(up, [] { std::cout << "HUNG UP" << std::endl; });
+    ProfileRecord& p = CurrentProfile();
+    p.RasActivated = true;
+    p.RasConnection = QStringLiteral("Office VPN");
+    p.ExternalActivated = {QStringLiteral("10000"), QStringLiteral("10000")};
+    p.ExternalNr = {QStringLiteral("12345"), QStringLiteral("12345")};
+    bool go = true;
+    qint64 errors = 0;
+    RunExternalActions(kPhaseProfileStart, 0, go, errors);
+    if (mode == u"program-end-after-end-phase")
+        RunExternalActions(kPhaseProfileEnd, 0, go, errors);
+    std::cout << "ENDING" << std::endl;
+    ProgrammBeenden();
+}
+
+TEST(ProgramEnd, TheProgramEndTakesDownWhatTheProfileBroughtUp)
+{
+    for (const char* mode : {"program-end-during-run", "program-end-after-end-phase"}) {
+        SCOPED_TRACE(mode);
+        const auto r = child_process::RunSelf(QStringLiteral("ProgramEndChild.EndsWhileAProfileRuns"),
+                                              child_process::Environment({{"DORADER_TEST_CHILD", mode}}));
+        ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+        EXPECT_EQ(r.ExitCode, ExitCode::EndedAfterError) << r.Out.toStdString();
+        EXPECT_EQ(r.Out.count(QStringLiteral("HUNG UP")), 1) << r.Out.toStdString();
+        // Hung up before the end (during the run), or by the end phase.
+        const bool atTheEnd = r.Out.indexOf(QStringLiteral("HUNG UP")) > r.Out.indexOf(QStringLiteral("ENDING"));
+        EXPECT_EQ(atTheEnd, QString::fromLatin1(mode) == u"program-end-during-run") << r.Out.toStdString();
+        if (const qsizetype at = r.Out.indexOf(QStringLiteral("DATA:")); at >= 0)
+            QDir(r.Out.mid(at + 5).section(u'\n', 0, 0).trimmed()).removeRecursively();
+    }
 }
 
 } // namespace

@@ -232,8 +232,6 @@ protected:
             r.CurrentTargetRoot = xWithBackslash(pairs[i].TargetFolder);
             if (createMissingTarget)
                 QDir().mkpath(r.CurrentTargetRoot);
-            CopyState().CurrentSource = r.CurrentSourceRoot;
-            CopyState().CurrentTarget = r.CurrentTargetRoot;
             Globals().NextRefreshTime = NowDateValue() + 1.0;
             qint32 sourceNode = 0;
             qint32 targetNode = 0;

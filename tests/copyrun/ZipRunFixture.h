@@ -100,12 +100,10 @@ protected:
     void pair(const QString& from, const QString& to, int index, int count)
     {
         CopyEngineState& s = CopyState();
-        s.CurrentSource = from + u'/';
-        s.CurrentTarget = to + u'/';
         s.PairIndex = index;
         s.PairCount = count;
-        CurrentRun().CurrentSourceRoot = s.CurrentSource;
-        CurrentRun().CurrentTargetRoot = s.CurrentTarget;
+        CurrentRun().CurrentSourceRoot = from + u'/';
+        CurrentRun().CurrentTargetRoot = to + u'/';
     }
 
     // The live-log texts since the test began.

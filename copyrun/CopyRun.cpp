@@ -9,6 +9,7 @@
 #include "profiles/FilterMatch.h"
 #include "filesystem/FindData.h"
 #include "copyrun/ZipBackup.h"
+#include "copyrun/ZipSetup.h"
 #include "copyrun/ExternalActions.h"
 #include "copyrun/BackupGenerations.h"
 #include "copyrun/BackupFolder.h"
@@ -177,6 +178,10 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     CurrentRunStatistics().Run.ProfilesStarted = started;
     CurrentRunStatistics().ReportMaxLevel = 2;
     Vorgang_ResetInfoDisplay();
+    ZipHandlerState& zip = ZipState();
+    zip.ZipPreprocessedCount = 0;
+    zip.ZipPhaseCount = 0;
+    zip.ZipLockedFiles.Clear();
     // What one profile found out says nothing about the next one.
     RunState() = RunStateRunning;
     StopReason() = StopReasonNone;

@@ -207,6 +207,26 @@ TEST_F(FrameRun, AnEmptyListRunsOnlyTheStartAndTheEnd)
     EXPECT_EQ(host.Calls.last(), "Systray_Stop_Icon_Animation");
 }
 
+// What a profile's ZIP backup counted is its own: the next profile's backup
+// starts its list of files to compress from nothing.
+TEST_F(FrameRun, EachProfilesZipBackupCountsFromNothing)
+{
+    QStringList profiles;
+    for (const QString name : {QStringLiteral("ZipA"), QStringLiteral("ZipB")}) {
+        const QString path = base + u'/' + name + ".v4p";
+        WriteAll(path, Utf16Le(QStringLiteral("[General]\r\nCopyMode=5\r\n[Backup]\r\nZipData=1\r\n"
+                                              "CreateBackupFolder=0\r\n[SourceFolder]\r\nQ0=%1/src\r\n"
+                                              "Q0Check=-1\r\nQ0QUK=0\r\n[DestFolder]\r\nZ0=%1/%2\r\n"
+                                              "Z0Check=-1\r\n")
+                                   .arg(base, name)));
+        profiles << path;
+    }
+    EXPECT_EQ(RunCopyEngine(profiles, false), 0) << programLog().toStdString();
+    EXPECT_EQ(QDir(base + "/ZipB").entryList({"*.zip"}, QDir::Files).size(), 1);
+    const QStringList listing = host.Calls.filter("Liste der zu komprimierenden Dateien wird erstellt...");
+    EXPECT_EQ(listing.size(), 2) << host.Calls.join(u'\n').toStdString();
+}
+
 TEST_F(FrameRun, AnUnexpectedFailureEndsTheRunAsAnErrorAndCleansUp)
 {
     const QString first = profile("First");

@@ -230,6 +230,15 @@ TEST_F(ServiceDialogTest, NetworkWithoutAComputerLeavesTheListEmptyAndSaysNothin
     EXPECT_EQ(boxes[0].Caption, QStringLiteral("Dienst hinzufügen"));
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.SPEICHERN);
+
+    // Nor is a row that names no listed service taken, such as the line
+    // shown while the list is being filled.
+    d.cboServiceList->addItem(QStringLiteral("Die Dienstliste wird aktualisiert..."));
+    d.cboServiceList->setCurrentIndex(0);
+    d.cmdOK_Click();
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_FALSE(d.SPEICHERN);
+    EXPECT_TRUE(d.sService.isEmpty());
 }
 
 TEST_F(ServiceDialogTest, AFailedOrEmptyListingIsToldAndLeavesOkOff)

@@ -165,3 +165,10 @@ protected:
 };
 
 } // namespace engine_run
+
+// Trees in failure messages with their paths.
+inline void PrintTo(const QMap<QString, QString>& tree, std::ostream* os)
+{
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        *os << "\n  " << it.key().toStdString() << " = \"" << it.value().toStdString() << '"';
+}

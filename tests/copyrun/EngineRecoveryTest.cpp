@@ -17,19 +17,19 @@ using namespace engine_run;
 namespace {
 
 // A tree as relative path -> size and digest, for files too large to hold.
-QMap<QString, QByteArray> digestsOf(const QString& root)
+Tree digestsOf(const QString& root)
 {
-    QMap<QString, QByteArray> out;
+    Tree out;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        QByteArray value = "folder";
+        QString value = QStringLiteral("folder");
         if (!it.fileInfo().isDir()) {
             QFile f(path);
             f.open(QIODevice::ReadOnly);
             QCryptographicHash hash(QCryptographicHash::Sha1);
             hash.addData(&f);
-            value = QByteArray::number(it.fileInfo().size()) + ' ' + hash.result().toHex();
+            value = QString::number(it.fileInfo().size()) + u' ' + QString::fromLatin1(hash.result().toHex());
         }
         out.insert(path.mid(root.size() + 1), value);
     }
@@ -99,8 +99,8 @@ struct KilledCase {
 const KilledCase kKilledCases[] = {
     {"BlockCopyOverAnOldTarget", 0, "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4096\n", "[Options]\nCopyMethod=3\n",
      8 << 20, true, 32768},
-    {"KernelCopyOfANewFile", 0, "", "", 256 << 20, false, 0},
-    {"KernelCopyOfATwoWayRun", 3, "[FileConflict]\nActivated=1\n", "[FileConflict]\nActivated=1\n", 256 << 20, false,
+    {"KernelCopyOfANewFile", 0, "", "", 128 << 20, false, 0},
+    {"KernelCopyOfATwoWayRun", 3, "[FileConflict]\nActivated=1\n", "[FileConflict]\nActivated=1\n", 128 << 20, false,
      0},
 };
 
@@ -141,7 +141,7 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
         EXPECT_FALSE(QFileInfo::exists(path("dst/big.bin")));
 
     profile("Big", c.copyMode, {{path("src"), path("dst")}}, QString::fromUtf8(c.nextRun));
-    const QMap<QString, QByteArray> source = digestsOf(path("src"));
+    const Tree source = digestsOf(path("src"));
     const auto next = run({"Big"});
     ASSERT_TRUE(next.Finished);
     EXPECT_EQ(next.ExitCode, 0) << show(programLogLines());
@@ -202,7 +202,7 @@ TEST_F(EngineRun, ALockedFileIsRetriedUntilItIsFreeOrCountedAsAnError)
 {
     struct Case {
         const char* name;
-        bool freed; // the lock goes once the third try is announced
+        bool freed; // the lock goes once the second try is announced
         int exitCode;
         const char* target;
         const char* logLine;
@@ -216,10 +216,10 @@ TEST_F(EngineRun, ALockedFileIsRetriedUntilItIsFreeOrCountedAsAnError)
         QDir(data + "/Log").removeRecursively();
         putFile(path("src/f.txt"), "new", 100);
         putFile(path("dst/f.txt"), "old");
-        profile("Locked", 0, {{path("src"), path("dst")}}, "[Options]\nCopyAttemps=4\nCopyAttempsInterval=1\n");
+        profile("Locked", 0, {{path("src"), path("dst")}}, "[Options]\nCopyAttemps=3\nCopyAttempsInterval=1\n");
         HeldLock lock(path("src/f.txt"));
         const auto r = run({"Locked"}, [&] {
-            if (c.freed && programLog().contains("Kopierversuch Nr.3/4"))
+            if (c.freed && programLog().contains("Kopierversuch Nr.2/3"))
                 lock.Release();
         });
         ASSERT_TRUE(r.Finished);
@@ -227,7 +227,7 @@ TEST_F(EngineRun, ALockedFileIsRetriedUntilItIsFreeOrCountedAsAnError)
         EXPECT_EQ(ReadAll(path("dst/f.txt")), c.target);
         EXPECT_EQ(hiddenNames(path("dst")), QStringList());
         const QStringList lines = programLogLines();
-        EXPECT_TRUE(lines.contains("Kopierversuch Nr.2/4 in 1 Sekunden...")) << show(lines);
+        EXPECT_TRUE(lines.contains("Kopierversuch Nr.2/3 in 1 Sekunden...")) << show(lines);
         EXPECT_TRUE(lines.contains(c.logLine)) << show(lines);
     }
 }

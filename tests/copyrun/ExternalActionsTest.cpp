@@ -545,4 +545,31 @@ TEST_F(ExternalActions, EntriesWhoseStartConditionsDoNotFitAreLeftOut)
     EXPECT_TRUE(runner.CommandLines().contains(QStringLiteral("systemctl start --no-block cups")));
 }
 
+TEST_F(ExternalActions, AFailedDialUpStopsTheProfileBeforeItsOtherActions)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    runner.Responder = [](const RecordingCommandRunner::Call& c) {
+        if (c.Arguments.contains(QStringLiteral("--active")))
+            return RecordingCommandRunner::Succeeding("");
+        if (c.Arguments.contains(QStringLiteral("up")))
+            return RecordingCommandRunner::Failing(4, "Error: Connection activation failed: no secrets");
+        return RecordingCommandRunner::Succeeding();
+    };
+    ProfileRecord& p = CurrentProfile();
+    p.RasActivated = true;
+    p.RasConnection = QStringLiteral("Office VPN");
+    p.ExternalActivated = {QStringLiteral("11111"), QStringLiteral("11111")};
+    p.ExternalNr = {QStringLiteral("13452"), QStringLiteral("34512")};
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    addProgram(QStringLiteral("/bin/touch"), marker);
+    bool go = true;
+    qint64 errors = 0;
+    EXPECT_FALSE(RunExternalActions(kPhaseProfileStart, 0, go, errors));
+    EXPECT_FALSE(go);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_TRUE(programLog().contains(QStringLiteral("konnte nicht hergestellt werden. Das Profil wird abgebrochen.")))
+        << programLog().toStdString();
+}
+
 } // namespace

@@ -235,12 +235,12 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
                             ? TL(5680, QStringLiteral("Administratorrechte benötigt")) + u' ' + r
                             : r;
                         failures << TL(5675, QStringLiteral("Laufwerk '%1' konnte nicht entsperrt werden! (%2)"), drive, why);
-                        // What sat on the mount point before is not the
-                        // run's to lock afterwards.
-                        if (!before.isEmpty())
-                            p.DriveConnected[j] = true;
                     }
                 }
+                // What sat on the mount point before is not the run's to
+                // lock afterwards.
+                if (!failures.isEmpty() && !before.isEmpty())
+                    p.DriveConnected[j] = true;
             } else if (kind >= DriveTrueCrypt && kind <= DriveVeraCryptContainer) {
                 const bool vera = kind == DriveVeraCrypt || kind == DriveVeraCryptContainer;
                 const int templateIndex = kind - 1;

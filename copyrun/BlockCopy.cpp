@@ -34,11 +34,30 @@ bool allZero(const char* data, qint64 size)
     return size == 0 || (data[0] == 0 && std::memcmp(data, data + 1, size_t(size - 1)) == 0);
 }
 
+BandwidthClock& bandwidthClock()
+{
+    static BandwidthClock clock;
+    return clock;
+}
+
 quint64 monotonicNs()
 {
+    if (const auto& now = bandwidthClock().Nanoseconds)
+        return now();
     timespec ts {};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return quint64(ts.tv_sec) * 1000000000ull + quint64(ts.tv_nsec);
+}
+
+void sleepNs(quint64 wait)
+{
+    if (const auto& sleep = bandwidthClock().Sleep) {
+        sleep(wait);
+        return;
+    }
+    timespec ts {time_t(wait / 1000000000ull), long(wait % 1000000000ull)};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
 }
 
 // Holds the average rate of the copy at the limit: after each block it sleeps
@@ -58,10 +77,7 @@ public:
         const quint64 due = quint64(double(m_bytes) * 1e9 / double(m_rate));
         const quint64 elapsed = monotonicNs() - m_start;
         if (due > elapsed) {
-            const quint64 wait = due - elapsed;
-            timespec ts {time_t(wait / 1000000000ull), long(wait % 1000000000ull)};
-            while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-            }
+            sleepNs(due - elapsed);
         } else if (elapsed - due > 1000000000ull) {
             restart();
         }
@@ -97,6 +113,8 @@ bool compressTarget(int in, int out, bool onlyIfSourceIs)
 }
 
 } // namespace
+
+void SetBandwidthClock(const BandwidthClock& clock) { bandwidthClock() = clock; }
 
 FileTime BlockCopyMarkerTime(const FileTime& lastWrite)
 {

@@ -22,6 +22,7 @@
 #include "filesystem/FindData.h"
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 // Copies the source over the target; with makeLongPath the source path goes
 // through MakeLongPath, without it (a snapshot path) it is used as it stands.
@@ -41,3 +42,12 @@ void CompareFileContent(int sourceFd, int targetFd, long& errorCode, QString& er
 // leaving the year; unchanged on 1 January 1980 before 00:02. A day that the
 // earlier month or year lacks becomes that month's last day.
 FileTime BlockCopyMarkerTime(const FileTime& lastWrite);
+
+// The steady clock (nanoseconds) that the bandwidth limit measures with and
+// the sleep it waits with. Tests put a clock in their place that advances
+// without waiting; empty functions restore the real ones.
+struct BandwidthClock {
+    std::function<quint64()> Nanoseconds;
+    std::function<void(quint64 nanoseconds)> Sleep;
+};
+void SetBandwidthClock(const BandwidthClock& clock);

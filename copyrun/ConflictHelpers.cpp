@@ -14,6 +14,7 @@
 #include "ui/UnicodeHelpers.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -166,6 +167,27 @@ QString ConflictFileName(const QString& nameTemplate, const QString& fileName)
     QString name = nameTemplate;
     name.replace(QStringLiteral("%1"), base).replace(QStringLiteral("%2"), extension);
     return ReplaceSystemvariablen(name, true);
+}
+
+bool IsConflictFileName(const QString& nameTemplate, const QString& fileName)
+{
+    // The template's own text between the placeholders, expanded as the
+    // names are, must stand where it stands in the template.
+    static const QRegularExpression placeholder(QStringLiteral("%[12]"));
+    QString pattern = QStringLiteral("^");
+    qsizetype at = 0;
+    bool any = false;
+    for (auto it = placeholder.globalMatch(nameTemplate); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        pattern += QRegularExpression::escape(ReplaceSystemvariablen(nameTemplate.mid(at, m.capturedStart() - at), true));
+        pattern += m.captured() == u"%1" ? QStringLiteral(".+") : QStringLiteral("[^.]*");
+        at = m.capturedEnd();
+        any = true;
+    }
+    if (!any)
+        return false;
+    pattern += QRegularExpression::escape(ReplaceSystemvariablen(nameTemplate.mid(at), true)) + u'$';
+    return QRegularExpression(pattern).match(fileName).hasMatch();
 }
 
 void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,

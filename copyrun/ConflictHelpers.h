@@ -55,6 +55,9 @@ QString GetDateiInfo(long code);
 // last extension, "%2" the extension without the dot (empty without one),
 // then environment variables expanded.
 QString ConflictFileName(const QString& nameTemplate, const QString& fileName);
+// Whether the name is one that the template gives for some file name, that
+// is, a file that a conflict resolution named already.
+bool IsConflictFileName(const QString& nameTemplate, const QString& fileName);
 
 
 // Renames the source file (mode 0), the target file (1) or both, target

@@ -3,17 +3,20 @@
 #include "filesystem/NativeFile.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <climits>
 #include <cerrno>
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,55 @@ bool IsCopyTemporaryName(const QString& name)
         || (name.startsWith(QLatin1String(".dorader-"))
             && (name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".tmp"))
                 || name.endsWith(QLatin1String(".tmp.d"))));
+}
+
+namespace {
+
+// Removes the regular file unless a copy holds it (locked).
+bool removeUnheld(int folder, const char* name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FdCloser guard(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    return ::unlinkat(folder, name, 0) == 0;
+}
+
+} // namespace
+
+int RemoveCopyLeftovers(const QString& folderPath)
+{
+    const int folder = OpenFolder(MakeLongPath(folderPath));
+    if (folder < 0)
+        return 0;
+    FdCloser folderGuard(folder);
+    std::vector<FolderEntry> names;
+    if (!ListFolder(folder, names))
+        return 0;
+    int removed = 0;
+    for (const FolderEntry& e : names) {
+        if ((e.Type == DT_REG || e.Type == DT_UNKNOWN) && IsCopyTemporaryName(NativeNameText(e.Name))
+            && removeUnheld(folder, e.Name.constData()))
+            ++removed;
+    }
+    return removed;
+}
+
+void RemovePartialCopy(const QString& target)
+{
+    const long err = GetLastSystemError();
+    const QString native = MakeLongPath(target);
+    const qsizetype slash = native.lastIndexOf(u'/');
+    const int folder =
+        OpenFolder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash));
+    if (folder >= 0) {
+        removeUnheld(folder, PartialCopyName(target).constData());
+        ::close(folder);
+    }
+    SetLastSystemError(err);
 }
 
 bool TargetIsFree(int folderFd, const char* name)
@@ -105,6 +157,9 @@ bool StagedTarget::CreateFresh(const QString& target)
         m_tempName.clear();
         return FailFromErrno();
     }
+    // The lock tells the clean-up of leftovers that this copy is alive. The
+    // file is new and nobody else's, so the lock cannot be refused.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     return true;
 }
 

@@ -70,6 +70,14 @@ QByteArray PartialCopyName(const QString& target);
 // True for the names of the copy's temporary and partial files; the walks
 // of a run leave them alone.
 bool IsCopyTemporaryName(const QString& name);
+// Removes what copies that were cut off (the program killed, the machine
+// down) left in the folder: regular files of the copy's temporary and partial
+// names that no copy holds open (a copy in progress holds a lock on its
+// file). Returns how many it removed; a folder that cannot be read is left.
+int RemoveCopyLeftovers(const QString& folderPath);
+// Removes the target's partial file (PartialCopyName) unless a copy holds
+// it; the last system error stays as it was.
+void RemovePartialCopy(const QString& target);
 
 // Fails with the sharing violation (32) when another open file holds a lock
 // on the regular file `name` in the folder; true when it does not or there is

@@ -214,6 +214,7 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
                 if (normal)
                     ActionProgressLine(prefix() + TL(5669, QStringLiteral("Entsperre Laufwerk '%1'..."), drive), true);
                 const QString program = p.CryptAppPath[0];
+                const QString before = mountAt(drive);
                 QString r;
                 if (!QFileInfo(program).isFile()) {
                     failures << TL(5653, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden! (%2)"),
@@ -225,7 +226,7 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
                     if (r == u"0") {
                         if (normal)
                             ActionProgressLine(prefix() + TL(5671, QStringLiteral("Laufwerk '%1' wurde entsperrt."), drive), true);
-                    } else if (r == u"-1") {
+                    } else if (r == u"-1" || r == u"255") { // an exit status of -1 reads 255 here
                         p.DriveConnected[j] = true; // unlocked before the run: it stays so after it
                         if (normal)
                             ActionProgressLine(prefix() + TL(5672, QStringLiteral("Laufwerk '%1' ist bereits entsperrt."), drive), true);
@@ -236,6 +237,10 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
                         failures << TL(5675, QStringLiteral("Laufwerk '%1' konnte nicht entsperrt werden! (%2)"), drive, why);
                     }
                 }
+                // What sat on the mount point before is not the run's to
+                // lock afterwards.
+                if (!failures.isEmpty() && !before.isEmpty())
+                    p.DriveConnected[j] = true;
             } else if (kind >= DriveTrueCrypt && kind <= DriveVeraCryptContainer) {
                 const bool vera = kind == DriveVeraCrypt || kind == DriveVeraCryptContainer;
                 const int templateIndex = kind - 1;
@@ -252,6 +257,7 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
                     volumes << id;
                 }
                 bool connected = false;
+                bool occupiedBefore = false;
                 for (const QString& volume : volumes) {
                     if (normal)
                         ActionProgressLine(prefix() + TL(2545, QStringLiteral("Verbinde Laufwerk '%1' mit '%2'..."), drive, volume), true);
@@ -261,6 +267,7 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
                         break;
                     }
                     const QString before = mountAt(drive);
+                    occupiedBefore = occupiedBefore || !before.isEmpty();
                     if (!before.isEmpty() && labelOf(drive).compare(p.DriveName.value(j), Qt::CaseInsensitive) == 0) {
                         ActionProgressLine(prefix() + TL(1013, QStringLiteral("Laufwerk '%1' ist bereits verbunden."), drive));
                         p.DriveConnected[j] = true; // mounted before the run: it stays so after it
@@ -285,6 +292,8 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
                 }
                 if (connected)
                     failures.clear();
+                else if (occupiedBefore)
+                    p.DriveConnected[j] = true; // another volume held the mount point: not the run's to dismount
             } else {
                 continue;
             }
@@ -414,32 +423,60 @@ void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner)
     }
 }
 
+QString CryptHelperProgram() { return Paths().AppFolder + QStringLiteral("/doradercrypt"); }
+
+namespace {
+
+QString veraCryptProgram() { return QStandardPaths::findExecutable(QStringLiteral("veracrypt")); }
+
+} // namespace
+
 QString DefaultCryptAppPath(int index)
 {
-    // BitLocker volumes have no program of their own here.
-    if (index == 1 || index == 2)
-        return QStandardPaths::findExecutable(QStringLiteral("veracrypt"));
-    return {};
+    if (index < 0 || index > 2)
+        return {};
+    // veracrypt's own command line, where it is installed, mounts TrueCrypt
+    // and VeraCrypt volumes; BitLocker always goes through the helper.
+    if (index > 0 && !veraCryptProgram().isEmpty())
+        return veraCryptProgram();
+    return QFileInfo(CryptHelperProgram()).isExecutable() ? CryptHelperProgram() : QString();
 }
 
 QString DefaultCryptConnectTemplate(int index)
 {
+    return DefaultCryptConnectTemplate(index, !veraCryptProgram().isEmpty());
+}
+
+QString DefaultCryptDisconnectTemplate(int index)
+{
+    return DefaultCryptDisconnectTemplate(index, !veraCryptProgram().isEmpty());
+}
+
+QString DefaultCryptConnectTemplate(int index, bool veraCrypt)
+{
     // The password is read from standard input, never from the arguments.
+    const bool vera = index > 0 && veraCrypt;
     switch (index) {
+    case 0:
+        return QStringLiteral("open --type bitlk --volume \"%V%\" --mount \"%D%\"");
     case 1:
     case 3:
-        return QStringLiteral("--text --non-interactive --stdin --truecrypt --mount \"%V%\" \"%D%\"");
+        return vera ? QStringLiteral("--text --non-interactive --stdin --truecrypt --mount \"%V%\" \"%D%\"")
+                    : QStringLiteral("open --type tcrypt --volume \"%V%\" --mount \"%D%\"");
     case 2:
     case 4:
-        return QStringLiteral("--text --non-interactive --stdin --mount \"%V%\" \"%D%\"");
+        return vera ? QStringLiteral("--text --non-interactive --stdin --mount \"%V%\" \"%D%\"")
+                    : QStringLiteral("open --type tcrypt --veracrypt --volume \"%V%\" --mount \"%D%\"");
     default:
         return {};
     }
 }
 
-QString DefaultCryptDisconnectTemplate(int index)
+QString DefaultCryptDisconnectTemplate(int index, bool veraCrypt)
 {
-    if (index == 1 || index == 2)
+    if (index < 0 || index > 2)
+        return {};
+    if (index > 0 && veraCrypt)
         return QStringLiteral("--text --non-interactive --dismount \"%D%\"");
-    return {};
+    return QStringLiteral("close --mount \"%D%\"");
 }

@@ -32,9 +32,20 @@ void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner);
 // or a path that is a mount point.
 bool DriveIsPresent(const QString& drive);
 
+// The helper program beside this one that opens encrypted volumes with
+// cryptsetup and mounts them ("doradercrypt", see platform/CryptVolumes.h).
+QString CryptHelperProgram();
+
 // The templates the profile editor proposes for empty fields on this
 // system: index 0 BitLocker, 1 TrueCrypt, 2 VeraCrypt for the programs and
 // disconnect templates, 0..4 as the connect templates are numbered.
+// TrueCrypt and VeraCrypt volumes go to veracrypt's own command line where
+// it is installed, else, like BitLocker drives, to the helper; a BitLocker
+// drive's device is the entry's volume (%V%). A program is proposed only
+// when its file exists.
 QString DefaultCryptAppPath(int index);
 QString DefaultCryptConnectTemplate(int index);
 QString DefaultCryptDisconnectTemplate(int index);
+// The same for veracrypt's command line (true) or the helper (false).
+QString DefaultCryptConnectTemplate(int index, bool veraCrypt);
+QString DefaultCryptDisconnectTemplate(int index, bool veraCrypt);

@@ -4,6 +4,7 @@
 #include "copyrun/CopyLog.h"
 #include "copyrun/CopyMethods.h"
 #include "copyrun/CopyState.h"
+#include "copyrun/CopyTarget.h"
 #include "copyrun/DeleteItems.h"
 #include "copyrun/FileCompare.h"
 #include "copyrun/FolderPairs.h"
@@ -394,6 +395,11 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         // reported as copied.
         if (code != 0) {
             ++errors;
+            // The partial data of a block copy serves the next try only; once
+            // the tries are over it would just hold the space (of a disk that
+            // may be full) until the next run.
+            if (p.CopyMethod == 3 && !moveByRename)
+                RemovePartialCopy(target);
             const QString reason = errorText.isEmpty() ? lastErrorText : errorText;
             LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"),
                            reason.isEmpty() ? GetWin32ErrorText(code) : reason),

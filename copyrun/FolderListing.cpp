@@ -1,7 +1,9 @@
 #include "copyrun/FolderListing.h"
+#include "copyrun/CopyTarget.h"
 #include "filesystem/LongPath.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
+#include "platform/NativeName.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -29,6 +31,9 @@ bool FolderListing::Open(const QString& folderPath)
     }
     m_entries.reserve(names.size());
     for (const FolderEntry& e : names) {
+        // The temporary and partial files of copies are never content.
+        if (e.Type != DT_DIR && IsCopyTemporaryName(NativeNameText(e.Name)))
+            continue;
         FindData data;
         // An entry removed since the listing was read is simply not there.
         if (FindEntryAt(fd, e.Name.constData(), data))

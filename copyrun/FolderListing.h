@@ -3,7 +3,8 @@
 // ".." with the facts a directory listing gives (attributes, times, size),
 // read once when the level is opened, so each entry is judged without
 // opening it. Names are taken exactly as the system holds them: two names
-// that differ only in case are two entries.
+// that differ only in case are two entries. The temporary and partial files
+// of copies (CopyTarget.h) are left out.
 //
 // Whether an entry of a given path exists is answered in three ways, because
 // a walk that deletes what has no counterpart must never take "cannot tell"

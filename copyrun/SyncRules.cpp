@@ -264,6 +264,19 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
     }
     if (e.Decision < 3)
         return;
+    // A pair that a resolution already named by a template stays as it is:
+    // resolving it again would make one more name of it on every run.
+    const bool byTemplate = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate
+                            || e.Decision == DecisionConflictRenameBoth
+                            || (action >= 3 && e.Decision == DecisionBothPresent);
+    if (byTemplate) {
+        for (const QString& t : p.FileNameTemplate) {
+            if (IsConflictFileName(t, e.Name) || IsConflictFileName(t, e.TargetName)) {
+                e.Decision = DecisionConflictLeft;
+                return;
+            }
+        }
+    }
 
     if (action == 1 && first) {
         e.Decision = DecisionConflictSourceWins;

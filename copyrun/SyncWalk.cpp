@@ -3,6 +3,7 @@
 #include "app/RunHost.h"
 #include "app/RunMode.h"
 #include "copyrun/CopyDecision.h"
+#include "copyrun/CopyTarget.h"
 #include "copyrun/DeleteItems.h"
 #include "copyrun/FileCopy.h"
 #include "copyrun/FolderListing.h"
@@ -270,6 +271,13 @@ WalkResult WalkLevel::walk()
             }
         }
     }
+
+    // A copy cut off by a killed program or a crash leaves its temporary
+    // file beside the target; the listings pass over such files, and the
+    // target folder of each level is rid of them before anything is copied
+    // into it.
+    if (run.RunKind != RunKindPreview && (m_level == 1 || !p.CopyFileWithoutFolderStructure))
+        RemoveCopyLeftovers(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size()));
 
     FolderListing listing;
     const bool listed = listing.Open(m_folderPath);

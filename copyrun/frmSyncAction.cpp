@@ -11,6 +11,7 @@
 #include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
 #include "system/DateValue.h"
+#include "ui/ControlTag.h"
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
@@ -51,15 +52,6 @@ QString spanText(double a, double b)
 QString attributeLetters(quint32 bits) { return bits == 0 ? QString() : xFormatFileAttribute(bits); }
 
 QString rowLabel(long id, const char* german) { return TL(id, QString::fromUtf8(german)) + QStringLiteral(":  "); }
-
-template <typename T>
-T* named(T* widget, const char* name, const char* tag = nullptr)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    if (tag)
-        widget->setProperty("Tag", QString::fromUtf8(tag));
-    return widget;
-}
 
 } // namespace
 
@@ -120,12 +112,12 @@ frmSyncAction::frmSyncAction(QWidget* owner)
     setModal(true);
     Tag = QStringLiteral("0");
 
-    lblLabels[0] = named(new QLabel(QStringLiteral("Datei"), this), "lblLabels_0", "1510T-");
-    txtDatei[2] = named(new QLineEdit(this), "txtDatei_2");
-    Label[0] = named(new QLabel(QStringLiteral("Quelle"), this), "Label_0", "816T-");
-    txtDatei[0] = named(new QLineEdit(this), "txtDatei_0");
-    Label[1] = named(new QLabel(QStringLiteral("Ziel"), this), "Label_1", "815T-");
-    txtDatei[1] = named(new QLineEdit(this), "txtDatei_1");
+    lblLabels[0] = NamedControl(new QLabel(QStringLiteral("Datei"), this), "lblLabels_0", "1510T-");
+    txtDatei[2] = NamedControl(new QLineEdit(this), "txtDatei_2");
+    Label[0] = NamedControl(new QLabel(QStringLiteral("Quelle"), this), "Label_0", "816T-");
+    txtDatei[0] = NamedControl(new QLineEdit(this), "txtDatei_0");
+    Label[1] = NamedControl(new QLabel(QStringLiteral("Ziel"), this), "Label_1", "815T-");
+    txtDatei[1] = NamedControl(new QLineEdit(this), "txtDatei_1");
     for (QLineEdit* box : {txtDatei[0], txtDatei[1], txtDatei[2]}) {
         box->setReadOnly(true);
         box->installEventFilter(this);
@@ -146,51 +138,51 @@ frmSyncAction::frmSyncAction(QWidget* owner)
         {"cmdOrdner_5", "\xE2\x96\xB6", "-T3513", "Zieldatei öffnen"},
     };
     for (int i = 0; i < 6; ++i) {
-        cmdOrdner[i] = named(new QPushButton(QString::fromUtf8(designs[i].glyph), this), designs[i].name, designs[i].tag);
+        cmdOrdner[i] = NamedControl(new QPushButton(QString::fromUtf8(designs[i].glyph), this), designs[i].name, designs[i].tag);
         cmdOrdner[i]->setToolTip(QString::fromUtf8(designs[i].tip));
         cmdOrdner[i]->setAutoDefault(false);
         cmdOrdner[i]->setFixedWidth(28);
         connect(cmdOrdner[i], &QPushButton::clicked, this, [this, i] { cmdOrdner_Click(i); });
     }
-    cmdVergleichen = named(new QPushButton(QStringLiteral("\u21C4"), this), "cmdVergleichen", "-T3516");
+    cmdVergleichen = NamedControl(new QPushButton(QStringLiteral("\u21C4"), this), "cmdVergleichen", "-T3516");
     cmdVergleichen->setToolTip(QStringLiteral("Dateien vergleichen"));
     cmdVergleichen->setAutoDefault(false);
     connect(cmdVergleichen, &QPushButton::clicked, this,
             [this] { StartFileCompareApp(m_Quelldatei, m_Zieldatei, this); });
 
-    lvwReportInfo = named(new QTreeWidget(this), "lvwReportInfo");
+    lvwReportInfo = NamedControl(new QTreeWidget(this), "lvwReportInfo");
     lvwReportInfo->setRootIsDecorated(false);
     lvwReportInfo->setAllColumnsShowFocus(true);
     lvwReportInfo->setMouseTracking(true);
     lvwReportInfo->viewport()->installEventFilter(this);
     lvwReportInfo->viewport()->setMouseTracking(true);
 
-    lblLabels[1] = named(new QLabel(QStringLiteral("Informationen"), this), "lblLabels_1", "3521T-");
-    txtInfo = named(new QPlainTextEdit(this), "txtDatei_3");
+    lblLabels[1] = NamedControl(new QLabel(QStringLiteral("Informationen"), this), "lblLabels_1", "3521T-");
+    txtInfo = NamedControl(new QPlainTextEdit(this), "txtDatei_3");
     txtInfo->setReadOnly(true);
     txtInfo->setFrameShape(QFrame::NoFrame);
-    lblLabels[2] = named(new QLabel(QStringLiteral("Welche Aktion soll durchgeführt werden?"), this), "lblLabels_2",
+    lblLabels[2] = NamedControl(new QLabel(QStringLiteral("Welche Aktion soll durchgeführt werden?"), this), "lblLabels_2",
                          "2005T-");
-    lvwAktion = named(new QListWidget(this), "lvwAktion");
+    lvwAktion = NamedControl(new QListWidget(this), "lvwAktion");
     lvwAktion->setFrameShape(QFrame::NoFrame);
     connect(lvwAktion, &QListWidget::itemDoubleClicked, this, [this] {
         if (lvwAktion->currentRow() >= 0)
             cmdOK_Click();
     });
-    chkNachfragen = named(new QCheckBox(QStringLiteral("Bei weiteren Dateikonflikten automatisch die letzte Aktion "
+    chkNachfragen = NamedControl(new QCheckBox(QStringLiteral("Bei weiteren Dateikonflikten automatisch die letzte Aktion "
                                                        "durchführen"),
                                         this),
                           "chkNachfragen", "2264T-");
-    lblCounter = named(new QLabel(this), "lblCounter");
-    cmdTimeoutAbbrechen = named(new QPushButton(QStringLiteral("TIMEOUT ABBRECHEN"), this), "cmdTimeoutAbbrechen",
+    lblCounter = NamedControl(new QLabel(this), "lblCounter");
+    cmdTimeoutAbbrechen = NamedControl(new QPushButton(QStringLiteral("TIMEOUT ABBRECHEN"), this), "cmdTimeoutAbbrechen",
                                 "3523T-");
     cmdTimeoutAbbrechen->setAutoDefault(false);
     cmdTimeoutAbbrechen->setVisible(false);
     connect(cmdTimeoutAbbrechen, &QPushButton::clicked, this, &frmSyncAction::cmdTimeoutAbbrechen_Click);
-    cmdOK = named(new QPushButton(QStringLiteral("OK"), this), "cmdOK", "1489T-");
+    cmdOK = NamedControl(new QPushButton(QStringLiteral("OK"), this), "cmdOK", "1489T-");
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmSyncAction::cmdOK_Click);
-    cmdCancel = named(new QPushButton(QStringLiteral("Abbrechen"), this), "cmdCancel", "400T-");
+    cmdCancel = NamedControl(new QPushButton(QStringLiteral("Abbrechen"), this), "cmdCancel", "400T-");
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSyncAction::cmdCancel_Click);
 

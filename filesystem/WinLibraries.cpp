@@ -53,6 +53,11 @@ void GetWinBibs(SpecialFolderTable& table, qint32& rowCount)
 
 void SetFolderPicker(FolderPicker p) { picker() = std::move(p); }
 
+QString FileFolderDialog(const FolderPickerRequest& request)
+{
+    return picker() ? picker()(request) : plainFolderDialog(request);
+}
+
 QString xBrowseForFolder(const QString& startFolder, const QString& caption, bool textBox, bool allowRename,
                          bool templateList, bool computerAsRoot, bool drivesOnly, bool allowNewFolders)
 {
@@ -66,7 +71,7 @@ QString xBrowseForFolder(const QString& startFolder, const QString& caption, boo
         request.m_ShowTemplateCombobox = templateList;
         request.m_ComputerAsRoot = computerAsRoot;
         request.m_ShowOnlyDrives = drivesOnly;
-        return picker() ? picker()(request) : plainFolderDialog(request);
+        return FileFolderDialog(request);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("xBrowseForFolder"), kModule, 0,
                          AppErrorFromException(e, QStringLiteral("xBrowseForFolder")), {startFolder, caption});

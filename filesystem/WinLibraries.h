@@ -46,6 +46,10 @@ struct FolderPickerRequest {
 using FolderPicker = std::function<QString(const FolderPickerRequest&)>;
 void SetFolderPicker(FolderPicker picker);
 
+// Opens the picker modally with every setting of the request and answers
+// its choice (empty when cancelled).
+QString FileFolderDialog(const FolderPickerRequest& request);
+
 // Opens the picker modally for one folder and answers its choice.
 QString xBrowseForFolder(const QString& startFolder, const QString& caption, bool textBox, bool allowRename,
                          bool templateList, bool computerAsRoot, bool drivesOnly, bool allowNewFolders);

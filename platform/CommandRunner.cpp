@@ -1,5 +1,7 @@
 #include "platform/CommandRunner.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -17,8 +19,24 @@ QString firstLine(const QByteArray& bytes)
 }
 
 CommandRunner* g_runner = nullptr;
+std::function<void()> g_waitHook;
+
+constexpr int kWaitSliceMs = 100;
+
+void whileWaiting()
+{
+    if (g_waitHook) {
+        g_waitHook();
+        return;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
+}
 
 } // namespace
+
+void SetCommandWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
 QString CommandResult::Message() const
 {
@@ -46,7 +64,21 @@ CommandResult ProcessCommandRunner::Run(const QString& program, const QStringLis
     if (!options.StandardInput.isEmpty())
         process.write(options.StandardInput);
     process.closeWriteChannel();
-    if (!process.waitForFinished(options.TimeoutMs)) {
+    // Waiting in slices keeps the program's windows alive during a long
+    // wait; the process's own output is collected meanwhile by QProcess.
+    const QDeadlineTimer deadline(options.TimeoutMs);
+    bool ended = false;
+    while (!ended) {
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            break;
+        ended = process.waitForFinished(left < 0 ? kWaitSliceMs : static_cast<int>(qMin<qint64>(left, kWaitSliceMs)));
+        if (!ended && process.state() == QProcess::NotRunning)
+            ended = true;
+        if (!ended)
+            whileWaiting();
+    }
+    if (!ended) {
         result.ErrorText = QStringLiteral("%1 did not end within %2 ms").arg(program).arg(options.TimeoutMs);
         process.kill();
         process.waitForFinished();
@@ -69,8 +101,11 @@ bool ProcessCommandRunner::StartDetached(const QString& program, const QStringLi
 
 void ProcessCommandRunner::Pause(int milliseconds)
 {
-    if (milliseconds > 0)
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    const QDeadlineTimer deadline(qMax(0, milliseconds));
+    while (!deadline.hasExpired()) {
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(deadline.remainingTime(), kWaitSliceMs)));
+        whileWaiting();
+    }
 }
 
 QString RecordingCommandRunner::Call::CommandLine() const

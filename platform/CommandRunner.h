@@ -32,6 +32,13 @@ struct CommandOptions {
     int TimeoutMs = 60000;        // the program is killed after this long
 };
 
+// Called about every 100 ms while the real runner waits for a program or
+// pauses, so the windows stay responsive and their cancel buttons usable.
+// Without one set, the waits process the pending events of the application
+// when they run on its main thread.
+void SetCommandWaitHook(std::function<void()> hook);
+
+
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
   python3 python3-aiosmtpd openssl procps dbus btrfs-progs p7zip-full
+  cryptsetup-bin e2fsprogs util-linux
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,7 +7,6 @@
 #include "copyrun/CopyTarget.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -153,20 +152,46 @@ TEST_F(BlockCopyTest, ACopyBrokenByAFullDiskKeepsItsPartialFileAndContinuesLater
     EXPECT_EQ(entriesOf(small), QStringList{QStringLiteral("t.bin")});
 }
 
-TEST_F(BlockCopyTest, TheBandwidthLimitHoldsTheMeasuredRateWithinTenPercent)
+// The limit is measured on a clock that only the copy's sleeps (and a slow
+// stretch of the disk) move on: the time the copy took is the bytes over the
+// rate; after a stall far below the limit the rest is held at the limit
+// again instead of going out in one burst.
+TEST_F(BlockCopyTest, TheBandwidthLimitHoldsTheRate)
 {
     constexpr qint64 kLimit = 2 << 20; // bytes per second
+    constexpr quint64 kSecond = 1000000000ull;
+    constexpr double kBlockSeconds = 32768.0 / double(kLimit);
+    struct Case {
+        const char* name;
+        quint64 stall; // once the copy has run one second
+        double seconds;
+    };
+    const Case cases[] = {
+        {"steady", 0, 2.5},
+        {"after a stall", 3 * kSecond, 1 + 3 + 1.5},
+    };
     const QByteArray data = randomBytes(5 << 20, 4);
     makeFile(src, data);
     CurrentProfile().CopyMethodCLimitKB = kLimit;
-    QElapsedTimer timer;
-    timer.start();
-    QString error;
-    ASSERT_EQ(CopyFileWrite(src, dst, error, true), 0) << error.toStdString();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const double rate = double(data.size()) / seconds;
-    EXPECT_NEAR(rate, double(kLimit), 0.1 * double(kLimit)) << "measured " << rate << " bytes/s";
-    EXPECT_EQ(TempTree::read(dst), data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quint64 now = 0;
+        bool stalled = false;
+        SetBandwidthClock({[&] {
+                               if (!stalled && c.stall > 0 && now >= kSecond) {
+                                   stalled = true;
+                                   now += c.stall;
+                               }
+                               return now;
+                           },
+                           [&](quint64 wait) { now += wait; }});
+        QString error;
+        const int result = CopyFileWrite(src, dst, error, true);
+        SetBandwidthClock({});
+        ASSERT_EQ(result, 0) << error.toStdString();
+        EXPECT_NEAR(double(now) / double(kSecond), c.seconds, kBlockSeconds);
+        EXPECT_EQ(TempTree::read(dst), data);
+    }
 }
 
 TEST_F(BlockCopyTest, AFailureBeforeTheTargetIsOpenLeavesEverythingAsItWas)

@@ -127,6 +127,32 @@ TEST(ConflictHelpers, NewFileNamesFromTheTemplates)
     qunsetenv("DORADER_TEST_TAG");
 }
 
+// What a template made is known again, so a resolved pair is not resolved
+// once more on the next run.
+TEST(ConflictHelpers, NamesMadeByATemplateAreKnownAgain)
+{
+    qputenv("DORADER_TEST_TAG", "host1");
+    struct Case {
+        const char* nameTemplate;
+        const char* name;
+        bool made;
+    };
+    const Case cases[] = {
+        {"%1.{KOPIE}.%2", "f.{KOPIE}.txt", true},
+        {"%1.{KOPIE}.%2", "README.{KOPIE}.", true},
+        {"%1.{KOPIE}.%2", "f.txt", false},
+        {"%1.{KOPIE}.%2", "f.{KOPIE}.tar.gz", false},
+        {"%1.{KOPIE}.%2", ".{KOPIE}.txt", false},
+        {"%1 (%DORADER_TEST_TAG%).%2", "a (host1).txt", true},
+        {"%1 (%DORADER_TEST_TAG%).%2", "a (host2).txt", false},
+        {"fixed.txt", "fixed.txt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsConflictFileName(QString::fromUtf8(c.nameTemplate), QString::fromUtf8(c.name)), c.made)
+            << c.nameTemplate << " " << c.name;
+    qunsetenv("DORADER_TEST_TAG");
+}
+
 class RenameBoth : public ::testing::Test {
 protected:
     RenameBoth()

@@ -208,6 +208,22 @@ TEST_F(CopyMethodsTest, AStoppedCopyFailsAndLeavesTheOldTarget)
     }
 }
 
+// What copies that were cut off left goes; a copy in progress holds its file
+// locked and keeps it, and names that are not the copy's own stay.
+TEST_F(CopyMethodsTest, LeftoversOfCutOffCopiesGoUnlessACopyHoldsThem)
+{
+    const QString folder = tmp.path(QStringLiteral("leftovers"));
+    QDir().mkpath(folder);
+    const QStringList names{".dorader-1a.tmp", ".dorader-2b.tmp", ".t.bin.dorader-part", ".dorader-x.txt", "t.bin"};
+    for (const QString& name : names)
+        makeFile(folder + u'/' + name, "x");
+    const int held = ::open(NativeNameBytes(folder + QStringLiteral("/.dorader-2b.tmp")).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(RemoveCopyLeftovers(folder), 2);
+    ::close(held);
+    EXPECT_EQ(entriesOf(folder), (QStringList{".dorader-2b.tmp", ".dorader-x.txt", "t.bin"}));
+}
+
 TEST_F(CopyMethodsTest, ALockedSourceIsReadFromTheSnapshot)
 {
     // The source volume and its snapshot: the same relative path, with the

@@ -3,128 +3,13 @@
 // real temporary trees. What is compared is what a user sees afterwards: the
 // trees, the exit code, the lines of the program log, the profile's run
 // history (".v4d") and reference list (".v4r").
-#include "TestSupport.h"
-#include "copyrun/RunHistory.h"
-#include "tests/app/ChildProcess.h"
+#include "EngineRunSupport.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QMap>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-using namespace testing_support;
+using namespace engine_run;
 
 namespace {
-
-const QString kProgram = QStringLiteral(DORADER_PROGRAM);
-const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
-
-// "rel" -> content; "rel/" for a folder.
-using Tree = QMap<QString, QString>;
-
-Tree treeOf(const QString& root)
-{
-    Tree out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = path.mid(root.size() + 1);
-        if (it.fileInfo().isDir())
-            out.insert(rel + u'/', QString());
-        else
-            out.insert(rel, QString::fromUtf8(ReadAll(path)));
-    }
-    return out;
-}
-
-void putTree(const QString& root, const Tree& tree)
-{
-    QDir().mkpath(root);
-    for (auto it = tree.begin(); it != tree.end(); ++it) {
-        const QString path = root + u'/' + it.key();
-        if (it.key().endsWith(u'/')) {
-            QDir().mkpath(path);
-            continue;
-        }
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        WriteAll(path, it.value().toUtf8());
-        QFile f(path);
-        f.open(QIODevice::ReadWrite);
-        f.setFileTime(kBase, QFileDevice::FileModificationTime);
-    }
-}
-
-class EngineRun : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        data = dir.path() + QStringLiteral("/data");
-        QDir().mkpath(data + QStringLiteral("/profile"));
-    }
-
-    QString path(const QString& relative) const { return dir.path() + u'/' + relative; }
-    QString profilePath(const QString& name) const { return data + QStringLiteral("/profile/") + name + ".v4p"; }
-
-    // A profile of one folder pair (or more: "pairs" source;target), in the
-    // copy mode, with further lines ("[Section]" headed, "\n" line ends).
-    void profile(const QString& name, int copyMode, const QList<QPair<QString, QString>>& pairs,
-                 const QString& more = {})
-    {
-        QString text = QStringLiteral("[General]\nCopyMode=%1\n[DataProtection]\nMode=0\n").arg(copyMode);
-        QString sources = QStringLiteral("[SourceFolder]\n");
-        QString targets = QStringLiteral("[DestFolder]\n");
-        for (int i = 0; i < pairs.size(); ++i) {
-            sources += QStringLiteral("Q%1=%2\nQ%1Check=-1\nQ%1QUK=0\n").arg(i).arg(pairs[i].first);
-            targets += QStringLiteral("Z%1=%2\nZ%1Check=-1\n").arg(i).arg(pairs[i].second);
-        }
-        if (pairs.size() > 1)
-            text += QStringLiteral("[SourceDestOptions]\n11mode=1\n");
-        text += sources + targets + more;
-        WriteAll(profilePath(name), Utf16Le(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
-    }
-
-    child_process::Result run(const QStringList& profiles)
-    {
-        QStringList args;
-        for (const QString& p : profiles)
-            args << p;
-        args << QStringLiteral("-h");
-        return child_process::Run(kProgram, args, child_process::Environment({{"DORADER_DATA", data}}), 120000);
-    }
-
-    QString fileText(const QString& file) const { return FromUtf16Le(ReadAll(file)); }
-    QString programLog() const { return fileText(data + QStringLiteral("/Log/dorader.txt")); }
-    // The lines of the program log without their time stamps.
-    QStringList programLogLines() const
-    {
-        QStringList out;
-        for (const QString& line : programLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-            out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
-        return out;
-    }
-    QList<RunHistoryRecord> history(const QString& name) const
-    {
-        QList<RunHistoryRecord> out;
-        const QString text = fileText(data + QStringLiteral("/profile/") + name + ".v4d");
-        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            RunHistoryRecord r;
-            EXPECT_TRUE(ParseRunHistoryLine(line, r)) << line.toStdString();
-            out << r;
-        }
-        return out;
-    }
-
-    QTemporaryDir dir;
-    QString data;
-};
-
-std::string show(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
 
 // A first run copies the tree and writes the profile's files; a second run
 // over the unchanged trees changes nothing.

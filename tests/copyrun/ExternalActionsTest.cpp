@@ -113,6 +113,21 @@ protected:
         ++p.ServiceCount;
     }
 
+    void addDrive(const QString& letter, const QString& folder, const QString& user = {}, const QString& password = {})
+    {
+        ProfileRecord& p = CurrentProfile();
+        p.DriveType << DriveShare;
+        p.DriveLetter << letter;
+        p.DriveVolumeID << QString();
+        p.DriveName << QString();
+        p.DriveActive << true;
+        p.DriveConnected << false;
+        p.DriveFolder << folder;
+        p.DriveUser << user;
+        p.DrivePassword << password;
+        ++p.DriveCount;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -366,7 +381,7 @@ TEST_F(ExternalActions, EncryptedVolumePasswordsGoOnStandardInputOnly)
     const QString program = dir.filePath(QStringLiteral("veracrypt"));
     WriteAll(program, "");
     p.CryptAppPath[2] = program;
-    p.CryptAppParameterConnect[4] = DefaultCryptConnectTemplate(4);
+    p.CryptAppParameterConnect[4] = DefaultCryptConnectTemplate(4, true);
     p.DriveType << DriveVeraCryptContainer;
     p.DriveLetter << dir.filePath(QStringLiteral("mnt point"));
     p.DriveVolumeID << dir.filePath(QStringLiteral("box.hc"));
@@ -416,6 +431,160 @@ TEST_F(ExternalActions, OrderAndCancelRulesOfThePhases)
     p.ExternalActivated[1] = QStringLiteral("01111");
     RunExternalActions(kPhaseProfileEnd, 0, go, errors);
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(ExternalActions, DriveStopRulesAndAShareMountedThroughGio)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    bool shareFails = false;
+    runner.Responder = [&shareFails](const RecordingCommandRunner::Call& c) {
+        return shareFails && !c.Arguments.contains(QStringLiteral("-u"))
+            ? RecordingCommandRunner::Failing(2, "gio: Failed to mount Windows share")
+            : RecordingCommandRunner::Succeeding();
+    };
+    int sleeps = 0;
+    SetActionSleep([&sleeps](int) { ++sleeps; });
+    const QString good = dir.filePath(QStringLiteral("good"));
+    QDir().mkpath(good);
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    struct Case {
+        const char* what;
+        int cancelType;
+        bool shareFails;
+        QString third;
+        bool go;
+        qint64 errors;
+        bool thirdConnected, waited;
+    } cases[] = {
+        // The second entry fails: the third is not tried, the share's wait still happens.
+        {"stop at the first failure", 0, false, good, false, 1, false, true},
+        // Others connected: the profile goes on and the failure is not counted.
+        {"stop only when all fail, one failed", 1, false, good, true, 0, true, true},
+        {"stop only when all fail, all failed", 1, true, missing, false, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentProfile() = ProfileRecord();
+        ProfileRecord& p = CurrentProfile();
+        p.CancelProfil = true;
+        p.CancelProfilType = quint8(c.cancelType);
+        p.DrivesWaitSeconds = 1;
+        addDrive(QStringLiteral("M:"), QStringLiteral("\\\\nas\\backup"), QStringLiteral("anna"), QStringLiteral("pw1"));
+        addDrive(QStringLiteral("N:"), missing);
+        addDrive(QStringLiteral("O:"), c.third);
+        shareFails = c.shareFails;
+        runner.Calls.clear();
+        sleeps = 0;
+        bool go = true;
+        qint64 errors = 0;
+        LaufwerkVerbinden(go, false, errors, nullptr);
+        EXPECT_EQ(go, c.go);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(!FolderSubstituteOf(QStringLiteral("O:")).isEmpty(), c.thirdConnected);
+        EXPECT_EQ(sleeps > 0, c.waited);
+        ASSERT_FALSE(runner.Calls.isEmpty());
+        EXPECT_EQ(runner.Calls[0].CommandLine(), QStringLiteral("gio mount smb://anna@nas/backup"));
+        EXPECT_EQ(runner.Calls[0].StandardInput, QByteArray("pw1\n"));
+
+        LaufwerkEntfernen(errors, false, nullptr);
+        EXPECT_EQ(errors, c.errors); // each connected drive removed without error
+        EXPECT_TRUE(FolderSubstituteOf(QStringLiteral("O:")).isEmpty());
+        EXPECT_EQ(runner.CommandLines().contains(QStringLiteral("gio mount -u smb://nas/backup")), !c.shareFails);
+    }
+    EXPECT_FALSE(programLog().contains(QStringLiteral("pw1")));
+}
+
+TEST_F(ExternalActions, ScriptCancelRulesDependOnThePhase)
+{
+    struct Case {
+        const char* what;
+        const char* first;
+        bool startPhase, cancelProfile;
+        bool result, go, secondRan;
+    } cases[] = {
+        {"an error stops the start phase when the profile says so", "ExitCode = 'bad';", true, true, false, false, false},
+        {"an error alone does not", "ExitCode = 'bad';", true, false, false, true, true},
+        {"a stop request at the end changes nothing", "ExitCode = -99;", false, false, true, true, true},
+        {"an error at the end never stops", "ExitCode = 'bad';", false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Paths().ProgramLogFile);
+        CurrentProfile() = ProfileRecord();
+        CurrentProfile().ProfileName = QStringLiteral("Daily");
+        CurrentProfile().ScriptsCancelProfile = c.cancelProfile;
+        const int startType = c.startPhase ? 0 : 1;
+        addScript(QStringLiteral("first.js"), c.first, startType);
+        addScript(QStringLiteral("second.js"), "var quiet = 1;", startType);
+        bool go = true;
+        EXPECT_EQ(VBScript_Start_All(c.startPhase, 0, go, 0), c.result);
+        EXPECT_EQ(go, c.go);
+        EXPECT_EQ(programLog().contains(QStringLiteral("second.js")), c.secondRan);
+    }
+}
+
+TEST_F(ExternalActions, EntriesWhoseStartConditionsDoNotFitAreLeftOut)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    runner.Responder = [](const RecordingCommandRunner::Call& c) {
+        return c.Arguments.contains(QStringLiteral("show"))
+            ? RecordingCommandRunner::Succeeding("LoadState=loaded\nActiveState=inactive\nFreezerState=running\n")
+            : RecordingCommandRunner::Succeeding();
+    };
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    // Only for command-line runs: a copy run from the main window leaves them out.
+    addProgram(QStringLiteral("/bin/touch"), marker, 0, 60, QStringLiteral("00001"));
+    addScript(QStringLiteral("cmdline.js"), "ExitCode = 'ran';");
+    CurrentProfile().ScriptOperation[1] = QStringLiteral("00001");
+    addService(QStringLiteral("cups"), 0);
+    CurrentProfile().ServiceUseWith[1] = QStringLiteral("01000"); // previews only
+    bool go = true;
+    qint64 errors = 0;
+    EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
+    EXPECT_TRUE(VBScript_Start_All(true, 0, go, 0));
+    EXPECT_TRUE(DiensteStartenBeenden(go, 0, 0, errors));
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_FALSE(programLog().contains(QStringLiteral("cmdline.js")));
+    EXPECT_FALSE(runner.CommandLines().join(u'\n').contains(QStringLiteral("start"))) << runner.CommandLines().join(u'\n').toStdString();
+
+    // The same entries in a command-line run.
+    Mode().Start = StartMode::CommandLineRun;
+    CurrentProfile().ServiceUseWith[1] = QStringLiteral("00001");
+    EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
+    EXPECT_FALSE(VBScript_Start_All(true, 0, go, 0)); // its ExitCode reads as an error
+    EXPECT_TRUE(DiensteStartenBeenden(go, 0, 0, errors));
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(programLog().contains(QStringLiteral("cmdline.js")));
+    EXPECT_TRUE(runner.CommandLines().contains(QStringLiteral("systemctl start --no-block cups")));
+}
+
+TEST_F(ExternalActions, AFailedDialUpStopsTheProfileBeforeItsOtherActions)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    runner.Responder = [](const RecordingCommandRunner::Call& c) {
+        if (c.Arguments.contains(QStringLiteral("--active")))
+            return RecordingCommandRunner::Succeeding("");
+        if (c.Arguments.contains(QStringLiteral("up")))
+            return RecordingCommandRunner::Failing(4, "Error: Connection activation failed: no secrets");
+        return RecordingCommandRunner::Succeeding();
+    };
+    ProfileRecord& p = CurrentProfile();
+    p.RasActivated = true;
+    p.RasConnection = QStringLiteral("Office VPN");
+    p.ExternalActivated = {QStringLiteral("11111"), QStringLiteral("11111")};
+    p.ExternalNr = {QStringLiteral("13452"), QStringLiteral("34512")};
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    addProgram(QStringLiteral("/bin/touch"), marker);
+    bool go = true;
+    qint64 errors = 0;
+    EXPECT_FALSE(RunExternalActions(kPhaseProfileStart, 0, go, errors));
+    EXPECT_FALSE(go);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_TRUE(programLog().contains(QStringLiteral("konnte nicht hergestellt werden. Das Profil wird abgebrochen.")))
+        << programLog().toStdString();
 }
 
 // A process that ends after a fatal error while a profile runs: the dial-up

@@ -4,6 +4,7 @@
 #include "platform/CommandRunner.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -53,6 +54,28 @@ TEST(ProcessCommandRunner, FeedsInputAndRunsInTheWorkingFolder)
     EXPECT_EQ(QDir(QString::fromLocal8Bit(runner.Run(QStringLiteral("pwd"), {}, options).StandardOutput.trimmed()))
                   .canonicalPath(),
               QDir(dir.path()).canonicalPath());
+}
+
+// A window that waits for a program must go on handling its events (its
+// cancel button among them), during the program and during a pause.
+TEST(ProcessCommandRunner, WaitsKeepTheEventLoopTurning)
+{
+    ProcessCommandRunner runner;
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    ticker.start(10);
+    EXPECT_TRUE(runner.Run(QStringLiteral("sleep"), {QStringLiteral("0.5")}).Succeeded());
+    EXPECT_GT(turns, 0);
+    const int afterProgram = turns;
+    runner.Pause(400);
+    EXPECT_GT(turns, afterProgram);
+
+    int hookCalls = 0;
+    SetCommandWaitHook([&] { ++hookCalls; });
+    runner.Pause(300);
+    SetCommandWaitHook({});
+    EXPECT_GT(hookCalls, 0);
 }
 
 TEST(RecordingCommandRunner, AnswersFromItsScriptAndRecordsCommandLines)

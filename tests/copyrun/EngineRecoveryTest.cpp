@@ -1,0 +1,307 @@
+// The copy engine end to end where things go wrong or both sides move: the
+// real program ("dorader Profile -h") killed in the middle of a large copy,
+// a target whose file system runs full, files another process holds locked,
+// and two-way runs with changes, deletions and conflicts on both sides.
+#include "EngineRunSupport.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <vector>
+
+using namespace engine_run;
+
+namespace {
+
+// A tree as relative path -> size and digest, for files too large to hold.
+Tree digestsOf(const QString& root)
+{
+    Tree out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString value = QStringLiteral("folder");
+        if (!it.fileInfo().isDir()) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            hash.addData(&f);
+            value = QString::number(it.fileInfo().size()) + u' ' + QString::fromLatin1(hash.result().toHex());
+        }
+        out.insert(path.mid(root.size() + 1), value);
+    }
+    return out;
+}
+
+// A file of the size without holes, in random content.
+void putLargeFile(const QString& path, qint64 size, int secondsAfterBase)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    std::vector<quint32> block(1 << 18); // 1 MB
+    QRandomGenerator random(11);
+    for (qint64 written = 0; written < size;) {
+        random.fillRange(block.data(), qsizetype(block.size()));
+        const qint64 n = std::min<qint64>(size - written, qint64(block.size() * sizeof(quint32)));
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(block.data()), n), n);
+        written += n;
+    }
+    f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime);
+}
+
+// The names in the folder that a listing of the user does not show.
+QStringList hiddenNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
+}
+
+// Holds an exclusive lock on a file, as another program would.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& path)
+    {
+        m_fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { Release(); }
+    void Release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// ---------------------------------------------------------------------------
+// A run killed in the middle of a large copy
+
+struct KilledCase {
+    const char* name;
+    int copyMode;
+    const char* killedRun; // profile lines of the run that is killed
+    const char* nextRun;   // and of the run after it
+    qint64 size;
+    bool oldTarget;
+    qint64 partialBytes; // what the temporary file holds before the kill
+};
+
+// The block copy is held back by its bandwidth limit, so the kill always
+// meets it halfway; the kernel's copy of a large file is killed the moment
+// its temporary file appears.
+const KilledCase kKilledCases[] = {
+    {"BlockCopyOverAnOldTarget", 0, "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4096\n", "[Options]\nCopyMethod=3\n",
+     8 << 20, true, 32768},
+    {"KernelCopyOfANewFile", 0, "", "", 128 << 20, false, 0},
+    {"KernelCopyOfATwoWayRun", 3, "[FileConflict]\nActivated=1\n", "[FileConflict]\nActivated=1\n", 128 << 20, false,
+     0},
+};
+
+class KilledRun : public EngineRun, public ::testing::WithParamInterface<KilledCase> {};
+
+TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
+{
+    const KilledCase& c = GetParam();
+    putLargeFile(path("src/big.bin"), c.size, 100);
+    putTree(path("src"), {{"small.txt", "small"}});
+    QDir().mkpath(path("dst"));
+    if (c.oldTarget)
+        putFile(path("dst/big.bin"), "old");
+    profile("Big", c.copyMode, {{path("src"), path("dst")}}, QString::fromUtf8(c.killedRun));
+
+    QProcess program;
+    start(program, {"Big"});
+    // Waits for the copy's temporary file in the target, then kills.
+    QString partial;
+    for (int waited = 0; partial.isEmpty() && waited < 60000 && program.state() == QProcess::Running; ++waited) {
+        for (const QString& name : hiddenNames(path("dst")))
+            if (QFileInfo(path("dst/") + name).size() >= c.partialBytes)
+                partial = name;
+        if (partial.isEmpty())
+            program.waitForFinished(1);
+    }
+    ASSERT_EQ(program.state(), QProcess::Running) << "the copy ended before it could be killed";
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGKILL), 0);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_FALSE(partial.isEmpty()) << "no temporary file appeared";
+
+    // The copy was cut off while its temporary file was there, so the real
+    // name holds what it held before.
+    EXPECT_LT(QFileInfo(path("dst/") + partial).size(), c.size);
+    if (c.oldTarget)
+        EXPECT_EQ(ReadAll(path("dst/big.bin")), "old");
+    else
+        EXPECT_FALSE(QFileInfo::exists(path("dst/big.bin")));
+
+    profile("Big", c.copyMode, {{path("src"), path("dst")}}, QString::fromUtf8(c.nextRun));
+    const Tree source = digestsOf(path("src"));
+    const auto next = run({"Big"});
+    ASSERT_TRUE(next.Finished);
+    EXPECT_EQ(next.ExitCode, 0) << show(programLogLines());
+    // The leftover is gone and was never taken for a file of either side.
+    EXPECT_EQ(digestsOf(path("dst")), source);
+    EXPECT_EQ(digestsOf(path("src")), source);
+    EXPECT_EQ(programLogLines().last(), "Kopiervorgang beendet.") << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, KilledRun, ::testing::ValuesIn(kKilledCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A target on a full file system
+
+struct FullTargetCase {
+    const char* name;
+    const char* options;
+};
+
+const FullTargetCase kFullTargets[] = {
+    {"KernelCopy", "[Options]\nCopyMethod=2\n"},
+    {"BlockCopy", "[Options]\nCopyMethod=3\n"},
+    {"BlockCopyContinuingNoTry", "[Options]\nCopyMethod=3\nCopyAttempsContCopy=0\n"},
+};
+
+class FullTarget : public EngineRun, public ::testing::WithParamInterface<FullTargetCase> {};
+
+TEST_P(FullTarget, FailsCleanlyAndKeepsTheOldFile)
+{
+    if (!mountSmallTmpfs(path("dst")))
+        GTEST_SKIP() << "mounting a 1 MB tmpfs for a full target needs root (mount -t tmpfs)";
+    putFile(path("dst/big.bin"), "old");
+    putLargeFile(path("src/big.bin"), 3 << 20, 100);
+    profile("Full", 0, {{path("src"), path("dst")}}, QString::fromUtf8(GetParam().options));
+
+    const auto r = run({"Full"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 1) << show(programLogLines());
+    EXPECT_EQ(ReadAll(path("dst/big.bin")), "old");
+    EXPECT_EQ(QDir(path("dst")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"big.bin"});
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(lines.filter("Beim Kopieren trat ein Fehler auf: ").size(), 1) << show(lines);
+    EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
+    const RunHistoryRecord record = history("Full").value(0);
+    EXPECT_EQ(record.ProfileErrorCount, 1);
+    EXPECT_EQ(record.FilesOverwritten[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FullTarget, ::testing::ValuesIn(kFullTargets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A source another process holds locked
+
+TEST_F(EngineRun, ALockedFileIsRetriedUntilItIsFreeOrCountedAsAnError)
+{
+    struct Case {
+        const char* name;
+        bool freed; // the lock goes once the second try is announced
+        int exitCode;
+        const char* target;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"freed", true, 0, "new", "Kopierversuch erfolgreich."},
+        {"stays locked", false, 1, "old", "Kopierversuche fehlgeschlagen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(data + "/Log").removeRecursively();
+        putFile(path("src/f.txt"), "new", 100);
+        putFile(path("dst/f.txt"), "old");
+        profile("Locked", 0, {{path("src"), path("dst")}}, "[Options]\nCopyAttemps=3\nCopyAttempsInterval=1\n");
+        HeldLock lock(path("src/f.txt"));
+        const auto r = run({"Locked"}, [&] {
+            if (c.freed && programLog().contains("Kopierversuch Nr.2/3"))
+                lock.Release();
+        });
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, c.exitCode) << show(programLogLines());
+        EXPECT_EQ(ReadAll(path("dst/f.txt")), c.target);
+        EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+        const QStringList lines = programLogLines();
+        EXPECT_TRUE(lines.contains("Kopierversuch Nr.2/3 in 1 Sekunden...")) << show(lines);
+        EXPECT_TRUE(lines.contains(c.logLine)) << show(lines);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Two-way runs
+
+// After a first synchronisation both sides change: files are changed, added
+// and deleted on either side, and one file is changed on both, which the
+// profile's conflict action resolves. A third run changes nothing.
+struct TwoWayCase {
+    const char* name;
+    int action;
+    Tree source; // where the conflicting file ends up
+    Tree target;
+};
+
+const TwoWayCase kTwoWayCases[] = {
+    {"LeaveIt", 0, {{"f.txt", "S"}}, {{"f.txt", "T"}}},
+    {"CopySource", 1, {{"f.txt", "S"}}, {{"f.txt", "S"}}},
+    {"CopyTarget", 2, {{"f.txt", "T"}}, {{"f.txt", "T"}}},
+    {"CreateCopies", 3, {{"f.txt", "S"}, {"f.{KOPIE}.txt", "T"}}, {{"f.txt", "T"}, {"f.{KOPIE}.txt", "S"}}},
+    {"RenameBothAndCreateCopies", 4,
+     {{"f.{Quelle}.txt", "S"}, {"f.{Ziel}.txt", "T"}},
+     {{"f.{Quelle}.txt", "S"}, {"f.{Ziel}.txt", "T"}}},
+    {"RenameBoth", 5, {{"f.{KONFLIKT}.txt", "S"}}, {{"f.{KONFLIKT}.txt", "T"}}},
+};
+
+class TwoWayRun : public EngineRun, public ::testing::WithParamInterface<TwoWayCase> {};
+
+TEST_P(TwoWayRun, ChangesAndDeletionsOnBothSidesAndTheConflictAction)
+{
+    const TwoWayCase& c = GetParam();
+    const Tree start = {{"keep.txt", "K"},          {"s.txt", "S1"}, {"t.txt", "T1"}, {"gone-in-target.txt", "G"},
+                        {"folder/", ""},            {"folder/inner.txt", "I"},      {"f.txt", "old"}};
+    putTree(path("src"), start);
+    profile("Both", 3, {{path("src"), path("dst")}},
+            QStringLiteral("[FileConflict]\nActivated=1\nAction=%1\n"
+                           "[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n")
+                .arg(c.action));
+    ASSERT_EQ(run({"Both"}).ExitCode, 0) << show(programLogLines());
+    ASSERT_EQ(treeOf(path("dst")), start);
+
+    QFile::remove(path("dst/gone-in-target.txt"));
+    QDir(path("src/folder")).removeRecursively();
+    putFile(path("src/s.txt"), "S2", 100);
+    putFile(path("dst/t.txt"), "T2", 100);
+    putFile(path("src/new-src.txt"), "NS");
+    putFile(path("dst/new-dst.txt"), "ND");
+    putFile(path("src/f.txt"), "S", 100);
+    putFile(path("dst/f.txt"), "T", 200);
+
+    const auto r = run({"Both"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    Tree source = {{"keep.txt", "K"}, {"s.txt", "S2"}, {"t.txt", "T2"}, {"new-src.txt", "NS"}, {"new-dst.txt", "ND"}};
+    Tree target = source;
+    source.insert(c.source);
+    target.insert(c.target);
+    EXPECT_EQ(treeOf(path("src")), source);
+    EXPECT_EQ(treeOf(path("dst")), target);
+    const RunHistoryRecord record = history("Both").value(1);
+    EXPECT_EQ(record.FilesDeleted[0], 1);   // gone-in-target.txt
+    EXPECT_EQ(record.FoldersDeleted[1], 1); // folder
+    EXPECT_EQ(record.ProfileErrorCount, 0);
+
+    const auto third = run({"Both"});
+    ASSERT_TRUE(third.Finished);
+    EXPECT_EQ(third.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("src")), source);
+    EXPECT_EQ(treeOf(path("dst")), target);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConflictActions, TwoWayRun, ::testing::ValuesIn(kTwoWayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

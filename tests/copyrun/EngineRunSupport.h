@@ -1,0 +1,174 @@
+#pragma once
+// What the end-to-end tests of the copy engine share: trees written and read
+// back as maps of relative path to content, and a fixture that gives each
+// test a data folder of its own, writes profiles into it and runs the real
+// program ("dorader Profile -h") on the offscreen platform, then reads what a
+// user would see afterwards: the program log, the run history (".v4d").
+#include "TestSupport.h"
+#include "copyrun/RunHistory.h"
+#include "tests/app/ChildProcess.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace engine_run {
+
+using namespace testing_support;
+
+inline const QString kProgram = QStringLiteral(DORADER_PROGRAM);
+inline const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
+
+// "rel" -> content; "rel/" for a folder.
+using Tree = QMap<QString, QString>;
+
+inline Tree treeOf(const QString& root)
+{
+    Tree out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(root.size() + 1);
+        if (it.fileInfo().isDir())
+            out.insert(rel + u'/', QString());
+        else
+            out.insert(rel, QString::fromUtf8(ReadAll(path)));
+    }
+    return out;
+}
+
+// Writes the file with its modification time the seconds after kBase.
+inline void putFile(const QString& path, const QByteArray& content, int secondsAfterBase = 0)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteAll(path, content);
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime);
+}
+
+inline void putTree(const QString& root, const Tree& tree)
+{
+    QDir().mkpath(root);
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        const QString path = root + u'/' + it.key();
+        if (it.key().endsWith(u'/'))
+            QDir().mkpath(path);
+        else
+            putFile(path, it.value().toUtf8());
+    }
+}
+
+inline std::string show(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
+class EngineRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        data = dir.path() + QStringLiteral("/data");
+        QDir().mkpath(data + QStringLiteral("/profile"));
+    }
+
+    void TearDown() override
+    {
+        for (const QString& m : mounts)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m});
+    }
+
+    QString path(const QString& relative) const { return dir.path() + u'/' + relative; }
+    QString profilePath(const QString& name) const { return data + QStringLiteral("/profile/") + name + ".v4p"; }
+
+    // A profile of one folder pair (or more: "pairs" source;target), in the
+    // copy mode, with further lines ("[Section]" headed, "\n" line ends).
+    void profile(const QString& name, int copyMode, const QList<QPair<QString, QString>>& pairs,
+                 const QString& more = {})
+    {
+        QString text = QStringLiteral("[General]\nCopyMode=%1\n[DataProtection]\nMode=0\n").arg(copyMode);
+        QString sources = QStringLiteral("[SourceFolder]\n");
+        QString targets = QStringLiteral("[DestFolder]\n");
+        for (int i = 0; i < pairs.size(); ++i) {
+            sources += QStringLiteral("Q%1=%2\nQ%1Check=-1\nQ%1QUK=0\n").arg(i).arg(pairs[i].first);
+            targets += QStringLiteral("Z%1=%2\nZ%1Check=-1\n").arg(i).arg(pairs[i].second);
+        }
+        if (pairs.size() > 1)
+            text += QStringLiteral("[SourceDestOptions]\n11mode=1\n");
+        text += sources + targets + more;
+        WriteAll(profilePath(name), Utf16Le(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+    }
+
+    QStringList arguments(const QStringList& profiles) const { return QStringList(profiles) << QStringLiteral("-h"); }
+
+    // Runs the profiles to the end; whileRunning is called now and then.
+    child_process::Result run(const QStringList& profiles, const std::function<void()>& whileRunning = {})
+    {
+        return child_process::Run(kProgram, arguments(profiles), child_process::Environment({{"DORADER_DATA", data}}),
+                                  120000, whileRunning);
+    }
+
+    // Starts the run without waiting for its end.
+    void start(QProcess& process, const QStringList& profiles) const
+    {
+        process.setProcessEnvironment(child_process::Environment({{"DORADER_DATA", data}}));
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(kProgram, arguments(profiles));
+        ASSERT_TRUE(process.waitForStarted(30000));
+    }
+
+    // Mounts a tmpfs of the size on the folder (made when missing), for a
+    // target that runs full; false where mounting is not allowed.
+    bool mountSmallTmpfs(const QString& folder, const QString& size = QStringLiteral("1m"))
+    {
+        if (::geteuid() != 0)
+            return false;
+        QDir().mkpath(folder);
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                        QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder})
+            != 0)
+            return false;
+        mounts << folder;
+        return true;
+    }
+
+    QString fileText(const QString& file) const { return FromUtf16Le(ReadAll(file)); }
+    QString programLog() const { return fileText(data + QStringLiteral("/Log/dorader.txt")); }
+    // The lines of the program log without their time stamps.
+    QStringList programLogLines() const
+    {
+        QStringList out;
+        for (const QString& line : programLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
+        return out;
+    }
+    QList<RunHistoryRecord> history(const QString& name) const
+    {
+        QList<RunHistoryRecord> out;
+        const QString text = fileText(data + QStringLiteral("/profile/") + name + ".v4d");
+        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            RunHistoryRecord r;
+            EXPECT_TRUE(ParseRunHistoryLine(line, r)) << line.toStdString();
+            out << r;
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString data;
+    QStringList mounts;
+};
+
+} // namespace engine_run
+
+// Trees in failure messages with their paths.
+inline void PrintTo(const QMap<QString, QString>& tree, std::ostream* os)
+{
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        *os << "\n  " << it.key().toStdString() << " = \"" << it.value().toStdString() << '"';
+}

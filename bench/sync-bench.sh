@@ -12,7 +12,8 @@
 #   DORADER_BUILD_DIR  an existing build folder holding bin/dorader; without
 #                      it a Release build is made in build/release
 #   MAKE_TREE          the tree maker (default ../shared/bench/make-tree.py
-#                      beside the repository)
+#                      beside the repository, or beside the main checkout
+#                      of a git worktree)
 #   BENCH_FILES        number of files (default 20000)
 #   BENCH_DIR          work folder (default a new temporary folder, removed
 #                      at the end; a given one is kept)
@@ -27,6 +28,11 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 files="${BENCH_FILES:-20000}"
 make_tree="${MAKE_TREE:-$here/../shared/bench/make-tree.py}"
+if [ -z "${MAKE_TREE:-}" ] && [ ! -f "$make_tree" ]; then
+    # A git worktree elsewhere: the tree maker sits beside the main checkout.
+    common="$(git -C "$here" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
+    [ -n "$common" ] && make_tree="$(dirname "$common")/../shared/bench/make-tree.py"
+fi
 
 die() { echo "sync-bench: $*" >&2; exit 1; }
 

@@ -27,6 +27,7 @@
 #include "filesystem/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/TreeWalk.h"
+#include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
@@ -39,6 +40,7 @@
 
 #include <QThread>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +76,7 @@ private:
     void fileMissing(SyncEntry& e, EntryPresence target);
     void copyFile(SyncEntry& e, bool replacement);
     void onDemandParent(const SyncEntry& e);
+    EntryPresence lookUpTarget(SyncEntry& e);
     bool junction(const FindData& entry) const;
 
     frmKV& m_form;
@@ -89,6 +92,17 @@ private:
     QString m_step; // the step in hand, for the error report
     SyncEntry* m_current = nullptr;
     bool m_stopped = false; // a check stopped the pair; the level ends
+    // The folder the level's counterparts are in, held open so that each
+    // look-up is one call rather than a walk along the whole path.
+    QString m_targetFolder;
+    int m_targetFd = -1;
+
+public:
+    ~WalkLevel()
+    {
+        if (m_targetFd >= 0)
+            ::close(m_targetFd);
+    }
 };
 
 bool firstPass() { return !CurrentRun().SecondPass; }
@@ -603,7 +617,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
     e.Size = e.Source.Size;
     e.SourceDate = xGetModifiedDateByWFD(e.Source, e.SourcePath);
     CurrentRunStatistics().BytesVisited += e.Size;
-    const EntryPresence target = LookUpEntry(e.TargetPath, e.Target);
+    const EntryPresence target = lookUpTarget(e);
 
     qint32 attributes = qint32(e.Source.Attributes);
     const bool filtered = CheckFilterDatei(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, 0, e.Source, 0,
@@ -747,6 +761,24 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
     }
     if (copy)
         copyFile(e, false);
+}
+
+EntryPresence WalkLevel::lookUpTarget(SyncEntry& e)
+{
+    const qsizetype folderLength = e.TargetPath.size() - e.TargetName.size();
+    if (m_level > kHeldFolderLevels || folderLength <= 0 || !e.TargetPath.endsWith(e.TargetName))
+        return LookUpEntry(e.TargetPath, e.Target);
+    const QStringView folder = QStringView(e.TargetPath).left(folderLength);
+    if (m_targetFd < 0 || folder != m_targetFolder) {
+        if (m_targetFd >= 0)
+            ::close(m_targetFd);
+        m_targetFolder = folder.toString();
+        // A folder that is not there (yet) is looked for again next time.
+        m_targetFd = OpenFolder(MakeLongPath(m_targetFolder));
+        if (m_targetFd < 0)
+            return LookUpEntry(e.TargetPath, e.Target);
+    }
+    return LookUpEntryAt(m_targetFd, NativeNameBytes(e.TargetName), e.Target);
 }
 
 void WalkLevel::onDemandParent(const SyncEntry& e)

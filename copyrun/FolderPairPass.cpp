@@ -1,5 +1,6 @@
 #include "copyrun/FolderPairPass.h"
 #include "copyrun/CopyDurability.h"
+#include "copyrun/TreePrefetch.h"
 #include "app/ErrorHandler.h"
 #include "app/HostWindowState.h"
 #include "app/ProgramPaths.h"
@@ -583,6 +584,8 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             });
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             CopyState().PairBytesProcessed = 0;
+            TreePrefetch prefetch;
+            prefetch.Start({c.CurrentSourceRoot, c.CurrentTargetRoot});
             countTotals(pairCount, index);
 
             step = 60;

@@ -39,6 +39,12 @@
 #include "system/DateValue.h"
 
 #include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +112,93 @@ public:
 };
 
 bool firstPass() { return !CurrentRun().SecondPass; }
+
+// Whether the folder holds nothing (or is not there).
+bool folderHoldsNothing(const QString& folder)
+{
+    const int fd = OpenFolder(MakeLongPath(folder));
+    if (fd < 0)
+        return errno == ENOENT;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool empty = true;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    if (errno != 0)
+        empty = false;
+    ::closedir(dir);
+    return empty;
+}
+
+// Reads ahead the files a level is about to copy. Where the counterpart
+// folder is empty or missing, every file of the level is copied, one after
+// the other; asking the system now to read the next few keeps several reads
+// in flight, so that each copy does not wait for the disk in turn. Only the
+// cache is filled: nothing is read into the program.
+class CopyReadAhead {
+public:
+    CopyReadAhead(const QString& folder, const std::vector<FindData>& entries) : m_entries(entries)
+    {
+        m_fd = OpenFolder(MakeLongPath(folder));
+    }
+    ~CopyReadAhead()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CopyReadAhead(const CopyReadAhead&) = delete;
+    CopyReadAhead& operator=(const CopyReadAhead&) = delete;
+
+    // The walk is at entry `current`.
+    void Advance(size_t current)
+    {
+        if (m_fd < 0)
+            return;
+        for (; m_reached < current; ++m_reached)
+            if (m_reached < m_next)
+                m_bytesAhead -= fileSize(m_reached);
+        if (m_next < current)
+            m_next = current;
+        while (m_next < m_entries.size() && m_next < current + kFiles && m_bytesAhead < kBytes) {
+            const qint64 size = fileSize(m_next);
+            if (size > 0) {
+                const int fd = ::openat(m_fd, NativeNameBytes(m_entries[m_next].Name).constData(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+                    ::close(fd);
+                }
+            }
+            m_bytesAhead += size;
+            ++m_next;
+        }
+    }
+
+private:
+    static constexpr size_t kFiles = 32;
+    static constexpr qint64 kBytes = qint64(32) << 20;
+
+    // Plain files only; folders and links are not read ahead.
+    qint64 fileSize(size_t index) const
+    {
+        const FindData& e = m_entries[index];
+        return (e.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint)) ? 0 : e.Size;
+    }
+
+    const std::vector<FindData>& m_entries;
+    int m_fd = -1;
+    size_t m_next = 0;    // the next entry to read ahead
+    size_t m_reached = 0; // the walk has reached the entries before this one
+    qint64 m_bytesAhead = 0; // read ahead and not reached yet
+};
 
 bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
 
@@ -313,7 +406,15 @@ WalkResult WalkLevel::walk()
             stats.ReportMaxLevel = grid.Indent(m_walkedNode);
     }
 
+    std::optional<CopyReadAhead> readAhead;
+    if (!p.DeleteSourceData && !p.ZipData && !p.CopyFileWithoutFolderStructure
+        && folderHoldsNothing(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size())))
+        readAhead.emplace(m_folderPath, listing.Entries());
+    size_t index = 0;
     for (const FindData& found : listing.Entries()) {
+        if (readAhead)
+            readAhead->Advance(index);
+        ++index;
         m_step = QStringLiteral("upkeep");
         const Upkeep next = upkeep(found);
         if (next == Upkeep::Stop)

@@ -189,7 +189,7 @@ void ProgressBar::SetValue(int value)
     // percentage cannot be known and the bar keeps the one it shows.
     const double span = static_cast<double>(m_max) - m_min;
     if (span != 0)
-        m_percent = RoundEven((static_cast<double>(value) - m_min) * 100.0 / span);
+        m_percent = qMin(RoundEven((static_cast<double>(value) - m_min) * 100.0 / span), 100);
     DrawProgressBar();
 }
 
@@ -310,10 +310,7 @@ void ProgressBar::paintEvent(QPaintEvent*)
     SetHDC(0);
     QPainter screen(this);
     if (m_buffered) {
-        {
-            QPainter p(&m_buffer);
-            Render(p);
-        }
+        renderBuffer();
         pDraw(screen, 0, 0, width(), height(), 0, 0);
     } else {
         Render(screen);
@@ -323,17 +320,32 @@ void ProgressBar::paintEvent(QPaintEvent*)
 void ProgressBar::DrawProgressBar()
 {
     SetHDC(0);
-    if (m_buffered) {
-        QPainter p(&m_buffer);
-        Render(p);
-    }
+    m_stale = m_buffered;
     update();
+}
+
+void ProgressBar::renderBuffer()
+{
+    m_stale = false;
+    QPainter p(&m_buffer);
+    Render(p);
+}
+
+const QImage* ProgressBar::hDC() const
+{
+    if (!m_buffered)
+        return nullptr;
+    if (m_stale)
+        const_cast<ProgressBar*>(this)->renderBuffer();
+    return &m_buffer;
 }
 
 void ProgressBar::pDraw(QPainter& hDC, int xSrc, int ySrc, int WidthSrc, int HeightSrc, int xDst, int yDst)
 {
     if (m_buffer.isNull())
         return;
+    if (m_stale)
+        renderBuffer();
     const int w = WidthSrc <= 0 ? m_buffer.width() : WidthSrc;
     const int h = HeightSrc <= 0 ? m_buffer.height() : HeightSrc;
     hDC.drawImage(QPoint(xDst, yDst), m_buffer, QRect(xSrc, ySrc, w, h));

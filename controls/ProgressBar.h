@@ -129,6 +129,8 @@ public:
     void About();
 
     // Draws the whole control again: into the back buffer, then on screen.
+    // The buffer is drawn when it is next shown or read, so a burst of
+    // changes (a copy run sets a bar for every file) costs one drawing.
     void DrawProgressBar();
 
     // A 1-pixel line from (X, Y) to (Width, Height), the end point itself not
@@ -181,7 +183,7 @@ public:
     // The surface drawing goes to: the back buffer, or null when none could
     // be made. Setting it (the value is ignored) makes the buffer cover the
     // control's current size.
-    const QImage* hDC() const { return m_buffered ? &m_buffer : nullptr; }
+    const QImage* hDC() const;
     void SetHDC(quintptr ignored);
 
     // The percent the last drawing used (0..100 once drawn).
@@ -248,7 +250,9 @@ private:
     quintptr m_hwnd = 0;
 
     bool m_buffered = false;
+    bool m_stale = false; // the buffer lags behind the properties
     QImage m_buffer;
+    void renderBuffer();
 
     // Drawing scratch, recomputed on every drawing. Rectangles keep left,
     // top, right and bottom, the right and bottom edges exclusive.

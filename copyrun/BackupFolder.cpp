@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandler.h"
 #include "app/RunHost.h"
+#include "copyrun/CopyDurability.h"
 #include "copyrun/BackupGenerations.h"
 #include "copyrun/BackupNames.h"
 #include "copyrun/CopyMethods.h"
@@ -65,8 +66,11 @@ QString placeFile(const QString& path, const QString& dest, qint64 size)
         return xMoveFile_W(MakeLongPath(path), MakeLongPath(dest));
     QString error;
     qint32 flags = 0;
-    if (CopyFileNeu(path, dest, error, size, flags) != 0)
-        return error.isEmpty() ? GetWin32ErrorText(GetLastSystemError()) : error;
+    {
+        const SourceDeletedAfterCopy deletedNext;
+        if (CopyFileNeu(path, dest, error, size, flags) != 0)
+            return error.isEmpty() ? GetWin32ErrorText(GetLastSystemError()) : error;
+    }
     error.clear();
     xDeleteFile_W(MakeLongPath(path), true, error);
     return error;

@@ -59,9 +59,12 @@ public:
     KernelCopy(int in, int out, qint64 chunk, bool noBuffering, bool progress)
         : m_in(in), m_out(out), m_chunk(chunk), m_noBuffering(noBuffering), m_progress(progress) {}
 
-    bool Run(qint64 knownSize)
+    // A source without holes is copied straight through: looking for its
+    // data regions costs more system calls than the copy of a small file.
+    bool Run(qint64 knownSize, bool sourceHasHoles)
     {
         m_total = knownSize;
+        m_seekable = sourceHasHoles;
         qint64 offset = 0;
         qint64 end = 0;
         for (;;) {
@@ -101,7 +104,9 @@ public:
                 break;
             }
         }
-        if (::ftruncate(m_out, end) != 0)
+        // Written from the start into an empty file, the copy already has
+        // its length unless it ends in a hole.
+        if (sourceHasHoles && ::ftruncate(m_out, end) != 0)
             return FailFromErrno();
         return true;
     }
@@ -192,7 +197,8 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     if (!out.CreateFresh(target))
         return GetLastSystemError();
     KernelCopy copy(in, out.Fd(), progress ? kProgressChunk : kWholeFileChunk, noBuffering, progress);
-    if (!copy.Run(st.st_size) || !out.Commit(st)) {
+    const bool holes = qint64(st.st_blocks) * 512 < qint64(st.st_size);
+    if (!copy.Run(st.st_size, holes) || !out.Commit(st)) {
         out.Discard();
         return GetLastSystemError();
     }

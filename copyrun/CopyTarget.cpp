@@ -1,4 +1,5 @@
 #include "copyrun/CopyTarget.h"
+#include "copyrun/CopyDurability.h"
 #include "filesystem/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/FileNames.h"
@@ -103,8 +104,10 @@ void RemovePartialCopy(const QString& target)
     SetLastSystemError(err);
 }
 
-bool TargetIsFree(int folderFd, const char* name)
+bool TargetIsFree(int folderFd, const char* name, bool* regularFileThere)
 {
+    if (regularFileThere)
+        *regularFileThere = false;
     const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return true; // nothing there, or nothing we could replace anyway: the rename will tell
@@ -112,6 +115,8 @@ bool TargetIsFree(int folderFd, const char* name)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return true;
+    if (regularFileThere)
+        *regularFileThere = true;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return true;
     if (errno != EWOULDBLOCK)
@@ -140,7 +145,7 @@ bool StagedTarget::openFolder(const QString& target)
     m_folder = OpenFolder(m_folderPath);
     if (m_folder < 0)
         return FailFromErrno();
-    return TargetIsFree(m_folder, m_targetName.constData());
+    return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
 }
 
 bool StagedTarget::CreateFresh(const QString& target)
@@ -214,9 +219,10 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
 {
     const timespec times[2] = {source.st_atim, source.st_mtim};
     const char* step = nullptr;
+    const bool flush = FlushBeforeRename(m_replaces);
     if (::fchmod(m_fd, source.st_mode & 07777) != 0 || ::futimens(m_fd, times) != 0)
         step = "SetFileTime";
-    else if (::fdatasync(m_fd) != 0)
+    else if (flush && ::fdatasync(m_fd) != 0)
         step = "FlushFileBuffers";
     if (step)
         FailFromErrno();
@@ -236,6 +242,8 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         Discard();
         return false;
     }
+    if (!flush)
+        NoteUnflushedFile(m_folder, m_folderPath);
     m_done = true;
     return true;
 }
@@ -251,12 +259,16 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
         return FailFromErrno();
     if (!S_ISREG(st.st_mode))
         return failWith(EISDIR);
-    if (::fdatasync(fd) != 0)
-        return FailFromErrno();
-    if (!TargetIsFree(m_folder, m_targetName.constData()))
+    bool replaces = false;
+    if (!TargetIsFree(m_folder, m_targetName.constData(), &replaces))
         return false;
+    const bool flush = FlushBeforeRename(replaces);
+    if (flush && ::fdatasync(fd) != 0)
+        return FailFromErrno();
     if (::renameat(m_folder, relativeName.constData(), m_folder, m_targetName.constData()) != 0)
         return FailFromErrno();
+    if (!flush)
+        NoteUnflushedFile(m_folder, m_folderPath);
     return true;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The target side of every file copy: the new content is written to a
 // temporary file in the target's own folder and put in the target's place by
-// one rename only once it is complete, carries the source's mode bits and
-// times (to the nanosecond) and has been flushed to the disk. Until then the
-// old target stays exactly as it was, so a failed, stopped or crashed copy
-// never leaves a half-written file under the target's name.
+// one rename only once it is complete and carries the source's mode bits and
+// times (to the nanosecond); a file that replaces an existing one is flushed
+// to the disk first (CopyDurability.h says when the others are). Until then
+// the old target stays exactly as it was, so a failed, stopped or crashed
+// copy never leaves a half-written file under the target's name.
 //
 // A target that another process holds locked (an advisory lock, as the
 // program's own files take them) is not replaced: the copy fails with the
@@ -36,14 +37,14 @@ public:
     QString TemporaryPath() const;
     QString TargetPath() const { return m_target; }
 
-    // Gives the temporary file the source's mode bits and times, flushes it,
-    // closes it and renames it over the target. On failure the file is
+    // Gives the temporary file the source's mode bits and times, flushes it
+    // where it replaces a file, closes it and renames it over the target. On failure the file is
     // removed and failedStep (when given) names the step: "SetFileTime",
     // "FlushFileBuffers", "CloseHandle" or "MoveFileEx".
     bool Commit(const struct stat& source, const char** failedStep = nullptr);
-    // Flushes the file that a program wrote under `relativeName` (relative
-    // to the target's folder; its own mode and times stay) and renames it
-    // over the target.
+    // Renames the file that a program wrote under `relativeName` (relative
+    // to the target's folder; its own mode and times stay) over the target,
+    // flushed first where it replaces a file.
     bool CommitWritten(const QByteArray& relativeName);
     // Closes the file and leaves it under its temporary name.
     void Keep();
@@ -61,6 +62,7 @@ private:
     QByteArray m_targetName;
     QByteArray m_tempName;
     bool m_done = false;
+    bool m_replaces = false; // a regular file stood under the target's name when the copy began
 };
 
 // The name under which a block copy keeps the partial data of a target in
@@ -81,5 +83,6 @@ void RemovePartialCopy(const QString& target);
 
 // Fails with the sharing violation (32) when another open file holds a lock
 // on the regular file `name` in the folder; true when it does not or there is
-// no such file.
-bool TargetIsFree(int folderFd, const char* name);
+// no such file. regularFileThere, when given, tells whether a regular file
+// stands under the name.
+bool TargetIsFree(int folderFd, const char* name, bool* regularFileThere = nullptr);

@@ -1,6 +1,7 @@
 #include "copyrun/FileCopy.h"
 #include "app/ErrorHandler.h"
 #include "app/RunHost.h"
+#include "copyrun/CopyDurability.h"
 #include "copyrun/CopyLog.h"
 #include "copyrun/CopyMethods.h"
 #include "copyrun/CopyState.h"
@@ -344,6 +345,9 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             rules[row][RetryCounter] = tries;
             if (moveByRename) {
                 code = moveOnce(sourcePath, target, errorText);
+            } else if (moving) {
+                const SourceDeletedAfterCopy deletedNext;
+                code = copyOnce(sourcePath, target, sourceSize, errorText);
             } else {
                 code = copyOnce(sourcePath, target, sourceSize, errorText);
             }

@@ -43,6 +43,20 @@ bool FolderListing::Open(const QString& folderPath)
     return true;
 }
 
+namespace {
+EntryPresence presenceAfterFailure()
+{
+    const long error = GetLastSystemError();
+    // 2 file not found, 3 path not found (ENOTDIR included).
+    return error == 2 || error == 3 ? EntryPresence::Missing : EntryPresence::Unknown;
+}
+} // namespace
+
+EntryPresence LookUpEntryAt(int dirFd, const QByteArray& name, FindData& data)
+{
+    return FindEntryAt(dirFd, name.constData(), data) ? EntryPresence::Present : presenceAfterFailure();
+}
+
 EntryPresence LookUpEntry(const QString& path, FindData& data)
 {
     if (FindEntry(path, data))

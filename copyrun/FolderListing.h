@@ -34,6 +34,8 @@ enum class EntryPresence { Present, Missing, Unknown };
 // Looks the entry up (the entry itself, a link not followed) and fills the
 // record when it is there.
 EntryPresence LookUpEntry(const QString& path, FindData& data);
+// The same for the entry `name` (native bytes) in the folder open as dirFd.
+EntryPresence LookUpEntryAt(int dirFd, const QByteArray& name, FindData& data);
 
 // Whether a folder is there and can be listed: what a walk verifies of the
 // other side before it deletes anything because its counterpart is missing.

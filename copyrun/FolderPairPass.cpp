@@ -1,4 +1,6 @@
 #include "copyrun/FolderPairPass.h"
+#include "copyrun/CopyDurability.h"
+#include "copyrun/TreePrefetch.h"
 #include "app/ErrorHandler.h"
 #include "app/HostWindowState.h"
 #include "app/ProgramPaths.h"
@@ -469,7 +471,23 @@ void InitReportXFilesizeFormat()
                       (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
 }
 
-void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
+namespace {
+
+// The copies of the pair that were not flushed one by one reach the disk
+// before anything records the pair as done; a failure means files may be
+// missing after a power loss, which is an error of the run.
+void syncPairCopies()
+{
+    if (!HasUnflushedFiles())
+        return;
+    QString folder;
+    if (SyncUnflushedFiles(folder))
+        return;
+    LogEngineError(QStringLiteral("syncfs: ") + lastSystemErrorText() + QStringLiteral(" (") + folder + u')');
+    ++CurrentRunStatistics().ProfileErrorCount;
+}
+
+void processFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
     int step = 10;
     RunStatistics& s = CurrentRunStatistics();
@@ -556,6 +574,8 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
             });
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             CopyState().PairBytesProcessed = 0;
+            TreePrefetch prefetch;
+            prefetch.Start({c.CurrentSourceRoot, c.CurrentTargetRoot});
             countTotals(pairCount, index);
 
             step = 60;
@@ -582,4 +602,12 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
                          {index, c.CurrentSourceRoot, c.CurrentTargetRoot, c.SecondPass, RunState(), StopReason()});
         c.SecondPass = false;
     }
+}
+
+} // namespace
+
+void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
+{
+    processFolderPair(form, index, st);
+    syncPairCopies();
 }

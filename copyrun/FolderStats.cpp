@@ -17,6 +17,9 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -76,6 +79,15 @@ void countLevel(bool sourceSide, const QString& folder, int level, FolderStats& 
         keepAlive(result);
         if (RunState() > RunStatePaused)
             break;
+        if (entry.Type == DT_REG) {
+            // A plain file needs no more than its size.
+            struct statx sx {};
+            if (::statx(fd, entry.Name.constData(), AT_SYMLINK_NOFOLLOW, STATX_SIZE, &sx) != 0)
+                continue;
+            ++result.Files;
+            result.Bytes += qint64(sx.stx_size);
+            continue;
+        }
         FindData data;
         if (!FindEntryAt(fd, entry.Name.constData(), data))
             continue;

@@ -34,6 +34,22 @@ void showSchedulerPause(RunHost* host, bool paused)
                               : TL(463, QStringLiteral("Das Profil '%1' wird fortgesetzt."), name));
     host->SetRunningTaskStatus(paused ? 4 : 1, true);
 }
+// The time of day as the display shows it. A walk shows an action for every
+// file, and the text changes only once a second.
+QString clockText()
+{
+    static qint64 second = -1;
+    static QString format;
+    static QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString& wanted = TimeFormats().TimeDisplayFormat;
+    if (now != second || wanted != format) {
+        text = FormatDate(QDateTime::fromSecsSinceEpoch(now), wanted);
+        second = now;
+        format = wanted;
+    }
+    return text;
+}
 } // namespace
 
 void Vorgang_ResetInfoDisplay()
@@ -53,8 +69,7 @@ void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QS
     RunHost* host = RunHostForm();
     if (!host)
         return;
-    host->SetVorgangInfo(11, FormatDate(QDateTime::currentDateTime(), TimeFormats().TimeDisplayFormat)
-                                 + QStringLiteral(" - ") + action);
+    host->SetVorgangInfo(11, clockText() + QStringLiteral(" - ") + action);
     host->SetVorgangInfo(12, name);
     host->SetFortschritt(1, 0, QString());
     host->SetVorgangInfo(14, path);

@@ -16,7 +16,11 @@
 #include "filesystem/Folders.h"
 #include "filesystem/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/NativeFile.h"
+#include "filesystem/TreeWalk.h"
+#include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
 #include "profiles/FilterRules.h"
@@ -24,6 +28,7 @@
 #include "settings/Translate.h"
 
 #include <QHash>
+#include <dirent.h>
 
 namespace {
 
@@ -77,8 +82,15 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
         xAddBackslash(targetFolder);
         if (RunHost* host = RunHostForm())
             host->SetVorgangInfo(10, targetFolder + QStringLiteral("*.*"));
-        FolderListing targets;
-        if (!targets.Open(targetFolder))
+        // Names and types are enough for the entries that have their
+        // counterpart, which in most runs are all of them; the full record
+        // is read only for the others.
+        const int targetFd = OpenFolder(MakeLongPath(targetFolder));
+        if (targetFd < 0)
+            return result;
+        const FdCloser closeTarget(targetFd);
+        std::vector<FolderEntry> targets;
+        if (!ListFolder(targetFd, targets))
             return result;
 
         // Whatever the target holds is only judged against a walked folder
@@ -86,7 +98,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
         // entry look surplus.
         SourceLevel source;
         if (!source.Read(folderPath, sourceLevel)) {
-            if (!targets.Entries().empty())
+            if (!targets.empty())
                 StopFolderPairUnreachable(true, TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"),
                                                    folderPath, GetWin32ErrorText(source.Error())));
             return result;
@@ -98,10 +110,16 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
             return verified;
         };
 
-        for (const FindData& entry : targets.Entries()) {
-            name = entry.Name;
+        for (const FolderEntry& listed : targets) {
+            name = NativeNameText(listed.Name);
             if (!WalkLevelUpkeep(folderPath + name))
                 return result;
+            if ((listed.Type == DT_DIR && source.HasFolder(name))
+                || (listed.Type == DT_REG && !p.ZipDestFile && source.HasEntry(name)))
+                continue;
+            FindData entry;
+            if (!FindEntryAt(targetFd, listed.Name.constData(), entry))
+                continue; // removed since the listing was read
             const QString targetPath = targetFolder + name;
             const QString counterpart = run.CurrentSourceRoot + targetPath.mid(run.CurrentTargetRoot.size());
             qint32 code = 0;

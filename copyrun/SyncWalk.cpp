@@ -28,6 +28,7 @@
 #include "filesystem/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/TreeWalk.h"
+#include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
@@ -39,7 +40,14 @@
 #include "system/DateValue.h"
 
 #include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +83,7 @@ private:
     void fileMissing(SyncEntry& e, EntryPresence target);
     void copyFile(SyncEntry& e, bool replacement);
     void onDemandParent(const SyncEntry& e);
+    EntryPresence lookUpTarget(SyncEntry& e);
     bool junction(const FindData& entry) const;
 
     frmKV& m_form;
@@ -90,9 +99,107 @@ private:
     QString m_step; // the step in hand, for the error report
     SyncEntry* m_current = nullptr;
     bool m_stopped = false; // a check stopped the pair; the level ends
+    // The folder the level's counterparts are in, held open so that each
+    // look-up is one call rather than a walk along the whole path.
+    QString m_targetFolder;
+    int m_targetFd = -1;
+
+public:
+    ~WalkLevel()
+    {
+        if (m_targetFd >= 0)
+            ::close(m_targetFd);
+    }
 };
 
 bool firstPass() { return !CurrentRun().SecondPass; }
+
+// Whether the folder holds nothing (or is not there).
+bool folderHoldsNothing(const QString& folder)
+{
+    const int fd = OpenFolder(MakeLongPath(folder));
+    if (fd < 0)
+        return errno == ENOENT;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool empty = true;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    if (errno != 0)
+        empty = false;
+    ::closedir(dir);
+    return empty;
+}
+
+// Reads ahead the files a level is about to copy. Where the counterpart
+// folder is empty or missing, every file of the level is copied, one after
+// the other; asking the system now to read the next few keeps several reads
+// in flight, so that each copy does not wait for the disk in turn. Only the
+// cache is filled: nothing is read into the program.
+class CopyReadAhead {
+public:
+    CopyReadAhead(const QString& folder, const std::vector<FindData>& entries) : m_entries(entries)
+    {
+        m_fd = OpenFolder(MakeLongPath(folder));
+    }
+    ~CopyReadAhead()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CopyReadAhead(const CopyReadAhead&) = delete;
+    CopyReadAhead& operator=(const CopyReadAhead&) = delete;
+
+    // The walk is at entry `current`.
+    void Advance(size_t current)
+    {
+        if (m_fd < 0)
+            return;
+        for (; m_reached < current; ++m_reached)
+            if (m_reached < m_next)
+                m_bytesAhead -= fileSize(m_reached);
+        if (m_next < current)
+            m_next = current;
+        while (m_next < m_entries.size() && m_next < current + kFiles && m_bytesAhead < kBytes) {
+            const qint64 size = fileSize(m_next);
+            if (size > 0) {
+                const int fd = ::openat(m_fd, NativeNameBytes(m_entries[m_next].Name).constData(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+                    ::close(fd);
+                }
+            }
+            m_bytesAhead += size;
+            ++m_next;
+        }
+    }
+
+private:
+    static constexpr size_t kFiles = 32;
+    static constexpr qint64 kBytes = qint64(32) << 20;
+
+    // Plain files only; folders and links are not read ahead.
+    qint64 fileSize(size_t index) const
+    {
+        const FindData& e = m_entries[index];
+        return (e.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint)) ? 0 : e.Size;
+    }
+
+    const std::vector<FindData>& m_entries;
+    int m_fd = -1;
+    size_t m_next = 0;    // the next entry to read ahead
+    size_t m_reached = 0; // the walk has reached the entries before this one
+    qint64 m_bytesAhead = 0; // read ahead and not reached yet
+};
 
 bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
 
@@ -307,7 +414,15 @@ WalkResult WalkLevel::walk()
             stats.ReportMaxLevel = grid.Indent(m_walkedNode);
     }
 
+    std::optional<CopyReadAhead> readAhead;
+    if (!p.DeleteSourceData && !p.ZipData && !p.CopyFileWithoutFolderStructure
+        && folderHoldsNothing(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size())))
+        readAhead.emplace(m_folderPath, listing.Entries());
+    size_t index = 0;
     for (const FindData& found : listing.Entries()) {
+        if (readAhead)
+            readAhead->Advance(index);
+        ++index;
         m_step = QStringLiteral("upkeep");
         const Upkeep next = upkeep(found);
         if (next == Upkeep::Stop)
@@ -611,7 +726,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
     e.Size = e.Source.Size;
     e.SourceDate = xGetModifiedDateByWFD(e.Source, e.SourcePath);
     CurrentRunStatistics().BytesVisited += e.Size;
-    const EntryPresence target = LookUpEntry(e.TargetPath, e.Target);
+    const EntryPresence target = lookUpTarget(e);
 
     qint32 attributes = qint32(e.Source.Attributes);
     const bool filtered = CheckFilterDatei(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, 0, e.Source, 0,
@@ -755,6 +870,24 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
     }
     if (copy)
         copyFile(e, false);
+}
+
+EntryPresence WalkLevel::lookUpTarget(SyncEntry& e)
+{
+    const qsizetype folderLength = e.TargetPath.size() - e.TargetName.size();
+    if (m_level > kHeldFolderLevels || folderLength <= 0 || !e.TargetPath.endsWith(e.TargetName))
+        return LookUpEntry(e.TargetPath, e.Target);
+    const QStringView folder = QStringView(e.TargetPath).left(folderLength);
+    if (m_targetFd < 0 || folder != m_targetFolder) {
+        if (m_targetFd >= 0)
+            ::close(m_targetFd);
+        m_targetFolder = folder.toString();
+        // A folder that is not there (yet) is looked for again next time.
+        m_targetFd = OpenFolder(MakeLongPath(m_targetFolder));
+        if (m_targetFd < 0)
+            return LookUpEntry(e.TargetPath, e.Target);
+    }
+    return LookUpEntryAt(m_targetFd, NativeNameBytes(e.TargetName), e.Target);
 }
 
 void WalkLevel::onDemandParent(const SyncEntry& e)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -39,12 +40,42 @@ bool readMark(const QByteArray& path, QByteArray* value)
     return true;
 }
 
-bool hasArchiveMark(const QByteArray& path, const struct stat& st)
+// Reads the mark of `name` in the folder dirFd with the system's getxattrat
+// where the kernel has it (6.13 on): walks read it for every entry, and the
+// /proc path costs several times the call itself.
+bool readMarkAt(int dirFd, const char* name, QByteArray* value)
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+    static bool available = true;
+    if (available) {
+        struct {
+            quint64 value;
+            quint32 size;
+            quint32 flags;
+        } args {};
+        char buf[128];
+        args.value = quint64(reinterpret_cast<quintptr>(buf));
+        args.size = sizeof buf;
+        constexpr long kGetxattrat = 464;
+        const long n = ::syscall(kGetxattrat, dirFd, name, AT_SYMLINK_NOFOLLOW, kArchiveXattr, &args, sizeof args);
+        if (n >= 0) {
+            *value = QByteArray(buf, int(n));
+            return true;
+        }
+        if (errno != ENOSYS)
+            return false;
+        available = false;
+    }
+#endif
+    return readMark(xattrPath(dirFd, name), value);
+}
+
+bool hasArchiveMark(int dirFd, const char* name, const struct stat& st)
 {
     if (S_ISLNK(st.st_mode))
         return true; // links keep no marks of their own
     QByteArray value;
-    const bool found = readMark(path, &value);
+    const bool found = readMarkAt(dirFd, name, &value);
     if (S_ISDIR(st.st_mode))
         return found && value == "1";
     return !found || value != clearedStamp(st);
@@ -91,7 +122,7 @@ quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st)
         if (S_ISREG(st.st_mode) && qint64(st.st_blocks) * 512 < qint64(st.st_size))
             word |= Win32Attr::Sparse;
     }
-    if (hasArchiveMark(xattrPath(dirFd, name), st))
+    if (hasArchiveMark(dirFd, name, st))
         word |= Win32Attr::Archive;
     return word ? word : Win32Attr::Normal;
 }

@@ -1,6 +1,7 @@
 #include "system/DateValue.h"
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
@@ -89,9 +90,16 @@ double UtcDateValueToLocal(double utc)
 
 double NowDateValue()
 {
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return ToDateValue(now);
+    // Walks ask for every entry, and the local-time conversion re-reads the
+    // time zone each time; the value only changes once a second.
+    static thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
+    static thread_local double lastValue = 0;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second == lastSecond)
+        return lastValue;
+    lastValue = ToDateValue(QDateTime::fromSecsSinceEpoch(second));
+    lastSecond = second;
+    return lastValue;
 }
 
 qint64 DateValueToE10(double value)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "app/RunHost.h"
+#include "copyrun/CopyDurability.h"
 #include "copyrun/CopyMethods.h"
 #include "copyrun/CopyTarget.h"
 #include "copyrun/RunContext.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <atomic>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -79,6 +81,43 @@ TEST_F(CopyMethodsTest, EveryMethodKeepsContentTimesAndModeAndLeavesNothingBehin
             EXPECT_EQ(d.st_mtim.tv_nsec, s.st_mtim.tv_nsec);
             EXPECT_EQ(d.st_mode & 07777, s.st_mode & 07777);
             EXPECT_EQ(entriesOf(dstFolder), QStringList{QStringLiteral("file.bin")});
+        }
+    }
+}
+
+TEST_F(CopyMethodsTest, OnlyNewFilesWaitForTheFinalSyncReplacementsAndMovesAreFlushedFirst)
+{
+    struct Case {
+        const char* name;
+        bool targetThere;
+        bool sourceDeletedNext;
+        bool waits; // left for the sync at the end of the pair
+    };
+    const Case cases[] = {
+        {"new", false, false, true},
+        {"replaced", true, false, false},
+        {"moved", false, true, false},
+    };
+    QString ignored;
+    SyncUnflushedFiles(ignored);
+    for (const int method : {1, 2, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((methodName(method) + QStringLiteral(" ") + QLatin1String(c.name)).toStdString());
+            const QString src = tmp.path(QStringLiteral("durable-src-%1-%2").arg(method).arg(c.name));
+            const QString dst = tmp.path(QStringLiteral("durable-dst-%1-%2").arg(method).arg(c.name));
+            makeFile(src, "new content");
+            if (c.targetThere)
+                makeFile(dst, "old content");
+            std::optional<SourceDeletedAfterCopy> deletedNext;
+            if (c.sourceDeletedNext)
+                deletedNext.emplace();
+            ASSERT_EQ(copy(method, src, dst), 0);
+            deletedNext.reset();
+            EXPECT_EQ(TempTree::read(dst), "new content");
+            EXPECT_EQ(HasUnflushedFiles(), c.waits);
+            QString failed;
+            EXPECT_TRUE(SyncUnflushedFiles(failed)) << failed.toStdString();
+            EXPECT_FALSE(HasUnflushedFiles());
         }
     }
 }

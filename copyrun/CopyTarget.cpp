@@ -90,6 +90,11 @@ int RemoveCopyLeftovers(const QString& folderPath)
     return removed;
 }
 
+bool RemoveCopyLeftoverAt(int folderFd, const char* name)
+{
+    return IsCopyTemporaryName(NativeNameText(QByteArray(name))) && removeUnheld(folderFd, name);
+}
+
 void RemovePartialCopy(const QString& target)
 {
     const long err = GetLastSystemError();

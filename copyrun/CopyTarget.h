@@ -77,6 +77,9 @@ bool IsCopyTemporaryName(const QString& name);
 // names that no copy holds open (a copy in progress holds a lock on its
 // file). Returns how many it removed; a folder that cannot be read is left.
 int RemoveCopyLeftovers(const QString& folderPath);
+// The same for one entry of a folder already open as folderFd (a walk that
+// lists the folder anyway): true when it was such a leftover and is gone.
+bool RemoveCopyLeftoverAt(int folderFd, const char* name);
 // Removes the target's partial file (PartialCopyName) unless a copy holds
 // it; the last system error stays as it was.
 void RemovePartialCopy(const QString& target);

@@ -2,6 +2,7 @@
 #include "app/ErrorHandler.h"
 #include "app/RunHost.h"
 #include "copyrun/DeleteItems.h"
+#include "copyrun/CopyTarget.h"
 #include "copyrun/FolderListing.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReportAktion.h"
@@ -112,6 +113,13 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
 
         for (const FolderEntry& listed : targets) {
             name = NativeNameText(listed.Name);
+            // What cut-off copies left is never surplus content: it goes
+            // without a count (a copy in progress keeps its file).
+            if (listed.Type != DT_DIR && IsCopyTemporaryName(name)) {
+                if (run.RunKind != RunKindPreview)
+                    RemoveCopyLeftoverAt(targetFd, listed.Name.constData());
+                continue;
+            }
             if (!WalkLevelUpkeep(folderPath + name))
                 return result;
             if ((listed.Type == DT_DIR && source.HasFolder(name))

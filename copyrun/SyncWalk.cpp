@@ -382,8 +382,10 @@ WalkResult WalkLevel::walk()
     // A copy cut off by a killed program or a crash leaves its temporary
     // file beside the target; the listings pass over such files, and the
     // target folder of each level is rid of them before anything is copied
-    // into it.
-    if (run.RunKind != RunKindPreview && (m_level == 1 || !p.CopyFileWithoutFolderStructure))
+    // into it. The delete pass lists the target folder anyway and removes
+    // them as it goes, which spares a second read of every folder.
+    if (run.RunKind != RunKindPreview && !p.DeleteDestData
+        && (m_level == 1 || !p.CopyFileWithoutFolderStructure))
         RemoveCopyLeftovers(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size()));
 
     FolderListing listing;

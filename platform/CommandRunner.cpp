@@ -19,24 +19,17 @@ QString firstLine(const QByteArray& bytes)
 }
 
 CommandRunner* g_runner = nullptr;
-std::function<void()> g_waitHook;
 
 constexpr int kWaitSliceMs = 100;
 
 void whileWaiting()
 {
-    if (g_waitHook) {
-        g_waitHook();
-        return;
-    }
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
         QCoreApplication::processEvents();
 }
 
 } // namespace
-
-void SetCommandWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
 QString CommandResult::Message() const
 {

@@ -32,17 +32,14 @@ struct CommandOptions {
     int TimeoutMs = 60000;        // the program is killed after this long
 };
 
-// Called about every 100 ms while the real runner waits for a program or
-// pauses, so the windows stay responsive and their cancel buttons usable.
-// Without one set, the waits process the pending events of the application
-// when they run on its main thread.
-void SetCommandWaitHook(std::function<void()> hook);
-
 
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
     // Starts the program, waits for it to end and collects what it wrote.
+    // The real runner's waits (and pauses) process the application's pending
+    // events about every 100 ms when they run on its main thread, so windows
+    // stay responsive and their cancel buttons usable.
     virtual CommandResult Run(const QString& program, const QStringList& arguments,
                               const CommandOptions& options = {}) = 0;
     // Starts the program and leaves it running on its own; true when it started.

@@ -70,12 +70,6 @@ TEST(ProcessCommandRunner, WaitsKeepTheEventLoopTurning)
     const int afterProgram = turns;
     runner.Pause(400);
     EXPECT_GT(turns, afterProgram);
-
-    int hookCalls = 0;
-    SetCommandWaitHook([&] { ++hookCalls; });
-    runner.Pause(300);
-    SetCommandWaitHook({});
-    EXPECT_GT(hookCalls, 0);
 }
 
 TEST(RecordingCommandRunner, AnswersFromItsScriptAndRecordsCommandLines)

@@ -364,6 +364,23 @@ CommandLineParse ParseCommandLine(const QString& line, const QString& profileFol
     return out;
 }
 
+namespace {
+
+// The command line as an error report may show it: the service password's
+// value is masked, as the report goes to the error log and may be mailed.
+QString commandLineForReport(QString line)
+{
+    const QLatin1String prefix("-ServicePW=\"");
+    for (qsizetype at = line.indexOf(prefix); at >= 0; at = line.indexOf(prefix, at + 1)) {
+        const qsizetype from = at + prefix.size();
+        const qsizetype close = line.indexOf(u'"', from);
+        line.replace(from, (close < 0 ? line.size() : close) - from, QStringLiteral("***"));
+    }
+    return line;
+}
+
+} // namespace
+
 bool SplitKommando(QString& errorText)
 {
     errorText.clear();
@@ -385,7 +402,8 @@ bool SplitKommando(QString& errorText)
         return parse.Valid;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("SplitKommando"), kModule, 0,
-                         AppErrorFromException(e, QStringLiteral("SplitKommando")), {Mode().CommandLine});
+                         AppErrorFromException(e, QStringLiteral("SplitKommando")),
+                         {commandLineForReport(Mode().CommandLine)});
         errorText.clear();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "app/HiddenText.h"
+#include "ui/HexDigit.h"
 
 #include <array>
 
@@ -48,18 +49,6 @@ QString keyFrom(const QString& configured, const char* variable, QString (*built
     return fromEnvironment.isEmpty() ? builtIn() : fromEnvironment;
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 QString codec(const QString& input, bool encode, const QString& key)
 {
     const QString text = input.trimmed();
@@ -81,8 +70,8 @@ QString codec(const QString& input, bool encode, const QString& key)
         return {};
     out.reserve(text.size() / 2);
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
+        const int high = HexDigitValue(text[i]);
+        const int low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return {};
         const qsizetype at = i / 2;

@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandler.h"
 #include "settings/AppError.h"
+#include "ui/HexDigit.h"
 #include "ui/TextEncoding.h"
 
 #include <array>
@@ -26,23 +27,11 @@ QString builtInKey()
     return key;
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 char16_t parseGroup(const QString& text, qsizetype at)
 {
     unsigned value = 0;
     for (qsizetype i = at; i < at + 4; ++i) {
-        const int d = hexDigit(text.at(i));
+        const int d = HexDigitValue(text.at(i));
         // The report names the position only: the group is part of a password.
         if (d < 0)
             throw AppError(AppErr::TypeMismatch, QStringLiteral("CryptUnicode"),

@@ -65,7 +65,8 @@ void HardwareSicherEntfernen(QStringList& drives)
             if (!xExistFolder_W(drive) || xGetDriveType(drive) != DriveType::Removable)
                 continue;
             const auto mount = MountOfPath(drive);
-            const QString disk = mount && !MountDisk(*mount).isEmpty() ? MountDisk(*mount) : drive;
+            const QString mountDisk = mount ? MountDisk(*mount) : QString();
+            const QString disk = mountDisk.isEmpty() ? drive : mountDisk;
             if (disks.contains(disk))
                 continue;
             disks.append(disk);

@@ -178,9 +178,17 @@ int RunCryptHelper(const QStringList& arguments, QIODevice& input, QString& mess
 {
     const QString verb = arguments.value(0);
     CryptOpenRequest request;
+    QStringList seen;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
+        // An option given twice leaves open which volume or folder is meant.
+        if (seen.contains(a)) {
+            message = QStringLiteral("argument %1 repeats an earlier one").arg(i + 1);
+            return CryptExitUsage;
+        }
+        if (a.startsWith(QLatin1String("--")))
+            seen << a;
         if (a == u"--veracrypt" && verb == u"open") {
             request.VeraCrypt = true;
         } else if (a == u"--type" && hasValue && verb == u"open") {

@@ -57,7 +57,7 @@ QString ResolveFolderSubstitute(const QString& path)
         if (rest.isEmpty())
             return *it;
         if (rest[0] == u'\\' || rest[0] == u'/')
-            return *it + u'/' + QDir::fromNativeSeparators(rest.mid(1));
+            return (it->endsWith(u'/') ? *it : *it + u'/') + QDir::fromNativeSeparators(rest.mid(1));
     }
     return path;
 }

@@ -3,6 +3,7 @@
 #include "filesystem/FileOps.h"
 #include "profiles/ProfileFolderOps.h"
 #include "profiles/ProfileList.h"
+#include "profiles/ProfileValues.h"
 #include "settings/AppError.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
@@ -27,25 +28,25 @@ const QString kNotesBreak = QStringLiteral("°^");
     throw AppError(AppErr::TypeMismatch, kModule, QStringLiteral("Type mismatch: '%1'").arg(value));
 }
 
-int toInteger(const QString& text)
-{
-    bool ok = false;
-    const int whole = text.trimmed().toInt(&ok);
-    if (ok)
-        return whole;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number) || std::abs(number) > 2147483647.0)
-        typeMismatch(text);
-    return int(std::lround(number));
-}
-
+// Numbers are read by the rules of the whole profile file (a fraction in
+// the invariant or the German form); a text that is no number is a type
+// mismatch, as the reading of the profile itself would report it.
 double toNumber(const QString& text)
 {
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    const std::optional<double> number = ParseProfileDecimal(text);
+    if (!number)
         typeMismatch(text);
-    return number;
+    return *number;
+}
+
+int toInteger(const QString& text)
+{
+    if (const std::optional<qint64> whole = ParseProfileWhole(text); whole && std::abs(*whole) <= 2147483647)
+        return int(*whole);
+    const double number = toNumber(text);
+    if (std::abs(number) > 2147483647.0)
+        typeMismatch(text);
+    return int(std::lround(number));
 }
 
 bool toBoolean(const QString& text)
@@ -60,10 +61,8 @@ bool toBoolean(const QString& text)
 
 QString lastStartText(const QString& stored)
 {
-    bool whole = false;
-    const qint64 e10 = stored.trimmed().toLongLong(&whole);
-    if (whole)
-        return e10 == 0 ? QStringLiteral("-") : FormatDateValue(DateValueFromE10(e10), TimeFormats().DateTimeDisplayFormat);
+    if (const std::optional<qint64> e10 = ParseProfileWhole(stored))
+        return *e10 == 0 ? QStringLiteral("-") : FormatDateValue(DateValueFromE10(*e10), TimeFormats().DateTimeDisplayFormat);
     const double value = toNumber(stored);
     return value == 0 ? QStringLiteral("-") : FormatDateValue(value / 1e10, TimeFormats().DateTimeDisplayFormat);
 }

@@ -181,6 +181,9 @@ TEST_F(CryptVolumes, CommandLineAndMappingNamesAreSafe)
         {{QStringLiteral("open"), QStringLiteral("--password"), QStringLiteral("pa ss")}, CryptExitUsage},
         {{QStringLiteral("close"), QStringLiteral("--volume"), QStringLiteral("/dev/sdb2")}, CryptExitUsage},
         {{QStringLiteral("mount")}, CryptExitUsage},
+        {{QStringLiteral("open"), QStringLiteral("--type"), QStringLiteral("bitlk"), QStringLiteral("--volume"),
+          QStringLiteral("/dev/sdb2"), QStringLiteral("--mount"), mountPoint, QStringLiteral("--volume"),
+          QStringLiteral("/dev/sdc1")}, CryptExitUsage},
         {{QStringLiteral("open"), QStringLiteral("--type"), QStringLiteral("tcrypt"), QStringLiteral("--veracrypt"),
           QStringLiteral("--volume"), QStringLiteral("/dev/sdb2"), QStringLiteral("--mount"), mountPoint}, CryptExitOk},
     };

@@ -275,11 +275,31 @@ bool folderIdOfPath(const QString& path, FolderId& id)
     return true;
 }
 
+// The folder a level is about to descend into, as Contains looked it up, so
+// that the level it starts takes its id without a second look-up.
+struct EnteredFolder {
+    QString Path;
+    FolderId Id;
+    bool Known = false;
+};
+EnteredFolder& enteredFolder()
+{
+    static EnteredFolder entered;
+    return entered;
+}
+
 class OnTheWay {
 public:
     explicit OnTheWay(const QString& path)
     {
-        m_pushed = folderIdOfPath(path, m_id);
+        EnteredFolder& entered = enteredFolder();
+        if (entered.Known && entered.Path == path) {
+            m_id = entered.Id;
+            m_pushed = true;
+        } else {
+            m_pushed = folderIdOfPath(path, m_id);
+        }
+        entered.Known = false;
         if (m_pushed)
             foldersOnTheWay().append(m_id);
     }
@@ -290,9 +310,13 @@ public:
     }
     static bool Contains(const QString& path)
     {
-        FolderId id;
-        return folderIdOfPath(path, id) && foldersOnTheWay().contains(id);
+        EnteredFolder& entered = enteredFolder();
+        entered.Known = folderIdOfPath(path, entered.Id);
+        entered.Path = path;
+        return entered.Known && foldersOnTheWay().contains(entered.Id);
     }
+    // The descent is over: what Contains looked up is stale.
+    static void Forget() { enteredFolder().Known = false; }
 
 private:
     FolderId m_id;
@@ -654,11 +678,14 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
 {
     const ProfileRecord& p = CurrentProfile();
     const QString childPath = e.SourcePath + u'/';
-    if (OnTheWay::Contains(childPath))
+    if (OnTheWay::Contains(childPath)) {
+        OnTheWay::Forget();
         return WalkResult{0, 0, false, false};
+    }
     qint32 walked = sourceNode;
     qint32 other = targetNode;
     WalkResult child = Sync_Kopiervorgang(m_form, m_sideFlag, childPath, walked, other, m_level + 1);
+    OnTheWay::Forget();
     m_step = QStringLiteral("after descent");
     if (p.ZipData) {
         if (child.TargetTouched == 1 && child.HasFiles)

@@ -72,11 +72,16 @@ bool removeUnheld(int folder, const char* name)
 
 } // namespace
 
-int RemoveCopyLeftovers(const QString& folderPath)
+int RemoveCopyLeftovers(const QString& folderPath, bool* empty)
 {
+    if (empty)
+        *empty = false;
     const int folder = OpenFolder(MakeLongPath(folderPath));
-    if (folder < 0)
+    if (folder < 0) {
+        if (empty)
+            *empty = errno == ENOENT || errno == ENOTDIR; // nothing there is empty; unreadable is not
         return 0;
+    }
     FdCloser folderGuard(folder);
     std::vector<FolderEntry> names;
     if (!ListFolder(folder, names))
@@ -87,6 +92,8 @@ int RemoveCopyLeftovers(const QString& folderPath)
             && removeUnheld(folder, e.Name.constData()))
             ++removed;
     }
+    if (empty)
+        *empty = size_t(removed) == names.size();
     return removed;
 }
 

@@ -76,7 +76,10 @@ bool IsCopyTemporaryName(const QString& name);
 // down) left in the folder: regular files of the copy's temporary and partial
 // names that no copy holds open (a copy in progress holds a lock on its
 // file). Returns how many it removed; a folder that cannot be read is left.
-int RemoveCopyLeftovers(const QString& folderPath);
+// empty, when given, tells whether the folder holds nothing else, as
+// xDirEmpty_W would answer after the removal (a folder that is not there
+// counts as empty, one that cannot be read does not).
+int RemoveCopyLeftovers(const QString& folderPath, bool* empty = nullptr);
 // The same for one entry of a folder already open as folderFd (a walk that
 // lists the folder anyway): true when it was such a leftover and is gone.
 bool RemoveCopyLeftoverAt(int folderFd, const char* name);

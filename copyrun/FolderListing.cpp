@@ -59,11 +59,7 @@ EntryPresence LookUpEntryAt(int dirFd, const QByteArray& name, FindData& data)
 
 EntryPresence LookUpEntry(const QString& path, FindData& data)
 {
-    if (FindEntry(path, data))
-        return EntryPresence::Present;
-    const long error = GetLastSystemError();
-    // 2 file not found, 3 path not found (ENOTDIR included).
-    return error == 2 || error == 3 ? EntryPresence::Missing : EntryPresence::Unknown;
+    return FindEntry(path, data) ? EntryPresence::Present : presenceAfterFailure();
 }
 
 bool FolderReadable(const QString& folderPath, long& error)

@@ -78,18 +78,18 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
         const ProfileRecord& p = CurrentProfile();
         const RunContext& run = CurrentRun();
         targetFolder = run.CurrentTargetRoot + folderPath.mid(run.CurrentSourceRoot.size());
-        if (!xExistFolder_W(targetFolder))
-            return result;
         xAddBackslash(targetFolder);
+        // A target folder that is not there (or no folder) has nothing to
+        // delete; opening it is the check.
+        const int targetFd = OpenFolder(MakeLongPath(targetFolder));
+        if (targetFd < 0)
+            return result;
+        const FdCloser closeTarget(targetFd);
         if (RunHost* host = RunHostForm())
             host->SetVorgangInfo(10, targetFolder + QStringLiteral("*.*"));
         // Names and types are enough for the entries that have their
         // counterpart, which in most runs are all of them; the full record
         // is read only for the others.
-        const int targetFd = OpenFolder(MakeLongPath(targetFolder));
-        if (targetFd < 0)
-            return result;
-        const FdCloser closeTarget(targetFd);
         std::vector<FolderEntry> targets;
         if (!ListFolder(targetFd, targets))
             return result;
@@ -100,8 +100,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
         SourceLevel source;
         if (!source.Read(folderPath, sourceLevel)) {
             if (!targets.empty())
-                StopFolderPairUnreachable(true, TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"),
-                                                   folderPath, GetWin32ErrorText(source.Error())));
+                StopFolderPairUnreachable(true, SideNotFoundText(true, folderPath, source.Error()));
             return result;
         }
         bool verified = false;
@@ -129,7 +128,6 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
             if (!FindEntryAt(targetFd, listed.Name.constData(), entry))
                 continue; // removed since the listing was read
             const QString targetPath = targetFolder + name;
-            const QString counterpart = run.CurrentSourceRoot + targetPath.mid(run.CurrentTargetRoot.size());
             qint32 code = 0;
             bool isFile = false;
             if (entry.Attributes & Win32Attr::Directory) {
@@ -140,7 +138,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                     CheckIfQuelleZielExist(folderPath, QString(), QString(), false, false);
                     if (RunState() > RunStatePaused)
                         return result;
-                    missing = !xExistFolder_W(counterpart);
+                    missing = !xExistFolder_W(run.CurrentSourceRoot + targetPath.mid(run.CurrentTargetRoot.size()));
                 }
                 if (!missing || !(p.DeleteDestDataType == 0 || p.DeleteDestDataType == 2))
                     continue;

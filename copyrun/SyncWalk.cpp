@@ -41,8 +41,6 @@
 
 #include <QThread>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <vector>
@@ -113,31 +111,6 @@ public:
 };
 
 bool firstPass() { return !CurrentRun().SecondPass; }
-
-// Whether the folder holds nothing (or is not there).
-bool folderHoldsNothing(const QString& folder)
-{
-    const int fd = OpenFolder(MakeLongPath(folder));
-    if (fd < 0)
-        return errno == ENOENT;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    bool empty = true;
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-            empty = false;
-            break;
-        }
-    }
-    if (errno != 0)
-        empty = false;
-    ::closedir(dir);
-    return empty;
-}
 
 // Reads ahead the files a level is about to copy. Where the counterpart
 // folder is empty or missing, every file of the level is copied, one after
@@ -217,18 +190,17 @@ void setCaption(const QString& text)
         host->SetVorgangInfo(10, text);
 }
 
-// The stop the walk makes when it cannot tell the other side's state.
-QString rootErrorText(bool sourceSide, const QString& folder, long error)
+} // namespace
+
+// ---- shared with the delete pass -------------------------------------------
+
+QString SideNotFoundText(bool sourceSide, const QString& folder, long error)
 {
     return sourceSide ? TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), folder,
                            GetWin32ErrorText(error))
                       : TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), folder,
                            GetWin32ErrorText(error));
 }
-
-} // namespace
-
-// ---- shared with the delete pass -------------------------------------------
 
 void StopFolderPairUnreachable(bool sourceSide, const QString& message)
 {
@@ -247,11 +219,11 @@ bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& 
 {
     long error = 0;
     if (!FolderReadable(root, error)) {
-        StopFolderPairUnreachable(sourceSide, rootErrorText(sourceSide, root, error));
+        StopFolderPairUnreachable(sourceSide, SideNotFoundText(sourceSide, root, error));
         return false;
     }
     if (!folder.isEmpty() && !FolderReadable(folder, error)) {
-        StopFolderPairUnreachable(sourceSide, rootErrorText(sourceSide, folder, error));
+        StopFolderPairUnreachable(sourceSide, SideNotFoundText(sourceSide, folder, error));
         return false;
     }
     return true;
@@ -303,11 +275,31 @@ bool folderIdOfPath(const QString& path, FolderId& id)
     return true;
 }
 
+// The folder a level is about to descend into, as Contains looked it up, so
+// that the level it starts takes its id without a second look-up.
+struct EnteredFolder {
+    QString Path;
+    FolderId Id;
+    bool Known = false;
+};
+EnteredFolder& enteredFolder()
+{
+    static EnteredFolder entered;
+    return entered;
+}
+
 class OnTheWay {
 public:
     explicit OnTheWay(const QString& path)
     {
-        m_pushed = folderIdOfPath(path, m_id);
+        EnteredFolder& entered = enteredFolder();
+        if (entered.Known && entered.Path == path) {
+            m_id = entered.Id;
+            m_pushed = true;
+        } else {
+            m_pushed = folderIdOfPath(path, m_id);
+        }
+        entered.Known = false;
         if (m_pushed)
             foldersOnTheWay().append(m_id);
     }
@@ -318,9 +310,13 @@ public:
     }
     static bool Contains(const QString& path)
     {
-        FolderId id;
-        return folderIdOfPath(path, id) && foldersOnTheWay().contains(id);
+        EnteredFolder& entered = enteredFolder();
+        entered.Known = folderIdOfPath(path, entered.Id);
+        entered.Path = path;
+        return entered.Known && foldersOnTheWay().contains(entered.Id);
     }
+    // The descent is over: what Contains looked up is stale.
+    static void Forget() { enteredFolder().Known = false; }
 
 private:
     FolderId m_id;
@@ -384,9 +380,16 @@ WalkResult WalkLevel::walk()
     // target folder of each level is rid of them before anything is copied
     // into it. The delete pass lists the target folder anyway and removes
     // them as it goes, which spares a second read of every folder.
+    const QString targetFolder = run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size());
+    // That listing also tells whether the target folder is empty, which
+    // the read-ahead below asks; only the delete pass changes it meanwhile.
+    std::optional<bool> targetEmpty;
     if (run.RunKind != RunKindPreview && !p.DeleteDestData
-        && (m_level == 1 || !p.CopyFileWithoutFolderStructure))
-        RemoveCopyLeftovers(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size()));
+        && (m_level == 1 || !p.CopyFileWithoutFolderStructure)) {
+        bool empty = false;
+        RemoveCopyLeftovers(targetFolder, &empty);
+        targetEmpty = empty;
+    }
 
     FolderListing listing;
     const bool listed = listing.Open(m_folderPath);
@@ -403,7 +406,7 @@ WalkResult WalkLevel::walk()
         // that cannot be read is, since its files are not handled.
         const long error = listing.Error();
         if (error != 2 && error != 3) {
-            LogEngineError(rootErrorText(true, m_folderPath, error));
+            LogEngineError(SideNotFoundText(true, m_folderPath, error));
             Report_AddInfoStatistik(0, AktionError, 0, 1);
         }
         return m_result;
@@ -418,7 +421,7 @@ WalkResult WalkLevel::walk()
 
     std::optional<CopyReadAhead> readAhead;
     if (!p.DeleteSourceData && !p.ZipData && !p.CopyFileWithoutFolderStructure
-        && folderHoldsNothing(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size())))
+        && (targetEmpty ? *targetEmpty : xDirEmpty_W(targetFolder)))
         readAhead.emplace(m_folderPath, listing.Entries());
     size_t index = 0;
     for (const FindData& found : listing.Entries()) {
@@ -555,7 +558,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     if (target == EntryPresence::Present)
         return false;
     if (target == EntryPresence::Unknown) {
-        StopFolderPairUnreachable(false, rootErrorText(false, xGetPath(e.TargetPath), GetLastSystemError()));
+        StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
         m_stopped = true;
         return false;
     }
@@ -675,11 +678,14 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
 {
     const ProfileRecord& p = CurrentProfile();
     const QString childPath = e.SourcePath + u'/';
-    if (OnTheWay::Contains(childPath))
+    if (OnTheWay::Contains(childPath)) {
+        OnTheWay::Forget();
         return WalkResult{0, 0, false, false};
+    }
     qint32 walked = sourceNode;
     qint32 other = targetNode;
     WalkResult child = Sync_Kopiervorgang(m_form, m_sideFlag, childPath, walked, other, m_level + 1);
+    OnTheWay::Forget();
     m_step = QStringLiteral("after descent");
     if (p.ZipData) {
         if (child.TargetTouched == 1 && child.HasFiles)
@@ -821,7 +827,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         // Only a counterpart known to be gone, on a side that is there and
         // readable, lets the walked file go.
         if (target != EntryPresence::Missing) {
-            StopFolderPairUnreachable(false, rootErrorText(false, xGetPath(e.TargetPath), GetLastSystemError()));
+            StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
             m_stopped = true;
             return;
         }

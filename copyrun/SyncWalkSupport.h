@@ -11,6 +11,9 @@
 // reference list is then not saved), in the one-way modes only the pair.
 void StopFolderPairUnreachable(bool sourceSide, const QString& message);
 
+// The error that a side's folder cannot be found, with the system's reason.
+QString SideNotFoundText(bool sourceSide, const QString& folder, long error);
+
 // True when the side's root and the folder (empty: the root only) are there
 // and can be listed; otherwise the pair is stopped and false returned.
 bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& folder);

@@ -341,6 +341,32 @@ TEST_F(ReferenceListTest, ADamagedFileIsReportedAndKeptAside)
     EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged5")));
 }
 
+// A list that ends inside a record lost what followed; loading the rest
+// would pass for a whole list.
+TEST_F(ReferenceListTest, AListCutOffInsideARecordCountsAsDamaged)
+{
+    const QByteArray whole = records(fixtureRecords());
+    const qsizetype cuts[] = {
+        2,  // inside the last line's line end
+        Utf16Le(QStringLiteral("Leer\r\n")).size(), // after the last record's third line
+        1,  // half a code unit
+    };
+    int n = 0;
+    for (const qsizetype cut : cuts) {
+        QFile::remove(Paths().ErrorLogFile);
+        const QByteArray bytes = whole.chopped(cut);
+        WriteAll(listPath(), bytes);
+        CStringCollection list;
+        ReferenzlisteLaden(list, false);
+        EXPECT_EQ(list.Count(), 0) << n;
+        EXPECT_THAT(errorLog().toStdString(), HasSubstr(" - data corruption\r\n")) << n;
+        EXPECT_FALSE(QFile::exists(listPath())) << n;
+        const QString aside = listPath() + QStringLiteral(".damaged") + (n ? QString::number(n + 1) : QString());
+        EXPECT_EQ(ReadAll(aside), bytes) << n;
+        ++n;
+    }
+}
+
 TEST_F(ReferenceListTest, AFailedSaveLeavesNoListBehind)
 {
     CurrentProfile().ProfileFolder = folder + QStringLiteral("missing/");

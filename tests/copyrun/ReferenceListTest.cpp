@@ -118,6 +118,21 @@ protected:
     QString listPath() const { return folder + QStringLiteral("Daily.v4r"); }
     QString errorLog() const { return FromUtf16Le(ReadAll(Paths().ErrorLogFile)); }
 
+    // Loads a list of these bytes, the n-th damaged one of the test: nothing
+    // is loaded, the log tells why and the file is kept aside unchanged.
+    void expectLoadedAsDamaged(const QByteArray& bytes, int n)
+    {
+        QFile::remove(Paths().ErrorLogFile);
+        WriteAll(listPath(), bytes);
+        CStringCollection list;
+        ReferenzlisteLaden(list, false);
+        EXPECT_EQ(list.Count(), 0) << n;
+        EXPECT_THAT(errorLog().toStdString(), HasSubstr(" - data corruption\r\n")) << n;
+        EXPECT_FALSE(QFile::exists(listPath())) << n;
+        const QString aside = listPath() + QStringLiteral(".damaged") + (n ? QString::number(n + 1) : QString());
+        EXPECT_EQ(ReadAll(aside), bytes) << n;
+    }
+
     QString folder;
 };
 
@@ -318,19 +333,10 @@ TEST_F(ReferenceListTest, ADamagedFileIsReportedAndKeptAside)
     };
     int n = 0;
     for (const QList<QStringList>& damage : damages) {
-        QFile::remove(Paths().ErrorLogFile);
         QList<QStringList> content = {{"R", "-", "0", "/mnt/Backup/Ziel/"}};
         content += damage;
         content += QStringList{"B", "1", kWinter, "later.txt"};
-        const QByteArray bytes = records(content);
-        WriteAll(listPath(), bytes);
-        CStringCollection list;
-        ReferenzlisteLaden(list, false);
-        EXPECT_EQ(list.Count(), 0) << n;
-        EXPECT_THAT(errorLog().toStdString(), HasSubstr(" - data corruption\r\n")) << n;
-        EXPECT_FALSE(QFile::exists(listPath())) << n;
-        const QString aside = listPath() + QStringLiteral(".damaged") + (n ? QString::number(n + 1) : QString());
-        EXPECT_EQ(ReadAll(aside), bytes) << n;
+        expectLoadedAsDamaged(records(content), n);
         ++n;
     }
     // The next save writes a fresh list beside the kept ones.
@@ -352,19 +358,8 @@ TEST_F(ReferenceListTest, AListCutOffInsideARecordCountsAsDamaged)
         1,  // half a code unit
     };
     int n = 0;
-    for (const qsizetype cut : cuts) {
-        QFile::remove(Paths().ErrorLogFile);
-        const QByteArray bytes = whole.chopped(cut);
-        WriteAll(listPath(), bytes);
-        CStringCollection list;
-        ReferenzlisteLaden(list, false);
-        EXPECT_EQ(list.Count(), 0) << n;
-        EXPECT_THAT(errorLog().toStdString(), HasSubstr(" - data corruption\r\n")) << n;
-        EXPECT_FALSE(QFile::exists(listPath())) << n;
-        const QString aside = listPath() + QStringLiteral(".damaged") + (n ? QString::number(n + 1) : QString());
-        EXPECT_EQ(ReadAll(aside), bytes) << n;
-        ++n;
-    }
+    for (const qsizetype cut : cuts)
+        expectLoadedAsDamaged(whole.chopped(cut), n++);
 }
 
 TEST_F(ReferenceListTest, AFailedSaveLeavesNoListBehind)

@@ -27,14 +27,6 @@ double CopyProgressNow()
     return p.StartTime + double(MonotonicTicks() - p.StartTicks) / 86400000.0;
 }
 
-QString CopyDurationText(qint64 seconds)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 bool CopyProgressCallback(qint64 total, qint64 done)
 {
     if (RunState() > RunStatePaused)
@@ -56,14 +48,14 @@ bool CopyProgressCallback(qint64 total, qint64 done)
         Show_Fortschritt_Ordnerpaar(CopyState().PairBytesProcessed - total + done);
         const qint64 elapsed = (MonotonicTicks() - p.StartTicks) / 1000;
         if (host) {
-            host->SetVorgangInfo(8, CopyDurationText(elapsed));
+            host->SetVorgangInfo(8, ElapsedTimeText(elapsed));
             if (elapsed > 0) {
                 QLocale locale = QLocale::system();
                 locale.setNumberOptions(QLocale::OmitGroupSeparator);
                 host->SetVorgangInfo(1, locale.toString(double(done) / double(elapsed) / 1048576.0, 'f', 2));
             }
             if (done > 0)
-                host->SetVorgangInfo(9, CopyDurationText(qint64(double(elapsed) / double(done) * double(total - done))));
+                host->SetVorgangInfo(9, ElapsedTimeText(qint64(double(elapsed) / double(done) * double(total - done))));
         }
         if (TaskbarIconAnimationOn())
             Vorgang_AnimateTaskbarIcon();

@@ -25,6 +25,3 @@ double CopyProgressNow();
 // state asks the copy to stop (2 or above).
 bool CopyProgressCallback(qint64 total, qint64 done);
 
-// "H:MM:SS" of a number of seconds, hours without a leading zero.
-QString CopyDurationText(qint64 seconds);
-

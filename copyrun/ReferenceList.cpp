@@ -78,18 +78,6 @@ private:
     quint64 m_next = 0;
 };
 
-// The stored time of a file record: the UTC date value times 10^10. An
-// integer as written here, or a decimal number as other writers may have
-// left it.
-bool parseStoredTime(const QString& text, double& utcDateValue)
-{
-    double e10 = 0;
-    if (!ParseStoredDecimal(text, e10))
-        return false;
-    utcDateValue = e10 / 1e10;
-    return true;
-}
-
 QString storedTimeText(double utcDateValue)
 {
     return QString::number(DateValueToE10(utcDateValue));
@@ -139,6 +127,10 @@ public:
         m_pending = text.mid(start);
         return true;
     }
+
+    // False when the file ended inside a record: a list cut off there
+    // lacks what followed, so it counts as damaged.
+    bool Finish() const { return m_lineCount == 0 && m_pending.isEmpty(); }
 
 private:
     bool record()
@@ -194,7 +186,7 @@ private:
         if (!ParseStoredInteger(m_lines[1], f))
             return false;
         const auto folder = m_folders.constFind(f);
-        if (folder == m_folders.constEnd() || !parseStoredTime(m_lines[2], utc))
+        if (folder == m_folders.constEnd() || !ParseStoredE10Time(m_lines[2], utc))
             return false;
         m_list.Add(ReferenceDateText(m_times.UtcToLocal(utc)), *folder + m_lines[3],
                    m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded, std::nullopt, std::nullopt, false);
@@ -351,6 +343,10 @@ void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
                 }
                 if (got < kBlockSize)
                     break; // the file ended early
+            }
+            if (errorText.isEmpty() && (!reader.Finish() || !carry.isEmpty())) {
+                errorText = QStringLiteral("data corruption");
+                damaged = true;
             }
             step = 70;
             ListProgress::Done();

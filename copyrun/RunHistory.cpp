@@ -47,22 +47,6 @@ auto sideFields(Record& r)
                       &r.BytesCopied, &r.FoldersCreated, &r.FoldersDeleted, &r.FoldersFiltered};
 }
 
-// A point in time as written: an integer, or a decimal number with "." or
-// "," as others may have written it.
-bool parseTime(const QString& text, double& dateValue)
-{
-    qint64 whole = 0;
-    if (ParseStoredInteger(text, whole)) {
-        dateValue = DateValueFromE10(whole);
-        return true;
-    }
-    double e10 = 0;
-    if (!ParseStoredDecimal(text, e10))
-        return false;
-    dateValue = e10 / 1e10;
-    return true;
-}
-
 } // namespace
 
 RunHistoryRecord CurrentRunHistoryRecord(const RunStatistics& s)
@@ -111,7 +95,7 @@ bool ParseRunHistoryLine(const QString& line, RunHistoryRecord& out)
     if (!ParseStoredInteger(fields[i++], v))
         return false;
     r.RunKind = int(v);
-    if (!parseTime(fields[i++], r.ProfileStart) || !parseTime(fields[i++], r.ProfileEnd))
+    if (!ParseStoredE10Time(fields[i++], r.ProfileStart) || !ParseStoredE10Time(fields[i++], r.ProfileEnd))
         return false;
     bool ok = true;
     forEachCount(r, [&](qint64& field) { ok = ok && ParseStoredInteger(fields[i++], field); });

@@ -27,3 +27,12 @@ bool ParseStoredDecimal(const QString& text, double& value)
     value = v;
     return true;
 }
+
+bool ParseStoredE10Time(const QString& text, double& dateValue)
+{
+    double e10 = 0;
+    if (!ParseStoredDecimal(text, e10))
+        return false;
+    dateValue = e10 / 1e10;
+    return true;
+}

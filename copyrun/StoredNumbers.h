@@ -10,3 +10,7 @@ bool ParseStoredInteger(const QString& text, qint64& value);
 // A finite decimal number ("." or "," as the decimal sign, an exponent
 // allowed); false for anything else.
 bool ParseStoredDecimal(const QString& text, double& value);
+// A moment as the run's files store it: its date value times 10^10, an
+// integer as written here or a decimal number as other writers may have
+// left it; false for anything else.
+bool ParseStoredE10Time(const QString& text, double& dateValue);

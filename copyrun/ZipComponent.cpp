@@ -798,15 +798,9 @@ struct ZipRun {
     int Completed(int result)
     {
         ZipProcessCompletedEvent e;
-        const ZipGlobalStatusEvent g = GlobalState();
-        e.FilesTotal = g.FilesTotal;
-        e.FilesProcessed = Written ? g.FilesProcessed : 0;
-        e.FilesSkipped = g.FilesSkipped;
-        e.BytesTotal = BytesTotal;
-        e.BytesProcessed = BytesProcessed;
-        e.BytesSkipped = BytesSkipped;
-        e.BytesOutput = BytesOutput;
-        e.CompressionRatio = g.CompressionRatio;
+        static_cast<ZipTotals&>(e) = GlobalState();
+        if (!Written)
+            e.FilesProcessed = 0;
         e.Result = result;
         Ev.ProcessCompleted64(Z, e);
         return result;

@@ -108,17 +108,21 @@ struct ZipFileStatusEvent {
     bool FileCompleted = false;
 };
 
-struct ZipGlobalStatusEvent {
+// The counts of a whole zip, told while it runs and when it is done.
+struct ZipTotals {
     qint64 FilesTotal = 0;
     qint64 FilesProcessed = 0;
     qint64 FilesSkipped = 0;
-    int FilesPercent = 0;
     qint64 BytesTotal = 0;
     qint64 BytesProcessed = 0;
     qint64 BytesSkipped = 0;
-    int BytesPercent = 0;
     qint64 BytesOutput = 0;
     int CompressionRatio = 0;
+};
+
+struct ZipGlobalStatusEvent : ZipTotals {
+    int FilesPercent = 0;
+    int BytesPercent = 0;
 };
 
 struct ZipSkippingFileEvent {
@@ -147,15 +151,7 @@ struct ZipDeletingFileEvent {
     bool DoNotDelete = false; // set by the handler to keep the file
 };
 
-struct ZipProcessCompletedEvent {
-    qint64 FilesTotal = 0;
-    qint64 FilesProcessed = 0;
-    qint64 FilesSkipped = 0;
-    qint64 BytesTotal = 0;
-    qint64 BytesProcessed = 0;
-    qint64 BytesSkipped = 0;
-    qint64 BytesOutput = 0;
-    int CompressionRatio = 0;
+struct ZipProcessCompletedEvent : ZipTotals {
     int Result = 0;
 };
 

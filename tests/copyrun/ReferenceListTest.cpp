@@ -118,6 +118,21 @@ protected:
     QString listPath() const { return folder + QStringLiteral("Daily.v4r"); }
     QString errorLog() const { return FromUtf16Le(ReadAll(Paths().ErrorLogFile)); }
 
+    // Loads a list of these bytes, the n-th damaged one of the test: nothing
+    // is loaded, the log tells why and the file is kept aside unchanged.
+    void expectLoadedAsDamaged(const QByteArray& bytes, int n)
+    {
+        QFile::remove(Paths().ErrorLogFile);
+        WriteAll(listPath(), bytes);
+        CStringCollection list;
+        ReferenzlisteLaden(list, false);
+        EXPECT_EQ(list.Count(), 0) << n;
+        EXPECT_THAT(errorLog().toStdString(), HasSubstr(" - data corruption\r\n")) << n;
+        EXPECT_FALSE(QFile::exists(listPath())) << n;
+        const QString aside = listPath() + QStringLiteral(".damaged") + (n ? QString::number(n + 1) : QString());
+        EXPECT_EQ(ReadAll(aside), bytes) << n;
+    }
+
     QString folder;
 };
 
@@ -318,19 +333,10 @@ TEST_F(ReferenceListTest, ADamagedFileIsReportedAndKeptAside)
     };
     int n = 0;
     for (const QList<QStringList>& damage : damages) {
-        QFile::remove(Paths().ErrorLogFile);
         QList<QStringList> content = {{"R", "-", "0", "/mnt/Backup/Ziel/"}};
         content += damage;
         content += QStringList{"B", "1", kWinter, "later.txt"};
-        const QByteArray bytes = records(content);
-        WriteAll(listPath(), bytes);
-        CStringCollection list;
-        ReferenzlisteLaden(list, false);
-        EXPECT_EQ(list.Count(), 0) << n;
-        EXPECT_THAT(errorLog().toStdString(), HasSubstr(" - data corruption\r\n")) << n;
-        EXPECT_FALSE(QFile::exists(listPath())) << n;
-        const QString aside = listPath() + QStringLiteral(".damaged") + (n ? QString::number(n + 1) : QString());
-        EXPECT_EQ(ReadAll(aside), bytes) << n;
+        expectLoadedAsDamaged(records(content), n);
         ++n;
     }
     // The next save writes a fresh list beside the kept ones.
@@ -339,6 +345,21 @@ TEST_F(ReferenceListTest, ADamagedFileIsReportedAndKeptAside)
     EXPECT_TRUE(QFile::exists(listPath()));
     EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged")));
     EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged5")));
+}
+
+// A list that ends inside a record lost what followed; loading the rest
+// would pass for a whole list.
+TEST_F(ReferenceListTest, AListCutOffInsideARecordCountsAsDamaged)
+{
+    const QByteArray whole = records(fixtureRecords());
+    const qsizetype cuts[] = {
+        2,  // inside the last line's line end
+        Utf16Le(QStringLiteral("Leer\r\n")).size(), // after the last record's third line
+        1,  // half a code unit
+    };
+    int n = 0;
+    for (const qsizetype cut : cuts)
+        expectLoadedAsDamaged(whole.chopped(cut), n++);
 }
 
 TEST_F(ReferenceListTest, AFailedSaveLeavesNoListBehind)

@@ -27,7 +27,7 @@ namespace {
 
 // Once a second: the progress in the caption of a minimised host, and the
 // window's pending events.
-void keepAlive(const FolderStats& counted)
+void keepAlive(const FolderCounts& counted)
 {
     ProgramGlobals& g = Globals();
     const double now = NowDateValue();
@@ -50,7 +50,7 @@ void keepAlive(const FolderStats& counted)
     g.NextRefreshTime = now + g.RefreshInterval;
 }
 
-void countLevel(bool sourceSide, const QString& folder, int level, FolderStats& result,
+void countLevel(bool sourceSide, const QString& folder, int level, FolderCounts& result,
                 std::vector<FolderId>& ancestors)
 {
     if (RunState() > RunStatePaused)
@@ -112,7 +112,7 @@ void countLevel(bool sourceSide, const QString& folder, int level, FolderStats& 
 
 } // namespace
 
-void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderStats& result)
+void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderCounts& result)
 {
     try {
         std::vector<FolderId> ancestors;
@@ -123,9 +123,9 @@ void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderS
     }
 }
 
-FolderStats GetOrdnerStats(bool sourceSide, const QString& folder)
+FolderCounts GetOrdnerStats(bool sourceSide, const QString& folder)
 {
-    FolderStats result;
+    FolderCounts result;
     GetOrdnerStats_R(sourceSide, WithoutTrailingSlash(folder), 1, result);
     return result;
 }

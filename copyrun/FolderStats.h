@@ -9,13 +9,13 @@
 #include <QString>
 #include <QtGlobal>
 
-struct FolderStats {
+struct FolderCounts {
     qint32 Files = 0;
     qint32 Folders = 0;
     qint64 Bytes = 0;
 };
 
 // sourceSide: true for the source side (handed to the folder rules).
-FolderStats GetOrdnerStats(bool sourceSide, const QString& folder);
+FolderCounts GetOrdnerStats(bool sourceSide, const QString& folder);
 // One level: adds what lies below `folder` (level 1 for the root) to result.
-void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderStats& result);
+void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderCounts& result);

@@ -6,7 +6,7 @@
 
 void CountPairTotals(bool sourceSide, const QString& root, qint64& items, qint64& bytes)
 {
-    const FolderStats stats = GetOrdnerStats(sourceSide, root);
+    const FolderCounts stats = GetOrdnerStats(sourceSide, root);
     items += qint64(stats.Files) + stats.Folders;
     bytes += stats.Bytes;
 }

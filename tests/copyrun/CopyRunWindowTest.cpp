@@ -61,7 +61,7 @@ TEST_F(FolderStatsTest, CountsWhatThePairAndTheRulesLetItEnter)
                 return name == QStringLiteral("excluded") && level == 1;
             };
         for (const QString& folder : {root, root + u'/'}) {
-            const FolderStats s = GetOrdnerStats(true, folder);
+            const FolderCounts s = GetOrdnerStats(true, folder);
             EXPECT_EQ(s.Files, c.files);
             EXPECT_EQ(s.Folders, c.folders);
             EXPECT_EQ(s.Bytes, c.bytes);
@@ -72,7 +72,7 @@ TEST_F(FolderStatsTest, CountsWhatThePairAndTheRulesLetItEnter)
 TEST_F(FolderStatsTest, AStoppedRunCountsNothingMore)
 {
     RunState() = RunStateStopProfile;
-    const FolderStats s = GetOrdnerStats(true, root);
+    const FolderCounts s = GetOrdnerStats(true, root);
     EXPECT_EQ(s.Files, 0);
     EXPECT_EQ(s.Folders, 0);
 }

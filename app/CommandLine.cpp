@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "settings/ProgramLog.h"
 #include "settings/StringCollection.h"
 #include "settings/Translate.h"
@@ -10,12 +10,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-
-CommandLineOptions& CommandLine()
-{
-    static CommandLineOptions options;
-    return options;
-}
 
 namespace {
 

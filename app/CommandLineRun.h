@@ -5,6 +5,7 @@
 // decides without a screen: the exit codes, the names it shows for profiles,
 // the text of the profile information, and the copy engine's entry point
 // through which the window starts the run.
+#include "core/ExitCodes.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,10 +21,8 @@ struct CommandLineRunOptions {
     bool ForceEndAction = false;             // "-Xf"
 };
 
-// Exit codes of a command-line run.
-constexpr int kExitRunWithoutErrors = 0;  // also a run the user cancelled
-constexpr int kExitRunWithErrors = 1;     // the run reported at least one error
-constexpr int kExitNoProfileFound = 2;    // nothing ran: no named profile was found
+// Exit codes of a command-line run: kExitRunWithoutErrors, kExitRunWithErrors
+// and kExitNoProfileFound (core/ExitCodes.h).
 
 // The copy engine's run: the profiles (full paths, in order) and whether
 // chained profiles stay out; the result is the run's error count.

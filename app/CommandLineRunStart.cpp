@@ -1,7 +1,7 @@
 #include "app/CommandLineRunStart.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
-#include "copyrun/CopyRun.h"
+#include "engine/CopyRun.h"
 #include "settings/StringCollection.h"
 
 int StartCommandLineRunWindow()

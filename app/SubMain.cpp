@@ -1,15 +1,17 @@
 #include "app/SubMain.h"
-#include "app/AppTitle.h"
+#include "app/ProgramServices.h"
+#include "settings/AppTitle.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineRunStart.h"
-#include "app/ErrorHandler.h"
-#include "app/ExitCodes.h"
-#include "app/ProgramPaths.h"
+#include "core/ErrorHandler.h"
+#include "core/ExitCodes.h"
+#include "core/ProgramPaths.h"
+#include "settings/DataFolders.h"
 #include "app/RequiredComponents.h"
-#include "app/RunMode.h"
+#include "core/RunMode.h"
 #include "app/RunModes.h"
 #include "app/frmError.h"
-#include "copyrun/frmSyncAction.h"
+#include "engine/frmSyncAction.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
@@ -17,7 +19,7 @@
 #include "settings/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "system/KeysAndScreen.h"
 #include "system/SystemInfo.h"
 #include "ui/MsgBoxW.h"
@@ -192,6 +194,7 @@ int reportStartupFailure(long number, const QString& description)
 
 int SubMain(int argc, char** argv)
 {
+    InstallProgramServices();
     // The service runs without a desktop; its hidden window needs no screen.
     if (argc > 1 && QByteArray(argv[1]).startsWith("-NTD") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

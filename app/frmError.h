@@ -7,7 +7,7 @@
 // ProgrammBeenden). Closing it by its close box continues without the
 // clipboard step. A failing step of a button is skipped; a report that could
 // not be saved is said so instead of naming a file that does not hold it.
-#include "settings/AppError.h"
+#include "core/AppError.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,5 +1,5 @@
 #include "app/frmInfo.h"
-#include "app/AppTitle.h"
+#include "settings/AppTitle.h"
 #include "filesystem/ShellOps.h"
 #include "platform/Registry.h"
 #include "settings/ProgramOptions.h"

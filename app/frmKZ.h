@@ -13,7 +13,7 @@
 // chkAnwendungsprioritaet, chkPause, txtPause, picTaskbar and m_sCaption as
 // members of this window.
 #include "app/CommandLineRun.h"
-#include "app/RunHost.h"
+#include "core/RunHost.h"
 
 #include <QIcon>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "app/frmLogin.h"
-#include "app/ProgramPassword.h"
-#include "app/ProgramPaths.h"
+#include "settings/ProgramPassword.h"
+#include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
 #include "ui/DarkMode.h"

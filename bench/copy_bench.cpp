@@ -4,7 +4,7 @@
 // every file to the disk before renaming it into place, cp does not; the
 // "cp + fsync" rows flush cp's files afterwards (coreutils' sync FILE...),
 // which is the fair comparison for safety.
-#include "copyrun/CopyMethods.h"
+#include "engine/CopyMethods.h"
 #include "copyrun/CopyState.h"
 #include "profiles/CurrentProfile.h"
 

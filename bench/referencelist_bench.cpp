@@ -4,7 +4,7 @@
 #include "copyrun/ReferenceList.h"
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

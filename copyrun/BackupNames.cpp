@@ -1,6 +1,6 @@
 #include "copyrun/BackupNames.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "copyrun/RunContext.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"

@@ -1,7 +1,7 @@
 #include "copyrun/ConflictHelpers.h"
 
-#include "app/ErrorHandler.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/RunMode.h"
 #include "copyrun/ReportModel.h"
 #include "filesystem/FileOps.h"
 #include "platform/CommandRunner.h"

@@ -1,9 +1,9 @@
 #include "copyrun/CopyDecision.h"
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "copyrun/FileCompare.h"
 #include "filesystem/FileHash.h"
 #include "profiles/CurrentProfile.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <cmath>
 

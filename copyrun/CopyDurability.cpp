@@ -1,5 +1,5 @@
 #include "copyrun/CopyDurability.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 
 #include <cerrno>
 #include <fcntl.h>

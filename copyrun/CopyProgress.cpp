@@ -1,8 +1,8 @@
 #include "copyrun/CopyProgress.h"
-#include "app/RunHost.h"
+#include "core/RunHost.h"
 #include "copyrun/ProgressTimes.h"
 #include "copyrun/RunProgress.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/ApiHelpers.h"
 

@@ -71,3 +71,35 @@ struct CopyEngineHooks {
 };
 
 CopyEngineHooks& CopyHooks();
+
+// Why an item is handed over (BackupReason).
+enum BackupReasonCode : int {
+    BackupReasonOverwrite = 1, // a file about to be overwritten
+    BackupReasonDelete = 2,    // a file to be deleted
+    BackupReasonFolder = 5,    // a folder
+    BackupReasonMove = 14,     // a file copied before the caller moves it
+    BackupReasonGeneration = 15, // an old backup generation being removed
+};
+
+// The engine's file operations the backups use, installed by the engine
+// (InstallCopyEngineOperations, engine/CopyMethods.h) before a run: the copy
+// of one file (CopyFileNeu), the deletion of a file or a folder through the
+// profile's data protection (DateiLöschen, OrdnerLöschen) and the daily copy
+// log's record (Log_DateiKopieren). An operation that is not installed fails
+// with an error text; nothing is deleted in its place.
+struct CopyEngineOperations {
+    std::function<int(const QString& source, const QString& target, QString& errorText, qint64 size,
+                      qint32& copyFlags)>
+        CopyFile;
+    std::function<QString(const QString& path, int& side, bool deleteFile, int& reason)> DeleteFile;
+    std::function<QString(QString& path, int& side, bool generation, bool emptyOnly)> DeleteFolder;
+    std::function<void(const QString& source, const QString& target, qint64 size)> LogCopiedFile;
+};
+CopyEngineOperations& EngineOperations();
+
+// The calls of the backups, each through the installed operation.
+int EngineCopyFile(const QString& source, const QString& target, QString& errorText, qint64 size,
+                   qint32& copyFlags);
+QString EngineDeleteFile(const QString& path, int& side, bool deleteFile, int& reason);
+QString EngineDeleteFolder(QString& path, int& side, bool generation, bool emptyOnly);
+void EngineLogCopiedFile(const QString& source, const QString& target, qint64 size);

@@ -1,6 +1,6 @@
 #include "copyrun/DrivesAfterRun.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "copyrun/FolderPairs.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/Folders.h"

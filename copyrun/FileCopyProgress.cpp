@@ -1,12 +1,12 @@
 #include "copyrun/FileCopyProgress.h"
-#include "app/RunHost.h"
+#include "core/RunHost.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/ProgressDisplay.h"
 #include "copyrun/RunProgress.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "filesystem/ApiHelpers.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QLocale>
 #include <QThread>

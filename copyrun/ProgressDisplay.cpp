@@ -1,8 +1,8 @@
 #include "copyrun/ProgressDisplay.h"
-#include "app/ErrorHandler.h"
-#include "app/RunHost.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
 #include "copyrun/RunStatistics.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 QString ElapsedTimeText(qint64 seconds)
 {

@@ -1,6 +1,6 @@
 #include "copyrun/ReportNodes.h"
-#include "app/ErrorHandler.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/RunMode.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"

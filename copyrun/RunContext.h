@@ -4,7 +4,7 @@
 // was stopped, which folder pair is being walked, and the points in time
 // that throttle the checks. One record per process; the run resets the
 // per-profile parts before each profile.
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "settings/StringCollection.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "copyrun/RunHelpers.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "filesystem/Folders.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"

@@ -1,14 +1,14 @@
 #include "copyrun/RunHistory.h"
-#include "app/ErrorHandler.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/RunMode.h"
 #include "copyrun/RunContext.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "copyrun/StoredNumbers.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "settings/Log.h"
 #include "settings/Translate.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QStringList>
 #include <QtEndian>

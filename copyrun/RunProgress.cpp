@@ -1,10 +1,11 @@
 #include "copyrun/RunProgress.h"
-#include "app/ErrorHandler.h"
-#include "app/RunHost.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
 #include "copyrun/RunContext.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
+#include "settings/ProfileLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
@@ -155,4 +156,35 @@ void Pause()
     } catch (const std::exception& e) {
         reportUnexpected("Pause", e);
     }
+}
+
+namespace {
+
+// A conflict the profile log wrote counts once into the profile's statistics.
+void countLoggedConflict(int kind, const QString& text)
+{
+    RunStatistics& s = CurrentRunStatistics();
+    if (kind == ProfileLogFileConflict)
+        ++s.FileConflicts;
+    else if (kind == ProfileLogStructureConflict) {
+        if (text.endsWith(u'\\') || text.endsWith(u'/'))
+            ++s.FolderStructureConflicts;
+        else
+            ++s.FileStructureConflicts;
+    }
+}
+
+} // namespace
+
+void InstallCopyRunCalls()
+{
+    CopyRunCallTable& calls = CopyRunCalls();
+    calls.ShowAction = Vorgang_ShowAktionInfo;
+    calls.ShowElapsedTimes = Show_Fortschritt_Dauer_All;
+    calls.ShowPairProgress = Show_Fortschritt_Ordnerpaar;
+    calls.AnimateTrayIcon = [] {
+        if (TaskbarIconAnimationOn())
+            Vorgang_AnimateTaskbarIcon();
+    };
+    calls.CountLoggedConflict = countLoggedConflict;
 }

@@ -34,3 +34,7 @@ void Vorgang_AnimateTaskbarIcon();
 // paused and logs it. Returns once RunState has changed; the caller decides
 // from it whether to go on.
 void Pause();
+
+// Installs the run's display and its conflict counting for the libraries
+// below the copy run (CopyRunCalls(), core/RunState.h).
+void InstallCopyRunCalls();

@@ -1,15 +1,15 @@
 #include "copyrun/RunRefresh.h"
-#include "app/ErrorHandler.h"
-#include "app/HostWindowState.h"
-#include "app/RunHost.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/HostWindowState.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ProgressTimes.h"
 #include "copyrun/RunHooks.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #include "copyrun/RunStatistics.h"
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "copyrun/RunContext.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/DriveInfo.h"
@@ -9,7 +9,7 @@
 #include "settings/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QSet>
 
@@ -250,4 +250,15 @@ void Show_FreeDiskspaceInfo()
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Show_FreeDiskspaceInfo"), kModule, 10, AppErrorFromException(e, kModule));
     }
+}
+
+RunStatistics& CurrentRunStatistics()
+{
+    static RunStatistics s;
+    return s;
+}
+
+FolderPairs& CurrentFolderPairs()
+{
+    return CurrentRunStatistics().Pairs;
 }

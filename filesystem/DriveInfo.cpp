@@ -1,8 +1,8 @@
 #include "filesystem/DriveInfo.h"
 #include "platform/NativeName.h"
 
-#include "app/ErrorHandler.h"
-#include "filesystem/LongPath.h"
+#include "core/ErrorHandler.h"
+#include "core/LongPath.h"
 #include "settings/Log.h"
 #include "settings/Translate.h"
 

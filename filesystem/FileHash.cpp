@@ -1,10 +1,9 @@
 #include "filesystem/FileHash.h"
-#include "app/ErrorHandler.h"
-#include "app/RunHost.h"
-#include "copyrun/RunProgress.h"
-#include "copyrun/RunState.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
 #include "filesystem/FileNames.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
@@ -71,8 +70,10 @@ bool CreateHashFromFile(const QString& path, QString& errorText, QString& result
     CryptHashState& settings = CryptHashSettings();
     const QString pathInUse = useLongPath ? MakeLongPath(path) : path;
     RunHost* host = RunHostForm();
-    Vorgang_ShowAktionInfo(TL(2745, QStringLiteral("ERSTELLE PRÜFSUMME %1"), settings.AlgorithmName),
-                           xGetFileName(path), path, QStringLiteral("-"));
+    const CopyRunCallTable& run = CopyRunCalls();
+    if (run.ShowAction)
+        run.ShowAction(TL(2745, QStringLiteral("ERSTELLE PRÜFSUMME %1"), settings.AlgorithmName), xGetFileName(path),
+                       path, QStringLiteral("-"));
     if (host)
         host->SetLabel1(16, GlobalWords().WordProcessed);
 
@@ -129,8 +130,10 @@ bool CreateHashFromFile(const QString& path, QString& errorText, QString& result
                 nextBytesMs = nowMs + kBytesIntervalMs;
             }
             if (nowMs > nextTimingMs) {
-                Show_Fortschritt_Dauer_All();
-                Show_Fortschritt_Ordnerpaar(0);
+                if (run.ShowElapsedTimes)
+                    run.ShowElapsedTimes();
+                if (run.ShowPairProgress)
+                    run.ShowPairProgress(0);
                 const qint64 elapsed = nowMs / 1000;
                 if (host) {
                     host->SetVorgangInfo(8, hoursText(elapsed));
@@ -140,8 +143,8 @@ bool CreateHashFromFile(const QString& path, QString& errorText, QString& result
                         host->SetVorgangInfo(9, hoursText(qint64(double(elapsed) / double(done) * double(size - done))));
                     }
                 }
-                if (TaskbarIconAnimationOn())
-                    Vorgang_AnimateTaskbarIcon();
+                if (run.AnimateTrayIcon)
+                    run.AnimateTrayIcon();
                 processEvents(host);
                 nextTimingMs = nowMs + kTimingIntervalMs;
             }

@@ -1,5 +1,5 @@
 #include "filesystem/FileOps.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"

@@ -1,6 +1,6 @@
 #include "filesystem/FileTimes.h"
-#include "app/ErrorHandler.h"
-#include "filesystem/LongPath.h"
+#include "core/ErrorHandler.h"
+#include "core/LongPath.h"
 #include "filesystem/SystemError.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
@@ -8,7 +8,7 @@
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QDate>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "filesystem/FindData.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"

@@ -1,7 +1,7 @@
 #include "filesystem/KnownFolders.h"
 #include "platform/NativeName.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "filesystem/DriveInfo.h"
 #include "platform/CommandRunner.h"
 #include "platform/DesktopBus.h"

@@ -1,6 +1,6 @@
 #include "filesystem/LogTrim.h"
-#include "app/ErrorHandler.h"
-#include "filesystem/LongPath.h"
+#include "core/ErrorHandler.h"
+#include "core/LongPath.h"
 #include "filesystem/SystemError.h"
 #include "platform/DeepPath.h"
 #include "settings/Translate.h"

@@ -1,9 +1,9 @@
 #include "filesystem/LongLoop.h"
-#include "app/RunHost.h"
-#include "app/RunMode.h"
-#include "copyrun/RunState.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

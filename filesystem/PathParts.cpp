@@ -1,5 +1,5 @@
 #include "filesystem/PathParts.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "platform/DeepPath.h"
 
 #include <cerrno>

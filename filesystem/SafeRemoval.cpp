@@ -1,8 +1,8 @@
 #include "filesystem/SafeRemoval.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "filesystem/DriveInfo.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "platform/CommandRunner.h"
 
 #include <cerrno>

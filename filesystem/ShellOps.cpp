@@ -1,9 +1,9 @@
 #include "filesystem/ShellOps.h"
 #include "platform/NativeName.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "filesystem/KnownFolders.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "platform/CommandRunner.h"
 #include "platform/DesktopBus.h"
 #include "platform/Trash.h"

@@ -2,7 +2,7 @@
 // Small pieces the file-system modules share: the system error text of an
 // errno value (recorded as the thread's last system error too) and a path
 // with one trailing "/" taken off (the root stays "/").
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include <QString>
 
 inline QString ErrnoText(int err)

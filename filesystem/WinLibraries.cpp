@@ -1,6 +1,6 @@
 #include "filesystem/WinLibraries.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "filesystem/KnownFolders.h"
 #include "settings/Translate.h"
 

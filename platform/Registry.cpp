@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "profiles/CopyTemplates.h"
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"

@@ -1,9 +1,9 @@
 #include "profiles/FilterCompare.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "profiles/ProfileValues.h"
 #include "settings/Translate.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "system/LikePattern.h"
 #include "ui/MsgBoxW.h"
 

@@ -1,6 +1,6 @@
 #include "profiles/FilterMatch.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "filesystem/FileTimes.h"
 #include "profiles/FilterCompare.h"
 #include "profiles/FilterRules.h"

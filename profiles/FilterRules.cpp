@@ -1,10 +1,10 @@
 #include "profiles/FilterRules.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterCompare.h"
 #include "profiles/ProfileValues.h"
-#include "settings/AppError.h"
+#include "core/AppError.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
 #include "system/Placeholders.h"

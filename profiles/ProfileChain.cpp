@@ -1,9 +1,9 @@
 #include "profiles/ProfileChain.h"
 
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
-#include "filesystem/LongPath.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "core/LongPath.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileValues.h"
 #include "settings/Ini.h"

@@ -1,7 +1,7 @@
 #include "profiles/ProfileFile.h"
 
-#include "app/ProgramPaths.h"
-#include "filesystem/LongPath.h"
+#include "core/ProgramPaths.h"
+#include "core/LongPath.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileNormalize.h"
 #include "profiles/ProfileValues.h"

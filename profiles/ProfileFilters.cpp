@@ -1,9 +1,9 @@
 #include "profiles/ProfileFilters.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileValues.h"
-#include "settings/AppError.h"
+#include "core/AppError.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 

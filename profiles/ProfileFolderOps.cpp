@@ -1,5 +1,5 @@
 #include "profiles/ProfileFolderOps.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "filesystem/SystemError.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"

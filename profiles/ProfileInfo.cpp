@@ -1,15 +1,15 @@
 #include "profiles/ProfileInfo.h"
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "filesystem/FileOps.h"
 #include "profiles/ProfileFolderOps.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileValues.h"
-#include "settings/AppError.h"
+#include "core/AppError.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "ui/IconFile.h"
 
 #include <QGuiApplication>

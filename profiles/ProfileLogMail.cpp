@@ -1,10 +1,10 @@
 #include "profiles/ProfileLogMail.h"
 
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileValues.h"
 #include "settings/Ini.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 namespace {
 

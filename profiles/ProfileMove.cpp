@@ -1,6 +1,6 @@
 #include "profiles/ProfileMove.h"
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "filesystem/SystemError.h"

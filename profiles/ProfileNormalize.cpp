@@ -1,6 +1,6 @@
 #include "profiles/ProfileNormalize.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileValues.h"
 

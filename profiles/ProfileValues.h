@@ -12,7 +12,7 @@
 //  - passwords are scrambled with CryptUnicode; a stored value that cannot be
 //    unscrambled is kept as stored, in the record and in the file;
 //  - notes keep their line breaks as "°^" in the file.
-#include "settings/AppError.h"
+#include "core/AppError.h"
 
 #include <QDateTime>
 #include <QString>

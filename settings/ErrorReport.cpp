@@ -1,10 +1,10 @@
 #include "settings/ErrorReport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "settings/MainInit.h"
 #include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "system/SystemInfo.h"
 #include "ui/UnicodeHelpers.h"
 

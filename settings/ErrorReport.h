@@ -3,7 +3,7 @@
 // program, the machine and the process that a support person needs, one
 // "Label: value" line each, CR LF between lines. Building it writes and shows
 // nothing. Passwords given on the command line never appear in it.
-#include "settings/AppError.h"
+#include "core/AppError.h"
 #include <QString>
 #include <QStringList>
 

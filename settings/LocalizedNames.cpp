@@ -1,7 +1,7 @@
 #include "settings/LocalizedNames.h"
 
-#include "app/ErrorHandler.h"
-#include "filesystem/LongPath.h"
+#include "core/ErrorHandler.h"
+#include "core/LongPath.h"
 #include "platform/StringResource.h"
 #include "settings/Ini.h"
 #include "system/Placeholders.h"

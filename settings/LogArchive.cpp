@@ -1,14 +1,14 @@
 #include "settings/LogArchive.h"
 #include "platform/NativeName.h"
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
-#include "filesystem/LongPath.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "core/LongPath.h"
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,11 @@
 #include "settings/ProfileLog.h"
 #include "platform/NativeName.h"
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
-#include "copyrun/RunState.h"
-#include "copyrun/RunStatistics.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
 #include "filesystem/DriveInfo.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
@@ -67,19 +66,6 @@ QString actionLine(int kind, const QString& text, const ProfileLogMailOptions& o
 }
 
 bool isActionKind(int kind) { return kind >= 1 && kind <= 8 && kind != ProfileLogPlain; }
-
-void countConflict(int kind, const QString& text)
-{
-    RunStatistics& s = CurrentRunStatistics();
-    if (kind == ProfileLogFileConflict)
-        ++s.FileConflicts;
-    else if (kind == ProfileLogStructureConflict) {
-        if (text.endsWith(u'\\') || text.endsWith(u'/'))
-            ++s.FolderStructureConflicts;
-        else
-            ++s.FileStructureConflicts;
-    }
-}
 
 void writeTaskLogs(const QString& line)
 {
@@ -169,7 +155,8 @@ void LogProfil(int kind, const QString& text)
             line = text;
         else if (action) {
             step = 2;
-            countConflict(kind, text);
+            if (const auto& count = CopyRunCalls().CountLoggedConflict)
+                count(kind, text);
             if (!profile.LogActions)
                 return;
             step = 3;

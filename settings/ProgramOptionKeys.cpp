@@ -1,5 +1,5 @@
 #include "settings/ProgramOptionKeys.h"
-#include "scheduler/SchedulerState.h"
+#include "settings/SchedulerState.h"
 #include "settings/ProgramOptions.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "settings/ProgramOptions.h"
 
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"

@@ -15,7 +15,7 @@
 
 // Scheduler.data: read only when the process runs as scheduler or scheduler
 // service. The start window of [ExclusionPeriod] goes to
-// DefaultExclusionPeriod() (scheduler/SchedulerState.h).
+// DefaultExclusionPeriod() (settings/SchedulerState.h).
 struct SchedulerGroupOptions {
     bool MinimizeWithXbutton = false;
     bool ShowProgressIndicator = false;

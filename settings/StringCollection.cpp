@@ -1,6 +1,6 @@
 #include "settings/StringCollection.h"
-#include "app/ErrorHandler.h"
-#include "settings/AppError.h"
+#include "core/ErrorHandler.h"
+#include "core/AppError.h"
 
 #include <QCollator>
 #include <QLocale>

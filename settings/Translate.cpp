@@ -1,5 +1,5 @@
 #include "settings/Translate.h"
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "settings/Language.h"
 #include "settings/StringCollection.h"
 

@@ -1,6 +1,6 @@
 #include "snapagent/SnapProtocol.h"
 
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 
 #include <QElapsedTimer>
 #include <QLocalSocket>

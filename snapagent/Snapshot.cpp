@@ -1,6 +1,6 @@
 #include "snapagent/Snapshot.h"
 
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "filesystem/DriveInfo.h"
 #include "platform/CommandRunner.h"
 #include "platform/NativeName.h"

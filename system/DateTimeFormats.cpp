@@ -1,5 +1,5 @@
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "settings/Translate.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "system/DialUp.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "platform/CommandRunner.h"
 
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "system/Internet.h"
 
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
-#include "filesystem/LongPath.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "core/LongPath.h"
 #include "system/CurlGlobal.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

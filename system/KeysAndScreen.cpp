@@ -1,7 +1,7 @@
 #include "system/KeysAndScreen.h"
 
-#include "app/ProgramPaths.h"
-#include "app/RunHost.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
 #include "platform/NamedMutex.h"
 
 #include <QDateTime>

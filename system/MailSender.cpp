@@ -1,9 +1,9 @@
 #include "system/MailSender.h"
 
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunHost.h"
-#include "copyrun/RunState.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"

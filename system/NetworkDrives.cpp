@@ -1,7 +1,7 @@
 #include "system/NetworkDrives.h"
 
 #include "filesystem/DriveInfo.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "platform/CommandRunner.h"
 #include "system/RegistryAccess.h"
 

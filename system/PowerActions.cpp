@@ -1,6 +1,6 @@
 #include "system/PowerActions.h"
 
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "platform/CommandRunner.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"

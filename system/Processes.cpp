@@ -1,10 +1,9 @@
 #include "system/Processes.h"
 #include "platform/NativeName.h"
 
-#include "app/RunHost.h"
-#include "copyrun/ProgressDisplay.h"
-#include "copyrun/RunState.h"
-#include "filesystem/LongPath.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
+#include "core/LongPath.h"
 #include "platform/CommandRunner.h"
 #include "settings/Translate.h"
 
@@ -182,7 +181,8 @@ QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limi
         if (waitChild(pid, 250, &exitCode))
             return QString::number(exitCode);
         if (showRunDuration && ++polls == 4) {
-            Show_Fortschritt_Dauer_All();
+            if (const auto& show = CopyRunCalls().ShowElapsedTimes)
+                show();
             polls = 0;
         }
         ProcessPendingEvents();

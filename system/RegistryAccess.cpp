@@ -1,6 +1,6 @@
 #include "system/RegistryAccess.h"
 
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "settings/Log.h"
 
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #include "system/Services.h"
 
-#include "app/RunHost.h"
-#include "filesystem/LongPath.h"
+#include "core/RunHost.h"
+#include "core/LongPath.h"
 #include "platform/CommandRunner.h"
 #include "settings/Translate.h"
 

@@ -1,7 +1,7 @@
 #include "system/ShellDefs.h"
 #include "platform/NativeName.h"
 
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "settings/Log.h"
 
 #include <QFile>

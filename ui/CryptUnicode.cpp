@@ -1,7 +1,7 @@
 #include "ui/CryptUnicode.h"
 
-#include "app/ErrorHandler.h"
-#include "settings/AppError.h"
+#include "core/ErrorHandler.h"
+#include "core/AppError.h"
 #include "ui/HexDigit.h"
 #include "ui/TextEncoding.h"
 

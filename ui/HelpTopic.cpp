@@ -1,5 +1,5 @@
 #include "ui/HelpTopic.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "settings/Translate.h"
 #include "ui/MsgBoxW.h"
 

@@ -1,5 +1,5 @@
 #include "ui/IconFile.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "platform/DeepPath.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/InputBoxW.h"
 
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "settings/Translate.h"
 #include "system/Internet.h"
 #include "system/KeysAndScreen.h"

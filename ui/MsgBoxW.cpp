@@ -1,7 +1,7 @@
 #include "ui/MsgBoxW.h"
 
-#include "app/AppTitle.h"
-#include "app/ErrorHandler.h"
+#include "settings/AppTitle.h"
+#include "core/ErrorHandler.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"
 #include "system/KeysAndScreen.h"

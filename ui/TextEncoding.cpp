@@ -1,8 +1,8 @@
 #include "ui/TextEncoding.h"
 
-#include "app/ErrorHandler.h"
-#include "filesystem/LongPath.h"
-#include "settings/AppError.h"
+#include "core/ErrorHandler.h"
+#include "core/LongPath.h"
+#include "core/AppError.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "ui/UnicodeText.h"
 
-#include "app/ErrorHandler.h"
-#include "settings/AppError.h"
+#include "core/ErrorHandler.h"
+#include "core/AppError.h"
 #include "settings/Language.h"
 #include "system/DateTimeFormats.h"
 #include "ui/UnicodeHelpers.h"

@@ -1,7 +1,7 @@
 #include "ui/WindowTranslate.h"
 
-#include "app/ErrorHandler.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/RunMode.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"
 #include "ui/DarkMode.h"

@@ -1,5 +1,5 @@
 #include "app/frmInfo.h"
-#include "app/AppTitle.h"
+#include "settings/AppTitle.h"
 #include "platform/Registry.h"
 
 #include "ModalDriver.h"

@@ -3,8 +3,8 @@
 // command-line run on a real profile tree.
 #include "TestSupport.h"
 #include "app/CommandLine.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "settings/StringCollection.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
-#include "app/ProgramPassword.h"
-#include "app/ProgramPaths.h"
+#include "settings/ProgramPassword.h"
+#include "app/PasswordPrompt.h"
+#include "core/ProgramPaths.h"
 #include "app/frmLogin.h"
 #include "settings/Ini.h"
 #include "ui/CryptUnicode.h"

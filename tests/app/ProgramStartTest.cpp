@@ -4,11 +4,11 @@
 // a data folder that cannot be made, with their messages and exit codes.
 #include "ChildProcess.h"
 #include "TestSupport.h"
-#include "app/ExitCodes.h"
-#include "app/AppTitle.h"
+#include "core/ExitCodes.h"
+#include "settings/AppTitle.h"
 #include "app/CommandLineRun.h"
 #include "app/RequiredComponents.h"
-#include "app/RunMode.h"
+#include "core/RunMode.h"
 #include "app/RunModes.h"
 #include "platform/NamedMutex.h"
 

@@ -3,9 +3,9 @@
 // of the first one in another process.
 #include "TestSupport.h"
 #include "app/InstanceWindow.h"
-#include "app/RunMode.h"
+#include "core/RunMode.h"
 #include "app/RunModes.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "platform/NamedMutex.h"
 #include "settings/MainInit.h"
 

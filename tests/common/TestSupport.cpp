@@ -1,5 +1,6 @@
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
+#include "settings/DataFolders.h"
 #include "settings/Language.h"
 #include "settings/MainInit.h"
 

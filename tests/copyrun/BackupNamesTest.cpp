@@ -2,7 +2,7 @@
 // 14:30:05, ISO week 11): templates and placeholders, free names next to
 // existing backups, the data-protection folder and the ZIP result texts.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "copyrun/BackupNames.h"
 #include "copyrun/RunContext.h"
 #include "profiles/CurrentProfile.h"

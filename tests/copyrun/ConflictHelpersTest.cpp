@@ -3,8 +3,8 @@
 // compare program with its exact argument list.
 #include "ModalDriver.h"
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/ReportModel.h"
 #include "platform/CommandRunner.h"

@@ -1,7 +1,7 @@
 #include "copyrun/CopyDecision.h"
 #include "filesystem/FileHash.h"
 #include "profiles/CurrentProfile.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "CopyRunFixtures.h"
 
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // Fixtures the copy-run library's tests share: a run host that lets a test act
 // in the middle of a long operation, a progress clock that makes every check
 // an update, the error log's text, and files written in one call.
-#include "app/ProgramPaths.h"
-#include "app/RunHost.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
 #include "copyrun/ProgressTimes.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "TestSupport.h"
 
 #include <QFile>

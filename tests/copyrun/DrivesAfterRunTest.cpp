@@ -2,7 +2,7 @@
 // USB hard disk, an NVMe disk, a network share): which drives are removed and
 // what is logged, the label form of paths, and free local names.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "copyrun/DrivesAfterRun.h"
 #include "copyrun/FolderPairs.h"
 #include "platform/CommandRunner.h"

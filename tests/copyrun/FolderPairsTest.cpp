@@ -2,12 +2,12 @@
 // waits (on a clock that advances without waiting), and the logins of
 // network folders through a recording command runner.
 #include "TestSupport.h"
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/RunContext.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "platform/CommandRunner.h"
 #include "profiles/CurrentProfile.h"

@@ -2,11 +2,11 @@
 // and without filters, links to folders entered or passed over, links that
 // lead back into the tree, a run that is stopped or paused while it counts.
 #include "TestSupport.h"
-#include "app/RunHost.h"
+#include "core/RunHost.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/FolderScan.h"
 #include "copyrun/ProgressTimes.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"

@@ -3,15 +3,15 @@
 // and in winter, the saving rules of the two modes, and damaged files that are
 // reported and kept aside instead of being overwritten.
 #include "TestSupport.h"
-#include "app/HostWindowState.h"
-#include "app/ProgramPaths.h"
-#include "app/RunHost.h"
+#include "core/HostWindowState.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/RunContext.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "profiles/CurrentProfile.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QDir>
 #include <QFile>

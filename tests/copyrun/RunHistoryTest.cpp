@@ -2,13 +2,13 @@
 // back byte for byte, one line appended per run with the way the run was
 // started, and lines that are not 25 numbers.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunHistory.h"
-#include "copyrun/RunState.h"
+#include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
-#include "app/RunMode.h"
+#include "core/RunMode.h"
 #include "profiles/CurrentProfile.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "CopyRunFixtures.h"
 
 #include <QLocale>

@@ -3,9 +3,9 @@
 // conflicts counted whether or not the profile logs them, and the free-space
 // lines of the drives a profile used.
 #include "TestSupport.h"
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/ApiHelpers.h"

@@ -1,5 +1,5 @@
 #include "filesystem/ApiHelpers.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "settings/GlobalWords.h"
 #include "TestSupport.h"
 

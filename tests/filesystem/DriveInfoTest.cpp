@@ -3,7 +3,7 @@
 // machine (/ and /tmp) checked against findmnt, lsblk and stat.
 #include "FakeSystemTree.h"
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "filesystem/DriveInfo.h"
 #include "platform/CommandRunner.h"
 

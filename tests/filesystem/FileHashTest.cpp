@@ -1,6 +1,6 @@
 #include "filesystem/FileHash.h"
-#include "app/RunHost.h"
-#include "copyrun/RunState.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
 #include "ui/TextEncoding.h"
 #include "TempTree.h"
 #include "TestSupport.h"

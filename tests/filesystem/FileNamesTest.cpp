@@ -1,6 +1,6 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "platform/FileAttributes.h"
 #include "TempTree.h"
 #include "TestSupport.h"

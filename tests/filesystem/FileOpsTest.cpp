@@ -1,6 +1,6 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/FileNames.h"
-#include "filesystem/LongPath.h"
+#include "core/LongPath.h"
 #include "platform/FileAttributes.h"
 #include "TempTree.h"
 #include "TestSupport.h"

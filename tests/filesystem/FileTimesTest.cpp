@@ -4,12 +4,12 @@
 // with links and unusual names.
 #include "FsTestTree.h"
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QDir>
 #include <QTimeZone>

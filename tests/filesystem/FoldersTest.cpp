@@ -4,12 +4,12 @@
 // path limit.
 #include "FsTestTree.h"
 #include "TestSupport.h"
-#include "app/RunHost.h"
-#include "copyrun/RunState.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "filesystem/PathParts.h"
-#include "app/RunMode.h"
+#include "core/RunMode.h"
 #include "platform/FileAttributes.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The comparison functions: the wildcard language with and without case,
 // the regular-expression test and the calendar ages.
 #include "profiles/FilterCompare.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "ui/MsgBoxW.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"

@@ -6,7 +6,7 @@
 #include "profiles/FilterMatch.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileValues.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "TestSupport.h"
 
 #include <QDateTime>

@@ -3,9 +3,9 @@
 // reference, that a chain switched off stays silent, that a chain leading
 // back into the run stops, and how [ProfileChain] is read.
 #include "TestSupport.h"
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileFile.h"
 

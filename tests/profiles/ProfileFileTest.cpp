@@ -3,7 +3,7 @@
 // that do not convert fail the load with a message, and neither an unreadable
 // file nor the keys the program does not know are lost by a save.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileValues.h"

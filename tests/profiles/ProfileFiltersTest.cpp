@@ -1,7 +1,7 @@
 // The [Filter] section: both key forms, where the row list ends, failures
 // that leave no rows, and the save that drops everything it does not write.
 #include "profiles/ProfileFilters.h"
-#include "settings/AppError.h"
+#include "core/AppError.h"
 #include "settings/Ini.h"
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "ProfileTreeFixture.h"
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "profiles/ProfileInfo.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QPixmap>
 #include <QtEndian>

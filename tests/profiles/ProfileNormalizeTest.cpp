@@ -2,7 +2,7 @@
 // settings a mode does not use, and the repairs of empty and out-of-range
 // values; and that loading and saving both apply it.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileConflicts.h"
 #include "profiles/ProfileFile.h"

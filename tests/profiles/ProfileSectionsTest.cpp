@@ -3,13 +3,13 @@
 // entries after a gap in the numbering are neither loaded nor lost, and which
 // present values fail the load.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileValues.h"
 #include "settings/Ini.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "ui/CryptUnicode.h"
 
 #include <QDir>

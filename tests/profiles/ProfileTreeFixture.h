@@ -4,7 +4,7 @@
 // filled from that tree, and every message and input box answered and
 // recorded instead of shown.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileTree.h"
 #include "settings/Ini.h"

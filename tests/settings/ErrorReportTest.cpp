@@ -4,7 +4,7 @@
 // arguments (ReportProcess.Print prints the report when DORADER_PRINT_REPORT
 // is set).
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "settings/ErrorReport.h"
 
 #include <QCoreApplication>

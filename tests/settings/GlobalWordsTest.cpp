@@ -1,7 +1,7 @@
 // The global words: German at start, from a language file when one is read,
 // with the fixed suffixes, the fixed attribute letters and the addresses.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 
 #include <QDir>

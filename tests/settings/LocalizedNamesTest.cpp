@@ -1,7 +1,7 @@
 // Display names from a folder's desktop.ini on a real temporary tree, with a
 // small program library built here whose string table the references point at.
 #include "TestSupport.h"
-#include "app/ErrorHandler.h"
+#include "core/ErrorHandler.h"
 #include "platform/StringResource.h"
 #include "settings/LocalizedNames.h"
 

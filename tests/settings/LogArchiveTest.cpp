@@ -1,12 +1,12 @@
 // Archiving large logs (moved or zipped) and the clean-up of old daily logs,
 // on real files in the test data folder.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "settings/Ini.h"
 #include "settings/LogArchive.h"
 #include "settings/ProgramLog.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QDate>
 #include <QDir>

@@ -2,16 +2,16 @@
 // mode with its live-log rows, the service and ZIP logs, event-log entries and
 // opening a log, all on real files in the test data folder.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunHost.h"
-#include "app/RunMode.h"
-#include "copyrun/RunState.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
 #include "platform/EventLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <QDir>
 #include <QElapsedTimer>

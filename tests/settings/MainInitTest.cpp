@@ -2,8 +2,8 @@
 // test program a second time as a holder process (HolderProcess.Hold, which
 // does nothing unless DORADER_MUTEX_HOLD names what to hold).
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "platform/NamedMutex.h"
 #include "settings/MainInit.h"
 

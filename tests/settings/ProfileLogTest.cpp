@@ -2,9 +2,9 @@
 // options, where they go (run, error, e-mail and task logs), and how the
 // temporary logs end up in the profile's logs and the daily log.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
-#include "copyrun/RunState.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"

@@ -3,15 +3,15 @@
 // key's default without ending the load, the date formats, and the
 // scheduler service's only-if-changed reloads.
 #include "TestSupport.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
-#include "scheduler/SchedulerState.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "settings/SchedulerState.h"
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptionKeys.h"
 #include "settings/ProgramOptions.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 #include "ui/CryptUnicode.h"
 #include "ui/UnicodeText.h"
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "settings/AppError.h"
+#include "core/AppError.h"
 #include "settings/StringCollection.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 // The snapshot helper as a copy run meets it: a real helper process on this
 // test's data folder, spoken to over its socket.
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "snapagent/SnapProtocol.h"
 #include "tests/common/TestSupport.h"
 

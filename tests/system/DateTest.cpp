@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "system/DateTimeFormats.h"
-#include "system/DateValue.h"
+#include "core/DateValue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "system/Sound.h"
 #include "system/Systray.h"
 #include "tests/common/TestSupport.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "platform/NamedMutex.h"
 
 #include <QElapsedTimer>

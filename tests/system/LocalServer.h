@@ -13,10 +13,10 @@
 
 namespace local_server {
 
-// The path of a script beside this file.
+// The path of one of the helper scripts in tests/system.
 inline QString Script(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QLatin1Char('/') + QString::fromUtf8(name);
+    return QStringLiteral(DORADER_TESTS_SOURCE_DIR "/system/") + QString::fromUtf8(name);
 }
 
 // A Python interpreter that can import the module (the system's first, whose

@@ -6,9 +6,9 @@
 #include "LocalServer.h"
 #include "TestSupport.h"
 
-#include "app/ProgramPaths.h"
-#include "app/RunHost.h"
-#include "copyrun/RunState.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
 #include "system/DateTimeFormats.h"
 #include "system/MailSender.h"
 #include "system/SmtpClient.h"

@@ -1,5 +1,5 @@
-#include "app/RunHost.h"
-#include "copyrun/RunState.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
 #include "platform/CommandRunner.h"
 #include "system/Processes.h"
 #include "tests/common/TestSupport.h"

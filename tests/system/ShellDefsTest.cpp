@@ -1,5 +1,5 @@
 #include "system/ShellDefs.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>

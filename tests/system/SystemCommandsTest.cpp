@@ -1,6 +1,6 @@
 // Power actions, dial-up, network drives and services, checked through the
 // exact command lines they run.
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "platform/CommandRunner.h"
 #include "system/DialUp.h"
 #include "system/NetworkDrives.h"

@@ -1,6 +1,6 @@
 #include "ui/CryptUnicode.h"
 
-#include "app/RunMode.h"
+#include "core/RunMode.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ui/FormPosition.h"
-#include "app/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"

@@ -1,7 +1,7 @@
 #include "ui/TextEncoding.h"
 
 #include "TestSupport.h"
-#include "settings/AppError.h"
+#include "core/AppError.h"
 
 #include <QDir>
 #include <QFile>

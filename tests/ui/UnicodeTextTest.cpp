@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "app/RunMode.h"
+#include "core/RunMode.h"
 #include "settings/Language.h"
 #include "system/DateTimeFormats.h"
 #include "ui/UnicodeHelpers.h"

@@ -3,9 +3,9 @@
 // touching the design tags, slot reuse across windows, dark themes per kind,
 // dark-mode button pictures and the end of the walk on an error.
 #include "TestSupport.h"
-#include "app/ErrorHandler.h"
-#include "app/ProgramPaths.h"
-#include "app/RunMode.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"

@@ -1,0 +1,482 @@
+#include "actions/DriveActions.h"
+
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "actions/ActionSupport.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/RunProgress.h"
+#include "core/RunState.h"
+#include "filesystem/DriveInfo.h"
+#include "core/LongPath.h"
+#include "platform/CommandRunner.h"
+#include "platform/FolderSubstitutes.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/Log.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+#include "system/NetworkDrives.h"
+#include "system/Placeholders.h"
+#include "ui/MsgBoxW.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString prefix() { return TL(1000, QStringLiteral("Laufwerk")) + QStringLiteral(": "); }
+
+bool isShare(const QString& folder) { return folder.startsWith(QLatin1String("\\\\")) || IsUNCPath(folder); }
+
+QString cleanMountPoint(const QString& drive) { return QDir::cleanPath(QDir::fromNativeSeparators(drive)); }
+
+// The mount at exactly that point, as "source major:minor", or empty.
+QString mountAt(const QString& drive)
+{
+    if (!QDir::isAbsolutePath(drive))
+        return {};
+    const QString point = cleanMountPoint(drive);
+    for (const MountEntry& m : ReadMounts())
+        if (m.MountPoint == point)
+            return m.Source + u' ' + QString::number(m.Major) + u':' + QString::number(m.Minor);
+    return {};
+}
+
+QString labelOf(const QString& drive)
+{
+    QString error;
+    quint32 flags = 0;
+    return xGetDriveLabelW(cleanMountPoint(drive), error, flags);
+}
+
+// The first drive name from the letter on that neither a substitution nor a
+// share connection uses.
+QString freeDriveName(char from)
+{
+    for (char c = from; c <= 'Z'; ++c) {
+        const QString name = QString(QChar::fromLatin1(c)) + u':';
+        if (!DriveIsPresent(name))
+            return name;
+    }
+    return {};
+}
+
+// Runs a program of the encrypted drives with the template filled in. The
+// result is the exit code as text, "-22" at the limit, or the start error.
+QString runCryptProgram(const QString& program, const QString& parameterTemplate,
+                        const QList<QPair<QString, QString>>& values, const QString& password, int limitSeconds)
+{
+    QStringList args = SplitWindowsCommandLine(parameterTemplate);
+    for (QString& a : args)
+        for (const auto& [placeholder, value] : values)
+            a.replace(placeholder, value);
+    CommandOptions options;
+    options.TimeoutMs = limitSeconds * 1000;
+    if (!password.isEmpty())
+        options.StandardInput = password.toUtf8() + '\n';
+    ProcessPendingEvents();
+    const CommandResult r = SystemCommandRunner().Run(program, args, options);
+    if (RunState() > RunStatePaused)
+        return QStringLiteral("-11");
+    if (!r.Started) {
+        // The start error names the program, never the arguments that may
+        // hold the password.
+        return QStringLiteral("ShellAndGetProcessID (") + r.ErrorText + QStringLiteral(") (") + program + u')';
+    }
+    if (!r.Finished)
+        return QStringLiteral("-22");
+    return QString::number(r.ExitCode);
+}
+
+void testBox(const QString& text, QWidget* owner)
+{
+    MsgBoxW(text, MsgBoxStyle::Information, Globals().AppTitle, QString(), 0, false, 0, owner);
+}
+
+void expandRunFolders()
+{
+    FolderPairs& pairs = CurrentFolderPairs();
+    for (FolderPair& pair : pairs.Pairs) {
+        pair.SourceFolder = ResolveFolderSubstitute(ReplaceSystemvariablen(pair.SourceFolder, false));
+        pair.TargetFolder = ResolveFolderSubstitute(ReplaceSystemvariablen(pair.TargetFolder, false));
+    }
+}
+
+} // namespace
+
+bool DriveIsPresent(const QString& drive)
+{
+    if (drive.isEmpty())
+        return false;
+    if (!FolderSubstituteOf(drive).isEmpty())
+        return true;
+    if (QDir::isAbsolutePath(drive))
+        return !mountAt(drive).isEmpty();
+    long error = 0;
+    return !GetUNCFromMappedDrive(drive, error).isEmpty() && error == 0;
+}
+
+bool LaufwerkSchonVorhanden(const QString& drive, const QString& folder)
+{
+    try {
+        if (!DriveIsPresent(drive))
+            return false;
+        if (QDir::isAbsolutePath(drive)) {
+            const int type = xGetDriveType(drive);
+            if (type == DriveType::Fixed || type == DriveType::CdRom)
+                return true;
+        }
+        QString error;
+        if (isShare(folder)) {
+            long code = 0;
+            const QString unc = GetUNCFromMappedDrive(drive, code);
+            if (unc.compare(QString(folder).replace(u'/', u'\\'), Qt::CaseInsensitive) == 0)
+                return true;
+            error = DisconnectNetworkDriveW(drive);
+        } else {
+            const QString mapped = FolderSubstituteOf(drive);
+            const long n = mapped.isEmpty() ? 2 : RemoveFolderSubstitute(drive, mapped);
+            if (n != 0)
+                error = GetWin32ErrorText(n);
+        }
+        if (error.isEmpty()) {
+            LogProtokoll(TL(580, QStringLiteral("Laufwerk '%1' wurde erfolgreich getrennt."), drive), false, nullptr,
+                         nullptr, true, 4);
+            return false;
+        }
+        const QString line = TL(2436, QStringLiteral("Das vorhandene Laufwerk '%1' konnte nicht getrennt werden: %2"), drive, error);
+        LogFehler(line);
+        LogProtokoll(line, false, nullptr, nullptr, true, 0);
+        return true;
+    } catch (const std::exception& ex) {
+        Fehlerbehandlung(QStringLiteral("LaufwerkSchonVorhanden"), QStringLiteral("modEXTERN"), 0,
+                         AppErrorFromException(ex, QStringLiteral("LaufwerkSchonVorhanden")));
+    }
+    return true;
+}
+
+void Laufwerk_WaitSeconds()
+{
+    WaitActionSeconds(CurrentProfile().WaitSecondsBeforeDisconnect, [](qint64 left) {
+        Vorgang_ShowAktionInfo(TL(3793, QStringLiteral("Wartezeit: %1 Sekunde(n)"), left), QString(), QString(), QString());
+    });
+}
+
+void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount, QWidget* owner)
+{
+    ProfileRecord& p = CurrentProfile();
+    const qint64 errorsBefore = errorCount;
+    int active = 0, failedEntries = 0;
+    bool shareConnected = false;
+    const bool normal = !testMode;
+    int j = 0;
+    try {
+        for (j = 1; j <= p.DriveCount; ++j) {
+            if (!p.DriveActive.value(j))
+                continue;
+            ++active;
+            const quint8 kind = p.DriveType.value(j);
+            if (p.DriveLetter[j] == u"0")
+                p.DriveLetter[j] = freeDriveName(kind == DriveShare ? 'A' : 'C');
+            const QString drive = p.DriveLetter[j];
+            const QString folder = p.DriveFolder.value(j);
+            const QString id = p.DriveVolumeID.value(j);
+            const QString password = p.DrivePassword.value(j);
+            QStringList failures; // the messages of a failed entry
+            if (kind == DriveShare) {
+                if (LaufwerkSchonVorhanden(drive, folder)) {
+                    p.DriveConnected[j] = true;
+                    continue;
+                }
+                if (normal)
+                    ActionProgressLine(prefix() + TL(2545, QStringLiteral("Verbinde Laufwerk '%1' mit '%2'..."), drive, folder), true);
+                QString error;
+                if (isShare(folder)) {
+                    error = ConnectNetworkDriveW(folder, drive, ReplaceSystemvariablen(p.DriveUser.value(j), true),
+                                                 password, false);
+                } else {
+                    const long n = DefineFolderSubstitute(drive, folder);
+                    if (n != 0)
+                        error = GetWin32ErrorText(n == 85 ? 142 : n);
+                }
+                if (error.isEmpty()) {
+                    if (normal)
+                        ActionProgressLine(prefix() + TL(582, QStringLiteral("Laufwerk '%1' wurde erfolgreich mit '%2' verbunden."), drive, folder));
+                    shareConnected = true;
+                } else {
+                    failures << TL(581, QStringLiteral("Laufwerk '%1' konnte nicht mit '%2' verbunden werden: %3"), drive, folder, error);
+                }
+            } else if (kind == DriveBitLocker) {
+                if (normal)
+                    ActionProgressLine(prefix() + TL(5669, QStringLiteral("Entsperre Laufwerk '%1'..."), drive), true);
+                const QString program = p.CryptAppPath[0];
+                const QString before = mountAt(drive);
+                QString r;
+                if (!QFileInfo(program).isFile()) {
+                    failures << TL(5653, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden! (%2)"),
+                                   QStringLiteral("Bitlocker"), program);
+                } else {
+                    r = runCryptProgram(program, p.CryptAppParameterConnect[0],
+                                        {{QStringLiteral("%V%"), id}, {QStringLiteral("%D%"), drive}, {QStringLiteral("%P%"), password}},
+                                        password, 15);
+                    if (r == u"0") {
+                        if (normal)
+                            ActionProgressLine(prefix() + TL(5671, QStringLiteral("Laufwerk '%1' wurde entsperrt."), drive), true);
+                    } else if (r == u"-1" || r == u"255") { // an exit status of -1 reads 255 here
+                        p.DriveConnected[j] = true; // unlocked before the run: it stays so after it
+                        if (normal)
+                            ActionProgressLine(prefix() + TL(5672, QStringLiteral("Laufwerk '%1' ist bereits entsperrt."), drive), true);
+                    } else {
+                        const QString why = r == u"-2147217405"
+                            ? TL(5680, QStringLiteral("Administratorrechte benötigt")) + u' ' + r
+                            : r;
+                        failures << TL(5675, QStringLiteral("Laufwerk '%1' konnte nicht entsperrt werden! (%2)"), drive, why);
+                    }
+                }
+                // What sat on the mount point before is not the run's to
+                // lock afterwards.
+                if (!failures.isEmpty() && !before.isEmpty())
+                    p.DriveConnected[j] = true;
+            } else if (kind >= DriveTrueCrypt && kind <= DriveVeraCryptContainer) {
+                const bool vera = kind == DriveVeraCrypt || kind == DriveVeraCryptContainer;
+                const int templateIndex = kind - 1;
+                const QString program = p.CryptAppPath[vera ? 2 : 1];
+                const int limit = vera ? 20 : 15;
+                QStringList volumes;
+                if (kind == DriveTrueCrypt) {
+                    for (const QString& line : id.split(kCrLf))
+                        if (!line.isEmpty())
+                            volumes << line;
+                } else if (kind == DriveTrueCryptContainer && id.isEmpty()) {
+                    continue;
+                } else {
+                    volumes << id;
+                }
+                bool connected = false;
+                bool occupiedBefore = false;
+                for (const QString& volume : volumes) {
+                    if (normal)
+                        ActionProgressLine(prefix() + TL(2545, QStringLiteral("Verbinde Laufwerk '%1' mit '%2'..."), drive, volume), true);
+                    if (!QFileInfo(program).isFile()) {
+                        failures = {TL(5653, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden! (%2)"),
+                                       vera ? QStringLiteral("VeraCrypt") : QStringLiteral("TrueCrypt"), program)};
+                        break;
+                    }
+                    const QString before = mountAt(drive);
+                    occupiedBefore = occupiedBefore || !before.isEmpty();
+                    if (!before.isEmpty() && labelOf(drive).compare(p.DriveName.value(j), Qt::CaseInsensitive) == 0) {
+                        ActionProgressLine(prefix() + TL(1013, QStringLiteral("Laufwerk '%1' ist bereits verbunden."), drive));
+                        p.DriveConnected[j] = true; // mounted before the run: it stays so after it
+                        connected = true;
+                        break;
+                    }
+                    const QString r = runCryptProgram(program, p.CryptAppParameterConnect[templateIndex],
+                                                      {{QStringLiteral("%V%"), volume}, {QStringLiteral("%D%"), drive},
+                                                       {QStringLiteral("%P%"), password}},
+                                                      password, limit);
+                    const QString after = mountAt(drive);
+                    // Another volume that sat there already is not the one
+                    // the program was asked to mount.
+                    if (!after.isEmpty() && after != before) {
+                        if (normal)
+                            ActionProgressLine(prefix() + TL(582, QStringLiteral("Laufwerk '%1' wurde erfolgreich mit '%2' verbunden."), drive, volume));
+                        connected = true;
+                        failures.clear();
+                        break;
+                    }
+                    failures << TL(581, QStringLiteral("Laufwerk '%1' konnte nicht mit '%2' verbunden werden: %3"), drive, volume, r);
+                }
+                if (connected)
+                    failures.clear();
+                else if (occupiedBefore)
+                    p.DriveConnected[j] = true; // another volume held the mount point: not the run's to dismount
+            } else {
+                continue;
+            }
+            if (failures.isEmpty())
+                continue;
+            if (testMode) {
+                testBox(failures.last(), owner);
+                continue;
+            }
+            ++errorCount;
+            ++failedEntries;
+            for (const QString& f : failures)
+                ActionErrorLine(prefix() + f);
+            if (p.CancelProfil && p.CancelProfilType == 0) {
+                continueProfile = false;
+                ActionProgressLine(prefix() + TL(499, QStringLiteral("Das Profil wird gestoppt.")));
+                break;
+            }
+        }
+        if (p.CancelProfil && p.CancelProfilType == 1 && failedEntries > 0) {
+            if (failedEntries == active) {
+                continueProfile = false;
+                ActionProgressLine(prefix() + TL(499, QStringLiteral("Das Profil wird gestoppt.")));
+                return;
+            }
+            errorCount = errorsBefore;
+        }
+        if (shareConnected)
+            WaitActionSeconds(p.DrivesWaitSeconds, [](qint64 left) {
+                Vorgang_ShowAktionInfo(TL(3793, QStringLiteral("Wartezeit: %1 Sekunde(n)"), left), QString(), QString(), QString());
+            });
+        expandRunFolders();
+    } catch (const std::exception& ex) {
+        Fehlerbehandlung(QStringLiteral("LaufwerkVerbinden"), QStringLiteral("modEXTERN"), 0,
+                         AppErrorFromException(ex, QStringLiteral("LaufwerkVerbinden")), {j});
+    }
+}
+
+void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const bool normal = !testMode;
+    int j = 0;
+    try {
+        for (j = 1; j <= p.DriveCount; ++j) {
+            const QString drive = p.DriveLetter.value(j);
+            if (!p.DriveActive.value(j) || !DriveIsPresent(drive))
+                continue;
+            // Present before the run: left as the run found it.
+            if (p.DriveConnected.value(j))
+                continue;
+            const quint8 kind = p.DriveType.value(j);
+            const QString folder = p.DriveFolder.value(j);
+            QString failure;
+            if (kind == DriveShare) {
+                if (normal) {
+                    ActionProgressLine(prefix() + TL(584, QStringLiteral("Laufwerk '%1' wird jetzt getrennt..."), drive), true);
+                    Laufwerk_WaitSeconds();
+                }
+                QString error;
+                if (isShare(folder)) {
+                    error = DisconnectNetworkDriveW(drive);
+                } else if (const long n = RemoveFolderSubstitute(drive, folder); n != 0) {
+                    error = GetWin32ErrorText(n);
+                }
+                if (error.isEmpty()) {
+                    if (normal)
+                        ActionProgressLine(prefix() + TL(580, QStringLiteral("Laufwerk '%1' wurde erfolgreich getrennt."), drive));
+                } else {
+                    failure = TL(583, QStringLiteral("Laufwerk '%1' konnte nicht getrennt werden: %2"), drive, error);
+                }
+            } else if (kind == DriveBitLocker) {
+                if (normal) {
+                    ActionProgressLine(prefix() + TL(5677, QStringLiteral("Laufwerk '%1' wird gesperrt..."), drive), true);
+                    Laufwerk_WaitSeconds();
+                }
+                const QString r = runCryptProgram(p.CryptAppPath[0], p.CryptAppParameterDisconnect[0],
+                                                  {{QStringLiteral("%V%"), p.DriveVolumeID.value(j)}, {QStringLiteral("%D%"), drive}},
+                                                  QString(), 15);
+                if (r == u"-2144272384") {
+                    if (normal)
+                        ActionProgressLine(prefix() + TL(5678, QStringLiteral("Laufwerk '%1' ist bereits gesperrt."), drive));
+                } else if (r == u"0") {
+                    if (normal)
+                        ActionProgressLine(prefix() + TL(5679, QStringLiteral("Laufwerk '%1' wurde gesperrt."), drive));
+                } else {
+                    const QString why = r == u"-2147217405"
+                        ? TL(5680, QStringLiteral("Administratorrechte benötigt")) + u' ' + r
+                        : r;
+                    failure = TL(5681, QStringLiteral("Laufwerk '%1' konnte nicht gesperrt werden! (%2)"), drive, why);
+                }
+            } else if (kind >= DriveTrueCrypt && kind <= DriveVeraCryptContainer) {
+                const bool vera = kind == DriveVeraCrypt || kind == DriveVeraCryptContainer;
+                if (normal) {
+                    ActionProgressLine(prefix() + TL(584, QStringLiteral("Laufwerk '%1' wird jetzt getrennt..."), drive), true);
+                    Laufwerk_WaitSeconds();
+                }
+                const QString r = runCryptProgram(p.CryptAppPath[vera ? 2 : 1], p.CryptAppParameterDisconnect[vera ? 2 : 1],
+                                                  {{QStringLiteral("%V%"), p.DriveVolumeID.value(j)}, {QStringLiteral("%D%"), drive}},
+                                                  QString(), vera ? 20 : 15);
+                bool gone = false;
+                for (int check = 0; check < 10 && !gone; ++check) {
+                    ProcessPendingEvents();
+                    gone = !DriveIsPresent(drive);
+                    if (!gone)
+                        SystemCommandRunner().Pause(1000);
+                }
+                if (gone) {
+                    if (normal)
+                        ActionProgressLine(prefix() + TL(580, QStringLiteral("Laufwerk '%1' wurde erfolgreich getrennt."), drive));
+                } else {
+                    failure = TL(583, QStringLiteral("Laufwerk '%1' konnte nicht getrennt werden: %2"), drive, r);
+                }
+            }
+            if (failure.isEmpty())
+                continue;
+            if (testMode) {
+                testBox(prefix() + failure, owner);
+                continue;
+            }
+            ++errorCount;
+            ActionErrorLine(prefix() + failure);
+        }
+    } catch (const std::exception& ex) {
+        Fehlerbehandlung(QStringLiteral("LaufwerkEntfernen"), QStringLiteral("modEXTERN"), 0,
+                         AppErrorFromException(ex, QStringLiteral("LaufwerkEntfernen")), {j});
+    }
+}
+
+QString CryptHelperProgram() { return Paths().AppFolder + QStringLiteral("/doradercrypt"); }
+
+namespace {
+
+QString veraCryptProgram() { return QStandardPaths::findExecutable(QStringLiteral("veracrypt")); }
+
+} // namespace
+
+QString DefaultCryptAppPath(int index)
+{
+    if (index < 0 || index > 2)
+        return {};
+    // veracrypt's own command line, where it is installed, mounts TrueCrypt
+    // and VeraCrypt volumes; BitLocker always goes through the helper.
+    if (index > 0 && !veraCryptProgram().isEmpty())
+        return veraCryptProgram();
+    return QFileInfo(CryptHelperProgram()).isExecutable() ? CryptHelperProgram() : QString();
+}
+
+QString DefaultCryptConnectTemplate(int index)
+{
+    return DefaultCryptConnectTemplate(index, !veraCryptProgram().isEmpty());
+}
+
+QString DefaultCryptDisconnectTemplate(int index)
+{
+    return DefaultCryptDisconnectTemplate(index, !veraCryptProgram().isEmpty());
+}
+
+QString DefaultCryptConnectTemplate(int index, bool veraCrypt)
+{
+    // The password is read from standard input, never from the arguments.
+    const bool vera = index > 0 && veraCrypt;
+    switch (index) {
+    case 0:
+        return QStringLiteral("open --type bitlk --volume \"%V%\" --mount \"%D%\"");
+    case 1:
+    case 3:
+        return vera ? QStringLiteral("--text --non-interactive --stdin --truecrypt --mount \"%V%\" \"%D%\"")
+                    : QStringLiteral("open --type tcrypt --volume \"%V%\" --mount \"%D%\"");
+    case 2:
+    case 4:
+        return vera ? QStringLiteral("--text --non-interactive --stdin --mount \"%V%\" \"%D%\"")
+                    : QStringLiteral("open --type tcrypt --veracrypt --volume \"%V%\" --mount \"%D%\"");
+    default:
+        return {};
+    }
+}
+
+QString DefaultCryptDisconnectTemplate(int index, bool veraCrypt)
+{
+    if (index < 0 || index > 2)
+        return {};
+    if (index > 0 && veraCrypt)
+        return QStringLiteral("--text --non-interactive --dismount \"%D%\"");
+    return QStringLiteral("close --mount \"%D%\"");
+}

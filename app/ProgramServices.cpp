@@ -1,0 +1,85 @@
+#include "app/ProgramServices.h"
+#include "copyrun/RunProgress.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "engine/CopyMethods.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/ErrorReport.h"
+#include "settings/Language.h"
+#include "settings/Log.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
+#include "system/MailSender.h"
+#include "system/SystemInfo.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString truthText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+MailSettings bugReportMailSettings()
+{
+    MailSettings s = MailSettingsFromOptions();
+    s.BugreportEmails = Options().Scheduler.BugreportEmails;
+    return s;
+}
+
+} // namespace
+
+QString ErrorContextBlock()
+{
+    const ProfileRecord& profile = CurrentProfile();
+    QString block;
+    auto line = [&block](const QString& label, const QString& value) { block += label + value + kCrLf; };
+    line(QStringLiteral("Apptitle: "), Globals().AppTitle);
+    line(QStringLiteral("Datapath: "), Paths().DataFolder);
+    line(QStringLiteral("Admin: "), truthText(AdminRightsAvailable()));
+    if (!profile.ProfileName.isEmpty())
+        line(QStringLiteral("Profil: "), profile.DisplayPath + profile.ProfileName);
+    line(QStringLiteral("StartMode:"), QString::number(int(Mode().Start)));
+    line(QStringLiteral("CopyMode:"), QString::number(profile.CopyMode));
+    line(QStringLiteral("CopyTyp:"), QString::number(RunKind()));
+    line(QStringLiteral("Language:"), QString::number(LanguageId()));
+    line(QStringLiteral("Errcount:"), QString::number(ErrorCount()));
+    line(QStringLiteral("Stop:"), QString::number(RunState()) + u',' + QString::number(RunCancelReason()));
+    line(QStringLiteral("PE-Counter:"), QString::number(ProfileEditorCounter()));
+    return block;
+}
+
+void BugreportSenden(const QString& report)
+{
+    try {
+        const ProgramOptions& o = Options();
+        if (!o.Scheduler.BugreportPerEmail || o.SMTPserver.isEmpty() || o.Scheduler.BugreportEmails.isEmpty()
+            || o.MailSender.isEmpty())
+            return;
+        MailSender sender(bugReportMailSettings());
+        sender.m_Mailtyp = MailKindBugReport;
+        QString recipients;
+        sender.Send_Email(QStringLiteral("Bugreport"), 1, report, recipients, false, QString());
+        sender.Unload();
+    } catch (...) {
+        // A bug report is best effort; its failure must not start another one.
+    }
+}
+
+void InstallErrorServices()
+{
+    ErrorHandlerServices& s = ErrorServices();
+    s.BuildReport = GetErrorReport;
+    s.WriteErrorLog = [](const QString& text) { LogFehler(text, false, false); };
+    s.ContextBlock = ErrorContextBlock;
+    s.MailsBugReports = [] { return Options().Scheduler.BugreportPerEmail; };
+    s.MailBugReport = BugreportSenden;
+    s.WriteServiceLog = [](const QString& report) { LogService(report, false); };
+}
+
+void InstallProgramServices()
+{
+    InstallErrorServices();
+    InstallCopyEngineOperations();
+    InstallCopyRunCalls();
+}

@@ -1,0 +1,297 @@
+#include "backup/BackupFolder.h"
+
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "backup/BackupGenerations.h"
+#include "copyrun/BackupNames.h"
+#include "copyrun/FileCopyProgress.h"
+#include "copyrun/CopyDurability.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ProgressTimes.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunProgress.h"
+#include "core/RunState.h"
+#include "copyrun/RunStatistics.h"
+#include "backup/ZipSetup.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/FindData.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/GlobalWords.h"
+#include "settings/ProfileLog.h"
+#include "settings/Translate.h"
+#include "core/DateValue.h"
+#include "system/Placeholders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+
+namespace {
+
+const QString kForm = QStringLiteral("frmKV");
+
+QString runFolder() { return CurrentProfile().DataProtectionRunFolder; }
+
+void showFileBackup(const QString& name, const QString& path, const QString& dest)
+{
+    Vorgang_ShowAktionInfo(GlobalWords().WordFileBackup, name, path, dest);
+    if (RunHost* host = RunHostForm())
+        host->SetLabel1(16, GlobalWords().WordCopied);
+}
+
+void showFileDone()
+{
+    if (RunHost* host = RunHostForm()) {
+        host->SetVorgangInfo(13, CopyState().CopyProgressState.SizeText);
+        host->SetFortschritt(1, 100, QString());
+    }
+}
+
+// Moves the file, or with "CopyNTFS" copies it (mode bits and times kept)
+// and deletes it; empty on success, else the error text.
+QString placeFile(const QString& path, const QString& dest, qint64 size)
+{
+    StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
+    if (!CurrentProfile().CopyNTFS)
+        return xMoveFile_W(MakeLongPath(path), MakeLongPath(dest));
+    QString error;
+    qint32 flags = 0;
+    {
+        const SourceDeletedAfterCopy deletedNext;
+        if (EngineCopyFile(path, dest, error, size, flags) != 0)
+            return error.isEmpty() ? GetWin32ErrorText(GetLastSystemError()) : error;
+    }
+    error.clear();
+    xDeleteFile_W(MakeLongPath(path), true, error);
+    return error;
+}
+
+// Creates the folder; an empty text or the logged error line's error.
+QString createBackupSubfolder(const QString& folder)
+{
+    QString error;
+    if (xCreatePath_W(folder, error) != 0)
+        return {};
+    if (error.isEmpty())
+        error = GetWin32ErrorText(GetLastSystemError());
+    const QString text = TL(2315, QStringLiteral("Datensicherung - Ordner erstellen: %1 (%2)"), error, folder);
+    ZipLogLine(text, true);
+    return error;
+}
+
+// The item's sub-path below the backup folder, starting with "/" (empty for
+// the root of the file system).
+QString backupSubPath(const QString& parent, int side)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (p.BackupFolderStructure == 0)
+        return parent == u"/" ? QString() : parent;
+    const RunContext& run = CurrentRun();
+    const QString root = xWithBackslash(side == 0 ? run.CurrentSourceRoot : run.CurrentTargetRoot);
+    const QString rootName = xGetLastPathname(root);
+    const qsizetype parentLength = parent.size() + 1;
+    const QString rel = parentLength < root.size() ? QStringLiteral("/") : parent.right(parentLength - root.size());
+    return rootName.isEmpty() ? rel : u'/' + rootName + rel;
+}
+
+} // namespace
+
+QVector<BackupListEntry> ListBackupFolder(const QString& folder)
+{
+    QVector<BackupListEntry> entries;
+    DIR* dir = ::opendir(NativeNameBytes(MakeLongPath(folder)).constData());
+    if (!dir)
+        return entries;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        FindData data;
+        if (!FindEntryAt(::dirfd(dir), e->d_name, data))
+            continue;
+        BackupListEntry entry;
+        entry.Name = NativeNameText(e->d_name, qsizetype(std::strlen(e->d_name)));
+        entry.IsLink = data.Attributes & Win32Attr::ReparsePoint;
+        entry.IsFolder = (data.Attributes & Win32Attr::Directory) && !entry.IsLink;
+        entry.Attributes = data.Attributes;
+        entry.Modified = FileTimeToDateValue(data.LastWriteTime, false);
+        entry.Size = data.Size;
+        entries << entry;
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const BackupListEntry& a, const BackupListEntry& b) { return a.Name < b.Name; });
+    return entries;
+}
+
+void BackupordnerExist(qint32& errorCount, bool& ok)
+{
+    ProfileRecord& p = CurrentProfile();
+    int step = 0;
+    try {
+        if (p.DataProtectionMode != 2)
+            return;
+        step = 1;
+        if (!HasBackupFolderPassword(true).isEmpty()) {
+            ++errorCount;
+            ok = false;
+        }
+        step = 2;
+        p.DataProtectionRunFolder =
+            BuildBackupordner(p.ProfileName, p.DataProtectionFolder, p.CreateSubFolder, p.SubFolderName, QString());
+        step = 3;
+        ActivateDriveLetter(p.DataProtectionRunFolder);
+        step = 4;
+        const QString folder = p.DataProtectionRunFolder;
+        if (xExistFolder_W(folder))
+            return;
+        QString error;
+        if (xCreatePath_W(folder, error) == 0) {
+            if (error.isEmpty())
+                error = GetWin32ErrorText(GetLastSystemError());
+            ZipLogLine(TL(1398, QStringLiteral("Beim Erstellen des Sicherungsordners '%1' ist ein Fehler aufgetreten: %2"),
+                          folder, error),
+                       true);
+            ++errorCount;
+            ok = false;
+            return;
+        }
+        // The generations are told apart by their dates; the folder starts
+        // with the moment of this run.
+        double now = ToDateValue(PlaceholderNow());
+        xChangeFileDate_W(folder, now);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("BackupordnerExist"), kForm, step,
+                         AppErrorFromException(e, QStringLiteral("BackupordnerExist")),
+                         {p.DataProtectionRunFolder, errorCount});
+    }
+}
+
+qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorText)
+{
+    int step = 0;
+    QString folder;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        step = 1;
+        const QString parent = xGetParentFolder(path);
+        step = 2;
+        folder = xWithBackslash(runFolder() + backupSubPath(parent, side));
+        step = 3;
+        const bool isFolder = reason == BackupReasonFolder;
+        if (isFolder)
+            folder += xGetFileName(path);
+        step = 4;
+        if (!xExistFolder_W(folder)) {
+            errorText = createBackupSubfolder(folder);
+            if (!errorText.isEmpty())
+                return 0;
+        }
+
+        if (isFolder) {
+            step = 6;
+            Vorgang_ShowAktionInfo(GlobalWords().WordFolderBackup, path, path, folder);
+            qint32 count = 0;
+            const qint32 result = BackupDatenR(path, folder, count);
+            if (count >= 1)
+                Report_AddInfoStatistik(side, 27, count, 0);
+            return result;
+        }
+
+        step = 5;
+        const QString name = xGetFileName(path);
+        QString dest = folder + name;
+        if (p.DataProtectionFileVersions)
+            dest += GetBackupDateiname(folder, name);
+        showFileBackup(name, path, dest);
+        const qint64 size = xGetFileSizeByPath_W(path);
+        errorText.clear();
+        if (reason == BackupReasonMove) {
+            qint32 flags = 0;
+            StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
+            if (EngineCopyFile(path, dest, errorText, size, flags) != 0 && errorText.isEmpty())
+                errorText = GetWin32ErrorText(GetLastSystemError());
+        } else {
+            errorText = placeFile(path, dest, size);
+        }
+        if (errorText.isEmpty()) {
+            showFileDone();
+            LogProfil(ProfileLogBackup, dest);
+            Report_AddInfoStatistik(side, 27, 1, 0);
+            return 1;
+        }
+        const QString what = reason == BackupReasonMove ? TL(2729, QStringLiteral("Datei kopieren"))
+                                                        : TL(2387, QStringLiteral("Datei verschieben"));
+        ZipLogLine(TL(1443, QStringLiteral("Datensicherung - %1: %2"), what, errorText), true);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("BackupDaten"), kForm, step,
+                         AppErrorFromException(e, QStringLiteral("BackupDaten")), {path, reason, side, folder});
+    }
+    return 0;
+}
+
+qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qint32& fileCount)
+{
+    qint32 result = 1;
+    QString current;
+    try {
+        if (RunHost* host = RunHostForm())
+            host->SetVorgangInfo(12, sourceFolder + QStringLiteral("/*"));
+        if (!xExistFolder_W(targetFolder) && !createBackupSubfolder(targetFolder).isEmpty())
+            return 0;
+        const bool versions = CurrentProfile().DataProtectionFileVersions;
+        ProgressTimes& times = SharedProgressTimes();
+        for (const BackupListEntry& entry : ListBackupFolder(sourceFolder)) {
+            if (ProgressClockMs() >= times.NextProgressTime) {
+                times.NextProgressTime = ProgressClockMs() + 1000;
+                ProcessPendingEvents();
+            }
+            if (RunState() > 1)
+                break;
+            if (RunState() == 1)
+                Pause();
+            current = xWithBackslash(sourceFolder) + entry.Name;
+            if (entry.IsFolder) {
+                if (BackupDatenR(current, xWithBackslash(targetFolder) + entry.Name, fileCount) == 0) {
+                    result = 0;
+                    break;
+                }
+                continue;
+            }
+            QString dest = xWithBackslash(targetFolder) + entry.Name;
+            if (versions)
+                dest += GetBackupDateiname(xWithBackslash(targetFolder), entry.Name);
+            showFileBackup(entry.Name, current, dest);
+            const QString error = placeFile(current, dest, entry.Size);
+            if (!error.isEmpty()) {
+                ZipLogLine(TL(2388, QStringLiteral("Datensicherung – Datei wird verschoben: %1 (%2 -> %3)"), error,
+                              current, dest),
+                           true);
+                result = 0;
+                break;
+            }
+            ++fileCount;
+            LogProfil(ProfileLogBackup, current);
+            showFileDone();
+        }
+        if (result != 0 && RemoveDirectoryForce_W(sourceFolder) == 0) {
+            ZipLogLine(TL(2390, QStringLiteral("Datensicherung – Ordner wird gelöscht: %1 (%2)"),
+                          GetWin32ErrorText(GetLastSystemError()), sourceFolder),
+                       true);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("BackupDatenR"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("BackupDatenR")),
+                         {sourceFolder, targetFolder, fileCount, current});
+        return 0;
+    }
+    return result;
+}

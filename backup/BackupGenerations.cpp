@@ -1,0 +1,390 @@
+#include "backup/BackupGenerations.h"
+
+#include "core/ErrorHandler.h"
+#include "backup/BackupFolder.h"
+#include "copyrun/BackupNames.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunProgress.h"
+#include "core/RunState.h"
+#include "backup/ZipSetup.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "platform/FileAttributes.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/GlobalWords.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+#include "core/DateValue.h"
+#include "system/Placeholders.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace {
+
+const QString kForm = QStringLiteral("frmKV");
+
+QString withoutSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+bool isZipName(const QString& name) { return name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive); }
+
+struct Generation {
+    QString Name;
+    QDateTime Stamp;
+};
+using GenerationList = QVector<Generation>;
+
+// What a template made in the folder: folders (not hidden, system or links)
+// or ".zip" files whose names the template gives for some moment, oldest
+// first; equal moments keep the name order.
+GenerationList listGenerations(const QString& dir, bool folders, const QString& nameTemplate)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const QString source = CurrentRun().CurrentSourceRoot;
+    GenerationList list;
+    for (const BackupListEntry& e : ListBackupFolder(dir)) {
+        QString name = e.Name;
+        if (folders) {
+            if (!e.IsFolder || (e.Attributes & (Win32Attr::Hidden | Win32Attr::System)))
+                continue;
+        } else {
+            if (e.IsFolder || e.IsLink || !isZipName(name))
+                continue;
+            name.chop(4);
+        }
+        if (!IsSicherungsname(name, nameTemplate, p.ProfileName, source))
+            continue;
+        QDateTime stamp = SicherungsnameMoment(name, nameTemplate, p.ProfileName, source);
+        if (!stamp.isValid())
+            stamp = FromDateValue(e.Modified);
+        list.append({e.Name, stamp});
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Generation& a, const Generation& b) { return a.Stamp < b.Stamp; });
+    return list;
+}
+
+// By age: what is at least `days` calendar days old.
+GenerationList olderThan(const GenerationList& list, int days)
+{
+    const QDate today = PlaceholderNow().date();
+    GenerationList out;
+    for (const Generation& g : list)
+        if (g.Stamp.date().daysTo(today) >= days)
+            out.append(g);
+    return out;
+}
+
+// The list without its `keep` newest entries.
+GenerationList withoutNewest(GenerationList list, int keep)
+{
+    list.resize(std::max<qsizetype>(0, list.size() - std::max(keep, 0)));
+    return list;
+}
+
+void infoLine(const QString& text) { ZipLogLine(text, false); }
+
+void announce(const QString& dir, const Generation& g)
+{
+    const QString text = isZipName(g.Name)
+        ? TL(2004, QStringLiteral("Lösche alte Sicherungsdatei:")) + u' ' + dir + g.Name
+        : TL(1446, QStringLiteral("Lösche alten Sicherungsordner:")) + u' ' + dir + g.Name + QStringLiteral("/*");
+    Vorgang_ShowAktionInfo(text, QString(), QString(), QString());
+    infoLine(text);
+}
+
+void showRemoval(const QString& word) { Vorgang_ShowAktionInfo(word, QStringLiteral("-"), QStringLiteral("-"), {}); }
+
+// Logs a failed removal; true when the run asks the loop to stop.
+bool afterRemoval(const QString& error, qint16& result)
+{
+    if (!error.isEmpty()) {
+        ZipLogLine(error, true);
+        result = 0;
+    }
+    return RunState() > 1;
+}
+
+// Moves everything in `from` into `to`, merging folders of the same name and
+// replacing files of the same name; stops at the first failure. Nothing is
+// copied, so nothing is lost when a step fails.
+QString moveContents(const QString& from, const QString& to)
+{
+    for (const BackupListEntry& e : ListBackupFolder(from)) {
+        const QString source = xWithBackslash(from) + e.Name;
+        const QString target = xWithBackslash(to) + e.Name;
+        QString error;
+        if (e.IsFolder && xExistFolder_W(target)) {
+            error = moveContents(source, target);
+            if (error.isEmpty() && RemoveDirectoryForce_W(source) == 0)
+                error = GetWin32ErrorText(GetLastSystemError()) + QStringLiteral(" (") + source + u')';
+        } else if (e.IsFolder) {
+            error = xMoveFileNoReplace_W(MakeLongPath(source), MakeLongPath(target));
+        } else {
+            error = xMoveFile_W(MakeLongPath(source), MakeLongPath(target));
+        }
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+// The newest generation due for deletion becomes this run's backup folder.
+QString carryOver(const QString& path, const QString& old, const QString& targetFolder)
+{
+    QString error;
+    if (!xExistFolder_W(path) && xCreatePath_W(path, error) == 0)
+        return QStringLiteral("xCreatePath: ") + error;
+    const QString target = withoutSlash(targetFolder);
+    if (target == old) {
+        double now = ToDateValue(PlaceholderNow());
+        error = xChangeFileDate_W(old, now);
+        return error.isEmpty() ? QString() : QStringLiteral("xChangeFileDate_W: ") + error;
+    }
+    const double targetTime = xGetModifiedDateByPath_W(target);
+    if (xExistFolder_W(target)) {
+        error = moveContents(target, old);
+        if (!error.isEmpty())
+            return QStringLiteral("MoveFile: ") + error;
+        if (RemoveDirectoryForce_W(target) == 0)
+            return QStringLiteral("xDeleteFolder_W: ") + GetWin32ErrorText(GetLastSystemError());
+    }
+    error = xMoveFileNoReplace_W(MakeLongPath(old), MakeLongPath(target));
+    if (!error.isEmpty())
+        return QStringLiteral("MoveFile: ") + error;
+    double time = targetTime > 0 ? targetTime : ToDateValue(PlaceholderNow());
+    error = xChangeFileDate_W(target, time);
+    return error.isEmpty() ? QString() : QStringLiteral("xCopyFileDate_W: ") + error;
+}
+
+// A ZIP generation through the data protection, then its parts backup.z01,
+// backup.z02 ... up to the first that is missing or cannot be removed.
+QString removeZipGeneration(const QString& archive)
+{
+    int side = 1;
+    int reason = BackupReasonGeneration;
+    QString error = EngineDeleteFile(archive, side, true, reason);
+    if (!error.isEmpty())
+        return error;
+    const QString base = archive.chopped(3);
+    for (int n = 1; n <= 99; ++n) {
+        const QString part = base + u'z' + QString::asprintf("%02d", n);
+        if (!xExistFile_W(part))
+            break;
+        side = 1;
+        reason = BackupReasonGeneration;
+        if (!EngineDeleteFile(part, side, true, reason).isEmpty())
+            break;
+    }
+    return {};
+}
+
+// The part of the target that stands for the source folder.
+QString sourcePartAtDest()
+{
+    const ProfileRecord& p = CurrentProfile();
+    const QString source = xWithBackslash(CurrentRun().CurrentSourceRoot);
+    if (p.CreateSourceFolderAtDestType == 0)
+        return xGetLastPathname(source);
+    return withoutSlash(source).mid(1);
+}
+
+} // namespace
+
+qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder)
+{
+    qint16 result = -1;
+    QString dir;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        if (!p.GenerationsActivated || p.GenerationsCount < 1 || p.CopyMode != CopyModeBackup)
+            return -1;
+
+        // Folders or ZIP files; a folder name without date parts holds the
+        // ZIP files of every run.
+        bool folders = false;
+        if (p.CreateBackupFolder && !p.ZipData) {
+            folders = true;
+        } else if (p.CreateBackupFolder) {
+            const QString source = CurrentRun().CurrentSourceRoot;
+            const QDateTime a(QDate(2009, 10, 23), QTime(12, 41, 0));
+            const QDateTime b(QDate(2008, 2, 4), QTime(1, 12, 53));
+            folders = BuildSicherungsnamen(p.BackupFolderName, p.ProfileName, source, a)
+                != BuildSicherungsnamen(p.BackupFolderName, p.ProfileName, source, b);
+        }
+
+        dir = xWithBackslash(path);
+        if (folders) {
+            if (p.CreateSourceFolderAtDest && p.CreateBackupFolderOrder == 1) {
+                const QString part = xWithBackslash(sourcePartAtDest());
+                if (part.size() > 1 && dir.endsWith(part))
+                    dir.chop(part.size());
+                targetFolder = xWithBackslash(targetFolder);
+                if (part.size() > 1 && targetFolder.endsWith(part))
+                    targetFolder.chop(part.size());
+            }
+            dir = xWithBackslash(xGetParentFolder(withoutSlash(dir)));
+        }
+
+        const CopyEngineState& s = CopyState();
+        if (!p.CreateSourceFolderAtDest && p.ZipData && !p.CreateBackupFolder && s.PairCount >= 2 && s.PairIndex != 0)
+            return -1;
+
+        GenerationList list = listGenerations(dir, folders, folders ? p.BackupFolderName : p.ZipFileName);
+        if (list.isEmpty())
+            return -1;
+        if (p.GenerationsType != 0)
+            list = olderThan(list, p.GenerationsDays);
+        else if (p.CreateBackupFolder)
+            list = list.size() > p.GenerationsCount ? withoutNewest(list, p.GenerationsCount) : GenerationList();
+        else if (p.ZipData)
+            list = withoutNewest(list, p.GenerationsCount - 1);
+        else
+            list.clear();
+
+        const QString currentTarget = xWithBackslash(CurrentRun().CurrentTargetRoot);
+        const qsizetype count = list.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            const Generation& g = list[i];
+            QString old = dir + g.Name;
+            if (folders && !p.ZipData && p.UseOldBackupData && i == count - 1) {
+                const QString error = carryOver(path, old, targetFolder);
+                if (error.isEmpty()) {
+                    infoLine(TL(2374, QStringLiteral("Die alten Sicherungsdaten von '%1' wurden in den neuen "
+                                                     "Sicherungsordner '%2' übernommen."),
+                                old, withoutSlash(targetFolder)));
+                } else {
+                    ZipLogLine(TL(2371, QStringLiteral("Beim Übertragen der alten Sicherungsdaten von '%1' in den "
+                                                       "neuen Sicherungsordner '%2' trat ein Fehler auf: %3"),
+                                  old, withoutSlash(targetFolder), error),
+                               true);
+                    result = 0;
+                }
+                break;
+            }
+            announce(dir, g);
+            QString error;
+            if (!isZipName(g.Name)) {
+                if (xWithBackslash(old) != currentTarget) {
+                    showRemoval(GlobalWords().WordFolderDelete);
+                    int side = 1;
+                    error = EngineDeleteFolder(old, side, true, false);
+                }
+            } else {
+                error = removeZipGeneration(old);
+            }
+            if (afterRemoval(error, result))
+                break;
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("SicherungGenerationenCheck"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("SicherungGenerationenCheck")),
+                         {path, targetFolder, dir});
+        return 0;
+    }
+    return result;
+}
+
+qint16 BackupGenerationenCheckOrdner()
+{
+    qint16 result = -1;
+    QString dir;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        if (!p.DataProtectionGenerations || p.DataProtectionGenerationsCount < 0 || p.DataProtectionMode != 2
+            || (!p.DataProtectionZipData && !p.CreateSubFolder))
+            return -1;
+        dir = xWithBackslash(BuildBackupordner(p.ProfileName, p.DataProtectionFolder, false, QString(), QString()));
+        const bool folders = p.CreateSubFolder;
+        GenerationList list = listGenerations(dir, folders, folders ? p.SubFolderName : p.DataProtectionZipFileName);
+        if (list.isEmpty())
+            return -1;
+        const int keep = p.DataProtectionGenerationsCount;
+        if (p.DataProtectionGenerationsType != 0)
+            list = olderThan(list, p.DataProtectionGenerationsDays);
+        else if (folders)
+            list = keep > 0 && list.size() > keep ? withoutNewest(list, keep) : GenerationList();
+        else
+            list = withoutNewest(list, keep - 1);
+
+        for (const Generation& g : std::as_const(list)) {
+            announce(dir, g);
+            const QString item = dir + g.Name;
+            QString error;
+            if (folders) {
+                showRemoval(GlobalWords().WordFolderDelete);
+                if (xDeleteFolder_W(item, error, true, true) == 0)
+                    error = TL(1449, QStringLiteral("Beim Löschen des Sicherungsordners ist ein Fehler aufgetreten: %1"),
+                               error);
+                else
+                    error.clear();
+            } else {
+                showRemoval(GlobalWords().WordFileDelete);
+                if (xDeleteFile_W(item, true, error) == 0)
+                    error = TL(2732, QStringLiteral("Beim Löschen der Sicherungsdatei ist ein Fehler aufgetreten: %1"),
+                               error);
+                else
+                    error.clear();
+            }
+            if (afterRemoval(error, result))
+                break;
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("BackupGenerationenCheck"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("BackupGenerationenCheck")), {dir});
+        return 0;
+    }
+    return result;
+}
+
+QString GetBackupDateiname(const QString& folder, const QString& name)
+{
+    QString suffix;
+    try {
+        const int limit = CurrentProfile().DataProtectionGenerationsCount;
+        auto numbered = [&](int n) { return folder + name + u'.' + QString::asprintf("%04d", n); };
+        int highest = 0;
+        bool any = false;
+        for (const BackupListEntry& e : ListBackupFolder(folder)) {
+            if (e.Name.size() != name.size() + 5 || !e.Name.startsWith(name) || e.Name[name.size()] != u'.')
+                continue;
+            any = true;
+            if (e.IsFolder)
+                continue;
+            const QString digits = e.Name.right(4);
+            if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                highest = std::max(highest, digits.toInt());
+        }
+        if (!any)
+            return suffix = QStringLiteral(".0001");
+        if (highest < limit)
+            return suffix = u'.' + QString::asprintf("%04d", highest + 1);
+        QString error;
+        xDeleteFile_W(MakeLongPath(numbered(1)), true, error);
+        for (int n = 2; n <= limit; ++n) {
+            error = xMoveFile_W(MakeLongPath(numbered(n)), MakeLongPath(numbered(n - 1)));
+            if (!error.isEmpty() && xExistFile_W(numbered(n))) {
+                // The copy that could not move stays; the new one takes the
+                // number that is free now, so no copy is overwritten.
+                ZipLogLine(TL(0, QStringLiteral("Die Sicherungsdatei '%1' konnte nicht in '%2' umbenannt werden: %3"),
+                              numbered(n), numbered(n - 1), error),
+                           true);
+                return suffix = u'.' + QString::asprintf("%04d", n - 1);
+            }
+        }
+        suffix = u'.' + QString::asprintf("%04d", limit);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("GetBackupDateiname"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("GetBackupDateiname")), {folder, name});
+    }
+    return suffix;
+}

@@ -1,0 +1,1044 @@
+#include "backup/ZipComponent.h"
+
+#include "filesystem/FileOps.h"
+#include "filesystem/FileTimes.h"
+#include "core/LongPath.h"
+#include "platform/CommandRunner.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+// Info-ZIP writes no smaller parts.
+constexpr qint64 kMinimumPartSize = 64 * 1024;
+// The external writers get this long before they are given up on.
+constexpr int kToolTimeoutMs = 12 * 60 * 60 * 1000;
+constexpr size_t kReadChunk = 1 << 20;
+
+QString withSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString fileNameOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+bool hasWildcard(const QString& text) { return text.contains(u'*') || text.contains(u'?'); }
+
+// Windows' "*.*" matches names without a dot too.
+bool wildMatch(const QString& pattern, const QString& name)
+{
+    return pattern == u"*.*" || xWildcardMatch(name, pattern);
+}
+
+// A stored name: relative, "/" between parts, no empty, "." or ".." part.
+// Empty when the name cannot be made so.
+QString storableName(const QString& name)
+{
+    QStringList parts;
+    for (const QString& part : name.split(u'/')) {
+        if (part.isEmpty() || part == u".")
+            continue;
+        if (part == u"..")
+            return {};
+        parts << part;
+    }
+    return parts.join(u'/');
+}
+
+bool sameFileState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+double dateValueOf(const struct timespec& t)
+{
+    return FileTimeToDateValue(FileTime{qint64(t.tv_sec), qint32(t.tv_nsec)}, false);
+}
+
+double creationDateValueOf(const QByteArray& native, const struct stat& st)
+{
+    struct statx sx {};
+    if (statx(AT_FDCWD, native.constData(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+        return FileTimeToDateValue(FileTime{qint64(sx.stx_btime.tv_sec), qint32(sx.stx_btime.tv_nsec)}, false);
+    return dateValueOf(st.st_mtim);
+}
+
+int percentOf(qint64 part, qint64 whole)
+{
+    if (whole <= 0)
+        return 100;
+    return int(std::clamp<qint64>(part * 100 / whole, 0, 100));
+}
+
+int ratioOf(qint64 compressed, qint64 original)
+{
+    if (original <= 0)
+        return 0;
+    return int(std::clamp<qint64>(100 - compressed * 100 / original, 0, 100));
+}
+
+QString errnoText(int err) { return GetWin32ErrorText(Win32ErrorFromErrno(err)); }
+
+QString zipErrorText(int code, int systemError = 0)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    if (systemError)
+        error.sys_err = systemError;
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+const char* methodName7z(int method) { return method == 14 ? "LZMA" : "Deflate64"; }
+
+struct Candidate {
+    QString DiskPath;      // as listed
+    QByteArray Native;
+    QString StoredName;
+    struct stat Stat {};
+    quint32 Attributes = 0;
+    double Modified = 0;
+    double Accessed = 0;
+    double Created = 0;
+    bool Existing = false;
+    int SkipReason = 0;
+    // Filled while the data is read.
+    bool Read = false;
+    qint64 BytesRead = 0;
+    struct stat ReadStat {};
+    qint64 CompressedSize = 0;
+};
+
+} // namespace
+
+// One zip call: the list worked through, the archive written, checked,
+// moved, split and the zipped files deleted.
+struct ZipRun {
+    ZipComponent& Z;
+    ZipEventSink Silent;
+    ZipEventSink& Ev;
+    std::vector<Candidate> Files;
+    QSet<QString> ExistingNames;
+    QSet<QString> SeenDiskPaths;
+    qint64 BytesTotal = 0;
+    qint64 BytesSkipped = 0;
+    qint64 BytesProcessed = 0;
+    qint64 BytesOutput = 0;
+    qint64 FilesSkipped = 0;
+    qint64 FilesRead = 0;
+    int ReportedSkips = 0;
+    int Warnings = 0;
+    bool Aborted = false;
+    bool Written = false; // the archive with this call's files is in place
+    std::exception_ptr Exception; // raised inside libzip's reading, thrown again after it
+    int LastFilePercent = -1;
+    int LastGlobalPercent = -1;
+    int SourcesClosed = 0;
+    int ToWrite = 0;
+
+    explicit ZipRun(ZipComponent& z) : Z(z), Ev(z.Events ? *z.Events : Silent) {}
+
+    bool Encrypt() const { return !Z.EncryptionPassword.isEmpty(); }
+    bool AbortRequested()
+    {
+        if (Z.Abort)
+            Aborted = true;
+        return Aborted;
+    }
+
+    int Fail(int code, const QString& detail)
+    {
+        Z.m_lastDetail = detail;
+        return code;
+    }
+
+    // ---- gathering the files ----
+
+    bool Excluded(const QString& diskPath) const
+    {
+        const QString name = fileNameOf(diskPath);
+        for (const QString& entry : Z.FilesToExclude) {
+            if (entry.isEmpty())
+                continue;
+            const bool byPath = entry.contains(u'/');
+            const QString& subject = byPath ? diskPath : name;
+            if (hasWildcard(entry) ? wildMatch(entry, subject) : entry == subject)
+                return true;
+        }
+        return false;
+    }
+
+    QString StoredNameFor(const QString& diskPath) const
+    {
+        if (!Z.PreservePaths)
+            return fileNameOf(diskPath);
+        const QString base = withSlash(MakeLongPath(Z.BasePath));
+        if (!base.isEmpty() && diskPath.startsWith(base))
+            return diskPath.mid(base.size());
+        return diskPath;
+    }
+
+    void AddCandidate(const QString& diskPath)
+    {
+        if (SeenDiskPaths.contains(diskPath))
+            return;
+        SeenDiskPaths.insert(diskPath);
+        Candidate c;
+        c.DiskPath = diskPath;
+        c.Native = NativeNameBytes(diskPath);
+        c.StoredName = storableName(StoredNameFor(diskPath));
+        if (::stat(c.Native.constData(), &c.Stat) != 0) {
+            c.SkipReason = ZipSkipReason::Missing;
+        } else if (!S_ISREG(c.Stat.st_mode)) {
+            c.SkipReason = ZipSkipReason::NotARegularFile;
+        } else {
+            c.Attributes = Win32AttributesOf(AT_FDCWD, c.Native.constData(), c.Stat);
+            c.Modified = dateValueOf(c.Stat.st_mtim);
+            c.Accessed = dateValueOf(c.Stat.st_atim);
+            c.Created = creationDateValueOf(c.Native, c.Stat);
+        }
+        Files.push_back(std::move(c));
+    }
+
+    // The files of a folder that match the pattern, in name order, and with
+    // ProcessSubfolders those of its sub-folders (links to folders are not
+    // followed, so a walk cannot go round).
+    void AddFolder(const QString& folder, const QString& pattern)
+    {
+        DIR* dir = ::opendir(NativeNameBytes(folder).constData());
+        if (!dir)
+            return;
+        QStringList files, folders;
+        while (const dirent* e = ::readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            const QString name = NativeNameText(e->d_name, qsizetype(std::strlen(e->d_name)));
+            if (S_ISDIR(st.st_mode))
+                folders << name;
+            else if (wildMatch(pattern, name))
+                files << name;
+        }
+        ::closedir(dir);
+        std::sort(files.begin(), files.end());
+        std::sort(folders.begin(), folders.end());
+        const QString prefix = withSlash(folder);
+        for (const QString& name : std::as_const(files))
+            AddCandidate(prefix + name);
+        if (Z.ProcessSubfolders)
+            for (const QString& name : std::as_const(folders))
+                AddFolder(prefix + name, pattern);
+    }
+
+    void Gather()
+    {
+        for (QString entry : std::as_const(Z.FilesToProcess)) {
+            if (entry.isEmpty())
+                continue;
+            if (!entry.startsWith(u'/'))
+                entry = withSlash(MakeLongPath(Z.BasePath).isEmpty() ? QStringLiteral("/") : MakeLongPath(Z.BasePath))
+                    + entry;
+            const QString last = fileNameOf(entry);
+            struct stat st {};
+            if (hasWildcard(last))
+                AddFolder(folderOf(entry), last);
+            else if (::stat(NativeNameBytes(entry).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                AddFolder(entry, QStringLiteral("*"));
+            else
+                AddCandidate(entry);
+        }
+    }
+
+    // ---- the events of the list ----
+
+    // The facts of the file that the list events share.
+    template <typename Event>
+    void Describe(const Candidate& c, Event& e) const
+    {
+        e.FileName = c.StoredName;
+        e.Size = c.Stat.st_size;
+        e.Attributes = c.Attributes;
+        e.LastModified = c.Modified;
+        e.LastAccessed = c.Accessed;
+        e.Created = c.Created;
+        e.Method = Z.CompressionMethod;
+        e.Encrypted = Encrypt();
+    }
+
+    void Skip(Candidate& c, int reason)
+    {
+        c.SkipReason = reason;
+        ++FilesSkipped;
+        BytesSkipped += c.Stat.st_size;
+        if (reason >= 13)
+            ++ReportedSkips;
+        ZipSkippingFileEvent e;
+        Describe(c, e);
+        e.FilenameOnDisk = c.DiskPath;
+        e.Reason = reason;
+        Ev.SkippingFile64(Z, e);
+    }
+
+    // 0 when the file can be read now, else the skip reason.
+    static int ReadableNow(const Candidate& c)
+    {
+        const int fd = ::open(c.Native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT ? ZipSkipReason::Missing : ZipSkipReason::CannotOpen;
+        int reason = 0;
+        if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            reason = ZipSkipReason::Locked;
+        ::close(fd);
+        return reason;
+    }
+
+    void Preprocess()
+    {
+        QSet<QString> namesOfThisCall;
+        for (Candidate& c : Files) {
+            ZipPreprocessingFileEvent e;
+            Describe(c, e);
+            e.SourceFilename = c.DiskPath;
+            e.Excluded = c.SkipReason == 0 && Excluded(c.DiskPath);
+            e.Reason = e.Excluded ? ZipSkipReason::Excluded : 0;
+            e.Existing = ExistingNames.contains(storableName(c.StoredName));
+            BytesTotal += c.Stat.st_size;
+            Ev.ZipPreprocessingFile64(Z, e);
+            if (AbortRequested())
+                return;
+            if (c.SkipReason != 0) {
+                Skip(c, c.SkipReason);
+                continue;
+            }
+            if (e.Excluded) {
+                Skip(c, ZipSkipReason::Excluded);
+                continue;
+            }
+            c.StoredName = storableName(e.FileName);
+            c.Attributes = e.Attributes;
+            if (c.StoredName.isEmpty()) {
+                Skip(c, ZipSkipReason::NameNotStorable);
+                continue;
+            }
+            if (namesOfThisCall.contains(c.StoredName)
+                || (!Z.ReplaceExistingEntries && ExistingNames.contains(c.StoredName))) {
+                Skip(c, ZipSkipReason::DuplicateName);
+                continue;
+            }
+            if (const int reason = ReadableNow(c)) {
+                Skip(c, reason);
+                continue;
+            }
+            namesOfThisCall.insert(c.StoredName);
+            c.Existing = e.Existing;
+            ++ToWrite;
+        }
+    }
+
+    ZipGlobalStatusEvent GlobalState() const
+    {
+        ZipGlobalStatusEvent g;
+        g.FilesTotal = qint64(Files.size());
+        g.FilesSkipped = FilesSkipped;
+        g.FilesProcessed = FilesRead;
+        g.FilesPercent = percentOf(g.FilesProcessed + g.FilesSkipped, g.FilesTotal);
+        g.BytesTotal = BytesTotal;
+        g.BytesProcessed = BytesProcessed;
+        g.BytesSkipped = BytesSkipped;
+        g.BytesPercent = percentOf(BytesProcessed, BytesTotal - BytesSkipped);
+        g.BytesOutput = BytesOutput;
+        g.CompressionRatio = ratioOf(BytesOutput, BytesProcessed);
+        return g;
+    }
+
+    void FileProgress(const Candidate& c, qint64 done, bool force)
+    {
+        const int filePercent = percentOf(done, c.Stat.st_size);
+        const ZipGlobalStatusEvent g = GlobalState();
+        if (force || filePercent != LastFilePercent) {
+            LastFilePercent = filePercent;
+            ZipFileStatusEvent f;
+            f.FileName = c.StoredName;
+            f.Size = c.Stat.st_size;
+            f.BytesProcessed = done;
+            f.BytesPercent = filePercent;
+            Ev.FileStatus64(Z, f);
+        }
+        if (force || g.BytesPercent != LastGlobalPercent) {
+            LastGlobalPercent = g.BytesPercent;
+            Ev.GlobalStatus64(Z, g);
+        }
+    }
+
+    // ---- writing through libzip ----
+
+    struct Reader {
+        ZipRun* Run = nullptr;
+        size_t Index = 0;
+        int Fd = -1;
+        zip_error_t Error;
+    };
+
+    static zip_int64_t ReaderCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto* r = static_cast<Reader*>(state);
+        ZipRun& run = *r->Run;
+        Candidate& c = run.Files[r->Index];
+        try {
+            switch (command) {
+            case ZIP_SOURCE_OPEN:
+                r->Fd = ::open(c.Native.constData(), O_RDONLY | O_CLOEXEC);
+                if (r->Fd < 0) {
+                    zip_error_set(&r->Error, ZIP_ER_OPEN, errno);
+                    run.Z.m_lastDetail = c.DiskPath;
+                    return -1;
+                }
+                c.BytesRead = 0;
+                run.LastFilePercent = -1;
+                run.FileProgress(c, 0, true);
+                return 0;
+            case ZIP_SOURCE_READ: {
+                if (run.AbortRequested()) {
+                    zip_error_set(&r->Error, ZIP_ER_CANCELLED, 0);
+                    return -1;
+                }
+                // A short read is no end of file: only read() answering 0 is.
+                size_t done = 0;
+                auto* out = static_cast<char*>(data);
+                const size_t want = std::min<zip_uint64_t>(length, kReadChunk);
+                while (done < want) {
+                    const ssize_t n = ::read(r->Fd, out + done, want - done);
+                    if (n < 0) {
+                        if (errno == EINTR)
+                            continue;
+                        zip_error_set(&r->Error, ZIP_ER_READ, errno);
+                        run.Z.m_lastDetail = c.DiskPath;
+                        return -1;
+                    }
+                    if (n == 0)
+                        break;
+                    done += size_t(n);
+                }
+                c.BytesRead += qint64(done);
+                run.BytesProcessed += qint64(done);
+                run.FileProgress(c, c.BytesRead, false);
+                return zip_int64_t(done);
+            }
+            case ZIP_SOURCE_CLOSE:
+                if (r->Fd >= 0) {
+                    ::fstat(r->Fd, &c.ReadStat);
+                    ::close(r->Fd);
+                    r->Fd = -1;
+                }
+                if (!c.Read)
+                    ++run.FilesRead;
+                c.Read = true;
+                run.FileProgress(c, c.BytesRead, true);
+                if (++run.SourcesClosed == run.ToWrite)
+                    run.Ev.WritingZipContentsStatus(run.Z, 0);
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &r->Error);
+                if (!st)
+                    return -1;
+                zip_stat_init(st);
+                st->mtime = c.Stat.st_mtim.tv_sec;
+                st->size = zip_uint64_t(c.Stat.st_size);
+                st->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&r->Error, data, length);
+            case ZIP_SOURCE_FREE:
+                if (r->Fd >= 0)
+                    ::close(r->Fd);
+                zip_error_fini(&r->Error);
+                delete r;
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                      ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            default:
+                zip_error_set(&r->Error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+            }
+        } catch (...) {
+            run.Exception = std::current_exception();
+            zip_error_set(&r->Error, ZIP_ER_INTERNAL, 0);
+            return -1;
+        }
+    }
+
+    static int CancelCallback(zip_t*, void* state) { return static_cast<ZipRun*>(state)->AbortRequested() ? 1 : 0; }
+
+    zip_uint32_t ExternalAttributes(const Candidate& c) const
+    {
+        mode_t mode = c.Stat.st_mode & 07777;
+        if (c.Attributes & Win32Attr::ReadOnly)
+            mode &= ~mode_t(0222);
+        return (zip_uint32_t(S_IFREG | mode) << 16) | (c.Attributes & 0xFF);
+    }
+
+    bool SetEntryMetadata(zip_t* za, zip_int64_t index, const Candidate& c)
+    {
+        if (zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, ExternalAttributes(c)) < 0)
+            return false;
+        if (Z.StoreFileTimes && zip_file_set_mtime(za, zip_uint64_t(index), c.Stat.st_mtim.tv_sec, 0) < 0)
+            return false;
+        return true;
+    }
+
+    int WriteWithLibzip(const QString& workPath)
+    {
+        int error = 0;
+        zip_t* za = zip_open(NativeNameBytes(workPath).constData(), ZIP_CREATE, &error);
+        if (!za)
+            return Fail(ZipResult::WriteArchiveFailed, zipErrorText(error, errno));
+        zip_register_cancel_callback_with_state(za, &ZipRun::CancelCallback, nullptr, this);
+        const QByteArray password = Z.EncryptionPassword.toUtf8();
+        const int level = std::clamp(Z.CompressionLevel, 0, 9);
+        const zip_int32_t method = level == 0 ? ZIP_CM_STORE : Z.CompressionMethod;
+        const zip_uint16_t encryption = Z.EncryptionMethod == 1 ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
+        auto failed = [&](int code) {
+            const QString detail = QString::fromUtf8(zip_strerror(za));
+            zip_discard(za);
+            return Fail(code, detail);
+        };
+        for (size_t i = 0; i < Files.size(); ++i) {
+            const Candidate& c = Files[i];
+            if (c.SkipReason != 0)
+                continue;
+            if (AbortRequested()) {
+                zip_discard(za);
+                return ZipResult::Aborted;
+            }
+            auto* reader = new Reader;
+            reader->Run = this;
+            reader->Index = i;
+            zip_error_init(&reader->Error);
+            zip_source_t* source = zip_source_function(za, &ZipRun::ReaderCallback, reader);
+            if (!source) {
+                zip_error_fini(&reader->Error);
+                delete reader;
+                return failed(ZipResult::WriteArchiveFailed);
+            }
+            const zip_int64_t index = zip_file_add(za, NativeNameBytes(c.StoredName).constData(), source,
+                                                   ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                zip_source_free(source);
+                return failed(ZipResult::WriteArchiveFailed);
+            }
+            if (zip_set_file_compression(za, zip_uint64_t(index), method, zip_uint32_t(level)) < 0)
+                return failed(ZipResult::InvalidSetting);
+            if (Encrypt() && zip_file_set_encryption(za, zip_uint64_t(index), encryption, password.constData()) < 0)
+                return failed(ZipResult::InvalidSetting);
+            if (!SetEntryMetadata(za, index, c))
+                return failed(ZipResult::WriteArchiveFailed);
+        }
+        if (zip_close(za) < 0) {
+            const QString zipCloseError = QString::fromUtf8(zip_strerror(za));
+            zip_discard(za);
+            if (Exception)
+                std::rethrow_exception(Exception);
+            if (AbortRequested())
+                return ZipResult::Aborted;
+            return Fail(ZipResult::WriteArchiveFailed, zipCloseError);
+        }
+        return ZipResult::Success;
+    }
+
+    // ---- writing through 7z ----
+
+    int WriteWith7z(const QString& workPath)
+    {
+        // 7z is given the files by their real paths below "/", and the
+        // entries are renamed to their stored names afterwards.
+        QTemporaryFile list(QDir::tempPath() + QStringLiteral("/dorader-7z-XXXXXX.txt"));
+        if (!list.open())
+            return Fail(ZipResult::TempFileFailed, list.errorString());
+        std::vector<QString> sevenZipNames(Files.size());
+        for (size_t i = 0; i < Files.size(); ++i) {
+            Candidate& c = Files[i];
+            if (c.SkipReason != 0)
+                continue;
+            char* real = ::realpath(c.Native.constData(), nullptr);
+            if (!real)
+                return Fail(ZipResult::ToolFailed, c.DiskPath + QStringLiteral(": ") + errnoText(errno));
+            sevenZipNames[i] = NativeNameText(real + 1, qsizetype(std::strlen(real + 1)));
+            std::free(real);
+            list.write(sevenZipNames[i].toUtf8() + '\n');
+            ::stat(c.Native.constData(), &c.ReadStat);
+            FileProgress(c, 0, true);
+        }
+        list.flush();
+
+        QStringList args{QStringLiteral("a"), QStringLiteral("-tzip"),
+                         QStringLiteral("-mm=") + QLatin1String(methodName7z(Z.CompressionMethod)),
+                         QStringLiteral("-mx=") + QString::number(std::clamp(Z.CompressionLevel, 0, 9)),
+                         QStringLiteral("-mcu=on"), QStringLiteral("-scsUTF-8"), QStringLiteral("-spd"),
+                         QStringLiteral("-bd"), QStringLiteral("-y")};
+        CommandOptions options;
+        options.WorkingFolder = QStringLiteral("/");
+        options.TimeoutMs = kToolTimeoutMs;
+        if (Encrypt()) {
+            args << (Z.EncryptionMethod == 1 ? QStringLiteral("-mem=AES256") : QStringLiteral("-mem=ZipCrypto"))
+                 << QStringLiteral("-p");
+            options.StandardInput = Z.EncryptionPassword.toUtf8() + '\n';
+        }
+        args << workPath << (u'@' + list.fileName());
+        const CommandResult result = SystemCommandRunner().Run(ZipComponent::SevenZipProgram(), args, options);
+        if (!result.Succeeded())
+            return Fail(ZipResult::ToolFailed, ZipComponent::SevenZipProgram() + QStringLiteral(": ") + result.Message());
+        if (AbortRequested())
+            return ZipResult::Aborted;
+
+        int error = 0;
+        zip_t* za = zip_open(NativeNameBytes(workPath).constData(), 0, &error);
+        if (!za)
+            return Fail(ZipResult::CheckFailed, zipErrorText(error, errno));
+        auto failed = [&](int code) {
+            const QString detail = QString::fromUtf8(zip_strerror(za));
+            zip_discard(za);
+            return Fail(code, detail);
+        };
+        for (size_t i = 0; i < Files.size(); ++i) {
+            Candidate& c = Files[i];
+            if (c.SkipReason != 0)
+                continue;
+            const zip_int64_t index = zip_name_locate(za, sevenZipNames[i].toUtf8().constData(), 0);
+            if (index < 0)
+                return failed(ZipResult::CheckFailed);
+            if (sevenZipNames[i] != c.StoredName) {
+                const zip_int64_t other = zip_name_locate(za, NativeNameBytes(c.StoredName).constData(), 0);
+                if (other >= 0 && other != index && zip_delete(za, zip_uint64_t(other)) < 0)
+                    return failed(ZipResult::WriteArchiveFailed);
+                if (zip_file_rename(za, zip_uint64_t(index), NativeNameBytes(c.StoredName).constData(),
+                                    ZIP_FL_ENC_GUESS)
+                    < 0)
+                    return failed(ZipResult::WriteArchiveFailed);
+            }
+            if (!SetEntryMetadata(za, index, c))
+                return failed(ZipResult::WriteArchiveFailed);
+            c.Read = true;
+            ++FilesRead;
+            c.BytesRead = c.ReadStat.st_size;
+            BytesProcessed += c.BytesRead;
+            FileProgress(c, c.BytesRead, true);
+        }
+        Ev.WritingZipContentsStatus(Z, 0);
+        if (zip_close(za) < 0)
+            return failed(ZipResult::WriteArchiveFailed);
+        return ZipResult::Success;
+    }
+
+    // ---- after writing ----
+
+    // The archive reads back with every entry of this call in it.
+    int Check(const QString& path)
+    {
+        int error = 0;
+        zip_t* za = zip_open(NativeNameBytes(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!za)
+            return Fail(ZipResult::CheckFailed, zipErrorText(error, errno));
+        const qint64 total = ToWrite;
+        qint64 read = 0;
+        BytesOutput = 0;
+        for (Candidate& c : Files) {
+            if (c.SkipReason != 0)
+                continue;
+            zip_stat_t st;
+            if (zip_stat(za, NativeNameBytes(c.StoredName).constData(), 0, &st) < 0) {
+                const QString detail = c.StoredName + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za));
+                zip_discard(za);
+                return Fail(ZipResult::CheckFailed, detail);
+            }
+            c.CompressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+            BytesOutput += c.CompressedSize;
+            ++read;
+            Ev.ZipContentsStatus(Z, total, read, percentOf(read, total));
+        }
+        zip_discard(za);
+        return ZipResult::Success;
+    }
+
+    void ReportCompletedFiles()
+    {
+        Ev.GlobalStatus64(Z, GlobalState());
+        for (const Candidate& c : Files) {
+            if (c.SkipReason != 0 || !c.Read)
+                continue;
+            ZipFileStatusEvent f;
+            f.FileName = c.StoredName;
+            f.Size = c.Stat.st_size;
+            f.CompressedSize = c.CompressedSize;
+            f.BytesProcessed = c.BytesRead;
+            f.BytesPercent = 100;
+            f.CompressionRatio = ratioOf(c.CompressedSize, c.BytesRead);
+            f.FileCompleted = true;
+            Ev.FileStatus64(Z, f);
+        }
+    }
+
+    int MoveIntoPlace(const QString& workPath)
+    {
+        const QString error = xMoveFile_W(workPath, Z.ZipFilename);
+        return error.isEmpty() ? int(ZipResult::Success) : Fail(ZipResult::TempFileFailed, error);
+    }
+
+    // Makes the archive written at workPath into the parts of ZipFilename:
+    // base.zip (the first), base.z02, base.z03 ... The first part replaces
+    // an archive of that name last, so a failure leaves that one in place.
+    int Split(const QString& workPath)
+    {
+        const qint64 partSize = std::max(Z.SplitSize, kMinimumPartSize) / 1024;
+        const QString base = Z.ZipFilename.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)
+            ? Z.ZipFilename.chopped(4)
+            : Z.ZipFilename;
+        const QString partsBase = folderOf(base) + QStringLiteral("/.") + fileNameOf(base) + QStringLiteral(".parts");
+        auto part = [](const QString& b, int n) { return b + QStringLiteral(".z") + QString::asprintf("%02d", n); };
+        auto removeParts = [&] {
+            QFile::remove(partsBase + QStringLiteral(".zip"));
+            for (int n = 1; QFile::exists(part(partsBase, n)); ++n)
+                QFile::remove(part(partsBase, n));
+        };
+        removeParts();
+        const CommandResult result = SystemCommandRunner().Run(
+            ZipComponent::InfoZipProgram(),
+            {QStringLiteral("-q"), QStringLiteral("-s"), QString::number(partSize) + u'k', workPath,
+             QStringLiteral("--out"), partsBase + QStringLiteral(".zip")},
+            CommandOptions{QString(), QByteArray(), kToolTimeoutMs});
+        if (!result.Succeeded()) {
+            removeParts();
+            return Fail(ZipResult::SplitFailed, ZipComponent::InfoZipProgram() + QStringLiteral(": ") + result.Message());
+        }
+        int parts = 1;
+        while (QFile::exists(part(partsBase, parts)))
+            ++parts;
+        // Standard order on disk now: z01 .. z(parts-1), then .zip as the last.
+        QString error;
+        for (int n = 2; n < parts && error.isEmpty(); ++n)
+            error = xMoveFile_W(part(partsBase, n), part(base, n));
+        if (error.isEmpty() && parts > 1)
+            error = xMoveFile_W(partsBase + QStringLiteral(".zip"), part(base, parts));
+        if (error.isEmpty())
+            error = xMoveFile_W(parts > 1 ? part(partsBase, 1) : partsBase + QStringLiteral(".zip"), Z.ZipFilename);
+        if (!error.isEmpty()) {
+            removeParts();
+            return Fail(ZipResult::SplitFailed, error);
+        }
+        return ZipResult::Success;
+    }
+
+    void DeleteZippedFiles()
+    {
+        for (Candidate& c : Files) {
+            if (c.SkipReason != 0 || !c.Read)
+                continue;
+            if (AbortRequested())
+                return;
+            ZipDeletingFileEvent e;
+            e.FileName = c.DiskPath;
+            e.Size = c.Stat.st_size;
+            e.Attributes = c.Attributes;
+            e.LastModified = c.Modified;
+            e.LastAccessed = c.Accessed;
+            e.Created = c.Created;
+            Ev.DeletingFile64(Z, e);
+            if (e.DoNotDelete)
+                continue;
+            struct stat now {};
+            if (::stat(c.Native.constData(), &now) != 0)
+                continue; // already gone
+            if (!sameFileState(now, c.ReadStat) || c.BytesRead != qint64(c.ReadStat.st_size)) {
+                ++Warnings;
+                Ev.Warning(Z, c.StoredName, ZipWarning::ChangedAfterRead);
+                continue;
+            }
+            if (::unlink(c.Native.constData()) != 0 && errno != ENOENT) {
+                ++Warnings;
+                Ev.Warning(Z, c.StoredName, ZipWarning::DeleteFailed);
+            }
+        }
+    }
+
+    int Completed(int result)
+    {
+        ZipProcessCompletedEvent e;
+        static_cast<ZipTotals&>(e) = GlobalState();
+        if (!Written)
+            e.FilesProcessed = 0;
+        e.Result = result;
+        Ev.ProcessCompleted64(Z, e);
+        return result;
+    }
+
+    int Settle()
+    {
+        if (ReportedSkips > 0)
+            return ZipResult::FilesSkipped;
+        return Warnings > 0 ? ZipResult::Warnings : ZipResult::Success;
+    }
+
+    QString NewWorkPath(const QString& folder) const
+    {
+        QTemporaryFile probe(withSlash(folder) + QStringLiteral(".dorader-zip-XXXXXX.zip"));
+        probe.setAutoRemove(false);
+        if (!probe.open())
+            return {};
+        return probe.fileName();
+    }
+
+    int Run()
+    {
+        Z.Abort = false;
+        Z.m_lastDetail.clear();
+        if (Z.ZipFilename.isEmpty())
+            return Fail(ZipResult::InvalidSetting, QStringLiteral("ZipFilename"));
+        if (Z.FilesToProcess.isEmpty())
+            return ZipResult::NothingToDo;
+        if (!ZipComponent::CanWriteMethod(Z.CompressionMethod, Z.EncryptionPassword))
+            return Fail(ZipResult::InvalidSetting, QStringLiteral("CompressionMethod ")
+                                                       + QString::number(Z.CompressionMethod));
+        const bool archiveExists = QFileInfo::exists(Z.ZipFilename);
+        if (archiveExists) {
+            int error = 0;
+            zip_t* za = zip_open(NativeNameBytes(Z.ZipFilename).constData(), ZIP_RDONLY, &error);
+            if (!za)
+                return Fail(ZipResult::OpenArchiveFailed, zipErrorText(error, errno));
+            const zip_int64_t n = zip_get_num_entries(za, 0);
+            for (zip_int64_t i = 0; i < n; ++i)
+                if (const char* name = zip_get_name(za, zip_uint64_t(i), 0))
+                    ExistingNames.insert(NativeNameText(name, qsizetype(std::strlen(name))));
+            zip_discard(za);
+        }
+
+        Gather();
+        Preprocess();
+        if (Aborted)
+            return Completed(ZipResult::Aborted);
+        Ev.GlobalStatus64(Z, GlobalState());
+        if (ToWrite == 0)
+            return Completed(Settle());
+
+        // libzip replaces an archive only by a complete new one; the other
+        // writers and the split work on a copy that is renamed into place.
+        const bool viaTemp = Z.UseTempFile && !Z.TempFolder.isEmpty();
+        const bool with7z = Z.CompressionMethod == 9 || Z.CompressionMethod == 14;
+        const bool split = Z.SplitSize > 0;
+        QString workPath = Z.ZipFilename;
+        if (viaTemp || with7z || split) {
+            workPath = NewWorkPath(viaTemp ? Z.TempFolder : folderOf(Z.ZipFilename));
+            if (workPath.isEmpty())
+                return Completed(Fail(ZipResult::TempFileFailed, viaTemp ? Z.TempFolder : folderOf(Z.ZipFilename)));
+            QFile::remove(workPath);
+            if (archiveExists && !QFile::copy(Z.ZipFilename, workPath)) {
+                QFile::remove(workPath);
+                return Completed(Fail(ZipResult::TempFileFailed, workPath));
+            }
+        }
+        auto dropWork = [&] {
+            if (workPath != Z.ZipFilename)
+                QFile::remove(workPath);
+        };
+
+        int result = with7z ? WriteWith7z(workPath) : WriteWithLibzip(workPath);
+        if (result == ZipResult::Success)
+            result = Check(workPath);
+        if (result != ZipResult::Success) {
+            dropWork();
+            return Completed(result);
+        }
+        Ev.WritingZipContentsStatus(Z, 100);
+        ReportCompletedFiles();
+        if (workPath != Z.ZipFilename) {
+            if (viaTemp) {
+                Ev.MovingTempFile(Z, 0, workPath, Z.ZipFilename);
+                Ev.MovingTempFileStatus(Z, 0);
+            }
+            result = split ? Split(workPath) : MoveIntoPlace(workPath);
+            dropWork();
+            if (result != ZipResult::Success)
+                return Completed(result);
+            if (viaTemp)
+                Ev.MovingTempFileStatus(Z, 100);
+        }
+        Written = true;
+        if (Z.DeleteZippedFiles)
+            DeleteZippedFiles();
+        if (Aborted)
+            return Completed(ZipResult::Aborted);
+        return Completed(Settle());
+    }
+};
+
+int ZipComponent::Zip()
+{
+    try {
+        ZipRun run(*this);
+        return run.Run();
+    } catch (const std::exception& e) {
+        m_lastDetail = QString::fromUtf8(e.what());
+    } catch (...) {
+        m_lastDetail = QStringLiteral("unknown exception");
+    }
+    return ZipResult::InternalError;
+}
+
+int ZipComponent::SplitArchive()
+{
+    try {
+        m_lastDetail.clear();
+        if (SplitSize <= 0)
+            return ZipResult::Success;
+        ZipRun run(*this);
+        const QString workPath = run.NewWorkPath(folderOf(ZipFilename));
+        if (workPath.isEmpty())
+            return run.Fail(ZipResult::TempFileFailed, folderOf(ZipFilename));
+        QFile::remove(workPath);
+        if (!QFile::copy(ZipFilename, workPath))
+            return run.Fail(ZipResult::TempFileFailed, workPath);
+        const int result = run.Split(workPath);
+        QFile::remove(workPath);
+        return result;
+    } catch (const std::exception& e) {
+        m_lastDetail = QString::fromUtf8(e.what());
+    }
+    return ZipResult::InternalError;
+}
+
+int ZipComponent::GetZipFileInformation(qint64& entries, qint64& compressedSize, qint64& uncompressedSize,
+                                        int& ratio, bool& spanned)
+{
+    entries = compressedSize = uncompressedSize = 0;
+    ratio = 0;
+    const QString base = ZipFilename.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? ZipFilename.chopped(4)
+                                                                                          : ZipFilename;
+    spanned = QFileInfo::exists(base + QStringLiteral(".z01")) || QFileInfo::exists(base + QStringLiteral(".z02"));
+    int error = 0;
+    zip_t* za = zip_open(NativeNameBytes(ZipFilename).constData(), ZIP_RDONLY, &error);
+    if (!za) {
+        if (spanned)
+            return ZipResult::Success; // the first part of a split archive holds no directory
+        m_lastDetail = zipErrorText(error, errno);
+        return ZipResult::OpenArchiveFailed;
+    }
+    entries = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0) {
+            compressedSize += qint64(st.comp_size);
+            uncompressedSize += qint64(st.size);
+        }
+    }
+    zip_discard(za);
+    ratio = ratioOf(compressedSize, uncompressedSize);
+    return ZipResult::Success;
+}
+
+QString ZipComponent::GetErrorDescription(int kind, int code) const
+{
+    if (kind == ZipTextWarning) {
+        switch (code) {
+        case ZipWarning::DeleteFailed: return QStringLiteral("The zipped file could not be deleted.");
+        case ZipWarning::ChangedAfterRead:
+            return QStringLiteral("The file changed after it was zipped and was not deleted.");
+        default: return QStringLiteral("Unknown warning.");
+        }
+    }
+    if (kind == ZipTextSkipReason) {
+        switch (code) {
+        case ZipSkipReason::Excluded: return QStringLiteral("The file is excluded.");
+        case ZipSkipReason::NotARegularFile: return QStringLiteral("The entry is not a regular file.");
+        case ZipSkipReason::Locked: return QStringLiteral("The file is locked by another process.");
+        case ZipSkipReason::CannotOpen: return QStringLiteral("The file cannot be opened for reading.");
+        case ZipSkipReason::Missing: return QStringLiteral("The file does not exist.");
+        case ZipSkipReason::NameNotStorable: return QStringLiteral("The file's name cannot be stored in the archive.");
+        case ZipSkipReason::DuplicateName:
+            return QStringLiteral("Another file of this operation is stored under the same name.");
+        default: return QStringLiteral("Unknown reason.");
+        }
+    }
+    QString text;
+    switch (code) {
+    case ZipResult::Success: text = QStringLiteral("Success."); break;
+    case ZipResult::Aborted: text = QStringLiteral("The operation was stopped."); break;
+    case ZipResult::Warnings: text = QStringLiteral("The operation ended with warnings."); break;
+    case ZipResult::FilesSkipped: text = QStringLiteral("Some files were skipped."); break;
+    case ZipResult::OpenArchiveFailed: text = QStringLiteral("The existing ZIP file cannot be read."); break;
+    case ZipResult::WriteArchiveFailed: text = QStringLiteral("The ZIP file cannot be written."); break;
+    case ZipResult::InvalidSetting: text = QStringLiteral("A setting of the ZIP operation is not valid."); break;
+    case ZipResult::NothingToDo: text = QStringLiteral("There are no files to process."); break;
+    case ZipResult::InternalError: text = QStringLiteral("An internal error occurred."); break;
+    case ZipResult::TempFileFailed: text = QStringLiteral("The temporary ZIP file cannot be made or moved."); break;
+    case ZipResult::SplitFailed: text = QStringLiteral("The ZIP file cannot be split into parts."); break;
+    case ZipResult::ToolFailed: text = QStringLiteral("The program that writes this compression method failed."); break;
+    case ZipResult::CheckFailed: text = QStringLiteral("The written ZIP file does not read back."); break;
+    default: text = QStringLiteral("Unknown error."); break;
+    }
+    if (code != ZipResult::Success && !m_lastDetail.isEmpty())
+        text += QStringLiteral(" (") + m_lastDetail + u')';
+    return text;
+}
+
+bool ZipComponent::CanWriteMethod(int method, const QString& password)
+{
+    // 7z takes no password beyond ASCII for ZIP encryption.
+    const bool asciiPassword = std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() < 128; });
+    switch (method) {
+    case 0:
+    case 8:
+    case 12: return zip_compression_method_supported(method, 1) != 0;
+    case 9:
+    case 14:
+        return asciiPassword
+            && (!QStandardPaths::findExecutable(SevenZipProgram()).isEmpty()
+                || QFileInfo(SevenZipProgram()).isExecutable());
+    default: return false;
+    }
+}
+
+QString& ZipComponent::SevenZipProgram()
+{
+    static QString program = QStringLiteral("7z");
+    return program;
+}
+
+QString& ZipComponent::InfoZipProgram()
+{
+    static QString program = QStringLiteral("zip");
+    return program;
+}

@@ -1,0 +1,148 @@
+#include "core/DateValue.h"
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+
+// The date value of the wall-clock date and time the moment shows.
+double serialOf(const QDateTime& dt)
+{
+    const qint64 days = kEpoch.daysTo(dt.date());
+    const QTime t = dt.time();
+    const double frac = (t.msecsSinceStartOfDay() / 1000.0) / 86400.0;
+    // Before the epoch the integer part counts back while the fraction still
+    // runs forward through the day: -1.25 is 29 Dec 1899 06:00.
+    return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+// The wall-clock date and time of a date value, as a local or a UTC time.
+QDateTime wallClockOf(double value, bool utc)
+{
+    double whole = std::trunc(value);
+    double frac = std::fabs(value - whole);
+    qint64 secs = qint64(std::llround(frac * 86400.0));
+    QDate date = kEpoch.addDays(qint64(whole));
+    if (secs >= 86400) { // rounding carried into the next day
+        date = date.addDays(1);
+        secs -= 86400;
+    }
+    return QDateTime(date, QTime(0, 0).addSecs(int(secs)), utc ? Qt::UTC : Qt::LocalTime);
+}
+// Seconds of a wall clock counted from the epoch, and back to a date value
+// the way serialOf computes it, for moments from the epoch on.
+double valueOfSeconds(qint64 seconds)
+{
+    const qint64 days = seconds / 86400;
+    const qint64 rest = seconds % 86400;
+    return double(days) + (double(rest * 1000) / 1000.0) / 86400.0;
+}
+
+constexpr int kNoOffset = 1 << 30;
+
+// The offset of an hour when it is the same from the hour before to the hour
+// after, else kNoOffset: the wall-clock hours next to a change of offset are
+// skipped or repeated, and their times are left to the single conversion.
+int steadyOffset(QHash<qint64, int>& cache, qint64 hour, const std::function<int(qint64)>& offsetAt)
+{
+    const auto found = cache.constFind(hour);
+    if (found != cache.constEnd())
+        return *found;
+    const qint64 start = hour * 3600;
+    const int first = offsetAt(start);
+    int offset = first;
+    for (const qint64 at : {start - 3600, start + 3599, start + 7199})
+        if (offsetAt(at) != first)
+            offset = kNoOffset;
+    cache.insert(hour, offset);
+    return offset;
+}
+} // namespace
+
+double ToDateValue(const QDateTime& local)
+{
+    return serialOf(local.toLocalTime());
+}
+
+qint64 DateValueSeconds(double value)
+{
+    double whole = std::trunc(value);
+    double frac = std::fabs(value - whole);
+    qint64 secs = qint64(std::llround(frac * 86400.0));
+    return qint64(whole) * 86400 + (value < 0 ? -secs : secs);
+}
+
+QDateTime FromDateValue(double value)
+{
+    return wallClockOf(value, false);
+}
+
+double LocalDateValueToUtc(double local)
+{
+    return serialOf(FromDateValue(local).toUTC());
+}
+
+double UtcDateValueToLocal(double utc)
+{
+    return serialOf(wallClockOf(utc, true).toLocalTime());
+}
+
+double NowDateValue()
+{
+    // Walks ask for every entry, and the local-time conversion re-reads the
+    // time zone each time; the value only changes once a second.
+    static thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
+    static thread_local double lastValue = 0;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second == lastSecond)
+        return lastValue;
+    lastValue = ToDateValue(QDateTime::fromSecsSinceEpoch(second));
+    lastSecond = second;
+    return lastValue;
+}
+
+qint64 DateValueToE10(double value)
+{
+    return qint64(std::llround(value * 1e10));
+}
+
+double DateValueFromE10(qint64 stored)
+{
+    return double(stored) / 1e10;
+}
+
+QString DateValueToE10Text(double value)
+{
+    return QString::number(DateValueToE10(value));
+}
+
+double DateValueUtcConverter::LocalToUtc(double local)
+{
+    if (local < 0)
+        return LocalDateValueToUtc(local);
+    const qint64 wall = DateValueSeconds(local);
+    const int offset = steadyOffset(m_localHourOffsets, wall / 3600, [](qint64 seconds) {
+        const QDateTime at(kEpoch.addDays(seconds / 86400), QTime(0, 0).addSecs(int(seconds % 86400)), Qt::LocalTime);
+        // A time that the change to summer time skips has no offset of its own.
+        return at.isValid() && at.time().secsTo(QTime(0, 0).addSecs(int(seconds % 86400))) == 0 ? at.offsetFromUtc()
+                                                                                               : kNoOffset;
+    });
+    if (offset == kNoOffset || wall - offset < 0)
+        return LocalDateValueToUtc(local);
+    return valueOfSeconds(wall - offset);
+}
+
+double DateValueUtcConverter::UtcToLocal(double utc)
+{
+    if (utc < 0)
+        return UtcDateValueToLocal(utc);
+    const qint64 seconds = DateValueSeconds(utc);
+    const int offset = steadyOffset(m_utcHourOffsets, seconds / 3600, [](qint64 s) {
+        const QDateTime at(kEpoch.addDays(s / 86400), QTime(0, 0).addSecs(int(s % 86400)), Qt::UTC);
+        return at.toLocalTime().offsetFromUtc();
+    });
+    if (offset == kNoOffset || seconds + offset < 0)
+        return UtcDateValueToLocal(utc);
+    return valueOfSeconds(seconds + offset);
+}

@@ -1,0 +1,37 @@
+#include "core/RunState.h"
+
+int& RunState()
+{
+    static int s = RunStateRunning;
+    return s;
+}
+
+int& RunCancelReason()
+{
+    static int s = 0;
+    return s;
+}
+
+bool& RunInProgress()
+{
+    static bool b = false;
+    return b;
+}
+
+int& RunKind()
+{
+    static int k = 0;
+    return k;
+}
+
+bool& PreviewInProgress()
+{
+    static bool b = false;
+    return b;
+}
+
+CopyRunCallTable& CopyRunCalls()
+{
+    static CopyRunCallTable calls;
+    return calls;
+}

@@ -1,0 +1,514 @@
+#include "engine/CopyMethods.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "engine/BlockCopy.h"
+#include "copyrun/FileCopyProgress.h"
+#include "copyrun/CopyState.h"
+#include "engine/CopyTarget.h"
+#include "engine/CopyLog.h"
+#include "engine/DeleteItems.h"
+#include "copyrun/RunContext.h"
+#include "filesystem/ApiHelpers.h"
+#include "filesystem/DriveInfo.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "filesystem/NativeFile.h"
+#include "filesystem/PathParts.h"
+#include "filesystem/TextFile.h"
+#include "platform/CommandRunner.h"
+#include "platform/NativeName.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/GlobalWords.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+#include "system/Processes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr long kSharingViolation = 32;
+constexpr long kLockViolation = 33;
+constexpr long kRequestAborted = 1235;
+constexpr long kInternalError = 1359;
+
+constexpr qint64 kWholeFileChunk = qint64(1) << 30;  // method 1: as large as the kernel takes
+constexpr qint64 kProgressChunk = qint64(8) << 20;   // method 2: a progress refresh per 8 MB
+constexpr qint64 kFallbackBuffer = qint64(1) << 20;  // plain reads and writes
+
+bool failWith(int err)
+{
+    errno = err;
+    return FailFromErrno();
+}
+
+// Copies one file's content with the kernel's copy call, falling back to
+// plain reads and writes where the file systems do not support it. Only
+// the data regions of the source are copied; holes stay holes. A short
+// transfer is never taken for the end of the file: only a transfer of
+// nothing is.
+class KernelCopy {
+public:
+    KernelCopy(int in, int out, qint64 chunk, bool noBuffering, bool progress)
+        : m_in(in), m_out(out), m_chunk(chunk), m_noBuffering(noBuffering), m_progress(progress) {}
+
+    // A source without holes is copied straight through: looking for its
+    // data regions costs more system calls than the copy of a small file.
+    bool Run(qint64 knownSize, bool sourceHasHoles)
+    {
+        m_total = knownSize;
+        m_seekable = sourceHasHoles;
+        qint64 offset = 0;
+        qint64 end = 0;
+        for (;;) {
+            qint64 data = offset;
+            qint64 hole = LLONG_MAX;
+            if (m_seekable) {
+                data = ::lseek(m_in, offset, SEEK_DATA);
+                if (data < 0 && errno == ENXIO) {
+                    // No data from here to the end; a file may still end in a hole.
+                    struct stat st {};
+                    if (::fstat(m_in, &st) != 0)
+                        return FailFromErrno();
+                    data = st.st_size > offset ? ::lseek(m_in, offset, SEEK_DATA) : -1;
+                    if (data < 0) {
+                        end = std::max<qint64>(offset, st.st_size);
+                        break;
+                    }
+                } else if (data < 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
+                    m_seekable = false;
+                    data = offset;
+                } else if (data < 0) {
+                    return FailFromErrno();
+                }
+                if (m_seekable) {
+                    hole = ::lseek(m_in, data, SEEK_HOLE);
+                    if (hole < 0)
+                        hole = LLONG_MAX;
+                }
+            }
+            bool atEnd = false;
+            qint64 pos = data;
+            if (!copyRegion(pos, hole, atEnd))
+                return false;
+            offset = pos;
+            if (atEnd && !m_seekable) {
+                end = pos;
+                break;
+            }
+        }
+        // Written from the start into an empty file, the copy already has
+        // its length unless it ends in a hole.
+        if (sourceHasHoles && ::ftruncate(m_out, end) != 0)
+            return FailFromErrno();
+        return true;
+    }
+
+private:
+    // Copies from pos up to `hole` or the end of the file, whichever comes first.
+    bool copyRegion(qint64& pos, qint64 hole, bool& atEnd)
+    {
+        while (pos < hole) {
+            const qint64 want = std::min(hole - pos, m_chunk);
+            qint64 n = -1;
+            const qint64 start = pos;
+            if (m_kernel) {
+                loff_t inPos = pos, outPos = pos;
+                n = ::copy_file_range(m_in, &inPos, m_out, &outPos, size_t(want), 0);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                        return FailFromErrno();
+                    m_kernel = false;
+                    continue;
+                }
+            } else {
+                if (m_buffer.empty())
+                    m_buffer.resize(size_t(kFallbackBuffer));
+                n = ::pread(m_in, m_buffer.data(), size_t(std::min<qint64>(want, kFallbackBuffer)), pos);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return FailFromErrno();
+                }
+                if (n > 0 && !PwriteFully(m_out, m_buffer.data(), n, pos))
+                    return false;
+            }
+            if (n == 0) {
+                atEnd = true;
+                return true;
+            }
+            pos += n;
+            if (m_noBuffering) {
+                // Keep neither file in the cache: what is written goes to the
+                // disk now, and the pages of both are dropped.
+                ::sync_file_range(m_out, start, n, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE
+                                                       | SYNC_FILE_RANGE_WAIT_AFTER);
+                ::posix_fadvise(m_out, start, n, POSIX_FADV_DONTNEED);
+                ::posix_fadvise(m_in, start, n, POSIX_FADV_DONTNEED);
+            }
+            m_total = std::max(m_total, pos);
+            if (m_progress && !CopyProgressCallback(m_total, pos)) {
+                SetLastSystemError(kRequestAborted);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int m_in;
+    int m_out;
+    qint64 m_chunk;
+    bool m_noBuffering;
+    bool m_progress;
+    bool m_seekable = true;
+    bool m_kernel = true;
+    qint64 m_total = 0;
+    std::vector<char> m_buffer;
+};
+
+// Methods 1 and 2: the whole copy of one file; 0 or the system error.
+long kernelCopyFile(const QString& source, const QString& target, bool progress, bool noBuffering)
+{
+    const int in = OpenShared(source, O_RDONLY, FileShare::ReadWrite);
+    if (in < 0)
+        return GetLastSystemError();
+    FdCloser inGuard(in);
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        FailFromErrno();
+        return GetLastSystemError();
+    }
+    if (!S_ISREG(st.st_mode)) {
+        failWith(EISDIR);
+        return GetLastSystemError();
+    }
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    StagedTarget out;
+    if (!out.CreateFresh(target))
+        return GetLastSystemError();
+    KernelCopy copy(in, out.Fd(), progress ? kProgressChunk : kWholeFileChunk, noBuffering, progress);
+    const bool holes = qint64(st.st_blocks) * 512 < qint64(st.st_size);
+    if (!copy.Run(st.st_size, holes) || !out.Commit(st)) {
+        out.Discard();
+        return GetLastSystemError();
+    }
+    return 0;
+}
+
+bool isLockResult(long result) { return result == kSharingViolation || result == kLockViolation; }
+
+// Methods 1 and 2 with the one retry from the snapshot.
+long copyWithSnapshotRetry(const QString& source, const QString& target, qint64 size, bool progress,
+                           bool noBuffering)
+{
+    CopyEngineState& s = CopyState();
+    QString from = MakeLongPath(source);
+    bool switched = false;
+    for (;;) {
+        if (progress)
+            StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
+        const long result = kernelCopyFile(from, MakeLongPath(target), progress, noBuffering);
+        if (result == 0 || switched || !s.ShadowCopyActive || !isLockResult(result))
+            return result;
+        const QString snapshot = ShadowCopyPathOf(source);
+        if (snapshot.isEmpty())
+            return result;
+        from = snapshot;
+        s.ShadowCopySourcePath = snapshot;
+        s.UsedShadowCopy = true;
+        switched = true;
+    }
+}
+
+void showCopied()
+{
+    if (RunHost* host = RunHostForm())
+        host->SetLabel1(16, GlobalWords().WordCopied);
+}
+
+void showNotAvailable()
+{
+    if (RunHost* host = RunHostForm()) {
+        host->SetVorgangInfo(13, QStringLiteral("-"));
+        host->SetFortschritt(1, 0, GlobalWords().WordNotAvailable);
+    }
+}
+
+void showDone(qint64 size)
+{
+    if (RunHost* host = RunHostForm()) {
+        host->SetVorgangInfo(13, FormatSizeByUnit(0, size, false, false, false));
+        host->SetFortschritt(1, 100, QString());
+    }
+}
+
+// Replaces "%1", "%2" and "%3" in one pass from left to right.
+QString substitute(const QString& text, const QString& p1, const QString& p2, const QString& p3)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 1 < text.size()) {
+            const QChar c = text[i + 1];
+            if (c == u'1' || c == u'2' || c == u'3') {
+                out += c == u'1' ? p1 : c == u'2' ? p2 : p3;
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The one regular file a program left in a folder, relative to the folder's
+// parent; empty when there is none or more than one.
+QByteArray singleFileIn(int parentFd, const QByteArray& folderName)
+{
+    const int fd = ::openat(parentFd, folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return {};
+    }
+    QByteArray found;
+    int count = 0;
+    while (dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        ++count;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            found = folderName + '/' + name;
+    }
+    ::closedir(dir);
+    return count == 1 ? found : QByteArray();
+}
+
+int deleteSourceInstead(const QString& source, QString& errorText)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (p.CopyMethodDsecureDelete) {
+        QString zeroError;
+        if (!xReplaceFileContentWithZeros(source, zeroError, false)) {
+            // The file is still deleted, but the user asked for its content to
+            // be overwritten first; that this did not happen must be seen.
+            LogProtokoll(TL(6177, QStringLiteral("Beim Überschreiben des Inhalts der Datei '%1' ist ein Fehler "
+                                                 "aufgetreten: %2"),
+                            source, zeroError),
+                         true);
+        }
+    }
+    QString deleteError;
+    if (xDeleteFile_W(source, true, deleteError) == 0) {
+        errorText = TL(3926, QStringLiteral("Beim Löschen der Quelldatei '%1' trat ein Fehler auf: %2"), source,
+                       deleteError);
+        return 1;
+    }
+    errorText.clear();
+    return 0;
+}
+
+} // namespace
+
+QStringList ExternalCopyArguments(const QString& parameterTemplate, const QString& source, const QString& target,
+                                  const QString& targetFolder)
+{
+    QStringList arguments = SplitWindowsCommandLine(parameterTemplate);
+    for (QString& a : arguments)
+        a = substitute(a, source, target, targetFolder);
+    return arguments;
+}
+
+int CopyFileExtern(const QString& source, const QString& target, QString& errorText)
+{
+    int result = 0;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        if (p.CopyMethodDtype == 1)
+            return deleteSourceInstead(source, errorText);
+
+        const QStringList plain = SplitWindowsCommandLine(p.CopyMethodDparam);
+        const bool namesFile = plain.join(u' ').contains(QLatin1String("%2"));
+        const bool namesFolder = plain.join(u' ').contains(QLatin1String("%3"));
+
+        // The program writes under a temporary name (or into a temporary
+        // folder) beside the target; only what it completed replaces it.
+        StagedTarget stage;
+        QString fileArg = target;
+        QString folderArg = xGetParentFolder(target);
+        QByteArray folderName;
+        if (namesFile || namesFolder) {
+            if (!stage.Reserve(target)) {
+                result = int(GetLastSystemError());
+                errorText = GetWin32ErrorText(result);
+                return result;
+            }
+            fileArg = stage.TemporaryPath();
+            if (namesFolder) {
+                folderName = NativeNameBytes(xGetFileName(fileArg)) + ".d";
+                if (::mkdirat(stage.FolderFd(), folderName.constData(), 0700) != 0) {
+                    FailFromErrno();
+                    result = int(GetLastSystemError());
+                    errorText = GetWin32ErrorText(result);
+                    return result;
+                }
+                folderArg = fileArg + QStringLiteral(".d");
+            }
+        }
+        auto dropFolder = [&] {
+            if (!folderName.isEmpty()) {
+                QString ignored;
+                xDeleteFolder_W(folderArg, ignored, false, true);
+            }
+        };
+
+        const QString exitText =
+            ShellAndWaitArguments(p.CopyMethodD, ExternalCopyArguments(p.CopyMethodDparam, source, fileArg, folderArg));
+        bool numeric = false;
+        const int code = exitText.toInt(&numeric);
+        if (!numeric) {
+            // The program did not start: that is a failed copy, never a success.
+            result = GetLastSystemError() != 0 ? int(GetLastSystemError()) : 1;
+            errorText = exitText;
+            dropFolder();
+            return result;
+        }
+        if (code != 0) {
+            errorText = QStringLiteral("Exit code: ") + exitText;
+            dropFolder();
+            return code;
+        }
+        if (namesFile || namesFolder) {
+            QByteArray written = NativeNameBytes(xGetFileName(fileArg));
+            struct stat st {};
+            if (!namesFile || ::fstatat(stage.FolderFd(), written.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                written = namesFolder ? singleFileIn(stage.FolderFd(), folderName) : QByteArray();
+            if (written.isEmpty()) {
+                SetLastSystemError(2);
+                result = 2;
+                errorText = GetWin32ErrorText(result) + QStringLiteral(" (") + target + u')';
+            } else if (!stage.CommitWritten(written)) {
+                result = int(GetLastSystemError());
+                errorText = GetWin32ErrorText(result);
+            }
+            dropFolder();
+        }
+        if (result == 0)
+            errorText.clear();
+        return result;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("CopyFileExtern"), QStringLiteral("frmKV"), 0,
+                         AppErrorFromException(e, QStringLiteral("CopyFileExtern")), {source, target});
+        // An internal error never passes for a copied file.
+        if (result == 0) {
+            result = int(kInternalError);
+            errorText = GetWin32ErrorText(kInternalError);
+        }
+        return result;
+    }
+}
+
+int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size, qint32& copyFlags)
+{
+    errorText.clear();
+    int result = 0;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        switch (p.CopyMethod) {
+        case 2: {
+            if (p.CopyMethodNoBuffer)
+                copyFlags |= COPY_FILE_NO_BUFFERING;
+            showCopied();
+            result = int(copyWithSnapshotRetry(source, target, size, true, (copyFlags & COPY_FILE_NO_BUFFERING) != 0));
+            if (result == 0)
+                showDone(size);
+            break;
+        }
+        case 3: {
+            showCopied();
+            result = CopyFileWrite(source, target, errorText, true);
+            CopyEngineState& s = CopyState();
+            if (s.ShadowCopyActive && isLockResult(result)) {
+                const QString snapshot = ShadowCopyPathOf(source);
+                if (!snapshot.isEmpty()) {
+                    s.ShadowCopySourcePath = snapshot;
+                    s.UsedShadowCopy = true;
+                    errorText.clear();
+                    result = CopyFileWrite(snapshot, target, errorText, false);
+                }
+            }
+            if (result == 0)
+                showDone(size);
+            return result;
+        }
+        case 4:
+            showNotAvailable();
+            return CopyFileExtern(source, target, errorText);
+        default:
+            showCopied();
+            showNotAvailable();
+            result = int(copyWithSnapshotRetry(source, target, size, false, false));
+            break;
+        }
+        if (result != 0)
+            errorText = GetWin32ErrorText(result);
+        return result;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("CopyFileNeu"), QStringLiteral("frmKV"), 0,
+                         AppErrorFromException(e, QStringLiteral("CopyFileNeu")), {source, target, size});
+        if (result == 0) {
+            result = int(kInternalError);
+            errorText = GetWin32ErrorText(kInternalError);
+        }
+        return result;
+    }
+}
+
+void AutoKopiermethode()
+{
+    ProfileRecord& p = CurrentProfile();
+    if (p.CopyMethod == 0)
+        p.CopyMethod = 2;
+}
+
+void AutoVergleichsmethode()
+{
+    ProfileRecord& p = CurrentProfile();
+    if (p.FileContentCompareMethod != 0)
+        return;
+    p.FileContentCompareMethod = 1;
+    const RunContext& run = CurrentRun();
+    for (const QString& root : {run.CurrentSourceRoot, run.CurrentTargetRoot}) {
+        if (root.startsWith(QLatin1String("\\\\")))
+            return;
+        const auto mount = MountOfPath(root);
+        if (mount && MountDriveType(*mount) == DriveType::Network)
+            return;
+    }
+    p.FileContentCompareMethod = 4;
+}
+
+void InstallCopyEngineOperations()
+{
+    CopyEngineOperations& o = EngineOperations();
+    o.CopyFile = CopyFileNeu;
+    o.DeleteFile = DateiLöschen;
+    o.DeleteFolder = OrdnerLöschen;
+    o.LogCopiedFile = Log_DateiKopieren;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Copying one file with the copy method the current profile chose, the
+// external copy program, and the choice of the "automatic" copy and
+// content-comparison methods for a folder pair.
+//
+// Methods (CurrentProfile().CopyMethod): 1 (and any unknown value) the
+// kernel's copy without progress, 2 the same with progress and stop, 3 the
+// program's own block copy (BlockCopy.h), 4 an external program or deleting
+// the source. Methods 1 to 3 never leave a half-written target: the copy is
+// written beside the target and renamed over it once it is complete, with
+// the source's content (holes of a sparse file kept), mode bits and access
+// and modification times to the nanosecond; a failure leaves the old target
+// as it was. A file that grows while it is copied is copied up to the end it
+// has when the copy reaches it. The external program writes to a temporary
+// name as well when its parameters name the target file or folder.
+//
+// Results are Windows error numbers (filesystem/LongPath.h), so that the
+// profile's retry rules can match them: 0 success, for instance 5 access
+// denied, 32 the source or target is locked by another process, 112 the disk
+// is full, 1235 the copy was stopped; never 0 for a copy that did not
+// complete. The error text is "#", the number, " - " and the message.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// The copy-flag bit of unbuffered copying.
+constexpr qint32 COPY_FILE_NO_BUFFERING = 0x1000;
+
+// Copies the source file over the target. `size` serves the display only.
+// When a snapshot of the source volume is active and the source (or the
+// target) is locked, the copy is tried once more from the snapshot, and
+// UsedShadowCopy and ShadowCopySourcePath say so.
+int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size,
+                qint32& copyFlags);
+
+// Copy method 4: the profile's external program with its parameter template
+// ("%1" the source file, "%2" the target file, "%3" the target's folder),
+// each parameter substituted on its own and handed over as one argument,
+// never through a shell; or, with CopyMethodDtype 1, deleting the source.
+// 0 on success; the program's exit code ("Exit code: " and the code), -99
+// when the run was stopped while it ran, or the system error of a program
+// that could not be started.
+int CopyFileExtern(const QString& source, const QString& target, QString& errorText);
+
+// The arguments of the external program: the template split as a Windows
+// command line, then "%1", "%2" and "%3" replaced in each argument in one
+// pass (a replaced text is never looked at again).
+QStringList ExternalCopyArguments(const QString& parameterTemplate, const QString& source,
+                                  const QString& target, const QString& targetFolder);
+
+// Make the profile's automatic choices concrete, once per profile run.
+void AutoKopiermethode();
+void AutoVergleichsmethode();
+
+// Installs the engine's file operations for the backups (EngineOperations(),
+// copyrun/CopyState.h). The run installs them at its start; a program or a
+// test that uses the backups outside a run calls it once itself.
+void InstallCopyEngineOperations();

@@ -1,0 +1,713 @@
+#include "engine/CopyRun.h"
+#include "engine/CopyMethods.h"
+#include "core/CommandLineOptions.h"
+#include "core/ErrorHandler.h"
+#include "core/HostWindowState.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "copyrun/CopyState.h"
+#include "profiles/FilterMatch.h"
+#include "filesystem/FindData.h"
+#include "backup/ZipBackup.h"
+#include "backup/ZipSetup.h"
+#include "actions/ExternalActions.h"
+#include "backup/BackupGenerations.h"
+#include "backup/BackupFolder.h"
+#include "copyrun/DrivesAfterRun.h"
+#include "engine/FolderPairPass.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/FolderScan.h"
+#include "copyrun/ProgressTimes.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "engine/RunEnd.h"
+#include "copyrun/RunHistory.h"
+#include "copyrun/RunHooks.h"
+#include "engine/RunFolders.h"
+#include "copyrun/RunProgress.h"
+#include "core/RunState.h"
+#include "copyrun/RunStatistics.h"
+#include "copyrun/TargetPaths.h"
+#include "engine/frmKV.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/Folders.h"
+#include "filesystem/LogTrim.h"
+#include "core/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterRules.h"
+#include "profiles/ProfileChain.h"
+#include "profiles/ProfileFile.h"
+#include "settings/GlobalWords.h"
+#include "settings/Ini.h"
+#include "settings/Log.h"
+#include "settings/ProfileLog.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "system/DateTimeFormats.h"
+#include "core/DateValue.h"
+#include "system/Placeholders.h"
+#include "system/Processes.h"
+#include "system/Sound.h"
+#include "ui/UnicodeHelpers.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmKV");
+
+bool isMainWindowRun() { return Mode().Start == StartMode::MainWindow; }
+bool isSchedulerRun() { return Mode().Start == StartMode::Scheduler; }
+
+// The scheduler and the service tool run with the scheduler's options.
+bool usesSchedulerOptions()
+{
+    return Mode().Start == StartMode::Scheduler || Mode().Start == StartMode::ServiceTool;
+}
+
+QString dateNumberTimes1e10(double date) { return QString::number(qint64(std::llround(date * 1e10))); }
+
+// The profile's name as the logs name it: the display folder below the
+// profile root, then the name.
+QString profileDisplayName()
+{
+    const ProfileRecord& p = CurrentProfile();
+    return p.DisplayPath + p.ProfileName;
+}
+
+bool conflictDetectionOn()
+{
+    const ProfileRecord& p = CurrentProfile();
+    return p.StructureConflictActivated || p.FileConflictActivated;
+}
+
+// Copies the run's temporary profile log to a file, replacing it.
+QString copyTempLog(const QString& source, const QString& target)
+{
+    QFile in(MakeLongPath(source));
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return in.errorString();
+    QSaveFile out(MakeLongPath(target));
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+        return out.errorString();
+    return {};
+}
+
+// The values of one run, kept across its profiles.
+struct RunTally {
+    qint64 Errors = 0;          // the run's error count
+    bool AnyProfileStopped = false;
+    QStringList ProfilesRun;    // every profile file started, successors included
+};
+
+void setUpRun(frmKV& form, RunTally& run, qint32 planned)
+{
+    WithRunHost([](RunHost& h) {
+        if (isMainWindowRun())
+            h.Init_MainWindow();
+    });
+    RunKind() = RunKindCopyRun;
+    CurrentRun().RunKind = RunKindCopyRun;
+    ClearRunSection();
+    WithRunHost([](RunHost& h) { h.SetVorgangInfo(17, QStringLiteral("0:00:00")); });
+    if (Options().DeleteErrorLog && FehlerlogdateiLöschen() == 0)
+        ++run.Errors;
+    if (HostWindowMinimized() == 1)
+        WithRunHost([](RunHost& h) { h.SetCaption(TL(335, QStringLiteral("Kopiervorgang läuft..."))); });
+    Vorgang_ResetInfoDisplay();
+    if (isMainWindowRun()) {
+        const ProgramOptions& o = Options();
+        if (o.OperationStartPlaySound)
+            PlayWaveSound(o.OperationStartPlaySoundFile, false);
+        WithRunHost([](RunHost& h) {
+            h.EnableControls(false);
+            h.Report_LockWindows();
+        });
+        RunReport().Clear();
+    }
+    WithRunHost([](RunHost& h) { h.Systray_Start_Icon_Animation(); });
+    LogProtokoll(QStringLiteral("%="));
+    if (isSchedulerRun()) {
+        form.m_bKonfliktDialog =
+            !RunHooks().SchedulerTaskNoConflictDialog || !RunHooks().SchedulerTaskNoConflictDialog();
+    } else {
+        form.m_bKonfliktDialog = true;
+        int color = 0;
+        bool bold = true;
+        LogProtokoll(TL(1391, QStringLiteral("Kopiervorgang gestartet")), false, &color, &bold);
+        LogProtokoll(QStringLiteral("%="));
+    }
+    const ProgramOptions& o = Options();
+    const bool scheduler = usesSchedulerOptions();
+    const bool lowPriority = scheduler ? o.Scheduler.ProcessPrio : o.Prio;
+    const bool diskPause = scheduler ? o.Scheduler.PauseHDaccess : o.PauseHDaccess;
+    const int pauseMs = scheduler ? o.Scheduler.PauseHDaccessMS : o.PauseHDaccessMS;
+    WithRunHost([&](RunHost& h) { h.SetRunOptions(lowPriority, diskPause, pauseMs); });
+    RunInProgress() = true;
+    CurrentRunStatistics().Run.ProfilesPlanned = planned;
+}
+
+// Steps C2 to C4: what a profile starts from.
+void resetProfileValues(frmKV& form, ProfileRunState& st)
+{
+    st.BackupName.clear();
+    st.PairReached = false;
+    st.ErrorTally = 0;
+    st.BackupTargetRootSet = false;
+    st.ReportRoot[0] = st.ReportRoot[1] = 0;
+    const double next = NowDateValue() + Constants().OneSecond;
+    Globals().NextRefreshTime = next;
+    CurrentRun().NextReachabilityCheck = next;
+    SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
+    DeleteCollections();
+    if (!form.ReferenceList)
+        form.ReferenceList = std::make_unique<CStringCollection>();
+    form.ReferenceList->Clear();
+    const qint32 started = CurrentRunStatistics().Run.ProfilesStarted;
+    ClearProfileSection();
+    CurrentRunStatistics().Run.ProfilesStarted = started;
+    CurrentRunStatistics().ReportMaxLevel = 2;
+    Vorgang_ResetInfoDisplay();
+    ZipHandlerState& zip = ZipState();
+    zip.ZipPreprocessedCount = 0;
+    zip.ZipPhaseCount = 0;
+    zip.ZipLockedFiles.Clear();
+    // What one profile found out says nothing about the next one.
+    RunState() = RunStateRunning;
+    StopReason() = StopReasonNone;
+    RunContext& c = CurrentRun();
+    c.ChangesMade = false;
+    c.SecondPass = false;
+    c.ContinueProfile = true;
+    c.CurrentSourceRoot.clear();
+    c.CurrentTargetRoot.clear();
+}
+
+// Step C17: the profile log's upkeep.
+void profileLogUpkeep(ProfileRunState& st)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (Options().DeleteProfileLog) {
+        if (ProfillogdateiLöschen() == 0)
+            ++st.ErrorTally;
+        return;
+    }
+    if (!p.RemoveOldLogEntries)
+        return;
+    const QString today = QString::number(qint64(std::floor(NowDateValue())));
+    const QString last =
+        ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("RemoveOldLogEntriesLastCheckDate"),
+                           QStringLiteral("0"), st.ProfilePath);
+    if (last == today)
+        return;
+    ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("RemoveOldLogEntriesLastCheckDate"), today,
+                              st.ProfilePath);
+    const QString log = st.ProfilePath.left(st.ProfilePath.size() - 4) + QStringLiteral(".txt");
+    LogProtokoll(TL(2699,
+                    QStringLiteral("Entferne Protokolleinträge, die älter als %1 Tage sind, aus der Protokolldatei "
+                                   "'%2' ..."),
+                    p.RemoveOldLogEntriesDays, log));
+    const QString error = Cut_Logfile(log, p.RemoveOldLogEntriesDays);
+    if (!error.isEmpty()) {
+        LogEngineError(TL(1509,
+                        QStringLiteral("Beim Löschen von alten Protokolleinträgen in der Protokolldatei '%1' ist ein "
+                                       "Fehler aufgetreten: %2"),
+                        log, error));
+        ++st.ErrorTally;
+    }
+}
+
+// Step C19: the head of the profile log.
+void profileLogHead()
+{
+    QString head = TL(3041, QStringLiteral("PROGRAMM: %1"), Globals().AppTitle);
+    if (Mode().Start == StartMode::CommandLineRun)
+        head += QStringLiteral(" (") + TL(2657, QStringLiteral("Kommandozeile")) + QStringLiteral(") (") +
+                CommandW2() + u')';
+    if (Mode().IsSchedulerService)
+        head += QStringLiteral(" (") + TL(90, QStringLiteral("Dienst")) + u')';
+    LogProfil(ProfileLogPlain, head);
+    LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + GetKopiermodusName());
+}
+
+// Step C24: the full backup a differential backup compares with.
+void prepareDifferentialBackup(ProfileRunState& st)
+{
+    ProfileRecord& p = CurrentProfile();
+    bool& go = CurrentRun().ContinueProfile;
+    if (!go || !p.BackupDifferential)
+        return;
+    p.BackupDifferentialFolder = ReplaceSystemvariablen(p.BackupDifferentialFolder, false);
+    p.BackupDifferentialFolderRun = p.BackupDifferentialFolder;
+    if (!HasFullBackupFolderPassword(true).isEmpty()) {
+        go = false;
+        ++st.ErrorTally;
+    } else if (!xExistFolder_W(p.BackupDifferentialFolder)) {
+        go = false;
+        LogEngineError(TL(2507,
+                        QStringLiteral("Der Pfad zur Vollsicherung für die differenzielle Sicherung wurde nicht "
+                                       "gefunden! Das Profil wird gestoppt. (%1)"),
+                        p.BackupDifferentialFolder));
+        ++st.ErrorTally;
+    }
+}
+
+// Step C26: a backup runs only when a source file carries the archive mark.
+void archiveAttributeTest()
+{
+    const ProfileRecord& p = CurrentProfile();
+    bool& go = CurrentRun().ContinueProfile;
+    if (!go || p.CopyMode != CopyModeBackup || !p.BackupWhenFileWithArchivAttrExist)
+        return;
+    RunStatistics& s = CurrentRunStatistics();
+    for (int i = 0; i < s.Pairs.Count(); ++i) {
+        s.CurrentPair = i;
+        CopyState().PairIndex = i;
+        go = CheckForArchivAttribut(s.Pairs.Pairs[i].SourceFolder);
+        if (go)
+            return;
+    }
+    LogEngineLine(QStringLiteral("INFO: ") +
+                      TL(2003, QStringLiteral("Die Sicherung wird nicht durchgeführt, da keine Quelldateien mit "
+                                              "gesetztem Archivattribut gefunden wurden.")),
+                  kColorDarkGreen, true);
+}
+
+// Step C27.5: the report's two profile roots.
+void addReportRoots(ProfileRunState& st)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + p.ProfileName +
+                            QStringLiteral("   (") + GetKopiermodusName() + u')';
+    for (int side = 0; side < 2; ++side) {
+        ReportGrid& grid = RunReport().Grid(side);
+        const int node =
+            grid.Add(0, Options().UnicodeSupport ? GetRtfUnicodeEscapedString2(caption, true) : caption);
+        grid.SetName(node, caption);
+        grid.SetAktion(node, 8);
+        grid.SetImage(node, 8);
+        grid.SetCell(node, QStringLiteral("profile_path"), st.ProfilePath);
+        grid.SetCell(node, QStringLiteral("Kopiermodus"), int(p.CopyMode));
+        grid.SetCell(node, QStringLiteral("KO_DateiZippen"), p.ZipDestFile ? 1 : 0);
+        grid.SetCell(node, QStringLiteral("KM_Sync_Dateikonflikt"), p.FileConflictActivated ? 1 : 0);
+        st.ReportRoot[side] = node;
+    }
+    if (Options().ReportUseFontColors)
+        Node_SetColorAndFont({&RunReport().Grid(0), st.ReportRoot[0]}, {&RunReport().Grid(1), st.ReportRoot[1]},
+                             false);
+    WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
+}
+
+// Step C27.10 and 11: the backup folder and the full backup after the pairs.
+void afterPairsBackupFolders(ProfileRunState& st)
+{
+    ProfileRecord& p = CurrentProfile();
+    RunStatistics& s = CurrentRunStatistics();
+    if (p.DataProtectionMode == 2) {
+        const QString folder = p.DataProtectionRunFolder;
+        if (!folder.isEmpty() && xExistFolder_W(folder)) {
+            if (xDirEmpty_W(folder)) {
+                if (p.CreateSubFolder) {
+                    QString error;
+                    xDeleteFolder_W(folder, error, false, true);
+                }
+            } else if (ZipBackupOrdner() != 0) {
+                ++st.ErrorTally;
+            }
+        }
+        if (!HasBackupFolderPassword(false).isEmpty()) {
+            ++s.ProfileErrorCount;
+            ++st.ErrorTally;
+        }
+    }
+    if (p.BackupDifferential && !HasFullBackupFolderPassword(false).isEmpty()) {
+        ++s.ProfileErrorCount;
+        ++st.ErrorTally;
+    }
+}
+
+// Step C27: the profile's work.
+void profileWork(frmKV& form, ProfileRunState& st)
+{
+    ProfileRecord& p = CurrentProfile();
+    RunStatistics& s = CurrentRunStatistics();
+    DeleteCollections();
+    if (conflictDetectionOn()) {
+        ReferenzlisteLaden(*form.ReferenceList, false);
+        if (form.ReferenceList->Count() == 0)
+            s.ReferenceListEmpty = true;
+    }
+    if (BackupGenerationenCheckOrdner() == 0)
+        ++st.ErrorTally;
+    if (isMainWindowRun())
+        addReportRoots(st);
+    else if (Mode().IsSchedulerService)
+        p.ShowCopyProgress = false;
+
+    if (RunState() == RunStateRunning || RunState() == RunStatePaused) {
+        const int pairs = s.Pairs.Count();
+        WithRunHost([pairs](RunHost& h) {
+            h.SetFortschrittRange(3, pairs, false);
+            h.SetFortschritt(3, 0, QString());
+        });
+        CopyState().PairCount = pairs;
+        for (int i = 0; i < pairs; ++i) {
+            ProcessFolderPair(form, i, st);
+            if (RunState() > RunStatePaused)
+                break;
+        }
+    }
+    st.ErrorTally += s.ProfileErrorCount;
+    if (isMainWindowRun())
+        WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
+    if (conflictDetectionOn() && StopReason() == StopReasonNone)
+        ReferenzlisteSpeichern(*form.ReferenceList, false);
+    afterPairsBackupFolders(st);
+
+    const ProgramOptions& o = Options();
+    if ((o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber) ||
+        RunState() == RunStateCancelledByError) {
+        RunErrorLineWithoutErrorLog(
+            TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers gestoppt!"), p.ProfileName));
+        ++st.ErrorTally;
+    }
+    if (RunState() > RunStatePaused)
+        LogEngineLine(TL(1423, QStringLiteral("Das Profil '%1' wurde gestoppt!"), p.ProfileName));
+}
+
+// Steps C28 to C30: statistics and the copies of the profile log.
+void profileStatisticsAndLogCopies(ProfileRunState& st)
+{
+    const ProfileRecord& p = CurrentProfile();
+    RunStatistics& s = CurrentRunStatistics();
+    LogEngineLine(TL(1882, QStringLiteral("PROFIL-STATISTIK:")));
+    s.ProfileEnd = NowDateValue();
+    LogEngineLine(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.ProfileStart, s.ProfileEnd)));
+    if (p.DetermineFreeSpace)
+        Show_FreeDiskspaceInfo();
+    Report_SaveInfoStatistik();
+
+    const QString tempLog = p.TempLogs.TempLog;
+    const QString logName = p.ProfileName + QStringLiteral(".txt");
+    const QString& targetRoot = CurrentRun().CurrentTargetRoot;
+    if (p.CopyMode == CopyModeBackup && p.CopyLogToBackupFolder && st.BackupTargetRootSet &&
+        xExistFolder_W(targetRoot)) {
+        const QString target = targetRoot + logName;
+        const QString error = copyTempLog(tempLog, target);
+        if (!error.isEmpty()) {
+            LogEngineError(TL(2508,
+                            QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Sicherungsordner '%2' ist "
+                                           "ein Fehler aufgetreten: %3"),
+                            tempLog, target, error));
+            ++st.ErrorTally;
+        }
+    }
+    if (p.CopyLogToDest) {
+        for (const FolderPair& pair : std::as_const(s.Pairs.Pairs)) {
+            const QString root = xWithBackslash(pair.TargetFolder);
+            const QString error = copyTempLog(tempLog, root + logName);
+            if (!error.isEmpty()) {
+                LogEngineError(TL(6390,
+                                QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Zielordner '%2' ist "
+                                               "ein Fehler aufgetreten: %3"),
+                                tempLog, root, error));
+                ++st.ErrorTally;
+            }
+        }
+    }
+}
+
+// Step C32: the log-offs of folders with a stored login.
+void folderLogOffs(ProfileRunState& st)
+{
+    const ProfileRecord& p = CurrentProfile();
+    for (int side = 0; side < 2; ++side) {
+        const bool source = side == 0;
+        const QStringList& folders = source ? p.SourceFolder : p.DestFolder;
+        const QList<bool>& active = source ? p.SourceFolderCheck : p.DestFolderCheck;
+        for (int i = 0; i < folders.size(); ++i) {
+            if (!active.value(i) || folders[i].isEmpty())
+                continue;
+            const QString error = HasFolderPassword(folders[i], source, false);
+            if (!error.isEmpty()) {
+                LogEngineError(error);
+                ++st.ErrorTally;
+            }
+        }
+    }
+}
+
+// Steps C6 to C35 for a profile that loaded.
+void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
+{
+    ProfileRecord& p = CurrentProfile();
+    RunStatistics& s = CurrentRunStatistics();
+    RunContext& c = CurrentRun();
+
+    ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"),
+                              dateNumberTimes1e10(NowDateValue()), st.ProfilePath);
+    if (isSchedulerRun() && !Paths().TaskTempLogFile.isEmpty()) {
+        QString ignored;
+        xDeleteFile_W(Paths().TaskTempLogFile, true, ignored);
+    }
+    s.ProfileStart = NowDateValue();
+    if (withoutChaining) {
+        p.ChainOnManualRun = false;
+        p.ChainOnScheduler = false;
+    }
+    ++s.Run.ProfilesStarted;
+    CopyState().ProfileNo = s.Run.ProfilesStarted;
+    CopyState().ProfileCount = s.Run.ProfilesPlanned;
+
+    const QString modeName = GetKopiermodusName();
+    WithRunHost([&](RunHost& h) {
+        h.SetFortschrittRange(2, s.Run.ProfilesPlanned, false);
+        h.SetFortschritt(2, s.Run.ProfilesStarted,
+                         QStringLiteral("%1 / %2").arg(s.Run.ProfilesStarted).arg(s.Run.ProfilesPlanned));
+        h.SetVorgangInfo(0, p.ProfileName);
+        h.SetVorgangInfo(2, TL(229, QStringLiteral("in Bearbeitung...")));
+        h.SetVorgangInfo(18, QStringLiteral("0:00:00"));
+    });
+    RunProgramLine(GlobalWords().WordProfileCaps + QStringLiteral(": ") + profileDisplayName(),
+                   kColorProfileHeading, true);
+    WithRunHost([&](RunHost& h) {
+        h.SetVorgangInfo(5, modeName);
+        h.Systray_Change_ToolTipText(TL(1749, QStringLiteral("Kopiervorgang Profil: %1"), profileDisplayName()));
+    });
+
+    for (QString& nameTemplate : p.FileNameTemplate)
+        nameTemplate = ReplaceSystemvariablen(nameTemplate, true);
+    int dialogBit = 0;
+    switch (Mode().Start) {
+    case StartMode::MainWindow: dialogBit = 1; break;
+    case StartMode::CommandLineRun: dialogBit = 8; break;
+    case StartMode::Scheduler: dialogBit = 4; break;
+    default: break;
+    }
+    if (dialogBit != 0 && (p.ShowDialogAt & dialogBit) == 0)
+        p.ShowDialog = false;
+
+    RunState() = RunStateRunning;
+    StopReason() = StopReasonNone;
+    // A profile whose filters cannot be compiled would copy what the user
+    // meant to leave out: it does no work. The compiler reported the reason,
+    // which the profile's log gets once it is open.
+    const bool filtersReady = Init_All_Filters();
+
+    profileLogUpkeep(st);
+    Profil_Create_Temp_LogFile(true);
+    profileLogHead();
+    if (!filtersReady) {
+        const QString reason = FilterCompileError();
+        RunErrorLineWithoutErrorLog(
+            reason.isEmpty()
+                ? TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers gestoppt!"), p.ProfileName)
+                : reason);
+        ++st.ErrorTally;
+    }
+
+    c.ContinueProfile = filtersReady;
+    DisableWOW64Redirection(true);
+    if (const QString error = GetAllFoldersFromProfil(); !error.isEmpty()) {
+        c.ContinueProfile = false;
+        LogEngineError(error);
+        ++st.ErrorTally;
+    }
+    s.ProfileName = p.ProfileName;
+
+    if (c.ContinueProfile)
+        RunExternalActions(kPhaseProfileStart, RunKind(), c.ContinueProfile, st.ErrorTally);
+    prepareDifferentialBackup(st);
+    if (c.ContinueProfile) {
+        qint32 errors = 0;
+        BackupordnerExist(errors, c.ContinueProfile);
+        st.ErrorTally += errors;
+    }
+    archiveAttributeTest();
+    if (c.ContinueProfile)
+        profileWork(form, st);
+
+    profileStatisticsAndLogCopies(st);
+    RunExternalActions(kPhaseProfileEnd, RunKind(), c.ContinueProfile, st.ErrorTally);
+    folderLogOffs(st);
+    if (!CommandLine().RemoveDevicesAfterRun && p.ProfilEndRemoveHardware) {
+        QStringList drives;
+        HardwareSicherEntfernen(drives);
+    }
+    Profil_Copy_Temp_LogFile(false);
+    DisableWOW64Redirection(false);
+}
+
+} // namespace
+
+void RunErrorLineWithoutErrorLog(const QString& text)
+{
+    LogProtokoll(text, true, nullptr, nullptr, true, ProfileLogError);
+}
+
+void RunProgramLine(const QString& text, int color, bool bold) { LogProtokoll(text, false, &color, &bold); }
+
+void WithRunHost(const std::function<void(RunHost&)>& action)
+{
+    if (RunHost* host = RunHostForm())
+        action(*host);
+}
+
+QStringList& RunDriveList()
+{
+    static QStringList drives;
+    return drives;
+}
+
+void InstallCopyEngineHooks()
+{
+    InstallCopyEngineOperations();
+    InstallCopyRunCalls();
+    CopyEngineHooks& h = CopyHooks();
+    if (!h.BackupDaten)
+        h.BackupDaten = [](const QString& path, int reason, int side, QString& errorText) {
+            return int(BackupDaten(path, reason, side, errorText));
+        };
+    if (!h.AddInfoStatistik)
+        h.AddInfoStatistik = [](int side, int action, qint64 bytes, qint64 count) {
+            Report_AddInfoStatistik(side, action, bytes, count);
+        };
+    if (!h.FolderExcluded)
+        h.FolderExcluded = [](bool sourceSide, const QString& name, const QString& fullPath, quint32 attributes,
+                              int level) {
+            if (FolderFilterRules().Count == 0)
+                return false;
+            FindData data;
+            data.Attributes = attributes;
+            qint32 attr = qint32(attributes);
+            return Check_Filtertext_Ordner(sourceSide, name, fullPath, 0, 0, data, 0, level, attr);
+        };
+}
+
+long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutChaining)
+{
+    RunTally run;
+    ProfileRunState st;
+    bool profileCounted = true; // the current profile's tally is in run.Errors
+    int step = 10;
+    try {
+        const qint32 items = ProfileList.Count();
+        RunDriveList().clear();
+        InstallCopyEngineHooks();
+        setUpRun(*this, run, items);
+
+        for (qint32 i = 1; i <= items; ++i) {
+            step = 20;
+            if (isMainWindowRun() && i > 1 && Options().NextProfilePlaySound)
+                PlayWaveSound(Options().NextProfilePlaySoundFile, false);
+            QString path = ProfileList.Item(i);
+            while (!path.isEmpty()) {
+                step = 30;
+                // C1: the previous profile's mail log.
+                if (!CurrentProfile().MailLogFile.isEmpty()) {
+                    QString ignored;
+                    xDeleteFile_W(CurrentProfile().MailLogFile, true, ignored);
+                }
+                resetProfileValues(*this, st);
+                profileCounted = false;
+                st.ProfilePath = path;
+                run.ProfilesRun << path;
+                const long reportsBefore = ErrorCount();
+
+                step = 40;
+                const bool loaded = ProfilLaden(path);
+                if (loaded)
+                    profileFrame(*this, st, WithoutChaining);
+                else
+                    st.ErrorTally = 1;
+
+                // E: the profile's end. A failure that reached the central
+                // error handler during the profile is one of its errors even
+                // where no step counted it.
+                step = 50;
+                st.ErrorTally = qMax<qint64>(st.ErrorTally, ErrorCount() - reportsBefore);
+                if (RunState() > RunStatePaused)
+                    run.AnyProfileStopped = true;
+                run.Errors += st.ErrorTally;
+                profileCounted = true;
+                LogProtokoll(QStringLiteral("%-"));
+                if (loaded) {
+                    if (isSchedulerRun() && RunHooks().SendTaskEmail)
+                        RunHooks().SendTaskEmail(st.ErrorTally);
+                    qint32 runKind = RunKindCopyRun;
+                    qint32 errors = qint32(qMin<qint64>(st.ErrorTally, std::numeric_limits<qint32>::max()));
+                    KVEmailVersenden(errors, runKind);
+                }
+                // The history line records every error of the profile.
+                CurrentRunStatistics().ProfileErrorCount = st.ErrorTally;
+                Log_Profil_CopyProcess(path);
+                if (RunState() == RunStateCancelledByUser)
+                    break;
+
+                // D: the chained successor.
+                step = 60;
+                QString successor;
+                if (loaded) {
+                    successor = GetNextProfilVerkettung(false, run.ProfilesRun);
+                    const ProfileRecord& p = CurrentProfile();
+                    if (p.ChainOnlyIfNotCancelled && !st.PairReached)
+                        successor.clear();
+                    if (!successor.isEmpty() && p.ChainActive) {
+                        ++CurrentRunStatistics().Run.ProfilesPlanned;
+                        if (isMainWindowRun() && Options().NextProfilePlaySound)
+                            PlayWaveSound(Options().NextProfilePlaySoundFile, false);
+                    } else {
+                        successor.clear();
+                    }
+                }
+                path = successor;
+            }
+            if (RunState() == RunStateCancelledByUser)
+                break;
+        }
+
+        step = 70;
+        FinishRun(run.Errors, run.AnyProfileStopped);
+        const long result = long(run.Errors);
+        Init_Kopiervorgang_Ende();
+        return result;
+    } catch (const std::exception& e) {
+        const RunStatistics& s = CurrentRunStatistics();
+        Fehlerbehandlung(QStringLiteral("Start_Kopiervorgang"), kModule, step,
+                         AppErrorFromException(e, QStringLiteral("Start_Kopiervorgang")),
+                         {s.CurrentPair, st.ProfilePath, qint64(run.Errors), st.ErrorTally,
+                          CurrentRun().ContinueProfile, int(Mode().Start), s.Run.ProfilesStarted,
+                          s.Run.ProfilesPlanned, s.ProfileName});
+        // The run is over: the live log no longer marks it active, and the
+        // snapshot of the source volume is not left behind.
+        RunInProgress() = false;
+        EndShadowCopy();
+        Init_Kopiervorgang_Ende();
+        // The failure that ended the run is an error of the run, besides
+        // those counted before it.
+        return long(run.Errors + (profileCounted ? 0 : st.ErrorTally) + 1);
+    }
+}
+
+long RunCopyEngine(const QStringList& profiles, bool withoutChaining)
+{
+    CStringCollection list;
+    for (const QString& path : profiles)
+        list.Add(path, QString(), 0, std::nullopt, std::nullopt, false);
+    auto* form = new frmKV;
+    bool noChain = withoutChaining;
+    const long errors = form->Start_Kopiervorgang(list, noChain);
+    delete form;
+    return errors;
+}

@@ -1,0 +1,305 @@
+#include "engine/CopyTarget.h"
+#include "copyrun/CopyDurability.h"
+#include "core/LongPath.h"
+#include "filesystem/NativeFile.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/PathParts.h"
+#include "filesystem/TreeWalk.h"
+#include "platform/DeepPath.h"
+#include "platform/NativeName.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr long kSharingViolation = 32;
+
+QByteArray randomTemporaryName()
+{
+    return ".dorader-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+}
+
+bool failWith(int err)
+{
+    errno = err;
+    return FailFromErrno();
+}
+
+} // namespace
+
+QByteArray PartialCopyName(const QString& target)
+{
+    const QByteArray name = NativeNameBytes(xGetFileName(target));
+    const QByteArray readable = '.' + name + ".dorader-part";
+    if (readable.size() <= NAME_MAX)
+        return readable;
+    return ".dorader-" + QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex() + ".part";
+}
+
+bool IsCopyTemporaryName(const QString& name)
+{
+    if (!name.startsWith(u'.'))
+        return false;
+    return name.endsWith(QLatin1String(".dorader-part"))
+        || (name.startsWith(QLatin1String(".dorader-"))
+            && (name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".tmp"))
+                || name.endsWith(QLatin1String(".tmp.d"))));
+}
+
+namespace {
+
+// Removes the regular file unless a copy holds it (locked).
+bool removeUnheld(int folder, const char* name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FdCloser guard(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    return ::unlinkat(folder, name, 0) == 0;
+}
+
+} // namespace
+
+int RemoveCopyLeftovers(const QString& folderPath, bool* empty)
+{
+    if (empty)
+        *empty = false;
+    const int folder = OpenFolder(MakeLongPath(folderPath));
+    if (folder < 0) {
+        if (empty)
+            *empty = errno == ENOENT || errno == ENOTDIR; // nothing there is empty; unreadable is not
+        return 0;
+    }
+    FdCloser folderGuard(folder);
+    std::vector<FolderEntry> names;
+    if (!ListFolder(folder, names))
+        return 0;
+    int removed = 0;
+    for (const FolderEntry& e : names) {
+        if ((e.Type == DT_REG || e.Type == DT_UNKNOWN) && IsCopyTemporaryName(NativeNameText(e.Name))
+            && removeUnheld(folder, e.Name.constData()))
+            ++removed;
+    }
+    if (empty)
+        *empty = size_t(removed) == names.size();
+    return removed;
+}
+
+bool RemoveCopyLeftoverAt(int folderFd, const char* name)
+{
+    return IsCopyTemporaryName(NativeNameText(QByteArray(name))) && removeUnheld(folderFd, name);
+}
+
+void RemovePartialCopy(const QString& target)
+{
+    const long err = GetLastSystemError();
+    const QString native = MakeLongPath(target);
+    const qsizetype slash = native.lastIndexOf(u'/');
+    const int folder =
+        OpenFolder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash));
+    if (folder >= 0) {
+        removeUnheld(folder, PartialCopyName(target).constData());
+        ::close(folder);
+    }
+    SetLastSystemError(err);
+}
+
+bool TargetIsFree(int folderFd, const char* name, bool* regularFileThere)
+{
+    if (regularFileThere)
+        *regularFileThere = false;
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true; // nothing there, or nothing we could replace anyway: the rename will tell
+    FdCloser guard(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    if (regularFileThere)
+        *regularFileThere = true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno != EWOULDBLOCK)
+        return true;
+    SetLastSystemError(kSharingViolation);
+    return false;
+}
+
+StagedTarget::~StagedTarget()
+{
+    if (!m_done)
+        Discard();
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+bool StagedTarget::openFolder(const QString& target)
+{
+    m_target = target;
+    const QString native = MakeLongPath(target);
+    const qsizetype slash = native.lastIndexOf(u'/');
+    m_folderPath = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash);
+    m_targetName = NativeNameBytes(slash < 0 ? native : native.mid(slash + 1));
+    if (m_targetName.isEmpty())
+        return failWith(EISDIR);
+    m_folder = OpenFolder(m_folderPath);
+    if (m_folder < 0)
+        return FailFromErrno();
+    return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
+}
+
+bool StagedTarget::CreateFresh(const QString& target)
+{
+    if (!openFolder(target))
+        return false;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        m_tempName = randomTemporaryName();
+        m_fd = ::openat(m_folder, m_tempName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd >= 0 || errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        m_tempName.clear();
+        return FailFromErrno();
+    }
+    // The lock tells the clean-up of leftovers that this copy is alive. The
+    // file is new and nobody else's, so the lock cannot be refused.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    return true;
+}
+
+bool StagedTarget::OpenNamed(const QString& target, const QByteArray& temporaryName, bool truncate)
+{
+    if (!openFolder(target))
+        return false;
+    m_tempName = temporaryName;
+    m_fd = ::openat(m_folder, m_tempName.constData(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0600);
+    if (m_fd < 0) {
+        m_tempName.clear();
+        return FailFromErrno();
+    }
+    // Two copies of the same file never write one partial file at once.
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        m_tempName.clear();
+        m_done = true;
+        if (err == EWOULDBLOCK) {
+            SetLastSystemError(kSharingViolation);
+            return false;
+        }
+        return failWith(err);
+    }
+    return true;
+}
+
+bool StagedTarget::Reserve(const QString& target)
+{
+    if (!openFolder(target))
+        return false;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        m_tempName = randomTemporaryName();
+        struct stat st {};
+        if (::fstatat(m_folder, m_tempName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return true;
+    }
+    return failWith(EEXIST);
+}
+
+QString StagedTarget::TemporaryPath() const
+{
+    if (m_tempName.isEmpty())
+        return {};
+    return (m_folderPath.endsWith(u'/') ? m_folderPath : m_folderPath + u'/') + NativeNameText(m_tempName);
+}
+
+bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
+{
+    const timespec times[2] = {source.st_atim, source.st_mtim};
+    const char* step = nullptr;
+    const bool flush = FlushBeforeRename(m_replaces);
+    if (::fchmod(m_fd, source.st_mode & 07777) != 0 || ::futimens(m_fd, times) != 0)
+        step = "SetFileTime";
+    else if (flush && ::fdatasync(m_fd) != 0)
+        step = "FlushFileBuffers";
+    if (step)
+        FailFromErrno();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && !step) {
+        FailFromErrno();
+        step = "CloseHandle";
+    }
+    if (!step && ::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
+        FailFromErrno();
+        step = "MoveFileEx";
+    }
+    if (step) {
+        if (failedStep)
+            *failedStep = step;
+        Discard();
+        return false;
+    }
+    if (!flush)
+        NoteUnflushedFile(m_folder, m_folderPath);
+    m_done = true;
+    return true;
+}
+
+bool StagedTarget::CommitWritten(const QByteArray& relativeName)
+{
+    const int fd = ::openat(m_folder, relativeName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return FailFromErrno();
+    FdCloser guard(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return FailFromErrno();
+    if (!S_ISREG(st.st_mode))
+        return failWith(EISDIR);
+    bool replaces = false;
+    if (!TargetIsFree(m_folder, m_targetName.constData(), &replaces))
+        return false;
+    const bool flush = FlushBeforeRename(replaces);
+    if (flush && ::fdatasync(fd) != 0)
+        return FailFromErrno();
+    if (::renameat(m_folder, relativeName.constData(), m_folder, m_targetName.constData()) != 0)
+        return FailFromErrno();
+    if (!flush)
+        NoteUnflushedFile(m_folder, m_folderPath);
+    return true;
+}
+
+void StagedTarget::Keep()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_done = true;
+}
+
+void StagedTarget::Discard()
+{
+    const long err = GetLastSystemError();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_tempName.isEmpty() && m_folder >= 0)
+        ::unlinkat(m_folder, m_tempName.constData(), 0);
+    m_done = true;
+    SetLastSystemError(err);
+}

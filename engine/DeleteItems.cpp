@@ -1,0 +1,170 @@
+#include "engine/DeleteItems.h"
+#include "core/ErrorHandler.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunProgress.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "filesystem/ShellOps.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/GlobalWords.h"
+#include "settings/ProfileLog.h"
+#include "settings/Translate.h"
+
+namespace {
+
+constexpr quint8 kModeTrash = 1;
+constexpr quint8 kModeBackupFolder = 2;
+
+// The shell's description where it has one for the code, else the system's.
+QString trashErrorText(int code)
+{
+    const QString shell = xGetErrorTextFromSH(code, true);
+    if (!shell.endsWith(QLatin1String("Unknown error.")))
+        return shell;
+    return GetWin32ErrorText(code);
+}
+
+// 1 when the backup folder took the item, 0 with the hook's text otherwise.
+int backupDaten(const QString& path, int reason, int side)
+{
+    QString ignored;
+    const auto& hook = CopyHooks().BackupDaten;
+    return hook ? hook(path, reason, side, ignored) : 0;
+}
+
+QString runBackupFolder() { return CurrentProfile().DataProtectionRunFolder; }
+
+// The folder path with one trailing "/" (blanks in names stay as they are).
+QString withSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
+
+} // namespace
+
+QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason)
+{
+    QString result;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        const quint8 kinds = p.BackupDataType;
+        bool covered = false;
+        switch (reason) {
+        case BackupReasonDelete:
+            covered = kinds & ProtectDeleted;
+            break;
+        case BackupReasonOverwrite:
+            covered = kinds & ProtectOverwritten;
+            break;
+        case BackupReasonMove:
+            covered = (kinds & ProtectMoved) && p.DataProtectionMode == kModeBackupFolder;
+            if (covered && deleteFile)
+                reason = BackupReasonDelete;
+            break;
+        case BackupReasonGeneration:
+            covered = kinds & ProtectBackupGenerations;
+            break;
+        default:
+            break;
+        }
+        const GlobalWordTable& words = GlobalWords();
+        if (covered && p.DataProtectionMode == kModeTrash) {
+            Vorgang_ShowAktionInfo(words.WordFileBackup, xGetFileName(path), path, words.WordRecycleBin);
+            const int code = xDeleteFileSHwide(path, true);
+            if (code != 0)
+                result = TL(1439, QStringLiteral("Beim Verschieben der Datei '%1' in den Windows-Papierkorb ist ein "
+                                                 "Fehler aufgetreten: %2"),
+                            path, trashErrorText(code));
+        } else if (covered && p.DataProtectionMode == kModeBackupFolder) {
+            if (backupDaten(path, reason, side) == 0)
+                result = TL(1440, QStringLiteral("Beim Verschieben der Datei '%1' in den Sicherungsordner '%2' ist "
+                                                 "ein Fehler aufgetreten."),
+                            path, runBackupFolder());
+        } else if (deleteFile) {
+            Vorgang_ShowAktionInfo(words.WordFileDelete, xGetFileName(path), path, QStringLiteral("-"));
+            QString error;
+            if (xDeleteFile_W(path, true, error) == 0) {
+                // The deletion's text already ends with the path in parentheses.
+                const QString withPath = QStringLiteral(" (") + path + u')';
+                result = QStringLiteral("DeleteFile: ") + error + (error.endsWith(withPath) ? QString() : withPath);
+            }
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("DateiLöschen"), QStringLiteral("frmKV"), 0,
+                         AppErrorFromException(e, QStringLiteral("DateiLöschen")), {path, side, deleteFile, reason});
+        if (result.isEmpty())
+            result = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly)
+{
+    QString result;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        // A folder that still holds something is never taken away by a
+        // removal of empty folders, neither to the trash nor the backup folder.
+        if (emptyOnly && !xDirEmpty_W(path))
+            return QStringLiteral("1");
+        const bool covered =
+            (p.BackupDataType & ProtectDeleted) || (generation && (p.BackupDataType & ProtectBackupGenerations));
+        const GlobalWordTable& words = GlobalWords();
+        if (covered && p.DataProtectionMode == kModeTrash) {
+            Vorgang_ShowAktionInfo(words.WordFolderBackup, xGetLastPathname(withSlash(path)), path,
+                                   words.WordRecycleBin);
+            const int code = xDeleteFolderSHwide(path, true);
+            if (code != 0)
+                result = TL(1441, QStringLiteral("Beim Verschieben des Ordners '%1' in den Windows-Papierkorb ist "
+                                                 "ein Fehler aufgetreten: %2"),
+                            path, trashErrorText(code));
+        } else if (covered && p.DataProtectionMode == kModeBackupFolder) {
+            if (backupDaten(path, BackupReasonFolder, side) == 0)
+                result = TL(1442, QStringLiteral("Beim Verschieben des Ordners '%1' in den Sicherungsordner '%2' ist "
+                                                 "ein Fehler aufgetreten."),
+                            path, runBackupFolder());
+        } else if (emptyOnly) {
+            if (RemoveDirectoryForce_W(path) == 0)
+                result = QStringLiteral("1");
+        } else {
+            Vorgang_ShowAktionInfo(words.WordFolderDelete, xGetLastPathname(withSlash(path)), path,
+                                   QStringLiteral("-"));
+            QString error;
+            if (xDeleteFolder_W(path, error, true, true) == 0)
+                result = TL(2263, QStringLiteral("Fehler beim Löschen von Ordner '%1': %2"), path, error);
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("OrdnerLöschen"), QStringLiteral("frmKV"), 0,
+                         AppErrorFromException(e, QStringLiteral("OrdnerLöschen")),
+                         {path, side, generation, emptyOnly});
+        if (result.isEmpty())
+            result = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+void DeleteEmptyFoldersAfterMovingQuelle(MovedFoldersReport* report)
+{
+    try {
+        CopyEngineState& s = CopyState();
+        const QString root = withSlash(CurrentRun().CurrentSourceRoot);
+        CStringCollection& moved = s.MovedSourceFolders;
+        for (qint32 i = moved.Count(); i >= 1; --i) {
+            QString folder = moved.Item(i);
+            if (withSlash(folder) == root || !xDirEmpty_W(folder))
+                continue;
+            int side = 0;
+            if (!OrdnerLöschen(folder, side, false, true).isEmpty())
+                continue;
+            LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), folder));
+            if (const auto& count = CopyHooks().AddInfoStatistik)
+                count(0, 3, 0, 1);
+            if (report)
+                report->MarkFolderDeleted(withSlash(folder), xGetLastPathname(withSlash(folder)));
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("DeleteEmptyFoldersAfterMovingQuelle"), QStringLiteral("frmKV"), 0,
+                         AppErrorFromException(e, QStringLiteral("DeleteEmptyFoldersAfterMovingQuelle")));
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Every deletion, overwrite and move of a copy run goes through here, so that
+// the profile's data protection ([DataProtection] Mode and BackupDataType)
+// decides what happens to the item: it goes to the trash (Mode 1, the
+// freedesktop trash), is kept in the run's backup folder (Mode 2), or is
+// deleted. Nothing ever falls back to deleting when the trash or the backup
+// folder cannot take an item: the item stays and the caller gets the error.
+// The three procedures never stop the run; an empty result is success.
+#include "copyrun/CopyState.h"
+#include <QString>
+
+// A file. `deleteFile`: the caller wants it gone. Reason 14 becomes 2 when
+// the backup folder covers moved files and the file is to be deleted.
+QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason);
+
+// A folder with its content. `generation`: an old backup generation.
+// `emptyOnly`: remove the folder only when it holds nothing; a folder that
+// still holds anything is left exactly where it is (result "1"), never moved
+// to the trash or the backup folder.
+QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly);
+
+// The source report grid as the removal of emptied folders marks it: the
+// folder pair's root node and its sub-tree.
+class MovedFoldersReport {
+public:
+    virtual ~MovedFoldersReport() = default;
+    // Marks the node whose full path is `folderWithSlash` (found by its
+    // name `lastName` in the sub-tree) as a deleted folder.
+    virtual void MarkFolderDeleted(const QString& folderWithSlash, const QString& lastName) = 0;
+};
+
+// After a folder pair of a moving run: removes the folders in
+// MovedSourceFolders that the move left empty, deepest first, never the
+// pair's source root; logs and counts each one and marks it in the report
+// when one is given.
+void DeleteEmptyFoldersAfterMovingQuelle(MovedFoldersReport* report);

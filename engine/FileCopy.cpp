@@ -1,0 +1,509 @@
+#include "engine/FileCopy.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "copyrun/CopyDurability.h"
+#include "engine/CopyLog.h"
+#include "engine/CopyMethods.h"
+#include "copyrun/CopyState.h"
+#include "engine/CopyTarget.h"
+#include "engine/DeleteItems.h"
+#include "copyrun/FileCompare.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/Permissions.h"
+#include "copyrun/RunContext.h"
+#include "engine/RunFolders.h"
+#include "copyrun/RunProgress.h"
+#include "engine/ShadowCopy.h"
+#include "copyrun/BackupNames.h"
+#include "backup/ZipComponent.h"
+#include "backup/ZipSetup.h"
+#include "engine/frmKV.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/FileTimes.h"
+#include "core/LongPath.h"
+#include "filesystem/NativeFile.h"
+#include "filesystem/PathParts.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/GlobalWords.h"
+#include "settings/Log.h"
+#include "settings/ProfileLog.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+#include "system/LockedFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmKV");
+constexpr int kGreen = 32768;
+constexpr int kRed = 255;
+constexpr int kHeading = 10823373;
+constexpr long kSharingViolation = 32;
+constexpr long kLockViolation = 33;
+
+bool isLock(long code) { return code == kSharingViolation || code == kLockViolation; }
+
+// Moving by renaming needs source and target on one file system.
+bool sameFileSystem(const QString& source, const QString& target)
+{
+    struct stat s {};
+    struct stat t {};
+    const QByteArray sourceName = NativeNameBytes(MakeLongPath(source));
+    const QByteArray targetFolder = NativeNameBytes(MakeLongPath(xGetPath(target)));
+    return ::stat(sourceName.constData(), &s) == 0 && ::stat(targetFolder.constData(), &t) == 0
+           && s.st_dev == t.st_dev;
+}
+
+void addMovedFolder(const QString& sourcePath)
+{
+    const QString folder = xGetPath(sourcePath);
+    CStringCollection& moved = CopyState().MovedSourceFolders;
+    if (!moved.ExistKey(folder))
+        moved.Add(folder, folder, 0, std::nullopt, std::nullopt, false, true, 0);
+}
+
+// Changes the attributes of one side after a copy: read, OR the set mask,
+// clear the delete mask. Returns the number of errors (0 or 1).
+int changeAttributes(const QString& path, qint32 setMask, qint32 clearMask, long readTextId, const char* readText,
+                     long writeTextId, const char* writeText, qint32 callerTag)
+{
+    quint32 word = 0;
+    if (!ReadWin32Attributes(MakeLongPath(path), &word)) {
+        SetLastSystemErrorFromErrno(errno);
+        long error = -1;
+        LogErrorAll(TL(readTextId, QString::fromUtf8(readText), path, GetWin32ErrorText(true, error)), callerTag,
+                    QString(), QString());
+        return 1;
+    }
+    const quint32 wanted = (word | quint32(setMask)) & ~quint32(clearMask);
+    if (!WriteWin32Attributes(MakeLongPath(path), wanted)) {
+        SetLastSystemErrorFromErrno(errno);
+        long error = -1;
+        LogErrorAll(TL(writeTextId, QString::fromUtf8(writeText), path, GetWin32ErrorText(true, error)), callerTag,
+                    QString(), QString());
+        return 1;
+    }
+    return 0;
+}
+
+// The copy methods read a locked source from the run's snapshot; they take
+// the snapshot from the engine's copy state.
+void shareSnapshot()
+{
+    const ShadowCopyState& shadow = ShadowCopy();
+    CopyEngineState& s = CopyState();
+    s.ShadowCopyActive = shadow.SnapshotReady;
+    s.ShadowCopyVolumeRoot = shadow.SnapshotReady ? shadow.Drive : QString();
+    s.ShadowCopyDevicePath = shadow.SnapshotReady ? shadow.DevicePath : QString();
+}
+
+// One try of the copy; a locked source is read from the snapshot where one
+// is ready.
+long copyOnce(const QString& source, const QString& target, qint64 size, QString& errorText)
+{
+    ShadowCopyState& shadow = ShadowCopy();
+    shadow.CopiedFromSnapshot = false;
+    shadow.SnapshotFilePath.clear();
+    shareSnapshot();
+    CopyEngineState& s = CopyState();
+    s.UsedShadowCopy = false;
+    s.ShadowCopySourcePath.clear();
+    qint32 flags = 0;
+    const long code = CopyFileNeu(source, target, errorText, size, flags);
+    if (s.UsedShadowCopy) {
+        shadow.CopiedFromSnapshot = true;
+        shadow.SnapshotFilePath = s.ShadowCopySourcePath;
+    }
+    return code;
+}
+
+// The component's result texts.
+class SingleFileZipResults : public ZipResultSource {
+public:
+    explicit SingleFileZipResults(const ZipComponent& zip) : m_zip(zip) {}
+    QString ZipFilename() const override { return m_zip.ZipFilename; }
+    QString GetErrorDescription(long resultCode, int) const override
+    {
+        return m_zip.GetErrorDescription(ZipTextResult, int(resultCode));
+    }
+
+private:
+    const ZipComponent& m_zip;
+};
+
+// The source compressed into a ZIP file of its own (the target path);
+// returns the errors counted.
+qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, const QString& displayName,
+                     qint32 callerTag)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ZipComponent& zip = XceedZipSingleFile();
+    qint32 errors = 0;
+    zip.FilesToProcess = QStringList{MakeLongPath(source)};
+    zip.ZipFilename = target;
+    if (p.DeleteSourceData && p.MoveDataDelFolder)
+        addMovedFolder(source);
+    quint32 attributes = 0;
+    if (ReadWin32Attributes(MakeLongPath(target), &attributes) && (attributes & Win32Attr::ReadOnly))
+        WriteWin32Attributes(MakeLongPath(target), attributes & ~Win32Attr::ReadOnly);
+    Vorgang_ShowAktionInfo(GlobalWords().WordFileCompress, displayName, source, target);
+    ZipState().ZipLockedFiles.Clear();
+    ShadowCopyState& shadow = ShadowCopy();
+    shadow.CompressFromSnapshot = false;
+    shareSnapshot();
+    int result = 0;
+    try {
+        result = zip.Zip();
+        if (ZipState().ZipLockedFiles.Count() > 0) {
+            // Locked: compressed again from the snapshot, and the live source
+            // is then never removed.
+            const QString snapshot = SnapshotPathOfFile(source);
+            if (!snapshot.isEmpty()) {
+                zip.FilesToProcess = QStringList{snapshot};
+                zip.DeleteZippedFiles = false;
+                shadow.CompressFromSnapshot = true;
+                ZipShadowCopyPrefix() = xGetLastPathname(xWithBackslash(shadow.DevicePath)) + u'/';
+                result = zip.Zip();
+            }
+        }
+    } catch (const std::exception& e) {
+        zip.DeleteZippedFiles = p.DeleteSourceData;
+        const AppError error = AppErrorFromException(e, QStringLiteral("XceedZipSingleFile"));
+        LogErrorAll(TL(2138, QStringLiteral("Beim Erstellen der ZIP-Datei '%1' ist ein Fehler aufgetreten: %2"), target,
+                       QString::number(error.Number) + QStringLiteral(" - ") + error.Description),
+                    callerTag, QString(), QString());
+        return 1;
+    }
+    zip.DeleteZippedFiles = p.DeleteSourceData;
+    if (result == ZipResult::FilesSkipped) {
+        QString ignored;
+        xDeleteFile_W(target, true, ignored);
+        return 1;
+    }
+    if (result >= 1) {
+        LogErrorAll(GetZipErrorText(SingleFileZipResults(zip), result), callerTag, source, target);
+        return 1;
+    }
+    LogProfil(ProfileLogZipped, source + QStringLiteral(" -> ") + zip.ZipFilename);
+    if (p.LogCopiedFilesDaily)
+        Log_DateiKopieren(source, zip.ZipFilename, size);
+    if (!p.DeleteSourceData) {
+        if (p.ChangeSourceFileAttr)
+            errors += changeAttributes(source, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
+                                       "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
+                                       "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2",
+                                       callerTag);
+        const QString e = xCopyFileDate_W(source, target);
+        if (!e.isEmpty()) {
+            ++errors;
+            LogErrorAll(TL(2259, QStringLiteral("Beim Übertragen des Dateidatums ist ein Fehler aufgetreten: %1"), e),
+                        callerTag, source, target);
+        }
+    }
+    return errors;
+}
+
+// One try of a move by renaming. A file that another process holds is
+// refused as the system refuses to move an open file there (error 32).
+long moveOnce(const QString& source, const QString& target, QString& errorText)
+{
+    const int probe = OpenShared(MakeLongPath(source), O_RDONLY, FileShare::None);
+    if (probe < 0) {
+        long error = GetLastSystemError();
+        errorText = GetWin32ErrorText(true, error);
+        return error;
+    }
+    ::close(probe);
+    WriteWin32Attributes(MakeLongPath(target), Win32Attr::Normal);
+    int side = 0;
+    int reason = BackupReasonMove;
+    DateiLöschen(source, side, false, reason);
+    long code = 0;
+    errorText = xMoveFileWithDate_W(source, target, code);
+    if (errorText.isEmpty())
+        return 0;
+    return code != 0 ? code : 1117;
+}
+
+} // namespace
+
+void LogErrorAll(const QString& text, qint32 callerTag, const QString& sourcePath, const QString& targetPath)
+{
+    QString line = text + QStringLiteral(" [CopyFile") + QString::number(callerTag) + u']';
+    if (!sourcePath.isEmpty())
+        line += QStringLiteral(" (") + sourcePath + QStringLiteral(" -->> ") + targetPath + u')';
+    LogEngineError(line);
+}
+
+QString CheckLockedFile(const QString& path, bool checkExists)
+{
+    try {
+        if (checkExists && !xExistFile_W(path))
+            return TL(4085, QStringLiteral("Die Datei '%1' konnte nicht gefunden werden!"), path);
+        QStringList info;
+        QStringList error;
+        bool failed = false;
+        const quint32 count = GetLockedProcessInfo(path, info, error, failed);
+        if (failed)
+            return TL(6206, QStringLiteral("Der blockierende Prozess konnte nicht identifiziert werden: %1 (%2: %3)"),
+                      error.value(0), error.value(1), error.value(2));
+        if (count == 0 || info.size() < 4)
+            return QString();
+        QString name = info[1];
+        const QString image = info[2];
+        if (!name.isEmpty() && image.endsWith(name, Qt::CaseInsensitive) && name.contains(u'.'))
+            name = name.left(name.lastIndexOf(u'.'));
+        QString result = TL(6203, QStringLiteral("Blockierender Prozess: %1"), name.toUpper());
+        if (info[3] == u"3")
+            result += QStringLiteral(" (") + TL(6204, QStringLiteral("Windows-Dienst")) + u')';
+        result += QStringLiteral(" | ") + TL(6205, QStringLiteral("Prozess-ID: %1"), info[0]);
+        if (!image.isEmpty())
+            result += QStringLiteral(" | ") + image;
+        ProcessPendingEvents();
+        return result;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("CheckLockedFile"), QStringLiteral("modVorgang"), 10,
+                         AppErrorFromException(e, QStringLiteral("CheckLockedFile")), {path, checkExists});
+        return QString();
+    }
+}
+
+void MonitorFilesize(const QString& path)
+{
+    try {
+        const int interval = CurrentProfile().MonitorFileSizeInterval;
+        const QString text = TL(3149, QStringLiteral("Überprüfe Dateigröße im Abstand von %1 Millisekunden"), interval);
+        qint64 previous = xGetFileSizeByPath_W(path);
+        for (;;) {
+            Vorgang_ShowAktionInfo(text, xGetFileName(path), path, QStringLiteral("-"));
+            SleepandWait(interval);
+            if (RunState() > RunStatePaused)
+                return;
+            const qint64 now = xGetFileSizeByPath_W(path);
+            if (now == previous)
+                return;
+            previous = now;
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("MonitorFilesize"), kModule, 10,
+                         AppErrorFromException(e, QStringLiteral("MonitorFilesize")), {path});
+    }
+}
+
+qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPathIn, qint64 sourceSize,
+                      const QString& displayName, qint32 callerTag)
+{
+    Q_UNUSED(form);
+    qint32 errors = 0;
+    QString target = targetPathIn;
+    int line = 10;
+    try {
+        ProfileRecord& p = CurrentProfile();
+        const RunContext& run = CurrentRun();
+        if (p.ZipData) {
+            // The ZIP backup collects whole folders; only the processing of a
+            // preview lists single files.
+            if (run.RunKind == RunKindPreviewProcessing)
+                XceedZip1().FilesToProcess.append(p.ZipStoreFilePathType != 0
+                                                      ? sourcePath.mid(run.CurrentSourceRoot.size())
+                                                      : MakeLongPath(sourcePath));
+            if (p.MoveDataDelFolder)
+                addMovedFolder(sourcePath);
+            return 0;
+        }
+        if (p.CopyFileWithoutFolderStructure)
+            target = run.CurrentTargetRoot + displayName;
+        const bool moving = p.DeleteSourceData;
+        line = 20;
+        Vorgang_ShowAktionInfo(moving ? GlobalWords().WordFileMove : GlobalWords().WordFileCopy, displayName,
+                               xGetPath(sourcePath), xGetPath(target));
+        if (p.MonitorFileSize)
+            MonitorFilesize(sourcePath);
+        if (p.ZipDestFile)
+            return zipSingleFile(sourcePath, target, sourceSize, displayName, callerTag);
+        const bool moveByRename = moving && sameFileSystem(sourcePath, target);
+
+        line = 30;
+        QList<RetryRuleColumn>& rules = p.RetryRuleTable;
+        if (rules.isEmpty())
+            rules.append(RetryRuleColumn{0, 1, 0, 0, 0});
+        const bool moreRules = p.RetryRulesActive && rules.size() > 1;
+        int row = 0;
+        qint32 tries = 0;
+        long code = 0;
+        QString errorText;
+        QString lastErrorText;
+        CopyState().FailedAttempts = 0;
+        do {
+            ++tries;
+            rules[row][RetryCounter] = tries;
+            if (moveByRename) {
+                code = moveOnce(sourcePath, target, errorText);
+            } else if (moving) {
+                const SourceDeletedAfterCopy deletedNext;
+                code = copyOnce(sourcePath, target, sourceSize, errorText);
+            } else {
+                code = copyOnce(sourcePath, target, sourceSize, errorText);
+            }
+            if (code == 0)
+                break;
+            lastErrorText = errorText;
+            if (RunState() != RunStateRunning)
+                break;
+            ++CopyState().FailedAttempts;
+            if (moreRules && rules[row][RetryErrorCode] != code) {
+                int found = -1;
+                for (int r = 1; r < rules.size(); ++r) {
+                    if (rules[r][RetryErrorCode] == code) {
+                        found = r;
+                        break;
+                    }
+                }
+                if (found > 0) {
+                    row = found;
+                } else if (row != 0) {
+                    row = 0;
+                    tries = rules[0][RetryCounter];
+                }
+            }
+            if (rules[row][RetryTries] == tries) {
+                if (row != 0 && rules[row][RetryAction] == 1) {
+                    RunState() = RunStateStopProfile;
+                } else if (row != 0 && rules[row][RetryAction] == 2) {
+                    RunState() = RunStateStopProfile;
+                    StopReason() = StopReasonRetryRule;
+                }
+                break;
+            }
+            LogProtokoll(errorText + QStringLiteral(" (") + sourcePath + QStringLiteral(" -->> ") + xGetPath(target)
+                             + u')',
+                         true, nullptr, nullptr, true, ProfileLogError);
+            LogEngineLine(TL(2294, QStringLiteral("Kopierversuch Nr.%1/%2 in %3 Sekunden..."), tries + 1,
+                             rules[row][RetryTries], rules[row][RetrySeconds]),
+                          kGreen);
+            SleepandWait(rules[row][RetrySeconds] * 1000);
+            errorText.clear();
+            if (RunState() != RunStateRunning)
+                break;
+        } while (tries < rules[row][RetryTries] && RunState() == RunStateRunning);
+
+        line = 40;
+        // A try that ended with success has put the whole file in place,
+        // whatever happened to the run meanwhile; one that did not is never
+        // reported as copied.
+        if (code != 0) {
+            ++errors;
+            // The partial data of a block copy serves the next try only; once
+            // the tries are over it would just hold the space (of a disk that
+            // may be full) until the next run.
+            if (p.CopyMethod == 3 && !moveByRename)
+                RemovePartialCopy(target);
+            const QString reason = errorText.isEmpty() ? lastErrorText : errorText;
+            LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"),
+                           reason.isEmpty() ? GetWin32ErrorText(code) : reason),
+                        callerTag, sourcePath, target);
+            if (p.FindBlockingProcess && isLock(code)) {
+                int color = kGreen;
+                bool bold = true;
+                const QString holder = CheckLockedFile(sourcePath, false);
+                if (!holder.isEmpty()) {
+                    LogProtokoll(TL(6217, QStringLiteral("Quelldatei - %1"), holder), false, &color, &bold, true,
+                                 ProfileLogPlain);
+                } else {
+                    const QString targetHolder = CheckLockedFile(target, false);
+                    if (!targetHolder.isEmpty())
+                        LogProtokoll(TL(6218, QStringLiteral("Zieldatei - %1"), targetHolder), false, &color, &bold,
+                                     true, ProfileLogPlain);
+                }
+            }
+            if (p.DelDestFileIfError) {
+                QString ignored;
+                xDeleteFile_W(target, true, ignored);
+            }
+            if (tries > 1)
+                LogEngineLine(TL(3163, QStringLiteral("Kopierversuche fehlgeschlagen.")), kRed, true);
+            return errors;
+        }
+
+        line = 50;
+        if (tries > 1)
+            LogEngineLine(TL(3164, QStringLiteral("Kopierversuch erfolgreich.")), kHeading);
+        if (p.CopyMethodDtype == 1) {
+            LogProfil(ProfileLogDeleted, sourcePath);
+            return errors;
+        }
+        LogProfil(ProfileLogCopied, sourcePath + QStringLiteral(" -> ") + xGetPath(target));
+        if (p.LogCopiedFilesDaily)
+            Log_DateiKopieren(sourcePath, target, sourceSize);
+        if (CurrentPermissionState().PermissionCopyMode != 0 && !CopyNTFS_ACL(sourcePath, target, true))
+            ++errors;
+        line = 60;
+        if (p.CopyFileDate) {
+            const QString e = xCopyFileDate_W(sourcePath, target);
+            if (!e.isEmpty()) {
+                ++errors;
+                LogErrorAll(TL(2259, QStringLiteral("Beim Übertragen des Dateidatums ist ein Fehler aufgetreten: %1"), e),
+                            callerTag, sourcePath, target);
+            }
+        }
+        line = 70;
+        bool verified = true;
+        const ShadowCopyState& shadow = ShadowCopy();
+        if (p.CompareFileContent
+            && (!p.CompareFileContentMaxSize
+                || sourceSize < qint64(p.CompareFileContentMaxSizeValue) * 1048576)) {
+            const bool fromSnapshot = shadow.CopiedFromSnapshot;
+            if (!Compare2Files(fromSnapshot ? shadow.SnapshotFilePath : sourcePath, target, false, !fromSnapshot)) {
+                verified = false;
+                ++errors;
+                if (p.DelDestFileIfError) {
+                    QString ignored;
+                    xDeleteFile_W(target, true, ignored);
+                }
+            }
+        }
+        line = 80;
+        if (p.ChangeSourceFileAttr)
+            errors += changeAttributes(sourcePath, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
+                                       "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
+                                       "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2",
+                                       callerTag);
+        if (p.ChangeDestFileAttr)
+            errors += changeAttributes(target, p.ChangeDestFileAttrSet, p.ChangeDestFileAttrDel, 2906,
+                                       "Die Attribute der Zieldatei '%1' konnten nicht ermittelt werden: %2", 2360,
+                                       "Die Attribute der Zieldatei '%1' konnten nicht geändert werden: %2",
+                                       callerTag);
+        line = 90;
+        if (moving && !moveByRename) {
+            // The source goes only once its copy is known to be good, and
+            // never when it had to be read from the snapshot.
+            if (verified && !shadow.CopiedFromSnapshot) {
+                int side = 0;
+                int reason = BackupReasonMove;
+                const QString e = DateiLöschen(sourcePath, side, true, reason);
+                if (!e.isEmpty()) {
+                    ++errors;
+                    LogErrorAll(TL(3926, QStringLiteral("Beim Löschen der Quelldatei '%1' trat ein Fehler auf: %2"),
+                                   sourcePath, e),
+                                callerTag, QString(), QString());
+                } else if (p.MoveDataDelFolder) {
+                    addMovedFolder(sourcePath);
+                }
+            }
+        } else if (moving && p.MoveDataDelFolder) {
+            addMovedFolder(sourcePath);
+        }
+    } catch (const std::exception& e) {
+        ++errors;
+        Fehlerbehandlung(QStringLiteral("Datei_Kopieren"), kModule, line,
+                         AppErrorFromException(e, QStringLiteral("Datei_Kopieren")),
+                         {sourcePath, target, sourceSize, displayName, callerTag});
+    }
+    return errors;
+}

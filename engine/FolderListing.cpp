@@ -1,0 +1,92 @@
+#include "engine/FolderListing.h"
+#include "engine/CopyTarget.h"
+#include "core/LongPath.h"
+#include "filesystem/TreeWalk.h"
+#include "platform/DeepPath.h"
+#include "platform/NativeName.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool FolderListing::Open(const QString& folderPath)
+{
+    m_entries.clear();
+    m_error = 0;
+    const int fd = OpenFolder(MakeLongPath(folderPath));
+    if (fd < 0) {
+        SetLastSystemErrorFromErrno(errno);
+        m_error = GetLastSystemError();
+        return false;
+    }
+    std::vector<FolderEntry> names;
+    const bool listed = ListFolder(fd, names);
+    const int listError = errno;
+    if (!listed) {
+        ::close(fd);
+        SetLastSystemErrorFromErrno(listError);
+        m_error = GetLastSystemError();
+        return false;
+    }
+    m_entries.reserve(names.size());
+    for (const FolderEntry& e : names) {
+        // The temporary and partial files of copies are never content.
+        if (e.Type != DT_DIR && IsCopyTemporaryName(NativeNameText(e.Name)))
+            continue;
+        FindData data;
+        // An entry removed since the listing was read is simply not there.
+        if (FindEntryAt(fd, e.Name.constData(), data))
+            m_entries.push_back(std::move(data));
+    }
+    ::close(fd);
+    return true;
+}
+
+namespace {
+EntryPresence presenceAfterFailure()
+{
+    const long error = GetLastSystemError();
+    // 2 file not found, 3 path not found (ENOTDIR included).
+    return error == 2 || error == 3 ? EntryPresence::Missing : EntryPresence::Unknown;
+}
+} // namespace
+
+EntryPresence LookUpEntryAt(int dirFd, const QByteArray& name, FindData& data)
+{
+    return FindEntryAt(dirFd, name.constData(), data) ? EntryPresence::Present : presenceAfterFailure();
+}
+
+EntryPresence LookUpEntry(const QString& path, FindData& data)
+{
+    return FindEntry(path, data) ? EntryPresence::Present : presenceAfterFailure();
+}
+
+bool FolderReadable(const QString& folderPath, long& error)
+{
+    error = 0;
+    const int fd = OpenFolder(MakeLongPath(folderPath));
+    if (fd < 0) {
+        SetLastSystemErrorFromErrno(errno);
+        error = GetLastSystemError();
+        return false;
+    }
+    // Reading the first entry is enough to know the folder can be listed.
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        ::close(fd);
+        SetLastSystemErrorFromErrno(err);
+        error = GetLastSystemError();
+        return false;
+    }
+    errno = 0;
+    const bool read = ::readdir(dir) != nullptr || errno == 0;
+    const int err = errno;
+    ::closedir(dir);
+    if (!read) {
+        SetLastSystemErrorFromErrno(err);
+        error = GetLastSystemError();
+    }
+    return read;
+}

@@ -1,0 +1,613 @@
+#include "engine/FolderPairPass.h"
+#include "copyrun/CopyDurability.h"
+#include "engine/TreePrefetch.h"
+#include "core/ErrorHandler.h"
+#include "core/HostWindowState.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "copyrun/BackupNames.h"
+#include "backup/ZipSetup.h"
+#include "backup/ZipBackup.h"
+#include "engine/SyncWalkSupport.h"
+#include "backup/BackupGenerations.h"
+#include "copyrun/CopyDecision.h"
+#include "engine/CopyMethods.h"
+#include "engine/CopyRun.h"
+#include "copyrun/CopyState.h"
+#include "engine/DeleteItems.h"
+#include "copyrun/DrivesAfterRun.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/FolderScan.h"
+#include "copyrun/Permissions.h"
+#include "copyrun/ProgressTimes.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "engine/RunFolders.h"
+#include "copyrun/RunProgress.h"
+#include "core/RunState.h"
+#include "copyrun/RunStatistics.h"
+#include "engine/ShadowCopy.h"
+#include "engine/SyncWalk.h"
+#include "copyrun/TargetPaths.h"
+#include "engine/frmKV.h"
+#include "filesystem/ApiHelpers.h"
+#include "filesystem/DriveInfo.h"
+#include "filesystem/FileHash.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "platform/DeepPath.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/ProfileLog.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "core/DateValue.h"
+#include "ui/UnicodeHelpers.h"
+
+#include <QLocale>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmKV");
+
+QString lastSystemErrorText() { return GetWin32ErrorText(GetLastSystemError()); }
+
+// Copy mode 3 with conflict detection: a missing side would look like
+// deleted content, so it stops the profile instead of the pair.
+bool protectedPair()
+{
+    const ProfileRecord& p = CurrentProfile();
+    return p.CopyMode == CopyModeSynchronise && (p.StructureConflictActivated || p.FileConflictActivated);
+}
+
+void stopProfile(int reason)
+{
+    RunState() = RunStateStopProfile;
+    StopReason() = reason;
+}
+
+// The current pair's roots; the run context is their only keeper.
+void setSourceRoot(const QString& root) { CurrentRun().CurrentSourceRoot = root; }
+
+void setTargetRoot(const QString& root) { CurrentRun().CurrentTargetRoot = root; }
+
+void swapRoots()
+{
+    RunContext& c = CurrentRun();
+    std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
+}
+
+// A drive root is a mount point here.
+bool isDriveRoot(const QString& root)
+{
+    const QString path = xWithoutBackslash(root);
+    if (path.isEmpty() || path == u"/")
+        return true;
+    const std::optional<MountEntry> mount = MountOfPath(path);
+    return mount && xWithoutBackslash(mount->MountPoint) == path;
+}
+
+// The copy methods read the snapshot from the copy state.
+void publishShadowCopy()
+{
+    const ShadowCopyState& s = ShadowCopy();
+    CopyEngineState& c = CopyState();
+    c.ShadowCopyActive = s.SnapshotReady;
+    c.ShadowCopyVolumeRoot = s.SnapshotReady ? s.Drive : QString();
+    c.ShadowCopyDevicePath = s.SnapshotReady ? s.DevicePath : QString();
+}
+
+void logRootLine(long id, const char* word, const QString& root)
+{
+    LogEngineLine(TL(id, QString::fromUtf8(word)) + u' ' + root);
+}
+
+// A folder of the pair cannot be reached or was not found: an error of the
+// profile, and in the protected case the end of its pair loop (the reason
+// names the side). True when the pair loop is to end.
+bool folderMissing(const QString& text, int reason)
+{
+    LogEngineError(text);
+    ++CurrentRunStatistics().ProfileErrorCount;
+    if (protectedPair()) {
+        stopProfile(reason);
+        return true;
+    }
+    return false;
+}
+
+// Right before a pass: both roots must still be there and readable. A root
+// that is not stops the pair (in the two-way modes the profile, so that its
+// reference list is kept as it was).
+bool rootsStillThere(bool twoWay)
+{
+    const RunContext& c = CurrentRun();
+    const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
+    for (int side = 0; side < 2; ++side) {
+        QString reason;
+        if (FolderListable(roots[side], reason))
+            continue;
+        // In the reverse pass the walked root is the profile's target.
+        const bool profileSource = (side == 0) != c.SecondPass;
+        const QString text = profileSource
+            ? TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), roots[side], reason)
+            : TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), roots[side], reason);
+        LogEngineError(text);
+        ++CurrentRunStatistics().ProfileErrorCount;
+        if (twoWay)
+            stopProfile(profileSource ? StopReasonSourceUnreachable : StopReasonTargetUnreachable);
+        return false;
+    }
+    return true;
+}
+
+// Step P19: the pair's folder nodes in the report.
+void addReportFolderNodes(const ProfileRunState& st, qint32 nodes[2])
+{
+    const RunContext& c = CurrentRun();
+    const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
+    for (int side = 0; side < 2; ++side) {
+        ReportGrid& grid = RunReport().Grid(side);
+        const QString name = xWithoutBackslash(roots[side]);
+        const int node =
+            grid.Add(st.ReportRoot[side], Options().UnicodeSupport ? GetRtfUnicodeEscapedString2(name, true) : name);
+        const quint32 attributes = xGetFileAttributesWide(MakeLongPath(name));
+        grid.SetName(node, name);
+        grid.SetFo(node, 1);
+        grid.SetAktion(node, side == 0 ? 11 : 12);
+        grid.SetImage(node, side == 0 ? 11 : 12);
+        grid.SetCell(node, QStringLiteral("attr"), attributes);
+        grid.SetCell(node, QStringLiteral("6"), xFormatFileAttribute(attributes));
+        nodes[side] = node;
+    }
+    if (Options().ReportUseFontColors)
+        Node_SetColorAndFont({&RunReport().Grid(0), nodes[0]}, {&RunReport().Grid(1), nodes[1]}, false);
+}
+
+// Step P21: what the progress display counts towards.
+void countTotals(int pairCount, int index)
+{
+    RunStatistics& s = CurrentRunStatistics();
+    const RunContext& c = CurrentRun();
+    if (!CurrentProfile().ShowCopyProgress) {
+        WithRunHost([](RunHost& h) { h.SetFortschritt(0, 0, TL(3044, QStringLiteral("Nicht aktiviert"))); });
+        return;
+    }
+    if (HostWindowMinimized() == 1) {
+        const QString caption = QStringLiteral("%1/%2  %3/%4")
+                                    .arg(s.Run.ProfilesStarted)
+                                    .arg(s.Run.ProfilesPlanned)
+                                    .arg(index + 1)
+                                    .arg(pairCount);
+        WithRunHost([&](RunHost& h) { h.SetCaption(caption); });
+    }
+    const QString text = TL(2137, QStringLiteral("Daten für die Fortschrittsanzeige werden ermittelt..."));
+    WithRunHost([&](RunHost& h) { h.SetVorgangInfo(2, text); });
+    LogEngineLine(text);
+    CountPairTotals(true, c.CurrentSourceRoot, s.ItemsTotal, s.FolderPairBytesTotal);
+    if (s.CopyModeClass == CopyModeClassTwoWay && RunState() == RunStateRunning)
+        CountPairTotals(false, c.CurrentTargetRoot, s.ItemsTotal, s.FolderPairBytesTotal);
+}
+
+// Step P28: the sizes of both roots after the pair.
+void folderSizes(qint32 nodes[2])
+{
+    const ProfileRecord& p = CurrentProfile();
+    const RunContext& c = CurrentRun();
+    if (!p.DetermineFolderSize || (Options().NoGetFolderSizeWhenProfileCancel && RunState() > RunStatePaused))
+        return;
+    FolderStats stats[2];
+    const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
+    const int unit = Options().ShowColumnSizeFormat;
+    for (int side = 0; side < 2; ++side) {
+        Vorgang_ShowAktionInfo(side == 0 ? TL(266, QStringLiteral("Die Größe des Quellordners wird ermittelt"))
+                                         : TL(268, QStringLiteral("Die Größe des Zielordners wird ermittelt")),
+                               QString(), QString(), QString());
+        stats[side] = xGetOrdnerStatistik_W(side == 0, roots[side]);
+        if (Mode().Start == StartMode::MainWindow && nodes[side] != 0) {
+            ReportGrid& grid = RunReport().Grid(side);
+            grid.SetCell(nodes[side], QStringLiteral("size"), stats[side].TotalBytes);
+            grid.SetCell(nodes[side], QStringLiteral("5"),
+                         FormatSizeByUnit(unit, stats[side].TotalBytes, false, false, true));
+        }
+        QString error;
+        quint32 flags = 0;
+        int type = 0;
+        const QLocale locale;
+        const QString files = locale.toString(stats[side].FileCount);
+        const QString folders = locale.toString(stats[side].FolderCount);
+        const QString size = FormatSizeByUnit(unit, stats[side].TotalBytes, true, false, true);
+        const QString fileSystem = xGetDriveFileSystem_W(roots[side], error);
+        const QString label = xGetDriveLabelW(roots[side], error, flags);
+        const QString driveType = xGetDriveTypeString(roots[side], type);
+        LogEngineLine(side == 0 ? TL(267, QStringLiteral("Info Quelle: %1, %2 Datei(en), %3 Ordner, '%4', '%5', '%6'"),
+                                    size, files, folders, fileSystem, label, driveType)
+                               : TL(269, QStringLiteral("Info Ziel: %1, %2 Datei(en), %3 Ordner, '%4', '%5', '%6'"),
+                                    size, files, folders, fileSystem, label, driveType));
+    }
+    if (p.CompareFolderSize && !(stats[0] == stats[1])) {
+        RunErrorLineWithoutErrorLog(
+            TL(3341, QStringLiteral("Die Ordnerstatistik der Quell- und Zielordner ist nicht identisch!")));
+        ++CurrentRunStatistics().ProfileErrorCount;
+    }
+}
+
+// Step P24: the walk, once or twice.
+void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
+{
+    const ProfileRecord& p = CurrentProfile();
+    RunContext& c = CurrentRun();
+    RunStatistics& s = CurrentRunStatistics();
+    const bool twoWay = s.CopyModeClass == CopyModeClassTwoWay;
+    if (twoWay) {
+        form.m_bZielordnerLeer = xDirEmpty_W(c.CurrentTargetRoot);
+        c.SecondPass = false;
+        if (rootsStillThere(true)) {
+            bool sideFlag = true;
+            Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
+        }
+        if (RunState() == RunStateRunning) {
+            c.SecondPass = true;
+            swapRoots();
+            const QString text = TL(1888, QStringLiteral("Bearbeite Ziel -->> Quelle"));
+            WithRunHost([&](RunHost& h) { h.SetVorgangInfo(2, text); });
+            LogEngineLine(text);
+            if (rootsStillThere(true)) {
+                bool sideFlag = false;
+                Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[1], nodes[0], 1);
+            }
+            swapRoots();
+        }
+        c.SecondPass = false;
+        return;
+    }
+
+    if (!rootsStillThere(false))
+        return;
+    bool sideFlag = true;
+    const WalkResult result = Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
+    if (p.ZipData && result.HasFiles)
+        ZipBackupAddFolderMask(p.ZipStoreFilePathType != 0 ? QStringLiteral("*")
+                                                           : MakeLongPath(c.CurrentSourceRoot) + u'*');
+    if (p.CopyFolderDateAlways && !isDriveRoot(c.CurrentSourceRoot) && !isDriveRoot(c.CurrentTargetRoot)) {
+        const QString error = xCopyFileDate_W(c.CurrentSourceRoot, c.CurrentTargetRoot);
+        if (!error.isEmpty()) {
+            LogEngineError(
+                TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
+                   error, c.CurrentSourceRoot, c.CurrentTargetRoot));
+            ++st.ErrorTally;
+        }
+    }
+}
+
+// Steps P10 to P16: the target root, created where it is missing. False
+// when the pair's work is to be left out; *endLoop when the pair loop ends.
+bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoop)
+{
+    ProfileRecord& p = CurrentProfile();
+    RunContext& c = CurrentRun();
+    QString errorText;
+    int created = 0;
+    if (!xExistFolder_W(c.CurrentTargetRoot))
+        xCreatePathDorader(c.CurrentTargetRoot, errorText, CreatePathNoTemplate, false, created);
+    ActivateDriveLetter(c.CurrentTargetRoot);
+    if (!xExistFolder_W(c.CurrentTargetRoot)) {
+        endLoop = folderMissing(TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"),
+                                   c.CurrentTargetRoot, errorText.isEmpty() ? lastSystemErrorText() : errorText),
+                                StopReasonTargetUnreachable);
+        return false;
+    }
+
+    NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
+    const QString sourceName = GetSourceFolderNameAtDest(c.CurrentSourceRoot);
+    if (p.BackupDifferential && p.CreateSourceFolderAtDest)
+        p.BackupDifferentialFolderRun = xWithoutBackslash(p.BackupDifferentialFolder) + u'/' + sourceName;
+
+    const bool backupMode = p.CopyMode == CopyModeBackup;
+    if (backupMode) {
+        if (p.CreateBackupFolderPerSource || st.BackupName.isEmpty())
+            st.BackupName = GetSicherungName(
+                p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sourceName : QString());
+        if (p.ZipData)
+            Init_ZipControl();
+    } else if (p.ZipDestFile) {
+        Init_ZipControl();
+    }
+
+    QString root = c.CurrentTargetRoot;
+    const bool backupFolder = backupMode && p.CreateBackupFolder && !st.BackupName.isEmpty();
+    const bool sourceFolder = p.CreateSourceFolderAtDest && !sourceName.isEmpty();
+    auto append = [&root](const QString& name) { root += name + u'/'; };
+    if (p.CreateBackupFolderOrder != 0) {
+        if (backupFolder)
+            append(st.BackupName);
+        if (sourceFolder)
+            append(sourceName);
+    } else {
+        if (sourceFolder)
+            append(sourceName);
+        if (backupFolder)
+            append(st.BackupName);
+    }
+    setTargetRoot(root);
+    logRootLine(1885, "ZIEL:", root);
+
+    bool rootReady = true;
+    if (!xExistFolder_W(root)) {
+        errorText.clear();
+        created = 0;
+        if (xCreatePathDorader(root, errorText, CreatePathInTargetTree, true, created) != 0) {
+            LogProfil(ProfileLogCopied, TL(1412, QStringLiteral("Der Zielordner '%1' wurde erstellt."), root));
+            ++CurrentRunStatistics().FoldersCreated[1];
+        } else {
+            LogEngineError(TL(1411, QStringLiteral("Der Zielordner '%1' konnte nicht erstellt werden: %2"), root,
+                            errorText));
+            ++CurrentRunStatistics().ProfileErrorCount;
+            rootReady = false;
+        }
+    }
+    if (backupMode && p.CreateBackupFolder) {
+        double now = NowDateValue();
+        xChangeFileDate_W(root, now);
+    }
+    (void)pair;
+    return rootReady;
+}
+
+// Step P18: the checksum provider, once per run.
+void prepareChecksums(ProfileRunState& st)
+{
+    if (!UseCryptProvider() || CryptHashSettings().Ready)
+        return;
+    QString errorText;
+    if (AcquireCryptContext(errorText)) {
+        Init_CryptVariables();
+        return;
+    }
+    CurrentRun().ContinueProfile = false;
+    LogEngineError(TL(5590,
+                    QStringLiteral("Der Kryptografie-Dienstanbieter für die Erstellung von Prüfsummen konnte nicht "
+                                   "initialisiert werden: %1"),
+                    errorText));
+    ++st.ErrorTally;
+}
+
+// Steps P23 to P25.
+void pairWork(frmKV& form, int index, const QString& pairTarget, ProfileRunState& st, qint32 nodes[2])
+{
+    const ProfileRecord& p = CurrentProfile();
+    RunStatistics& s = CurrentRunStatistics();
+    RunContext& c = CurrentRun();
+    s.ItemsTotal = qMax<qint64>(1, s.ItemsTotal);
+    s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal);
+    s.Pairs.Pairs[index].TargetFolder = c.CurrentTargetRoot;
+    AutoKopiermethode();
+    if (p.CopyMode == CopyModeBackup && SicherungGenerationenCheck(c.CurrentTargetRoot, pairTarget) == 0)
+        ++s.ProfileErrorCount;
+    const QString text = p.ZipData
+        ? TL(2283, QStringLiteral("Quelldateien für den ZIP-Vorgang werden ermittelt..."))
+        : TL(1887, QStringLiteral("Bearbeite Quelle -->> Ziel"));
+    WithRunHost([&](RunHost& h) { h.SetVorgangInfo(2, text); });
+    LogEngineLine(text);
+    const double next = NowDateValue() + Constants().OneSecond;
+    Globals().NextRefreshTime = next;
+    c.NextReachabilityCheck = next;
+    SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
+    st.PairReached = true;
+    s.PairStart = NowDateValue();
+    InitReportXFilesizeFormat();
+    Init_VSS_Start(c.CurrentSourceRoot);
+    publishShadowCopy();
+
+    walkPasses(form, st, nodes);
+
+    WithRunHost([&](RunHost& h) {
+        h.SetVorgangInfo(7, QStringLiteral("-"));
+        h.RefreshVorgangInfo(7);
+        if (p.ShowCopyProgress) {
+            h.SetVorgangInfo(16, QStringLiteral("%1 / %2").arg(s.ItemsVisited).arg(s.ItemsTotal));
+            h.RefreshVorgangInfo(16);
+            h.SetFortschritt(0, 100, QString());
+        }
+        if (Mode().Start == StartMode::MainWindow)
+            h.Report_Sortieren();
+        h.SetVorgangInfo(10, QStringLiteral("-"));
+        if (Mode().Start == StartMode::MainWindow || Mode().Start == StartMode::CommandLineRun)
+            h.RestoreCaption();
+    });
+    if (RunState() == RunStateStopProfile && StopReason() == StopReasonRetryRule) {
+        RunState() = RunStateRunning;
+        StopReason() = StopReasonNone;
+    }
+}
+
+} // namespace
+
+void EndShadowCopy()
+{
+    Init_VSS_Ende();
+    publishShadowCopy();
+}
+
+bool FolderListable(const QString& folder, QString& reason)
+{
+    const int fd = OpenFolder(MakeLongPath(folder));
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        SetLastSystemErrorFromErrno(err);
+        reason = lastSystemErrorText();
+        return false;
+    }
+    // The first entry proves the folder can be read; "." is always there.
+    errno = 0;
+    const bool readable = ::readdir(dir) != nullptr;
+    const int err = errno;
+    ::closedir(dir);
+    if (!readable) {
+        SetLastSystemErrorFromErrno(err != 0 ? err : EIO);
+        reason = lastSystemErrorText();
+    }
+    return readable;
+}
+
+void InitReportXFilesizeFormat()
+{
+    RunStatistics& s = CurrentRunStatistics();
+    const bool mb = s.FolderPairBytesTotal >= 1048576;
+    s.PairSizeDivisor = mb ? 1048576 : 1024;
+    s.PairTotalText = QLocale().toString(double(s.FolderPairBytesTotal) / double(s.PairSizeDivisor), 'f', 2) +
+                      (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
+}
+
+namespace {
+
+// The copies of the pair that were not flushed one by one reach the disk
+// before anything records the pair as done; a failure means files may be
+// missing after a power loss, which is an error of the run.
+void syncPairCopies()
+{
+    if (!HasUnflushedFiles())
+        return;
+    QString folder;
+    if (SyncUnflushedFiles(folder))
+        return;
+    LogEngineError(QStringLiteral("syncfs: ") + lastSystemErrorText() + QStringLiteral(" (") + folder + u')');
+    ++CurrentRunStatistics().ProfileErrorCount;
+}
+
+void processFolderPair(frmKV& form, int index, ProfileRunState& st)
+{
+    int step = 10;
+    RunStatistics& s = CurrentRunStatistics();
+    RunContext& c = CurrentRun();
+    const ProfileRecord& p = CurrentProfile();
+    qint32 nodes[2] = {0, 0};
+    bool sourceFound = false;
+    try {
+        const FolderPair pair = s.Pairs.Pairs.value(index);
+        const int pairCount = s.Pairs.Count();
+        s.CurrentPair = index;
+        CopyState().PairIndex = index;
+        CopyState().PairExcludeSubfolders = pair.NoSubfolders != 0;
+        WithRunHost([&](RunHost& h) {
+            h.SetFortschritt(3, index + 1, QStringLiteral("%1 / %2").arg(index + 1).arg(pairCount));
+            h.SetVorgangInfo(2, TL(1406, QStringLiteral("Quellordner '%1' wird gesucht..."), pair.SourceFolder));
+        });
+
+        step = 20;
+        const bool checkAtStart = p.CheckSourceDestFolderAtProfileStart && p.CheckSourceDestFolder;
+        if (checkAtStart && CheckIfQuelleZielExist(pair.SourceFolder, pair.SourceFolder, QString(), true, false) == 1) {
+            folderMissing(TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"),
+                             pair.SourceFolder),
+                          StopReasonSourceUnreachable);
+            return;
+        }
+        if (const QString error = HasFolderPassword(pair.SourceFolderStored, true, true); !error.isEmpty()) {
+            LogEngineError(error);
+            ++s.ProfileErrorCount;
+            return;
+        }
+        ActivateDriveLetter(pair.SourceFolder);
+        if (!xExistFolder_W(pair.SourceFolder)) {
+            folderMissing(TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"),
+                             pair.SourceFolder, lastSystemErrorText()),
+                          StopReasonSourceUnreachable);
+            return;
+        }
+
+        step = 30;
+        sourceFound = true;
+        setSourceRoot(xWithBackslash(pair.SourceFolder));
+        logRootLine(1884, "QUELLE:", c.CurrentSourceRoot);
+        AddLaufwerksbuchstabe(RunDriveList(), c.CurrentSourceRoot);
+        setTargetRoot(xWithBackslash(pair.TargetFolder));
+        st.BackupTargetRootSet = true;
+        WithRunHost([&](RunHost& h) {
+            h.SetVorgangInfo(2, TL(1409, QStringLiteral("Zielordner '%1' wird gesucht..."), c.CurrentTargetRoot));
+        });
+
+        bool pairReady = true;
+        bool endLoop = false;
+        if (checkAtStart &&
+            CheckIfQuelleZielExist(pair.TargetFolder, QString(), pair.TargetFolder, false, true) == 1) {
+            endLoop = folderMissing(
+                TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), c.CurrentTargetRoot),
+                StopReasonTargetUnreachable);
+            pairReady = false;
+        } else if (const QString error = HasFolderPassword(pair.TargetFolderStored, false, true); !error.isEmpty()) {
+            LogEngineError(error);
+            ++s.ProfileErrorCount;
+            pairReady = false;
+        }
+        step = 40;
+        if (pairReady)
+            pairReady = prepareTargetRoot(pair, st, endLoop);
+        if (endLoop)
+            return;
+
+        if (pairReady) {
+            step = 50;
+            AutoVergleichsmethode();
+            prepareChecksums(st);
+            if (Mode().Start == StartMode::MainWindow && !p.CreateNoReport)
+                addReportFolderNodes(st, nodes);
+            WithRunHost([&](RunHost& h) {
+                h.SetFortschritt(0, 0, QString());
+                h.SetVorgangInfo(3, c.CurrentSourceRoot);
+                h.SetVorgangInfo(4, c.CurrentTargetRoot);
+                for (int label : {6, 7, 16}) {
+                    h.SetVorgangInfo(label, QStringLiteral("-"));
+                    h.RefreshVorgangInfo(label);
+                }
+            });
+            s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
+            CopyState().PairBytesProcessed = 0;
+            TreePrefetch prefetch;
+            prefetch.Start({c.CurrentSourceRoot, c.CurrentTargetRoot});
+            countTotals(pairCount, index);
+
+            step = 60;
+            if (RunState() == RunStateRunning)
+                pairWork(form, index, pair.TargetFolder, st, nodes);
+            if (RunState() > RunStatePaused)
+                return;
+
+            step = 70;
+            if (ZipSicherung() != 0)
+                ++st.ErrorTally;
+            if (p.CopyMode == CopyModeBackup)
+                DeleteEmptyBackupFolder(pair.TargetFolder);
+            step = 80;
+            folderSizes(nodes);
+        }
+
+        step = 90;
+        if (sourceFound && RunState() != RunStateCancelledByError && p.MoveDataDelFolder && p.DeleteSourceData)
+            DeleteEmptyFoldersAfterMovingQuelle(nullptr);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("ProcessFolderPair"), kModule, step,
+                         AppErrorFromException(e, QStringLiteral("ProcessFolderPair")),
+                         {index, c.CurrentSourceRoot, c.CurrentTargetRoot, c.SecondPass, RunState(), StopReason()});
+        c.SecondPass = false;
+    }
+}
+
+} // namespace
+
+void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
+{
+    processFolderPair(form, index, st);
+    syncPairCopies();
+}

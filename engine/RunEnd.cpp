@@ -1,0 +1,188 @@
+#include "engine/RunEnd.h"
+#include "core/CommandLineOptions.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "engine/CopyRun.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/DrivesAfterRun.h"
+#include "engine/FolderPairPass.h"
+#include "copyrun/RunContext.h"
+#include "engine/RunFolders.h"
+#include "core/RunState.h"
+#include "copyrun/RunStatistics.h"
+#include "engine/ShadowCopy.h"
+#include "filesystem/FileHash.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/TextFile.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/GlobalWords.h"
+#include "settings/ProfileLog.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "system/DateTimeFormats.h"
+#include "core/DateValue.h"
+#include "system/MailSender.h"
+#include "system/Processes.h"
+#include "system/Sound.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("frmKV");
+constexpr qint64 kMaxMailBodyBytes = 150000;
+
+void deleteMailLog()
+{
+    const QString& mailLog = CurrentProfile().MailLogFile;
+    if (mailLog.isEmpty() || !xExistFile_W(mailLog))
+        return;
+    QString ignored;
+    xDeleteFile_W(mailLog, true, ignored);
+}
+
+} // namespace
+
+bool MailRunKindAdmitted(int sendEmailWhen, int runKind, StartMode start, bool schedulerService)
+{
+    const bool manual = (sendEmailWhen & MailAfterManualRun) != 0;
+    const bool preview = (sendEmailWhen & MailAfterPreviewProcessing) != 0;
+    const bool scheduler = (sendEmailWhen & MailAfterSchedulerTask) != 0;
+    const bool service = (sendEmailWhen & MailAfterSchedulerService) != 0;
+    const bool commandLine = (sendEmailWhen & MailAfterCommandLine) != 0;
+    const bool considered = (manual && runKind == RunKindCopyRun) || (preview && runKind == RunKindPreviewProcessing) ||
+                            (scheduler && start == StartMode::Scheduler) || (service && schedulerService) ||
+                            (commandLine && start == StartMode::CommandLineRun);
+    if (!considered)
+        return false;
+    if (schedulerService && !service)
+        return false;
+    if (start == StartMode::Scheduler && !scheduler)
+        return false;
+    if (start == StartMode::CommandLineRun && !commandLine)
+        return false;
+    return true;
+}
+
+bool MailSendRuleAdmits(int sendRule, qint32 errorCount, bool changesMade)
+{
+    const bool errors = errorCount != 0;
+    switch (sendRule) {
+    case MailOnErrors: return errors;
+    case MailOnChanges: return changesMade;
+    case MailOnErrorsAndChanges: return errors && changesMade;
+    case MailOnErrorsOrChanges: return errors || changesMade;
+    case MailWithoutChanges: return !changesMade;
+    default: return true; // 0 and anything above 5
+    }
+}
+
+void KVEmailVersenden(qint32& errorCount, qint32& runKind)
+{
+    int step = 10;
+    const ProfileRecord& p = CurrentProfile();
+    try {
+        if (!p.SendMail)
+            return;
+        if (!MailRunKindAdmitted(p.SendEmailWhen, runKind, Mode().Start, Mode().IsSchedulerService))
+            return;
+        step = 20;
+        RunContext& run = CurrentRun();
+        QString recipients = p.Emails;
+        if (!MailSendRuleAdmits(p.SendRule, errorCount, run.ChangesMade))
+            recipients.clear();
+        if (!recipients.isEmpty()) {
+            step = 30;
+            const ProgramOptions& o = Options();
+            if (o.MailSender.isEmpty() || o.SMTPserver.isEmpty()) {
+                RunErrorLineWithoutErrorLog(TL(1381, QStringLiteral("Es konnte keine E-Mail gesendet werden, da "
+                                                               "erforderliche Angaben in den Optionen nicht vorhanden "
+                                                               "sind!")));
+            } else {
+                step = 40;
+                QString attachments = p.MailLogFile;
+                QString body;
+                if (xExistFile_W(p.MailLogFile) && xGetFileSizeByPath_W(p.MailLogFile) <= kMaxMailBodyBytes)
+                    XGetFileContentW(p.MailLogFile, body);
+                const QString& errorLog = p.TempLogs.ErrorTempLog;
+                if (!errorLog.isEmpty() && xExistFile_W(errorLog) && xGetFileSizeByPath_W(errorLog) > 2)
+                    attachments += u'|' + errorLog;
+                LogProtokoll(TL(2703, QStringLiteral("Protokoll wird per E-Mail an folgende Adressen versendet: %1"),
+                                recipients));
+                step = 50;
+                MailSender sender(MailSettingsFromOptions());
+                sender.m_Mailtyp = MailKindCopyRunReport;
+                sender.Send_Email(p.ProfileName, int(errorCount), body, recipients, false, attachments);
+                sender.Unload();
+            }
+        }
+        run.ChangesMade = false;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("KVEmailVersenden"), kModule, step,
+                         AppErrorFromException(e, QStringLiteral("KVEmailVersenden")),
+                         {errorCount, runKind, p.Emails, p.SendRule, p.SendEmailWhen});
+    }
+}
+
+void FinishRun(qint64 runErrors, bool anyProfileStopped)
+{
+    deleteMailLog();
+    RunInProgress() = false;
+    EndShadowCopy();
+
+    const RunStatistics& s = CurrentRunStatistics();
+    if (Mode().Start != StartMode::Scheduler && s.Run.ProfilesPlanned > 1) {
+        LogProtokoll(TL(3776, QStringLiteral("GESAMTSTATISTIK:")));
+        LogProtokoll(TL(3779, QStringLiteral("Profile: %1"), s.Run.ProfilesPlanned));
+        LogProtokoll(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.Run.RunStart, NowDateValue())));
+        Report_SaveInfoStatistikAllProfiles();
+    }
+    if (anyProfileStopped || RunState() != RunStateRunning)
+        LogProtokoll(TL(1428, QStringLiteral("Kopiervorgang gestoppt.")));
+    else
+        LogProtokoll(TL(1427, QStringLiteral("Kopiervorgang beendet.")));
+    if (runErrors > 0) {
+        LogProtokoll(QStringLiteral("%-"));
+        RunProgramLine(FehlerHinweis(long(runErrors)), kColorRed, true);
+    }
+    WithRunHost([](RunHost& h) { h.Systray_Stop_Icon_Animation(); });
+
+    if (Mode().Start == StartMode::MainWindow) {
+        WithRunHost([](RunHost& h) {
+            h.Init_MainWindow();
+            h.EnableControls(true);
+            h.Report_UnlockWindows();
+            h.RestoreCaption();
+        });
+        const ProgramOptions& o = Options();
+        if (o.OperationEndPlaySound)
+            PlayWaveSound(o.OperationEndPlaySoundFile, false);
+    }
+
+    CommandLineOptions& cl = CommandLine();
+    if (cl.RemoveDevicesAfterRun) {
+        HardwareSicherEntfernen(RunDriveList());
+        cl.RemoveDevicesAfterRun = false;
+    }
+}
+
+void Init_Kopiervorgang_Ende()
+{
+    int step = 10;
+    try {
+        CurrentProfile() = ProfileRecord{};
+        step = 20;
+        SetAppThreadPriority(0);
+        step = 30;
+        ReleaseCryptContext();
+        RunState() = RunStateRunning;
+        CurrentRun().WindowBusy = 0;
+        step = 40;
+        DeleteCollections();
+        WithRunHost([](RunHost& h) { h.Systray_Stop_Icon_Animation(); });
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Init_Kopiervorgang_Ende"), kModule, step,
+                         AppErrorFromException(e, QStringLiteral("Init_Kopiervorgang_Ende")));
+    }
+}

@@ -1,0 +1,142 @@
+#include "engine/RunFolders.h"
+#include "core/ErrorHandler.h"
+#include "core/RunMode.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/Permissions.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/Log.h"
+#include "settings/ProfileLog.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("frmKV");
+
+void trap(const char* procedure, int line, const std::exception& e, const QVariantList& values)
+{
+    Fehlerbehandlung(QString::fromUtf8(procedure), kModule, line, AppErrorFromException(e, kModule), values);
+}
+
+// Whether the node operations act at all, and on which grid.
+bool reportKept() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
+
+bool reversePass()
+{
+    const int mode = CurrentProfile().CopyMode;
+    return CurrentRun().SecondPass && (mode == 3 || mode == 4);
+}
+
+} // namespace
+
+void LogEngineError(const QString& text)
+{
+    LogFehler(text);
+    LogProtokoll(text, true, nullptr, nullptr, true, ProfileLogError);
+}
+
+void LogEngineLine(const QString& text, int color, bool bold)
+{
+    if (color < 0 && !bold) {
+        LogProtokoll(text, false, nullptr, nullptr, true, ProfileLogPlain);
+        return;
+    }
+    int c = color < 0 ? 0 : color;
+    bool b = bold;
+    LogProtokoll(text, false, &c, &b, true, ProfileLogPlain);
+}
+
+qint32 xOrdnerErstellen(const QString& targetPath, const QString& sourcePath, const QString& name,
+                        qint32 parentNode)
+{
+    qint32 result = 0;
+    int line = 10;
+    try {
+        result = xCreateDirectory_W(targetPath, sourcePath);
+        if (result == 0 && GetLastSystemError() == 183)
+            result = xExistFolder_W(targetPath) ? 183 : 0; // a file of that name is no folder
+        const long lastError = result == 0 ? GetLastSystemError() : 0;
+        line = 20;
+        if (result != 0) {
+            if (CurrentPermissionState().PermissionCopyMode != 0)
+                CopyNTFS_ACL(sourcePath, targetPath, true);
+            QString dateError;
+            if (CurrentProfile().CopyFolderDate) {
+                const QString e = xCopyFileDate_W(sourcePath, targetPath);
+                if (!e.isEmpty())
+                    dateError = TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
+                                   e, sourcePath, targetPath);
+            }
+            LogProfil(ProfileLogCopied, TL(1433, QStringLiteral("Zielordner '%1' erstellt."), targetPath));
+            if (!dateError.isEmpty()) {
+                LogEngineError(dateError);
+                Report_AddInfoStatistik(0, AktionFolderError, 0, 1);
+            }
+            return result;
+        }
+        line = 30;
+        const QString text = TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), targetPath,
+                                GetWin32ErrorText(lastError));
+        LogEngineError(text);
+        Report_AddInfoStatistik(0, AktionError, 0, 1);
+        NodeHinzufuegen(1, parentNode, false, targetPath, name, AktionFolderError);
+    } catch (const std::exception& e) {
+        trap("xOrdnerErstellen", line, e, {targetPath, sourcePath, name, parentNode});
+    }
+    return result;
+}
+
+void NodeIconChange(int side, qint32 node, qint32 aktion)
+{
+    try {
+        if (!reportKept())
+            return;
+        if (reversePass())
+            side = side == 0 ? 1 : 0;
+        ReportGrid& grid = RunReport().Grid(side);
+        if (node <= 0 || !grid.IsValid(node))
+            throw AppError(35600, kModule, QStringLiteral("Index out of bounds"));
+        grid.SetImage(node, aktion);
+        grid.SetAktion(node, aktion);
+    } catch (const std::exception& e) {
+        trap("NodeIconChange", 10, e, {side, node, aktion});
+    }
+}
+
+void NodeEntfernen(int side, const QString& folderPath, qint32 node)
+{
+    try {
+        if (!reportKept())
+            return;
+        if (reversePass()) {
+            ReportGrid& grid = RunReport().Grid(side == 0 ? 1 : 0);
+            if (node <= 0 || !grid.IsValid(node))
+                throw AppError(35600, kModule, QStringLiteral("Index out of bounds"));
+            const qint32 aktion = grid.Node(node).Aktion;
+            if ((aktion == AktionFolderNoAction || aktion == AktionFileNoAction) && grid.ChildrenCount(node) == 0)
+                grid.RemoveItem(node);
+            return;
+        }
+        ReportGrid& grid = RunReport().Grid(side);
+        if (node <= 0 || !grid.IsValid(node))
+            throw AppError(35600, kModule, QStringLiteral("Index out of bounds"));
+        grid.RemoveItem(node);
+    } catch (const std::exception& e) {
+        trap("NodeEntfernen", 10, e, {side, folderPath, node});
+    }
+}
+
+void DeleteCollections()
+{
+    // The copies and the removal of emptied folders keep the list in the
+    // copy state.
+    CopyState().MovedSourceFolders.Clear();
+}

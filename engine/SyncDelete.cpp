@@ -1,0 +1,207 @@
+// The delete pass of the compare-and-act walk (declared in SyncWalk.h).
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "engine/DeleteItems.h"
+#include "engine/CopyTarget.h"
+#include "engine/FolderListing.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "engine/RunFolders.h"
+#include "copyrun/RunStatistics.h"
+#include "engine/SyncWalk.h"
+#include "engine/SyncWalkSupport.h"
+#include "engine/frmKV.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "filesystem/NativeFile.h"
+#include "filesystem/TreeWalk.h"
+#include "platform/DeepPath.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterMatch.h"
+#include "profiles/FilterRules.h"
+#include "settings/ProfileLog.h"
+#include "settings/Translate.h"
+
+#include <QHash>
+#include <dirent.h>
+
+namespace {
+
+// The walked folder's entries by exact name, with their attributes.
+class SourceLevel {
+public:
+    bool Read(const QString& folderPath, const FolderListing* given)
+    {
+        FolderListing own;
+        const FolderListing* listing = given;
+        if (!listing) {
+            if (!own.Open(folderPath)) {
+                m_error = own.Error();
+                return false;
+            }
+            listing = &own;
+        }
+        m_names.reserve(qsizetype(listing->Entries().size()));
+        for (const FindData& e : listing->Entries())
+            m_names.insert(e.Name, e.Attributes);
+        return true;
+    }
+    bool HasFolder(const QString& name) const
+    {
+        const auto it = m_names.constFind(name);
+        return it != m_names.constEnd() && (*it & Win32Attr::Directory);
+    }
+    bool HasEntry(const QString& name) const { return m_names.contains(name); }
+    long Error() const { return m_error; }
+
+private:
+    QHash<QString, quint32> m_names;
+    long m_error = 0;
+};
+
+} // namespace
+
+WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNode, qint32 level,
+                        const FolderListing* sourceLevel)
+{
+    Q_UNUSED(form);
+    WalkResult result{0, 0, false, false};
+    QString targetFolder;
+    QString name;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        const RunContext& run = CurrentRun();
+        targetFolder = run.CurrentTargetRoot + folderPath.mid(run.CurrentSourceRoot.size());
+        xAddBackslash(targetFolder);
+        // A target folder that is not there (or no folder) has nothing to
+        // delete; opening it is the check.
+        const int targetFd = OpenFolder(MakeLongPath(targetFolder));
+        if (targetFd < 0)
+            return result;
+        const FdCloser closeTarget(targetFd);
+        if (RunHost* host = RunHostForm())
+            host->SetVorgangInfo(10, targetFolder + QStringLiteral("*.*"));
+        // Names and types are enough for the entries that have their
+        // counterpart, which in most runs are all of them; the full record
+        // is read only for the others.
+        std::vector<FolderEntry> targets;
+        if (!ListFolder(targetFd, targets))
+            return result;
+
+        // Whatever the target holds is only judged against a walked folder
+        // that could be read: a folder that cannot be listed would make every
+        // entry look surplus.
+        SourceLevel source;
+        if (!source.Read(folderPath, sourceLevel)) {
+            if (!targets.empty())
+                StopFolderPairUnreachable(true, SideNotFoundText(true, folderPath, source.Error()));
+            return result;
+        }
+        bool verified = false;
+        auto verify = [&]() {
+            if (!verified)
+                verified = VerifySideForDeletion(true, run.CurrentSourceRoot, folderPath);
+            return verified;
+        };
+
+        for (const FolderEntry& listed : targets) {
+            name = NativeNameText(listed.Name);
+            // What cut-off copies left is never surplus content: it goes
+            // without a count (a copy in progress keeps its file).
+            if (listed.Type != DT_DIR && IsCopyTemporaryName(name)) {
+                if (run.RunKind != RunKindPreview)
+                    RemoveCopyLeftoverAt(targetFd, listed.Name.constData());
+                continue;
+            }
+            if (!WalkLevelUpkeep(folderPath + name))
+                return result;
+            if ((listed.Type == DT_DIR && source.HasFolder(name))
+                || (listed.Type == DT_REG && !p.ZipDestFile && source.HasEntry(name)))
+                continue;
+            FindData entry;
+            if (!FindEntryAt(targetFd, listed.Name.constData(), entry))
+                continue; // removed since the listing was read
+            const QString targetPath = targetFolder + name;
+            qint32 code = 0;
+            bool isFile = false;
+            if (entry.Attributes & Win32Attr::Directory) {
+                if (p.FilterNTFSjunctionPoints && (entry.Attributes & Win32Attr::ReparsePoint))
+                    continue;
+                bool missing = !source.HasFolder(name);
+                if (missing && p.CheckSourceDestFolder) {
+                    CheckIfQuelleZielExist(folderPath, QString(), QString(), false, false);
+                    if (RunState() > RunStatePaused)
+                        return result;
+                    missing = !xExistFolder_W(run.CurrentSourceRoot + targetPath.mid(run.CurrentTargetRoot.size()));
+                }
+                if (!missing || !(p.DeleteDestDataType == 0 || p.DeleteDestDataType == 2))
+                    continue;
+                bool filtered = false;
+                if (FolderFilterRules().Count > 0) {
+                    qint32 attributes = qint32(entry.Attributes);
+                    filtered = Check_Filtertext_Ordner(false, name, targetPath, 0, 0, entry, 0, level, attributes);
+                }
+                if (filtered) {
+                    code = AktionFolderFiltered;
+                    LogProfil(ProfileLogFiltered, targetPath);
+                } else {
+                    if (!verify())
+                        return result;
+                    int side = 1;
+                    QString path = targetPath;
+                    const QString error = OrdnerLöschen(path, side, false, false);
+                    if (error.isEmpty()) {
+                        code = AktionFolderDeleted;
+                        LogProfil(ProfileLogDeleted, targetPath);
+                    } else {
+                        LogEngineError(error);
+                        code = AktionFolderError;
+                    }
+                    result.TargetTouched = 1;
+                }
+            } else {
+                if (!(p.DeleteDestDataType == 0 || p.DeleteDestDataType == 1))
+                    continue;
+                isFile = true;
+                QString counterpartName = name;
+                if (p.ZipDestFile)
+                    counterpartName.chop(4);
+                if (source.HasEntry(counterpartName))
+                    continue;
+                const double date = xGetModifiedDateByWFD(entry, targetPath);
+                qint32 attributes = qint32(entry.Attributes);
+                if (CheckFilterDatei(false, targetPath, name, date, entry.Size, 0, entry, 0, level, attributes) == 1) {
+                    code = AktionFileFiltered;
+                    LogProfil(ProfileLogFiltered, targetPath);
+                } else {
+                    if (!verify())
+                        return result;
+                    int side = 1;
+                    int reason = BackupReasonDelete;
+                    const QString error = DateiLöschen(targetPath, side, true, reason);
+                    if (error.isEmpty()) {
+                        code = AktionFileDeleted;
+                        LogProfil(ProfileLogDeleted, targetPath);
+                    } else {
+                        LogEngineError(error);
+                        code = AktionFileError;
+                    }
+                    result.TargetTouched = 1;
+                }
+            }
+            Report_AddInfoStatistik(1, code, 0, 1);
+            NodeHinzufuegen(1, otherNode, isFile, targetPath, name, code);
+        }
+    } catch (const std::exception& e) {
+        ++CurrentRunStatistics().ProfileErrorCount;
+        Fehlerbehandlung(QStringLiteral("Sync_Löschen"), QStringLiteral("frmKV"), 0,
+                         AppErrorFromException(e, QStringLiteral("Sync_Löschen")), {folderPath, targetFolder, name});
+    }
+    return result;
+}

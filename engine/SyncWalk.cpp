@@ -1,0 +1,979 @@
+#include "engine/SyncWalk.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "copyrun/CopyDecision.h"
+#include "engine/CopyTarget.h"
+#include "engine/DeleteItems.h"
+#include "engine/FileCopy.h"
+#include "engine/FolderListing.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/Permissions.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "engine/RunFolders.h"
+#include "copyrun/RunProgress.h"
+#include "copyrun/RunRefresh.h"
+#include "copyrun/RunStatistics.h"
+#include "engine/SyncRules.h"
+#include "engine/SyncWalkSupport.h"
+#include "copyrun/TargetPaths.h"
+#include "engine/frmKV.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "filesystem/TreeWalk.h"
+#include "platform/DeepPath.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterMatch.h"
+#include "profiles/FilterRules.h"
+#include "settings/ProfileLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "core/DateValue.h"
+
+#include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmKV");
+
+// One level of the walk: its arguments, its result and the values it keeps
+// while its entries are handled.
+class WalkLevel {
+public:
+    WalkLevel(frmKV& form, bool& sideFlag, const QString& folderPath, qint32 walkedNode, qint32 otherNode,
+              qint32 level)
+        : m_form(form), m_sideFlag(sideFlag), m_folderPath(folderPath), m_walkedNode(walkedNode),
+          m_otherNode(otherNode), m_level(level), m_refs(form.ReferenceList.get())
+    {
+    }
+
+    WalkResult Run();
+
+private:
+    enum class Upkeep { Handle, PassOver, Stop };
+    Upkeep upkeep(const FindData& entry);
+    WalkResult walk();
+    void folderEntry(SyncEntry& e);
+    void filteredFolder(SyncEntry& e, bool targetExists);
+    bool deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExists);
+    void folderOnBothSides(SyncEntry& e, qint32 sourceNode);
+    void folderMissing(SyncEntry& e, qint32 sourceNode);
+    WalkResult descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created);
+    void moveModeFolderRemoval(const SyncEntry& e, const WalkResult& child, qint32 sourceNode);
+    void fileEntry(SyncEntry& e);
+    void filteredFile(SyncEntry& e, EntryPresence target);
+    void fileOnBothSides(SyncEntry& e);
+    void fileMissing(SyncEntry& e, EntryPresence target);
+    void copyFile(SyncEntry& e, bool replacement);
+    void onDemandParent(const SyncEntry& e);
+    EntryPresence lookUpTarget(SyncEntry& e);
+    bool junction(const FindData& entry) const;
+
+    frmKV& m_form;
+    bool& m_sideFlag;
+    QString m_folderPath;
+    qint32 m_walkedNode;
+    qint32 m_otherNode;
+    qint32 m_level;
+    SyncReferences m_refs;
+    WalkResult m_result;
+    QString m_lastRenamedName;
+    bool m_parentCreated = false;
+    QString m_step; // the step in hand, for the error report
+    SyncEntry* m_current = nullptr;
+    bool m_stopped = false; // a check stopped the pair; the level ends
+    // The folder the level's counterparts are in, held open so that each
+    // look-up is one call rather than a walk along the whole path.
+    QString m_targetFolder;
+    int m_targetFd = -1;
+
+public:
+    ~WalkLevel()
+    {
+        if (m_targetFd >= 0)
+            ::close(m_targetFd);
+    }
+};
+
+bool firstPass() { return !CurrentRun().SecondPass; }
+
+// Reads ahead the files a level is about to copy. Where the counterpart
+// folder is empty or missing, every file of the level is copied, one after
+// the other; asking the system now to read the next few keeps several reads
+// in flight, so that each copy does not wait for the disk in turn. Only the
+// cache is filled: nothing is read into the program.
+class CopyReadAhead {
+public:
+    CopyReadAhead(const QString& folder, const std::vector<FindData>& entries) : m_entries(entries)
+    {
+        m_fd = OpenFolder(MakeLongPath(folder));
+    }
+    ~CopyReadAhead()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CopyReadAhead(const CopyReadAhead&) = delete;
+    CopyReadAhead& operator=(const CopyReadAhead&) = delete;
+
+    // The walk is at entry `current`.
+    void Advance(size_t current)
+    {
+        if (m_fd < 0)
+            return;
+        for (; m_reached < current; ++m_reached)
+            if (m_reached < m_next)
+                m_bytesAhead -= fileSize(m_reached);
+        if (m_next < current)
+            m_next = current;
+        while (m_next < m_entries.size() && m_next < current + kFiles && m_bytesAhead < kBytes) {
+            const qint64 size = fileSize(m_next);
+            if (size > 0) {
+                const int fd = ::openat(m_fd, NativeNameBytes(m_entries[m_next].Name).constData(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+                    ::close(fd);
+                }
+            }
+            m_bytesAhead += size;
+            ++m_next;
+        }
+    }
+
+private:
+    static constexpr size_t kFiles = 32;
+    static constexpr qint64 kBytes = qint64(32) << 20;
+
+    // Plain files only; folders and links are not read ahead.
+    qint64 fileSize(size_t index) const
+    {
+        const FindData& e = m_entries[index];
+        return (e.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint)) ? 0 : e.Size;
+    }
+
+    const std::vector<FindData>& m_entries;
+    int m_fd = -1;
+    size_t m_next = 0;    // the next entry to read ahead
+    size_t m_reached = 0; // the walk has reached the entries before this one
+    qint64 m_bytesAhead = 0; // read ahead and not reached yet
+};
+
+bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
+
+// The relative path of an entry as the ZIP lists take it, or its full form.
+QString zipListPath(const QString& sourcePath)
+{
+    if (CurrentProfile().ZipStoreFilePathType != 0)
+        return sourcePath.mid(CurrentRun().CurrentSourceRoot.size());
+    return MakeLongPath(sourcePath);
+}
+
+void setCaption(const QString& text)
+{
+    if (RunHost* host = RunHostForm())
+        host->SetVorgangInfo(10, text);
+}
+
+} // namespace
+
+// ---- shared with the delete pass -------------------------------------------
+
+QString SideNotFoundText(bool sourceSide, const QString& folder, long error)
+{
+    return sourceSide ? TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), folder,
+                           GetWin32ErrorText(error))
+                      : TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), folder,
+                           GetWin32ErrorText(error));
+}
+
+void StopFolderPairUnreachable(bool sourceSide, const QString& message)
+{
+    LogEngineError(message);
+    ++CurrentRunStatistics().ProfileErrorCount;
+    RunState() = RunStateStopProfile;
+    // Two-way pairs end the profile, so the reference list is kept as it
+    // was; one-way pairs end only themselves.
+    if (CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay)
+        StopReason() = sourceSide ? StopReasonSourceUnreachable : StopReasonTargetUnreachable;
+    else
+        StopReason() = StopReasonRetryRule;
+}
+
+bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& folder)
+{
+    long error = 0;
+    if (!FolderReadable(root, error)) {
+        StopFolderPairUnreachable(sourceSide, SideNotFoundText(sourceSide, root, error));
+        return false;
+    }
+    if (!folder.isEmpty() && !FolderReadable(folder, error)) {
+        StopFolderPairUnreachable(sourceSide, SideNotFoundText(sourceSide, folder, error));
+        return false;
+    }
+    return true;
+}
+
+bool WalkLevelUpkeep(const QString& lastPosition)
+{
+    if (RunHost* host = RunHostForm()) {
+        const int delay = host->AccessDelayMs();
+        if (delay > 0)
+            QThread::msleep(ulong(delay));
+    }
+    const double now = NowDateValue();
+    const ProfileRecord& p = CurrentProfile();
+    if (p.CheckSourceDestFolder && now > CurrentRun().NextReachabilityCheck)
+        CheckIfQuelleZielExist(lastPosition, QString(), QString(), false, false);
+    if (now > Globals().NextRefreshTime)
+        CheckAndRefresh();
+    const ProgramOptions& o = Options();
+    if (o.CancelOperationReachErrorCount
+        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+        return false;
+    if (RunState() > RunStatePaused)
+        return false;
+    if (RunState() == RunStatePaused)
+        Pause();
+    return true;
+}
+
+// ---- the walk ----------------------------------------------------------------
+
+namespace {
+
+// Folders on the way from the pair's root to the level in hand: a folder
+// already on the way (a link leading back up) is never entered again.
+QVector<FolderId>& foldersOnTheWay()
+{
+    static QVector<FolderId> ids;
+    return ids;
+}
+
+bool folderIdOfPath(const QString& path, FolderId& id)
+{
+    struct stat st {};
+    const QByteArray native = NativeNameBytes(MakeLongPath(path));
+    if (::stat(native.constData(), &st) != 0)
+        return false;
+    id = FolderId{st.st_dev, st.st_ino};
+    return true;
+}
+
+// The folder a level is about to descend into, as Contains looked it up, so
+// that the level it starts takes its id without a second look-up.
+struct EnteredFolder {
+    QString Path;
+    FolderId Id;
+    bool Known = false;
+};
+EnteredFolder& enteredFolder()
+{
+    static EnteredFolder entered;
+    return entered;
+}
+
+class OnTheWay {
+public:
+    explicit OnTheWay(const QString& path)
+    {
+        EnteredFolder& entered = enteredFolder();
+        if (entered.Known && entered.Path == path) {
+            m_id = entered.Id;
+            m_pushed = true;
+        } else {
+            m_pushed = folderIdOfPath(path, m_id);
+        }
+        entered.Known = false;
+        if (m_pushed)
+            foldersOnTheWay().append(m_id);
+    }
+    ~OnTheWay()
+    {
+        if (m_pushed && !foldersOnTheWay().isEmpty())
+            foldersOnTheWay().removeLast();
+    }
+    static bool Contains(const QString& path)
+    {
+        EnteredFolder& entered = enteredFolder();
+        entered.Known = folderIdOfPath(path, entered.Id);
+        entered.Path = path;
+        return entered.Known && foldersOnTheWay().contains(entered.Id);
+    }
+    // The descent is over: what Contains looked up is stale.
+    static void Forget() { enteredFolder().Known = false; }
+
+private:
+    FolderId m_id;
+    bool m_pushed = false;
+};
+
+} // namespace
+
+WalkResult WalkLevel::Run()
+{
+    if (RunState() > RunStatePaused)
+        return WalkResult{0, 0, false, false};
+    try {
+        return walk();
+    } catch (const std::exception& e) {
+        // An unexpected failure ends the level and is an error of the run.
+        ++CurrentRunStatistics().ProfileErrorCount;
+        const RunContext& run = CurrentRun();
+        QVariantList values{CurrentProfile().ProfileName, CurrentRunStatistics().CurrentPair, run.CurrentSourceRoot,
+                            run.CurrentTargetRoot, run.SecondPass, m_folderPath, m_step};
+        if (m_current)
+            values << m_current->SourcePath << m_current->TargetPath << m_current->SourceDate
+                   << m_current->TargetDate << m_current->Size << m_current->TargetSize << m_current->ConflictState;
+        Fehlerbehandlung(QStringLiteral("Sync_Kopiervorgang"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("Sync_Kopiervorgang")), values);
+    }
+    return m_result;
+}
+
+WalkResult WalkLevel::walk()
+{
+    const ProfileRecord& p = CurrentProfile();
+    RunContext& run = CurrentRun();
+    RunStatistics& stats = CurrentRunStatistics();
+
+    m_step = QStringLiteral("start");
+    // The filters measure relative paths from the roots of the profile's own
+    // sides, which the reverse pass exchanges.
+    SourceRootLength = qint32((run.SecondPass ? run.CurrentTargetRoot : run.CurrentSourceRoot).size());
+    TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
+
+    if (m_level == 1 && firstPass() && stats.CopyModeClass == CopyModeClassTwoWay && m_refs.Available()
+        && !stats.ReferenceListEmpty) {
+        // An unmounted drive looks like an empty folder: a root that holds
+        // nothing although the last synchronisation saw entries under it is
+        // not believed.
+        for (const bool sourceSide : {true, false}) {
+            const QString& root = sourceSide ? run.CurrentSourceRoot : run.CurrentTargetRoot;
+            if (xDirEmpty_W(root) && m_refs.HasEntriesBelow(root)) {
+                StopFolderPairUnreachable(
+                    sourceSide, sourceSide
+                                    ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
+                                    : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
+                return m_result;
+            }
+        }
+    }
+
+    // A copy cut off by a killed program or a crash leaves its temporary
+    // file beside the target; the listings pass over such files, and the
+    // target folder of each level is rid of them before anything is copied
+    // into it. The delete pass lists the target folder anyway and removes
+    // them as it goes, which spares a second read of every folder.
+    const QString targetFolder = run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size());
+    // That listing also tells whether the target folder is empty, which
+    // the read-ahead below asks; only the delete pass changes it meanwhile.
+    std::optional<bool> targetEmpty;
+    if (run.RunKind != RunKindPreview && !p.DeleteDestData
+        && (m_level == 1 || !p.CopyFileWithoutFolderStructure)) {
+        bool empty = false;
+        RemoveCopyLeftovers(targetFolder, &empty);
+        targetEmpty = empty;
+    }
+
+    FolderListing listing;
+    const bool listed = listing.Open(m_folderPath);
+    if (p.DeleteDestData) {
+        m_step = QStringLiteral("delete pass");
+        m_result.TargetTouched = Sync_Löschen(m_form, m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr)
+                                     .TargetTouched;
+        if (RunState() > RunStatePaused)
+            return m_result;
+    }
+    setCaption(m_folderPath + QStringLiteral("*.*"));
+    if (!listed) {
+        // A folder that went away since its parent was read is no error; one
+        // that cannot be read is, since its files are not handled.
+        const long error = listing.Error();
+        if (error != 2 && error != 3) {
+            LogEngineError(SideNotFoundText(true, m_folderPath, error));
+            Report_AddInfoStatistik(0, AktionError, 0, 1);
+        }
+        return m_result;
+    }
+    OnTheWay onTheWay(m_folderPath);
+
+    if (Mode().Start == StartMode::MainWindow && firstPass()) {
+        const ReportGrid& grid = RunReport().Grid(0);
+        if (grid.IsValid(m_walkedNode) && grid.Indent(m_walkedNode) > stats.ReportMaxLevel)
+            stats.ReportMaxLevel = grid.Indent(m_walkedNode);
+    }
+
+    std::optional<CopyReadAhead> readAhead;
+    if (!p.DeleteSourceData && !p.ZipData && !p.CopyFileWithoutFolderStructure
+        && (targetEmpty ? *targetEmpty : xDirEmpty_W(targetFolder)))
+        readAhead.emplace(m_folderPath, listing.Entries());
+    size_t index = 0;
+    for (const FindData& found : listing.Entries()) {
+        if (readAhead)
+            readAhead->Advance(index);
+        ++index;
+        m_step = QStringLiteral("upkeep");
+        const Upkeep next = upkeep(found);
+        if (next == Upkeep::Stop)
+            return m_result;
+        if (next == Upkeep::PassOver)
+            continue;
+        SyncEntry e;
+        m_current = &e;
+        e.Name = found.Name;
+        e.Source = found;
+        e.SourcePath = m_folderPath + found.Name;
+        e.TargetPath = p.CopyFileWithoutFolderStructure
+                           ? run.CurrentTargetRoot + found.Name
+                           : run.CurrentTargetRoot + e.SourcePath.mid(run.CurrentSourceRoot.size());
+        e.TargetName = found.Name;
+        if (found.Attributes & Win32Attr::Directory)
+            folderEntry(e);
+        else
+            fileEntry(e);
+        m_current = nullptr;
+        if (m_stopped)
+            return m_result;
+    }
+    return m_result;
+}
+
+WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
+{
+    if (entry.Name == m_lastRenamedName) {
+        m_refs.Remove(m_folderPath + entry.Name);
+        return Upkeep::PassOver;
+    }
+    m_result.FolderEmpty = false;
+    ++CurrentRunStatistics().ItemsVisited;
+    return WalkLevelUpkeep(m_folderPath + entry.Name) ? Upkeep::Handle : Upkeep::Stop;
+}
+
+bool WalkLevel::junction(const FindData& entry) const
+{
+    return CurrentProfile().FilterNTFSjunctionPoints && (entry.Attributes & Win32Attr::ReparsePoint);
+}
+
+// ---- folders -----------------------------------------------------------------
+
+void WalkLevel::folderEntry(SyncEntry& e)
+{
+    const ProfileRecord& p = CurrentProfile();
+    m_step = QStringLiteral("folder");
+    const FolderPairs& pairs = CurrentFolderPairs();
+    const int pair = CurrentRunStatistics().CurrentPair;
+    if (pair >= 0 && pair < pairs.Pairs.size() && pairs.Pairs[pair].NoSubfolders)
+        return;
+
+    e.Decision = DecisionFolderBoth;
+    FindData targetData;
+    bool targetExists = xExistFolder_W2(e.TargetPath, targetData);
+    if (!targetExists && p.CheckSourceDestFolder) {
+        CheckIfQuelleZielExist(e.TargetPath, QString(), QString(), false, true);
+        if (RunState() > RunStatePaused) {
+            m_stopped = true;
+            return;
+        }
+        targetExists = xExistFolder_W2(e.TargetPath, targetData);
+    }
+    e.Target = targetData;
+
+    bool filtered = false;
+    if (FolderFilterRules().Count > 0) {
+        qint32 attributes = qint32(e.Source.Attributes);
+        filtered = Check_Filtertext_Ordner(m_sideFlag, e.Name, e.SourcePath, 0, 0, e.Source, 0, m_level, attributes);
+    }
+    if (filtered) {
+        filteredFolder(e, targetExists);
+        return;
+    }
+
+    if (!targetExists && FolderStructureRuleDeletes(m_refs, e.SourcePath)) {
+        if (deleteWalkedFolder(e, 0, false) || m_stopped)
+            return;
+    }
+    const qint32 sourceNode = NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderNoAction);
+    if (targetExists)
+        folderOnBothSides(e, sourceNode);
+    else
+        folderMissing(e, sourceNode);
+    if (!m_stopped)
+        FolderBookkeeping(m_refs, e);
+}
+
+void WalkLevel::filteredFolder(SyncEntry& e, bool targetExists)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (p.DeleteFilteredDestData && targetExists
+        && (p.DeleteFilteredDestDataType == 0 || p.DeleteFilteredDestDataType == 2)) {
+        int side = 1;
+        QString path = e.TargetPath;
+        const QString error = OrdnerLöschen(path, side, false, false);
+        qint32 code = AktionFolderDeleted;
+        if (error.isEmpty()) {
+            LogProfil(ProfileLogDeleted, e.TargetPath);
+        } else {
+            LogEngineError(error);
+            code = AktionFolderError;
+        }
+        NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, code);
+        Report_AddInfoStatistik(1, code, 0, 1);
+    } else if (targetExists) {
+        LogProfil(ProfileLogFiltered, e.TargetPath);
+        NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, AktionFolderFiltered);
+        Report_AddInfoStatistik(1, AktionFolderFiltered, 0, 1);
+    }
+    LogProfil(ProfileLogFiltered, e.SourcePath);
+    Report_AddInfoStatistik(0, AktionFolderFiltered, 0, 1);
+    NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderFiltered);
+    m_result.SourceTouched = 1;
+    e.Decision = DecisionFiltered;
+}
+
+// Deletes the walked folder because the other side lacks it (structure or
+// master rule). With nodeExists the folder's node is already there and takes
+// the action; otherwise a node is added. False when nothing was deleted: an
+// entry of another kind stands on the other side (the walk goes on with the
+// folder as usual), or the other side could not be verified (the pair stops).
+bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExists)
+{
+    FindData unused;
+    const EntryPresence target = LookUpEntry(e.TargetPath, unused);
+    if (target == EntryPresence::Present)
+        return false;
+    if (target == EntryPresence::Unknown) {
+        StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
+        m_stopped = true;
+        return false;
+    }
+    if (!VerifySideForDeletion(false, CurrentRun().CurrentTargetRoot, xGetPath(e.TargetPath))) {
+        m_stopped = true;
+        return false;
+    }
+    int side = 0;
+    QString path = e.SourcePath;
+    const QString error = OrdnerLöschen(path, side, false, false);
+    qint32 code = AktionFolderDeleted;
+    if (error.isEmpty()) {
+        LogProfil(ProfileLogDeleted, e.SourcePath);
+        e.Decision = DecisionDeleted;
+    } else {
+        LogEngineError(error);
+        code = AktionFolderError;
+    }
+    if (nodeExists)
+        NodeIconChange(0, sourceNode, code);
+    else
+        NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, code);
+    Report_AddInfoStatistik(0, code, 0, 1);
+    return true;
+}
+
+void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (CurrentPermissionState().PermissionCopyMode == 1)
+        CopyNTFS_ACL(e.SourcePath, e.TargetPath, true);
+    if (p.CopyFolderAttr) {
+        const QString error = xCopyFileAttributeW(e.SourcePath, e.TargetPath);
+        if (!error.isEmpty())
+            LogEngineError(error);
+    }
+    // The name case needs no transfer: the counterpart was found by its
+    // exact name, so both are spelt alike.
+    if (CurrentRun().SecondPass && (p.CopyMode == 3 || p.CopyMode == 4)) {
+        bool skip = m_form.m_bZielordnerLeer;
+        if (!skip && mainWindowReport()) {
+            const ReportGrid& grid = RunReport().Grid(1);
+            skip = grid.IsValid(m_walkedNode) && grid.Node(m_walkedNode).Aktion == AktionFolderCreated;
+        }
+        if (skip)
+            return;
+    }
+    WalkResult child{0, 0, false, false};
+    qint32 targetNode = 0;
+    const bool entered = !junction(e.Source);
+    if (entered) {
+        targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
+        child = descend(e, sourceNode, targetNode, false);
+        if (child.TargetTouched == 0)
+            NodeEntfernen(1, e.TargetPath, targetNode);
+        moveModeFolderRemoval(e, child, sourceNode);
+    }
+    if (child.SourceTouched == 0)
+        NodeEntfernen(0, e.SourcePath, sourceNode);
+    if (m_result.SourceTouched == 0)
+        m_result.SourceTouched = child.SourceTouched;
+    if (m_result.TargetTouched == 0)
+        m_result.TargetTouched = child.TargetTouched;
+}
+
+void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
+{
+    const ProfileRecord& p = CurrentProfile();
+    qint32 created = 0;
+    if (!p.ZipData) {
+        if (FolderMasterRuleDeletes()) {
+            if (deleteWalkedFolder(e, sourceNode, true) || m_stopped)
+                return;
+        }
+        created = xOrdnerErstellen(e.TargetPath, e.SourcePath, e.Name, m_otherNode);
+        if (created != 0) {
+            e.Decision = DecisionCreated;
+        } else {
+            m_result.TargetTouched = 1;
+            // Nothing stands on the other side: the reference list must not
+            // learn that the folder is there.
+            e.Decision = DecisionNothing;
+            return;
+        }
+    }
+    const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderCreated);
+    const bool entered = !junction(e.Source);
+    WalkResult child{0, 0, false, false};
+    if (entered)
+        child = descend(e, sourceNode, targetNode, true);
+    if (p.CopyFileWithoutFolderStructure || (p.DontCreateEmptyFolders && child.TargetTouched == 0)) {
+        // Only a folder this walk made is taken away again.
+        if (created == 1) {
+            QString ignored;
+            xDeleteFolder_W(e.TargetPath, ignored, false, true);
+        }
+        e.Decision = DecisionDeleted;
+        if (m_result.TargetTouched == 1 && !p.CopyFileWithoutFolderStructure)
+            NodeEntfernen(1, e.TargetPath, targetNode);
+    } else if (!p.ZipData) {
+        Report_AddInfoStatistik(1, AktionFolderCreated, 0, 1);
+        m_result.TargetTouched = 1;
+    }
+    if (entered)
+        moveModeFolderRemoval(e, child, sourceNode);
+    if (m_result.SourceTouched == 0)
+        m_result.SourceTouched = child.SourceTouched;
+    if (m_result.TargetTouched == 0)
+        m_result.TargetTouched = child.TargetTouched;
+    if (m_result.TargetTouched == 0)
+        NodeEntfernen(1, e.TargetPath, targetNode);
+    if (child.SourceTouched == 0)
+        NodeEntfernen(0, e.SourcePath, sourceNode);
+}
+
+WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const QString childPath = e.SourcePath + u'/';
+    if (OnTheWay::Contains(childPath)) {
+        OnTheWay::Forget();
+        return WalkResult{0, 0, false, false};
+    }
+    qint32 walked = sourceNode;
+    qint32 other = targetNode;
+    WalkResult child = Sync_Kopiervorgang(m_form, m_sideFlag, childPath, walked, other, m_level + 1);
+    OnTheWay::Forget();
+    m_step = QStringLiteral("after descent");
+    if (p.ZipData) {
+        if (child.TargetTouched == 1 && child.HasFiles)
+            ZipBackupAddFolderMask(zipListPath(e.SourcePath) + QStringLiteral("/*"));
+    } else if (created ? p.CopyFolderDate : p.CopyFolderDateAlways) {
+        const QString error = xCopyFileDate_W(e.SourcePath, e.TargetPath);
+        if (!error.isEmpty())
+            LogEngineError(TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
+                              error, e.SourcePath, e.TargetPath));
+    }
+    setCaption(m_folderPath + QStringLiteral("*.*"));
+    return child;
+}
+
+void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& child, qint32 sourceNode)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const bool moved = p.DeleteSourceData && p.MoveDataDelFolder && child.SourceTouched == 1;
+    const bool empty = child.SourceTouched == 0 && child.FolderEmpty && p.DeleteSourceData && p.MoveDataDelFolder
+                       && p.MoveDataDelFolderAll;
+    if (!moved && !empty)
+        return;
+    int side = 0;
+    QString path = e.SourcePath;
+    if (!OrdnerLöschen(path, side, false, true).isEmpty())
+        return;
+    LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), e.SourcePath));
+    Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
+    m_result.SourceTouched = 1;
+    NodeIconChange(0, sourceNode, AktionFolderDeleted);
+}
+
+// ---- files -------------------------------------------------------------------
+
+void WalkLevel::fileEntry(SyncEntry& e)
+{
+    const ProfileRecord& p = CurrentProfile();
+    m_step = QStringLiteral("file");
+    m_result.HasFiles = true;
+    if (p.ZipDestFile) {
+        e.TargetPath += QStringLiteral(".zip");
+        e.TargetName += QStringLiteral(".zip");
+    }
+    e.OriginalTargetPath = e.TargetPath;
+    e.OriginalTargetName = e.TargetName;
+    e.Size = e.Source.Size;
+    e.SourceDate = xGetModifiedDateByWFD(e.Source, e.SourcePath);
+    CurrentRunStatistics().BytesVisited += e.Size;
+    const EntryPresence target = lookUpTarget(e);
+
+    qint32 attributes = qint32(e.Source.Attributes);
+    const bool filtered = CheckFilterDatei(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, 0, e.Source, 0,
+                                           m_level, attributes)
+                          == 1;
+    e.Decision = DecisionConflictSideTemplate;
+    if (filtered) {
+        filteredFile(e, target);
+        return;
+    }
+    if (target == EntryPresence::Present)
+        fileOnBothSides(e);
+    else
+        fileMissing(e, target);
+    if (!m_stopped)
+        FileBookkeeping(m_refs, e);
+}
+
+void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const bool targetExists = target == EntryPresence::Present;
+    if (p.ZipData)
+        ZipBackupAddExclusion(zipListPath(e.SourcePath));
+    qint32 code = 0;
+    if (p.DeleteFilteredDestData && targetExists
+        && (p.DeleteFilteredDestDataType == 0 || p.DeleteFilteredDestDataType == 1)) {
+        int side = 1;
+        int reason = BackupReasonDelete;
+        const QString error = DateiLöschen(e.TargetPath, side, true, reason);
+        if (error.isEmpty()) {
+            LogProfil(ProfileLogDeleted, e.TargetPath);
+            code = AktionFileDeleted;
+        } else {
+            LogEngineError(error);
+            code = AktionFileError;
+        }
+        Report_AddInfoStatistik(1, code, 0, 1);
+        NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+    } else if (targetExists) {
+        LogProfil(ProfileLogFiltered, e.TargetPath);
+        Report_AddInfoStatistik(1, AktionFileFiltered, 0, 1);
+    }
+    if (code == AktionFileDeleted)
+        NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
+    m_result.SourceTouched = 1;
+    Report_AddInfoStatistik(0, AktionFileFiltered, 0, 1);
+    LogProfil(ProfileLogFiltered, e.SourcePath);
+    e.Decision = DecisionFiltered;
+}
+
+void WalkLevel::fileOnBothSides(SyncEntry& e)
+{
+    const ProfileRecord& p = CurrentProfile();
+    e.TargetSize = e.Target.Size;
+    e.TargetDate = xGetModifiedDateByWFD(e.Target, e.TargetPath);
+    e.Difference = DateValueSeconds(e.SourceDate) - DateValueSeconds(e.TargetDate);
+    e.Decision = DecisionBothPresent;
+    if (p.FileConflictActivated) {
+        m_step = QStringLiteral("file conflict");
+        FileConflictStep(m_form, m_refs, e, m_lastRenamedName);
+    }
+    bool copy = false;
+    if (e.Decision == DecisionBothPresent)
+        copy = CheckDateiKopieren(e.Difference, e.SourcePath, e.TargetPath, e.Size, e.TargetSize);
+    if (e.Decision < DecisionCreated || copy) {
+        copyFile(e, true);
+        return;
+    }
+    if (e.Decision == DecisionBothPresent) {
+        if (CurrentPermissionState().PermissionCopyMode == 1)
+            CopyNTFS_ACL(e.SourcePath, e.TargetPath, true);
+        if (p.CopyFileAttr) {
+            const QString error = xCopyFileAttributeW(e.SourcePath, e.TargetPath);
+            if (!error.isEmpty())
+                LogEngineError(error);
+        }
+        // The name case needs no transfer (see the folders).
+    }
+}
+
+void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
+{
+    const ProfileRecord& p = CurrentProfile();
+    m_step = QStringLiteral("missing file");
+    const MissingFileRule rule = MissingFileRules(m_refs, e);
+    if (rule == MissingFileRule::PassOver)
+        return;
+    if (rule == MissingFileRule::Delete) {
+        // Only a counterpart known to be gone, on a side that is there and
+        // readable, lets the walked file go.
+        if (target != EntryPresence::Missing) {
+            StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
+            m_stopped = true;
+            return;
+        }
+        if (!VerifySideForDeletion(false, CurrentRun().CurrentTargetRoot, xGetPath(e.TargetPath))) {
+            m_stopped = true;
+            return;
+        }
+        int side = 0;
+        int reason = BackupReasonDelete;
+        const QString error = DateiLöschen(e.SourcePath, side, true, reason);
+        if (error.isEmpty()) {
+            NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+            m_result.SourceTouched = 1;
+            Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
+            LogProfil(ProfileLogDeleted, e.SourcePath);
+            e.Decision = DecisionDeleted;
+            e.Size = 0;
+        } else {
+            LogEngineError(error);
+            Report_AddInfoStatistik(1, AktionError, 0, 1);
+        }
+        return;
+    }
+    if (!p.CopyNonExistData)
+        return;
+    bool copy = true;
+    if (p.BackupDifferential) {
+        const QString fullBackup = xWithBackslash(p.BackupDifferentialFolderRun.isEmpty() ? p.BackupDifferentialFolder
+                                                                                           : p.BackupDifferentialFolderRun)
+                                   + e.SourcePath.mid(CurrentRun().CurrentSourceRoot.size());
+        const double fullDate = xGetModifiedDateByPath_W(fullBackup);
+        if (fullDate > 0) {
+            const qint64 difference = DateValueSeconds(e.SourceDate) - DateValueSeconds(fullDate);
+            copy = CheckDateiKopieren(difference, e.SourcePath, fullBackup, e.Size, xGetFileSizeByPath_W(fullBackup));
+            if (!copy && p.BackupDifferentialHardlinks && !p.ZipData) {
+                onDemandParent(e);
+                if (MakeHardLink(e.TargetPath, fullBackup)) {
+                    m_result.TargetTouched = 1;
+                    ++CurrentRunStatistics().HardLinksCreated;
+                } else {
+                    LogEngineError(TL(2721, QStringLiteral("Beim Erstellen des Hardlinks '%1' zu Datei '%2' ist ein Fehler aufgetreten: %3"),
+                                      e.TargetPath, fullBackup, GetWin32ErrorText(GetLastSystemError())));
+                }
+            }
+        }
+    } else if (p.CopyFilesWithArchivAttr) {
+        copy = e.Source.Attributes & Win32Attr::Archive;
+    }
+    if (copy)
+        copyFile(e, false);
+}
+
+EntryPresence WalkLevel::lookUpTarget(SyncEntry& e)
+{
+    const qsizetype folderLength = e.TargetPath.size() - e.TargetName.size();
+    if (m_level > kHeldFolderLevels || folderLength <= 0 || !e.TargetPath.endsWith(e.TargetName))
+        return LookUpEntry(e.TargetPath, e.Target);
+    const QStringView folder = QStringView(e.TargetPath).left(folderLength);
+    if (m_targetFd < 0 || folder != m_targetFolder) {
+        if (m_targetFd >= 0)
+            ::close(m_targetFd);
+        m_targetFolder = folder.toString();
+        // A folder that is not there (yet) is looked for again next time.
+        m_targetFd = OpenFolder(MakeLongPath(m_targetFolder));
+        if (m_targetFd < 0)
+            return LookUpEntry(e.TargetPath, e.Target);
+    }
+    return LookUpEntryAt(m_targetFd, NativeNameBytes(e.TargetName), e.Target);
+}
+
+void WalkLevel::onDemandParent(const SyncEntry& e)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (!p.DontCreateEmptyFolders || p.ZipData || m_parentCreated)
+        return;
+    QString error;
+    int levels = 0;
+    xCreatePathDorader(xGetPath(e.TargetPath), error,
+                       CurrentRun().SecondPass ? CreatePathInSourceTree : CreatePathInTargetTree, false, levels);
+    m_parentCreated = true;
+}
+
+void WalkLevel::copyFile(SyncEntry& e, bool replacement)
+{
+    const ProfileRecord& p = CurrentProfile();
+    m_step = replacement ? QStringLiteral("replace file") : QStringLiteral("new file");
+    if (replacement && e.Decision != DecisionConflictCopyTemplate && e.Decision != DecisionConflictSideTemplate) {
+        int side = 1;
+        int reason = BackupReasonOverwrite;
+        const QString error = DateiLöschen(e.TargetPath, side, false, reason);
+        if (!error.isEmpty()) {
+            LogEngineError(error);
+            Report_AddInfoStatistik(1, AktionError, 0, 1);
+        }
+    }
+    onDemandParent(e);
+    const qint32 errors = Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name,
+                                         replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile);
+    // A moved file counts as gone from the source only when it is gone.
+    const bool sourceGone = p.DeleteSourceData && errors < 1 && !xExistFile_W(e.SourcePath);
+    qint32 code = AktionFileError;
+    if (replacement) {
+        if (errors < 1) {
+            code = AktionFileOverwritten;
+            if (e.Decision == DecisionBothPresent)
+                e.Decision = DecisionOverwritten;
+            if (sourceGone) {
+                m_result.SourceTouched = 1;
+                Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
+                NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+            }
+        }
+        Report_AddInfoStatistik(1, code, e.Size, errors);
+        NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        m_result.TargetTouched = 1;
+        if (e.Decision == DecisionConflictSideTemplate && CurrentRun().SecondPass)
+            SecondPassRename(e);
+        return;
+    }
+    const bool deletingMethod = p.CopyMethodDtype == 1;
+    if (errors < 1 && deletingMethod) {
+        code = AktionFileDeleted;
+        e.Decision = DecisionDeleted;
+        m_result.SourceTouched = 1;
+    } else if (errors < 1) {
+        code = AktionFileCreated;
+        e.Decision = DecisionCreated;
+        if (sourceGone) {
+            m_result.SourceTouched = 1;
+            Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
+            NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+        }
+    }
+    if (!p.ZipData)
+        Report_AddInfoStatistik(deletingMethod ? 0 : 1, code, e.Size, errors);
+    if (deletingMethod) {
+        NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, code);
+    } else {
+        NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        m_result.TargetTouched = 1;
+    }
+}
+
+WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,
+                              qint32& otherNode, qint32 level)
+{
+    WalkLevel walk(form, sideFlag, folderPath, walkedNode, otherNode, level);
+    return walk.Run();
+}

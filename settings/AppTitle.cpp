@@ -1,0 +1,28 @@
+#include "settings/AppTitle.h"
+#include "core/RunMode.h"
+#include "settings/MainInit.h"
+#include "settings/Translate.h"
+
+QString RunModeName(int modeIndex)
+{
+    switch (modeIndex) {
+    case 0: return QStringLiteral("Dorader");
+    case 1: return QStringLiteral("Dorader Scheduler");
+    case 2: return QStringLiteral("Dorader Service Tool");
+    case 3: return QStringLiteral("Dorader Scheduler Service");
+    case 4: return QStringLiteral("Dorader Profile Manager");
+    default: return {};
+    }
+}
+
+QString GetAppTitle(const QString& name)
+{
+    QString base = name;
+    if (base.isEmpty()) {
+        const int mode = Mode().RunModeIndex;
+        // The service's own window title is translated; the other modes keep
+        // their product names.
+        base = mode == 3 ? TL(2919, QStringLiteral("Dorader Scheduler-Dienst")) : RunModeName(mode);
+    }
+    return base + QLatin1Char(' ') + ProgramVersion().Text;
+}

@@ -1,0 +1,247 @@
+// Encrypted volumes and containers of a profile's drive entries: the command
+// lines the default templates give the helper, volumes that were there
+// before the run, and a real container opened, mounted, used and taken
+// away through the helper where this machine has a device mapper.
+#include "actions/DriveActions.h"
+#include "../copyrun/CopyRunFixtures.h"
+#include "core/ProgramPaths.h"
+#include "platform/CommandRunner.h"
+#include "platform/CryptVolumes.h"
+#include "profiles/CurrentProfile.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString programLog() { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)); }
+QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/doradercrypt"); }
+
+class EncryptedDrives : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitProgramFolders();
+        QFile::remove(Paths().ProgramLogFile);
+        CurrentProfile() = ProfileRecord();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        SetSystemCommandRunner(nullptr);
+        CurrentProfile() = ProfileRecord();
+    }
+
+    void addDrive(quint8 kind, const QString& drive, const QString& volume, const QString& password,
+                  const QString& label = QString())
+    {
+        ProfileRecord& p = CurrentProfile();
+        p.DriveType << kind;
+        p.DriveLetter << drive;
+        p.DriveVolumeID << volume;
+        p.DriveName << label;
+        p.DriveActive << true;
+        p.DriveConnected << false;
+        p.DriveFolder << QString();
+        p.DriveUser << QString();
+        p.DrivePassword << password;
+        ++p.DriveCount;
+    }
+    // A stand-in program file for the recorded runs.
+    QString fakeProgram()
+    {
+        const QString program = dir.filePath(QStringLiteral("doradercrypt"));
+        WriteAll(program, "");
+        return program;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(EncryptedDrives, DefaultTemplatesHandTheHelperOneArgumentPerValue)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    ProfileRecord& p = CurrentProfile();
+    const QString program = fakeProgram();
+    for (int i = 0; i < 3; ++i) {
+        p.CryptAppPath[i] = program;
+        p.CryptAppParameterDisconnect[i] = DefaultCryptDisconnectTemplate(i, false);
+    }
+    for (int i = 0; i < 5; ++i)
+        p.CryptAppParameterConnect[i] = DefaultCryptConnectTemplate(i, false);
+    const QString mnt = dir.filePath(QStringLiteral("my drive"));
+    const QString volume = dir.filePath(QStringLiteral("box \"1\".hc"));
+    for (quint8 kind = DriveBitLocker; kind <= DriveVeraCryptContainer; ++kind)
+        addDrive(kind, mnt, volume, QStringLiteral("pa ss"));
+    runner.DefaultResult = RecordingCommandRunner::Failing(2, "No key available");
+    bool go = true;
+    qint64 errors = 0;
+    LaufwerkVerbinden(go, false, errors, nullptr);
+    EXPECT_EQ(errors, 5); // nothing got mounted
+    const QStringList options[] = {
+        {QStringLiteral("--type"), QStringLiteral("bitlk")},
+        {QStringLiteral("--type"), QStringLiteral("tcrypt")},
+        {QStringLiteral("--type"), QStringLiteral("tcrypt"), QStringLiteral("--veracrypt")},
+        {QStringLiteral("--type"), QStringLiteral("tcrypt")},
+        {QStringLiteral("--type"), QStringLiteral("tcrypt"), QStringLiteral("--veracrypt")},
+    };
+    ASSERT_EQ(runner.Calls.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runner.Calls[i].Program, program);
+        const QStringList expected = QStringList{QStringLiteral("open")} + options[i]
+            + QStringList{QStringLiteral("--volume"), volume, QStringLiteral("--mount"), mnt};
+        EXPECT_EQ(runner.Calls[i].Arguments, expected);
+        EXPECT_EQ(runner.Calls[i].StandardInput, QByteArray("pa ss\n"));
+    }
+    EXPECT_FALSE(programLog().contains(QStringLiteral("pa ss")));
+
+    // The removal of a mounted drive ("/proc" stands in for one the run
+    // mounted) closes it through the helper by its mount point.
+    runner.Calls.clear();
+    runner.DefaultResult = RecordingCommandRunner::Succeeding();
+    ProfileRecord fresh;
+    fresh.CryptAppPath = p.CryptAppPath;
+    fresh.CryptAppParameterDisconnect = p.CryptAppParameterDisconnect;
+    p = fresh;
+    addDrive(DriveBitLocker, QStringLiteral("/proc"), volume, QString());
+    LaufwerkEntfernen(errors, false, nullptr);
+    ASSERT_EQ(runner.Calls.size(), 1);
+    EXPECT_EQ(runner.Calls[0].CommandLine(), program + QStringLiteral(" close --mount /proc"));
+}
+
+TEST_F(EncryptedDrives, AVolumeThatWasThereBeforeTheRunStaysAfterIt)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    ProfileRecord& p = CurrentProfile();
+    const QString program = fakeProgram();
+    p.CryptAppPath = {program, program, program};
+    p.CryptAppParameterConnect[0] = QStringLiteral("open %D%");
+    p.CryptAppParameterConnect[4] = QStringLiteral("open %D%");
+    p.CryptAppParameterDisconnect = {QStringLiteral("close %D%"), QStringLiteral("close %D%"), QStringLiteral("close %D%")};
+    // "/proc" is mounted on every machine: a volume of another label under
+    // the entry's mount point, which the program then cannot replace.
+    addDrive(DriveVeraCryptContainer, QStringLiteral("/proc"), dir.filePath(QStringLiteral("box.hc")), QString(),
+             QStringLiteral("Box"));
+    // The helper's answer for a BitLocker drive unlocked already (-1).
+    addDrive(DriveBitLocker, QStringLiteral("/proc"), QStringLiteral("/dev/sdb2"), QString());
+    runner.Results = {RecordingCommandRunner::Succeeding(), RecordingCommandRunner::Failing(255, "open already")};
+    bool go = true;
+    qint64 errors = 0;
+    LaufwerkVerbinden(go, false, errors, nullptr);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(programLog().contains(QStringLiteral("konnte nicht mit '%1' verbunden werden: 0").arg(p.DriveVolumeID[1])))
+        << programLog().toStdString();
+    EXPECT_TRUE(programLog().contains(QStringLiteral("ist bereits entsperrt.")));
+
+    runner.Calls.clear();
+    LaufwerkEntfernen(errors, false, nullptr);
+    EXPECT_TRUE(runner.Calls.isEmpty()) << runner.CommandLines().join(u'\n').toStdString();
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(EncryptedDrives, TheHelperProgramRefusesWhatCouldBeReadAsAnOption)
+{
+    QProcess process;
+    process.start(helper(), {QStringLiteral("open"), QStringLiteral("--type"), QStringLiteral("tcrypt"),
+                             QStringLiteral("--volume"), QStringLiteral("--header=/etc/passwd"), QStringLiteral("--mount"),
+                             dir.filePath(QStringLiteral("m")), QStringLiteral("s3cret")});
+    ASSERT_TRUE(process.waitForStarted()) << helper().toStdString();
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitCode(), CryptExitUsage);
+    EXPECT_FALSE(process.readAllStandardError().contains("s3cret"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("m"))));
+}
+
+// Runs a command of the test's own set-up; true when it answered 0.
+bool run(const QString& program, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted())
+        return false;
+    process.write(input);
+    process.closeWriteChannel();
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString whyNoContainer()
+{
+    if (geteuid() != 0)
+        return QStringLiteral("opening a volume needs root");
+    for (const char* tool : {"cryptsetup", "mkfs.ext4", "findmnt", "mount", "umount"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()
+            && QStandardPaths::findExecutable(QString::fromLatin1(tool), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty())
+            return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+    if (!QFile::exists(QStringLiteral("/dev/loop-control")))
+        return QStringLiteral("this machine has no loop devices");
+    // cryptsetup leaves /dev/mapper/control behind even where the kernel
+    // has no device mapper; the kernel's own list tells.
+    if (!QString::fromLatin1(ReadAll(QStringLiteral("/proc/misc"))).contains(QStringLiteral("device-mapper"))
+        && !QFileInfo::exists(QStringLiteral("/sys/module/dm_mod")))
+        return QStringLiteral("this kernel has no device mapper (dm-crypt)");
+    return {};
+}
+
+// Neither TrueCrypt, VeraCrypt nor BitLocker volumes can be made with the
+// tools a Linux machine has, so the container is a LUKS one, which the
+// helper opens the same way (the type "luks" is there for this test).
+TEST_F(EncryptedDrives, AContainerIsMountedForTheRunAndTakenAwayAfterIt)
+{
+    const QString why = whyNoContainer();
+    if (!why.isEmpty())
+        GTEST_SKIP() << "no encrypted container can be opened here: " << why.toStdString();
+    const QString image = dir.filePath(QStringLiteral("box.img"));
+    const QString mnt = dir.filePath(QStringLiteral("box mount"));
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(32 << 20));
+    file.close();
+    ASSERT_TRUE(run(QStringLiteral("cryptsetup"),
+                    {QStringLiteral("luksFormat"), QStringLiteral("--batch-mode"), QStringLiteral("--type"), QStringLiteral("luks2"),
+                     QStringLiteral("--pbkdf"), QStringLiteral("pbkdf2"), QStringLiteral("--pbkdf-force-iterations"),
+                     QStringLiteral("1000"), QStringLiteral("--key-file=-"), image},
+                    "right one"));
+    const QString setup = QStringLiteral("dorader-test-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(run(QStringLiteral("cryptsetup"), {QStringLiteral("open"), QStringLiteral("--key-file=-"), image, setup},
+                    "right one"));
+    const bool made = run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-L"), QStringLiteral("Box"),
+                                                        QStringLiteral("/dev/mapper/") + setup});
+    run(QStringLiteral("cryptsetup"), {QStringLiteral("close"), setup});
+    ASSERT_TRUE(made);
+
+    ProfileRecord& p = CurrentProfile();
+    p.CryptAppPath[2] = helper();
+    p.CryptAppParameterConnect[4] = QStringLiteral("open --type luks --volume \"%V%\" --mount \"%D%\"");
+    p.CryptAppParameterDisconnect[2] = DefaultCryptDisconnectTemplate(2, false);
+    addDrive(DriveVeraCryptContainer, mnt, image, QStringLiteral("wrong one"));
+    addDrive(DriveVeraCryptContainer, mnt, image, QStringLiteral("right one"), QStringLiteral("Box"));
+    bool go = true;
+    qint64 errors = 0;
+    LaufwerkVerbinden(go, false, errors, nullptr);
+    EXPECT_EQ(errors, 1); // the wrong password
+    EXPECT_TRUE(go);
+    ASSERT_TRUE(DriveIsPresent(mnt)) << programLog().toStdString();
+    WriteAll(mnt + QStringLiteral("/report.txt"), "kept");
+    EXPECT_FALSE(programLog().contains(QStringLiteral("right one")));
+
+    LaufwerkEntfernen(errors, false, nullptr);
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(DriveIsPresent(mnt));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/mapper/") + CryptMappingName(mnt)));
+    EXPECT_FALSE(QFile::exists(mnt + QStringLiteral("/report.txt"))); // it lives in the container
+}
+
+} // namespace

@@ -1,0 +1,860 @@
+// The compare-and-act walk on real temporary trees: a hand-written profile is
+// loaded, its folder pairs are walked in-process as the folder-pair pass does
+// (once, or twice with the roots exchanged in the two-way modes), and the
+// trees, counts and logs afterwards are compared with what each copy mode,
+// conflict action and safety rule must give. Also the single-file copy with
+// its retry rules on a file that another process holds locked, and the
+// snapshot it is read from.
+#include "TestSupport.h"
+#include "../backup/ZipTestTools.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "copyrun/ConflictHelpers.h"
+#include "engine/CopyMethods.h"
+#include "copyrun/CopyState.h"
+#include "engine/DeleteItems.h"
+#include "engine/FileCopy.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
+#include "engine/ShadowCopy.h"
+#include "engine/SyncWalk.h"
+#include "backup/ZipSetup.h"
+#include "engine/frmKV.h"
+#include "filesystem/PathParts.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterRules.h"
+#include "profiles/ProfileFile.h"
+#include "core/DateValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTimer>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testing_support;
+using ::testing::HasSubstr;
+
+namespace {
+
+const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
+
+// "rel" -> content, and "rel/" for folders.
+using Tree = QMap<QString, QString>;
+
+void put(const QString& root, const QString& rel, const QString& content, int secondsAfterBase = 0)
+{
+    const QString path = root + u'/' + rel;
+    QDir().mkpath(xGetPath(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content.toUtf8());
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime));
+}
+
+void putTree(const QString& root, const Tree& tree)
+{
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        if (it.key().endsWith(u'/'))
+            QDir().mkpath(root + u'/' + it.key());
+        else
+            put(root, it.key(), it.value());
+    }
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(path.toUtf8().constData(), &st);
+    return st.st_ino;
+}
+
+Tree treeOf(const QString& root)
+{
+    Tree out;
+    QDir dir(root);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : entries) {
+        if (info.isDir()) {
+            const Tree below = treeOf(info.filePath());
+            if (below.isEmpty())
+                out.insert(info.fileName() + u'/', QString());
+            for (auto it = below.begin(); it != below.end(); ++it)
+                out.insert(info.fileName() + u'/' + it.key(), it.value());
+        } else {
+            QFile f(info.filePath());
+            f.open(QIODevice::ReadOnly);
+            out.insert(info.fileName(), QString::fromUtf8(f.readAll()));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QT_BEGIN_NAMESPACE
+// Trees print as their entries, so a failure shows what differs.
+inline void PrintTo(const QMap<QString, QString>& tree, std::ostream* os)
+{
+    *os << "{";
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        *os << " " << it.key().toStdString() << "=" << it.value().left(12).toStdString();
+    *os << " }";
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// What the report routines derive from the copy mode.
+int CopyModeClassOf(int mode)
+{
+    return mode == 3 || mode == 4 ? CopyModeClassTwoWay : mode == 5 ? CopyModeClassBackup : CopyModeClassOneWay;
+}
+
+// The counts of one run that the tests compare.
+struct Counts {
+    qint64 createdSource = 0, createdTarget = 0;
+    qint64 overwrittenSource = 0, overwrittenTarget = 0;
+    qint64 deletedSource = 0, deletedTarget = 0;
+    qint64 foldersDeletedSource = 0, foldersDeletedTarget = 0;
+    qint64 errors = 0;
+    friend bool operator==(const Counts&, const Counts&) = default;
+};
+
+void PrintTo(const Counts& c, std::ostream* os)
+{
+    *os << "created " << c.createdSource << "/" << c.createdTarget << ", overwritten " << c.overwrittenSource << "/"
+        << c.overwrittenTarget << ", deleted " << c.deletedSource << "/" << c.deletedTarget << ", folders deleted "
+        << c.foldersDeletedSource << "/" << c.foldersDeletedTarget << ", errors " << c.errors;
+}
+
+Counts countsOfRun()
+{
+    const RunStatistics& s = CurrentRunStatistics();
+    return Counts{s.FilesCreated[0],   s.FilesCreated[1],   s.FilesOverwritten[0], s.FilesOverwritten[1],
+                  s.FilesDeleted[0],   s.FilesDeleted[1],   s.FoldersDeleted[0],   s.FoldersDeleted[1],
+                  s.ProfileErrorCount};
+}
+
+class SyncWalkTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InitProgramFolders();
+        SetErrorPresenter([](const QString&, const AppError&) {});
+    }
+
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        base = DataFolder() + QStringLiteral("/walk/") + QString::fromUtf8(info->name()).replace(u'/', u'_');
+        QDir(base).removeRecursively();
+        src = base + QStringLiteral("/src");
+        dst = base + QStringLiteral("/dst");
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
+        Mode() = RunMode{};
+        Mode().Start = StartMode::CommandLineRun;
+        SetRunHostForm(&host);
+        ShadowCopy() = ShadowCopyState{};
+        CopyState() = CopyEngineState{};
+        SetConflictDialogHandler({});
+        QFile::remove(Paths().ErrorLogFile);
+        QFile::remove(Paths().ProgramLogFile);
+    }
+
+    void TearDown() override
+    {
+        for (const QString& m : mounts)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m});
+        SetRunHostForm(nullptr);
+        SetConflictDialogHandler({});
+        RunState() = RunStateRunning;
+        StopReason() = StopReasonNone;
+    }
+
+    // A profile of one folder pair src -> dst in the copy mode, with further
+    // "[Section]" headed lines.
+    QString profile(int copyMode, const QString& more = {}, const QString& name = QStringLiteral("P"))
+    {
+        const QString text = QStringLiteral("[General]\r\nCopyMode=%1\r\n"
+                                            "[SourceFolder]\r\nQ0=%2\r\nQ0Check=-1\r\nQ0QUK=0\r\n"
+                                            "[DestFolder]\r\nZ0=%3\r\nZ0Check=-1\r\n"
+                                            "[DataProtection]\r\nMode=0\r\n")
+                                 .arg(copyMode)
+                                 .arg(src, dst)
+                             + QString(more).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        const QString path = base + u'/' + name + QStringLiteral(".v4p");
+        WriteAll(path, Utf16Le(text));
+        return path;
+    }
+
+    // Loads the profile and walks its pairs as the folder-pair pass does;
+    // the reference list is loaded before and saved after, as the run does.
+    void run(const QString& profilePath, bool createMissingTarget = true)
+    {
+        ASSERT_TRUE(ProfilLaden(profilePath));
+        RunState() = RunStateRunning;
+        StopReason() = StopReasonNone;
+        CurrentRun() = RunContext{};
+        ClearProfileSection();
+        ASSERT_TRUE(Init_All_Filters());
+        ASSERT_EQ(GetAllFoldersFromProfil(), QString());
+        CurrentRunStatistics().CopyModeClass = CopyModeClassOf(CurrentProfile().CopyMode);
+        AutoKopiermethode();
+        const ProfileRecord& p = CurrentProfile();
+        if (p.ZipDestFile || p.ZipData)
+            Init_ZipControl();
+        RunStatistics& stats = CurrentRunStatistics();
+        form.ReferenceList = std::make_unique<CStringCollection>();
+        const bool withList = p.FileConflictActivated || p.StructureConflictActivated;
+        if (withList)
+            ReferenzlisteLaden(*form.ReferenceList, false);
+        stats.ReferenceListEmpty = form.ReferenceList->Count() == 0;
+        RunContext& r = CurrentRun();
+        const QVector<FolderPair> pairs = CurrentFolderPairs().Pairs;
+        for (int i = 0; i < pairs.size() && RunState() == RunStateRunning; ++i) {
+            stats.CurrentPair = i;
+            r.CurrentSourceRoot = xWithBackslash(pairs[i].SourceFolder);
+            r.CurrentTargetRoot = xWithBackslash(pairs[i].TargetFolder);
+            if (createMissingTarget)
+                QDir().mkpath(r.CurrentTargetRoot);
+            Globals().NextRefreshTime = NowDateValue() + 1.0;
+            qint32 sourceNode = 0;
+            qint32 targetNode = 0;
+            bool side = true;
+            if (stats.CopyModeClass == CopyModeClassTwoWay) {
+                form.m_bZielordnerLeer = xDirEmpty_W(r.CurrentTargetRoot);
+                r.SecondPass = false;
+                Sync_Kopiervorgang(form, side, r.CurrentSourceRoot, sourceNode, targetNode, 1);
+                if (RunState() == RunStateRunning) {
+                    r.SecondPass = true;
+                    std::swap(r.CurrentSourceRoot, r.CurrentTargetRoot);
+                    side = false;
+                    Sync_Kopiervorgang(form, side, r.CurrentSourceRoot, targetNode, sourceNode, 1);
+                    std::swap(r.CurrentSourceRoot, r.CurrentTargetRoot);
+                }
+                r.SecondPass = false;
+            } else {
+                Sync_Kopiervorgang(form, side, r.CurrentSourceRoot, sourceNode, targetNode, 1);
+            }
+            if (RunState() == RunStateStopProfile && StopReason() == StopReasonRetryRule) {
+                pairStopped = true;
+                RunState() = RunStateRunning;
+                StopReason() = StopReasonNone;
+            }
+        }
+        if (withList && StopReason() == StopReasonNone)
+            ReferenzlisteSpeichern(*form.ReferenceList, false);
+    }
+
+    // Mounts a small tmpfs on the folder (root only); false when that is not
+    // possible here. Unmounted when the test ends.
+    bool mountSmallTmpfs(const QString& folder, const QString& size = QStringLiteral("1m"))
+    {
+        if (::geteuid() != 0)
+            return false;
+        QDir().mkpath(folder);
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                        QStringLiteral("-o"), QStringLiteral("size=") + size,
+                                                        QStringLiteral("tmpfs"), folder})
+            != 0)
+            return false;
+        mounts << folder;
+        return true;
+    }
+
+    static QString programLog() { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)); }
+    static QString errorLog() { return FromUtf16Le(ReadAll(Paths().ErrorLogFile)); }
+
+    QString base, src, dst;
+    RecordingRunHost host;
+    frmKV form;
+    bool pairStopped = false;
+    QStringList mounts;
+};
+
+// ---------------------------------------------------------------------------
+// Copy modes
+
+// Both trees before every mode's run. The names "E.txt" and "e.txt" differ
+// only in case and are two files; the target's "z.txt" is newer.
+const Tree kSourceBefore{{"a.txt", "A-new"}, {"b.txt", "B"},     {"c.txt", "C"},
+                         {"sub/d.txt", "D"}, {"E.txt", "upper"}, {"e.txt", "lower"},
+                         {"z.txt", "Z-src"}};
+const Tree kTargetBefore{{"a.txt", "A-old"}, {"b.txt", "B"}, {"x.txt", "X"},
+                         {"old/y.txt", "Y"}, {"e.txt", "lower"}, {"z.txt", "Z-dst"}};
+
+struct ModeCase {
+    const char* name;
+    int mode;
+    const char* options; // further profile lines
+    Tree source;
+    Tree target;
+    Counts counts;
+};
+
+const ModeCase kModeCases[] = {
+    {"OneToOne", 0, "",
+     kSourceBefore,
+     kSourceBefore,
+     {.createdTarget = 3, .overwrittenTarget = 2, .deletedTarget = 1, .foldersDeletedTarget = 1}},
+    {"Update", 1, "",
+     kSourceBefore,
+     {{"a.txt", "A-new"}, {"b.txt", "B"}, {"c.txt", "C"}, {"sub/d.txt", "D"}, {"E.txt", "upper"},
+      {"e.txt", "lower"}, {"x.txt", "X"}, {"old/y.txt", "Y"}, {"z.txt", "Z-dst"}},
+     {.createdTarget = 3, .overwrittenTarget = 1}},
+    {"UserDefinedKeepsItsRules", 2, "[Options]\nCopyNonExistData=0\nCopyFileRule=3\nDeleteDestData=1\n",
+     kSourceBefore,
+     {{"a.txt", "A-new"}, {"b.txt", "B"}, {"e.txt", "lower"}, {"sub/", ""}, {"z.txt", "Z-src"}},
+     {.overwrittenTarget = 2, .deletedTarget = 1, .foldersDeletedTarget = 1}},
+    {"Synchronise", 3, "",
+     {{"a.txt", "A-new"}, {"b.txt", "B"}, {"c.txt", "C"}, {"sub/d.txt", "D"}, {"E.txt", "upper"},
+      {"e.txt", "lower"}, {"x.txt", "X"}, {"old/y.txt", "Y"}, {"z.txt", "Z-dst"}},
+     {{"a.txt", "A-new"}, {"b.txt", "B"}, {"c.txt", "C"}, {"sub/d.txt", "D"}, {"E.txt", "upper"},
+      {"e.txt", "lower"}, {"x.txt", "X"}, {"old/y.txt", "Y"}, {"z.txt", "Z-dst"}},
+     {.createdSource = 2, .createdTarget = 3, .overwrittenSource = 1, .overwrittenTarget = 1}},
+    {"FillUp", 4, "",
+     {{"a.txt", "A-new"}, {"b.txt", "B"}, {"c.txt", "C"}, {"sub/d.txt", "D"}, {"E.txt", "upper"},
+      {"e.txt", "lower"}, {"x.txt", "X"}, {"old/y.txt", "Y"}, {"z.txt", "Z-src"}},
+     {{"a.txt", "A-old"}, {"b.txt", "B"}, {"c.txt", "C"}, {"sub/d.txt", "D"}, {"E.txt", "upper"},
+      {"e.txt", "lower"}, {"x.txt", "X"}, {"old/y.txt", "Y"}, {"z.txt", "Z-dst"}},
+     {.createdSource = 2, .createdTarget = 3}},
+    {"MovingBackup", 5,
+     "[Options]\nCopyFileRule=2\nDeleteSourceData=1\nMoveDataDelFolder=1\n",
+     {{"b.txt", "B"}, {"e.txt", "lower"}, {"z.txt", "Z-src"}},
+     {{"a.txt", "A-new"}, {"b.txt", "B"}, {"c.txt", "C"}, {"sub/d.txt", "D"}, {"E.txt", "upper"},
+      {"e.txt", "lower"}, {"x.txt", "X"}, {"old/y.txt", "Y"}, {"z.txt", "Z-dst"}},
+     {.createdTarget = 3, .overwrittenTarget = 1, .deletedSource = 4, .foldersDeletedSource = 1}},
+};
+
+class CopyModeTest : public SyncWalkTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(CopyModeTest, TreesAndCountsAfterTheRunAndNothingOnTheSecondRun)
+{
+    const ModeCase& c = GetParam();
+    putTree(src, kSourceBefore);
+    putTree(dst, kTargetBefore);
+    put(src, QStringLiteral("a.txt"), QStringLiteral("A-new"), 100);
+    put(dst, QStringLiteral("z.txt"), QStringLiteral("Z-dst"), 500);
+    const QString path = profile(c.mode, QString::fromUtf8(c.options));
+
+    run(path);
+    EXPECT_EQ(treeOf(src), c.source);
+    EXPECT_EQ(treeOf(dst), c.target);
+    EXPECT_EQ(countsOfRun(), c.counts);
+    EXPECT_EQ(RunState(), RunStateRunning);
+
+    // Copies keep their source's modification time, so nothing is left to do.
+    run(path);
+    EXPECT_EQ(treeOf(src), c.source);
+    EXPECT_EQ(treeOf(dst), c.target);
+    EXPECT_EQ(countsOfRun(), Counts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CopyModeTest, ::testing::ValuesIn(kModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A copy keeps the source's modification time to the nanosecond.
+TEST_F(SyncWalkTest, CopiesKeepTheModificationTime)
+{
+    put(src, QStringLiteral("t.txt"), QStringLiteral("T"), 42);
+    run(profile(1));
+    EXPECT_EQ(QFileInfo(dst + QStringLiteral("/t.txt")).lastModified(), kBase.addSecs(42));
+}
+
+// ---------------------------------------------------------------------------
+// Options of the walk
+
+struct OptionCase {
+    const char* name;
+    const char* options;
+    Tree source;
+    Tree target;
+};
+
+const OptionCase kOptionCases[] = {
+    // An empty source folder gives no target folder; one with a file does.
+    {"DontCreateEmptyFolders", "[Options]\nDontCreateEmptyFolders=1\n",
+     {{"empty/", ""}, {"full/f.txt", "F"}, {"deep/er/", ""}},
+     {{"full/f.txt", "F"}}},
+    {"CreatesEmptyFoldersByDefault", "",
+     {{"empty/", ""}, {"full/f.txt", "F"}},
+     {{"empty/", ""}, {"full/f.txt", "F"}}},
+    {"FlatCopy", "[Options]\nCopyFileWithoutFolderStructure=1\n",
+     {{"one/f.txt", "F"}, {"two/three/g.txt", "G"}, {"h.txt", "H"}},
+     {{"f.txt", "F"}, {"g.txt", "G"}, {"h.txt", "H"}}},
+    {"PairWithoutSubFolders", "[SourceFolder]\nQ0QUK=1\n",
+     {{"one/f.txt", "F"}, {"h.txt", "H"}},
+     {{"h.txt", "H"}}},
+    {"FilteredFilesAndFolders",
+     "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\nF2Text=cache\nF2Param=1|0|8|0|0|0|0|0|0|2|0|0\n",
+     {{"keep.txt", "K"}, {"skip.tmp", "S"}, {"cache/c.txt", "C"}, {"sub/x.tmp", "X"}},
+     {{"keep.txt", "K"}, {"sub/", ""}}},
+};
+
+class WalkOptionTest : public SyncWalkTest, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(WalkOptionTest, TargetTree)
+{
+    const OptionCase& c = GetParam();
+    putTree(src, c.source);
+    run(profile(1, QString::fromUtf8(c.options)));
+    EXPECT_EQ(treeOf(dst), c.target);
+    EXPECT_EQ(countsOfRun().errors, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, WalkOptionTest, ::testing::ValuesIn(kOptionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A differential backup copies what changed against the full backup; with
+// hard links, an unchanged file becomes a link to the full backup's copy.
+TEST_F(SyncWalkTest, DifferentialBackupAgainstTheFullBackup)
+{
+    const QString full = base + QStringLiteral("/full");
+    for (const bool links : {false, true}) {
+        QDir(dst).removeRecursively();
+        QDir().mkpath(dst);
+        putTree(full, {{"same.txt", "same"}, {"changed.txt", "old"}});
+        putTree(src, {{"same.txt", "same"}, {"new.txt", "new"}});
+        put(src, QStringLiteral("changed.txt"), QStringLiteral("changed"), 100);
+        run(profile(5, QStringLiteral("[Options]\nCopyFileRule=2\nBackupDifferential=1\n"
+                                      "BackupDifferentialFolder=%1\nBackupDifferentialHardlinks=%2\n")
+                           .arg(full)
+                           .arg(links ? 1 : 0)));
+        Tree expected{{"changed.txt", "changed"}, {"new.txt", "new"}};
+        if (links)
+            expected.insert(QStringLiteral("same.txt"), QStringLiteral("same"));
+        EXPECT_EQ(treeOf(dst), expected) << links;
+        EXPECT_EQ(CurrentRunStatistics().HardLinksCreated, links ? 1 : 0);
+        if (links) {
+            EXPECT_EQ(inodeOf(dst + QStringLiteral("/same.txt")), inodeOf(full + QStringLiteral("/same.txt")));
+        }
+    }
+}
+
+// Every copied file as a ZIP file of its own: a.txt is compared with
+// a.txt.zip, which keeps the source's date, so a second run does nothing.
+TEST_F(SyncWalkTest, EachFileAsAZipFileOfItsOwn)
+{
+    putTree(src, {{"a.txt", "A"}, {"sub/b.txt", "B"}});
+    const QString path = profile(2, QStringLiteral("[Options]\nZipDestFile=1\nCopyNonExistData=1\nCopyFileRule=2\n"));
+    run(path);
+    EXPECT_EQ(ziptest::UnzipNames(dst + QStringLiteral("/a.txt.zip")), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(ziptest::UnzipNames(dst + QStringLiteral("/sub/b.txt.zip")), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(countsOfRun(), (Counts{.createdTarget = 2}));
+    run(path);
+    EXPECT_EQ(countsOfRun(), Counts{});
+}
+
+// A backup into a ZIP archive lists the folders that hold files and leaves
+// the filtered files out; nothing is copied into the target.
+TEST_F(SyncWalkTest, ZipBackupListsFoldersAndExclusions)
+{
+    putTree(src, {{"top.txt", "T"}, {"sub/in.txt", "I"}, {"sub/skip.tmp", "S"}, {"empty/", ""}});
+    run(profile(5, QStringLiteral("[Backup]\nZipData=1\nZipStoreFilePathType=1\n"
+                                  "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n")));
+    EXPECT_EQ(XceedZip1().FilesToProcess, QStringList{QStringLiteral("sub/*")});
+    EXPECT_EQ(XceedZip1().FilesToExclude, QStringList{QStringLiteral("sub/skip.tmp")});
+    EXPECT_EQ(treeOf(dst), Tree{});
+}
+
+// A link that leads back up the tree is not walked round and round.
+TEST_F(SyncWalkTest, ALinkBackUpTheTreeIsEnteredOnce)
+{
+    put(src, QStringLiteral("a/f.txt"), QStringLiteral("F"));
+    ASSERT_EQ(::symlink("..", QString(src + QStringLiteral("/a/up")).toUtf8().constData()), 0);
+    run(profile(1, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n")));
+    EXPECT_EQ(treeOf(dst).value(QStringLiteral("a/f.txt")), QStringLiteral("F"));
+    EXPECT_EQ(RunState(), RunStateRunning);
+}
+
+// ---------------------------------------------------------------------------
+// Two-way runs with the reference list
+
+class TwoWayTest : public SyncWalkTest {
+protected:
+    // Synchronises a first time, so the reference list knows the trees.
+    QString synchronised(const Tree& tree, const QString& more = {})
+    {
+        putTree(src, tree);
+        putTree(dst, tree);
+        const QString path = profile(3,
+                                     QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
+                                                    "[FileConflict]\nActivated=1\n")
+                                         + more);
+        run(path);
+        EXPECT_EQ(countsOfRun(), Counts{});
+        EXPECT_TRUE(QFile::exists(base + QStringLiteral("/P.v4r")));
+        return path;
+    }
+};
+
+TEST_F(TwoWayTest, ChangesOnBothSidesAndDeletionsSinceTheLastRun)
+{
+    const QString path = synchronised({{"keep.txt", "K"},
+                                       {"gone-in-target.txt", "G"},
+                                       {"changed-after-delete.txt", "C"},
+                                       {"folder/inner.txt", "I"},
+                                       {"s.txt", "S1"},
+                                       {"t.txt", "T1"}});
+    QFile::remove(dst + QStringLiteral("/gone-in-target.txt"));
+    QFile::remove(dst + QStringLiteral("/changed-after-delete.txt"));
+    put(src, QStringLiteral("changed-after-delete.txt"), QStringLiteral("C2"), 300);
+    QDir(dst + QStringLiteral("/folder")).removeRecursively();
+    put(src, QStringLiteral("s.txt"), QStringLiteral("S2"), 100);
+    put(dst, QStringLiteral("t.txt"), QStringLiteral("T2"), 100);
+    put(src, QStringLiteral("new-src.txt"), QStringLiteral("NS"));
+    put(dst, QStringLiteral("new-dst.txt"), QStringLiteral("ND"));
+
+    run(path);
+    const Tree expected{{"keep.txt", "K"},        {"changed-after-delete.txt", "C2"}, {"s.txt", "S2"},
+                        {"t.txt", "T2"},          {"new-src.txt", "NS"},              {"new-dst.txt", "ND"}};
+    EXPECT_EQ(treeOf(src), expected);
+    EXPECT_EQ(treeOf(dst), expected);
+    const Counts c = countsOfRun();
+    EXPECT_EQ(c.deletedSource, 1);        // gone-in-target.txt
+    EXPECT_EQ(c.foldersDeletedSource, 1); // folder
+    EXPECT_EQ(c.errors, 0);
+
+    run(path);
+    EXPECT_EQ(countsOfRun(), Counts{});
+    EXPECT_EQ(treeOf(src), expected);
+}
+
+// A file changed on both sides since the last run, resolved by each action.
+struct ConflictCase {
+    const char* name;
+    int action;         // the profile's action
+    int dialogAnswer;   // with action 0 and the dialog on; -1 no dialog
+    Tree source;
+    Tree target;
+};
+
+const ConflictCase kConflictCases[] = {
+    {"LeaveIt", 0, -1, {{"f.txt", "S"}}, {{"f.txt", "T"}}},
+    {"CopySource", 1, -1, {{"f.txt", "S"}}, {{"f.txt", "S"}}},
+    {"CopyTarget", 2, -1, {{"f.txt", "T"}}, {{"f.txt", "T"}}},
+    {"CreateCopies", 3, -1, {{"f.txt", "S"}, {"f.{KOPIE}.txt", "T"}}, {{"f.txt", "T"}, {"f.{KOPIE}.txt", "S"}}},
+    {"RenameBothAndCreateCopies", 4, -1,
+     {{"f.{Quelle}.txt", "S"}, {"f.{Ziel}.txt", "T"}},
+     {{"f.{Quelle}.txt", "S"}, {"f.{Ziel}.txt", "T"}}},
+    {"RenameBoth", 5, -1, {{"f.{KONFLIKT}.txt", "S"}}, {{"f.{KONFLIKT}.txt", "T"}}},
+    {"DialogNoCopy", 0, 0, {{"f.txt", "S"}}, {{"f.txt", "T"}}},
+    {"DialogCopySource", 0, 1, {{"f.txt", "S"}}, {{"f.txt", "S"}}},
+    {"DialogCopyTarget", 0, 2, {{"f.txt", "T"}}, {{"f.txt", "T"}}},
+    {"DialogCreateCopies", 0, 3, {{"f.txt", "S"}, {"f.{KOPIE}.txt", "T"}}, {{"f.txt", "T"}, {"f.{KOPIE}.txt", "S"}}},
+    {"DialogRenameBothAndCreateCopies", 0, 4,
+     {{"f.{Quelle}.txt", "S"}, {"f.{Ziel}.txt", "T"}},
+     {{"f.{Quelle}.txt", "S"}, {"f.{Ziel}.txt", "T"}}},
+    {"DialogRenameBoth", 0, 5, {{"f.{KONFLIKT}.txt", "S"}}, {{"f.{KONFLIKT}.txt", "T"}}},
+};
+
+class ConflictTest : public TwoWayTest, public ::testing::WithParamInterface<ConflictCase> {};
+
+TEST_P(ConflictTest, BothVersionsEndWhereTheActionPutsThem)
+{
+    const ConflictCase& c = GetParam();
+    QString more = QStringLiteral("Action=%1\n").arg(c.action);
+    if (c.dialogAnswer >= 0)
+        more += QStringLiteral("ShowDialog=1\n");
+    const QString path = synchronised({{"f.txt", "old"}}, more);
+    put(src, QStringLiteral("f.txt"), QStringLiteral("S"), 100);
+    put(dst, QStringLiteral("f.txt"), QStringLiteral("T"), 200);
+    int asked = 0;
+    static int answer;
+    answer = c.dialogAnswer;
+    if (c.dialogAnswer >= 0) {
+        form.m_bKonfliktDialog = true;
+        SetConflictDialogHandler([&asked](const ConflictDialogRequest& r) {
+            ++asked;
+            EXPECT_THAT(r.SourcePath.toStdString(), HasSubstr("/src/f.txt"));
+            EXPECT_NE(r.SourceReferenceDate, -1);
+            return quint8(answer);
+        });
+    }
+
+    run(path);
+    EXPECT_EQ(treeOf(src), c.source);
+    EXPECT_EQ(treeOf(dst), c.target);
+    EXPECT_EQ(asked, c.dialogAnswer >= 0 ? 1 : 0); // the dialog is shown in the first pass only
+    EXPECT_EQ(countsOfRun().errors, 0);
+    EXPECT_EQ(CurrentRunStatistics().FileConflicts, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ConflictTest, ::testing::ValuesIn(kConflictCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// At the first synchronisation there is no previous state: nothing is
+// deleted, and files whose dates differ are conflicts left as they are.
+TEST_F(TwoWayTest, FirstSynchronisationDeletesNothing)
+{
+    put(src, QStringLiteral("only-src.txt"), QStringLiteral("S"));
+    put(dst, QStringLiteral("only-dst.txt"), QStringLiteral("D"));
+    put(src, QStringLiteral("both.txt"), QStringLiteral("S"), 10);
+    put(dst, QStringLiteral("both.txt"), QStringLiteral("T"), 20);
+    run(profile(3, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
+                                  "[FileConflict]\nActivated=1\n")));
+    const Tree both{{"only-src.txt", "S"}, {"only-dst.txt", "D"}};
+    EXPECT_EQ(treeOf(src), (Tree{{"only-src.txt", "S"}, {"only-dst.txt", "D"}, {"both.txt", "S"}}));
+    EXPECT_EQ(treeOf(dst), (Tree{{"only-src.txt", "S"}, {"only-dst.txt", "D"}, {"both.txt", "T"}}));
+    EXPECT_EQ(countsOfRun().deletedSource + countsOfRun().deletedTarget, 0);
+}
+
+// An unmounted drive looks like an empty folder: the walk does not take it
+// for a side whose content was deleted.
+TEST_F(TwoWayTest, AnEmptyRootWithRememberedEntriesStopsThePair)
+{
+    const QString path = synchronised({{"a.txt", "A"}, {"sub/b.txt", "B"}});
+    const QByteArray listBefore = ReadAll(base + QStringLiteral("/P.v4r"));
+    QDir(dst).removeRecursively();
+    QDir().mkpath(dst);
+
+    run(path);
+    EXPECT_EQ(treeOf(src), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
+    EXPECT_EQ(treeOf(dst), Tree{});
+    EXPECT_EQ(RunState(), RunStateStopProfile);
+    EXPECT_EQ(StopReason(), StopReasonTargetUnreachable);
+    EXPECT_EQ(countsOfRun().errors, 1);
+    EXPECT_THAT(errorLog().toStdString(), HasSubstr(dst.toStdString()));
+    EXPECT_EQ(ReadAll(base + QStringLiteral("/P.v4r")), listBefore);
+}
+
+// A target root that vanished is verified before anything is deleted for it.
+TEST_F(TwoWayTest, AVanishedTargetRootDeletesNothing)
+{
+    const QString path = synchronised({{"a.txt", "A"}, {"sub/b.txt", "B"}});
+    QDir(dst).removeRecursively();
+
+    run(path, false);
+    EXPECT_EQ(treeOf(src), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
+    EXPECT_EQ(RunState(), RunStateStopProfile);
+    EXPECT_EQ(StopReason(), StopReasonTargetUnreachable);
+    EXPECT_GE(countsOfRun().errors, 1);
+}
+
+// With the master side, what the master lacks goes from the other side.
+TEST_F(TwoWayTest, MasterSourceRemovesWhatTheSourceLacks)
+{
+    putTree(src, {{"a.txt", "A"}});
+    putTree(dst, {{"a.txt", "A"}, {"extra.txt", "X"}, {"extra-folder/x.txt", "X"}});
+    run(profile(3, QStringLiteral("[SyncMaster]\nActivated=1\nMasterFolder=0\nType=0\n"
+                                  "[StructureConflict]\nActivated=1\nDeleteFiles=1\n")));
+    EXPECT_EQ(treeOf(src), (Tree{{"a.txt", "A"}}));
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}}));
+}
+
+// ---------------------------------------------------------------------------
+// Delete pass
+
+TEST_F(SyncWalkTest, DeletePassRemovesSurplusEntriesByType)
+{
+    struct Case {
+        int type;
+        Tree target;
+    } cases[] = {
+        {0, {{"keep.txt", "K"}}},
+        {1, {{"keep.txt", "K"}, {"surplus/y.txt", "Y"}}},
+        {2, {{"keep.txt", "K"}, {"surplus.txt", "S"}}},
+    };
+    for (const Case& c : cases) {
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        putTree(src, {{"keep.txt", "K"}});
+        putTree(dst, {{"keep.txt", "K"}, {"surplus.txt", "S"}, {"surplus/y.txt", "Y"}});
+        run(profile(2, QStringLiteral("[Options]\nDeleteDestData=1\nDeleteDestDataType=%1\nCopyFileRule=2\n")
+                           .arg(c.type)));
+        EXPECT_EQ(treeOf(dst), c.target) << "type " << c.type;
+    }
+}
+
+// A source root that vanished deletes nothing on the target and stops the
+// pair with an error.
+TEST_F(SyncWalkTest, AVanishedSourceRootDeletesNothing)
+{
+    putTree(dst, {{"a.txt", "A"}, {"sub/b.txt", "B"}});
+    const QString path = profile(0);
+    QDir(src).removeRecursively();
+    run(path);
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
+    EXPECT_TRUE(pairStopped);
+    EXPECT_EQ(countsOfRun().errors, 1);
+    EXPECT_EQ(countsOfRun().deletedTarget, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Single-file copy
+
+// Holds an exclusive lock on a file, as another program would, and lets it go
+// after the milliseconds (window events run while the copy waits).
+class HeldLock {
+public:
+    HeldLock(const QString& path, int releaseAfterMs = -1)
+    {
+        m_fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
+        if (releaseAfterMs >= 0)
+            QTimer::singleShot(releaseAfterMs, [this] { Release(); });
+    }
+    ~HeldLock() { Release(); }
+    void Release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+TEST_F(SyncWalkTest, ALockedFileIsRetriedUntilItIsFree)
+{
+    put(src, QStringLiteral("locked.txt"), QStringLiteral("L"));
+    const QString path = profile(1, QStringLiteral("[Options]\nCopyAttemps=4\nCopyAttempsInterval=1\n"));
+    HeldLock lock(src + QStringLiteral("/locked.txt"), 2500);
+    run(path);
+    EXPECT_EQ(treeOf(dst), (Tree{{"locked.txt", "L"}}));
+    EXPECT_EQ(countsOfRun(), (Counts{.createdTarget = 1}));
+    const QString log = programLog();
+    EXPECT_THAT(log.toStdString(), HasSubstr("Kopierversuch Nr.2/4 in 1 Sekunden..."));
+    EXPECT_THAT(log.toStdString(), HasSubstr("Kopierversuch erfolgreich."));
+}
+
+TEST_F(SyncWalkTest, AFileThatStaysLockedIsAnErrorAndTheOldTargetStays)
+{
+    put(src, QStringLiteral("f.txt"), QStringLiteral("new"), 100);
+    put(dst, QStringLiteral("f.txt"), QStringLiteral("old"));
+    const QString path = profile(1, QStringLiteral("[Options]\nCopyAttemps=2\nCopyAttempsInterval=1\n"
+                                                   "FindBlockingProcess=1\n"));
+    HeldLock lock(src + QStringLiteral("/f.txt"));
+    run(path);
+    EXPECT_EQ(treeOf(dst), (Tree{{"f.txt", "old"}}));
+    EXPECT_EQ(countsOfRun().errors, 1);
+    EXPECT_EQ(countsOfRun().overwrittenTarget, 0);
+    const std::string errors = errorLog().toStdString();
+    EXPECT_THAT(errors, HasSubstr("[CopyFile4] (" + (src + QStringLiteral("/f.txt -->> ")).toStdString()));
+    EXPECT_THAT(programLog().toStdString(), HasSubstr("Kopierversuche fehlgeschlagen."));
+    EXPECT_THAT(programLog().toStdString(), HasSubstr("Prozess-ID: " + std::to_string(::getpid())));
+}
+
+// A locked file is read from the snapshot; in moving mode (to another file
+// system, so the file is copied) it is then not deleted, since the live file
+// may hold newer data.
+TEST_F(SyncWalkTest, ALockedFileIsReadFromTheSnapshot)
+{
+    const QString snapshot = base + QStringLiteral("/snapshot");
+    for (const bool moving : {false, true}) {
+        if (moving && !mountSmallTmpfs(dst))
+            continue;
+        put(src, QStringLiteral("f.txt"), QStringLiteral("live"));
+        put(snapshot, QStringLiteral("f.txt"), QStringLiteral("frozen"));
+        ShadowCopy().SnapshotReady = true;
+        ShadowCopy().Drive = src;
+        ShadowCopy().DevicePath = snapshot;
+        HeldLock lock(src + QStringLiteral("/f.txt"));
+        run(profile(moving ? 5 : 1, moving ? QStringLiteral("[Options]\nDeleteSourceData=1\n") : QString()));
+        EXPECT_EQ(treeOf(dst), (Tree{{"f.txt", "frozen"}})) << moving;
+        EXPECT_TRUE(ShadowCopy().CopiedFromSnapshot);
+        EXPECT_EQ(ShadowCopy().SnapshotFilePath, snapshot + QStringLiteral("/f.txt"));
+        EXPECT_TRUE(QFile::exists(src + QStringLiteral("/f.txt"))) << moving;
+        EXPECT_EQ(countsOfRun().errors, 0);
+        EXPECT_EQ(countsOfRun().deletedSource, 0);
+    }
+}
+
+// The retry rules: a rule of its own for an error, and its action at the
+// last try.
+TEST_F(SyncWalkTest, ARetryRuleThatEndsTheFolderPair)
+{
+    put(src, QStringLiteral("a.txt"), QStringLiteral("A"));
+    put(src, QStringLiteral("b.txt"), QStringLiteral("B"));
+    HeldLock lockA(src + QStringLiteral("/a.txt"));
+    HeldLock lockB(src + QStringLiteral("/b.txt"));
+    run(profile(1, QStringLiteral("[Options]\nCopyAttemps=1\nCopyAttempsRules=32,2,1,2\n")));
+    // The first locked file uses up the rule's tries and ends the pair; the
+    // other file is not tried any more.
+    EXPECT_TRUE(pairStopped);
+    EXPECT_EQ(countsOfRun().errors, 1);
+    EXPECT_EQ(treeOf(dst), Tree{});
+    EXPECT_THAT(programLog().toStdString(), HasSubstr("Kopierversuch Nr.2/2 in 1 Sekunden..."));
+}
+
+// A copy that fails halfway (the target's file system is full) leaves the old
+// target as it was and counts an error.
+TEST_F(SyncWalkTest, AFullTargetLeavesTheOldFile)
+{
+    if (!mountSmallTmpfs(dst))
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    put(dst, QStringLiteral("big.bin"), QStringLiteral("old"));
+    put(src, QStringLiteral("big.bin"), QString(3 * 1024 * 1024, u'x'), 100);
+    run(profile(1));
+    EXPECT_EQ(treeOf(dst), (Tree{{"big.bin", "old"}}));
+    EXPECT_EQ(countsOfRun().errors, 1);
+    EXPECT_EQ(countsOfRun().overwrittenTarget, 0);
+    // The default rule for a full disk stops the profile.
+    EXPECT_EQ(RunState(), RunStateStopProfile);
+    const QStringList left = QDir(dst).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("big.bin")});
+}
+
+// In moving mode a file whose copy failed stays in the source.
+TEST_F(SyncWalkTest, MovingKeepsTheSourceOfAFailedCopy)
+{
+    put(src, QStringLiteral("f.txt"), QStringLiteral("F"));
+    put(src, QStringLiteral("g.txt"), QStringLiteral("G"));
+    HeldLock lock(src + QStringLiteral("/f.txt"));
+    run(profile(5, QStringLiteral("[Options]\nDeleteSourceData=1\n")));
+    EXPECT_EQ(treeOf(src), (Tree{{"f.txt", "F"}}));
+    EXPECT_EQ(treeOf(dst), (Tree{{"g.txt", "G"}}));
+    EXPECT_EQ(countsOfRun().errors, 1);
+    EXPECT_EQ(countsOfRun().deletedSource, 1);
+}
+
+// The copy error line names the operation and both paths.
+TEST_F(SyncWalkTest, CopyErrorLine)
+{
+    LogErrorAll(QStringLiteral("Beim Kopieren trat ein Fehler auf: x"), CopyTagWalkNewFile, QStringLiteral("/a/s"),
+                QStringLiteral("/b/t"));
+    EXPECT_THAT(errorLog().toStdString(),
+                HasSubstr("Beim Kopieren trat ein Fehler auf: x [CopyFile3] (/a/s -->> /b/t)"));
+}
+
+// ---------------------------------------------------------------------------
+// Report nodes
+
+TEST_F(SyncWalkTest, ReportNodesOfAMainWindowRun)
+{
+    Mode().Start = StartMode::MainWindow;
+    RunReport().Clear();
+    putTree(src, {{"same/s.txt", "S"}, {"new/n.txt", "N"}});
+    putTree(dst, {{"same/s.txt", "S"}});
+    const QString path = profile(1, QStringLiteral("[Options]\nCreateNoReport=0\n"));
+    ASSERT_TRUE(ProfilLaden(path));
+    run(path);
+    const ReportGrid& target = RunReport().Grid(1);
+    // Folders below which nothing happened leave the report; the created
+    // folder and its file stay.
+    const int created = target.FindChildByName(0, QStringLiteral("new"));
+    ASSERT_GT(created, 0);
+    EXPECT_EQ(target.Node(created).Aktion, 4);
+    EXPECT_EQ(target.FindChildByName(0, QStringLiteral("same")), 0);
+    ASSERT_EQ(target.ChildrenCount(created), 1);
+    EXPECT_EQ(target.Node(target.Node(created).Children[0]).Aktion, 21);
+}
+
+} // namespace

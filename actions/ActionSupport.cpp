@@ -19,7 +19,7 @@ std::function<void(int)>& actionSleep()
     return sleep;
 }
 
-bool on(const QString& flags, int position) { return flags.size() > position && flags[position] == u'1'; }
+bool on(const VorgangFlags& flags, int position) { return flags.size() > position && flags[position] == u'1'; }
 
 } // namespace
 
@@ -45,13 +45,13 @@ int ActionStartMode()
     return mode == 1 || mode == 2 ? mode : 0;
 }
 
-bool ServiceConditionsFit(const QString& flags, int runKind, int startMode)
+bool ServiceConditionsFit(const VorgangFlags& flags, int runKind, int startMode)
 {
     return (on(flags, 0) && runKind == 0) || (on(flags, 1) && runKind == 1) || (on(flags, 2) && runKind == 2)
         || (on(flags, 3) && startMode == 2) || (on(flags, 4) && startMode == 1);
 }
 
-bool ProgramConditionsFit(const QString& flags, int runKind, int startMode)
+bool ProgramConditionsFit(const VorgangFlags& flags, int runKind, int startMode)
 {
     return (runKind == 0 && on(flags, 0) && startMode == 0) || (runKind == 1 && on(flags, 1) && startMode == 0)
         || (runKind == 2 && on(flags, 2) && startMode == 0) || (runKind == 0 && on(flags, 3) && startMode == 2)

@@ -5,6 +5,8 @@
 // an entry's start conditions against the run in progress, and the waits
 // that keep the windows responsive and end as soon as the run leaves its
 // running state.
+#include "profiles/ProfileActions.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,12 +24,12 @@ int ActionStartMode();
 // Start conditions of a service entry: character 1 fits every copy run,
 // whoever started it; 4 and 5 fit the scheduler and the command line
 // whatever the run kind.
-bool ServiceConditionsFit(const QString& flags, int runKind, int startMode);
+bool ServiceConditionsFit(const VorgangFlags& flags, int runKind, int startMode);
 // Start conditions of a program or script entry: characters 1 to 3 fit only
 // runs started from the main window, 4 and 5 only copy runs of the
 // scheduler and of the command line. Characters other than "1", and
 // missing ones, are off.
-bool ProgramConditionsFit(const QString& flags, int runKind, int startMode);
+bool ProgramConditionsFit(const VorgangFlags& flags, int runKind, int startMode);
 
 // "<kind>\Start:" or "<kind>\Ende:".
 QString ActionPhasePrefix(const QString& kindName, bool startPhase);

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -64,6 +65,46 @@ QString freeDriveName(char from)
     }
     return {};
 }
+
+// The mount points this process made for encrypted entries with an
+// automatic drive.
+QStringList& ownMountPoints()
+{
+    static QStringList points;
+    return points;
+}
+
+// An empty folder of the run's own in the temp folder, the mount point of an
+// encrypted entry that leaves it to the program. Empty when none can be made:
+// the program then refuses the mount point and the entry fails with its answer.
+QString makeOwnMountPoint(int entry)
+{
+    const QString folder = Paths().TempFolder;
+    if (!QDir().mkpath(folder))
+        return {};
+    QTemporaryDir made(QDir(folder).filePath(QStringLiteral("drive%1-XXXXXX").arg(entry)));
+    if (!made.isValid())
+        return {};
+    made.setAutoRemove(false);
+    ownMountPoints().append(made.path());
+    return made.path();
+}
+
+// Removes the mount points of the profile's entries that this process made
+// and that no longer hold a volume. A folder that is not empty (something
+// was written into it while no volume was there) stays. The folder stays
+// known as the process's own, for a run that mounts on it once more before
+// the profile is loaded again.
+void removeOwnMountPoints(const ProfileRecord& p)
+{
+    for (int j = 1; j <= p.DriveCount; ++j) {
+        const QString drive = p.DriveLetter.value(j);
+        if (ownMountPoints().contains(drive) && !DriveIsPresent(drive))
+            QDir().rmdir(drive);
+    }
+}
+
+bool isEncrypted(quint8 kind) { return kind >= DriveBitLocker && kind <= DriveVeraCryptContainer; }
 
 // Runs a program of the encrypted drives with the template filled in. The
 // result is the exit code as text, "-22" at the limit, or the start error.
@@ -180,8 +221,9 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
                 continue;
             ++active;
             const quint8 kind = p.DriveType.value(j);
+            // A volume is mounted on a folder, which a drive name is not.
             if (p.DriveLetter[j] == u"0")
-                p.DriveLetter[j] = freeDriveName(kind == DriveShare ? 'A' : 'C');
+                p.DriveLetter[j] = isEncrypted(kind) ? makeOwnMountPoint(j) : freeDriveName(kind == DriveShare ? 'A' : 'C');
             const QString drive = p.DriveLetter[j];
             const QString folder = p.DriveFolder.value(j);
             const QString id = p.DriveVolumeID.value(j);
@@ -421,6 +463,7 @@ void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner)
         Fehlerbehandlung(QStringLiteral("LaufwerkEntfernen"), QStringLiteral("modEXTERN"), 0,
                          AppErrorFromException(ex, QStringLiteral("LaufwerkEntfernen")), {j});
     }
+    removeOwnMountPoints(p);
 }
 
 QString CryptHelperProgram() { return Paths().AppFolder + QStringLiteral("/doradercrypt"); }

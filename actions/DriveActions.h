@@ -9,6 +9,12 @@
 // also goes to the program on its standard input, which is how the default
 // templates read it, and it appears in no log line or message.
 //
+// An encrypted entry whose drive is "0" (automatic) is mounted on an empty
+// folder that the program makes for it in the data folder's temp folder; the
+// folder is its drive for the rest of the run (%D%, %MDL:n%) and is removed
+// once the volume is closed. A share or folder entry set to "0" gets the
+// first free drive name instead.
+//
 // A drive that was present before the run (a share already mapped, a volume
 // already mounted under the entry's label, a drive already unlocked) is left
 // as it was after the run. A volume of another label under the wanted mount

@@ -1,4 +1,4 @@
-#include "copyrun/CopyDurability.h"
+#include "engine/CopyDurability.h"
 #include "core/LongPath.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "engine/FileCopy.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
-#include "copyrun/CopyDurability.h"
+#include "engine/CopyDurability.h"
 #include "engine/CopyLog.h"
 #include "engine/CopyMethods.h"
 #include "copyrun/CopyState.h"
@@ -49,15 +49,21 @@ constexpr long kLockViolation = 33;
 
 bool isLock(long code) { return code == kSharingViolation || code == kLockViolation; }
 
-// Moving by renaming needs source and target on one file system.
+// Moving by renaming needs source and target on one file system and under
+// one mount of it: a rename never crosses a bind mount, and the move would
+// then copy the file and give up its source unverified.
 bool sameFileSystem(const QString& source, const QString& target)
 {
-    struct stat s {};
-    struct stat t {};
+    struct statx s {};
+    struct statx t {};
     const QByteArray sourceName = NativeNameBytes(MakeLongPath(source));
     const QByteArray targetFolder = NativeNameBytes(MakeLongPath(xGetPath(target)));
-    return ::stat(sourceName.constData(), &s) == 0 && ::stat(targetFolder.constData(), &t) == 0
-           && s.st_dev == t.st_dev;
+    if (::statx(AT_FDCWD, sourceName.constData(), 0, STATX_INO | STATX_MNT_ID, &s) != 0
+        || ::statx(AT_FDCWD, targetFolder.constData(), 0, STATX_INO | STATX_MNT_ID, &t) != 0)
+        return false;
+    if (s.stx_dev_major != t.stx_dev_major || s.stx_dev_minor != t.stx_dev_minor)
+        return false;
+    return !(s.stx_mask & t.stx_mask & STATX_MNT_ID) || s.stx_mnt_id == t.stx_mnt_id;
 }
 
 void addMovedFolder(const QString& sourcePath)
@@ -441,10 +447,14 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         LogProfil(ProfileLogCopied, sourcePath + QStringLiteral(" -> ") + xGetPath(target));
         if (p.LogCopiedFilesDaily)
             Log_DateiKopieren(sourcePath, target, sourceSize);
-        if (CurrentPermissionState().PermissionCopyMode != 0 && !CopyNTFS_ACL(sourcePath, target, true))
+        // A renamed file is its source: it took its permissions, times,
+        // attributes and bytes along, and there is no source left to read
+        // them from. Only a copy gets them and is verified.
+        const bool copied = !moveByRename;
+        if (copied && CurrentPermissionState().PermissionCopyMode != 0 && !CopyNTFS_ACL(sourcePath, target, true))
             ++errors;
         line = 60;
-        if (p.CopyFileDate) {
+        if (copied && p.CopyFileDate) {
             const QString e = xCopyFileDate_W(sourcePath, target);
             if (!e.isEmpty()) {
                 ++errors;
@@ -455,7 +465,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         line = 70;
         bool verified = true;
         const ShadowCopyState& shadow = ShadowCopy();
-        if (p.CompareFileContent
+        if (copied && p.CompareFileContent
             && (!p.CompareFileContentMaxSize
                 || sourceSize < qint64(p.CompareFileContentMaxSizeValue) * 1048576)) {
             const bool fromSnapshot = shadow.CopiedFromSnapshot;
@@ -469,7 +479,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             }
         }
         line = 80;
-        if (p.ChangeSourceFileAttr)
+        if (copied && p.ChangeSourceFileAttr)
             errors += changeAttributes(sourcePath, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
                                        "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
                                        "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2",
@@ -480,7 +490,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
                                        "Die Attribute der Zieldatei '%1' konnten nicht geändert werden: %2",
                                        callerTag);
         line = 90;
-        if (moving && !moveByRename) {
+        if (moving && copied) {
             // The source goes only once its copy is known to be good, and
             // never when it had to be read from the snapshot.
             if (verified && !shadow.CopiedFromSnapshot) {

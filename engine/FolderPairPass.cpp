@@ -1,5 +1,5 @@
 #include "engine/FolderPairPass.h"
-#include "copyrun/CopyDurability.h"
+#include "engine/CopyDurability.h"
 #include "engine/TreePrefetch.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"

@@ -150,7 +150,7 @@ void loadServices(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
     p.ServiceComputer = {QString()};
     p.ServiceUser = {QString()};
     p.ServicePassword = {QString()};
-    p.ServiceUseWith = {QString()};
+    p.ServiceUseWith = {VorgangFlags()};
     p.ServiceCount = loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx,
                                  [&](int k, const QString& name) {
         const QString d = QStringLiteral("D") + QString::number(k);
@@ -161,7 +161,7 @@ void loadServices(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
         p.ServiceAction.append(ProfileReadLong(dic, s, d + QStringLiteral("Action"), 0));
         p.ServiceComputer.append(ProfileReadText(dic, s, d + QStringLiteral("Comp")));
         p.ServiceUser.append(ProfileReadText(dic, s, d + QStringLiteral("Cuser")));
-        p.ServiceUseWith.append(ProfileReadText(dic, s, d + QStringLiteral("UseWith"), kAllRunKinds));
+        p.ServiceUseWith.append(ProfileReadText(dic, s, d + QStringLiteral("UseWith"), kAllVorgangFlags));
         p.ServicePassword.append(ProfileReadPassword(dic, s, d + QStringLiteral("CPW")));
     });
     p.ServicesCancelProfile = ProfileReadFlag(dic, s, QStringLiteral("CancelProfile"), false);
@@ -175,7 +175,7 @@ void loadPrograms(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
     p.ProgramParameter = {QString()};
     p.ProgramActive = {false};
     p.ProgramStartType = {0};
-    p.ProgramOperation = {QString()};
+    p.ProgramOperation = {VorgangFlags()};
     p.ProgramFocus = {0};
     p.ProgramWaitTime = {0};
     p.ProgramQuit = {false};
@@ -186,7 +186,7 @@ void loadPrograms(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
         p.ProgramParameter.append(ProfileReadText(dic, s, n + QStringLiteral("Parameter")));
         p.ProgramActive.append(ProfileReadListBoolean(dic, s, n + QStringLiteral("Activated"), false));
         p.ProgramStartType.append(ProfileReadLong(dic, s, n + QStringLiteral("StartType"), 0));
-        p.ProgramOperation.append(ProfileReadText(dic, s, n + QStringLiteral("Operation"), kAllRunKinds));
+        p.ProgramOperation.append(ProfileReadText(dic, s, n + QStringLiteral("Operation"), kAllVorgangFlags));
         p.ProgramFocus.append(ProfileReadLong(dic, s, n + QStringLiteral("Focus"), 0));
         p.ProgramWaitTime.append(ProfileReadLong(dic, s, n + QStringLiteral("ContinueProfilWaitTime"), 60));
         p.ProgramQuit.append(ProfileReadListBoolean(dic, s, n + QStringLiteral("ContinueProfilQuit"), false));
@@ -202,7 +202,7 @@ void loadScripts(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCon
     p.ScriptActive = {false};
     p.ScriptFile = {QString()};
     p.ScriptStartType = {0};
-    p.ScriptOperation = {QString()};
+    p.ScriptOperation = {VorgangFlags()};
     p.ScriptTimeoutSec = {0};
     p.ScriptCount = loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx,
                                 [&](int k, const QString& file) {
@@ -210,7 +210,7 @@ void loadScripts(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCon
         p.ScriptFile.append(scriptFileName(file));
         p.ScriptActive.append(ProfileReadListBoolean(dic, s, v + QStringLiteral("Activated"), false));
         p.ScriptStartType.append(ProfileReadLong(dic, s, v + QStringLiteral("StartType"), 0));
-        p.ScriptOperation.append(ProfileReadText(dic, s, v + QStringLiteral("Operation"), kAllRunKinds));
+        p.ScriptOperation.append(ProfileReadText(dic, s, v + QStringLiteral("Operation"), kAllVorgangFlags));
         p.ScriptTimeoutSec.append(ProfileReadLong(dic, s, v + QStringLiteral("TimeoutSec"), 0));
     });
     p.ScriptsCancelProfile = ProfileReadListBoolean(dic, s, QStringLiteral("CancelProfile"), false);

@@ -72,10 +72,12 @@ struct ProfileDriveConnections {
     std::array<QString, 3> CryptAppParameterDisconnect; // as CryptAppPath
 };
 
-// Per-run flags of an entry (its "UseWith" or "Operation" text): character i
-// is "1" for: 1 a copy run by hand, 2 building a copy preview, 3 processing
-// one, 4 a scheduler task, 5 a command-line run.
-inline const QString kAllRunKinds = QStringLiteral("11111");
+// The start conditions of a service, program or script entry (its "UseWith"
+// or "Operation" text): character i is "1" for: 1 a copy run by hand,
+// 2 building a copy preview, 3 processing one, 4 a scheduler task, 5 a
+// command-line run. Drive and dial-up entries have none.
+using VorgangFlags = QString;
+inline const VorgangFlags kAllVorgangFlags = QStringLiteral("11111");
 
 struct ProfileServiceActions {
     qint32 ServiceCount = 0;
@@ -87,7 +89,7 @@ struct ProfileServiceActions {
     QStringList ServiceComputer{QString()}; // empty: this computer
     QStringList ServiceUser{QString()};
     QStringList ServicePassword{QString()};
-    QStringList ServiceUseWith{QString()};
+    QList<VorgangFlags> ServiceUseWith{VorgangFlags()};
     bool ServicesCancelProfile = false; // stop the profile when a service action before the run fails
 };
 
@@ -97,7 +99,7 @@ struct ProfileProgramActions {
     QStringList ProgramParameter{QString()};
     QList<bool> ProgramActive{false};
     QList<qint32> ProgramStartType{0};
-    QStringList ProgramOperation{QString()};
+    QList<VorgangFlags> ProgramOperation{VorgangFlags()};
     QList<qint32> ProgramFocus{0};      // 0 hidden, 1 normal, 2 minimised, 3 maximised, 4/5 without focus
     QList<qint32> ProgramWaitTime{0};   // seconds; 0 until the program ends
     QList<bool> ProgramQuit{false};     // end the program when the wait ran out
@@ -110,7 +112,7 @@ struct ProfileScriptActions {
     QList<bool> ScriptActive{false};
     QStringList ScriptFile{QString()};  // name inside the program's scripts folder
     QList<qint32> ScriptStartType{0};
-    QStringList ScriptOperation{QString()};
+    QList<VorgangFlags> ScriptOperation{VorgangFlags()};
     QList<qint32> ScriptTimeoutSec{0};  // 0: no limit
     bool ScriptsCancelProfile = false;  // a script ending with an error stops the profile
 };
@@ -126,13 +128,14 @@ struct ExtServiceEntry {
     QString DisplayName, Name;
     bool Active = false;
     qint32 StartType = 0, Action = 0;
-    QString Computer, User, Password, UseWith;
+    QString Computer, User, Password;
+    VorgangFlags UseWith;
 };
 struct ExtPrgEntry {
     QString File, Parameter;
     bool Active = false;
     qint32 StartType = 0;
-    QString Operation;
+    VorgangFlags Operation;
     qint32 Focus = 0, WaitTime = 0;
     bool Quit = false;
 };
@@ -140,7 +143,7 @@ struct VBScriptEntry {
     bool Active = false;
     QString File;
     qint32 StartType = 0;
-    QString Operation;
+    VorgangFlags Operation;
     qint32 TimeoutSec = 0;
 };
 DriveConnectionEntry DriveConnectionAt(const ProfileRecord& p, int k);

@@ -4,6 +4,9 @@
 // away through the helper where this machine has a device mapper.
 #include "actions/DriveActions.h"
 #include "../copyrun/CopyRunFixtures.h"
+#include "filesystem/DriveInfo.h"
+#include "platform/FolderSubstitutes.h"
+#include "system/Placeholders.h"
 #include "core/ProgramPaths.h"
 #include "platform/CommandRunner.h"
 #include "platform/CryptVolumes.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -150,6 +154,107 @@ TEST_F(EncryptedDrives, AVolumeThatWasThereBeforeTheRunStaysAfterIt)
     LaufwerkEntfernen(errors, false, nullptr);
     EXPECT_TRUE(runner.Calls.isEmpty()) << runner.CommandLines().join(u'\n').toStdString();
     EXPECT_EQ(errors, 1);
+}
+
+// The mounts of a recorded system: the helper's "open" mounts at its
+// "--mount" folder and "close" takes the mount away, as the drive facts read
+// them from a mount table of the test's own.
+class RecordedMounts {
+public:
+    explicit RecordedMounts(RecordingCommandRunner& runner)
+    {
+        SetSystemFactsRoot(m_root.path());
+        QDir().mkpath(m_root.filePath(QStringLiteral("proc/self")));
+        write();
+        runner.Responder = [this](const RecordingCommandRunner::Call& c) {
+            const QString verb = c.Arguments.value(0);
+            const QString point = c.Arguments.value(c.Arguments.indexOf(QStringLiteral("--mount")) + 1);
+            const QString volume = c.Arguments.value(c.Arguments.indexOf(QStringLiteral("--volume")) + 1);
+            if (verb == u"open") {
+                FoldersAtOpen << (QFileInfo(point).isDir() && QDir(point).isEmpty() ? point : QString());
+                if (volume.endsWith(QStringLiteral("bad.hc")))
+                    return RecordingCommandRunner::Failing(2, "No key available with this passphrase.");
+                m_points << point;
+            } else if (verb == u"close") {
+                m_points.removeAll(point);
+            }
+            write();
+            return RecordingCommandRunner::Succeeding();
+        };
+    }
+    ~RecordedMounts() { SetSystemFactsRoot(QString()); }
+
+    QStringList FoldersAtOpen; // each folder the helper was given, empty when it was not an empty folder
+
+private:
+    void write()
+    {
+        QByteArray table;
+        int id = 30;
+        for (const QString& point : m_points)
+            table += QByteArray::number(++id) + " 1 253:" + QByteArray::number(id) + " / "
+                + QString(point).replace(u' ', QStringLiteral("\\040")).toUtf8()
+                + " rw,relatime shared:1 - ext4 /dev/mapper/dorader-x rw\n";
+        WriteAll(m_root.filePath(QStringLiteral("proc/self/mountinfo")), table);
+    }
+
+    QTemporaryDir m_root;
+    QStringList m_points;
+};
+
+// An encrypted entry set to an automatic drive ("0") gets an empty folder of
+// the run's own as its mount point, one per entry; %MDL:n% names it, and it
+// is removed after the volume is closed, or after a volume that did not open.
+// A share set to "0" still gets the first free drive name.
+TEST_F(EncryptedDrives, AnAutomaticDriveIsAMountPointOfTheRunsOwnUntilTheVolumeIsClosed)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    RecordedMounts mounts(runner);
+    ProfileRecord& p = CurrentProfile();
+    const QString program = fakeProgram();
+    p.CryptAppPath = {program, program, program};
+    for (int i = 0; i < 3; ++i)
+        p.CryptAppParameterDisconnect[i] = DefaultCryptDisconnectTemplate(i, false);
+    for (int i = 0; i < 5; ++i)
+        p.CryptAppParameterConnect[i] = DefaultCryptConnectTemplate(i, false);
+    const QString box = dir.filePath(QStringLiteral("box.hc"));
+    addDrive(DriveVeraCryptContainer, QStringLiteral("0"), box, QStringLiteral("pw"));
+    addDrive(DriveBitLocker, QStringLiteral("0"), QStringLiteral("/dev/sdb2"), QStringLiteral("pw"));
+    addDrive(DriveTrueCryptContainer, QStringLiteral("0"), dir.filePath(QStringLiteral("bad.hc")), QStringLiteral("pw"));
+    addDrive(DriveShare, QStringLiteral("0"), QString(), QString());
+    p.DriveFolder[4] = dir.path();
+    bool go = true;
+    qint64 errors = 0;
+    LaufwerkVerbinden(go, false, errors, nullptr);
+    EXPECT_EQ(errors, 1) << programLog().toStdString(); // the bad container
+    EXPECT_EQ(p.DriveLetter[4], QStringLiteral("A:"));
+    const QStringList points = p.DriveLetter.mid(1, 3);
+    EXPECT_EQ(mounts.FoldersAtOpen, points);
+    EXPECT_EQ(QSet<QString>(points.begin(), points.end()).size(), 3);
+    for (const QString& point : points) {
+        SCOPED_TRACE(point.toStdString());
+        EXPECT_TRUE(point.startsWith(Paths().TempFolder));
+    }
+    ASSERT_EQ(runner.Calls.size(), 3);
+    EXPECT_EQ(runner.Calls[0].Arguments,
+              (QStringList{QStringLiteral("open"), QStringLiteral("--type"), QStringLiteral("tcrypt"),
+                           QStringLiteral("--veracrypt"), QStringLiteral("--volume"), box, QStringLiteral("--mount"),
+                           points[0]}));
+    EXPECT_TRUE(DriveIsPresent(points[0]));
+    EXPECT_EQ(ReplaceSystemvariablen(QStringLiteral("%MDL:1%/backup"), false), points[0] + QStringLiteral("/backup"));
+
+    runner.Calls.clear();
+    LaufwerkEntfernen(errors, false, nullptr);
+    EXPECT_EQ(errors, 1);
+    ASSERT_EQ(runner.Calls.size(), 2) << runner.CommandLines().join(u'\n').toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(runner.Calls[i].Arguments, (QStringList{QStringLiteral("close"), QStringLiteral("--mount"), points[i]}));
+    for (const QString& point : points) {
+        SCOPED_TRACE(point.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(point));
+    }
+    EXPECT_TRUE(FolderSubstituteOf(QStringLiteral("A:")).isEmpty());
 }
 
 TEST_F(EncryptedDrives, TheHelperProgramRefusesWhatCouldBeReadAsAnOption)

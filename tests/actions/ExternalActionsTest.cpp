@@ -73,7 +73,7 @@ protected:
     }
 
     void addProgram(const QString& file, const QString& parameter, int startType = 0, int wait = 60,
-                    const QString& flags = QStringLiteral("11111"))
+                    const VorgangFlags& flags = kAllVorgangFlags)
     {
         ProfileRecord& p = CurrentProfile();
         p.ProgramFile << file;
@@ -94,7 +94,7 @@ protected:
         p.ScriptActive << true;
         p.ScriptFile << name;
         p.ScriptStartType << startType;
-        p.ScriptOperation << QStringLiteral("11111");
+        p.ScriptOperation << kAllVorgangFlags;
         p.ScriptTimeoutSec << timeout;
         ++p.ScriptCount;
     }
@@ -109,7 +109,7 @@ protected:
         p.ServiceComputer << QString();
         p.ServiceUser << QString();
         p.ServicePassword << QString();
-        p.ServiceUseWith << QStringLiteral("11111");
+        p.ServiceUseWith << kAllVorgangFlags;
         ++p.ServiceCount;
     }
 
@@ -134,7 +134,7 @@ protected:
 TEST(ActionStartConditions, ServiceAndProgramEntriesReadTheFlagsDifferently)
 {
     struct Case {
-        const char* flags;
+        VorgangFlags flags;
         int runKind, startMode;
         bool service, program;
     } cases[] = {
@@ -146,9 +146,9 @@ TEST(ActionStartConditions, ServiceAndProgramEntriesReadTheFlagsDifferently)
         {"1", 0, 0, true, true},       {"x1111", 0, 0, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags);
-        EXPECT_EQ(ServiceConditionsFit(QString::fromLatin1(c.flags), c.runKind, c.startMode), c.service);
-        EXPECT_EQ(ProgramConditionsFit(QString::fromLatin1(c.flags), c.runKind, c.startMode), c.program);
+        SCOPED_TRACE(c.flags.toStdString());
+        EXPECT_EQ(ServiceConditionsFit(c.flags, c.runKind, c.startMode), c.service);
+        EXPECT_EQ(ProgramConditionsFit(c.flags, c.runKind, c.startMode), c.program);
     }
 }
 

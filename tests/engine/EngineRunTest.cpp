@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 using namespace engine_run;
 
 namespace {
@@ -270,6 +272,86 @@ TEST_F(EngineRun, AFailingProgramBeforeTheRunStopsTheProfile)
     EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
     EXPECT_TRUE(QFileInfo::exists(path("after-ran"))) << show(programLogLines());
 }
+
+// Moving with the content verification on. A file moved by renaming on one
+// file system keeps its bytes and has nothing to verify; one copied to
+// another file system, or into a bind mount (which no rename crosses), is
+// verified before its source goes, and a copy that does not match keeps the
+// source. The bad copy comes from an external copy program that writes the
+// wrong bytes and reports success.
+enum class MoveTarget { SameFileSystem, OtherFileSystem, BindMount };
+
+struct MoveCase {
+    const char* name;
+    MoveTarget where;
+    bool badCopy;
+};
+
+const MoveCase kMoves[] = {
+    {"Renamed", MoveTarget::SameFileSystem, false},
+    {"CopiedToAnotherFileSystem", MoveTarget::OtherFileSystem, false},
+    {"BadCopyKeepsTheSource", MoveTarget::OtherFileSystem, true},
+    {"BadCopyIntoABindMountKeepsTheSource", MoveTarget::BindMount, true},
+};
+
+class MoveVerified : public EngineRun, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveVerified, OnlyACopyIsVerifiedAndOnlyAGoodOneGivesUpTheSource)
+{
+    const MoveCase& c = GetParam();
+    // /dev/shm is a file system of its own beside the one of the temp folder.
+    QTemporaryDir other(QStringLiteral("/dev/shm/dorader-move-XXXXXX"));
+    QString target = path("dst");
+    if (c.where == MoveTarget::OtherFileSystem) {
+        struct stat here {}, there {};
+        if (!other.isValid() || ::stat(QFile::encodeName(dir.path()).constData(), &here) != 0
+            || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+            GTEST_SKIP() << "no second file system to move to";
+        target = other.filePath(QStringLiteral("dst"));
+    } else if (c.where == MoveTarget::BindMount) {
+        QDir().mkpath(path("real"));
+        QDir().mkpath(target);
+        if (::geteuid() != 0
+            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), path("real"), target}) != 0)
+            GTEST_SKIP() << "mounting needs root";
+        mounts << target;
+    }
+    const Tree tree = {{"a.txt", "alpha"}, {"sub/", ""}, {"sub/b.txt", "beta"}};
+    putTree(path("src"), tree);
+    QString options = QStringLiteral("[Options]\nDeleteSourceData=1\nCompareFileContent=1\nCopyFileDate=1\n");
+    if (c.badCopy) {
+        const QString copier = path("bad-copy.sh");
+        WriteAll(copier, "#!/bin/sh\nprintf wrong > \"$2\"\n");
+        QFile::setPermissions(copier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        options += QStringLiteral("CopyMethod=4\nCopyMethodD=") + copier + QStringLiteral("\nCopyMethodDparam=\"%1\" \"%2\"\n");
+    }
+    profile("Move", 2, {{path("src"), target}}, options);
+
+    const auto r = run({"Move"});
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    if (c.badCopy) {
+        EXPECT_EQ(r.ExitCode, 1) << show(lines);
+        EXPECT_EQ(treeOf(path("src")), tree);
+        EXPECT_EQ(lines.filter(QStringLiteral("FEHLER: ")).size(), 2) << show(lines);
+        EXPECT_EQ(lines.filter(QStringLiteral("sind inhaltlich unterschiedlich!")).size(), 2) << show(lines);
+        EXPECT_EQ(history("Move").value(0).ProfileErrorCount, 2);
+        return;
+    }
+    EXPECT_EQ(r.ExitCode, 0) << show(lines);
+    EXPECT_EQ(treeOf(target), tree);
+    EXPECT_EQ(QFileInfo(target + "/sub/b.txt").lastModified(), kBase);
+    EXPECT_EQ(treeOf(path("src")), (Tree{{"sub/", ""}}));
+    EXPECT_TRUE(lines.filter(QStringLiteral("FEHLER: ")).isEmpty()) << show(lines);
+    EXPECT_TRUE(lines.contains("Dateien: 2 erstellt, 2 gelöscht")) << show(lines);
+    const RunHistoryRecord moved = history("Move").value(0);
+    EXPECT_EQ(moved.ProfileErrorCount, 0);
+    EXPECT_EQ(moved.FilesCreated[1], 2);
+    EXPECT_EQ(moved.FilesDeleted[0], 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MoveVerified, ::testing::ValuesIn(kMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The example of the README, made into a profile the way the README says.
 TEST_F(EngineRun, TheExampleProfileOfTheReadmeRuns)

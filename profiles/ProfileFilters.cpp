@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandler.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileListSection.h"
 #include "profiles/ProfileValues.h"
 #include "settings/AppError.h"
 #include "settings/GlobalWords.h"
@@ -19,6 +20,23 @@ constexpr int kParamFields = 12;
 QString rowKey(int n, const char* name)
 {
     return QLatin1Char('F') + QString::number(n) + QLatin1String(name);
+}
+
+// The rows as a numbered list: "F<n>Text" leads, and the keys of both forms
+// belong to the row, so that a save replaces the older form of the rows it
+// writes while the rows after a gap keep theirs.
+const ProfileNumberedList& filterList()
+{
+    static const ProfileNumberedList list = [] {
+        ProfileNumberedList l{kSection, 1, {}, {QStringLiteral("ShowFilteredFoldersAtCopyPreview"),
+                                                QStringLiteral("FilterUsage")}};
+        for (const char* suffix : {"Text", "Param", "Notes", "Check", "Action", "CompareWith", "Type",
+                                   "TypeSizeUnit", "TypeTimeUnit", "TypeDate1", "TypeDate2", "TypeAttributes",
+                                   "UseWith", "TextCase", "MatchPartial"})
+            l.Keys.append(ListKeyForm{QStringLiteral("F"), QString::fromLatin1(suffix)});
+        return l;
+    }();
+    return list;
 }
 
 qint32 toLong(const QString& text, const QString& key)
@@ -128,10 +146,11 @@ void LoadProfileFilters(const SettingsDictionary& dic, ProfileFilterSettings& ou
     out.FilterUsage = usage;
 }
 
-void LoadFilterList(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext&)
+void LoadFilterList(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
     const qint32 today = qint32(QDate(1899, 12, 30).daysTo(ProfileClockNow().date()));
     LoadProfileFilters(dic, p, today);
+    NoteSkippedListEntries(dic, filterList(), filterList().First + p.Filters.Count, p.ProfileName, ctx);
 }
 
 void SaveFilterList(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext&)
@@ -155,16 +174,16 @@ QString FilterParamText(const ProfileFilterList& l, int n)
 
 void SaveProfileFilters(const ProfileFilterSettings& filters, SettingsDictionary& dic)
 {
-    ProfileDeleteSectionDIC(kSection, dic);
+    ListSectionWriter w(dic, filterList());
     const ProfileFilterList& l = filters.Filters;
     for (int j = 1; j <= l.Count; ++j) {
-        ProfileSaveItemDIC(kSection, rowKey(j, "Param"), FilterParamText(l, j), dic);
-        ProfileSaveItemDIC(kSection, rowKey(j, "Text"), l.Text[j], dic);
-        ProfileSaveItemDIC(kSection, rowKey(j, "Notes"), l.Notes[j], dic);
+        w.Text(rowKey(j, "Param"), FilterParamText(l, j));
+        w.Text(rowKey(j, "Text"), l.Text[j]);
+        w.Text(rowKey(j, "Notes"), l.Notes[j]);
     }
-    ProfileSaveItemDIC(kSection, QStringLiteral("ShowFilteredFoldersAtCopyPreview"),
-                       QString::number(filters.ShowFilteredFoldersAtCopyPreview), dic);
-    ProfileSaveItemDIC(kSection, QStringLiteral("FilterUsage"), QString::number(filters.FilterUsage), dic);
+    w.Whole(QStringLiteral("ShowFilteredFoldersAtCopyPreview"), filters.ShowFilteredFoldersAtCopyPreview);
+    w.Whole(QStringLiteral("FilterUsage"), filters.FilterUsage);
+    w.Finish(l.Count);
 }
 
 QString Filter_Get_Attributes_DisplayText(qint32 mask)

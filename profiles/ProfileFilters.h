@@ -8,8 +8,10 @@
 // reads rows until the first missing or empty text, in the current one-key
 // form ("F<n>Param" with twelve fields) or, where that key is absent, the
 // older form with one key per field. A load either gives all rows or fails
-// (AppError) leaving no row at all; a save always writes the current form and
-// drops every key the section held before.
+// (AppError) leaving no row at all; a save always writes the current form.
+// Like the other numbered lists of a profile, rows stored after a gap in the
+// numbering are not loaded (the profile load logs them) but survive a save,
+// and so do keys of the section the program does not know.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -109,7 +111,8 @@ struct ProfileFilterSettings {
 // whole number; `out` then holds no rows. `today` is the whole day number
 // that missing dates of the older form take.
 void LoadProfileFilters(const SettingsDictionary& dic, ProfileFilterSettings& out, qint32 today);
-// Replaces the [Filter] section by the rows and options of `filters`.
+// Writes the rows and options of `filters` into the [Filter] section in
+// place of the rows it held up to its first gap.
 void SaveProfileFilters(const ProfileFilterSettings& filters, SettingsDictionary& dic);
 
 // The same as steps of the profile load and save (today by the profile clock).

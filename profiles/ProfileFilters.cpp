@@ -66,6 +66,7 @@ void growRow(ProfileFilterList& l)
     l.IgnoreCase.append(0);
     l.MatchPartial.append(0);
     l.Notes.append(QString());
+    l.LaterParamFields.append(QString());
 }
 
 void readParam(const QString& value, const QString& key, ProfileFilterList& l, int n)
@@ -74,7 +75,7 @@ void readParam(const QString& value, const QString& key, ProfileFilterList& l, i
     if (f.size() < kParamFields)
         throw ProfileValueError(AppErr::TypeMismatch, kSection, key, value,
                                 QStringLiteral("twelve whole numbers separated by \"|\""));
-    // Fields after the twelfth are left for later versions.
+    // Fields after the twelfth belong to later versions: not read, but kept.
     l.Activated[n] = toLong(f[0], key) != 0;
     l.Action[n] = toLong(f[1], key);
     l.Target[n] = toLong(f[2], key);
@@ -87,6 +88,8 @@ void readParam(const QString& value, const QString& key, ProfileFilterList& l, i
     l.UseWith[n] = toLong(f[9], key);
     l.IgnoreCase[n] = toLong(f[10], key);
     l.MatchPartial[n] = toLong(f[11], key);
+    if (f.size() > kParamFields)
+        l.LaterParamFields[n] = u'|' + f.mid(kParamFields).join(u'|');
 }
 
 void readOlderForm(const SettingsDictionary& dic, ProfileFilterList& l, int n, qint32 today)
@@ -169,7 +172,7 @@ QString FilterParamText(const ProfileFilterList& l, int n)
             text += QLatin1Char('|');
         text += QString::number(v);
     }
-    return text;
+    return text + l.LaterParamFields.value(n);
 }
 
 void SaveProfileFilters(const ProfileFilterSettings& filters, SettingsDictionary& dic)

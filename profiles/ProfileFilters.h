@@ -88,6 +88,9 @@ struct ProfileFilterList {
     QList<qint32> IgnoreCase{0};    // 1 = without regard to case; stored as "TextCase"
     QList<qint32> MatchPartial{0};  // 1 = plain text may occur anywhere
     QStringList Notes{QString()};
+    // What a stored "Param" holds after its twelfth field (with the bar in
+    // front of it): fields of a later version, written back as they were read.
+    QStringList LaterParamFields{QString()};
 
     // Back to no rows (every list holds element 0 only).
     void Clear();
@@ -119,7 +122,7 @@ void SaveProfileFilters(const ProfileFilterSettings& filters, SettingsDictionary
 void LoadFilterList(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx);
 void SaveFilterList(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext& ctx);
 
-// The "Param" value of row n.
+// The "Param" value of row n, with the fields of a later version it was read with.
 QString FilterParamText(const ProfileFilterList& list, int n);
 
 // The letters of the attribute table (A C D E H I L N O P R S T V) whose bit

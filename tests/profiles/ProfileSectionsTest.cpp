@@ -317,11 +317,11 @@ const QString kOtherFormsSaved = ini({
     "Z0=/backup/x",
     "Z0Check=-1",
     "[Email]",
-    "Emails=",
-    "SendEmailWhen=0",
-    "SendLoggedActions=0",
+    "Emails=x@example.org",
+    "SendEmailWhen=3",
+    "SendLoggedActions=1",
     "SendMail=0",
-    "SendRule=0",
+    "SendRule=2",
     "[ExtPrg]",
     "CancelPrgEndIfError=0",
     "CancelProfileIfError=1",
@@ -424,12 +424,14 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
              EXPECT_TRUE(ExtPrgAt(p, 1).Active);
              EXPECT_EQ(ExtPrgAt(p, 1).WaitTime, 60);
              EXPECT_EQ(VBScriptAt(p, 1).File, QStringLiteral("notify.vbs"));
-             // Without "SendMail" the other e-mail values are not read.
+             // Without "SendMail" the other e-mail values are read and
+             // saved back all the same, but the run gets no mail log.
              EXPECT_FALSE(p.SendMail);
-             EXPECT_TRUE(p.Emails.isEmpty());
-             EXPECT_EQ(p.SendRule, 0);
-             EXPECT_EQ(p.SendEmailWhen, 0);
-             EXPECT_FALSE(p.SendLoggedActions);
+             EXPECT_EQ(p.Emails, QStringLiteral("x@example.org"));
+             EXPECT_EQ(p.SendRule, 2);
+             EXPECT_EQ(p.SendEmailWhen, 3);
+             EXPECT_TRUE(p.SendLoggedActions);
+             EXPECT_TRUE(p.MailLogFile.isEmpty());
          }},
     };
     for (const SectionCase& c : cases) {
@@ -558,7 +560,7 @@ TEST_F(ProfileSectionsTest, PresentValuesThatDoNotConvertFailTheLoad)
         {"[ExtServices]\nD1=s\nD1StartType=", false},
         {"[VBScript]\nV1File=a.vbs\nV1TimeoutSec=1e3", false},
         {"[Email]\nSendMail=1\nSendRule=256", false},
-        {"[Email]\nSendMail=0\nSendRule=256", true}, // not read without "SendMail"
+        {"[Email]\nSendMail=0\nSendRule=256", false}, // read without "SendMail" as well
         {"[Log]\nRemoveOldLogEntriesDays=thirty", false},
         {"[ProfileChain]\nActive=2a", false},
     };

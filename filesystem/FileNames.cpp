@@ -19,6 +19,18 @@ QString sizeFailedText(const QString& name, const QString& errorText)
     return TL(1766, QStringLiteral("Die Größe der Datei '%1' konnte nicht bestimmt werden: %2"), name, errorText);
 }
 
+// A size within the program's size range as it is; one beyond it is logged
+// (text 1766) and only its low 32 bits are handed back.
+qint64 sizeInRange(quint64 size, const QString& name, const QString& errorText)
+{
+    if (size <= kSizeValueMax)
+        return qint64(size);
+    const QString text = sizeFailedText(name, errorText);
+    LogProtokoll(text, true);
+    LogFehler(text);
+    return qint64(size & 0xFFFFFFFFu);
+}
+
 QByteArray canonical(const QByteArray& path)
 {
     char resolved[PATH_MAX];
@@ -91,13 +103,9 @@ qint64 xGetFileSizeByWFD_W(const FindData& findData)
     // A find call reports no size for folders and links.
     if (findData.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint))
         return 0;
-    if (quint64(findData.Size) > kSizeValueMax) {
-        const QString text = sizeFailedText(findData.Name, LastErrorText());
-        LogProtokoll(text, true);
-        LogFehler(text);
-        return qint64(quint64(findData.Size) & 0xFFFFFFFFu);
-    }
-    return findData.Size;
+    if (quint64(findData.Size) <= kSizeValueMax)
+        return findData.Size;
+    return sizeInRange(quint64(findData.Size), findData.Name, LastErrorText());
 }
 
 qint64 xGetFileSizeByHandle(int fd, const QString& fileName, QString& errorText)
@@ -114,10 +122,10 @@ qint64 xGetFileSizeByHandle(int fd, const QString& fileName, QString& errorText)
 
 qint64 xGetFileSizeByValues(quint32 low, quint32 high, const QString& fileName)
 {
-    Q_UNUSED(fileName);
-    if (low == 0xFFFFFFFFu)
-        return 0;
-    return qint64((quint64(high) << 32) | low);
+    // Both halves are plain unsigned parts of the size; a low half of all ones
+    // is a size like any other (4,294,967,295 bytes with a high half of 0).
+    const quint64 size = (quint64(high) << 32) | low;
+    return sizeInRange(size, fileName, QString::number(size) + QStringLiteral(" Bytes"));
 }
 
 void xGetFileVersion_W(const QString& path, long& major, long& minor, long& revision)

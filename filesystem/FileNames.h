@@ -40,8 +40,9 @@ qint64 xGetFileSizeByWFD_W(const FindData& findData);
 // The size of an open file; 0 with the error text (logged as text 1766) when
 // it cannot be read.
 qint64 xGetFileSizeByHandle(int fd, const QString& fileName, QString& errorText);
-// The size from two halves; 0 when the low half is 0xFFFFFFFF (the invalid
-// size mark).
+// The size from two unsigned halves, high x 4,294,967,296 + low, for every
+// pair of halves; a size beyond the program's size range is logged (text 1766)
+// and only its low half is returned, as for a find record.
 qint64 xGetFileSizeByValues(quint32 low, quint32 high, const QString& fileName);
 
 // Fills major, minor and revision for the program's own file from its build

@@ -2,6 +2,7 @@
 
 #include "core/ErrorHandler.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileListSection.h"
 #include "profiles/ProfileValues.h"
 #include "core/AppError.h"
 #include "settings/GlobalWords.h"
@@ -19,6 +20,23 @@ constexpr int kParamFields = 12;
 QString rowKey(int n, const char* name)
 {
     return QLatin1Char('F') + QString::number(n) + QLatin1String(name);
+}
+
+// The rows as a numbered list: "F<n>Text" leads, and the keys of both forms
+// belong to the row, so that a save replaces the older form of the rows it
+// writes while the rows after a gap keep theirs.
+const ProfileNumberedList& filterList()
+{
+    static const ProfileNumberedList list = [] {
+        ProfileNumberedList l{kSection, 1, {}, {QStringLiteral("ShowFilteredFoldersAtCopyPreview"),
+                                                QStringLiteral("FilterUsage")}};
+        for (const char* suffix : {"Text", "Param", "Notes", "Check", "Action", "CompareWith", "Type",
+                                   "TypeSizeUnit", "TypeTimeUnit", "TypeDate1", "TypeDate2", "TypeAttributes",
+                                   "UseWith", "TextCase", "MatchPartial"})
+            l.Keys.append(ListKeyForm{QStringLiteral("F"), QString::fromLatin1(suffix)});
+        return l;
+    }();
+    return list;
 }
 
 qint32 toLong(const QString& text, const QString& key)
@@ -48,6 +66,7 @@ void growRow(ProfileFilterList& l)
     l.IgnoreCase.append(0);
     l.MatchPartial.append(0);
     l.Notes.append(QString());
+    l.LaterParamFields.append(QString());
 }
 
 void readParam(const QString& value, const QString& key, ProfileFilterList& l, int n)
@@ -56,7 +75,7 @@ void readParam(const QString& value, const QString& key, ProfileFilterList& l, i
     if (f.size() < kParamFields)
         throw ProfileValueError(AppErr::TypeMismatch, kSection, key, value,
                                 QStringLiteral("twelve whole numbers separated by \"|\""));
-    // Fields after the twelfth are left for later versions.
+    // Fields after the twelfth belong to later versions: not read, but kept.
     l.Activated[n] = toLong(f[0], key) != 0;
     l.Action[n] = toLong(f[1], key);
     l.Target[n] = toLong(f[2], key);
@@ -69,6 +88,8 @@ void readParam(const QString& value, const QString& key, ProfileFilterList& l, i
     l.UseWith[n] = toLong(f[9], key);
     l.IgnoreCase[n] = toLong(f[10], key);
     l.MatchPartial[n] = toLong(f[11], key);
+    if (f.size() > kParamFields)
+        l.LaterParamFields[n] = u'|' + f.mid(kParamFields).join(u'|');
 }
 
 void readOlderForm(const SettingsDictionary& dic, ProfileFilterList& l, int n, qint32 today)
@@ -128,10 +149,11 @@ void LoadProfileFilters(const SettingsDictionary& dic, ProfileFilterSettings& ou
     out.FilterUsage = usage;
 }
 
-void LoadFilterList(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext&)
+void LoadFilterList(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
     const qint32 today = qint32(QDate(1899, 12, 30).daysTo(ProfileClockNow().date()));
     LoadProfileFilters(dic, p, today);
+    NoteSkippedListEntries(dic, filterList(), filterList().First + p.Filters.Count, p.ProfileName, ctx);
 }
 
 void SaveFilterList(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext&)
@@ -150,21 +172,21 @@ QString FilterParamText(const ProfileFilterList& l, int n)
             text += QLatin1Char('|');
         text += QString::number(v);
     }
-    return text;
+    return text + l.LaterParamFields.value(n);
 }
 
 void SaveProfileFilters(const ProfileFilterSettings& filters, SettingsDictionary& dic)
 {
-    ProfileDeleteSectionDIC(kSection, dic);
+    ListSectionWriter w(dic, filterList());
     const ProfileFilterList& l = filters.Filters;
     for (int j = 1; j <= l.Count; ++j) {
-        ProfileSaveItemDIC(kSection, rowKey(j, "Param"), FilterParamText(l, j), dic);
-        ProfileSaveItemDIC(kSection, rowKey(j, "Text"), l.Text[j], dic);
-        ProfileSaveItemDIC(kSection, rowKey(j, "Notes"), l.Notes[j], dic);
+        w.Text(rowKey(j, "Param"), FilterParamText(l, j));
+        w.Text(rowKey(j, "Text"), l.Text[j]);
+        w.Text(rowKey(j, "Notes"), l.Notes[j]);
     }
-    ProfileSaveItemDIC(kSection, QStringLiteral("ShowFilteredFoldersAtCopyPreview"),
-                       QString::number(filters.ShowFilteredFoldersAtCopyPreview), dic);
-    ProfileSaveItemDIC(kSection, QStringLiteral("FilterUsage"), QString::number(filters.FilterUsage), dic);
+    w.Whole(QStringLiteral("ShowFilteredFoldersAtCopyPreview"), filters.ShowFilteredFoldersAtCopyPreview);
+    w.Whole(QStringLiteral("FilterUsage"), filters.FilterUsage);
+    w.Finish(l.Count);
 }
 
 QString Filter_Get_Attributes_DisplayText(qint32 mask)

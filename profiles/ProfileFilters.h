@@ -8,8 +8,10 @@
 // reads rows until the first missing or empty text, in the current one-key
 // form ("F<n>Param" with twelve fields) or, where that key is absent, the
 // older form with one key per field. A load either gives all rows or fails
-// (AppError) leaving no row at all; a save always writes the current form and
-// drops every key the section held before.
+// (AppError) leaving no row at all; a save always writes the current form.
+// Like the other numbered lists of a profile, rows stored after a gap in the
+// numbering are not loaded (the profile load logs them) but survive a save,
+// and so do keys of the section the program does not know.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,6 +88,9 @@ struct ProfileFilterList {
     QList<qint32> IgnoreCase{0};    // 1 = without regard to case; stored as "TextCase"
     QList<qint32> MatchPartial{0};  // 1 = plain text may occur anywhere
     QStringList Notes{QString()};
+    // What a stored "Param" holds after its twelfth field (with the bar in
+    // front of it): fields of a later version, written back as they were read.
+    QStringList LaterParamFields{QString()};
 
     // Back to no rows (every list holds element 0 only).
     void Clear();
@@ -109,14 +114,15 @@ struct ProfileFilterSettings {
 // whole number; `out` then holds no rows. `today` is the whole day number
 // that missing dates of the older form take.
 void LoadProfileFilters(const SettingsDictionary& dic, ProfileFilterSettings& out, qint32 today);
-// Replaces the [Filter] section by the rows and options of `filters`.
+// Writes the rows and options of `filters` into the [Filter] section in
+// place of the rows it held up to its first gap.
 void SaveProfileFilters(const ProfileFilterSettings& filters, SettingsDictionary& dic);
 
 // The same as steps of the profile load and save (today by the profile clock).
 void LoadFilterList(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx);
 void SaveFilterList(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext& ctx);
 
-// The "Param" value of row n.
+// The "Param" value of row n, with the fields of a later version it was read with.
 QString FilterParamText(const ProfileFilterList& list, int n);
 
 // The letters of the attribute table (A C D E H I L N O P R S T V) whose bit

@@ -46,13 +46,14 @@ void LoadLogAndEmail(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoa
     p.RemoveOldLogEntriesDays = ProfileReadInteger(dic, kLog, QStringLiteral("RemoveOldLogEntriesDays"), 30);
 
     p.SendMail = ProfileReadFlag(dic, kEmail, QStringLiteral("SendMail"), false);
-    if (!p.SendMail)
-        return; // the other values keep their reset state, whatever the file holds
+    // Read also with mailing off: the run leaves them alone then, but the
+    // save writes them, and the user's recipients and rules must stay.
     p.Emails = ProfileReadText(dic, kEmail, QStringLiteral("Emails"));
     p.SendRule = ProfileReadByte(dic, kEmail, QStringLiteral("SendRule"), 0);
     p.SendLoggedActions = ProfileReadFlag(dic, kEmail, QStringLiteral("SendLoggedActions"), false);
     p.SendEmailWhen = ProfileReadByte(dic, kEmail, QStringLiteral("SendEmailWhen"), 0);
-    p.MailLogFile = MailLogFileFor(Paths().TempFolder, ProfileClockNow());
+    if (p.SendMail)
+        p.MailLogFile = MailLogFileFor(Paths().TempFolder, ProfileClockNow());
 }
 
 void SaveLogAndEmail(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext&)

@@ -2,8 +2,8 @@
 // What a run of the profile writes to its log ([Log]: which actions, the
 // daily log of copied files, where the temporary logs live, copying the log
 // to the targets, removing old entries) and whether the log is mailed
-// ([Email]). With "SendMail" 0 the other [Email] values are not read and
-// the run has no mail-log file.
+// ([Email]). With "SendMail" 0 the run sends nothing and has no mail-log
+// file, but the other [Email] values are read and saved all the same.
 #include <QDateTime>
 #include <QString>
 

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,9 +131,33 @@ TEST(FileSizes, FromRecordsAndHalves)
     d.Attributes = Win32Attr::Directory;
     EXPECT_EQ(xGetFileSizeByWFD_W(d), 0);
 
-    EXPECT_EQ(xGetFileSizeByValues(0xFFFFFFFFu, 7, QStringLiteral("f")), 0);
-    EXPECT_EQ(xGetFileSizeByValues(0xFFFFFFFEu, 0, QStringLiteral("f")), 4294967294LL);
-    EXPECT_EQ(xGetFileSizeByValues(705032704u, 1, QStringLiteral("f")), 5000000000LL);
+    // Every size the two halves can carry comes back whole, a low half of all
+    // ones included.
+    const struct {
+        quint32 low;
+        quint32 high;
+        qint64 size;
+    } halves[] = {
+        {0, 0, 0},
+        {0xFFFFFFFFu, 0, 4294967295LL},
+        {0xFFFFFFFFu, 7, 34359738367LL},
+        {0xFFFFFFFEu, 0, 4294967294LL},
+        {0x80000000u, 0, 2147483648LL},
+        {0, 1, 4294967296LL},
+        {705032704u, 1, 5000000000LL},
+        {0x5D638865u, 0x346DCu, 922337203685477LL}, // the largest size the program counts
+    };
+    for (const auto& h : halves)
+        EXPECT_EQ(xGetFileSizeByValues(h.low, h.high, QStringLiteral("f")), h.size) << h.low << " " << h.high;
+
+    // Beyond that range the size is reported and only its low half returned,
+    // never a negative size.
+    QFile::remove(Paths().ProgramLogFile);
+    EXPECT_EQ(xGetFileSizeByValues(0xFFFFFFFFu, 0xFFFFFFFFu, QStringLiteral("huge.bin")), 4294967295LL);
+    EXPECT_EQ(xGetFileSizeByValues(0x5D638866u, 0x346DCu, QStringLiteral("huge.bin")), 0x5D638866LL);
+    EXPECT_NE(testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile))
+                  .indexOf(QStringLiteral("Die Größe der Datei 'huge.bin' konnte nicht bestimmt werden")),
+              -1);
 
     QString err;
     EXPECT_EQ(xGetFileSizeByHandle(-1, QStringLiteral("f"), err), 0);

@@ -748,6 +748,211 @@ TEST_F(ProfileFileTest, HandWrittenProfilesLoadAndSaveBackByteForByte)
     }
 }
 
+// Every value that waits behind a switch, with the switch off, in a backup
+// profile (so that the per-mode normalisation keeps them all). The run does
+// not use them, but the user set them, and a save must not take them away.
+struct StoredKey {
+    const char* section;
+    const char* key;
+    const char* value; // "{pw:text}" stands for the scrambled form of text
+};
+
+const StoredKey kSwitchedOff[] = {
+    {"General", "CopyMode", "5"},
+    // E-mail off: recipients and rules stay for the day it is switched on.
+    {"Email", "SendMail", "0"},
+    {"Email", "Emails", "anna@example.org; bob@example.org"},
+    {"Email", "SendRule", "4"},
+    {"Email", "SendLoggedActions", "1"},
+    {"Email", "SendEmailWhen", "21"},
+    {"Log", "LogActions", "0"},
+    {"Log", "LogActionCopy", "1"},
+    {"Log", "LogActionDelete", "1"},
+    {"Log", "LogActionFiltered", "1"},
+    {"Log", "LogActionBackup", "1"},
+    {"Log", "LogActionStructureConflict", "1"},
+    {"Log", "LogActionFileConflict", "1"},
+    {"Log", "RemoveOldLogEntries", "0"},
+    {"Log", "RemoveOldLogEntriesDays", "90"},
+    // Copy rules, method and comparison.
+    {"Options", "ZipDestFile", "0"},
+    {"Options", "ZipDestFilePW", "{pw:zip secret}"},
+    {"Options", "ZipDestFileCryptMode", "2"},
+    {"Options", "ZipDestFileCompressMode", "9"},
+    {"Options", "ZipDestFileCompressType", "3"},
+    {"Options", "BackupDifferential", "0"},
+    {"Options", "BackupDifferentialFolder", "/mnt/full"},
+    {"Options", "BackupDifferentialFolderU", "anna"},
+    {"Options", "BackupDifferentialFolderP", "{pw:diff secret}"},
+    {"Options", "BackupDifferentialHardlinks", "1"},
+    {"Options", "DeleteDestData", "0"},
+    {"Options", "DeleteDestDataType", "2"},
+    {"Options", "DeleteFilteredDestData", "0"},
+    {"Options", "DeleteFilteredDestDataType", "1"},
+    {"Options", "DeleteSourceData", "0"},
+    {"Options", "MoveDataDelFolder", "1"},
+    {"Options", "MoveDataDelFolderAll", "1"},
+    {"Options", "CopyFilesWithArchivAttr", "0"},
+    {"Options", "FilterFilesWithoutArchivAttr", "0"},
+    {"Options", "CopyFileRule2", "0"},
+    {"Options", "CopyFileRule2Type", "3"},
+    {"Options", "ChangeSourceFileAttr", "0"},
+    {"Options", "ChangeSourceFileAttrSet", "32"},
+    {"Options", "ChangeSourceFileAttrDel", "1"},
+    {"Options", "ChangeDestFileAttr", "0"},
+    {"Options", "ChangeDestFileAttrSet", "2"},
+    {"Options", "ChangeDestFileAttrDel", "34"},
+    {"Options", "CopyPermissions", "0"},
+    {"Options", "CopyPermissionsOnlyNewAndCopied", "1"},
+    {"Options", "CopyPermissionsAndOwner", "1"},
+    {"Options", "CopyPermissionsAndOwnerShowNoError", "1"},
+    {"Options", "CopyNTFSFileCompression", "0"},
+    {"Options", "CopyNTFSFileCompressionIfSourceToo", "1"},
+    {"Options", "MonitorFileSize", "0"},
+    {"Options", "MonitorFileSizeInterval", "2500"},
+    {"Options", "CompareFileContent", "0"},
+    {"Options", "CompareFileContentMaxSize", "1"},
+    {"Options", "CompareFileContentMaxSizeValue", "700"},
+    {"Options", "FileContentCompareMethod", "3"},
+    {"Options", "CopyMethod", "1"},
+    {"Options", "CopyMethodNoBuffer", "1"},
+    {"Options", "CopyMethodCbytes", "65536"},
+    {"Options", "CopyMethodCpause", "5"},
+    {"Options", "CopyMethodCLimitKB", "1000"},
+    {"Options", "CopyMethodD", "rsync"},
+    {"Options", "CopyMethodDparam", "-a \u00BF%1\u00BF \u00BF%3\u00BF"},
+    {"Options", "CopyMethodDsecureDelete", "1"},
+    {"Options", "CopyAttempsContCopy", "0"},
+    {"Options", "IgnoreTimeDiff", "0"},
+    {"Options", "IgnoreTimeDiffValue", "2.5"},
+    {"Options", "IgnoreExactTimeDiff", "0"},
+    {"Options", "IgnoreExactTimeDiffValue", "450000833333333"},
+    {"Options", "DetermineFolderSize", "0"},
+    {"Options", "CompareFolderSize", "1"},
+    {"Options", "DetermineFolderSizeUseFilter", "1"},
+    {"Options", "cpUseActions", "0"},
+    {"Options", "cpRemoveItemsNoActions", "1"},
+    {"Options", "cpRemoveIdenticalItems", "1"},
+    {"Options", "cpRemoveFilteredItems", "1"},
+    {"Options", "cpRemoveFilteredItemsNoDelete", "1"},
+    // Backup folders, generations and ZIP archives.
+    {"Backup", "ZipData", "0"},
+    {"Backup", "ZipFileName", "%p% ?zip?"},
+    {"Backup", "ZipCryptFile", "1"},
+    {"Backup", "ZipCryptPW", "{pw:backup secret}"},
+    {"Backup", "ZipCryptType", "1"},
+    {"Backup", "ZipCompressType", "9"},
+    {"Backup", "ZipCompressMode", "3"},
+    {"Backup", "ZipSplit", "0"},
+    {"Backup", "ZipSplitCompatible", "1"},
+    {"Backup", "ZipSplitSize", "2048"},
+    {"Backup", "ZipSplitSizeUnit", "1"},
+    {"Backup", "ZipUseTempFolder", "0"},
+    {"Backup", "ZipTempFolder", "/var/tmp/zip"},
+    {"Backup", "GenerationsActivated", "0"},
+    {"Backup", "GenerationsType", "1"},
+    {"Backup", "GenerationsCount", "4"},
+    {"Backup", "GenerationsDays", "60"},
+    {"Backup", "UseOldBackupData", "1"},
+    {"Backup", "CreateBackupFolder", "0"},
+    {"Backup", "CreateBackupFolderOrder", "1"},
+    {"Backup", "CreateBackupFolderPerSource", "1"},
+    {"Backup", "BackupFolderName", "run ?x? yy"},
+    // Data protection into a folder, without archive, generations or subfolder.
+    {"DataProtection", "Mode", "2"},
+    {"DataProtection", "ZipData", "0"},
+    {"DataProtection", "ZipFileName", "prot yymmdd"},
+    {"DataProtection", "Generations", "0"},
+    {"DataProtection", "GenerationsType", "1"},
+    {"DataProtection", "GenerationsCount", "3"},
+    {"DataProtection", "GenerationsDays", "7"},
+    {"DataProtection", "CreateSubFolder", "0"},
+    {"DataProtection", "SubFolderName", "yyyy"},
+    // Folder checks and pairing.
+    {"FolderOptions", "CheckSourceDestFolder", "0"},
+    {"FolderOptions", "CheckSourceDestFolderSource", "0"},
+    {"FolderOptions", "CheckSourceDestFolderDest", "0"},
+    {"FolderOptions", "CheckSourceDestFolderNotAtCopyPreview", "1"},
+    {"FolderOptions", "CheckSourceDestFolderAtProfileStart", "1"},
+    {"FolderOptions", "CheckSourceDestFolderAttempts", "3"},
+    {"FolderOptions", "CheckSourceDestFolderAttemptInterval", "1500"},
+    {"SourceDestOptions", "CreateSourceFolderAtDest", "0"},
+    {"SourceDestOptions", "CreateSourceFolderAtDestType", "1"},
+    {"SourceDestOptions", "CreateSourceFolderAtDestWithDrive", "1"},
+    // Actions that are switched off, one of each kind.
+    {"ExtRAS", "Activated", "0"},
+    {"ExtRAS", "Connection", "Office VPN"},
+    {"ExtRAS", "WaitSeconds", "15"},
+    {"External", "Activated0", "00000"},
+    {"External", "Nr0", "54321"},
+    {"ConnectDrives", "D1", "/mnt/x"},
+    {"ConnectDrives", "D1Active", "0"},
+    {"ConnectDrives", "D1Folder", "//nas/x"},
+    {"ConnectDrives", "D1User", "anna"},
+    {"ConnectDrives", "D1PW", "{pw:share secret}"},
+    {"ExtServices", "D1", "cups"},
+    {"ExtServices", "D1Check", "0"},
+    {"ExtServices", "D1Action", "2"},
+    {"ExtPrg", "P1File", "/usr/bin/true"},
+    {"ExtPrg", "P1Activated", "0"},
+    {"ExtPrg", "P1Parameter", "-x"},
+    {"ExtPrg", "P1ContinueProfilWaitTime", "5"},
+    {"VBScript", "V1File", "a.vbs"},
+    {"VBScript", "V1Activated", "0"},
+    {"VBScript", "V1TimeoutSec", "30"},
+    // A chain that is off, with the profile it names and its start flags.
+    {"ProfileChain", "Active", "0"},
+    {"ProfileChain", "Profil", "\\Work\\Weekly"},
+    {"ProfileChain", "ProfilNichtStarten", "1"},
+    {"ProfileChain", "Dorader", "1"},
+    {"ProfileChain", "Scheduler", "1"},
+    {"ProfileChain", "CL", "1"},
+    {"ProfileChain", "CopyPreview", "1"},
+    // A filter row that is off, and one whose "Param" has a field of a later version.
+    {"Filter", "F1Text", "*.tmp"},
+    {"Filter", "F1Param", "0|0|0|0|0|0|0|0|0|0|0|0"},
+    {"Filter", "F1Notes", "off for now"},
+    {"Filter", "F2Text", "big"},
+    {"Filter", "F2Param", "1|0|3|3|1|0|0|0|0|0|0|0|7|x"},
+};
+
+TEST_F(ProfileFileTest, ValuesBehindASwitchThatIsOffSurviveASave)
+{
+    QString stored;
+    QString section;
+    for (const StoredKey& k : kSwitchedOff) {
+        if (section != QLatin1String(k.section)) {
+            section = QString::fromLatin1(k.section);
+            stored += u'[' + section + QStringLiteral("]\r\n");
+        }
+        stored += QString::fromUtf8(k.key) + u'=' + QString::fromUtf8(k.value) + QStringLiteral("\r\n");
+    }
+    for (const char* pw : {"zip secret", "diff secret", "backup secret", "share secret"})
+        stored.replace(QStringLiteral("{pw:%1}").arg(QLatin1String(pw)), CryptUnicode(QLatin1String(pw), true));
+    const QString path = write(QStringLiteral("Off.v4p"), stored);
+    SettingsDictionary original;
+    ProfileLoadDIC(path, original);
+
+    // Saved with the dictionary of the load (the editor) and without one.
+    for (const bool withDictionary : {true, false}) {
+        SCOPED_TRACE(withDictionary ? "with the load's dictionary" : "without a dictionary");
+        SettingsDictionary dic;
+        ASSERT_TRUE(withDictionary ? ProfilLaden(path, dic) : ProfilLaden(path)) << errorLog();
+        EXPECT_TRUE(CurrentProfile().MailLogFile.isEmpty()); // no mail, no mail log
+        ASSERT_TRUE(withDictionary ? ProfilSpeichern(path, dic) : ProfilSpeichern(path));
+
+        SettingsDictionary saved;
+        ProfileLoadDIC(path, saved);
+        for (const StoredKey& k : kSwitchedOff) {
+            const QString s = QString::fromLatin1(k.section);
+            const QString key = QString::fromLatin1(k.key);
+            EXPECT_EQ(ProfileGetItemDIC(s, key, QStringLiteral("(absent)"), saved),
+                      ProfileGetItemDIC(s, key, QString(), original))
+                << k.section << " " << k.key;
+        }
+    }
+}
+
 TEST_F(ProfileFileTest, TheTimeOffsetIsSavedOnTheDayOfSaving)
 {
     SettingsDictionary dic;

@@ -1,5 +1,6 @@
 // The [Filter] section: both key forms, where the row list ends, failures
-// that leave no rows, and the save that drops everything it does not write.
+// that leave no rows, and the save that writes the current form and keeps the
+// rows after a gap.
 #include "profiles/ProfileFilters.h"
 #include "core/AppError.h"
 #include "settings/Ini.h"
@@ -129,7 +130,7 @@ TEST(ProfileFilters, SaveWritesTheCurrentFormOnlyAndReadsBackTheSame)
     SettingsDictionary dic = dicOf({
         {"F1Text", "*.log"}, {"F1Check", "-1"}, {"F1CompareWith", "2"},
         {"F2Text", "x"},     {"F2Param", "0|1|3|3|1|0|0|0|0|0|0|0"},
-        {"F4Text", "gone"},  {"F4Param", "1|0|0|0|0|0|0|0|0|0|0|0"},
+        {"F4Text", "kept"},  {"F4Param", "1|0|0|0|0|0|0|0|0|0|0|0"},
     });
     ProfileSaveItemDIC(QStringLiteral("Options"), QStringLiteral("Other"), QStringLiteral("kept"), dic);
     const ProfileFilterSettings first = load(dic);
@@ -139,8 +140,12 @@ TEST(ProfileFilters, SaveWritesTheCurrentFormOnlyAndReadsBackTheSame)
               QStringLiteral("1|0|2|0|2|3|%1|%1|0|0|0|0").arg(kToday));
     EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("Filter"), QStringLiteral("F2Param"), {}, dic),
               QStringLiteral("0|1|3|3|1|0|0|0|0|0|0|0"));
-    for (const char* gone : {"F1Check", "F1CompareWith", "F4Text", "F4Param"})
+    for (const char* gone : {"F1Check", "F1CompareWith"})
         EXPECT_FALSE(dic.Contains(QStringLiteral("Filter|") + QLatin1String(gone))) << gone;
+    // The row after the gap is not loaded, but it is not lost either.
+    EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("Filter"), QStringLiteral("F4Text"), {}, dic), QStringLiteral("kept"));
+    EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("Filter"), QStringLiteral("F4Param"), {}, dic),
+              QStringLiteral("1|0|0|0|0|0|0|0|0|0|0|0"));
     EXPECT_TRUE(dic.Contains(QStringLiteral("Filter|F1Notes")));
     EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("Filter"), QStringLiteral("FilterUsage"), {}, dic), QStringLiteral("0"));
     EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("Options"), QStringLiteral("Other"), {}, dic), QStringLiteral("kept"));

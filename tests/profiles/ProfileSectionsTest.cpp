@@ -1,4 +1,4 @@
-// The folder, action, chain, log and e-mail sections of a profile file: what
+// The folder, filter, action, chain, log and e-mail sections of a profile file: what
 // absent keys default to, which stored forms a save rewrites, that list
 // entries after a gap in the numbering are neither loaded nor lost, and which
 // present values fail the load.
@@ -7,6 +7,7 @@
 #include "core/RunMode.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ProfileFilters.h"
 #include "profiles/ProfileValues.h"
 #include "settings/Ini.h"
 #include "core/DateValue.h"
@@ -50,7 +51,8 @@ QString sectionOf(const QString& text, const QString& section)
 const QStringList kSections{
     QStringLiteral("ConnectDrives"), QStringLiteral("DestFolder"),   QStringLiteral("Email"),
     QStringLiteral("ExtPrg"),        QStringLiteral("ExtRAS"),       QStringLiteral("ExtServices"),
-    QStringLiteral("External"),      QStringLiteral("FolderOptions"), QStringLiteral("Log"),
+    QStringLiteral("External"),      QStringLiteral("Filter"),       QStringLiteral("FolderOptions"),
+    QStringLiteral("Log"),
     QStringLiteral("ProfileChain"),  QStringLiteral("SourceDestOptions"), QStringLiteral("SourceFolder"),
     QStringLiteral("VBScript")};
 
@@ -91,12 +93,14 @@ protected:
         ProfileLoadDIC(in, loaded);
         ProfileLoadContext lctx;
         LoadFolderPairs(loaded, p, lctx);
+        LoadFilterList(loaded, p, lctx);
         LoadActions(loaded, p, lctx);
         LoadProfileChain(loaded, p, lctx);
         LoadLogAndEmail(loaded, p, lctx);
 
         ProfileSaveContext sctx;
         SaveFolderPairs(p, loaded, sctx);
+        SaveFilterList(p, loaded, sctx);
         SaveActions(p, loaded, sctx);
         SaveProfileChain(p, loaded, sctx);
         SaveLogAndEmail(p, loaded, sctx);
@@ -145,6 +149,9 @@ const QString kDefaults = ini({
     "Activated1=11111",
     "Nr0=12345",
     "Nr1=12345",
+    "[Filter]",
+    "FilterUsage=0",
+    "ShowFilteredFoldersAtCopyPreview=0",
     "[FolderOptions]",
     "CheckSourceDestFolder=0",
     "CheckSourceDestFolderAtProfileStart=0",
@@ -238,6 +245,18 @@ const QString kGaps = ini({
     "D2=cups",
     "D2Check=-1",
     "Note=kept",
+    "[Filter]",
+    "F1Notes=",
+    "F1Param=1|0|0|0|0|0|0|0|0|0|0|0",
+    "F1Text=*.tmp",
+    "F2Notes=scratch",
+    "F2Param=1|0|8|0|0|0|0|0|0|2|1|0",
+    "F2Text=Cache",
+    "F4Param=1|1|0|0|0|0|0|0|0|0|0|0",
+    "F4Text=late.txt",
+    "FilterUsage=1",
+    "Mine=kept",
+    "ShowFilteredFoldersAtCopyPreview=0",
     "[SourceFolder]",
     "L0=anna",
     "L1=",
@@ -298,11 +317,11 @@ const QString kOtherFormsSaved = ini({
     "Z0=/backup/x",
     "Z0Check=-1",
     "[Email]",
-    "Emails=",
-    "SendEmailWhen=0",
-    "SendLoggedActions=0",
+    "Emails=x@example.org",
+    "SendEmailWhen=3",
+    "SendLoggedActions=1",
     "SendMail=0",
-    "SendRule=0",
+    "SendRule=2",
     "[ExtPrg]",
     "CancelPrgEndIfError=0",
     "CancelProfileIfError=1",
@@ -390,6 +409,8 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
              EXPECT_EQ(p.ServiceCount, 0); // its first entry is D2
              EXPECT_EQ(p.ServiceName, QStringList{QString()});
              EXPECT_EQ(p.ScriptCount, 0);
+             EXPECT_EQ(p.Filters.Count, 2);
+             EXPECT_EQ(p.Filters.Text.value(2), QStringLiteral("Cache"));
          }},
         {"other writers' forms are rewritten", kOtherForms, kOtherFormsSaved, false,
          [](const ProfileRecord& p) {
@@ -403,12 +424,14 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
              EXPECT_TRUE(ExtPrgAt(p, 1).Active);
              EXPECT_EQ(ExtPrgAt(p, 1).WaitTime, 60);
              EXPECT_EQ(VBScriptAt(p, 1).File, QStringLiteral("notify.vbs"));
-             // Without "SendMail" the other e-mail values are not read.
+             // Without "SendMail" the other e-mail values are read and
+             // saved back all the same, but the run gets no mail log.
              EXPECT_FALSE(p.SendMail);
-             EXPECT_TRUE(p.Emails.isEmpty());
-             EXPECT_EQ(p.SendRule, 0);
-             EXPECT_EQ(p.SendEmailWhen, 0);
-             EXPECT_FALSE(p.SendLoggedActions);
+             EXPECT_EQ(p.Emails, QStringLiteral("x@example.org"));
+             EXPECT_EQ(p.SendRule, 2);
+             EXPECT_EQ(p.SendEmailWhen, 3);
+             EXPECT_TRUE(p.SendLoggedActions);
+             EXPECT_TRUE(p.MailLogFile.isEmpty());
          }},
     };
     for (const SectionCase& c : cases) {
@@ -448,6 +471,8 @@ TEST_F(ProfileSectionsTest, SkippedEntriesAreLoggedNeverRunAndSurviveTheEditor)
     EXPECT_THAT(programLog(), HasSubstr("D3"));
     EXPECT_THAT(programLog(), HasSubstr("P3File"));
     EXPECT_THAT(programLog(), HasSubstr("V2File"));
+    EXPECT_THAT(programLog(), HasSubstr("F4Text"));
+    EXPECT_THAT(programLog(), HasSubstr("[Filter]"));
 
     // The editor adds a source and a drive: the list now reaches the stored
     // gap, so the skipped entries move back and still follow a gap.
@@ -460,6 +485,9 @@ TEST_F(ProfileSectionsTest, SkippedEntriesAreLoggedNeverRunAndSurviveTheEditor)
     p.SourcePassword.append(QString());
     p.SourceConnected.append(0);
     p.SourceFolderCount = 3;
+    const int row = p.Filters.AddRow();
+    p.Filters.Text[row] = QStringLiteral("*.new");
+    p.Filters.Activated[row] = true;
     ASSERT_TRUE(ProfilSpeichern(path, dic));
 
     const QString saved = fileText(path);
@@ -468,6 +496,11 @@ TEST_F(ProfileSectionsTest, SkippedEntriesAreLoggedNeverRunAndSurviveTheEditor)
     EXPECT_THAT(sources.toStdString(), HasSubstr("Q4=/\r\nQ4Check=-1\r\nQ4Mirror=1\r\nQ4QUK=0\r\n"));
     EXPECT_THAT(sources.toStdString(), Not(HasSubstr("Q3")));
     EXPECT_THAT(sources.toStdString(), HasSubstr("P0=not hex\r\n"));
+    const std::string filters = sectionOf(saved, QStringLiteral("Filter")).toStdString();
+    EXPECT_THAT(filters, HasSubstr("F3Notes=\r\nF3Param=1|0|0|0|0|0|0|0|0|0|0|0\r\nF3Text=*.new\r\n"));
+    EXPECT_THAT(filters, HasSubstr("F5Param=1|1|0|0|0|0|0|0|0|0|0|0\r\nF5Text=late.txt\r\n"));
+    EXPECT_THAT(filters, Not(HasSubstr("F4")));
+    EXPECT_THAT(filters, HasSubstr("Mine=kept\r\n"));
     // The other lists did not grow: their keys stand where they stood.
     EXPECT_EQ(sectionOf(saved, QStringLiteral("ExtPrg")), sectionOf(kGaps, QStringLiteral("ExtPrg")));
     EXPECT_EQ(sectionOf(saved, QStringLiteral("ExtServices")), sectionOf(kGaps, QStringLiteral("ExtServices")));
@@ -476,6 +509,7 @@ TEST_F(ProfileSectionsTest, SkippedEntriesAreLoggedNeverRunAndSurviveTheEditor)
     // a save without the dictionary keeps it too.
     ASSERT_TRUE(ProfilLaden(path));
     EXPECT_EQ(CurrentProfile().SourceFolderCount, 3);
+    EXPECT_EQ(CurrentProfile().Filters.Count, 3);
     ASSERT_TRUE(ProfilSpeichern(path));
     EXPECT_EQ(fileText(path), saved);
 }
@@ -486,12 +520,17 @@ TEST_F(ProfileSectionsTest, AShorterListKeepsTheSkippedEntriesWhereTheyWere)
     SettingsDictionary dic;
     ASSERT_TRUE(ProfilLaden(path, dic));
     CurrentProfile().SourceFolderCount = 1; // the editor removed the second source
+    CurrentProfile().Filters.Count = 1;     // and the second filter row
     ASSERT_TRUE(ProfilSpeichern(path, dic));
     const std::string sources = sectionOf(fileText(path), QStringLiteral("SourceFolder")).toStdString();
     EXPECT_THAT(sources, Not(HasSubstr("Q1")));
     EXPECT_THAT(sources, HasSubstr("Q3=/\r\n"));
+    const std::string filters = sectionOf(fileText(path), QStringLiteral("Filter")).toStdString();
+    EXPECT_THAT(filters, Not(HasSubstr("F2")));
+    EXPECT_THAT(filters, HasSubstr("F4Text=late.txt\r\n"));
     ASSERT_TRUE(ProfilLaden(path));
     EXPECT_EQ(CurrentProfile().SourceFolderCount, 1);
+    EXPECT_EQ(CurrentProfile().Filters.Count, 1);
 }
 
 struct FailCase {
@@ -521,7 +560,7 @@ TEST_F(ProfileSectionsTest, PresentValuesThatDoNotConvertFailTheLoad)
         {"[ExtServices]\nD1=s\nD1StartType=", false},
         {"[VBScript]\nV1File=a.vbs\nV1TimeoutSec=1e3", false},
         {"[Email]\nSendMail=1\nSendRule=256", false},
-        {"[Email]\nSendMail=0\nSendRule=256", true}, // not read without "SendMail"
+        {"[Email]\nSendMail=0\nSendRule=256", false}, // read without "SendMail" as well
         {"[Log]\nRemoveOldLogEntriesDays=thirty", false},
         {"[ProfileChain]\nActive=2a", false},
     };

@@ -238,6 +238,43 @@ TEST_F(EngineRun, ABackupIntoAZipArchiveIsWritten)
     EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "one"}, {"sub/", ""}, {"sub/b.txt", "two"}}));
 }
 
+// Dated backup folders kept by number, the newest one due for deletion
+// carried over into the run's new folder: over two runs the generations turn
+// over while a folder and a file of the user's own beside them stay as they
+// are.
+TEST_F(EngineRun, BackupGenerationsLeaveTheUsersOwnFilesInTheTargetAlone)
+{
+    putTree(path("src"), {{"a.txt", "new"}});
+    // Named to come first in the listing, before the backups.
+    const Tree mine = {{"Arbeit/", ""}, {"Arbeit/keep.txt", "mine"}, {"Anmerkungen.txt", "notes"}};
+    putTree(path("dst"), mine);
+    for (const char* day : {"01", "02", "03"})
+        putTree(path("dst/Gen (20_03_%1 10_00_00)").arg(day), {{"old.txt", day}});
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nGenerationsActivated=1\nCreateBackupFolder=1\nGenerationsCount=2\nUseOldBackupData=1\n");
+    auto generations = [&] {
+        return QDir(path("dst")).entryList({"Gen (*"}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    };
+
+    for (int run_ = 1; run_ <= 2; ++run_) {
+        const auto r = run({"Gen"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << "run " << run_ << '\n' << show(programLogLines());
+        EXPECT_TRUE(programLogLines().filter("FEHLER").isEmpty()) << show(programLogLines());
+        Tree left = treeOf(path("dst"));
+        for (const QString& g : generations())
+            for (auto it = left.begin(); it != left.end();)
+                it = it.key().startsWith(g + u'/') ? left.erase(it) : std::next(it);
+        EXPECT_EQ(left, mine) << "run " << run_;
+        const QStringList now = generations();
+        ASSERT_EQ(now.size(), 2) << show(now);
+        EXPECT_EQ(now.first().startsWith("Gen (20_03_03 "), run_ == 1) << show(now);
+        // The newest folder is this run's, holding the carried-over data.
+        EXPECT_EQ(QString::fromUtf8(ReadAll(path("dst/") + now.last() + "/a.txt")), "new");
+        EXPECT_EQ(QString::fromUtf8(ReadAll(path("dst/") + now.last() + "/old.txt")), run_ == 1 ? "02" : "03");
+    }
+}
+
 TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)
 {
     putTree(path("src"), {{"a.txt", "new"}});

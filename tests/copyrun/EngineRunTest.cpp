@@ -225,17 +225,31 @@ TEST_F(EngineRun, AChainedSuccessorRunsOnceAndTheChainBackIsNotFollowed)
 // The run's own steps around the walk reach the modules that carry them
 // out: a ZIP backup is written into the target, and what a run replaces or
 // deletes lands in the data-protection folder.
+// With the copy actions and the daily copy log on, every zipped file is
+// logged in the profile log and in the day's copy log.
 TEST_F(EngineRun, ABackupIntoAZipArchiveIsWritten)
 {
     putTree(path("src"), {{"a.txt", "one"}, {"sub/b.txt", "two"}});
-    profile("Zip", 5, {{path("src"), path("dst")}}, "[Backup]\nZipData=1\nCreateBackupFolder=0\n");
+    profile("Zip", 5, {{path("src"), path("dst")}},
+            "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n"
+            "[Log]\nLogActions=1\nLogActionCopy=1\nLogCopiedFilesDaily=1\n");
     const auto r = run({"Zip"});
     ASSERT_TRUE(r.Finished);
     EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
     const QStringList zips = QDir(path("dst")).entryList({"*.zip"}, QDir::Files);
     ASSERT_EQ(zips.size(), 1) << show(programLogLines());
-    EXPECT_TRUE(programLogLines().contains("Dateien: 2 komprimiert")) << show(programLogLines());
+    const QStringList lines = programLogLines();
+    EXPECT_TRUE(lines.contains("Dateien: 2 komprimiert")) << show(lines);
+    EXPECT_TRUE(lines.contains("ZIP-Datei wird finalisiert...")) << show(lines);
     EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "one"}, {"sub/", ""}, {"sub/b.txt", "two"}}));
+
+    const QString profileLog = fileText(data + "/profile/Zip.txt");
+    for (const char* name : {"a.txt", "sub/b.txt"})
+        EXPECT_TRUE(profileLog.contains(QStringLiteral("ZIP: ") + name)) << name << '\n' << profileLog.toStdString();
+    const QStringList daily = QDir(data + "/Log").entryList({"Dorader??????.txt"}, QDir::Files);
+    ASSERT_EQ(daily.size(), 1) << show(QDir(data + "/Log").entryList());
+    const QString records = fileText(data + "/Log/" + daily.first());
+    EXPECT_EQ(records.count(QStringLiteral("; Zip; ")), 2) << records.toStdString();
 }
 
 // Dated backup folders kept by number, the newest one due for deletion

@@ -11,6 +11,7 @@
 #include "copyrun/ZipBackup.h"
 #include "copyrun/ZipSetup.h"
 #include "copyrun/ExternalActions.h"
+#include "copyrun/FileCopy.h"
 #include "copyrun/BackupGenerations.h"
 #include "copyrun/BackupFolder.h"
 #include "copyrun/DrivesAfterRun.h"
@@ -590,6 +591,10 @@ void InstallCopyEngineHooks()
             qint32 attr = qint32(attributes);
             return Check_Filtertext_Ordner(sourceSide, name, fullPath, 0, 0, data, 0, level, attr);
         };
+    // A locked file that a ZIP archive skips names its holder as a copy does.
+    ZipHandlerHooks& zip = ZipHooks();
+    if (!zip.CheckLockedFile)
+        zip.CheckLockedFile = [](const QString& path) { return CheckLockedFile(path, false); };
 }
 
 long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutChaining)

@@ -252,6 +252,23 @@ TEST_F(EngineRun, ABackupIntoAZipArchiveIsWritten)
     EXPECT_EQ(records.count(QStringLiteral("; Zip; ")), 2) << records.toStdString();
 }
 
+// A file that another program holds locked is named with its holder the
+// way an ordinary copy names it.
+TEST_F(EngineRun, ALockedFileOfAZipBackupNamesItsHolderAsACopyDoes)
+{
+    putTree(path("src"), {{"a.txt", "one"}, {"held.txt", "two"}});
+    profile("Zip", 5, {{path("src"), path("dst")}}, "[Backup]\nZipData=1\nCreateBackupFolder=0\n");
+    HeldLock lock(path("src/held.txt"));
+    const auto r = run({"Zip"});
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    const QStringList holder = lines.filter("Quelldatei - ");
+    ASSERT_EQ(holder.size(), 1) << show(lines);
+    EXPECT_TRUE(holder.first().startsWith("Quelldatei - Blockierender Prozess: ")) << show(holder);
+    EXPECT_TRUE(holder.first().contains(QStringLiteral(" | Prozess-ID: %1").arg(::getpid()))) << show(holder);
+    EXPECT_TRUE(lines.contains("Dateien: 1 komprimiert")) << show(lines);
+}
+
 // Dated backup folders kept by number, the newest one due for deletion
 // carried over into the run's new folder: over two runs the generations turn
 // over while a folder and a file of the user's own beside them stay as they

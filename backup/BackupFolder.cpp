@@ -5,7 +5,7 @@
 #include "backup/BackupGenerations.h"
 #include "copyrun/BackupNames.h"
 #include "copyrun/FileCopyProgress.h"
-#include "engine/CopyDurability.h"
+#include "copyrun/CopyDurability.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ProgressTimes.h"

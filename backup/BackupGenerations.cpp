@@ -7,6 +7,7 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "core/RunState.h"
+#include "copyrun/TargetPaths.h"
 #include "backup/ZipSetup.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
@@ -188,14 +189,19 @@ QString removeZipGeneration(const QString& archive)
     return {};
 }
 
-// The part of the target that stands for the source folder.
-QString sourcePartAtDest()
+// The part of the target that stands for the source folder, as the pair
+// appended it to the target root.
+QString sourcePartAtDest() { return GetSourceFolderNameAtDest(CurrentRun().CurrentSourceRoot); }
+
+// True when the folder is one of the template's backup folders directly in
+// dir: only such a folder may take the old data, give up what it holds and
+// be replaced.
+bool isGenerationIn(const QString& dir, const QString& folder, const QString& nameTemplate)
 {
-    const ProfileRecord& p = CurrentProfile();
-    const QString source = xWithBackslash(CurrentRun().CurrentSourceRoot);
-    if (p.CreateSourceFolderAtDestType == 0)
-        return xGetLastPathname(source);
-    return withoutSlash(source).mid(1);
+    const QString path = withoutSlash(folder);
+    return xWithBackslash(xGetParentFolder(path)) == dir
+        && IsSicherungsname(xGetLastPathname(xWithBackslash(path)), nameTemplate, CurrentProfile().ProfileName,
+                            CurrentRun().CurrentSourceRoot);
 }
 
 } // namespace
@@ -257,7 +263,9 @@ qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder)
             const Generation& g = list[i];
             QString old = dir + g.Name;
             if (folders && !p.ZipData && p.UseOldBackupData && i == count - 1) {
-                const QString error = carryOver(path, old, targetFolder);
+                const QString error = isGenerationIn(dir, targetFolder, p.BackupFolderName)
+                    ? carryOver(path, old, targetFolder)
+                    : TL(0, QStringLiteral("'%1' ist kein Sicherungsordner dieses Profils."), withoutSlash(targetFolder));
                 if (error.isEmpty()) {
                     infoLine(TL(2374, QStringLiteral("Die alten Sicherungsdaten von '%1' wurden in den neuen "
                                                      "Sicherungsordner '%2' übernommen."),

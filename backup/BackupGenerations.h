@@ -18,7 +18,10 @@
 // ordered oldest first by the moment their name tells, or, where the
 // template shows no date, by their modification time, which the program
 // sets when it makes a backup folder; ages count the calendar days from that
-// moment to now (the clock of system/Placeholders.h). Every deletion and
+// moment to now (the clock of system/Placeholders.h). The carry-over
+// ("UseOldBackupData") only fills this run's own backup folder, a name of the
+// template in the folder the generations live in; handed any other folder it
+// moves nothing and reports an error. Every deletion and
 // rename is checked: a failure is logged and makes the result 0, and a
 // rename that fails is never followed by a step that would overwrite what it
 // left in place.
@@ -28,6 +31,8 @@
 #include <QString>
 #include <QtGlobal>
 
+// path and targetFolder are both the pair's final target root (with the
+// backup folder of this run).
 qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder);
 qint16 BackupGenerationenCheckOrdner();
 

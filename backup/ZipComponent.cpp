@@ -875,14 +875,17 @@ struct ZipRun {
                 QFile::remove(workPath);
         };
 
+        // The directory is complete before the check begins: a status of the
+        // directory after the check would take the handlers back a phase.
         int result = with7z ? WriteWith7z(workPath) : WriteWithLibzip(workPath);
-        if (result == ZipResult::Success)
+        if (result == ZipResult::Success) {
+            Ev.WritingZipContentsStatus(Z, 100);
             result = Check(workPath);
+        }
         if (result != ZipResult::Success) {
             dropWork();
             return Completed(result);
         }
-        Ev.WritingZipContentsStatus(Z, 100);
         ReportCompletedFiles();
         if (workPath != Z.ZipFilename) {
             if (viaTemp) {

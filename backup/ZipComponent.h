@@ -26,7 +26,8 @@
 //   FileStatus64 with FileCompleted for every file now in the archive;
 //   MovingTempFile(Status) when a temporary file is moved into place;
 //   DeletingFile64 per zipped file with DeleteZippedFiles; ProcessCompleted64
-//   at the end of every zip call that got past its settings check.
+//   at the end of every zip call that got past its settings check. The
+//   events of one phase all come before the next phase begins.
 // - Passwords are never logged or put on a command line.
 //
 // Methods: 0 (stored), 8 (Deflate) and 12 (BZip2) are written by libzip, with

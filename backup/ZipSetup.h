@@ -60,8 +60,9 @@ QString ZipPathOutsideSnapshot(const QString& snapshotPath);
 struct ZipHandlerHooks {
     // The scheduler's upkeep while the scheduler runs a profile. Empty: none.
     std::function<void()> CheckAndRefresh_Scheduler;
-    // The process that holds a file open, as text. Empty: the process list
-    // of the system (system/LockedFiles.h).
+    // The process that holds a file open, as text; the copy run installs
+    // the copy's own lookup (CheckLockedFile of FileCopy.h). Empty: a short
+    // text from the process list of the system (system/LockedFiles.h).
     std::function<QString(const QString& path)> CheckLockedFile;
 };
 ZipHandlerHooks& ZipHooks();

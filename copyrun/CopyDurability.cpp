@@ -1,4 +1,4 @@
-#include "engine/CopyDurability.h"
+#include "copyrun/CopyDurability.h"
 #include "core/LongPath.h"
 
 #include <cerrno>

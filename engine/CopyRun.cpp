@@ -12,6 +12,7 @@
 #include "backup/ZipBackup.h"
 #include "backup/ZipSetup.h"
 #include "actions/ExternalActions.h"
+#include "engine/FileCopy.h"
 #include "backup/BackupGenerations.h"
 #include "backup/BackupFolder.h"
 #include "copyrun/DrivesAfterRun.h"
@@ -593,6 +594,10 @@ void InstallCopyEngineHooks()
             qint32 attr = qint32(attributes);
             return Check_Filtertext_Ordner(sourceSide, name, fullPath, 0, 0, data, 0, level, attr);
         };
+    // A locked file that a ZIP archive skips names its holder as a copy does.
+    ZipHandlerHooks& zip = ZipHooks();
+    if (!zip.CheckLockedFile)
+        zip.CheckLockedFile = [](const QString& path) { return CheckLockedFile(path, false); };
 }
 
 long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutChaining)

@@ -47,7 +47,8 @@ long RunCopyEngine(const QStringList& profiles, bool withoutChaining);
 
 // Puts the run's own procedures behind the hooks through which the copy
 // methods, the deletions and the folder counting reach them (CopyState.h):
-// the backup folder, the run statistics and the profile's folder rules.
+// the backup folder, the run statistics and the profile's folder rules;
+// and the ZIP handlers' lookup of a locked file's holder (ZipSetup.h).
 void InstallCopyEngineHooks();
 
 // Colours of log lines (blue-green-red values).

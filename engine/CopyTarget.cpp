@@ -1,5 +1,5 @@
 #include "engine/CopyTarget.h"
-#include "engine/CopyDurability.h"
+#include "copyrun/CopyDurability.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/FileNames.h"

@@ -1,7 +1,7 @@
 #include "engine/FileCopy.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
-#include "engine/CopyDurability.h"
+#include "copyrun/CopyDurability.h"
 #include "engine/CopyLog.h"
 #include "engine/CopyMethods.h"
 #include "copyrun/CopyState.h"

@@ -1,5 +1,5 @@
 #include "engine/FolderPairPass.h"
-#include "engine/CopyDurability.h"
+#include "copyrun/CopyDurability.h"
 #include "engine/TreePrefetch.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
@@ -382,7 +382,7 @@ void prepareChecksums(ProfileRunState& st)
 }
 
 // Steps P23 to P25.
-void pairWork(frmKV& form, int index, const QString& pairTarget, ProfileRunState& st, qint32 nodes[2])
+void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
 {
     const ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
@@ -391,7 +391,7 @@ void pairWork(frmKV& form, int index, const QString& pairTarget, ProfileRunState
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal);
     s.Pairs.Pairs[index].TargetFolder = c.CurrentTargetRoot;
     AutoKopiermethode();
-    if (p.CopyMode == CopyModeBackup && SicherungGenerationenCheck(c.CurrentTargetRoot, pairTarget) == 0)
+    if (p.CopyMode == CopyModeBackup && SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
         ++s.ProfileErrorCount;
     const QString text = p.ZipData
         ? TL(2283, QStringLiteral("Quelldateien für den ZIP-Vorgang werden ermittelt..."))
@@ -580,7 +580,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
 
             step = 60;
             if (RunState() == RunStateRunning)
-                pairWork(form, index, pair.TargetFolder, st, nodes);
+                pairWork(form, index, st, nodes);
             if (RunState() > RunStatePaused)
                 return;
 

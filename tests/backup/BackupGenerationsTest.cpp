@@ -202,6 +202,30 @@ TEST_F(GenerationsTest, TheNewestOldFolderBecomesTheNewOneWithItsContent)
     EXPECT_TRUE(logged(QStringLiteral("übernommen")));
 }
 
+// Handed a new folder that is not one of the profile's backups (here the
+// target itself), the carry-over is refused as an error: nothing is moved
+// out of that folder and the old generation stays.
+TEST_F(GenerationsTest, TheCarryOverTakesNothingFromAFolderThatIsNotABackup)
+{
+    ProfileRecord& p = CurrentProfile();
+    p.CreateBackupFolder = true;
+    p.ZipData = false;
+    p.UseOldBackupData = true;
+    p.GenerationsCount = 1;
+    const QString older = nameOn(now.addDays(-1));
+    Write(target + u'/' + older + QStringLiteral("/a.txt"), "älter");
+    Write(target + QStringLiteral("/Abend/x.txt"), "x"); // listed before the backups
+    const QString folder = target + u'/' + nameOn(now);
+    QDir().mkpath(folder);
+    pair(source, target, 0, 1);
+    EXPECT_EQ(SicherungGenerationenCheck(folder + u'/', target + u'/'), 0);
+    foreignStays();
+    EXPECT_EQ(Read(target + QStringLiteral("/Abend/x.txt")), QByteArray("x"));
+    EXPECT_EQ(Read(target + u'/' + older + QStringLiteral("/a.txt")), QByteArray("älter"));
+    EXPECT_EQ(backups(false), (QStringList{older, nameOn(now)}));
+    EXPECT_TRUE(logged(QStringLiteral("ist kein Sicherungsordner dieses Profils")));
+}
+
 TEST_F(GenerationsTest, ARunThatIsNotTheFirstPairLeavesSharedArchivesAlone)
 {
     ProfileRecord& p = CurrentProfile();

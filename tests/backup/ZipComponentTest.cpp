@@ -74,13 +74,21 @@ public:
         LastResult = e.Result;
     }
 
-    // The events with runs of the same name folded into one.
+    // The events with runs of the same name folded into one; the file and
+    // global statuses of the compression, which alternate, count as one run
+    // "Compressing".
     QStringList Folded() const
     {
         QStringList out;
-        for (const QString& e : Events)
-            if (out.isEmpty() || out.last() != e)
-                out << e;
+        bool compressing = false, written = false;
+        for (const QString& e : Events) {
+            written = written || e == u"WritingContents";
+            compressing = compressing || (!written && e == u"FileStatus");
+            const bool inCompression = compressing && !written && (e == u"FileStatus" || e == u"GlobalStatus");
+            const QString name = inCompression ? QStringLiteral("Compressing") : e;
+            if (out.isEmpty() || out.last() != name)
+                out << name;
+        }
         return out;
     }
 };
@@ -131,27 +139,52 @@ TEST_F(ZipComponentTest, ArchiveOfATreeReadsBackWithItsNamesAndContent)
     EXPECT_TRUE(QFile::exists(src + QStringLiteral("/Brief ä.txt")));
 }
 
-TEST_F(ZipComponentTest, EventsComeInTheOrderTheHandlersRelyOn)
+// The handlers follow the phases by these events, so every event of one
+// phase must come before the next phase begins, and no phase comes twice;
+// with each writer, and with a temporary file moved into place at the end.
+struct EventOrderCase {
+    const char* what;
+    int method;
+    bool tempFile;
+};
+
+const EventOrderCase kEventOrders[] = {
+    {"Deflate", 8, false},
+    {"LzmaThrough7z", 14, false},
+    {"ThroughATemporaryFile", 8, true},
+};
+
+class ZipEventOrder : public ZipComponentTest, public ::testing::WithParamInterface<EventOrderCase> {};
+
+TEST_P(ZipEventOrder, EventsComeInTheOrderTheHandlersRelyOn)
 {
-    ASSERT_EQ(zip.Zip(), ZipResult::Success);
-    const QStringList folded = rec.Folded();
+    const EventOrderCase& c = GetParam();
+    if (!ZipComponent::CanWriteMethod(c.method))
+        GTEST_SKIP() << "method " << c.method << " cannot be written here";
+    zip.CompressionMethod = c.method;
+    if (c.tempFile) {
+        zip.UseTempFile = true;
+        zip.TempFolder = dir.path() + QStringLiteral("/temp");
+        QDir().mkpath(zip.TempFolder);
+    }
+    ASSERT_EQ(zip.Zip(), ZipResult::Success) << zip.LastErrorDetail().toStdString();
     // Preprocessing of every file, the compression, the directory, the check,
     // one more global status, then each file as completed.
-    const QStringList head{QStringLiteral("Preprocessing"), QStringLiteral("GlobalStatus")};
-    EXPECT_EQ(folded.mid(0, 2), head);
-    auto at = [&](const char* name) { return folded.indexOf(QString::fromLatin1(name)); };
-    EXPECT_LT(at("GlobalStatus"), at("FileStatus"));
-    EXPECT_LT(at("FileStatus"), at("WritingContents"));
-    EXPECT_LT(at("WritingContents"), at("ZipContents"));
-    EXPECT_LT(at("ZipContents"), at("FileCompleted"));
-    EXPECT_EQ(folded.last(), QStringLiteral("ProcessCompleted"));
-    EXPECT_EQ(folded[folded.size() - 3], QStringLiteral("GlobalStatus"));
+    QStringList expected{"Preprocessing", "GlobalStatus", "Compressing", "WritingContents",
+                         "ZipContents", "GlobalStatus", "FileCompleted"};
+    if (c.tempFile)
+        expected << "MovingTempFile" << "MovingTempFileStatus";
+    expected << "ProcessCompleted";
+    EXPECT_EQ(rec.Folded(), expected) << rec.Events.join(u' ').toStdString();
     EXPECT_EQ(rec.Events.count(QStringLiteral("Preprocessing")), 3);
     QStringList completed = rec.Completed;
     completed.sort();
     EXPECT_EQ(completed, expectedNames());
     EXPECT_EQ(rec.LastResult, ZipResult::Success);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, ZipEventOrder, ::testing::ValuesIn(kEventOrders),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 struct MethodCase {
     const char* what;

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include "core/RunHost.h"
-#include "engine/CopyDurability.h"
+#include "copyrun/CopyDurability.h"
 #include "engine/CopyMethods.h"
 #include "engine/CopyTarget.h"
 #include "copyrun/RunContext.h"

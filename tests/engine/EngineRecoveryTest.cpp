@@ -59,27 +59,6 @@ QStringList hiddenNames(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
 }
 
-// Holds an exclusive lock on a file, as another program would.
-class HeldLock {
-public:
-    explicit HeldLock(const QString& path)
-    {
-        m_fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~HeldLock() { Release(); }
-    void Release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 // ---------------------------------------------------------------------------
 // A run killed in the middle of a large copy
 

@@ -4,6 +4,7 @@
 // test a data folder of its own, writes profiles into it and runs the real
 // program ("dorader Profile -h") on the offscreen platform, then reads what a
 // user would see afterwards: the program log, the run history (".v4d").
+// A lock held by the test process stands for another program holding a file.
 #include "TestSupport.h"
 #include "copyrun/RunHistory.h"
 #include "tests/app/ChildProcess.h"
@@ -16,7 +17,9 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace engine_run {
@@ -65,6 +68,27 @@ inline void putTree(const QString& root, const Tree& tree)
             putFile(path, it.value().toUtf8());
     }
 }
+
+// Holds an exclusive lock on a file, as another program would.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& path)
+    {
+        m_fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { Release(); }
+    void Release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 inline std::string show(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
 

@@ -227,17 +227,85 @@ TEST_F(EngineRun, AChainedSuccessorRunsOnceAndTheChainBackIsNotFollowed)
 // The run's own steps around the walk reach the modules that carry them
 // out: a ZIP backup is written into the target, and what a run replaces or
 // deletes lands in the data-protection folder.
+// With the copy actions and the daily copy log on, every zipped file is
+// logged in the profile log and in the day's copy log.
 TEST_F(EngineRun, ABackupIntoAZipArchiveIsWritten)
 {
     putTree(path("src"), {{"a.txt", "one"}, {"sub/b.txt", "two"}});
-    profile("Zip", 5, {{path("src"), path("dst")}}, "[Backup]\nZipData=1\nCreateBackupFolder=0\n");
+    profile("Zip", 5, {{path("src"), path("dst")}},
+            "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n"
+            "[Log]\nLogActions=1\nLogActionCopy=1\nLogCopiedFilesDaily=1\n");
     const auto r = run({"Zip"});
     ASSERT_TRUE(r.Finished);
     EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
     const QStringList zips = QDir(path("dst")).entryList({"*.zip"}, QDir::Files);
     ASSERT_EQ(zips.size(), 1) << show(programLogLines());
-    EXPECT_TRUE(programLogLines().contains("Dateien: 2 komprimiert")) << show(programLogLines());
+    const QStringList lines = programLogLines();
+    EXPECT_TRUE(lines.contains("Dateien: 2 komprimiert")) << show(lines);
+    EXPECT_TRUE(lines.contains("ZIP-Datei wird finalisiert...")) << show(lines);
     EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "one"}, {"sub/", ""}, {"sub/b.txt", "two"}}));
+
+    const QString profileLog = fileText(data + "/profile/Zip.txt");
+    for (const char* name : {"a.txt", "sub/b.txt"})
+        EXPECT_TRUE(profileLog.contains(QStringLiteral("ZIP: ") + name)) << name << '\n' << profileLog.toStdString();
+    const QStringList daily = QDir(data + "/Log").entryList({"Dorader??????.txt"}, QDir::Files);
+    ASSERT_EQ(daily.size(), 1) << show(QDir(data + "/Log").entryList());
+    const QString records = fileText(data + "/Log/" + daily.first());
+    EXPECT_EQ(records.count(QStringLiteral("; Zip; ")), 2) << records.toStdString();
+}
+
+// A file that another program holds locked is named with its holder the
+// way an ordinary copy names it.
+TEST_F(EngineRun, ALockedFileOfAZipBackupNamesItsHolderAsACopyDoes)
+{
+    putTree(path("src"), {{"a.txt", "one"}, {"held.txt", "two"}});
+    profile("Zip", 5, {{path("src"), path("dst")}}, "[Backup]\nZipData=1\nCreateBackupFolder=0\n");
+    HeldLock lock(path("src/held.txt"));
+    const auto r = run({"Zip"});
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    const QStringList holder = lines.filter("Quelldatei - ");
+    ASSERT_EQ(holder.size(), 1) << show(lines);
+    EXPECT_TRUE(holder.first().startsWith("Quelldatei - Blockierender Prozess: ")) << show(holder);
+    EXPECT_TRUE(holder.first().contains(QStringLiteral(" | Prozess-ID: %1").arg(::getpid()))) << show(holder);
+    EXPECT_TRUE(lines.contains("Dateien: 1 komprimiert")) << show(lines);
+}
+
+// Dated backup folders kept by number, the newest one due for deletion
+// carried over into the run's new folder: over two runs the generations turn
+// over while a folder and a file of the user's own beside them stay as they
+// are.
+TEST_F(EngineRun, BackupGenerationsLeaveTheUsersOwnFilesInTheTargetAlone)
+{
+    putTree(path("src"), {{"a.txt", "new"}});
+    // Named to come first in the listing, before the backups.
+    const Tree mine = {{"Arbeit/", ""}, {"Arbeit/keep.txt", "mine"}, {"Anmerkungen.txt", "notes"}};
+    putTree(path("dst"), mine);
+    for (const char* day : {"01", "02", "03"})
+        putTree(path("dst/Gen (20_03_%1 10_00_00)").arg(day), {{"old.txt", day}});
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nGenerationsActivated=1\nCreateBackupFolder=1\nGenerationsCount=2\nUseOldBackupData=1\n");
+    auto generations = [&] {
+        return QDir(path("dst")).entryList({"Gen (*"}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    };
+
+    for (int run_ = 1; run_ <= 2; ++run_) {
+        const auto r = run({"Gen"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << "run " << run_ << '\n' << show(programLogLines());
+        EXPECT_TRUE(programLogLines().filter("FEHLER").isEmpty()) << show(programLogLines());
+        Tree left = treeOf(path("dst"));
+        for (const QString& g : generations())
+            for (auto it = left.begin(); it != left.end();)
+                it = it.key().startsWith(g + u'/') ? left.erase(it) : std::next(it);
+        EXPECT_EQ(left, mine) << "run " << run_;
+        const QStringList now = generations();
+        ASSERT_EQ(now.size(), 2) << show(now);
+        EXPECT_EQ(now.first().startsWith("Gen (20_03_03 "), run_ == 1) << show(now);
+        // The newest folder is this run's, holding the carried-over data.
+        EXPECT_EQ(QString::fromUtf8(ReadAll(path("dst/") + now.last() + "/a.txt")), "new");
+        EXPECT_EQ(QString::fromUtf8(ReadAll(path("dst/") + now.last() + "/old.txt")), run_ == 1 ? "02" : "03");
+    }
 }
 
 TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)

@@ -49,7 +49,7 @@ auto sideFields(Record& r)
 
 } // namespace
 
-RunHistoryRecord CurrentRunHistoryRecord(const RunStatistics& s)
+RunHistoryRecord CurrentRunHistoryRecord(const RunStatistics& s, qint64 profileErrors)
 {
     RunHistoryRecord r;
     r.RunKind = startKind();
@@ -57,7 +57,7 @@ RunHistoryRecord CurrentRunHistoryRecord(const RunStatistics& s)
         r.RunKind = 4;
     r.ProfileStart = s.ProfileStart;
     r.ProfileEnd = s.ProfileEnd;
-    r.ProfileErrorCount = s.ProfileErrorCount;
+    r.ProfileErrorCount = profileErrors;
     r.SideErrors = s.SideErrors;
     r.RunState = RunState();
     r.FilesOverwritten = s.FilesOverwritten;
@@ -110,12 +110,13 @@ bool ParseRunHistoryLine(const QString& line, RunHistoryRecord& out)
     return true;
 }
 
-void Log_Profil_CopyProcess(const QString& profilePath)
+void Log_Profil_CopyProcess(const QString& profilePath, qint64 profileErrors)
 {
     QString path;
     try {
         path = profilePath.left(profilePath.size() - 4) + QStringLiteral(".v4d");
-        const QString line = RunHistoryLine(CurrentRunHistoryRecord(CurrentRunStatistics())) + QStringLiteral("\r\n");
+        const QString line
+            = RunHistoryLine(CurrentRunHistoryRecord(CurrentRunStatistics(), profileErrors)) + QStringLiteral("\r\n");
         QByteArray bytes(line.size() * 2, Qt::Uninitialized);
         qToLittleEndian<quint16>(line.constData(), line.size(), bytes.data());
         // The whole line in one appending write, so that runs of several
@@ -125,6 +126,6 @@ void Log_Profil_CopyProcess(const QString& profilePath)
                          GetWin32ErrorText(GetLastSystemError())));
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Log_Profil_CopyProcess"), kModule, 10, AppErrorFromException(e, kModule),
-                         {profilePath, path});
+                         {profilePath, path, profileErrors});
     }
 }

@@ -5,6 +5,13 @@
 // (no blanks, no quotes): how the run was started, its start and end as date
 // values times 10^10 (0 for a time never set), the errors, the run state at
 // the end and the counters of both sides (0 the sources, 1 the targets).
+//
+// The errors field holds every error of the profile: besides those of its
+// folder pairs (the run statistics' count, which the profile log's
+// "Fehlermeldungen" line shows) those of its before- and after-actions, of
+// its log copies and log-offs, and the one of a profile that could not be
+// loaded; the same count the profile's report mail and the run's result get.
+// So a profile that did not run never reads as a run without errors.
 // Numbers are written in the invariant form; byte counts are exact integers.
 #include <QString>
 #include <QtGlobal>
@@ -17,7 +24,7 @@ struct RunHistoryRecord {
                                 // 3 command-line run window, 4 preview processed in the main window
     double ProfileStart = 0;    // date values
     double ProfileEnd = 0;
-    qint64 ProfileErrorCount = 0;
+    qint64 ProfileErrorCount = 0; // every error of the profile (see above)
     std::array<qint64, 2> SideErrors{};
     int RunState = 0;           // 0 completed, 2 profile stopped, 3 cancelled, 4 cancelled by an error
     std::array<qint64, 2> FilesOverwritten{};
@@ -33,16 +40,16 @@ struct RunHistoryRecord {
     friend bool operator==(const RunHistoryRecord&, const RunHistoryRecord&) = default;
 };
 
-// The record of the profile just run: its statistics, the run state now and
-// the way the process was started.
-RunHistoryRecord CurrentRunHistoryRecord(const RunStatistics& s);
+// The record of the profile just run: its statistics, its errors, the run
+// state now and the way the process was started.
+RunHistoryRecord CurrentRunHistoryRecord(const RunStatistics& s, qint64 profileErrors);
 
 // The line of a record, without its CR LF, and the record of a line; false
 // for a line that is not 25 numbers.
 QString RunHistoryLine(const RunHistoryRecord& r);
 bool ParseRunHistoryLine(const QString& line, RunHistoryRecord& r);
 
-// Appends the current run's line to the history of the profile file (".v4p"
-// path). A history that cannot be opened gets no line and no message; a
-// failed write is noted in the error log.
-void Log_Profil_CopyProcess(const QString& profilePath);
+// Appends the current run's line, with the profile's errors, to the history
+// of the profile file (".v4p" path). A history that cannot be opened gets no
+// line and no message; a failed write is noted in the error log.
+void Log_Profil_CopyProcess(const QString& profilePath, qint64 profileErrors);

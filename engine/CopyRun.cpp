@@ -654,9 +654,9 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                     qint32 errors = qint32(qMin<qint64>(st.ErrorTally, std::numeric_limits<qint32>::max()));
                     KVEmailVersenden(errors, runKind);
                 }
-                // The history line records every error of the profile.
-                CurrentRunStatistics().ProfileErrorCount = st.ErrorTally;
-                Log_Profil_CopyProcess(path);
+                // The history line records every error of the profile, not
+                // only those of its folder pairs.
+                Log_Profil_CopyProcess(path, st.ErrorTally);
                 if (RunState() == RunStateCancelledByUser)
                     break;
 

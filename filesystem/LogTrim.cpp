@@ -8,9 +8,11 @@
 #include "ui/TextEncoding.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,6 +25,9 @@ constexpr qsizetype kBlockSize = 8192;
 
 
 // ---- reading a time stamp ---------------------------------------------------
+
+// The year of a two-digit year: 1930 to 2029.
+int fullYear(int yy) { return yy < 30 ? 2000 + yy : 1900 + yy; }
 
 class DateParser {
 public:
@@ -195,13 +200,15 @@ private:
                 break;
             case 'y':
                 if (runLength >= 4) {
+                    // Written with four digits always: "26" is no year 26.
                     runLength = 4;
-                    ok = number(4, &m_year);
+                    const qsizetype start = m_pos;
+                    ok = number(4, &m_year) && m_pos - start == 4;
                 } else if (runLength >= 2) {
                     runLength = 2;
                     int yy = 0;
                     ok = number(2, &yy);
-                    m_year = yy < 30 ? 2000 + yy : 1900 + yy;
+                    m_year = fullYear(yy);
                 } else {
                     ok = number(3, nullptr); // the day of the year
                 }
@@ -240,6 +247,114 @@ private:
     int m_year = -1, m_month = -1, m_day = -1, m_hour = 0, m_minute = 0, m_second = 0;
     int m_pm = -1;
     bool m_twelveHour = false;
+};
+
+// The index (1-12) of a month name of the locale or of the C locale, short or
+// long, with or without its closing dot; 0 for none.
+int monthOfName(const QString& word, const QLocale& locale)
+{
+    auto bare = [](QString name) {
+        if (name.endsWith(u'.'))
+            name.chop(1);
+        return name;
+    };
+    const QString wanted = bare(word);
+    for (const QLocale& l : {locale, QLocale::c()})
+        for (int m = 1; m <= 12; ++m)
+            for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat})
+                if (wanted.compare(bare(l.monthName(m, type)), Qt::CaseInsensitive) == 0)
+                    return m;
+    return 0;
+}
+
+// A time of day as the time formats of the locales write it: hours, minutes
+// and perhaps seconds, separated by ":", "." or a unit word ("12 h 37 min"),
+// with a morning or afternoon word before or after.
+bool isTimeOfDay(const QString& text)
+{
+    static const QRegularExpression time(
+        QStringLiteral("^(?:[\\p{L}.]+(?:\\s[\\p{L}.]+)*\\s*)?"
+                       "([0-9]{1,2})(?:[:.]|\\s*\\p{L}+\\s*)([0-9]{1,2})(?:(?:[:.]|\\s*\\p{L}+\\s*)([0-9]{1,2}))?"
+                       "(?:\\s*[\\p{L}.]+(?:\\s[\\p{L}.]+)*)?$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = time.match(text);
+    if (!m.hasMatch())
+        return false;
+    return m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59
+        && m.captured(3).toInt() <= 59;
+}
+
+// The day of a time stamp in a form the program writes under any locale:
+// day, month and year as numbers in any locale's order and with its
+// separators (a closing mark such as Hungarian "yyyy. MM. dd." included),
+// then a time. Older logs may have a two-digit year or a month name of the
+// C locale ("19 Dec 2026"). A four-digit year first is year, month, day;
+// otherwise day and month follow the order an earlier stamp of the same log
+// showed (one whose other order names no real day; such a stamp sets it),
+// else the locale's order, or the other one where that names no real day.
+bool readForeignStamp(const QString& stamp, const QLocale& locale, QDate* day, std::optional<bool>& dayFirstSeen)
+{
+    static const QRegularExpression date(
+        QStringLiteral("^([0-9]{1,4})([^0-9\\p{L}]{1,3})([0-9]{1,2}|\\p{L}+\\.?)([^0-9\\p{L}]{1,3})([0-9]{1,4})"
+                       "[^0-9\\p{L}\\s]?\\s+(.+)$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = date.match(stamp);
+    if (!m.hasMatch() || !isTimeOfDay(m.captured(6)))
+        return false;
+    const QString first = m.captured(1);
+    const QString middle = m.captured(3);
+    const QString last = m.captured(5);
+    const QString pattern = NumericShortDatePattern(locale);
+    const bool dayFirst = pattern.indexOf(u'd') < pattern.indexOf(u'M');
+    const bool named = !middle[0].isDigit();
+    const int namedMonth = named ? monthOfName(middle, locale) : 0;
+    if (named && namedMonth == 0)
+        return false;
+    const int one = first.toInt();
+    const int two = named ? namedMonth : middle.toInt();
+    const bool yearFirst = first.size() == 4
+        || (!named && first.size() == 2 && last.size() <= 2 && pattern.indexOf(u'y') < pattern.indexOf(u'd'));
+    if (yearFirst) {
+        if (last.size() > 2)
+            return false;
+        *day = QDate(first.size() == 4 ? one : fullYear(one), two, last.toInt());
+    } else {
+        if (first.size() > 2 || (last.size() != 2 && last.size() != 4))
+            return false;
+        const int year = last.size() == 4 ? last.toInt() : fullYear(last.toInt());
+        const QDate dayMonth(year, two, one);
+        const QDate monthDay(year, one, two);
+        if (!named && dayMonth.isValid() != monthDay.isValid())
+            dayFirstSeen = dayMonth.isValid();
+        if (named)
+            *day = dayMonth;
+        else if (dayFirstSeen.value_or(dayFirst))
+            *day = dayMonth.isValid() ? dayMonth : monthDay;
+        else
+            *day = monthDay.isValid() ? monthDay : dayMonth;
+    }
+    return day->isValid();
+}
+
+// Reads the day of the time stamps of one log: in the format the logs are
+// written with now, else in any form the program writes under another locale.
+class StampReader {
+public:
+    StampReader(const QString& format, const QLocale& locale)
+        : m_locale(locale), m_format(ExpandNamedDateFormat(format, locale))
+    {}
+
+    bool day(const QString& stamp, QDate* day)
+    {
+        DateParser parser(stamp, m_locale);
+        QTime time;
+        return parser.parse(m_format, day, &time) || readForeignStamp(stamp, m_locale, day, m_dayFirstSeen);
+    }
+
+private:
+    const QLocale m_locale;
+    const QString m_format;
+    std::optional<bool> m_dayFirstSeen; // the order of day and month the log's other stamps showed
 };
 
 // ---- trimming -------------------------------------------------------------
@@ -297,8 +412,7 @@ qsizetype findLineEnd(const QByteArray& bytes, qsizetype from)
 class LogTrimmer {
 public:
     LogTrimmer(const QString& path, int days, const QDate& today)
-        : m_path(path), m_days(days), m_today(today),
-          m_format(ExpandNamedDateFormat(TimeFormats().DateTimeDisplayFormat, m_locale))
+        : m_path(path), m_days(days), m_today(today), m_stamps(TimeFormats().DateTimeDisplayFormat, QLocale())
     {}
 
     ~LogTrimmer()
@@ -356,18 +470,15 @@ private:
         return false;
     }
 
-    bool isOld(const QString& line) const
+    bool isOld(const QString& line)
     {
         if (line.isEmpty() || !line[0].isDigit())
             return false;
         const qsizetype dash = line.indexOf(QLatin1String(" - "));
         if (dash < 0)
             return false;
-        const QString stamp = line.left(dash);
-        DateParser parser(stamp, m_locale);
         QDate date;
-        QTime time;
-        if (!parser.parse(m_format, &date, &time))
+        if (!m_stamps.day(line.left(dash), &date))
             return false;
         return date.daysTo(m_today) >= m_days;
     }
@@ -509,8 +620,7 @@ private:
     const QString m_path;
     const int m_days;
     const QDate m_today;
-    const QLocale m_locale = QLocale::system();
-    const QString m_format;
+    StampReader m_stamps;
     int m_log = -1;
     int m_tmp = -1;
     qint64 m_size = 0;
@@ -519,9 +629,15 @@ private:
 
 } // namespace
 
+bool ReadLogStampDay(const QString& stamp, QDate* day, const QLocale& locale)
+{
+    StampReader reader(TimeFormats().DateTimeDisplayFormat, locale);
+    return reader.day(stamp, day);
+}
+
 bool ParseDateTimeByFormat(const QString& text, const QString& format, QDateTime* moment)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     DateParser parser(text, locale);
     QDate date;
     QTime time;

@@ -3,13 +3,15 @@
 // saving one text as the whole content of a file.
 //
 // Trimming reads the time stamps in the date and time format the logs are
-// written with, holds the log exclusively while it works (a writer meanwhile
+// written with, or in the numeric forms the program writes under other
+// locales (a log kept across a change of locale still trims), holds the log exclusively while it works (a writer meanwhile
 // fails the way it does for a file opened without write sharing, and none
 // can slip a line in), writes the kept part under "<log>.tmp" and renames it
 // over the log in one step, after checking that the log is still the file it
 // read. Every failure leaves the log as it was.
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 // Removes the lines at the start of the log whose time stamp lies `days` or
@@ -31,3 +33,14 @@ QString xSaveTextToFile(const QString& path, const QString& text, bool ansi);
 // (system/DateTimeFormats.h). The whole text must match. False when it does
 // not or names no real date and time.
 bool ParseDateTimeByFormat(const QString& text, const QString& format, QDateTime* moment);
+
+// The day of a log line's time stamp (the text before its first " - "): in
+// the date and time format the logs are written with now, or else in a form
+// the program writes under any locale: day, month and year as numbers in any
+// order and with any separators of the locales' short dates, followed by a
+// time; in older logs also a two-digit year or a month name of the C locale.
+// A four-digit year first is read as year, month, day; otherwise day and
+// month follow the locale's order, or the other one where that names no real
+// day (trimming also follows the order that the log's earlier stamps showed).
+// False for a text that is no such stamp.
+bool ReadLogStampDay(const QString& stamp, QDate* day, const QLocale& locale = QLocale());

@@ -2,6 +2,7 @@
 #include "core/DateValue.h"
 #include "settings/Translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -19,6 +20,15 @@ WeekRules& TimeFormatWeekRules()
 }
 
 namespace {
+
+// A time zone dropped from a pattern may leave its brackets behind
+// ("HH:mm:ss (t)").
+QString withoutEmptyBrackets(QString pattern)
+{
+    pattern.remove(QLatin1String("()"));
+    pattern.remove(QLatin1String("[]"));
+    return pattern.simplified();
+}
 
 // Converts a Qt date/time pattern into the program's format codes.
 QString fromQtPattern(const QString& qt)
@@ -50,7 +60,7 @@ QString fromQtPattern(const QString& qt)
         }
         i += run;
     }
-    return out.trimmed();
+    return withoutEmptyBrackets(out);
 }
 
 int weekdayNumber(const QDate& d, int firstDayOfWeek, const QLocale& locale)
@@ -107,7 +117,75 @@ QString namedFormat(const QString& name, const QLocale& locale, bool* known)
 
 } // namespace
 
-QString LocaleShortDateFormat(const QLocale& locale) { return fromQtPattern(locale.dateFormat(QLocale::ShortFormat)); }
+QString NumericShortDatePattern(const QLocale& locale)
+{
+    // The day, month and year fields of the locale's short date in their
+    // order, the text before each and the text after the last.
+    const QString qt = locale.dateFormat(QLocale::ShortFormat);
+    struct Field {
+        QChar Letter;
+        int Run;
+        QString Before;
+    };
+    QVector<Field> fields;
+    QString literal;
+    for (qsizetype i = 0; i < qt.size();) {
+        const QChar c = qt[i];
+        if (c == u'\'') {
+            qsizetype end = qt.indexOf(u'\'', i + 1);
+            if (end < 0)
+                end = qt.size();
+            literal += qt.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        int run = 1;
+        while (i + run < qt.size() && qt[i + run] == c)
+            ++run;
+        if ((c == u'd' && run <= 2) || c == u'M' || c == u'y') {
+            fields.push_back({c, run, literal});
+            literal.clear();
+        } else {
+            literal += QString(run, c); // a weekday name counts as text
+        }
+        i += run;
+    }
+    const auto count = [&](QChar letter) {
+        return std::count_if(fields.begin(), fields.end(), [&](const Field& f) { return f.Letter == letter; });
+    };
+    if (fields.size() != 3 || count(u'd') != 1 || count(u'M') != 1 || count(u'y') != 1)
+        return QStringLiteral("dd/MM/yyyy");
+
+    auto separator = [](const QString& text) {
+        const bool usable = !text.trimmed().isEmpty()
+            && std::none_of(text.begin(), text.end(), [](QChar c) {
+                   return c.isLetterOrNumber() || c == u'"' || c == u'\\';
+               });
+        return usable ? text : QStringLiteral("/");
+    };
+    // A closing mark ("yyyy." in Hungarian) stays; a word ("yy 'г'.") goes.
+    QString suffix;
+    for (QChar c : literal) {
+        if (c.isLetterOrNumber() || c == u'"' || c == u'\\')
+            break;
+        suffix += c;
+    }
+    const bool namedMonth = std::any_of(fields.begin(), fields.end(),
+                                        [](const Field& f) { return f.Letter == u'M' && f.Run >= 3; });
+    QString out;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        if (i > 0)
+            out += separator(f.Before);
+        if (f.Letter == u'y')
+            out += QStringLiteral("yyyy");
+        else
+            out += QString(namedMonth ? 2 : qMin(f.Run, 2), f.Letter);
+    }
+    return out + suffix.trimmed();
+}
+
+QString LocaleShortDateFormat(const QLocale& locale) { return fromQtPattern(NumericShortDatePattern(locale)); }
 QString LocaleLongDateFormat(const QLocale& locale) { return fromQtPattern(locale.dateFormat(QLocale::LongFormat)); }
 QString LocaleTimeFormat(const QLocale& locale)
 {
@@ -345,7 +423,7 @@ QString windowsPattern(const QString& qt)
         }
         i += run;
     }
-    return out.simplified();
+    return withoutEmptyBrackets(out);
 }
 
 // Seconds of a date value counted from the epoch of the serial; the classic
@@ -366,7 +444,7 @@ QString GetLocaleInfoString(int item)
 {
     const QLocale locale; // the system's unless the program chose another
     switch (item) {
-    case LOCALE_SSHORTDATE: return windowsPattern(locale.dateFormat(QLocale::ShortFormat));
+    case LOCALE_SSHORTDATE: return NumericShortDatePattern(locale);
     case LOCALE_SLONGDATE: return windowsPattern(locale.dateFormat(QLocale::LongFormat));
     case LOCALE_STIMEFORMAT: return windowsPattern(locale.timeFormat(QLocale::LongFormat));
     case LOCALE_IFIRSTDAYOFWEEK: return QString::number(int(locale.firstDayOfWeek()) - 1);

@@ -6,6 +6,13 @@
 // the named formats "General Date", "Long Date", "Medium Date", "Short Date",
 // "Long Time", "Medium Time", "Short Time". "/" and ":" are written as they
 // stand, so a log's time stamp does not change with the desktop's locale.
+//
+// The locale's short date is always numbers with a four-digit year, in the
+// locale's order of day, month and year and with its separators, as the
+// Windows short date is: logs written with it sort and read back the same in
+// every locale, also where the locale's own short date names the month (the
+// C locale) or has a two-digit year (German). Everything that takes a locale
+// takes the program's default one unless told otherwise.
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -34,9 +41,16 @@ WeekRules& TimeFormatWeekRules();
 void InitTimeFormat();
 
 // The locale's formats converted to the program's format codes.
-QString LocaleShortDateFormat(const QLocale& locale = QLocale::system());
-QString LocaleLongDateFormat(const QLocale& locale = QLocale::system());
-QString LocaleTimeFormat(const QLocale& locale = QLocale::system());
+QString LocaleShortDateFormat(const QLocale& locale = QLocale());
+QString LocaleLongDateFormat(const QLocale& locale = QLocale());
+QString LocaleTimeFormat(const QLocale& locale = QLocale());
+
+// The locale's short date in date pattern letters (d, dd, M, MM, yyyy and
+// the separators): the locale's order and separators, the day and the month
+// as numbers, the year with four digits; "dd.MM.yyyy" for German, "M/d/yyyy"
+// for US English, "dd/MM/yyyy" for the C locale. A separator that is only
+// blanks or holds letters (there the locale names the month) becomes "/".
+QString NumericShortDatePattern(const QLocale& locale = QLocale());
 
 // One code of a format as FormatDate reads it: quoted text, text after "\"
 // and characters that are no code become literal text; Run is the number of
@@ -57,15 +71,16 @@ QVector<DateFormatToken> TokenizeDateFormat(const QString& format);
 // week, 3 first full week.
 QString FormatDate(const QDateTime& moment, const QString& format,
                    int firstDayOfWeek = 0, int firstWeekOfYear = 0,
-                   const QLocale& locale = QLocale::system());
+                   const QLocale& locale = QLocale());
 QString FormatDateValue(double value, const QString& format);
 
 // The format behind one of the named formats ("General Date", "Short Date",
 // ...); any other format as it stands.
-QString ExpandNamedDateFormat(const QString& format, const QLocale& locale = QLocale::system());
+QString ExpandNamedDateFormat(const QString& format, const QLocale& locale = QLocale());
 
 // Windows locale item codes the program asks for, answered from the user's
-// locale: the short and long date, the time format, the first day of the week
+// locale: the short date (as NumericShortDatePattern) and the long date, the
+// time format, the first day of the week
 // (0 Monday .. 6 Sunday) and the first week of the year (0 the week of
 // 1 January, 1 the first full week, 2 the first four-day week).
 enum LocaleItem : int {

@@ -128,8 +128,12 @@ TEST_F(RunHistoryTest, EveryRunAppendsOneLineWithHowItWasStarted)
         s.FilesCreated[1] = 2;
         s.BytesCopied[1] = 12345;
         s.FileConflicts = 7; // counted, but not part of the line
-        Log_Profil_CopyProcess(profile);
-        expected += c.firstField + QStringLiteral(",454745000000000,454745021412037,0,0,0,")
+        // One error of the target side; the profile's whole tally has two
+        // more (an action before the run, say), and that is what is kept.
+        s.ProfileErrorCount = 1;
+        s.SideErrors[1] = 1;
+        Log_Profil_CopyProcess(profile, 3);
+        expected += c.firstField + QStringLiteral(",454745000000000,454745021412037,3,0,1,")
             + QString::number(c.runState) + QStringLiteral(",0,0,0,2,0,0,0,0,0,0,0,12345,0,0,0,0,0,0\r\n");
         EXPECT_EQ(ReadAll(history), Utf16Le(expected)) << c.firstField.toStdString();
     }
@@ -141,14 +145,14 @@ TEST_F(RunHistoryTest, EveryRunAppendsOneLineWithHowItWasStarted)
     Mode().Start = StartMode::MainWindow;
     RunState() = RunStateRunning;
     CurrentRun().RunKind = RunKindCopyRun;
-    Log_Profil_CopyProcess(profile);
+    Log_Profil_CopyProcess(profile, 0);
     EXPECT_TRUE(FromUtf16Le(ReadAll(history)).endsWith(
         QStringLiteral("\r\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n")));
 }
 
 TEST_F(RunHistoryTest, AHistoryThatCannotBeOpenedGetsNoLineAndNoMessage)
 {
-    Log_Profil_CopyProcess(folder + QStringLiteral("missing/Daily.v4p"));
+    Log_Profil_CopyProcess(folder + QStringLiteral("missing/Daily.v4p"), 0);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("missing/Daily.v4d")));
     EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
 }

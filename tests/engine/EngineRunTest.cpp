@@ -326,7 +326,8 @@ TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)
 }
 
 // A program before the run that fails stops the profile: nothing is copied,
-// the programs after the run still run, and the run ends with an error.
+// the programs after the run still run, and the run ends with an error. The
+// run history counts that error, though no folder pair had one.
 TEST_F(EngineRun, AFailingProgramBeforeTheRunStopsTheProfile)
 {
     putTree(path("src"), {{"a.txt", "a"}});
@@ -339,6 +340,23 @@ TEST_F(EngineRun, AFailingProgramBeforeTheRunStopsTheProfile)
     EXPECT_EQ(r.ExitCode, 1) << show(programLogLines());
     EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
     EXPECT_TRUE(QFileInfo::exists(path("after-ran"))) << show(programLogLines());
+    EXPECT_TRUE(programLogLines().filter("Fehlermeldungen").isEmpty()) << show(programLogLines());
+    const RunHistoryRecord record = history("Guarded").value(0);
+    EXPECT_EQ(record.ProfileErrorCount, 1);
+    EXPECT_EQ(record.SideErrors, (std::array<qint64, 2>{0, 0}));
+}
+
+// A profile that cannot be loaded is one error of the run and leaves a
+// history line that says so.
+TEST_F(EngineRun, AProfileThatCannotBeLoadedLeavesAHistoryLineWithItsError)
+{
+    WriteAll(profilePath("Broken"), "odd"); // an odd number of bytes is no UTF-16 text
+    const auto r = run({"Broken"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 1) << show(programLogLines());
+    const QList<RunHistoryRecord> runs = history("Broken");
+    ASSERT_EQ(runs.size(), 1) << show(programLogLines());
+    EXPECT_EQ(runs[0].ProfileErrorCount, 1);
 }
 
 // Moving with the content verification on. A file moved by renaming on one

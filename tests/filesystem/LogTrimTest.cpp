@@ -30,22 +30,40 @@ QString stamped(const QDate& day, const QString& text, const QTime& time = QTime
 
 QString daysAgo(int days, const QString& text) { return stamped(kToday.addDays(-days), text); }
 
+// The program's default locale, set for a test, and its date formats as the
+// locale's; both are given back afterwards.
+class LocaleAndFormatsKept {
+public:
+    ~LocaleAndFormatsKept()
+    {
+        QLocale::setDefault(m_locale);
+        TimeFormats() = m_formats;
+    }
+    static void use(const char* locale)
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        InitTimeFormat();
+    }
+
+private:
+    const QLocale m_locale;
+    const DateTimeFormats m_formats = TimeFormats();
+};
+
 class LogTrim : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_format = TimeFormats().DateTimeDisplayFormat;
         TimeFormats().DateTimeDisplayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
         m_log = t.path("log.txt");
     }
-    void TearDown() override { TimeFormats().DateTimeDisplayFormat = m_format; }
 
     void writeLog(const QString& text, bool bom = false) { WriteAll(m_log, (bom ? kBom : QByteArray()) + Utf16Le(text)); }
     QByteArray logBytes() const { return t.read("log.txt"); }
 
     fs_test::Tree t;
     QString m_log;
-    QString m_format;
+    LocaleAndFormatsKept m_kept;
 };
 
 TEST_F(LogTrim, WhichLinesGo)
@@ -96,10 +114,67 @@ TEST_F(LogTrim, StampsAreReadInTheLogsFormat)
         const bool dayFirst = format[0] == 'd';
         EXPECT_EQ(logBytes() == Utf16Le(QStringLiteral("03/04/2024 10:00:00 - ambiguous\r\n") + kept), dayFirst) << format;
     }
-    // A stamp the format cannot hold is not a date: 13 is no month.
-    writeLog(QStringLiteral("13/01/2024 10:00:00 - x\r\n"));
+    // A stamp that names no real day in either order is not a date.
+    writeLog(QStringLiteral("13/13/2024 10:00:00 - x\r\n"));
     EXPECT_EQ(Cut_Logfile(m_log, 7, kToday), QString());
-    EXPECT_EQ(logBytes(), Utf16Le(QStringLiteral("13/01/2024 10:00:00 - x\r\n")));
+    EXPECT_EQ(logBytes(), Utf16Le(QStringLiteral("13/13/2024 10:00:00 - x\r\n")));
+}
+
+// A log kept across a change of locale: its lines were written month first
+// with the afternoon marker, the program now writes German stamps. The
+// unambiguous stamps show the log's order, so 4/3 is 3 April, not 4 March.
+TEST_F(LogTrim, ALogWrittenUnderAnotherLocaleStillTrims)
+{
+    LocaleAndFormatsKept::use("en_US");
+    const QString old = stamped(QDate(2024, 3, 20), QStringLiteral("old"), QTime(15, 0))
+        + stamped(QDate(2024, 3, 28), QStringLiteral("old too"));
+    const QString kept = stamped(QDate(2024, 4, 3), QStringLiteral("fresh")) + stamped(QDate(2024, 3, 1), QStringLiteral("older again"));
+    ASSERT_TRUE(old.startsWith(QStringLiteral("3/20/2024 3:00:00 PM - old"))) << old.toStdString();
+    writeLog(old + kept);
+    LocaleAndFormatsKept::use("de_DE");
+    EXPECT_EQ(Cut_Logfile(m_log, 7, kToday), QString());
+    EXPECT_EQ(logBytes(), kBom + Utf16Le(kept));
+}
+
+// A stamp written under any locale reads back as its day under any other;
+// older logs' stamps (the C locale's month name, a two-digit year) too.
+TEST(ReadLogStamp, StampsOfEveryLocaleReadUnderEveryOther)
+{
+    LocaleAndFormatsKept kept;
+    const char* const locales[] = {"C",     "en_US", "de_DE", "en_GB", "ja_JP", "hu_HU", "hr_HR",
+                                   "bg_BG", "es_ES", "ko_KR", "fi_FI", "nl_NL", "en_CA", "ar_EG"};
+    const QDateTime moment(QDate(2026, 12, 19), QTime(21, 37, 52));
+    QStringList stamps = {QStringLiteral("19 Dec 2026 21:37:52")};
+    for (const char* locale : locales) {
+        LocaleAndFormatsKept::use(locale);
+        stamps << FormatDate(moment, TimeFormats().DateTimeDisplayFormat);
+    }
+    const QStringList notStamps = {
+        QStringLiteral("13/13/2026 10:00:00"),  QStringLiteral("31.02.2026 10:00:00"), QStringLiteral("19/12/2026"),
+        QStringLiteral("19/12/2026 25:00:00"),  QStringLiteral("19/12/2026 10:61"),    QStringLiteral("12:37:52"),
+        QStringLiteral("19 Foo 2026 10:00:00"), QStringLiteral("2026/12/19/20 10:00"), QStringLiteral("1.2.3 Beta 10:00"),
+    };
+    for (const char* locale : locales) {
+        SCOPED_TRACE(locale);
+        LocaleAndFormatsKept::use(locale);
+        for (const QString& stamp : stamps) {
+            QDate day;
+            EXPECT_TRUE(ReadLogStampDay(stamp, &day)) << stamp.toStdString();
+            EXPECT_EQ(day.toString(Qt::ISODate), moment.date().toString(Qt::ISODate)) << stamp.toStdString();
+        }
+        for (const QString& text : notStamps) {
+            QDate day;
+            EXPECT_FALSE(ReadLogStampDay(text, &day)) << text.toStdString();
+        }
+    }
+    // Two digits of a year are a year of this century, also where the
+    // format asks for four: older German logs wrote "19.12.26".
+    for (const char* locale : {"C", "de_DE"}) {
+        LocaleAndFormatsKept::use(locale);
+        QDate day;
+        EXPECT_TRUE(ReadLogStampDay(QStringLiteral("19.12.26 21:37:52"), &day)) << locale;
+        EXPECT_EQ(day.toString(Qt::ISODate), QStringLiteral("2026-12-19")) << locale;
+    }
 }
 
 TEST_F(LogTrim, LineAcrossTheBlockBoundaryAndExistingMark)
@@ -188,7 +263,7 @@ TEST_F(LogTrim, NoLineOfAWriterIsLost)
 
 TEST(ParseDateTime, Formats)
 {
-    const QString jan = QLocale::system().monthName(1, QLocale::ShortFormat);
+    const QString jan = QLocale().monthName(1, QLocale::ShortFormat);
     struct Case {
         QString text;
         QString format;

@@ -98,3 +98,42 @@ TEST(DateSpan, LocaleTimeFormatMarksAmPm)
     EXPECT_EQ(GetLocaleInfoString(LOCALE_IFIRSTDAYOFWEEK), QStringLiteral("0"));
     QLocale::setDefault(QLocale::c());
 }
+
+// The short date of the logs is numbers with a four-digit year in the
+// locale's order and with its separators, whatever the locale's own short
+// date looks like: the C locale names the month, German has a two-digit year.
+TEST(DateFormat, LocaleShortDateIsNumericWithAFourDigitYear)
+{
+    struct Case {
+        const char* locale;
+        const char* pattern; // the short date's locale item
+        const char* date;    // 5 March 2026
+        const char* time;    // 21:04:05
+    };
+    const Case cases[] = {
+        {"C", "dd/MM/yyyy", "05/03/2026", "21:04:05"},
+        {"C.UTF-8", "dd/MM/yyyy", "05/03/2026", "21:04:05"},
+        {"en_US", "M/d/yyyy", "3/5/2026", "9:04:05 PM"},           // month first
+        {"de_DE", "dd.MM.yyyy", "05.03.2026", "21:04:05"},
+        {"en_GB", "dd/MM/yyyy", "05/03/2026", "21:04:05"},         // day first
+        {"ja_JP", "yyyy/MM/dd", "2026/03/05", "21時04分05秒"},      // year first
+        {"hu_HU", "yyyy. MM. dd.", "2026. 03. 05.", "21:04:05"},   // a closing mark stays
+        {"bg_BG", "d.MM.yyyy", "5.03.2026", "21:04:05 ч."},        // the year's word goes
+        {"es_ES", "d/M/yyyy", "5/3/2026", "21:04:05"},             // no brackets of a time zone
+    };
+    const QDateTime moment(QDate(2026, 3, 5), QTime(21, 4, 5));
+    const DateTimeFormats saved = TimeFormats();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        InitTimeFormat();
+        EXPECT_EQ(GetLocaleInfoString(LOCALE_SSHORTDATE), QString::fromUtf8(c.pattern));
+        EXPECT_EQ(FormatDate(moment, QStringLiteral("Short Date")), QString::fromUtf8(c.date));
+        // Newer locale data puts a narrow blank before the afternoon marker.
+        QString stamp = FormatDate(moment, TimeFormats().DateTimeDisplayFormat);
+        stamp.replace(QChar(0x202F), u' ').replace(QChar(0xA0), u' ');
+        EXPECT_EQ(stamp, QString::fromUtf8(c.date) + u' ' + QString::fromUtf8(c.time));
+    }
+    QLocale::setDefault(QLocale::c());
+    TimeFormats() = saved;
+}

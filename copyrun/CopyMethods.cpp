@@ -16,6 +16,7 @@
 #include "filesystem/PathParts.h"
 #include "filesystem/TextFile.h"
 #include "platform/CommandRunner.h"
+#include "platform/DeepPath.h"
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
@@ -38,6 +39,7 @@ constexpr long kSharingViolation = 32;
 constexpr long kLockViolation = 33;
 constexpr long kRequestAborted = 1235;
 constexpr long kInternalError = 1359;
+constexpr long kNotSupported = 50;
 
 constexpr qint64 kWholeFileChunk = qint64(1) << 30;  // method 1: as large as the kernel takes
 constexpr qint64 kProgressChunk = qint64(8) << 20;   // method 2: a progress refresh per 8 MB
@@ -301,7 +303,8 @@ QByteArray singleFileIn(int parentFd, const QByteArray& folderName)
 int deleteSourceInstead(const QString& source, QString& errorText)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (p.CopyMethodDsecureDelete) {
+    // A link has no content of its own to overwrite.
+    if (p.CopyMethodDsecureDelete && !xIsSymbolicLink_W(source)) {
         QString zeroError;
         if (!xReplaceFileContentWithZeros(source, zeroError, false)) {
             // The file is still deleted, but the user asked for its content to
@@ -320,6 +323,29 @@ int deleteSourceInstead(const QString& source, QString& errorText)
     }
     errorText.clear();
     return 0;
+}
+
+// A symbolic link is copied as the link itself, by every method: its text
+// and its own times, never what it leads to. A target file system that
+// holds no links refuses each one with its own error; nothing is followed
+// instead.
+int copyLink(const QString& source, const QString& target, const QByteArray& text, QString& errorText)
+{
+    const PathAt from(MakeLongPath(source));
+    StagedTarget stage;
+    int result = 0;
+    if (!from.IsValid()) {
+        SetLastSystemErrorFromErrno(from.Error());
+        result = int(GetLastSystemError());
+    } else if (stage.Reserve(target) && stage.CommitLink(from.Dir(), from.Name())) {
+        return 0;
+    } else {
+        // The system refuses a link on a file system that cannot hold one.
+        result = errno == EPERM || errno == EOPNOTSUPP ? int(kNotSupported) : int(GetLastSystemError());
+    }
+    errorText = GetWin32ErrorText(result) + QStringLiteral(" (") + TL(2961, QStringLiteral("Symbolischer Link"))
+                + QStringLiteral(" -> ") + NativeNameText(text) + u')';
+    return result;
 }
 
 } // namespace
@@ -428,6 +454,10 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
     int result = 0;
     try {
         const ProfileRecord& p = CurrentProfile();
+        // Deleting the source instead of copying it removes a link as well.
+        QByteArray linkText;
+        if (!(p.CopyMethod == 4 && p.CopyMethodDtype == 1) && xIsSymbolicLink_W(source, &linkText))
+            return copyLink(source, target, linkText, errorText);
         switch (p.CopyMethod) {
         case 2: {
             if (p.CopyMethodNoBuffer)

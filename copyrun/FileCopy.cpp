@@ -34,6 +34,7 @@
 #include "settings/Translate.h"
 #include "system/LockedFiles.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,14 +50,15 @@ constexpr long kLockViolation = 33;
 
 bool isLock(long code) { return code == kSharingViolation || code == kLockViolation; }
 
-// Moving by renaming needs source and target on one file system.
+// Moving by renaming needs source and target on one file system (a link's
+// own, not that of what it leads to).
 bool sameFileSystem(const QString& source, const QString& target)
 {
     struct stat s {};
     struct stat t {};
     const QByteArray sourceName = NativeNameBytes(MakeLongPath(source));
     const QByteArray targetFolder = NativeNameBytes(MakeLongPath(xGetPath(target)));
-    return ::stat(sourceName.constData(), &s) == 0 && ::stat(targetFolder.constData(), &t) == 0
+    return ::lstat(sourceName.constData(), &s) == 0 && ::stat(targetFolder.constData(), &t) == 0
            && s.st_dev == t.st_dev;
 }
 
@@ -210,16 +212,18 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
 }
 
 // One try of a move by renaming. A file that another process holds is
-// refused as the system refuses to move an open file there (error 32).
+// refused as the system refuses to move an open file there (error 32); a
+// link, which nobody can hold, moves as the link.
 long moveOnce(const QString& source, const QString& target, QString& errorText)
 {
-    const int probe = OpenShared(MakeLongPath(source), O_RDONLY, FileShare::None);
-    if (probe < 0) {
+    const int probe = OpenShared(MakeLongPath(source), O_RDONLY | O_NOFOLLOW, FileShare::None);
+    if (probe < 0 && errno != ELOOP) {
         long error = GetLastSystemError();
         errorText = GetWin32ErrorText(true, error);
         return error;
     }
-    ::close(probe);
+    if (probe >= 0)
+        ::close(probe);
     WriteWin32Attributes(MakeLongPath(target), Win32Attr::Normal);
     int side = 0;
     int reason = BackupReasonMove;

@@ -39,7 +39,6 @@ constexpr long kSharingViolation = 32;
 constexpr long kLockViolation = 33;
 constexpr long kRequestAborted = 1235;
 constexpr long kInternalError = 1359;
-constexpr long kNotSupported = 50;
 
 constexpr qint64 kWholeFileChunk = qint64(1) << 30;  // method 1: as large as the kernel takes
 constexpr qint64 kProgressChunk = qint64(8) << 20;   // method 2: a progress refresh per 8 MB
@@ -333,16 +332,12 @@ int copyLink(const QString& source, const QString& target, const QByteArray& tex
 {
     const PathAt from(MakeLongPath(source));
     StagedTarget stage;
-    int result = 0;
-    if (!from.IsValid()) {
+    if (!from.IsValid())
         SetLastSystemErrorFromErrno(from.Error());
-        result = int(GetLastSystemError());
-    } else if (stage.Reserve(target) && stage.CommitLink(from.Dir(), from.Name())) {
+    else if (stage.Reserve(target) && stage.CommitLink(from.Dir(), from.Name()))
         return 0;
-    } else {
-        // The system refuses a link on a file system that cannot hold one.
-        result = errno == EPERM || errno == EOPNOTSUPP ? int(kNotSupported) : int(GetLastSystemError());
-    }
+    // 50 where the target's file system holds no links.
+    const int result = int(GetLastSystemError());
     errorText = GetWin32ErrorText(result) + QStringLiteral(" (") + TL(2961, QStringLiteral("Symbolischer Link"))
                 + QStringLiteral(" -> ") + NativeNameText(text) + u')';
     return result;

@@ -57,8 +57,13 @@ bool CopyLinkAt(int fromDir, const char* fromName, int toDir, const char* toName
         errno = EINVAL;
         return false;
     }
-    if (!ReadLinkTextAt(fromDir, fromName, text) || !SystemLinkMaker().Make(text, toDir, toName))
+    if (!ReadLinkTextAt(fromDir, fromName, text))
         return false;
+    if (!SystemLinkMaker().Make(text, toDir, toName)) {
+        if (errno == EPERM)
+            errno = EOPNOTSUPP; // the file system holds no links
+        return false;
+    }
     const timespec times[2] = {st.st_atim, st.st_mtim};
     if (::utimensat(toDir, toName, times, AT_SYMLINK_NOFOLLOW) == 0)
         return true;

@@ -27,5 +27,6 @@ void SetSystemLinkMaker(LinkMaker* maker);
 
 // Makes `toName` in the folder toDir a link with the target text and the
 // access and modification times of the link `fromName` in fromDir. False
-// with errno set; a link whose times cannot be set is removed again.
+// with errno set, EOPNOTSUPP where the file system holds no links; a link
+// whose times cannot be set is removed again.
 bool CopyLinkAt(int fromDir, const char* fromName, int toDir, const char* toName);

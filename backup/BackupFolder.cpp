@@ -21,6 +21,8 @@
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/SystemError.h"
+#include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
@@ -33,6 +35,8 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,12 +108,16 @@ QString backupSubPath(const QString& parent, int side)
 
 } // namespace
 
-QVector<BackupListEntry> ListBackupFolder(const QString& folder)
+QVector<BackupListEntry> ListBackupFolder(const QString& folder, bool enterLink)
 {
     QVector<BackupListEntry> entries;
-    DIR* dir = ::opendir(NativeNameBytes(MakeLongPath(folder)).constData());
-    if (!dir)
+    const int fd = OpenFolder(MakeLongPath(folder), enterLink ? 0 : O_NOFOLLOW);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
         return entries;
+    }
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
@@ -185,7 +193,9 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
         step = 2;
         folder = xWithBackslash(runFolder() + backupSubPath(parent, side));
         step = 3;
-        const bool isFolder = reason == BackupReasonFolder;
+        // A link handed over as a folder is placed as the link itself, like a
+        // file: what it leads to stays where it is.
+        const bool isFolder = reason == BackupReasonFolder && !xIsSymbolicLink_W(WithoutTrailingSlash(path));
         if (isFolder)
             folder += xGetFileName(path);
         step = 4;
@@ -248,7 +258,8 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
             return 0;
         const bool versions = CurrentProfile().DataProtectionFileVersions;
         ProgressTimes& times = SharedProgressTimes();
-        for (const BackupListEntry& entry : ListBackupFolder(sourceFolder)) {
+        // The folder itself is never entered through a link either.
+        for (const BackupListEntry& entry : ListBackupFolder(sourceFolder, false)) {
             if (ProgressClockMs() >= times.NextProgressTime) {
                 times.NextProgressTime = ProgressClockMs() + 1000;
                 ProcessPendingEvents();

@@ -7,7 +7,9 @@
 // folder structure; BackupDatenR moves a folder tree into it.
 //
 // An item is moved (or, for a file the caller moves away itself, copied);
-// with "CopyNTFS" it is copied and then deleted. Every failure is logged and
+// with "CopyNTFS" it is copied and then deleted. A symbolic link, also one
+// handed over as a folder, is placed as the link itself; nothing is ever
+// entered or moved through a link. Every failure is logged and
 // answered with 0; the item then stays where it was. The folder of the run
 // is CurrentProfile().DataProtectionRunFolder (without a trailing "/").
 //
@@ -33,7 +35,8 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
 // and removes sourceFolder; fileCount grows by one per file placed. 1 or 0.
 qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qint32& fileCount);
 
-// One entry of a folder listing, in name order. Links are never folders.
+// One entry of a folder listing, in name order. Links are never folders;
+// with enterLink false, a folder that is itself a link lists nothing.
 struct BackupListEntry {
     QString Name;
     bool IsFolder = false;
@@ -42,4 +45,4 @@ struct BackupListEntry {
     double Modified = 0;     // date value, local time
     qint64 Size = 0;
 };
-QVector<BackupListEntry> ListBackupFolder(const QString& folder);
+QVector<BackupListEntry> ListBackupFolder(const QString& folder, bool enterLink = true);

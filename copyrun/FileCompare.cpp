@@ -8,6 +8,7 @@
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "platform/NativeName.h"
@@ -320,7 +321,15 @@ bool Compare2Files(const QString& firstPath, const QString& secondPath, bool qui
         const qint64 block = p.CopyMethodCbytes;
         const int pause = p.CopyMethodCpause;
         QString errorText;
-        if (method == 1) {
+        QByteArray firstLink;
+        QByteArray secondLink;
+        const bool firstIsLink = xIsSymbolicLink_W(firstPath, &firstLink);
+        const bool secondIsLink = xIsSymbolicLink_W(secondPath, &secondLink);
+        if (firstIsLink || secondIsLink) {
+            // A link's content is its text; what it leads to is never read.
+            outcome = firstIsLink && secondIsLink && firstLink == secondLink ? CompareOutcome::Identical
+                                                                             : CompareOutcome::NotIdentical;
+        } else if (method == 1) {
             outcome = CompareFiles_API(firstPath, secondPath, errorText, block, pause, firstLongPath);
         } else if (method >= 2 && method <= 7) {
             // Checksums of both files; the second is only made when the first was.

@@ -12,6 +12,9 @@
 // alternating small pieces; the block size still paces the pause, the stop
 // check and the display.
 //
+// A symbolic link is compared by its text, never by what it leads to: two
+// links are identical when their texts are, a link and anything else never.
+//
 // A stop request (RunState 2 or more) ends a comparison after the current
 // block. A comparison that was stopped before it had seen every byte is "not
 // compared": never identical, and never logged as a difference.

@@ -18,6 +18,7 @@
 #include "filesystem/PathParts.h"
 #include "filesystem/TextFile.h"
 #include "platform/CommandRunner.h"
+#include "platform/DeepPath.h"
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
@@ -303,7 +304,8 @@ QByteArray singleFileIn(int parentFd, const QByteArray& folderName)
 int deleteSourceInstead(const QString& source, QString& errorText)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (p.CopyMethodDsecureDelete) {
+    // A link has no content of its own to overwrite.
+    if (p.CopyMethodDsecureDelete && !xIsSymbolicLink_W(source)) {
         QString zeroError;
         if (!xReplaceFileContentWithZeros(source, zeroError, false)) {
             // The file is still deleted, but the user asked for its content to
@@ -322,6 +324,25 @@ int deleteSourceInstead(const QString& source, QString& errorText)
     }
     errorText.clear();
     return 0;
+}
+
+// A symbolic link is copied as the link itself, by every method: its text
+// and its own times, never what it leads to. A target file system that
+// holds no links refuses each one with its own error; nothing is followed
+// instead.
+int copyLink(const QString& source, const QString& target, const QByteArray& text, QString& errorText)
+{
+    const PathAt from(MakeLongPath(source));
+    StagedTarget stage;
+    if (!from.IsValid())
+        SetLastSystemErrorFromErrno(from.Error());
+    else if (stage.Reserve(target) && stage.CommitLink(from.Dir(), from.Name()))
+        return 0;
+    // 50 where the target's file system holds no links.
+    const int result = int(GetLastSystemError());
+    errorText = GetWin32ErrorText(result) + QStringLiteral(" (") + TL(2961, QStringLiteral("Symbolischer Link"))
+                + QStringLiteral(" -> ") + NativeNameText(text) + u')';
+    return result;
 }
 
 } // namespace
@@ -430,6 +451,10 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
     int result = 0;
     try {
         const ProfileRecord& p = CurrentProfile();
+        // Deleting the source instead of copying it removes a link as well.
+        QByteArray linkText;
+        if (!(p.CopyMethod == 4 && p.CopyMethodDtype == 1) && xIsSymbolicLink_W(source, &linkText))
+            return copyLink(source, target, linkText, errorText);
         switch (p.CopyMethod) {
         case 2: {
             if (p.CopyMethodNoBuffer)

@@ -7,6 +7,7 @@
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
+#include "platform/SymbolicLinks.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -57,12 +58,12 @@ bool IsCopyTemporaryName(const QString& name)
 
 namespace {
 
-// Removes the regular file unless a copy holds it (locked).
+// Removes the regular file unless a copy holds it (locked), or the link.
 bool removeUnheld(int folder, const char* name)
 {
     const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno == ELOOP && ::unlinkat(folder, name, 0) == 0;
     FdCloser guard(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -88,7 +89,7 @@ int RemoveCopyLeftovers(const QString& folderPath, bool* empty)
         return 0;
     int removed = 0;
     for (const FolderEntry& e : names) {
-        if ((e.Type == DT_REG || e.Type == DT_UNKNOWN) && IsCopyTemporaryName(NativeNameText(e.Name))
+        if ((e.Type == DT_REG || e.Type == DT_LNK || e.Type == DT_UNKNOWN) && IsCopyTemporaryName(NativeNameText(e.Name))
             && removeUnheld(folder, e.Name.constData()))
             ++removed;
     }
@@ -281,6 +282,20 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
         return FailFromErrno();
     if (!flush)
         NoteUnflushedFile(m_folder, m_folderPath);
+    return true;
+}
+
+bool StagedTarget::CommitLink(int fromDir, const char* fromName)
+{
+    if (!CopyLinkAt(fromDir, fromName, m_folder, m_tempName.constData()))
+        return FailFromErrno();
+    if (::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
+        FailFromErrno();
+        Discard();
+        return false;
+    }
+    NoteUnflushedFile(m_folder, m_folderPath);
+    m_done = true;
     return true;
 }
 

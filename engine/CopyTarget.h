@@ -46,6 +46,10 @@ public:
     // to the target's folder; its own mode and times stay) over the target,
     // flushed first where it replaces a file.
     bool CommitWritten(const QByteArray& relativeName);
+    // Makes, under the name Reserve took, a copy of the symbolic link
+    // `fromName` in the folder fromDir (its text and times, see
+    // platform/SymbolicLinks.h) and renames it over the target.
+    bool CommitLink(int fromDir, const char* fromName);
     // Closes the file and leaves it under its temporary name.
     void Keep();
     // Closes the file and removes it. The destructor does the same unless the
@@ -75,7 +79,8 @@ bool IsCopyTemporaryName(const QString& name);
 // Removes what copies that were cut off (the program killed, the machine
 // down) left in the folder: regular files of the copy's temporary and partial
 // names that no copy holds open (a copy in progress holds a lock on its
-// file). Returns how many it removed; a folder that cannot be read is left.
+// file), and links of the temporary names (a link lives under such a name
+// only between two calls of its copy). Returns how many it removed; a folder that cannot be read is left.
 // empty, when given, tells whether the folder holds nothing else, as
 // xDirEmpty_W would answer after the removal (a folder that is not there
 // counts as empty, one that cannot be read does not).

@@ -9,6 +9,7 @@
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/ShellOps.h"
+#include "filesystem/SystemError.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
 #include "settings/ProfileLog.h"
@@ -105,8 +106,9 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
     try {
         const ProfileRecord& p = CurrentProfile();
         // A folder that still holds something is never taken away by a
-        // removal of empty folders, neither to the trash nor the backup folder.
-        if (emptyOnly && !xDirEmpty_W(path))
+        // removal of empty folders, neither to the trash nor the backup folder;
+        // nor is a link, which is no empty folder whatever it leads to.
+        if (emptyOnly && (xIsSymbolicLink_W(WithoutTrailingSlash(path)) || !xDirEmpty_W(path)))
             return QStringLiteral("1");
         const bool covered =
             (p.BackupDataType & ProtectDeleted) || (generation && (p.BackupDataType & ProtectBackupGenerations));

@@ -5,7 +5,8 @@
 // freedesktop trash), is kept in the run's backup folder (Mode 2), or is
 // deleted. Nothing ever falls back to deleting when the trash or the backup
 // folder cannot take an item: the item stays and the caller gets the error.
-// The three procedures never stop the run; an empty result is success.
+// The three procedures never stop the run; an empty result is success. A
+// symbolic link is always handled as the link itself.
 #include "copyrun/CopyState.h"
 #include <QString>
 
@@ -16,7 +17,10 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
 // A folder with its content. `generation`: an old backup generation.
 // `emptyOnly`: remove the folder only when it holds nothing; a folder that
 // still holds anything is left exactly where it is (result "1"), never moved
-// to the trash or the backup folder.
+// to the trash or the backup folder. A symbolic link given as the folder is
+// removed, or moved to the trash or the backup folder, as the link itself;
+// what it leads to is never touched, and a removal of empty folders leaves
+// it where it is.
 QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly);
 
 // The source report grid as the removal of emptied folders marks it: the

@@ -34,6 +34,7 @@
 #include "settings/Translate.h"
 #include "system/LockedFiles.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,15 +51,16 @@ constexpr long kLockViolation = 33;
 bool isLock(long code) { return code == kSharingViolation || code == kLockViolation; }
 
 // Moving by renaming needs source and target on one file system and under
-// one mount of it: a rename never crosses a bind mount, and the move would
-// then copy the file and give up its source unverified.
+// one mount of it (a link's own, not that of what it leads to): a rename
+// never crosses a bind mount, and the move would then copy the file and give
+// up its source unverified.
 bool sameFileSystem(const QString& source, const QString& target)
 {
     struct statx s {};
     struct statx t {};
     const QByteArray sourceName = NativeNameBytes(MakeLongPath(source));
     const QByteArray targetFolder = NativeNameBytes(MakeLongPath(xGetPath(target)));
-    if (::statx(AT_FDCWD, sourceName.constData(), 0, STATX_INO | STATX_MNT_ID, &s) != 0
+    if (::statx(AT_FDCWD, sourceName.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MNT_ID, &s) != 0
         || ::statx(AT_FDCWD, targetFolder.constData(), 0, STATX_INO | STATX_MNT_ID, &t) != 0)
         return false;
     if (s.stx_dev_major != t.stx_dev_major || s.stx_dev_minor != t.stx_dev_minor)
@@ -216,16 +218,18 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
 }
 
 // One try of a move by renaming. A file that another process holds is
-// refused as the system refuses to move an open file there (error 32).
+// refused as the system refuses to move an open file there (error 32); a
+// link, which nobody can hold, moves as the link.
 long moveOnce(const QString& source, const QString& target, QString& errorText)
 {
-    const int probe = OpenShared(MakeLongPath(source), O_RDONLY, FileShare::None);
-    if (probe < 0) {
+    const int probe = OpenShared(MakeLongPath(source), O_RDONLY | O_NOFOLLOW, FileShare::None);
+    if (probe < 0 && errno != ELOOP) {
         long error = GetLastSystemError();
         errorText = GetWin32ErrorText(true, error);
         return error;
     }
-    ::close(probe);
+    if (probe >= 0)
+        ::close(probe);
     WriteWin32Attributes(MakeLongPath(target), Win32Attr::Normal);
     int side = 0;
     int reason = BackupReasonMove;

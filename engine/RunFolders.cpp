@@ -62,7 +62,7 @@ qint32 xOrdnerErstellen(const QString& targetPath, const QString& sourcePath, co
     try {
         result = xCreateDirectory_W(targetPath, sourcePath);
         if (result == 0 && GetLastSystemError() == 183)
-            result = xExistFolder_W(targetPath) ? 183 : 0; // a file of that name is no folder
+            result = xExistRealFolder_W(targetPath) ? 183 : 0; // a file or a link of that name is no folder
         const long lastError = result == 0 ? GetLastSystemError() : 0;
         line = 20;
         if (result != 0) {

@@ -33,7 +33,8 @@
 
 namespace {
 
-// The walked folder's entries by exact name, with their attributes.
+// The walked folder's entries by exact name, and whether the walk takes each
+// for a folder.
 class SourceLevel {
 public:
     bool Read(const QString& folderPath, const FolderListing* given)
@@ -49,19 +50,15 @@ public:
         }
         m_names.reserve(qsizetype(listing->Entries().size()));
         for (const FindData& e : listing->Entries())
-            m_names.insert(e.Name, e.Attributes);
+            m_names.insert(e.Name, WalkedAsFolder(e, folderPath + e.Name + u'/'));
         return true;
     }
-    bool HasFolder(const QString& name) const
-    {
-        const auto it = m_names.constFind(name);
-        return it != m_names.constEnd() && (*it & Win32Attr::Directory);
-    }
+    bool HasFolder(const QString& name) const { return m_names.value(name, false); }
     bool HasEntry(const QString& name) const { return m_names.contains(name); }
     long Error() const { return m_error; }
 
 private:
-    QHash<QString, quint32> m_names;
+    QHash<QString, bool> m_names;
     long m_error = 0;
 };
 
@@ -122,7 +119,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
             if (!WalkLevelUpkeep(folderPath + name))
                 return result;
             if ((listed.Type == DT_DIR && source.HasFolder(name))
-                || (listed.Type == DT_REG && !p.ZipDestFile && source.HasEntry(name)))
+                || ((listed.Type == DT_REG || listed.Type == DT_LNK) && !p.ZipDestFile && source.HasEntry(name)))
                 continue;
             FindData entry;
             if (!FindEntryAt(targetFd, listed.Name.constData(), entry))
@@ -130,15 +127,18 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
             const QString targetPath = targetFolder + name;
             qint32 code = 0;
             bool isFile = false;
-            if (entry.Attributes & Win32Attr::Directory) {
-                if (p.FilterNTFSjunctionPoints && (entry.Attributes & Win32Attr::ReparsePoint))
-                    continue;
+            // A link is an entry of its own, deleted (or kept in the backup
+            // folder) as the link: nothing it leads to is ever entered here.
+            if ((entry.Attributes & Win32Attr::Directory) && !(entry.Attributes & Win32Attr::ReparsePoint)) {
                 bool missing = !source.HasFolder(name);
                 if (missing && p.CheckSourceDestFolder) {
                     CheckIfQuelleZielExist(folderPath, QString(), QString(), false, false);
                     if (RunState() > RunStatePaused)
                         return result;
-                    missing = !xExistFolder_W(run.CurrentSourceRoot + targetPath.mid(run.CurrentTargetRoot.size()));
+                    FindData counterpart;
+                    const QString counterpartPath = run.CurrentSourceRoot + targetPath.mid(run.CurrentTargetRoot.size());
+                    missing = LookUpEntry(counterpartPath, counterpart) != EntryPresence::Present
+                              || !WalkedAsFolder(counterpart, counterpartPath + u'/');
                 }
                 if (!missing || !(p.DeleteDestDataType == 0 || p.DeleteDestDataType == 2))
                     continue;

@@ -82,7 +82,6 @@ private:
     void copyFile(SyncEntry& e, bool replacement);
     void onDemandParent(const SyncEntry& e);
     EntryPresence lookUpTarget(SyncEntry& e);
-    bool junction(const FindData& entry) const;
 
     frmKV& m_form;
     bool& m_sideFlag;
@@ -173,6 +172,22 @@ private:
     size_t m_reached = 0; // the walk has reached the entries before this one
     qint64 m_bytesAhead = 0; // read ahead and not reached yet
 };
+
+// An entry and its counterpart of which at least one is a symbolic link, and
+// whose times the tolerances take for equal: they still differ when their
+// link texts (or their kinds) do, which neither time nor size need show.
+bool linksDifferAtOneTime(const SyncEntry& e)
+{
+    if (!((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint))
+        return false;
+    qint64 difference = e.Difference;
+    ApplyIgnoreTimeDiff(difference);
+    if (difference != 0)
+        return false; // the copy rule has judged the times
+    QByteArray source;
+    QByteArray target;
+    return !(xIsSymbolicLink_W(e.SourcePath, &source) && xIsSymbolicLink_W(e.TargetPath, &target) && source == target);
+}
 
 bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
 
@@ -311,8 +326,10 @@ public:
     static bool Contains(const QString& path)
     {
         EnteredFolder& entered = enteredFolder();
-        entered.Known = folderIdOfPath(path, entered.Id);
-        entered.Path = path;
+        if (!entered.Known || entered.Path != path) {
+            entered.Known = folderIdOfPath(path, entered.Id);
+            entered.Path = path;
+        }
         return entered.Known && foldersOnTheWay().contains(entered.Id);
     }
     // The descent is over: what Contains looked up is stale.
@@ -324,6 +341,15 @@ private:
 };
 
 } // namespace
+
+bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
+{
+    if (!(entry.Attributes & Win32Attr::Directory))
+        return false;
+    if (!(entry.Attributes & Win32Attr::ReparsePoint))
+        return true;
+    return !CurrentProfile().FilterNTFSjunctionPoints && !OnTheWay::Contains(folderPath);
+}
 
 WalkResult WalkLevel::Run()
 {
@@ -391,6 +417,9 @@ WalkResult WalkLevel::walk()
         targetEmpty = empty;
     }
 
+    // On the way before the delete pass, which judges the level's links as
+    // the walk does.
+    OnTheWay onTheWay(m_folderPath);
     FolderListing listing;
     const bool listed = listing.Open(m_folderPath);
     if (p.DeleteDestData) {
@@ -411,7 +440,6 @@ WalkResult WalkLevel::walk()
         }
         return m_result;
     }
-    OnTheWay onTheWay(m_folderPath);
 
     if (Mode().Start == StartMode::MainWindow && firstPass()) {
         const ReportGrid& grid = RunReport().Grid(0);
@@ -443,7 +471,7 @@ WalkResult WalkLevel::walk()
                            ? run.CurrentTargetRoot + found.Name
                            : run.CurrentTargetRoot + e.SourcePath.mid(run.CurrentSourceRoot.size());
         e.TargetName = found.Name;
-        if (found.Attributes & Win32Attr::Directory)
+        if (WalkedAsFolder(found, e.SourcePath + u'/'))
             folderEntry(e);
         else
             fileEntry(e);
@@ -463,11 +491,6 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
     m_result.FolderEmpty = false;
     ++CurrentRunStatistics().ItemsVisited;
     return WalkLevelUpkeep(m_folderPath + entry.Name) ? Upkeep::Handle : Upkeep::Stop;
-}
-
-bool WalkLevel::junction(const FindData& entry) const
-{
-    return CurrentProfile().FilterNTFSjunctionPoints && (entry.Attributes & Win32Attr::ReparsePoint);
 }
 
 // ---- folders -----------------------------------------------------------------
@@ -606,11 +629,11 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
         if (skip)
             return;
     }
+    // A link on the other side that leads to a folder stands for the folder
+    // but is never entered: nothing is written or deleted through it.
     WalkResult child{0, 0, false, false};
-    qint32 targetNode = 0;
-    const bool entered = !junction(e.Source);
-    if (entered) {
-        targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
+    if (!(e.Target.Attributes & Win32Attr::ReparsePoint)) {
+        const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
         child = descend(e, sourceNode, targetNode, false);
         if (child.TargetTouched == 0)
             NodeEntfernen(1, e.TargetPath, targetNode);
@@ -645,10 +668,7 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
         }
     }
     const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderCreated);
-    const bool entered = !junction(e.Source);
-    WalkResult child{0, 0, false, false};
-    if (entered)
-        child = descend(e, sourceNode, targetNode, true);
+    const WalkResult child = descend(e, sourceNode, targetNode, true);
     if (p.CopyFileWithoutFolderStructure || (p.DontCreateEmptyFolders && child.TargetTouched == 0)) {
         // Only a folder this walk made is taken away again.
         if (created == 1) {
@@ -662,8 +682,7 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
         Report_AddInfoStatistik(1, AktionFolderCreated, 0, 1);
         m_result.TargetTouched = 1;
     }
-    if (entered)
-        moveModeFolderRemoval(e, child, sourceNode);
+    moveModeFolderRemoval(e, child, sourceNode);
     if (m_result.SourceTouched == 0)
         m_result.SourceTouched = child.SourceTouched;
     if (m_result.TargetTouched == 0)
@@ -799,7 +818,8 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
     }
     bool copy = false;
     if (e.Decision == DecisionBothPresent)
-        copy = CheckDateiKopieren(e.Difference, e.SourcePath, e.TargetPath, e.Size, e.TargetSize);
+        copy = CheckDateiKopieren(e.Difference, e.SourcePath, e.TargetPath, e.Size, e.TargetSize)
+               || linksDifferAtOneTime(e);
     if (e.Decision < DecisionCreated || copy) {
         copyFile(e, true);
         return;

@@ -10,7 +10,16 @@
 // two roots exchanged and SecondPass set).
 //
 // Entries are matched by their exact name: two names that differ only in
-// case are two files. Nothing is ever deleted because its counterpart is
+// case are two files.
+//
+// A symbolic link is an entry of its own, whether it leads to a file, to a
+// folder or nowhere: it is compared by its text and its own times and copied
+// as the link, never followed. Only with "FilterNTFSjunctionPoints" 0 is a
+// link of the walked side that leads to a folder walked as that folder (and
+// then only when the folder is not already on the way down from the root).
+// On the other side a link is never entered: a link there that leads to a
+// folder stands for the folder without being walked into, and the delete
+// pass removes a surplus link as the link itself. Nothing is ever deleted because its counterpart is
 // missing unless the other side's root and the folder of the counterpart
 // were verified to be there and readable; a look-up that fails for any other
 // reason than "not there" never counts as missing. When the verification

@@ -1,8 +1,10 @@
 #pragma once
 // What the compare-and-act walk and its delete pass share: the stop of a
 // folder pair whose other side cannot be verified, the check of a side
-// before anything is deleted because its counterpart is missing, the upkeep
-// before each entry, the ZIP backup's lists and hard links.
+// before anything is deleted because its counterpart is missing, which
+// entries are walked as folders, the upkeep before each entry, the ZIP
+// backup's lists and hard links.
+#include "filesystem/FindData.h"
 #include <QString>
 
 
@@ -17,6 +19,14 @@ QString SideNotFoundText(bool sourceSide, const QString& folder, long error);
 // True when the side's root and the folder (empty: the root only) are there
 // and can be listed; otherwise the pair is stopped and false returned.
 bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& folder);
+
+// Whether the walk takes an entry of the walked side (folderPath: its path
+// with a trailing "/") for a folder to descend into: a folder, or, with
+// "FilterNTFSjunctionPoints" 0, a symbolic link that leads to a folder which
+// is not already on the way down from the pair's root. Every other link is an
+// entry of its own, compared and copied as the link. On the other side a
+// link is never a folder.
+bool WalkedAsFolder(const FindData& entry, const QString& folderPath);
 
 // The upkeep before an entry: the reachability check, the once-a-second
 // refresh, the error limit and the pause. False when the level is to end.

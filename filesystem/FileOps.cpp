@@ -3,6 +3,7 @@
 #include "filesystem/NativeFile.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
+#include "platform/SymbolicLinks.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -210,17 +211,13 @@ bool copyRegularAcross(const PathAt& from, const struct stat& st, const PathAt& 
 
 bool copyLinkAcross(const PathAt& from, const PathAt& to, bool replace)
 {
-    QByteArray link(PATH_MAX, '\0');
-    const ssize_t n = ::readlinkat(from.Dir(), from.Name(), link.data(), size_t(link.size()));
-    if (n < 0)
-        return FailFromErrno();
-    link.truncate(n);
     const int folder = openTargetFolder(to);
     if (folder == -1)
         return FailFromErrno();
     FdCloser folderGuard(folder);
     QByteArray temp;
-    if (createTemporary(folder, temp, [&link](int dir, const char* name) { return ::symlinkat(link.constData(), dir, name); }) < 0)
+    const auto make = [&from](int dir, const char* name) { return CopyLinkAt(from.Dir(), from.Name(), dir, name) ? 0 : -1; };
+    if (createTemporary(folder, temp, make) < 0)
         return FailFromErrno();
     return placeEntry(folder, temp.constData(), to, replace) || dropTemporary(folder, temp);
 }
@@ -322,6 +319,17 @@ bool xExistFile_W(const QString& path)
     const PathAt at(MakeLongPath(path));
     struct stat st {};
     return (valid(at) && ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0) || FailFromErrno();
+}
+
+bool xIsSymbolicLink_W(const QString& path, QByteArray* linkText)
+{
+    if (path.isEmpty() || endsWithSeparator(path))
+        return false;
+    const PathAt at(MakeLongPath(path));
+    struct stat st {};
+    if (!at.IsValid() || ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+        return false;
+    return !linkText || ReadLinkTextAt(at.Dir(), at.Name(), *linkText);
 }
 
 bool xExistFile(const QString& path)

@@ -20,6 +20,11 @@ bool xExistFile(const QString& path);
 // The same test; the record receives the entry's facts when it exists.
 bool xExistFileWFD_W(const QString& path, FindData& findData);
 
+// True when the entry under the path is a symbolic link itself, whatever
+// it leads to, and (when linkText is given) its text could be read into
+// linkText. A trailing "/" names no link.
+bool xIsSymbolicLink_W(const QString& path, QByteArray* linkText = nullptr);
+
 // Wildcards "*" (any run) and "?" (one character) in the last part of the
 // path; the folder part is taken literally. The first match in name order,
 // as a full path, or an empty text; xExistFilePattern_W tells whether any

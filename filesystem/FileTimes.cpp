@@ -5,6 +5,7 @@
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
+#include "platform/SymbolicLinks.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
@@ -148,7 +149,7 @@ public:
             else if (S_ISREG(st.st_mode))
                 copyFile(src, tgt, entry.Name, st);
             else if (S_ISLNK(st.st_mode))
-                copyLink(src, tgt, entry.Name, st);
+                copyLink(src, tgt, entry.Name);
             // Devices, pipes and sockets have no content to copy.
             if (m_lost)
                 break;
@@ -225,19 +226,11 @@ private:
         ::unlinkat(tgt, tmp.constData(), 0);
     }
 
-    void copyLink(int src, int tgt, const QByteArray& name, const struct stat& st)
+    void copyLink(int src, int tgt, const QByteArray& name)
     {
-        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlinkat(src, name.constData(), target.data(), size_t(target.size()));
-        if (n < 0 || n >= target.size())
-            return;
-        target.truncate(n);
         const QByteArray tmp = temporaryName();
-        if (::symlinkat(target.constData(), tgt, tmp.constData()) != 0)
-            return;
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(tgt, tmp.constData(), times, AT_SYMLINK_NOFOLLOW);
-        if (::renameat(tgt, tmp.constData(), tgt, name.constData()) != 0)
+        if (CopyLinkAt(src, name.constData(), tgt, tmp.constData())
+            && ::renameat(tgt, tmp.constData(), tgt, name.constData()) != 0)
             ::unlinkat(tgt, tmp.constData(), 0);
     }
 

@@ -221,6 +221,14 @@ bool xExistFolder_W2(const QString& path, FindData& data)
     }
 }
 
+bool xExistRealFolder_W(const QString& path, FindData* data)
+{
+    FindData found;
+    FindData& d = data ? *data : found;
+    return !path.isEmpty() && FindEntry(WithoutTrailingSlash(path), d) && (d.Attributes & Win32Attr::Directory)
+           && !(d.Attributes & Win32Attr::ReparsePoint);
+}
+
 int xCreatePath_W(const QString& path, QString& errorText)
 {
     int step = 10;

@@ -22,6 +22,12 @@ bool xExistFolder_W(const QString& path);
 // The same test; the record receives what the look-up found for the entry.
 bool xExistFolder_W2(const QString& path, FindData& data);
 
+// True when a folder itself is there: a symbolic link is not, whatever it
+// leads to. What a run writes into, descends into or deletes is tested this
+// way, so that it never goes through a link. The record (when given)
+// receives what the look-up found.
+bool xExistRealFolder_W(const QString& path, FindData* data = nullptr);
+
 // Creates every missing folder of an absolute path from the top down. 1 when
 // the whole path exists afterwards. 0 with text 1120 for a path that is not
 // absolute, 0 with the error text untouched for the root itself, and 0 with

@@ -115,6 +115,45 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"folder_full_path", 0, "a", 5, 1, "<target>/a", false}),
     [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.what); });
 
+// A link, also one handed over as a folder, is placed as the link itself,
+// moved or (for a file the caller moves, or with "CopyNTFS") copied; what it
+// leads to stays as it is.
+TEST_F(BackupFolderTest, ALinkIsPlacedAsTheLinkItself)
+{
+    struct Case {
+        int reason;
+        bool copyNtfs;
+        bool stays;
+    } cases[] = {{5, false, false}, {5, true, false}, {2, false, false}, {14, false, true}};
+    CurrentProfile().BackupFolderStructure = 1;
+    qint32 errors = 0;
+    bool ok = true;
+    BackupordnerExist(errors, ok);
+    const QString outside = dir.path() + QStringLiteral("/draußen");
+    Write(outside + QStringLiteral("/innen.txt"), "Inhalt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        CurrentProfile().CopyNTFS = c.copyNtfs;
+        const QString item = target + QStringLiteral("/link");
+        ASSERT_TRUE(QFile::link(outside, item));
+        QString error;
+        EXPECT_EQ(BackupDaten(item, c.reason, 1, error), 1) << error.toStdString();
+        const QFileInfo placed(runFolder() + QStringLiteral("/Ziel ö/link"));
+        EXPECT_TRUE(placed.isSymLink());
+        EXPECT_EQ(placed.symLinkTarget(), outside);
+        EXPECT_EQ(QFileInfo(item).isSymLink(), c.stays);
+        EXPECT_EQ(Read(outside + QStringLiteral("/innen.txt")), QByteArray("Inhalt"));
+        QFile::remove(placed.filePath());
+        QFile::remove(item);
+    }
+    // Nor is a link ever listed as the folder whose content is moved.
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/link")));
+    qint32 count = 0;
+    EXPECT_EQ(BackupDatenR(target + QStringLiteral("/link"), runFolder() + QStringLiteral("/weg"), count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Read(outside + QStringLiteral("/innen.txt")), QByteArray("Inhalt"));
+}
+
 TEST_F(BackupFolderTest, ASecondBackupOfAFileReplacesTheFirstUnlessCopiesAreNumbered)
 {
     CurrentProfile().BackupFolderStructure = 1;

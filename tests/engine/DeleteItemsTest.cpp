@@ -231,6 +231,17 @@ TEST_F(DeleteItemsTest, RemovingEmptyFoldersOnlyNeverTakesAFolderThatHoldsAnythi
         EXPECT_TRUE(calls.empty());
         EXPECT_EQ(trashed(), QStringList());
 
+        // Nor a link, even one that leads to an empty folder.
+        const QString emptyTarget = tmp.path(QStringLiteral("empty-target%1").arg(mode));
+        QDir().mkpath(emptyTarget);
+        QString link = tmp.path(QStringLiteral("link%1").arg(mode));
+        ASSERT_TRUE(QFile::link(emptyTarget, link));
+        EXPECT_EQ(OrdnerLöschen(link, side, false, true), QStringLiteral("1"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(QFileInfo(emptyTarget).isDir());
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(trashed(), QStringList());
+
         // An empty one is removed (into the trash or backup folder where the
         // protection covers it).
         QString empty = tmp.path(QStringLiteral("empty%1").arg(mode));

@@ -325,6 +325,58 @@ TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)
     EXPECT_EQ(QString::fromUtf8(ReadAll(kept + "/extra.txt.0001")), "extra");
 }
 
+// A mirror of a tree with links holds the links as links; its delete pass
+// meets surplus links in the target, one to a folder outside the target and
+// one to a file there, and puts each into the data-protection folder as the
+// link itself. Whether folder links are entered or not, nothing outside the
+// trees is moved or emptied.
+TEST_F(EngineRun, AMirrorKeepsLinksAsLinksAndItsDataProtectionTakesTheLinkItself)
+{
+    // Each entry of a folder as "name" (a file or folder) or "name -> text".
+    const auto entries = [](const QString& folder) {
+        QStringList out;
+        for (const QFileInfo& e : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                                                             QDir::Name)) {
+            QString text = e.fileName();
+            char link[4096];
+            const ssize_t n = ::readlink(e.filePath().toUtf8().constData(), link, sizeof link);
+            if (n >= 0)
+                text += " -> " + QString::fromUtf8(link, n);
+            out << text;
+        }
+        return out;
+    };
+    for (const int filter : {0, 1}) {
+        const QString outside = path(QStringLiteral("outside%1").arg(filter));
+        const QString src = path(QStringLiteral("src%1").arg(filter));
+        const QString dst = path(QStringLiteral("dst%1").arg(filter));
+        const QString protect = path(QStringLiteral("protect%1").arg(filter));
+        const Tree outsideTree{{"o.txt", "O"}, {"deep/", ""}, {"deep/x.txt", "X"}};
+        putTree(outside, outsideTree);
+        putTree(src, {{"a.txt", "A"}});
+        ASSERT_TRUE(QFile::link("a.txt", src + "/file-link"));
+        ASSERT_TRUE(QFile::link("nowhere", src + "/dangling"));
+        putTree(dst, {});
+        ASSERT_TRUE(QFile::link(outside, dst + "/gone-dir"));
+        ASSERT_TRUE(QFile::link(outside + "/o.txt", dst + "/gone-file"));
+        profile("Links", 0, {{src, dst}},
+                QStringLiteral("[Options]\nFilterNTFSjunctionPoints=%1\n"
+                               "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%2\nCreateSubFolder=0\n")
+                    .arg(filter)
+                    .arg(protect));
+        const auto r = run({"Links"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << filter << show(programLogLines());
+        EXPECT_EQ(treeOf(outside), outsideTree) << filter;
+        EXPECT_EQ(entries(dst), entries(src)) << filter;
+        const QStringList kept = entries(protect + dst);
+        ASSERT_EQ(kept.size(), 2) << filter << show(programLogLines());
+        EXPECT_TRUE(kept[0].startsWith("gone-dir") && kept[0].endsWith(" -> " + outside)) << kept[0].toStdString();
+        EXPECT_TRUE(kept[1].startsWith("gone-file") && kept[1].endsWith(" -> " + outside + "/o.txt"))
+            << kept[1].toStdString();
+    }
+}
+
 // A program before the run that fails stops the profile: nothing is copied,
 // the programs after the run still run, and the run ends with an error. The
 // run history counts that error, though no folder pair had one.

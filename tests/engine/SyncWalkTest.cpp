@@ -26,6 +26,7 @@
 #include "backup/ZipSetup.h"
 #include "engine/frmKV.h"
 #include "filesystem/PathParts.h"
+#include "platform/SymbolicLinks.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileFile.h"
@@ -64,14 +65,47 @@ void put(const QString& root, const QString& rel, const QString& content, int se
     ASSERT_TRUE(f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime));
 }
 
+// Trees show a symbolic link as "-> " and its text.
+const QString kLinkMark = QStringLiteral("-> ");
+
+// A symbolic link with the text, its own modification time the seconds after
+// kBase.
+void putLink(const QString& root, const QString& rel, const QString& text, int secondsAfterBase = 0)
+{
+    const QByteArray path = QString(root + u'/' + rel).toUtf8();
+    QDir().mkpath(xGetPath(root + u'/' + rel));
+    ::unlink(path.constData());
+    ASSERT_EQ(::symlink(text.toUtf8().constData(), path.constData()), 0);
+    const timespec t{time_t(kBase.addSecs(secondsAfterBase).toSecsSinceEpoch()), 0};
+    const timespec times[2] = {t, t};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
 void putTree(const QString& root, const Tree& tree)
 {
     for (auto it = tree.begin(); it != tree.end(); ++it) {
         if (it.key().endsWith(u'/'))
             QDir().mkpath(root + u'/' + it.key());
+        else if (it.value().startsWith(kLinkMark))
+            putLink(root, it.key(), it.value().mid(kLinkMark.size()));
         else
             put(root, it.key(), it.value());
     }
+}
+
+QString linkText(const QString& path)
+{
+    char buf[4096];
+    const ssize_t n = ::readlink(path.toUtf8().constData(), buf, sizeof buf);
+    return n < 0 ? QString() : QString::fromUtf8(buf, n);
+}
+
+// The link's own modification time.
+qint64 linkTime(const QString& path)
+{
+    struct stat st {};
+    ::lstat(path.toUtf8().constData(), &st);
+    return qint64(st.st_mtim.tv_sec);
 }
 
 ino_t inodeOf(const QString& path)
@@ -86,9 +120,11 @@ Tree treeOf(const QString& root)
     Tree out;
     QDir dir(root);
     const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : entries) {
-        if (info.isDir()) {
+        if (info.isSymLink()) {
+            out.insert(info.fileName(), kLinkMark + linkText(info.filePath()));
+        } else if (info.isDir()) {
             const Tree below = treeOf(info.filePath());
             if (below.isEmpty())
                 out.insert(info.fileName() + u'/', QString());
@@ -483,6 +519,151 @@ TEST_F(SyncWalkTest, ALinkBackUpTheTreeIsEnteredOnce)
 }
 
 // ---------------------------------------------------------------------------
+// Symbolic links
+
+// A link of every kind, relative and absolute; "<out>" is the folder outside
+// the tree that two of them lead to.
+Tree linkSource(const QString& outside)
+{
+    return {{"f.txt", "F"},
+            {"d/inner.txt", "I"},
+            {"d/up", "-> .."},
+            {"file-link", "-> f.txt"},
+            {"dir-link", "-> d"},
+            {"abs-link", "-> " + outside + "/o.txt"},
+            {"out-dir", "-> " + outside},
+            {"dangling", "-> missing/nowhere"}};
+}
+const Tree kOutside{{"o.txt", "O"}, {"deep/x.txt", "X"}};
+
+// The folder outside the trees, filled with kOutside.
+QString putOutside(const QString& base)
+{
+    const QString outside = base + QStringLiteral("/outside");
+    putTree(outside, kOutside);
+    return outside;
+}
+
+// What entering the folder links gives: their folders' content as folders of
+// the target; the links that lead back up are not entered and stay links.
+Tree enteredTarget(const QString& outside)
+{
+    Tree t = linkSource(outside);
+    t.remove(QStringLiteral("dir-link"));
+    t.remove(QStringLiteral("out-dir"));
+    t.insert(QStringLiteral("dir-link/inner.txt"), QStringLiteral("I"));
+    t.insert(QStringLiteral("dir-link/up"), QStringLiteral("-> .."));
+    t.insert(QStringLiteral("out-dir/o.txt"), QStringLiteral("O"));
+    t.insert(QStringLiteral("out-dir/deep/x.txt"), QStringLiteral("X"));
+    return t;
+}
+
+struct LinkModeCase {
+    const char* name;
+    int mode;
+    bool enterLinks; // "FilterNTFSjunctionPoints" 0
+    const char* options;
+    bool moved;      // the source is emptied of what was copied
+};
+
+const LinkModeCase kLinkModeCases[] = {
+    {"Mirror", 0, false, "", false},
+    {"Update", 1, false, "", false},
+    {"UserDefined", 2, false, "", false},
+    {"Synchronise", 3, false, "", false},
+    {"FillUp", 4, false, "", false},
+    {"Backup", 5, false, "", false},
+    {"MirrorEntering", 0, true, "", false},
+    {"UpdateEntering", 1, true, "", false},
+    {"UserDefinedEntering", 2, true, "", false},
+    {"SynchroniseEntering", 3, true, "", false},
+    {"FillUpEntering", 4, true, "", false},
+    {"BackupEntering", 5, true, "", false},
+    {"Moving", 5, false, "DeleteSourceData=1\n", true},
+    {"Verified", 1, false, "CompareFileContent=1\nFileContentCompareMethod=1\n", false},
+    {"BlockCopy", 1, false, "CopyMethod=3\n", false},
+    {"ExternalProgram", 1, false, "CopyMethod=4\n", false},
+};
+
+class LinkModeTest : public SyncWalkTest, public ::testing::WithParamInterface<LinkModeCase> {};
+
+// Links arrive as links with their own text and time, in every mode; what
+// they lead to outside the tree is never touched, and the next run finds
+// nothing to do.
+TEST_P(LinkModeTest, LinksArriveAsLinksAndNothingOutsideIsTouched)
+{
+    const LinkModeCase& c = GetParam();
+    const QString outside = putOutside(base);
+    putTree(src, linkSource(outside));
+    putLink(src, QStringLiteral("file-link"), QStringLiteral("f.txt"), 77);
+    const QString path = profile(c.mode, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=%1\n%2")
+                                             .arg(c.enterLinks ? 0 : 1)
+                                             .arg(QString::fromUtf8(c.options)));
+    const Tree source = c.moved ? Tree{{"d/", ""}} : linkSource(outside);
+    const Tree target = c.enterLinks ? enteredTarget(outside) : linkSource(outside);
+
+    run(path);
+    EXPECT_EQ(treeOf(dst), target);
+    EXPECT_EQ(treeOf(src), source);
+    EXPECT_EQ(treeOf(outside), kOutside);
+    EXPECT_EQ(countsOfRun().errors, 0) << errorLog().toStdString();
+    EXPECT_EQ(linkTime(dst + QStringLiteral("/file-link")), kBase.addSecs(77).toSecsSinceEpoch());
+
+    run(path);
+    EXPECT_EQ(countsOfRun(), Counts{});
+    EXPECT_EQ(treeOf(dst), target);
+    EXPECT_EQ(treeOf(src), source);
+    EXPECT_EQ(treeOf(outside), kOutside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LinkModeTest, ::testing::ValuesIn(kLinkModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link whose text changed is copied again, also when its time and size
+// cannot tell (the same second, a text of the same length); the mirror's
+// delete pass takes a surplus link, and a folder that a link replaced, as
+// the link itself and leaves what the link leads to.
+TEST_F(SyncWalkTest, AChangedOrSurplusLinkOfTheMirror)
+{
+    const QString outside = putOutside(base);
+    putTree(src, {{"a.txt", "A"}, {"b.txt", "B"}, {"was-folder", "-> a.txt"}});
+    putLink(src, QStringLiteral("l"), QStringLiteral("a.txt"), 5);
+    putLink(dst, QStringLiteral("l"), QStringLiteral("b.txt"), 5);
+    putTree(dst, {{"was-folder/old.txt", "W"}, {"surplus-dir", "-> " + outside}, {"surplus", "-> a.txt"}});
+    run(profile(0, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n")));
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"b.txt", "B"}, {"l", "-> a.txt"}, {"was-folder", "-> a.txt"}}));
+    EXPECT_EQ(treeOf(outside), kOutside);
+    EXPECT_EQ(countsOfRun().errors, 0);
+}
+
+// A target file system that holds no links refuses each one: one error per
+// link, counted and logged with the link's text, and nothing is followed in
+// its place; the files beside them are copied.
+TEST_F(SyncWalkTest, ATargetThatHoldsNoLinksRefusesEachLink)
+{
+    class NoLinks : public LinkMaker {
+    public:
+        bool Make(const QByteArray&, int, const char*) override
+        {
+            errno = EPERM;
+            return false;
+        }
+    } noLinks;
+    SetSystemLinkMaker(&noLinks);
+    const QString outside = putOutside(base);
+    putTree(src, linkSource(outside));
+    run(profile(1));
+    SetSystemLinkMaker(nullptr);
+    EXPECT_EQ(treeOf(dst), (Tree{{"f.txt", "F"}, {"d/inner.txt", "I"}}));
+    EXPECT_EQ(countsOfRun().errors, 6);
+    EXPECT_EQ(countsOfRun().createdTarget, 2);
+    const QString errors = errorLog();
+    EXPECT_EQ(errors.count(QStringLiteral("#50 - ")), 6) << errors.toStdString();
+    EXPECT_THAT(errors.toStdString(), HasSubstr("(Symbolischer Link -> missing/nowhere) [CopyFile3] ("
+                                                + (src + QStringLiteral("/dangling -->> ")).toStdString()));
+}
+
+// ---------------------------------------------------------------------------
 // Two-way runs with the reference list
 
 class TwoWayTest : public SyncWalkTest {
@@ -655,6 +836,47 @@ TEST_F(TwoWayTest, MasterSourceRemovesWhatTheSourceLacks)
                                   "[StructureConflict]\nActivated=1\nDeleteFiles=1\n")));
     EXPECT_EQ(treeOf(src), (Tree{{"a.txt", "A"}}));
     EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}}));
+}
+
+// Two-way with the reference list: a changed link goes across in either
+// direction, a deleted link is deleted on the other side as the link, and
+// what the links lead to stays as it was.
+TEST_F(TwoWayTest, LinksChangedAndDeletedSinceTheLastRun)
+{
+    const QString outside = putOutside(base);
+    const QString path = synchronised({{"f.txt", "F"},
+                                       {"g.txt", "G"},
+                                       {"d/inner.txt", "I"},
+                                       {"from-source", "-> f.txt"},
+                                       {"from-target", "-> f.txt"},
+                                       {"deleted-in-target", "-> " + outside + "/o.txt"},
+                                       {"deleted-dir-link", "-> " + outside},
+                                       {"dangling", "-> nowhere"}});
+    putLink(src, QStringLiteral("from-source"), QStringLiteral("g.txt"), 100);
+    putLink(dst, QStringLiteral("from-target"), QStringLiteral("d"), 100);
+    ASSERT_EQ(::unlink(QString(dst + QStringLiteral("/deleted-in-target")).toUtf8().constData()), 0);
+    ASSERT_EQ(::unlink(QString(src + QStringLiteral("/deleted-dir-link")).toUtf8().constData()), 0);
+    putLink(dst, QStringLiteral("new-in-target"), QStringLiteral("../outside"), 100);
+
+    run(path);
+    const Tree expected{{"f.txt", "F"},
+                        {"g.txt", "G"},
+                        {"d/inner.txt", "I"},
+                        {"from-source", "-> g.txt"},
+                        {"from-target", "-> d"},
+                        {"new-in-target", "-> ../outside"},
+                        {"dangling", "-> nowhere"}};
+    EXPECT_EQ(treeOf(src), expected);
+    EXPECT_EQ(treeOf(dst), expected);
+    EXPECT_EQ(treeOf(outside), kOutside);
+    const Counts c = countsOfRun();
+    EXPECT_EQ(c.deletedSource, 1);
+    EXPECT_EQ(c.deletedTarget, 1);
+    EXPECT_EQ(c.errors, 0);
+
+    run(path);
+    EXPECT_EQ(countsOfRun(), Counts{});
+    EXPECT_EQ(treeOf(src), expected);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 // Local servers the network tests talk to: one of the Python scripts beside
 // this file, run as a child process on 127.0.0.1 at a free port it announces
 // with "READY <port>"; and a listening socket that never answers.
-#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,7 +15,7 @@ namespace local_server {
 // The path of a script beside this file.
 inline QString Script(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QLatin1Char('/') + QString::fromUtf8(name);
+    return QStringLiteral(DORADER_TESTS_SOURCE_DIR "/system/") + QString::fromUtf8(name);
 }
 
 // A Python interpreter that can import the module (the system's first, whose

@@ -2,7 +2,7 @@
 // What the program settles before Qt starts, so that a run outside a desktop
 // session (a terminal, a scheduler, the offscreen platform) prints only the
 // program's own lines: a runtime folder where the session gives none, and
-// one note of Qt's that tells nothing about the program.
+// no notes of Qt's platform plugin that tell nothing about the program.
 #include <QString>
 
 // Sets XDG_RUNTIME_DIR when it is unset or not an absolute path: to the folder

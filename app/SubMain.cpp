@@ -12,6 +12,7 @@
 #include "app/RunModes.h"
 #include "app/frmError.h"
 #include "engine/frmSyncAction.h"
+#include "platform/SessionEnvironment.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
@@ -199,6 +200,8 @@ int SubMain(int argc, char** argv)
     if (argc > 1 && QByteArray(argv[1]).startsWith("-NTD") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnsureRuntimeFolder();
+    SilenceWindowManagerNotes();
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

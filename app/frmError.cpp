@@ -4,6 +4,8 @@
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "filesystem/DriveInfo.h"
+#include "filesystem/FileOps.h"
+#include "core/LongPath.h"
 #include "filesystem/ShellOps.h"
 #include "settings/GlobalWords.h"
 #include "settings/MainInit.h"
@@ -16,7 +18,7 @@
 #include "ui/WindowTranslate.h"
 
 #include <QEvent>
-#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,9 +31,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 namespace {
+
+constexpr long kErrorAlreadyExists = 183;
 
 int px(int twips) { return int(double(twips) / double(TwipsPerPixelX()) + 0.5); }
 
@@ -91,6 +93,26 @@ QString SavedReportName(const QString& tempFile)
     if (tempFile.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive))
         return tempFile.chopped(4) + QStringLiteral(".txt");
     return tempFile + QStringLiteral(".txt");
+}
+
+QString KeepSavedReport(const QString& tempFile)
+{
+    const QFileInfo temp(tempFile);
+    const QString name = temp.fileName();
+    bool numbered = false;
+    quint32 number = name.mid(3, name.size() - 7).toUInt(&numbered, 16);
+    if (!numbered)
+        number = 0;
+    QString target = SavedReportName(tempFile);
+    for (quint32 tries = 0; tries <= 0xFFFFu; ++tries) {
+        if (xMoveFileNoReplace_W(tempFile, target).isEmpty())
+            return target;
+        if (GetLastSystemError() != kErrorAlreadyExists)
+            return {};
+        number = number % 0xFFFFu + 1;
+        target = SavedReportName(xGetTempFileNameWIDE(temp.path(), number, name.left(3)));
+    }
+    return {};
 }
 
 frmError::frmError(QWidget* parent) : QDialog(parent)
@@ -270,10 +292,8 @@ void frmError::cmdSpeichern_Click()
         MsgBoxW(error, MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, this);
         return;
     }
-    const QString target = SavedReportName(temp);
-    // rename(2) replaces a file of the new name in one step.
-    const bool renamed = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
-    MsgBoxW(renamed ? target : temp, MsgBoxStyle::Information, QString(), QString(), 0, false, 0, this);
+    const QString target = KeepSavedReport(temp);
+    MsgBoxW(target.isEmpty() ? temp : target, MsgBoxStyle::Information, QString(), QString(), 0, false, 0, this);
 }
 
 void frmError::cmdEmail_Click()

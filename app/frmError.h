@@ -6,7 +6,8 @@
 // goes to the clipboard) or to end the program ("Beenden", the same, then
 // ProgrammBeenden). Closing it by its close box continues without the
 // clipboard step. A failing step of a button is skipped; a report that could
-// not be saved is said so instead of naming a file that does not hold it.
+// not be saved is said so instead of naming a file that does not hold it. A
+// saved report gets a name of its own and never replaces an earlier one.
 #include "core/AppError.h"
 
 #include <QDialog>
@@ -71,6 +72,12 @@ QString ErrorReportMailtoAddress(const QString& note);
 // Where a saved report ends up: the file's ".tmp" at the end of its name
 // becomes ".txt"; a name without it gets ".txt".
 QString SavedReportName(const QString& tempFile);
+
+// Gives the written temporary report ("ERR" + hexadecimal number + ".tmp")
+// its saved name without replacing an earlier report: when that name is
+// taken, the next free number after its own is used. The final path, or
+// empty when the file stays under its temporary name.
+QString KeepSavedReport(const QString& tempFile);
 
 // The program logo of the dialog, 48 pixels; the dark variant for dark mode.
 QPixmap ProgramLogo(bool dark);

@@ -621,8 +621,11 @@ TEST(ProgramEnd, TheProgramEndTakesDownWhatTheProfileBroughtUp)
 {
     for (const char* mode : {"program-end-during-run", "program-end-after-end-phase"}) {
         SCOPED_TRACE(mode);
-        const auto r = child_process::RunSelf(QStringLiteral("ProgramEndChild.EndsWhileAProfileRuns"),
-                                              child_process::Environment({{"DORADER_TEST_CHILD", mode}}));
+        // Ended at once, the child cannot remove its temporary folders.
+        QTemporaryDir childTemp;
+        const auto r = child_process::RunSelf(
+            QStringLiteral("ProgramEndChild.EndsWhileAProfileRuns"),
+            child_process::Environment({{"DORADER_TEST_CHILD", mode}, {"TMPDIR", childTemp.path()}}));
         ASSERT_TRUE(r.Finished) << r.Err.toStdString();
         EXPECT_EQ(r.ExitCode, ExitCode::EndedAfterError) << r.Out.toStdString();
         EXPECT_EQ(r.Out.count(QStringLiteral("HUNG UP")), 1) << r.Out.toStdString();

@@ -33,15 +33,8 @@ protected:
                                   whileRunning);
     }
 
-    // What the program wrote to the terminal, without the toolkit's own notes.
-    static QString said(const child_process::Result& r)
-    {
-        QStringList lines;
-        for (const QString& line : r.Err.split('\n', Qt::SkipEmptyParts))
-            if (!line.startsWith("QStandardPaths:") && !line.startsWith("This plugin does not support"))
-                lines << line;
-        return lines.join('\n');
-    }
+    // What the program wrote to the terminal.
+    static QString said(const child_process::Result& r) { return r.Err.split('\n', Qt::SkipEmptyParts).join('\n'); }
 
     NamedMutex hold(const QString& name)
     {
@@ -108,6 +101,31 @@ TEST_F(ProgramStart, AFoundProfileReachesTheCopyRun)
     EXPECT_NE(r.ExitCode, ExitCode::NoProfileFound);
     EXPECT_NE(r.ExitCode, ExitCode::StartupFailed);
     EXPECT_FALSE(fileText("Log/dorader.txt").contains("konnte nicht gefunden werden"));
+}
+
+TEST_F(ProgramStart, AHeadlessRunPrintsNothingOfTheToolkits)
+{
+    // As on a machine without a desktop session: no runtime folder, no
+    // session bus, nothing but the offscreen platform to show the run on.
+    QTemporaryDir tree;
+    ASSERT_TRUE(QDir().mkpath(tree.filePath("source")));
+    testing_support::WriteAll(tree.filePath("source/hello.txt"), "hello\n");
+    QString profile = "[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0=" + tree.filePath("source")
+                      + "\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + tree.filePath("target") + "\nZ0Check=-1\n";
+    ASSERT_TRUE(QDir().mkpath(data.path() + "/profile"));
+    testing_support::WriteAll(data.path() + "/profile/Quiet.v4p",
+                              testing_support::Utf16Le(profile.replace("\n", "\r\n")));
+    QTemporaryDir temp;
+    QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}, {"TMPDIR", temp.path()}});
+    env.remove("XDG_RUNTIME_DIR");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+
+    const auto r = child_process::Run(kProgram, {"Quiet", "-h"}, env);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_TRUE(QFileInfo::exists(tree.filePath("target/hello.txt")));
+    EXPECT_EQ(r.Out, QString());
+    EXPECT_EQ(r.Err, QString());
 }
 
 TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)

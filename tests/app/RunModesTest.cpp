@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -185,6 +186,8 @@ public:
         env.insert("DORADER_TEST_PARENT_DATA", testing_support::DataFolder());
         env.insert("DORADER_TEST_CAPTION", caption);
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // Killed at the end, the child cannot remove its temporary folders.
+        env.insert("TMPDIR", m_temp.path());
         m_process.setProcessEnvironment(env);
         m_process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RunModesChild.FirstInstance"});
     }
@@ -210,6 +213,7 @@ public:
     QByteArray Output() const { return m_out; }
 
 private:
+    QTemporaryDir m_temp;
     QProcess m_process;
     QByteArray m_out;
 };

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -62,12 +63,18 @@ protected:
         CurrentLogOptions().ThemeDarkMode = false;
     }
 
-    // Chooses the folder in the folder browser the dialog opens.
+    // Chooses the folder in the folder browser the dialog opens, as a person
+    // would: its full path typed into the name field, then OK.
     static void chooseFolder(const QString& folder)
     {
         testing_support::WhenModal<QFileDialog>([folder](QFileDialog* d) {
-            d->setDirectory(folder);
-            d->selectFile(folder);
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                ADD_FAILURE() << "the folder browser has no name field";
+                d->reject();
+                return;
+            }
+            name->setText(folder);
             QMetaObject::invokeMethod(d, "accept");
         });
     }
@@ -172,6 +179,8 @@ TEST_F(ErrorDialog, SpeichernWritesAUniqueTextFileInTheChosenFolder)
         EXPECT_TRUE(file.endsWith(".txt")) << file.toStdString();
         EXPECT_EQ(testing_support::FromUtf16Le(testing_support::ReadAll(dir.filePath(file))), kReport + "\r\n");
     }
+    for (const MsgBoxRequest& box : boxes)
+        EXPECT_TRUE(box.Prompt.startsWith(dir.path() + "/ERR")) << box.Prompt.toStdString();
     EXPECT_NE(boxes[0].Prompt, boxes[1].Prompt);
     EXPECT_TRUE(files.contains(QFileInfo(boxes[0].Prompt).fileName()));
     EXPECT_EQ(boxes[0].Style & MsgBoxStyle::IconMask, MsgBoxStyle::Information);
@@ -243,6 +252,32 @@ TEST(SavedReportName, OnlyTheEndOfTheNameChanges)
 {
     EXPECT_EQ(SavedReportName("/x/a.tmp/ERR1A2B.tmp"), "/x/a.tmp/ERR1A2B.txt");
     EXPECT_EQ(SavedReportName("/x/ERR"), "/x/ERR.txt");
+}
+
+TEST(KeepSavedReport, NeverReplacesAnEarlierReport)
+{
+    struct Case {
+        const char* temp;
+        QStringList earlier;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"ERR1A2B.tmp", {}, "ERR1A2B.txt"},
+        {"ERR1A2B.tmp", {"ERR1A2B.txt", "ERR1A2C.txt"}, "ERR1A2D.txt"},
+        {"ERRFFFF.tmp", {"ERRFFFF.txt"}, "ERR1.txt"}, // the numbers wrap round
+        {"ERR.tmp", {"ERR.txt"}, "ERR1.txt"},         // the name used when none could be made
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        for (const QString& name : c.earlier)
+            testing_support::WriteAll(dir.filePath(name), name.toUtf8());
+        testing_support::WriteAll(dir.filePath(c.temp), "new");
+        EXPECT_EQ(KeepSavedReport(dir.filePath(c.temp)), dir.filePath(c.kept)) << c.temp;
+        EXPECT_EQ(testing_support::ReadAll(dir.filePath(c.kept)), "new") << c.temp;
+        EXPECT_FALSE(QFile::exists(dir.filePath(c.temp)));
+        for (const QString& name : c.earlier)
+            EXPECT_EQ(testing_support::ReadAll(dir.filePath(name)), name.toUtf8()) << c.temp;
+    }
 }
 
 TEST_F(ErrorDialog, DarkModeHasTheDarkBackgroundAndLogo)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,12 @@ inline ToolResult RunTool(const QString& program, const QStringList& args, const
     QProcess p;
     if (!workingFolder.isEmpty())
         p.setWorkingDirectory(workingFolder);
+    // The tools read the archive's names in a UTF-8 locale whatever the
+    // test's: in the C locale unzip shows "ä" as "#U00e4" and then finds
+    // that the entry's two copies of its name differ.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted(10000))
         return {};

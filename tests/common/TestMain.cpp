@@ -1,8 +1,13 @@
-// Runs every test with a QApplication on the offscreen platform and a private
-// data folder, so no test touches the user's settings, logs or display.
+// Runs every test with a QApplication on the offscreen platform, a private
+// data folder and a home folder of its own, so no test touches the user's
+// settings, logs or display, and nothing the user keeps there (Qt's own
+// settings of its file dialogs, for one) changes what a test sees.
 #include "TestSupport.h"
 #include "app/ProgramServices.h"
+#include "platform/SessionEnvironment.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv)
@@ -10,6 +15,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DORADER_DATA", testing_support::DataFolder().toUtf8());
+    const QString home = testing_support::DataFolder() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(variable);
+    EnsureRuntimeFolder();
+    SilenceWindowManagerNotes();
     InstallProgramServices();
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);

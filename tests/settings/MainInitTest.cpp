@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
@@ -41,6 +42,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DORADER_MUTEX_HOLD",
                    folder + '\n' + name + '\n' + (kind == NamedMutex::Kind::Shared ? "shared" : "exclusive"));
+        // A killed holder cannot remove its temporary folders.
+        env.insert("TMPDIR", m_temp.path());
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HolderProcess.Hold"});
@@ -75,6 +78,7 @@ public:
     }
 
 private:
+    QTemporaryDir m_temp;
     QProcess m_process;
 };
 

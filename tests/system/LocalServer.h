@@ -2,7 +2,6 @@
 // Local servers the network tests talk to: one of the Python scripts beside
 // this file, run as a child process on 127.0.0.1 at a free port it announces
 // with "READY <port>"; and a listening socket that never answers.
-#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,21 @@
+#pragma once
+// What the program settles before Qt starts, so that a run outside a desktop
+// session (a terminal, a scheduler, the offscreen platform) prints only the
+// program's own lines: a runtime folder where the session gives none, and
+// no notes of Qt's platform plugin that tell nothing about the program.
+#include <QString>
+
+// Sets XDG_RUNTIME_DIR when it is unset or not an absolute path: to the folder
+// Qt would fall back to (the temp folder's "runtime-" + user name), made with
+// mode 0700; when that name is taken by anything but a folder of this user's
+// own, to a new folder of that name and a random ending. Call before the
+// application object is made. The folder in force; empty when none could be
+// made (Qt then says so itself).
+QString EnsureRuntimeFolder();
+
+// Drops the notes a platform plugin without a window manager (the offscreen
+// one of headless runs) gives each time a window's size limits change or a
+// window is raised or lowered: "This plugin does not support
+// propagateSizeHints()", "... raise()", "... lower()". There is nobody to
+// tell these to. Every other message goes where it went before.
+void SilenceWindowManagerNotes();

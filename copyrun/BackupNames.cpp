@@ -8,7 +8,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "system/Placeholders.h"
 
 #include <QRegularExpression>

@@ -15,7 +15,7 @@
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "system/Placeholders.h"
 

@@ -8,7 +8,7 @@
 #include "settings/ProfileLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 #include <QDateTime>
 #include <QLocale>

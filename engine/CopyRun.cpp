@@ -49,7 +49,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "system/Placeholders.h"
 #include "system/Processes.h"

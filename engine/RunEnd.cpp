@@ -22,7 +22,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "system/MailSender.h"
 #include "system/Processes.h"

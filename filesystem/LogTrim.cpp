@@ -4,7 +4,7 @@
 #include "filesystem/SystemError.h"
 #include "platform/DeepPath.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "ui/TextEncoding.h"
 
 #include <QLocale>

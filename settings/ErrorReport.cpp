@@ -3,7 +3,7 @@
 #include "core/RunMode.h"
 #include "settings/MainInit.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "system/SystemInfo.h"
 #include "ui/UnicodeHelpers.h"

@@ -4,7 +4,7 @@
 #include "core/RunMode.h"
 #include "platform/MachineDataFolder.h"
 #include "platform/NamedMutex.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "system/SystemInfo.h"
 #include "ui/UnicodeHelpers.h"
 

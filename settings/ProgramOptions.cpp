@@ -8,7 +8,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptionKeys.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "ui/CryptUnicode.h"
 
 #include <QFileInfo>

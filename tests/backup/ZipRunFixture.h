@@ -17,7 +17,7 @@
 #include "backup/ZipSetup.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramOptions.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "system/Placeholders.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "copyrun/BackupNames.h"
 #include "copyrun/RunContext.h"
 #include "profiles/CurrentProfile.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "system/Placeholders.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "system/MailSender.h"
 #include "system/SmtpClient.h"
 #include "system/frmSendMail.h"

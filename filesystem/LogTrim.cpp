@@ -5,7 +5,7 @@
 #include "platform/DeepPath.h"
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
-#include "ui/TextEncoding.h"
+#include "settings/TextEncoding.h"
 
 #include <QLocale>
 #include <QRegularExpression>

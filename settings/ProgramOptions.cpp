@@ -9,7 +9,7 @@
 #include "settings/ProgramOptionKeys.h"
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 
 #include <QFileInfo>
 

@@ -12,7 +12,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 #include "ui/UnicodeText.h"
 
 #include <QFile>

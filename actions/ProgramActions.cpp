@@ -6,7 +6,7 @@
 #include "settings/ProgramLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "system/Processes.h"
 
 #include <QFileInfo>

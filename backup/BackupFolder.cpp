@@ -28,7 +28,7 @@
 #include "settings/ProfileLog.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <algorithm>
 #include <cstring>

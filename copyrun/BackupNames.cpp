@@ -9,7 +9,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QRegularExpression>
 

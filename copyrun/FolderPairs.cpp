@@ -18,7 +18,7 @@
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "system/NetworkDrives.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QThread>
 #include <cerrno>

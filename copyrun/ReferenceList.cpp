@@ -17,7 +17,7 @@
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QHash>
 #include <QSaveFile>

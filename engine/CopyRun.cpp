@@ -51,7 +51,7 @@
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "system/Processes.h"
 #include "system/Sound.h"
 #include "ui/UnicodeHelpers.h"

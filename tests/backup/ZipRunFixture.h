@@ -18,7 +18,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramOptions.h"
 #include "settings/DateTimeFormats.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

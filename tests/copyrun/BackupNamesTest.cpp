@@ -7,7 +7,7 @@
 #include "copyrun/RunContext.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/DateTimeFormats.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QDir>
 #include <QFile>

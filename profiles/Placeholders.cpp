@@ -1,4 +1,4 @@
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include "profiles/CurrentProfile.h"
 #include "settings/DateTimeFormats.h"

@@ -2,7 +2,7 @@
 
 #include "core/ErrorHandler.h"
 #include "actions/ActionSupport.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"

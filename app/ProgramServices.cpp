@@ -6,6 +6,7 @@
 #include "core/RunState.h"
 #include "engine/CopyMethods.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ErrorReport.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
@@ -82,4 +83,5 @@ void InstallProgramServices()
     InstallErrorServices();
     InstallCopyEngineOperations();
     InstallCopyRunCalls();
+    InstallProfileLogCalls();
 }

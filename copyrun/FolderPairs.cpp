@@ -12,7 +12,7 @@
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"

@@ -5,7 +5,7 @@
 #include "copyrun/RunContext.h"
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"

@@ -45,7 +45,7 @@
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"

@@ -11,7 +11,7 @@
 #include "filesystem/ShellOps.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/Translate.h"
 
 namespace {

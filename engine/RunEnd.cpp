@@ -18,7 +18,7 @@
 #include "filesystem/TextFile.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"

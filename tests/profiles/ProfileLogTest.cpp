@@ -8,7 +8,7 @@
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/DateTimeFormats.h"
 

@@ -7,7 +7,7 @@
 #include "engine/CopyMethods.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
-#include "settings/ErrorReport.h"
+#include "ui/ErrorReport.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"

@@ -6,7 +6,7 @@
 #include "filesystem/DriveInfo.h"
 #include "filesystem/ShellOps.h"
 #include "settings/GlobalWords.h"
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "system/KeysAndScreen.h"

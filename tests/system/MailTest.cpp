@@ -12,7 +12,7 @@
 #include "settings/DateTimeFormats.h"
 #include "system/MailSender.h"
 #include "system/SmtpClient.h"
-#include "system/frmSendMail.h"
+#include "ui/frmSendMail.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"

@@ -17,7 +17,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "system/NetworkDrives.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "ui/MsgBoxW.h"
 
 #include <QDir>

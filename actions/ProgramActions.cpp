@@ -2,11 +2,11 @@
 
 #include "core/ErrorHandler.h"
 #include "actions/ActionSupport.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "system/Processes.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QJSEngine>
 #include <QJSValue>

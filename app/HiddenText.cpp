@@ -1,5 +1,5 @@
 #include "app/HiddenText.h"
-#include "ui/HexDigit.h"
+#include "settings/HexDigit.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "app/InstanceWindow.h"
 #include "platform/NamedMutex.h"
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 
 #include <QApplication>
 #include <QLocalServer>

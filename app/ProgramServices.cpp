@@ -6,7 +6,8 @@
 #include "core/RunState.h"
 #include "engine/CopyMethods.h"
 #include "profiles/CurrentProfile.h"
-#include "settings/ErrorReport.h"
+#include "profiles/ProfileLog.h"
+#include "ui/ErrorReport.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
@@ -82,4 +83,5 @@ void InstallProgramServices()
     InstallErrorServices();
     InstallCopyEngineOperations();
     InstallCopyRunCalls();
+    InstallProfileLogCalls();
 }

@@ -1,10 +1,10 @@
 #include "app/RunModes.h"
-#include "settings/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "core/ErrorHandler.h"
 #include "app/InstanceWindow.h"
 #include "core/RunMode.h"
 #include "platform/NamedMutex.h"
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 

@@ -8,7 +8,7 @@
 #include "core/LongPath.h"
 #include "filesystem/ShellOps.h"
 #include "settings/GlobalWords.h"
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "system/KeysAndScreen.h"

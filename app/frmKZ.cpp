@@ -1,5 +1,5 @@
 #include "app/frmKZ.h"
-#include "settings/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
 #include "core/ProgramPaths.h"

@@ -27,10 +27,10 @@
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <algorithm>
 #include <cstring>

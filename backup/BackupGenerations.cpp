@@ -20,7 +20,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QDateTime>
 #include <algorithm>

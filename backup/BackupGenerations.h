@@ -18,7 +18,7 @@
 // ordered oldest first by the moment their name tells, or, where the
 // template shows no date, by their modification time, which the program
 // sets when it makes a backup folder; ages count the calendar days from that
-// moment to now (the clock of system/Placeholders.h). The carry-over
+// moment to now (the clock of profiles/Placeholders.h). The carry-over
 // ("UseOldBackupData") only fills this run's own backup folder, a name of the
 // template in the folder the generations live in; handed any other folder it
 // moves nothing and reports an error. Every deletion and

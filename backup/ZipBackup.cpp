@@ -21,7 +21,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"

@@ -4,7 +4,7 @@
 #include "filesystem/Folders.h"
 #include "filesystem/LogTrim.h"
 #include "filesystem/LongLoop.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,15 +3,11 @@
 # module to a folder needs no edit here.
 function(dorader_library folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  list(REMOVE_ITEM ARG_LIBS dorader_${folder})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
   add_library(dorader_${folder} STATIC ${srcs})
   target_include_directories(dorader_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(dorader_${folder} PUBLIC ${ARG_LIBS})
-  # The base libraries call into each other in a cycle; a program that starts
-  # deep in it needs it repeated more often than twice.
-  set_property(TARGET dorader_${folder} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
 # dorader_test(<folder>): one GoogleTest program per test file in tests/<folder>,

@@ -8,8 +8,8 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
-#include "system/Placeholders.h"
+#include "settings/DateTimeFormats.h"
+#include "profiles/Placeholders.h"
 
 #include <QRegularExpression>
 

@@ -9,7 +9,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "ui/MsgBoxW.h"
 #include "ui/UnicodeHelpers.h"
 

@@ -9,7 +9,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "system/NetworkDrives.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "copyrun/RunProgress.h"
 #include "core/RunState.h"
 #include "filesystem/ApiHelpers.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
 #include <QLocale>

@@ -12,13 +12,13 @@
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "system/NetworkDrives.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QThread>
 #include <cerrno>

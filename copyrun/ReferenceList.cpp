@@ -15,9 +15,9 @@
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QHash>
 #include <QSaveFile>

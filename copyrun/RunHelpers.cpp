@@ -4,7 +4,7 @@
 #include "filesystem/Folders.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "ui/MsgBoxW.h"
 
 #include <algorithm>

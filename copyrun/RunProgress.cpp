@@ -5,10 +5,10 @@
 #include "copyrun/RunContext.h"
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 #include <QDateTime>
 #include <QLocale>

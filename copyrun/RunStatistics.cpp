@@ -6,7 +6,7 @@
 #include "filesystem/Folders.h"
 #include "filesystem/SystemError.h"
 #include "profiles/CurrentProfile.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"

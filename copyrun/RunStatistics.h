@@ -11,7 +11,7 @@
 // After every profile Report_SaveInfoStatistik adds the profile's counters to
 // the run totals and writes the profile's summary lines; at the end of a run
 // of several profiles Report_SaveInfoStatistikAllProfiles writes the run's.
-// Conflicts are counted by the profile log (settings/ProfileLog.h) whether or
+// Conflicts are counted by the profile log (profiles/ProfileLog.h) whether or
 // not the profile logs its actions.
 #include "copyrun/FolderPairs.h"
 

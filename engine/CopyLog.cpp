@@ -4,7 +4,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 QString CopyLogRecord(const QDateTime& moment, const QString& profileName, const QString& source,
                       const QString& target, qint64 size)

@@ -12,7 +12,7 @@
 #include "filesystem/SystemError.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/Translate.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "system/LockedFiles.h"

@@ -41,7 +41,7 @@
 #include "filesystem/PathParts.h"
 #include "platform/DeepPath.h"
 #include "profiles/CurrentProfile.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"

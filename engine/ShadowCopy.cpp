@@ -6,7 +6,7 @@
 #include "core/LongPath.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "snapagent/SnapProtocol.h"

@@ -25,7 +25,7 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
 #include "profiles/FilterRules.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/Translate.h"
 
 #include <QHash>

@@ -11,7 +11,7 @@
 #include "filesystem/FileTimes.h"
 #include "filesystem/PathParts.h"
 #include "profiles/CurrentProfile.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/StringCollection.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
 #include "profiles/FilterRules.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"

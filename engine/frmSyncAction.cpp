@@ -9,7 +9,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "ui/ControlTag.h"
 #include "ui/DarkMode.h"

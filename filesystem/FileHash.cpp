@@ -7,7 +7,7 @@
 #include "filesystem/NativeFile.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
-#include "ui/TextEncoding.h"
+#include "settings/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

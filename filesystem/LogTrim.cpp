@@ -4,8 +4,8 @@
 #include "filesystem/SystemError.h"
 #include "platform/DeepPath.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
-#include "ui/TextEncoding.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/TextEncoding.h"
 
 #include <QLocale>
 #include <QRegularExpression>

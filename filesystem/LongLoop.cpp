@@ -2,7 +2,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "settings/Translate.h"
-#include "ui/TextEncoding.h"
+#include "settings/TextEncoding.h"
 
 #include <cerrno>
 #include <fcntl.h>

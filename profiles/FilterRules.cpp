@@ -7,7 +7,7 @@
 #include "core/AppError.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <cmath>
 #include <optional>

@@ -8,7 +8,7 @@
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "ui/IconFile.h"
 

@@ -1,7 +1,7 @@
 #include "profiles/ProfileValues.h"
 
 #include "settings/Ini.h"
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 
 #include <QLocale>
 #include <cmath>

@@ -2,8 +2,7 @@
 """Fails when a library folder includes a header of a folder above it.
 
 The folders are stacked from the bottom up; a folder may include its own
-headers and those of every folder on a lower level. The base libraries share
-one level because they still call each other both ways.
+headers and those of every folder on a lower level.
 """
 import os
 import re
@@ -12,7 +11,11 @@ import sys
 LEVELS = [
     ["core"],
     ["platform"],
-    ["settings", "ui", "filesystem", "system", "profiles"],
+    ["settings"],
+    ["filesystem"],
+    ["system"],
+    ["ui"],
+    ["profiles"],
     ["snapagent"],
     ["copyrun"],
     ["actions"],

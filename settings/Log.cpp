@@ -6,7 +6,7 @@
 #include "core/LongPath.h"
 #include "platform/EventLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 #include <QFile>
 #include <QThread>

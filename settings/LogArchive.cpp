@@ -7,7 +7,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
 #include <QDir>

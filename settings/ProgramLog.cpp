@@ -6,11 +6,9 @@
 #include "core/RunState.h"
 #include "core/LongPath.h"
 #include "platform/EventLog.h"
-#include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
 #include <QDesktopServices>
@@ -68,6 +66,12 @@ LogHooks& ProgramLogHooks()
 {
     static LogHooks h;
     return h;
+}
+
+ProfileLogCallTable& ProfileLogCalls()
+{
+    static ProfileLogCallTable calls;
+    return calls;
 }
 
 QString LogSeparatorText(const QString& message, bool dollarForm)
@@ -184,8 +188,9 @@ void LogProtokoll(const QString& message, bool isError, int* colorInOut, bool* b
         }
 
         step = 6;
-        if (profile)
-            LogProfil(profileLogKind, text);
+        const auto& profileLog = ProfileLogCalls().LogProfileLine;
+        if (profile && profileLog)
+            profileLog(profileLogKind, text);
     } catch (const std::exception& e) {
         if (Mode().IsSchedulerService)
             SystemEventLog().Write(Globals().ProgramName, 1, 0,
@@ -231,10 +236,10 @@ void LogZipMessages(const QString& message)
     const QString& path = Paths().ZipLogFile;
     QString prefix;
     try {
-        const ProfileRecord& p = CurrentProfile();
-        if (!p.ProfileName.isEmpty())
-            prefix = u'[' + TL(532, QStringLiteral("PROFIL")) + QLatin1String(": ") + p.DisplayPath + p.ProfileName
-                + QLatin1String("] - ");
+        const auto& loaded = ProfileLogCalls().LoadedProfileName;
+        const QString profile = loaded ? loaded() : QString();
+        if (!profile.isEmpty())
+            prefix = u'[' + TL(532, QStringLiteral("PROFIL")) + QLatin1String(": ") + profile + QLatin1String("] - ");
         appendStampedLine(path, prefix + message);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("LogZipMessages"), kModule, 0,

@@ -50,6 +50,18 @@ struct LogHooks {
 };
 LogHooks& ProgramLogHooks();
 
+// What the logs take of the profile library above them: the profile log a
+// program-log line also goes to, and the loaded profile a ZIP-log line names.
+// The profile log installs them (InstallProfileLogCalls, profiles/ProfileLog.h);
+// a call not installed does nothing.
+struct ProfileLogCallTable {
+    // One line to the run's profile logs (LogProfil).
+    std::function<void(int kind, const QString& text)> LogProfileLine;
+    // The loaded profile's display path and name; empty while none is loaded.
+    std::function<QString()> LoadedProfileName;
+};
+ProfileLogCallTable& ProfileLogCalls();
+
 // Separator lines: a two-character message "$c" becomes 75 times c, "%c" 50
 // times c (only the "%" form when dollarForm is false). Any other message,
 // "%TEMP%\x" included, stays as it is.

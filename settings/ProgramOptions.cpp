@@ -8,8 +8,8 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptionKeys.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
-#include "ui/CryptUnicode.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/CryptUnicode.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 #include "settings/ProgramPassword.h"
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 
 #include <QPasswordDigestor>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #include "ui/MsgBoxW.h"
 
-#include "settings/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "core/ErrorHandler.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"

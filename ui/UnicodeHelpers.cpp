@@ -1,6 +1,6 @@
 #include "ui/UnicodeHelpers.h"
 
-#include "ui/TextEncoding.h"
+#include "settings/TextEncoding.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "core/ErrorHandler.h"
 #include "core/AppError.h"
 #include "settings/Language.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "ui/UnicodeHelpers.h"
 
 #include <QGuiApplication>

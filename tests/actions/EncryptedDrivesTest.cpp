@@ -6,7 +6,7 @@
 #include "../copyrun/CopyRunFixtures.h"
 #include "filesystem/DriveInfo.h"
 #include "platform/FolderSubstitutes.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "core/ProgramPaths.h"
 #include "platform/CommandRunner.h"
 #include "platform/CryptVolumes.h"

@@ -1,5 +1,5 @@
 #include "app/frmInfo.h"
-#include "settings/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "platform/Registry.h"
 
 #include "ModalDriver.h"

@@ -3,7 +3,7 @@
 #include "core/ProgramPaths.h"
 #include "app/frmLogin.h"
 #include "settings/Ini.h"
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 #include "ui/MsgBoxW.h"
 
 #include "ModalDriver.h"

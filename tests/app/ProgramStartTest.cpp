@@ -5,7 +5,7 @@
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "core/ExitCodes.h"
-#include "settings/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "app/CommandLineRun.h"
 #include "app/RequiredComponents.h"
 #include "core/RunMode.h"

@@ -11,7 +11,7 @@
 #include "app/frmError.h"
 #include "platform/CommandRunner.h"
 #include "settings/GlobalWords.h"
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"

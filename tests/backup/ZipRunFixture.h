@@ -17,8 +17,8 @@
 #include "backup/ZipSetup.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramOptions.h"
-#include "system/DateTimeFormats.h"
-#include "system/Placeholders.h"
+#include "settings/DateTimeFormats.h"
+#include "profiles/Placeholders.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "core/ProgramPaths.h"
 #include "settings/DataFolders.h"
 #include "settings/Language.h"
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 
 #include <QFile>
 #include <QTemporaryDir>

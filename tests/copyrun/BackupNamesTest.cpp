@@ -6,8 +6,8 @@
 #include "copyrun/BackupNames.h"
 #include "copyrun/RunContext.h"
 #include "profiles/CurrentProfile.h"
-#include "system/DateTimeFormats.h"
-#include "system/Placeholders.h"
+#include "settings/DateTimeFormats.h"
+#include "profiles/Placeholders.h"
 
 #include <QDir>
 #include <QFile>

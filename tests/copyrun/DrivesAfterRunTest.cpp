@@ -7,7 +7,7 @@
 #include "copyrun/FolderPairs.h"
 #include "platform/CommandRunner.h"
 #include "system/NetworkDrives.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "tests/filesystem/FakeSystemTree.h"
 
 #include <QFile>

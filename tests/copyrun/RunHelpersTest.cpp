@@ -3,7 +3,7 @@
 #include "ModalDriver.h"
 #include "TestSupport.h"
 #include "copyrun/RunHelpers.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/DriveInfo.h"
 #include "profiles/CurrentProfile.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 
 #include <QDir>
 #include <QFile>

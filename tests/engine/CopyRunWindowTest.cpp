@@ -8,7 +8,7 @@
 #include "engine/CopyLog.h"
 #include "engine/FolderStats.h"
 #include "engine/frmKV.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "filesystem/FileHash.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
-#include "ui/TextEncoding.h"
+#include "settings/TextEncoding.h"
 #include "TempTree.h"
 #include "TestSupport.h"
 

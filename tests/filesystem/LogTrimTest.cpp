@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "filesystem/LogTrim.h"
 #include "settings/Log.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 #include <QDir>
 #include <atomic>

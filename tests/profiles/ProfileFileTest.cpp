@@ -8,7 +8,7 @@
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileValues.h"
 #include "settings/Ini.h"
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 
 #include <QDir>
 #include <QFile>

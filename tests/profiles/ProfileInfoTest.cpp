@@ -1,7 +1,7 @@
 #include "ProfileTreeFixture.h"
 #include "core/ErrorHandler.h"
 #include "profiles/ProfileInfo.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
 #include <QPixmap>

@@ -11,7 +11,7 @@
 #include "profiles/ProfileValues.h"
 #include "settings/Ini.h"
 #include "core/DateValue.h"
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
 #include <QDir>

@@ -10,9 +10,9 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptionKeys.h"
 #include "settings/ProgramOptions.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 #include "ui/UnicodeText.h"
 
 #include <QFile>

@@ -9,10 +9,10 @@
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "system/MailSender.h"
 #include "system/SmtpClient.h"
-#include "system/frmSendMail.h"
+#include "ui/frmSendMail.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

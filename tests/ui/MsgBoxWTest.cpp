@@ -2,7 +2,7 @@
 
 #include "ModalDriver.h"
 #include "TestSupport.h"
-#include "settings/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "settings/Language.h"
 #include "settings/ProgramLog.h"
 #include "ui/DarkMode.h"

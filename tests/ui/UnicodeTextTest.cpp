@@ -4,7 +4,7 @@
 
 #include "core/RunMode.h"
 #include "settings/Language.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "ui/UnicodeHelpers.h"
 
 #include <QFontMetrics>

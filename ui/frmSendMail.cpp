@@ -1,4 +1,4 @@
-#include "system/frmSendMail.h"
+#include "ui/frmSendMail.h"
 
 #include "settings/Translate.h"
 #include "ui/UnicodeHelpers.h"

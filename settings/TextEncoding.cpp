@@ -1,4 +1,4 @@
-#include "ui/TextEncoding.h"
+#include "settings/TextEncoding.h"
 
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"

@@ -1,10 +1,10 @@
-#include "settings/LocalizedNames.h"
+#include "profiles/LocalizedNames.h"
 
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "platform/StringResource.h"
 #include "settings/Ini.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include <QFileInfo>
 

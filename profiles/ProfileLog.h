@@ -55,3 +55,7 @@ bool CopyTempLogToOtherLog(const QString& source, const QString& target, bool de
 // (also when there was nothing to delete).
 int ProfillogdateiLöschen();
 int FehlerlogdateiLöschen();
+
+// Installs the profile log and the loaded profile's name for the program's
+// logs below the profile library (ProfileLogCalls(), settings/ProgramLog.h).
+void InstallProfileLogCalls();

@@ -1,4 +1,4 @@
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "settings/Translate.h"
 

@@ -1,10 +1,10 @@
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "platform/MachineDataFolder.h"
 #include "platform/NamedMutex.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "system/SystemInfo.h"
 #include "ui/UnicodeHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 
 #include "core/RunMode.h"
 

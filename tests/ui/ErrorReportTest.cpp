@@ -5,7 +5,7 @@
 // is set).
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
-#include "settings/ErrorReport.h"
+#include "ui/ErrorReport.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 
 #include "profiles/CurrentProfile.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "system/LikePattern.h"
 
 #include <QStorageInfo>

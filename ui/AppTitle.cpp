@@ -1,6 +1,6 @@
-#include "settings/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "core/RunMode.h"
-#include "settings/MainInit.h"
+#include "ui/MainInit.h"
 #include "settings/Translate.h"
 
 QString RunModeName(int modeIndex)

@@ -1,6 +1,6 @@
 #include "profiles/CurrentProfile.h"
 #include "system/LikePattern.h"
-#include "system/Placeholders.h"
+#include "profiles/Placeholders.h"
 #include "tests/common/TestSupport.h"
 
 #include <QStorageInfo>

@@ -8,9 +8,9 @@
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "ui/CryptUnicode.h"
+#include "settings/CryptUnicode.h"
 
 #include "core/ErrorHandler.h"
 #include "core/AppError.h"
-#include "ui/HexDigit.h"
-#include "ui/TextEncoding.h"
+#include "settings/HexDigit.h"
+#include "settings/TextEncoding.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ui/TextEncoding.h"
+#include "settings/TextEncoding.h"
 
 #include "TestSupport.h"
 #include "core/AppError.h"

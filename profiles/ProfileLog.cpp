@@ -1,4 +1,4 @@
-#include "settings/ProfileLog.h"
+#include "profiles/ProfileLog.h"
 #include "platform/NativeName.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -10,7 +10,7 @@
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 
 #include <QDate>
 #include <QFile>
@@ -310,4 +310,14 @@ int FehlerlogdateiLöschen()
                          AppErrorFromException(e, QStringLiteral("FehlerlogdateiLöschen")));
         return 0;
     }
+}
+
+void InstallProfileLogCalls()
+{
+    ProfileLogCallTable& calls = ProfileLogCalls();
+    calls.LogProfileLine = LogProfil;
+    calls.LoadedProfileName = [] {
+        const ProfileRecord& p = CurrentProfile();
+        return p.ProfileName.isEmpty() ? QString() : p.DisplayPath + p.ProfileName;
+    };
 }

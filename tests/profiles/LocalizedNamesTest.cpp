@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "platform/StringResource.h"
-#include "settings/LocalizedNames.h"
+#include "profiles/LocalizedNames.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "system/DateTimeFormats.h"
+#include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
 #include <gtest/gtest.h>

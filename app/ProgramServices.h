@@ -5,7 +5,8 @@
 // system facts, the error and service logs, the run-context block and the
 // bug-report mail; the backups get the copy engine's file operations; the
 // file-system and system layers and the logs get the run's progress display
-// and statistics.
+// and statistics; the program log gets the profile log's lines and the loaded
+// profile's name.
 #include <QString>
 
 // Installs all of them.

@@ -30,7 +30,7 @@ QString Cut_Logfile(const QString& path, int days, const QDate& today);
 QString xSaveTextToFile(const QString& path, const QString& text, bool ansi);
 
 // Reads a moment written in one of the program's date and time formats
-// (system/DateTimeFormats.h). The whole text must match. False when it does
+// (settings/DateTimeFormats.h). The whole text must match. False when it does
 // not or names no real date and time.
 bool ParseDateTimeByFormat(const QString& text, const QString& format, QDateTime* moment);
 

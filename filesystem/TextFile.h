@@ -7,7 +7,7 @@
 //
 // Encodings recognised on reading, first match wins: a UTF-16 LE, UTF-16 BE
 // or UTF-8 byte-order mark; UTF-16 LE or BE without mark (the content tests
-// of ui/TextEncoding.h); UTF-8; else each byte as the character of the same
+// of settings/TextEncoding.h); UTF-8; else each byte as the character of the same
 // number (ISO 8859-1).
 #include <QString>
 #include <QtGlobal>

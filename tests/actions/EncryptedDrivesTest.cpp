@@ -191,10 +191,12 @@ private:
     {
         QByteArray table;
         int id = 30;
-        for (const QString& point : m_points)
-            table += QByteArray::number(++id) + " 1 253:" + QByteArray::number(id) + " / "
+        for (const QString& point : m_points) {
+            ++id;
+            table += QByteArray::number(id) + " 1 253:" + QByteArray::number(id) + " / "
                 + QString(point).replace(u' ', QStringLiteral("\\040")).toUtf8()
                 + " rw,relatime shared:1 - ext4 /dev/mapper/dorader-x rw\n";
+        }
         WriteAll(m_root.filePath(QStringLiteral("proc/self/mountinfo")), table);
     }
 

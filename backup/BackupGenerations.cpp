@@ -11,6 +11,7 @@
 #include "backup/ZipSetup.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
+#include "filesystem/FindData.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
@@ -116,19 +117,26 @@ bool afterRemoval(const QString& error, qint16& result)
 }
 
 // Moves everything in `from` into `to`, merging folders of the same name and
-// replacing files of the same name; stops at the first failure. Nothing is
-// copied, so nothing is lost when a step fails.
+// replacing files and links of the same name; stops at the first failure.
+// Nothing is copied, so nothing is lost when a step fails. A link is an
+// entry like a file: nothing is ever moved into or out of what it leads to.
 QString moveContents(const QString& from, const QString& to)
 {
-    for (const BackupListEntry& e : ListBackupFolder(from)) {
+    for (const BackupListEntry& e : ListBackupFolder(from, false)) {
         const QString source = xWithBackslash(from) + e.Name;
         const QString target = xWithBackslash(to) + e.Name;
         QString error;
-        if (e.IsFolder && xExistFolder_W(target)) {
+        FindData there;
+        const bool targetThere = e.IsFolder && FindEntry(target, there);
+        const bool targetLink = targetThere && (there.Attributes & Win32Attr::ReparsePoint);
+        if (targetThere && !targetLink && (there.Attributes & Win32Attr::Directory)) {
             error = moveContents(source, target);
             if (error.isEmpty() && RemoveDirectoryForce_W(source) == 0)
                 error = GetWin32ErrorText(GetLastSystemError()) + QStringLiteral(" (") + source + u')';
         } else if (e.IsFolder) {
+            // The folder replaces a link of its name, as a file would.
+            if (targetLink && xDeleteFile_W(target, true, error) == 0)
+                return error;
             error = xMoveFileNoReplace_W(MakeLongPath(source), MakeLongPath(target));
         } else {
             error = xMoveFile_W(MakeLongPath(source), MakeLongPath(target));
@@ -152,7 +160,9 @@ QString carryOver(const QString& path, const QString& old, const QString& target
         return error.isEmpty() ? QString() : QStringLiteral("xChangeFileDate_W: ") + error;
     }
     const double targetTime = xGetModifiedDateByPath_W(target);
-    if (xExistFolder_W(target)) {
+    // A link in the place of the run's folder is never emptied; the rename
+    // below then fails on it, and the old generation stays as it is.
+    if (xExistRealFolder_W(target)) {
         error = moveContents(target, old);
         if (!error.isEmpty())
             return QStringLiteral("MoveFile: ") + error;

@@ -18,7 +18,11 @@
 // ordered oldest first by the moment their name tells, or, where the
 // template shows no date, by their modification time, which the program
 // sets when it makes a backup folder; ages count the calendar days from that
-// moment to now (the clock of profiles/Placeholders.h). The carry-over
+// moment to now (the clock of profiles/Placeholders.h). A link in a
+// generation is an entry of its own: removing the generation removes the
+// link, and the carry-over moves or replaces it like a file; nothing is ever
+// moved into, out of or deleted from what a link leads to, nor from a link
+// that stands where this run's backup folder belongs. The carry-over
 // ("UseOldBackupData") only fills this run's own backup folder, a name of the
 // template in the folder the generations live in; handed any other folder it
 // moves nothing and reports an error. Every deletion and

@@ -6,6 +6,7 @@
 #include "platform/CommandRunner.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
+#include "platform/SymbolicLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +90,7 @@ double dateValueOf(const struct timespec& t)
 double creationDateValueOf(const QByteArray& native, const struct stat& st)
 {
     struct statx sx {};
-    if (statx(AT_FDCWD, native.constData(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+    if (statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
         return FileTimeToDateValue(FileTime{qint64(sx.stx_btime.tv_sec), qint32(sx.stx_btime.tv_nsec)}, false);
     return dateValueOf(st.st_mtim);
 }
@@ -127,7 +128,9 @@ struct Candidate {
     QString DiskPath;      // as listed
     QByteArray Native;
     QString StoredName;
-    struct stat Stat {};
+    struct stat Stat {};   // of the entry itself, a link not followed
+    bool IsLink = false;   // stored as the link: its text is the entry's data
+    QByteArray LinkText;
     quint32 Attributes = 0;
     double Modified = 0;
     double Accessed = 0;
@@ -210,7 +213,8 @@ struct ZipRun {
         return diskPath;
     }
 
-    void AddCandidate(const QString& diskPath)
+    // listed: what a folder listing already found for the entry.
+    void AddCandidate(const QString& diskPath, const struct stat* listed = nullptr)
     {
         if (SeenDiskPaths.contains(diskPath))
             return;
@@ -219,8 +223,25 @@ struct ZipRun {
         c.DiskPath = diskPath;
         c.Native = NativeNameBytes(diskPath);
         c.StoredName = storableName(StoredNameFor(diskPath));
-        if (::stat(c.Native.constData(), &c.Stat) != 0) {
+        if (listed)
+            c.Stat = *listed;
+        if (!listed && ::lstat(c.Native.constData(), &c.Stat) != 0) {
             c.SkipReason = ZipSkipReason::Missing;
+        } else if (S_ISLNK(c.Stat.st_mode)) {
+            // A link is stored as the link itself, whatever it leads to (a
+            // file, a folder, nothing): Unix mode S_IFLNK and its text as data.
+            if (!ReadLinkTextAt(AT_FDCWD, c.Native.constData(), c.LinkText)) {
+                c.SkipReason = ZipSkipReason::Missing;
+            } else {
+                c.IsLink = true;
+                c.Stat.st_size = off_t(c.LinkText.size());
+                c.ReadStat = c.Stat;
+                c.Attributes = Win32Attr::ReparsePoint | Win32Attr::Archive
+                    | (fileNameOf(diskPath).startsWith(u'.') ? Win32Attr::Hidden : 0u);
+                c.Modified = dateValueOf(c.Stat.st_mtim);
+                c.Accessed = dateValueOf(c.Stat.st_atim);
+                c.Created = creationDateValueOf(c.Native, c.Stat);
+            }
         } else if (!S_ISREG(c.Stat.st_mode)) {
             c.SkipReason = ZipSkipReason::NotARegularFile;
         } else {
@@ -233,14 +254,15 @@ struct ZipRun {
     }
 
     // The files of a folder that match the pattern, in name order, and with
-    // ProcessSubfolders those of its sub-folders (links to folders are not
-    // followed, so a walk cannot go round).
+    // ProcessSubfolders those of its sub-folders. Links in it are files of
+    // their own, never followed, so a walk cannot go round.
     void AddFolder(const QString& folder, const QString& pattern)
     {
         DIR* dir = ::opendir(NativeNameBytes(folder).constData());
         if (!dir)
             return;
-        QStringList files, folders;
+        std::vector<std::pair<QString, struct stat>> files;
+        QStringList folders;
         while (const dirent* e = ::readdir(dir)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
                 continue;
@@ -251,14 +273,14 @@ struct ZipRun {
             if (S_ISDIR(st.st_mode))
                 folders << name;
             else if (wildMatch(pattern, name))
-                files << name;
+                files.emplace_back(name, st);
         }
         ::closedir(dir);
-        std::sort(files.begin(), files.end());
+        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::sort(folders.begin(), folders.end());
         const QString prefix = withSlash(folder);
-        for (const QString& name : std::as_const(files))
-            AddCandidate(prefix + name);
+        for (const auto& [name, st] : files)
+            AddCandidate(prefix + name, &st);
         if (Z.ProcessSubfolders)
             for (const QString& name : std::as_const(folders))
                 AddFolder(prefix + name, pattern);
@@ -274,12 +296,13 @@ struct ZipRun {
                     + entry;
             const QString last = fileNameOf(entry);
             struct stat st {};
+            const bool listed = !hasWildcard(last) && ::lstat(NativeNameBytes(entry).constData(), &st) == 0;
             if (hasWildcard(last))
                 AddFolder(folderOf(entry), last);
-            else if (::stat(NativeNameBytes(entry).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            else if (listed && S_ISDIR(st.st_mode))
                 AddFolder(entry, QStringLiteral("*"));
             else
-                AddCandidate(entry);
+                AddCandidate(entry, listed ? &st : nullptr);
         }
     }
 
@@ -313,9 +336,12 @@ struct ZipRun {
         Ev.SkippingFile64(Z, e);
     }
 
-    // 0 when the file can be read now, else the skip reason.
+    // 0 when the file can be read now, else the skip reason. A link's text
+    // is read already, and nobody can lock a link.
     static int ReadableNow(const Candidate& c)
     {
+        if (c.IsLink)
+            return 0;
         const int fd = ::open(c.Native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return errno == ENOENT ? ZipSkipReason::Missing : ZipSkipReason::CannotOpen;
@@ -421,8 +447,8 @@ struct ZipRun {
         try {
             switch (command) {
             case ZIP_SOURCE_OPEN:
-                r->Fd = ::open(c.Native.constData(), O_RDONLY | O_CLOEXEC);
-                if (r->Fd < 0) {
+                r->Fd = c.IsLink ? -1 : ::open(c.Native.constData(), O_RDONLY | O_CLOEXEC);
+                if (r->Fd < 0 && !c.IsLink) {
                     zip_error_set(&r->Error, ZIP_ER_OPEN, errno);
                     run.Z.m_lastDetail = c.DiskPath;
                     return -1;
@@ -440,7 +466,11 @@ struct ZipRun {
                 size_t done = 0;
                 auto* out = static_cast<char*>(data);
                 const size_t want = std::min<zip_uint64_t>(length, kReadChunk);
-                while (done < want) {
+                if (c.IsLink) {
+                    done = std::min<size_t>(want, size_t(c.LinkText.size() - c.BytesRead));
+                    std::memcpy(out, c.LinkText.constData() + c.BytesRead, done);
+                }
+                while (!c.IsLink && done < want) {
                     const ssize_t n = ::read(r->Fd, out + done, want - done);
                     if (n < 0) {
                         if (errno == EINTR)
@@ -507,6 +537,8 @@ struct ZipRun {
 
     zip_uint32_t ExternalAttributes(const Candidate& c) const
     {
+        if (c.IsLink)
+            return (zip_uint32_t(S_IFLNK | 0777) << 16) | (c.Attributes & 0xFF);
         mode_t mode = c.Stat.st_mode & 07777;
         if (c.Attributes & Win32Attr::ReadOnly)
             mode &= ~mode_t(0222);
@@ -586,7 +618,8 @@ struct ZipRun {
     int WriteWith7z(const QString& workPath)
     {
         // 7z is given the files by their real paths below "/", and the
-        // entries are renamed to their stored names afterwards.
+        // entries are renamed to their stored names afterwards; "-snl"
+        // stores a link as the link itself.
         QTemporaryFile list(QDir::tempPath() + QStringLiteral("/dorader-7z-XXXXXX.txt"));
         if (!list.open())
             return Fail(ZipResult::TempFileFailed, list.errorString());
@@ -595,13 +628,20 @@ struct ZipRun {
             Candidate& c = Files[i];
             if (c.SkipReason != 0)
                 continue;
-            char* real = ::realpath(c.Native.constData(), nullptr);
+            // A link's own folder is resolved, never the link itself.
+            const qsizetype slash = c.Native.lastIndexOf('/');
+            const QByteArray folder = c.IsLink ? (slash > 0 ? c.Native.left(slash) : QByteArray("/")) : c.Native;
+            char* real = ::realpath(folder.constData(), nullptr);
             if (!real)
                 return Fail(ZipResult::ToolFailed, c.DiskPath + QStringLiteral(": ") + errnoText(errno));
-            sevenZipNames[i] = NativeNameText(real + 1, qsizetype(std::strlen(real + 1)));
+            QByteArray resolved(real + 1);
             std::free(real);
+            if (c.IsLink)
+                resolved += (resolved.isEmpty() ? "" : "/") + c.Native.mid(slash + 1);
+            sevenZipNames[i] = NativeNameText(resolved);
             list.write(sevenZipNames[i].toUtf8() + '\n');
-            ::stat(c.Native.constData(), &c.ReadStat);
+            if (!c.IsLink)
+                ::stat(c.Native.constData(), &c.ReadStat);
             FileProgress(c, 0, true);
         }
         list.flush();
@@ -610,6 +650,7 @@ struct ZipRun {
                          QStringLiteral("-mm=") + QLatin1String(methodName7z(Z.CompressionMethod)),
                          QStringLiteral("-mx=") + QString::number(std::clamp(Z.CompressionLevel, 0, 9)),
                          QStringLiteral("-mcu=on"), QStringLiteral("-scsUTF-8"), QStringLiteral("-spd"),
+                         QStringLiteral("-snl"),
                          QStringLiteral("-bd"), QStringLiteral("-y")};
         CommandOptions options;
         options.WorkingFolder = QStringLiteral("/");
@@ -781,7 +822,7 @@ struct ZipRun {
             if (e.DoNotDelete)
                 continue;
             struct stat now {};
-            if (::stat(c.Native.constData(), &now) != 0)
+            if (::lstat(c.Native.constData(), &now) != 0)
                 continue; // already gone
             if (!sameFileState(now, c.ReadStat) || c.BytesRead != qint64(c.ReadStat.st_size)) {
                 ++Warnings;

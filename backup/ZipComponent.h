@@ -16,6 +16,12 @@
 // - Stored names are relative, use "/" and never contain a ".." or "."
 //   part; a file whose name cannot be stored that way is skipped, and so is
 //   a second file that would get the same name in one zip call.
+// - A symbolic link, given or met in a folder, is stored as the link itself
+//   by every writer (Unix mode S_IFLNK, its text as the entry's data, as
+//   Info-ZIP and libzip read links back), whatever it leads to; nothing it
+//   leads to is read, and deleting zipped files deletes the link. A link in
+//   the folder part of an entry of the list (a pattern "link/*") is part of
+//   the path the caller gave and is followed.
 // - Zipped files are deleted (DeleteZippedFiles) only after the archive was
 //   written, checked and (when asked) split, only when DeletingFile64 does
 //   not keep them, and only when they did not change after they were read.
@@ -66,7 +72,7 @@ constexpr int CheckFailed = 509;         // the written archive does not read ba
 // filtering and need no report.
 namespace ZipSkipReason {
 constexpr int Excluded = 1;          // matched the excluded files
-constexpr int NotARegularFile = 2;   // a device, pipe, socket or a link to a folder
+constexpr int NotARegularFile = 2;   // a device, pipe or socket
 constexpr int Locked = 103;          // another process holds a lock on it
 constexpr int CannotOpen = 104;      // it cannot be opened for reading
 constexpr int Missing = 105;         // it is not there

@@ -290,6 +290,7 @@ void Init_ZipControl()
         z.SplitSize = 0;
         z.FilesToProcess.clear();
         z.FilesToExclude.clear();
+        ZipState().ZipKeptFolders.clear();
         if (!p.ZipDestFile)
             return;
 
@@ -502,6 +503,11 @@ void XceedZip1Handlers::DeletingFile64(ZipComponent& zip, ZipDeletingFileEvent& 
         }
         const ProfileRecord& p = CurrentProfile();
         ZipHandlerState& z = ZipState();
+        // What was reached through a link is only read.
+        if (!z.ZipKeptFolders.isEmpty() && z.ZipKeptFolders.contains(path.left(path.lastIndexOf(u'/') + 1))) {
+            e.DoNotDelete = true;
+            return;
+        }
         if (p.DeleteSourceData) {
             if (z.ZipPhase != 6) {
                 z.ZipPhase = 6;

@@ -11,13 +11,15 @@
 // names and attributes, and after a backup delete or re-attribute the source
 // files. A source file is deleted only when the archive is complete and,
 // where the profile keeps moved files in its backup folder, only when that
-// copy succeeded; otherwise it stays where it is.
+// copy succeeded; otherwise it stays where it is. Files the walk reached
+// through a folder link are never deleted nor re-attributed.
 //
 // Every handler traps its own errors: they go to the central error handler
 // and the event returns to the component.
 #include "backup/ZipComponent.h"
 #include "settings/StringCollection.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -31,6 +33,10 @@ struct ZipHandlerState {
     int ZipFilesTotal = 0;
     int ZipPreprocessedCount = 0; // across the zips of one profile run
     CStringCollection ZipLockedFiles; // source paths skipped because they were locked
+    // Folders (full paths ending with "/") that the walk reached through a
+    // folder link: their files are archived but stay as they are, neither
+    // deleted (nor kept in the backup folder) nor given new attributes.
+    QSet<QString> ZipKeptFolders;
 };
 ZipHandlerState& ZipState();
 

@@ -148,14 +148,16 @@ private:
 // The source compressed into a ZIP file of its own (the target path);
 // returns the errors counted.
 qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, const QString& displayName,
-                     qint32 callerTag)
+                     qint32 callerTag, bool keepSource)
 {
     const ProfileRecord& p = CurrentProfile();
     ZipComponent& zip = XceedZipSingleFile();
     qint32 errors = 0;
+    const bool moving = p.DeleteSourceData && !keepSource;
     zip.FilesToProcess = QStringList{MakeLongPath(source)};
     zip.ZipFilename = target;
-    if (p.DeleteSourceData && p.MoveDataDelFolder)
+    zip.DeleteZippedFiles = moving;
+    if (moving && p.MoveDataDelFolder)
         addMovedFolder(source);
     quint32 attributes = 0;
     if (ReadWin32Attributes(MakeLongPath(target), &attributes) && (attributes & Win32Attr::ReadOnly))
@@ -201,8 +203,8 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
     LogProfil(ProfileLogZipped, source + QStringLiteral(" -> ") + zip.ZipFilename);
     if (p.LogCopiedFilesDaily)
         Log_DateiKopieren(source, zip.ZipFilename, size);
-    if (!p.DeleteSourceData) {
-        if (p.ChangeSourceFileAttr)
+    if (!moving) {
+        if (p.ChangeSourceFileAttr && !keepSource)
             errors += changeAttributes(source, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
                                        "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
                                        "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2",
@@ -307,7 +309,7 @@ void MonitorFilesize(const QString& path)
 }
 
 qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPathIn, qint64 sourceSize,
-                      const QString& displayName, qint32 callerTag)
+                      const QString& displayName, qint32 callerTag, bool keepSource)
 {
     Q_UNUSED(form);
     qint32 errors = 0;
@@ -323,20 +325,20 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
                 XceedZip1().FilesToProcess.append(p.ZipStoreFilePathType != 0
                                                       ? sourcePath.mid(run.CurrentSourceRoot.size())
                                                       : MakeLongPath(sourcePath));
-            if (p.MoveDataDelFolder)
+            if (p.MoveDataDelFolder && !keepSource)
                 addMovedFolder(sourcePath);
             return 0;
         }
         if (p.CopyFileWithoutFolderStructure)
             target = run.CurrentTargetRoot + displayName;
-        const bool moving = p.DeleteSourceData;
+        const bool moving = p.DeleteSourceData && !keepSource;
         line = 20;
         Vorgang_ShowAktionInfo(moving ? GlobalWords().WordFileMove : GlobalWords().WordFileCopy, displayName,
                                xGetPath(sourcePath), xGetPath(target));
         if (p.MonitorFileSize)
             MonitorFilesize(sourcePath);
         if (p.ZipDestFile)
-            return zipSingleFile(sourcePath, target, sourceSize, displayName, callerTag);
+            return zipSingleFile(sourcePath, target, sourceSize, displayName, callerTag, keepSource);
         const bool moveByRename = moving && sameFileSystem(sourcePath, target);
 
         line = 30;
@@ -483,7 +485,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             }
         }
         line = 80;
-        if (copied && p.ChangeSourceFileAttr)
+        if (copied && p.ChangeSourceFileAttr && !keepSource)
             errors += changeAttributes(sourcePath, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
                                        "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
                                        "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2",

@@ -35,9 +35,11 @@ enum CopyCallerTag : qint32 {
 };
 
 // The number of errors counted for the file; 0 means it was handled without
-// error (callers treat a result below 1 as a copied file).
+// error (callers treat a result below 1 as a copied file). keepSource: the
+// source is only read (the walk reached it through a link): the moving modes
+// copy it and keep it, and its attributes are not changed.
 qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPath, qint64 sourceSize,
-                      const QString& displayName, qint32 callerTag);
+                      const QString& displayName, qint32 callerTag, bool keepSource = false);
 
 // Returns when the file's size is stable (two equal readings one interval
 // apart) or the run is stopped; a pause does not end the wait.

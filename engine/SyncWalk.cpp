@@ -189,6 +189,16 @@ bool linksDifferAtOneTime(const SyncEntry& e)
     return !(xIsSymbolicLink_W(e.SourcePath, &source) && xIsSymbolicLink_W(e.TargetPath, &target) && source == target);
 }
 
+// An entry that a deletion through a link left as it was keeps its place in
+// the reference list (unconfirmed entries are dropped when the list is
+// saved), so that the next run judges it the same way again.
+void keepReferences(SyncReferences& refs, const SyncEntry& e, bool folder)
+{
+    const QString end = folder ? QStringLiteral("/") : QString();
+    refs.SetTag(e.SourcePath + end, 0);
+    refs.SetTag(e.TargetPath + end, 0);
+}
+
 bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
 
 // The relative path of an entry as the ZIP lists take it, or its full form.
@@ -338,6 +348,38 @@ public:
 private:
     FolderId m_id;
     bool m_pushed = false;
+};
+
+// How many folder links of the walked side the walk is inside. Below such a
+// link the walked side is only read: what the link leads to may lie outside
+// the tree, so nothing there is deleted, moved away, backed up or given new
+// attributes; its files are copied and stay where they are.
+int& linksEntered()
+{
+    static int depth = 0;
+    return depth;
+}
+
+bool throughLink() { return linksEntered() > 0; }
+
+// Counts a descent into a folder link for as long as it lasts.
+class LinkEntered {
+public:
+    explicit LinkEntered(bool link) : m_link(link)
+    {
+        if (m_link)
+            ++linksEntered();
+    }
+    ~LinkEntered()
+    {
+        if (m_link)
+            --linksEntered();
+    }
+    LinkEntered(const LinkEntered&) = delete;
+    LinkEntered& operator=(const LinkEntered&) = delete;
+
+private:
+    bool m_link;
 };
 
 } // namespace
@@ -585,6 +627,15 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         m_stopped = true;
         return false;
     }
+    if (throughLink()) {
+        // Not deleted through a link, nor recorded as deleted: the folder is
+        // left as it is, and the next run meets it again.
+        e.Decision = DecisionNothing;
+        keepReferences(m_refs, e, true);
+        if (nodeExists)
+            NodeEntfernen(0, e.SourcePath, sourceNode);
+        return true;
+    }
     if (!VerifySideForDeletion(false, CurrentRun().CurrentTargetRoot, xGetPath(e.TargetPath))) {
         m_stopped = true;
         return false;
@@ -703,12 +754,24 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
     }
     qint32 walked = sourceNode;
     qint32 other = targetNode;
-    WalkResult child = Sync_Kopiervorgang(m_form, m_sideFlag, childPath, walked, other, m_level + 1);
+    const bool link = e.Source.Attributes & Win32Attr::ReparsePoint;
+    const bool readOnly = link || throughLink();
+    WalkResult child;
+    {
+        const LinkEntered entered(link);
+        child = Sync_Kopiervorgang(m_form, m_sideFlag, childPath, walked, other, m_level + 1);
+    }
     OnTheWay::Forget();
     m_step = QStringLiteral("after descent");
     if (p.ZipData) {
         if (child.TargetTouched == 1 && child.HasFiles)
             ZipBackupAddFolderMask(zipListPath(e.SourcePath) + QStringLiteral("/*"));
+        // The archive holds an entered link as the folder it leads to, not
+        // as a link beside that folder; and the files reached through it stay.
+        if (link)
+            ZipBackupAddExclusion(MakeLongPath(e.SourcePath));
+        if (readOnly)
+            ZipBackupKeepSources(MakeLongPath(e.SourcePath) + u'/');
     } else if (created ? p.CopyFolderDate : p.CopyFolderDateAlways) {
         const QString error = xCopyFileDate_W(e.SourcePath, e.TargetPath);
         if (!error.isEmpty())
@@ -722,6 +785,8 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
 void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& child, qint32 sourceNode)
 {
     const ProfileRecord& p = CurrentProfile();
+    if (throughLink())
+        return;
     const bool moved = p.DeleteSourceData && p.MoveDataDelFolder && child.SourceTouched == 1;
     const bool empty = child.SourceTouched == 0 && child.FolderEmpty && p.DeleteSourceData && p.MoveDataDelFolder
                        && p.MoveDataDelFolderAll;
@@ -844,6 +909,12 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
     if (rule == MissingFileRule::PassOver)
         return;
     if (rule == MissingFileRule::Delete) {
+        // Nothing is deleted through a link, nor recorded as deleted: the
+        // file stays, and the next run meets it again.
+        if (throughLink()) {
+            keepReferences(m_refs, e, false);
+            return;
+        }
         // Only a counterpart known to be gone, on a side that is there and
         // readable, lets the walked file go.
         if (target != EntryPresence::Missing) {
@@ -934,6 +1005,12 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
 {
     const ProfileRecord& p = CurrentProfile();
     m_step = replacement ? QStringLiteral("replace file") : QStringLiteral("new file");
+    // A source reached through a link is only read: a moving run copies it
+    // and keeps it, and the method that deletes the source instead of
+    // copying it leaves it alone.
+    const bool keepSource = throughLink();
+    if (keepSource && p.CopyMethodDtype == 1)
+        return;
     if (replacement && e.Decision != DecisionConflictCopyTemplate && e.Decision != DecisionConflictSideTemplate) {
         int side = 1;
         int reason = BackupReasonOverwrite;
@@ -945,9 +1022,9 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     }
     onDemandParent(e);
     const qint32 errors = Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name,
-                                         replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile);
+                                         replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     // A moved file counts as gone from the source only when it is gone.
-    const bool sourceGone = p.DeleteSourceData && errors < 1 && !xExistFile_W(e.SourcePath);
+    const bool sourceGone = p.DeleteSourceData && !keepSource && errors < 1 && !xExistFile_W(e.SourcePath);
     qint32 code = AktionFileError;
     if (replacement) {
         if (errors < 1) {

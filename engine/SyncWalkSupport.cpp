@@ -10,6 +10,8 @@ void ZipBackupAddFolderMask(const QString& mask) { XceedZip1().FilesToProcess.ap
 
 void ZipBackupAddExclusion(const QString& path) { XceedZip1().FilesToExclude.append(path); }
 
+void ZipBackupKeepSources(const QString& folder) { ZipState().ZipKeptFolders.insert(folder); }
+
 bool MakeHardLink(const QString& linkPath, const QString& existingFile)
 {
     const QByteArray link = NativeNameBytes(MakeLongPath(linkPath));

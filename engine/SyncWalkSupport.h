@@ -32,10 +32,13 @@ bool WalkedAsFolder(const FindData& entry, const QString& folderPath);
 // refresh, the error limit and the pause. False when the level is to end.
 bool WalkLevelUpkeep(const QString& lastPosition);
 
-// The ZIP backup's lists (XceedZip1): a folder mask of files to process, and
-// a file to leave out.
+// The ZIP backup's lists (XceedZip1): a folder mask of files to process, a
+// file to leave out, and a folder (a full path ending with "/") that was
+// reached through a link, whose files are archived but neither deleted nor
+// given new attributes afterwards.
 void ZipBackupAddFolderMask(const QString& mask);
 void ZipBackupAddExclusion(const QString& path);
+void ZipBackupKeepSources(const QString& folder);
 
 // A hard link at linkPath to the existing file; false with the last system
 // error set.

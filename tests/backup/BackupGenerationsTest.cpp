@@ -10,6 +10,8 @@
 #include "filesystem/FileTimes.h"
 #include "core/DateValue.h"
 
+#include <unistd.h>
+
 using namespace ziptest;
 
 namespace {
@@ -224,6 +226,67 @@ TEST_F(GenerationsTest, TheCarryOverTakesNothingFromAFolderThatIsNotABackup)
     EXPECT_EQ(Read(target + u'/' + older + QStringLiteral("/a.txt")), QByteArray("älter"));
     EXPECT_EQ(backups(false), (QStringList{older, nameOn(now)}));
     EXPECT_TRUE(logged(QStringLiteral("ist kein Sicherungsordner dieses Profils")));
+}
+
+// A link in a generation, or in place of this run's folder, is the link
+// itself: deleting a generation deletes the links in it, the carry-over
+// replaces an old link by this run's folder of that name instead of moving
+// the run's files into what the link leads to, and it never takes anything
+// out of a folder that a link stands in for. What the links lead to stays.
+TEST_F(GenerationsTest, LinksInGenerationsAreNeverGoneThrough)
+{
+    ProfileRecord& p = CurrentProfile();
+    p.CreateBackupFolder = true;
+    p.ZipData = false;
+    p.GenerationsCount = 1;
+    const QString outside = dir.path() + QStringLiteral("/draußen");
+    Write(outside + QStringLiteral("/eigen.txt"), "eigen");
+    const auto outsideStays = [&] {
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("eigen.txt")});
+        EXPECT_EQ(Read(outside + QStringLiteral("/eigen.txt")), QByteArray("eigen"));
+    };
+    const auto link = [](const QString& text, const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_EQ(::symlink(text.toUtf8().constData(), path.toUtf8().constData()), 0) << path.toStdString();
+    };
+    const QString folder = target + u'/' + nameOn(now);
+
+    // A generation due for deletion that holds a link to the folder outside.
+    const QString old = target + u'/' + nameOn(now.addDays(-2));
+    Write(old + QStringLiteral("/a.txt"), "alt");
+    link(outside, old + QStringLiteral("/sub"));
+    EXPECT_EQ(folderRun(), -1);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    outsideStays();
+
+    // The carry-over: the old generation's link "sub" gives way to the run's
+    // own folder "sub".
+    p.UseOldBackupData = true;
+    QDir(folder).removeRecursively();
+    const QString older = target + u'/' + nameOn(now.addDays(-1));
+    Write(older + QStringLiteral("/a.txt"), "älter");
+    link(outside, older + QStringLiteral("/sub"));
+    Write(folder + QStringLiteral("/sub/c.txt"), "neu");
+    pair(source, folder, 0, 1);
+    EXPECT_EQ(SicherungGenerationenCheck(folder + u'/', folder + u'/'), -1);
+    outsideStays();
+    EXPECT_EQ(Read(folder + QStringLiteral("/a.txt")), QByteArray("älter"));
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/sub")).isSymLink());
+    EXPECT_EQ(Read(folder + QStringLiteral("/sub/c.txt")), QByteArray("neu"));
+
+    // A link standing where this run's folder belongs is no generation and
+    // gives nothing away.
+    QDir(folder).removeRecursively();
+    const QString oldest = target + u'/' + nameOn(now.addDays(-3));
+    Write(oldest + QStringLiteral("/a.txt"), "ältester");
+    Write(older + QStringLiteral("/a.txt"), "älter");
+    link(outside, folder);
+    EXPECT_EQ(SicherungGenerationenCheck(folder + u'/', folder + u'/'), 0);
+    outsideStays();
+    EXPECT_EQ(Read(oldest + QStringLiteral("/a.txt")), QByteArray("ältester"));
+    EXPECT_EQ(QFileInfo(folder).symLinkTarget(), outside);
+    foreignStays();
 }
 
 TEST_F(GenerationsTest, ARunThatIsNotTheFirstPairLeavesSharedArchivesAlone)

@@ -551,6 +551,91 @@ TEST_F(ZipComponentTest, ASmallArchiveWithASplitSizeStaysOnePart)
     EXPECT_EQ(entries, 1);
 }
 
+// The text of a link, or empty when the entry is no link.
+QString linkTextOf(const QString& path)
+{
+    char text[4096];
+    const ssize_t n = ::readlink(path.toUtf8().constData(), text, sizeof text);
+    return n < 0 ? QString() : QString::fromUtf8(text, int(n));
+}
+
+void makeLink(const QString& text, const QString& path)
+{
+    ASSERT_EQ(::symlink(text.toUtf8().constData(), path.toUtf8().constData()), 0) << path.toStdString();
+}
+
+// A tree with a link to a file, a link to a folder outside the tree and a
+// dangling link: every writer stores each as the link itself, unzip gives
+// back the links with their texts, nothing of what they lead to is in the
+// archive, and deleting the zipped files deletes the links, not what they
+// lead to.
+struct LinkCase {
+    const char* what;
+    int method;
+    qint64 splitSize;
+};
+
+const LinkCase kLinkCases[] = {
+    {"Libzip", 8, 0},
+    {"Through7z", 9, 0},
+    {"SplitByInfoZip", 8, 10 * 1024 * 1024},
+};
+
+class ZipLinks : public ZipComponentTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(ZipLinks, LinksAreStoredAsLinks)
+{
+    const LinkCase& c = GetParam();
+    if (!ZipComponent::CanWriteMethod(c.method))
+        GTEST_SKIP() << "method " << c.method << " cannot be written here";
+    const QString outside = dir.path() + QStringLiteral("/draußen");
+    Write(outside + QStringLiteral("/geheim.txt"), "geheim");
+    makeLink(QStringLiteral("Brief ä.txt"), src + QStringLiteral("/Verweis"));
+    makeLink(outside, src + QStringLiteral("/Ordner ö/nach draußen"));
+    makeLink(QStringLiteral("fehlt/nirgends"), src + QStringLiteral("/Ordner ö/tief/ins Leere"));
+    zip.CompressionMethod = c.method;
+    zip.SplitSize = c.splitSize;
+    zip.DeleteZippedFiles = true;
+    ASSERT_EQ(zip.Zip(), ZipResult::Success) << zip.LastErrorDetail().toStdString();
+
+    QStringList names = expectedNames();
+    names << QStringLiteral("Verweis") << QStringLiteral("Ordner ö/nach draußen")
+          << QStringLiteral("Ordner ö/tief/ins Leere");
+    names.sort();
+    EXPECT_EQ(UnzipNames(zip.ZipFilename), names);
+    const QString out = dir.path() + QStringLiteral("/aus");
+    ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-q"), zip.ZipFilename, QStringLiteral("-d"), out}).ExitCode,
+              0);
+    EXPECT_EQ(linkTextOf(out + QStringLiteral("/Verweis")), QStringLiteral("Brief ä.txt"));
+    EXPECT_EQ(linkTextOf(out + QStringLiteral("/Ordner ö/nach draußen")), outside);
+    EXPECT_EQ(linkTextOf(out + QStringLiteral("/Ordner ö/tief/ins Leere")), QStringLiteral("fehlt/nirgends"));
+    EXPECT_EQ(Read(out + QStringLiteral("/Brief ä.txt")), Text(2000));
+
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("geheim.txt")});
+    EXPECT_EQ(Read(outside + QStringLiteral("/geheim.txt")), QByteArray("geheim"));
+    EXPECT_EQ(QDir(src).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList{QStringLiteral("Ordner ö")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ZipLinks, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A link to a folder named in the list is stored as the link too, not as
+// the folder it leads to.
+TEST_F(ZipComponentTest, AFolderLinkInTheListIsStoredAsTheLink)
+{
+    const QString outside = dir.path() + QStringLiteral("/draußen");
+    Write(outside + QStringLiteral("/geheim.txt"), "geheim");
+    makeLink(outside, src + QStringLiteral("/nach draußen"));
+    zip.FilesToProcess = {src + QStringLiteral("/nach draußen")};
+    ASSERT_EQ(zip.Zip(), ZipResult::Success) << zip.LastErrorDetail().toStdString();
+    EXPECT_EQ(UnzipNames(zip.ZipFilename), QStringList{QStringLiteral("nach draußen")});
+    const QString out = dir.path() + QStringLiteral("/aus");
+    ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-q"), zip.ZipFilename, QStringLiteral("-d"), out}).ExitCode,
+              0);
+    EXPECT_EQ(linkTextOf(out + QStringLiteral("/nach draußen")), outside);
+}
+
 TEST_F(ZipComponentTest, AnEmptyListIsNothingToDo)
 {
     zip.FilesToProcess.clear();

@@ -4,6 +4,7 @@
 // trees, the exit code, the lines of the program log, the profile's run
 // history (".v4d") and reference list (".v4r").
 #include "EngineRunSupport.h"
+#include "../backup/ZipTestTools.h"
 
 #include <QRegularExpression>
 
@@ -252,6 +253,34 @@ TEST_F(EngineRun, ABackupIntoAZipArchiveIsWritten)
     ASSERT_EQ(daily.size(), 1) << show(QDir(data + "/Log").entryList());
     const QString records = fileText(data + "/Log/" + daily.first());
     EXPECT_EQ(records.count(QStringLiteral("; Zip; ")), 2) << records.toStdString();
+}
+
+// A moving backup into a ZIP archive that enters a folder link archives the
+// folder the link leads to as a folder of the archive, not the link beside
+// it, and keeps what it reached through the link where it is; the file and
+// the file link beside it are moved into the archive, the link as a link.
+TEST_F(EngineRun, AMovingZipBackupKeepsWhatItReachedThroughAFolderLink)
+{
+    const QString outside = path("outside");
+    const Tree outsideTree{{"o.txt", "O"}, {"deep/", ""}, {"deep/x.txt", "X"}};
+    putTree(outside, outsideTree);
+    putTree(path("src"), {{"a.txt", "one"}});
+    ASSERT_EQ(::symlink("a.txt", path("src/file-link").toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink(outside.toUtf8().constData(), path("src/out").toUtf8().constData()), 0);
+    profile("ZipMove", 5, {{path("src"), path("dst")}},
+            "[Options]\nFilterNTFSjunctionPoints=0\nDeleteSourceData=1\n"
+            "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n");
+    const auto r = run({"ZipMove"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    const QStringList zips = QDir(path("dst")).entryList({"*.zip"}, QDir::Files);
+    ASSERT_EQ(zips.size(), 1) << show(programLogLines());
+    const QString archive = path("dst/") + zips.first();
+    EXPECT_EQ(ziptest::UnzipNames(archive), (QStringList{"a.txt", "file-link", "out/deep/x.txt", "out/o.txt"}));
+    EXPECT_TRUE(ziptest::RunTool("zipinfo", {archive, "file-link"}).Output.startsWith("l")) << show(programLogLines());
+    EXPECT_EQ(treeOf(outside), outsideTree);
+    EXPECT_EQ(QDir(path("src")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"out"});
+    EXPECT_TRUE(QFileInfo(path("src/out")).isSymLink());
 }
 
 // A file that another program holds locked is named with its holder the

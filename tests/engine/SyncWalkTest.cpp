@@ -26,6 +26,7 @@
 #include "backup/ZipSetup.h"
 #include "engine/frmKV.h"
 #include "filesystem/PathParts.h"
+#include "platform/FileAttributes.h"
 #include "platform/SymbolicLinks.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
@@ -663,6 +664,82 @@ TEST_F(SyncWalkTest, ATargetThatHoldsNoLinksRefusesEachLink)
                                                 + (src + QStringLiteral("/dangling -->> ")).toStdString()));
 }
 
+// Inside an entered folder link the walk only reads: what the link leads to
+// may lie outside the tree, so a moving run copies the files there and keeps
+// them, leaves the empty folders there, the method that deletes the source
+// deletes none of them, and no source attribute is changed there; the files
+// beside the link are handled as usual.
+struct ReadOnlyCase {
+    const char* name;
+    int mode;
+    const char* options;
+    bool moved;         // a.txt is gone from the source
+    bool copied;        // the target holds the copies
+    bool marksCleared;  // a.txt lost its archive mark
+};
+
+const ReadOnlyCase kReadOnlyCases[] = {
+    {"Moving", 5, "CopyFileRule=2\nDeleteSourceData=1\nMoveDataDelFolder=1\nMoveDataDelFolderAll=1\n", true, true,
+     false},
+    {"MovingIntoZipFiles", 2, "ZipDestFile=1\nCopyNonExistData=1\nCopyFileRule=2\nDeleteSourceData=1\n", true, false,
+     false},
+    {"DeletingMethod", 1, "CopyMethod=4\nCopyMethodDtype=1\n", true, false, false},
+    {"ClearingArchiveMarks", 5, "ChangeSourceFileAttr=1\nChangeSourceFileAttrDel=32\n", false, true, true},
+};
+
+class ReadOnlyTest : public SyncWalkTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyTest, NothingReachedThroughAFolderLinkIsDeletedMovedOrChanged)
+{
+    const ReadOnlyCase& c = GetParam();
+    const auto archiveMark = [](const QString& file) {
+        quint32 word = 0;
+        return ReadWin32Attributes(file, &word) && (word & Win32Attr::Archive);
+    };
+    const QString outside = putOutside(base);
+    QDir().mkpath(outside + QStringLiteral("/empty"));
+    Tree outsideTree = kOutside;
+    outsideTree.insert(QStringLiteral("empty/"), QString());
+    putTree(src, {{"a.txt", "A"}, {"out", "-> " + outside}});
+    const QString path = profile(c.mode, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n%1")
+                                             .arg(QString::fromUtf8(c.options)));
+    const Tree source = c.moved ? Tree{{"out", "-> " + outside}} : Tree{{"a.txt", "A"}, {"out", "-> " + outside}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        run(path);
+        EXPECT_EQ(treeOf(outside), outsideTree);
+        EXPECT_TRUE(archiveMark(outside + QStringLiteral("/o.txt")));
+        EXPECT_EQ(treeOf(src), source);
+        EXPECT_EQ(countsOfRun().errors, 0) << errorLog().toStdString();
+    }
+    if (c.copied)
+        EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"out/o.txt", "O"}, {"out/deep/x.txt", "X"}, {"out/empty/", ""}}));
+    if (!c.moved)
+        EXPECT_EQ(archiveMark(src + QStringLiteral("/a.txt")), !c.marksCleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ReadOnlyTest, ::testing::ValuesIn(kReadOnlyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link in the target that stands where the source has a folder is never
+// written through, in the one-way modes, whether links are entered or not:
+// what it leads to gets none of the folder's files, and the link stays.
+TEST_F(SyncWalkTest, NothingIsCopiedIntoALinkOfTheTarget)
+{
+    const QString outside = putOutside(base);
+    for (const int mode : {0, 1, 5}) {
+        for (const int filter : {0, 1}) {
+            SCOPED_TRACE(mode * 10 + filter);
+            QDir(dst).removeRecursively();
+            putTree(src, {{"x/new.txt", "N"}});
+            putTree(dst, {{"x", "-> " + outside}});
+            run(profile(mode, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=%1\n").arg(filter)));
+            EXPECT_EQ(treeOf(outside), kOutside);
+            EXPECT_EQ(treeOf(dst), (Tree{{"x", "-> " + outside}}));
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Two-way runs with the reference list
 
@@ -778,6 +855,44 @@ TEST_P(ConflictTest, BothVersionsEndWhereTheActionPutsThem)
 
 INSTANTIATE_TEST_SUITE_P(Actions, ConflictTest, ::testing::ValuesIn(kConflictCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A deletion since the last synchronisation that would go through an
+// entered folder link, on either side, is not done and not recorded: what
+// the link leads to keeps its files and folders, run after run, and nothing
+// is written into it from the other side either.
+TEST_F(TwoWayTest, NothingIsDeletedOrWrittenThroughAnEnteredLink)
+{
+    const QString outside = putOutside(base);
+    for (const bool linkInSource : {true, false}) {
+        SCOPED_TRACE(linkInSource);
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        QFile::remove(base + QStringLiteral("/P.v4r"));
+        const QString& linked = linkInSource ? src : dst;
+        const QString& copied = linkInSource ? dst : src;
+        putTree(linked, {{"keep.txt", "K"}, {"out", "-> " + outside}});
+        putTree(copied, {{"keep.txt", "K"}});
+        const QString path = profile(3, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
+                                                       "[FileConflict]\nActivated=1\n"
+                                                       "[Options]\nFilterNTFSjunctionPoints=0\n"));
+        run(path);
+        EXPECT_EQ(treeOf(copied), (Tree{{"keep.txt", "K"}, {"out/o.txt", "O"}, {"out/deep/x.txt", "X"}}));
+        QFile::remove(copied + QStringLiteral("/out/o.txt"));
+        QDir(copied + QStringLiteral("/out/deep")).removeRecursively();
+        put(copied, QStringLiteral("out/new.txt"), QStringLiteral("N"));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            run(path);
+            EXPECT_EQ(treeOf(outside), kOutside);
+            EXPECT_EQ(treeOf(linked), (Tree{{"keep.txt", "K"}, {"out", "-> " + outside}}));
+            EXPECT_EQ(treeOf(copied), (Tree{{"keep.txt", "K"}, {"out/new.txt", "N"}}));
+            const Counts counts = countsOfRun();
+            EXPECT_EQ(counts.deletedSource + counts.deletedTarget + counts.foldersDeletedSource
+                          + counts.foldersDeletedTarget + counts.errors,
+                      0);
+        }
+    }
+}
 
 // At the first synchronisation there is no previous state: nothing is
 // deleted, and files whose dates differ are conflicts left as they are.

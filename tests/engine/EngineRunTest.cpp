@@ -59,8 +59,9 @@ TEST_P(FirstRun, CopiesTheTreeAndASecondRunChangesNothing)
     EXPECT_EQ(treeOf(path("src")), tree);
     EXPECT_EQ(QFileInfo(path("dst/a.txt")).metadataChangeTime(), copiedAt);
     EXPECT_TRUE(programLogLines().contains("Es wurden keine Änderungen durchgeführt.")) << show(programLogLines());
-    if (c.referenceList)
+    if (c.referenceList) {
         EXPECT_EQ(ReadAll(data + "/profile/First.v4r"), referenceList);
+    }
 
     const QList<RunHistoryRecord> runs = history("First");
     ASSERT_EQ(runs.size(), 2);

@@ -712,10 +712,12 @@ TEST_P(ReadOnlyTest, NothingReachedThroughAFolderLinkIsDeletedMovedOrChanged)
         EXPECT_EQ(treeOf(src), source);
         EXPECT_EQ(countsOfRun().errors, 0) << errorLog().toStdString();
     }
-    if (c.copied)
+    if (c.copied) {
         EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"out/o.txt", "O"}, {"out/deep/x.txt", "X"}, {"out/empty/", ""}}));
-    if (!c.moved)
+    }
+    if (!c.moved) {
         EXPECT_EQ(archiveMark(src + QStringLiteral("/a.txt")), !c.marksCleared);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ReadOnlyTest, ::testing::ValuesIn(kReadOnlyCases),

@@ -1,8 +1,12 @@
 #include "FuzzSupport.h"
 #include "app/ProgramPaths.h"
+#include "app/RunMode.h"
+#include "profiles/ProfileValues.h"
 #include "settings/MainInit.h"
+#include "system/Placeholders.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,6 +50,16 @@ void Initialize(int* argc, char*** argv)
         std::abort();
     }
     QDir().mkpath(ScratchFolder());
+
+    // The same clocks and volumes for every input, so that an input does
+    // the same each time it runs.
+    const QDateTime now(QDate(2024, 7, 27), QTime(12, 0, 0));
+    SetPlaceholderClock([now] { return now; });
+    SetProfileClock([now] { return now; });
+    SetPlaceholderVolumeLister([] {
+        return QVector<PlaceholderVolume>{{QStringLiteral("/media/anna/USB-Stick"), QStringLiteral("USB-Stick"), false},
+                                          {QStringLiteral("/mnt/nas"), QStringLiteral("NAS"), true}};
+    });
 }
 
 QString DataFolder() { return g_data->path(); }
@@ -75,6 +89,7 @@ void EndInput()
 {
     removeFiles(ScratchFolder());
     removeFiles(Paths().LogFolder);
+    ErrorCount() = 0; // counted by the error handler for its reports
 }
 
 void Fail(const char* condition, const char* file, int line)

@@ -1,12 +1,15 @@
 // The reference list: any byte string as a profile's ".v4r". A list that
-// loads is written back by the saver; a damaged one is moved aside (and
-// removed with the scratch folder).
+// loads is written back by the saver, and what the saver wrote loads again
+// without damage; a damaged list is moved aside (and removed with the
+// scratch folder).
 #include "FuzzSupport.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/RunState.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/StringCollection.h"
+
+#include <QFile>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -51,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Every entry kept: a profile that was stopped keeps what it loaded.
         RunState() = RunStateStopProfile;
         ReferenzlisteSpeichern(list, false);
+        const QString path = ReferenceListPath();
+        if (QFile::exists(path)) {
+            CStringCollection again;
+            ReferenzlisteLaden(again, preview);
+            FUZZ_CHECK(QFile::exists(path)); // not moved aside as damaged
+        }
     }
     RunState() = RunStateRunning;
     CurrentFolderPairs() = FolderPairs{};

@@ -73,7 +73,8 @@ int digitAt(const QString& line, qsizetype pos)
 class Scanner {
 public:
     Scanner(const QString& line, const QString& profileFolder, bool ctrlDown, CommandLineParse& out)
-        : m_line(line), m_profileFolder(profileFolder), m_ctrlDown(ctrlDown), m_out(out)
+        : m_line(line), m_profileFolder(profileFolder), m_ctrlDown(ctrlDown), m_out(out),
+          m_lastQuote(line.lastIndexOf(u'"'))
     {
     }
 
@@ -121,7 +122,7 @@ public:
     const QList<bool>& AddedExtension() const { return m_addedExtension; }
 
 private:
-    bool at(const char* token) const { return m_line.mid(m_pos).startsWith(QLatin1String(token)); }
+    bool at(const char* token) const { return QStringView(m_line).sliced(m_pos).startsWith(QLatin1String(token)); }
 
     void mode()
     {
@@ -135,6 +136,10 @@ private:
     // false when there is none.
     bool quoted(qsizetype open, QString& text, qsizetype& after) const
     {
+        // Past the last quote there is none to find: a line of many
+        // unclosed values is not searched to its end for each of them.
+        if (open >= m_lastQuote)
+            return false;
         const qsizetype close = m_line.indexOf(u'"', open + 1);
         if (close < 0)
             return false;
@@ -329,6 +334,7 @@ private:
     bool m_modeAfterMarker = false;
     bool m_failed = false;
     bool m_unclosedQuote = false;
+    qsizetype m_lastQuote;
     QList<bool> m_addedExtension;
 };
 

@@ -1,9 +1,11 @@
 // Matching file names against a profile's compiled filter rules: 1,000,000
 // names against 50 rules (wildcards with and without case, plain text, a
 // few regular expressions and size rules), most names matching none, so
-// every rule is tried.
+// every rule is tried; and one wildcard pattern of many unclosed "[" (which
+// match themselves) against a name, by the pattern's length.
 #include "profiles/FilterMatch.h"
 #include "profiles/FilterRules.h"
+#include "system/LikePattern.h"
 
 #include <benchmark/benchmark.h>
 #include <QStringList>
@@ -70,6 +72,15 @@ void BM_MatchNames(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNames);
 }
 BENCHMARK(BM_MatchNames)->Unit(benchmark::kMillisecond);
+
+void BM_MatchUnclosedBrackets(benchmark::State& state)
+{
+    const QString pattern = u'*' + QString(state.range(0), u'[') + u'x';
+    const QString name = QString(state.range(0), u'[') + u'y';
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LikeMatch(name, pattern));
+}
+BENCHMARK(BM_MatchUnclosedBrackets)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Cost of a profile's reference list: saving and loading a list of 100,000
-// files in 1,000 folders under one folder pair.
+// files in 1,000 folders under one folder pair, and loading a damaged list
+// without line ends (zero-filled by a crash), by its size.
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/RunStatistics.h"
@@ -7,6 +8,8 @@
 #include "core/DateValue.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -67,6 +70,29 @@ void BM_LoadReferenceList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFolders * (kFilesPerFolder + 1));
 }
 BENCHMARK(BM_LoadReferenceList)->Unit(benchmark::kMillisecond);
+
+void BM_LoadListWithoutLineEnds(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    setUp(dir);
+    const QByteArray zeros(state.range(0), '\0');
+    CStringCollection list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The damaged list is moved aside by each load; only the new one stays.
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
+        QFile file(ReferenceListPath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(zeros) != zeros.size()) {
+            state.SkipWithError("cannot write the list");
+            return;
+        }
+        file.close();
+        state.ResumeTiming();
+        ReferenzlisteLaden(list, false);
+    }
+}
+BENCHMARK(BM_LoadListWithoutLineEnds)->Arg(8 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -34,6 +34,10 @@ namespace {
 const QString kModule = QStringLiteral("modVorgang");
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr qint64 kBlockSize = 8192;
+// The longest line a list holds: far beyond any path a walk meets, so a
+// longer one (a list zero-filled by a crash, or saved in another encoding)
+// is damage as soon as it is seen.
+constexpr qsizetype kMaxLineLength = qsizetype(1) << 20;
 // Root numbers come from 16-bit pair counts; anything beyond is damage.
 constexpr qint64 kMaxRoot = 2 * 32767;
 
@@ -107,25 +111,31 @@ public:
     ListReader(CStringCollection& list, bool previewMode) : m_list(list), m_preview(previewMode) {}
 
     // Takes the next block's code units; false once a record is damaged.
-    bool Feed(QString text)
+    // Only the new block is searched for line ends (and the CR the text
+    // before it may end with), so a list without line ends costs no more
+    // than one with them.
+    bool Feed(const QString& block)
     {
-        if (!m_pending.isEmpty())
-            text.prepend(m_pending);
+        qsizetype from = m_pending.isEmpty() ? 0 : m_pending.size() - 1;
+        m_pending += block;
         qsizetype start = 0;
         for (;;) {
-            const qsizetype end = text.indexOf(kCrLf, start);
+            const qsizetype end = m_pending.indexOf(kCrLf, from);
             if (end < 0)
                 break;
-            m_lines[m_lineCount++] = text.mid(start, end - start);
-            start = end + 2;
+            if (end - start > kMaxLineLength)
+                return false;
+            m_lines[m_lineCount++] = m_pending.mid(start, end - start);
+            start = from = end + 2;
             if (m_lineCount == 4) {
                 m_lineCount = 0;
                 if (!record())
                     return false;
             }
         }
-        m_pending = text.mid(start);
-        return true;
+        m_pending.remove(0, start);
+        // The unfinished line, and a CR whose LF is still to come.
+        return m_pending.size() <= kMaxLineLength + 1;
     }
 
     // False when the file ended inside a record: a list cut off there
@@ -425,8 +435,9 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
                     continue;
                 progress.Show(i, count);
                 const QString key = list.Key(i);
-                // A name holding CR LF cannot be stored in a line of its own.
-                if (key.contains(kCrLf))
+                // A name holding CR LF cannot be stored in a line of its own,
+                // and a line longer than a list may hold would damage it.
+                if (key.contains(kCrLf) || key.size() > kMaxLineLength)
                     continue;
                 const bool isFile = !key.endsWith(u'/');
                 const qsizetype cut = key.lastIndexOf(u'/') + 1;

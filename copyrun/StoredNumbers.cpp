@@ -1,4 +1,5 @@
 #include "copyrun/StoredNumbers.h"
+#include "core/DateValue.h"
 
 #include <cmath>
 
@@ -32,6 +33,9 @@ bool ParseStoredE10Time(const QString& text, double& dateValue)
 {
     double e10 = 0;
     if (!ParseStoredDecimal(text, e10))
+        return false;
+    // A time beyond what a date value holds is a damaged one.
+    if (!IsDateValueInRange(e10 / 1e10))
         return false;
     dateValue = e10 / 1e10;
     return true;

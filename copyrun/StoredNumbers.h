@@ -12,5 +12,6 @@ bool ParseStoredInteger(const QString& text, qint64& value);
 bool ParseStoredDecimal(const QString& text, double& value);
 // A moment as the run's files store it: its date value times 10^10, an
 // integer as written here or a decimal number as other writers may have
-// left it; false for anything else.
+// left it; false for anything else, a moment outside the range of date
+// values (system/DateValue.h) included.
 bool ParseStoredE10Time(const QString& text, double& dateValue);

@@ -1,10 +1,15 @@
 #include "core/DateValue.h"
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
+// The ends of the range: day -657434 is 1 January 100 (its fraction still
+// runs forward), day 2958465 is 31 December 9999.
+constexpr double kBelowFirstDay = -657435.0;
+constexpr double kAfterLastDay = 2958466.0;
 
 // The date value of the wall-clock date and time the moment shows.
 double serialOf(const QDateTime& dt)
@@ -20,6 +25,8 @@ double serialOf(const QDateTime& dt)
 // The wall-clock date and time of a date value, as a local or a UTC time.
 QDateTime wallClockOf(double value, bool utc)
 {
+    if (!IsDateValueInRange(value))
+        return QDateTime();
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     qint64 secs = qint64(std::llround(frac * 86400.0));
@@ -60,6 +67,11 @@ int steadyOffset(QHash<qint64, int>& cache, qint64 hour, const std::function<int
 }
 } // namespace
 
+bool IsDateValueInRange(double value)
+{
+    return value > kBelowFirstDay && value < kAfterLastDay; // false for NaN too
+}
+
 double ToDateValue(const QDateTime& local)
 {
     return serialOf(local.toLocalTime());
@@ -67,6 +79,9 @@ double ToDateValue(const QDateTime& local)
 
 qint64 DateValueSeconds(double value)
 {
+    if (std::isnan(value))
+        return 0;
+    value = std::clamp(value, kBelowFirstDay, kAfterLastDay);
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     qint64 secs = qint64(std::llround(frac * 86400.0));

@@ -9,6 +9,13 @@
 #include <QString>
 #include <cstdint>
 
+// Whether a date value names a moment: from 1 January 100 to 31 December
+// 9999, the range the format holds. Values outside it (a stored time that
+// was damaged) convert to no date: FromDateValue gives an invalid QDateTime
+// and DateValueSeconds the seconds of the nearer end of the range (0 for a
+// value that is no number).
+bool IsDateValueInRange(double value);
+
 double ToDateValue(const QDateTime& local);
 QDateTime FromDateValue(double value);      // local time, whole seconds
 double NowDateValue();

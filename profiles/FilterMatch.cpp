@@ -196,15 +196,17 @@ bool testRule(const CompiledFilterRule& r, Entry& e, Walk walk)
     switch (r.Type) {
     case FilterType::Wildcard: {
         const QString& v = *e.Text(r.Target, r.IgnoreCase == 1);
+        // An empty literal (the pattern "*") matches every text; Qt's own
+        // tests disagree on it for an empty text that is a null string.
         switch (r.WildcardShape) {
         case CompiledFilterRule::Shape::Exact:
             return v == r.Literal;
         case CompiledFilterRule::Shape::Prefix:
-            return v.startsWith(r.Literal);
+            return r.Literal.isEmpty() || v.startsWith(r.Literal);
         case CompiledFilterRule::Shape::Suffix:
-            return v.endsWith(r.Literal);
+            return r.Literal.isEmpty() || v.endsWith(r.Literal);
         case CompiledFilterRule::Shape::Contains:
-            return v.contains(r.Literal);
+            return r.Literal.isEmpty() || v.contains(r.Literal);
         default:
             return LikeMatch(v, r.Text);
         }

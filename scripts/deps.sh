@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing;
+# further packages named as arguments too (scripts/fuzz.sh adds clang).
 set -euo pipefail
 PACKAGES=(
   cmake g++ ninja-build pkg-config
@@ -10,6 +11,7 @@ PACKAGES=(
   zip unzip
   python3 python3-aiosmtpd openssl procps dbus btrfs-progs p7zip-full
   cryptsetup-bin e2fsprogs util-linux
+  "$@"
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

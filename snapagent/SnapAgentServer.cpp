@@ -1,4 +1,5 @@
 #include "snapagent/SnapAgentServer.h"
+#include "snapagent/SnapProtocol.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -109,19 +110,15 @@ void SnapAgentServer::onData(QLocalSocket* socket)
         socket->abort();
         return;
     }
-    const qsizetype start = buffer.indexOf("start drive ");
-    const qsizetype release = buffer.indexOf("freevss");
-    qsizetype end = -1;
-    if (start >= 0)
-        end = buffer.indexOf('\0', start + 12);
-    if ((start >= 0 && end < 0) || (start < 0 && release < 0)) {
+    const SnapRequest request = ParseSnapRequest(buffer);
+    if (!request.Complete) {
         socket->setProperty("request", buffer); // wait for the rest
         return;
     }
     console(QStringLiteral("ReadFile() was successful."));
-    console(QStringLiteral("Client sent the following message: %1").arg(QString::fromUtf8(buffer.left(end >= 0 ? end : buffer.indexOf('\0')))));
-    if (start >= 0) {
-        const QString path = QString::fromUtf8(buffer.mid(start + 12, end - start - 12));
+    console(QStringLiteral("Client sent the following message: %1").arg(QString::fromUtf8(request.Message)));
+    if (request.Start) {
+        const QString& path = request.Path;
         log(QStringLiteral("\nStart\nnew iteration"));
         SnapshotOutcome outcome;
         if (path.size() == 1 && path[0].isLetter()) {
@@ -135,7 +132,7 @@ void SnapAgentServer::onData(QLocalSocket* socket)
         reply += utf16(outcome.Result == 0 ? outcome.Path : outcome.ErrorText);
         socket->write(reply);
     }
-    if (release >= 0) {
+    if (request.Release) {
         m_maker.Release();
         socket->write("1", 1);
         socket->flush();

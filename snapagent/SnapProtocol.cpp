@@ -33,6 +33,33 @@ SnapStartReply ParseSnapStartReply(const QByteArray& reply)
     return r;
 }
 
+SnapRequest ParseSnapRequest(const QByteArray& received)
+{
+    static constexpr QByteArrayView kStart("start drive ");
+    static constexpr QByteArrayView kRelease("freevss");
+    SnapRequest r;
+    const qsizetype start = received.indexOf(kStart);
+    qsizetype end = -1;
+    if (start >= 0) {
+        end = received.indexOf('\0', start + kStart.size());
+        if (end < 0)
+            return r; // the path is still coming
+    }
+    // A path may hold the word itself; only a release of its own counts.
+    qsizetype release = received.indexOf(kRelease);
+    if (start >= 0 && release > start)
+        release = received.indexOf(kRelease, end + 1);
+    if (start < 0 && release < 0)
+        return r;
+    r.Complete = true;
+    r.Start = start >= 0;
+    r.Release = release >= 0;
+    if (r.Start)
+        r.Path = QString::fromUtf8(received.mid(start + kStart.size(), end - start - kStart.size()));
+    r.Message = received.left(end >= 0 ? end : received.indexOf('\0'));
+    return r;
+}
+
 QByteArray SnapRoundTrip(const QString& socketPath, const QByteArray& request, int timeoutMs, QString* errorText)
 {
     QLocalSocket socket;

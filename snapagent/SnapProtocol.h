@@ -21,6 +21,19 @@ struct SnapStartReply {
 };
 SnapStartReply ParseSnapStartReply(const QByteArray& reply);
 
+// A request as the helper reads it from the bytes received so far: a start
+// request wherever "start drive " occurs, once its NUL has arrived; a release
+// wherever "freevss" occurs outside the path of a start request. Not
+// complete while the bytes hold neither.
+struct SnapRequest {
+    bool Complete = false;
+    bool Start = false;
+    QString Path;       // the path of a start request
+    bool Release = false;
+    QByteArray Message; // the request as the console shows it: up to the first NUL
+};
+SnapRequest ParseSnapRequest(const QByteArray& received);
+
 // Sends one request and reads the answer until the helper closes the
 // connection; every step is bounded by timeoutMs. Empty with errorText set
 // when the helper cannot be reached or does not answer in time.

@@ -4,9 +4,11 @@ namespace {
 
 // Matches one bracket list starting after "[" at pattern[p]; sets end to the
 // position after "]". A list without its "]" matches the "[" literally.
-bool matchList(QChar c, QStringView pattern, qsizetype p, qsizetype* end)
+// lastClose is the position of the pattern's last "]" (-1 for none), so that
+// a "[" after it is known to be unclosed without searching the rest.
+bool matchList(QChar c, QStringView pattern, qsizetype p, qsizetype lastClose, qsizetype* end)
 {
-    qsizetype close = pattern.indexOf(u']', p);
+    const qsizetype close = p <= lastClose ? pattern.indexOf(u']', p) : -1;
     if (close < 0) {
         *end = -1;
         return false;
@@ -37,6 +39,7 @@ bool LikeMatch(QStringView text, QStringView pattern)
     // Iterative match with back-tracking to the last "*" only, so a long
     // pattern of stars never takes exponential time.
     qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    const qsizetype lastClose = pattern.lastIndexOf(u']');
     while (t < text.size()) {
         if (p < pattern.size()) {
             const QChar pc = pattern[p];
@@ -53,7 +56,7 @@ bool LikeMatch(QStringView text, QStringView pattern)
                 ok = text[t] >= u'0' && text[t] <= u'9'; // the digits 0 to 9 only
             } else if (pc == u'[') {
                 qsizetype end = 0;
-                ok = matchList(text[t], pattern, p + 1, &end);
+                ok = matchList(text[t], pattern, p + 1, lastClose, &end);
                 if (end < 0)
                     ok = text[t] == u'[';
                 else

@@ -240,6 +240,7 @@ TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
     list.Add(summer, QStringLiteral("/srv/Quelle2/x.txt"), 0);      // not below "/srv/Quelle/"
     list.Add(summer, QStringLiteral("/home/anna/y.txt"), 0);        // under no root
     list.Add(summer, QStringLiteral("/srv/Quelle/a\r\nb.txt"), 0);  // cannot stand in one line
+    list.Add(summer, QStringLiteral("/srv/Quelle/") + QString(1 << 20, u'n'), 0); // a line too long to read back
     list.Add(QStringLiteral("kaputt"), QStringLiteral("/srv/Quelle/ohne-zeit.txt"), 0);
     list.Add(QStringLiteral("45306,3544560185"), QStringLiteral("/mnt/Zwei/komma.txt"), 0); // 08:30:25 local
     ReferenzlisteSpeichern(list, false);
@@ -330,6 +331,10 @@ TEST_F(ReferenceListTest, ADamagedFileIsReportedAndKeptAside)
         {{"A", "0", "1", ""}, {"B", "42", kWinter, "a.txt"}}, // a folder that no record named
         {{"A", "0", "1", ""}, {"B", "1", "gestern", "a.txt"}}, // a time that is no number
         {{"R", "-", "x", "/srv/"}},                   // a root number that is none
+        {{"A", "0", "1", ""}, {"B", "1", "4547416666666745166666667", "a.txt"}}, // a time after 9999
+        {{"A", "0", "1", ""}, {"B", "1", "-4547416666666745166666667", "a.txt"}}, // a time before 100
+        // a line longer than any path: a list saved in another encoding, say
+        {{"A", "0", "1", ""}, {"B", "1", kWinter, QString((1 << 20) + 1, u'x')}},
     };
     int n = 0;
     for (const QList<QStringList>& damage : damages) {
@@ -344,7 +349,7 @@ TEST_F(ReferenceListTest, ADamagedFileIsReportedAndKeptAside)
     ReferenzlisteSpeichern(list, false);
     EXPECT_TRUE(QFile::exists(listPath()));
     EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged")));
-    EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged5")));
+    EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged8")));
 }
 
 // A list that ends inside a record lost what followed; loading the rest
@@ -360,6 +365,8 @@ TEST_F(ReferenceListTest, AListCutOffInsideARecordCountsAsDamaged)
     int n = 0;
     for (const qsizetype cut : cuts)
         expectLoadedAsDamaged(whole.chopped(cut), n++);
+    // A list zero-filled by a crash has no line end at all.
+    expectLoadedAsDamaged(QByteArray(3 << 20, '\0'), n++);
 }
 
 TEST_F(ReferenceListTest, AFailedSaveLeavesNoListBehind)

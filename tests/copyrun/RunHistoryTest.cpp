@@ -87,11 +87,20 @@ TEST_F(RunHistoryTest, LinesThatAreNotTwentyFiveNumbersAreRefused)
         QString(kCopyRun).replace(QStringLiteral(",12345,"), QStringLiteral(",12 345,")),
         QString(kCopyRun).replace(QStringLiteral(",12345,"), QStringLiteral(",abc,")),
         QString(kCopyRun).replace(QStringLiteral(",12345,"), QStringLiteral(",,")),
+        // times no date value holds: beyond 9999, before the year 100
+        QString(kCopyRun).replace(QStringLiteral("454745000000000"), QStringLiteral("4547416666666745166666667")),
+        QString(kCopyRun).replace(QStringLiteral("454745021412037"), QStringLiteral("29584660000000000")),
+        QString(kCopyRun).replace(QStringLiteral("454745000000000"), QStringLiteral("-6574350000000000")),
+        QString(kCopyRun).replace(QStringLiteral("454745000000000"), QStringLiteral("1e300")),
     };
     for (const QString& line : bad) {
         RunHistoryRecord r;
         EXPECT_FALSE(ParseRunHistoryLine(line, r)) << line.toStdString();
     }
+    // The last second of 9999 is still a time.
+    RunHistoryRecord r;
+    EXPECT_TRUE(ParseRunHistoryLine(
+        QString(kCopyRun).replace(QStringLiteral("454745021412037"), QStringLiteral("29584659999884259")), r));
 }
 
 TEST_F(RunHistoryTest, EveryRunAppendsOneLineWithHowItWasStarted)

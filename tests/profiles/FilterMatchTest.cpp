@@ -166,19 +166,20 @@ TEST_F(FilterMatch, NamesPathsAndText)
 }
 
 // Patterns of one literal and stars take a shorter way than the general
-// pattern walk; both must agree.
+// pattern walk; both must agree, also for an empty text that is a null
+// string (nullptr here), as a relative path that is empty comes.
 TEST_F(FilterMatch, WildcardShapesAgreeWithThePatternLanguage)
 {
     const char* const patterns[] = {"*", "**", "*.tmp", "~$*", "*cache*", "exact", "*a", "a*", "*a*", "a*b",
                                     "*.t?p", "#*", "*[x]", " *.bak", "*.tmp "};
-    const char* const texts[] = {"", "a", "aa", "x.tmp", "x.tmp ", ".tmp", "~$doc", "~doc", "mycache1", "cache",
-                                 "exact", "exactly", "ab", "ba", "b", "7z", "[x]", "x", " a.bak"};
+    const char* const texts[] = {"", nullptr, "a", "aa", "x.tmp", "x.tmp ", ".tmp", "~$doc", "~doc", "mycache1",
+                                 "cache", "exact", "exactly", "ab", "ba", "b", "7z", "[x]", "x", " a.bak"};
     for (const char* pattern : patterns) {
         compile({{Ex, FileName, Wildcard, QString::fromUtf8(pattern)}}, 0);
         for (const char* text : texts) {
             Probe p{text, false};
             EXPECT_EQ(filtered(p, false), IsLikeBinary(QString::fromUtf8(text), QString::fromUtf8(pattern)))
-                << text << " ~ " << pattern;
+                << (text ? text : "(null)") << " ~ " << pattern;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/DateValue.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(DateValue, RoundTripsToTheSecond)
 {
@@ -20,6 +21,30 @@ TEST(DateValue, RoundTripsToTheSecond)
     }
     EXPECT_DOUBLE_EQ(ToDateValue(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
     EXPECT_DOUBLE_EQ(ToDateValue(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+}
+
+// The range runs from 1 January 100 to 31 December 9999; a value beyond it
+// (a damaged stored time) names no moment and its seconds stop at the range's
+// ends instead of overflowing.
+TEST(DateValue, ValuesBeyondTheRangeNameNoMoment)
+{
+    const QDateTime first(QDate(100, 1, 1), QTime(0, 0));
+    const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59));
+    EXPECT_TRUE(IsDateValueInRange(ToDateValue(first)));
+    EXPECT_TRUE(IsDateValueInRange(ToDateValue(last)));
+    EXPECT_EQ(FromDateValue(ToDateValue(last)), last);
+    EXPECT_EQ(FromDateValue(ToDateValue(first)), first);
+
+    const double beyond[] = {2958466.0, 454741666666674516.0, -657435.0, -454741666666674516.0, 1e300,
+                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double v : beyond) {
+        EXPECT_FALSE(IsDateValueInRange(v)) << v;
+        EXPECT_FALSE(FromDateValue(v).isValid()) << v;
+    }
+    EXPECT_EQ(DateValueSeconds(454741666666674516.0), DateValueSeconds(2958466.0));
+    EXPECT_EQ(DateValueSeconds(1e300), qint64(2958466) * 86400);
+    EXPECT_EQ(DateValueSeconds(-454741666666674516.0), qint64(-657435) * 86400);
+    EXPECT_EQ(DateValueSeconds(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 TEST(DateFormat, FormatCodes)

@@ -79,6 +79,17 @@ TEST_F(Helper, VolumesWithoutSnapshotsAndLettersFailWithAText)
     }
 }
 
+// A path may hold the release word; the helper then makes the snapshot and
+// keeps serving instead of releasing it at once and ending.
+TEST_F(Helper, APathHoldingTheReleaseWordIsNoRelease)
+{
+    const QString folder = testing_support::DataFolder() + QStringLiteral("/freevss");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(start(folder).Received);
+    const SnapStartReply again = start(folder);
+    EXPECT_TRUE(again.Received) << "the helper ended after a path holding \"freevss\"";
+}
+
 TEST_F(Helper, OtherUsersAreRefused)
 {
     if (::geteuid() != 0)
@@ -131,6 +142,32 @@ TEST_F(Helper, BtrfsSnapshotKeepsTheOldContent)
     EXPECT_TRUE(process.waitForFinished(30000));
     EXPECT_FALSE(QFileInfo::exists(made.Text));
     QProcess::execute("umount", {mountPoint});
+}
+
+TEST(SnapRequests, ReadsWhatArrivedSoFar)
+{
+    struct Case {
+        QByteArray received;
+        bool complete, start, release;
+        const char* path;
+    } cases[] = {
+        {QByteArray("start drive /home/a\0", 20), true, true, false, "/home/a"},
+        {"start drive /home/a", false, false, false, ""}, // the NUL is still to come
+        {"start dr", false, false, false, ""},
+        {QByteArray("freevss\0\0", 9), true, false, true, ""},
+        {QByteArray("start drive /srv/freevss/x\0", 27), true, true, false, "/srv/freevss/x"},
+        {QByteArray("start drive /srv/x\0freevss", 26), true, true, true, "/srv/x"},
+        {"freevss start drive /x", false, false, false, ""}, // a start waits for its NUL
+        {"", false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        const SnapRequest r = ParseSnapRequest(c.received);
+        EXPECT_EQ(r.Complete, c.complete) << c.received.toStdString();
+        EXPECT_EQ(r.Start, c.start) << c.received.toStdString();
+        EXPECT_EQ(r.Release, c.release) << c.received.toStdString();
+        EXPECT_EQ(r.Path, QString::fromUtf8(c.path)) << c.received.toStdString();
+    }
+    EXPECT_EQ(ParseSnapRequest(SnapStartRequest(QStringLiteral("/ä/b"))).Path, QStringLiteral("/ä/b"));
 }
 
 TEST(SnapPaths, MapsPathsUnderTheVolume)

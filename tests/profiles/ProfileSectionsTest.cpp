@@ -445,8 +445,9 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
         }
         for (const QString& section : kSections) {
             const QString expected = sectionOf(c.saved, section);
-            if (!expected.isEmpty())
+            if (!expected.isEmpty()) {
                 EXPECT_EQ(sectionOf(saved, section), expected) << section.toStdString();
+            }
         }
     }
 }
@@ -570,8 +571,9 @@ TEST_F(ProfileSectionsTest, PresentValuesThatDoNotConvertFailTheLoad)
         const QString text = QString::fromUtf8(c.lines).replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         const QString path = write(QStringLiteral("Value.v4p"), text);
         EXPECT_EQ(ProfilLaden(path), c.loads) << errorLog();
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_THAT(errorLog(), HasSubstr("beim Laden des Profils 'Value' aufgetreten!"));
+        }
         EXPECT_EQ(fileText(path), text); // a load never writes
     }
 }

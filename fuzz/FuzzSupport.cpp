@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
+#include "settings/DataFolders.h"
 #include "profiles/ProfileValues.h"
 #include "ui/MainInit.h"
 #include "profiles/Placeholders.h"

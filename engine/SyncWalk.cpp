@@ -201,7 +201,8 @@ void keepReferences(SyncReferences& refs, const SyncEntry& e, bool folder)
 
 bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
 
-// The relative path of an entry as the ZIP lists take it, or its full form.
+// The path of an entry as the ZIP backup's files to process take it: relative
+// to the source folder where the archive stores relative paths, else in full.
 QString zipListPath(const QString& sourcePath)
 {
     if (CurrentProfile().ZipStoreFilePathType != 0)
@@ -841,8 +842,11 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
 {
     const ProfileRecord& p = CurrentProfile();
     const bool targetExists = target == EntryPresence::Present;
+    // Named by its full path, which is how the archive meets the file
+    // whatever paths it stores: a name without its folder would leave out
+    // every file of that name in every folder.
     if (p.ZipData)
-        ZipBackupAddExclusion(zipListPath(e.SourcePath));
+        ZipBackupAddExclusion(MakeLongPath(e.SourcePath));
     qint32 code = 0;
     if (p.DeleteFilteredDestData && targetExists
         && (p.DeleteFilteredDestDataType == 0 || p.DeleteFilteredDestDataType == 1)) {

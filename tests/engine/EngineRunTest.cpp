@@ -255,6 +255,32 @@ TEST_F(EngineRun, ABackupIntoAZipArchiveIsWritten)
     EXPECT_EQ(records.count(QStringLiteral("; Zip; ")), 2) << records.toStdString();
 }
 
+// A backup into a ZIP archive leaves out exactly the files the filters
+// excluded, whichever paths it stores: a filtered file in a sub-folder stays
+// out, and a filtered file at the root keeps no file of its name elsewhere
+// out with it.
+TEST_F(EngineRun, AZipBackupLeavesOutExactlyTheFilteredFiles)
+{
+    putTree(path("src"), {{"a.txt", "large"}, {"b.txt", "s"}, {"sub/a.txt", "s"}, {"sub/b.txt", "large"}});
+    const QString full = path("src").mid(1) + u'/';
+    const QStringList stored[] = {{full + "b.txt", full + "sub/a.txt"}, {"b.txt", "sub/a.txt"}, {"a.txt", "b.txt"}};
+    for (int type = 0; type < 3; ++type) {
+        SCOPED_TRACE(type);
+        QDir(path("dst")).removeRecursively();
+        // Files larger than two bytes are filtered.
+        profile("ZipFiltered", 5, {{path("src"), path("dst")}},
+                QStringLiteral("[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=%1\n"
+                               "[Filter]\nF1Text=2\nF1Param=1|0|3|3|0|0|0|0|0|2|0|0\n")
+                    .arg(type));
+        const auto r = run({"ZipFiltered"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+        const QStringList zips = QDir(path("dst")).entryList({"*.zip"}, QDir::Files);
+        ASSERT_EQ(zips.size(), 1) << show(programLogLines());
+        EXPECT_EQ(ziptest::UnzipNames(path("dst/") + zips.first()), stored[type]);
+    }
+}
+
 // A moving backup into a ZIP archive that enters a folder link archives the
 // folder the link leads to as a folder of the archive, not the link beside
 // it, and keeps what it reached through the link where it is; the file and

@@ -505,7 +505,7 @@ TEST_F(SyncWalkTest, ZipBackupListsFoldersAndExclusions)
     run(profile(5, QStringLiteral("[Backup]\nZipData=1\nZipStoreFilePathType=1\n"
                                   "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n")));
     EXPECT_EQ(XceedZip1().FilesToProcess, QStringList{QStringLiteral("sub/*")});
-    EXPECT_EQ(XceedZip1().FilesToExclude, QStringList{QStringLiteral("sub/skip.tmp")});
+    EXPECT_EQ(XceedZip1().FilesToExclude, QStringList{src + QStringLiteral("/sub/skip.tmp")});
     EXPECT_EQ(treeOf(dst), Tree{});
 }
 

@@ -514,6 +514,7 @@ WalkResult WalkLevel::walk()
                            ? run.CurrentTargetRoot + found.Name
                            : run.CurrentTargetRoot + e.SourcePath.mid(run.CurrentSourceRoot.size());
         e.TargetName = found.Name;
+        e.ThroughLink = throughLink();
         if (WalkedAsFolder(found, e.SourcePath + u'/'))
             folderEntry(e);
         else

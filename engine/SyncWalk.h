@@ -19,11 +19,13 @@
 // then only when the folder is not already on the way down from the root).
 // Inside such a link the walked side is only read: its files are copied as
 // everywhere else, but nothing reached through the link is deleted, moved
-// away, backed up or given new attributes (a moving run keeps those sources,
-// the method that deletes the source leaves them, a ZIP backup archives them
-// and keeps them), and a deletion since the last synchronisation that would
-// go through the link is neither done nor recorded, so the next run meets it
-// again. On the other side a link is never entered: a link there that leads
+// away, renamed, backed up or given new attributes (a moving run keeps those
+// sources, the method that deletes the source leaves them, a ZIP backup
+// archives them and keeps them), and a deletion since the last
+// synchronisation that would go through the link is neither done nor
+// recorded, so the next run meets it again; so is a file conflict whose
+// resolution would rename the file there ("rename both", the copies under
+// both names): both versions stay as they are. On the other side a link is never entered: a link there that leads
 // to a folder stands for the folder without being walked into, so nothing is
 // written or deleted through it, and the delete pass removes a surplus link
 // as the link itself. Nothing is ever deleted because its counterpart is

@@ -894,6 +894,38 @@ TEST_F(TwoWayTest, NothingIsDeletedOrWrittenThroughAnEnteredLink)
     }
 }
 
+// A conflict that the walk of the profile's target side reaches through an
+// entered folder link is not resolved by an action that renames: neither
+// "rename both" nor the copies under both names rename anything there, both
+// versions stay as they are, and the next run meets the conflict again.
+TEST_F(TwoWayTest, NoConflictIsResolvedByRenamingThroughAnEnteredLink)
+{
+    for (const int action : {4, 5}) {
+        SCOPED_TRACE(action);
+        for (const QString& folder : {src, dst, base + QStringLiteral("/outside")})
+            QDir(folder).removeRecursively();
+        QFile::remove(base + QStringLiteral("/P.v4r"));
+        const QString outside = putOutside(base);
+        putTree(src, {{"out/o.txt", "O"}, {"out/deep/x.txt", "X"}});
+        putTree(dst, {{"out", "-> " + outside}});
+        const QString path = profile(3, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
+                                                       "[FileConflict]\nActivated=1\nAction=%1\n"
+                                                       "[Options]\nFilterNTFSjunctionPoints=0\n")
+                                            .arg(action));
+        run(path);
+        ASSERT_EQ(countsOfRun(), Counts{});
+        put(src, QStringLiteral("out/o.txt"), QStringLiteral("S"), 100);
+        put(outside, QStringLiteral("o.txt"), QStringLiteral("T"), 200);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            run(path);
+            EXPECT_EQ(treeOf(outside), (Tree{{"o.txt", "T"}, {"deep/x.txt", "X"}}));
+            EXPECT_EQ(treeOf(src), (Tree{{"out/o.txt", "S"}, {"out/deep/x.txt", "X"}}));
+            EXPECT_EQ(countsOfRun(), Counts{});
+        }
+    }
+}
+
 // At the first synchronisation there is no previous state: nothing is
 // deleted, and files whose dates differ are conflicts left as they are.
 TEST_F(TwoWayTest, FirstSynchronisationDeletesNothing)

@@ -383,8 +383,9 @@ TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)
 // A mirror of a tree with links holds the links as links; its delete pass
 // meets surplus links in the target, one to a folder outside the target and
 // one to a file there, and puts each into the data-protection folder as the
-// link itself. Whether folder links are entered or not, nothing outside the
-// trees is moved or emptied.
+// link itself; so it does with a link to that folder standing where the
+// source has a folder, which it then makes and fills. Whether folder links
+// are entered or not, nothing outside the trees is moved, emptied or filled.
 TEST_F(EngineRun, AMirrorKeepsLinksAsLinksAndItsDataProtectionTakesTheLinkItself)
 {
     // Each entry of a folder as "name" (a file or folder) or "name -> text".
@@ -408,10 +409,11 @@ TEST_F(EngineRun, AMirrorKeepsLinksAsLinksAndItsDataProtectionTakesTheLinkItself
         const QString protect = path(QStringLiteral("protect%1").arg(filter));
         const Tree outsideTree{{"o.txt", "O"}, {"deep/", ""}, {"deep/x.txt", "X"}};
         putTree(outside, outsideTree);
-        putTree(src, {{"a.txt", "A"}});
+        putTree(src, {{"a.txt", "A"}, {"folder/f.txt", "F"}});
         ASSERT_TRUE(QFile::link("a.txt", src + "/file-link"));
         ASSERT_TRUE(QFile::link("nowhere", src + "/dangling"));
         putTree(dst, {});
+        ASSERT_TRUE(QFile::link(outside, dst + "/folder"));
         ASSERT_TRUE(QFile::link(outside, dst + "/gone-dir"));
         ASSERT_TRUE(QFile::link(outside + "/o.txt", dst + "/gone-file"));
         profile("Links", 0, {{src, dst}},
@@ -424,11 +426,13 @@ TEST_F(EngineRun, AMirrorKeepsLinksAsLinksAndItsDataProtectionTakesTheLinkItself
         EXPECT_EQ(r.ExitCode, 0) << filter << show(programLogLines());
         EXPECT_EQ(treeOf(outside), outsideTree) << filter;
         EXPECT_EQ(entries(dst), entries(src)) << filter;
+        EXPECT_EQ(treeOf(dst + "/folder"), (Tree{{"f.txt", "F"}})) << filter;
         const QStringList kept = entries(protect + dst);
-        ASSERT_EQ(kept.size(), 2) << filter << show(programLogLines());
-        EXPECT_TRUE(kept[0].startsWith("gone-dir") && kept[0].endsWith(" -> " + outside)) << kept[0].toStdString();
-        EXPECT_TRUE(kept[1].startsWith("gone-file") && kept[1].endsWith(" -> " + outside + "/o.txt"))
-            << kept[1].toStdString();
+        ASSERT_EQ(kept.size(), 3) << filter << show(programLogLines());
+        EXPECT_TRUE(kept[0].startsWith("folder") && kept[0].endsWith(" -> " + outside)) << kept[0].toStdString();
+        EXPECT_TRUE(kept[1].startsWith("gone-dir") && kept[1].endsWith(" -> " + outside)) << kept[1].toStdString();
+        EXPECT_TRUE(kept[2].startsWith("gone-file") && kept[2].endsWith(" -> " + outside + "/o.txt"))
+            << kept[2].toStdString();
     }
 }
 

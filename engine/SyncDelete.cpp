@@ -54,7 +54,14 @@ public:
         return true;
     }
     bool HasFolder(const QString& name) const { return m_names.value(name, false); }
-    bool HasEntry(const QString& name) const { return m_names.contains(name); }
+    // An entry that the walk does not take for a folder: the counterpart of a
+    // file or a link of the target. Where the walk enters a folder, a file or
+    // a link of the target has none; it stands where the folder belongs.
+    bool HasNonFolder(const QString& name) const
+    {
+        const auto it = m_names.constFind(name);
+        return it != m_names.cend() && !it.value();
+    }
     long Error() const { return m_error; }
 
 private:
@@ -119,7 +126,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
             if (!WalkLevelUpkeep(folderPath + name))
                 return result;
             if ((listed.Type == DT_DIR && source.HasFolder(name))
-                || ((listed.Type == DT_REG || listed.Type == DT_LNK) && !p.ZipDestFile && source.HasEntry(name)))
+                || ((listed.Type == DT_REG || listed.Type == DT_LNK) && !p.ZipDestFile && source.HasNonFolder(name)))
                 continue;
             FindData entry;
             if (!FindEntryAt(targetFd, listed.Name.constData(), entry))
@@ -172,7 +179,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                 QString counterpartName = name;
                 if (p.ZipDestFile)
                     counterpartName.chop(4);
-                if (source.HasEntry(counterpartName))
+                if (source.HasNonFolder(counterpartName))
                     continue;
                 const double date = xGetModifiedDateByWFD(entry, targetPath);
                 qint32 attributes = qint32(entry.Attributes);

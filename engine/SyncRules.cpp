@@ -243,6 +243,18 @@ int decisionFromTag(SyncReferences& refs, const SyncEntry& e)
     }
 }
 
+// Whether the second pass's resolution renames the walked file: "rename
+// both", and the copies under both names (decision 4), whose walked file
+// takes the target side's name afterwards.
+bool renamesWalkedFile(quint8 action, int decision)
+{
+    if (action == 2)
+        return false; // the walked file replaces the other one
+    if (action == 5 || decision == DecisionConflictRenameBoth)
+        return true;
+    return decision == DecisionConflictSideTemplate || (action == 4 && decision != DecisionConflictCopyTemplate);
+}
+
 } // namespace
 
 void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& lastRenamedName)
@@ -276,6 +288,13 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
                 return;
             }
         }
+    }
+
+    // What the walk reached through a link is only read: nothing is renamed
+    // there, and the pair stays as it is for the next run to meet again.
+    if (e.ThroughLink && !first && renamesWalkedFile(action, e.Decision)) {
+        e.Decision = DecisionConflictLeft;
+        return;
     }
 
     if (action == 1 && first) {

@@ -40,6 +40,7 @@ struct SyncEntry {
     double TargetDate = 0;
     qint64 Difference = 0;      // seconds, source minus target
     QString ConflictState;      // two digits, the source's first
+    bool ThroughLink = false;   // reached through a folder link the walk entered: only read
 };
 
 // The reference list as the rules use it; every operation is a no-op (or
@@ -80,6 +81,8 @@ MissingFileRule MissingFileRules(SyncReferences& refs, SyncEntry& entry);
 
 // The file-conflict step for a file present on both sides (decision 8); it
 // may change the decision, the target path and name, and lastRenamedName.
+// A walked file reached through a folder link is never renamed: a resolution
+// that would rename it leaves the conflict as it is.
 void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& entry, QString& lastRenamedName);
 
 // After the copy attempt of decision 4 in the second pass: the walked file is

@@ -199,9 +199,23 @@ void keepReferences(SyncReferences& refs, const SyncEntry& e, bool folder)
     refs.SetTag(e.TargetPath + end, 0);
 }
 
+// Whether the other side's entry that a folder of the walked side found
+// there stands for that folder. A folder does; a link that leads to one does
+// only where the other side is walked in a pass of its own that enters its
+// links (the two-way modes with "FilterNTFSjunctionPoints" 0), for that pass
+// handles what it leads to. Any other link stands where the folder belongs,
+// as a file of that name would: nothing is written through it.
+bool standsForFolder(const FindData& other)
+{
+    if (!(other.Attributes & Win32Attr::ReparsePoint))
+        return true;
+    return CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay && !CurrentProfile().FilterNTFSjunctionPoints;
+}
+
 bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
 
-// The relative path of an entry as the ZIP lists take it, or its full form.
+// The path of an entry as the ZIP backup's files to process take it: relative
+// to the source folder where the archive stores relative paths, else in full.
 QString zipListPath(const QString& sourcePath)
 {
     if (CurrentProfile().ZipStoreFilePathType != 0)
@@ -513,6 +527,7 @@ WalkResult WalkLevel::walk()
                            ? run.CurrentTargetRoot + found.Name
                            : run.CurrentTargetRoot + e.SourcePath.mid(run.CurrentSourceRoot.size());
         e.TargetName = found.Name;
+        e.ThroughLink = throughLink();
         if (WalkedAsFolder(found, e.SourcePath + u'/'))
             folderEntry(e);
         else
@@ -574,7 +589,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
             return;
     }
     const qint32 sourceNode = NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderNoAction);
-    if (targetExists)
+    if (targetExists && standsForFolder(e.Target))
         folderOnBothSides(e, sourceNode);
     else
         folderMissing(e, sourceNode);
@@ -680,8 +695,9 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
         if (skip)
             return;
     }
-    // A link on the other side that leads to a folder stands for the folder
-    // but is never entered: nothing is written or deleted through it.
+    // A link on the other side that stands for the folder is never entered:
+    // nothing is written or deleted through it, and the pass that walks that
+    // side handles what it leads to.
     WalkResult child{0, 0, false, false};
     if (!(e.Target.Attributes & Win32Attr::ReparsePoint)) {
         const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
@@ -841,8 +857,11 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
 {
     const ProfileRecord& p = CurrentProfile();
     const bool targetExists = target == EntryPresence::Present;
+    // Named by its full path, which is how the archive meets the file
+    // whatever paths it stores: a name without its folder would leave out
+    // every file of that name in every folder.
     if (p.ZipData)
-        ZipBackupAddExclusion(zipListPath(e.SourcePath));
+        ZipBackupAddExclusion(MakeLongPath(e.SourcePath));
     qint32 code = 0;
     if (p.DeleteFilteredDestData && targetExists
         && (p.DeleteFilteredDestDataType == 0 || p.DeleteFilteredDestDataType == 1)) {

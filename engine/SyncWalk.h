@@ -19,17 +19,27 @@
 // then only when the folder is not already on the way down from the root).
 // Inside such a link the walked side is only read: its files are copied as
 // everywhere else, but nothing reached through the link is deleted, moved
-// away, backed up or given new attributes (a moving run keeps those sources,
-// the method that deletes the source leaves them, a ZIP backup archives them
-// and keeps them), and a deletion since the last synchronisation that would
-// go through the link is neither done nor recorded, so the next run meets it
-// again. On the other side a link is never entered: a link there that leads
-// to a folder stands for the folder without being walked into, so nothing is
-// written or deleted through it, and the delete pass removes a surplus link
-// as the link itself. Nothing is ever deleted because its counterpart is
-// missing unless the other side's root and the folder of the counterpart
-// were verified to be there and readable; a look-up that fails for any other
-// reason than "not there" never counts as missing. When the verification
+// away, renamed, backed up or given new attributes (a moving run keeps those
+// sources, the method that deletes the source leaves them, a ZIP backup
+// archives them and keeps them), and a deletion since the last
+// synchronisation that would go through the link is neither done nor
+// recorded, so the next run meets it again; so is a file conflict whose
+// resolution would rename the file there ("rename both", the copies under
+// both names): both versions stay as they are.
+//
+// On the other side a link is never entered, so nothing is written or
+// deleted through it, and the delete pass removes a surplus link as the link
+// itself. A link there that leads to a folder stands for the walked folder
+// only in the two-way modes with "FilterNTFSjunctionPoints" 0, where the
+// pass that walks its side enters it. Otherwise a link, like a file, stands
+// where the folder belongs and is no counterpart of it: the delete pass
+// removes it (a mirror then makes the folder and fills it), and a run that
+// does not delete it reports on every run that the folder cannot be made.
+//
+// Nothing is ever deleted because its counterpart is missing unless the
+// other side's root and the folder of the counterpart were verified to be
+// there and readable; a look-up that fails for any other reason than "not
+// there" never counts as missing. When the verification
 // fails, nothing is deleted, an error is logged and counted, and the pair
 // stops: in the two-way modes the profile's pair loop ends with the stop
 // reason of the unreachable side (so the reference list is not saved), in
@@ -41,8 +51,9 @@
 // before anything is done.
 //
 // The delete pass (Sync_Löschen) removes from the target folder of a level
-// every entry that has no counterpart in the walked folder; the walk runs it
-// at the start of each level when the profile's "DeleteDestData" is on.
+// every entry that has no counterpart in the walked folder (a file or a link
+// has none in a folder the walk enters); the walk runs it at the start of
+// each level when the profile's "DeleteDestData" is on.
 #include <QString>
 #include <QtGlobal>
 

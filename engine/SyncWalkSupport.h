@@ -33,7 +33,7 @@ bool WalkedAsFolder(const FindData& entry, const QString& folderPath);
 bool WalkLevelUpkeep(const QString& lastPosition);
 
 // The ZIP backup's lists (XceedZip1): a folder mask of files to process, a
-// file to leave out, and a folder (a full path ending with "/") that was
+// file to leave out (its full path), and a folder (a full path ending with "/") that was
 // reached through a link, whose files are archived but neither deleted nor
 // given new attributes afterwards.
 void ZipBackupAddFolderMask(const QString& mask);

@@ -256,6 +256,32 @@ TEST_F(EngineRun, ABackupIntoAZipArchiveIsWritten)
     EXPECT_EQ(records.count(QStringLiteral("; Zip; ")), 2) << records.toStdString();
 }
 
+// A backup into a ZIP archive leaves out exactly the files the filters
+// excluded, whichever paths it stores: a filtered file in a sub-folder stays
+// out, and a filtered file at the root keeps no file of its name elsewhere
+// out with it.
+TEST_F(EngineRun, AZipBackupLeavesOutExactlyTheFilteredFiles)
+{
+    putTree(path("src"), {{"a.txt", "large"}, {"b.txt", "s"}, {"sub/a.txt", "s"}, {"sub/b.txt", "large"}});
+    const QString full = path("src").mid(1) + u'/';
+    const QStringList stored[] = {{full + "b.txt", full + "sub/a.txt"}, {"b.txt", "sub/a.txt"}, {"a.txt", "b.txt"}};
+    for (int type = 0; type < 3; ++type) {
+        SCOPED_TRACE(type);
+        QDir(path("dst")).removeRecursively();
+        // Files larger than two bytes are filtered.
+        profile("ZipFiltered", 5, {{path("src"), path("dst")}},
+                QStringLiteral("[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=%1\n"
+                               "[Filter]\nF1Text=2\nF1Param=1|0|3|3|0|0|0|0|0|2|0|0\n")
+                    .arg(type));
+        const auto r = run({"ZipFiltered"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+        const QStringList zips = QDir(path("dst")).entryList({"*.zip"}, QDir::Files);
+        ASSERT_EQ(zips.size(), 1) << show(programLogLines());
+        EXPECT_EQ(ziptest::UnzipNames(path("dst/") + zips.first()), stored[type]);
+    }
+}
+
 // A moving backup into a ZIP archive that enters a folder link archives the
 // folder the link leads to as a folder of the archive, not the link beside
 // it, and keeps what it reached through the link where it is; the file and
@@ -358,8 +384,9 @@ TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)
 // A mirror of a tree with links holds the links as links; its delete pass
 // meets surplus links in the target, one to a folder outside the target and
 // one to a file there, and puts each into the data-protection folder as the
-// link itself. Whether folder links are entered or not, nothing outside the
-// trees is moved or emptied.
+// link itself; so it does with a link to that folder standing where the
+// source has a folder, which it then makes and fills. Whether folder links
+// are entered or not, nothing outside the trees is moved, emptied or filled.
 TEST_F(EngineRun, AMirrorKeepsLinksAsLinksAndItsDataProtectionTakesTheLinkItself)
 {
     // Each entry of a folder as "name" (a file or folder) or "name -> text".
@@ -383,10 +410,11 @@ TEST_F(EngineRun, AMirrorKeepsLinksAsLinksAndItsDataProtectionTakesTheLinkItself
         const QString protect = path(QStringLiteral("protect%1").arg(filter));
         const Tree outsideTree{{"o.txt", "O"}, {"deep/", ""}, {"deep/x.txt", "X"}};
         putTree(outside, outsideTree);
-        putTree(src, {{"a.txt", "A"}});
+        putTree(src, {{"a.txt", "A"}, {"folder/f.txt", "F"}});
         ASSERT_TRUE(QFile::link("a.txt", src + "/file-link"));
         ASSERT_TRUE(QFile::link("nowhere", src + "/dangling"));
         putTree(dst, {});
+        ASSERT_TRUE(QFile::link(outside, dst + "/folder"));
         ASSERT_TRUE(QFile::link(outside, dst + "/gone-dir"));
         ASSERT_TRUE(QFile::link(outside + "/o.txt", dst + "/gone-file"));
         profile("Links", 0, {{src, dst}},
@@ -399,11 +427,13 @@ TEST_F(EngineRun, AMirrorKeepsLinksAsLinksAndItsDataProtectionTakesTheLinkItself
         EXPECT_EQ(r.ExitCode, 0) << filter << show(programLogLines());
         EXPECT_EQ(treeOf(outside), outsideTree) << filter;
         EXPECT_EQ(entries(dst), entries(src)) << filter;
+        EXPECT_EQ(treeOf(dst + "/folder"), (Tree{{"f.txt", "F"}})) << filter;
         const QStringList kept = entries(protect + dst);
-        ASSERT_EQ(kept.size(), 2) << filter << show(programLogLines());
-        EXPECT_TRUE(kept[0].startsWith("gone-dir") && kept[0].endsWith(" -> " + outside)) << kept[0].toStdString();
-        EXPECT_TRUE(kept[1].startsWith("gone-file") && kept[1].endsWith(" -> " + outside + "/o.txt"))
-            << kept[1].toStdString();
+        ASSERT_EQ(kept.size(), 3) << filter << show(programLogLines());
+        EXPECT_TRUE(kept[0].startsWith("folder") && kept[0].endsWith(" -> " + outside)) << kept[0].toStdString();
+        EXPECT_TRUE(kept[1].startsWith("gone-dir") && kept[1].endsWith(" -> " + outside)) << kept[1].toStdString();
+        EXPECT_TRUE(kept[2].startsWith("gone-file") && kept[2].endsWith(" -> " + outside + "/o.txt"))
+            << kept[2].toStdString();
     }
 }
 

@@ -505,7 +505,7 @@ TEST_F(SyncWalkTest, ZipBackupListsFoldersAndExclusions)
     run(profile(5, QStringLiteral("[Backup]\nZipData=1\nZipStoreFilePathType=1\n"
                                   "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n")));
     EXPECT_EQ(XceedZip1().FilesToProcess, QStringList{QStringLiteral("sub/*")});
-    EXPECT_EQ(XceedZip1().FilesToExclude, QStringList{QStringLiteral("sub/skip.tmp")});
+    EXPECT_EQ(XceedZip1().FilesToExclude, QStringList{src + QStringLiteral("/sub/skip.tmp")});
     EXPECT_EQ(treeOf(dst), Tree{});
 }
 
@@ -723,24 +723,66 @@ TEST_P(ReadOnlyTest, NothingReachedThroughAFolderLinkIsDeletedMovedOrChanged)
 INSTANTIATE_TEST_SUITE_P(Options, ReadOnlyTest, ::testing::ValuesIn(kReadOnlyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A link in the target that stands where the source has a folder is never
-// written through, in the one-way modes, whether links are entered or not:
-// what it leads to gets none of the folder's files, and the link stays.
-TEST_F(SyncWalkTest, NothingIsCopiedIntoALinkOfTheTarget)
+// An entry of the target that stands where the source has a folder, a file
+// or a link whatever it leads to, is no folder to fill: nothing is ever
+// written through it, whether links are entered or not. A run that deletes
+// what the source lacks removes it as the entry itself, then makes the
+// folder and fills it; any other run reports, run after run, that the folder
+// cannot be made, and leaves the entry as it is.
+struct InTheWayCase {
+    const char* name;
+    int mode;
+    const char* options;
+    bool replaced;
+};
+
+const InTheWayCase kInTheWayCases[] = {
+    {"Mirror", 0, "", true},
+    {"UserDefinedDeleting", 2, "CopyNonExistData=1\nDeleteDestData=1\n", true},
+    {"BackupDeleting", 5, "DeleteDestData=1\n", true},
+    {"MirrorDeletingFoldersOnly", 0, "DeleteDestDataType=2\n", false},
+    {"Update", 1, "", false},
+    {"Backup", 5, "", false},
+};
+
+class InTheWayTest : public SyncWalkTest, public ::testing::WithParamInterface<InTheWayCase> {};
+
+TEST_P(InTheWayTest, AFileOrLinkWhereTheSourceHasAFolder)
 {
+    const InTheWayCase& c = GetParam();
     const QString outside = putOutside(base);
-    for (const int mode : {0, 1, 5}) {
+    for (const QString& entry : {QStringLiteral("F"), "-> " + outside, "-> " + outside + QStringLiteral("/o.txt"),
+                                 QStringLiteral("-> nowhere")}) {
         for (const int filter : {0, 1}) {
-            SCOPED_TRACE(mode * 10 + filter);
+            SCOPED_TRACE(entry.toStdString() + " " + std::to_string(filter));
             QDir(dst).removeRecursively();
             putTree(src, {{"x/new.txt", "N"}});
-            putTree(dst, {{"x", "-> " + outside}});
-            run(profile(mode, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=%1\n").arg(filter)));
-            EXPECT_EQ(treeOf(outside), kOutside);
-            EXPECT_EQ(treeOf(dst), (Tree{{"x", "-> " + outside}}));
+            putTree(dst, {{"x", entry}});
+            const QString path = profile(c.mode, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=%1\n%2")
+                                                     .arg(filter)
+                                                     .arg(QString::fromUtf8(c.options)));
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE(round);
+                QFile::remove(Paths().ErrorLogFile);
+                run(path);
+                EXPECT_EQ(treeOf(outside), kOutside);
+                if (c.replaced) {
+                    EXPECT_EQ(treeOf(dst), (Tree{{"x/new.txt", "N"}}));
+                    const Counts first{.createdTarget = 1, .deletedTarget = 1};
+                    EXPECT_EQ(countsOfRun(), round == 0 ? first : Counts{});
+                } else {
+                    EXPECT_EQ(treeOf(dst), (Tree{{"x", entry}}));
+                    EXPECT_EQ(countsOfRun(), Counts{.errors = 1});
+                    EXPECT_THAT(errorLog().toStdString(), HasSubstr((dst + "/x' konnte nicht erstellt werden: #183")
+                                                                        .toStdString()));
+                }
+            }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, InTheWayTest, ::testing::ValuesIn(kInTheWayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Two-way runs with the reference list
@@ -892,6 +934,38 @@ TEST_F(TwoWayTest, NothingIsDeletedOrWrittenThroughAnEnteredLink)
             EXPECT_EQ(counts.deletedSource + counts.deletedTarget + counts.foldersDeletedSource
                           + counts.foldersDeletedTarget + counts.errors,
                       0);
+        }
+    }
+}
+
+// A conflict that the walk of the profile's target side reaches through an
+// entered folder link is not resolved by an action that renames: neither
+// "rename both" nor the copies under both names rename anything there, both
+// versions stay as they are, and the next run meets the conflict again.
+TEST_F(TwoWayTest, NoConflictIsResolvedByRenamingThroughAnEnteredLink)
+{
+    for (const int action : {4, 5}) {
+        SCOPED_TRACE(action);
+        for (const QString& folder : {src, dst, base + QStringLiteral("/outside")})
+            QDir(folder).removeRecursively();
+        QFile::remove(base + QStringLiteral("/P.v4r"));
+        const QString outside = putOutside(base);
+        putTree(src, {{"out/o.txt", "O"}, {"out/deep/x.txt", "X"}});
+        putTree(dst, {{"out", "-> " + outside}});
+        const QString path = profile(3, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
+                                                       "[FileConflict]\nActivated=1\nAction=%1\n"
+                                                       "[Options]\nFilterNTFSjunctionPoints=0\n")
+                                            .arg(action));
+        run(path);
+        ASSERT_EQ(countsOfRun(), Counts{});
+        put(src, QStringLiteral("out/o.txt"), QStringLiteral("S"), 100);
+        put(outside, QStringLiteral("o.txt"), QStringLiteral("T"), 200);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            run(path);
+            EXPECT_EQ(treeOf(outside), (Tree{{"o.txt", "T"}, {"deep/x.txt", "X"}}));
+            EXPECT_EQ(treeOf(src), (Tree{{"out/o.txt", "S"}, {"out/deep/x.txt", "X"}}));
+            EXPECT_EQ(countsOfRun(), Counts{});
         }
     }
 }

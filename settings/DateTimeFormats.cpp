@@ -21,6 +21,18 @@ WeekRules& TimeFormatWeekRules()
 
 namespace {
 
+// The text of the quoted literal that opens at `i` in a Qt pattern; `i`
+// moves past its closing quote, or to the end when none closes it.
+QString takeQuotedLiteral(const QString& qt, qsizetype& i)
+{
+    qsizetype end = qt.indexOf(u'\'', i + 1);
+    if (end < 0)
+        end = qt.size();
+    const QString text = qt.mid(i + 1, end - i - 1);
+    i = end + 1;
+    return text;
+}
+
 // A time zone dropped from a pattern may leave its brackets behind
 // ("HH:mm:ss (t)").
 QString withoutEmptyBrackets(QString pattern)
@@ -34,17 +46,13 @@ QString withoutEmptyBrackets(QString pattern)
 QString fromQtPattern(const QString& qt)
 {
     QString out;
-    for (int i = 0; i < qt.size();) {
+    for (qsizetype i = 0; i < qt.size();) {
         const QChar c = qt[i];
         int run = 1;
         while (i + run < qt.size() && qt[i + run] == c)
             ++run;
         if (c == u'\'') { // quoted literal
-            int end = qt.indexOf(u'\'', i + 1);
-            if (end < 0)
-                end = qt.size();
-            out += u'"' + qt.mid(i + 1, end - i - 1) + u'"';
-            i = end + 1;
+            out += u'"' + takeQuotedLiteral(qt, i) + u'"';
             continue;
         }
         switch (c.unicode()) {
@@ -132,11 +140,7 @@ QString NumericShortDatePattern(const QLocale& locale)
     for (qsizetype i = 0; i < qt.size();) {
         const QChar c = qt[i];
         if (c == u'\'') {
-            qsizetype end = qt.indexOf(u'\'', i + 1);
-            if (end < 0)
-                end = qt.size();
-            literal += qt.mid(i + 1, end - i - 1);
-            i = end + 1;
+            literal += takeQuotedLiteral(qt, i);
             continue;
         }
         int run = 1;
@@ -401,14 +405,10 @@ namespace {
 QString windowsPattern(const QString& qt)
 {
     QString out;
-    for (int i = 0; i < qt.size();) {
+    for (qsizetype i = 0; i < qt.size();) {
         const QChar c = qt[i];
         if (c == u'\'') {
-            int end = qt.indexOf(u'\'', i + 1);
-            if (end < 0)
-                end = qt.size();
-            out += u'"' + qt.mid(i + 1, end - i - 1) + u'"';
-            i = end + 1;
+            out += u'"' + takeQuotedLiteral(qt, i) + u'"';
             continue;
         }
         int run = 1;

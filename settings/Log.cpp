@@ -29,6 +29,12 @@ QString failureText(const std::exception& e)
     return QStringLiteral("%1 - %2").arg(err.Number).arg(err.Description);
 }
 
+std::function<void(int)>& retrySleep()
+{
+    static std::function<void(int)> sleep;
+    return sleep;
+}
+
 void serviceModeEvent(const QString& text)
 {
     if (Mode().IsSchedulerService)
@@ -84,11 +90,15 @@ bool WriteLogWithRetry(const std::function<bool()>& attempt)
     for (int i = 0; i < attempts; ++i) {
         if (attempt())
             return true;
-        if (attempts > 1)
+        if (attempts > 1 && retrySleep())
+            retrySleep()(300);
+        else if (attempts > 1)
             QThread::msleep(300);
     }
     return false;
 }
+
+void SetLogRetrySleep(std::function<void(int)> sleep) { retrySleep() = std::move(sleep); }
 
 bool LogAppendToFile(const QString& path, const QString& text, QString* errorText)
 {

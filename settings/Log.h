@@ -24,6 +24,10 @@ LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype 
 // failed one. True at the first success.
 bool WriteLogWithRetry(const std::function<bool()>& attempt);
 
+// The wait between two of those attempts: tests put a sleep of their own in
+// its place, which returns at once; an empty function restores the real one.
+void SetLogRetrySleep(std::function<void(int milliseconds)> sleep);
+
 // Appends the text as UTF-16LE (no byte-order mark) in one write.
 bool LogAppendToFile(const QString& path, const QString& text, QString* errorText);
 

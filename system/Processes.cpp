@@ -142,11 +142,15 @@ bool waitChild(pid_t pid, int ms, int* exitCode)
     return true;
 }
 
-qint64 wholeSecondsSince(const QDateTime& start)
+std::function<qint64()>& waitClock()
 {
-    // Second boundaries passed, as a date difference in seconds counts them.
-    return QDateTime::currentDateTime().toSecsSinceEpoch() - start.toSecsSinceEpoch();
+    static std::function<qint64()> clock;
+    return clock;
 }
+
+// Whole seconds: the difference of two readings counts the second
+// boundaries passed, as a date difference in seconds does.
+qint64 clockSeconds() { return waitClock() ? waitClock()() : QDateTime::currentSecsSinceEpoch(); }
 
 } // namespace
 
@@ -173,7 +177,7 @@ QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limi
         host->SetFortschrittRange(1, limitSeconds, false);
         host->SetFortschritt(1, 1, QString());
     }
-    const QDateTime start = QDateTime::currentDateTime();
+    const qint64 start = clockSeconds();
     int polls = 0;
     int exitCode = 0;
     QString result;
@@ -192,7 +196,7 @@ QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limi
         }
         if (limitSeconds <= 0)
             continue;
-        const qint64 elapsed = wholeSecondsSince(start);
+        const qint64 elapsed = clockSeconds() - start;
         if (elapsed > limitSeconds) {
             // The polite request to close: the program may save and end.
             if (closeAtLimit != 0)
@@ -207,6 +211,8 @@ QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limi
     abandoned() << pid; // it keeps running; reap it once it ends
     return result;
 }
+
+void SetProgramWaitClock(std::function<qint64()> seconds) { waitClock() = std::move(seconds); }
 
 namespace {
 

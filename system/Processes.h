@@ -11,6 +11,7 @@
 // that failed.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The process id of the started program, or 0 (the last system error says
 // why).
@@ -19,6 +20,11 @@ quint32 ShellAndGetProcessIDwide(const QString& file, int windowStyle, const QSt
 
 QString ShellAndWaitWithCountdown(const QString& file, int windowStyle, int limitSeconds, int closeAtLimit,
                                   bool showRunDuration, const QString& parameters, bool countdown);
+
+// The clock of that time limit, in whole seconds: tests put one of their own
+// in its place, which moves on when they say; an empty function restores the
+// real clock.
+void SetProgramWaitClock(std::function<qint64()> seconds);
 
 QString ShellAndWait(const QString& file, int windowStyle, const QString& parameters);
 // ShellAndWait with the arguments already apart: each element reaches the

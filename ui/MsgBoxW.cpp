@@ -33,6 +33,14 @@ MsgBoxAnswer& answerSeam()
     return answer;
 }
 
+std::function<QDateTime()>& countdownClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime countdownNow() { return countdownClock() ? countdownClock()() : QDateTime::currentDateTime(); }
+
 QMessageBox::Icon iconForStyle(int style)
 {
     switch (style & MsgBoxStyle::IconMask) {
@@ -359,6 +367,8 @@ QString LineBreaksToNewlines(const QString& text)
 
 void SetMsgBoxAnswer(MsgBoxAnswer answer) { answerSeam() = std::move(answer); }
 
+void SetMsgBoxClock(std::function<QDateTime()> now) { countdownClock() = std::move(now); }
+
 int MsgBoxW(const QString& prompt, int buttons, const QString& title, const QString& iconName, int timeout,
             bool topmost, int defaultButton, QWidget* owner)
 {
@@ -385,13 +395,13 @@ int MsgBoxW(const QString& prompt, int buttons, const QString& title, const QStr
         // time is up. Each box keeps its own countdown, so a box opened from
         // another window's event meanwhile does not disturb it.
         QTimer timer;
-        const QDateTime start = QDateTime::currentDateTime();
+        const QDateTime start = countdownNow();
         if (timeout > 0) {
             timer.setInterval(1000);
             QObject::connect(&timer, &QTimer::timeout, &box, [&]() {
                 qint64 elapsed = 0;
                 try {
-                    const QDateTime now = QDateTime::currentDateTime();
+                    const QDateTime now = countdownNow();
                     elapsed = MsgBoxElapsedSeconds(start, now);
                     const MsgBoxCountdownStep step = MsgBoxCountdownTick(timeout, start, now);
                     if (step.TimeUp) {

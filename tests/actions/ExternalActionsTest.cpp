@@ -18,6 +18,7 @@
 #include "platform/CommandRunner.h"
 #include "platform/FolderSubstitutes.h"
 #include "profiles/CurrentProfile.h"
+#include "system/Processes.h"
 #include "TestSupport.h"
 #include "tests/app/ChildProcess.h"
 
@@ -68,6 +69,7 @@ protected:
     {
         SetSystemCommandRunner(nullptr);
         SetActionSleep({});
+        SetProgramWaitClock({});
         Mode().Start = StartMode::None;
         CurrentProfile() = ProfileRecord();
     }
@@ -209,9 +211,13 @@ TEST_F(ExternalActions, ProgramArgumentsAreNeverReadByAShell)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+// The programs below run until the test lets them go.
 TEST_F(ExternalActions, AProgramPastItsWaitTimeLetsTheRunGoOn)
 {
-    addProgram(QStringLiteral("/bin/sleep"), QStringLiteral("3"), 0, 1);
+    const HeldPipe held(dir.filePath(QStringLiteral("held")));
+    // Each look at the wait's clock finds it a second later.
+    SetProgramWaitClock([now = qint64(0)]() mutable { return now++; });
+    addProgram(QStringLiteral("/bin/cat"), dir.filePath(QStringLiteral("held")), 0, 1);
     bool go = true;
     EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
     EXPECT_TRUE(programLog().contains(QStringLiteral("Wartezeit von 1 Sekunde(n) abgelaufen")));
@@ -219,10 +225,11 @@ TEST_F(ExternalActions, AProgramPastItsWaitTimeLetsTheRunGoOn)
 
 TEST_F(ExternalActions, CancellingTheRunEndsAProgramWaitWithoutALine)
 {
+    const HeldPipe held(dir.filePath(QStringLiteral("held")));
     HookedRunHost host;
     HostScope scope(&host);
     host.OnEvents = [] { RunState() = RunStateCancelledByUser; };
-    addProgram(QStringLiteral("/bin/sleep"), QStringLiteral("5"), 0, 0);
+    addProgram(QStringLiteral("/bin/cat"), dir.filePath(QStringLiteral("held")), 0, 0);
     bool go = true;
     EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
     EXPECT_FALSE(programLog().contains(QStringLiteral("ist beendet")));

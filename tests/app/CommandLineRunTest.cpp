@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -47,13 +46,11 @@ private:
     QStringList* log_;
 };
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000)
+// Lets window events run until the window has got where the test waits for;
+// the deadline only guards against a hang.
+bool WaitUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(5);
-    return done();
+    return QTest::qWaitFor(done, 60000);
 }
 
 QString MakeProfile(const QString& relative, const QString& notes = {})

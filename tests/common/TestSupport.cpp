@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -53,5 +56,25 @@ QString FromUtf16Le(const QByteArray& bytes)
 
 LanguageScope::LanguageScope(long id) : saved_(LanguageId()) { LanguageId() = id; }
 LanguageScope::~LanguageScope() { LanguageId() = saved_; }
+
+HeldPipe::HeldPipe(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // Opened for both ends it never blocks, and the reader's open does not
+    // either: the reader then waits in its first read for the writer to go.
+    if (::mkfifo(native.constData(), 0600) == 0)
+        fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0)
+        throw std::runtime_error("cannot make the named pipe " + path.toStdString());
+}
+
+HeldPipe::~HeldPipe() { Release(); }
+
+void HeldPipe::Release()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
 
 } // namespace testing_support

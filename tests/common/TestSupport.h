@@ -1,7 +1,8 @@
 #pragma once
 // Shared helpers of the test programs: a private data folder per test program
-// (DORADER_DATA), file reading and writing in bytes, UTF-16LE text and the
-// language in force for one scope.
+// (DORADER_DATA), file reading and writing in bytes, UTF-16LE text, the
+// language in force for one scope and a program held running until the test
+// lets it end.
 #include <QByteArray>
 #include <QString>
 
@@ -28,6 +29,21 @@ public:
 
 private:
     long saved_;
+};
+
+// A named pipe at the path whose writing end the test holds: a program that
+// reads it ("cat <path>") runs until Release (or the end of the scope), and
+// ends then at once, however long that took.
+class HeldPipe {
+public:
+    explicit HeldPipe(const QString& path);
+    ~HeldPipe();
+    void Release();
+    HeldPipe(const HeldPipe&) = delete;
+    HeldPipe& operator=(const HeldPipe&) = delete;
+
+private:
+    int fd_ = -1;
 };
 
 } // namespace testing_support

@@ -4,16 +4,40 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
 
 QString programLog() { return testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile)); }
+
+// Waits until the entry is removed from its folder, woken by the folder's
+// changes; the deadline only guards against a hang.
+bool removed(const QString& path)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0)
+        return false;
+    ::inotify_add_watch(watch, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                        IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_UNMOUNT);
+    const QDeadlineTimer deadline(60000);
+    while (QFileInfo::exists(path) && !deadline.hasExpired()) {
+        pollfd p{watch, POLLIN, 0};
+        ::poll(&p, 1, int(deadline.remainingTime()));
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+    }
+    ::close(watch);
+    return !QFileInfo::exists(path);
+}
 
 class Shadow : public ::testing::Test {
 protected:
@@ -88,9 +112,7 @@ TEST_F(Shadow, OneSnapshotServesAVolumeAndLockedFilesReadTheOldState)
     const QString snapshot = ShadowCopy().DevicePath;
     Init_VSS_Ende();
     EXPECT_TRUE(added().contains("wurde für Laufwerk")) << added().toStdString();
-    for (int i = 0; i < 50 && QFileInfo::exists(snapshot); ++i)
-        QThread::msleep(100);
-    EXPECT_FALSE(QFileInfo::exists(snapshot));
+    EXPECT_TRUE(removed(snapshot));
     QProcess::execute("umount", {mnt});
 }
 

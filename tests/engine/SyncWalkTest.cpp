@@ -1111,17 +1111,15 @@ TEST_F(SyncWalkTest, AVanishedSourceRootDeletesNothing)
 // ---------------------------------------------------------------------------
 // Single-file copy
 
-// Holds an exclusive lock on a file, as another program would, and lets it go
-// after the milliseconds (window events run while the copy waits).
+// Holds an exclusive lock on a file, as another program would, until it is
+// released.
 class HeldLock {
 public:
-    HeldLock(const QString& path, int releaseAfterMs = -1)
+    explicit HeldLock(const QString& path)
     {
         m_fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
         EXPECT_GE(m_fd, 0);
         EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-        if (releaseAfterMs >= 0)
-            QTimer::singleShot(releaseAfterMs, [this] { Release(); });
     }
     ~HeldLock() { Release(); }
     void Release()
@@ -1139,7 +1137,17 @@ TEST_F(SyncWalkTest, ALockedFileIsRetriedUntilItIsFree)
 {
     put(src, QStringLiteral("locked.txt"), QStringLiteral("L"));
     const QString path = profile(1, QStringLiteral("[Options]\nCopyAttemps=4\nCopyAttempsInterval=1\n"));
-    HeldLock lock(src + QStringLiteral("/locked.txt"), 2500);
+    HeldLock lock(src + QStringLiteral("/locked.txt"));
+    // The other program lets the file go once the copy waits for its second
+    // try; the wait's clock moves on by each of its sleeps.
+    struct Clock {
+        quint64 now = 0;
+        ~Clock() { SetWaitClock({}); }
+    } clock;
+    SetWaitClock({[&clock] { return clock.now; }, [&](int ms) {
+                      lock.Release();
+                      clock.now += quint64(ms);
+                  }});
     run(path);
     EXPECT_EQ(treeOf(dst), (Tree{{"locked.txt", "L"}}));
     EXPECT_EQ(countsOfRun(), (Counts{.createdTarget = 1}));

@@ -61,11 +61,17 @@ TEST(ProcessCommandRunner, FeedsInputAndRunsInTheWorkingFolder)
 TEST(ProcessCommandRunner, WaitsKeepTheEventLoopTurning)
 {
     ProcessCommandRunner runner;
+    QTemporaryDir dir;
+    // The program runs until a turn of the event loop lets it go.
+    testing_support::HeldPipe held(dir.filePath(QStringLiteral("held")));
     int turns = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++turns;
+        held.Release();
+    });
     ticker.start(10);
-    EXPECT_TRUE(runner.Run(QStringLiteral("sleep"), {QStringLiteral("0.5")}).Succeeded());
+    EXPECT_TRUE(runner.Run(QStringLiteral("cat"), {dir.filePath(QStringLiteral("held"))}).Succeeded());
     EXPECT_GT(turns, 0);
     const int afterProgram = turns;
     runner.Pause(400);

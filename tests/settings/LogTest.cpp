@@ -14,7 +14,6 @@
 #include "core/DateValue.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gmock/gmock.h>
 #include <fcntl.h>
@@ -85,16 +84,25 @@ protected:
         RunInProgress() = false;
         SetRunHostForm(&host);
         SetSystemEventLog(&events);
+        // The waits between write attempts are recorded, not slept.
+        SetLogRetrySleep([this](int ms) {
+            retryWaits << ms;
+            if (onRetryWait)
+                onRetryWait();
+        });
     }
     void TearDown() override
     {
         SetRunHostForm(nullptr);
         SetSystemEventLog(nullptr);
+        SetLogRetrySleep({});
         Mode() = RunMode{};
     }
 
     RecordingRunHost host;
     RecordingEventLog events;
+    QList<int> retryWaits;
+    std::function<void()> onRetryWait;
     const ProgramPaths& p = Paths();
 };
 
@@ -336,17 +344,18 @@ TEST_F(LogTest, LockedErrorLogLosesTheEntryUnlessNoinchRetriesOutlastTheLock)
                                                             + p.ErrorLogFile + "' trat ein Fehler auf: #33 - ")
                                                                .toStdString()));
 
+    EXPECT_TRUE(retryWaits.isEmpty()); // one attempt only, without waiting
+
+    // The other program lets the log go while the writer waits after its
+    // second failed attempt: the third one writes the entry.
     Mode().NoInstanceCheck = true;
     ExclusiveLock lock(p.ErrorLogFile);
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        lock.Release();
-    });
-    QElapsedTimer timer;
-    timer.start();
+    onRetryWait = [&] {
+        if (retryWaits.size() == 2)
+            lock.Release();
+    };
     LogFehler(QStringLiteral("kept entry"));
-    release.join();
-    EXPECT_GE(timer.elapsed(), 600);
+    EXPECT_EQ(retryWaits, (QList<int>{300, 300})); // 600 ms of retries
     EXPECT_EQ(textOf(logLines(p.ErrorLogFile).value(0)), QStringLiteral("kept entry"));
 }
 
@@ -357,13 +366,11 @@ TEST_F(LogTest, NothingIsWrittenBeforeThePathsAreFixed)
     Paths().DebugLogFile.clear();
     Paths().ProgramLogFile.clear();
     Mode().NoInstanceCheck = true;
-    QElapsedTimer timer;
-    timer.start();
     LogFehler(QStringLiteral("early"));
     LogDebug(QStringLiteral("early"));
     LogProtokoll(QStringLiteral("early"));
     Paths() = saved;
-    EXPECT_LT(timer.elapsed(), 250); // no retries against an empty path
+    EXPECT_TRUE(retryWaits.isEmpty()); // no retries against an empty path
     EXPECT_TRUE(QDir(p.LogFolder).entryList(QDir::Files).isEmpty());
 }
 

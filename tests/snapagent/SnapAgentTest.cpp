@@ -5,11 +5,11 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -28,17 +28,22 @@ protected:
         process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/snapagent64"));
         process.setWorkingDirectory(work.path());
         process.start();
-        ASSERT_TRUE(process.waitForStarted(5000));
-        for (int i = 0; i < 100 && !QFile::exists(SnapSocketPath()); ++i)
-            QThread::msleep(50);
+        ASSERT_TRUE(process.waitForStarted(30000));
+        // The helper says on its console when its socket takes connections.
+        const QByteArray ready("Waiting for client connection...");
+        const QDeadlineTimer deadline(60000); // against a hang only
+        QByteArray console = process.readAllStandardOutput();
+        while (!console.contains(ready) && process.waitForReadyRead(int(deadline.remainingTime())))
+            console += process.readAllStandardOutput();
+        ASSERT_TRUE(console.contains(ready)) << console.toStdString();
         ASSERT_TRUE(QFile::exists(SnapSocketPath()));
     }
     void TearDown() override
     {
         if (process.state() != QProcess::NotRunning) {
             QString error;
-            SnapRoundTrip(SnapSocketPath(), SnapReleaseRequest(), 5000, &error);
-            if (!process.waitForFinished(5000))
+            SnapRoundTrip(SnapSocketPath(), SnapReleaseRequest(), 30000, &error);
+            if (!process.waitForFinished(30000))
                 process.kill();
         }
     }
@@ -54,8 +59,8 @@ protected:
 TEST_F(Helper, ReleaseWithoutSnapshotEndsTheHelper)
 {
     QString error;
-    EXPECT_EQ(SnapRoundTrip(SnapSocketPath(), SnapReleaseRequest(), 5000, &error), QByteArray("1"));
-    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(SnapRoundTrip(SnapSocketPath(), SnapReleaseRequest(), 30000, &error), QByteArray("1"));
+    ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(work.filePath("Message.log")));
 }
@@ -64,7 +69,7 @@ TEST_F(Helper, VolumesWithoutSnapshotsAndLettersFailWithAText)
 {
     const SnapStartReply letter = ParseSnapStartReply([&] {
         QString error;
-        return SnapRoundTrip(SnapSocketPath(), QByteArray("start drive C\0", 14), 5000, &error);
+        return SnapRoundTrip(SnapSocketPath(), QByteArray("start drive C\0", 14), 30000, &error);
     }());
     ASSERT_TRUE(letter.Received);
     EXPECT_NE(letter.Result, 0);

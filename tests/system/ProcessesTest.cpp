@@ -4,13 +4,29 @@
 #include "system/Processes.h"
 #include "tests/common/TestSupport.h"
 
-#include <QTimer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <csignal>
+#include <functional>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// A recording host that calls the test at every turn of a wait, where the
+// wait lets window events run.
+class TurningHost : public RecordingRunHost {
+public:
+    std::function<void()> OnEvents;
+    void ProcessEvents() override
+    {
+        if (OnEvents)
+            OnEvents();
+    }
+};
 
 class Programs : public ::testing::Test {
 protected:
@@ -22,9 +38,18 @@ protected:
     void TearDown() override
     {
         SetRunHostForm(nullptr);
+        SetProgramWaitClock({});
         RunState() = RunStateRunning;
     }
-    RecordingRunHost host;
+    // "sh -c" with the text runs until the end of the test (or until it is
+    // stopped) and shows the marker in its command line.
+    QString heldShell(const QString& marker) const
+    {
+        return "-c \"cat " + dir.filePath("held") + "; : " + marker + "\"";
+    }
+    TurningHost host;
+    QTemporaryDir dir;
+    testing_support::HeldPipe held{dir.filePath("held")};
 };
 
 std::string pattern(const QString& marker)
@@ -40,6 +65,30 @@ bool alive(const QString& marker)
     return ::system(("pgrep -f " + pattern(marker) + " >/dev/null").c_str()) == 0;
 }
 
+// A handle that becomes readable when the running program with the marker
+// ends; -1 when there is none.
+int endOf(const QString& marker)
+{
+    FILE* out = ::popen(("pgrep -f " + pattern(marker)).c_str(), "r");
+    int pid = 0;
+    if (out && std::fscanf(out, "%d", &pid) != 1)
+        pid = 0;
+    if (out)
+        ::pclose(out);
+    return pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1;
+}
+
+// Waits for the program behind the handle to end (the deadline only guards
+// against a hang) and closes the handle.
+bool ended(int handle)
+{
+    pollfd p{handle, POLLIN, 0};
+    const bool done = handle >= 0 && ::poll(&p, 1, 60000) == 1;
+    if (handle >= 0)
+        ::close(handle);
+    return done;
+}
+
 TEST_F(Programs, ExitCodesAndStartFailures)
 {
     EXPECT_EQ(ShellAndWait("/bin/sh", 0, "-c \"exit 0\""), "0");
@@ -53,18 +102,28 @@ TEST_F(Programs, ExitCodesAndStartFailures)
     EXPECT_EQ(ShellAndGetProcessIDwide(missing, 0, "", ""), 0u);
 }
 
+// Every turn of the wait is one second on the limit's clock.
 TEST_F(Programs, TimeLimitWithCountdownLeavesOrClosesTheProgram)
 {
+    qint64 now = 1000;
+    SetProgramWaitClock([&now] { return now; });
+    host.OnEvents = [&now] { ++now; };
     const QString marker = "dorader-limit-" + QString::number(::getpid());
-    EXPECT_EQ(ShellAndWaitWithCountdown("sh", 0, 1, 0, false, "-c \"sleep 30; : " + marker + "\"", true), "-22");
+    EXPECT_EQ(ShellAndWaitWithCountdown("sh", 0, 1, 0, false, heldShell(marker), true), "-22");
     EXPECT_EQ(host.FortschrittMax[1], 1);
     EXPECT_TRUE(host.Calls.join('\n').contains("Wartezeit: 1 / 1 Sekunde(n)")) << host.Calls.join('\n').toStdString();
     EXPECT_TRUE(alive(marker)); // never killed
     stop(marker);
 
     const QString marker2 = marker + "-close";
-    EXPECT_EQ(ShellAndWaitWithCountdown("sh", 0, 1, 1, false, "-c \"sleep 30; : " + marker2 + "\"", false), "-22");
-    ::usleep(300000);
+    int program = -1;
+    host.OnEvents = [&] {
+        if (program < 0)
+            program = endOf(marker2);
+        ++now;
+    };
+    EXPECT_EQ(ShellAndWaitWithCountdown("sh", 0, 1, 1, false, heldShell(marker2), false), "-22");
+    EXPECT_TRUE(ended(program));
     EXPECT_EQ(ShellAndWait("true", 0, ""), "0"); // reaps what ended meanwhile
     EXPECT_FALSE(alive(marker2)); // asked to close, and it did
 }
@@ -72,13 +131,18 @@ TEST_F(Programs, TimeLimitWithCountdownLeavesOrClosesTheProgram)
 TEST_F(Programs, StopEndsTheWaitButPauseDoesNot)
 {
     const QString marker = "dorader-stop-" + QString::number(::getpid());
-    QTimer::singleShot(300, [] { RunState() = RunStatePaused; });
-    QTimer::singleShot(900, [] { RunState() = RunStateCancelledByUser; });
-    EXPECT_EQ(ShellAndWait("sh", 0, "-c \"sleep 30; : " + marker + "\""), "-99");
+    int turns = 0;
+    host.OnEvents = [&turns] {
+        ++turns;
+        // Paused at the first turn; the wait goes on to a second one.
+        RunState() = turns == 1 ? RunStatePaused : RunStateCancelledByUser;
+    };
+    EXPECT_EQ(ShellAndWait("sh", 0, heldShell(marker)), "-99");
+    EXPECT_EQ(turns, 2);
     EXPECT_TRUE(alive(marker));
     RunState() = RunStateRunning;
-    QTimer::singleShot(300, [] { RunState() = RunStateStopProfile; });
-    EXPECT_EQ(ShellAndWaitWithCountdown("sh", 0, 0, 0, false, "-c \"sleep 30; : " + marker + "\"", true), "-11");
+    host.OnEvents = [] { RunState() = RunStateStopProfile; };
+    EXPECT_EQ(ShellAndWaitWithCountdown("sh", 0, 0, 0, false, heldShell(marker), true), "-11");
     stop(marker);
 }
 

@@ -305,7 +305,7 @@ TEST(InputBoxWindow, FileNameCheckNamesTheFirstBadCharacterAndKeepsTheWindow)
                       EXPECT_EQ(confirmExpectingMessage(f),
                                 QStringLiteral("Der Name 'a/b:c' enthält das ungültige Zeichen '/'!"));
                       EXPECT_TRUE(f->isVisible());
-                      EXPECT_TRUE(QTest::qWaitFor([f] { return f->txtInput->hasFocus(); }, 2000));
+                      EXPECT_TRUE(QTest::qWaitFor([f] { return f->txtInput->hasFocus(); }, 60000));
                       typeAndConfirm(f, QStringLiteral("abc"));
                   }),
               QStringLiteral("abc"));
@@ -345,7 +345,7 @@ TEST(InputBoxWindow, FirstShowSelectsTheNameToRename)
         QString selected;
         bool focused = false;
         ask(o, [&](frmTextInputW* f) {
-            focused = QTest::qWaitFor([f] { return f->txtInput->hasFocus(); }, 2000);
+            focused = QTest::qWaitFor([f] { return f->txtInput->hasFocus(); }, 60000);
             selected = f->txtInput->selectedText();
             QTest::keyClick(f->txtInput, Qt::Key_Escape);
         });
@@ -400,7 +400,7 @@ TEST(InputBoxWindow, CaptionTooltipTabOrderAndDarkMode)
         o.toolTip = QStringLiteral("Nur Buchstaben");
         ask(o, [&](frmTextInputW* f) {
             EXPECT_EQ(f->windowTitle(), GetAppExeNameUnicode());
-            EXPECT_TRUE(QTest::qWaitFor([f] { return f->txtInput->hasFocus(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([f] { return f->txtInput->hasFocus(); }, 60000));
             EXPECT_EQ(f->txtInput->toolTip(), QStringLiteral("Nur Buchstaben"));
             EXPECT_EQ(f->txtInput->maxLength(), QLineEdit().maxLength()); // no limit set
             EXPECT_EQ(f->txtInput->nextInFocusChain(), f->cmdCancel);

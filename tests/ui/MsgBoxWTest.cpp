@@ -25,6 +25,17 @@ int showPlain(int buttons, int defaultButton = 0, QWidget* owner = nullptr, int 
                    defaultButton, owner);
 }
 
+// The countdown's clock for one scope: it stands still until the test moves
+// it on, so a box's time is up only when the test says.
+struct CountdownClock {
+    CountdownClock()
+    {
+        SetMsgBoxClock([this] { return Now; });
+    }
+    ~CountdownClock() { SetMsgBoxClock({}); }
+    QDateTime Now = QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0));
+};
+
 TEST(MsgBoxStyle, ComposesIconTopmostAndDefaultButtonBits)
 {
     const struct {
@@ -267,8 +278,12 @@ TEST(MsgBoxDialog, ComesUpCentredOnItsOwnerWithinTheScreen)
 TEST(MsgBoxDialog, CountdownClosesAnyBoxWithThreeAndShowsTheSecondsLeft)
 {
     for (int buttons : {MsgBoxStyle::OkOnly, MsgBoxStyle::YesNo}) {
+        CountdownClock clock;
         QString firstCaption;
-        WhenModal<QMessageBox>([&](QMessageBox* box) { firstCaption = box->windowTitle(); });
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            firstCaption = box->windowTitle();
+            clock.Now = clock.Now.addSecs(1); // the time is up at the next tick
+        });
         EXPECT_EQ(showPlain(buttons, 0, nullptr, 1), MsgBoxResult::TimedOut) << buttons;
         EXPECT_EQ(firstCaption, QStringLiteral("1 Sekunde(n)..."));
     }
@@ -276,10 +291,14 @@ TEST(MsgBoxDialog, CountdownClosesAnyBoxWithThreeAndShowsTheSecondsLeft)
 
 TEST(MsgBoxDialog, AnswerBeforeTheTimeIsUpIsKept)
 {
+    CountdownClock clock;
     bool countedDown = false;
     WhenModal<QMessageBox>([&](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("30 Sekunde(n)..."));
-        countedDown = QTest::qWaitFor([box] { return box->windowTitle() == QStringLiteral("29 Sekunde(n)..."); });
+        clock.Now = clock.Now.addSecs(1);
+        // Shown at the next tick; the deadline only guards against a hang.
+        countedDown = QTest::qWaitFor([box] { return box->windowTitle() == QStringLiteral("29 Sekunde(n)..."); },
+                                      60000);
         QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
     });
     EXPECT_EQ(showPlain(MsgBoxStyle::OkCancel, 0, nullptr, 30), MsgBoxResult::Cancel);

@@ -80,8 +80,9 @@ TEST_F(FileCompare, EqualFilesAreIdenticalAndALastByteDifferenceIsFoundByEveryMe
             SCOPED_TRACE(testing::Message() << "method " << method << ", size " << size);
             useMethod(method);
             EXPECT_EQ(compare(a, b), CompareOutcome::Identical);
-            if (size > 0)
+            if (size > 0) {
                 EXPECT_EQ(compare(a, c), CompareOutcome::NotIdentical);
+            }
         }
     }
 }

@@ -212,7 +212,7 @@ TEST_F(FrameRun, AnEmptyListRunsOnlyTheStartAndTheEnd)
 TEST_F(FrameRun, EachProfilesZipBackupCountsFromNothing)
 {
     QStringList profiles;
-    for (const QString name : {QStringLiteral("ZipA"), QStringLiteral("ZipB")}) {
+    for (const QString& name : {QStringLiteral("ZipA"), QStringLiteral("ZipB")}) {
         const QString path = base + u'/' + name + ".v4p";
         WriteAll(path, Utf16Le(QStringLiteral("[General]\r\nCopyMode=5\r\n[Backup]\r\nZipData=1\r\n"
                                               "CreateBackupFolder=0\r\n[SourceFolder]\r\nQ0=%1/src\r\n"

@@ -37,7 +37,6 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QTimer>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/file.h>

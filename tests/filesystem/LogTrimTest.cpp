@@ -288,8 +288,9 @@ TEST(ParseDateTime, Formats)
         QDateTime moment;
         const bool ok = ParseDateTimeByFormat(c.text, c.format, &moment);
         EXPECT_EQ(ok, c.expected.isValid()) << c.text.toStdString();
-        if (ok)
+        if (ok) {
             EXPECT_EQ(moment, c.expected) << c.text.toStdString();
+        }
     }
 }
 

@@ -52,8 +52,9 @@ TEST(PathParts, TableHoldsForBothSeparators)
             SCOPED_TRACE(path.toStdString());
             EXPECT_EQ(xGetPath(path, sep), withSeparator(c.getPath, sep));
             EXPECT_EQ(xGetLastPathname(path, sep), withSeparator(c.lastName, sep));
-            if (c.rootAsPath)
+            if (c.rootAsPath) {
                 EXPECT_EQ(xGetPathWithRootAsPath(path, sep), withSeparator(c.rootAsPath, sep));
+            }
             EXPECT_EQ(xGetPathWithoutRoot(path, sep), withSeparator(c.withoutRoot, sep));
             EXPECT_EQ(xGetParentFolder(path, sep), withSeparator(c.parent, sep));
             EXPECT_EQ(xGetRootPath(path, sep), withSeparator(c.root, sep));

@@ -35,8 +35,9 @@ TEST(NativeName, BytesSurviveTheText)
     };
     for (const Case& c : cases) {
         const QString text = NativeNameText(c.bytes);
-        if (!c.text.isNull())
+        if (!c.text.isNull()) {
             EXPECT_EQ(text, c.text) << c.bytes.toHex().toStdString();
+        }
         EXPECT_EQ(NativeNameBytes(text), c.bytes) << c.bytes.toHex().toStdString();
     }
     // Every single byte value.

@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QThread>
 #include <fcntl.h>
+#include <openssl/evp.h>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -36,6 +38,55 @@ QString hoursText(qint64 seconds)
         .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
+
+// One digest in the making, through libcrypto's EVP interface.
+class Digest {
+public:
+    explicit Digest(QCryptographicHash::Algorithm algorithm) : m_context(EVP_MD_CTX_new())
+    {
+        const EVP_MD* md = evpAlgorithm(algorithm);
+        if (!m_context || !md || EVP_DigestInit_ex(m_context, md, nullptr) != 1)
+            throw std::runtime_error("the hash algorithm cannot be used");
+    }
+    ~Digest() { EVP_MD_CTX_free(m_context); }
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
+
+    void add(const char* data, qint64 length)
+    {
+        if (EVP_DigestUpdate(m_context, data, size_t(length)) != 1)
+            throw std::runtime_error("the hash failed");
+    }
+    QByteArray result()
+    {
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(m_context, md, &length) != 1)
+            throw std::runtime_error("the hash failed");
+        return QByteArray(reinterpret_cast<const char*>(md), int(length));
+    }
+
+private:
+    static const EVP_MD* evpAlgorithm(QCryptographicHash::Algorithm algorithm)
+    {
+        switch (algorithm) {
+        case QCryptographicHash::Md5:
+            return EVP_md5();
+        case QCryptographicHash::Sha1:
+            return EVP_sha1();
+        case QCryptographicHash::Sha256:
+            return EVP_sha256();
+        case QCryptographicHash::Sha384:
+            return EVP_sha384();
+        case QCryptographicHash::Sha512:
+            return EVP_sha512();
+        default:
+            return nullptr;
+        }
+    }
+
+    EVP_MD_CTX* m_context;
+};
 
 void processEvents(RunHost* host)
 {
@@ -88,7 +139,7 @@ bool CreateHashFromFile(const QString& path, QString& errorText, QString& result
     try {
         QString sizeError;
         const qint64 size = xGetFileSizeByHandle(fd, path, sizeError);
-        QCryptographicHash hash(settings.Algorithm);
+        Digest hash(settings.Algorithm);
 
         // The chunk plan: full chunks and a shorter rest.
         const qint64 chunk = chunkSize > 0 ? chunkSize : kDefaultChunk;
@@ -119,7 +170,7 @@ bool CreateHashFromFile(const QString& path, QString& errorText, QString& result
                 failure = readErrorText(path);
                 break;
             }
-            hash.addData(QByteArrayView(buffer.data(), chunkLength));
+            hash.add(buffer.data(), chunkLength);
             done += chunkLength;
 
             const qint64 nowMs = clock.elapsed();

@@ -1,6 +1,7 @@
 #pragma once
 // File hashes for content comparison by checksum (MD5, SHA-1, SHA-256,
-// SHA-384, SHA-512). A file is read sequentially in chunks of the caller's
+// SHA-384, SHA-512), made by libcrypto, which uses the processor's hash
+// instructions where it has them. A file is read sequentially in chunks of the caller's
 // size into one reused buffer while the run's progress panel is kept up to
 // date and the user may pause, stop or cancel between two chunks.
 //
@@ -16,6 +17,7 @@
 // The hash state of the process, shared with the copy-run library, which
 // chooses the algorithm before a run.
 struct CryptHashState {
+    // The algorithm is named by Qt's enumeration; the hashing is libcrypto's.
     bool Ready = false;  // between AcquireCryptContext and ReleaseCryptContext
     QCryptographicHash::Algorithm Algorithm = QCryptographicHash::Md5;
     QString AlgorithmName;   // shown in the progress action ("MD5", "SHA2-256", ...)

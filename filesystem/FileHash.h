@@ -39,3 +39,12 @@ void ReleaseCryptContext();
 // caller's path.
 bool CreateHashFromFile(const QString& path, QString& errorText, QString& result, qint64 chunkSize, int pauseMs,
                         bool useLongPath);
+
+// CreateHashFromFile of the first file and then of the second (always by its
+// long path), with the same progress display, pauses, stop checks and
+// errors, but the second file is read and hashed on a helper thread while
+// the first is hashed here. True only when both digests were made; the
+// second's error is only reported once the first succeeded.
+bool CreateHashesFromTwoFiles(const QString& firstPath, bool firstLongPath, const QString& secondPath,
+                              QString& errorText, QString& firstResult, QString& secondResult, qint64 chunkSize,
+                              int pauseMs);

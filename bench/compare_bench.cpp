@@ -1,9 +1,12 @@
 // Content comparison throughput of two equal 1 GB files by every method
 // (bytes, CRC-32, MD5, SHA-1, SHA-256, SHA-384, SHA-512) against the
-// system's cmp on the same two files in the same run. Both files stay in the
-// page cache after the first pass, so every side measures reading and
-// comparing, not the disk. Throughput counts the bytes of one file per
-// second; wall-clock time throughout, since cmp runs as a child process.
+// system's cmp on the same two files, and the SHA-256 of one of them against
+// `openssl dgst -sha256`, in the same run. Both files stay in the page cache
+// after the first pass, so these measure reading and comparing, not the
+// disk; the cold variants (third argument 1) drop the two files from the
+// page cache before each pass, so both are read from the same device.
+// Throughput counts the bytes of one file per second; wall-clock time
+// throughout, since cmp and openssl run as child processes.
 #include "copyrun/CopyDecision.h"
 #include "copyrun/FileCompare.h"
 #include "filesystem/FileHash.h"
@@ -41,6 +44,8 @@ struct EqualFiles {
             if (::write(a, block.data(), size_t(size)) != size || ::write(b, block.data(), size_t(size)) != size)
                 qFatal("cannot write the benchmark files");
         }
+        if (::fsync(a) != 0 || ::fsync(b) != 0)
+            qFatal("cannot write the benchmark files");
         ::close(a);
         ::close(b);
     }
@@ -50,6 +55,36 @@ EqualFiles& files()
 {
     static EqualFiles f;
     return f;
+}
+
+// Drops both files from the page cache (they were made durable, so no page
+// is dirty).
+void dropFromCache(benchmark::State& state)
+{
+    state.PauseTiming();
+    for (const QString& path : {files().first, files().second}) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+    state.ResumeTiming();
+}
+
+// Times a system tool on the files, warm or cold by the first argument.
+void timeTool(benchmark::State& state, const char* label, const QString& program, const QStringList& arguments)
+{
+    const bool cold = state.range(0) != 0;
+    for (auto _ : state) {
+        if (cold)
+            dropFromCache(state);
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(program, arguments);
+        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            state.SkipWithError("the tool failed");
+    }
+    state.SetLabel(std::string(label) + (cold ? " cold" : ""));
+    state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
 void BM_Compare2Files(benchmark::State& state)
@@ -62,35 +97,41 @@ void BM_Compare2Files(benchmark::State& state)
     Init_CryptVariables();
     QString err;
     AcquireCryptContext(err);
+    const bool cold = state.range(2) != 0;
     for (auto _ : state) {
+        if (cold)
+            dropFromCache(state);
         if (!Compare2Files(files().first, files().second, true, true))
             state.SkipWithError("the files were not found identical");
     }
-    state.SetLabel(kMethodNames[method]);
+    state.SetLabel(std::string(kMethodNames[method]) + (cold ? " cold" : ""));
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
 void BM_cmp(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QProcess p;
-        p.start(QStringLiteral("cmp"), {QStringLiteral("-s"), files().first, files().second});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0)
-            state.SkipWithError("cmp failed");
-    }
-    state.SetLabel("cmp");
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    timeTool(state, "cmp", QStringLiteral("cmp"), {QStringLiteral("-s"), files().first, files().second});
+}
+
+// The SHA-256 of one of the two files by the system's openssl.
+void BM_openssl_dgst(benchmark::State& state)
+{
+    timeTool(state, "openssl dgst -sha256", QStringLiteral("openssl"),
+             {QStringLiteral("dgst"), QStringLiteral("-sha256"), files().first});
 }
 
 void compareArgs(benchmark::internal::Benchmark* b)
 {
     for (int method = 1; method <= 7; ++method)
-        b->Args({method, 32768}); // the profiles' default block size
+        b->Args({method, 32768, 0}); // the profiles' default block size
+    b->Args({1, 32768, 1});
+    b->Args({5, 32768, 1});
 }
 
 } // namespace
 
-BENCHMARK(BM_cmp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cmp)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_openssl_dgst)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compare2Files)->Apply(compareArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

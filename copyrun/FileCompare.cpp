@@ -332,14 +332,15 @@ bool Compare2Files(const QString& firstPath, const QString& secondPath, bool qui
         } else if (method == 1) {
             outcome = CompareFiles_API(firstPath, secondPath, errorText, block, pause, firstLongPath);
         } else if (method >= 2 && method <= 7) {
-            // Checksums of both files; the second is only made when the first was.
-            const auto digest = [&](const QString& path, bool longPath, QString& result) {
-                return method == 2 ? GetCRC32FromFile(path, errorText, result, block, pause, longPath)
-                                   : CreateHashFromFile(path, errorText, result, block, pause, longPath);
-            };
+            // Checksums of both files; the second only counts when the first
+            // was made. Hashes of the two files are made at the same time.
             QString a;
             QString b;
-            const bool made = digest(firstPath, firstLongPath, a) && digest(secondPath, true, b);
+            const bool made =
+                method == 2 ? GetCRC32FromFile(firstPath, errorText, a, block, pause, firstLongPath)
+                                  && GetCRC32FromFile(secondPath, errorText, b, block, pause, true)
+                            : CreateHashesFromTwoFiles(firstPath, firstLongPath, secondPath, errorText, a, b, block,
+                                                       pause);
             // Each checksum covers its file as it was while it was read; a file
             // that changed size after its checksum no longer matches.
             if (made)

@@ -10,7 +10,8 @@
 // the file it was equal to before. I/O goes in large chunks (a whole number
 // of blocks, at least 1 MiB) so that two files on one disk are not read in
 // alternating small pieces; the block size still paces the pause, the stop
-// check and the display.
+// check and the display. The two files' hashes are made at the same time,
+// the second on a helper thread; the display and the stop check stay here.
 //
 // A symbolic link is compared by its text, never by what it leads to: two
 // links are identical when their texts are, a link and anything else never.

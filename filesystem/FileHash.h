@@ -1,6 +1,7 @@
 #pragma once
 // File hashes for content comparison by checksum (MD5, SHA-1, SHA-256,
-// SHA-384, SHA-512). A file is read sequentially in chunks of the caller's
+// SHA-384, SHA-512), made by libcrypto, which uses the processor's hash
+// instructions where it has them. A file is read sequentially in chunks of the caller's
 // size into one reused buffer while the run's progress panel is kept up to
 // date and the user may pause, stop or cancel between two chunks.
 //
@@ -16,6 +17,7 @@
 // The hash state of the process, shared with the copy-run library, which
 // chooses the algorithm before a run.
 struct CryptHashState {
+    // The algorithm is named by Qt's enumeration; the hashing is libcrypto's.
     bool Ready = false;  // between AcquireCryptContext and ReleaseCryptContext
     QCryptographicHash::Algorithm Algorithm = QCryptographicHash::Md5;
     QString AlgorithmName;   // shown in the progress action ("MD5", "SHA2-256", ...)
@@ -37,3 +39,12 @@ void ReleaseCryptContext();
 // caller's path.
 bool CreateHashFromFile(const QString& path, QString& errorText, QString& result, qint64 chunkSize, int pauseMs,
                         bool useLongPath);
+
+// CreateHashFromFile of the first file and then of the second (always by its
+// long path), with the same progress display, pauses, stop checks and
+// errors, but the second file is read and hashed on a helper thread while
+// the first is hashed here. True only when both digests were made; the
+// second's error is only reported once the first succeeded.
+bool CreateHashesFromTwoFiles(const QString& firstPath, bool firstLongPath, const QString& secondPath,
+                              QString& errorText, QString& firstResult, QString& secondResult, qint64 chunkSize,
+                              int pauseMs);

@@ -220,6 +220,56 @@ TEST_F(FileCompare, AStoppedComparisonIsNotComparedByEveryMethod)
     }
 }
 
+// The two files' hashes are made at the same time (the second on a helper
+// thread); a stop in either file, a second file that cannot be opened and a
+// second file that shrinks while it is read end as they do one by one.
+TEST_F(FileCompare, HashesOfTwoFilesMadeAtOnceEndAsOneByOne)
+{
+    const QByteArray bytes = randomBytes(3 * 1024 * 1024, 11);
+    struct Case {
+        const char* what;
+        int stopAtAction; // 0: no stop
+        bool secondMissing;
+        bool secondShrinks;
+        CompareOutcome expected;
+        const char* logged; // %1 the second file; empty: nothing logged
+    } cases[] = {
+        {"stop in the first file", 1, false, false, CompareOutcome::NotCompared, ""},
+        {"stop in the second file", 2, false, false, CompareOutcome::NotCompared, ""},
+        {"second file missing", 0, true, false, CompareOutcome::NotIdentical,
+         "Dateivergleich (SHA2-256): Die Datei '%1' konnte nicht geöffnet werden"},
+        {"second file shrinks", 0, false, true, CompareOutcome::NotIdentical,
+         "Dateivergleich (SHA2-256): Fehler '#38 - Reached the end of the file.' beim Lesen von Datei '%1'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useMethod(5);
+        RunState() = RunStateRunning;
+        const QString a = file(QStringLiteral("a"), bytes);
+        const QString b = c.secondMissing ? dir.filePath(QStringLiteral("missing")) : file(QStringLiteral("b"), bytes);
+        int actions = 0;
+        host.OnAction = [&](const QString&) {
+            ++actions;
+            if (actions == c.stopAtAction)
+                RunState() = RunStateStopProfile;
+            // The pause after each 1 MiB block keeps the helper thread within
+            // the second file's first block when the first file's hash begins.
+            if (actions == 1 && c.secondShrinks)
+                QFile::resize(b, bytes.size() / 2);
+        };
+        CurrentProfile().CopyMethodCbytes = c.secondShrinks ? 1024 * 1024 : kBlock;
+        CurrentProfile().CopyMethodCpause = c.secondShrinks ? 100 : 0;
+        const QString before = ErrorLogText();
+        EXPECT_EQ(compare(a, b, false), c.expected);
+        const QString logged = ErrorLogText().mid(before.size());
+        if (*c.logged)
+            EXPECT_TRUE(logged.contains(QString::fromUtf8(c.logged).arg(b))) << logged.toStdString();
+        else
+            EXPECT_EQ(logged, QString());
+        EXPECT_EQ(actions, c.stopAtAction == 1 ? 1 : 2);
+    }
+}
+
 TEST_F(FileCompare, AStopAfterTheLastBlockStillGivesTheResult)
 {
     const QString a = file(QStringLiteral("a"), "same");

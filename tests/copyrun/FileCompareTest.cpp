@@ -252,13 +252,14 @@ TEST_F(FileCompare, HashesOfTwoFilesMadeAtOnceEndAsOneByOne)
             ++actions;
             if (actions == c.stopAtAction)
                 RunState() = RunStateStopProfile;
-            // The pause after each 1 MiB block keeps the helper thread within
-            // the second file's first block when the first file's hash begins.
+            // The pause of a second after each 1 MiB block keeps the helper
+            // thread within the second file's first two blocks when the first
+            // file's hash begins, however slowly the threads are started.
             if (actions == 1 && c.secondShrinks)
                 QFile::resize(b, bytes.size() / 2);
         };
         CurrentProfile().CopyMethodCbytes = c.secondShrinks ? 1024 * 1024 : kBlock;
-        CurrentProfile().CopyMethodCpause = c.secondShrinks ? 100 : 0;
+        CurrentProfile().CopyMethodCpause = c.secondShrinks ? 1000 : 0;
         const QString before = ErrorLogText();
         EXPECT_EQ(compare(a, b, false), c.expected);
         const QString logged = ErrorLogText().mid(before.size());

@@ -72,11 +72,11 @@ struct KilledCase {
     qint64 partialBytes; // what the temporary file holds before the kill
 };
 
-// The block copy is held back by its bandwidth limit, so the kill always
-// meets it halfway; the kernel's copy of a large file is killed the moment
-// its temporary file appears.
+// The run is held at its first write into a temporary file of big.bin that
+// already holds partialBytes and killed there: the block copy once it has
+// written a part, the kernel's copy the moment it starts.
 const KilledCase kKilledCases[] = {
-    {"BlockCopyOverAnOldTarget", 0, "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4096\n", "[Options]\nCopyMethod=3\n",
+    {"BlockCopyOverAnOldTarget", 0, "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4194304\n", "[Options]\nCopyMethod=3\n",
      8 << 20, true, 32768},
     {"KernelCopyOfANewFile", 0, "", "", 128 << 20, false, 0},
     {"KernelCopyOfATwoWayRun", 3, "[FileConflict]\nActivated=1\n", "[FileConflict]\nActivated=1\n", 128 << 20, false,
@@ -96,20 +96,29 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
     profile("Big", c.copyMode, {{path("src"), path("dst")}}, QString::fromUtf8(c.killedRun));
 
     QProcess program;
-    start(program, {"Big"});
-    // Waits for the copy's temporary file in the target, then kills.
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    if (!startHeld(program, {"Big"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    // Lets every write go on until one is about to write into the temporary
+    // file of big.bin, and kills the run while it waits there.
+    const QString target = QFileInfo(path("dst")).canonicalFilePath() + u'/';
+    const QString bigSource = QFileInfo(path("src/big.bin")).canonicalFilePath();
     QString partial;
-    for (int waited = 0; partial.isEmpty() && waited < 60000 && program.state() == QProcess::Running; ++waited) {
-        for (const QString& name : hiddenNames(path("dst")))
-            if (QFileInfo(path("dst/") + name).size() >= c.partialBytes)
-                partial = name;
-        if (partial.isEmpty())
-            program.waitForFinished(1);
+    syscall_gate::Call call;
+    while (partial.isEmpty() && gate.Next(call)) {
+        const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+        const QString name = written.mid(target.size());
+        if (written.startsWith(target) && name.startsWith(u'.') && !name.contains(u'/')
+            && QFileInfo(written).size() >= c.partialBytes && gate.HoldsOpen(call, bigSource))
+            partial = name;
+        else
+            gate.Continue(call);
     }
-    ASSERT_EQ(program.state(), QProcess::Running) << "the copy ended before it could be killed";
+    ASSERT_FALSE(partial.isEmpty()) << "the run wrote no temporary file of big.bin";
+    ASSERT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList{partial});
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGKILL), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
-    ASSERT_FALSE(partial.isEmpty()) << "no temporary file appeared";
 
     // The copy was cut off while its temporary file was there, so the real
     // name holds what it held before.
@@ -197,16 +206,33 @@ TEST_F(EngineRun, ALockedFileIsRetriedUntilItIsFreeOrCountedAsAnError)
         putFile(path("dst/f.txt"), "old");
         profile("Locked", 0, {{path("src"), path("dst")}}, "[Options]\nCopyAttemps=3\nCopyAttempsInterval=1\n");
         HeldLock lock(path("src/f.txt"));
-        const auto r = run({"Locked"}, [&] {
-            if (c.freed && programLog().contains("Kopierversuch Nr.2/3"))
+        // The run is held at each of its locks; the first lock of the source
+        // after the second try was announced is that try's, and the test's
+        // own lock goes just before it.
+        QProcess program;
+        syscall_gate::Gate gate({SYS_flock});
+        if (!startHeld(program, {"Locked"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        const QString source = QFileInfo(path("src/f.txt")).canonicalFilePath();
+        bool released = false;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (c.freed && !released && gate.FdPath(call, call.Args[0]) == source
+                && programLog().contains("Kopierversuch Nr.2/3")) {
                 lock.Release();
-        });
-        ASSERT_TRUE(r.Finished);
-        EXPECT_EQ(r.ExitCode, c.exitCode) << show(programLogLines());
+                released = true;
+            }
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(released, c.freed);
+        ASSERT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.exitCode) << show(programLogLines());
         EXPECT_EQ(ReadAll(path("dst/f.txt")), c.target);
         EXPECT_EQ(hiddenNames(path("dst")), QStringList());
         const QStringList lines = programLogLines();
         EXPECT_TRUE(lines.contains("Kopierversuch Nr.2/3 in 1 Sekunden...")) << show(lines);
+        EXPECT_EQ(lines.contains("Kopierversuch Nr.3/3 in 1 Sekunden..."), !c.freed) << show(lines);
         EXPECT_TRUE(lines.contains(c.logLine)) << show(lines);
     }
 }

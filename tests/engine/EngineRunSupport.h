@@ -4,10 +4,12 @@
 // test a data folder of its own, writes profiles into it and runs the real
 // program ("dorader Profile -h") on the offscreen platform, then reads what a
 // user would see afterwards: the program log, the run history (".v4d").
-// A lock held by the test process stands for another program holding a file.
+// A lock held by the test process stands for another program holding a file;
+// a run can be held at chosen system calls (SyscallGate.h).
 #include "TestSupport.h"
 #include "copyrun/RunHistory.h"
 #include "tests/app/ChildProcess.h"
+#include "SyscallGate.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -130,11 +132,11 @@ protected:
 
     QStringList arguments(const QStringList& profiles) const { return QStringList(profiles) << QStringLiteral("-h"); }
 
-    // Runs the profiles to the end; whileRunning is called now and then.
-    child_process::Result run(const QStringList& profiles, const std::function<void()>& whileRunning = {})
+    // Runs the profiles to the end.
+    child_process::Result run(const QStringList& profiles)
     {
         return child_process::Run(kProgram, arguments(profiles), child_process::Environment({{"DORADER_DATA", data}}),
-                                  120000, whileRunning);
+                                  120000);
     }
 
     // Starts the run without waiting for its end.
@@ -144,6 +146,15 @@ protected:
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(kProgram, arguments(profiles));
         ASSERT_TRUE(process.waitForStarted(30000));
+    }
+
+    // Starts the run held at the gate's system calls; false (the gate says
+    // why) where the kernel holds no calls for a test.
+    bool startHeld(QProcess& process, const QStringList& profiles, syscall_gate::Gate& gate) const
+    {
+        gate.Prepare(process);
+        start(process, profiles);
+        return process.state() == QProcess::Running && gate.Attach();
     }
 
     // Mounts a tmpfs of the size on the folder (made when missing), for a

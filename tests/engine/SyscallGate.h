@@ -1,0 +1,210 @@
+#pragma once
+// Holds a child process at the system calls a test names, so that the test
+// acts at the exact moment of a call however fast or slow the machine is.
+// The child starts under a seccomp filter whose listener the test keeps:
+// each such call waits in the kernel until the test lets it go on, and a
+// child killed meanwhile dies in the middle of it. The test sees which file
+// a call works on through the child's open descriptors.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace syscall_gate {
+
+// One call the child waits in.
+struct Call {
+    quint64 Id = 0;
+    pid_t Thread = 0;
+    int Number = 0;
+    quint64 Args[6] = {};
+};
+
+class Gate {
+public:
+    explicit Gate(const std::vector<int>& numbers)
+    {
+#if defined(__x86_64__)
+        constexpr quint32 arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+        constexpr quint32 arch = AUDIT_ARCH_AARCH64;
+#else
+#error "no seccomp architecture for this processor"
+#endif
+        m_filter = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+                    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+                    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+                    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+        for (const int nr : numbers) {
+            m_filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(nr), 0, 1));
+            m_filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+        }
+        m_filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        m_program = {static_cast<unsigned short>(m_filter.size()), m_filter.data()};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_socket) != 0)
+            m_error = QStringLiteral("socketpair: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~Gate()
+    {
+        for (int fd : {m_socket[0], m_socket[1], m_listener})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+
+    // Call before the process starts: it puts the filter in place in the
+    // child and hands its listener over.
+    void Prepare(QProcess& process)
+    {
+        const int sock = m_socket[1];
+        const sock_fprog* program = &m_program;
+        process.setChildProcessModifier([sock, program] {
+            ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+            const int fd = int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, program));
+            int err = fd < 0 ? errno : 0;
+            iovec iov {&err, sizeof err};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+            msghdr msg {};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            if (fd >= 0) {
+                msg.msg_control = control;
+                msg.msg_controllen = sizeof control;
+                cmsghdr* c = CMSG_FIRSTHDR(&msg);
+                c->cmsg_level = SOL_SOCKET;
+                c->cmsg_type = SCM_RIGHTS;
+                c->cmsg_len = CMSG_LEN(sizeof(int));
+                std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+            }
+            ::sendmsg(sock, &msg, MSG_NOSIGNAL);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+
+    // Call once the process has started: takes over the listener. False
+    // (with Error()) when the child could not put the filter in place.
+    bool Attach(int timeoutMs = 30000)
+    {
+        if (!m_error.isEmpty())
+            return false;
+        ::close(m_socket[1]);
+        m_socket[1] = -1;
+        pollfd p {m_socket[0], POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) != 1) {
+            m_error = QStringLiteral("the child sent no seccomp listener");
+            return false;
+        }
+        int err = 0;
+        iovec iov {&err, sizeof err};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr msg {};
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        if (::recvmsg(m_socket[0], &msg, MSG_CMSG_CLOEXEC) != ssize_t(sizeof err)) {
+            m_error = QStringLiteral("the child ended before it sent its seccomp listener");
+            return false;
+        }
+        if (const cmsghdr* c = CMSG_FIRSTHDR(&msg); c && c->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&m_listener, CMSG_DATA(c), sizeof m_listener);
+        if (m_listener < 0) {
+            m_error = QStringLiteral("seccomp listener: ") + QString::fromLocal8Bit(std::strerror(err));
+            return false;
+        }
+        seccomp_notif_sizes sizes {};
+        if (::syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0) {
+            m_error = QStringLiteral("seccomp notification sizes: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        m_request.resize(std::max<size_t>(sizes.seccomp_notif, sizeof(seccomp_notif)));
+        m_response.resize(std::max<size_t>(sizes.seccomp_notif_resp, sizeof(seccomp_notif_resp)));
+        return true;
+    }
+    QString Error() const { return m_error; }
+
+    // Waits for the next call the child makes of the named ones; false once
+    // no process under the filter is left (or, as a guard, after timeoutMs).
+    bool Next(Call& call, int timeoutMs = 60000)
+    {
+        for (;;) {
+            pollfd p {m_listener, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) != 1)
+                return false;
+            if (!(p.revents & POLLIN))
+                return false;
+            std::memset(m_request.data(), 0, m_request.size());
+            auto* request = reinterpret_cast<seccomp_notif*>(m_request.data());
+            if (::ioctl(m_listener, SECCOMP_IOCTL_NOTIF_RECV, request) != 0) {
+                if (errno == EINTR || errno == ENOENT)
+                    continue; // the caller died on the way
+                return false;
+            }
+            call.Id = request->id;
+            call.Thread = pid_t(request->pid);
+            call.Number = request->data.nr;
+            std::memcpy(call.Args, request->data.args, sizeof call.Args);
+            return true;
+        }
+    }
+
+    // Lets the call go on as if nothing had held it.
+    void Continue(const Call& call)
+    {
+        std::memset(m_response.data(), 0, m_response.size());
+        auto* response = reinterpret_cast<seccomp_notif_resp*>(m_response.data());
+        response->id = call.Id;
+        response->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        ::ioctl(m_listener, SECCOMP_IOCTL_NOTIF_SEND, response); // a caller killed meanwhile is no longer there
+    }
+
+    // The file the calling process holds open under the descriptor.
+    static QString FdPath(const Call& call, quint64 fd)
+    {
+        return QFile::decodeName(readLink(QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(int(fd))));
+    }
+    // True when the calling process holds the file open.
+    static bool HoldsOpen(const Call& call, const QString& file)
+    {
+        const QString folder = QStringLiteral("/proc/%1/fd/").arg(call.Thread);
+        for (const QString& fd : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::decodeName(readLink(folder + fd)) == file)
+                return true;
+        return false;
+    }
+
+private:
+    static QByteArray readLink(const QString& link)
+    {
+        char buffer[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer);
+        return n > 0 ? QByteArray(buffer, qsizetype(n)) : QByteArray();
+    }
+
+    std::vector<sock_filter> m_filter;
+    sock_fprog m_program {};
+    int m_socket[2] = {-1, -1};
+    int m_listener = -1;
+    QString m_error;
+    std::vector<char> m_request;
+    std::vector<char> m_response;
+};
+
+} // namespace syscall_gate

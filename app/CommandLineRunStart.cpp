@@ -1,5 +1,5 @@
 #include "app/CommandLineRunStart.h"
-#include "app/CommandLine.h"
+#include "system/CommandLine.h"
 #include "app/CommandLineRun.h"
 #include "engine/CopyRun.h"
 #include "settings/StringCollection.h"

@@ -1,7 +1,7 @@
 #include "app/SubMain.h"
 #include "app/ProgramServices.h"
 #include "ui/AppTitle.h"
-#include "app/CommandLine.h"
+#include "system/CommandLine.h"
 #include "app/CommandLineRunStart.h"
 #include "core/ErrorHandler.h"
 #include "core/ExitCodes.h"

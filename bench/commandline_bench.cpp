@@ -1,6 +1,6 @@
 // Reading the program's argument text: one long quoted profile entry, and a
 // line of as many blanks, by its length.
-#include "app/CommandLine.h"
+#include "system/CommandLine.h"
 
 #include <benchmark/benchmark.h>
 

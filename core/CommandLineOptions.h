@@ -1,6 +1,6 @@
 #pragma once
 // What the program's command line asked for, read once at start-up
-// (app/CommandLine.h) and read by whoever acts on it: the run modes, the
+// (system/CommandLine.h) and read by whoever acts on it: the run modes, the
 // command-line run and the copy run's end.
 #include <QString>
 #include <QStringList>

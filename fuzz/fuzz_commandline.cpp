@@ -2,7 +2,7 @@
 // at NUL bytes, each taken as UTF-8 the way the system hands them over),
 // joined into the argument text and read; the input's text as one line too.
 #include "FuzzSupport.h"
-#include "app/CommandLine.h"
+#include "system/CommandLine.h"
 
 #include <QStringList>
 

@@ -22,6 +22,8 @@ LEVELS = [
     ["backup"],
     ["engine"],
     ["controls"],
+    # The fuzz targets and the benchmarks drive the libraries, never the program.
+    ["fuzz", "bench"],
     ["app"],
 ]
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +73,22 @@ HeldPipe::HeldPipe(const QString& path)
 HeldPipe::~HeldPipe() { Release(); }
 
 void HeldPipe::Release()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+HeldLock::HeldLock(const QString& path)
+{
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+}
+
+HeldLock::~HeldLock() { Release(); }
+
+void HeldLock::Release()
 {
     if (fd_ >= 0)
         ::close(fd_);

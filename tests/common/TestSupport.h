@@ -46,6 +46,20 @@ private:
     int fd_ = -1;
 };
 
+// Holds an exclusive lock (flock) on a file, as another program would, until
+// Release (or the end of the scope).
+class HeldLock {
+public:
+    explicit HeldLock(const QString& path);
+    ~HeldLock();
+    void Release();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace testing_support
 
 // Readable QString values in failure messages.

@@ -71,27 +71,6 @@ inline void putTree(const QString& root, const Tree& tree)
     }
 }
 
-// Holds an exclusive lock on a file, as another program would.
-class HeldLock {
-public:
-    explicit HeldLock(const QString& path)
-    {
-        m_fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~HeldLock() { Release(); }
-    void Release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 inline std::string show(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
 
 class EngineRun : public ::testing::Test {

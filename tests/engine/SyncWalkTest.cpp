@@ -1110,28 +1110,6 @@ TEST_F(SyncWalkTest, AVanishedSourceRootDeletesNothing)
 // ---------------------------------------------------------------------------
 // Single-file copy
 
-// Holds an exclusive lock on a file, as another program would, until it is
-// released.
-class HeldLock {
-public:
-    explicit HeldLock(const QString& path)
-    {
-        m_fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~HeldLock() { Release(); }
-    void Release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 TEST_F(SyncWalkTest, ALockedFileIsRetriedUntilItIsFree)
 {
     put(src, QStringLiteral("locked.txt"), QStringLiteral("L"));

@@ -2,7 +2,7 @@
 // line from the arguments the shell split, and the profile list of a
 // command-line run on a real profile tree.
 #include "TestSupport.h"
-#include "app/CommandLine.h"
+#include "system/CommandLine.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "settings/StringCollection.h"

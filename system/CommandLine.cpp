@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "system/CommandLine.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"

@@ -1,34 +1,36 @@
 #include "controls/PropertyBag.h"
 
-void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
+qsizetype PropertyBag::IndexOf(const QString& name, Qt::CaseSensitivity names) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).first.compare(name, names) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue,
+                                Qt::CaseSensitivity names)
 {
     if (defaultValue.isValid() && value == defaultValue)
         return;
-    for (auto& item : m_items) {
-        if (item.first == name) {
-            item.second = value;
-            return;
-        }
-    }
-    m_items.append({name, value});
+    const qsizetype i = IndexOf(name, names);
+    if (i >= 0)
+        m_items[i].second = value;
+    else
+        m_items.append({name, value});
 }
 
-QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
+QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue,
+                                   Qt::CaseSensitivity names) const
 {
-    for (const auto& item : m_items) {
-        if (item.first == name)
-            return item.second;
-    }
-    return defaultValue;
+    const qsizetype i = IndexOf(name, names);
+    return i >= 0 ? m_items.at(i).second : defaultValue;
 }
 
-bool PropertyBag::Contains(const QString& name) const
+bool PropertyBag::Contains(const QString& name, Qt::CaseSensitivity names) const
 {
-    for (const auto& item : m_items) {
-        if (item.first == name)
-            return true;
-    }
-    return false;
+    return IndexOf(name, names) >= 0;
 }
 
 QStringList PropertyBag::Names() const

@@ -51,6 +51,7 @@ protected:
     {
         const QString folder = testing_support::DataFolder() + QStringLiteral("/prog");
         QDir(folder + u'/' + name + QStringLiteral(".help")).removeRecursively();
+        QDir().mkpath(folder);
         if (withFolder)
             QDir().mkpath(folder + u'/' + name + QStringLiteral(".help/html"));
         return folder + u'/' + name + QStringLiteral(".chm");

@@ -8,7 +8,11 @@
 // to the sinks under the numbers of the Windows messages they stand for
 // (WM_CLOSE for a close event, WM_ACTIVATE for activation, ...; the table is
 // SubclassMessageOf). Events without such a number pass untouched. The
-// window's own procedure is the widget's own event handling. The end of a
+// window's own procedure is the widget's own event handling: left to Qt's
+// delivery when no sink waits for its result, called by the filter when one
+// does (then event filters installed on the window before the first
+// subscription do not see that event). A close event a sink handled itself
+// (Action -1) leaves the window open, as an unanswered WM_CLOSE does. The end of a
 // window (QObject::destroyed) comes as WM_DESTROY and ends every
 // subscription to it; at that point only the window's identity is valid.
 //

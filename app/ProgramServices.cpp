@@ -1,4 +1,5 @@
 #include "app/ProgramServices.h"
+#include "controls/ProgressBar.h"
 #include "copyrun/RunProgress.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -7,6 +8,7 @@
 #include "engine/CopyMethods.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
+#include "ui/DarkMode.h"
 #include "ui/ErrorReport.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
@@ -84,4 +86,5 @@ void InstallProgramServices()
     InstallCopyEngineOperations();
     InstallCopyRunCalls();
     InstallProfileLogCalls();
+    SetSystemColorResolver(ResolveColor);
 }

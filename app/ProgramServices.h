@@ -6,7 +6,7 @@
 // bug-report mail; the backups get the copy engine's file operations; the
 // file-system and system layers and the logs get the run's progress display
 // and statistics; the program log gets the profile log's lines and the loaded
-// profile's name.
+// profile's name; the dark-mode colours get the system colours' values.
 #include <QString>
 
 // Installs all of them.

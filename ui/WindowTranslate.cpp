@@ -202,6 +202,9 @@ void applyDarkTheming(QWidget* control, ControlKind kind)
     switch (kind) {
     case ControlKind::CheckBoxW:
     case ControlKind::OptionButtonW:
+        SetWindowThemeDarkTheme(control);
+        SetOwnerDrawDarkMode(control);
+        break;
     case ControlKind::TreeView:
     case ControlKind::TextBoxW:
     case ControlKind::FrameW:

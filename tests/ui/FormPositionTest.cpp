@@ -72,5 +72,5 @@ TEST(HelpTopic, AMissingHelpFileIsReportedOnce)
     SetMsgBoxAnswer({});
     Paths().HelpFile = saved;
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("nicht-da.chm")));
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("nicht-da.help")));
 }

@@ -113,6 +113,9 @@ QString sheetOfLook(const Look& l)
                "QToolBar { background: %1; border: none; spacing: 2px; padding: 1px; }\n"
                "QToolBar QToolButton { color: %5; background: transparent; border: 1px solid transparent; padding: 2px; }\n"
                "QToolBar QToolButton:hover { background: %3; border: 1px solid %4; }\n"
+               "QToolBar QToolButton[popupMode=\"1\"] { padding-right: 14px; }\n"
+               "QToolBar QToolButton::menu-button { border: none; border-left: 1px solid %4; width: 12px; "
+               "background: transparent; }\n"
                "QToolBar QLabel { color: %5; }\n"
                "QMenu { background: %2; color: %5; border: 1px solid %4; }\n"
                "QMenu::item { padding: 4px 24px 4px 24px; }\n"
@@ -603,12 +606,12 @@ void CommandBars::SetVisualTheme(int theme)
     RecalcLayout();
 }
 
-long CommandBars::GetSpecialColor(int n) const
+long CommandBars::SpecialColorOfTheme(int theme, int n)
 {
     if (n < 0 || n > 57)
         return 0;
-    Look look = builtInLook(m_theme);
-    if (themeUsesSkin(m_theme) && !skin().sheet.isEmpty())
+    Look look = builtInLook(theme);
+    if (themeUsesSkin(theme) && !skin().sheet.isEmpty())
         look = lookOfSkin(skin().sheet, look);
     return winColor(specialColors(look)[size_t(n)]);
 }

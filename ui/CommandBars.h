@@ -273,7 +273,9 @@ public:
     void SetVisualTheme(int theme);
     int VisualTheme() const { return m_theme; }
     // Special colour n (0 to 57) of the look in force; black outside.
-    long GetSpecialColor(int n) const;
+    long GetSpecialColor(int n) const { return SpecialColorOfTheme(m_theme, n); }
+    // Special colour n of a theme's look with the skin in force.
+    static long SpecialColorOfTheme(int theme, int n);
     // Lays the bars out again with the look, font and icon sizes in force.
     void RecalcLayout();
     // The style sheet the bars draw with now.

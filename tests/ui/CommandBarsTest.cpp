@@ -10,6 +10,9 @@
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
+#include "ui/Themes.h"
+#include "settings/ProgramLog.h"
+#include "core/RunMode.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -483,6 +486,99 @@ TEST_F(CommandBarsTest, LockRedrawStopsAndResumesDrawingOfTheBars)
     Commandbar_LockRedraw(s.bars, false);
     EXPECT_TRUE(s.bars->Bar(1)->Widget()->updatesEnabled());
     EXPECT_EQ(g_reports, 0);
+}
+
+// Screenshots under the themes: built-in and skinned, light and dark.
+class CommandBarsScreens : public CommandBarsTest {
+protected:
+    void SetUp() override
+    {
+        CommandBarsTest::SetUp();
+        savedDark_ = CurrentLogOptions().ThemeDarkMode;
+        savedStart_ = Mode().Start;
+        Mode().Start = StartMode::MainWindow;
+    }
+    void TearDown() override
+    {
+        CurrentLogOptions().ThemeDarkMode = savedDark_;
+        Mode().Start = savedStart_;
+        CommandBarsTest::TearDown();
+    }
+    bool savedDark_ = false;
+    StartMode savedStart_ = StartMode::None;
+};
+
+// The window with its open context menu painted where it opened.
+void saveWithMenu(QMainWindow* window, QMenu* menu, const QString& name)
+{
+    QPixmap shot = window->grab();
+    QPainter p(&shot);
+    p.drawPixmap(menu->pos() - window->pos(), menu->grab());
+    p.end();
+    QLabel label;
+    label.setPixmap(shot);
+    label.resize(shot.size());
+    testing_support::SaveScreenshot(&label, name);
+}
+
+TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)
+{
+    const struct {
+        const char* name;
+        int theme;
+        bool dark;
+    } shots[] = {{"CommandBars_light", 3, false},
+                 {"CommandBars_light_skinned", 16, false},
+                 {"CommandBars_dark", 3, true},
+                 {"CommandBars_dark_skinned", 25, true}};
+    for (const auto& s : shots) {
+        CurrentLogOptions().ThemeDarkMode = s.dark;
+        QMainWindow window;
+        window.setObjectName(QStringLiteral("frmMain"));
+        auto* text = new QTextEdit(QStringLiteral("Profil Dokumente: 1.204 Dateien, 3 Ordner"), &window);
+        window.setCentralWidget(text);
+        if (s.dark) {
+            SetWindowThemeDarkTheme(&window);
+            SetWindowThemeDarkExplorer(text);
+        }
+        auto* bars = new CommandBars(&window, QStringLiteral("cbrMain"));
+        auto* images = new CommandBarsImageManager(&window);
+        images->SetIcon(1, squareIcon(QColor(0x27, 0x7D, 0xF3)));
+        images->SetIcon(2, squareIcon(QColor(0x46, 0x95, 0x4A)));
+        images->SetIcon(3, squareIcon(QColor(0xC4, 0x4B, 0x4C)));
+        bars->SetIcons(images);
+        CommandBarControl* file = add(bars->ActiveMenuBar(), xtpControlPopup, 0, QStringLiteral("Datei"));
+        add(file->CommandBarPopup(), xtpControlButton, 100, QStringLiteral("Öffnen"), 1);
+        add(bars->ActiveMenuBar(), xtpControlPopup, 0, QStringLiteral("Ansicht"));
+        add(bars->ActiveMenuBar(), xtpControlPopup, 0, QStringLiteral("Hilfe"));
+        CommandBar* tools = bars->Add(QStringLiteral("Standard"));
+        tools->SetShowTextBelowIcons(false);
+        add(tools, xtpControlButton, 200, QStringLiteral("Start"), 1);
+        CommandBarControl* split = add(tools, xtpControlSplitButtonPopup, 201, QStringLiteral("Vorschau"), 2, true);
+        add(split->CommandBarPopup(), xtpControlButton, 202, QStringLiteral("Nur Vorschau"));
+        add(tools, xtpControlLabel, 0, QStringLiteral("Suche:"), -1, true);
+        add(tools, xtpControlEdit, 203, QString(), -1)->SetEditText(QStringLiteral("*.docx"));
+        CommandBar* second = bars->Add(QStringLiteral("Protokoll"));
+        add(second, xtpControlButton, 300, QStringLiteral("Protokoll"), 3);
+        CommandBar* context = bars->AddContextMenu(900, QStringLiteral("Kontext"));
+        add(context, xtpControlButton, 901, QStringLiteral("Ausschneiden"), 1);
+        add(context, xtpControlButton, 902, QStringLiteral("Kopieren"), 2);
+        add(context, xtpControlButton, 903, QStringLiteral("Löschen"), 3, true);
+        CommandBarControl* checked = add(context, xtpControlButton, 904, QStringLiteral("Nur Fehler zeigen"));
+        checked->SetChecked(true);
+        add(context, xtpControlButton, 905, QStringLiteral("Gesperrt"))->SetEnabled(false);
+        int theme = s.theme;
+        ChangeTheme(theme, false, false, false);
+        ASSERT_EQ(g_reports, 0) << g_lastReport.toStdString();
+        window.resize(520, 260);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        context->ShowPopup(window.mapToGlobal(QPoint(160, 110)));
+        QMenu* menu = context->Menu();
+        ASSERT_TRUE(menu->isVisible());
+        saveWithMenu(&window, menu, QString::fromLatin1(s.name));
+        menu->hide();
+    }
 }
 
 } // namespace

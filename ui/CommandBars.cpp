@@ -526,6 +526,20 @@ void CommandBars::Register(CommandBarControl* control)
     m_registry.append(control);
     connect(control, &QAction::triggered, this, [this, control] { Dispatch(control); });
     control->RefreshIcon();
+    ShowKeyBinding(control);
+}
+
+void CommandBars::ShowKeyBinding(CommandBarControl* control) const
+{
+    // The control names the key bound to its id (a menu shows it beside the
+    // caption); the key itself is the window's binding, so the action's own
+    // shortcut acts only while its menu has the focus.
+    for (QShortcut* shortcut : m_shortcuts)
+        if (shortcut->property("CommandId").toInt() == control->Id()) {
+            control->setShortcutContext(Qt::WidgetShortcut);
+            control->setShortcut(shortcut->key());
+            return;
+        }
 }
 
 void CommandBars::Unregister(CommandBarControl* control) { m_registry.removeOne(control); }
@@ -563,6 +577,9 @@ void CommandBars::AddKeyBinding(int flags, int virtualKey, int id)
     for (QShortcut* existing : m_shortcuts)
         if (existing->key() == sequence) {
             existing->setProperty("CommandId", id);
+            for (CommandBarControl* control : m_registry)
+                if (control->Id() == id)
+                    ShowKeyBinding(control);
             return;
         }
     auto* shortcut = new QShortcut(sequence, m_window.data());
@@ -573,6 +590,9 @@ void CommandBars::AddKeyBinding(int flags, int virtualKey, int id)
         Q_EMIT Execute(commandId, FindControl(commandId, true));
     });
     m_shortcuts.append(shortcut);
+    for (CommandBarControl* control : m_registry)
+        if (control->Id() == id)
+            ShowKeyBinding(control);
 }
 
 QRect CommandBars::GetClientRect() const

@@ -318,6 +318,7 @@ private:
     void ApplyLook(QWidget* widget) const;
     void ShowBarContextMenu(CommandBar* bar, const QPoint& globalPos);
     void RefreshIcons();
+    void ShowKeyBinding(CommandBarControl* control) const;
 
     QPointer<QWidget> m_window;
     QMainWindow* m_host = nullptr;

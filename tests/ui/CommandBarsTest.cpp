@@ -148,8 +148,24 @@ TEST_F(CommandBarsTest, StandInHasItsBarsAndControlsInOrder)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("*.txt"));
     EXPECT_EQ(edit->width(), 120);
+    QSignalSpy keys(s.bars, &CommandBars::CommandBarKeyDown);
     QTest::keyClicks(edit, QStringLiteral("x"));
     EXPECT_EQ(s.bars->FindControl(203)->EditText(), QStringLiteral("*.txtx"));
+    ASSERT_EQ(keys.count(), 1);
+    EXPECT_EQ(keys[0][0].value<CommandBar*>(), s.bars->Bar(2));
+    EXPECT_EQ(keys[0][1].toInt(), int(Qt::Key_X));
+    EXPECT_EQ(keys[0][2].toInt(), 0);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(keys.last()[1].toInt(), int(Qt::Key_Down));
+    EXPECT_EQ(keys.last()[2].toInt(), 3);
+    // Return in the edit box is the control's Execute.
+    QSignalSpy executed(s.bars, &CommandBars::Execute);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(executed.count(), 1);
+    EXPECT_EQ(executed[0][0].toInt(), 203);
+    // A control with a bound id names its key.
+    EXPECT_EQ(s.bars->FindControl(100)->shortcut(), QKeySequence(Qt::Key_F10));
+    EXPECT_EQ(s.bars->FindControl(300)->shortcut(), QKeySequence());
     EXPECT_NE(qobject_cast<QLabel*>(s.bars->Bar(2)->ToolBar()->widgetForAction(s.bars->Bar(2)->Controls()[3])), nullptr);
 
     // A type the layer does not offer is refused and reported; nothing is added.

@@ -483,4 +483,52 @@ TEST_F(Themes, TheColourTestDrawsFiftyEightSquares)
     }
 }
 
+TEST_F(Themes, TheColourTestStandsUnderTheFourthBackstageButton)
+{
+    QWidget main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    auto* bars = new CommandBars(&main, QStringLiteral("cbrMain"));
+    bars->SetVisualTheme(3);
+    auto* picture = child<QLabel>(&main, "picMainMenu");
+    picture->setGeometry(0, 0, 480, 240);
+    auto* button = child<BackstageButton>(&main, "btnProfil", 3);
+    button->setGeometry(10, 20, 100, 40);
+    ShowCommandBarColors();
+    const QImage image = picture->pixmap().toImage();
+    ASSERT_FALSE(image.isNull());
+    // Origin: the button's left, its bottom plus a quarter of its height.
+    const QPoint origin(10, 20 + 40 + 10);
+    EXPECT_EQ(image.pixelColor(origin + QPoint(27 + 12, 27 + 12)), ColorFromWin(bars->GetSpecialColor(0)));
+    EXPECT_EQ(image.pixelColor(origin + QPoint(27 * 13 + 12, 27 * 4 + 12)), ColorFromWin(bars->GetSpecialColor(57)));
+}
+
+TEST_F(Themes, ScreenshotsOfBackstageButtons)
+{
+    for (bool dark : {false, true}) {
+        CurrentLogOptions().ThemeDarkMode = dark;
+        auto main = mainWindow();
+        QWidget* c = main->window->centralWidget();
+        auto* layout = new QVBoxLayout(c);
+        const char* captions[] = {"Profile", "Protokolle", "Zeitplaner", "Optionen"};
+        for (QObject* o : main->window->findChildren<BackstageButton*>(QStringLiteral("btnProfil"))) {
+            auto* b = qobject_cast<BackstageButton*>(o);
+            b->setText(QString::fromLatin1(captions[b->property("Index").toInt()]));
+            layout->addWidget(b);
+        }
+        int theme = 16;
+        ChangeTheme(theme, false, false, false);
+        if (dark)
+            SetControlBackColor(c, DarkModeColors().DarkBackColor);
+        for (QObject* o : c->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->objectName() != QLatin1String("btnProfil"))
+                w->hide();
+        main->window->resize(240, 200);
+        main->window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window.get()));
+        testing_support::SaveScreenshot(c, dark ? QStringLiteral("BackstageButtons_dark")
+                                                : QStringLiteral("BackstageButtons_light"));
+    }
+    EXPECT_EQ(g_reports, 0);
+}
+
 } // namespace

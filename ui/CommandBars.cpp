@@ -471,7 +471,10 @@ CommandBars::~CommandBars()
 {
     allObjects().removeOne(this);
     for (QShortcut* shortcut : m_shortcuts)
-        delete shortcut;
+        delete shortcut; // nullptr once the window took it along
+    // Without a window the host belongs to this object.
+    if (!parent())
+        delete m_host;
 }
 
 QList<CommandBars*> CommandBars::All() { return allObjects(); }
@@ -535,7 +538,7 @@ void CommandBars::ShowKeyBinding(CommandBarControl* control) const
     // caption); the key itself is the window's binding, so the action's own
     // shortcut acts only while its menu has the focus.
     for (QShortcut* shortcut : m_shortcuts)
-        if (shortcut->property("CommandId").toInt() == control->Id()) {
+        if (shortcut && shortcut->property("CommandId").toInt() == control->Id()) {
             control->setShortcutContext(Qt::WidgetShortcut);
             control->setShortcut(shortcut->key());
             return;
@@ -575,7 +578,7 @@ void CommandBars::AddKeyBinding(int flags, int virtualKey, int id)
         return;
     // A second binding of one key takes the key over.
     for (QShortcut* existing : m_shortcuts)
-        if (existing->key() == sequence) {
+        if (existing && existing->key() == sequence) {
             existing->setProperty("CommandId", id);
             for (CommandBarControl* control : m_registry)
                 if (control->Id() == id)

@@ -231,7 +231,8 @@ class CommandBars : public QObject {
     Q_OBJECT
 public:
     // On a QMainWindow the layer uses it; on any other window it makes an
-    // embedded QMainWindow (Host()) for the caller to place.
+    // embedded QMainWindow (Host()) for the caller to place. Without a window
+    // the host is a window of its own that the object deletes.
     explicit CommandBars(QWidget* window, const QString& name = QString());
     ~CommandBars() override;
 
@@ -326,7 +327,7 @@ private:
     QList<CommandBar*> m_popups;
     QHash<int, CommandBar*> m_contextMenus;
     QList<CommandBarControl*> m_registry;
-    QList<QShortcut*> m_shortcuts;
+    QList<QPointer<QShortcut>> m_shortcuts;
     QPointer<CommandBarsImageManager> m_images;
     CommandBarsOptions m_options;
     int m_theme = 0;

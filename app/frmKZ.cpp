@@ -14,8 +14,11 @@
 #include "system/PowerActions.h"
 #include "system/Processes.h"
 #include "system/Systray.h"
+#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/HelpTopic.h"
+#include "ui/Themes.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>
@@ -29,7 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -419,14 +422,15 @@ void frmKZ::BuildControls()
 
 void frmKZ::Init_Menu()
 {
-    cbrMain = new QMenu(QStringLiteral("Windows-Benachrichtigungsbereich"), this);
-    cbrMain->setObjectName(QStringLiteral("cbrMain"));
-    QAction* restore = cbrMain->addAction(TL(5503, QStringLiteral("Fenster wiederherstellen")));
-    restore->setData(2);
-    cbrMain->addSeparator();
-    QAction* quit = cbrMain->addAction(TL(71, QStringLiteral("Beenden")));
-    quit->setData(3);
-    connect(cbrMain, &QMenu::triggered, this, [this](QAction* a) { MenuCommand(a->data().toInt()); });
+    cbrMain = new CommandBars(this, QStringLiteral("cbrMain"));
+    // The window has no bars of its own; the layer's host stays out of sight.
+    cbrMain->Host()->hide();
+    CommandBar* menu = cbrMain->AddContextMenu(kTrayMenuId, QStringLiteral("Windows-Benachrichtigungsbereich"));
+    AddControl(menu, xtpControlButton, 2, TL(5503, QStringLiteral("Fenster wiederherstellen")), -1, false, QString(), 0,
+               QStringLiteral("Controls"), false, 0, QString(), true, true, false, false, QString(), false, true);
+    AddControl(menu, xtpControlButton, 3, TL(71, QStringLiteral("Beenden")), -1, true, QString(), 0,
+               QStringLiteral("Controls"), false, 0, QString(), true, true, false, false, QString(), false, true);
+    connect(cbrMain, &CommandBars::Execute, this, [this](int id, CommandBarControl*) { MenuCommand(id); });
 }
 
 void frmKZ::Init_Controls()
@@ -474,6 +478,8 @@ bool frmKZ::Form_Load()
         m_cancelled = false;
         m_activated = false;
         Init_Menu();
+        int theme = -1;
+        ChangeTheme(theme, false, false, false);
         Init_Controls();
         if (m_options.CommandLineEndAction != 255) {
             chkPCausschalten->setChecked(true);
@@ -768,7 +774,7 @@ void frmKZ::TrayMouseMessage(int message)
     } else if (message == kTrayRightButtonUp) {
         raise();
         activateWindow();
-        cbrMain->popup(QCursor::pos());
+        cbrMain->FindContextMenu(kTrayMenuId)->ShowPopup(QCursor::pos());
     }
 }
 

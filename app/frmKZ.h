@@ -21,6 +21,7 @@
 #include <QVector>
 #include <QWidget>
 
+class CommandBars;
 class ProgressBar;
 class QCheckBox;
 class QComboBox;
@@ -122,10 +123,13 @@ public:
     QPushButton* cmdAbbrechen = nullptr;
     QPushButton* cmdFehlerinfo = nullptr;
     QPushButton* cmdLogError = nullptr;
-    // The two pictures of the tray icon's animation, its timer and its menu.
+    // The two pictures of the tray icon's animation, its timer, and the
+    // command bars that hold the notification area's menu (context menu
+    // kTrayMenuId).
     QIcon picTaskbar[2];
     QTimer TimerVorgang;
-    QMenu* cbrMain = nullptr;
+    CommandBars* cbrMain = nullptr;
+    static constexpr int kTrayMenuId = 1;
 
     // The Webdings glyph a progress button shows (";" pause, "4" go on,
     // "8" stop the profile, "<" cancel).

@@ -4,6 +4,9 @@
 #include "core/HostWindowState.h"
 #include "core/ProgramPaths.h"
 #include "app/frmKZ.h"
+#include "core/RunMode.h"
+#include "ui/CommandBars.h"
+#include "ui/Themes.h"
 #include "app/frmKZProfilInfos.h"
 #include "controls/ProgressBar.h"
 #include "core/RunState.h"
@@ -422,8 +425,24 @@ TEST_F(CommandLineRun, EndingFromTheTrayMenuBeforeTheRunIsACancel)
     CommandLineRunOptions options;
     options.ShowStartFrame = true;
     options.CommandLineEndAction = 0;
+    struct RestoreStart {
+        StartMode saved = Mode().Start;
+        ~RestoreStart() { Mode().Start = saved; }
+    } restore;
+    Mode().Start = StartMode::CommandLineRun;
     auto w = Open(options);
-    w->MenuCommand(3);
+    // The tray menu is a context menu of the window's command bars, themed at
+    // load; its "Beenden" reaches the window through the bars' Execute.
+    auto* bars = w->findChild<CommandBars*>(QStringLiteral("cbrMain"));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->VisualTheme(), ThemeColors().CommandBarsTheme);
+    CommandBar* menu = bars->FindContextMenu(frmKZ::kTrayMenuId);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->Count(), 2);
+    EXPECT_TRUE(menu->Controls()[1]->BeginGroup());
+    w->TrayMouseMessage(kTrayRightButtonUp);
+    EXPECT_TRUE(menu->Visible());
+    bars->FindControl(3)->trigger();
     EXPECT_TRUE(w->IsClosed());
     EXPECT_TRUE(commands.Calls.isEmpty());
 }

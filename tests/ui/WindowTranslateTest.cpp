@@ -9,6 +9,7 @@
 #include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"
+#include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/Tooltip.h"
 #include "ui/WindowTranslate.h"
@@ -43,16 +44,12 @@
 #include <functional>
 #include <memory>
 
-// Classes of our own named like the kinds they stand for.
+// Classes of our own named like the kinds they stand for (BackstageButton is
+// the command-bar layer's).
 class nvFrame : public QFrame {
     Q_OBJECT
 public:
     using QFrame::QFrame;
-};
-class BackstageButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
 };
 
 namespace {

@@ -1,0 +1,600 @@
+// The command-bar layer over a stand-in window built with AddControl: the
+// argument rules, key bindings (also with no visible control), the registry
+// and FindControl across sub-menus, enabling a bar to a depth, context menus,
+// the layout kept from one instance to a new one and state files that must
+// not be applied.
+#include "Screenshot.h"
+#include "TestSupport.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBars.h"
+#include "ui/DarkMode.h"
+#include "ui/Themes.h"
+#include "settings/ProgramLog.h"
+#include "core/RunMode.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+int g_reports = 0;
+QString g_lastReport;
+void capture(const QString& report, const AppError&)
+{
+    ++g_reports;
+    g_lastReport = report;
+}
+
+QIcon squareIcon(const QColor& color)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setBrush(color);
+    p.setPen(color.darker());
+    p.drawRect(1, 1, 13, 13);
+    return QIcon(pm);
+}
+
+// AddControl with the arguments most call sites pass.
+CommandBarControl* add(CommandBar* bar, int type, int id, const QString& caption, int icon = 9999,
+                       bool beginGroup = false, const QString& shortcut = QString(), int keyFlags = 0)
+{
+    return AddControl(bar, type, id, caption, icon, beginGroup, QString(), 0, QStringLiteral("Controls"), true,
+                      keyFlags, shortcut, true, true, false, false, QString(), true, true);
+}
+
+// The stand-in window: a menu bar with a pop-up holding a sub-menu, two
+// toolbars with a split button, an edit box and a label, and a context menu.
+struct StandIn {
+    std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+    CommandBars* bars = nullptr;
+    CommandBarsImageManager* images = nullptr;
+
+    explicit StandIn(const QString& name = QStringLiteral("cbrMain"))
+    {
+        window->setObjectName(QStringLiteral("frmStandIn"));
+        window->setCentralWidget(new QTextEdit(QStringLiteral("Inhalt"), window.get()));
+        bars = new CommandBars(window.get(), name);
+        images = new CommandBarsImageManager(window.get());
+        images->SetIcon(1, squareIcon(QColor(0x27, 0x7D, 0xF3)));
+        images->SetIcon(2, squareIcon(QColor(0x46, 0x95, 0x4A)));
+        images->SetIcon(3, squareIcon(QColor(0xC4, 0x4B, 0x4C)));
+        bars->SetIcons(images);
+
+        CommandBar* menu = bars->ActiveMenuBar();
+        CommandBarControl* file = add(menu, xtpControlPopup, 0, QStringLiteral("&Datei"));
+        add(file->CommandBarPopup(), xtpControlButton, 100, QStringLiteral("Öffnen"), 1, false, QStringLiteral("F10"));
+        add(file->CommandBarPopup(), xtpControlButton, 101, QStringLiteral("Speichern"), 2, false, QStringLiteral("s"),
+            FCONTROL);
+        CommandBarControl* more = add(file->CommandBarPopup(), xtpControlPopup, 0, QStringLiteral("Weitere"), 9999, true);
+        add(more->CommandBarPopup(), xtpControlButton, 102, QStringLiteral("Tief unten"));
+        add(menu, xtpControlPopup, 0, QStringLiteral("&Ansicht"));
+
+        CommandBar* tools = bars->Add(QStringLiteral("Standard"), 0);
+        add(tools, xtpControlButton, 200, QStringLiteral("Start"), 1);
+        CommandBarControl* split = add(tools, xtpControlSplitButtonPopup, 201, QStringLiteral("Vorschau"), 2, true);
+        add(split->CommandBarPopup(), xtpControlButton, 202, QStringLiteral("Nur Vorschau"));
+        CommandBarControl* edit = add(tools, xtpControlEdit, 203, QStringLiteral("Suche"), -1, true);
+        edit->SetEditWidth(120);
+        edit->SetEditText(QStringLiteral("*.txt"));
+        add(tools, xtpControlLabel, 0, QStringLiteral("Filter:"), -1, true);
+
+        CommandBar* second = bars->Add(QStringLiteral("Protokoll"), 0);
+        add(second, xtpControlButton, 300, QStringLiteral("Protokoll"), 3);
+        add(second, xtpControlButton, 100, QStringLiteral("Öffnen (2)"), 1);
+
+        CommandBar* context = bars->AddContextMenu(900, QStringLiteral("Kontext"));
+        add(context, xtpControlButton, 901, QStringLiteral("Ausschneiden"), 1);
+        add(context, xtpControlButton, 902, QStringLiteral("Kopieren"), 2);
+        add(context, xtpControlButton, 903, QStringLiteral("Löschen"), 3, true);
+        window->resize(560, 260);
+    }
+};
+
+class CommandBarsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_reports = 0;
+        g_lastReport.clear();
+        SetErrorPresenter(capture);
+    }
+    void TearDown() override { SetErrorPresenter(nullptr); }
+};
+
+TEST_F(CommandBarsTest, StandInHasItsBarsAndControlsInOrder)
+{
+    StandIn s;
+    ASSERT_EQ(s.bars->Count(), 3);
+    EXPECT_EQ(s.bars->Bar(1)->BarKind(), CommandBar::Kind::MenuBar);
+    EXPECT_EQ(s.bars->Bar(2)->Title(), QStringLiteral("Standard"));
+    EXPECT_EQ(s.bars->Bar(3)->Title(), QStringLiteral("Protokoll"));
+    EXPECT_EQ(s.bars->Bar(0), nullptr);
+    EXPECT_EQ(s.bars->Bar(4), nullptr);
+    EXPECT_EQ(s.bars->Bar(2)->Count(), 4);
+
+    QList<int> ids;
+    for (CommandBarControl* c : s.bars->Registry())
+        ids << c->Id();
+    EXPECT_EQ(ids, (QList<int>{0, 100, 101, 0, 102, 0, 200, 201, 202, 203, 0, 300, 100, 901, 902, 903}));
+
+    // Each type has its Qt form: a pop-up and a split button carry a menu, an
+    // edit box and a label show as widgets on the toolbar.
+    CommandBarControl* split = s.bars->FindControl(201);
+    ASSERT_NE(split->CommandBarPopup(), nullptr);
+    EXPECT_EQ(split->menu(), split->CommandBarPopup()->Menu());
+    auto* splitButton = qobject_cast<QToolButton*>(s.bars->Bar(2)->ToolBar()->widgetForAction(split));
+    ASSERT_NE(splitButton, nullptr);
+    EXPECT_EQ(splitButton->popupMode(), QToolButton::MenuButtonPopup);
+    auto* edit = qobject_cast<QLineEdit*>(s.bars->Bar(2)->ToolBar()->widgetForAction(s.bars->FindControl(203)));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("*.txt"));
+    EXPECT_EQ(edit->width(), 120);
+    QSignalSpy keys(s.bars, &CommandBars::CommandBarKeyDown);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(s.bars->FindControl(203)->EditText(), QStringLiteral("*.txtx"));
+    ASSERT_EQ(keys.count(), 1);
+    EXPECT_EQ(keys[0][0].value<CommandBar*>(), s.bars->Bar(2));
+    EXPECT_EQ(keys[0][1].toInt(), int(Qt::Key_X));
+    EXPECT_EQ(keys[0][2].toInt(), 0);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(keys.last()[1].toInt(), int(Qt::Key_Down));
+    EXPECT_EQ(keys.last()[2].toInt(), 3);
+    // Return in the edit box is the control's Execute.
+    QSignalSpy executed(s.bars, &CommandBars::Execute);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(executed.count(), 1);
+    EXPECT_EQ(executed[0][0].toInt(), 203);
+    // A control with a bound id names its key.
+    EXPECT_EQ(s.bars->FindControl(100)->shortcut(), QKeySequence(Qt::Key_F10));
+    EXPECT_EQ(s.bars->FindControl(300)->shortcut(), QKeySequence());
+    EXPECT_NE(qobject_cast<QLabel*>(s.bars->Bar(2)->ToolBar()->widgetForAction(s.bars->Bar(2)->Controls()[3])), nullptr);
+
+    // A type the layer does not offer is refused and reported; nothing is added.
+    EXPECT_EQ(add(s.bars->Bar(2), 4, 250, QStringLiteral("Kombination")), nullptr);
+    EXPECT_EQ(g_reports, 1);
+    EXPECT_TRUE(g_lastReport.contains(QStringLiteral("AddControl")));
+    EXPECT_EQ(s.bars->Bar(2)->Count(), 4);
+    EXPECT_EQ(AddControl(nullptr, 1, 1, QStringLiteral("x"), -1, false, {}, 0, {}, true, 0, {}, true, true, false,
+                         false, {}, true, true),
+              nullptr);
+    EXPECT_EQ(g_reports, 2);
+}
+
+TEST_F(CommandBarsTest, AddControlSetsEveryArgument)
+{
+    StandIn s;
+    CommandBar* bar = s.bars->Bar(3);
+    struct Case {
+        const char* tooltip;
+        bool fromCaption;
+        bool descriptionFromTip;
+        const char* wantTip;
+        const char* wantDescription;
+    };
+    const Case cases[] = {
+        {"", true, true, "Knopf", "Knopf"},
+        {"", true, false, "Knopf", ""},
+        {"", false, true, "", ""},
+        {"Eigener Tipp", true, true, "Eigener Tipp", "Eigener Tipp"},
+        {"Eigener Tipp", false, false, "Eigener Tipp", ""},
+    };
+    int id = 400;
+    for (const Case& c : cases) {
+        CommandBarControl* control =
+            AddControl(bar, xtpControlButton, ++id, QStringLiteral("Knopf"), 2, true, QString::fromUtf8(c.tooltip), 3,
+                       QStringLiteral("Controls"), c.fromCaption, 0, QString(), false, false, true, true,
+                       QStringLiteral("42"), c.descriptionFromTip, false);
+        ASSERT_NE(control, nullptr);
+        SCOPED_TRACE(c.tooltip);
+        EXPECT_EQ(control->TooltipText(), QString::fromUtf8(c.wantTip));
+        EXPECT_EQ(control->DescriptionText(), QString::fromUtf8(c.wantDescription));
+        EXPECT_EQ(control->Id(), id);
+        EXPECT_TRUE(control->BeginGroup());
+        EXPECT_EQ(control->Style(), 3);
+        EXPECT_EQ(control->Category(), QStringLiteral("Controls"));
+        EXPECT_FALSE(control->Enabled());
+        EXPECT_FALSE(control->Visible());
+        EXPECT_TRUE(control->Checked());
+        EXPECT_TRUE(control->Flag17());
+        EXPECT_FALSE(control->Flag24());
+        EXPECT_EQ(control->Parameter(), QStringLiteral("42"));
+        EXPECT_EQ(control->IconId(), 2);
+        EXPECT_FALSE(control->icon().isNull());
+    }
+    // Icon id -1 leaves the control's icon alone; 9999 is set like any id and
+    // shows nothing, since the store has no such icon.
+    CommandBarControl* none = add(bar, xtpControlButton, 500, QStringLiteral("Ohne"), -1);
+    EXPECT_EQ(none->IconId(), -1);
+    CommandBarControl* empty = add(bar, xtpControlButton, 501, QStringLiteral("Leer"), 9999);
+    EXPECT_EQ(empty->IconId(), 9999);
+    EXPECT_TRUE(empty->icon().isNull());
+    // An icon the shared store gets later reaches the control.
+    s.images->SetIcon(9999, squareIcon(Qt::yellow));
+    EXPECT_FALSE(empty->icon().isNull());
+    EXPECT_EQ(g_reports, 0);
+}
+
+TEST_F(CommandBarsTest, ShortcutTextsGiveVirtualKeys)
+{
+    const struct {
+        const char* text;
+        int key;
+    } cases[] = {{"F1", 112}, {"F10", 121}, {"F12", 123}, {"f10", 70}, {"F13", 70}, {"s", 83},
+                 {"S", 83},   {"ä", 196},   {"", 0},      {"1", 49},   {".", 46}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortcutVirtualKey(QString::fromUtf8(c.text)), c.key) << c.text;
+    EXPECT_EQ(CommandBars::KeySequenceOf(0, 121), QKeySequence(Qt::Key_F10));
+    EXPECT_EQ(CommandBars::KeySequenceOf(FCONTROL | FSHIFT, 83), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(CommandBars::KeySequenceOf(FALT, 46), QKeySequence(Qt::ALT | Qt::Key_Delete));
+    EXPECT_TRUE(CommandBars::KeySequenceOf(0, 196).isEmpty());
+}
+
+TEST_F(CommandBarsTest, KeyBindingsFireExecuteAlsoWithoutVisibleControl)
+{
+    StandIn s;
+    QSignalSpy spy(s.bars, &CommandBars::Execute);
+    // The controls with id 101 are hidden; a binding with no control at all.
+    s.bars->FindControl(101)->SetVisible(false);
+    s.bars->AddKeyBinding(FCONTROL | FALT, 'K', 777);
+    EXPECT_EQ(s.bars->KeyBindingCount(), 3);
+    s.window->show();
+    s.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
+
+    QWidget* focus = s.window->centralWidget();
+    QTest::keyClick(focus, Qt::Key_F10);
+    QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy[0][0].toInt(), 100);
+    EXPECT_EQ(spy[0][1].value<CommandBarControl*>(), s.bars->FindControl(100));
+    EXPECT_EQ(spy[1][0].toInt(), 101);
+    EXPECT_EQ(spy[2][0].toInt(), 777);
+    EXPECT_EQ(spy[2][1].value<CommandBarControl*>(), nullptr);
+
+    // A triggered control reports itself; its checked state stays the code's.
+    CommandBarControl* start = s.bars->FindControl(200);
+    start->SetChecked(true);
+    start->trigger();
+    ASSERT_EQ(spy.count(), 4);
+    EXPECT_EQ(spy[3][0].toInt(), 200);
+    EXPECT_TRUE(start->Checked());
+    EXPECT_TRUE(start->isChecked());
+}
+
+TEST_F(CommandBarsTest, FindControlSearchesSubMenusOnRequest)
+{
+    StandIn s;
+    // Id 100 is first in the menu's pop-up, then directly on toolbar 3.
+    EXPECT_EQ(s.bars->FindControl(100, true)->Caption(), QStringLiteral("Öffnen"));
+    EXPECT_EQ(s.bars->FindControl(100, false)->Caption(), QStringLiteral("Öffnen (2)"));
+    EXPECT_EQ(s.bars->FindControl(102, true)->Caption(), QStringLiteral("Tief unten"));
+    EXPECT_EQ(s.bars->FindControl(102, false), nullptr);
+    EXPECT_EQ(s.bars->FindControl(202, true)->Caption(), QStringLiteral("Nur Vorschau"));
+    EXPECT_EQ(s.bars->FindControl(200, false)->Caption(), QStringLiteral("Start"));
+    EXPECT_EQ(s.bars->FindControl(12345, true), nullptr);
+    EXPECT_EQ(s.bars->FindControl(901, true)->Caption(), QStringLiteral("Ausschneiden"));
+    EXPECT_EQ(s.bars->FindContextMenu(900)->Count(), 3);
+    EXPECT_EQ(s.bars->FindContextMenu(901), nullptr);
+
+    // Removing a bar's controls takes them out of the registry.
+    s.bars->Bar(3)->RemoveAll();
+    EXPECT_EQ(s.bars->FindControl(300, true), nullptr);
+    EXPECT_EQ(s.bars->FindControl(100, false), nullptr);
+    EXPECT_NE(s.bars->FindControl(100, true), nullptr);
+}
+
+TEST_F(CommandBarsTest, EnablingABarReachesItsPopupsDownToADepth)
+{
+    StandIn s;
+    const auto enabled = [&](int id) { return s.bars->FindControl(id)->Enabled(); };
+    const struct {
+        int depth;
+        bool menuPopup, inPopup, deep;
+    } cases[] = {{0, false, true, true}, {1, false, false, true}, {2, false, false, false}, {9, false, false, false}};
+    for (const auto& c : cases) {
+        s.bars->SetBarEnabled(1, true, 99);
+        s.bars->SetBarEnabled(1, false, c.depth);
+        SCOPED_TRACE(c.depth);
+        EXPECT_EQ(s.bars->Bar(1)->Controls()[0]->Enabled(), c.menuPopup);
+        EXPECT_EQ(enabled(100), c.inPopup);
+        EXPECT_EQ(enabled(101), c.inPopup);
+        EXPECT_EQ(enabled(102), c.deep);
+        // The other bars are untouched.
+        EXPECT_TRUE(enabled(200));
+        EXPECT_TRUE(enabled(300));
+    }
+    s.bars->SetBarEnabled(2, false, 1);
+    EXPECT_FALSE(enabled(201));
+    EXPECT_FALSE(enabled(202));
+    s.bars->SetBarVisible(3, false);
+    EXPECT_FALSE(s.bars->Bar(3)->Visible());
+    s.bars->SetBarVisible(3, true);
+    EXPECT_TRUE(s.bars->Bar(3)->Visible());
+    s.bars->SetBarEnabled(7, false, 1); // no such bar: nothing happens
+}
+
+TEST_F(CommandBarsTest, ToolBarContextMenuIsFilledByTheHandler)
+{
+    StandIn s;
+    s.window->show();
+    QSignalSpy executed(s.bars, &CommandBars::Execute);
+    CommandBar* seen = nullptr;
+    QMenu* shown = nullptr;
+    QObject::connect(s.bars, &CommandBars::ToolBarContextMenu, [&](CommandBar* bar, CommandBar* popup) {
+        seen = bar;
+        add(popup, xtpControlButton, 50000, QStringLiteral("Große Symbole"));
+        shown = popup->Menu();
+    });
+    QToolBar* tools = s.bars->Bar(2)->ToolBar();
+    Q_EMIT tools->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(seen, s.bars->Bar(2));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_NE(s.bars->FindControl(50000), nullptr);
+    shown->actions()[0]->trigger();
+    ASSERT_EQ(executed.count(), 1);
+    EXPECT_EQ(executed[0][0].toInt(), 50000);
+    // Closed, the pop-up leaves the registry.
+    QSignalSpy gone(shown, &QObject::destroyed);
+    shown->hide();
+    ASSERT_TRUE(gone.wait());
+    EXPECT_EQ(s.bars->FindControl(50000), nullptr);
+}
+
+TEST_F(CommandBarsTest, WindowWithoutMainWindowEmbedsAHost)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bars = new CommandBars(&window, QStringLiteral("cbrMain"));
+    ASSERT_NE(bars->Host(), nullptr);
+    EXPECT_NE(bars->Host(), static_cast<QWidget*>(&window));
+    layout->addWidget(bars->Host());
+    EXPECT_EQ(window.findChild<CommandBars*>(QStringLiteral("cbrMain")), bars);
+    add(bars->Add(QStringLiteral("Leiste")), xtpControlButton, 5, QStringLiteral("Fünf"), -1, false,
+        QStringLiteral("F5"));
+    QSignalSpy spy(bars, &CommandBars::Execute);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F5);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toInt(), 5);
+}
+
+// --- Layout state files ----------------------------------------------------
+
+class CommandBarsLayout : public CommandBarsTest {
+protected:
+    void SetUp() override
+    {
+        CommandBarsTest::SetUp();
+        QFile::remove(ToolbarStatePath(kName));
+    }
+    const QString kName = QStringLiteral("DoraderTestBars");
+};
+
+TEST_F(CommandBarsLayout, SavedByOneInstanceRestoredByANewOne)
+{
+    {
+        StandIn first;
+        first.window->show();
+        first.window->addToolBar(Qt::LeftToolBarArea, first.bars->Bar(3)->ToolBar());
+        first.bars->Bar(2)->SetVisible(false);
+        Save_Toolbar_State(first.bars, kName);
+    }
+    EXPECT_EQ(g_reports, 0);
+    const QByteArray saved = testing_support::ReadAll(ToolbarStatePath(kName));
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_TRUE(saved.startsWith("DRCBSTAT"));
+
+    StandIn second;
+    second.window->show();
+    EXPECT_EQ(second.window->toolBarArea(second.bars->Bar(3)->ToolBar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(Load_Toolbar_State(second.bars, kName));
+    EXPECT_EQ(second.window->toolBarArea(second.bars->Bar(3)->ToolBar()), Qt::LeftToolBarArea);
+    EXPECT_FALSE(second.bars->Bar(2)->Visible());
+    EXPECT_EQ(g_reports, 0);
+}
+
+TEST_F(CommandBarsLayout, UnsoundStateFilesAreNotApplied)
+{
+    QByteArray sound;
+    QByteArray layout;
+    {
+        StandIn first;
+        first.window->show();
+        first.window->addToolBar(Qt::BottomToolBarArea, first.bars->Bar(2)->ToolBar());
+        Save_Toolbar_State(first.bars, kName);
+        sound = testing_support::ReadAll(ToolbarStatePath(kName));
+        layout = CommandBarsStateExchange::Decode(sound, kName);
+    }
+    ASSERT_FALSE(layout.isEmpty());
+    QByteArray random(512, '\0');
+    QRandomGenerator gen(20);
+    for (char& b : random)
+        b = char(gen.bounded(256));
+    QByteArray otherVersion = sound;
+    otherVersion[11] = char(2); // the version's last byte, after the magic
+    QByteArray flipped = sound;
+    flipped[sound.size() - 40] = char(flipped[sound.size() - 40] ^ 0x5A);
+    QByteArray wrongLayout = CommandBarsStateExchange::Encode(kName, QByteArray("not a layout"));
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool write;
+    } cases[] = {
+        {"missing", {}, false},
+        {"empty", {}, true},
+        {"magic only", QByteArray("DRCBSTAT"), true},
+        {"truncated", sound.left(sound.size() / 2), true},
+        {"one byte short", sound.left(sound.size() - 1), true},
+        {"random", random, true},
+        {"other version", otherVersion, true},
+        {"other name", CommandBarsStateExchange::Encode(QStringLiteral("DoraderOther"), layout), true},
+        {"damaged", flipped, true},
+        {"trailing bytes", sound + QByteArray("xx"), true},
+        {"sound header, no layout of these bars", wrongLayout, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(ToolbarStatePath(kName));
+        if (c.write)
+            testing_support::WriteAll(ToolbarStatePath(kName), c.bytes);
+        StandIn s;
+        s.window->show();
+        EXPECT_FALSE(Load_Toolbar_State(s.bars, kName));
+        EXPECT_EQ(s.window->toolBarArea(s.bars->Bar(2)->ToolBar()), Qt::TopToolBarArea);
+        EXPECT_EQ(s.bars->Bar(2)->Count(), 4);
+        EXPECT_TRUE(s.bars->Bar(2)->Visible());
+    }
+    EXPECT_EQ(g_reports, 0);
+    // The sound file itself is applied.
+    testing_support::WriteAll(ToolbarStatePath(kName), sound);
+    StandIn s;
+    s.window->show();
+    EXPECT_TRUE(Load_Toolbar_State(s.bars, kName));
+    EXPECT_EQ(s.window->toolBarArea(s.bars->Bar(2)->ToolBar()), Qt::BottomToolBarArea);
+}
+
+TEST_F(CommandBarsLayout, AFailedSaveKeepsTheOldFileAndIsReported)
+{
+    // The state file's place is taken by a folder: nothing can be written.
+    QDir().mkpath(ToolbarStatePath(kName));
+    StandIn s;
+    Save_Toolbar_State(s.bars, kName);
+    EXPECT_EQ(g_reports, 1);
+    EXPECT_TRUE(g_lastReport.contains(QStringLiteral("Save_Toolbar_State")));
+    QDir(ToolbarStatePath(kName)).removeRecursively();
+}
+
+TEST_F(CommandBarsTest, LockRedrawStopsAndResumesDrawingOfTheBars)
+{
+    StandIn s;
+    QSignalSpy resized(s.bars, &CommandBars::Resize);
+    Commandbar_LockRedraw(s.bars, true);
+    EXPECT_FALSE(s.bars->Bar(2)->Widget()->updatesEnabled());
+    EXPECT_TRUE(s.window->centralWidget()->updatesEnabled());
+    Commandbar_LockRedraw(s.bars, false);
+    EXPECT_TRUE(s.bars->Bar(2)->Widget()->updatesEnabled());
+    EXPECT_EQ(resized.count(), 2);
+    // Unlocking bars that were never locked only lays them out again.
+    Commandbar_LockRedraw(s.bars, false);
+    EXPECT_TRUE(s.bars->Bar(1)->Widget()->updatesEnabled());
+    EXPECT_EQ(g_reports, 0);
+}
+
+// Screenshots under the themes: built-in and skinned, light and dark.
+class CommandBarsScreens : public CommandBarsTest {
+protected:
+    void SetUp() override
+    {
+        CommandBarsTest::SetUp();
+        savedDark_ = CurrentLogOptions().ThemeDarkMode;
+        savedStart_ = Mode().Start;
+        Mode().Start = StartMode::MainWindow;
+    }
+    void TearDown() override
+    {
+        CurrentLogOptions().ThemeDarkMode = savedDark_;
+        Mode().Start = savedStart_;
+        CommandBarsTest::TearDown();
+    }
+    bool savedDark_ = false;
+    StartMode savedStart_ = StartMode::None;
+};
+
+// The window with its open context menu painted where it opened.
+void saveWithMenu(QMainWindow* window, QMenu* menu, const QString& name)
+{
+    QPixmap shot = window->grab();
+    QPainter p(&shot);
+    p.drawPixmap(menu->pos() - window->pos(), menu->grab());
+    p.end();
+    QLabel label;
+    label.setPixmap(shot);
+    label.resize(shot.size());
+    testing_support::SaveScreenshot(&label, name);
+}
+
+TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)
+{
+    const struct {
+        const char* name;
+        int theme;
+        bool dark;
+    } shots[] = {{"CommandBars_light", 3, false},
+                 {"CommandBars_light_skinned", 16, false},
+                 {"CommandBars_dark", 3, true},
+                 {"CommandBars_dark_skinned", 25, true}};
+    for (const auto& s : shots) {
+        CurrentLogOptions().ThemeDarkMode = s.dark;
+        QMainWindow window;
+        window.setObjectName(QStringLiteral("frmMain"));
+        auto* text = new QTextEdit(QStringLiteral("Profil Dokumente: 1.204 Dateien, 3 Ordner"), &window);
+        window.setCentralWidget(text);
+        if (s.dark) {
+            SetWindowThemeDarkTheme(&window);
+            SetWindowThemeDarkExplorer(text);
+        }
+        auto* bars = new CommandBars(&window, QStringLiteral("cbrMain"));
+        auto* images = new CommandBarsImageManager(&window);
+        images->SetIcon(1, squareIcon(QColor(0x27, 0x7D, 0xF3)));
+        images->SetIcon(2, squareIcon(QColor(0x46, 0x95, 0x4A)));
+        images->SetIcon(3, squareIcon(QColor(0xC4, 0x4B, 0x4C)));
+        bars->SetIcons(images);
+        CommandBarControl* file = add(bars->ActiveMenuBar(), xtpControlPopup, 0, QStringLiteral("Datei"));
+        add(file->CommandBarPopup(), xtpControlButton, 100, QStringLiteral("Öffnen"), 1);
+        add(bars->ActiveMenuBar(), xtpControlPopup, 0, QStringLiteral("Ansicht"));
+        add(bars->ActiveMenuBar(), xtpControlPopup, 0, QStringLiteral("Hilfe"));
+        CommandBar* tools = bars->Add(QStringLiteral("Standard"));
+        tools->SetShowTextBelowIcons(false);
+        add(tools, xtpControlButton, 200, QStringLiteral("Start"), 1);
+        CommandBarControl* split = add(tools, xtpControlSplitButtonPopup, 201, QStringLiteral("Vorschau"), 2, true);
+        add(split->CommandBarPopup(), xtpControlButton, 202, QStringLiteral("Nur Vorschau"));
+        add(tools, xtpControlLabel, 0, QStringLiteral("Suche:"), -1, true);
+        add(tools, xtpControlEdit, 203, QString(), -1)->SetEditText(QStringLiteral("*.docx"));
+        CommandBar* second = bars->Add(QStringLiteral("Protokoll"));
+        add(second, xtpControlButton, 300, QStringLiteral("Protokoll"), 3);
+        CommandBar* context = bars->AddContextMenu(900, QStringLiteral("Kontext"));
+        add(context, xtpControlButton, 901, QStringLiteral("Ausschneiden"), 1);
+        add(context, xtpControlButton, 902, QStringLiteral("Kopieren"), 2);
+        add(context, xtpControlButton, 903, QStringLiteral("Löschen"), 3, true);
+        CommandBarControl* checked = add(context, xtpControlButton, 904, QStringLiteral("Nur Fehler zeigen"));
+        checked->SetChecked(true);
+        add(context, xtpControlButton, 905, QStringLiteral("Gesperrt"))->SetEnabled(false);
+        int theme = s.theme;
+        ChangeTheme(theme, false, false, false);
+        ASSERT_EQ(g_reports, 0) << g_lastReport.toStdString();
+        window.resize(520, 260);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        context->ShowPopup(window.mapToGlobal(QPoint(160, 110)));
+        QMenu* menu = context->Menu();
+        ASSERT_TRUE(menu->isVisible());
+        saveWithMenu(&window, menu, QString::fromLatin1(s.name));
+        menu->hide();
+    }
+}
+
+} // namespace

@@ -428,16 +428,19 @@ bool cCommonDialog::VBPageSetupDlg(QWidget* Owner, bool DisableMargins, bool Dis
                                    int& MinBottomMargin, int& PaperSize, int& Orientation, int& PrintQuality,
                                    int Units, QPrinter* Printer, long& Flags)
 {
-    Q_UNUSED(DisableMargins);
-    Q_UNUSED(DisableOrientation);
-    Q_UNUSED(DisablePaper);
-    Q_UNUSED(DisablePrinter);
+    Q_UNUSED(DisablePrinter); // the page setup here offers no printer choice
     Q_UNUSED(Flags);
     Begin();
     const QPageLayout::Unit unit = Units == 0 ? QPageLayout::Inch : QPageLayout::Millimeter;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageMargins(QMarginsF(LeftMargin, TopMargin, RightMargin, BottomMargin), unit);
     QPageSetupDialog d(&printer, Owner);
+    // The toolkit's page setup names its groups: paper, orientation, margins.
+    const std::pair<const char*, bool> groups[] = {
+        {"groupBox_2", DisablePaper}, {"groupBox_3", DisableOrientation}, {"groupBox", DisableMargins}};
+    for (const auto& [name, disable] : groups)
+        if (QWidget* group = d.findChild<QWidget*>(QLatin1String(name)); group && disable)
+            group->setEnabled(false);
     const int result = RunCommonDialog(d);
     End(result);
     if (result != QDialog::Accepted)

@@ -128,6 +128,14 @@ QPoint TaskbarCorrection(const QRect& screen, const QRect& available)
     return {};
 }
 
+int PositionOnlyTop(int top, const QRect& screen, const QRect& available)
+{
+    TaskbarPosition bar;
+    if (GetTaskbarPosition(screen, available, bar) && bar.Edge == 2 && top < bar.Height)
+        return top + bar.Height;
+    return top;
+}
+
 WinRect DockedRect(const QRect& workArea, int mode, int cx, int cy)
 {
     const int L = workArea.left();
@@ -266,13 +274,8 @@ QPoint Load_Form_Position(QWidget* window, const QString& section, int left, int
         return {left, top};
     }
     if (positionOnly) {
-        int t = n.Top;
-        const QRect at(n.Left, t, window->width(), window->height());
-        const QScreen* screen = ScreenOf(window, at);
-        TaskbarPosition bar;
-        if (screen && GetTaskbarPosition(screen->geometry(), screen->availableGeometry(), bar) && bar.Edge == 2
-            && t < bar.Height)
-            t += bar.Height;
+        const QScreen* screen = ScreenOf(window, QRect(n.Left, n.Top, window->width(), window->height()));
+        const int t = screen ? PositionOnlyTop(n.Top, screen->geometry(), screen->availableGeometry()) : n.Top;
         const QRect placed = PlaceOnWorkAreas(QRect(n.Left, t, window->width(), window->height()), WorkAreas());
         window->move(placed.topLeft());
         return {left, top};

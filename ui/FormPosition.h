@@ -71,6 +71,9 @@ bool GetTaskbarPosition(TaskbarPosition& bar);
 // How far workspace coordinates lie from screen coordinates on that screen:
 // the task bar's width when it stands at the left edge, its height at the top.
 QPoint TaskbarCorrection(const QRect& screen, const QRect& available);
+// The top a position-only restore gives a stored top: below a task bar at
+// the top edge when it would lie under it.
+int PositionOnlyTop(int top, const QRect& screen, const QRect& available);
 
 // The outer rectangle of a window docked in mode 0..7 (left, right, top,
 // bottom, top left, top right, bottom left, bottom right) to the work area;

@@ -384,12 +384,16 @@ TEST(CommonDialog, PageSetupMarginsInWholeInchesOrMillimetres)
         QPrinter target;
         Scripted s(std::function<int(QPageSetupDialog&)>([&](QPageSetupDialog& d) {
             const QPageLayout::Unit u = units ? QPageLayout::Millimeter : QPageLayout::Inch;
+            // Margins and paper switched off, orientation left free.
+            EXPECT_FALSE(d.findChild<QWidget*>(QStringLiteral("topMargin"))->isEnabledTo(&d));
+            EXPECT_FALSE(d.findChild<QWidget*>(QStringLiteral("pageSizeCombo"))->isEnabledTo(&d));
+            EXPECT_TRUE(d.findChild<QWidget*>(QStringLiteral("landscape"))->isEnabledTo(&d));
             EXPECT_NEAR(d.printer()->pageLayout().margins(u).left(), l, 0.01);
             d.printer()->setPageOrientation(QPageLayout::Landscape);
             d.printer()->setPageMargins(QMarginsF(2 * l, t, r, b), u);
             return int(QDialog::Accepted);
         }));
-        ASSERT_TRUE(cd.VBPageSetupDlg(nullptr, false, false, false, false, l, ml, r, mr, t, mt, b, mb, paper, orient,
+        ASSERT_TRUE(cd.VBPageSetupDlg(nullptr, true, false, true, false, l, ml, r, mr, t, mt, b, mb, paper, orient,
                                       quality, units, &target, flags));
         EXPECT_EQ(l, units ? 40 : 2);
         EXPECT_EQ(orient, 2);

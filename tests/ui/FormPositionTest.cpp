@@ -107,6 +107,33 @@ TEST(FormPosition, TheTaskBarIsThePanelBetweenTheScreenAndItsWorkArea)
     EXPECT_EQ(TaskbarCorrection(screen, QRect(0, 0, 1920, 1040)), QPoint(0, 0));
 }
 
+TEST(FormPosition, WorkspaceCoordinatesLieBesideTheTaskBar)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const struct {
+        QRect available;
+        QPoint onScreen;   // a window's corner on the screen
+        QPoint workspace;  // as saved
+        int storedTop;     // a top read back for a position-only restore
+        int positionOnlyTop;
+    } cases[] = {
+        // A 40-pixel bar at the top: saved 100,100; the full restore is back
+        // at 140, a position-only one stays at 100 and moves a top under the
+        // bar below it.
+        {QRect(0, 40, 1920, 1040), QPoint(100, 140), QPoint(100, 100), 100, 100},
+        {QRect(0, 40, 1920, 1040), QPoint(100, 140), QPoint(100, 100), 30, 70},
+        {QRect(48, 0, 1872, 1080), QPoint(148, 140), QPoint(100, 140), 30, 30},
+        {QRect(0, 0, 1920, 1040), QPoint(100, 140), QPoint(100, 140), 30, 30},
+        {screen, QPoint(100, 140), QPoint(100, 140), 30, 30},
+    };
+    for (const auto& c : cases) {
+        const QPoint correction = TaskbarCorrection(screen, c.available);
+        EXPECT_EQ(c.onScreen - correction, c.workspace) << c.available.x() << "," << c.available.y();
+        EXPECT_EQ(c.workspace + correction, c.onScreen);
+        EXPECT_EQ(PositionOnlyTop(c.storedTop, screen, c.available), c.positionOnlyTop);
+    }
+}
+
 TEST(FormPosition, DockingFillsHalvesAndQuartersOfTheWorkArea)
 {
     const QRect work(0, 0, 1920, 1040);

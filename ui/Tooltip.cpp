@@ -298,7 +298,10 @@ void CTooltip::CreateForControls(QWidget* control, bool isComboBox)
         if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
             target = combo->lineEdit();
     }
-    Attach(target, nullptr, Multiline ? TooltipWindow::Lines::Wrap : TooltipWindow::Lines::Single, DarkModeOn());
+    // The tip window goes with the control's window at the latest, so that
+    // none outlives the application.
+    Attach(target, target->window(), Multiline ? TooltipWindow::Lines::Wrap : TooltipWindow::Lines::Single,
+           DarkModeOn());
 }
 
 void CTooltip::Create(QWidget* controlOrForm, bool isForm)

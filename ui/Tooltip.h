@@ -6,9 +6,9 @@
 // the pointer has rested on the control for the delay time (or at once when
 // the control asks for its tooltip), stays for the visible time and goes when
 // the pointer leaves or presses. A window can change the text while the tip
-// is shown. The object owns its tip window; the control belongs to its
-// window: when it goes away first, the object simply has nothing left to
-// show for. Releasing the object (or Destroy) gives the control back its own
+// is shown. The object owns its tip window, which goes with the control's
+// window at the latest; the control belongs to its window: when it goes
+// away first, the object simply has nothing left to show for. Releasing the object (or Destroy) gives the control back its own
 // tooltip handling.
 #include <QColor>
 #include <QObject>

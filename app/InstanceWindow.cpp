@@ -1,5 +1,6 @@
 #include "app/InstanceWindow.h"
 #include "platform/NamedMutex.h"
+#include "ui/FormPosition.h"
 #include "ui/MainInit.h"
 
 #include <QApplication>
@@ -64,15 +65,10 @@ bool ApplyWindowRequest(WindowRequest request, const QString& caption)
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->windowTitle() != caption || !w->isWindow())
             continue;
-        if (request == WindowRequest::Close) {
+        if (request == WindowRequest::Close)
             w->close();
-        } else {
-            if (w->isMinimized())
-                w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+        else
+            BringWindowToFront(w);
         return true;
     }
     return false;

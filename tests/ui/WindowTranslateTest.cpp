@@ -171,13 +171,18 @@ TEST_F(WindowTranslate, TheTooltipObjectAnswersTheControlsTooltipAndTakesNewText
 
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), toggle->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(toggle, &help);
-    ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Aufgabe aktivieren"));
+    CTooltip* own = TooltipSlotObject(slot);
+    ASSERT_TRUE(own->TipShown());
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_EQ(own->TipWindow()->Text(), QStringLiteral("Aufgabe aktivieren"));
 
     ChangeControlToolTipText(toggle, QStringLiteral("Aufgabe deaktivieren"));
     EXPECT_EQ(TooltipSlotObject(slot)->TipText, QStringLiteral("Aufgabe deaktivieren"));
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Aufgabe deaktivieren"));
-    QToolTip::hideText();
+    EXPECT_EQ(own->TipWindow()->Text(), QStringLiteral("Aufgabe deaktivieren"));
+    EXPECT_TRUE(own->TipShown());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(toggle, &leave);
+    EXPECT_FALSE(own->TipShown());
 
     // A control without a slot, or whose slot number is past the table, or
     // whose slot now serves another control, is left alone.

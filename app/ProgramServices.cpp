@@ -4,10 +4,12 @@
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "editor/FolderTemplates.h"
 #include "engine/CopyMethods.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
 #include "ui/ErrorReport.h"
+#include "ui/frmSelectFileFolderDialog.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
@@ -84,4 +86,9 @@ void InstallProgramServices()
     InstallCopyEngineOperations();
     InstallCopyRunCalls();
     InstallProfileLogCalls();
+    InstallFolderPicker();
+    SetFolderTemplateLister([](QComboBox* box) {
+        std::optional<SettingsDictionary> settings;
+        GetAllFolderTemplates(box, settings);
+    });
 }

@@ -69,7 +69,7 @@ TEST(FolderPicker, GetsTheWindowsSettingsAndAnswersItsChoice)
 {
     FolderPickerRequest seen;
     QString answer = QStringLiteral("/media/stick");
-    SetFolderPicker([&](const FolderPickerRequest& r) {
+    SetFolderPicker([&](const FolderPickerRequest& r, CStringCollection*) {
         seen = r;
         return answer;
     });

@@ -44,7 +44,8 @@ PickerPathField PickerPathFieldFor(const FileFolderOptions& options)
 
 QString GetSelectedPath(const QString& path, long specialFolder)
 {
-    if (path.isEmpty() || path.startsWith(QLatin1String("::")) || path.size() <= 2)
+    // Short paths are real here: "/" is the system drive, "/a" a folder.
+    if (path.isEmpty() || path.startsWith(QLatin1String("::")))
         return {};
     if (xIsDriveOrUncPath(path, true, true) || specialFolder != 0)
         return path;

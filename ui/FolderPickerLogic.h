@@ -50,9 +50,10 @@ enum class PickerPathField { None, TextBox, TemplateBox, ItemList };
 // Decided after Init_Form has forced the path field on for a single file.
 PickerPathField PickerPathFieldFor(const FileFolderOptions& options);
 
-// The usable path of a tree path: empty for an empty path, one that starts
-// with "::" or has two characters or fewer; unchanged for a drive or network
-// path, and for any path under a special folder; else empty.
+// The usable path of a tree path: empty for an empty path and one that
+// starts with "::" (a virtual folder); unchanged for a drive or network
+// path, however short ("/" is the system drive), and for any path under a
+// special folder; else empty.
 QString GetSelectedPath(const QString& path, long specialFolder);
 
 // What the window shows while the user works: OK, the two single-path

@@ -118,37 +118,41 @@ void ShellTreeModel::Reload()
     };
     remember(m_top.get());
 
-    beginResetModel();
-    const auto end = qScopeGuard([this] { endResetModel(); });
-    m_top = std::make_unique<Node>();
-    m_top->listed = true;
-    m_checkedCount = 0;
-    build();
+    // The new tree is read in full before it replaces the shown one, so a
+    // read that fails leaves the tree as it was.
+    auto top = std::make_unique<Node>();
+    top->listed = true;
+    int checkedCount = 0;
+    build(top.get());
     std::function<void(Node*)> restore = [&](Node* n) {
         for (auto& c : n->children) {
             if (checked.contains(c->path)) {
                 c->check = Qt::Checked;
-                ++m_checkedCount;
+                ++checkedCount;
             }
             if (!c->listed && listed.contains(c->path) && c->mayHold(OnlyDrives))
                 list(c.get());
             restore(c.get());
         }
     };
-    restore(m_top.get());
+    restore(top.get());
+    beginResetModel();
+    m_top = std::move(top);
+    m_checkedCount = checkedCount;
+    endResetModel();
 }
 
-void ShellTreeModel::build()
+void ShellTreeModel::build(Node* top) const
 {
-    auto add = [this](Node::Kind kind, const QString& path, const QString& text) {
+    auto add = [top](Node::Kind kind, const QString& path, const QString& text) {
         auto n = std::make_unique<Node>();
         n->kind = kind;
         n->path = path;
         n->name = n->text = text;
-        n->parent = m_top.get();
-        n->row = int(m_top->children.size());
-        m_top->children.push_back(std::move(n));
-        return m_top->children.back().get();
+        n->parent = top;
+        n->row = int(top->children.size());
+        top->children.push_back(std::move(n));
+        return top->children.back().get();
     };
     if (m_root == kNetworkFolder) {
         for (const QString& name : networkComputers())
@@ -161,7 +165,7 @@ void ShellTreeModel::build()
     }
 }
 
-void ShellTreeModel::list(Node* node)
+void ShellTreeModel::list(Node* node) const
 {
     node->children = readFolder(node);
     node->listed = true;
@@ -511,7 +515,7 @@ bool ucShellTree::OpenPath(const QString& path, bool select)
         m_view->expand(p);
     if (select) {
         m_view->setCurrentIndex(at);
-        m_view->scrollTo(at);
+        m_view->scrollTo(at, QAbstractItemView::PositionAtCenter);
     }
     return exact;
 }

@@ -45,7 +45,8 @@ public:
     void SetRoot(const QString& root);
     QString Root() const { return m_root; }
     // Builds the tree again from the disk: the folders read before are read
-    // again, check marks stay on the items that are still there.
+    // again, check marks stay on the items that are still there. When the
+    // reading fails (the network source throws), the tree stays as it was.
     void Reload();
 
     // The item of a path, reading the folders down to it; with nearest the
@@ -77,8 +78,8 @@ private:
     struct Node;
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(Node* node) const;
-    void build();
-    void list(Node* node);
+    void build(Node* top) const;
+    void list(Node* node) const;
     std::vector<std::unique_ptr<Node>> readFolder(Node* parent) const;
     bool rename(Node* node, const QString& name);
 

@@ -76,7 +76,6 @@ frmSelectFileFolderDialog::frmSelectFileFolderDialog(QWidget* owner)
     cboPath->setFixedHeight(px(420));
     cboPath->hide();
     lbItems = NamedControl(new QListWidget(this), "lbItems");
-    lbItems->setSortingEnabled(true);
     lbItems->setSelectionMode(QAbstractItemView::NoSelection);
     lbItems->setFixedHeight(px(1860));
     lbItems->hide();
@@ -262,10 +261,12 @@ void frmSelectFileFolderDialog::showState()
     cmdOK->setEnabled(m_state.OkEnabled);
     txtPath->setText(m_state.PathText);
     cboPath->setEditText(m_state.TemplateText);
-    if (lbItems->count() != m_state.Items.size() || m_Checkboxes) {
-        lbItems->clear();
-        lbItems->addItems(m_state.Items);
-    }
+    // The list is sorted ignoring case.
+    QStringList sorted = m_state.Items;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    lbItems->clear();
+    lbItems->addItems(sorted);
     if (m_CreateFoldersAllowed)
         cmdNeu->setEnabled(m_state.NewFolderEnabled);
 }

@@ -202,12 +202,24 @@ std::vector<std::unique_ptr<ShellTreeModel::Node>> ShellTreeModel::readFolder(No
         n->parent = parent;
         nodes.push_back(std::move(n));
     }
-    std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-        if (a->isFolder() != b->isFolder())
-            return a->isFolder();
-        const int c = a->name.compare(b->name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a->name < b->name;
+    // Folders first, then by name ignoring case; each name is folded once.
+    std::vector<std::pair<QString, size_t>> keys;
+    keys.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        keys.emplace_back(nodes[i]->name.toCaseFolded(), i);
+    std::sort(keys.begin(), keys.end(), [&nodes](const auto& a, const auto& b) {
+        const Node& x = *nodes[a.second];
+        const Node& y = *nodes[b.second];
+        if (x.isFolder() != y.isFolder())
+            return x.isFolder();
+        const int c = QString::compare(a.first, b.first);
+        return c != 0 ? c < 0 : x.name < y.name;
     });
+    std::vector<std::unique_ptr<Node>> sorted;
+    sorted.reserve(nodes.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(nodes[key.second]));
+    nodes = std::move(sorted);
     for (size_t i = 0; i < nodes.size(); ++i)
         nodes[i]->row = int(i);
     return nodes;

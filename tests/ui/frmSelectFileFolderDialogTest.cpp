@@ -14,6 +14,7 @@
 #include "ui/MsgBoxW.h"
 #include "ui/ShellTree.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -309,6 +310,26 @@ TEST_F(Picker, AFolderNameThatIsNotUtf8ComesBackAsTheSameEntry)
     struct stat st {};
     EXPECT_EQ(::stat(NativeNameBytes(chosen).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(Picker, RenamingInTheTreeRenamesTheFolderOnTheDisk)
+{
+    FolderPickerRequest r;
+    r.m_TextBox = true;
+    r.m_AllowRename = true;
+    r.m_Ordnervorgabe = root + QStringLiteral("/Beta");
+    const QString chosen = pick(r, [&](Form* f) {
+        QTest::keyClick(f->ucTree->View(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Gamma"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(chosen, root + QStringLiteral("/Gamma"));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Gamma")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Beta")));
 }
 
 TEST_F(Picker, TemplateBoxListsTheTemplatesAndOpensTheOneTaken)

@@ -18,8 +18,8 @@
 #include "ui/UnicodeHelpers.h"
 #include "ui/WindowTranslate.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -247,9 +247,7 @@ void frmSelectFileFolderDialog::cboPath_Activated(int row)
     try {
         // A template taken from the list is opened in the tree, whose
         // selection is what OK answers.
-        const QString folder = cboPath->itemText(row);
-        if (!ucTree->OpenPath(folder))
-            SetTextBoxPath(QString(), true);
+        ucTree->OpenPath(cboPath->itemText(row));
         cboPath->setEditText(m_state.TemplateText);
     } catch (const std::exception& e) {
         report("cboPath_Click", e);
@@ -339,15 +337,18 @@ void frmSelectFileFolderDialog::cmdOK_Click()
     }
 }
 
-void frmSelectFileFolderDialog::cmdAbbrechen_Click()
+void frmSelectFileFolderDialog::cmdAbbrechen_Click() { reject(); }
+
+void frmSelectFileFolderDialog::reject()
 {
+    // Cancel, Escape and the close box end the window here.
     try {
         m_Items.Clear();
         savePlacement();
-        reject();
     } catch (const std::exception& e) {
         report("cmdAbbrechen_Click", e);
     }
+    QDialog::reject();
 }
 
 void frmSelectFileFolderDialog::savePlacement() { Save_Form_Position(this, kSection); }
@@ -401,17 +402,6 @@ void frmSelectFileFolderDialog::Form_Resize()
     if (field)
         field->setGeometry(l.Field);
     ucTree->setGeometry(l.Tree);
-}
-
-void frmSelectFileFolderDialog::closeEvent(QCloseEvent* event)
-{
-    try {
-        m_Items.Clear();
-        savePlacement();
-    } catch (const std::exception&) {
-        // The window closes all the same.
-    }
-    QDialog::closeEvent(event);
 }
 
 QString ShowFileFolderDialog(const FolderPickerRequest& request, CStringCollection* items)

@@ -56,18 +56,20 @@ public:
     void cmdRefresh_Click();
     void cmdOK_Click();
     void cmdAbbrechen_Click();
+    // Cancel, Escape and the close box: nothing chosen, the placement saved.
+    void reject() override;
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Activate();
     void Form_Resize();
     void ucTree_ItemClick(const QString& path, bool isFolder);
     void ucTree_CheckChange(const QString& path, bool isFolder, Qt::CheckState& state);
+    // A template taken from the list opens in the tree.
     void cboPath_Activated(int row);
     void showState();
     void savePlacement();

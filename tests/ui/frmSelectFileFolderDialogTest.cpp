@@ -7,8 +7,10 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "app/ProgramServices.h"
+#include "core/ProgramPaths.h"
 #include "filesystem/WinLibraries.h"
 #include "platform/NativeName.h"
+#include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"
@@ -204,18 +206,25 @@ TEST_F(Picker, CancelAndTheCloseBoxAnswerNothing)
     FolderPickerRequest r;
     r.m_Checkboxes = true;
     r.m_Ordnervorgabe = root;
-    for (bool closeBox : {false, true}) {
+    for (const char* how : {"cancel", "close box", "escape"}) {
+        ProfileDeleteSection(QStringLiteral("WindowPos"), Paths().SettingsFile);
         CStringCollection items;
         items.Add(QStringLiteral("left over"));
         EXPECT_EQ(pick(r, [&](Form* f) {
                       toggleCheck(f, root + QStringLiteral("/Beta"));
-                      if (closeBox)
+                      if (how[0] == 'c' && how[1] == 'l')
                           f->close();
+                      else if (how[0] == 'e')
+                          QTest::keyClick(f, Qt::Key_Escape);
                       else
                           QTest::mouseClick(f->cmdAbbrechen, Qt::LeftButton);
                   }, &items),
                   QString());
-        EXPECT_EQ(items.Count(), 0) << closeBox;
+        EXPECT_EQ(items.Count(), 0) << how;
+        EXPECT_EQ(ProfileGetItemWide(QStringLiteral("WindowPos"), QStringLiteral("frmSelectFileFolderDialog_Init"),
+                                     QString(), Paths().SettingsFile),
+                  QStringLiteral("1-2"))
+            << how; // the placement is kept
     }
     FolderPickerRequest single;
     single.m_Ordnervorgabe = root + QStringLiteral("/Beta");

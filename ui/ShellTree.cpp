@@ -88,11 +88,17 @@ struct ShellTreeModel::Node {
 ShellTreeModel::ShellTreeModel(QObject* parent)
     : QAbstractItemModel(parent), m_top(std::make_unique<Node>())
 {
-    QFileIconProvider icons;
-    m_folderIcon = icons.icon(QFileIconProvider::Folder);
-    m_fileIcon = icons.icon(QFileIconProvider::File);
-    m_driveIcon = icons.icon(QFileIconProvider::Drive);
-    m_computerIcon = icons.icon(QFileIconProvider::Computer);
+    // Looked up in the icon theme once per process, and kept to its end
+    // (never destroyed after the application object).
+    static const QIcon* icons = [] {
+        const QFileIconProvider provider;
+        return new QIcon[4]{provider.icon(QFileIconProvider::Folder), provider.icon(QFileIconProvider::File),
+                            provider.icon(QFileIconProvider::Drive), provider.icon(QFileIconProvider::Computer)};
+    }();
+    m_folderIcon = icons[0];
+    m_fileIcon = icons[1];
+    m_driveIcon = icons[2];
+    m_computerIcon = icons[3];
 }
 
 ShellTreeModel::~ShellTreeModel() = default;

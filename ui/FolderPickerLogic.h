@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <Qt>
 
 // The tree's root for the network's computers.
 inline const QString kNetworkFolder = QStringLiteral("::{F02C1A0D-BE21-4350-88B0-7367FC96EF3C}");

@@ -5,11 +5,13 @@
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "editor/FolderTemplates.h"
 #include "engine/CopyMethods.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorReport.h"
+#include "ui/frmSelectFileFolderDialog.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
@@ -87,4 +89,9 @@ void InstallProgramServices()
     InstallCopyRunCalls();
     InstallProfileLogCalls();
     SetSystemColorResolver(ResolveColor);
+    InstallFolderPicker();
+    SetFolderTemplateLister([](QComboBox* box) {
+        std::optional<SettingsDictionary> settings;
+        GetAllFolderTemplates(box, settings);
+    });
 }

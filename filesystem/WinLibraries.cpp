@@ -2,6 +2,7 @@
 
 #include "core/ErrorHandler.h"
 #include "filesystem/KnownFolders.h"
+#include "settings/StringCollection.h"
 #include "settings/Translate.h"
 
 #include <QDir>
@@ -53,9 +54,17 @@ void GetWinBibs(SpecialFolderTable& table, qint32& rowCount)
 
 void SetFolderPicker(FolderPicker p) { picker() = std::move(p); }
 
-QString FileFolderDialog(const FolderPickerRequest& request)
+QString FileFolderDialog(const FolderPickerRequest& request, CStringCollection* items)
 {
-    return picker() ? picker()(request) : plainFolderDialog(request);
+    try {
+        if (items)
+            items->Clear();
+        return picker() ? picker()(request, items) : plainFolderDialog(request);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("FileFolderDialog"), QStringLiteral("modFileFolderDialog"), 0,
+                         AppErrorFromException(e, QStringLiteral("FileFolderDialog")), {request.m_Ordnervorgabe});
+        return {};
+    }
 }
 
 QString xBrowseForFolder(const QString& startFolder, const QString& caption, bool textBox, bool allowRename,

@@ -11,6 +11,8 @@
 #include <QVector>
 #include <functional>
 
+class CStringCollection;
+
 // The caller's table of special folders: rows of five texts. A library row
 // holds the display text in column 2, the folder in column 3 and the kind "3"
 // in column 4; columns 0 and 1 stay empty.
@@ -21,6 +23,8 @@ using SpecialFolderTable = QVector<QStringList>;
 void GetWinBibs(SpecialFolderTable& table, qint32& rowCount);
 
 // The settings the program's own drive and folder picker is opened with.
+// m_ShowCTRLkeyInfo and m_ShowUseLocalizedNames are kept for the callers
+// that pass them; the picker has no use for them.
 struct FolderPickerRequest {
     bool m_ShowFiles = false;
     bool m_Checkboxes = false;
@@ -40,15 +44,18 @@ struct FolderPickerRequest {
     bool m_ShowOnlyDrives = false;
 };
 
-// The picker answers the chosen path, or empty when the user cancels. The
-// user-interface library installs its own; until then a plain folder dialog
-// answers.
-using FolderPicker = std::function<QString(const FolderPickerRequest&)>;
+// The picker answers the chosen path, or empty when the user cancels; in
+// check-box mode it answers empty and appends every checked path to items
+// (when given) in its order. The user-interface library installs its own;
+// until then a plain folder dialog answers.
+using FolderPicker = std::function<QString(const FolderPickerRequest&, CStringCollection* items)>;
 void SetFolderPicker(FolderPicker picker);
 
 // Opens the picker modally with every setting of the request and answers
-// its choice (empty when cancelled).
-QString FileFolderDialog(const FolderPickerRequest& request);
+// its choice (empty when cancelled). A given collection is emptied first and
+// receives the checked paths in check-box mode, one entry each, the path as
+// its text, without key.
+QString FileFolderDialog(const FolderPickerRequest& request, CStringCollection* items = nullptr);
 
 // Opens the picker modally for one folder and answers its choice.
 QString xBrowseForFolder(const QString& startFolder, const QString& caption, bool textBox, bool allowRename,

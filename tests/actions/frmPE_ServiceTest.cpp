@@ -304,7 +304,7 @@ TEST_F(ServiceDialogTest, PickingAComputerFillsTheFieldAndListsItWhenTheLogonIsG
 {
     FolderPickerRequest seen;
     QString pick = QStringLiteral("\\\\FILESRV\\data");
-    SetFolderPicker([&](const FolderPickerRequest& r) {
+    SetFolderPicker([&](const FolderPickerRequest& r, CStringCollection*) {
         seen = r;
         return pick;
     });

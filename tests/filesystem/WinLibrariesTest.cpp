@@ -2,6 +2,7 @@
 // a home of the test's own, and the settings the folder picker is opened with.
 #include "TestSupport.h"
 #include "filesystem/WinLibraries.h"
+#include "settings/StringCollection.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -69,7 +70,7 @@ TEST(FolderPicker, GetsTheWindowsSettingsAndAnswersItsChoice)
 {
     FolderPickerRequest seen;
     QString answer = QStringLiteral("/media/stick");
-    SetFolderPicker([&](const FolderPickerRequest& r) {
+    SetFolderPicker([&](const FolderPickerRequest& r, CStringCollection*) {
         seen = r;
         return answer;
     });
@@ -93,6 +94,24 @@ TEST(FolderPicker, GetsTheWindowsSettingsAndAnswersItsChoice)
     EXPECT_EQ(xBrowseForFolder(QStringLiteral("/"), QString(), false, true, false, true, false, false), QString());
     EXPECT_TRUE(seen.m_AllowRename);
     EXPECT_TRUE(seen.m_ComputerAsRoot);
+    SetFolderPicker(nullptr);
+}
+
+TEST(FolderPicker, CheckedPathsReachTheCallersCollectionEmptiedFirst)
+{
+    FolderPickerRequest request;
+    request.m_Checkboxes = true;
+    SetFolderPicker([](const FolderPickerRequest&, CStringCollection* items) {
+        items->Add(QStringLiteral("/home/anna/a"));
+        items->Add(QStringLiteral("/home/anna/b"));
+        return QString();
+    });
+    CStringCollection items;
+    items.Add(QStringLiteral("from before"));
+    EXPECT_EQ(FileFolderDialog(request, &items), QString());
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(items.Item(1), QStringLiteral("/home/anna/a"));
+    EXPECT_EQ(items.Item(2), QStringLiteral("/home/anna/b"));
     SetFolderPicker(nullptr);
 }
 

@@ -6,8 +6,9 @@
 // bug-report mail; the backups get the copy engine's file operations; the
 // file-system and system layers and the logs get the run's progress display
 // and statistics; the program log gets the profile log's lines and the loaded
-// profile's name; the dark-mode colours get the system colours' values; the folder picker of the windows is the program's own, with
-// the folder templates in its template box.
+// profile's name; the dark-mode colours get the system colours' values; the
+// folder picker of the windows is the program's own, with the folder
+// templates in its template box.
 #include <QString>
 
 // Installs all of them.

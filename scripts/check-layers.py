@@ -21,6 +21,7 @@ LEVELS = [
     ["actions"],
     ["backup"],
     ["engine"],
+    ["scheduler"],
     ["controls"],
     ["editor"],
     # The fuzz targets and the benchmarks drive the libraries, never the program.

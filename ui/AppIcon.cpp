@@ -1,4 +1,5 @@
 #include "ui/AppIcon.h"
+#include "core/ProgramPaths.h"
 
 #include <QCollator>
 #include <QDir>
@@ -130,6 +131,8 @@ void DestroyIcons2(QWidget* window)
     if (top != window)
         top->setWindowIcon(QIcon());
 }
+
+QString ProgramIconFolder() { return Paths().AppFolder + QStringLiteral("/icons"); }
 
 QStringList IconGroupFiles(const QString& folder)
 {

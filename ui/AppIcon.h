@@ -32,6 +32,9 @@ QPixmap ProgramIconPixmap(const QString& group, int size);
 void SetIcon2(QWidget* window, const QString& group, bool owner);
 void DestroyIcons2(QWidget* window);
 
+// The icon folder beside the program: "<program folder>/icons".
+QString ProgramIconFolder();
+
 // The groups of the icon folder in their order: the numbered ones (a file
 // named by a decimal number) by their number, then the named ones by their
 // names. Entries are file names with their ".ico".

@@ -1,4 +1,5 @@
 #include "ui/MenuDefs.h"
+#include "filesystem/KnownFolders.h"
 #include "platform/CommandRunner.h"
 #include "platform/DesktopBus.h"
 #include "platform/NativeName.h"
@@ -18,7 +19,13 @@ public:
     {
         return DesktopApplications().ApplicationsFor(mimeType);
     }
-    bool ShowItems(const QStringList& paths) override { return SessionDesktopBus().ShowItems(paths); }
+    // Without a file manager on the bus, the first item's folder opens.
+    bool ShowItems(const QStringList& paths) override
+    {
+        if (!SessionDesktopBus().ShowItems(paths))
+            xOpenFolderAndSelectItems(paths.value(0));
+        return true;
+    }
     bool ShowItemProperties(const QStringList& paths) override { return SessionDesktopBus().ShowItemProperties(paths); }
 };
 

@@ -2,6 +2,7 @@
 // group order up to the first file that does not load.
 #include "IconTestFiles.h"
 #include "TestSupport.h"
+#include "core/ProgramPaths.h"
 #include "ui/AppIcon.h"
 
 #include <QApplication>
@@ -130,6 +131,7 @@ TEST_F(IconFolderTest, StopsAtTheFirstFileThatDoesNotLoad)
 
     GetIcons(dir.filePath("missing"), list);
     EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(ProgramIconFolder(), Paths().AppFolder + "/icons");
 }
 
 } // namespace

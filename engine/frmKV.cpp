@@ -3,6 +3,7 @@
 #include "core/RunMode.h"
 #include "copyrun/CopyState.h"
 #include "settings/Translate.h"
+#include "ui/AppIcon.h"
 #include "ui/UnicodeHelpers.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ void frmKV::Form_Initialize()
 
 void frmKV::Form_Load()
 {
-    setWindowIcon(QApplication::windowIcon());
+    SetIcon2(this, QStringLiteral("AAA"), true);
 }
 
 void frmKV::Form_QueryUnload()
@@ -45,7 +46,7 @@ void frmKV::Form_QueryUnload()
         if (Mode().Start == StartMode::Scheduler && CopyState().ShutdownQueried && ShutdownBlockReasonDestroy)
             ShutdownBlockReasonDestroy();
         ShutdownBlockReasonDestroy = nullptr;
-        setWindowIcon(QIcon());
+        DestroyIcons2(this);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Form_QueryUnload"), QStringLiteral("frmKV"), 0,
                          AppErrorFromException(e, QStringLiteral("Form_QueryUnload")));

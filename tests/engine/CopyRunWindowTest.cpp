@@ -143,10 +143,12 @@ TEST(frmKV, HasItsCaptionAndLetsGoOfWhatTheRunHeldWhenItCloses)
         {
             frmKV window;
             EXPECT_EQ(window.windowTitle(), QStringLiteral("Dorader - Kopiervorgang"));
+            EXPECT_TRUE(window.testAttribute(Qt::WA_SetWindowIcon)); // the program's own icon
             window.ReferenceList = std::make_unique<CStringCollection>();
             window.ShutdownBlockReasonDestroy = [&] { ++released; };
             window.close();
             EXPECT_EQ(window.ReferenceList, nullptr);
+            EXPECT_FALSE(window.testAttribute(Qt::WA_SetWindowIcon));
         }
         EXPECT_EQ(released, scheduler ? 1 : 0);
     }

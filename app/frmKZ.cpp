@@ -1,4 +1,5 @@
 #include "app/frmKZ.h"
+#include "ui/AppIcon.h"
 #include "ui/AppTitle.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
@@ -453,7 +454,7 @@ bool frmKZ::Form_Load()
 {
     bool stay = true;
     Guarded("Form_Load", [this, &stay] {
-        setWindowIcon(QApplication::windowIcon());
+        SetIcon2(this, QStringLiteral("AAA"), true);
         SetRunHostForm(this);
         m_sCaption = GetAppTitle();
         setWindowTitle(m_sCaption);

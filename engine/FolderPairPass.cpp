@@ -255,9 +255,6 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
             bool sideFlag = true;
             Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
         }
-        // The way back reads what the first pass put in place.
-        if (HasWaitingReplacements())
-            CommitWaitingReplacements();
         if (RunState() == RunStateRunning) {
             c.SecondPass = true;
             swapRoots();
@@ -281,8 +278,6 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
     if (p.ZipData && result.HasFiles)
         ZipBackupAddFolderMask(p.ZipStoreFilePathType != 0 ? QStringLiteral("*")
                                                            : MakeLongPath(c.CurrentSourceRoot) + u'*');
-    if (HasWaitingReplacements())
-        CommitWaitingReplacements();
     if (p.CopyFolderDateAlways && !isDriveRoot(c.CurrentSourceRoot) && !isDriveRoot(c.CurrentTargetRoot)) {
         const QString error = xCopyFileDate_W(c.CurrentSourceRoot, c.CurrentTargetRoot);
         if (!error.isEmpty()) {
@@ -415,10 +410,6 @@ void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     publishShadowCopy();
 
     walkPasses(form, st, nodes);
-    // What waits in the batch is in place before anything looks at the
-    // pair's result.
-    if (HasWaitingReplacements())
-        CommitWaitingReplacements();
 
     WithRunHost([&](RunHost& h) {
         h.SetVorgangInfo(7, QStringLiteral("-"));

@@ -1126,6 +1126,14 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
 WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,
                               qint32& otherNode, qint32 level)
 {
-    WalkLevel walk(form, sideFlag, folderPath, walkedNode, otherNode, level);
-    return walk.Run();
+    WalkResult result;
+    {
+        WalkLevel walk(form, sideFlag, folderPath, walkedNode, otherNode, level);
+        result = walk.Run();
+    }
+    // A pass ends with everything it copied in place: the way back of a
+    // two-way pair and whatever follows the walk read the targets by name.
+    if (level == 1 && HasWaitingReplacements())
+        CommitWaitingReplacements();
+    return result;
 }

@@ -1,10 +1,14 @@
 #include "filesystem/NativeFile.h"
 #include "core/LongPath.h"
 #include "platform/DeepPath.h"
+#include "platform/MountCapabilities.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -119,4 +123,24 @@ bool FailFromErrno()
 QString LastErrorText()
 {
     return GetWin32ErrorText(GetLastSystemError());
+}
+
+bool CloneFileData(int from, const struct stat& fromStat, int to)
+{
+    struct stat out {};
+    if (!S_ISREG(fromStat.st_mode) || fromStat.st_size == 0 || ::fstat(to, &out) != 0 || out.st_size != 0)
+        return false;
+    const dev_t in = fromStat.st_dev;
+    if (!MountMayHave(out.st_dev, MountCapability::Cloning, in))
+        return false;
+    if (::ioctl(to, FICLONE, from) == 0)
+        return true;
+    // EINVAL and the like concern this pair of files only (on btrfs, for
+    // instance, one with and one without copy-on-write).
+    const int err = errno;
+    if (IsUnsupportedError(err))
+        NoteMountLacks(out.st_dev, MountCapability::Cloning);
+    else if (err == EXDEV)
+        NoteMountLacks(out.st_dev, MountCapability::Cloning, in);
+    return false;
 }

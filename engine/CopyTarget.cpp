@@ -1,5 +1,6 @@
 #include "engine/CopyTarget.h"
 #include "copyrun/CopyDurability.h"
+#include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/FileNames.h"
@@ -451,13 +452,21 @@ int CommitWaitingReplacements()
         if (err != 0) {
             ::unlinkat(w.Folder, w.TemporaryName.constData(), 0);
             SetLastSystemErrorFromErrno(err);
-            const long code = GetLastSystemError();
             ++failures;
-            for (const auto& failed : w.Outcome->Failed)
-                failed(code, step);
-        } else {
-            for (const auto& done : w.Outcome->Done)
-                done();
+        }
+        try {
+            if (err != 0) {
+                const long code = GetLastSystemError();
+                for (const auto& failed : w.Outcome->Failed)
+                    failed(code, step);
+            } else {
+                for (const auto& done : w.Outcome->Done)
+                    done();
+            }
+        } catch (const std::exception& e) {
+            Fehlerbehandlung(QStringLiteral("CommitWaitingReplacements"), QStringLiteral("CopyTarget"), 10,
+                             AppErrorFromException(e, QStringLiteral("CommitWaitingReplacements")),
+                             {NativeNameText(w.TargetName)});
         }
         ::close(w.Folder);
     }

@@ -151,8 +151,8 @@ private:
     QString m_temporaryPath;
 };
 
-// The limits of one batch.
-constexpr int kReplacementBatchFiles = 256;
+// The limits of one batch; each waiting file holds two handles.
+constexpr int kReplacementBatchFiles = 128;
 constexpr qint64 kReplacementBatchBytes = qint64(256) << 20;
 
 // The BatchedReplacement that lives on the thread, if any.

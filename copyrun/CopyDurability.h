@@ -20,6 +20,7 @@
 //   only lose files that did not exist before, and the next run copies them
 //   again.
 #include <QString>
+#include <sys/types.h>
 
 // Whether a copy must be flushed before it is renamed into place.
 bool FlushBeforeRename(bool replacesExistingFile);
@@ -35,8 +36,8 @@ public:
 };
 
 // Notes that a file was renamed into the folder open as folderFd (the
-// folder folderPath) without a flush of its own.
-void NoteUnflushedFile(int folderFd, const QString& folderPath);
+// folder folderPath, on the device) without a flush of its own.
+void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath);
 
 // Whether files noted since the last sync are waiting for it.
 bool HasUnflushedFiles();

@@ -259,7 +259,7 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
             // and a sparse source is read, so that blocks of zeros are seen.
             bool kernel = !sparse;
             const bool cloned = p.CopyMethodCLimitKB <= 0 && p.CopyMethodCpause < 1 && done == 0
-                                && !p.CopyNTFSFileCompression && CloneFileData(in, st, fd);
+                                && !p.CopyNTFSFileCompression && CloneFileData(in, st, fd, out.Device());
             if (cloned) {
                 done = size;
                 if (!CopyProgressCallback(size, size)) {

@@ -200,7 +200,7 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     if (!out.CreateFresh(target))
         return GetLastSystemError();
     // A clone is all or nothing: the progress goes from nothing to done.
-    bool copied = CloneFileData(in, st, out.Fd());
+    bool copied = CloneFileData(in, st, out.Fd(), out.Device());
     if (copied && progress && !CopyProgressCallback(st.st_size, st.st_size)) {
         SetLastSystemError(kRequestAborted);
         out.Discard();

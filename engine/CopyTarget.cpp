@@ -52,25 +52,19 @@ WaitingBatch& waiting()
 }
 
 // Whether a waiting replacement is to land on `name` in the folder.
-bool waitsFor(int folderFd, const QByteArray& name)
+bool waitsFor(dev_t device, ino_t folderInode, const QByteArray& name)
 {
-    const WaitingBatch& batch = waiting();
-    if (batch.Files.empty())
-        return false;
-    struct stat st {};
-    if (::fstat(folderFd, &st) != 0)
-        return true; // not knowing, the batch goes first
-    for (const WaitingReplacement& w : batch.Files)
-        if (w.Device == st.st_dev && w.FolderInode == st.st_ino && w.TargetName == name)
+    for (const WaitingReplacement& w : waiting().Files)
+        if (w.Device == device && w.FolderInode == folderInode && w.TargetName == name)
             return true;
     return false;
 }
 
 // A rename that would overtake a waiting one of the same target lets the
 // batch go first.
-void commitBatchBefore(int folderFd, const QByteArray& name)
+void commitBatchBefore(dev_t device, ino_t folderInode, const QByteArray& name)
 {
-    if (waitsFor(folderFd, name))
+    if (waitsFor(device, folderInode, name))
         CommitWaitingReplacements();
 }
 
@@ -208,6 +202,11 @@ bool StagedTarget::openFolder(const QString& target)
     m_folder = OpenFolder(m_folderPath);
     if (m_folder < 0)
         return FailFromErrno();
+    struct stat st {};
+    if (::fstat(m_folder, &st) != 0)
+        return FailFromErrno();
+    m_device = st.st_dev;
+    m_folderInode = st.st_ino;
     return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
 }
 
@@ -300,7 +299,7 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         step = "CloseHandle";
     }
     if (!step)
-        commitBatchBefore(m_folder, m_targetName);
+        commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (!step && ::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
         FailFromErrno();
         step = "MoveFileEx";
@@ -312,7 +311,7 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         return false;
     }
     if (!flush)
-        NoteUnflushedFile(m_folder, m_folderPath);
+        NoteUnflushedFile(m_folder, m_device, m_folderPath);
     m_done = true;
     return true;
 }
@@ -334,11 +333,11 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     const bool flush = FlushBeforeRename(replaces);
     if (flush && ::fdatasync(fd) != 0)
         return FailFromErrno();
-    commitBatchBefore(m_folder, m_targetName);
+    commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (::renameat(m_folder, relativeName.constData(), m_folder, m_targetName.constData()) != 0)
         return FailFromErrno();
     if (!flush)
-        NoteUnflushedFile(m_folder, m_folderPath);
+        NoteUnflushedFile(m_folder, m_device, m_folderPath);
     return true;
 }
 
@@ -346,13 +345,13 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
 {
     if (!CopyLinkAt(fromDir, fromName, m_folder, m_tempName.constData()))
         return FailFromErrno();
-    commitBatchBefore(m_folder, m_targetName);
+    commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
         FailFromErrno();
         Discard();
         return false;
     }
-    NoteUnflushedFile(m_folder, m_folderPath);
+    NoteUnflushedFile(m_folder, m_device, m_folderPath);
     m_done = true;
     return true;
 }
@@ -383,16 +382,15 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     if (!list.Files.empty()
         && (int(list.Files.size()) >= kReplacementBatchFiles || list.Bytes + bytes > kReplacementBatchBytes))
         CommitWaitingReplacements();
-    commitBatchBefore(m_folder, m_targetName);
-    struct stat st {};
-    const int folder = ::fstat(m_folder, &st) == 0 ? ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0) : -1;
+    commitBatchBefore(m_device, m_folderInode, m_targetName);
+    const int folder = ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0);
     if (folder < 0)
         return false; // out of handles: this one is flushed and renamed on its own
     WaitingReplacement w;
     w.Fd = m_fd;
     w.Folder = folder;
-    w.Device = st.st_dev;
-    w.FolderInode = st.st_ino;
+    w.Device = m_device;
+    w.FolderInode = m_folderInode;
     w.TemporaryName = m_tempName;
     w.TargetName = m_targetName;
     w.Bytes = bytes;

@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <sys/types.h>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
 
     int Fd() const { return m_fd; }
     int FolderFd() const { return m_folder; }
+    // The device of the target's folder.
+    dev_t Device() const { return m_device; }
     QString TemporaryPath() const;
     QString TargetPath() const { return m_target; }
 
@@ -77,6 +80,8 @@ private:
     QString m_target;
     QString m_folderPath;
     int m_folder = -1;
+    dev_t m_device = 0;
+    ino_t m_folderInode = 0;
     int m_fd = -1;
     QByteArray m_targetName;
     QByteArray m_tempName;

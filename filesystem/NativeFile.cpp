@@ -125,13 +125,18 @@ QString LastErrorText()
     return GetWin32ErrorText(GetLastSystemError());
 }
 
-bool CloneFileData(int from, const struct stat& fromStat, int to)
+bool CloneFileData(int from, const struct stat& fromStat, int to, dev_t toDevice)
 {
-    struct stat out {};
-    if (!S_ISREG(fromStat.st_mode) || fromStat.st_size == 0 || ::fstat(to, &out) != 0 || out.st_size != 0)
+    if (!S_ISREG(fromStat.st_mode) || fromStat.st_size == 0)
         return false;
+    if (toDevice == 0) {
+        struct stat out {};
+        if (::fstat(to, &out) != 0)
+            return false;
+        toDevice = out.st_dev;
+    }
     const dev_t in = fromStat.st_dev;
-    if (!MountMayHave(out.st_dev, MountCapability::Cloning, in))
+    if (!MountMayHave(toDevice, MountCapability::Cloning, in))
         return false;
     if (::ioctl(to, FICLONE, from) == 0)
         return true;
@@ -139,8 +144,8 @@ bool CloneFileData(int from, const struct stat& fromStat, int to)
     // instance, one with and one without copy-on-write).
     const int err = errno;
     if (IsUnsupportedError(err))
-        NoteMountLacks(out.st_dev, MountCapability::Cloning);
+        NoteMountLacks(toDevice, MountCapability::Cloning);
     else if (err == EXDEV)
-        NoteMountLacks(out.st_dev, MountCapability::Cloning, in);
+        NoteMountLacks(toDevice, MountCapability::Cloning, in);
     return false;
 }

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 struct stat;
 
 enum class FileShare {
@@ -51,13 +53,14 @@ bool WriteFully(int fd, const char* data, qint64 size);
 // WriteFully at an absolute offset; the file position does not move.
 bool PwriteFully(int fd, const char* data, qint64 size, qint64 offset);
 
-// Makes the empty file `to` share all the data of `from` (FICLONE; fromStat
-// its fstat), where the file systems can: true when it did; an empty source
-// is left to the copy. False with nothing written where
-// they cannot or the call failed; the caller then copies. A file system that
-// refused as unsupported is not asked again (platform/MountCapabilities.h),
-// nor is a pair of file systems that cannot share data between them.
-bool CloneFileData(int from, const struct stat& fromStat, int to);
+// Makes the new, empty file `to` share all the data of `from` (FICLONE;
+// fromStat its fstat, toDevice the device of `to` or 0 to look it up), where
+// the file systems can: true when it did; an empty source is left to the
+// copy. False with nothing written where they cannot or the call failed;
+// the caller then copies. A file system that refused as unsupported is not
+// asked again (platform/MountCapabilities.h), nor is a pair of file systems
+// that cannot share data between them.
+bool CloneFileData(int from, const struct stat& fromStat, int to, dev_t toDevice = 0);
 
 // Records errno as the thread's last system error and returns false.
 bool FailFromErrno();

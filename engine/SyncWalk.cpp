@@ -1090,7 +1090,8 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         Report_AddInfoStatistik(1, code, e.Size, errors);
         const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
-        if (batch && batch->Taken()) {
+        // Counted as overwritten, it may yet fail at the batch commit.
+        if (batch && batch->Taken() && errors < 1) {
             const int side = CurrentRun().SecondPass && CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
                 ? 0 : 1;
             batch->OnFailed([side, node, size = e.Size](long, const char*) { countFailedReplacement(side, node, size); });

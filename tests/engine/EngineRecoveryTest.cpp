@@ -195,7 +195,7 @@ TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
         putFile(path("src/") + name, "new", 100);
         putFile(path("dst/") + name, "old");
     }
-    profile("Batch", 0, {{path("src"), path("dst")}});
+    profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
 
     QProcess program;
     syscall_gate::Gate gate({SYS_syncfs});
@@ -203,9 +203,10 @@ TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     syscall_gate::Call call;
     ASSERT_TRUE(gate.Next(call)) << "the run synced no batch";
-    // Until the sync is done the targets hold their old content.
+    // Until the sync is done the targets hold their old content and date.
     EXPECT_EQ(hiddenNames(path("dst")).size(), 3);
     EXPECT_EQ(ReadAll(path("dst/a.txt")), "old");
+    EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase);
     ASSERT_TRUE(QFile::remove(path("dst/b.txt")));
     putFile(path("dst/b.txt/inside"), "kept");
     gate.Continue(call);
@@ -215,6 +216,7 @@ TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
 
     EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
     EXPECT_EQ(ReadAll(path("dst/a.txt")), "new");
+    EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(100));
     EXPECT_EQ(ReadAll(path("dst/c.txt")), "new");
     EXPECT_EQ(ReadAll(path("dst/b.txt/inside")), "kept");
     EXPECT_EQ(hiddenNames(path("dst")), QStringList());

@@ -36,18 +36,15 @@ bool FlushBeforeRename(bool replacesExistingFile) { return replacesExistingFile 
 SourceDeletedAfterCopy::SourceDeletedAfterCopy() { ++sourceDeletions(); }
 SourceDeletedAfterCopy::~SourceDeletedAfterCopy() { --sourceDeletions(); }
 
-void NoteUnflushedFile(int folderFd, const QString& folderPath)
+void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath)
 {
-    struct stat st {};
-    if (::fstat(folderFd, &st) != 0)
-        return;
     std::vector<PendingFileSystem>& list = pending();
     for (const PendingFileSystem& p : list)
-        if (p.Device == st.st_dev)
+        if (p.Device == device)
             return;
     const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (fd >= 0)
-        list.push_back({st.st_dev, fd, folderPath});
+        list.push_back({device, fd, folderPath});
     else
         ::sync(); // out of handles: sync everything now rather than lose track
 }

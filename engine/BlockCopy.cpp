@@ -248,24 +248,63 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
             // A sparse source keeps its holes: blocks of zeros are skipped
             // and the file is given its length at the end.
             const bool sparse = qint64(st.st_blocks) * 512 < size;
-            std::vector<char> buffer(size_t(size > 0 && size < blockSize ? std::max<qint64>(size, 4096) : blockSize));
-            const qint64 bufferSize = qint64(buffer.size());
+            const qint64 bufferSize =
+                size > 0 && size < blockSize ? std::max<qint64>(size, 4096) : blockSize;
+            std::vector<char> buffer;
             BandwidthLimit limit(p.CopyMethodCLimitKB);
             StartCopyProgress(size, kFirstDisplay, kFirstDisplay);
-            for (;;) {
-                const qint64 got = PreadFully(in, buffer.data(), bufferSize, done);
-                if (got < 0) {
-                    fail("ReadFile1");
+            // Without a limit, a pause or anything to continue, the file
+            // systems may share the data at once (the progress then jumps
+            // to done); else the kernel copies block by block where it can,
+            // and a sparse source is read, so that blocks of zeros are seen.
+            bool kernel = !sparse;
+            const bool cloned = p.CopyMethodCLimitKB <= 0 && p.CopyMethodCpause < 1 && done == 0
+                                && !p.CopyNTFSFileCompression && CloneFileData(in, st, fd, out.Device());
+            if (cloned) {
+                done = size;
+                if (!CopyProgressCallback(size, size)) {
+                    SetLastSystemError(kRequestAborted);
+                    code = kRequestAborted;
+                    errorText = TL(1751, QStringLiteral("Kopiervorgang wurde gestoppt"));
                     ok = false;
-                    break;
+                }
+            }
+            while (!cloned) {
+                qint64 got = 0;
+                if (kernel) {
+                    loff_t from = done, to = done;
+                    got = ::copy_file_range(in, &from, fd, &to, size_t(bufferSize), 0);
+                    if (got < 0 && errno == EINTR)
+                        continue;
+                    if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                        kernel = false;
+                        continue;
+                    }
+                    if (got < 0) {
+                        const int err = errno;
+                        FailFromErrno();
+                        fail(err == ENOSPC || err == EDQUOT || err == EFBIG || err == EROFS ? "WriteFile1" : "ReadFile1");
+                        ok = false;
+                        break;
+                    }
+                } else {
+                    if (buffer.empty())
+                        buffer.resize(size_t(bufferSize));
+                    got = PreadFully(in, buffer.data(), bufferSize, done);
+                    if (got < 0) {
+                        fail("ReadFile1");
+                        ok = false;
+                        break;
+                    }
+                    if (got > 0 && !(sparse && allZero(buffer.data(), got))
+                        && !PwriteFully(fd, buffer.data(), got, done)) {
+                        fail("WriteFile1");
+                        ok = false;
+                        break;
+                    }
                 }
                 if (got == 0)
                     break; // only a read that finds nothing is the end of the file
-                if (!(sparse && allZero(buffer.data(), got)) && !PwriteFully(fd, buffer.data(), got, done)) {
-                    fail("WriteFile1");
-                    ok = false;
-                    break;
-                }
                 limit.Block(got);
                 done += got;
                 if (!CopyProgressCallback(std::max(size, done), done)) {

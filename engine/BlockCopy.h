@@ -1,6 +1,9 @@
 #pragma once
-// Copy method 3: the program's own block copy of one file. It reads and
-// writes blocks of the profile's block size, can sleep after each block and
+// Copy method 3: the program's own block copy of one file. It copies blocks
+// of the profile's block size (by the kernel's copy where the file systems
+// allow it; a sparse source is read and written, so that its blocks of zeros
+// stay holes, and without a limit, a pause or a copy to continue the file may
+// be cloned at once), can sleep after each block and
 // hold a bandwidth limit, shows the file's progress on the run's host, stops
 // when the run is stopped, and can continue a broken copy on the next attempt
 // at the same file.

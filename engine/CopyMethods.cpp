@@ -199,9 +199,18 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     StagedTarget out;
     if (!out.CreateFresh(target))
         return GetLastSystemError();
+    // A clone is all or nothing: the progress goes from nothing to done.
+    bool copied = CloneFileData(in, st, out.Fd(), out.Device());
+    if (copied && progress && !CopyProgressCallback(st.st_size, st.st_size)) {
+        SetLastSystemError(kRequestAborted);
+        out.Discard();
+        return GetLastSystemError();
+    }
     KernelCopy copy(in, out.Fd(), progress ? kProgressChunk : kWholeFileChunk, noBuffering, progress);
     const bool holes = qint64(st.st_blocks) * 512 < qint64(st.st_size);
-    if (!copy.Run(st.st_size, holes) || !out.Commit(st)) {
+    if (!copied)
+        copied = copy.Run(st.st_size, holes);
+    if (!copied || !out.Commit(st)) {
         out.Discard();
         return GetLastSystemError();
     }

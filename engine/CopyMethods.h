@@ -10,7 +10,10 @@
 // written beside the target and renamed over it once it is complete, with
 // the source's content (holes of a sparse file kept), mode bits and access
 // and modification times to the nanosecond; a failure leaves the old target
-// as it was. A file that grows while it is copied is copied up to the end it
+// as it was. Where the file systems can share data (FICLONE: btrfs, xfs) and
+// no bandwidth limit is set, the copy is a clone, whose progress goes from
+// nothing to done in one step; else the kernel copies (copy_file_range),
+// with plain reads and writes where it cannot. A file that grows while it is copied is copied up to the end it
 // has when the copy reaches it. The external program writes to a temporary
 // name as well when its parameters name the target file or folder.
 //

@@ -1,5 +1,6 @@
 #include "engine/CopyTarget.h"
 #include "copyrun/CopyDurability.h"
+#include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/FileNames.h"
@@ -23,6 +24,49 @@
 namespace {
 
 constexpr long kSharingViolation = 32;
+
+thread_local BatchedReplacement* t_batch = nullptr;
+
+// One replacement that waits for its commit: the finished temporary file,
+// open (its lock marks it as alive), in its folder, also open.
+struct WaitingReplacement {
+    int Fd = -1;
+    int Folder = -1;
+    dev_t Device = 0;
+    ino_t FolderInode = 0;
+    QByteArray TemporaryName;
+    QByteArray TargetName;
+    qint64 Bytes = 0;
+    std::shared_ptr<BatchedReplacement::Outcome> Outcome;
+};
+
+struct WaitingBatch {
+    std::vector<WaitingReplacement> Files;
+    qint64 Bytes = 0;
+};
+
+WaitingBatch& waiting()
+{
+    static WaitingBatch batch;
+    return batch;
+}
+
+// Whether a waiting replacement is to land on `name` in the folder.
+bool waitsFor(dev_t device, ino_t folderInode, const QByteArray& name)
+{
+    for (const WaitingReplacement& w : waiting().Files)
+        if (w.Device == device && w.FolderInode == folderInode && w.TargetName == name)
+            return true;
+    return false;
+}
+
+// A rename that would overtake a waiting one of the same target lets the
+// batch go first.
+void commitBatchBefore(dev_t device, ino_t folderInode, const QByteArray& name)
+{
+    if (waitsFor(device, folderInode, name))
+        CommitWaitingReplacements();
+}
 
 QByteArray randomTemporaryName()
 {
@@ -158,6 +202,11 @@ bool StagedTarget::openFolder(const QString& target)
     m_folder = OpenFolder(m_folderPath);
     if (m_folder < 0)
         return FailFromErrno();
+    struct stat st {};
+    if (::fstat(m_folder, &st) != 0)
+        return FailFromErrno();
+    m_device = st.st_dev;
+    m_folderInode = st.st_ino;
     return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
 }
 
@@ -233,8 +282,12 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
     const timespec times[2] = {source.st_atim, source.st_mtim};
     const char* step = nullptr;
     const bool flush = FlushBeforeRename(m_replaces);
+    BatchedReplacement* batch = m_replaces && flush && !FlushBeforeRename(false) && t_batch && !t_batch->m_taken
+        ? t_batch : nullptr;
     if (::fchmod(m_fd, source.st_mode & 07777) != 0 || ::futimens(m_fd, times) != 0)
         step = "SetFileTime";
+    else if (batch && joinBatch(*batch, qint64(source.st_size)))
+        return true;
     else if (flush && ::fdatasync(m_fd) != 0)
         step = "FlushFileBuffers";
     if (step)
@@ -245,6 +298,8 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         FailFromErrno();
         step = "CloseHandle";
     }
+    if (!step)
+        commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (!step && ::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
         FailFromErrno();
         step = "MoveFileEx";
@@ -256,7 +311,7 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         return false;
     }
     if (!flush)
-        NoteUnflushedFile(m_folder, m_folderPath);
+        NoteUnflushedFile(m_folder, m_device, m_folderPath);
     m_done = true;
     return true;
 }
@@ -278,10 +333,11 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     const bool flush = FlushBeforeRename(replaces);
     if (flush && ::fdatasync(fd) != 0)
         return FailFromErrno();
+    commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (::renameat(m_folder, relativeName.constData(), m_folder, m_targetName.constData()) != 0)
         return FailFromErrno();
     if (!flush)
-        NoteUnflushedFile(m_folder, m_folderPath);
+        NoteUnflushedFile(m_folder, m_device, m_folderPath);
     return true;
 }
 
@@ -289,12 +345,13 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
 {
     if (!CopyLinkAt(fromDir, fromName, m_folder, m_tempName.constData()))
         return FailFromErrno();
+    commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
         FailFromErrno();
         Discard();
         return false;
     }
-    NoteUnflushedFile(m_folder, m_folderPath);
+    NoteUnflushedFile(m_folder, m_device, m_folderPath);
     m_done = true;
     return true;
 }
@@ -317,4 +374,99 @@ void StagedTarget::Discard()
         ::unlinkat(m_folder, m_tempName.constData(), 0);
     m_done = true;
     SetLastSystemError(err);
+}
+
+bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
+{
+    WaitingBatch& list = waiting();
+    if (!list.Files.empty()
+        && (int(list.Files.size()) >= kReplacementBatchFiles || list.Bytes + bytes > kReplacementBatchBytes))
+        CommitWaitingReplacements();
+    commitBatchBefore(m_device, m_folderInode, m_targetName);
+    const int folder = ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0);
+    if (folder < 0)
+        return false; // out of handles: this one is flushed and renamed on its own
+    WaitingReplacement w;
+    w.Fd = m_fd;
+    w.Folder = folder;
+    w.Device = m_device;
+    w.FolderInode = m_folderInode;
+    w.TemporaryName = m_tempName;
+    w.TargetName = m_targetName;
+    w.Bytes = bytes;
+    w.Outcome = batch.m_outcome;
+    list.Files.push_back(std::move(w));
+    list.Bytes += bytes;
+    batch.m_taken = true;
+    batch.m_temporaryPath = TemporaryPath();
+    m_fd = -1;
+    m_done = true;
+    return true;
+}
+
+BatchedReplacement::BatchedReplacement() : m_outcome(std::make_shared<Outcome>()), m_outer(t_batch)
+{
+    t_batch = this;
+}
+
+BatchedReplacement::~BatchedReplacement() { t_batch = m_outer; }
+
+void BatchedReplacement::OnDone(std::function<void()> done) { m_outcome->Done.push_back(std::move(done)); }
+
+void BatchedReplacement::OnFailed(FailedCallback failed) { m_outcome->Failed.push_back(std::move(failed)); }
+
+BatchedReplacement* CurrentBatchedReplacement() { return t_batch; }
+
+bool HasWaitingReplacements() { return !waiting().Files.empty(); }
+
+int CommitWaitingReplacements()
+{
+    WaitingBatch batch;
+    std::swap(batch, waiting());
+    // One sync per file system; the error of a failed one stays with it.
+    std::vector<std::pair<dev_t, int>> synced;
+    for (const WaitingReplacement& w : batch.Files) {
+        bool seen = false;
+        for (const auto& s : synced)
+            seen = seen || s.first == w.Device;
+        if (!seen)
+            synced.emplace_back(w.Device, ::syncfs(w.Fd) == 0 ? 0 : errno);
+    }
+    int failures = 0;
+    for (WaitingReplacement& w : batch.Files) {
+        int err = 0;
+        const char* step = "FlushFileBuffers";
+        for (const auto& s : synced)
+            if (s.first == w.Device)
+                err = s.second;
+        if (::close(w.Fd) != 0 && err == 0) {
+            err = errno;
+            step = "CloseHandle";
+        }
+        if (err == 0 && ::renameat(w.Folder, w.TemporaryName.constData(), w.Folder, w.TargetName.constData()) != 0) {
+            err = errno;
+            step = "MoveFileEx";
+        }
+        if (err != 0) {
+            ::unlinkat(w.Folder, w.TemporaryName.constData(), 0);
+            SetLastSystemErrorFromErrno(err);
+            ++failures;
+        }
+        try {
+            if (err != 0) {
+                const long code = GetLastSystemError();
+                for (const auto& failed : w.Outcome->Failed)
+                    failed(code, step);
+            } else {
+                for (const auto& done : w.Outcome->Done)
+                    done();
+            }
+        } catch (const std::exception& e) {
+            Fehlerbehandlung(QStringLiteral("CommitWaitingReplacements"), QStringLiteral("CopyTarget"), 10,
+                             AppErrorFromException(e, QStringLiteral("CommitWaitingReplacements")),
+                             {NativeNameText(w.TargetName)});
+        }
+        ::close(w.Folder);
+    }
+    return failures;
 }

@@ -2,10 +2,18 @@
 // The target side of every file copy: the new content is written to a
 // temporary file in the target's own folder and put in the target's place by
 // one rename only once it is complete and carries the source's mode bits and
-// times (to the nanosecond); a file that replaces an existing one is flushed
-// to the disk first (CopyDurability.h says when the others are). Until then
-// the old target stays exactly as it was, so a failed, stopped or crashed
-// copy never leaves a half-written file under the target's name.
+// times (to the nanosecond); a file that replaces an existing one is on the
+// disk first (CopyDurability.h says when the others are). Until then the old
+// target stays exactly as it was, so a failed, stopped or crashed copy never
+// leaves a half-written file under the target's name.
+//
+// A replacement is either flushed on its own before its rename, or, while a
+// BatchedReplacement lives, it waits under its temporary name (held open and
+// locked, so no clean-up takes it for a leftover) in the batch of waiting
+// replacements; CommitWaitingReplacements makes the whole batch durable with
+// one syncfs per file system and only then renames each file over its
+// target. A rename that must not overtake a waiting one of the same target
+// commits the batch first.
 //
 // A target that another process holds locked (an advisory lock, as the
 // program's own files take them) is not replaced: the copy fails with the
@@ -13,8 +21,13 @@
 // Failures leave the thread's last system error set.
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <sys/types.h>
+#include <memory>
+#include <vector>
 
 struct stat;
+class BatchedReplacement;
 
 class StagedTarget {
 public:
@@ -34,6 +47,8 @@ public:
 
     int Fd() const { return m_fd; }
     int FolderFd() const { return m_folder; }
+    // The device of the target's folder.
+    dev_t Device() const { return m_device; }
     QString TemporaryPath() const;
     QString TargetPath() const { return m_target; }
 
@@ -58,10 +73,15 @@ public:
 
 private:
     bool openFolder(const QString& target);
+    // Hands the finished file to the batch of the thread's BatchedReplacement;
+    // false when it cannot wait (no handle left) and goes on its own.
+    bool joinBatch(BatchedReplacement& batch, qint64 bytes);
 
     QString m_target;
     QString m_folderPath;
     int m_folder = -1;
+    dev_t m_device = 0;
+    ino_t m_folderInode = 0;
     int m_fd = -1;
     QByteArray m_targetName;
     QByteArray m_tempName;
@@ -97,3 +117,55 @@ void RemovePartialCopy(const QString& target);
 // no such file. regularFileThere, when given, tells whether a regular file
 // stands under the name.
 bool TargetIsFree(int folderFd, const char* name, bool* regularFileThere = nullptr);
+
+// While one lives on the thread, the next copy that replaces a file (through
+// StagedTarget::Commit, not flushed on its own) may join the batch of
+// waiting replacements instead of being flushed and renamed at once. The
+// caller learns from Taken() whether it did; the file then stands under its
+// final name only once the batch is committed, and the callbacks given say
+// how that went. The batch is bounded by count and bytes: a copy that finds
+// it full commits it first.
+class BatchedReplacement {
+public:
+    BatchedReplacement();
+    ~BatchedReplacement();
+    BatchedReplacement(const BatchedReplacement&) = delete;
+    BatchedReplacement& operator=(const BatchedReplacement&) = delete;
+
+    bool Taken() const { return m_taken; }
+    // The file's temporary path while it waits (empty unless taken).
+    QString TemporaryPath() const { return m_temporaryPath; }
+    // Run when the file is in place; the failure callback gets the Windows
+    // error number and the name of the step that failed ("FlushFileBuffers",
+    // "CloseHandle" or "MoveFileEx", as StagedTarget::Commit names them); the
+    // file is then removed and the old target left as it was.
+    using FailedCallback = std::function<void(long code, const char* step)>;
+    void OnDone(std::function<void()> done);
+    void OnFailed(FailedCallback failed);
+
+    struct Outcome {
+        std::vector<std::function<void()>> Done;
+        std::vector<FailedCallback> Failed;
+    };
+
+private:
+    friend class StagedTarget;
+    std::shared_ptr<Outcome> m_outcome;
+    BatchedReplacement* m_outer = nullptr;
+    bool m_taken = false;
+    QString m_temporaryPath;
+};
+
+// The limits of one batch; each waiting file holds two handles.
+constexpr int kReplacementBatchFiles = 128;
+constexpr qint64 kReplacementBatchBytes = qint64(256) << 20;
+
+// The BatchedReplacement that lives on the thread, if any.
+BatchedReplacement* CurrentBatchedReplacement();
+// Whether replacements wait for their commit.
+bool HasWaitingReplacements();
+// Syncs each file system that holds waiting replacements once, then renames
+// them over their targets in the order they came, and runs their callbacks.
+// A file system whose sync failed has none of its files renamed: each of
+// them fails with that error. Returns how many failed.
+int CommitWaitingReplacements();

@@ -286,6 +286,14 @@ QString CheckLockedFile(const QString& path, bool checkExists)
     }
 }
 
+bool ReplacementMayWait(bool keepSource)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const bool moving = p.DeleteSourceData && !keepSource;
+    return !moving && !p.ZipData && !p.ZipDestFile && CurrentPermissionState().PermissionCopyMode == 0
+        && !p.CompareFileContent && !p.ChangeDestFileAttr && !p.DelDestFileIfError;
+}
+
 void MonitorFilesize(const QString& path)
 {
     try {
@@ -450,9 +458,31 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             LogProfil(ProfileLogDeleted, sourcePath);
             return errors;
         }
-        LogProfil(ProfileLogCopied, sourcePath + QStringLiteral(" -> ") + xGetPath(target));
-        if (p.LogCopiedFilesDaily)
-            Log_DateiKopieren(sourcePath, target, sourceSize);
+        // A replacement that waits in the batch is logged as copied once it
+        // is in place, and as a failed copy if it never gets there; until
+        // then its steps below reach it under its temporary name.
+        BatchedReplacement* waiting = CurrentBatchedReplacement();
+        if (waiting && !waiting->Taken())
+            waiting = nullptr;
+        const bool daily = p.LogCopiedFilesDaily;
+        auto logCopied = [sourcePath, target, sourceSize, daily] {
+            LogProfil(ProfileLogCopied, sourcePath + QStringLiteral(" -> ") + xGetPath(target));
+            if (daily)
+                Log_DateiKopieren(sourcePath, target, sourceSize);
+        };
+        if (waiting) {
+            const bool stepTag = p.CopyMethod == 3;
+            waiting->OnDone(logCopied);
+            waiting->OnFailed([sourcePath, target, callerTag, stepTag](long failed, const char* step) {
+                QString reason = GetWin32ErrorText(failed);
+                if (stepTag)
+                    reason += QStringLiteral(" [") + QLatin1String(step) + u']';
+                LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"), reason), callerTag,
+                            sourcePath, target);
+            });
+        } else {
+            logCopied();
+        }
         // A renamed file is its source: it took its permissions, times,
         // attributes and bytes along, and there is no source left to read
         // them from. Only a copy gets them and is verified.
@@ -461,7 +491,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             ++errors;
         line = 60;
         if (copied && p.CopyFileDate) {
-            const QString e = xCopyFileDate_W(sourcePath, target);
+            const QString e = xCopyFileDate_W(sourcePath, waiting ? waiting->TemporaryPath() : target);
             if (!e.isEmpty()) {
                 ++errors;
                 LogErrorAll(TL(2259, QStringLiteral("Beim Übertragen des Dateidatums ist ein Fehler aufgetreten: %1"), e),

@@ -41,6 +41,14 @@ enum CopyCallerTag : qint32 {
 qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPath, qint64 sourceSize,
                       const QString& displayName, qint32 callerTag, bool keepSource = false);
 
+// Whether nothing after a copy of the current profile needs the target
+// under its own name at once, so that a replacement may wait for its rename
+// in the batch (CopyTarget.h: BatchedReplacement) which the caller then
+// holds around Datei_Kopieren. Datei_Kopieren writes the copy's log lines
+// once the file is in place, and an error line like any failed copy's when
+// the batch could not put it there.
+bool ReplacementMayWait(bool keepSource);
+
 // Returns when the file's size is stable (two equal readings one interval
 // apart) or the run is stopped; a pause does not end the wait.
 void MonitorFilesize(const QString& path);

@@ -1,4 +1,5 @@
 #include "engine/FolderPairPass.h"
+#include "engine/CopyTarget.h"
 #include "copyrun/CopyDurability.h"
 #include "engine/TreePrefetch.h"
 #include "core/ErrorHandler.h"
@@ -478,6 +479,8 @@ namespace {
 // missing after a power loss, which is an error of the run.
 void syncPairCopies()
 {
+    if (HasWaitingReplacements())
+        CommitWaitingReplacements();
     if (!HasUnflushedFiles())
         return;
     QString folder;

@@ -111,6 +111,27 @@ public:
 
 bool firstPass() { return !CurrentRun().SecondPass; }
 
+// A replacement that waited in the batch and was counted as overwritten
+// never got into place: it counts as the failed copy it is, in the numbers
+// and in its report node.
+void countFailedReplacement(int side, qint32 node, qint64 size)
+{
+    RunStatistics& s = CurrentRunStatistics();
+    --s.FilesOverwritten[side];
+    s.BytesCopied[side] -= size;
+    ++s.SideErrors[side];
+    ++s.ProfileErrorCount;
+    if (node <= 0)
+        return;
+    ReportGrid& grid = RunReport().Grid(side);
+    if (!grid.IsValid(node))
+        return;
+    grid.SetImage(node, AktionFileError);
+    grid.SetAktion(node, AktionFileError);
+    if (Options().ReportUseFontColors)
+        Node_SetColorAndFont({&grid, node}, {}, false);
+}
+
 // Reads ahead the files a level is about to copy. Where the counterpart
 // folder is empty or missing, every file of the level is copied, one after
 // the other; asking the system now to read the next few keeps several reads
@@ -789,6 +810,9 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
         if (readOnly)
             ZipBackupKeepSources(MakeLongPath(e.SourcePath) + u'/');
     } else if (created ? p.CopyFolderDate : p.CopyFolderDateAlways) {
+        // Renames into the folder would move its date on again.
+        if (HasWaitingReplacements())
+            CommitWaitingReplacements();
         const QString error = xCopyFileDate_W(e.SourcePath, e.TargetPath);
         if (!error.isEmpty())
             LogEngineError(TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
@@ -1040,6 +1064,13 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         }
     }
     onDemandParent(e);
+    // A plain replacement may wait for its rename in the batch: nothing
+    // below reads it under its name, and the reference list records no
+    // state of it that a failed rename would make wrong.
+    std::optional<BatchedReplacement> batch;
+    if (replacement && e.Decision == DecisionBothPresent && !p.DeleteFiles && !p.FileConflictActivated
+        && ReplacementMayWait(keepSource))
+        batch.emplace();
     const qint32 errors = Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name,
                                          replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     // A moved file counts as gone from the source only when it is gone.
@@ -1057,8 +1088,14 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             }
         }
         Report_AddInfoStatistik(1, code, e.Size, errors);
-        NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
+        // Counted as overwritten, it may yet fail at the batch commit.
+        if (batch && batch->Taken() && errors < 1) {
+            const int side = CurrentRun().SecondPass && CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
+                ? 0 : 1;
+            batch->OnFailed([side, node, size = e.Size](long, const char*) { countFailedReplacement(side, node, size); });
+        }
         if (e.Decision == DecisionConflictSideTemplate && CurrentRun().SecondPass)
             SecondPassRename(e);
         return;
@@ -1090,6 +1127,14 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
 WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,
                               qint32& otherNode, qint32 level)
 {
-    WalkLevel walk(form, sideFlag, folderPath, walkedNode, otherNode, level);
-    return walk.Run();
+    WalkResult result;
+    {
+        WalkLevel walk(form, sideFlag, folderPath, walkedNode, otherNode, level);
+        result = walk.Run();
+    }
+    // A pass ends with everything it copied in place: the way back of a
+    // two-way pair and whatever follows the walk read the targets by name.
+    if (level == 1 && HasWaitingReplacements())
+        CommitWaitingReplacements();
+    return result;
 }

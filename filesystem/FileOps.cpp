@@ -96,9 +96,11 @@ bool copyXattrs(int from, int to)
     return true;
 }
 
-bool copyContent(int from, int to, qint64 size)
+bool copyContent(int from, const struct stat& fromStat, int to)
 {
-    qint64 left = size;
+    if (CloneFileData(from, fromStat, to))
+        return true;
+    qint64 left = fromStat.st_size;
     while (left > 0) {
         const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(std::min<qint64>(left, 1 << 30)), 0);
         if (n > 0) {
@@ -185,7 +187,7 @@ bool copyRegularAcross(const PathAt& from, const struct stat& st, const PathAt& 
 
     const timespec times[2] = {st.st_atim, st.st_mtim};
     struct stat written {};
-    bool ok = copyContent(in, out, st.st_size) && copyXattrs(in, out);
+    bool ok = copyContent(in, st, out) && copyXattrs(in, out);
     if (ok && ::fchmod(out, st.st_mode & 07777) != 0)
         ok = FailFromErrno();
     if (ok) {

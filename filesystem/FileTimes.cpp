@@ -1,4 +1,5 @@
 #include "filesystem/FileTimes.h"
+#include "filesystem/NativeFile.h"
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "filesystem/SystemError.h"
@@ -86,8 +87,10 @@ struct timespec toTimespec(const FileTime& t)
 // ---- copying a tree ----------------------------------------------------
 
 // Copies the bytes of one open file into another.
-bool copyContent(int in, int out)
+bool copyContent(int in, const struct stat& inStat, int out)
 {
+    if (CloneFileData(in, inStat, out))
+        return true;
     for (;;) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
         if (n == 0)
@@ -211,7 +214,7 @@ private:
         struct stat existing {};
         const bool replaces = ::fstatat(tgt, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        bool ok = copyContent(in, out) && ::fchmod(out, st.st_mode & 07777) == 0 && ::futimens(out, times) == 0;
+        bool ok = copyContent(in, st, out) && ::fchmod(out, st.st_mode & 07777) == 0 && ::futimens(out, times) == 0;
         // A file that replaces another is on the disk before it takes the
         // other's name, so a crash cannot leave an empty file there.
         if (ok && replaces)

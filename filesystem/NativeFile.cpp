@@ -1,10 +1,14 @@
 #include "filesystem/NativeFile.h"
 #include "core/LongPath.h"
 #include "platform/DeepPath.h"
+#include "platform/MountCapabilities.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -119,4 +123,29 @@ bool FailFromErrno()
 QString LastErrorText()
 {
     return GetWin32ErrorText(GetLastSystemError());
+}
+
+bool CloneFileData(int from, const struct stat& fromStat, int to, dev_t toDevice)
+{
+    if (!S_ISREG(fromStat.st_mode) || fromStat.st_size == 0)
+        return false;
+    if (toDevice == 0) {
+        struct stat out {};
+        if (::fstat(to, &out) != 0)
+            return false;
+        toDevice = out.st_dev;
+    }
+    const dev_t in = fromStat.st_dev;
+    if (!MountMayHave(toDevice, MountCapability::Cloning, in))
+        return false;
+    if (::ioctl(to, FICLONE, from) == 0)
+        return true;
+    // EINVAL and the like concern this pair of files only (on btrfs, for
+    // instance, one with and one without copy-on-write).
+    const int err = errno;
+    if (IsUnsupportedError(err))
+        NoteMountLacks(toDevice, MountCapability::Cloning);
+    else if (err == EXDEV)
+        NoteMountLacks(toDevice, MountCapability::Cloning, in);
+    return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The few POSIX file primitives the file-system layer builds on: opening with
 // the Windows sharing rules emulated by advisory locks, reading and writing
-// whole buffers, and turning a failed call into the thread's last system
+// whole buffers, cloning a file's data, and turning a failed call into the thread's last system
 // error and its text.
 //
 // Sharing: a file opened "sharing read and write" takes a shared flock, one
@@ -10,6 +10,10 @@
 // violation (32), as it would on Windows.
 #include <QByteArray>
 #include <QString>
+
+#include <sys/types.h>
+
+struct stat;
 
 enum class FileShare {
     ReadWrite, // others may read and write
@@ -48,6 +52,15 @@ qint64 PreadFully(int fd, char* buffer, qint64 size, qint64 offset);
 bool WriteFully(int fd, const char* data, qint64 size);
 // WriteFully at an absolute offset; the file position does not move.
 bool PwriteFully(int fd, const char* data, qint64 size, qint64 offset);
+
+// Makes the new, empty file `to` share all the data of `from` (FICLONE;
+// fromStat its fstat, toDevice the device of `to` or 0 to look it up), where
+// the file systems can: true when it did; an empty source is left to the
+// copy. False with nothing written where they cannot or the call failed;
+// the caller then copies. A file system that refused as unsupported is not
+// asked again (platform/MountCapabilities.h), nor is a pair of file systems
+// that cannot share data between them.
+bool CloneFileData(int from, const struct stat& fromStat, int to, dev_t toDevice = 0);
 
 // Records errno as the thread's last system error and returns false.
 bool FailFromErrno();

@@ -1,5 +1,6 @@
 #include "platform/FileAttributes.h"
 #include "platform/DeepPath.h"
+#include "platform/MountCapabilities.h"
 
 #include <cerrno>
 #include <cstring>
@@ -75,7 +76,12 @@ bool hasArchiveMark(int dirFd, const char* name, const struct stat& st)
     if (S_ISLNK(st.st_mode))
         return true; // links keep no marks of their own
     QByteArray value;
-    const bool found = readMarkAt(dirFd, name, &value);
+    bool found = false;
+    if (MountMayHave(st.st_dev, MountCapability::ExtendedAttributes)) {
+        found = readMarkAt(dirFd, name, &value);
+        if (!found && IsUnsupportedError(errno))
+            NoteMountLacks(st.st_dev, MountCapability::ExtendedAttributes);
+    }
     if (S_ISDIR(st.st_mode))
         return found && value == "1";
     return !found || value != clearedStamp(st);
@@ -85,6 +91,8 @@ bool hasArchiveMark(int dirFd, const char* name, const struct stat& st)
 // leaves every file marked, which is the state a missing mark stands for.
 bool writeMark(const QByteArray& path, const struct stat& st, bool archive)
 {
+    if (!MountMayHave(st.st_dev, MountCapability::ExtendedAttributes))
+        return true;
     const bool isDir = S_ISDIR(st.st_mode);
     int rc;
     if (archive == isDir) { // set on a folder, cleared on a file
@@ -95,8 +103,10 @@ bool writeMark(const QByteArray& path, const struct stat& st, bool archive)
         if (rc != 0 && errno == ENODATA)
             rc = 0;
     }
-    if (rc != 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+    if (rc != 0 && IsUnsupportedError(errno)) {
+        NoteMountLacks(st.st_dev, MountCapability::ExtendedAttributes);
         rc = 0;
+    }
     return rc == 0;
 }
 

@@ -11,7 +11,9 @@
 //             it and the file has not been written since (its modification
 //             time and size still match the ones recorded when the mark was
 //             cleared); where the file system keeps no extended attributes a
-//             file always has it. A folder has it only when it was set.
+//             file always has it (the first refusal is remembered for the
+//             mount, platform/MountCapabilities.h, and the mark not asked for
+//             there again). A folder has it only when it was set.
 //   N (0x80)  when none of the above is set.
 // Other bits read as 0. Writing sets or clears R (the owner's write
 // permission) and A; the other bits describe what an entry is and cannot be

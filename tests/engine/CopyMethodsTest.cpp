@@ -14,10 +14,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <atomic>
 #include <optional>
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <thread>
 
 namespace {
@@ -459,4 +463,52 @@ TEST_F(CopyMethodsTest, TheAutomaticChoicesBecomeConcreteOnlyWhenUnset)
         EXPECT_EQ(CurrentProfile().CopyMethod, c.expectedMethod);
         EXPECT_EQ(CurrentProfile().FileContentCompareMethod, c.expectedCompare);
     }
+}
+
+// On a file system that clones, every method gives a copy that shares the
+// source's data, holds its content and ends its progress at done.
+TEST_F(CopyMethodsTest, WhereTheFileSystemClonesTheCopySharesTheData)
+{
+    const QString image = tmp.path(QStringLiteral("btrfs.img"));
+    const QString mount = tmp.path(QStringLiteral("btrfs"));
+    QDir().mkpath(mount);
+    QFile(image).open(QIODevice::WriteOnly);
+    if (::geteuid() != 0 || ::truncate(NativeNameBytes(image).constData(), 200 << 20) != 0
+        || QProcess::execute(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), image}) != 0
+        || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, mount}) != 0)
+        GTEST_SKIP() << "a btrfs to clone on needs root, mkfs.btrfs and a loop device";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{mount};
+    // Whether the file's first extent is shared with another file.
+    auto shared = [](const QString& path) {
+        const int fd = ::open(NativeNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+        alignas(fiemap) char buffer[sizeof(fiemap) + sizeof(fiemap_extent)] = {};
+        auto* map = reinterpret_cast<fiemap*>(buffer);
+        map->fm_length = FIEMAP_MAX_OFFSET;
+        map->fm_flags = FIEMAP_FLAG_SYNC;
+        map->fm_extent_count = 1;
+        const bool ok = ::ioctl(fd, FS_IOC_FIEMAP, map) == 0 && map->fm_mapped_extents == 1;
+        ::close(fd);
+        return ok && (map->fm_extents[0].fe_flags & FIEMAP_EXTENT_SHARED);
+    };
+    RecordingRunHost host;
+    SetRunHostForm(&host);
+    const QString src = mount + QStringLiteral("/src.bin");
+    const QByteArray content = randomBytes(3 << 20);
+    makeFile(src, content);
+    for (const int method : {1, 2, 3}) {
+        SCOPED_TRACE(methodName(method).toStdString());
+        host = RecordingRunHost{};
+        const QString dst = mount + QStringLiteral("/dst-%1.bin").arg(method);
+        QString error;
+        ASSERT_EQ(copy(method, src, dst, &error), 0) << error.toStdString();
+        EXPECT_EQ(TempTree::read(dst), content);
+        EXPECT_TRUE(shared(dst));
+        EXPECT_EQ(statOf(dst).st_mtim.tv_nsec, statOf(src).st_mtim.tv_nsec);
+        if (method != 1)
+            EXPECT_EQ(host.Fortschritt[1], 100);
+    }
+    SetRunHostForm(nullptr);
 }

@@ -295,7 +295,10 @@ void handleEvent(Watch& w, const inotify_event& e)
             forgetNode(w, index);
         return;
     }
-    if (e.mask & IN_MOVE_SELF)
+    // A folder's own events (no name) concern the folder itself: its parent's
+    // watch reports them with the name, and the named folder's own are not
+    // changes in it.
+    if ((e.mask & IN_MOVE_SELF) || e.len == 0)
         return;
     if (InotifyEventMatchesFilter(e.mask, w.Filter))
         w.Pending = true;
@@ -422,7 +425,7 @@ bool FindNextChangeNotification(ChangeNotificationHandle handle)
         SetLastSystemError(kErrorInvalidHandle);
         return false;
     }
-    drain(*w);
+    // What came since the last read stays queued for the next wait.
     if (w->Lost) {
         SetLastSystemError(kErrorNetNameDeleted);
         return false;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // inotify queues a change inside the call that makes it, so a watch asked
@@ -53,7 +54,7 @@ protected:
 
 TEST_F(ChangeNotificationTest, EachFilterBitAnswersToItsChangesOnly)
 {
-    enum Op { CreateFile, DeleteFile, RenameFile, MakeDir, RemoveDir, ChmodFile, WriteFile, ReadFile };
+    enum Op { CreateFile, DeleteFile, RenameFile, MakeDir, RemoveDir, ChmodFile, WriteFile, ReadFile, ChmodRoot };
     struct Case {
         quint32 Filter;
         Op Change;
@@ -67,6 +68,8 @@ TEST_F(ChangeNotificationTest, EachFilterBitAnswersToItsChangesOnly)
         {Size, ChmodFile, false},       {LastWrite, WriteFile, true}, {LastWrite, ReadFile, false},
         {LastAccess, ReadFile, true},   {LastAccess, ChmodFile, false}, {Creation, CreateFile, true},
         {Creation, MakeDir, true},      {Creation, DeleteFile, false},
+        // The watched folder itself is no change in it.
+        {Attributes, ChmodRoot, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -88,6 +91,7 @@ TEST_F(ChangeNotificationTest, EachFilterBitAnswersToItsChangesOnly)
         case MakeDir: ::mkdir(native(root + QStringLiteral("/nd")).constData(), 0755); break;
         case RemoveDir: ::rmdir(native(root + QStringLiteral("/d")).constData()); break;
         case ChmodFile: ::chmod(f.constData(), 0600); break;
+        case ChmodRoot: ::chmod(native(root).constData(), 0750); break;
         case WriteFile: {
             const int fd = ::open(f.constData(), O_WRONLY | O_CLOEXEC);
             EXPECT_EQ(::write(fd, &byte, 1), 1);
@@ -238,4 +242,38 @@ TEST_F(ChangeNotificationTest, AFolderMovedOutOfTheTreeNoLongerCountsAndOneMoved
     EXPECT_FALSE(signalled(h));
     makeFile(path(QStringLiteral("in/deep/f")));
     EXPECT_TRUE(signalled(h));
+}
+
+TEST_F(ChangeNotificationTest, AnUnreadableSubfolderIsLeftOutAndNamedOnce)
+{
+    // Root reads every folder; the watch is opened by a child without those
+    // rights, which reports through its exit code.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("open/inner"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("closed/inner"))));
+    ::chmod(native(dir_.path()).constData(), 0755);
+    ::chmod(native(path(QStringLiteral("open"))).constData(), 0777);
+    ::chmod(native(path(QStringLiteral("closed"))).constData(), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        QStringList lines;
+        SetChangeNotificationLog([&](const QString& text) { lines << text; });
+        const ChangeNotificationHandle h = FindFirstChangeNotificationW(dir_.path(), true, FileName);
+        // A folder made later is watched too.
+        ::mkdir(native(path(QStringLiteral("open/later"))).constData(), 0755);
+        WaitForSingleObject(h, 0);
+        const bool named = lines.size() == 1 && lines[0].contains(path(QStringLiteral("closed"))) &&
+                           lines[0].contains(QStringLiteral("#5 - Access is denied."));
+        ::_exit(h == kInvalidChangeHandle ? 98 : named ? ChangeNotificationWatchCount() : 97);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(native(path(QStringLiteral("closed"))).constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 99)
+        GTEST_SKIP() << "cannot take the rights of user 65534 here";
+    // The root, "open", "open/inner" and "open/later".
+    EXPECT_EQ(WEXITSTATUS(status), 4);
 }

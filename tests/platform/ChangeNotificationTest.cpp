@@ -131,6 +131,12 @@ TEST_F(ChangeNotificationTest, SubfoldersCountOnlyInASubtreeWatchAndReArmingForg
     makeFile(path(QStringLiteral("top")));
     EXPECT_TRUE(signalled(flat));
     EXPECT_TRUE(signalled(tree));
+    // A change between the wait and the re-arming is kept for the next wait.
+    EXPECT_TRUE(FindNextChangeNotification(tree));
+    EXPECT_FALSE(signalled(tree));
+    makeFile(path(QStringLiteral("between")));
+    EXPECT_TRUE(FindNextChangeNotification(tree));
+    EXPECT_TRUE(signalled(tree));
 }
 
 TEST_F(ChangeNotificationTest, WhatIsMadeInANewSubfolderBeforeItsWatchCountsAndItIsWatchedAfterwards)

@@ -105,6 +105,21 @@ TEST(ServiceLinkKey, UnsafeOrMalformedKeyFilesAreRefusedWithTheReasonAndLeftAlon
     }
 }
 
+TEST(ServiceLinkKey, AKeyFileOfAnotherUserIsRefused)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("ServiceLink.key"));
+    if (::geteuid() == 0) {
+        writeKeyFile(path, kGoodHex, 0600);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    } else {
+        path = QStringLiteral("/etc/passwd"); // the administrator's, whoever runs the tests
+    }
+    const ServiceLinkKey key = LoadOrCreateServiceLinkKey(path);
+    EXPECT_TRUE(key.Secret.isEmpty());
+    EXPECT_EQ(key.Error, path + QStringLiteral(": the key file belongs to another user"));
+}
+
 TEST(ServiceLinkKey, ProcessesMakingTheKeyAtOnceAllEndWithTheOneKeyOnDisk)
 {
     constexpr int kProcesses = 8;

@@ -148,7 +148,8 @@ public:
 
     // Connects to 127.0.0.1 at the port and proves itself with the key of the
     // key file (made when there is none yet); Connected follows once the
-    // service has proven itself too, Closed otherwise.
+    // service has proven itself too, Closed otherwise (at once when the key
+    // file is refused).
     void ConnectToService(quint16 port);
     void ClientClose();
     // Sends one message; dropped without notice while not connected.

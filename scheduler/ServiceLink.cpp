@@ -1,0 +1,520 @@
+#include "scheduler/ServiceLink.h"
+
+#include "core/ProgramPaths.h"
+#include "core/RunState.h"
+#include "scheduler/SchedulerClock.h"
+#include "scheduler/ServiceLinkKey.h"
+#include "settings/Ini.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtEndian>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+constexpr int kChallengeBytes = 16;
+constexpr int kProofBytes = 32;
+const char kClientSide[] = "client";
+const char kServiceSide[] = "service";
+
+QString hexText(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+QString linkMessage(const char* prefix, const QString& rest) { return QLatin1String(prefix) + rest; }
+
+// Challenge and proof of a message "<prefix><challenge><proof>"; either
+// length may be 0.
+bool parseHandshake(const QString& text, const char* prefix, int challengeBytes, QByteArray* challenge,
+                    QByteArray* proof)
+{
+    const QLatin1String head(prefix);
+    if (text.size() != head.size() + 2 * (challengeBytes + kProofBytes) - (proof ? 0 : 2 * kProofBytes)
+        || !text.startsWith(head))
+        return false;
+    const QStringView rest = QStringView(text).mid(head.size());
+    if (challenge && !ServiceLinkFromHex(rest.left(2 * challengeBytes), challengeBytes, challenge))
+        return false;
+    return !proof || ServiceLinkFromHex(rest.mid(2 * challengeBytes), kProofBytes, proof);
+}
+
+// Ends a connection after what was sent has gone out, waiting for that on
+// the scheduler's clock for 5 seconds at most.
+void closeGracefully(QTcpSocket* socket)
+{
+    socket->disconnectFromHost();
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        Clock().Pause(5000, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; });
+    socket->abort();
+}
+
+const QString kTooLongText = QStringLiteral("a message reached 64 KiB without its end");
+
+// Hands each whole message that has arrived on socket to handle, for as long
+// as socket stays the connection in force (current); false when a message
+// grew too long on it.
+bool takeMessages(QTcpSocket* socket, ServiceLinkFrames& frames, const std::function<void(const QString&)>& handle,
+                  const std::function<QTcpSocket*()>& current)
+{
+    QStringList messages;
+    const bool whole = frames.Feed(socket->readAll(), messages);
+    for (const QString& text : std::as_const(messages)) {
+        handle(text);
+        if (current() != socket)
+            return true;
+    }
+    return whole;
+}
+
+QString errorNumberText(int number, const QString& description)
+{
+    return QString::number(number) + QStringLiteral(" - ") + description;
+}
+
+} // namespace
+
+// ---- Framing ---------------------------------------------------------------
+
+QByteArray ServiceLinkFrames::Frame(const QString& text)
+{
+    QByteArray bytes((text.size() + 1) * 2, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar c : text) {
+        qToLittleEndian<quint16>(c.unicode(), out);
+        out += 2;
+    }
+    out[0] = out[1] = 0;
+    return bytes;
+}
+
+bool ServiceLinkFrames::Feed(const QByteArray& bytes, QStringList& messages)
+{
+    m_pending.append(bytes);
+    const char* data = m_pending.constData();
+    qsizetype start = 0;
+    for (qsizetype i = m_scanned; i + 1 < m_pending.size(); i += 2) {
+        if (data[i] != 0 || data[i + 1] != 0)
+            continue;
+        const qsizetype length = i - start;
+        if (length >= kServiceLinkMaxMessageBytes)
+            return false;
+        if (length > 0) {
+            QString text(length / 2, Qt::Uninitialized);
+            for (qsizetype k = 0; k < text.size(); ++k)
+                text[k] = QChar(qFromLittleEndian<quint16>(data + start + 2 * k));
+            messages.append(text);
+        }
+        start = i + 2;
+    }
+    m_pending.remove(0, start);
+    m_scanned = m_pending.size() & ~qsizetype(1);
+    return m_pending.size() < kServiceLinkMaxMessageBytes;
+}
+
+void ServiceLinkFrames::Clear()
+{
+    m_pending.clear();
+    m_scanned = 0;
+}
+
+// ---- Proofs and settings ---------------------------------------------------
+
+QByteArray ServiceLinkProof(const QByteArray& secret, const char* side, const QByteArray& challenge)
+{
+    const QByteArray data = QByteArray(side) + challenge;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+              size_t(data.size()), digest, &length))
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+}
+
+bool ServiceLinkProofMatches(const QByteArray& expected, const QByteArray& received)
+{
+    return expected.size() == kProofBytes && received.size() == kProofBytes
+        && CRYPTO_memcmp(expected.constData(), received.constData(), kProofBytes) == 0;
+}
+
+bool ServiceLinkFromHex(QStringView text, int bytes, QByteArray* out)
+{
+    if (text.size() != 2 * bytes)
+        return false;
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    *out = QByteArray::fromHex(text.toLatin1());
+    return true;
+}
+
+quint16 ServicePortFromSetting(const QString& setting)
+{
+    const QString text = setting.trimmed();
+    if (text.isEmpty())
+        return 0;
+    uint value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = value * 10 + uint(c.unicode() - u'0');
+        if (value > 65535)
+            return 0;
+    }
+    return quint16(value);
+}
+
+QString ServicePortSetting()
+{
+    return ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("ServicePort"),
+                              QString::number(kDefaultServicePort), Paths().GlobalDataFile);
+}
+
+// ---- The service's end -----------------------------------------------------
+
+ServiceLinkServer::ServiceLinkServer(QObject* parent)
+    : QObject(parent), m_server(new QTcpServer(this)), m_handshakeTimer(new QTimer(this))
+{
+    // One at a time: what queues up while a client is taken is turned away.
+    m_server->setMaxPendingConnections(1);
+    m_handshakeTimer->setSingleShot(true);
+    m_handshakeTimer->setInterval(kServiceLinkHandshakeMs);
+    connect(m_server, &QTcpServer::newConnection, this, &ServiceLinkServer::wsServer_ConnectionRequest);
+    connect(m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+        wsServer_Error(int(error), m_server->errorString());
+    });
+    connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
+        dropClient(QStringLiteral("the service tool did not prove itself within %1 seconds")
+                       .arg(m_handshakeTimer->interval() / 1000.0));
+    });
+}
+
+ServiceLinkServer::~ServiceLinkServer()
+{
+    if (m_client) {
+        m_client->disconnect(this);
+        m_client->abort();
+    }
+}
+
+void ServiceLinkServer::SetHandshakeTimeoutMs(int ms) { m_handshakeTimer->setInterval(ms); }
+
+ServiceLinkServer::LinkState ServiceLinkServer::State() const
+{
+    if (m_client)
+        return m_authenticated ? LinkState::Connected : LinkState::Handshake;
+    return m_server->isListening() ? LinkState::Listening : LinkState::Closed;
+}
+
+bool ServiceLinkServer::Init_Winsock() { return Init_Winsock(ServicePortSetting()); }
+
+bool ServiceLinkServer::Init_Winsock(const QString& portSetting)
+{
+    closeClient();
+    m_server->close();
+    m_secret.clear();
+    m_port = ServicePortFromSetting(portSetting);
+    m_opened = true;
+    m_settingInForce = m_port ? QString::number(m_port) : portSetting;
+    const auto refuse = [](const QString& port, const QString& reason) {
+        LogService(TL(2704,
+                      QStringLiteral("Der Datenaustausch mit dem Service Tool ist nicht möglich, da beim Öffnen des "
+                                     "TCP/IP-Ports %1 ein Fehler aufgetreten ist: %2"),
+                      port, reason),
+                   false);
+        return false;
+    };
+    if (!m_port)
+        return refuse(portSetting, QStringLiteral("\"ServicePort\" = \"%1\" is no port number from 1 to 65535")
+                                       .arg(portSetting));
+    const ServiceLinkKey key = LoadOrCreateServiceLinkKey(ServiceLinkKeyFile());
+    if (!key.Error.isEmpty())
+        return refuse(QString::number(m_port), key.Error);
+    m_secret = key.Secret;
+    if (listen())
+        return true;
+    return refuse(QString::number(m_port), errorNumberText(int(m_server->serverError()), m_server->errorString()));
+}
+
+bool ServiceLinkServer::listen()
+{
+    if (m_server->isListening())
+        return true;
+    return m_port && !m_secret.isEmpty() && m_server->listen(QHostAddress::LocalHost, m_port);
+}
+
+void ServiceLinkServer::ServerCheckPort() { ServerCheckPort(ServicePortSetting()); }
+
+void ServiceLinkServer::ServerCheckPort(const QString& portSetting)
+{
+    const quint16 port = ServicePortFromSetting(portSetting);
+    if (m_opened && (port ? QString::number(port) : portSetting) == m_settingInForce)
+        return;
+    ServerClose();
+    Init_Winsock(portSetting);
+}
+
+void ServiceLinkServer::ServerClose()
+{
+    m_handshakeTimer->stop();
+    m_server->close();
+    if (QTcpSocket* socket = m_client) {
+        socket->disconnect(this);
+        closeGracefully(socket);
+    }
+    closeClient();
+}
+
+void ServiceLinkServer::Send_Service_State(const QString& text)
+{
+    if (!m_client || !m_authenticated)
+        return;
+    // Hands the system as much as it takes now, without waiting; only what
+    // it refuses stays queued.
+    m_client->write(ServiceLinkFrames::Frame(text));
+    m_client->flush();
+    if (m_client->bytesToWrite() > kServiceLinkMaxQueuedBytes)
+        dropClient(QStringLiteral("the service tool reads nothing: more than 1 MiB waits to be sent"));
+}
+
+void ServiceLinkServer::wsServer_ConnectionRequest()
+{
+    QTcpSocket* socket = m_server->nextPendingConnection();
+    // Nobody listens while a client is taken; whoever queued up meanwhile is
+    // turned away.
+    while (QTcpSocket* other = m_server->nextPendingConnection()) {
+        other->abort();
+        other->deleteLater();
+    }
+    m_server->close();
+    if (!socket) {
+        listen();
+        return;
+    }
+    closeClient();
+    m_client = socket;
+    m_frames.Clear();
+    m_authenticated = false;
+    connect(socket, &QTcpSocket::readyRead, this, &ServiceLinkServer::wsServer_DataArrival);
+    connect(socket, &QTcpSocket::disconnected, this, &ServiceLinkServer::wsServer_Close);
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+        if (socket != m_client)
+            return;
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            wsServer_Error(int(error), socket->errorString());
+        if (socket == m_client && socket->state() == QAbstractSocket::UnconnectedState)
+            wsServer_Close();
+    });
+    m_challenge = ServiceLinkRandomBytes(kChallengeBytes);
+    if (m_challenge.size() != kChallengeBytes) {
+        dropClient(QStringLiteral("no random bytes from the system"));
+        return;
+    }
+    socket->write(ServiceLinkFrames::Frame(linkMessage(ServiceLinkText::ServiceChallenge, hexText(m_challenge))));
+    m_handshakeTimer->start();
+}
+
+void ServiceLinkServer::wsServer_DataArrival()
+{
+    if (m_client
+        && !takeMessages(m_client, m_frames, [this](const QString& text) { handleMessage(text); },
+                         [this] { return m_client; }))
+        dropClient(kTooLongText);
+}
+
+void ServiceLinkServer::handleMessage(const QString& text)
+{
+    if (!m_authenticated) {
+        QByteArray clientChallenge;
+        QByteArray proof;
+        if (!parseHandshake(text, ServiceLinkText::ClientProof, kChallengeBytes, &clientChallenge, &proof)) {
+            dropClient(QStringLiteral("the service tool sent something else than its proof"));
+            return;
+        }
+        if (!ServiceLinkProofMatches(ServiceLinkProof(m_secret, kClientSide, m_challenge), proof)) {
+            dropClient(QStringLiteral("the service tool's proof is wrong"));
+            return;
+        }
+        m_handshakeTimer->stop();
+        m_authenticated = true;
+        m_client->write(ServiceLinkFrames::Frame(
+            linkMessage(ServiceLinkText::ServiceProof, hexText(ServiceLinkProof(m_secret, kServiceSide, clientChallenge)))));
+        Q_EMIT ConnectedChanged(true);
+        return;
+    }
+    if (text.contains(QLatin1String(ServiceLinkText::StopTask)))
+        RunState() = RunStateStopProfile;
+    Q_EMIT MessageReceived(text);
+}
+
+void ServiceLinkServer::wsServer_Close()
+{
+    closeClient();
+    listen();
+}
+
+void ServiceLinkServer::wsServer_Error(int number, const QString& description)
+{
+    logLinkError(errorNumberText(number, description));
+}
+
+void ServiceLinkServer::logLinkError(const QString& reason)
+{
+    LogService(TL(2705, QStringLiteral("Beim Datenaustausch mit dem Service Tool ist ein Fehler aufgetreten: %1"), reason),
+               false);
+}
+
+void ServiceLinkServer::dropClient(const QString& reason)
+{
+    logLinkError(reason);
+    closeClient();
+    listen();
+}
+
+void ServiceLinkServer::closeClient()
+{
+    m_handshakeTimer->stop();
+    QTcpSocket* socket = std::exchange(m_client, nullptr);
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    m_frames.Clear();
+    if (std::exchange(m_authenticated, false))
+        Q_EMIT ConnectedChanged(false);
+}
+
+// ---- The service tool's end ------------------------------------------------
+
+ServiceLinkClient::ServiceLinkClient(QObject* parent) : QObject(parent), m_handshakeTimer(new QTimer(this))
+{
+    m_handshakeTimer->setSingleShot(true);
+    m_handshakeTimer->setInterval(kServiceLinkHandshakeMs);
+    connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("the service did not prove itself within %1 seconds").arg(m_handshakeTimer->interval() / 1000.0));
+    });
+}
+
+ServiceLinkClient::~ServiceLinkClient()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+void ServiceLinkClient::SetHandshakeTimeoutMs(int ms) { m_handshakeTimer->setInterval(ms); }
+
+void ServiceLinkClient::ConnectToService(quint16 port)
+{
+    closeSocket();
+    const ServiceLinkKey key = LoadOrCreateServiceLinkKey(ServiceLinkKeyFile());
+    if (!key.Error.isEmpty()) {
+        Q_EMIT Closed(key.Error);
+        return;
+    }
+    m_secret = key.Secret;
+    QTcpSocket* socket = m_socket = new QTcpSocket(this);
+    connect(socket, &QTcpSocket::readyRead, this, &ServiceLinkClient::dataArrival);
+    connect(socket, &QTcpSocket::disconnected, this, [this] {
+        const bool proven = m_authenticated;
+        closeSocket();
+        Q_EMIT Closed(proven ? QString() : QStringLiteral("the service closed the connection before it proved itself"));
+    });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError) // else the close follows
+            fail(socket->errorString());
+    });
+    m_handshakeTimer->start();
+    socket->connectToHost(QHostAddress::LocalHost, port);
+}
+
+void ServiceLinkClient::ClientClose()
+{
+    m_handshakeTimer->stop();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        closeGracefully(m_socket);
+    }
+    closeSocket();
+}
+
+void ServiceLinkClient::Send_Service_State(const QString& text)
+{
+    if (m_socket && m_authenticated)
+        m_socket->write(ServiceLinkFrames::Frame(text));
+}
+
+void ServiceLinkClient::dataArrival()
+{
+    if (m_socket
+        && !takeMessages(m_socket, m_frames, [this](const QString& text) { handleMessage(text); },
+                         [this] { return m_socket; }))
+        fail(kTooLongText);
+}
+
+void ServiceLinkClient::handleMessage(const QString& text)
+{
+    if (m_authenticated) {
+        Q_EMIT MessageReceived(text);
+        return;
+    }
+    if (!m_gotChallenge) {
+        QByteArray serviceChallenge;
+        if (!parseHandshake(text, ServiceLinkText::ServiceChallenge, kChallengeBytes, &serviceChallenge, nullptr)) {
+            fail(QStringLiteral("the service did not open with its challenge"));
+            return;
+        }
+        m_challenge = ServiceLinkRandomBytes(kChallengeBytes);
+        if (m_challenge.size() != kChallengeBytes) {
+            fail(QStringLiteral("no random bytes from the system"));
+            return;
+        }
+        m_gotChallenge = true;
+        m_socket->write(ServiceLinkFrames::Frame(linkMessage(
+            ServiceLinkText::ClientProof,
+            hexText(m_challenge) + hexText(ServiceLinkProof(m_secret, kClientSide, serviceChallenge)))));
+        return;
+    }
+    QByteArray proof;
+    if (!parseHandshake(text, ServiceLinkText::ServiceProof, 0, nullptr, &proof)) {
+        fail(QStringLiteral("the service sent something else than its proof"));
+        return;
+    }
+    if (!ServiceLinkProofMatches(ServiceLinkProof(m_secret, kServiceSide, m_challenge), proof)) {
+        fail(QStringLiteral("the service's proof is wrong"));
+        return;
+    }
+    m_handshakeTimer->stop();
+    m_authenticated = true;
+    Q_EMIT Connected();
+}
+
+void ServiceLinkClient::fail(const QString& reason)
+{
+    closeSocket();
+    Q_EMIT Closed(reason);
+}
+
+void ServiceLinkClient::closeSocket()
+{
+    m_handshakeTimer->stop();
+    QTcpSocket* socket = std::exchange(m_socket, nullptr);
+    if (socket) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_frames.Clear();
+    m_gotChallenge = false;
+    m_authenticated = false;
+}

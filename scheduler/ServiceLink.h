@@ -1,0 +1,182 @@
+#pragma once
+// The local link between the scheduler service and the service tool: one TCP
+// connection on 127.0.0.1 at [Options] "ServicePort" of Global.data that
+// carries texts, each as its UTF-16LE code units followed by one U+0000 (no
+// length, no byte-order mark). Both ends gather whole messages, however the
+// bytes arrive, and drop a peer whose message reaches 64 KiB without its end.
+//
+// Before anything else both ends prove that they hold the key of
+// scheduler/ServiceLinkKey.h (hexadecimal in lower case):
+//   service: "|00|" + its challenge (32 digits: 16 fresh random bytes)
+//   client:  "#00#" + its own challenge (32 digits)
+//            + HMAC-SHA256(key, "client" + the service's challenge bytes) (64 digits)
+//   service: "|01|" + HMAC-SHA256(key, "service" + the client's challenge bytes)
+// Each side compares the proof in constant time. Only then is the link
+// connected: the service sends its messages and takes "#01#" (stop the
+// running profile), the client passes on what it receives. A wrong proof, any
+// other message, or no answer within 5 seconds closes the connection.
+//
+// The service holds one client at a time and nobody listens while it has one,
+// so a client that never proves itself holds the port 5 seconds at most.
+// Sending never blocks: a client that lets more than 1 MiB pile up unread is
+// dropped.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+// The messages of the link (the text before the terminator).
+namespace ServiceLinkText {
+inline constexpr char ServiceChallenge[] = "|00|"; // + challenge
+inline constexpr char ServiceProof[] = "|01|";     // + proof
+inline constexpr char ClientProof[] = "#00#";      // + challenge + proof
+inline constexpr char TaskStarted[] = "|03|";      // + task name
+inline constexpr char TaskEnded[] = "|04|";        // + task name
+inline constexpr char TaskFailed[] = "|05|";       // + task name + "|" + error count
+inline constexpr char ErrorLine[] = "|06|";        // + time stamp + " - " + error line
+inline constexpr char KeepAlive[] = "|99|";
+inline constexpr char StopTask[] = "#01#";         // from the tool: stop the running profile
+} // namespace ServiceLinkText
+
+constexpr quint16 kDefaultServicePort = 62324;
+constexpr int kServiceLinkHandshakeMs = 5000;
+constexpr qsizetype kServiceLinkMaxMessageBytes = 64 * 1024;
+constexpr qint64 kServiceLinkMaxQueuedBytes = 1024 * 1024;
+
+// Whole messages out of the bytes of one connection.
+class ServiceLinkFrames {
+public:
+    // The text's UTF-16LE bytes and the terminator.
+    static QByteArray Frame(const QString& text);
+    // Adds received bytes and appends each message they complete. False when
+    // a message reaches kServiceLinkMaxMessageBytes without its terminator.
+    bool Feed(const QByteArray& bytes, QStringList& messages);
+    void Clear();
+
+private:
+    QByteArray m_pending;
+    qsizetype m_scanned = 0; // bytes of m_pending known to hold no terminator
+};
+
+// HMAC-SHA256 keyed with the secret over the side's name ("client" or
+// "service") followed by the challenge bytes.
+QByteArray ServiceLinkProof(const QByteArray& secret, const char* side, const QByteArray& challenge);
+// Constant-time comparison of two proofs.
+bool ServiceLinkProofMatches(const QByteArray& expected, const QByteArray& received);
+// Exactly 2 * bytes lower-case hexadecimal digits, decoded into *out.
+bool ServiceLinkFromHex(QStringView text, int bytes, QByteArray* out);
+
+// The port a "ServicePort" value names: a decimal number from 1 to 65535,
+// blanks around it allowed; 0 for anything else.
+quint16 ServicePortFromSetting(const QString& setting);
+// [Options] "ServicePort" of Global.data, "62324" when it is not set.
+QString ServicePortSetting();
+
+// The service's end of the link.
+class ServiceLinkServer : public QObject {
+    Q_OBJECT
+public:
+    enum class LinkState { Closed, Listening, Handshake, Connected };
+
+    explicit ServiceLinkServer(QObject* parent = nullptr);
+    ~ServiceLinkServer() override;
+
+    // Opens the listener on the port of the setting (Global.data when none is
+    // given). A bad value, a key file that is refused or a port that cannot
+    // be opened is logged to the service log with text 2704, and the service
+    // runs on without the link until the setting changes. True when it listens.
+    bool Init_Winsock();
+    bool Init_Winsock(const QString& portSetting);
+    // The refresh's check: re-opens the link when the setting names another
+    // port (or another bad value) than the one in force.
+    void ServerCheckPort();
+    void ServerCheckPort(const QString& portSetting);
+    // Closes the connection and the listener.
+    void ServerClose();
+
+    // Sends one message to the connected client; dropped without notice when
+    // no client has proven itself.
+    void Send_Service_State(const QString& text);
+
+    LinkState State() const;
+    bool IsConnected() const { return State() == LinkState::Connected; }
+    // The port in force (0 when the setting was bad).
+    quint16 LocalPort() const { return m_port; }
+
+    // How long a client may take to prove itself; tests shorten it.
+    void SetHandshakeTimeoutMs(int ms);
+
+Q_SIGNALS:
+    // Every message of a client that has proven itself, after "#01#" in it
+    // has set RunState.
+    void MessageReceived(const QString& text);
+    void ConnectedChanged(bool connected);
+
+private:
+    void wsServer_ConnectionRequest();
+    void wsServer_DataArrival();
+    void wsServer_Close();
+    void wsServer_Error(int number, const QString& description);
+    void handleMessage(const QString& text);
+    void dropClient(const QString& reason);
+    void closeClient();
+    bool listen();
+    void logLinkError(const QString& reason);
+
+    QTcpServer* m_server = nullptr;
+    QTcpSocket* m_client = nullptr;
+    QTimer* m_handshakeTimer = nullptr;
+    ServiceLinkFrames m_frames;
+    QByteArray m_secret;
+    QByteArray m_challenge;
+    bool m_authenticated = false;
+    quint16 m_port = 0;
+    bool m_opened = false;    // Init_Winsock has run
+    QString m_settingInForce; // the setting Init_Winsock last took, as ServerCheckPort compares it
+};
+
+// The service tool's end of the link.
+class ServiceLinkClient : public QObject {
+    Q_OBJECT
+public:
+    explicit ServiceLinkClient(QObject* parent = nullptr);
+    ~ServiceLinkClient() override;
+
+    // Connects to 127.0.0.1 at the port and proves itself with the key of the
+    // key file (made when there is none yet); Connected follows once the
+    // service has proven itself too, Closed otherwise (at once when the key
+    // file is refused).
+    void ConnectToService(quint16 port);
+    void ClientClose();
+    // Sends one message; dropped without notice while not connected.
+    void Send_Service_State(const QString& text);
+    bool IsConnected() const { return m_authenticated; }
+
+    void SetHandshakeTimeoutMs(int ms);
+
+Q_SIGNALS:
+    void Connected();
+    // Every message of the service after the handshake.
+    void MessageReceived(const QString& text);
+    // The link ended: reason says why the client gave up, empty when the
+    // service closed it.
+    void Closed(const QString& reason);
+
+private:
+    void dataArrival();
+    void handleMessage(const QString& text);
+    void fail(const QString& reason);
+    void closeSocket();
+
+    QTcpSocket* m_socket = nullptr;
+    QTimer* m_handshakeTimer = nullptr;
+    ServiceLinkFrames m_frames;
+    QByteArray m_secret;
+    QByteArray m_challenge;
+    bool m_gotChallenge = false;
+    bool m_authenticated = false;
+};

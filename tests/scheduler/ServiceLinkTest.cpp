@@ -1,0 +1,615 @@
+#include "scheduler/ServiceLink.h"
+
+#include "TestSupport.h"
+#include "core/ProgramPaths.h"
+#include "core/RunState.h"
+#include "scheduler/ServiceLinkKey.h"
+#include "settings/Ini.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+using testing_support::FromUtf16Le;
+using testing_support::ReadAll;
+
+// Lets events run until done() holds; waits for events, never for a fixed time.
+bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    QTimer wake;
+    wake.start(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QByteArray Secret() { return LoadOrCreateServiceLinkKey(ServiceLinkKeyFile()).Secret; }
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+// The client's answer to a service's challenge message.
+QString ClientAnswer(const QString& challengeMessage, const QByteArray& secret, const QByteArray& ownChallenge,
+                     const char* side = "client")
+{
+    const QByteArray serviceChallenge = QByteArray::fromHex(challengeMessage.mid(4).toLatin1());
+    return QStringLiteral("#00#") + Hex(ownChallenge) + Hex(ServiceLinkProof(secret, side, serviceChallenge));
+}
+
+// A peer speaking the link's framing over a plain socket, without the
+// handshake of its own, so that tests can say every byte.
+class RawPeer {
+public:
+    explicit RawPeer(quint16 port)
+    {
+        QObject::connect(&Socket, &QTcpSocket::readyRead, [this] { Frames.Feed(Socket.readAll(), Received); });
+        Socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    bool WaitConnected() { return WaitUntil([this] { return Socket.state() == QAbstractSocket::ConnectedState; }); }
+    bool WaitClosed() { return WaitUntil([this] { return Socket.state() == QAbstractSocket::UnconnectedState; }); }
+    // The next whole message; null when none comes.
+    QString Next()
+    {
+        if (!WaitUntil([this] { return !Received.isEmpty() || Socket.state() == QAbstractSocket::UnconnectedState; }))
+            return {};
+        return Received.isEmpty() ? QString() : Received.takeFirst();
+    }
+    void Send(const QByteArray& bytes)
+    {
+        Socket.write(bytes);
+        Socket.flush();
+    }
+    void SendText(const QString& text) { Send(ServiceLinkFrames::Frame(text)); }
+    // Takes the service's challenge and proves itself; true when the
+    // service's proof is the right one.
+    bool Authenticate(const QByteArray& secret)
+    {
+        const QString challenge = Next();
+        if (!challenge.startsWith(QLatin1String("|00|")))
+            return false;
+        const QByteArray own = ServiceLinkRandomBytes(16);
+        SendText(ClientAnswer(challenge, secret, own));
+        return Next() == QStringLiteral("|01|") + Hex(ServiceLinkProof(secret, "service", own));
+    }
+
+    QTcpSocket Socket;
+    ServiceLinkFrames Frames;
+    QStringList Received;
+};
+
+void SetServicePort(const QString& value)
+{
+    ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ServicePort"), value, Paths().GlobalDataFile);
+}
+
+class ServiceLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(ServiceLinkKeyFile());
+        QFile::remove(Paths().GlobalDataFile);
+        m_logStart = QFileInfo(Paths().ServiceLogFile).size();
+        RunState() = RunStateRunning;
+        Port = FreePort();
+    }
+    void TearDown() override { RunState() = RunStateRunning; }
+
+    // The service log's lines written since the test began.
+    QString NewLog() const { return FromUtf16Le(ReadAll(Paths().ServiceLogFile).mid(m_logStart)); }
+    bool WaitLogged(const QString& part)
+    {
+        return WaitUntil([&] { return NewLog().contains(part); });
+    }
+    bool Listen() { return Server.Init_Winsock(QString::number(Port)); }
+    bool WaitListening()
+    {
+        return WaitUntil([this] { return Server.State() == ServiceLinkServer::LinkState::Listening; });
+    }
+
+    ServiceLinkServer Server;
+    quint16 Port = 0;
+
+private:
+    qint64 m_logStart = 0;
+};
+
+const QString kLinkError = QStringLiteral("Beim Datenaustausch mit dem Service Tool ist ein Fehler aufgetreten: ");
+const QString kOpenError = QStringLiteral("Der Datenaustausch mit dem Service Tool ist nicht möglich");
+
+} // namespace
+
+TEST(ServiceLinkFrames, MessagesAreWholeHoweverTheBytesArrive)
+{
+    // Two messages with a character outside the basic plane, whose two code
+    // units and their bytes may be cut anywhere.
+    const QString first = QStringLiteral("|03|Täsk \U0001F600");
+    const QString second = QStringLiteral("x#01#y");
+    const QByteArray stream = ServiceLinkFrames::Frame(first) + ServiceLinkFrames::Frame(second);
+    EXPECT_EQ(ServiceLinkFrames::Frame(QStringLiteral("|99|")), QByteArray("|\0009\0009\0|\0\0\0", 10));
+    for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+        ServiceLinkFrames frames;
+        QStringList got;
+        ASSERT_TRUE(frames.Feed(stream.left(cut), got));
+        ASSERT_TRUE(frames.Feed(stream.mid(cut), got));
+        EXPECT_EQ(got, (QStringList{first, second})) << "cut at byte " << cut;
+    }
+    // Byte by byte; a zero byte that is half a code unit ends nothing.
+    ServiceLinkFrames frames;
+    QStringList got;
+    const QByteArray odd = ServiceLinkFrames::Frame(QString(QChar(0x0100)) + QChar(0x0001));
+    for (char byte : odd + stream)
+        ASSERT_TRUE(frames.Feed(QByteArray(1, byte), got));
+    EXPECT_EQ(got, (QStringList{QString(QChar(0x0100)) + QChar(0x0001), first, second}));
+}
+
+TEST(ServiceLinkFrames, AMessageReachingSixtyFourKibibytesWithoutItsEndIsRefused)
+{
+    const QString longest(kServiceLinkMaxMessageBytes / 2 - 1, u'a');
+    ServiceLinkFrames frames;
+    QStringList got;
+    EXPECT_TRUE(frames.Feed(ServiceLinkFrames::Frame(longest), got));
+    EXPECT_EQ(got, QStringList{longest});
+    // Gathered over many reads, or whole in one read with its terminator.
+    ServiceLinkFrames gathering;
+    const QByteArray chunk = ServiceLinkFrames::Frame(QString(1024, u'b')).chopped(2);
+    bool whole = true;
+    for (int i = 0; i < 32 && whole; ++i)
+        whole = gathering.Feed(chunk, got);
+    EXPECT_FALSE(whole);
+    ServiceLinkFrames oneRead;
+    EXPECT_FALSE(oneRead.Feed(ServiceLinkFrames::Frame(longest + u'c'), got));
+}
+
+TEST(ServiceLinkPort, OnlyADecimalNumberFromOneTo65535IsAPort)
+{
+    struct Case {
+        const char* Setting;
+        quint16 Port;
+    } const cases[] = {
+        {"62324", 62324}, {"1", 1},  {"65535", 65535}, {" 8080 ", 8080}, {"0080", 80}, {"abc", 0},     {"", 0},
+        {"0", 0},         {"65536", 0}, {"-1", 0},     {"+80", 0},       {"80x", 0},   {"8 0", 0},     {"0x50", 0},
+        {"99999999999999999999", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ServicePortFromSetting(QString::fromLatin1(c.Setting)), c.Port) << c.Setting;
+    EXPECT_EQ(ServicePortSetting(), QStringLiteral("62324"));
+}
+
+TEST_F(ServiceLinkTest, BothEndsProveTheKeyThenMessagesFlowBothWays)
+{
+    ASSERT_TRUE(Listen());
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Listening);
+    // The service made the key; the client reads the same one.
+    ASSERT_TRUE(QFileInfo::exists(ServiceLinkKeyFile()));
+    const QByteArray keyBytes = ReadAll(ServiceLinkKeyFile());
+    ServiceLinkClient client;
+    QSignalSpy connected(&client, &ServiceLinkClient::Connected);
+    QSignalSpy received(&client, &ServiceLinkClient::MessageReceived);
+    QSignalSpy serverConnected(&Server, &ServiceLinkServer::ConnectedChanged);
+    QSignalSpy serverReceived(&Server, &ServiceLinkServer::MessageReceived);
+    client.ConnectToService(Port);
+    ASSERT_TRUE(connected.count() || connected.wait());
+    ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+    EXPECT_EQ(ReadAll(ServiceLinkKeyFile()), keyBytes);
+    ASSERT_EQ(serverConnected.count(), 1);
+    EXPECT_TRUE(serverConnected.at(0).at(0).toBool());
+
+    Server.Send_Service_State(QStringLiteral("|03|Task A"));
+    Server.Send_Service_State(QStringLiteral("|99|"));
+    ASSERT_TRUE(WaitUntil([&] { return received.count() == 2; }));
+    EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("|03|Task A"));
+    EXPECT_EQ(received.at(1).at(0).toString(), QStringLiteral("|99|"));
+
+    // "#01#" counts anywhere in a message, "#01" does not.
+    client.Send_Service_State(QStringLiteral("#01"));
+    ASSERT_TRUE(serverReceived.wait());
+    EXPECT_EQ(RunState(), RunStateRunning);
+    client.Send_Service_State(QStringLiteral("ab#01#cd"));
+    ASSERT_TRUE(serverReceived.wait());
+    EXPECT_EQ(serverReceived.at(1).at(0).toString(), QStringLiteral("ab#01#cd"));
+    EXPECT_EQ(RunState(), RunStateStopProfile);
+
+    // The tool leaves: the service listens again, and the tool comes back.
+    QSignalSpy closed(&client, &ServiceLinkClient::Closed);
+    client.ClientClose();
+    ASSERT_TRUE(WaitListening());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_FALSE(serverConnected.at(1).at(0).toBool());
+    client.ConnectToService(Port);
+    ASSERT_TRUE(connected.wait());
+    ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+    // The service goes: the client hears the end of the link.
+    Server.ServerClose();
+    ASSERT_TRUE(closed.count() || closed.wait());
+    EXPECT_EQ(closed.at(0).at(0).toString(), QString());
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Closed);
+    EXPECT_FALSE(NewLog().contains(kLinkError));
+}
+
+TEST_F(ServiceLinkTest, TheHandshakeIsByteExactAndNothingCountsBeforeIt)
+{
+    ASSERT_TRUE(Listen());
+    RawPeer peer(Port);
+    ASSERT_TRUE(peer.WaitConnected());
+    // Nothing reaches a client before it has proven itself.
+    Server.Send_Service_State(QStringLiteral("|99|"));
+    const QString challenge = peer.Next();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\|00\\|[0-9a-f]{32}$")).match(challenge).hasMatch())
+        << challenge.toStdString();
+    const QByteArray secret = Secret();
+    const QByteArray own = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    // The answer comes one byte at a time.
+    const QByteArray answer = ServiceLinkFrames::Frame(ClientAnswer(challenge, secret, own));
+    for (char byte : answer)
+        peer.Send(QByteArray(1, byte));
+    EXPECT_EQ(peer.Next(), QStringLiteral("|01|") + Hex(ServiceLinkProof(secret, "service", own)));
+    ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+    EXPECT_EQ(peer.Received, QStringList());
+    // Two messages in one write are two messages.
+    QSignalSpy serverReceived(&Server, &ServiceLinkServer::MessageReceived);
+    peer.Send(ServiceLinkFrames::Frame(QStringLiteral("one")) + ServiceLinkFrames::Frame(QStringLiteral("#01#")));
+    ASSERT_TRUE(WaitUntil([&] { return serverReceived.count() == 2; }));
+    EXPECT_EQ(serverReceived.at(0).at(0).toString(), QStringLiteral("one"));
+    EXPECT_EQ(RunState(), RunStateStopProfile);
+    Server.Send_Service_State(QStringLiteral("|04|Task A"));
+    EXPECT_EQ(peer.Next(), QStringLiteral("|04|Task A"));
+}
+
+TEST_F(ServiceLinkTest, AClientThatDoesNotProveItselfIsDroppedLoggedAndTheServiceListensAgain)
+{
+    ASSERT_TRUE(Listen());
+    const QByteArray secret = Secret();
+    const QByteArray otherSecret = ServiceLinkRandomBytes(32);
+    const QByteArray own = ServiceLinkRandomBytes(16);
+    struct Case {
+        const char* Name;
+        std::function<QByteArray(const QString& challenge)> Answer;
+        const char* Reason;
+    } const cases[] = {
+        {"a proof with another key",
+         [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, otherSecret, own)); }, "proof is wrong"},
+        {"the service's own proof reflected",
+         [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, secret, own, "service")); },
+         "proof is wrong"},
+        {"upper-case digits",
+         [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, secret, own).toUpper()); },
+         "something else than its proof"},
+        {"no handshake, only a stop request",
+         [&](const QString&) { return ServiceLinkFrames::Frame(QStringLiteral("#01#")); },
+         "something else than its proof"},
+        {"the stop request in front of a right answer",
+         [&](const QString& c) {
+             return ServiceLinkFrames::Frame(QStringLiteral("#01#")) + ServiceLinkFrames::Frame(ClientAnswer(c, secret, own));
+         },
+         "something else than its proof"},
+        {"a right answer with more behind it",
+         [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, secret, own) + QStringLiteral("#01#")); },
+         "something else than its proof"},
+        {"64 KiB without an end",
+         [&](const QString&) { return QByteArray(kServiceLinkMaxMessageBytes, 'a'); }, "reached 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        RunState() = RunStateRunning;
+        const qsizetype logged = NewLog().count(kLinkError);
+        RawPeer peer(Port);
+        ASSERT_TRUE(peer.WaitConnected()) << c.Name;
+        const QString challenge = peer.Next();
+        ASSERT_TRUE(challenge.startsWith(QLatin1String("|00|"))) << c.Name;
+        peer.Send(c.Answer(challenge));
+        EXPECT_TRUE(peer.WaitClosed()) << c.Name;
+        EXPECT_EQ(peer.Received, QStringList()) << c.Name;
+        EXPECT_TRUE(WaitUntil([&] { return NewLog().count(kLinkError) == logged + 1; })) << c.Name;
+        EXPECT_TRUE(NewLog().section(kLinkError, -1).contains(QLatin1String(c.Reason)))
+            << c.Name << "\n" << NewLog().toStdString();
+        EXPECT_EQ(RunState(), RunStateRunning) << c.Name;
+        EXPECT_TRUE(WaitListening()) << c.Name;
+    }
+    // A right client is taken afterwards.
+    RawPeer good(Port);
+    ASSERT_TRUE(good.WaitConnected());
+    EXPECT_TRUE(good.Authenticate(secret));
+}
+
+TEST_F(ServiceLinkTest, ASilentClientHoldsThePortOnlyUntilTheTimeoutAndALateAnswerCountsNothing)
+{
+    Server.SetHandshakeTimeoutMs(50);
+    ASSERT_TRUE(Listen());
+    RawPeer silent(Port);
+    ASSERT_TRUE(silent.WaitConnected());
+    const QString challenge = silent.Next();
+    ASSERT_TRUE(challenge.startsWith(QLatin1String("|00|")));
+    EXPECT_TRUE(silent.WaitClosed());
+    EXPECT_TRUE(NewLog().contains(kLinkError + QStringLiteral("the service tool did not prove itself within 0.05 seconds")))
+        << NewLog().toStdString();
+    ASSERT_TRUE(WaitListening());
+    // The right answer to that challenge, given now on a new connection,
+    // is a replay and proves nothing.
+    RawPeer late(Port);
+    ASSERT_TRUE(late.WaitConnected());
+    ASSERT_TRUE(late.Next().startsWith(QLatin1String("|00|")));
+    late.SendText(ClientAnswer(challenge, Secret(), ServiceLinkRandomBytes(16)));
+    EXPECT_TRUE(late.WaitClosed());
+    EXPECT_TRUE(WaitLogged(QStringLiteral("the service tool's proof is wrong")));
+    EXPECT_FALSE(Server.IsConnected());
+}
+
+TEST_F(ServiceLinkTest, ARecordedHandshakeReplayedOnANewConnectionIsRefused)
+{
+    ASSERT_TRUE(Listen());
+    const QByteArray secret = Secret();
+    QByteArray recorded;
+    {
+        RawPeer first(Port);
+        ASSERT_TRUE(first.WaitConnected());
+        const QString challenge = first.Next();
+        recorded = ServiceLinkFrames::Frame(ClientAnswer(challenge, secret, ServiceLinkRandomBytes(16)));
+        first.Send(recorded);
+        ASSERT_TRUE(first.Next().startsWith(QLatin1String("|01|")));
+        ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+        first.Socket.disconnectFromHost();
+        ASSERT_TRUE(WaitListening());
+    }
+    RawPeer replay(Port);
+    ASSERT_TRUE(replay.WaitConnected());
+    ASSERT_TRUE(replay.Next().startsWith(QLatin1String("|00|")));
+    replay.Send(recorded + ServiceLinkFrames::Frame(QStringLiteral("#01#")));
+    EXPECT_TRUE(replay.WaitClosed());
+    EXPECT_TRUE(WaitLogged(QStringLiteral("the service tool's proof is wrong")));
+    EXPECT_EQ(RunState(), RunStateRunning);
+}
+
+TEST_F(ServiceLinkTest, TheClientRefusesAServiceThatDoesNotProveItself)
+{
+    struct Case {
+        const char* Name;
+        // What the fake service answers to the client's "#00#" message.
+        std::function<QString(const QString& clientMessage)> Answer;
+        const char* Reason;
+    } const cases[] = {
+        {"a proof with another key",
+         [](const QString& m) {
+             return QStringLiteral("|01|")
+                 + Hex(ServiceLinkProof(ServiceLinkRandomBytes(32), "service", QByteArray::fromHex(m.mid(4, 32).toLatin1())));
+         },
+         "the service's proof is wrong"},
+        {"the client's own proof sent back",
+         [](const QString& m) { return QStringLiteral("|01|") + m.mid(36); }, "the service's proof is wrong"},
+        {"a task message instead of the proof", [](const QString&) { return QStringLiteral("|03|Task A"); },
+         "the service sent something else than its proof"},
+    };
+    for (const Case& c : cases) {
+        QTcpServer fake;
+        ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket* accepted = nullptr;
+        ServiceLinkFrames frames;
+        QObject::connect(&fake, &QTcpServer::newConnection, [&] {
+            accepted = fake.nextPendingConnection();
+            accepted->write(ServiceLinkFrames::Frame(QStringLiteral("|00|") + Hex(ServiceLinkRandomBytes(16))));
+            QObject::connect(accepted, &QTcpSocket::readyRead, [&] {
+                QStringList got;
+                frames.Feed(accepted->readAll(), got);
+                for (const QString& m : got)
+                    accepted->write(ServiceLinkFrames::Frame(c.Answer(m)));
+            });
+        });
+        ServiceLinkClient client;
+        QSignalSpy connected(&client, &ServiceLinkClient::Connected);
+        QSignalSpy received(&client, &ServiceLinkClient::MessageReceived);
+        QSignalSpy closed(&client, &ServiceLinkClient::Closed);
+        client.ConnectToService(fake.serverPort());
+        ASSERT_TRUE(closed.wait()) << c.Name;
+        EXPECT_EQ(closed.at(0).at(0).toString(), QLatin1String(c.Reason)) << c.Name;
+        EXPECT_EQ(connected.count(), 0) << c.Name;
+        EXPECT_EQ(received.count(), 0) << c.Name;
+        EXPECT_FALSE(client.IsConnected()) << c.Name;
+    }
+    // A service that never answers is given up after the timeout.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    ServiceLinkClient client;
+    client.SetHandshakeTimeoutMs(50);
+    QSignalSpy closed(&client, &ServiceLinkClient::Closed);
+    client.ConnectToService(mute.serverPort());
+    ASSERT_TRUE(closed.wait());
+    EXPECT_EQ(closed.at(0).at(0).toString(), QStringLiteral("the service did not prove itself within 0.05 seconds"));
+}
+
+TEST_F(ServiceLinkTest, WhileOneClientIsConnectedNobodyListensAndAfterItLeavesTheNextIsTaken)
+{
+    ASSERT_TRUE(Listen());
+    const QByteArray secret = Secret();
+    auto first = std::make_unique<RawPeer>(Port);
+    ASSERT_TRUE(first->WaitConnected());
+    // Even before the first has proven itself.
+    ASSERT_TRUE(first->Next().startsWith(QLatin1String("|00|")));
+    RawPeer second(Port);
+    ASSERT_TRUE(second.WaitClosed());
+    EXPECT_EQ(second.Socket.error(), QAbstractSocket::ConnectionRefusedError);
+    first->Received.clear();
+    first.reset();
+    ASSERT_TRUE(WaitListening());
+    RawPeer third(Port);
+    ASSERT_TRUE(third.WaitConnected());
+    EXPECT_TRUE(third.Authenticate(secret));
+    RawPeer fourth(Port);
+    ASSERT_TRUE(fourth.WaitClosed());
+    EXPECT_EQ(fourth.Socket.error(), QAbstractSocket::ConnectionRefusedError);
+    EXPECT_TRUE(Server.IsConnected());
+}
+
+TEST_F(ServiceLinkTest, AConnectedClientThatBreaksTheFramingOrStopsReadingIsDropped)
+{
+    ASSERT_TRUE(Listen());
+    const QByteArray secret = Secret();
+    {
+        RawPeer peer(Port);
+        ASSERT_TRUE(peer.WaitConnected());
+        ASSERT_TRUE(peer.Authenticate(secret));
+        ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+        peer.Send(QByteArray(kServiceLinkMaxMessageBytes - 2, 'a'));
+        peer.Send(QByteArray(2, 'a'));
+        EXPECT_TRUE(peer.WaitClosed());
+        EXPECT_TRUE(WaitLogged(kLinkError + QStringLiteral("a message reached 64 KiB without its end")));
+        ASSERT_TRUE(WaitListening());
+    }
+    RawPeer sleeper(Port);
+    ASSERT_TRUE(sleeper.WaitConnected());
+    ASSERT_TRUE(sleeper.Authenticate(secret));
+    ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+    // The peer takes nothing more in; the service keeps sending, never
+    // waiting, until its queue passes 1 MiB.
+    sleeper.Socket.setReadBufferSize(1);
+    const QString line(16 * 1024, u'x');
+    qint64 sent = 0;
+    while (Server.IsConnected() && sent < qint64(1) << 30) {
+        Server.Send_Service_State(line);
+        sent += 2 * line.size();
+    }
+    EXPECT_FALSE(Server.IsConnected());
+    EXPECT_TRUE(WaitLogged(kLinkError + QStringLiteral("the service tool reads nothing: more than 1 MiB waits to be sent")));
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Listening);
+}
+
+TEST_F(ServiceLinkTest, BadServicePortValuesAreLoggedOnceAndTheServiceRunsOnWithoutTheLink)
+{
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
+    const QString inUse = QString::number(occupant.serverPort());
+    struct Case {
+        QString Setting;
+        QString Logged;
+    } const cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("Ports abc ein Fehler aufgetreten ist: \"ServicePort\" = \"abc\" is no port number")},
+        {QString(), QStringLiteral("Ports  ein Fehler aufgetreten ist: \"ServicePort\" = \"\" is no port number")},
+        {QStringLiteral("0"), QStringLiteral("\"ServicePort\" = \"0\" is no port number from 1 to 65535")},
+        {QStringLiteral("65536"), QStringLiteral("\"ServicePort\" = \"65536\" is no port number")},
+        {QStringLiteral("-1"), QStringLiteral("\"ServicePort\" = \"-1\" is no port number")},
+        {inUse, QStringLiteral("Ports ") + inUse + QStringLiteral(" ein Fehler aufgetreten ist: ")
+                    + QString::number(int(QAbstractSocket::AddressInUseError)) + QStringLiteral(" - ")},
+    };
+    for (const Case& c : cases) {
+        SetServicePort(c.Setting);
+        ASSERT_EQ(ServicePortSetting(), c.Setting);
+        Server.ServerCheckPort();
+        EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Closed) << c.Setting.toStdString();
+        EXPECT_TRUE(NewLog().contains(kOpenError)) << c.Setting.toStdString();
+        EXPECT_EQ(NewLog().count(c.Logged), 1) << c.Setting.toStdString() << "\n" << NewLog().toStdString();
+        // The next refresh with the same value changes and logs nothing.
+        Server.ServerCheckPort();
+        EXPECT_EQ(NewLog().count(c.Logged), 1) << c.Setting.toStdString();
+    }
+    // A good value is taken at the next refresh.
+    SetServicePort(QString::number(Port));
+    Server.ServerCheckPort();
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Listening);
+    EXPECT_EQ(Server.LocalPort(), Port);
+}
+
+TEST_F(ServiceLinkTest, APortChangeIsTakenAtTheNextRefresh)
+{
+    SetServicePort(QString::number(Port));
+    ASSERT_TRUE(Server.Init_Winsock());
+    ServiceLinkClient client;
+    QSignalSpy connected(&client, &ServiceLinkClient::Connected);
+    QSignalSpy closed(&client, &ServiceLinkClient::Closed);
+    client.ConnectToService(Port);
+    ASSERT_TRUE(connected.wait());
+    ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+    // The same port written differently is no change.
+    SetServicePort(QStringLiteral(" 0") + QString::number(Port));
+    Server.ServerCheckPort();
+    EXPECT_TRUE(Server.IsConnected());
+
+    const quint16 next = FreePort();
+    SetServicePort(QString::number(next));
+    Server.ServerCheckPort();
+    EXPECT_EQ(Server.LocalPort(), next);
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Listening);
+    ASSERT_TRUE(closed.count() || closed.wait());
+    client.ConnectToService(next);
+    ASSERT_TRUE(connected.wait());
+    EXPECT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+}
+
+TEST_F(ServiceLinkTest, ARefusedKeyFileIsLoggedAndTheServiceRunsWithoutTheLink)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(const QString& path)> Make;
+        const char* Reason;
+    } const cases[] = {
+        {"group-readable",
+         [](const QString& path) {
+             testing_support::WriteAll(path, QByteArray(64, 'a'));
+             ::chmod(QFile::encodeName(path).constData(), 0640);
+         },
+         "is open to the group or others"},
+        {"a link",
+         [](const QString& path) {
+             const QString target = path + QStringLiteral(".target");
+             testing_support::WriteAll(target, QByteArray(64, 'a'));
+             ::chmod(QFile::encodeName(target).constData(), 0600);
+             QFile::link(target, path);
+         },
+         "is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        const QString path = ServiceLinkKeyFile();
+        QFile::remove(path);
+        c.Make(path);
+        EXPECT_FALSE(Listen()) << c.Name;
+        EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Closed) << c.Name;
+        EXPECT_TRUE(NewLog().contains(kOpenError + QStringLiteral(", da beim Öffnen des TCP/IP-Ports ") + QString::number(Port)
+                                      + QStringLiteral(" ein Fehler aufgetreten ist: ") + path + QStringLiteral(": the key file ")
+                                      + QLatin1String(c.Reason)))
+            << c.Name << "\n" << NewLog().toStdString();
+        // A client with such a key gives up before it connects.
+        ServiceLinkClient client;
+        QSignalSpy closed(&client, &ServiceLinkClient::Closed);
+        client.ConnectToService(Port);
+        ASSERT_EQ(closed.count(), 1) << c.Name;
+        EXPECT_TRUE(closed.at(0).at(0).toString().contains(QLatin1String(c.Reason))) << c.Name;
+        QFile::remove(path + QStringLiteral(".target"));
+    }
+}
+
+TEST_F(ServiceLinkTest, AKeyTheToolMadeFirstIsTheOneTheServiceUses)
+{
+    // The tool looks for the service before it runs: it makes the key.
+    ServiceLinkClient client;
+    QSignalSpy closed(&client, &ServiceLinkClient::Closed);
+    client.ConnectToService(Port);
+    ASSERT_TRUE(closed.count() || closed.wait());
+    const QByteArray made = ReadAll(ServiceLinkKeyFile());
+    ASSERT_EQ(made.size(), 64);
+    ASSERT_TRUE(Listen());
+    QSignalSpy connected(&client, &ServiceLinkClient::Connected);
+    client.ConnectToService(Port);
+    ASSERT_TRUE(connected.wait());
+    EXPECT_EQ(ReadAll(ServiceLinkKeyFile()), made);
+}

@@ -1,5 +1,6 @@
 #include "engine/FolderListing.h"
 #include "engine/CopyTarget.h"
+#include "engine/TreePrefetch.h"
 #include "core/LongPath.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
@@ -10,10 +11,35 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-bool FolderListing::Open(const QString& folderPath)
+bool FolderListing::OpenPrefetched(const QString& folderPath)
 {
     m_entries.clear();
+    m_byName.clear();
     m_error = 0;
+    const std::shared_ptr<const PrefetchedFolder> read = TakePrefetchedFolder(folderPath);
+    if (!read)
+        return false;
+    m_entries.reserve(read->Count());
+    for (size_t i = 0; i < read->Count(); ++i)
+        m_entries.push_back(read->Entry(i));
+    return true;
+}
+
+const FindData* FolderListing::Find(const QString& name) const
+{
+    if (m_byName.isEmpty() && !m_entries.empty()) {
+        m_byName.reserve(qsizetype(m_entries.size()));
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_byName.insert(m_entries[i].Name, i);
+    }
+    const auto it = m_byName.constFind(name);
+    return it == m_byName.cend() ? nullptr : &m_entries[it.value()];
+}
+
+bool FolderListing::Open(const QString& folderPath)
+{
+    if (OpenPrefetched(folderPath))
+        return true;
     const int fd = OpenFolder(MakeLongPath(folderPath));
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);

@@ -254,6 +254,8 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
             bool sideFlag = true;
             Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
         }
+        // What the first pass changed makes the read-ahead stale.
+        StopTreePrefetch();
         if (RunState() == RunStateRunning) {
             c.SecondPass = true;
             swapRoots();
@@ -574,13 +576,19 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             });
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             CopyState().PairBytesProcessed = 0;
+            // Both sides are read at once, for the count and the walk; the
+            // other side only where the walk or the count will use it.
             TreePrefetch prefetch;
-            prefetch.Start({c.CurrentSourceRoot, c.CurrentTargetRoot});
+            QStringList roots{c.CurrentSourceRoot};
+            if (s.CopyModeClass == CopyModeClassTwoWay || TargetLevelsFromReadAhead())
+                roots << c.CurrentTargetRoot;
+            prefetch.Start(roots, !CopyState().PairExcludeSubfolders);
             countTotals(pairCount, index);
 
             step = 60;
             if (RunState() == RunStateRunning)
                 pairWork(form, index, st, nodes);
+            prefetch.Stop();
             if (RunState() > RunStatePaused)
                 return;
 

@@ -100,6 +100,11 @@ private:
     // look-up is one call rather than a walk along the whole path.
     QString m_targetFolder;
     int m_targetFd = -1;
+    // The level's counterparts as the pair's read-ahead read them, where it
+    // did (see walk()).
+    FolderListing m_targetLevel;
+    QString m_targetLevelFolder;
+    bool m_targetLevelRead = false;
 
 public:
     ~WalkLevel()
@@ -398,6 +403,12 @@ private:
 
 } // namespace
 
+bool TargetLevelsFromReadAhead()
+{
+    const ProfileRecord& p = CurrentProfile();
+    return !p.ZipData && !p.ZipDestFile && !p.CopyFileWithoutFolderStructure && !p.FileConflictActivated;
+}
+
 bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
 {
     if (!(entry.Attributes & Win32Attr::Directory))
@@ -495,6 +506,16 @@ WalkResult WalkLevel::walk()
             Report_AddInfoStatistik(0, AktionError, 0, 1);
         }
         return m_result;
+    }
+
+    // The counterparts are looked up in the target folder as the read-ahead
+    // read it, where nothing but the handling of each entry itself changes
+    // that folder before the entry is looked up: not after the delete pass
+    // has removed anything, and never where files land elsewhere or
+    // conflicts make new names.
+    if (m_result.TargetTouched == 0 && m_level <= kHeldFolderLevels && TargetLevelsFromReadAhead()) {
+        m_targetLevelFolder = targetFolder;
+        m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
     }
 
     if (Mode().Start == StartMode::MainWindow && firstPass()) {
@@ -935,7 +956,14 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
             return;
         }
         // Only a counterpart known to be gone, on a side that is there and
-        // readable, lets the walked file go.
+        // readable, lets the walked file go; what the read-ahead found
+        // missing is looked for once more now.
+        if (target == EntryPresence::Missing && m_targetLevelRead) {
+            FindData now;
+            target = LookUpEntry(e.TargetPath, now);
+            if (target == EntryPresence::Present)
+                return; // it came meanwhile: the next run judges the pair
+        }
         if (target != EntryPresence::Missing) {
             StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
             m_stopped = true;
@@ -996,6 +1024,14 @@ EntryPresence WalkLevel::lookUpTarget(SyncEntry& e)
     if (m_level > kHeldFolderLevels || folderLength <= 0 || !e.TargetPath.endsWith(e.TargetName))
         return LookUpEntry(e.TargetPath, e.Target);
     const QStringView folder = QStringView(e.TargetPath).left(folderLength);
+    if (m_targetLevelRead && folder == m_targetLevelFolder) {
+        if (const FindData* found = m_targetLevel.Find(e.TargetName)) {
+            e.Target = *found;
+            return EntryPresence::Present;
+        }
+        SetLastSystemErrorFromErrno(ENOENT);
+        return EntryPresence::Missing;
+    }
     if (m_targetFd < 0 || folder != m_targetFolder) {
         if (m_targetFd >= 0)
             ::close(m_targetFd);

@@ -28,6 +28,12 @@ bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& 
 // link is never a folder.
 bool WalkedAsFolder(const FindData& entry, const QString& folderPath);
 
+// Whether the walk looks the counterparts of a level up in the other
+// side's folder as the pair's read-ahead read it (TreePrefetch.h): not
+// where the files of all levels land in one folder (ZIP, no folder
+// structure) nor where file conflicts make new names in that folder.
+bool TargetLevelsFromReadAhead();
+
 // The upkeep before an entry: the reachability check, the once-a-second
 // refresh, the error limit and the pause. False when the level is to end.
 bool WalkLevelUpkeep(const QString& lastPosition);

@@ -250,12 +250,14 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
     if (twoWay) {
         form.m_bZielordnerLeer = xDirEmpty_W(c.CurrentTargetRoot);
         c.SecondPass = false;
+        ReadAheadBeforePass(false);
         if (rootsStillThere(true)) {
             bool sideFlag = true;
             Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
         }
-        // What the first pass changed makes the read-ahead stale.
-        StopTreePrefetch();
+        // What the first pass changed makes the read-ahead stale: it has
+        // forgotten those folders, or the read-ahead ends here.
+        ReadAheadBeforePass(true);
         if (RunState() == RunStateRunning) {
             c.SecondPass = true;
             swapRoots();
@@ -579,10 +581,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             // Both sides are read at once, for the count and the walk; the
             // other side only where the walk or the count will use it.
             TreePrefetch prefetch;
-            QStringList roots{c.CurrentSourceRoot};
-            if (s.CopyModeClass == CopyModeClassTwoWay || TargetLevelsFromReadAhead())
-                roots << c.CurrentTargetRoot;
-            prefetch.Start(roots, !CopyState().PairExcludeSubfolders);
+            StartPairReadAhead(prefetch);
             countTotals(pairCount, index);
 
             step = 60;

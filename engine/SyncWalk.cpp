@@ -3,6 +3,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
+#include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/FileCopy.h"
@@ -19,6 +20,7 @@
 #include "copyrun/RunStatistics.h"
 #include "engine/SyncRules.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/TreePrefetch.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
 #include "filesystem/FileNames.h"
@@ -418,13 +420,81 @@ bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
     return !CurrentProfile().FilterNTFSjunctionPoints && !OnTheWay::Contains(folderPath);
 }
 
+namespace {
+
+// Changes of the walk that no statistic counts (the temporary files of
+// cut-off copies removed).
+qint64& uncountedChanges()
+{
+    static qint64 count = 0;
+    return count;
+}
+
+// Everything the walk has counted as done or failed so far.
+qint64 actionTally()
+{
+    const RunStatistics& s = CurrentRunStatistics();
+    qint64 sum = s.HardLinksCreated + s.ProfileErrorCount + uncountedChanges();
+    for (const SideCounter* c : {&s.FilesOverwritten, &s.FilesCreated, &s.FilesDeleted, &s.FilesFiltered,
+                                 &s.FoldersCreated, &s.FoldersDeleted, &s.FoldersFiltered, &s.SideErrors})
+        sum += (*c)[0] + (*c)[1];
+    return sum;
+}
+
+} // namespace
+
+bool ReadAheadServesBothPasses()
+{
+    const ProfileRecord& p = CurrentProfile();
+    // What the first pass may change without counting it: attributes,
+    // permissions, folder dates, folders made and removed again, and the
+    // reference list's own bookkeeping.
+    return CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay && TargetLevelsFromReadAhead()
+           && !p.CopyFileAttr && !p.CopyFolderAttr && !p.CopyFolderDateAlways && !p.DontCreateEmptyFolders
+           && !p.DeleteFiles && CurrentPermissionState().PermissionCopyMode != 1;
+}
+
+void StartPairReadAhead(TreePrefetch& prefetch)
+{
+    const RunContext& c = CurrentRun();
+    QStringList roots{c.CurrentSourceRoot};
+    if (CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay || TargetLevelsFromReadAhead())
+        roots << c.CurrentTargetRoot;
+    prefetch.Start(roots, !CopyState().PairExcludeSubfolders);
+}
+
+void ReadAheadBeforePass(bool secondPass)
+{
+    const bool reuse = ReadAheadServesBothPasses();
+    if (!secondPass)
+        KeepPrefetchedFolders(reuse);
+    else if (reuse)
+        KeepPrefetchedFolders(false);
+    else
+        StopTreePrefetch();
+}
+
 WalkResult WalkLevel::Run()
 {
     if (RunState() > RunStatePaused)
         return WalkResult{0, 0, false, false};
+    // A first pass whose read-ahead the second pass uses again forgets both
+    // folders of a level where anything was done at or below it.
+    const bool kept = firstPass() && PrefetchedFoldersKept();
+    const qint64 tally = kept ? actionTally() : 0;
+    const auto forgetChanged = [&](bool failed) {
+        if (!kept || (!failed && !m_result.SourceTouched && !m_result.TargetTouched && actionTally() == tally))
+            return;
+        const RunContext& run = CurrentRun();
+        ForgetPrefetchedFolder(m_folderPath);
+        ForgetPrefetchedFolder(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size()));
+    };
     try {
-        return walk();
+        const WalkResult result = walk();
+        forgetChanged(false);
+        return result;
     } catch (const std::exception& e) {
+        forgetChanged(true);
         // An unexpected failure ends the level and is an error of the run.
         ++CurrentRunStatistics().ProfileErrorCount;
         const RunContext& run = CurrentRun();
@@ -480,7 +550,8 @@ WalkResult WalkLevel::walk()
     if (run.RunKind != RunKindPreview && !p.DeleteDestData
         && (m_level == 1 || !p.CopyFileWithoutFolderStructure)) {
         bool empty = false;
-        RemoveCopyLeftovers(targetFolder, &empty);
+        if (RemoveCopyLeftovers(targetFolder, &empty) > 0)
+            ++uncountedChanges();
         targetEmpty = empty;
     }
 

@@ -169,6 +169,7 @@ struct TreePrefetch::Shared {
     std::unordered_set<std::string> Pending;
     std::unordered_map<std::string, std::shared_ptr<const PrefetchedFolder>> Kept;
     size_t KeptBytes = 0;
+    bool KeepTaken = false; // taking leaves the folder kept
     bool Full = false; // the bound was reached: nothing more is read
     std::atomic<bool> Stopping {false};
     std::vector<std::thread> Helpers;
@@ -242,7 +243,7 @@ struct TreePrefetch::Shared {
             const auto it = Kept.find(key);
             if (it != Kept.end()) {
                 std::shared_ptr<const PrefetchedFolder> found = it->second;
-                if (take) {
+                if (take && !KeepTaken) {
                     KeptBytes -= found->Bytes() + key.size();
                     Kept.erase(it);
                 }
@@ -251,6 +252,16 @@ struct TreePrefetch::Shared {
             if (Stopping || !Pending.count(key))
                 return nullptr;
             Finished.wait(hold);
+        }
+    }
+
+    void forget(const std::string& key)
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        const auto it = Kept.find(key);
+        if (it != Kept.end()) {
+            KeptBytes -= it->second->Bytes() + key.size();
+            Kept.erase(it);
         }
     }
 
@@ -325,6 +336,33 @@ void TreePrefetch::Stop()
         g_active = nullptr;
     m_shared->shutdown();
     m_shared.reset();
+}
+
+void KeepPrefetchedFolders(bool keep)
+{
+    if (g_active) {
+        std::lock_guard<std::mutex> hold(g_active->Lock);
+        g_active->KeepTaken = keep;
+    }
+}
+
+bool PrefetchedFoldersKept()
+{
+    if (!g_active)
+        return false;
+    std::lock_guard<std::mutex> hold(g_active->Lock);
+    return g_active->KeepTaken;
+}
+
+void ForgetPrefetchedFolder(const QString& folderPath)
+{
+    if (g_active) {
+        const std::string key = keyOf(folderPath);
+        // A folder a helper is reading now is waited for, so that it is
+        // not kept afterwards.
+        g_active->get(key, false);
+        g_active->forget(key);
+    }
 }
 
 std::shared_ptr<const PrefetchedFolder> PeekPrefetchedFolder(const QString& folderPath)

@@ -13,6 +13,8 @@
 // that no helper has read or will read (it could not be read, lies beyond
 // the bound, was handed over already) is read by the one asking, with its
 // own errors. So what a run does never depends on how far the helpers got.
+// The two passes of a two-way run both use what was read, where the first
+// pass changed nothing (KeepPrefetchedFolders).
 //
 // Only one read-ahead is active at a time: the look-ups below ask the one
 // started last, from the thread that runs the walk.
@@ -85,6 +87,14 @@ private:
 
 // Stops the active read-ahead and forgets what it read (TreePrefetch::Stop).
 void StopTreePrefetch();
+
+// While on, taking a folder leaves it kept, for a second walk over the same
+// trees; whoever changes a folder meanwhile must forget it.
+void KeepPrefetchedFolders(bool keep);
+bool PrefetchedFoldersKept();
+// Forgets the folder (a trailing "/" is allowed): whoever asks for it next
+// reads it.
+void ForgetPrefetchedFolder(const QString& folderPath);
 
 // The folder (a trailing "/" is allowed) as the active read-ahead read it,
 // waiting while a helper is at it; null when none is kept or coming. Take

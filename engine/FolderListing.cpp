@@ -16,9 +16,11 @@ bool FolderListing::OpenPrefetched(const QString& folderPath)
     m_entries.clear();
     m_byName.clear();
     m_error = 0;
+    m_leftOut = 0;
     const std::shared_ptr<const PrefetchedFolder> read = TakePrefetchedFolder(folderPath);
     if (!read)
         return false;
+    m_leftOut = read->LeftOutFiles + (read->LeftOutFolder ? 1 : 0);
     m_entries.reserve(read->Count());
     for (size_t i = 0; i < read->Count(); ++i)
         m_entries.push_back(read->Entry(i));
@@ -58,8 +60,10 @@ bool FolderListing::Open(const QString& folderPath)
     m_entries.reserve(names.size());
     for (const FolderEntry& e : names) {
         // The temporary and partial files of copies are never content.
-        if (e.Type != DT_DIR && IsCopyTemporaryName(NativeNameText(e.Name)))
+        if (e.Type != DT_DIR && IsCopyTemporaryName(NativeNameText(e.Name))) {
+            ++m_leftOut;
             continue;
+        }
         FindData data;
         // An entry removed since the listing was read is simply not there.
         if (FindEntryAt(fd, e.Name.constData(), data))

@@ -28,6 +28,8 @@ public:
 
     const std::vector<FindData>& Entries() const { return m_entries; }
     long Error() const { return m_error; }
+    // How many temporary and partial files of copies were left out.
+    int LeftOut() const { return m_leftOut; }
 
     // The entry of that exact name, or null.
     const FindData* Find(const QString& name) const;
@@ -35,6 +37,7 @@ public:
 private:
     std::vector<FindData> m_entries;
     long m_error = 0;
+    int m_leftOut = 0;
     mutable QHash<QString, size_t> m_byName; // filled by the first Find
 };
 

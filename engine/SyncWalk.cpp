@@ -84,6 +84,8 @@ private:
     void copyFile(SyncEntry& e, bool replacement);
     void onDemandParent(const SyncEntry& e);
     EntryPresence lookUpTarget(SyncEntry& e);
+    bool targetFolderExists(const SyncEntry& e, FindData& data);
+    bool inTargetLevel(const SyncEntry& e) const;
 
     frmKV& m_form;
     bool& m_sideFlag;
@@ -313,6 +315,10 @@ QVector<FolderId>& foldersOnTheWay()
 
 bool folderIdOfPath(const QString& path, FolderId& id)
 {
+    if (const std::shared_ptr<const PrefetchedFolder> read = PeekPrefetchedFolder(path)) {
+        id = read->Id;
+        return true;
+    }
     struct stat st {};
     const QByteArray native = NativeNameBytes(MakeLongPath(path));
     if (::stat(native.constData(), &st) != 0)
@@ -546,13 +552,28 @@ WalkResult WalkLevel::walk()
     const QString targetFolder = run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size());
     // That listing also tells whether the target folder is empty, which
     // the read-ahead below asks; only the delete pass changes it meanwhile.
+    // The counterparts are looked up in the target folder as the read-ahead
+    // read it, where nothing but the handling of each entry itself changes
+    // that folder before the entry is looked up: not after the delete pass
+    // has removed anything, and never where files land elsewhere or
+    // conflicts make new names. That listing also tells whether the folder
+    // holds leftovers at all.
+    const bool targetAhead = m_level <= kHeldFolderLevels && TargetLevelsFromReadAhead();
+    if (targetAhead && !p.DeleteDestData) {
+        m_targetLevelFolder = targetFolder;
+        m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
+    }
     std::optional<bool> targetEmpty;
     if (run.RunKind != RunKindPreview && !p.DeleteDestData
         && (m_level == 1 || !p.CopyFileWithoutFolderStructure)) {
-        bool empty = false;
-        if (RemoveCopyLeftovers(targetFolder, &empty) > 0)
-            ++uncountedChanges();
-        targetEmpty = empty;
+        if (m_targetLevelRead && m_targetLevel.LeftOut() == 0) {
+            targetEmpty = m_targetLevel.Entries().empty();
+        } else {
+            bool empty = false;
+            if (RemoveCopyLeftovers(targetFolder, &empty) > 0)
+                ++uncountedChanges();
+            targetEmpty = empty;
+        }
     }
 
     // On the way before the delete pass, which judges the level's links as
@@ -579,12 +600,7 @@ WalkResult WalkLevel::walk()
         return m_result;
     }
 
-    // The counterparts are looked up in the target folder as the read-ahead
-    // read it, where nothing but the handling of each entry itself changes
-    // that folder before the entry is looked up: not after the delete pass
-    // has removed anything, and never where files land elsewhere or
-    // conflicts make new names.
-    if (m_result.TargetTouched == 0 && m_level <= kHeldFolderLevels && TargetLevelsFromReadAhead()) {
+    if (targetAhead && p.DeleteDestData && m_result.TargetTouched == 0) {
         m_targetLevelFolder = targetFolder;
         m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
     }
@@ -655,7 +671,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
 
     e.Decision = DecisionFolderBoth;
     FindData targetData;
-    bool targetExists = xExistFolder_W2(e.TargetPath, targetData);
+    bool targetExists = targetFolderExists(e, targetData);
     if (!targetExists && p.CheckSourceDestFolder) {
         CheckIfQuelleZielExist(e.TargetPath, QString(), QString(), false, true);
         if (RunState() > RunStatePaused) {
@@ -1089,13 +1105,34 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         copyFile(e, false);
 }
 
+// Whether the counterpart's folder is the target folder as read ahead.
+bool WalkLevel::inTargetLevel(const SyncEntry& e) const
+{
+    const qsizetype folderLength = e.TargetPath.size() - e.TargetName.size();
+    return m_targetLevelRead && folderLength > 0 && e.TargetPath.endsWith(e.TargetName)
+           && QStringView(e.TargetPath).left(folderLength) == m_targetLevelFolder;
+}
+
+// What xExistFolder_W2 tells of the counterpart of a folder: whether a
+// folder (or a link to one) is there, and its own record.
+bool WalkLevel::targetFolderExists(const SyncEntry& e, FindData& data)
+{
+    if (!inTargetLevel(e))
+        return xExistFolder_W2(e.TargetPath, data);
+    const FindData* found = m_targetLevel.Find(e.TargetName);
+    if (!found || !(found->Attributes & Win32Attr::Directory))
+        return false;
+    data = *found;
+    return true;
+}
+
 EntryPresence WalkLevel::lookUpTarget(SyncEntry& e)
 {
     const qsizetype folderLength = e.TargetPath.size() - e.TargetName.size();
     if (m_level > kHeldFolderLevels || folderLength <= 0 || !e.TargetPath.endsWith(e.TargetName))
         return LookUpEntry(e.TargetPath, e.Target);
     const QStringView folder = QStringView(e.TargetPath).left(folderLength);
-    if (m_targetLevelRead && folder == m_targetLevelFolder) {
+    if (inTargetLevel(e)) {
         if (const FindData* found = m_targetLevel.Find(e.TargetName)) {
             e.Target = *found;
             return EntryPresence::Present;

@@ -41,6 +41,7 @@
 #include "settings/Translate.h"
 #include "core/DateValue.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
@@ -460,9 +461,29 @@ bool ReadAheadServesBothPasses()
            && !p.DeleteFiles && CurrentPermissionState().PermissionCopyMode != 1;
 }
 
+namespace {
+// Whether one folder lies in the other (or is it), links resolved.
+bool foldersNest(const QString& a, const QString& b)
+{
+    QString x = QFileInfo(a).canonicalFilePath();
+    QString y = QFileInfo(b).canonicalFilePath();
+    if (x.isEmpty() || y.isEmpty())
+        return false;
+    if (!x.endsWith(u'/'))
+        x += u'/';
+    if (!y.endsWith(u'/'))
+        y += u'/';
+    return x.startsWith(y) || y.startsWith(x);
+}
+} // namespace
+
 void StartPairReadAhead(TreePrefetch& prefetch)
 {
     const RunContext& c = CurrentRun();
+    // Where one side lies in the other the walk reads what it wrote itself
+    // a moment before: only its own reading can tell it that.
+    if (foldersNest(c.CurrentSourceRoot, c.CurrentTargetRoot))
+        return;
     QStringList roots{c.CurrentSourceRoot};
     if (CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay || TargetLevelsFromReadAhead())
         roots << c.CurrentTargetRoot;

@@ -571,8 +571,6 @@ WalkResult WalkLevel::walk()
     // into it. The delete pass lists the target folder anyway and removes
     // them as it goes, which spares a second read of every folder.
     const QString targetFolder = run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size());
-    // That listing also tells whether the target folder is empty, which
-    // the read-ahead below asks; only the delete pass changes it meanwhile.
     // The counterparts are looked up in the target folder as the read-ahead
     // read it, where nothing but the handling of each entry itself changes
     // that folder before the entry is looked up: not after the delete pass
@@ -584,6 +582,9 @@ WalkResult WalkLevel::walk()
         m_targetLevelFolder = targetFolder;
         m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
     }
+    // The listing of the leftovers' removal also tells whether the target
+    // folder is empty, which the read-ahead of copies below asks; only the
+    // delete pass changes it meanwhile.
     std::optional<bool> targetEmpty;
     if (run.RunKind != RunKindPreview && !p.DeleteDestData
         && (m_level == 1 || !p.CopyFileWithoutFolderStructure)) {
@@ -1069,8 +1070,13 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         if (target == EntryPresence::Missing && m_targetLevelRead) {
             FindData now;
             target = LookUpEntry(e.TargetPath, now);
-            if (target == EntryPresence::Present)
-                return; // it came meanwhile: the next run judges the pair
+            if (target == EntryPresence::Present) {
+                // It came meanwhile: the pair stays as it is for the next
+                // run to judge.
+                e.Decision = DecisionNothing;
+                keepReferences(m_refs, e, false);
+                return;
+            }
         }
         if (target != EntryPresence::Missing) {
             StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));

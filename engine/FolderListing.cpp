@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool FolderListing::OpenPrefetched(const QString& folderPath)
@@ -21,6 +22,7 @@ bool FolderListing::OpenPrefetched(const QString& folderPath)
     if (!read)
         return false;
     m_leftOut = read->LeftOutFiles + (read->LeftOutFolder ? 1 : 0);
+    m_prefetchedId = read->Id;
     m_entries.reserve(read->Count());
     for (size_t i = 0; i < read->Count(); ++i)
         m_entries.push_back(read->Entry(i));
@@ -38,10 +40,27 @@ const FindData* FolderListing::Find(const QString& name) const
     return it == m_byName.cend() ? nullptr : &m_entries[it.value()];
 }
 
+namespace {
+// Whether the folder under the path is still the one of that id.
+bool stillThere(const QString& folderPath, const FolderId& id)
+{
+    struct stat st {};
+    const QByteArray native = NativeNameBytes(MakeLongPath(folderPath));
+    return ::stat(native.constData(), &st) == 0 && FolderId{st.st_dev, st.st_ino} == id;
+}
+} // namespace
+
 bool FolderListing::Open(const QString& folderPath)
 {
-    if (OpenPrefetched(folderPath))
-        return true;
+    // What was read ahead a while ago stands only for a folder still there:
+    // one gone or replaced since is read again, and fails as it would have.
+    if (OpenPrefetched(folderPath)) {
+        if (stillThere(folderPath, m_prefetchedId))
+            return true;
+        m_entries.clear();
+        m_byName.clear();
+        m_leftOut = 0;
+    }
     const int fd = OpenFolder(MakeLongPath(folderPath));
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);

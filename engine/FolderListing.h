@@ -12,6 +12,7 @@
 // for "not there": only a missing entry or a missing folder on the way counts
 // as missing; any other failure of the look-up (permissions, I/O) is unknown.
 #include "filesystem/FindData.h"
+#include "filesystem/TreeWalk.h"
 
 #include <QHash>
 #include <QString>
@@ -38,6 +39,7 @@ private:
     std::vector<FindData> m_entries;
     long m_error = 0;
     int m_leftOut = 0;
+    FolderId m_prefetchedId;
     mutable QHash<QString, size_t> m_byName; // filled by the first Find
 };
 

@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <functional>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -281,6 +282,8 @@ protected:
                 prefetch.emplace(*readAheadBound);
                 StartPairReadAhead(*prefetch);
                 countedAhead = GetOrdnerStats(true, r.CurrentSourceRoot);
+                if (afterReadAhead)
+                    afterReadAhead();
             }
             if (stats.CopyModeClass == CopyModeClassTwoWay) {
                 form.m_bZielordnerLeer = xDirEmpty_W(r.CurrentTargetRoot);
@@ -336,6 +339,7 @@ protected:
     // and the source is counted from what was read.
     std::optional<size_t> readAheadBound;
     FolderCounts countedAhead;
+    std::function<void()> afterReadAhead; // between the count and the walk
     QStringList mounts;
 };
 
@@ -457,6 +461,19 @@ TEST_P(ReadAheadTest, TheRunAndTheCountComeOutAsWithout)
     EXPECT_EQ(countedAhead.Files, counted[0].Files);
     EXPECT_EQ(countedAhead.Folders, counted[0].Folders);
     EXPECT_EQ(countedAhead.Bytes, counted[0].Bytes);
+}
+
+// A folder removed after it was read ahead is met as the walk meets one
+// that went away since its parent was read: no error, nothing of it copied.
+TEST_F(SyncWalkTest, AFolderGoneSinceTheReadAheadIsNoError)
+{
+    putTree(src, {{"a.txt", "A"}, {"gone/g.txt", "G"}, {"gone/deeper/h.txt", "H"}});
+    readAheadBound = TreePrefetch::kDefaultBound;
+    afterReadAhead = [this] { QDir(src + QStringLiteral("/gone")).removeRecursively(); };
+    run(profile(0));
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"gone/", ""}}));
+    EXPECT_EQ(countsOfRun(), (Counts{.createdTarget = 1}));
+    EXPECT_EQ(errorLog(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReadAheadTest,

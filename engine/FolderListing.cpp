@@ -1,5 +1,6 @@
 #include "engine/FolderListing.h"
 #include "engine/CopyTarget.h"
+#include "engine/TreePrefetch.h"
 #include "core/LongPath.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
@@ -8,12 +9,58 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+bool FolderListing::OpenPrefetched(const QString& folderPath)
+{
+    m_entries.clear();
+    m_byName.clear();
+    m_error = 0;
+    m_leftOut = 0;
+    const std::shared_ptr<const PrefetchedFolder> read = TakePrefetchedFolder(folderPath);
+    if (!read)
+        return false;
+    m_leftOut = read->LeftOutFiles + (read->LeftOutFolder ? 1 : 0);
+    m_prefetchedId = read->Id;
+    m_entries.reserve(read->Count());
+    for (size_t i = 0; i < read->Count(); ++i)
+        m_entries.push_back(read->Entry(i));
+    return true;
+}
+
+const FindData* FolderListing::Find(const QString& name) const
+{
+    if (m_byName.isEmpty() && !m_entries.empty()) {
+        m_byName.reserve(qsizetype(m_entries.size()));
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_byName.insert(m_entries[i].Name, i);
+    }
+    const auto it = m_byName.constFind(name);
+    return it == m_byName.cend() ? nullptr : &m_entries[it.value()];
+}
+
+namespace {
+// Whether the folder under the path is still the one of that id.
+bool stillThere(const QString& folderPath, const FolderId& id)
+{
+    struct stat st {};
+    const QByteArray native = NativeNameBytes(MakeLongPath(folderPath));
+    return ::stat(native.constData(), &st) == 0 && FolderId{st.st_dev, st.st_ino} == id;
+}
+} // namespace
 
 bool FolderListing::Open(const QString& folderPath)
 {
-    m_entries.clear();
-    m_error = 0;
+    // What was read ahead a while ago stands only for a folder still there:
+    // one gone or replaced since is read again, and fails as it would have.
+    if (OpenPrefetched(folderPath)) {
+        if (stillThere(folderPath, m_prefetchedId))
+            return true;
+        m_entries.clear();
+        m_byName.clear();
+        m_leftOut = 0;
+    }
     const int fd = OpenFolder(MakeLongPath(folderPath));
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
@@ -32,8 +79,10 @@ bool FolderListing::Open(const QString& folderPath)
     m_entries.reserve(names.size());
     for (const FolderEntry& e : names) {
         // The temporary and partial files of copies are never content.
-        if (e.Type != DT_DIR && IsCopyTemporaryName(NativeNameText(e.Name)))
+        if (e.Type != DT_DIR && IsCopyTemporaryName(NativeNameText(e.Name))) {
+            ++m_leftOut;
             continue;
+        }
         FindData data;
         // An entry removed since the listing was read is simply not there.
         if (FindEntryAt(fd, e.Name.constData(), data))

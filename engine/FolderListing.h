@@ -2,7 +2,8 @@
 // One folder level as the copy run's walks read it: every entry but "." and
 // ".." with the facts a directory listing gives (attributes, times, size),
 // read once when the level is opened, so each entry is judged without
-// opening it. Names are taken exactly as the system holds them: two names
+// opening it. Where the pair's read-ahead (TreePrefetch.h) has read the
+// folder already, the level is what it read. Names are taken exactly as the system holds them: two names
 // that differ only in case are two entries. The temporary and partial files
 // of copies (CopyTarget.h) are left out.
 //
@@ -11,7 +12,9 @@
 // for "not there": only a missing entry or a missing folder on the way counts
 // as missing; any other failure of the look-up (permissions, I/O) is unknown.
 #include "filesystem/FindData.h"
+#include "filesystem/TreeWalk.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -20,13 +23,24 @@ public:
     // Reads the folder (a trailing "/" is allowed). False, with the last
     // system error set, when it cannot be opened or read to its end.
     bool Open(const QString& folderPath);
+    // The folder as the read-ahead read it, and only that: false when it
+    // holds none.
+    bool OpenPrefetched(const QString& folderPath);
 
     const std::vector<FindData>& Entries() const { return m_entries; }
     long Error() const { return m_error; }
+    // How many temporary and partial files of copies were left out.
+    int LeftOut() const { return m_leftOut; }
+
+    // The entry of that exact name, or null.
+    const FindData* Find(const QString& name) const;
 
 private:
     std::vector<FindData> m_entries;
     long m_error = 0;
+    int m_leftOut = 0;
+    FolderId m_prefetchedId;
+    mutable QHash<QString, size_t> m_byName; // filled by the first Find
 };
 
 enum class EntryPresence { Present, Missing, Unknown };

@@ -251,10 +251,14 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
     if (twoWay) {
         form.m_bZielordnerLeer = xDirEmpty_W(c.CurrentTargetRoot);
         c.SecondPass = false;
+        ReadAheadBeforePass(false);
         if (rootsStillThere(true)) {
             bool sideFlag = true;
             Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
         }
+        // What the first pass changed makes the read-ahead stale: it has
+        // forgotten those folders, or the read-ahead ends here.
+        ReadAheadBeforePass(true);
         if (RunState() == RunStateRunning) {
             c.SecondPass = true;
             swapRoots();
@@ -577,13 +581,16 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             });
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             CopyState().PairBytesProcessed = 0;
+            // Both sides are read at once, for the count and the walk; the
+            // other side only where the walk or the count will use it.
             TreePrefetch prefetch;
-            prefetch.Start({c.CurrentSourceRoot, c.CurrentTargetRoot});
+            StartPairReadAhead(prefetch);
             countTotals(pairCount, index);
 
             step = 60;
             if (RunState() == RunStateRunning)
                 pairWork(form, index, st, nodes);
+            prefetch.Stop();
             if (RunState() > RunStatePaused)
                 return;
 

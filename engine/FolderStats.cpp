@@ -14,6 +14,7 @@
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "core/DateValue.h"
+#include "engine/TreePrefetch.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -51,12 +52,60 @@ void keepAlive(const FolderCounts& counted)
 }
 
 void countLevel(bool sourceSide, const QString& folder, int level, FolderCounts& result,
+                std::vector<FolderId>& ancestors);
+
+// A folder of the level: counted, and entered unless the rules say no.
+void countFolder(bool sourceSide, const QString& folder, const QString& name, quint32 attributes, int level,
+                 FolderCounts& result, std::vector<FolderId>& ancestors)
+{
+    ++result.Folders;
+    const bool link = attributes & Win32Attr::ReparsePoint;
+    if ((link && CurrentProfile().FilterNTFSjunctionPoints) || CopyState().PairExcludeSubfolders)
+        return;
+    const QString path = (folder.endsWith(u'/') ? folder : folder + u'/') + name;
+    const auto& excluded = CopyHooks().FolderExcluded;
+    if (excluded && excluded(sourceSide, name, path, attributes, level))
+        return;
+    countLevel(sourceSide, path, level + 1, result, ancestors);
+}
+
+// The level as the pair's read-ahead read it. False when it holds none.
+bool countPrefetched(bool sourceSide, const QString& folder, int level, FolderCounts& result,
+                     std::vector<FolderId>& ancestors)
+{
+    const std::shared_ptr<const PrefetchedFolder> read = PeekPrefetchedFolder(folder);
+    if (!read || read->LeftOutFolder)
+        return false;
+    if (std::find(ancestors.begin(), ancestors.end(), read->Id) != ancestors.end())
+        return true;
+    ancestors.push_back(read->Id);
+    result.Files += read->LeftOutFiles;
+    result.Bytes += read->LeftOutBytes;
+    for (size_t i = 0; i < read->Count(); ++i) {
+        keepAlive(result);
+        if (RunState() > RunStatePaused)
+            break;
+        const quint32 attributes = read->Attributes(i);
+        if (!(attributes & Win32Attr::Directory)) {
+            ++result.Files;
+            result.Bytes += read->Size(i);
+            continue;
+        }
+        countFolder(sourceSide, folder, read->Name(i), attributes, level, result, ancestors);
+    }
+    ancestors.pop_back();
+    return true;
+}
+
+void countLevel(bool sourceSide, const QString& folder, int level, FolderCounts& result,
                 std::vector<FolderId>& ancestors)
 {
     if (RunState() > RunStatePaused)
         return;
     if (RunHost* host = RunHostForm())
         host->SetVorgangInfo(10, folder + QStringLiteral("/*"));
+    if (countPrefetched(sourceSide, folder, level, result, ancestors))
+        return;
     const int fd = OpenFolder(folder);
     if (fd < 0)
         return;
@@ -72,9 +121,6 @@ void countLevel(bool sourceSide, const QString& folder, int level, FolderCounts&
     }
     ancestors.push_back(id);
 
-    const ProfileRecord& p = CurrentProfile();
-    const auto& excluded = CopyHooks().FolderExcluded;
-    const bool subfolders = !CopyState().PairExcludeSubfolders;
     for (const FolderEntry& entry : entries) {
         keepAlive(result);
         if (RunState() > RunStatePaused)
@@ -91,20 +137,12 @@ void countLevel(bool sourceSide, const QString& folder, int level, FolderCounts&
         FindData data;
         if (!FindEntryAt(fd, entry.Name.constData(), data))
             continue;
-        const QString name = NativeNameText(entry.Name);
         if (!(data.Attributes & Win32Attr::Directory)) {
             ++result.Files;
             result.Bytes += data.Size;
             continue;
         }
-        ++result.Folders;
-        const bool link = data.Attributes & Win32Attr::ReparsePoint;
-        if ((link && p.FilterNTFSjunctionPoints) || !subfolders)
-            continue;
-        const QString path = (folder.endsWith(u'/') ? folder : folder + u'/') + name;
-        if (excluded && excluded(sourceSide, name, path, data.Attributes, level))
-            continue;
-        countLevel(sourceSide, path, level + 1, result, ancestors);
+        countFolder(sourceSide, folder, NativeNameText(entry.Name), data.Attributes, level, result, ancestors);
     }
     ancestors.pop_back();
     ::close(fd);

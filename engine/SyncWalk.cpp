@@ -3,6 +3,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
+#include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/FileCopy.h"
@@ -19,6 +20,7 @@
 #include "copyrun/RunStatistics.h"
 #include "engine/SyncRules.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/TreePrefetch.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
 #include "filesystem/FileNames.h"
@@ -39,6 +41,7 @@
 #include "settings/Translate.h"
 #include "core/DateValue.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
@@ -82,6 +85,8 @@ private:
     void copyFile(SyncEntry& e, bool replacement);
     void onDemandParent(const SyncEntry& e);
     EntryPresence lookUpTarget(SyncEntry& e);
+    bool targetFolderExists(const SyncEntry& e, FindData& data);
+    bool inTargetLevel(const SyncEntry& e) const;
 
     frmKV& m_form;
     bool& m_sideFlag;
@@ -100,6 +105,11 @@ private:
     // look-up is one call rather than a walk along the whole path.
     QString m_targetFolder;
     int m_targetFd = -1;
+    // The level's counterparts as the pair's read-ahead read them, where it
+    // did (see walk()).
+    FolderListing m_targetLevel;
+    QString m_targetLevelFolder;
+    bool m_targetLevelRead = false;
 
 public:
     ~WalkLevel()
@@ -327,6 +337,10 @@ QVector<FolderId>& foldersOnTheWay()
 
 bool folderIdOfPath(const QString& path, FolderId& id)
 {
+    if (const std::shared_ptr<const PrefetchedFolder> read = PeekPrefetchedFolder(path)) {
+        id = read->Id;
+        return true;
+    }
     struct stat st {};
     const QByteArray native = NativeNameBytes(MakeLongPath(path));
     if (::stat(native.constData(), &st) != 0)
@@ -419,6 +433,12 @@ private:
 
 } // namespace
 
+bool TargetLevelsFromReadAhead()
+{
+    const ProfileRecord& p = CurrentProfile();
+    return !p.ZipData && !p.ZipDestFile && !p.CopyFileWithoutFolderStructure && !p.FileConflictActivated;
+}
+
 bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
 {
     if (!(entry.Attributes & Win32Attr::Directory))
@@ -428,13 +448,101 @@ bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
     return !CurrentProfile().FilterNTFSjunctionPoints && !OnTheWay::Contains(folderPath);
 }
 
+namespace {
+
+// Changes of the walk that no statistic counts (the temporary files of
+// cut-off copies removed).
+qint64& uncountedChanges()
+{
+    static qint64 count = 0;
+    return count;
+}
+
+// Everything the walk has counted as done or failed so far.
+qint64 actionTally()
+{
+    const RunStatistics& s = CurrentRunStatistics();
+    qint64 sum = s.HardLinksCreated + s.ProfileErrorCount + uncountedChanges();
+    for (const SideCounter* c : {&s.FilesOverwritten, &s.FilesCreated, &s.FilesDeleted, &s.FilesFiltered,
+                                 &s.FoldersCreated, &s.FoldersDeleted, &s.FoldersFiltered, &s.SideErrors})
+        sum += (*c)[0] + (*c)[1];
+    return sum;
+}
+
+} // namespace
+
+bool ReadAheadServesBothPasses()
+{
+    const ProfileRecord& p = CurrentProfile();
+    // What the first pass may change without counting it: attributes,
+    // permissions, folder dates, folders made and removed again, and the
+    // reference list's own bookkeeping.
+    return CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay && TargetLevelsFromReadAhead()
+           && !p.CopyFileAttr && !p.CopyFolderAttr && !p.CopyFolderDateAlways && !p.DontCreateEmptyFolders
+           && !p.DeleteFiles && CurrentPermissionState().PermissionCopyMode != 1;
+}
+
+namespace {
+// Whether one folder lies in the other (or is it), links resolved.
+bool foldersNest(const QString& a, const QString& b)
+{
+    QString x = QFileInfo(a).canonicalFilePath();
+    QString y = QFileInfo(b).canonicalFilePath();
+    if (x.isEmpty() || y.isEmpty())
+        return false;
+    if (!x.endsWith(u'/'))
+        x += u'/';
+    if (!y.endsWith(u'/'))
+        y += u'/';
+    return x.startsWith(y) || y.startsWith(x);
+}
+} // namespace
+
+void StartPairReadAhead(TreePrefetch& prefetch)
+{
+    const RunContext& c = CurrentRun();
+    // Where one side lies in the other the walk reads what it wrote itself
+    // a moment before: only its own reading can tell it that.
+    if (foldersNest(c.CurrentSourceRoot, c.CurrentTargetRoot))
+        return;
+    QStringList roots{c.CurrentSourceRoot};
+    if (CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay || TargetLevelsFromReadAhead())
+        roots << c.CurrentTargetRoot;
+    prefetch.Start(roots, !CopyState().PairExcludeSubfolders);
+}
+
+void ReadAheadBeforePass(bool secondPass)
+{
+    const bool reuse = ReadAheadServesBothPasses();
+    if (!secondPass)
+        KeepPrefetchedFolders(reuse);
+    else if (reuse)
+        KeepPrefetchedFolders(false);
+    else
+        StopTreePrefetch();
+}
+
 WalkResult WalkLevel::Run()
 {
     if (RunState() > RunStatePaused)
         return WalkResult{0, 0, false, false};
+    // A first pass whose read-ahead the second pass uses again forgets both
+    // folders of a level where anything was done at or below it.
+    const bool kept = firstPass() && PrefetchedFoldersKept();
+    const qint64 tally = kept ? actionTally() : 0;
+    const auto forgetChanged = [&](bool failed) {
+        if (!kept || (!failed && !m_result.SourceTouched && !m_result.TargetTouched && actionTally() == tally))
+            return;
+        const RunContext& run = CurrentRun();
+        ForgetPrefetchedFolder(m_folderPath);
+        ForgetPrefetchedFolder(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size()));
+    };
     try {
-        return walk();
+        const WalkResult result = walk();
+        forgetChanged(false);
+        return result;
     } catch (const std::exception& e) {
+        forgetChanged(true);
         // An unexpected failure ends the level and is an error of the run.
         ++CurrentRunStatistics().ProfileErrorCount;
         const RunContext& run = CurrentRun();
@@ -484,14 +592,31 @@ WalkResult WalkLevel::walk()
     // into it. The delete pass lists the target folder anyway and removes
     // them as it goes, which spares a second read of every folder.
     const QString targetFolder = run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size());
-    // That listing also tells whether the target folder is empty, which
-    // the read-ahead below asks; only the delete pass changes it meanwhile.
+    // The counterparts are looked up in the target folder as the read-ahead
+    // read it, where nothing but the handling of each entry itself changes
+    // that folder before the entry is looked up: not after the delete pass
+    // has removed anything, and never where files land elsewhere or
+    // conflicts make new names. That listing also tells whether the folder
+    // holds leftovers at all.
+    const bool targetAhead = m_level <= kHeldFolderLevels && TargetLevelsFromReadAhead();
+    if (targetAhead && !p.DeleteDestData) {
+        m_targetLevelFolder = targetFolder;
+        m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
+    }
+    // The listing of the leftovers' removal also tells whether the target
+    // folder is empty, which the read-ahead of copies below asks; only the
+    // delete pass changes it meanwhile.
     std::optional<bool> targetEmpty;
     if (run.RunKind != RunKindPreview && !p.DeleteDestData
         && (m_level == 1 || !p.CopyFileWithoutFolderStructure)) {
-        bool empty = false;
-        RemoveCopyLeftovers(targetFolder, &empty);
-        targetEmpty = empty;
+        if (m_targetLevelRead && m_targetLevel.LeftOut() == 0) {
+            targetEmpty = m_targetLevel.Entries().empty();
+        } else {
+            bool empty = false;
+            if (RemoveCopyLeftovers(targetFolder, &empty) > 0)
+                ++uncountedChanges();
+            targetEmpty = empty;
+        }
     }
 
     // On the way before the delete pass, which judges the level's links as
@@ -516,6 +641,11 @@ WalkResult WalkLevel::walk()
             Report_AddInfoStatistik(0, AktionError, 0, 1);
         }
         return m_result;
+    }
+
+    if (targetAhead && p.DeleteDestData && m_result.TargetTouched == 0) {
+        m_targetLevelFolder = targetFolder;
+        m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
     }
 
     if (Mode().Start == StartMode::MainWindow && firstPass()) {
@@ -584,7 +714,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
 
     e.Decision = DecisionFolderBoth;
     FindData targetData;
-    bool targetExists = xExistFolder_W2(e.TargetPath, targetData);
+    bool targetExists = targetFolderExists(e, targetData);
     if (!targetExists && p.CheckSourceDestFolder) {
         CheckIfQuelleZielExist(e.TargetPath, QString(), QString(), false, true);
         if (RunState() > RunStatePaused) {
@@ -959,7 +1089,19 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
             return;
         }
         // Only a counterpart known to be gone, on a side that is there and
-        // readable, lets the walked file go.
+        // readable, lets the walked file go; what the read-ahead found
+        // missing is looked for once more now.
+        if (target == EntryPresence::Missing && m_targetLevelRead) {
+            FindData now;
+            target = LookUpEntry(e.TargetPath, now);
+            if (target == EntryPresence::Present) {
+                // It came meanwhile: the pair stays as it is for the next
+                // run to judge.
+                e.Decision = DecisionNothing;
+                keepReferences(m_refs, e, false);
+                return;
+            }
+        }
         if (target != EntryPresence::Missing) {
             StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
             m_stopped = true;
@@ -1014,12 +1156,41 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         copyFile(e, false);
 }
 
+// Whether the counterpart's folder is the target folder as read ahead.
+bool WalkLevel::inTargetLevel(const SyncEntry& e) const
+{
+    const qsizetype folderLength = e.TargetPath.size() - e.TargetName.size();
+    return m_targetLevelRead && folderLength > 0 && e.TargetPath.endsWith(e.TargetName)
+           && QStringView(e.TargetPath).left(folderLength) == m_targetLevelFolder;
+}
+
+// What xExistFolder_W2 tells of the counterpart of a folder: whether a
+// folder (or a link to one) is there, and its own record.
+bool WalkLevel::targetFolderExists(const SyncEntry& e, FindData& data)
+{
+    if (!inTargetLevel(e))
+        return xExistFolder_W2(e.TargetPath, data);
+    const FindData* found = m_targetLevel.Find(e.TargetName);
+    if (!found || !(found->Attributes & Win32Attr::Directory))
+        return false;
+    data = *found;
+    return true;
+}
+
 EntryPresence WalkLevel::lookUpTarget(SyncEntry& e)
 {
     const qsizetype folderLength = e.TargetPath.size() - e.TargetName.size();
     if (m_level > kHeldFolderLevels || folderLength <= 0 || !e.TargetPath.endsWith(e.TargetName))
         return LookUpEntry(e.TargetPath, e.Target);
     const QStringView folder = QStringView(e.TargetPath).left(folderLength);
+    if (inTargetLevel(e)) {
+        if (const FindData* found = m_targetLevel.Find(e.TargetName)) {
+            e.Target = *found;
+            return EntryPresence::Present;
+        }
+        SetLastSystemErrorFromErrno(ENOENT);
+        return EntryPresence::Missing;
+    }
     if (m_targetFd < 0 || folder != m_targetFolder) {
         if (m_targetFd >= 0)
             ::close(m_targetFd);

@@ -28,6 +28,25 @@ bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& 
 // link is never a folder.
 bool WalkedAsFolder(const FindData& entry, const QString& folderPath);
 
+// Whether the walk looks the counterparts of a level up in the other
+// side's folder as the pair's read-ahead read it (TreePrefetch.h): not
+// where the files of all levels land in one folder (ZIP, no folder
+// structure) nor where file conflicts make new names in that folder.
+bool TargetLevelsFromReadAhead();
+// Whether the second pass of a two-way run uses the read-ahead again where
+// the first changed nothing: only where every change of the first pass is
+// counted in the run's statistics.
+bool ReadAheadServesBothPasses();
+
+class TreePrefetch;
+// Starts the read-ahead of the current folder pair: the source side, and the
+// other side where the walk or the progress count uses it.
+void StartPairReadAhead(TreePrefetch& prefetch);
+// Before each pass of a two-way pair: the first keeps what it takes for the
+// second where that one may use it; otherwise the second pass ends the
+// read-ahead.
+void ReadAheadBeforePass(bool secondPass);
+
 // The upkeep before an entry: the reachability check, the once-a-second
 // refresh, the error limit and the pause. False when the level is to end.
 bool WalkLevelUpkeep(const QString& lastPosition);

@@ -1,26 +1,103 @@
 #pragma once
-// Reads the folder trees of a pair ahead of the walk in a few helper
-// threads, so that the walk finds the entries' metadata in the system's
-// cache. On a cold cache a walk otherwise waits for every inode block in
-// turn, one side after the other; the helpers keep several reads in flight
-// on both sides at once. They only list folders and look at entries (links
-// are not followed, nothing is opened for reading or changed), and what they
-// read is thrown away: the walk reads everything again itself, so the
-// result of a run never depends on them.
+// Reads the folder trees of a pair ahead of the progress count and the walk.
+// A few helper threads per side list the folders depth-first, roughly in the
+// walk's order, and look at each entry once (links are not followed, nothing
+// is opened for reading or changed), as the walk's own listing
+// (FolderListing) would. Source and target are read at the same time.
+//
+// What the helpers read is kept, up to a bound of memory, for the count and
+// the walk to use instead of reading again: the count looks at a kept
+// folder, the walk takes it (it is handed over once and then forgotten).
+// Once the bound is reached the helpers stop, and what lies beyond is read
+// by whoever asks for it. A folder a helper is reading is waited for; one
+// that no helper has read or will read (it could not be read, lies beyond
+// the bound, was handed over already) is read by the one asking, with its
+// own errors. So what a run does never depends on how far the helpers got.
+// The two passes of a two-way run both use what was read, where the first
+// pass changed nothing (KeepPrefetchedFolders).
+//
+// Only one read-ahead is active at a time: the look-ups below ask the one
+// started last, from the thread that runs the walk.
+#include "filesystem/FindData.h"
+#include "filesystem/TreeWalk.h"
+
+#include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
+
+// One folder as a helper read it: the entries FolderListing keeps, and for
+// the progress count the device and inode of the folder and what the
+// listing leaves out (the temporary files of copies).
+class PrefetchedFolder {
+public:
+    size_t Count() const { return m_entries.size(); }
+    FindData Entry(size_t index) const;
+    quint32 Attributes(size_t index) const { return m_entries[index].Attributes; }
+    qint64 Size(size_t index) const { return m_entries[index].Size; }
+    QString Name(size_t index) const;
+    // The bytes of memory the folder takes.
+    size_t Bytes() const;
+
+    FolderId Id;
+    qint32 LeftOutFiles = 0;
+    qint64 LeftOutBytes = 0;
+    bool LeftOutFolder = false; // a left-out entry may be a folder
+
+    void Reserve(size_t entries, size_t nameBytes);
+    void Add(const FindData& data, const QByteArray& name);
+
+private:
+    struct Packed {
+        qint64 Size;
+        qint64 Seconds[3]; // creation, last access, last write
+        qint32 Nanoseconds[3];
+        quint32 Attributes;
+        quint32 NameAt;
+        quint16 NameLength;
+        bool HasCreationTime;
+    };
+    std::vector<Packed> m_entries;
+    std::string m_names;
+};
 
 class TreePrefetch {
 public:
-    TreePrefetch();
-    ~TreePrefetch(); // stops the helpers and waits for them
+    // byteBound: what the kept folders may take together.
+    explicit TreePrefetch(size_t byteBound = kDefaultBound);
+    ~TreePrefetch(); // stops the helpers and forgets what they read
     TreePrefetch(const TreePrefetch&) = delete;
     TreePrefetch& operator=(const TreePrefetch&) = delete;
 
-    void Start(const QStringList& roots);
+    // Reads the trees below the roots; with subfolders false only the roots.
+    void Start(const QStringList& roots, bool subfolders = true);
+    // Stops the helpers and forgets everything kept: what the walk changes
+    // from now on would make it stale.
     void Stop();
 
-private:
+    static constexpr size_t kDefaultBound = size_t(16) << 20;
+
     struct Shared;
-    std::unique_ptr<Shared> m_shared;
+
+private:
+    size_t m_bound;
+    std::shared_ptr<Shared> m_shared;
 };
+
+// Stops the active read-ahead and forgets what it read (TreePrefetch::Stop).
+void StopTreePrefetch();
+
+// While on, taking a folder leaves it kept, for a second walk over the same
+// trees; whoever changes a folder meanwhile must forget it.
+void KeepPrefetchedFolders(bool keep);
+bool PrefetchedFoldersKept();
+// Forgets the folder (a trailing "/" is allowed): whoever asks for it next
+// reads it.
+void ForgetPrefetchedFolder(const QString& folderPath);
+
+// The folder (a trailing "/" is allowed) as the active read-ahead read it,
+// waiting while a helper is at it; null when none is kept or coming. Take
+// hands it over: it is forgotten.
+std::shared_ptr<const PrefetchedFolder> PeekPrefetchedFolder(const QString& folderPath);
+std::shared_ptr<const PrefetchedFolder> TakePrefetchedFolder(const QString& folderPath);

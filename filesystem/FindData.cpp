@@ -15,8 +15,12 @@ FileTime fromStatx(const struct statx_timestamp& t) { return FileTime{qint64(t.t
 
 bool FindEntryAt(int dirFd, const char* name, FindData& data)
 {
+    // Only what the record holds: the kind and permissions, the size and
+    // the blocks (sparse files), and the three times.
+    constexpr unsigned kFields =
+        STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_MTIME | STATX_ATIME | STATX_BTIME;
     struct statx sx {};
-    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW, kFields, &sx) != 0) {
         SetLastSystemErrorFromErrno(errno);
         return false;
     }

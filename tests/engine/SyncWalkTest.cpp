@@ -23,6 +23,9 @@
 #include "copyrun/RunStatistics.h"
 #include "engine/ShadowCopy.h"
 #include "engine/SyncWalk.h"
+#include "engine/FolderStats.h"
+#include "engine/SyncWalkSupport.h"
+#include "engine/TreePrefetch.h"
 #include "backup/ZipSetup.h"
 #include "engine/frmKV.h"
 #include "filesystem/PathParts.h"
@@ -39,6 +42,8 @@
 #include <QProcess>
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,11 +277,21 @@ protected:
             qint32 sourceNode = 0;
             qint32 targetNode = 0;
             bool side = true;
+            std::optional<TreePrefetch> prefetch;
+            if (readAheadBound) {
+                prefetch.emplace(*readAheadBound);
+                StartPairReadAhead(*prefetch);
+                countedAhead = GetOrdnerStats(true, r.CurrentSourceRoot);
+                if (afterReadAhead)
+                    afterReadAhead();
+            }
             if (stats.CopyModeClass == CopyModeClassTwoWay) {
                 form.m_bZielordnerLeer = xDirEmpty_W(r.CurrentTargetRoot);
                 r.SecondPass = false;
+                ReadAheadBeforePass(false);
                 Sync_Kopiervorgang(form, side, r.CurrentSourceRoot, sourceNode, targetNode, 1);
                 if (RunState() == RunStateRunning) {
+                    ReadAheadBeforePass(true);
                     r.SecondPass = true;
                     std::swap(r.CurrentSourceRoot, r.CurrentTargetRoot);
                     side = false;
@@ -320,6 +335,11 @@ protected:
     RecordingRunHost host;
     frmKV form;
     bool pairStopped = false;
+    // With a bound, each pair is read ahead as the folder-pair pass does,
+    // and the source is counted from what was read.
+    std::optional<size_t> readAheadBound;
+    FolderCounts countedAhead;
+    std::function<void()> afterReadAhead; // between the count and the walk
     QStringList mounts;
 };
 
@@ -403,6 +423,66 @@ TEST_P(CopyModeTest, TreesAndCountsAfterTheRunAndNothingOnTheSecondRun)
 
 INSTANTIATE_TEST_SUITE_P(Modes, CopyModeTest, ::testing::ValuesIn(kModeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same runs with both sides read ahead: with room for everything, with
+// room for the roots only, and with none. The walk (both passes of a two-way
+// run) and the progress count must come out as without; a first pass that
+// changed a folder must not hand the second what it read before.
+class ReadAheadTest : public SyncWalkTest,
+                      public ::testing::WithParamInterface<std::tuple<ModeCase, size_t>> {};
+
+TEST_P(ReadAheadTest, TheRunAndTheCountComeOutAsWithout)
+{
+    const auto& [c, bound] = GetParam();
+    qint64 visited[2] = {};
+    FolderCounts counted[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        putTree(src, kSourceBefore);
+        putTree(dst, kTargetBefore);
+        put(src, QStringLiteral("a.txt"), QStringLiteral("A-new"), 100);
+        put(dst, QStringLiteral("z.txt"), QStringLiteral("Z-dst"), 500);
+        // A cut-off copy's file: left out of the walk, counted all the same.
+        put(src, QStringLiteral(".dorader-d.txt.part"), QStringLiteral("cut"));
+        const QString path = profile(c.mode, QString::fromUtf8(c.options));
+        counted[pass] = GetOrdnerStats(true, src);
+        if (pass == 1)
+            readAheadBound = bound;
+        run(path);
+        QFile::remove(src + QStringLiteral("/.dorader-d.txt.part"));
+        EXPECT_EQ(treeOf(src), c.source);
+        EXPECT_EQ(treeOf(dst), c.target);
+        EXPECT_EQ(countsOfRun(), c.counts);
+        EXPECT_EQ(errorLog(), QString());
+        visited[pass] = CurrentRunStatistics().ItemsVisited;
+    }
+    EXPECT_EQ(visited[1], visited[0]);
+    EXPECT_EQ(countedAhead.Files, counted[0].Files);
+    EXPECT_EQ(countedAhead.Folders, counted[0].Folders);
+    EXPECT_EQ(countedAhead.Bytes, counted[0].Bytes);
+}
+
+// A folder removed after it was read ahead is met as the walk meets one
+// that went away since its parent was read: no error, nothing of it copied.
+TEST_F(SyncWalkTest, AFolderGoneSinceTheReadAheadIsNoError)
+{
+    putTree(src, {{"a.txt", "A"}, {"gone/g.txt", "G"}, {"gone/deeper/h.txt", "H"}});
+    readAheadBound = TreePrefetch::kDefaultBound;
+    afterReadAhead = [this] { QDir(src + QStringLiteral("/gone")).removeRecursively(); };
+    run(profile(0));
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"gone/", ""}}));
+    EXPECT_EQ(countsOfRun(), (Counts{.createdTarget = 1}));
+    EXPECT_EQ(errorLog(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadAheadTest,
+                         ::testing::Combine(::testing::ValuesIn(kModeCases),
+                                            ::testing::Values(TreePrefetch::kDefaultBound, size_t(1500), size_t(1))),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                    + std::to_string(std::get<1>(info.param));
+                         });
 
 // A copy keeps the source's modification time to the nanosecond.
 TEST_F(SyncWalkTest, CopiesKeepTheModificationTime)

@@ -23,9 +23,11 @@
 // name ("<profile>.v4r.damaged", then ".damaged2", ...), so that the next
 // save does not destroy what is left of it. A save that fails leaves no list
 // behind: the next run starts without one rather than with a stale one.
+#include "copyrun/ReferenceTable.h"
 #include "settings/StringCollection.h"
 
 #include <QString>
+#include <QStringList>
 
 // Tags of the loading modes.
 enum ReferenceListTag : qint32 {
@@ -37,6 +39,9 @@ enum ReferenceListTag : qint32 {
 // profile's ".v4r", for the roots of CurrentFolderPairs(). previewMode true
 // loads for a copy preview and its processing: every entry gets tag 0.
 void ReferenzlisteLaden(CStringCollection& list, bool previewMode);
+// The same into the compact table a copy run keeps (ReferenceTable.h),
+// split by ReferenceRoots().
+void ReferenzlisteLaden(ReferenceTable& table, bool previewMode);
 
 // Writes the entries the saving rule selects to the current profile's
 // ".v4r", replacing the file, and empties the list. In a copy run (previewMode
@@ -45,6 +50,13 @@ void ReferenzlisteLaden(CStringCollection& list, bool previewMode);
 // not 0, and entries tagged 2 when RunState is 0 and the preview's loaded
 // list was empty (previewLoadedEntries false).
 void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries = false);
+// The same from the table: the same entries give the same records, those of
+// one folder together.
+void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries = false);
+
+// The roots of CurrentFolderPairs() with "/", in the order the saved list
+// numbers them: target and source of each pair.
+QStringList ReferenceRoots();
 
 // The path of the current profile's reference list.
 QString ReferenceListPath();

@@ -140,11 +140,15 @@ public:
     void Folder(const QString& key, qint32 tag) override { m_table.Add(key, std::nullopt, tag); }
     void File(const QString& folderKey, const QString& name, double localDate, qint32 tag) override
     {
-        m_table.AddFile(folderKey, name, localDate, tag);
+        // A folder's files follow it, each given the folder's same key.
+        if (folderKey.constData() != m_folder.Key.constData() || folderKey.size() != m_folder.Key.size())
+            m_folder = m_table.FolderOf(folderKey);
+        m_table.AddFile(m_folder, name, localDate, tag);
     }
 
 private:
     ReferenceTable& m_table;
+    ReferenceTable::FolderRef m_folder;
 };
 
 // The records of a list file, fed block by block.

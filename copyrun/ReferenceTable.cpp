@@ -93,6 +93,7 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_nameBlocks.clear();
     m_nameUsed = kNameBlockSize;
     m_records = 0;
+    m_lastAdded = -1;
     m_slots.assign(1024, 0);
     m_outside.clear();
     m_count = 0;
@@ -204,13 +205,30 @@ qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
     }
 }
 
+quint64 ReferenceTable::storedHash(qint64 record) const
+{
+    qsizetype length = 0;
+    bool utf16 = false;
+    const char* p = nameData(record, length, utf16);
+    UnitHash h(m_recordFolder->Get(record));
+    for (qsizetype i = 0; i < length; ++i) {
+        if (utf16) {
+            char16_t unit;
+            std::memcpy(&unit, p + 2 * i, 2);
+            h.Add(unit);
+        } else {
+            h.Add(char16_t(quint8(p[i])));
+        }
+    }
+    return h.Value();
+}
+
 void ReferenceTable::grow()
 {
     std::vector<quint32> slots(m_slots.size() * 2, 0);
     const size_t mask = slots.size() - 1;
     for (qint64 record = 0; record < m_records; ++record) {
-        const QString name = nameOf(record);
-        size_t s = size_t(hashOf(m_recordFolder->Get(record), name)) & mask;
+        size_t s = size_t(storedHash(record)) & mask;
         while (slots[s] != 0)
             s = (s + 1) & mask;
         slots[s] = quint32(record + 1);
@@ -220,7 +238,8 @@ void ReferenceTable::grow()
 
 qint64 ReferenceTable::addRecord(quint32 folder, QStringView name)
 {
-    if (qint64(m_records + 1) * 4 > qint64(m_slots.size()) * 3)
+    // At most half full, so that a name not held is soon known to be missing.
+    if (qint64(m_records + 1) * 2 > qint64(m_slots.size()))
         grow();
     bool latin1 = true;
     for (const QChar c : name)
@@ -418,14 +437,38 @@ bool ReferenceTable::Add(QStringView key, std::optional<double> date, qint32 tag
     return true;
 }
 
-bool ReferenceTable::AddFile(QStringView folderKey, QStringView name, double date, qint32 tag)
+ReferenceTable::FolderRef ReferenceTable::FolderOf(const QString& folderKey)
 {
-    // The folder's key ends with "/", so the name follows it directly.
-    QString key;
-    key.reserve(folderKey.size() + name.size());
-    key.append(folderKey);
-    key.append(name);
-    return Add(key, date, tag);
+    Where w;
+    locate(folderKey, w, true);
+    return FolderRef{folderKey, w.Root, w.Folder};
+}
+
+bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag)
+{
+    if (folder.Root < 0) {
+        // The folder's key ends with "/", so the name follows it directly.
+        QString key;
+        key.reserve(folder.Key.size() + name.size());
+        key.append(folder.Key);
+        key.append(name);
+        return Add(key, date, tag);
+    }
+    const int side = folder.Root % 2;
+    // The files of the second side mostly follow in the order of the first
+    // side's: the record after the last one is tried first.
+    qint64 record = m_lastAdded + 1;
+    if (record >= m_records || m_recordFolder->Get(record) != quint32(folder.Folder) || !sameName(record, name))
+        record = findRecord(quint32(folder.Folder), name);
+    if (record < 0)
+        record = addRecord(quint32(folder.Folder), name);
+    else if (sideTaken(record, side))
+        return false;
+    m_lastAdded = record;
+    setDate(record, side, date);
+    setTag(record, side, tag);
+    ++m_count;
+    return true;
 }
 
 void ReferenceTable::Upsert(QStringView key, double date)

@@ -49,8 +49,16 @@ public:
     // Adds a file (with its date) or a folder (a key ending with "/", no
     // date); false, changing nothing, when the key is there already.
     bool Add(QStringView key, std::optional<double> date, qint32 tag);
-    // The same for a file given by its folder's key and its name.
-    bool AddFile(QStringView folderKey, QStringView name, double date, qint32 tag);
+    // A folder's key (ending with "/") found once for adding many files of
+    // it, as a list file lists them.
+    struct FolderRef {
+        QString Key;
+        int Root = -1;
+        qint64 Folder = -1;
+    };
+    FolderRef FolderOf(const QString& folderKey);
+    // Add for a file given by its folder and its name.
+    bool AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag);
     // Gives a file the date, and tag 0; adds it when missing.
     void Upsert(QStringView key, double date);
     void Remove(QStringView key);
@@ -81,6 +89,7 @@ private:
     const char* nameData(qint64 record, qsizetype& length, bool& utf16) const;
     QString nameOf(qint64 record) const;
     bool sameName(qint64 record, QStringView name) const;
+    quint64 storedHash(qint64 record) const;
     void grow();
 
     QStringList m_roots;
@@ -95,6 +104,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_nameBlocks;
     qint64 m_nameUsed = 0; // in the last name block
     qint64 m_records = 0;
+    qint64 m_lastAdded = -1; // the record AddFile met last
     std::vector<quint32> m_slots; // record number + 1, 0 free
     QHash<QString, std::pair<qint32, std::optional<double>>> m_outside; // keys below no root
     qint64 m_count = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The reference list: what a profile's folders held after its last
-// synchronisation. In memory it is a CStringCollection with one entry per
-// file or folder: the key is the full native path (a folder's key ends with
+// synchronisation. In memory it is a CStringCollection, or in a copy run the
+// compact ReferenceTable (ReferenceTable.h) holding the same, with one entry
+// per file or folder: the key is the full native path (a folder's key ends with
 // "/"), the item a file's last-write time as the decimal text of its local
 // date value (ReferenceDateText, empty for folders), the tag a state number
 // (1 loaded and not met again yet in a copy run, 0 confirmed; the walk and

@@ -2,7 +2,8 @@
 // The reference list of a copy run held compactly: the same entries as the
 // list of ReferenceList.h (keys are exact full paths, a folder's key ends
 // with "/", a file carries its last-write time as a local date value, every
-// entry a tag), read and changed by key without any call to the file system.
+// entry a tag from 0 to 127, the range the run's states use), read and
+// changed by key without any call to the file system.
 //
 // A key is split at the first of the given roots it begins with (the roots
 // in the order the list file numbers them when saved: target and source of

@@ -20,6 +20,8 @@
 #include "profiles/Placeholders.h"
 
 #include <QHash>
+#include <functional>
+#include <optional>
 #include <QSaveFile>
 #include <QVector>
 #include <QtEndian>
@@ -105,10 +107,54 @@ void moveDamagedAside(const QString& path)
     }
 }
 
+// Where the records of a list file go.
+class ListSink {
+public:
+    virtual ~ListSink() = default;
+    virtual void Clear() = 0;
+    virtual void Folder(const QString& key, qint32 tag) = 0;
+    virtual void File(const QString& folderKey, const QString& name, double localDate, qint32 tag) = 0;
+};
+
+class CollectionSink : public ListSink {
+public:
+    explicit CollectionSink(CStringCollection& list) : m_list(list) {}
+    void Clear() override { m_list.Clear(); }
+    void Folder(const QString& key, qint32 tag) override
+    {
+        m_list.Add(QString(), key, tag, std::nullopt, std::nullopt, false);
+    }
+    void File(const QString& folderKey, const QString& name, double localDate, qint32 tag) override
+    {
+        m_list.Add(ReferenceDateText(localDate), folderKey + name, tag, std::nullopt, std::nullopt, false);
+    }
+
+private:
+    CStringCollection& m_list;
+};
+
+class TableSink : public ListSink {
+public:
+    explicit TableSink(ReferenceTable& table) : m_table(table) {}
+    void Clear() override { m_table.Clear(); }
+    void Folder(const QString& key, qint32 tag) override { m_table.Add(key, std::nullopt, tag); }
+    void File(const QString& folderKey, const QString& name, double localDate, qint32 tag) override
+    {
+        // A folder's files follow it, each given the folder's same key.
+        if (folderKey.constData() != m_folder.Key.constData() || folderKey.size() != m_folder.Key.size())
+            m_folder = m_table.FolderOf(folderKey);
+        m_table.AddFile(m_folder, name, localDate, tag);
+    }
+
+private:
+    ReferenceTable& m_table;
+    ReferenceTable::FolderRef m_folder;
+};
+
 // The records of a list file, fed block by block.
 class ListReader {
 public:
-    ListReader(CStringCollection& list, bool previewMode) : m_list(list), m_preview(previewMode) {}
+    ListReader(ListSink& list, bool previewMode) : m_list(list), m_preview(previewMode) {}
 
     // Takes the next block's code units; false once a record is damaged.
     // Only the new block is searched for line ends (and the CR the text
@@ -184,7 +230,7 @@ private:
         const QString& relative = m_lines[3];
         const QString key = relative.isEmpty() ? m_roots[r] : m_roots[r] + relative + u'/';
         const qint32 tag = (relative.isEmpty() || m_preview) ? ReferenceTagConfirmed : ReferenceTagLoaded;
-        m_list.Add(QString(), key, tag, std::nullopt, std::nullopt, false);
+        m_list.Folder(key, tag);
         m_folders.insert(f, key);
         return true;
     }
@@ -198,8 +244,7 @@ private:
         const auto folder = m_folders.constFind(f);
         if (folder == m_folders.constEnd() || !ParseStoredE10Time(m_lines[2], utc))
             return false;
-        m_list.Add(ReferenceDateText(m_times.UtcToLocal(utc)), *folder + m_lines[3],
-                   m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded, std::nullopt, std::nullopt, false);
+        m_list.File(*folder, m_lines[3], m_times.UtcToLocal(utc), m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded);
         return true;
     }
 
@@ -222,7 +267,7 @@ private:
         }
     }
 
-    CStringCollection& m_list;
+    ListSink& m_list;
     bool m_preview;
     QString m_pending;
     QString m_lines[4];
@@ -290,14 +335,16 @@ bool ReferenceDateValue(const QString& text, double& localDateValue)
     return ParseStoredDecimal(text, localDateValue);
 }
 
-void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
+namespace {
+
+// Fills the emptied list from the current profile's list file.
+void loadInto(ListSink& list, bool previewMode, const std::function<void()>& empty)
 {
     int step = 10;
     int fd = -1;
     QString path;
     try {
-        list.Clear();
-        list.SetCompareMode(0);
+        empty();
         path = ReferenceListPath();
         step = 20;
         const QByteArray native = NativeNameBytes(MakeLongPath(path));
@@ -378,7 +425,33 @@ void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
     }
 }
 
-void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries)
+} // namespace
+
+void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
+{
+    CollectionSink sink(list);
+    loadInto(sink, previewMode, [&] {
+        list.Clear();
+        list.SetCompareMode(0);
+    });
+}
+
+void ReferenzlisteLaden(ReferenceTable& table, bool previewMode)
+{
+    TableSink sink(table);
+    loadInto(sink, previewMode, [&] { table.Reset(ReferenceRoots()); });
+}
+
+namespace {
+
+// One entry to save: key, tag and, for a file, its date (none when its item
+// holds no date).
+using EntryVisitor = std::function<bool(const QString& key, qint32 tag, std::optional<double> date)>;
+
+// Writes the entries the visit offers to the current profile's list file;
+// count is how many there are, for the progress.
+void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 count, bool previewMode,
+              bool previewLoadedEntries, const std::function<void()>& empty)
 {
     int step = 10;
     QString path;
@@ -429,39 +502,46 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
             DateValueUtcConverter times;
             qint64 nextFolder = 1;
             ListProgress progress;
-            const qint32 count = list.Count();
-            for (qint32 i = 1; i <= count && errorText.isEmpty(); ++i) {
-                if (!keepEntry(list.Tag(i), previewMode, previewLoadedEntries))
-                    continue;
-                progress.Show(i, count);
-                const QString key = list.Key(i);
+            qint64 index = 0;
+            // The folder of the entry before, which the next one mostly shares.
+            QString lastFolder;
+            qint64 lastRoot = -1;
+            qsizetype lastRootLength = 0;
+            entries([&](const QString& key, qint32 tag, std::optional<double> date) {
+                ++index;
+                if (!keepEntry(tag, previewMode, previewLoadedEntries))
+                    return true;
+                progress.Show(index, count);
                 // A name holding CR LF cannot be stored in a line of its own,
                 // and a line longer than a list may hold would damage it.
                 if (key.contains(kCrLf) || key.size() > kMaxLineLength)
-                    continue;
+                    return true;
                 const bool isFile = !key.endsWith(u'/');
                 const qsizetype cut = key.lastIndexOf(u'/') + 1;
-                const QString folder = isFile ? key.left(cut) : key;
+                const QStringView folder = isFile ? QStringView(key).left(cut) : QStringView(key);
 
-                qint64 root = -1;
-                qsizetype rootLength = 0;
-                for (qint64 j = 0; j < n && root < 0; ++j) {
-                    if (!targetRoot[j].isEmpty() && folder.startsWith(targetRoot[j])) {
-                        root = j;
-                        rootLength = targetRoot[j].size();
-                    } else if (!sourceRoot[j].isEmpty() && folder.startsWith(sourceRoot[j])) {
-                        root = n + j;
-                        rootLength = sourceRoot[j].size();
+                if (folder != lastFolder) {
+                    lastFolder = folder.toString();
+                    lastRoot = -1;
+                    lastRootLength = 0;
+                    for (qint64 j = 0; j < n && lastRoot < 0; ++j) {
+                        if (!targetRoot[j].isEmpty() && folder.startsWith(targetRoot[j])) {
+                            lastRoot = j;
+                            lastRootLength = targetRoot[j].size();
+                        } else if (!sourceRoot[j].isEmpty() && folder.startsWith(sourceRoot[j])) {
+                            lastRoot = n + j;
+                            lastRootLength = sourceRoot[j].size();
+                        }
                     }
                 }
+                const qint64 root = lastRoot;
                 if (root < 0)
-                    continue;
+                    return true;
 
                 step = 60;
-                double local = 0;
-                if (isFile && !ReferenceDateValue(list.Item(i), local))
-                    continue; // no time to store: the file counts as unknown next time
-                QString relative = folder.mid(rootLength);
+                if (isFile && !date)
+                    return true; // no time to store: the file counts as unknown next time
+                QString relative = folder.mid(lastRootLength).toString();
                 if (relative.endsWith(u'/'))
                     relative.chop(1);
                 const QString folderKey = QString::number(root) + u'|' + relative;
@@ -471,21 +551,24 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
                     if (!write(encodeRecord(QStringLiteral("A"), QString::number(root), QString::number(*number),
                                             relative))) {
                         errorText = failure(" [WriteFile6]");
-                        break;
+                        return false;
                     }
                 }
                 if (isFile
                     && !write(encodeRecord(QStringLiteral("B"), QString::number(*number),
-                                           storedTimeText(times.LocalToUtc(local)), key.mid(cut))))
+                                           storedTimeText(times.LocalToUtc(*date)), key.mid(cut)))) {
                     errorText = failure(" [WriteFile7]");
-            }
+                    return false;
+                }
+                return true;
+            });
             step = 70;
             if (errorText.isEmpty())
                 ListProgress::Done();
         }
 
         step = 80;
-        list.Clear();
+        empty();
         if (errorText.isEmpty() && file.isOpen()) {
             errno = 0;
             if (!file.commit())
@@ -502,8 +585,42 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
         Fehlerbehandlung(QStringLiteral("ReferenzlisteSpeichern"), kModule, step, AppErrorFromException(e, kModule),
                          {path, previewMode});
         // A list cut short would be worse than none.
-        list.Clear();
+        empty();
         QString ignored;
         xDeleteFile_W(path, true, ignored);
     }
+}
+
+} // namespace
+
+void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries)
+{
+    const qint64 count = list.Count();
+    saveFrom(
+        [&](const EntryVisitor& visit) {
+            for (qint32 i = 1; i <= list.Count(); ++i) {
+                const QString key = list.Key(i);
+                std::optional<double> date;
+                double local = 0;
+                if (!key.endsWith(u'/') && ReferenceDateValue(list.Item(i), local))
+                    date = local;
+                if (!visit(key, list.Tag(i), date))
+                    return;
+            }
+        },
+        count, previewMode, previewLoadedEntries, [&] { list.Clear(); });
+}
+
+void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries)
+{
+    saveFrom([&](const EntryVisitor& visit) { table.ForEach(visit); }, table.Count(), previewMode,
+             previewLoadedEntries, [&] { table.Clear(); });
+}
+
+QStringList ReferenceRoots()
+{
+    QStringList roots;
+    for (const FolderPair& p : CurrentFolderPairs().Pairs)
+        roots << xWithBackslash(p.TargetFolder) << xWithBackslash(p.SourceFolder);
+    return roots;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The reference list: what a profile's folders held after its last
-// synchronisation. In memory it is a CStringCollection with one entry per
-// file or folder: the key is the full native path (a folder's key ends with
+// synchronisation. In memory it is a CStringCollection, or in a copy run the
+// compact ReferenceTable (ReferenceTable.h) holding the same, with one entry
+// per file or folder: the key is the full native path (a folder's key ends with
 // "/"), the item a file's last-write time as the decimal text of its local
 // date value (ReferenceDateText, empty for folders), the tag a state number
 // (1 loaded and not met again yet in a copy run, 0 confirmed; the walk and
@@ -23,9 +24,11 @@
 // name ("<profile>.v4r.damaged", then ".damaged2", ...), so that the next
 // save does not destroy what is left of it. A save that fails leaves no list
 // behind: the next run starts without one rather than with a stale one.
+#include "copyrun/ReferenceTable.h"
 #include "settings/StringCollection.h"
 
 #include <QString>
+#include <QStringList>
 
 // Tags of the loading modes.
 enum ReferenceListTag : qint32 {
@@ -37,6 +40,9 @@ enum ReferenceListTag : qint32 {
 // profile's ".v4r", for the roots of CurrentFolderPairs(). previewMode true
 // loads for a copy preview and its processing: every entry gets tag 0.
 void ReferenzlisteLaden(CStringCollection& list, bool previewMode);
+// The same into the compact table a copy run keeps (ReferenceTable.h),
+// split by ReferenceRoots().
+void ReferenzlisteLaden(ReferenceTable& table, bool previewMode);
 
 // Writes the entries the saving rule selects to the current profile's
 // ".v4r", replacing the file, and empties the list. In a copy run (previewMode
@@ -45,6 +51,13 @@ void ReferenzlisteLaden(CStringCollection& list, bool previewMode);
 // not 0, and entries tagged 2 when RunState is 0 and the preview's loaded
 // list was empty (previewLoadedEntries false).
 void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries = false);
+// The same from the table: the same entries give the same records, those of
+// one folder together.
+void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries = false);
+
+// The roots of CurrentFolderPairs() with "/", in the order the saved list
+// numbers them: target and source of each pair.
+QStringList ReferenceRoots();
 
 // The path of the current profile's reference list.
 QString ReferenceListPath();

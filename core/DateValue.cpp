@@ -1,7 +1,7 @@
 #include "core/DateValue.h"
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -48,10 +48,40 @@ double valueOfSeconds(qint64 seconds)
 
 constexpr int kNoOffset = 1 << 30;
 
+// Seconds of the date-value clock from its epoch to 1 January 1970.
+constexpr qint64 kUnixEpochSeconds = 25569LL * 86400;
+
+// The offset from UTC in force at a moment (seconds of the date-value clock
+// in UTC), as the C library's local time has it. Unlike the conversions of
+// QDateTime, this does not look at the time-zone file again for every call:
+// the converter reads it once when it is made.
+int systemOffsetAt(qint64 utcSeconds)
+{
+    const time_t t = time_t(utcSeconds - kUnixEpochSeconds);
+    struct tm tm {};
+    if (::localtime_r(&t, &tm) == nullptr)
+        return kNoOffset;
+    return int(tm.tm_gmtoff);
+}
+
+// The offset of a wall-clock second: the one whose moment shows that wall
+// clock. kNoOffset for a second that the change to summer time skips.
+int wallClockOffset(qint64 wallSeconds)
+{
+    int offset = systemOffsetAt(wallSeconds);
+    for (int tries = 0; tries < 2 && offset != kNoOffset; ++tries) {
+        const int next = systemOffsetAt(wallSeconds - offset);
+        if (next == offset)
+            return offset;
+        offset = next;
+    }
+    return kNoOffset;
+}
+
 // The offset of an hour when it is the same from the hour before to the hour
 // after, else kNoOffset: the wall-clock hours next to a change of offset are
 // skipped or repeated, and their times are left to the single conversion.
-int steadyOffset(QHash<qint64, int>& cache, qint64 hour, const std::function<int(qint64)>& offsetAt)
+int steadyOffset(QHash<qint64, int>& cache, qint64 hour, int (*offsetAt)(qint64))
 {
     const auto found = cache.constFind(hour);
     if (found != cache.constEnd())
@@ -132,17 +162,17 @@ QString DateValueToE10Text(double value)
     return QString::number(DateValueToE10(value));
 }
 
+DateValueUtcConverter::DateValueUtcConverter()
+{
+    ::tzset();
+}
+
 double DateValueUtcConverter::LocalToUtc(double local)
 {
     if (local < 0)
         return LocalDateValueToUtc(local);
     const qint64 wall = DateValueSeconds(local);
-    const int offset = steadyOffset(m_localHourOffsets, wall / 3600, [](qint64 seconds) {
-        const QDateTime at(kEpoch.addDays(seconds / 86400), QTime(0, 0).addSecs(int(seconds % 86400)), Qt::LocalTime);
-        // A time that the change to summer time skips has no offset of its own.
-        return at.isValid() && at.time().secsTo(QTime(0, 0).addSecs(int(seconds % 86400))) == 0 ? at.offsetFromUtc()
-                                                                                               : kNoOffset;
-    });
+    const int offset = steadyOffset(m_localHourOffsets, wall / 3600, wallClockOffset);
     if (offset == kNoOffset || wall - offset < 0)
         return LocalDateValueToUtc(local);
     return valueOfSeconds(wall - offset);
@@ -153,10 +183,7 @@ double DateValueUtcConverter::UtcToLocal(double utc)
     if (utc < 0)
         return UtcDateValueToLocal(utc);
     const qint64 seconds = DateValueSeconds(utc);
-    const int offset = steadyOffset(m_utcHourOffsets, seconds / 3600, [](qint64 s) {
-        const QDateTime at(kEpoch.addDays(s / 86400), QTime(0, 0).addSecs(int(s % 86400)), Qt::UTC);
-        return at.toLocalTime().offsetFromUtc();
-    });
+    const int offset = steadyOffset(m_utcHourOffsets, seconds / 3600, systemOffsetAt);
     if (offset == kNoOffset || seconds + offset < 0)
         return UtcDateValueToLocal(utc);
     return valueOfSeconds(seconds + offset);

@@ -31,6 +31,7 @@ double UtcDateValueToLocal(double utc);
 // change of the system's time zone takes effect with the next one.
 class DateValueUtcConverter {
 public:
+    DateValueUtcConverter();
     double LocalToUtc(double local);
     double UtcToLocal(double utc);
 

@@ -172,9 +172,9 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     CurrentRun().NextReachabilityCheck = next;
     SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
     DeleteCollections();
-    if (!form.ReferenceList)
-        form.ReferenceList = std::make_unique<CStringCollection>();
-    form.ReferenceList->Clear();
+    if (!form.References)
+        form.References = std::make_unique<ReferenceTable>();
+    form.References->Reset({});
     const qint32 started = CurrentRunStatistics().Run.ProfilesStarted;
     ClearProfileSection();
     CurrentRunStatistics().Run.ProfilesStarted = started;
@@ -345,9 +345,12 @@ void profileWork(frmKV& form, ProfileRunState& st)
     RunStatistics& s = CurrentRunStatistics();
     DeleteCollections();
     if (conflictDetectionOn()) {
-        ReferenzlisteLaden(*form.ReferenceList, false);
-        if (form.ReferenceList->Count() == 0)
+        ReferenzlisteLaden(*form.References, false);
+        if (form.References->Count() == 0)
             s.ReferenceListEmpty = true;
+    } else {
+        // Kept up during the run all the same, though never saved.
+        form.References->Reset(ReferenceRoots());
     }
     if (BackupGenerationenCheckOrdner() == 0)
         ++st.ErrorTally;
@@ -373,7 +376,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
     if (isMainWindowRun())
         WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
     if (conflictDetectionOn() && StopReason() == StopReasonNone)
-        ReferenzlisteSpeichern(*form.ReferenceList, false);
+        ReferenzlisteSpeichern(*form.References, false);
     afterPairsBackupFolders(st);
 
     const ProgramOptions& o = Options();

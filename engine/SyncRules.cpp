@@ -3,6 +3,7 @@
 #include "copyrun/CopyDecision.h"
 #include "copyrun/FileCompare.h"
 #include "copyrun/ReferenceList.h"
+#include "copyrun/ReferenceTable.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "engine/SyncWalk.h"
@@ -41,29 +42,64 @@ bool isDigitAbove6(QChar c) { return c.isDigit() && c.digitValue() > 6; }
 
 } // namespace
 
-bool SyncReferences::Has(const QString& key) const { return m_list && m_list->ExistKey(key); }
+bool SyncReferences::Has(const QString& key) const
+{
+    if (m_table)
+        return m_table->Has(key);
+    return m_list && m_list->ExistKey(key);
+}
 
-qint32 SyncReferences::Tag(const QString& key) const { return Has(key) ? m_list->Tag(key, true) : -1; }
+qint32 SyncReferences::Tag(const QString& key) const
+{
+    if (m_table)
+        return m_table->Tag(key);
+    return Has(key) ? m_list->Tag(key, true) : -1;
+}
 
-QString SyncReferences::Item(const QString& key) const { return Has(key) ? m_list->Item(key) : QString(); }
+QString SyncReferences::Item(const QString& key) const
+{
+    if (m_table) {
+        const std::optional<double> date = m_table->Date(key);
+        return date ? ReferenceDateText(*date) : QString();
+    }
+    return Has(key) ? m_list->Item(key) : QString();
+}
 
 void SyncReferences::SetTag(const QString& key, qint32 tag)
 {
-    if (Has(key))
+    if (m_table)
+        m_table->SetTag(key, tag);
+    else if (Has(key))
         m_list->SetTag(key, tag, true);
 }
 
-bool SyncReferences::Add(const QString& key, const QString& item, qint32 tag)
+bool SyncReferences::AddFile(const QString& key, double date, qint32 tag)
 {
+    if (m_table)
+        return m_table->Add(key, date, tag);
     if (!m_list || m_list->ExistKey(key))
         return false;
-    return m_list->Add(item, key, tag, std::nullopt, std::nullopt, false) != 0;
+    return m_list->Add(ReferenceDateText(date), key, tag, std::nullopt, std::nullopt, false) != 0;
 }
 
-void SyncReferences::Upsert(const QString& key, const QString& item)
+bool SyncReferences::AddFolder(const QString& key, qint32 tag)
 {
+    if (m_table)
+        return m_table->Add(key, std::nullopt, tag);
+    if (!m_list || m_list->ExistKey(key))
+        return false;
+    return m_list->Add(kFolderItem, key, tag, std::nullopt, std::nullopt, false) != 0;
+}
+
+void SyncReferences::Upsert(const QString& key, double date)
+{
+    if (m_table) {
+        m_table->Upsert(key, date);
+        return;
+    }
     if (!m_list)
         return;
+    const QString item = ReferenceDateText(date);
     if (m_list->ExistKey(key))
         m_list->ChangeValues(key, item, 0);
     else
@@ -72,15 +108,19 @@ void SyncReferences::Upsert(const QString& key, const QString& item)
 
 void SyncReferences::Remove(const QString& key)
 {
-    if (Has(key))
+    if (m_table)
+        m_table->Remove(key);
+    else if (Has(key))
         m_list->Remove(key);
 }
 
 bool SyncReferences::HasEntriesBelow(const QString& root) const
 {
+    const QString prefix = xWithBackslash(root);
+    if (m_table)
+        return m_table->HasEntriesBelow(prefix);
     if (!m_list)
         return false;
-    const QString prefix = xWithBackslash(root);
     for (qint32 i = 1; i <= m_list->Count(); ++i) {
         const QString key = m_list->Key(i);
         if (key.size() > prefix.size() && key.startsWith(prefix))
@@ -118,7 +158,7 @@ void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry)
         return;
     for (const QString& path : {entry.SourcePath, entry.TargetPath}) {
         const QString key = path + u'/';
-        if (!refs.Add(key, kFolderItem, 0))
+        if (!refs.AddFolder(key, 0))
             refs.SetTag(key, 0);
     }
 }
@@ -215,8 +255,8 @@ int askDialog(SyncReferences& refs, SyncEntry& e)
         if (e.ConflictState[0] == u'9') {
             // A day earlier than the files, so the second pass finds the
             // conflict again and carries the choice out.
-            refs.Add(e.TargetPath, ReferenceItemOf(e.TargetDate - 1), 2);
-            refs.Add(e.SourcePath, ReferenceItemOf(e.SourceDate - 1), 2);
+            refs.AddFile(e.TargetPath, e.TargetDate - 1, 2);
+            refs.AddFile(e.SourcePath, e.SourceDate - 1, 2);
         } else {
             refs.SetTag(e.TargetPath, 2);
         }
@@ -306,7 +346,7 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
         if (e.Decision == DecisionConflictRenameBoth) {
             if (!first)
                 refs.SetTag(e.TargetPath, 0);
-            else if (!refs.Add(e.TargetPath, ReferenceItemOf(e.SourceDate), 22))
+            else if (!refs.AddFile(e.TargetPath, e.SourceDate, 22))
                 refs.SetTag(e.TargetPath, 21);
         }
         e.Decision = DecisionConflictRenameBoth;
@@ -322,7 +362,7 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
         refs.SetTag(e.SourcePath, 0);
         if (!first)
             refs.SetTag(e.TargetPath, 0);
-        else if (!refs.Add(e.TargetPath, ReferenceItemOf(e.SourceDate), e.Decision + 9))
+        else if (!refs.AddFile(e.TargetPath, e.SourceDate, e.Decision + 9))
             refs.SetTag(e.TargetPath, e.Decision + 11);
         if (e.Decision != DecisionConflictCopyTemplate && e.Decision != DecisionConflictSideTemplate)
             e.Decision = action;
@@ -337,7 +377,7 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
         }
         e.TargetPath = newPath;
         e.TargetName = newName;
-        if (first && !refs.Add(newPath, ReferenceItemOf(e.SourceDate), e.Decision + 13))
+        if (first && !refs.AddFile(newPath, e.SourceDate, e.Decision + 13))
             refs.SetTag(newPath, e.Decision + 15);
         lastRenamedName = newName;
     }
@@ -355,24 +395,23 @@ void FileBookkeeping(SyncReferences& refs, const SyncEntry& e)
     const ProfileRecord& p = CurrentProfile();
     if (!p.DeleteFiles && !p.FileConflictActivated)
         return;
-    const QString sourceItem = ReferenceItemOf(e.SourceDate);
     switch (e.Decision) {
     case DecisionConflictSourceWins:
     case DecisionConflictWalkedWins:
     case DecisionOverwritten:
-        refs.Upsert(e.SourcePath, sourceItem);
-        refs.Upsert(e.TargetPath, sourceItem);
+        refs.Upsert(e.SourcePath, e.SourceDate);
+        refs.Upsert(e.TargetPath, e.SourceDate);
         break;
     case DecisionBothPresent:
         if (!firstPass()) {
-            refs.Upsert(e.SourcePath, sourceItem);
-            refs.Upsert(e.TargetPath, ReferenceItemOf(e.TargetDate));
+            refs.Upsert(e.SourcePath, e.SourceDate);
+            refs.Upsert(e.TargetPath, e.TargetDate);
         }
         break;
     case DecisionCreated:
-        if (!refs.Add(e.SourcePath, sourceItem, 0))
+        if (!refs.AddFile(e.SourcePath, e.SourceDate, 0))
             refs.SetTag(e.SourcePath, 0);
-        refs.Upsert(e.TargetPath, ReferenceItemOf(xGetModifiedDateByPath_W(e.TargetPath)));
+        refs.Upsert(e.TargetPath, xGetModifiedDateByPath_W(e.TargetPath));
         break;
     case DecisionDeleted:
         refs.Remove(e.SourcePath);

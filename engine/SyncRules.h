@@ -20,6 +20,7 @@
 #include <QtGlobal>
 
 class CStringCollection;
+class ReferenceTable;
 class frmKV;
 
 // One entry of a walk level as the rules see it. Source and target are the
@@ -43,24 +44,29 @@ struct SyncEntry {
     bool ThroughLink = false;   // reached through a folder link the walk entered: only read
 };
 
-// The reference list as the rules use it; every operation is a no-op (or
-// reads "missing") without a list.
+// The reference list as the rules use it: the run's compact table when
+// there is one, else a list; every operation is a no-op (or reads
+// "missing") without either.
 class SyncReferences {
 public:
-    explicit SyncReferences(CStringCollection* list) : m_list(list) {}
-    bool Available() const { return m_list != nullptr; }
+    SyncReferences(CStringCollection* list, ReferenceTable* table) : m_list(list), m_table(table) {}
+    bool Available() const { return m_table != nullptr || m_list != nullptr; }
     bool Has(const QString& key) const;
     qint32 Tag(const QString& key) const;    // -1 when missing
     QString Item(const QString& key) const;  // empty when missing
     void SetTag(const QString& key, qint32 tag);
-    bool Add(const QString& key, const QString& item, qint32 tag); // false when it exists
-    void Upsert(const QString& key, const QString& item);          // item set, tag 0
+    // A file with its date, a folder (key ending with "/") without; false
+    // when the key exists.
+    bool AddFile(const QString& key, double date, qint32 tag);
+    bool AddFolder(const QString& key, qint32 tag);
+    void Upsert(const QString& key, double date); // date set, tag 0
     void Remove(const QString& key);
     // Whether any entry lies below the root (the root's own entry aside).
     bool HasEntriesBelow(const QString& root) const;
 
 private:
     CStringCollection* m_list;
+    ReferenceTable* m_table;
 };
 
 // The date text a reference item holds.

@@ -61,7 +61,7 @@ public:
     WalkLevel(frmKV& form, bool& sideFlag, const QString& folderPath, qint32 walkedNode, qint32 otherNode,
               qint32 level)
         : m_form(form), m_sideFlag(sideFlag), m_folderPath(folderPath), m_walkedNode(walkedNode),
-          m_otherNode(otherNode), m_level(level), m_refs(form.ReferenceList.get())
+          m_otherNode(otherNode), m_level(level), m_refs(form.ReferenceList.get(), form.References.get())
     {
     }
 

@@ -42,6 +42,7 @@ void frmKV::Form_QueryUnload()
         return;
     m_unloaded = true;
     try {
+        References.reset();
         ReferenceList.reset();
         if (Mode().Start == StartMode::Scheduler && CopyState().ShutdownQueried && ShutdownBlockReasonDestroy)
             ShutdownBlockReasonDestroy();

@@ -5,6 +5,7 @@
 // copies. The copy work itself is done by the headless procedures of this
 // folder (CopyMethods.h, BlockCopy.h, DeleteItems.h, FolderStats.h,
 // CopyLog.h), which it leaves to its callers.
+#include "copyrun/ReferenceTable.h"
 #include "settings/StringCollection.h"
 
 #include <QWidget>
@@ -17,7 +18,9 @@ public:
     explicit frmKV(QWidget* parent = nullptr);
     ~frmKV() override;
 
-    // The run's reference list while a profile runs.
+    // The run's reference list while a profile runs, kept compactly; the
+    // walk reads a list of the general kind instead when only that is set.
+    std::unique_ptr<ReferenceTable> References;
     std::unique_ptr<CStringCollection> ReferenceList;
     // The folder pair's target root held no entry before the first pass of
     // a two-way pair (set by the folder-pair pass).

@@ -127,6 +127,35 @@ TEST_F(EngineRun, AVanishedSourceOfASynchronisationStopsTheProfileAndKeepsItsRef
     EXPECT_EQ(history("Sync").value(1).RunState, 2);
 }
 
+// What one side deleted since the last synchronisation, read from the
+// reference list the run keeps: a deleted file, a file renamed on the other
+// side (its old name is deleted, its new one copied) and a folder that is
+// gone with all it held go on the other side too, and a run after that finds
+// nothing to do.
+TEST_F(EngineRun, ASynchronisationCarriesOverWhatOneSideDeletedOrRenamed)
+{
+    const Tree tree = {{"keep.txt", "K"},  {"gone.txt", "G"},      {"old-name.txt", "R"},
+                       {"folder/", ""},    {"folder/deep/", ""},   {"folder/deep/x.txt", "X"}};
+    putTree(path("src"), tree);
+    profile("Sync", 3, {{path("src"), path("dst")}},
+            "[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n[FileConflict]\nActivated=1\n");
+    ASSERT_EQ(run({"Sync"}).ExitCode, 0) << show(programLogLines());
+    ASSERT_EQ(treeOf(path("dst")), tree);
+
+    ASSERT_TRUE(QFile::remove(path("src/gone.txt")));
+    ASSERT_TRUE(QFile::rename(path("dst/old-name.txt"), path("dst/new-name.txt")));
+    ASSERT_TRUE(QDir(path("src/folder")).removeRecursively());
+    const auto r = run({"Sync"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    const Tree expected = {{"keep.txt", "K"}, {"new-name.txt", "R"}};
+    EXPECT_EQ(treeOf(path("src")), expected);
+    EXPECT_EQ(treeOf(path("dst")), expected);
+
+    ASSERT_EQ(run({"Sync"}).ExitCode, 0);
+    EXPECT_TRUE(programLogLines().contains("Es wurden keine Änderungen durchgeführt.")) << show(programLogLines());
+}
+
 // The end of a run of several profiles: the totals block, and a final line
 // and an error count that speak for the whole run, not for its last profile.
 TEST_F(EngineRun, TheFinalLineAndTheCountSpeakForTheWholeRun)

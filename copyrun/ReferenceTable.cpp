@@ -1,0 +1,606 @@
+#include "copyrun/ReferenceTable.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr qint8 kAbsent = -128;
+constexpr int kNameBlockShift = 20;
+constexpr qint64 kNameBlockSize = qint64(1) << kNameBlockShift;
+
+bool sameDate(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+
+class UnitHash {
+public:
+    explicit UnitHash(quint32 folder) : m_h(0xcbf29ce484222325ULL ^ (quint64(folder) * 0x9E3779B97F4A7C15ULL)) {}
+    void Add(char16_t unit)
+    {
+        m_h ^= unit;
+        m_h *= 0x100000001b3ULL;
+    }
+    quint64 Value() const { return m_h ^ (m_h >> 31); }
+
+private:
+    quint64 m_h;
+};
+
+quint64 hashOf(quint32 folder, QStringView name)
+{
+    UnitHash h(folder);
+    for (const QChar c : name)
+        h.Add(c.unicode());
+    return h.Value();
+}
+
+} // namespace
+
+// An array that grows block by block: what it holds never moves, and a block
+// is only allocated once something is written into it.
+template <typename T>
+class ReferenceTable::Blocks {
+public:
+    static constexpr int kShift = 12;
+    static constexpr qint64 kSize = qint64(1) << kShift;
+
+    bool Allocated(qint64 i) const
+    {
+        const size_t b = size_t(i >> kShift);
+        return b < m_blocks.size() && m_blocks[b];
+    }
+    T Get(qint64 i) const { return m_blocks[size_t(i >> kShift)][i & (kSize - 1)]; }
+    T& At(qint64 i)
+    {
+        const size_t b = size_t(i >> kShift);
+        if (b >= m_blocks.size())
+            m_blocks.resize(b + 1);
+        if (!m_blocks[b])
+            m_blocks[b].reset(new T[kSize]());
+        return m_blocks[b][i & (kSize - 1)];
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+};
+
+struct ReferenceTable::Folder {
+    int Pair = 0;
+    QString Relative; // below the pair's roots, with "/" ("" for the roots)
+    qint8 Tags[2] = {kAbsent, kAbsent};
+};
+
+struct ReferenceTable::Where {
+    int Root = -1;     // -1: below no root
+    qint64 Folder = -1; // -1: not in the table
+    QStringView Name;  // empty for a folder's key
+};
+
+ReferenceTable::ReferenceTable() { Reset({}); }
+
+ReferenceTable::~ReferenceTable() = default;
+
+void ReferenceTable::Reset(const QStringList& roots)
+{
+    m_roots = roots;
+    m_folders.clear();
+    m_folderIndex.clear();
+    m_recordFolder = std::make_unique<Blocks<quint32>>();
+    m_recordName = std::make_unique<Blocks<quint32>>();
+    m_firstDate = std::make_unique<Blocks<double>>();
+    m_secondDate = std::make_unique<Blocks<double>>();
+    m_tags = std::make_unique<Blocks<qint8>>();
+    m_ownSecondDate = std::make_unique<Blocks<quint8>>();
+    m_nameBlocks.clear();
+    m_nameUsed = kNameBlockSize;
+    m_records = 0;
+    m_lastAdded = -1;
+    m_slots.assign(1024, 0);
+    m_outside.clear();
+    m_count = 0;
+    for (Recent& r : m_recent)
+        r = Recent{};
+}
+
+bool ReferenceTable::locate(QStringView key, Where& where, bool create) const
+{
+    const qsizetype cut = key.lastIndexOf(u'/') + 1;
+    const QStringView folderKey = key.left(cut);
+    where.Name = key.mid(cut);
+    for (const Recent& r : m_recent) {
+        if (r.root >= -1 && !r.folderKey.isNull() && r.folderKey == folderKey && (r.folder >= 0 || !create)) {
+            where.Root = r.root;
+            where.Folder = r.folder;
+            return true;
+        }
+    }
+    where.Root = -1;
+    where.Folder = -1;
+    for (int i = 0; i < m_roots.size(); ++i) {
+        if (!m_roots[i].isEmpty() && folderKey.startsWith(m_roots[i])) {
+            where.Root = i;
+            break;
+        }
+    }
+    if (where.Root >= 0) {
+        const int pair = where.Root / 2;
+        const QString index = QString::number(pair) + u'|' + folderKey.mid(m_roots[where.Root].size()).toString();
+        const auto found = m_folderIndex.constFind(index);
+        if (found != m_folderIndex.constEnd()) {
+            where.Folder = *found;
+        } else if (create) {
+            auto* self = const_cast<ReferenceTable*>(this);
+            where.Folder = qint64(m_folders.size());
+            self->m_folders.push_back(Folder{pair, folderKey.mid(m_roots[where.Root].size()).toString(), {kAbsent, kAbsent}});
+            self->m_folderIndex.insert(index, quint32(where.Folder));
+            // A folder that was not there is now.
+            for (Recent& r : m_recent)
+                if (r.folder < 0)
+                    r = Recent{};
+        }
+    }
+    Recent& slot = m_recent[m_nextRecent];
+    m_nextRecent = (m_nextRecent + 1) % 2;
+    slot.folderKey = folderKey.toString();
+    slot.root = where.Root;
+    slot.folder = where.Folder;
+    return true;
+}
+
+const char* ReferenceTable::nameData(qint64 record, qsizetype& length, bool& utf16) const
+{
+    const quint32 ref = m_recordName->Get(record);
+    const char* p = m_nameBlocks[ref >> kNameBlockShift].get() + (ref & (kNameBlockSize - 1));
+    quint64 header = 0;
+    int shift = 0;
+    for (;;) {
+        const quint8 b = quint8(*p++);
+        header |= quint64(b & 0x7f) << shift;
+        shift += 7;
+        if (!(b & 0x80))
+            break;
+    }
+    length = qsizetype(header >> 1);
+    utf16 = header & 1;
+    return p;
+}
+
+QString ReferenceTable::nameOf(qint64 record) const
+{
+    qsizetype length = 0;
+    bool utf16 = false;
+    const char* p = nameData(record, length, utf16);
+    if (utf16) {
+        QString name(length, Qt::Uninitialized);
+        std::memcpy(name.data(), p, size_t(length) * 2);
+        return name;
+    }
+    return QString::fromLatin1(p, length);
+}
+
+bool ReferenceTable::sameName(qint64 record, QStringView name) const
+{
+    qsizetype length = 0;
+    bool utf16 = false;
+    const char* p = nameData(record, length, utf16);
+    if (length != name.size())
+        return false;
+    if (utf16)
+        return std::memcmp(p, name.utf16(), size_t(name.size()) * 2) == 0;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i].unicode() != quint8(p[i]))
+            return false;
+    return true;
+}
+
+qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = size_t(hashOf(folder, name)) & mask;; s = (s + 1) & mask) {
+        const quint32 entry = m_slots[s];
+        if (entry == 0)
+            return -1;
+        const qint64 record = qint64(entry) - 1;
+        if (m_recordFolder->Get(record) == folder && sameName(record, name))
+            return record;
+    }
+}
+
+quint64 ReferenceTable::storedHash(qint64 record) const
+{
+    qsizetype length = 0;
+    bool utf16 = false;
+    const char* p = nameData(record, length, utf16);
+    UnitHash h(m_recordFolder->Get(record));
+    for (qsizetype i = 0; i < length; ++i) {
+        if (utf16) {
+            char16_t unit;
+            std::memcpy(&unit, p + 2 * i, 2);
+            h.Add(unit);
+        } else {
+            h.Add(char16_t(quint8(p[i])));
+        }
+    }
+    return h.Value();
+}
+
+void ReferenceTable::grow()
+{
+    std::vector<quint32> slots(m_slots.size() * 2, 0);
+    const size_t mask = slots.size() - 1;
+    for (qint64 record = 0; record < m_records; ++record) {
+        size_t s = size_t(storedHash(record)) & mask;
+        while (slots[s] != 0)
+            s = (s + 1) & mask;
+        slots[s] = quint32(record + 1);
+    }
+    m_slots.swap(slots);
+}
+
+qint64 ReferenceTable::addRecord(quint32 folder, QStringView name)
+{
+    // At most half full, so that a name not held is soon known to be missing.
+    if (qint64(m_records + 1) * 2 > qint64(m_slots.size()))
+        grow();
+    bool latin1 = true;
+    for (const QChar c : name)
+        latin1 = latin1 && c.unicode() < 256;
+    const qint64 bytes = latin1 ? name.size() : name.size() * 2;
+    quint64 header = (quint64(name.size()) << 1) | (latin1 ? 0 : 1);
+    char head[10];
+    int headLength = 0;
+    do {
+        quint8 b = quint8(header & 0x7f);
+        header >>= 7;
+        if (header)
+            b |= 0x80;
+        head[headLength++] = char(b);
+    } while (header);
+    const qint64 need = headLength + bytes;
+    if (m_nameUsed + need > kNameBlockSize) {
+        m_nameBlocks.emplace_back(new char[size_t(qMax(need, kNameBlockSize))]);
+        m_nameUsed = 0;
+    }
+    char* p = m_nameBlocks.back().get() + m_nameUsed;
+    std::memcpy(p, head, size_t(headLength));
+    p += headLength;
+    if (latin1) {
+        for (qsizetype i = 0; i < name.size(); ++i)
+            p[i] = char(name[i].unicode());
+    } else {
+        std::memcpy(p, name.utf16(), size_t(bytes));
+    }
+    const qint64 record = m_records++;
+    m_recordName->At(record) = quint32(((m_nameBlocks.size() - 1) << kNameBlockShift) | size_t(m_nameUsed));
+    m_nameUsed += need;
+    m_recordFolder->At(record) = folder;
+    m_tags->At(2 * record) = kAbsent;
+    m_tags->At(2 * record + 1) = kAbsent;
+    const size_t mask = m_slots.size() - 1;
+    size_t s = size_t(hashOf(folder, name)) & mask;
+    while (m_slots[s] != 0)
+        s = (s + 1) & mask;
+    m_slots[s] = quint32(record + 1);
+    return record;
+}
+
+bool ReferenceTable::sideTaken(qint64 record, int side) const { return m_tags->Get(2 * record + side) != kAbsent; }
+
+qint32 ReferenceTable::tagOf(qint64 record, int side) const { return m_tags->Get(2 * record + side); }
+
+void ReferenceTable::setTag(qint64 record, int side, qint32 tag)
+{
+    Q_ASSERT(tag > kAbsent && tag <= 127);
+    m_tags->At(2 * record + side) = qint8(tag);
+}
+
+double ReferenceTable::dateOf(qint64 record, int side) const
+{
+    if (side == 1 && m_ownSecondDate->Allocated(record) && m_ownSecondDate->Get(record))
+        return m_secondDate->Get(record);
+    return m_firstDate->Get(record);
+}
+
+void ReferenceTable::setDate(qint64 record, int side, double date)
+{
+    const bool ownSecond = m_ownSecondDate->Allocated(record) && m_ownSecondDate->Get(record);
+    if (side == 0) {
+        // The second side reads the first side's date unless it has its own.
+        if (sideTaken(record, 1) && !ownSecond) {
+            const double second = m_firstDate->Get(record);
+            if (!sameDate(second, date)) {
+                m_secondDate->At(record) = second;
+                m_ownSecondDate->At(record) = 1;
+            }
+        }
+        m_firstDate->At(record) = date;
+        return;
+    }
+    if (!sideTaken(record, 0)) {
+        m_firstDate->At(record) = date;
+        if (ownSecond)
+            m_ownSecondDate->At(record) = 0;
+    } else if (sameDate(m_firstDate->Get(record), date)) {
+        if (ownSecond)
+            m_ownSecondDate->At(record) = 0;
+    } else {
+        m_secondDate->At(record) = date;
+        m_ownSecondDate->At(record) = 1;
+    }
+}
+
+bool ReferenceTable::Has(QStringView key) const
+{
+    Where w;
+    locate(key, w, false);
+    if (w.Root < 0)
+        return m_outside.contains(key.toString());
+    if (w.Folder < 0)
+        return false;
+    const int side = w.Root % 2;
+    if (w.Name.isEmpty())
+        return m_folders[size_t(w.Folder)].Tags[side] != kAbsent;
+    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    return record >= 0 && sideTaken(record, side);
+}
+
+qint32 ReferenceTable::Tag(QStringView key) const
+{
+    Where w;
+    locate(key, w, false);
+    if (w.Root < 0) {
+        const auto found = m_outside.constFind(key.toString());
+        return found == m_outside.constEnd() ? -1 : found->first;
+    }
+    if (w.Folder < 0)
+        return -1;
+    const int side = w.Root % 2;
+    if (w.Name.isEmpty()) {
+        const qint8 tag = m_folders[size_t(w.Folder)].Tags[side];
+        return tag == kAbsent ? -1 : tag;
+    }
+    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    if (record < 0 || !sideTaken(record, side))
+        return -1;
+    return tagOf(record, side);
+}
+
+std::optional<double> ReferenceTable::Date(QStringView key) const
+{
+    Where w;
+    locate(key, w, false);
+    if (w.Root < 0) {
+        const auto found = m_outside.constFind(key.toString());
+        return found == m_outside.constEnd() ? std::nullopt : found->second;
+    }
+    if (w.Folder < 0 || w.Name.isEmpty())
+        return std::nullopt;
+    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const int side = w.Root % 2;
+    if (record < 0 || !sideTaken(record, side))
+        return std::nullopt;
+    return dateOf(record, side);
+}
+
+void ReferenceTable::SetTag(QStringView key, qint32 tag)
+{
+    Where w;
+    locate(key, w, false);
+    if (w.Root < 0) {
+        const auto found = m_outside.find(key.toString());
+        if (found != m_outside.end())
+            found->first = tag;
+        return;
+    }
+    if (w.Folder < 0)
+        return;
+    const int side = w.Root % 2;
+    if (w.Name.isEmpty()) {
+        qint8& t = m_folders[size_t(w.Folder)].Tags[side];
+        if (t != kAbsent)
+            t = qint8(tag);
+        return;
+    }
+    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    if (record >= 0 && sideTaken(record, side))
+        setTag(record, side, tag);
+}
+
+bool ReferenceTable::Add(QStringView key, std::optional<double> date, qint32 tag)
+{
+    Where w;
+    locate(key, w, true);
+    if (w.Root < 0) {
+        const QString k = key.toString();
+        if (m_outside.contains(k))
+            return false;
+        m_outside.insert(k, {tag, w.Name.isEmpty() ? std::nullopt : date});
+        ++m_count;
+        return true;
+    }
+    const int side = w.Root % 2;
+    if (w.Name.isEmpty()) {
+        qint8& t = m_folders[size_t(w.Folder)].Tags[side];
+        if (t != kAbsent)
+            return false;
+        t = qint8(tag);
+        ++m_count;
+        return true;
+    }
+    qint64 record = findRecord(quint32(w.Folder), w.Name);
+    if (record < 0)
+        record = addRecord(quint32(w.Folder), w.Name);
+    else if (sideTaken(record, side))
+        return false;
+    setDate(record, side, date.value_or(0));
+    setTag(record, side, tag);
+    ++m_count;
+    return true;
+}
+
+ReferenceTable::FolderRef ReferenceTable::FolderOf(const QString& folderKey)
+{
+    Where w;
+    locate(folderKey, w, true);
+    return FolderRef{folderKey, w.Root, w.Folder};
+}
+
+bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag)
+{
+    if (folder.Root < 0) {
+        // The folder's key ends with "/", so the name follows it directly.
+        QString key;
+        key.reserve(folder.Key.size() + name.size());
+        key.append(folder.Key);
+        key.append(name);
+        return Add(key, date, tag);
+    }
+    const int side = folder.Root % 2;
+    // The files of the second side mostly follow in the order of the first
+    // side's: the record after the last one is tried first.
+    qint64 record = m_lastAdded + 1;
+    if (record >= m_records || m_recordFolder->Get(record) != quint32(folder.Folder) || !sameName(record, name))
+        record = findRecord(quint32(folder.Folder), name);
+    if (record < 0)
+        record = addRecord(quint32(folder.Folder), name);
+    else if (sideTaken(record, side))
+        return false;
+    m_lastAdded = record;
+    setDate(record, side, date);
+    setTag(record, side, tag);
+    ++m_count;
+    return true;
+}
+
+void ReferenceTable::Upsert(QStringView key, double date)
+{
+    Where w;
+    locate(key, w, false);
+    if (w.Root < 0) {
+        const auto found = m_outside.find(key.toString());
+        if (found != m_outside.end()) {
+            *found = {0, w.Name.isEmpty() ? std::nullopt : std::optional<double>(date)};
+            return;
+        }
+    } else if (w.Folder >= 0) {
+        const int side = w.Root % 2;
+        if (w.Name.isEmpty()) {
+            qint8& t = m_folders[size_t(w.Folder)].Tags[side];
+            if (t != kAbsent) {
+                t = 0;
+                return;
+            }
+        } else {
+            const qint64 record = findRecord(quint32(w.Folder), w.Name);
+            if (record >= 0 && sideTaken(record, side)) {
+                setDate(record, side, date);
+                setTag(record, side, 0);
+                return;
+            }
+        }
+    }
+    Add(key, date, 0);
+}
+
+void ReferenceTable::Remove(QStringView key)
+{
+    Where w;
+    locate(key, w, false);
+    if (w.Root < 0) {
+        if (m_outside.remove(key.toString()))
+            --m_count;
+        return;
+    }
+    if (w.Folder < 0)
+        return;
+    const int side = w.Root % 2;
+    if (w.Name.isEmpty()) {
+        qint8& t = m_folders[size_t(w.Folder)].Tags[side];
+        if (t != kAbsent) {
+            t = kAbsent;
+            --m_count;
+        }
+        return;
+    }
+    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    if (record < 0 || !sideTaken(record, side))
+        return;
+    if (side == 0 && sideTaken(record, 1)) {
+        // The second side keeps its date where the first one held it.
+        const double second = dateOf(record, 1);
+        m_firstDate->At(record) = second;
+        if (m_ownSecondDate->Allocated(record))
+            m_ownSecondDate->At(record) = 0;
+    }
+    m_tags->At(2 * record + side) = kAbsent;
+    --m_count;
+}
+
+bool ReferenceTable::HasEntriesBelow(QStringView prefix) const
+{
+    for (auto it = m_outside.constBegin(); it != m_outside.constEnd(); ++it)
+        if (it.key().size() > prefix.size() && it.key().startsWith(prefix))
+            return true;
+    // Whether the key of an entry, its root, relative folder and name, is
+    // longer than the prefix and begins with it; the name is only asked for
+    // where the prefix reaches into it.
+    auto below = [&](int root, const QString& relative, bool named, const std::function<QString()>& name) {
+        const QString& r = m_roots[root];
+        if (r.size() >= prefix.size())
+            return r.startsWith(prefix) && (r.size() > prefix.size() || !relative.isEmpty() || named);
+        if (!prefix.startsWith(r))
+            return false;
+        const QStringView rest = prefix.mid(r.size());
+        if (relative.size() >= rest.size())
+            return relative.startsWith(rest) && (relative.size() > rest.size() || named);
+        if (!named || !rest.startsWith(relative))
+            return false;
+        const QString n = name();
+        const QStringView inName = rest.mid(relative.size());
+        return n.size() > inName.size() && n.startsWith(inName);
+    };
+    for (const Folder& f : m_folders)
+        for (int side = 0; side < 2; ++side)
+            if (f.Tags[side] != kAbsent && below(2 * f.Pair + side, f.Relative, false, {}))
+                return true;
+    for (qint64 record = 0; record < m_records; ++record) {
+        const Folder& f = m_folders[m_recordFolder->Get(record)];
+        for (int side = 0; side < 2; ++side)
+            if (sideTaken(record, side)
+                && below(2 * f.Pair + side, f.Relative, true, [&] { return nameOf(record); }))
+                return true;
+    }
+    return false;
+}
+
+void ReferenceTable::ForEach(
+    const std::function<bool(const QString& key, qint32 tag, std::optional<double> date)>& visit) const
+{
+    // The records of each folder, in the order they were made.
+    std::vector<quint32> start(m_folders.size() + 1, 0);
+    for (qint64 record = 0; record < m_records; ++record)
+        ++start[m_recordFolder->Get(record) + 1];
+    for (size_t f = 1; f < start.size(); ++f)
+        start[f] += start[f - 1];
+    std::vector<quint32> order(static_cast<size_t>(m_records));
+    {
+        std::vector<quint32> next(start.begin(), start.end() - 1);
+        for (qint64 record = 0; record < m_records; ++record)
+            order[next[m_recordFolder->Get(record)]++] = quint32(record);
+    }
+    for (size_t f = 0; f < m_folders.size(); ++f) {
+        const Folder& folder = m_folders[f];
+        for (int side = 0; side < 2; ++side) {
+            const QString folderKey = m_roots[2 * folder.Pair + side] + folder.Relative;
+            if (folder.Tags[side] != kAbsent && !visit(folderKey, folder.Tags[side], std::nullopt))
+                return;
+            for (quint32 i = start[f]; i < start[f + 1]; ++i) {
+                const qint64 record = order[i];
+                if (sideTaken(record, side) && !visit(folderKey + nameOf(record), tagOf(record, side), dateOf(record, side)))
+                    return;
+            }
+        }
+    }
+    for (auto it = m_outside.constBegin(); it != m_outside.constEnd(); ++it)
+        if (!visit(it.key(), it->first, it->second))
+            return;
+}

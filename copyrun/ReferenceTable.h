@@ -1,0 +1,120 @@
+#pragma once
+// The reference list of a copy run held compactly: the same entries as the
+// list of ReferenceList.h (keys are exact full paths, a folder's key ends
+// with "/", a file carries its last-write time as a local date value, every
+// entry a tag from 0 to 127, the range the run's states use), read and
+// changed by key without any call to the file system.
+//
+// A key is split at the first of the given roots it begins with (the roots
+// in the order the list file numbers them when saved: target and source of
+// the first pair, then of the second, ...). Each pair's two sides share one
+// record per relative path, and a file's name is kept once for both; a key
+// below none of the roots is held by its full path. The time of the second
+// side is only kept apart where it differs from the first, as it rarely does
+// after a synchronisation. Storage grows in blocks and never moves what it
+// holds, so filling the table never needs twice its size.
+//
+// Successive keys of the same folder find that folder without looking it up
+// again (the walk asks for the entries of one folder on each side in turn).
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ReferenceTable {
+public:
+    ReferenceTable();
+    ~ReferenceTable();
+    ReferenceTable(const ReferenceTable&) = delete;
+    ReferenceTable& operator=(const ReferenceTable&) = delete;
+
+    // Empties the table and splits keys by these roots from now on (each
+    // ends with "/"; an empty one matches nothing).
+    void Reset(const QStringList& roots);
+    void Clear() { Reset(m_roots); }
+
+    // The number of entries held.
+    qint64 Count() const { return m_count; }
+
+    bool Has(QStringView key) const;
+    qint32 Tag(QStringView key) const; // -1 when missing
+    // A file's date; none for a folder or a missing key.
+    std::optional<double> Date(QStringView key) const;
+    // Changes nothing for a missing key.
+    void SetTag(QStringView key, qint32 tag);
+    // Adds a file (with its date) or a folder (a key ending with "/", no
+    // date); false, changing nothing, when the key is there already.
+    bool Add(QStringView key, std::optional<double> date, qint32 tag);
+    // A folder's key (ending with "/") found once for adding many files of
+    // it, as a list file lists them.
+    struct FolderRef {
+        QString Key;
+        int Root = -1;
+        qint64 Folder = -1;
+    };
+    FolderRef FolderOf(const QString& folderKey);
+    // Add for a file given by its folder and its name.
+    bool AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag);
+    // Gives a file the date, and tag 0; adds it when missing.
+    void Upsert(QStringView key, double date);
+    void Remove(QStringView key);
+    // Whether any key is longer than the prefix and begins with it.
+    bool HasEntriesBelow(QStringView prefix) const;
+
+    // Every entry, those of one folder together (the folder's own entry
+    // first): its key, tag and, for a file, its date. The visitor returns
+    // false to stop.
+    void ForEach(const std::function<bool(const QString& key, qint32 tag, std::optional<double> date)>& visit) const;
+
+private:
+    template <typename T>
+    class Blocks;
+    struct Folder;
+    struct Where;
+
+    // The place of a key: its root, folder node and name.
+    bool locate(QStringView key, Where& where, bool create) const;
+    qint64 findRecord(quint32 folder, QStringView name) const;
+    qint64 addRecord(quint32 folder, QStringView name);
+    bool sideTaken(qint64 record, int side) const;
+    double dateOf(qint64 record, int side) const;
+    void setDate(qint64 record, int side, double date);
+    void setTag(qint64 record, int side, qint32 tag);
+    qint32 tagOf(qint64 record, int side) const;
+    // A record's name: its code units, as Latin-1 bytes or UTF-16.
+    const char* nameData(qint64 record, qsizetype& length, bool& utf16) const;
+    QString nameOf(qint64 record) const;
+    bool sameName(qint64 record, QStringView name) const;
+    quint64 storedHash(qint64 record) const;
+    void grow();
+
+    QStringList m_roots;
+    std::vector<Folder> m_folders;
+    QHash<QString, quint32> m_folderIndex; // pair number, "|" and relative folder
+    std::unique_ptr<Blocks<quint32>> m_recordFolder;
+    std::unique_ptr<Blocks<quint32>> m_recordName;
+    std::unique_ptr<Blocks<double>> m_firstDate;
+    std::unique_ptr<Blocks<double>> m_secondDate; // only where the sides differ
+    std::unique_ptr<Blocks<qint8>> m_tags;        // two a record; kAbsent for a side not held
+    std::unique_ptr<Blocks<quint8>> m_ownSecondDate;
+    std::vector<std::unique_ptr<char[]>> m_nameBlocks;
+    qint64 m_nameUsed = 0; // in the last name block
+    qint64 m_records = 0;
+    qint64 m_lastAdded = -1; // the record AddFile met last
+    std::vector<quint32> m_slots; // record number + 1, 0 free
+    QHash<QString, std::pair<qint32, std::optional<double>>> m_outside; // keys below no root
+    qint64 m_count = 0;
+    // The folders of the last keys asked for.
+    struct Recent {
+        QString folderKey;
+        int root = -1;
+        qint64 folder = -1; // -1: not in the table
+    };
+    mutable Recent m_recent[2];
+    mutable int m_nextRecent = 0;
+};

@@ -1,0 +1,173 @@
+// The reference list as the two-way rules use it: the run's compact table
+// answers every question exactly as the list of the general kind does, after
+// the same long series of changes, for keys under nested and shared roots,
+// names that differ in case only, names beyond Latin-1, folder keys and keys
+// under no root; and both save the same entries, which read back the same
+// into either.
+#include "TestSupport.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/ReferenceTable.h"
+#include "core/DateValue.h"
+#include "core/RunState.h"
+#include "engine/SyncRules.h"
+#include "profiles/CurrentProfile.h"
+#include "core/ProgramPaths.h"
+
+#include <QDir>
+#include <QMap>
+#include <gtest/gtest.h>
+#include <ctime>
+#include <random>
+
+using namespace testing_support;
+
+namespace {
+
+// Key, item and tag of every entry of a list.
+QMap<QString, std::pair<QString, qint32>> entriesOf(CStringCollection& list)
+{
+    QMap<QString, std::pair<QString, qint32>> m;
+    for (qint32 i = 1; i <= list.Count(); ++i)
+        m.insert(list.Key(i), {list.Item(i), list.Tag(i)});
+    return m;
+}
+
+class SyncReferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TZ", "Europe/Berlin");
+        ::tzset();
+        folder = Paths().ProfileFolder + QStringLiteral("References/");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        ProfileRecord& p = CurrentProfile();
+        p = ProfileRecord{};
+        p.ProfileFolder = folder;
+        p.ProfileName = QStringLiteral("Sync");
+        RunState() = RunStateRunning;
+        // The second pair's target lies inside the first one's, and both
+        // pairs share their source.
+        FolderPair first;
+        first.SourceFolder = first.SourceFolderStored = QStringLiteral("/srv/Quelle");
+        first.TargetFolder = first.TargetFolderStored = QStringLiteral("/mnt/Ziel");
+        FolderPair second;
+        second.SourceFolder = second.SourceFolderStored = QStringLiteral("/srv/Quelle");
+        second.TargetFolder = second.TargetFolderStored = QStringLiteral("/mnt/Ziel/Innen");
+        FolderPairs pairs;
+        pairs.Pairs = {first, second};
+        CurrentFolderPairs() = pairs;
+
+        const QStringList roots = {QStringLiteral("/mnt/Ziel/"), QStringLiteral("/srv/Quelle/"),
+                                   QStringLiteral("/mnt/Ziel/Innen/")};
+        const QStringList relative = {QStringLiteral("a.txt"),         QStringLiteral("A.txt"),
+                                      QStringLiteral("Sub/a.txt"),     QStringLiteral("sub/a.txt"),
+                                      QStringLiteral("Sub/Tief/x"),    QStringLiteral("Grüße €.txt"),
+                                      QStringLiteral("Innen/b.txt"),   QStringLiteral("Sub/"),
+                                      QStringLiteral("Sub/Tief/"),     QStringLiteral("Innen/"),
+                                      QString(),                       QStringLiteral("Neu/n.dat")};
+        for (const QString& r : roots)
+            for (const QString& rel : relative)
+                keys << r + rel;
+        keys << QStringLiteral("/home/anna/y.txt") << QStringLiteral("/mnt/Zielx/a") << QStringLiteral("/srv/Quelle")
+             << QStringLiteral("/home/anna/");
+        prefixes = roots;
+        prefixes << QStringLiteral("/mnt/") << QStringLiteral("/mnt/Ziel/Sub/") << QStringLiteral("/srv/Quelle/Sub/Ti")
+                 << QStringLiteral("/home/") << QStringLiteral("/mnt/Ziel/Innen/b");
+    }
+    void TearDown() override
+    {
+        CurrentFolderPairs() = FolderPairs{};
+        CurrentProfile() = ProfileRecord{};
+    }
+
+    // Both answer every key and prefix alike.
+    void expectSame(SyncReferences& list, SyncReferences& table, int step)
+    {
+        for (const QString& k : keys) {
+            ASSERT_EQ(list.Has(k), table.Has(k)) << step << " " << k.toStdString();
+            ASSERT_EQ(list.Tag(k), table.Tag(k)) << step << " " << k.toStdString();
+            if (!k.endsWith(u'/')) {
+                ASSERT_EQ(list.Item(k), table.Item(k)) << step << " " << k.toStdString();
+            }
+        }
+        for (const QString& prefix : prefixes) {
+            ASSERT_EQ(list.HasEntriesBelow(prefix), table.HasEntriesBelow(prefix)) << step << " " << prefix.toStdString();
+        }
+    }
+
+    QString folder;
+    QStringList keys;
+    QStringList prefixes;
+};
+
+TEST_F(SyncReferencesTest, TheTableAnswersAndSavesAsTheListDoes)
+{
+    CStringCollection list;
+    list.SetCompareMode(0);
+    ReferenceTable table;
+    table.Reset(ReferenceRoots());
+    SyncReferences byList(&list, nullptr);
+    SyncReferences byTable(nullptr, &table);
+
+    std::mt19937 random(16);
+    // Dates a few seconds and a few hours apart, so that both sides of a
+    // pair now share a date and now differ.
+    const double base = ToDateValue(QDateTime(QDate(2024, 3, 31), QTime(1, 0, 0)));
+    auto date = [&] { return base + double(random() % 4) / 24.0 + double(random() % 3) / 86400.0; };
+    const qint32 tags[] = {0, 1, 2, 12, 13, 14, 15, 21, 22, 33};
+    for (int step = 0; step < 4000; ++step) {
+        const QString& k = keys[int(random() % keys.size())];
+        const qint32 tag = tags[random() % std::size(tags)];
+        switch (random() % 6) {
+        case 0:
+        case 1:
+            if (k.endsWith(u'/')) {
+                ASSERT_EQ(byList.AddFolder(k, tag), byTable.AddFolder(k, tag)) << step;
+            } else {
+                const double d = date();
+                ASSERT_EQ(byList.AddFile(k, d, tag), byTable.AddFile(k, d, tag)) << step;
+            }
+            break;
+        case 2:
+            byList.SetTag(k, tag);
+            byTable.SetTag(k, tag);
+            break;
+        case 3:
+            if (!k.endsWith(u'/')) {
+                const double d = date();
+                byList.Upsert(k, d);
+                byTable.Upsert(k, d);
+            }
+            break;
+        default:
+            byList.Remove(k);
+            byTable.Remove(k);
+            break;
+        }
+        ASSERT_EQ(list.Count(), table.Count()) << step;
+        if (step % 50 == 0)
+            expectSame(byList, byTable, step);
+    }
+    expectSame(byList, byTable, -1);
+
+    // Saved by either (entries still tagged 1 are dropped), the same entries
+    // come back, into the table as into the list.
+    ReferenzlisteSpeichern(list, false);
+    CStringCollection fromList;
+    ReferenzlisteLaden(fromList, false);
+    ReferenceTable tableFromList;
+    ReferenzlisteLaden(tableFromList, false);
+    ReferenzlisteSpeichern(table, false);
+    CStringCollection fromTable;
+    ReferenzlisteLaden(fromTable, false);
+    ASSERT_GT(fromList.Count(), 10);
+    EXPECT_EQ(entriesOf(fromList), entriesOf(fromTable));
+    SyncReferences loadedList(&fromList, nullptr);
+    SyncReferences loadedTable(nullptr, &tableFromList);
+    EXPECT_EQ(fromList.Count(), tableFromList.Count());
+    expectSame(loadedList, loadedTable, -2);
+}
+
+} // namespace

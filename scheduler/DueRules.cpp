@@ -325,7 +325,9 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
         while (m.TimeOfDay >= slot + tol)
             slot += interval;
         const bool slotLeft = double(slot) <= 0.99999 * double(kDay);
-        if (slotLeft && m.LastTime >= slot && slot + tol >= m.LastTime)
+        // A task that never started has no last start in any slot (its
+        // time of day 0 would otherwise take the 00:00 slot).
+        if (slotLeft && m.LastStart != 0 && m.LastTime >= slot && slot + tol >= m.LastTime)
             slot += interval;
         qint64 next = 0;
         auto due = [&](qint64 from, qint64 t) {

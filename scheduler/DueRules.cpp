@@ -7,6 +7,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 
+#include <QTimeZone>
 #include <cmath>
 
 namespace {
@@ -20,13 +21,19 @@ double value(qint64 seconds) { return double(seconds) / double(kDay); }
 QDate dateOf(qint64 day) { return kDayZero.addDays(day); }
 qint64 dayOf(const QDate& d) { return kDayZero.daysTo(d); }
 
-QString timeText(qint64 seconds) { return FormatDateValue(value(seconds), TimeFormats().TimeDisplayFormat); }
-QString dateText(qint64 day) { return FormatDateValue(double(day), TimeFormats().DateDisplayFormat); }
-QString dateTimeText(qint64 seconds)
+// Date values are the wall clock: their texts come from the day and the
+// second as they stand, with no look-up of the time zone.
+QString wallClockText(qint64 seconds, const QString& format)
 {
-    return FormatDateValue(value(seconds), TimeFormats().DateTimeDisplayFormat);
+    const qint64 day = floorDiv(seconds, kDay);
+    const QDateTime moment(dateOf(day), QTime::fromMSecsSinceStartOfDay(int((seconds - day * kDay) * 1000)),
+                           QTimeZone::utc());
+    return FormatDate(moment, format);
 }
-QString dateTimeTextOf(double v) { return FormatDateValue(v, TimeFormats().DateTimeDisplayFormat); }
+QString timeText(qint64 seconds) { return wallClockText(seconds, TimeFormats().TimeDisplayFormat); }
+QString dateText(qint64 day) { return wallClockText(day * kDay, TimeFormats().DateDisplayFormat); }
+QString dateTimeText(qint64 seconds) { return wallClockText(seconds, TimeFormats().DateTimeDisplayFormat); }
+QString dateTimeTextOf(double v) { return dateTimeText(secs(v)); }
 
 int weekdayOfDay(qint64 day) { return int(((day - 2) % 7 + 7) % 7) + 1; }
 

@@ -2,6 +2,7 @@
 #include "scheduler/SchedulerClock.h"
 #include "core/DateValue.h"
 #include "settings/DateTimeFormats.h"
+#include "settings/ProgramOptions.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -573,6 +574,28 @@ TEST(WeekNumbers, GermanWeekNumberIsTheIsoWeekOfEveryDay)
     }
     EXPECT_EQ(GetWeekdayNr(At(2026, 3, 15)), 7);
     EXPECT_EQ(GetWeekdayNr(At(2026, 3, 9, 23, 59)), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WeekNumbers, TheWeekRulesComeFromTheOptionsElseFromTheLocale)
+{
+    ProgramOptions& o = Options();
+    const ProgramOptions saved = o;
+    o.FirstDayOfWeek = 5;
+    o.FirstWeekOfYear = 3;
+    EXPECT_EQ(GetRealFirstDayOfWeek(), 5);
+    EXPECT_EQ(GetRealFirstWeekOfYear(), 3);
+    // From the locale: Windows' 0 (Monday) .. 6 (Sunday) become 2 .. 7, 1.
+    o.FirstDayOfWeek = 0;
+    o.FirstWeekOfYear = 0;
+    const int localeDay = GetLocaleInfoString(LOCALE_IFIRSTDAYOFWEEK).toInt();
+    EXPECT_EQ(GetRealFirstDayOfWeek(), localeDay == 6 ? 1 : localeDay + 2);
+    const QString localeWeek = GetLocaleInfoString(LOCALE_IFIRSTWEEKOFYEAR);
+    EXPECT_EQ(GetRealFirstWeekOfYear(), localeWeek == u"0" ? 1 : localeWeek == u"1" ? 3 : 2);
+    o = saved;
 }
 
 } // namespace

@@ -156,6 +156,8 @@ TEST_F(DueRulesTest, TheTimeModesAtTheirEdges)
              return r;
          },
          At(2026, 3, 10, 10, 2), false, "Heute 11:00"},
+        {"interval: never started, the 00:00 slot", [] { return Row(4, 0, 5); }, At(2026, 3, 10, 0, 2), true,
+         "Sofort"},
         {"interval: between slots", [] { return Row(4, Time(8, 0), 5); }, At(2026, 3, 10, 10, 6), false,
          "Heute 11:00"},
         {"interval: after the last slot", [] { return Row(4, Time(8, 0), 5); }, At(2026, 3, 10, 23, 30), false,

@@ -1,5 +1,6 @@
 #include "copyrun/BackupNames.h"
 
+#include "core/DateValue.h"
 #include "core/ErrorHandler.h"
 #include "copyrun/RunContext.h"
 #include "filesystem/FileOps.h"
@@ -39,7 +40,7 @@ QString nameFormat(const QString& nameTemplate, const QString& profileName, cons
 {
     QString t = ReplaceSystemvariablen(nameTemplate, true);
     // The week number of today's date (ISO 8601), whatever moment is formatted.
-    t = replaceAnyCase(t, QStringLiteral("%KW%"), quoted(QString::number(PlaceholderNow().date().weekNumber())));
+    t = replaceAnyCase(t, QStringLiteral("%KW%"), quoted(QString::number(GetGermanWeekNr(ToDateValue(PlaceholderNow())))));
     t = replaceAnyCase(t, QStringLiteral("%S%"), sourceFolder.isEmpty() ? QString() : quoted(sourceName(sourceFolder)));
     t = replaceAnyCase(t, QStringLiteral("%P%"), quoted(profileName));
 

@@ -378,6 +378,36 @@ QString ExpandNamedDateFormat(const QString& format, const QLocale& locale)
     return namedFormat(format, locale, &known);
 }
 
+int WeekOfYear(const QDate& date, int firstDayOfWeek, int firstWeekOfYear, const QLocale& locale)
+{
+    return weekOfYear(date, firstDayOfWeek, firstWeekOfYear, locale);
+}
+
+namespace {
+
+int germanWeekNr(const QDate& d)
+{
+    // The week count from 1 January, shifted so that a year whose first
+    // Thursday falls in its first days starts with week 1.
+    const QDate jan1(d.year(), 1, 1);
+    const int w = (jan1.dayOfWeek() % 7) + 1; // 1 Sunday .. 7 Saturday
+    const qint64 n = qint64(std::floor((double(jan1.daysTo(d)) + double((w + 1) % 7) - 3.0) / 7.0)) + 1;
+    if (n == 0)
+        return germanWeekNr(QDate(d.year() - 1, 12, 31));
+    const int dec31 = (QDate(d.year(), 12, 31).dayOfWeek() % 7) + 1;
+    if (n == 53 && (dec31 - 1) % 7 <= 3)
+        return 1;
+    return int(n);
+}
+
+} // namespace
+
+int GetGermanWeekNr(double dateValue)
+{
+    const QDateTime moment = FromDateValue(std::floor(dateValue));
+    return moment.isValid() ? germanWeekNr(moment.date()) : 0;
+}
+
 QString FormatDateValue(double value, const QString& format)
 {
     return FormatDate(FromDateValue(value), format);

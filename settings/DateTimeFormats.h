@@ -74,6 +74,14 @@ QString FormatDate(const QDateTime& moment, const QString& format,
                    const QLocale& locale = QLocale());
 QString FormatDateValue(double value, const QString& format);
 
+// The week of the year that the format code "ww" writes, with the same two
+// rules (0 = the user's setting). With the week of 1 January as week 1 a
+// last day of December can be in week 54.
+int WeekOfYear(const QDate& date, int firstDayOfWeek, int firstWeekOfYear, const QLocale& locale = QLocale());
+// The ISO 8601 week number (weeks from Monday; week 1 holds the year's first
+// Thursday), 1 to 53, of the day of a date value.
+int GetGermanWeekNr(double dateValue);
+
 // The format behind one of the named formats ("General Date", "Short Date",
 // ...); any other format as it stands.
 QString ExpandNamedDateFormat(const QString& format, const QLocale& locale = QLocale());

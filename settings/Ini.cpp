@@ -147,9 +147,34 @@ QString fromUtf16LeBytes(const char* data, qsizetype bytes)
     return text;
 }
 
+// The text of a file's bytes: UTF-16LE, a byte-order mark dropped.
+SettingsText decodeSettingsBytes(const QByteArray& bytes, const QString& path)
+{
+    SettingsText out;
+    const qsizetype done = bytes.size();
+    if (done == 0) {
+        out.status = ReadStatus::Empty;
+        return out;
+    }
+    if (done < 2 || done % 2 != 0) {
+        out.status = ReadStatus::Unreadable;
+        out.error = QStringLiteral("the file holds an odd number of bytes (%1) and is no UTF-16 text").arg(done);
+        if (done >= 2)
+            LogDebug(QStringLiteral("Profile_GetItemWide-BytesRead-Mod: %1 {").arg(done % 2) + path + u'}');
+        return out;
+    }
+
+    out.status = ReadStatus::Text;
+    out.hasBom = static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
+    const qsizetype skip = out.hasBom ? 2 : 0;
+    out.text = fromUtf16LeBytes(bytes.constData() + skip, done - skip);
+    return out;
+}
+
 // Reads the file in one go. The debug lines name the path as the caller gave
-// it; the loader and the direct reader share them.
-SettingsText readSettingsText(const QString& path)
+// it; the loader and the direct reader share them. With bytesRead, the bytes
+// of a file that was read are handed out too.
+SettingsText readSettingsText(const QString& path, QByteArray* bytesRead = nullptr)
 {
     SettingsText out;
     const QByteArray native = NativeNameBytes(MakeLongPath(path));
@@ -204,19 +229,10 @@ SettingsText readSettingsText(const QString& path)
                  + u'}');
         return out;
     }
-    if (done < 2 || done % 2 != 0) {
-        out.status = ReadStatus::Unreadable;
-        out.error = QStringLiteral("the file holds an odd number of bytes (%1) and is no UTF-16 text").arg(done);
-        if (done >= 2)
-            LogDebug(QStringLiteral("Profile_GetItemWide-BytesRead-Mod: %1 {").arg(done % 2) + path + u'}');
-        return out;
-    }
-
-    out.status = ReadStatus::Text;
-    out.hasBom = static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
-    const qsizetype skip = out.hasBom ? 2 : 0;
-    out.text = fromUtf16LeBytes(bytes.constData() + skip, done - skip);
-    return out;
+    bytes.truncate(done);
+    if (bytesRead)
+        *bytesRead = bytes;
+    return decodeSettingsBytes(bytes, path);
 }
 
 QStringView stripQuotes(QStringView value, bool hasBom)
@@ -364,14 +380,16 @@ QString mainSettingsIfEmpty(const QString& path) { return path.isEmpty() ? Paths
 // ---------------------------------------------------------------------------
 // The store's operations
 
-void ProfileLoadDIC(const QString& path, SettingsDictionary& dic)
+namespace {
+
+void loadInto(const QString& path, SettingsDictionary& dic, const QByteArray* given, QByteArray* bytesRead)
 {
     int step = 1;
     try {
         dic.Clear();
         dic.SetCaseInsensitive(true);
         step = 2;
-        const SettingsText file = readSettingsText(path);
+        const SettingsText file = given ? decodeSettingsBytes(*given, path) : readSettingsText(path, bytesRead);
         switch (file.status) {
         case ReadStatus::Missing:
             dic.SetLoadResult(SettingsDictionary::LoadState::Missing, path);
@@ -391,6 +409,21 @@ void ProfileLoadDIC(const QString& path, SettingsDictionary& dic)
     } catch (const std::exception& e) {
         reportError("ProfileLoadDIC", step, e, {path});
     }
+}
+
+} // namespace
+
+void ProfileLoadDIC(const QString& path, SettingsDictionary& dic) { loadInto(path, dic, nullptr, nullptr); }
+
+void ProfileLoadDIC(const QString& path, SettingsDictionary& dic, QByteArray& bytesRead)
+{
+    bytesRead.clear();
+    loadInto(path, dic, nullptr, &bytesRead);
+}
+
+void ProfileLoadDICFromBytes(const QByteArray& bytes, const QString& path, SettingsDictionary& dic)
+{
+    loadInto(path, dic, &bytes, nullptr);
 }
 
 QString ProfileGetItemDIC(const QString& section, const QString& key, const QString& defaultValue,

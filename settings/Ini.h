@@ -6,6 +6,7 @@
 // A file that exists but cannot be read is never mistaken for a missing one:
 // the dictionary remembers that its load failed, and a save over that file is
 // refused, so a later save cannot wipe settings it never saw. Saves are atomic.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,11 @@ private:
 // but cannot be read or is no UTF-16 text leaves it empty too, recorded as
 // Unreadable with the path and the reason.
 void ProfileLoadDIC(const QString& path, SettingsDictionary& dic);
+// The same, handing out the bytes of a file that was read (empty otherwise).
+void ProfileLoadDIC(const QString& path, SettingsDictionary& dic, QByteArray& bytesRead);
+// Fills the dictionary from bytes read before, as the load would from a file
+// holding them; the path is what the dictionary records.
+void ProfileLoadDICFromBytes(const QByteArray& bytes, const QString& path, SettingsDictionary& dic);
 QString ProfileGetItemDIC(const QString& section, const QString& key, const QString& defaultValue,
                           const SettingsDictionary& dic);
 // With trim, blanks (U+0020) are removed from both ends of the value first.

@@ -1,0 +1,620 @@
+#include "scheduler/DueRules.h"
+
+#include "core/ProgramPaths.h"
+#include "scheduler/SchedulerClock.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+
+#include <QTimeZone>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kDay = 86400;
+const QDate kDayZero(1899, 12, 30);
+
+qint64 secs(double dateValue) { return qint64(std::llround(dateValue * double(kDay))); }
+qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+double value(qint64 seconds) { return double(seconds) / double(kDay); }
+QDate dateOf(qint64 day) { return kDayZero.addDays(day); }
+qint64 dayOf(const QDate& d) { return kDayZero.daysTo(d); }
+
+// Date values are the wall clock: their texts come from the day and the
+// second as they stand, with no look-up of the time zone.
+QString wallClockText(qint64 seconds, const QString& format)
+{
+    const qint64 day = floorDiv(seconds, kDay);
+    const QDateTime moment(dateOf(day), QTime::fromMSecsSinceStartOfDay(int((seconds - day * kDay) * 1000)),
+                           QTimeZone::utc());
+    return FormatDate(moment, format);
+}
+QString timeText(qint64 seconds) { return wallClockText(seconds, TimeFormats().TimeDisplayFormat); }
+QString dateText(qint64 day) { return wallClockText(day * kDay, TimeFormats().DateDisplayFormat); }
+QString dateTimeText(qint64 seconds) { return wallClockText(seconds, TimeFormats().DateTimeDisplayFormat); }
+QString dateTimeTextOf(double v) { return dateTimeText(secs(v)); }
+
+int weekdayOfDay(qint64 day) { return int(((day - 2) % 7 + 7) % 7) + 1; }
+
+bool inWindow(qint64 t, qint64 from, qint64 to) { return from <= t && t <= to; }
+
+} // namespace
+
+int GetWeekdayNr(double date) { return weekdayOfDay(qint64(std::floor(date))); }
+
+QDate GetWeekdayOfMonth(int weekday, int month, int year, int n)
+{
+    const QDate today = dateOf(floorDiv(secs(SchedulerNow()), kDay));
+    if (month == 0)
+        month = today.month();
+    if (year == 0)
+        year = today.year();
+    QDate d(year, month, 1);
+    if (!d.isValid())
+        return {};
+    const int wd = (d.dayOfWeek() % 7) + 1; // 1 Sunday
+    if (wd != weekday)
+        d = d.addDays(((weekday - wd) % 7 + 7) % 7);
+    if (n < 1 || n > 5)
+        n = 5;
+    d = d.addDays(7 * (n - 1));
+    if (d.month() != month)
+        d = d.addDays(-7);
+    return d;
+}
+
+int GetRealFirstDayOfWeek()
+{
+    if (Options().FirstDayOfWeek != 0)
+        return Options().FirstDayOfWeek;
+    const QString v = GetLocaleInfoString(LOCALE_IFIRSTDAYOFWEEK);
+    if (v.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok || n < 0 || n > 6)
+        return 2;
+    return n == 6 ? 1 : n + 2;
+}
+
+int GetRealFirstWeekOfYear()
+{
+    if (Options().FirstWeekOfYear != 0)
+        return Options().FirstWeekOfYear;
+    const QString v = GetLocaleInfoString(LOCALE_IFIRSTWEEKOFYEAR);
+    if (v == u"0")
+        return 1;
+    if (v == u"1")
+        return 3;
+    return 2;
+}
+
+bool InAusschlusszeit(const ExclusionPeriod& p, double now)
+{
+    if (p.Activated == 0)
+        return false;
+    const qint64 s = secs(now);
+    const qint64 day = floorDiv(s, kDay);
+    const int d = weekdayOfDay(day);
+    bool outside = false;
+    if (d <= p.WeekDays.size() && p.WeekDays[d - 1] == u'0') {
+        outside = true;
+    } else {
+        const qint64 t = s - day * kDay;
+        const qint64 f = secs(std::fabs(p.TimeStart - std::trunc(p.TimeStart))) % kDay;
+        const qint64 e = secs(std::fabs(p.TimeEnd - std::trunc(p.TimeEnd))) % kDay;
+        outside = f > e ? (t < f && t > e) : (t < f || t > e);
+    }
+    return p.Type == 1 ? !outside : outside;
+}
+
+bool InAusschlusszeit() { return InAusschlusszeit(CurrentExclusionPeriod(), SchedulerNow()); }
+
+// ---------------------------------------------------------------------------
+
+DueTest::Moment DueTest::Derive(const TaskRow& row, double now)
+{
+    Moment m;
+    m.Now = secs(CutToMicroDay(now));
+    m.Today = floorDiv(m.Now, kDay);
+    m.TimeOfDay = m.Now - m.Today * kDay;
+    m.StartTime = secs(row.StartTime) % kDay;
+    m.WindowEnd = m.StartTime + secs(row.Toleranz);
+    m.LastStart = row.LastCheck == 0 ? 0 : secs(CutToMicroDay(row.LastCheck));
+    m.LastDay = floorDiv(m.LastStart, kDay);
+    m.LastTime = m.LastStart == 0 ? 0 : m.LastStart - m.LastDay * kDay;
+    m.Unchanged = row.TaskZeiteinstellungenGeaendert != 0;
+    return m;
+}
+
+bool DueTest::weekMarked(qint64 day, const QString& weeks, bool unknownMarked) const
+{
+    const int week = WeekOfYear(dateOf(day), FirstDayOfWeek, FirstWeekOfYear);
+    if (week < 1 || week > weeks.size())
+        return unknownMarked;
+    return weeks[week - 1] == u'1';
+}
+
+// Whether the weekly rule marks a day (its weekday and its week).
+bool DueTest::weeklyDay(const TaskRow& row, qint64 day) const
+{
+    const int wd = weekdayOfDay(day);
+    return wd <= row.wt.size() && row.wt[wd - 1] == u'1' && weekMarked(day, row.weeks, false);
+}
+
+namespace {
+
+// The dates the monthly rule marks in the month of a date, in the rule's
+// order.
+QList<QDate> monthCandidates(const TaskRow& row, const QDate& monthDate)
+{
+    QList<QDate> out;
+    const QStringList days = row.MonthDays.split(u',', Qt::SkipEmptyParts);
+    for (int i = 0; i + 1 < days.size(); i += 2) {
+        const int v = days[i].toInt();
+        const int kind = days[i + 1].toInt();
+        if (kind == 0) {
+            const QDate d(monthDate.year(), monthDate.month(), v);
+            if (d.isValid())
+                out.append(d);
+        } else if (v == 6) {
+            out.append(QDate(monthDate.year(), monthDate.month(), monthDate.daysInMonth()));
+        }
+    }
+    const QStringList weekdays = row.MonthWeekdays.split(u',', Qt::SkipEmptyParts);
+    for (int i = 0; i + 1 < weekdays.size(); i += 2) {
+        const QDate d = GetWeekdayOfMonth(weekdays[i + 1].toInt() + 1, monthDate.month(), monthDate.year(),
+                                          weekdays[i].toInt());
+        if (d.isValid())
+            out.append(d);
+    }
+    return out;
+}
+
+bool monthMarked(const TaskRow& row, const QDate& d)
+{
+    return d.month() <= row.monate.size() && row.monate[d.month() - 1] == u'1';
+}
+
+} // namespace
+
+bool DueTest::monthlyDay(const TaskRow& row, qint64 day) const
+{
+    const QDate d = dateOf(day);
+    return monthMarked(row, d) && monthCandidates(row, d).contains(d);
+}
+
+QString DueTest::Timer_GetNextStart_Weekly(TaskRow& row, const Moment& m, Result& r) const
+{
+    const QString& weeks = row.weeks;
+    const QString& wt = row.wt;
+    if (weeks == QString(53, u'0') || wt == u"0000000") {
+        r.Text = QStringLiteral("-");
+        r.NextStart = 0;
+        return r.Text;
+    }
+    const int wd = weekdayOfDay(m.Today);
+    const bool todayMarked = wd <= wt.size() && wt[wd - 1] == u'1';
+    // A window that opened on a marked day the evening before is still open.
+    if (weeklyDay(row, m.Today - 1) && (m.Today - 1) * kDay + m.WindowEnd > m.Now && m.LastDay != m.Today - 1
+        && m.TimeOfDay < m.LastTime)
+        row.CheckNow = true;
+    const bool passedOver = !weekMarked(m.Today, weeks, true) || m.TimeOfDay > m.WindowEnd
+                            || (m.LastDay == m.Today && m.LastTime >= m.StartTime && m.Unchanged) || !todayMarked;
+    if (!passedOver) {
+        r.Text = timeText(m.StartTime);
+        r.NextStart = value(m.Today * kDay + m.StartTime);
+        r.TodayFlag = true;
+        if (inWindow(m.TimeOfDay, m.StartTime, m.WindowEnd))
+            row.CheckNow = true;
+        return r.Text;
+    }
+    if (wt.toInt() == 0) {
+        r.Text = QStringLiteral("-");
+        r.NextStart = 0;
+        return r.Text;
+    }
+    for (qint64 day = m.Today + 1; day <= m.Today + 365; ++day) {
+        if (!weeklyDay(row, day))
+            continue;
+        if (day - 1 == m.Today) {
+            r.TomorrowFlag = true;
+            r.Text = timeText(m.StartTime);
+        } else {
+            r.Text = dateText(day) + u' ' + timeText(m.StartTime);
+        }
+        r.NextStart = value(day * kDay + m.StartTime);
+        return r.Text;
+    }
+    r.Text = QStringLiteral("-");
+    r.NextStart = 0;
+    return r.Text;
+}
+
+QString DueTest::Timer_GetNextStart_Monthly(TaskRow& row, const Moment& m, Result& r) const
+{
+    if (monthlyDay(row, m.Today - 1) && (m.Today - 1) * kDay + m.WindowEnd > m.Now && m.LastDay != m.Today - 1
+        && m.TimeOfDay < m.LastTime)
+        row.CheckNow = true;
+    const QDate today = dateOf(m.Today);
+    for (int k = 0; k < 12; ++k) {
+        const QDate monthDate = today.addMonths(k);
+        if (!monthMarked(row, monthDate))
+            continue;
+        const QList<QDate> candidates = monthCandidates(row, monthDate);
+        QDate later;
+        for (const QDate& c : candidates) {
+            if (c == today) {
+                if (m.TimeOfDay < m.WindowEnd && !(m.LastDay == m.Today && m.Unchanged)) {
+                    r.Text = timeText(m.StartTime);
+                    r.NextStart = value(m.Today * kDay + m.StartTime);
+                    r.TodayFlag = true;
+                    if (inWindow(m.TimeOfDay, m.StartTime, m.WindowEnd))
+                        row.CheckNow = true;
+                    return r.Text;
+                }
+            } else if (c > today && (!later.isValid() || c < later)) {
+                later = c;
+            }
+        }
+        if (later.isValid()) {
+            const qint64 day = dayOf(later);
+            if (day - 1 == m.Today) {
+                r.TomorrowFlag = true;
+                r.Text = timeText(m.StartTime);
+            } else {
+                r.Text = dateTimeText(day * kDay + m.StartTime);
+            }
+            r.NextStart = value(day * kDay + m.StartTime);
+            return r.Text;
+        }
+    }
+    r.Text = QStringLiteral("-");
+    r.NextStart = 0;
+    return r.Text;
+}
+
+void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
+{
+    const qint64 tol = secs(row.Toleranz);
+    switch (row.StartMode) {
+    case 0: {
+        const qint64 startDay = qint64(std::floor(row.StartDate));
+        if (startDay * kDay + m.WindowEnd < m.Now || m.Unchanged || m.Today > startDay
+            || (m.TimeOfDay > m.WindowEnd && m.Today == startDay)) {
+            r.Text = TL(1982, QStringLiteral("Nie"));
+            r.NextStart = 1;
+            break;
+        }
+        if (m.Today == startDay) {
+            r.Text = timeText(m.StartTime);
+            r.NextStart = value(m.Today * kDay + m.StartTime);
+            r.TodayFlag = true;
+        } else if (startDay == m.Today + 1) {
+            r.Text = timeText(m.StartTime);
+            r.NextStart = value(startDay * kDay + m.StartTime);
+            r.TomorrowFlag = true;
+        } else {
+            r.Text = dateTimeText(startDay * kDay + m.StartTime);
+            r.NextStart = value(startDay * kDay + m.StartTime);
+        }
+        if (m.Today == startDay && inWindow(m.TimeOfDay, m.StartTime, m.WindowEnd))
+            row.CheckNow = true;
+        break;
+    }
+    case 1:
+        if (m.TimeOfDay > m.WindowEnd || (m.LastDay == m.Today && m.LastTime >= m.StartTime && m.Unchanged)) {
+            r.Text = timeText(m.StartTime);
+            r.TomorrowFlag = true;
+            r.NextStart = value((m.Today + 1) * kDay + m.StartTime);
+            break;
+        }
+        r.Text = timeText(m.StartTime);
+        r.NextStart = value(m.Today * kDay + m.StartTime);
+        r.TodayFlag = true;
+        if (inWindow(m.TimeOfDay, m.StartTime, m.WindowEnd)
+            || ((m.Today - 1) * kDay + m.WindowEnd > m.Now && m.LastDay != m.Today - 1 && m.TimeOfDay < m.LastTime))
+            row.CheckNow = true;
+        break;
+    case 2:
+        Timer_GetNextStart_Weekly(row, m, r);
+        break;
+    case 3:
+        if (!row.MonthDays.isEmpty() || !row.MonthWeekdays.isEmpty())
+            Timer_GetNextStart_Monthly(row, m, r);
+        break;
+    case 4: {
+        const qint64 interval = std::max<qint64>(1, secs(row.Intervall));
+        const qint64 endT = secs(row.EndTime) % kDay;
+        const qint64 st = m.StartTime;
+        qint64 slot = st;
+        while (m.TimeOfDay >= slot + tol)
+            slot += interval;
+        const bool slotLeft = double(slot) <= 0.99999 * double(kDay);
+        // A task that never started has no last start in any slot (its
+        // time of day 0 would otherwise take the 00:00 slot).
+        if (slotLeft && m.LastStart != 0 && m.LastTime >= slot && slot + tol >= m.LastTime)
+            slot += interval;
+        qint64 next = 0;
+        auto due = [&](qint64 from, qint64 t) {
+            if (inWindow(t, from, from + tol))
+                row.CheckNow = true;
+        };
+        if (!slotLeft) {
+            next = (m.Today + 1) * kDay + st;
+            r.Text = dateTimeText(next);
+        } else if (endT == 0) {
+            r.TodayFlag = true;
+            if (m.TimeOfDay < st) {
+                r.Text = timeText(st);
+                next = m.Today * kDay + st;
+            } else {
+                r.Text = timeText(slot);
+                next = m.Today * kDay + slot;
+                due(slot, m.TimeOfDay);
+            }
+        } else if (st <= endT) {
+            if (slot <= endT + tol && m.TimeOfDay >= st) {
+                r.TodayFlag = true;
+                r.Text = timeText(slot);
+                next = m.Today * kDay + slot;
+                due(slot, m.TimeOfDay);
+            } else if (m.TimeOfDay < st) {
+                r.TodayFlag = true;
+                r.Text = timeText(st);
+                next = m.Today * kDay + st;
+            } else {
+                next = (m.Today + 1) * kDay + st;
+                r.Text = dateTimeText(next);
+            }
+        } else {
+            r.TodayFlag = true;
+            if (m.TimeOfDay > st) {
+                r.Text = timeText(slot);
+                next = m.Today * kDay + slot;
+                due(slot, m.TimeOfDay);
+            } else if (m.TimeOfDay < endT) {
+                const qint64 todayEnd = m.Today * kDay + endT;
+                qint64 s = (m.Today - 1) * kDay + st;
+                while (s + tol <= m.Now) {
+                    if (s > todayEnd) {
+                        s = m.Today * kDay + st;
+                        break;
+                    }
+                    s += interval;
+                }
+                if (m.LastStart >= s && s + tol >= m.LastStart)
+                    s += interval;
+                if (s > todayEnd) {
+                    r.Text = timeText(st);
+                    next = m.Today * kDay + st;
+                } else {
+                    r.Text = timeText(s);
+                    next = s;
+                    due(s, m.Now);
+                }
+            } else {
+                r.Text = timeText(st);
+                next = m.Today * kDay + st;
+            }
+        }
+        // The weekday mask.
+        qint64 nextDay = floorDiv(next, kDay);
+        const int wd = weekdayOfDay(nextDay);
+        if (wd <= row.wt.size() && row.wt[wd - 1] == u'0') {
+            r.TodayFlag = false;
+            row.CheckNow = false;
+            for (int i = 1; i <= 6; ++i) {
+                const int w = weekdayOfDay(nextDay + i);
+                if (w <= row.wt.size() && row.wt[w - 1] == u'1') {
+                    next = (nextDay + i) * kDay + st;
+                    r.Text = dateTimeText(next);
+                    break;
+                }
+            }
+            nextDay = floorDiv(next, kDay);
+        }
+        if (nextDay - 1 == m.Today) {
+            r.TomorrowFlag = true;
+            r.Text = timeText(next);
+        }
+        r.NextStart = value(next);
+        break;
+    }
+    case 5:
+        r.Text = row.COL_StartMode;
+        r.NextStart = 3;
+        break;
+    case 6: {
+        r.NextStart = 2;
+        const bool candidate = row.FirstStart == 1
+                               && (row.WindowsStartOnlyOnce != 1
+                                   || double(m.Today) > row.WindowsStartLastStartDate.trimmed().toDouble());
+        if (candidate
+            && (LogOnStart || (ServiceMode && qint64(Clock().UpTimeMs() / 1000) < tol)))
+            row.CheckNow = true;
+        break;
+    }
+    case 7: {
+        const QString path = ReplaceSystemvariablen ? ReplaceSystemvariablen(row.LWV) : row.LWV;
+        if (Check_Connection && Check_Connection(path)) {
+            if (row.LWstatus == 1)
+                row.CheckNow = true;
+        } else {
+            row.LWstatus = 1;
+            r.Text = TL(3621, QStringLiteral("Warte auf Verbindung"));
+        }
+        break;
+    }
+    case 8:
+        if (Timer_GetNextStart_Monitoring)
+            r.Text = Timer_GetNextStart_Monitoring(row, now, row.Intervall);
+        break;
+    case 9:
+        if (row.Aktivierung.isEmpty())
+            row.CheckNow = true;
+        break;
+    case 10:
+        if (SchedulingActive && !ServiceMode) {
+            if (Timer_CheckScreenSaver && Timer_CheckScreenSaver()) {
+                if (row.SSaverRun.isEmpty())
+                    row.CheckNow = true;
+            } else {
+                row.SSaverRun.clear();
+            }
+        }
+        break;
+    case 11:
+        if (SchedulingActive && !ServiceMode) {
+            const qint64 idle = GetIdleTimeSeconds ? GetIdleTimeSeconds() : 0;
+            if (idle <= 0) {
+                row.IdleRun.clear();
+            } else if (row.IdleRun.isEmpty()) {
+                const qint64 threshold = secs(row.Intervall);
+                if (idle > threshold)
+                    row.CheckNow = true;
+                else
+                    r.Text = FormatIdleTime ? FormatIdleTime(threshold - idle) : QString::number(threshold - idle);
+            }
+        }
+        break;
+    case 12:
+        if (Resumed)
+            row.CheckNow = true;
+        break;
+    case 13:
+        if (MonitorStandby)
+            row.CheckNow = true;
+        break;
+    default:
+        break; // no such mode: never due
+    }
+}
+
+void DueTest::Timer_GetNextStart_Run_Period(TaskRow& row, double now)
+{
+    if (!row.CheckNow)
+        return;
+    ExclusionPeriod& current = CurrentExclusionPeriod();
+    if (row.AusschlusszeitAktiv == 1) {
+        current.Activated = quint8(row.AusschlusszeitAktiv);
+        current.Type = quint8(row.AusschlusszeitArt);
+        current.StopTask = quint8(row.AusschlusszeitBeenden);
+        current.TimeStart = row.AusschlussZeit1;
+        current.TimeEnd = row.AusschlussZeit2;
+        current.WeekDays = row.AusschlussZeitWT;
+    } else {
+        current = DefaultExclusionPeriod();
+    }
+    if (InAusschlusszeit(current, now)) {
+        row.CheckNow = false;
+        if (row.AusschlussGemeldet)
+            return;
+        if (LogScheduler)
+            LogScheduler(TL(1261,
+                            QStringLiteral("Der Task '%1' wird nicht gestartet, da er sich außerhalb des festgelegten "
+                                           "Startzeitraums befindet."),
+                            row.taskname),
+                         10823373, true, false);
+        row.AusschlussGemeldet = true;
+    } else {
+        row.AusschlussGemeldet = false;
+    }
+}
+
+bool DueTest::Timer_GetNextStart_Row(TaskRow& row, double now, bool afterTaskRun)
+{
+    // 1. What the service recorded.
+    if (ServiceStarted && ServiceStarted()) {
+        const QString folder = TaskFolder.isEmpty() ? Paths().TaskFolder : TaskFolder;
+        const QString path = folder + (folder.endsWith(u'/') ? QString() : QStringLiteral("/")) + row.dateiname;
+        qint64 stored = 0;
+        bool ok = false;
+        stored = ProfileGetItemWide(QStringLiteral("Task"), QStringLiteral("LastCheck"), QStringLiteral("0"), path)
+                     .trimmed()
+                     .toLongLong(&ok);
+        const double last = ok ? double(stored) / 1e10 : 0;
+        if (last != 0 && last != row.LastCheck) {
+            row.LastCheck = last;
+            row.TaskZeiteinstellungenGeaendert = 1;
+            row.COL_LastStart = dateTimeTextOf(last);
+        }
+        const QString statusFile =
+            ServiceTaskStatusFile.isEmpty() ? Paths().ServiceTaskStatusFile : ServiceTaskStatusFile;
+        const int status =
+            ProfileGetItemWide(row.dateiname, QStringLiteral("Status"), QStringLiteral("0"), statusFile).toInt();
+        if (SetTaskStatus)
+            SetTaskStatus(row, status);
+    }
+
+    // 2. Start values.
+    const QString oldText = row.COL_NextStart;
+    row.CheckNow = false;
+    Result r;
+    const Moment m = Derive(row, now);
+
+    // 3. Overdue.
+    if (row.StartModeValid && row.TaskSofortStartenTage > 0
+        && m.LastStart + qint64(row.TaskSofortStartenTage) * kDay < m.Now) {
+        r.TodayFlag = true;
+        row.CheckNow = true;
+    }
+    // 4. The mode's rule.
+    if (row.StartModeValid)
+        modeRule(row, m, now, r);
+    // 5. The start period.
+    Timer_GetNextStart_Run_Period(row, now);
+    // 6. A start missed while another task ran.
+    if (SchedulingActive && afterTaskRun && row.CancelByUser == 0 && !row.AusschlussGemeldet && row.StartMode < 5
+        && row.Run == 0 && row.NextStartValue > 0 && row.NextStartValue < r.NextStart) {
+        const QString text =
+            TL(3219,
+               QStringLiteral("Der Task '%1' konnte nicht am %2 gestartet werden, da zu diesem Zeitpunkt ein anderer "
+                              "Task lief."),
+               row.taskname, dateTimeTextOf(row.NextStartValue));
+        if (LogScheduler)
+            LogScheduler(text, 10823373, true, false);
+        if (NotStartedMail && SendEmail_TaskNotStarted)
+            SendEmail_TaskNotStarted(row, text);
+    }
+    // 7. The text.
+    QString text = r.Text;
+    double next = r.NextStart;
+    if (row.CheckNow) {
+        text = TL(1891, QStringLiteral("Sofort"));
+        next = double(m.Today);
+    } else if (r.TodayFlag) {
+        Time_RemoveSeconds(text);
+        text = TL(1892, QStringLiteral("Heute %1"), text);
+    } else if (r.TomorrowFlag) {
+        Time_RemoveSeconds(text);
+        text = TL(5651, QStringLiteral("Morgen %1"), text);
+    }
+    // 8. Display.
+    bool changed = false;
+    if (text != oldText) {
+        row.COL_NextStart = text;
+        row.NextStartValue = next;
+        changed = true;
+    }
+    // 9.
+    row.Run = 0;
+    return changed;
+}
+
+void DueTest::Timer_GetNextStart(TaskListModel& list, bool afterTaskRun)
+{
+    if (list.Count() == 0)
+        return;
+    const double now = SchedulerNow();
+    for (int i = 0; i < list.Count(); ++i) {
+        TaskRow& row = list.Row(i);
+        if (!row.Checked)
+            continue;
+        if (Timer_GetNextStart_Row(row, now, afterTaskRun))
+            list.RowChanged(i);
+    }
+    Resumed = false;
+    MonitorStandby = false;
+}

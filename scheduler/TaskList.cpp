@@ -1,0 +1,340 @@
+#include "scheduler/TaskList.h"
+
+#include "core/ProgramPaths.h"
+#include "scheduler/SchedulerClock.h"
+#include "settings/Ini.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// The model
+
+TaskListModel::TaskListModel(QObject* parent)
+    : QAbstractItemModel(parent), m_columns{QStringLiteral("taskname")}
+{
+}
+
+void TaskListModel::SetColumnCells(const QStringList& cells)
+{
+    beginResetModel();
+    m_columns = cells.isEmpty() ? QStringList{QStringLiteral("taskname")} : cells;
+    endResetModel();
+}
+
+int TaskListModel::IndexOfFile(const QString& dateiname) const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].dateiname.compare(dateiname, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TaskListModel::SetCell(int row, const QString& name, const QVariant& value)
+{
+    m_rows[row].SetCell(name, value);
+    RowChanged(row);
+}
+
+void TaskListModel::RowChanged(int row)
+{
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TaskListModel::Append(TaskRow row)
+{
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
+    m_rows.append(std::move(row));
+    endInsertRows();
+}
+
+void TaskListModel::Replace(int index, TaskRow row)
+{
+    m_rows[index] = std::move(row);
+    RowChanged(index);
+}
+
+void TaskListModel::RemoveAt(int index)
+{
+    beginRemoveRows({}, index, index);
+    m_rows.removeAt(index);
+    endRemoveRows();
+}
+
+void TaskListModel::Clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void TaskListModel::Reorder(const std::function<bool(const TaskRow&, const TaskRow&)>& less)
+{
+    Q_EMIT layoutAboutToBeChanged();
+    std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    Q_EMIT layoutChanged();
+}
+
+QModelIndex TaskListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex TaskListModel::parent(const QModelIndex&) const { return {}; }
+
+int TaskListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int TaskListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TaskListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const TaskRow& row = m_rows[index.row()];
+    if (role == Qt::CheckStateRole && index.column() == 0)
+        return row.Checked ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::DisplayRole)
+        return row.Cell(m_columns[index.column()]);
+    return {};
+}
+
+bool TaskListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    TaskRow& row = m_rows[index.row()];
+    if (role == Qt::CheckStateRole && index.column() == 0)
+        row.Checked = value.toInt() == Qt::Checked;
+    else if (role == Qt::EditRole || role == Qt::DisplayRole)
+        row.SetCell(m_columns[index.column()], value);
+    else
+        return false;
+    Q_EMIT dataChanged(index, index, {role});
+    return true;
+}
+
+Qt::ItemFlags TaskListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns[section];
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+QString StartModeName(int mode)
+{
+    static const char* const names[] = {
+        "Einmalig",  "Täglich",  "Wöchentlich",           "Monatlich",         "Intervall",
+        "Windows-Ende", "Windows-Start", "Verbindung", "Überwachung", "Scheduler-Aktivierung",
+        "Bildschirmschoner", "Systemleerlauf", "System-Wake-Up", "Monitor-Standby",
+    };
+    if (mode < 0 || mode > 13)
+        return QStringLiteral("-");
+    return QString::fromUtf8(names[mode]);
+}
+
+void Time_RemoveSeconds(QString& text)
+{
+    if (text.endsWith(QStringLiteral(":00")))
+        text.chop(3);
+    else
+        text.replace(QStringLiteral(":00 "), QStringLiteral(" "));
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+QString TaskList::Folder() const
+{
+    QString f = TaskFolder.isEmpty() ? Paths().TaskFolder : TaskFolder;
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return f;
+}
+
+QString TaskList::StatusFile() const
+{
+    return ServiceTaskStatusFile.isEmpty() ? Paths().ServiceTaskStatusFile : ServiceTaskStatusFile;
+}
+
+namespace {
+
+void fillDisplayCells(TaskRow& row)
+{
+    row.COL_StartMode = StartModeName(row.StartModeValid ? row.StartMode : -1);
+    row.NextStartValue = 0;
+}
+
+void resetRunTimeCells(TaskRow& row)
+{
+    row.AusschlussGemeldet = false;
+    row.FirstStart = 1;
+    row.LWstatus = 0;
+    row.CheckNow = false;
+}
+
+bool isTaskFileName(const QString& name)
+{
+    if (!name.endsWith(QStringLiteral(".v4t"), Qt::CaseInsensitive))
+        return false;
+    const QString stem = name.left(name.size() - 4);
+    bool ok = false;
+    stem.toUInt(&ok);
+    return ok && !stem.isEmpty() && std::all_of(stem.begin(), stem.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+void TaskList::applyLoaded(TaskRow& row)
+{
+    fillDisplayCells(row);
+    const int status = ProfileGetItemWide(row.dateiname, QStringLiteral("Status"), QStringLiteral("0"), StatusFile())
+                           .trimmed()
+                           .toInt();
+    if (status != 0 && SetTaskStatus)
+        SetTaskStatus(row, status);
+}
+
+TaskFile::LoadResult TaskList::Task_Load(const QByteArray& bytes, const QString& path, TaskRow& row)
+{
+    const TaskFile::LoadResult r = TaskFile::LoadBytes(bytes, path, row, Now ? Now() : SchedulerNow());
+    if (r == TaskFile::LoadResult::Loaded)
+        applyLoaded(row);
+    return r;
+}
+
+TaskFile::LoadResult TaskList::Task_Load(const QString& path, TaskRow& row)
+{
+    const TaskFile::LoadResult r = TaskFile::Load(path, row, Now ? Now() : SchedulerNow());
+    if (r == TaskFile::LoadResult::Loaded)
+        applyLoaded(row);
+    return r;
+}
+
+bool TaskList::TaskList_Load()
+{
+    const QString folder = Folder();
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    QSet<QString> present;
+    bool changed = false;
+    for (const QString& name : names) {
+        if (!isTaskFileName(name))
+            continue;
+        const QString path = folder + name;
+        present.insert(name.toLower());
+        const std::optional<TaskFile::Read> read = TaskFile::ReadIfChanged(path);
+        const int existing = Model.IndexOfFile(name.toLower());
+        if (!read) {
+            if (existing >= 0)
+                continue;
+            // Known bytes but no row (the list was cleared): load them again.
+            TaskRow row;
+            if (Task_Load(path, row) != TaskFile::LoadResult::Loaded)
+                continue;
+            resetRunTimeCells(row);
+            Model.Append(std::move(row));
+            changed = true;
+            continue;
+        }
+        TaskRow row;
+        bool loaded = false;
+        if (read->Unreadable) {
+            if (TaskFileLog())
+                TaskFileLog()(name, {}, read->Error);
+        } else if (!read->Missing) {
+            loaded = Task_Load(read->Bytes, path, row) == TaskFile::LoadResult::Loaded;
+        }
+        if (!loaded) {
+            if (existing >= 0) {
+                Model.RemoveAt(existing);
+                changed = true;
+            }
+            continue;
+        }
+        resetRunTimeCells(row);
+        if (existing >= 0)
+            Model.Replace(existing, std::move(row));
+        else
+            Model.Append(std::move(row));
+        changed = true;
+    }
+    for (int i = Model.Count() - 1; i >= 0; --i) {
+        if (!present.contains(Model.Row(i).dateiname)) {
+            TaskFile::Forget(folder + Model.Row(i).dateiname);
+            Model.RemoveAt(i);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void TaskList::Init_Task_List(bool RefreshList, bool DienstGestartet)
+{
+    if (!RefreshList) {
+        for (const TaskRow& row : Model.Rows())
+            TaskFile::Forget(Folder() + row.dateiname);
+        Model.Clear();
+    }
+    TaskList_Load();
+    if (DienstGestartet)
+        CleanUpTaskStatus();
+    Tasklist_Sort();
+    Statusbar_ShowTaskCount();
+}
+
+void TaskList::Tasklist_Sort()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    Model.Reorder([&collator](const TaskRow& a, const TaskRow& b) {
+        const int c = collator.compare(a.taskname, b.taskname);
+        if (c != 0)
+            return c < 0;
+        return a.TaskNumber() < b.TaskNumber();
+    });
+}
+
+void TaskList::Statusbar_ShowTaskCount()
+{
+    ActivatedTaskCount = int(std::count_if(Model.Rows().begin(), Model.Rows().end(),
+                                           [](const TaskRow& r) { return r.Checked; }));
+    if (ShowStatusLeft)
+        ShowStatusLeft(QStringLiteral("Tasks: %1/%2").arg(ActivatedTaskCount).arg(Model.Count()));
+}
+
+void TaskList::CleanUpTaskStatus()
+{
+    const QString folder = Folder();
+    TaskFile::UpdateWith(StatusFile(), [&folder](const SettingsDictionary& dic) {
+        QList<TaskFileChange> out;
+        for (const auto& e : dic.Entries()) {
+            const qsizetype bar = e.key.indexOf(u'|');
+            const QString section = e.key.left(bar);
+            if (isTaskFileName(section) && !QFileInfo::exists(folder + section.toLower())
+                && !QFileInfo::exists(folder + section))
+                out.append({section, e.key.mid(bar + 1), std::nullopt});
+        }
+        return out;
+    });
+}

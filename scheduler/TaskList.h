@@ -1,0 +1,98 @@
+#pragma once
+// The task list the scheduler reads: one row per task file of the task
+// folder, in grid order, with a check state per row (the task's activation)
+// and named cells looked up ignoring case. The list loads only files whose
+// bytes changed since this process last loaded or wrote them, keeps rows in
+// the order of their names (equal names by file number) and counts the
+// activated rows for the status bar. The task grid shows the model.
+#include "scheduler/TaskFile.h"
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class TaskListModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit TaskListModel(QObject* parent = nullptr);
+
+    // The cell each column shows (column 0 carries the check state).
+    void SetColumnCells(const QStringList& cells);
+    const QStringList& ColumnCells() const { return m_columns; }
+
+    int Count() const { return int(m_rows.size()); }
+    TaskRow& Row(int index) { return m_rows[index]; }
+    const TaskRow& Row(int index) const { return m_rows[index]; }
+    QList<TaskRow>& Rows() { return m_rows; }
+    int IndexOfFile(const QString& dateiname) const;
+
+    QVariant Cell(int row, const QString& name) const { return m_rows[row].Cell(name); }
+    void SetCell(int row, const QString& name, const QVariant& value);
+    // Tells the views that a row's cells changed.
+    void RowChanged(int row);
+
+    void Append(TaskRow row);
+    void Replace(int index, TaskRow row);
+    void RemoveAt(int index);
+    void Clear();
+    // Puts the rows in a new order (a permutation of the present rows).
+    void Reorder(const std::function<bool(const TaskRow&, const TaskRow&)>& less);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<TaskRow> m_rows;
+    QStringList m_columns;
+};
+
+// The start-mode names of the modes 0 to 13 ("-" for another value).
+QString StartModeName(int mode);
+
+// Cuts the seconds of a time text: a text ending in ":00" loses those three
+// characters; otherwise every ":00 " inside it becomes " ".
+void Time_RemoveSeconds(QString& text);
+
+class TaskList {
+public:
+    TaskListModel Model;
+    int ActivatedTaskCount = 0;
+
+    QString TaskFolder;             // empty: the program's task folder
+    QString ServiceTaskStatusFile;  // empty: the program's
+    // What the window shows or does; empty hooks do nothing.
+    std::function<void(const QString& text)> ShowStatusLeft;
+    std::function<void(TaskRow& row, int status)> SetTaskStatus;
+    // The moment a task file without a start takes (the scheduler's now).
+    std::function<double()> Now;
+
+    // Drops the rows of deleted task files and (re)loads the changed ones;
+    // RefreshList false loads every file anew. DienstGestartet (the service
+    // has started) also clears the service's status entries of tasks that
+    // are gone. Sorts and counts afterwards.
+    void Init_Task_List(bool RefreshList, bool DienstGestartet);
+    // (Re)loads the task files whose bytes changed; a (re)loaded row starts
+    // with AusschlussGemeldet False, FirstStart 1, LWstatus 0, CheckNow False.
+    // Returns whether any row was added, replaced or removed.
+    bool TaskList_Load();
+    // Fills a row from its task file and applies a non-zero service status.
+    TaskFile::LoadResult Task_Load(const QString& path, TaskRow& row);
+    TaskFile::LoadResult Task_Load(const QByteArray& bytes, const QString& path, TaskRow& row);
+    void Tasklist_Sort();
+    void Statusbar_ShowTaskCount();
+    // Removes the service's status sections of task files that are gone.
+    void CleanUpTaskStatus();
+
+    QString Folder() const;
+    QString StatusFile() const;
+
+private:
+    void applyLoaded(TaskRow& row);
+};

@@ -2,6 +2,7 @@
 #include "platform/DeepPath.h"
 #include "platform/MountCapabilities.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -47,8 +48,10 @@ bool readMark(const QByteArray& path, QByteArray* value)
 bool readMarkAt(int dirFd, const char* name, QByteArray* value)
 {
 #if defined(__x86_64__) || defined(__aarch64__)
-    static bool available = true;
-    if (available) {
+    // Several reader threads ask at once; whether the kernel has the call is
+    // the same answer for all of them.
+    static std::atomic<bool> available {true};
+    if (available.load(std::memory_order_relaxed)) {
         struct {
             quint64 value;
             quint32 size;
@@ -65,7 +68,7 @@ bool readMarkAt(int dirFd, const char* name, QByteArray* value)
         }
         if (errno != ENOSYS)
             return false;
-        available = false;
+        available.store(false, std::memory_order_relaxed);
     }
 #endif
     return readMark(xattrPath(dirFd, name), value);

@@ -7,10 +7,12 @@
 #include "core/RunState.h"
 #include "editor/FolderTemplates.h"
 #include "engine/CopyMethods.h"
+#include "platform/SystemEvents.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorReport.h"
+#include "ui/Subclasser.h"
 #include "ui/frmSelectFileFolderDialog.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
@@ -90,6 +92,7 @@ void InstallProgramServices()
     InstallProfileLogCalls();
     SetSystemColorResolver(ResolveColor);
     InstallFolderPicker();
+    SetSystemMessageDelivery(DeliverSystemMessage);
     SetFolderTemplateLister([](QComboBox* box) {
         std::optional<SettingsDictionary> settings;
         GetAllFolderTemplates(box, settings);

@@ -1,0 +1,16 @@
+#pragma once
+// The autostart of the desktop scheduler at log-on: the current user's Run
+// value "Dorader 4 Scheduler Winstart", which the registry keeps as an XDG
+// autostart entry. Its command is the program's path in double quotes,
+// escaped for a desktop entry's Exec line, and " -S -a -ws".
+#include <QString>
+
+inline const QString kSchedulerAutostartValue = QStringLiteral("Dorader 4 Scheduler Winstart");
+
+// Writes the value when startAtLogin is "1", else removes it (a missing value
+// is no error). Failures are ignored, as the options dialog has nothing to
+// show for them.
+void Setup_Scheduler_Autostart(const QString& startAtLogin, const QString& programPath);
+
+// The value's command for a program path.
+QString SchedulerAutostartCommand(const QString& programPath);

@@ -1,5 +1,6 @@
 #include "scheduler/WindowsEndRuns.h"
 
+#include "platform/SystemEvents.h"
 #include "settings/Translate.h"
 #include "system/PowerActions.h"
 
@@ -80,4 +81,17 @@ WindowsEndAfter AfterWindowsEnd(const WindowsEndFinish& finish, bool actionOk, c
         a.TickOn = true;
     }
     return a;
+}
+
+QString ShutdownBlockReasonCreate(SystemEventSource& events, const QString& taskName)
+{
+    QString error;
+    if (events.TakeBlockLock(TL(4080, QStringLiteral("Task '%1' gestartet..."), taskName), &error))
+        return {};
+    return QStringLiteral("ShutdownBlockReasonCreate: ") + error;
+}
+
+void ShutdownBlockReasonDestroy(SystemEventSource& events)
+{
+    events.ReleaseBlockLock();
 }

@@ -9,6 +9,8 @@
 // logs its error and deactivates scheduling first.
 #include <QString>
 
+class SystemEventSource;
+
 // The end code (EndAction) of the refused end: 1 log-off gives 3; 2 with
 // "WinExitAction_EndOrRestart" 1 gives 0 (power off) and with 2 gives 2
 // (restart); anything else none (-1).
@@ -60,3 +62,9 @@ struct WindowsEndAfter {
 // actionOk is read only when the finish ran an action; errorText is the
 // system's error text for text 2433.
 WindowsEndAfter AfterWindowsEnd(const WindowsEndFinish& finish, bool actionOk, const QString& errorText);
+
+// The shutdown block reason while a task runs at the end of the session
+// (text 4080 with the task's name), held as logind's block lock. Answers the
+// error line for the scheduler log when logind refused it, else empty.
+QString ShutdownBlockReasonCreate(SystemEventSource& events, const QString& taskName);
+void ShutdownBlockReasonDestroy(SystemEventSource& events);

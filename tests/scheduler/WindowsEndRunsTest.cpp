@@ -1,4 +1,6 @@
 #include "scheduler/WindowsEndRuns.h"
+#include "platform/SystemEvents.h"
+#include "tests/platform/FakeSessionServices.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +120,21 @@ TEST(WindowsEndRuns, WhenNoEndFollowsTheLogSaysSoAndTheTickRunsAgain)
     EXPECT_TRUE(FinishWindowsEnd(close).Unsubclass);
     EXPECT_TRUE(FinishWindowsEnd(close).PostClose);
     EXPECT_FALSE(FinishWindowsEnd(unforced).Force);
+}
+
+TEST(WindowsEndRuns, TheBlockReasonNamesTheTask)
+{
+    FakeSessionServices bus;
+    FakeLogind& logind = bus.AddLogind();
+    SystemEventSource events(bus.Client(), QStringLiteral("Dorader"));
+    EXPECT_EQ(ShutdownBlockReasonCreate(events, QStringLiteral("Nightly")), QString());
+    ASSERT_EQ(logind.Inhibitors().size(), 1);
+    EXPECT_EQ(logind.Inhibitors()[0].Arguments,
+              (QStringList{"shutdown", "Dorader", "Task 'Nightly' gestartet...", "block"}));
+    ShutdownBlockReasonDestroy(events);
+    EXPECT_TRUE(logind.Released(0, 10000));
+
+    logind.RefuseInhibit = true;
+    EXPECT_EQ(ShutdownBlockReasonCreate(events, QStringLiteral("Nightly")),
+              QStringLiteral("ShutdownBlockReasonCreate: Permission denied"));
 }

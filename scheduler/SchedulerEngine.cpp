@@ -28,6 +28,7 @@
 #include "system/CommandLine.h"
 #include "system/MailSender.h"
 #include "system/PowerActions.h"
+#include "ui/MainInit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -949,7 +950,7 @@ void SchedulerEngine::refuse(const QString& text, bool showMessageBox, int colou
 
 bool SchedulerEngine::ServiceStarted() const
 {
-    const QString folder = MutexFolder.isEmpty() ? Paths().TempFolder : MutexFolder;
+    const QString folder = MutexFolder.isEmpty() ? ProgramMutexFolder() : MutexFolder;
     if (NamedMutex::IsHeldByAnyone(folder, kSchedulerServiceMutex))
         return true;
     // A lock file that exists but cannot be opened counts as held.
@@ -963,7 +964,7 @@ void SchedulerEngine::Timer_Activate(bool ShowMessageBox)
     try {
         if (TaskRunning)
             return;
-        const QString folder = MutexFolder.isEmpty() ? Paths().TempFolder : MutexFolder;
+        const QString folder = MutexFolder.isEmpty() ? ProgramMutexFolder() : MutexFolder;
         const QString refused = TL(4073, QStringLiteral("Der Dorader Scheduler kann nicht gestartet werden, solange "
                                                         "ein anderer Prozess des Schedulers aktiv ist!"));
         if (!Mode().IsSchedulerService) {
@@ -1141,6 +1142,7 @@ void SchedulerEngine::Init_TimerStart()
 void SchedulerEngine::Form_Load()
 {
     PendingUnloadMode = -1;
+    OptionenLaden(false);
     InstallHooks();
     Due.FirstDayOfWeek = GetRealFirstDayOfWeek();
     Due.FirstWeekOfYear = GetRealFirstWeekOfYear();

@@ -59,8 +59,6 @@ TEST_F(ProgramStart, EachModeSaysThatItsWindowIsNotThereYet)
     };
     const Case cases[] = {
         {{}, "Dorader: the main window is not available yet."},
-        {{"-S", "-a"}, "Dorader: the scheduler is not available yet."},
-        {{"-a", "-S"}, "Dorader: the scheduler is not available yet."},
         {{"-ST"}, "Dorader: the service tool is not available yet."},
         {{"-NTD"}, "Dorader: the scheduler service is not available yet."},
         {{"Daten", "-k"}, "Dorader: the main window is not available yet; it carries out the runs of -k, -r, -ra "

@@ -1,0 +1,549 @@
+// The scheduler engine on real temporary trees and the test clock: task runs
+// through the real copy engine with their logs, run records, status and task
+// keys; the early stops of a task run; the scheduler log; task mails; the
+// tick with activation, cancelling and the after-run actions.
+#include "TestSupport.h"
+
+#include "copyrun/RunHooks.h"
+#include "copyrun/RunStatistics.h"
+#include "core/DateValue.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "platform/NamedMutex.h"
+#include "scheduler/SchedulerClock.h"
+#include "scheduler/SchedulerEngine.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
+#include "settings/StringCollection.h"
+#include "ui/MainInit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testing_support::FromUtf16Le;
+using testing_support::ReadAll;
+using testing_support::Utf16Le;
+using testing_support::WriteAll;
+
+namespace {
+
+struct TestClock final : SchedulerClock {
+    double At = 0;
+    double Now() const override { return At; }
+    quint64 UpTimeMs() const override { return quint64(At * 86400000.0); }
+    bool Pause(qint64 ms, const std::function<bool()>& done) override
+    {
+        At += ms / 86400000.0;
+        return done && done();
+    }
+};
+
+double Moment(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return ToDateValue(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
+}
+
+QString text(const QString& path) { return FromUtf16Le(ReadAll(path)); }
+
+void writeSettings(const QString& path, const QString& content)
+{
+    QString crlf = content;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    WriteAll(path, Utf16Le(crlf));
+}
+
+class SchedulerEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::InitProgramFolders();
+        ASSERT_TRUE(tree.isValid());
+        savedMode = Mode();
+        Mode().Start = StartMode::Scheduler;
+        Mode().IsScheduler = true;
+        Mode().IsSchedulerService = false;
+        Options() = ProgramOptions();
+        Options().UserDateTimeFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+        DefaultExclusionPeriod() = ExclusionPeriod();
+        clock.At = Moment(2026, 3, 4, 10, 0);
+        SetClock(&clock);
+        RunState() = RunStateRunning;
+        for (const QString& f : {Paths().SchedulerLogFile, Paths().ErrorLogFile, Paths().ServiceTaskStatusFile,
+                                 Paths().SchedulerSettingsFile})
+            QFile::remove(f);
+        QDir(Paths().TaskFolder).removeRecursively();
+        QDir().mkpath(Paths().TaskFolder);
+        QDir(Paths().ProfileFolder).removeRecursively();
+        QDir().mkpath(Paths().ProfileFolder);
+        mutexes = tree.path() + QStringLiteral("/mutex");
+        engine = std::make_unique<SchedulerEngine>(view);
+        engine->MutexFolder = mutexes;
+        engine->ExecuteShutdownAction = [this](int code, bool force) {
+            actions << QStringLiteral("%1/%2").arg(code).arg(force ? 1 : 0);
+            return actionSucceeds;
+        };
+        engine->SendMail = [this](const QString& name, int errors, const QString& body, const QString& to, bool,
+                                  const QString& attachments) {
+            mails << QStringLiteral("%1|%2|%3|%4|%5").arg(name).arg(errors).arg(to, attachments,
+                                                                               body.isEmpty() ? "-" : "body");
+            return true;
+        };
+        engine->InstallHooks();
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        SetClock(nullptr);
+        Mode() = savedMode;
+        RunState() = RunStateRunning;
+        Options() = ProgramOptions();
+    }
+
+    // A profile copying tree/<name>/source into tree/<name>/target.
+    void profile(const QString& name)
+    {
+        const QString root = tree.path() + u'/' + name;
+        QDir().mkpath(root + QStringLiteral("/source"));
+        WriteAll(root + QStringLiteral("/source/") + name + QStringLiteral(".txt"), name.toUtf8());
+        writeSettings(Paths().ProfileFolder + name + QStringLiteral(".v4p"),
+                      QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
+                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
+                          .arg(root));
+    }
+    bool copied(const QString& name) const
+    {
+        return QFileInfo::exists(tree.path() + u'/' + name + QStringLiteral("/target/") + name + QStringLiteral(".txt"));
+    }
+
+    void task(int number, const QString& body)
+    {
+        writeSettings(TaskFile::PathOf(number, Paths().TaskFolder), body);
+    }
+    void load()
+    {
+        engine->Tasks.Init_Task_List(false, false);
+    }
+    TaskRow& row(int i) { return engine->Tasks.Model.Row(i); }
+    QString taskKey(int number, const QString& key) const
+    {
+        return ProfileGetItemWide(QStringLiteral("Task"), key, QStringLiteral("<none>"),
+                                  TaskFile::PathOf(number, Paths().TaskFolder));
+    }
+    QString schedulerLog() const { return text(Paths().SchedulerLogFile); }
+
+    QTemporaryDir tree;
+    QString mutexes;
+    TestClock clock;
+    HeadlessSchedulerView view;
+    std::unique_ptr<SchedulerEngine> engine;
+    QStringList actions;
+    QStringList mails;
+    bool actionSucceeds = true;
+    RunMode savedMode;
+};
+
+const QString kTwoProfiles = QStringLiteral("[Task]\nName=Nightly\nActivated=1\nMode=9\n"
+                                            "[Profiles]\nP0=First\nA0=1\nP1=Second\nA1=0\n");
+
+TEST_F(SchedulerEngineTest, AScheduledAndAManualRunGoThroughTheCopyEngineAndLeaveTheirRecords)
+{
+    profile(QStringLiteral("First"));
+    profile(QStringLiteral("Second"));
+    task(1, kTwoProfiles);
+    load();
+    ASSERT_EQ(engine->Tasks.Model.Count(), 1);
+
+    // Scheduled: activation, then the tick starts the mode-9 task.
+    engine->Timer_Activate(false);
+    ASSERT_EQ(engine->SchedulerActive, 1);
+    const double firstStart = SchedulerNow();
+    engine->Timer1_Timer();
+    EXPECT_TRUE(copied(QStringLiteral("First")));
+    EXPECT_FALSE(copied(QStringLiteral("Second"))) << "the deactivated profile ran";
+    EXPECT_EQ(row(0).Aktivierung, QStringLiteral("1"));
+    EXPECT_EQ(taskKey(1, QStringLiteral("LastCheckSoll")), QStringLiteral("1"));
+    EXPECT_EQ(taskKey(1, QStringLiteral("LastCheck")), DateValueToE10Text(firstStart));
+
+    // Manual, a minute later.
+    QFile::remove(tree.path() + QStringLiteral("/First/target/First.txt"));
+    clock.At += 60.0 / 86400.0;
+    const double secondStart = SchedulerNow();
+    engine->SelectedRow = 0;
+    engine->Task_Start_Manual();
+    EXPECT_TRUE(copied(QStringLiteral("First")));
+
+    const QString folder = Paths().TaskFolder;
+    const QString expected = QStringLiteral("%1,%1,0,0,0\r\n%2,%2,0,0,1\r\n")
+                                 .arg(DateValueToE10Text(firstStart), DateValueToE10Text(secondStart));
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("1.v4ts")), Utf16Le(expected));
+    EXPECT_EQ(text(Paths().ServiceTaskStatusFile), QStringLiteral("[1.v4t]\r\nStatus=2\r\n"));
+    EXPECT_EQ(taskKey(1, QStringLiteral("LastRunTime")), QStringLiteral("0:00:00"));
+
+    const QString log = schedulerLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Task 'Nightly' gestartet"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Task 'Nightly' manuell gestartet")));
+    const QString taskLog = text(folder + QStringLiteral("1.txt"));
+    EXPECT_TRUE(taskLog.contains(QStringLiteral("Task 'Nightly' gestartet")));
+    EXPECT_TRUE(taskLog.contains(QStringLiteral("Task 'Nightly' manuell gestartet")));
+    EXPECT_TRUE(taskLog.contains(QStringLiteral("PROFIL: First")));
+    const QString last = text(folder + QStringLiteral("1last.txt"));
+    EXPECT_FALSE(last.contains(QStringLiteral("Task 'Nightly' gestartet"))) << "the last-run log holds one run";
+    EXPECT_TRUE(last.contains(QStringLiteral("manuell gestartet")));
+    // Everything the run changed is back.
+    EXPECT_FALSE(engine->TaskRunning);
+    EXPECT_TRUE(engine->CurrentTaskName.isEmpty());
+    EXPECT_FALSE(view.ProgressPanelShown);
+    EXPECT_TRUE(view.Commands.value(SchedulerCommandStartTask));
+    EXPECT_FALSE(view.Commands.value(SchedulerCommandCancel));
+    EXPECT_FALSE(engine->TaskRunning);
+    EXPECT_EQ(view.StatusLeft, QStringLiteral(" "));
+}
+
+TEST_F(SchedulerEngineTest, EachEarlyStopHasExactlyItsEffects)
+{
+    profile(QStringLiteral("First"));
+    struct Case {
+        const char* name;
+        QString extra;           // more [Task] keys
+        bool deleteFile;
+        bool failMidRun;
+        const char* line;        // the line the stop logs
+        bool record;             // a run record is written
+        int status;              // the row's status afterwards
+        QString serviceStatus;   // the status file afterwards
+    };
+    const Case cases[] = {
+        {"task file gone", {}, true, false, "kann nicht gestartet werden, da die Task-Datei", false, 0, {}},
+        {"confirmation not answered", QStringLiteral("ConfirmTaskstart=1\n"), false, false,
+         "wurde gestoppt, da er vom Anwender nicht bestätigt wurde.", false, 0, {}},
+        {"required folder missing", QStringLiteral("TaskStartFolderExist=1\nTaskStartFolderExistPath=/nonexistent/x\n"),
+         false, false, "nicht gestartet, da der Ordner '/nonexistent/x' nicht erreichbar ist.", false, 0, {}},
+        {"failure mid-run", {}, false, true, "Task 'T' gestartet", true, 3,
+         QStringLiteral("[1.v4t]\r\nStatus=3\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Paths().SchedulerLogFile);
+        QFile::remove(Paths().ServiceTaskStatusFile);
+        QFile::remove(Paths().TaskFolder + QStringLiteral("1.v4ts"));
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n") + c.extra
+                    + QStringLiteral("[Profiles]\nP0=First\nA0=1\n"));
+        load();
+        if (c.deleteFile)
+            QFile::remove(TaskFile::PathOf(1, Paths().TaskFolder));
+        engine->Start_Kopiervorgang = [&c](CStringCollection&, bool) -> long {
+            if (c.failMidRun)
+                throw std::runtime_error("disk gone");
+            return 0;
+        };
+        engine->Task_START(0, false);
+        EXPECT_TRUE(schedulerLog().contains(QString::fromUtf8(c.line))) << schedulerLog().toStdString();
+        EXPECT_EQ(QFileInfo::exists(Paths().TaskFolder + QStringLiteral("1.v4ts")), c.record);
+        EXPECT_EQ(row(0).status, c.status);
+        EXPECT_EQ(text(Paths().ServiceTaskStatusFile), c.serviceStatus);
+        EXPECT_FALSE(engine->TaskRunning);
+        EXPECT_TRUE(engine->CurrentTaskName.isEmpty());
+        EXPECT_TRUE(engine->CurrentTaskLogFile.isEmpty());
+        EXPECT_TRUE(view.Commands.value(SchedulerCommandStartTask, true));
+        EXPECT_FALSE(view.ProgressPanelShown);
+        if (c.failMidRun)
+            EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts")).contains(Utf16Le(",1,0,0\r\n")));
+        if (QByteArray(c.name) == "confirmation not answered") {
+            EXPECT_EQ(row(0).CancelByUser, 1);
+            EXPECT_EQ(row(0).TaskZeiteinstellungenGeaendert, 1);
+            EXPECT_TRUE(row(0).COL_LastStart.isEmpty());
+        }
+        if (QByteArray(c.name) == "task file gone")
+            EXPECT_EQ(row(0).LastCheck, 0.0);
+    }
+}
+
+TEST_F(SchedulerEngineTest, AProfileEntryIsResolvedAsOnTheCommandLineAndAMissingOneIsAnError)
+{
+    profile(QStringLiteral("First"));
+    // "first" finds First; "../outside" lies outside the profile folder; "Gone" is missing.
+    WriteAll(Paths().DataFolder + QStringLiteral("/outside.v4p"), QByteArray());
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=first\nA0=1\nP1=Gone\nA1=1\n"
+                           "P2=../outside\nA2=1\n"));
+    load();
+    QStringList handed;
+    engine->Start_Kopiervorgang = [&handed](CStringCollection& list, bool) -> long {
+        for (int i = 1; i <= list.Count(); ++i)
+            handed << list.Item(i);
+        return 0;
+    };
+    engine->Task_START(0, true);
+    EXPECT_EQ(handed, QStringList{Paths().ProfileFolder + QStringLiteral("First.v4p")});
+    const QString log = schedulerLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("FEHLER: Das Profil '") + Paths().ProfileFolder
+                             + QStringLiteral("Gone.v4p' konnte nicht gefunden werden.")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("muss sich in dem Profil-Ordner")));
+    EXPECT_EQ(row(0).status, 3) << "two entries failed";
+    EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts")).contains(Utf16Le(",2,0,1\r\n")));
+}
+
+TEST_F(SchedulerEngineTest, TheLiveLogKeepsItsCapAndTheLogIsTrimmedOncePerDay)
+{
+    struct Case {
+        bool limit;
+        int max;
+        int lines;
+        int rows;
+    };
+    for (const Case& c : {Case{true, 3, 5, 3}, Case{false, 3, 5, 5}, Case{true, 500, 501, 500}}) {
+        view.LogRows.clear();
+        Options().Scheduler.LogLimitLineCount = c.limit;
+        Options().Scheduler.LogMaxLineCount = qint16(c.max);
+        for (int i = 0; i < c.lines; ++i)
+            engine->LogSchedulerLine(QString::number(i));
+        ASSERT_EQ(view.LogRows.size(), c.rows);
+        EXPECT_EQ(view.LogRows.last().Text, QString::number(c.lines - 1));
+    }
+    view.LogRows.clear();
+    engine->LogSchedulerLine(QStringLiteral("bad"), 0, false, true);
+    engine->LogSchedulerLine(QStringLiteral("%="));
+    EXPECT_EQ(view.LogRows[0].Text, QStringLiteral("FEHLER: bad"));
+    EXPECT_EQ(view.LogRows[0].Color, QColor(255, 0, 0));
+    EXPECT_EQ(view.LogRows[1].Text, QString(50, u'='));
+
+    // Trimming: the first task start of a day trims, the second does not.
+    Options().Scheduler.RemoveOldLogEntries = true;
+    Options().Scheduler.RemoveOldLogEntriesDays = 30;
+    engine->Cut_Scheduler_Log();
+    engine->Cut_Scheduler_Log();
+    EXPECT_EQ(schedulerLog().count(QStringLiteral("Entferne Protokolleinträge")), 1);
+    clock.At += 1;
+    engine->Cut_Scheduler_Log();
+    EXPECT_EQ(schedulerLog().count(QStringLiteral("Entferne Protokolleinträge")), 2);
+}
+
+TEST_F(SchedulerEngineTest, ARunRecordThatCannotBeWrittenIsNamedInTheErrorLog)
+{
+    engine->Tasks.TaskFolder = tree.path() + QStringLiteral("/missing/");
+    engine->Task_Log_Run(QStringLiteral("4.v4t"), clock.At, clock.At, 0, false);
+    EXPECT_TRUE(text(Paths().ErrorLogFile)
+                    .contains(QStringLiteral("Beim Schreibzugriff auf die Datei '") + tree.path()
+                              + QStringLiteral("/missing/4.v4ts' trat ein Fehler auf:")))
+        << text(Paths().ErrorLogFile).toStdString();
+}
+
+TEST_F(SchedulerEngineTest, TaskMailsFollowTheSendRules)
+{
+    Options().SMTPserver = QStringLiteral("127.0.0.1");
+    Options().MailSender = QStringLiteral("scheduler@example.org");
+    struct Case {
+        int rule;
+        long errors;
+        bool changes;
+        bool programMail;   // "SendMail" with "MailAddresses"
+        QString to;         // empty: no mail
+    };
+    const QString own = QStringLiteral("own@example.org");
+    const QString program = QStringLiteral("all@example.org");
+    const Case cases[] = {
+        {0, 0, false, false, own},
+        {1, 0, false, false, {}},
+        {1, 2, false, false, own},
+        {2, 0, true, false, own},
+        {2, 0, false, false, {}},
+        {3, 1, false, false, {}},
+        {3, 1, true, false, own},
+        {4, 0, true, false, own},
+        {4, 0, false, false, {}},
+        {5, 0, true, true, program},
+        {5, 0, false, true, own + u',' + program},
+    };
+    task(1, QStringLiteral("[Task]\nName=T\n[Email]\nSendEmails=1\nEmailAddresses=own@example.org\nEmailSendLogType=1\n"));
+    load();
+    engine->m_RunningTaskNode = QStringLiteral("1.v4t");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rule " << c.rule << " errors " << c.errors << " changes " << c.changes);
+        mails.clear();
+        row(0).EmailVersendenRule = c.rule;
+        Options().SendMail = c.programMail;
+        Options().MailAddresses = c.programMail ? program : QString();
+        RunHadChanges() = c.changes;
+        engine->Send_Task_Email(c.errors, true);
+        if (c.to.isEmpty()) {
+            EXPECT_TRUE(mails.isEmpty());
+        } else {
+            ASSERT_EQ(mails.size(), 1);
+            EXPECT_EQ(mails[0].section(u'|', 2, 2), c.to);
+        }
+        EXPECT_FALSE(RunHadChanges());
+    }
+    // Per profile: the task's own call sends nothing and keeps the flag.
+    row(0).EmailProProfilVersenden = 1;
+    row(0).EmailVersendenRule = 0;
+    mails.clear();
+    RunHadChanges() = true;
+    engine->Send_Task_Email(0, true);
+    EXPECT_TRUE(mails.isEmpty());
+    EXPECT_TRUE(RunHadChanges());
+    // Without a server: text 1381, no mail.
+    row(0).EmailProProfilVersenden = 0;
+    Options().SMTPserver.clear();
+    engine->Send_Task_Email(0, true);
+    EXPECT_TRUE(mails.isEmpty());
+    EXPECT_TRUE(schedulerLog().contains(QStringLiteral("Es konnte keine E-Mail gesendet werden")));
+}
+
+TEST_F(SchedulerEngineTest, TheTickRunsDueTasksInGridOrderAndNeverTwiceAtOnce)
+{
+    task(1, QStringLiteral("[Task]\nName=B\nActivated=1\nMode=9\n"));
+    task(2, QStringLiteral("[Task]\nName=A\nActivated=1\nMode=9\n"));
+    load();
+    QStringList ran;
+    int nested = 0;
+    engine->Start_Kopiervorgang = [&](CStringCollection&, bool) -> long {
+        ran << engine->CurrentTaskName;
+        // A tick arriving during the run returns at once.
+        const int before = ran.size();
+        engine->Timer1_Timer();
+        nested += ran.size() - before;
+        return 0;
+    };
+    engine->Timer_Activate(false);
+    engine->Timer1_Timer();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(nested, 0);
+    engine->Timer1_Timer();
+    EXPECT_EQ(ran.size(), 2) << "mode 9 runs once per activation";
+}
+
+TEST_F(SchedulerEngineTest, CancellingDeactivatesAndStoppingTheProfileDoesNot)
+{
+    struct Case {
+        int runState;
+        quint8 activeAfter;
+    };
+    for (const Case& c : {Case{RunStateCancelledByUser, 0}, Case{RunStateStopProfile, 1}}) {
+        SCOPED_TRACE(c.runState);
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n"));
+        load();
+        engine->Start_Kopiervorgang = [&c](CStringCollection&, bool) -> long {
+            RunState() = c.runState;
+            return 0;
+        };
+        engine->Timer_Activate(false);
+        engine->Timer1_Timer();
+        EXPECT_EQ(engine->SchedulerActive, c.activeAfter);
+        if (engine->SchedulerActive)
+            engine->Timer_Stop();
+        RunState() = RunStateRunning;
+    }
+}
+
+TEST_F(SchedulerEngineTest, TheEndActionsRunThroughTheSystemAfterATaskRan)
+{
+    struct Case {
+        const char* name;
+        QString taskKeys;
+        bool panel;
+        int panelCode;
+        bool succeeds;
+        QStringList actions;
+        quint8 activeAfter;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"panel standby", {}, true, 4, true, {QStringLiteral("4/1")}, 1, false},
+        {"panel shutdown fails", {}, true, 1, false, {QStringLiteral("1/1")}, 0, false},
+        {"panel closes", {}, true, 6, true, {}, 1, true},
+        {"task restart", QStringLiteral("TaskEndAction=1\nTaskEndActionType=2\n"), false, 0, true,
+         {QStringLiteral("2/0")}, 0, false},
+        {"task closes", QStringLiteral("TaskEndAction=1\nTaskEndActionType=6\n"), false, 0, true, {}, 0, true},
+        {"nothing", {}, false, 0, true, {}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actions.clear();
+        view.Calls.clear();
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n") + c.taskKeys);
+        load();
+        engine->Start_Kopiervorgang = [](CStringCollection&, bool) -> long { return 0; };
+        view.AfterRunChecked = c.panel;
+        view.AfterRunAction = c.panelCode;
+        view.AfterRunForce = true;
+        actionSucceeds = c.succeeds;
+        engine->Timer_Activate(false);
+        engine->Timer1_Timer();
+        EXPECT_EQ(actions, c.actions);
+        EXPECT_EQ(engine->SchedulerActive, c.activeAfter);
+        EXPECT_EQ(view.Calls.contains(QStringLiteral("PostClose()")), c.closed);
+        if (engine->SchedulerActive)
+            engine->Timer_Stop();
+    }
+}
+
+TEST_F(SchedulerEngineTest, ActivationIsRefusedWhileEitherMutexIsHeld)
+{
+    struct Case {
+        QString mutex;
+        bool messageBox;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kSchedulerStartMutex, false, "solange ein anderer Prozess des Schedulers aktiv ist!"},
+        {kSchedulerStartMutex, true, "solange ein anderer Prozess des Schedulers aktiv ist!"},
+        {kSchedulerServiceMutex, false, "solange er noch als Windows-Dienst läuft."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mutex.toStdString());
+        NamedMutex other;
+        ASSERT_TRUE(other.Acquire(mutexes, c.mutex, NamedMutex::Kind::Exclusive));
+        view.Calls.clear();
+        QFile::remove(Paths().SchedulerLogFile);
+        engine->Timer_Activate(c.messageBox);
+        EXPECT_EQ(engine->SchedulerActive, 0);
+        const QString shown = c.messageBox ? view.Calls.join(u'\n') : schedulerLog();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.text))) << shown.toStdString();
+    }
+    // Free again: activation works, and a second one in this process is refused.
+    engine->Timer_Activate(false);
+    EXPECT_EQ(engine->SchedulerActive, 1);
+    EXPECT_TRUE(NamedMutex::IsHeldByAnyone(mutexes, kSchedulerStartMutex));
+    engine->Timer_Activate(false);
+    EXPECT_TRUE(schedulerLog().contains(QStringLiteral("solange ein anderer Prozess")));
+    engine->Timer_Stop();
+    EXPECT_FALSE(NamedMutex::IsHeldByAnyone(mutexes, kSchedulerStartMutex));
+}
+
+TEST_F(SchedulerEngineTest, ARunStopsWhenItsStartWindowCloses)
+{
+    profile(QStringLiteral("First"));
+    // The window 08:00 to 10:30 with the stop flag; the run starts at 10:29:59.
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=First\nA0=1\n"
+                           "[ExclusionPeriod]\nActivated=1\nType=0\nStopTask=1\nTimeStart=%1\nTimeEnd=%2\n")
+                .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0)));
+    load();
+    clock.At = Moment(2026, 3, 4, 10, 29, 59);
+    const auto real = engine->Start_Kopiervorgang;
+    int stateAtEnd = -1;
+    int reasonAtEnd = -1;
+    engine->Start_Kopiervorgang = [&](CStringCollection& list, bool chain) -> long {
+        // The window closes while the run goes on; the engine's upkeep sees it.
+        clock.At = Moment(2026, 3, 4, 10, 30, 1);
+        RunHooks().CheckAndRefresh_Scheduler();
+        stateAtEnd = RunState();
+        reasonAtEnd = RunCancelReason();
+        return real(list, chain);
+    };
+    engine->Task_START(0, false);
+    EXPECT_EQ(stateAtEnd, RunStateCancelledByUser);
+    EXPECT_EQ(reasonAtEnd, 4);
+    EXPECT_TRUE(schedulerLog().contains(QStringLiteral("FEHLER: Das Profil '")))
+        << schedulerLog().toStdString();
+    EXPECT_TRUE(schedulerLog().contains(QStringLiteral("außerhalb des festgelegten Zeitfensters befindet.")));
+    // The task's window is in force for the run, whatever the due test checked last.
+    EXPECT_TRUE(RunHooks().InAusschlusszeit());
+}
+
+} // namespace

@@ -547,3 +547,33 @@ TEST_F(SchedulerEngineTest, ARunStopsWhenItsStartWindowCloses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, ACloseDuringARunCancelsTheTaskAndWaitsForIt)
+{
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n"));
+    load();
+    bool mayCloseDuringRun = true;
+    int stateAfterRequest = -1;
+    engine->Start_Kopiervorgang = [&](CStringCollection&, bool) -> long {
+        mayCloseDuringRun = engine->Form_QueryUnload(0);
+        stateAfterRequest = RunState();
+        EXPECT_FALSE(engine->Closed) << "the close waits for the run";
+        return 0;
+    };
+    bool unloaded = false;
+    QObject::connect(engine.get(), &SchedulerEngine::Unloaded, [&] { unloaded = true; });
+    engine->Timer_Activate(false);
+    engine->Timer1_Timer();
+    EXPECT_FALSE(mayCloseDuringRun);
+    EXPECT_EQ(stateAfterRequest, RunStateCancelledByUser);
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(engine->SchedulerActive, 0);
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("SchedulerActivateLast"), QString(),
+                                 Paths().SchedulerSettingsFile),
+              QStringLiteral("1"));
+    EXPECT_EQ(row(0).status, 2);
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "core/DateValue.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
+#include "core/CommandLineOptions.h"
 #include "core/RunState.h"
 #include "platform/NamedMutex.h"
 #include "scheduler/SchedulerClock.h"
@@ -574,6 +575,100 @@ TEST_F(SchedulerEngineTest, ACloseDuringARunCancelsTheTaskAndWaitsForIt)
                                  Paths().SchedulerSettingsFile),
               QStringLiteral("1"));
     EXPECT_EQ(row(0).status, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, TheTickIntervalTakesOnlyValuesWithinItsBounds)
+{
+    struct Case {
+        int setting;
+        int interval;
+    };
+    engine->Timer1.setInterval(1950);
+    for (const Case& c : {Case{899, 1950}, Case{900, 900}, Case{30001, 900}, Case{30000, 30000}, Case{0, 30000}}) {
+        Options().Scheduler.TimerIntervallMS = c.setting;
+        engine->Timer_SetInterval();
+        EXPECT_EQ(engine->Timer1.interval(), c.interval) << c.setting;
+    }
+}
+
+TEST_F(SchedulerEngineTest, TheStartActivatesByTheCommandLineOrTheOptions)
+{
+    struct Case {
+        bool a, ws;
+        const char* option;
+        const char* last;
+        quint8 active;
+        bool logOnAfter;
+    };
+    const Case cases[] = {
+        {true, false, "0", "0", 1, false}, {true, true, "0", "0", 1, true},  {false, true, "0", "0", 0, false},
+        {false, false, "1", "0", 1, false}, {false, true, "2", "1", 1, false}, {false, false, "2", "0", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << c.ws << c.option << c.last);
+        writeSettings(Paths().SchedulerSettingsFile,
+                      QStringLiteral("[Options]\nSchedulerActivateLast=%1\nSchedulerActivateOption=%2\n")
+                          .arg(QString::fromUtf8(c.last), QString::fromUtf8(c.option)));
+        CommandLine().ActivateScheduling = c.a;
+        CommandLine().StartedAtLogon = c.ws;
+        engine->Init_TimerStart();
+        EXPECT_EQ(engine->SchedulerActive, c.active);
+        EXPECT_EQ(CommandLine().StartedAtLogon, c.logOnAfter);
+        EXPECT_EQ(engine->Due.LogOnStart, c.logOnAfter);
+        EXPECT_FALSE(CommandLine().ActivateScheduling) << "the request is used once";
+        if (engine->SchedulerActive)
+            engine->Timer_Stop();
+    }
+    CommandLine() = CommandLineOptions();
+}
+
+TEST_F(SchedulerEngineTest, TheLogOfAFailedWindowsEndRunOpensAtTheNextStartOnce)
+{
+    Options().Scheduler.ShowErrorLog = true;
+    task(1, QStringLiteral("[Task]\nName=End\nActivated=1\nMode=5\n"));
+    task(2, QStringLiteral("[Task]\nName=End2\nActivated=1\nMode=5\n"));
+    load();
+    engine->Start_Kopiervorgang = [](CStringCollection&, bool) -> long { return 2; };
+    engine->Task_START(0, false);
+    engine->Task_START(1, false);
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("ShowLogAtStart"), QString(),
+                                 Paths().SchedulerSettingsFile),
+              QStringLiteral("1.txt"))
+        << "only the first such run of the process records its log";
+    // The next start opens it, and the one after does not.
+    for (int start = 0; start < 2; ++start) {
+        HeadlessSchedulerView next;
+        SchedulerEngine later(next);
+        later.MutexFolder = mutexes;
+        later.Init_TimerStart();
+        EXPECT_EQ(next.Calls.filter(QStringLiteral("OpenLog(")).size(), start == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(SchedulerEngineTest, TheAutostartEntryStartsTheSchedulerActivatedAtLogOn)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString entry = config.path() + QStringLiteral("/autostart/Dorader 4 Scheduler Winstart.desktop");
+    writeSettings(Paths().SchedulerSettingsFile, QStringLiteral("[Options]\nStartAtLogin=1\n"));
+    engine->Setup_Scheduler_Autostart();
+    const QString written = QString::fromUtf8(ReadAll(entry));
+    EXPECT_TRUE(written.contains(QStringLiteral("Exec=\"") + Paths().AppFullPath + QStringLiteral("\" -S -a -ws\n")))
+        << written.toStdString();
+    writeSettings(Paths().SchedulerSettingsFile, QStringLiteral("[Options]\nStartAtLogin=0\n"));
+    engine->Setup_Scheduler_Autostart();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    engine->Setup_Scheduler_Autostart();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    if (saved.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // through the real copy engine with their logs, run records, status and task
 // keys; the early stops of a task run; the scheduler log; task mails; the
 // tick with activation, cancelling and the after-run actions.
+#include "ModalDriver.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 
 #include "copyrun/RunHooks.h"
@@ -16,6 +18,7 @@
 #include "scheduler/SchedulerEngine.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
+#include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/StringCollection.h"
 #include "ui/MainInit.h"
@@ -23,7 +26,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testing_support::FromUtf16Le;
@@ -669,6 +675,49 @@ TEST_F(SchedulerEngineTest, TheAutostartEntryStartsTheSchedulerActivatedAtLogOn)
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, TheConfirmationBoxStartsOrStopsTheTask)
+{
+    view.ShowBoxesWithoutScreen = true;
+    task(1, QStringLiteral("[Task]\nName=Backup\nActivated=1\nMode=9\nConfirmTaskstart=1\nConfirmTaskstartWaittime=0\n"));
+    load();
+    int runs = 0;
+    engine->Start_Kopiervorgang = [&runs](CStringCollection&, bool) -> long {
+        ++runs;
+        return 0;
+    };
+    struct Case {
+        bool dark;
+        QMessageBox::StandardButton answer;
+        int runs;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, QMessageBox::Ok, 1, "Task 'Backup' gestartet"},
+        {true, QMessageBox::Cancel, 1, "Der Start des Tasks 'Backup' wurde vom Anwender gestoppt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dark);
+        CurrentLogOptions().ThemeDarkMode = c.dark;
+        QString question;
+        testing_support::WhenModal<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            testing_support::SaveScreenshot(box, c.dark ? QStringLiteral("scheduler_confirm_task_dark")
+                                                        : QStringLiteral("scheduler_confirm_task_light"));
+            QTest::mouseClick(box->button(c.answer), Qt::LeftButton);
+        });
+        engine->Task_START(0, false);
+        EXPECT_EQ(question, QStringLiteral("Soll der Task 'Backup' jetzt gestartet werden?"));
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_TRUE(schedulerLog().contains(QString::fromUtf8(c.line))) << schedulerLog().toStdString();
+        EXPECT_EQ(row(0).CancelByUser, c.answer == QMessageBox::Cancel ? 1 : 0);
+    }
+    CurrentLogOptions().ThemeDarkMode = false;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // through the real copy engine with their logs, run records, status and task
 // keys; the early stops of a task run; the scheduler log; task mails; the
 // tick with activation, cancelling and the after-run actions.
+#include "../system/LocalServer.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
@@ -27,6 +28,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QAbstractButton>
 #include <QTest>
@@ -718,6 +722,48 @@ TEST_F(SchedulerEngineTest, TheConfirmationBoxStartsOrStopsTheTask)
         EXPECT_EQ(row(0).CancelByUser, c.answer == QMessageBox::Cancel ? 1 : 0);
     }
     CurrentLogOptions().ThemeDarkMode = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, ATaskMailReachesTheServerWithTheLogAsTextOrAttachedBeyondOneMebibyte)
+{
+    const QString python = local_server::PythonWith(QStringLiteral("aiosmtpd"));
+    ASSERT_FALSE(python.isEmpty()) << "python3 with aiosmtpd is needed (scripts/deps.sh installs it)";
+    QTemporaryDir out;
+    local_server::ScriptServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(python, local_server::Script("smtp_server.py"), {"--out", out.path()}, &error))
+        << error.toStdString();
+    engine->SendMail = SchedulerEngine(view).SendMail; // the real sender
+    Options().SMTPserver = QStringLiteral("127.0.0.1");
+    Options().SMTPserverPort = server.Port();
+    Options().MailSender = QStringLiteral("scheduler@example.org");
+    task(1, QStringLiteral("[Task]\nName=Mailed\n[Email]\nSendEmails=1\nEmailAddresses=own@example.org\n"
+                           "EmailSendLogType=1\n"));
+    load();
+    engine->m_RunningTaskNode = QStringLiteral("1.v4t");
+    engine->CurrentTaskLastLogFile = tree.path() + QStringLiteral("/1last.txt");
+    struct Case {
+        qint64 bytes;
+        bool asText;
+    };
+    int number = 0;
+    for (const Case& c : {Case{1048576, true}, Case{1048577, false}}) {
+        SCOPED_TRACE(c.bytes);
+        QByteArray log(c.bytes, 'a');
+        log[0] = 'x';
+        WriteAll(engine->CurrentTaskLastLogFile, log);
+        engine->Send_Task_Email(0, true);
+        const QString path = out.filePath(QStringLiteral("mail-%1.json").arg(++number));
+        ASSERT_TRUE(QFile::exists(path));
+        const QJsonObject mail = QJsonDocument::fromJson(ReadAll(path)).object();
+        EXPECT_EQ(mail.value("rcpt_tos").toArray().first().toString(), QStringLiteral("own@example.org"));
+        EXPECT_EQ(mail.value("attachments").toArray().size(), c.asText ? 0 : 1);
+        EXPECT_EQ(mail.value("body").toString().size() > 1000, c.asText);
+    }
 }
 
 } // namespace

@@ -690,7 +690,7 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
         }
         endOfRun(index, startTime, errorCount, ManualStart);
     } catch (const std::exception& e) {
-        taskRunFailed(index, step, e);
+        taskRunFailed(index, step, e, ManualStart);
     }
 }
 
@@ -758,31 +758,26 @@ void SchedulerEngine::endOfRun(int index, double startTime, long errorCount, boo
     Tasks.Model.RowChanged(index);
 }
 
-void SchedulerEngine::taskRunFailed(int index, const QString& step, const std::exception& e)
+void SchedulerEngine::taskRunFailed(int index, const QString& step, const std::exception& e, bool manualStart)
 {
     TaskRow& row = Tasks.Model.Row(index);
-    Fehlerbehandlung(QStringLiteral("Task_START"), kModule, step.toInt(),
-                     AppErrorFromException(e, QStringLiteral("Task_START")), {row.dateiname, row.taskname, index});
-    if (!TaskRunning) {
-        CurrentTaskName.clear();
-        CurrentTaskLogFile.clear();
-        CurrentTaskLastLogFile.clear();
-        return;
+    const AppError error = AppErrorFromException(e, QStringLiteral("Task_START"));
+    // A run that had begun ends as one that failed: status, service tool and
+    // run record say so, and everything the run changed is put back, before
+    // the error is reported (the service's error handler ends the process).
+    if (TaskRunning) {
+        try {
+            endOfRun(index, row.LastCheck, 1, manualStart);
+        } catch (const std::exception&) {
+            TaskRunning = false;
+            View.ShowProgressPanel(false);
+            setTaskCommands(false);
+        }
     }
-    // The run ends as one that failed: status, service tool and run record
-    // say so, and everything the run changed is put back.
-    try {
-        const double start = row.LastCheck;
-        TaskRunning = true;
-        endOfRun(index, start, 1, false);
-    } catch (const std::exception&) {
-        TaskRunning = false;
-        CurrentTaskName.clear();
-        CurrentTaskLogFile.clear();
-        CurrentTaskLastLogFile.clear();
-        View.ShowProgressPanel(false);
-        setTaskCommands(false);
-    }
+    CurrentTaskName.clear();
+    CurrentTaskLogFile.clear();
+    CurrentTaskLastLogFile.clear();
+    Fehlerbehandlung(QStringLiteral("Task_START"), kModule, step.toInt(), error, {row.dateiname, row.taskname, index});
 }
 
 void SchedulerEngine::Task_Start_Manual()

@@ -173,7 +173,7 @@ Q_SIGNALS:
     void Unloaded();
 
 private:
-    void taskRunFailed(int row, const QString& step, const std::exception& e);
+    void taskRunFailed(int row, const QString& step, const std::exception& e, bool manualStart);
     void endOfRun(int row, double startTime, long errorCount, bool manualStart);
     void setTaskCommands(bool running);
     void writeTaskKey(const TaskRow& row, const QString& key, const QString& value);

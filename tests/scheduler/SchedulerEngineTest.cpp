@@ -767,3 +767,72 @@ TEST_F(SchedulerEngineTest, ATaskMailReachesTheServerWithTheLogAsTextOrAttachedB
 }
 
 } // namespace
+
+namespace {
+
+// The engine of the service, with what it sends to the service tool.
+struct SendingEngine : SchedulerEngine {
+    using SchedulerEngine::SchedulerEngine;
+    QStringList Sent;
+    void Send_Service_State(const QString& text) override
+    {
+        if (Mode().IsSchedulerService)
+            Sent << text;
+    }
+};
+
+TEST_F(SchedulerEngineTest, TheServiceToolHearsOfARunOnlyWhenItBegins)
+{
+    Mode().IsSchedulerService = true;
+    struct Case {
+        const char* name;
+        QString extra;
+        bool fail;
+        long errors;
+        QStringList sent;
+    };
+    const Case cases[] = {
+        {"required folder missing", QStringLiteral("TaskStartFolderExist=1\nTaskStartFolderExistPath=/nonexistent\n"),
+         false, 0, {}},
+        {"ended", {}, false, 0, {QStringLiteral("|03|T"), QStringLiteral("|04|T")}},
+        {"with errors", {}, false, 2, {QStringLiteral("|03|T"), QStringLiteral("|05|T|2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessSchedulerView serviceView;
+        SendingEngine service(serviceView);
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n") + c.extra);
+        service.Tasks.Init_Task_List(false, false);
+        service.Start_Kopiervorgang = [&c](CStringCollection&, bool) -> long {
+            if (c.fail)
+                throw std::runtime_error("gone");
+            return c.errors;
+        };
+        service.Task_START(0, false);
+        QStringList states;
+        for (const QString& s : service.Sent)
+            if (s.startsWith(QStringLiteral("|0")) && !s.startsWith(QStringLiteral("|06|")))
+                states << s;
+        EXPECT_EQ(states, c.sent);
+        EXPECT_TRUE(serviceView.LogRows.isEmpty()) << "the service has no live log";
+    }
+    // An unexpected failure ends the service through the error handler, but
+    // only once the run is recorded as failed.
+    QFile::remove(Paths().TaskFolder + QStringLiteral("1.v4ts"));
+    QFile::remove(Paths().ServiceTaskStatusFile);
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n"));
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            HeadlessSchedulerView serviceView;
+            SendingEngine service(serviceView);
+            service.Tasks.Init_Task_List(false, false);
+            service.Start_Kopiervorgang = [](CStringCollection&, bool) -> long { throw std::runtime_error("gone"); };
+            service.Task_START(0, false);
+        },
+        testing::ExitedWithCode(5), "");
+    EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts")).endsWith(Utf16Le(",1,1,0\r\n")));
+    EXPECT_EQ(text(Paths().ServiceTaskStatusFile), QStringLiteral("[1.v4t]\r\nStatus=3\r\n"));
+}
+
+} // namespace

@@ -836,3 +836,58 @@ TEST_F(SchedulerEngineTest, TheServiceToolHearsOfARunOnlyWhenItBegins)
 }
 
 } // namespace
+
+namespace {
+
+// An engine that moves the clock on while the walk of a run goes on: the
+// walk asks its host for the delay before each entry, and by then the start
+// window has closed.
+struct LateEngine : SchedulerEngine {
+    using SchedulerEngine::SchedulerEngine;
+    std::function<void()> OnEntry;
+    int AccessDelayMs() const override
+    {
+        if (OnEntry)
+            OnEntry();
+        return 0;
+    }
+};
+
+TEST_F(SchedulerEngineTest, ARealCopyRunStopsWhenItsStartWindowCloses)
+{
+    engine.reset();
+    LateEngine late(view);
+    late.MutexFolder = mutexes;
+    late.InstallHooks();
+    const QString root = tree.path() + QStringLiteral("/Big");
+    QDir().mkpath(root + QStringLiteral("/source"));
+    for (int i = 0; i < 40; ++i)
+        WriteAll(root + QStringLiteral("/source/f%1.bin").arg(i, 2, 10, QChar(u'0')), QByteArray(256 * 1024, 'x'));
+    writeSettings(Paths().ProfileFolder + QStringLiteral("Big.v4p"),
+                  QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
+                                 "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
+                      .arg(root));
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=Big\nA0=1\n"
+                           "[ExclusionPeriod]\nActivated=1\nType=0\nStopTask=1\nTimeStart=%1\nTimeEnd=%2\n")
+                .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0)));
+    late.Tasks.Init_Task_List(false, false);
+    clock.At = Moment(2026, 3, 4, 10, 29, 59);
+    int events = 0;
+    late.OnEntry = [&] {
+        if (!late.TaskRunning)
+            return;
+        ++events;
+        clock.At = Moment(2026, 3, 4, 10, 30, 1);
+        Globals().NextRefreshTime = 0; // the next upkeep is due at once
+    };
+    late.Task_START(0, false);
+    ASSERT_GT(events, 0) << "the walk never asked its host";
+    EXPECT_EQ(RunCancelReason(), 4);
+    const QString log = schedulerLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("FEHLER: Das Profil 'Big' wird gestoppt, da es sich außerhalb des "
+                                            "festgelegten Zeitfensters befindet.")))
+        << log.toStdString();
+    EXPECT_LT(QDir(root + QStringLiteral("/target")).entryList(QDir::Files).size(), 40);
+}
+
+} // namespace

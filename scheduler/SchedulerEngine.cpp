@@ -168,6 +168,38 @@ SchedulerEngine::SchedulerEngine(SchedulerView& view, QObject* parent) : QObject
         LogSchedulerLine(text, int(colour), bold, error);
     };
     Monitoring.StatusbarSetTextLeft = [this](const QString& text) { StatusbarSetTextLeft(text); };
+    Due.Timer_GetNextStart_Monitoring = [this](TaskRow& row, double now, double interval) {
+        MonitoringCells& c = monitoringCells(row);
+        c.CheckNow = row.CheckNow;
+        const QString text = Monitoring.Timer_GetNextStart_Monitoring(c, now, interval);
+        row.CheckNow = c.CheckNow;
+        row.FirstStart = c.FirstStart ? 1 : 0;
+        return text;
+    };
+}
+
+MonitoringCells& SchedulerEngine::monitoringCells(const TaskRow& row)
+{
+    MonitoringCells& c = m_monitoring[row.dateiname];
+    c.taskname = row.taskname;
+    c.LW1 = row.LW1;
+    c.LW2 = row.LW2;
+    c.UberwachungFlags = quint32(row.UberwachungFlags);
+    c.UberwachungUnterordner = row.UberwachungUnterordner != 0;
+    c.UberwachungKVbeenden = row.UberwachungKVbeenden != 0;
+    c.UberwachungCountMax = row.UberwachungCountMax;
+    c.UberwachungNextVersuch = row.UberwachungNextVersuch;
+    c.FirstStart = row.FirstStart != 0;
+    return c;
+}
+
+void SchedulerEngine::stopAllMonitoring()
+{
+    for (auto it = m_monitoring.begin(); it != m_monitoring.end(); ++it)
+        Monitoring.Stop_Monitoring(it.value());
+    for (int i = 0; i < Tasks.Model.Count(); ++i)
+        if (m_monitoring.contains(Tasks.Model.Row(i).dateiname))
+            Tasks.Model.Row(i).FirstStart = m_monitoring[Tasks.Model.Row(i).dateiname].FirstStart ? 1 : 0;
 }
 
 SchedulerEngine::~SchedulerEngine() { RemoveHooks(); }
@@ -658,12 +690,15 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
         }
         RunningTaskConflictQuestion() = quint8(row.KonfliktNachfrage);
         if (row.StartMode == 8) {
-            for (int i = 1; i <= 2; ++i) {
-                row.SetCell(QStringLiteral("UberwachungCount%1").arg(i), 0);
+            MonitoringCells& c = monitoringCells(row);
+            for (int i = 0; i < 2; ++i) {
+                c.UberwachungCount[i] = 0;
                 if (row.UberwachungKVbeenden == 1) {
-                    row.SetCell(QStringLiteral("UberwachungHandle%1").arg(i), 0);
-                    row.SetCell(QStringLiteral("UberwachungAktiv%1").arg(i), 0);
+                    FolderMonitoring::CloseFolderWatch(c, i);
+                    c.UberwachungHandle[i] = 0;
+                    c.UberwachungAktiv[i] = false;
                     row.FirstStart = 0;
+                    c.FirstStart = false;
                 }
             }
         }
@@ -751,9 +786,9 @@ void SchedulerEngine::endOfRun(int index, double startTime, long errorCount, boo
     CurrentTaskLastLogFile.clear();
     RunningTaskLogs() = TaskLogFiles{};
     if (row.StartMode == 8) {
-        const QString text = DateValueToE10Text(SchedulerNow()).left(12);
-        row.SetCell(QStringLiteral("UberwachungTimerStart1"), text);
-        row.SetCell(QStringLiteral("UberwachungTimerStart2"), text);
+        MonitoringCells& c = m_monitoring[row.dateiname];
+        c.UberwachungTimerStart[0] = SchedulerNow();
+        c.UberwachungTimerStart[1] = c.UberwachungTimerStart[0];
     }
     Tasks.Model.RowChanged(index);
 }
@@ -1010,6 +1045,7 @@ void SchedulerEngine::Timer_Activate(bool ShowMessageBox)
 void SchedulerEngine::Timer_Stop()
 {
     try {
+        stopAllMonitoring();
         for (int i = 0; i < Tasks.Model.Count(); ++i) {
             TaskRow& row = Tasks.Model.Row(i);
             row.Aktivierung.clear();
@@ -1164,6 +1200,7 @@ void SchedulerEngine::Form_Unload()
         return;
     Closed = true;
     Timer1.stop();
+    stopAllMonitoring();
     ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("SchedulerActivateLast"),
                               (SchedulerActive == 1 || m_activeAtClose) ? QStringLiteral("1") : QStringLiteral("0"), schedulerFile());
     m_startMutex.Release();

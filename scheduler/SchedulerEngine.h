@@ -180,8 +180,12 @@ private:
     QString taskPath(const TaskRow& row) const;
     void appendTaskLogLines(const QString& line);
     void refuse(const QString& text, bool showMessageBox, int colour);
+    // The folder watches of a task, with the row's current settings.
+    MonitoringCells& monitoringCells(const TaskRow& row);
+    void stopAllMonitoring();
 
     NamedMutex m_startMutex;
+    QHash<QString, MonitoringCells> m_monitoring;
     ExclusionPeriod m_runPeriod;
     int m_showLogAtStart = 0;  // 2 once a Windows-end run recorded its log
     bool m_hooksInstalled = false;

@@ -891,3 +891,31 @@ TEST_F(SchedulerEngineTest, ARealCopyRunStopsWhenItsStartWindowCloses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, AWatchedFolderStartsItsTaskOnceEnoughChangesCame)
+{
+    const QString watched = tree.path() + QStringLiteral("/watched");
+    QDir().mkpath(watched);
+    task(1, QStringLiteral("[Task]\nName=W\nActivated=1\nMode=8\n[Monitoring]\nFolder=%1\nFlags=1\nChangeCount=2\n")
+                .arg(watched));
+    load();
+    int runs = 0;
+    engine->Start_Kopiervorgang = [&runs](CStringCollection&, bool) -> long {
+        ++runs;
+        return 0;
+    };
+    engine->Timer_Activate(false);
+    engine->Timer1_Timer(); // opens the watch
+    EXPECT_EQ(runs, 0);
+    WriteAll(watched + QStringLiteral("/one"), "1");
+    engine->Timer1_Timer();
+    EXPECT_EQ(runs, 0) << "one change of two";
+    WriteAll(watched + QStringLiteral("/two"), "2");
+    engine->Timer1_Timer();
+    EXPECT_EQ(runs, 1);
+    engine->Timer_Stop();
+}
+
+} // namespace

@@ -919,3 +919,40 @@ TEST_F(SchedulerEngineTest, AWatchedFolderStartsItsTaskOnceEnoughChangesCame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, AScreenSaverTaskStopsWhenTheScreenSaverEndsOnlyWithItsOption)
+{
+    struct Case {
+        int mode;
+        int cancelOption;
+        bool stopped;
+    };
+    bool saverRuns = false;
+    engine->Timer_CheckScreenSaver = [&saverRuns] { return saverRuns; };
+    for (const Case& c : {Case{10, 1, true}, Case{10, 0, false}, Case{9, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << c.cancelOption);
+        task(1, QStringLiteral("[Task]\nName=S\nActivated=1\nMode=%1\nScreenSaverCancelTask=%2\n")
+                    .arg(c.mode)
+                    .arg(c.cancelOption));
+        load();
+        int state = -1;
+        int reason = -1;
+        engine->Start_Kopiervorgang = [&](CStringCollection&, bool) -> long {
+            RunState() = RunStateRunning;
+            RunCancelReason() = 0;
+            RunHooks().CheckAndRefresh_Scheduler();
+            state = RunState();
+            reason = RunCancelReason();
+            return 0;
+        };
+        engine->Task_START(0, false);
+        EXPECT_EQ(state, c.stopped ? RunStateCancelledByUser : RunStateRunning);
+        EXPECT_EQ(reason, c.stopped ? 7 : 0);
+        RunState() = RunStateRunning;
+    }
+    EXPECT_EQ(schedulerLog().count(QStringLiteral("da der Bildschirmschoner nicht mehr läuft.")), 1);
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "app/RequiredComponents.h"
 #include "core/RunMode.h"
 #include "app/RunModes.h"
+#include "app/SchedulerMode.h"
 #include "app/frmError.h"
 #include "engine/frmSyncAction.h"
 #include "platform/SessionEnvironment.h"
@@ -77,7 +78,7 @@ int openModeWindow()
     if (m.IsSchedulerService)
         return Check_Start_Dienst() ? notAvailable(QStringLiteral("the scheduler service")) : ExitCode::Ok;
     if (m.IsScheduler)
-        return Check_Start_Scheduler() ? notAvailable(QStringLiteral("the scheduler")) : ExitCode::Ok;
+        return Check_Start_Scheduler() ? RunHeadlessScheduler() : ExitCode::Ok;
     if (m.IsCommandLineRun && o.RunInProgressWindow) {
         // The command-line run window has no instance check.
         m.Start = StartMode::CommandLineRun;

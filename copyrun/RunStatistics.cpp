@@ -196,6 +196,12 @@ QStringList RunSummaryLines(const RunTotals& t)
     return summaryLines(t.RunErrors, changes, items, nullptr);
 }
 
+bool& RunHadChanges()
+{
+    static bool changes = false;
+    return changes;
+}
+
 void Report_SaveInfoStatistik()
 {
     int step = 10;
@@ -206,8 +212,10 @@ void Report_SaveInfoStatistik()
         step = 20;
         bool changes = false;
         const QStringList lines = ProfileSummaryLines(s, zipData, &changes);
-        if (changes)
+        if (changes) {
             CurrentRun().ChangesMade = true;
+            RunHadChanges() = true;
+        }
         step = 30;
         for (const QString& line : lines)
             LogProtokoll(line, false, nullptr, nullptr, true, ProfileLogPlain);

@@ -109,6 +109,13 @@ void AddProfileToRunTotals(const RunStatistics& s, bool zipData, RunTotals& tota
 // Adds the current profile's counters to the run totals and writes its
 // summary to the program log and the profile's log.
 void Report_SaveInfoStatistik();
+
+// Whether a profile of the current scheduler task counted an action (copied,
+// created, deleted or backed-up files, conflicts, hard links). Set with the
+// profile's own change flag; only the scheduler clears it (before a task's
+// copy run and after the task's mail), never the per-profile reset or the
+// profile's own mail.
+bool& RunHadChanges();
 // Writes the run's summary to the program log.
 void Report_SaveInfoStatistikAllProfiles();
 // Logs the free space of every drive the profile's folder pairs use, each

@@ -11,6 +11,8 @@
 #include "copyrun/FolderPairs.h"
 #include "copyrun/Permissions.h"
 #include "copyrun/RunContext.h"
+#include "copyrun/RunHooks.h"
+#include "core/RunMode.h"
 #include "engine/RunFolders.h"
 #include "copyrun/RunProgress.h"
 #include "engine/ShadowCopy.h"
@@ -408,6 +410,10 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
                              rules[row][RetryTries], rules[row][RetrySeconds]),
                           kGreen);
             SleepandWait(rules[row][RetrySeconds] * 1000);
+            // A scheduled task whose start window closed during the wait
+            // stops the profile rather than trying again.
+            if (Mode().Start == StartMode::Scheduler && RunHooks().InAusschlusszeit && RunHooks().InAusschlusszeit())
+                RunState() = RunStateStopProfile;
             errorText.clear();
             if (RunState() != RunStateRunning)
                 break;

@@ -468,11 +468,7 @@ QString ResolvePathCase(const QString& path)
     return resolved;
 }
 
-namespace {
-
-// True when the existing path lies in the profile folder once links and ".."
-// are resolved.
-bool insideProfileFolder(const QString& path)
+bool InsideProfileFolder(const QString& path)
 {
     QString root = QFileInfo(Paths().ProfileFolder).canonicalFilePath();
     const QString real = QFileInfo(path).canonicalFilePath();
@@ -482,6 +478,8 @@ bool insideProfileFolder(const QString& path)
         root += u'/';
     return real == root.chopped(1) || real.startsWith(root);
 }
+
+namespace {
 
 void logError(const QString& text) { LogProtokoll(text, true); }
 
@@ -520,7 +518,7 @@ void Profilliste_KZ_zusammenstellen(CStringCollection& list)
                 const QString file = ResolvePathCase(entry);
                 if (file.isEmpty() || !QFileInfo(file).isFile())
                     logError(TL(493, QStringLiteral("Das Profil '%1' konnte nicht gefunden werden."), entry));
-                else if (insideProfileFolder(file))
+                else if (InsideProfileFolder(file))
                     list.Add(file);
                 else
                     logError(TL(494, QStringLiteral("Das Profil '%1' muss sich in dem Profil-Ordner '%2' befinden!"),
@@ -531,7 +529,7 @@ void Profilliste_KZ_zusammenstellen(CStringCollection& list)
             const QString folder = ResolvePathCase(recursive ? entry.chopped(1) : entry);
             if (folder.isEmpty() || !QFileInfo(folder).isDir())
                 logError(TL(3256, QStringLiteral("Der Profil-Ordner '%1' konnte nicht gefunden werden."), entry));
-            else if (insideProfileFolder(folder))
+            else if (InsideProfileFolder(folder))
                 KZ_GetAllProfils(folder.endsWith(u'/') ? folder : folder + u'/', list, recursive);
             else
                 logError(TL(3257, QStringLiteral("Der Ordner '%1' muss sich im Profil-Ordner '%2' befinden!"), entry,

@@ -70,3 +70,7 @@ void KZ_GetAllProfils(const QString& folder, CStringCollection& list, bool recur
 // The path with each missing name matched to the one name of its folder that
 // differs only in case; empty when a name cannot be found that way.
 QString ResolvePathCase(const QString& path);
+
+// True when the existing path lies in the profile folder once links and ".."
+// are resolved.
+bool InsideProfileFolder(const QString& path);

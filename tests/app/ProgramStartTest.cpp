@@ -13,6 +13,11 @@
 #include "platform/NamedMutex.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QTimer>
+#include <csignal>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -59,8 +64,6 @@ TEST_F(ProgramStart, EachModeSaysThatItsWindowIsNotThereYet)
     };
     const Case cases[] = {
         {{}, "Dorader: the main window is not available yet."},
-        {{"-S", "-a"}, "Dorader: the scheduler is not available yet."},
-        {{"-a", "-S"}, "Dorader: the scheduler is not available yet."},
         {{"-ST"}, "Dorader: the service tool is not available yet."},
         {{"-NTD"}, "Dorader: the scheduler service is not available yet."},
         {{"Daten", "-k"}, "Dorader: the main window is not available yet; it carries out the runs of -k, -r, -ra "
@@ -276,3 +279,56 @@ TEST_F(ProgramStart, ADataFolderThatCannotBeMadeEndsTheStart)
 }
 
 } // namespace
+
+TEST_F(ProgramStart, TheHeadlessSchedulerRunsItsActivationTaskAndEndsOnSigterm)
+{
+    const QString root = data.path();
+    ASSERT_TRUE(QDir().mkpath(root + "/tree/source"));
+    ASSERT_TRUE(QDir().mkpath(root + "/profile"));
+    ASSERT_TRUE(QDir().mkpath(root + "/Task"));
+    testing_support::WriteAll(root + "/tree/source/hello.txt", "hello");
+    const auto settings = [](const QString& text) {
+        QString crlf = text;
+        crlf.replace("\n", "\r\n");
+        return testing_support::Utf16Le(crlf);
+    };
+    testing_support::WriteAll(root + "/profile/First.v4p",
+                              settings("[General]\nCopyMode=0\n[SourceFolder]\nQ0=" + root
+                                       + "/tree/source\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + root
+                                       + "/tree/target\nZ0Check=-1\n"));
+    testing_support::WriteAll(root + "/Task/1.v4t",
+                              settings("[Task]\nName=First\nActivated=1\nMode=9\n[Profiles]\nP0=First\nA0=1\n"));
+
+    QProcess scheduler;
+    QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", root}});
+    scheduler.setProcessEnvironment(env);
+    // The run record is the task run's last write: once it is there, the
+    // scheduler is idle again and waits for its next tick.
+    QFileSystemWatcher watcher({root + "/Task"});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+        if (QFileInfo::exists(root + "/Task/1.v4ts"))
+            loop.quit();
+    });
+    QObject::connect(&scheduler, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(60000);
+    scheduler.start(kProgram, {"-S", "-a"});
+    ASSERT_TRUE(scheduler.waitForStarted());
+    if (!QFileInfo::exists(root + "/Task/1.v4ts"))
+        loop.exec();
+    ASSERT_TRUE(QFileInfo::exists(root + "/Task/1.v4ts")) << scheduler.readAllStandardError().toStdString();
+    EXPECT_EQ(scheduler.state(), QProcess::Running);
+    ::kill(pid_t(scheduler.processId()), SIGTERM);
+    ASSERT_TRUE(scheduler.waitForFinished(60000));
+    EXPECT_EQ(scheduler.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(scheduler.exitCode(), ExitCode::Ok);
+    EXPECT_TRUE(QFileInfo::exists(root + "/tree/target/hello.txt"));
+    const QString log = fileText("Log/scheduler.txt");
+    EXPECT_TRUE(log.contains("Scheduler ist aktiviert")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Task 'First' gestartet"));
+    EXPECT_TRUE(fileText("Scheduler.data").contains("SchedulerActivateLast=1\r\n"));
+    EXPECT_TRUE(fileText("ServiceTaskStatus.data").contains("[1.v4t]\r\nStatus=2\r\n"));
+}

@@ -286,3 +286,21 @@ TEST_F(RunStatisticsTest, FreeSpaceIsLoggedOncePerDrive)
 }
 
 } // namespace
+
+TEST_F(RunStatisticsTest, TheTaskKeepsItsChangeFlagWhenTheNextProfileChangesNothing)
+{
+    ClearRunSection();
+    RunHadChanges() = false;
+    ClearProfileSection();
+    Report_AddInfoStatistik(1, 21, 1000, 0);
+    Report_SaveInfoStatistik();
+    EXPECT_TRUE(RunHadChanges());
+    // The next profile starts afresh and sends its own mail: both clear the
+    // profile's flag, neither the task's.
+    CurrentRun().ChangesMade = false;
+    ClearProfileSection();
+    Report_SaveInfoStatistik();
+    EXPECT_FALSE(CurrentRun().ChangesMade);
+    EXPECT_TRUE(RunHadChanges());
+    RunHadChanges() = false;
+}

@@ -22,6 +22,7 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "engine/ShadowCopy.h"
+#include "copyrun/RunHooks.h"
 #include "engine/SyncWalk.h"
 #include "engine/FolderStats.h"
 #include "engine/SyncWalkSupport.h"
@@ -1253,6 +1254,40 @@ TEST_F(SyncWalkTest, ALockedFileIsReadFromTheSnapshot)
         EXPECT_EQ(countsOfRun().errors, 0);
         EXPECT_EQ(countsOfRun().deletedSource, 0);
     }
+}
+
+// A scheduled copy whose start window closed while it waited for its next
+// try stops the profile instead of trying again.
+TEST_F(SyncWalkTest, AScheduledCopyStopsRetryingOnceItsStartWindowHasClosed)
+{
+    put(src, QStringLiteral("locked.txt"), QStringLiteral("L"));
+    const QString path = profile(1, QStringLiteral("[Options]\nCopyAttemps=4\nCopyAttempsInterval=1\n"));
+    HeldLock lock(src + QStringLiteral("/locked.txt"));
+    struct Clock {
+        quint64 now = 0;
+        int sleeps = 0;
+        StartMode mode = Mode().Start;
+        ~Clock()
+        {
+            SetWaitClock({});
+            Mode().Start = mode;
+            RunHooks().InAusschlusszeit = nullptr;
+        }
+    } clock;
+    SetWaitClock({[&clock] { return clock.now; }, [&clock](int ms) {
+                      ++clock.sleeps;
+                      clock.now += quint64(ms);
+                  }});
+    Mode().Start = StartMode::Scheduler;
+    int asked = 0;
+    RunHooks().InAusschlusszeit = [&asked] {
+        ++asked;
+        return true;
+    };
+    run(path);
+    EXPECT_EQ(treeOf(dst), Tree{});
+    EXPECT_EQ(asked, 1) << "one wait, then the profile stops";
+    EXPECT_LE(clock.sleeps, 10) << "the three waits of four tries were all waited";
 }
 
 // The retry rules: a rule of its own for an error, and its action at the

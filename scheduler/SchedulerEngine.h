@@ -1,0 +1,193 @@
+#pragma once
+// The scheduler's engine: the members and procedures of the scheduler window
+// that run tasks, headless. It loads the task list, activates and deactivates
+// scheduling under the start mutex, runs the due test on every tick, starts
+// the due tasks one after another through the copy engine in this process,
+// supervises the running task (its start window), writes the scheduler log,
+// the task logs, the task's run log and its status, and mails the task's
+// result. Everything a window would show or ask goes through a SchedulerView;
+// the engine is the host of the runs it starts (core/RunHost.h).
+//
+// The tick is a timer of the event loop; a tick that arrives while a tick is
+// running a task returns at once. Every moment and wait comes from the
+// scheduler's clock (scheduler/SchedulerClock.h).
+#include "core/RunHost.h"
+#include "platform/NamedMutex.h"
+#include "scheduler/DueRules.h"
+#include "scheduler/FolderMonitoring.h"
+#include "scheduler/SchedulerView.h"
+#include "scheduler/TaskList.h"
+#include "settings/SchedulerState.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class ServiceLinkServer;
+class CStringCollection;
+
+// The names of the two mutexes: the one scheduling process, and the service.
+extern const QString kSchedulerStartMutex;   // "Global\DoraderSchedulerStart4"
+extern const QString kSchedulerServiceMutex; // "Global\DoraderSchedulerService4"
+
+// The status text of a task status code and its tooltip.
+QString GetTaskStatusText(int code, QString& tooltip);
+
+// One line of a task's run log (".v4ts"): start and end as date value x 1e10,
+// the error count, the service flag and the manual flag, then CR LF.
+QString TaskRunRecord(double startTime, double endTime, long errorCount, bool serviceRun, bool manualStart);
+
+// Whether a task mail's own recipients stay for the rule, the error count
+// and the task's changes.
+bool TaskMailRuleAdmits(int rule, long errors, bool changes);
+
+class SchedulerEngine : public QObject, public RunHost {
+    Q_OBJECT
+public:
+    explicit SchedulerEngine(SchedulerView& view, QObject* parent = nullptr);
+    ~SchedulerEngine() override;
+
+    SchedulerView& View;
+    TaskList Tasks;
+    DueTest Due;
+    FolderMonitoring Monitoring;
+    // The service link, when this process is the service and has one.
+    ServiceLinkServer* Link = nullptr;
+    QTimer Timer1;
+
+    // Members of the window.
+    quint8 SchedulerActive = 0;
+    bool StopRequested = false;
+    bool TaskRunning = false;
+    int PendingUnloadMode = -1;
+    bool TickBusy = false;
+    bool MessageHookActive = false;
+    bool WatchWindowsEnd = false;
+    bool WatchWakeUp = false;
+    bool WatchMonitor = false;
+    int WindowsEndKind = 0;
+    // The row of the task being run, by file name (it stays after the run).
+    QString m_RunningTaskNode;
+    // The running task's file names (CurrentTaskName, ...).
+    QString CurrentTaskName;
+    QString CurrentTaskLogFile;
+    QString CurrentTaskLastLogFile;
+    int SelectedRow = -1;  // the grid's selected row; -1 none
+    bool Closed = false;   // the window's unload has run
+
+    // What the engine asks of the system; tests put their own in place.
+    // The folder of the named mutexes (empty: the data folder's temp folder).
+    QString MutexFolder;
+    // Sends a task mail (kind 0): name, error count, body, recipients, the
+    // task's keep-option flag, attachments "|"-separated.
+    std::function<bool(const QString& name, int errors, const QString& body, const QString& recipients,
+                       bool keepOptionRecipients, const QString& attachments)>
+        SendMail;
+    // The end actions of the system (system/PowerActions.h).
+    std::function<bool(int code, bool force)> ExecuteShutdownAction;
+    // Starts the notice to the logged-on user: program and arguments.
+    std::function<bool(const QString& program, const QStringList& arguments)> StartNotice;
+    // Whether the screen saver runs.
+    std::function<bool()> Timer_CheckScreenSaver;
+    // Runs the copy engine over the profile list (frmKV by default).
+    std::function<long(CStringCollection& profiles, bool withoutChaining)> Start_Kopiervorgang;
+
+    // The window's life.
+    void Form_Load();
+    // The close request; true when the window may close now.
+    bool Form_QueryUnload(int unloadMode);
+    void Form_Unload();
+
+    // Puts the engine in place as the run host and fills the copy engine's
+    // hooks; the destructor takes them back.
+    void InstallHooks();
+    void RemoveHooks();
+
+    // 13.101
+    void Task_START(int row, bool ManualStart);
+    void Task_Start_Manual();
+    // 13.102
+    void Task_Log_Run(const QString& TaskFileName, double StartTime, double EndTime, long ErrorCount,
+                      bool ManualStart);
+    // 13.103
+    QString LogScheduler(QString& sMessage, int& TextColor, bool& TextBold, bool Fehlermeldung);
+    void LogSchedulerLine(const QString& text, int colour = 0, bool bold = false, bool error = false);
+    void Cut_Scheduler_Log();
+    // 13.104
+    void Send_Task_Email(long Fehler, bool ComeFromTaskStarten);
+    void SendEmail_TaskNotStarted(TaskRow& NodeX, const QString& EmailBody);
+    // 13.107
+    void Timer1_Timer();
+    bool Timer_Start_Tasks();
+    void Timer_Activate(bool ShowMessageBox);
+    void Timer_Stop();
+    bool ServiceStarted() const;
+    // 13.111
+    void CheckAndRefresh_Scheduler();
+    // 13.112
+    void SetTaskStatus(int code, TaskRow& row, bool fitColumn);
+    // 13.114
+    void Init_TimerStart();
+    void Setup_Scheduler_Autostart();
+    void Timer_SetInterval();
+    void TimerOptionenLaden();
+    void TimerStoppen();
+    void StatusbarSetTextLeft(const QString& text);
+    // 0.28
+    void Disable_Controls();
+    void Enable_Controls();
+    void Systray_Change_Icon();
+
+    // The running task's row; nullptr when none was run yet or it is gone.
+    TaskRow* RunningTask();
+
+    // RunHost
+    void SetVorgangInfo(int, const QString&) override {}
+    void SetLabel1(int, const QString&) override {}
+    void SetFortschritt(int, int, const QString&) override {}
+    void SetFortschrittRange(int, int, bool) override {}
+    void SetVorgangButton(int, bool, const QString&) override {}
+    void RefreshVorgangInfo(int) override {}
+    void SetSchedulerCommandEnabled(int commandId, bool enabled) override;
+    void LogScheduler(const QString& text) override;
+    void SetRunningTaskStatus(int status, bool fitColumn) override;
+    void AddLiveLogRow(const LiveLogRow& row) override;
+    void Systray_Start_Icon_Animation() override {}
+    void Systray_Change_ToolTipText(const QString&) override {}
+    void Systray_Stop_Icon_Animation() override {}
+    void Init_MainWindow() override {}
+    void EnableControls(bool) override {}
+    void Report_LockWindows() override {}
+    void Report_UnlockWindows() override {}
+    void Report_InitInfos() override {}
+    void Report_Sortieren() override {}
+    void Show_Logs(bool, bool) override {}
+    void Send_Service_State(const QString& text) override;
+    void LogWindow_Disable() override {}
+    void LogWindow_Enable() override {}
+    void ProcessEvents() override;
+
+Q_SIGNALS:
+    // The window's unload ran (the process may end).
+    void Unloaded();
+
+private:
+    void taskRunFailed(int row, const QString& step, const std::exception& e, bool manualStart);
+    void endOfRun(int row, double startTime, long errorCount, bool manualStart);
+    void setTaskCommands(bool running);
+    void writeTaskKey(const TaskRow& row, const QString& key, const QString& value);
+    QString taskPath(const TaskRow& row) const;
+    void appendTaskLogLines(const QString& line);
+    void refuse(const QString& text, bool showMessageBox, int colour);
+    // The folder watches of a task, with the row's current settings.
+    MonitoringCells& monitoringCells(const TaskRow& row);
+    void stopAllMonitoring();
+
+    NamedMutex m_startMutex;
+    QHash<QString, MonitoringCells> m_monitoring;
+    ExclusionPeriod m_runPeriod;
+    int m_showLogAtStart = 0;  // 2 once a Windows-end run recorded its log
+    bool m_hooksInstalled = false;
+    bool m_activeAtClose = false;
+};

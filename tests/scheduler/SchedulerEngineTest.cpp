@@ -1,0 +1,958 @@
+// The scheduler engine on real temporary trees and the test clock: task runs
+// through the real copy engine with their logs, run records, status and task
+// keys; the early stops of a task run; the scheduler log; task mails; the
+// tick with activation, cancelling and the after-run actions.
+#include "../system/LocalServer.h"
+#include "ModalDriver.h"
+#include "Screenshot.h"
+#include "TestSupport.h"
+
+#include "copyrun/RunHooks.h"
+#include "copyrun/RunStatistics.h"
+#include "core/DateValue.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "core/CommandLineOptions.h"
+#include "core/RunState.h"
+#include "platform/NamedMutex.h"
+#include "scheduler/SchedulerClock.h"
+#include "scheduler/SchedulerEngine.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/Ini.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/StringCollection.h"
+#include "ui/MainInit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testing_support::FromUtf16Le;
+using testing_support::ReadAll;
+using testing_support::Utf16Le;
+using testing_support::WriteAll;
+
+namespace {
+
+struct TestClock final : SchedulerClock {
+    double At = 0;
+    double Now() const override { return At; }
+    quint64 UpTimeMs() const override { return quint64(At * 86400000.0); }
+    bool Pause(qint64 ms, const std::function<bool()>& done) override
+    {
+        At += ms / 86400000.0;
+        return done && done();
+    }
+};
+
+double Moment(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return ToDateValue(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
+}
+
+QString text(const QString& path) { return FromUtf16Le(ReadAll(path)); }
+
+void writeSettings(const QString& path, const QString& content)
+{
+    QString crlf = content;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    WriteAll(path, Utf16Le(crlf));
+}
+
+class SchedulerEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::InitProgramFolders();
+        ASSERT_TRUE(tree.isValid());
+        savedMode = Mode();
+        Mode().Start = StartMode::Scheduler;
+        Mode().IsScheduler = true;
+        Mode().IsSchedulerService = false;
+        Options() = ProgramOptions();
+        Options().UserDateTimeFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+        DefaultExclusionPeriod() = ExclusionPeriod();
+        clock.At = Moment(2026, 3, 4, 10, 0);
+        SetClock(&clock);
+        RunState() = RunStateRunning;
+        for (const QString& f : {Paths().SchedulerLogFile, Paths().ErrorLogFile, Paths().ServiceTaskStatusFile,
+                                 Paths().SchedulerSettingsFile})
+            QFile::remove(f);
+        QDir(Paths().TaskFolder).removeRecursively();
+        QDir().mkpath(Paths().TaskFolder);
+        QDir(Paths().ProfileFolder).removeRecursively();
+        QDir().mkpath(Paths().ProfileFolder);
+        mutexes = tree.path() + QStringLiteral("/mutex");
+        engine = std::make_unique<SchedulerEngine>(view);
+        engine->MutexFolder = mutexes;
+        engine->ExecuteShutdownAction = [this](int code, bool force) {
+            actions << QStringLiteral("%1/%2").arg(code).arg(force ? 1 : 0);
+            return actionSucceeds;
+        };
+        engine->SendMail = [this](const QString& name, int errors, const QString& body, const QString& to, bool,
+                                  const QString& attachments) {
+            mails << QStringLiteral("%1|%2|%3|%4|%5").arg(name).arg(errors).arg(to, attachments,
+                                                                               body.isEmpty() ? "-" : "body");
+            return true;
+        };
+        engine->InstallHooks();
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        SetClock(nullptr);
+        Mode() = savedMode;
+        RunState() = RunStateRunning;
+        Options() = ProgramOptions();
+    }
+
+    // A profile copying tree/<name>/source into tree/<name>/target.
+    void profile(const QString& name)
+    {
+        const QString root = tree.path() + u'/' + name;
+        QDir().mkpath(root + QStringLiteral("/source"));
+        WriteAll(root + QStringLiteral("/source/") + name + QStringLiteral(".txt"), name.toUtf8());
+        writeSettings(Paths().ProfileFolder + name + QStringLiteral(".v4p"),
+                      QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
+                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
+                          .arg(root));
+    }
+    bool copied(const QString& name) const
+    {
+        return QFileInfo::exists(tree.path() + u'/' + name + QStringLiteral("/target/") + name + QStringLiteral(".txt"));
+    }
+
+    void task(int number, const QString& body)
+    {
+        writeSettings(TaskFile::PathOf(number, Paths().TaskFolder), body);
+    }
+    void load()
+    {
+        engine->Tasks.Init_Task_List(false, false);
+    }
+    TaskRow& row(int i) { return engine->Tasks.Model.Row(i); }
+    QString taskKey(int number, const QString& key) const
+    {
+        return ProfileGetItemWide(QStringLiteral("Task"), key, QStringLiteral("<none>"),
+                                  TaskFile::PathOf(number, Paths().TaskFolder));
+    }
+    QString schedulerLog() const { return text(Paths().SchedulerLogFile); }
+
+    QTemporaryDir tree;
+    QString mutexes;
+    TestClock clock;
+    HeadlessSchedulerView view;
+    std::unique_ptr<SchedulerEngine> engine;
+    QStringList actions;
+    QStringList mails;
+    bool actionSucceeds = true;
+    RunMode savedMode;
+};
+
+const QString kTwoProfiles = QStringLiteral("[Task]\nName=Nightly\nActivated=1\nMode=9\n"
+                                            "[Profiles]\nP0=First\nA0=1\nP1=Second\nA1=0\n");
+
+TEST_F(SchedulerEngineTest, AScheduledAndAManualRunGoThroughTheCopyEngineAndLeaveTheirRecords)
+{
+    profile(QStringLiteral("First"));
+    profile(QStringLiteral("Second"));
+    task(1, kTwoProfiles);
+    load();
+    ASSERT_EQ(engine->Tasks.Model.Count(), 1);
+
+    // Scheduled: activation, then the tick starts the mode-9 task.
+    engine->Timer_Activate(false);
+    ASSERT_EQ(engine->SchedulerActive, 1);
+    const double firstStart = SchedulerNow();
+    engine->Timer1_Timer();
+    EXPECT_TRUE(copied(QStringLiteral("First")));
+    EXPECT_FALSE(copied(QStringLiteral("Second"))) << "the deactivated profile ran";
+    EXPECT_EQ(row(0).Aktivierung, QStringLiteral("1"));
+    EXPECT_EQ(taskKey(1, QStringLiteral("LastCheckSoll")), QStringLiteral("1"));
+    EXPECT_EQ(taskKey(1, QStringLiteral("LastCheck")), DateValueToE10Text(firstStart));
+
+    // Manual, a minute later.
+    QFile::remove(tree.path() + QStringLiteral("/First/target/First.txt"));
+    clock.At += 60.0 / 86400.0;
+    const double secondStart = SchedulerNow();
+    engine->SelectedRow = 0;
+    engine->Task_Start_Manual();
+    EXPECT_TRUE(copied(QStringLiteral("First")));
+
+    const QString folder = Paths().TaskFolder;
+    const QString expected = QStringLiteral("%1,%1,0,0,0\r\n%2,%2,0,0,1\r\n")
+                                 .arg(DateValueToE10Text(firstStart), DateValueToE10Text(secondStart));
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("1.v4ts")), Utf16Le(expected));
+    EXPECT_EQ(text(Paths().ServiceTaskStatusFile), QStringLiteral("[1.v4t]\r\nStatus=2\r\n"));
+    EXPECT_EQ(taskKey(1, QStringLiteral("LastRunTime")), QStringLiteral("0:00:00"));
+
+    const QString log = schedulerLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Task 'Nightly' gestartet"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Task 'Nightly' manuell gestartet")));
+    const QString taskLog = text(folder + QStringLiteral("1.txt"));
+    EXPECT_TRUE(taskLog.contains(QStringLiteral("Task 'Nightly' gestartet")));
+    EXPECT_TRUE(taskLog.contains(QStringLiteral("Task 'Nightly' manuell gestartet")));
+    EXPECT_TRUE(taskLog.contains(QStringLiteral("PROFIL: First")));
+    const QString last = text(folder + QStringLiteral("1last.txt"));
+    EXPECT_FALSE(last.contains(QStringLiteral("Task 'Nightly' gestartet"))) << "the last-run log holds one run";
+    EXPECT_TRUE(last.contains(QStringLiteral("manuell gestartet")));
+    // Everything the run changed is back.
+    EXPECT_FALSE(engine->TaskRunning);
+    EXPECT_TRUE(engine->CurrentTaskName.isEmpty());
+    EXPECT_FALSE(view.ProgressPanelShown);
+    EXPECT_TRUE(view.Commands.value(SchedulerCommandStartTask));
+    EXPECT_FALSE(view.Commands.value(SchedulerCommandCancel));
+    EXPECT_FALSE(engine->TaskRunning);
+    EXPECT_EQ(view.StatusLeft, QStringLiteral(" "));
+}
+
+TEST_F(SchedulerEngineTest, EachEarlyStopHasExactlyItsEffects)
+{
+    profile(QStringLiteral("First"));
+    struct Case {
+        const char* name;
+        QString extra;           // more [Task] keys
+        bool deleteFile;
+        bool failMidRun;
+        const char* line;        // the line the stop logs
+        bool record;             // a run record is written
+        int status;              // the row's status afterwards
+        QString serviceStatus;   // the status file afterwards
+    };
+    const Case cases[] = {
+        {"task file gone", {}, true, false, "kann nicht gestartet werden, da die Task-Datei", false, 0, {}},
+        {"confirmation not answered", QStringLiteral("ConfirmTaskstart=1\n"), false, false,
+         "wurde gestoppt, da er vom Anwender nicht bestätigt wurde.", false, 0, {}},
+        {"required folder missing", QStringLiteral("TaskStartFolderExist=1\nTaskStartFolderExistPath=/nonexistent/x\n"),
+         false, false, "nicht gestartet, da der Ordner '/nonexistent/x' nicht erreichbar ist.", false, 0, {}},
+        {"failure mid-run", {}, false, true, "Task 'T' gestartet", true, 3,
+         QStringLiteral("[1.v4t]\r\nStatus=3\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Paths().SchedulerLogFile);
+        QFile::remove(Paths().ServiceTaskStatusFile);
+        QFile::remove(Paths().TaskFolder + QStringLiteral("1.v4ts"));
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n") + c.extra
+                    + QStringLiteral("[Profiles]\nP0=First\nA0=1\n"));
+        load();
+        if (c.deleteFile)
+            QFile::remove(TaskFile::PathOf(1, Paths().TaskFolder));
+        engine->Start_Kopiervorgang = [&c](CStringCollection&, bool) -> long {
+            if (c.failMidRun)
+                throw std::runtime_error("disk gone");
+            return 0;
+        };
+        engine->Task_START(0, false);
+        EXPECT_TRUE(schedulerLog().contains(QString::fromUtf8(c.line))) << schedulerLog().toStdString();
+        EXPECT_EQ(QFileInfo::exists(Paths().TaskFolder + QStringLiteral("1.v4ts")), c.record);
+        EXPECT_EQ(row(0).status, c.status);
+        EXPECT_EQ(text(Paths().ServiceTaskStatusFile), c.serviceStatus);
+        EXPECT_FALSE(engine->TaskRunning);
+        EXPECT_TRUE(engine->CurrentTaskName.isEmpty());
+        EXPECT_TRUE(engine->CurrentTaskLogFile.isEmpty());
+        EXPECT_TRUE(view.Commands.value(SchedulerCommandStartTask, true));
+        EXPECT_FALSE(view.ProgressPanelShown);
+        if (c.failMidRun)
+            EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts")).contains(Utf16Le(",1,0,0\r\n")));
+        if (QByteArray(c.name) == "confirmation not answered") {
+            EXPECT_EQ(row(0).CancelByUser, 1);
+            EXPECT_EQ(row(0).TaskZeiteinstellungenGeaendert, 1);
+            EXPECT_TRUE(row(0).COL_LastStart.isEmpty());
+        }
+        if (QByteArray(c.name) == "task file gone")
+            EXPECT_EQ(row(0).LastCheck, 0.0);
+    }
+}
+
+TEST_F(SchedulerEngineTest, AProfileEntryIsResolvedAsOnTheCommandLineAndAMissingOneIsAnError)
+{
+    profile(QStringLiteral("First"));
+    // "first" finds First; "../outside" lies outside the profile folder; "Gone" is missing.
+    WriteAll(Paths().DataFolder + QStringLiteral("/outside.v4p"), QByteArray());
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=first\nA0=1\nP1=Gone\nA1=1\n"
+                           "P2=../outside\nA2=1\n"));
+    load();
+    QStringList handed;
+    engine->Start_Kopiervorgang = [&handed](CStringCollection& list, bool) -> long {
+        for (int i = 1; i <= list.Count(); ++i)
+            handed << list.Item(i);
+        return 0;
+    };
+    engine->Task_START(0, true);
+    EXPECT_EQ(handed, QStringList{Paths().ProfileFolder + QStringLiteral("First.v4p")});
+    const QString log = schedulerLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("FEHLER: Das Profil '") + Paths().ProfileFolder
+                             + QStringLiteral("Gone.v4p' konnte nicht gefunden werden.")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("muss sich in dem Profil-Ordner")));
+    EXPECT_EQ(row(0).status, 3) << "two entries failed";
+    EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts")).contains(Utf16Le(",2,0,1\r\n")));
+}
+
+TEST_F(SchedulerEngineTest, TheLiveLogKeepsItsCapAndTheLogIsTrimmedOncePerDay)
+{
+    struct Case {
+        bool limit;
+        int max;
+        int lines;
+        int rows;
+    };
+    for (const Case& c : {Case{true, 3, 5, 3}, Case{false, 3, 5, 5}, Case{true, 500, 501, 500}}) {
+        view.LogRows.clear();
+        Options().Scheduler.LogLimitLineCount = c.limit;
+        Options().Scheduler.LogMaxLineCount = qint16(c.max);
+        for (int i = 0; i < c.lines; ++i)
+            engine->LogSchedulerLine(QString::number(i));
+        ASSERT_EQ(view.LogRows.size(), c.rows);
+        EXPECT_EQ(view.LogRows.last().Text, QString::number(c.lines - 1));
+    }
+    view.LogRows.clear();
+    engine->LogSchedulerLine(QStringLiteral("bad"), 0, false, true);
+    engine->LogSchedulerLine(QStringLiteral("%="));
+    EXPECT_EQ(view.LogRows[0].Text, QStringLiteral("FEHLER: bad"));
+    EXPECT_EQ(view.LogRows[0].Color, QColor(255, 0, 0));
+    EXPECT_EQ(view.LogRows[1].Text, QString(50, u'='));
+
+    // Trimming: the first task start of a day trims, the second does not.
+    Options().Scheduler.RemoveOldLogEntries = true;
+    Options().Scheduler.RemoveOldLogEntriesDays = 30;
+    engine->Cut_Scheduler_Log();
+    engine->Cut_Scheduler_Log();
+    EXPECT_EQ(schedulerLog().count(QStringLiteral("Entferne Protokolleinträge")), 1);
+    clock.At += 1;
+    engine->Cut_Scheduler_Log();
+    EXPECT_EQ(schedulerLog().count(QStringLiteral("Entferne Protokolleinträge")), 2);
+}
+
+TEST_F(SchedulerEngineTest, ARunRecordThatCannotBeWrittenIsNamedInTheErrorLog)
+{
+    engine->Tasks.TaskFolder = tree.path() + QStringLiteral("/missing/");
+    engine->Task_Log_Run(QStringLiteral("4.v4t"), clock.At, clock.At, 0, false);
+    EXPECT_TRUE(text(Paths().ErrorLogFile)
+                    .contains(QStringLiteral("Beim Schreibzugriff auf die Datei '") + tree.path()
+                              + QStringLiteral("/missing/4.v4ts' trat ein Fehler auf:")))
+        << text(Paths().ErrorLogFile).toStdString();
+}
+
+TEST_F(SchedulerEngineTest, TaskMailsFollowTheSendRules)
+{
+    Options().SMTPserver = QStringLiteral("127.0.0.1");
+    Options().MailSender = QStringLiteral("scheduler@example.org");
+    struct Case {
+        int rule;
+        long errors;
+        bool changes;
+        bool programMail;   // "SendMail" with "MailAddresses"
+        QString to;         // empty: no mail
+    };
+    const QString own = QStringLiteral("own@example.org");
+    const QString program = QStringLiteral("all@example.org");
+    const Case cases[] = {
+        {0, 0, false, false, own},
+        {1, 0, false, false, {}},
+        {1, 2, false, false, own},
+        {2, 0, true, false, own},
+        {2, 0, false, false, {}},
+        {3, 1, false, false, {}},
+        {3, 1, true, false, own},
+        {4, 0, true, false, own},
+        {4, 0, false, false, {}},
+        {5, 0, true, true, program},
+        {5, 0, false, true, own + u',' + program},
+    };
+    task(1, QStringLiteral("[Task]\nName=T\n[Email]\nSendEmails=1\nEmailAddresses=own@example.org\nEmailSendLogType=1\n"));
+    load();
+    engine->m_RunningTaskNode = QStringLiteral("1.v4t");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rule " << c.rule << " errors " << c.errors << " changes " << c.changes);
+        mails.clear();
+        row(0).EmailVersendenRule = c.rule;
+        Options().SendMail = c.programMail;
+        Options().MailAddresses = c.programMail ? program : QString();
+        RunHadChanges() = c.changes;
+        engine->Send_Task_Email(c.errors, true);
+        if (c.to.isEmpty()) {
+            EXPECT_TRUE(mails.isEmpty());
+        } else {
+            ASSERT_EQ(mails.size(), 1);
+            EXPECT_EQ(mails[0].section(u'|', 2, 2), c.to);
+        }
+        EXPECT_FALSE(RunHadChanges());
+    }
+    // Per profile: the task's own call sends nothing and keeps the flag.
+    row(0).EmailProProfilVersenden = 1;
+    row(0).EmailVersendenRule = 0;
+    mails.clear();
+    RunHadChanges() = true;
+    engine->Send_Task_Email(0, true);
+    EXPECT_TRUE(mails.isEmpty());
+    EXPECT_TRUE(RunHadChanges());
+    // Without a server: text 1381, no mail.
+    row(0).EmailProProfilVersenden = 0;
+    Options().SMTPserver.clear();
+    engine->Send_Task_Email(0, true);
+    EXPECT_TRUE(mails.isEmpty());
+    EXPECT_TRUE(schedulerLog().contains(QStringLiteral("Es konnte keine E-Mail gesendet werden")));
+}
+
+TEST_F(SchedulerEngineTest, TheTickRunsDueTasksInGridOrderAndNeverTwiceAtOnce)
+{
+    task(1, QStringLiteral("[Task]\nName=B\nActivated=1\nMode=9\n"));
+    task(2, QStringLiteral("[Task]\nName=A\nActivated=1\nMode=9\n"));
+    load();
+    QStringList ran;
+    int nested = 0;
+    engine->Start_Kopiervorgang = [&](CStringCollection&, bool) -> long {
+        ran << engine->CurrentTaskName;
+        // A tick arriving during the run returns at once.
+        const int before = ran.size();
+        engine->Timer1_Timer();
+        nested += ran.size() - before;
+        return 0;
+    };
+    engine->Timer_Activate(false);
+    engine->Timer1_Timer();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(nested, 0);
+    engine->Timer1_Timer();
+    EXPECT_EQ(ran.size(), 2) << "mode 9 runs once per activation";
+}
+
+TEST_F(SchedulerEngineTest, CancellingDeactivatesAndStoppingTheProfileDoesNot)
+{
+    struct Case {
+        int runState;
+        quint8 activeAfter;
+    };
+    for (const Case& c : {Case{RunStateCancelledByUser, 0}, Case{RunStateStopProfile, 1}}) {
+        SCOPED_TRACE(c.runState);
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n"));
+        load();
+        engine->Start_Kopiervorgang = [&c](CStringCollection&, bool) -> long {
+            RunState() = c.runState;
+            return 0;
+        };
+        engine->Timer_Activate(false);
+        engine->Timer1_Timer();
+        EXPECT_EQ(engine->SchedulerActive, c.activeAfter);
+        if (engine->SchedulerActive)
+            engine->Timer_Stop();
+        RunState() = RunStateRunning;
+    }
+}
+
+TEST_F(SchedulerEngineTest, TheEndActionsRunThroughTheSystemAfterATaskRan)
+{
+    struct Case {
+        const char* name;
+        QString taskKeys;
+        bool panel;
+        int panelCode;
+        bool succeeds;
+        QStringList actions;
+        quint8 activeAfter;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"panel standby", {}, true, 4, true, {QStringLiteral("4/1")}, 1, false},
+        {"panel shutdown fails", {}, true, 1, false, {QStringLiteral("1/1")}, 0, false},
+        {"panel closes", {}, true, 6, true, {}, 1, true},
+        {"task restart", QStringLiteral("TaskEndAction=1\nTaskEndActionType=2\n"), false, 0, true,
+         {QStringLiteral("2/0")}, 0, false},
+        {"task closes", QStringLiteral("TaskEndAction=1\nTaskEndActionType=6\n"), false, 0, true, {}, 0, true},
+        {"nothing", {}, false, 0, true, {}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actions.clear();
+        view.Calls.clear();
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n") + c.taskKeys);
+        load();
+        engine->Start_Kopiervorgang = [](CStringCollection&, bool) -> long { return 0; };
+        view.AfterRunChecked = c.panel;
+        view.AfterRunAction = c.panelCode;
+        view.AfterRunForce = true;
+        actionSucceeds = c.succeeds;
+        engine->Timer_Activate(false);
+        engine->Timer1_Timer();
+        EXPECT_EQ(actions, c.actions);
+        EXPECT_EQ(engine->SchedulerActive, c.activeAfter);
+        EXPECT_EQ(view.Calls.contains(QStringLiteral("PostClose()")), c.closed);
+        if (engine->SchedulerActive)
+            engine->Timer_Stop();
+    }
+}
+
+TEST_F(SchedulerEngineTest, ActivationIsRefusedWhileEitherMutexIsHeld)
+{
+    struct Case {
+        QString mutex;
+        bool messageBox;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kSchedulerStartMutex, false, "solange ein anderer Prozess des Schedulers aktiv ist!"},
+        {kSchedulerStartMutex, true, "solange ein anderer Prozess des Schedulers aktiv ist!"},
+        {kSchedulerServiceMutex, false, "solange er noch als Windows-Dienst läuft."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mutex.toStdString());
+        NamedMutex other;
+        ASSERT_TRUE(other.Acquire(mutexes, c.mutex, NamedMutex::Kind::Exclusive));
+        view.Calls.clear();
+        QFile::remove(Paths().SchedulerLogFile);
+        engine->Timer_Activate(c.messageBox);
+        EXPECT_EQ(engine->SchedulerActive, 0);
+        const QString shown = c.messageBox ? view.Calls.join(u'\n') : schedulerLog();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.text))) << shown.toStdString();
+    }
+    // Free again: activation works, and a second one in this process is refused.
+    engine->Timer_Activate(false);
+    EXPECT_EQ(engine->SchedulerActive, 1);
+    EXPECT_TRUE(NamedMutex::IsHeldByAnyone(mutexes, kSchedulerStartMutex));
+    engine->Timer_Activate(false);
+    EXPECT_TRUE(schedulerLog().contains(QStringLiteral("solange ein anderer Prozess")));
+    engine->Timer_Stop();
+    EXPECT_FALSE(NamedMutex::IsHeldByAnyone(mutexes, kSchedulerStartMutex));
+}
+
+TEST_F(SchedulerEngineTest, ARunStopsWhenItsStartWindowCloses)
+{
+    profile(QStringLiteral("First"));
+    // The window 08:00 to 10:30 with the stop flag; the run starts at 10:29:59.
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=First\nA0=1\n"
+                           "[ExclusionPeriod]\nActivated=1\nType=0\nStopTask=1\nTimeStart=%1\nTimeEnd=%2\n")
+                .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0)));
+    load();
+    clock.At = Moment(2026, 3, 4, 10, 29, 59);
+    const auto real = engine->Start_Kopiervorgang;
+    int stateAtEnd = -1;
+    int reasonAtEnd = -1;
+    engine->Start_Kopiervorgang = [&](CStringCollection& list, bool chain) -> long {
+        // The window closes while the run goes on; the engine's upkeep sees it.
+        clock.At = Moment(2026, 3, 4, 10, 30, 1);
+        RunHooks().CheckAndRefresh_Scheduler();
+        stateAtEnd = RunState();
+        reasonAtEnd = RunCancelReason();
+        return real(list, chain);
+    };
+    engine->Task_START(0, false);
+    EXPECT_EQ(stateAtEnd, RunStateCancelledByUser);
+    EXPECT_EQ(reasonAtEnd, 4);
+    EXPECT_TRUE(schedulerLog().contains(QStringLiteral("FEHLER: Das Profil '")))
+        << schedulerLog().toStdString();
+    EXPECT_TRUE(schedulerLog().contains(QStringLiteral("außerhalb des festgelegten Zeitfensters befindet.")));
+    // The task's window is in force for the run, whatever the due test checked last.
+    EXPECT_TRUE(RunHooks().InAusschlusszeit());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, ACloseDuringARunCancelsTheTaskAndWaitsForIt)
+{
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n"));
+    load();
+    bool mayCloseDuringRun = true;
+    int stateAfterRequest = -1;
+    engine->Start_Kopiervorgang = [&](CStringCollection&, bool) -> long {
+        mayCloseDuringRun = engine->Form_QueryUnload(0);
+        stateAfterRequest = RunState();
+        EXPECT_FALSE(engine->Closed) << "the close waits for the run";
+        return 0;
+    };
+    bool unloaded = false;
+    QObject::connect(engine.get(), &SchedulerEngine::Unloaded, [&] { unloaded = true; });
+    engine->Timer_Activate(false);
+    engine->Timer1_Timer();
+    EXPECT_FALSE(mayCloseDuringRun);
+    EXPECT_EQ(stateAfterRequest, RunStateCancelledByUser);
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(engine->SchedulerActive, 0);
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("SchedulerActivateLast"), QString(),
+                                 Paths().SchedulerSettingsFile),
+              QStringLiteral("1"));
+    EXPECT_EQ(row(0).status, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, TheTickIntervalTakesOnlyValuesWithinItsBounds)
+{
+    struct Case {
+        int setting;
+        int interval;
+    };
+    engine->Timer1.setInterval(1950);
+    for (const Case& c : {Case{899, 1950}, Case{900, 900}, Case{30001, 900}, Case{30000, 30000}, Case{0, 30000}}) {
+        Options().Scheduler.TimerIntervallMS = c.setting;
+        engine->Timer_SetInterval();
+        EXPECT_EQ(engine->Timer1.interval(), c.interval) << c.setting;
+    }
+}
+
+TEST_F(SchedulerEngineTest, TheStartActivatesByTheCommandLineOrTheOptions)
+{
+    struct Case {
+        bool a, ws;
+        const char* option;
+        const char* last;
+        quint8 active;
+        bool logOnAfter;
+    };
+    const Case cases[] = {
+        {true, false, "0", "0", 1, false}, {true, true, "0", "0", 1, true},  {false, true, "0", "0", 0, false},
+        {false, false, "1", "0", 1, false}, {false, true, "2", "1", 1, false}, {false, false, "2", "0", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << c.ws << c.option << c.last);
+        writeSettings(Paths().SchedulerSettingsFile,
+                      QStringLiteral("[Options]\nSchedulerActivateLast=%1\nSchedulerActivateOption=%2\n")
+                          .arg(QString::fromUtf8(c.last), QString::fromUtf8(c.option)));
+        CommandLine().ActivateScheduling = c.a;
+        CommandLine().StartedAtLogon = c.ws;
+        engine->Init_TimerStart();
+        EXPECT_EQ(engine->SchedulerActive, c.active);
+        EXPECT_EQ(CommandLine().StartedAtLogon, c.logOnAfter);
+        EXPECT_EQ(engine->Due.LogOnStart, c.logOnAfter);
+        EXPECT_FALSE(CommandLine().ActivateScheduling) << "the request is used once";
+        if (engine->SchedulerActive)
+            engine->Timer_Stop();
+    }
+    CommandLine() = CommandLineOptions();
+}
+
+TEST_F(SchedulerEngineTest, TheLogOfAFailedWindowsEndRunOpensAtTheNextStartOnce)
+{
+    Options().Scheduler.ShowErrorLog = true;
+    task(1, QStringLiteral("[Task]\nName=End\nActivated=1\nMode=5\n"));
+    task(2, QStringLiteral("[Task]\nName=End2\nActivated=1\nMode=5\n"));
+    load();
+    engine->Start_Kopiervorgang = [](CStringCollection&, bool) -> long { return 2; };
+    engine->Task_START(0, false);
+    engine->Task_START(1, false);
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("ShowLogAtStart"), QString(),
+                                 Paths().SchedulerSettingsFile),
+              QStringLiteral("1.txt"))
+        << "only the first such run of the process records its log";
+    // The next start opens it, and the one after does not.
+    for (int start = 0; start < 2; ++start) {
+        HeadlessSchedulerView next;
+        SchedulerEngine later(next);
+        later.MutexFolder = mutexes;
+        later.Init_TimerStart();
+        EXPECT_EQ(next.Calls.filter(QStringLiteral("OpenLog(")).size(), start == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(SchedulerEngineTest, TheAutostartEntryStartsTheSchedulerActivatedAtLogOn)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString entry = config.path() + QStringLiteral("/autostart/Dorader 4 Scheduler Winstart.desktop");
+    writeSettings(Paths().SchedulerSettingsFile, QStringLiteral("[Options]\nStartAtLogin=1\n"));
+    engine->Setup_Scheduler_Autostart();
+    const QString written = QString::fromUtf8(ReadAll(entry));
+    EXPECT_TRUE(written.contains(QStringLiteral("Exec=\"") + Paths().AppFullPath + QStringLiteral("\" -S -a -ws\n")))
+        << written.toStdString();
+    writeSettings(Paths().SchedulerSettingsFile, QStringLiteral("[Options]\nStartAtLogin=0\n"));
+    engine->Setup_Scheduler_Autostart();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    engine->Setup_Scheduler_Autostart();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    if (saved.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, TheConfirmationBoxStartsOrStopsTheTask)
+{
+    view.ShowBoxesWithoutScreen = true;
+    task(1, QStringLiteral("[Task]\nName=Backup\nActivated=1\nMode=9\nConfirmTaskstart=1\nConfirmTaskstartWaittime=0\n"));
+    load();
+    int runs = 0;
+    engine->Start_Kopiervorgang = [&runs](CStringCollection&, bool) -> long {
+        ++runs;
+        return 0;
+    };
+    struct Case {
+        bool dark;
+        QMessageBox::StandardButton answer;
+        int runs;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, QMessageBox::Ok, 1, "Task 'Backup' gestartet"},
+        {true, QMessageBox::Cancel, 1, "Der Start des Tasks 'Backup' wurde vom Anwender gestoppt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dark);
+        CurrentLogOptions().ThemeDarkMode = c.dark;
+        QString question;
+        testing_support::WhenModal<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            testing_support::SaveScreenshot(box, c.dark ? QStringLiteral("scheduler_confirm_task_dark")
+                                                        : QStringLiteral("scheduler_confirm_task_light"));
+            QTest::mouseClick(box->button(c.answer), Qt::LeftButton);
+        });
+        engine->Task_START(0, false);
+        EXPECT_EQ(question, QStringLiteral("Soll der Task 'Backup' jetzt gestartet werden?"));
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_TRUE(schedulerLog().contains(QString::fromUtf8(c.line))) << schedulerLog().toStdString();
+        EXPECT_EQ(row(0).CancelByUser, c.answer == QMessageBox::Cancel ? 1 : 0);
+    }
+    CurrentLogOptions().ThemeDarkMode = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, ATaskMailReachesTheServerWithTheLogAsTextOrAttachedBeyondOneMebibyte)
+{
+    const QString python = local_server::PythonWith(QStringLiteral("aiosmtpd"));
+    ASSERT_FALSE(python.isEmpty()) << "python3 with aiosmtpd is needed (scripts/deps.sh installs it)";
+    QTemporaryDir out;
+    local_server::ScriptServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(python, local_server::Script("smtp_server.py"), {"--out", out.path()}, &error))
+        << error.toStdString();
+    engine->SendMail = SchedulerEngine(view).SendMail; // the real sender
+    Options().SMTPserver = QStringLiteral("127.0.0.1");
+    Options().SMTPserverPort = server.Port();
+    Options().MailSender = QStringLiteral("scheduler@example.org");
+    task(1, QStringLiteral("[Task]\nName=Mailed\n[Email]\nSendEmails=1\nEmailAddresses=own@example.org\n"
+                           "EmailSendLogType=1\n"));
+    load();
+    engine->m_RunningTaskNode = QStringLiteral("1.v4t");
+    engine->CurrentTaskLastLogFile = tree.path() + QStringLiteral("/1last.txt");
+    struct Case {
+        qint64 bytes;
+        bool asText;
+    };
+    int number = 0;
+    for (const Case& c : {Case{1048576, true}, Case{1048577, false}}) {
+        SCOPED_TRACE(c.bytes);
+        QByteArray log(c.bytes, 'a');
+        log[0] = 'x';
+        WriteAll(engine->CurrentTaskLastLogFile, log);
+        engine->Send_Task_Email(0, true);
+        const QString path = out.filePath(QStringLiteral("mail-%1.json").arg(++number));
+        ASSERT_TRUE(QFile::exists(path));
+        const QJsonObject mail = QJsonDocument::fromJson(ReadAll(path)).object();
+        EXPECT_EQ(mail.value("rcpt_tos").toArray().first().toString(), QStringLiteral("own@example.org"));
+        EXPECT_EQ(mail.value("attachments").toArray().size(), c.asText ? 0 : 1);
+        EXPECT_EQ(mail.value("body").toString().size() > 1000, c.asText);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The engine of the service, with what it sends to the service tool.
+struct SendingEngine : SchedulerEngine {
+    using SchedulerEngine::SchedulerEngine;
+    QStringList Sent;
+    void Send_Service_State(const QString& text) override
+    {
+        if (Mode().IsSchedulerService)
+            Sent << text;
+    }
+};
+
+TEST_F(SchedulerEngineTest, TheServiceToolHearsOfARunOnlyWhenItBegins)
+{
+    Mode().IsSchedulerService = true;
+    struct Case {
+        const char* name;
+        QString extra;
+        bool fail;
+        long errors;
+        QStringList sent;
+    };
+    const Case cases[] = {
+        {"required folder missing", QStringLiteral("TaskStartFolderExist=1\nTaskStartFolderExistPath=/nonexistent\n"),
+         false, 0, {}},
+        {"ended", {}, false, 0, {QStringLiteral("|03|T"), QStringLiteral("|04|T")}},
+        {"with errors", {}, false, 2, {QStringLiteral("|03|T"), QStringLiteral("|05|T|2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessSchedulerView serviceView;
+        SendingEngine service(serviceView);
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n") + c.extra);
+        service.Tasks.Init_Task_List(false, false);
+        service.Start_Kopiervorgang = [&c](CStringCollection&, bool) -> long {
+            if (c.fail)
+                throw std::runtime_error("gone");
+            return c.errors;
+        };
+        service.Task_START(0, false);
+        QStringList states;
+        for (const QString& s : service.Sent)
+            if (s.startsWith(QStringLiteral("|0")) && !s.startsWith(QStringLiteral("|06|")))
+                states << s;
+        EXPECT_EQ(states, c.sent);
+        EXPECT_TRUE(serviceView.LogRows.isEmpty()) << "the service has no live log";
+    }
+    // An unexpected failure ends the service through the error handler, but
+    // only once the run is recorded as failed.
+    QFile::remove(Paths().TaskFolder + QStringLiteral("1.v4ts"));
+    QFile::remove(Paths().ServiceTaskStatusFile);
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n"));
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            HeadlessSchedulerView serviceView;
+            SendingEngine service(serviceView);
+            service.Tasks.Init_Task_List(false, false);
+            service.Start_Kopiervorgang = [](CStringCollection&, bool) -> long { throw std::runtime_error("gone"); };
+            service.Task_START(0, false);
+        },
+        testing::ExitedWithCode(5), "");
+    EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts")).endsWith(Utf16Le(",1,1,0\r\n")));
+    EXPECT_EQ(text(Paths().ServiceTaskStatusFile), QStringLiteral("[1.v4t]\r\nStatus=3\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// An engine that moves the clock on while the walk of a run goes on: the
+// walk asks its host for the delay before each entry, and by then the start
+// window has closed.
+struct LateEngine : SchedulerEngine {
+    using SchedulerEngine::SchedulerEngine;
+    std::function<void()> OnEntry;
+    int AccessDelayMs() const override
+    {
+        if (OnEntry)
+            OnEntry();
+        return 0;
+    }
+};
+
+TEST_F(SchedulerEngineTest, ARealCopyRunStopsWhenItsStartWindowCloses)
+{
+    engine.reset();
+    LateEngine late(view);
+    late.MutexFolder = mutexes;
+    late.InstallHooks();
+    const QString root = tree.path() + QStringLiteral("/Big");
+    QDir().mkpath(root + QStringLiteral("/source"));
+    for (int i = 0; i < 40; ++i)
+        WriteAll(root + QStringLiteral("/source/f%1.bin").arg(i, 2, 10, QChar(u'0')), QByteArray(256 * 1024, 'x'));
+    writeSettings(Paths().ProfileFolder + QStringLiteral("Big.v4p"),
+                  QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
+                                 "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
+                      .arg(root));
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=Big\nA0=1\n"
+                           "[ExclusionPeriod]\nActivated=1\nType=0\nStopTask=1\nTimeStart=%1\nTimeEnd=%2\n")
+                .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0)));
+    late.Tasks.Init_Task_List(false, false);
+    clock.At = Moment(2026, 3, 4, 10, 29, 59);
+    int events = 0;
+    late.OnEntry = [&] {
+        if (!late.TaskRunning)
+            return;
+        ++events;
+        clock.At = Moment(2026, 3, 4, 10, 30, 1);
+        Globals().NextRefreshTime = 0; // the next upkeep is due at once
+    };
+    late.Task_START(0, false);
+    ASSERT_GT(events, 0) << "the walk never asked its host";
+    EXPECT_EQ(RunCancelReason(), 4);
+    const QString log = schedulerLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("FEHLER: Das Profil 'Big' wird gestoppt, da es sich außerhalb des "
+                                            "festgelegten Zeitfensters befindet.")))
+        << log.toStdString();
+    EXPECT_LT(QDir(root + QStringLiteral("/target")).entryList(QDir::Files).size(), 40);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, AWatchedFolderStartsItsTaskOnceEnoughChangesCame)
+{
+    const QString watched = tree.path() + QStringLiteral("/watched");
+    QDir().mkpath(watched);
+    task(1, QStringLiteral("[Task]\nName=W\nActivated=1\nMode=8\n[Monitoring]\nFolder=%1\nFlags=1\nChangeCount=2\n")
+                .arg(watched));
+    load();
+    int runs = 0;
+    engine->Start_Kopiervorgang = [&runs](CStringCollection&, bool) -> long {
+        ++runs;
+        return 0;
+    };
+    engine->Timer_Activate(false);
+    engine->Timer1_Timer(); // opens the watch
+    EXPECT_EQ(runs, 0);
+    WriteAll(watched + QStringLiteral("/one"), "1");
+    engine->Timer1_Timer();
+    EXPECT_EQ(runs, 0) << "one change of two";
+    WriteAll(watched + QStringLiteral("/two"), "2");
+    engine->Timer1_Timer();
+    EXPECT_EQ(runs, 1);
+    engine->Timer_Stop();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulerEngineTest, AScreenSaverTaskStopsWhenTheScreenSaverEndsOnlyWithItsOption)
+{
+    struct Case {
+        int mode;
+        int cancelOption;
+        bool stopped;
+    };
+    bool saverRuns = false;
+    engine->Timer_CheckScreenSaver = [&saverRuns] { return saverRuns; };
+    for (const Case& c : {Case{10, 1, true}, Case{10, 0, false}, Case{9, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << c.cancelOption);
+        task(1, QStringLiteral("[Task]\nName=S\nActivated=1\nMode=%1\nScreenSaverCancelTask=%2\n")
+                    .arg(c.mode)
+                    .arg(c.cancelOption));
+        load();
+        int state = -1;
+        int reason = -1;
+        engine->Start_Kopiervorgang = [&](CStringCollection&, bool) -> long {
+            RunState() = RunStateRunning;
+            RunCancelReason() = 0;
+            RunHooks().CheckAndRefresh_Scheduler();
+            state = RunState();
+            reason = RunCancelReason();
+            return 0;
+        };
+        engine->Task_START(0, false);
+        EXPECT_EQ(state, c.stopped ? RunStateCancelledByUser : RunStateRunning);
+        EXPECT_EQ(reason, c.stopped ? 7 : 0);
+        RunState() = RunStateRunning;
+    }
+    EXPECT_EQ(schedulerLog().count(QStringLiteral("da der Bildschirmschoner nicht mehr läuft.")), 1);
+}
+
+} // namespace

@@ -646,6 +646,10 @@ WalkResult WalkLevel::walk()
     if (targetAhead && p.DeleteDestData && m_result.TargetTouched == 0) {
         m_targetLevelFolder = targetFolder;
         m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
+        // The delete pass removed nothing but leftovers: what was read ahead
+        // tells whether the folder is empty.
+        if (m_targetLevelRead && (m_targetLevel.LeftOut() == 0 || !m_targetLevel.Entries().empty()))
+            targetEmpty = m_targetLevel.Entries().empty();
     }
 
     if (Mode().Start == StartMode::MainWindow && firstPass()) {

@@ -294,16 +294,9 @@ QString decodeBlock(const QByteArray& bytes, QByteArray& carry)
     return text;
 }
 
-QByteArray encodeRecord(const QString& a, const QString& b, const QString& c, const QString& d)
-{
-    const QString text = a + kCrLf + b + kCrLf + c + kCrLf + d + kCrLf;
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(text.constData(), text.size(), bytes.data());
-    return bytes;
-}
-
-// The same bytes as encodeRecord, written into a buffer that is used again
-// for every record, so that the many records of a list cost no allocation.
+// A record of four fields, each ending with CR LF, in UTF-16LE, written into
+// a buffer that the caller may use again for every record, so that the many
+// records of a list cost no allocation.
 const QByteArray& encodeRecordInto(QByteArray& bytes, QStringView a, QStringView b, QStringView c, QStringView d)
 {
     const qsizetype units = a.size() + b.size() + c.size() + d.size() + 8;
@@ -317,6 +310,13 @@ const QByteArray& encodeRecordInto(QByteArray& bytes, QStringView a, QStringView
         *out++ = '\n';
         *out++ = 0;
     }
+    return bytes;
+}
+
+QByteArray encodeRecord(const QString& a, const QString& b, const QString& c, const QString& d)
+{
+    QByteArray bytes;
+    encodeRecordInto(bytes, a, b, c, d);
     return bytes;
 }
 

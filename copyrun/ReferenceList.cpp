@@ -294,11 +294,29 @@ QString decodeBlock(const QByteArray& bytes, QByteArray& carry)
     return text;
 }
 
+// A record of four fields, each ending with CR LF, in UTF-16LE, written into
+// a buffer that the caller may use again for every record, so that the many
+// records of a list cost no allocation.
+const QByteArray& encodeRecordInto(QByteArray& bytes, QStringView a, QStringView b, QStringView c, QStringView d)
+{
+    const qsizetype units = a.size() + b.size() + c.size() + d.size() + 8;
+    bytes.resize(units * 2);
+    char* out = bytes.data();
+    for (const QStringView field : {a, b, c, d}) {
+        qToLittleEndian<quint16>(field.utf16(), field.size(), out);
+        out += field.size() * 2;
+        *out++ = '\r';
+        *out++ = 0;
+        *out++ = '\n';
+        *out++ = 0;
+    }
+    return bytes;
+}
+
 QByteArray encodeRecord(const QString& a, const QString& b, const QString& c, const QString& d)
 {
-    const QString text = a + kCrLf + b + kCrLf + c + kCrLf + d + kCrLf;
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(text.constData(), text.size(), bytes.data());
+    QByteArray bytes;
+    encodeRecordInto(bytes, a, b, c, d);
     return bytes;
 }
 
@@ -505,6 +523,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             qint64 index = 0;
             // The folder of the entry before, which the next one mostly shares.
             QString lastFolder;
+            QByteArray record;
             qint64 lastRoot = -1;
             qsizetype lastRootLength = 0;
             entries([&](const QString& key, qint32 tag, std::optional<double> date) {
@@ -555,8 +574,8 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                     }
                 }
                 if (isFile
-                    && !write(encodeRecord(QStringLiteral("B"), QString::number(*number),
-                                           storedTimeText(times.LocalToUtc(*date)), key.mid(cut)))) {
+                    && !write(encodeRecordInto(record, u"B", QString::number(*number),
+                                               storedTimeText(times.LocalToUtc(*date)), QStringView(key).mid(cut)))) {
                     errorText = failure(" [WriteFile7]");
                     return false;
                 }

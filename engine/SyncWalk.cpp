@@ -436,7 +436,7 @@ private:
 bool TargetLevelsFromReadAhead()
 {
     const ProfileRecord& p = CurrentProfile();
-    return !p.ZipData && !p.ZipDestFile && !p.CopyFileWithoutFolderStructure && !p.FileConflictActivated;
+    return !p.ZipData && !p.ZipDestFile && !p.CopyFileWithoutFolderStructure;
 }
 
 bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
@@ -479,7 +479,7 @@ bool ReadAheadServesBothPasses()
     // reference list's own bookkeeping.
     return CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay && TargetLevelsFromReadAhead()
            && !p.CopyFileAttr && !p.CopyFolderAttr && !p.CopyFolderDateAlways && !p.DontCreateEmptyFolders
-           && !p.DeleteFiles && CurrentPermissionState().PermissionCopyMode != 1;
+           && CurrentPermissionState().PermissionCopyMode != 1;
 }
 
 namespace {
@@ -646,6 +646,10 @@ WalkResult WalkLevel::walk()
     if (targetAhead && p.DeleteDestData && m_result.TargetTouched == 0) {
         m_targetLevelFolder = targetFolder;
         m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
+        // The delete pass removed nothing but leftovers: what was read ahead
+        // tells whether the folder is empty.
+        if (m_targetLevelRead && (m_targetLevel.LeftOut() == 0 || !m_targetLevel.Entries().empty()))
+            targetEmpty = m_targetLevel.Entries().empty();
     }
 
     if (Mode().Start == StartMode::MainWindow && firstPass()) {
@@ -1053,6 +1057,12 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
     if (p.FileConflictActivated) {
         m_step = QStringLiteral("file conflict");
         FileConflictStep(m_form, m_refs, e, m_lastRenamedName);
+        // A resolution may give the pair new names in the target folder
+        // (copies under a template name, renames): from here on the level
+        // looks its counterparts up as they are now.
+        if (e.Decision != DecisionBothPresent && e.Decision != DecisionConflictLeft && e.Decision != DecisionNothing
+            && e.Decision != DecisionConflictSourceWins && e.Decision != DecisionConflictWalkedWins)
+            m_targetLevelRead = false;
     }
     bool copy = false;
     if (e.Decision == DecisionBothPresent)

@@ -31,7 +31,8 @@ bool WalkedAsFolder(const FindData& entry, const QString& folderPath);
 // Whether the walk looks the counterparts of a level up in the other
 // side's folder as the pair's read-ahead read it (TreePrefetch.h): not
 // where the files of all levels land in one folder (ZIP, no folder
-// structure) nor where file conflicts make new names in that folder.
+// structure). A level whose file conflict makes new names in that folder
+// looks the rest of its counterparts up as they are then.
 bool TargetLevelsFromReadAhead();
 // Whether the second pass of a two-way run uses the read-ahead again where
 // the first changed nothing: only where every change of the first pass is

@@ -945,11 +945,18 @@ const ConflictCase kConflictCases[] = {
     {"DialogRenameBoth", 0, 5, {{"f.{KONFLIKT}.txt", "S"}}, {{"f.{KONFLIKT}.txt", "T"}}},
 };
 
-class ConflictTest : public TwoWayTest, public ::testing::WithParamInterface<ConflictCase> {};
+class ConflictTest : public TwoWayTest, public ::testing::WithParamInterface<ConflictCase> {
+protected:
+    void resolve(const ConflictCase& c);
+};
 
 TEST_P(ConflictTest, BothVersionsEndWhereTheActionPutsThem)
 {
-    const ConflictCase& c = GetParam();
+    resolve(GetParam());
+}
+
+void ConflictTest::resolve(const ConflictCase& c)
+{
     QString more = QStringLiteral("Action=%1\n").arg(c.action);
     if (c.dialogAnswer >= 0)
         more += QStringLiteral("ShowDialog=1\n");
@@ -979,6 +986,63 @@ TEST_P(ConflictTest, BothVersionsEndWhereTheActionPutsThem)
 
 INSTANTIATE_TEST_SUITE_P(Actions, ConflictTest, ::testing::ValuesIn(kConflictCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same resolutions with both sides read ahead.
+class ConflictReadAheadTest : public ConflictTest {};
+
+TEST_P(ConflictReadAheadTest, BothVersionsEndWhereTheActionPutsThem)
+{
+    readAheadBound = TreePrefetch::kDefaultBound;
+    resolve(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ConflictReadAheadTest, ::testing::ValuesIn(kConflictCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs with the reference list come out with both sides read ahead as
+// without: the synchronisation after changes on both sides, the run after
+// it that finds nothing to do, and conflicts whose copies take names that
+// other files of the level already have on one side, which the walk meets
+// after the copy was made.
+TEST_F(TwoWayTest, RunsWithTheListComeOutAsWithoutTheReadAhead)
+{
+    Tree results[2][2];
+    Counts counts[2][2];
+    for (int pass = 0; pass < 2; ++pass) {
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        QFile::remove(base + QStringLiteral("/P.v4r"));
+        readAheadBound.reset();
+        Tree tree;
+        for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
+            tree[QStringLiteral("%1.txt").arg(QLatin1String(name))] = QStringLiteral("old");
+        tree[QStringLiteral("gone.txt")] = QStringLiteral("G");
+        tree[QStringLiteral("sub/inner.txt")] = QStringLiteral("I");
+        const QString path = synchronised(tree, QStringLiteral("Action=3\n"));
+        for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+            const QString file = QStringLiteral("%1.txt").arg(QLatin1String(name));
+            put(src, file, QStringLiteral("S"), 100);
+            put(dst, file, QStringLiteral("T"), 200);
+            put(src, QStringLiteral("%1.{KOPIE}.txt").arg(QLatin1String(name)), QStringLiteral("P"), 300);
+        }
+        QFile::remove(dst + QStringLiteral("/gone.txt"));
+        put(dst, QStringLiteral("sub/new.txt"), QStringLiteral("N"));
+        if (pass == 1)
+            readAheadBound = TreePrefetch::kDefaultBound;
+        for (int round = 0; round < 2; ++round) {
+            run(path);
+            results[pass][round] = treeOf(src);
+            results[pass][round].insert(QStringLiteral("dst:"), QString());
+            for (auto [name, content] : treeOf(dst).asKeyValueRange())
+                results[pass][round].insert(QStringLiteral("dst:") + name, content);
+            counts[pass][round] = countsOfRun();
+        }
+    }
+    EXPECT_EQ(results[1][0], results[0][0]);
+    EXPECT_EQ(counts[1][0], counts[0][0]);
+    EXPECT_EQ(results[1][1], results[0][1]);
+    EXPECT_EQ(counts[1][1], counts[0][1]);
+}
 
 // A deletion since the last synchronisation that would go through an
 // entered folder link, on either side, is not done and not recorded: what

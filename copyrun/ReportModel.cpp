@@ -37,7 +37,7 @@ enum SideFlag : quint16 {
 constexpr qint32 kNameFree = 0;
 constexpr qint32 kNameGone = -1;
 
-std::size_t nameHash(int parent, const QString& name)
+std::size_t nameHash(int parent, QStringView name)
 {
     return std::size_t(qHash(name)) ^ (std::size_t(quint32(parent)) * 0x9E3779B97F4A7C15ull);
 }
@@ -349,14 +349,11 @@ void ReportModel::notifyCell(int side, int handle, const QString& cell)
 qint64 ReportModel::ApproximateBytes() const
 {
     qint64 bytes = qint64(m_pairs.capacity() * sizeof(PairNode));
-    for (const PairNode& p : m_pairs)
-        bytes += qint64(p.Children.capacity()) * qint64(sizeof(int));
+    for (std::size_t i = 0; i < m_pairs.size(); ++i)
+        bytes += qint64(m_pairs[i].Children.capacity()) * qint64(sizeof(int));
     for (const Side& s : m_sides) {
         bytes += qint64(s.Nodes.capacity() * sizeof(SideNode)) + qint64(s.NameTable.capacity() * sizeof(qint32));
-        for (const SideNode& n : s.Nodes) {
-            if (!n.Name.isEmpty())
-                bytes += 16 + qint64(n.Name.size() + 1) * 2;
-        }
+        bytes += qint64(s.NameBlocks.size()) * 2 * qint64(std::max<std::size_t>(s.NameBlockSize, 1));
         bytes += qint64(s.ExtrasStore.size() * (sizeof(Extras) + sizeof(void*)));
     }
     bytes += qint64((m_order.capacity() + m_position.capacity()) * sizeof(qint32));
@@ -414,6 +411,31 @@ void ReportModel::dropExtras(int side, int handle)
 
 // ---- the name look-up --------------------------------------------------------
 
+void ReportModel::storeName(int side, int handle, QStringView name)
+{
+    Side& s = m_sides[side];
+    SideNode& n = s.Nodes[std::size_t(handle)];
+    if (name.isEmpty()) {
+        n.NameData = nullptr;
+        n.NameSize = 0;
+        return;
+    }
+    if (n.NameSize == std::size_t(name.size()) && n.Name() == name)
+        return;
+    constexpr std::size_t kNameBlock = 64 * 1024;
+    const std::size_t size = std::size_t(name.size());
+    if (s.NameBlocks.empty() || s.NameBlockUsed + size > s.NameBlockSize) {
+        s.NameBlockSize = std::max(kNameBlock, size);
+        s.NameBlocks.push_back(std::make_unique<char16_t[]>(s.NameBlockSize));
+        s.NameBlockUsed = 0;
+    }
+    char16_t* at = s.NameBlocks.back().get() + s.NameBlockUsed;
+    std::copy(name.utf16(), name.utf16() + size, at);
+    s.NameBlockUsed += size;
+    n.NameData = at;
+    n.NameSize = quint32(size);
+}
+
 void ReportModel::nameRehash(int side, std::size_t buckets)
 {
     Side& s = m_sides[side];
@@ -426,7 +448,7 @@ void ReportModel::nameRehash(int side, std::size_t buckets)
         if (entry <= 0)
             continue;
         const int h = entry - 1;
-        std::size_t i = nameHash(m_pairs[std::size_t(h)].Parent, s.Nodes[std::size_t(h)].Name) & mask;
+        std::size_t i = nameHash(m_pairs[std::size_t(h)].Parent, s.Nodes[std::size_t(h)].Name()) & mask;
         while (s.NameTable[i] != kNameFree)
             i = (i + 1) & mask;
         s.NameTable[i] = entry;
@@ -437,11 +459,11 @@ void ReportModel::nameRehash(int side, std::size_t buckets)
 void ReportModel::nameInsert(int side, int handle)
 {
     Side& s = m_sides[side];
-    const QString& name = s.Nodes[std::size_t(handle)].Name;
+    const QStringView name = s.Nodes[std::size_t(handle)].Name();
     if (name.isEmpty() || handle == 0)
         return;
-    if (std::size_t(s.NameUsed + s.NameGone + 1) * 2 > s.NameTable.size())
-        nameRehash(side, std::max<std::size_t>(16, std::bit_ceil(std::size_t(s.NameUsed + 1) * 4)));
+    if (std::size_t(s.NameUsed + s.NameGone + 1) * 10 > s.NameTable.size() * 7)
+        nameRehash(side, std::max<std::size_t>(16, std::bit_ceil(std::size_t(s.NameUsed + 1) * 2)));
     const std::size_t mask = s.NameTable.size() - 1;
     std::size_t i = nameHash(m_pairs[std::size_t(handle)].Parent, name) & mask;
     while (s.NameTable[i] > 0)
@@ -455,7 +477,7 @@ void ReportModel::nameInsert(int side, int handle)
 void ReportModel::nameRemove(int side, int handle)
 {
     Side& s = m_sides[side];
-    const QString& name = s.Nodes[std::size_t(handle)].Name;
+    const QStringView name = s.Nodes[std::size_t(handle)].Name();
     if (name.isEmpty() || s.NameTable.empty())
         return;
     const std::size_t mask = s.NameTable.size() - 1;
@@ -471,7 +493,7 @@ void ReportModel::nameRemove(int side, int handle)
     }
 }
 
-int ReportModel::nameFind(int side, int parent, const QString& name, qint16 fo) const
+int ReportModel::nameFind(int side, int parent, QStringView name, qint16 fo) const
 {
     const Side& s = m_sides[side];
     if (name.isEmpty() || s.NameTable.empty())
@@ -484,7 +506,7 @@ int ReportModel::nameFind(int side, int parent, const QString& name, qint16 fo) 
         if (entry > 0) {
             const int h = entry - 1;
             const SideNode& n = s.Nodes[std::size_t(h)];
-            if (m_pairs[std::size_t(h)].Parent == parent && n.Name == name && (fo == 0 || n.Fo == fo)
+            if (m_pairs[std::size_t(h)].Parent == parent && n.Name() == name && (fo == 0 || n.Fo == fo)
                 && (best == 0 || h < best))
                 best = h;
         }
@@ -524,9 +546,9 @@ ReportNodeData ReportGrid::Node(int index) const
     d.Parent = p.Parent;
     d.Indent = p.Level;
     d.Children = p.Children;
-    d.Name = n.Name;
+    d.Name = n.Name().toString();
     const ReportModel::Extras* x = m_model->extrasOf(m_side, index);
-    d.Caption = x && !x->Caption.isNull() ? x->Caption : n.Name;
+    d.Caption = x && !x->Caption.isNull() ? x->Caption : d.Name;
     d.Image = n.Image;
     d.Aktion = n.Aktion;
     d.Fo = n.Fo;
@@ -545,7 +567,7 @@ int ReportGrid::FindChildByName(int parent, const QString& name, qint16 fo) cons
 void ReportGrid::SetCaption(int index, const QString& caption)
 {
     ReportModel::SideNode& n = m_model->sideNode(m_side, index);
-    if (caption == n.Name) {
+    if (caption == n.Name()) {
         if (n.ExtrasIndex >= 0)
             m_model->extras(m_side, index).Caption = QString();
     } else {
@@ -560,7 +582,7 @@ void ReportGrid::SetName(int index, const QString& name)
     if (index == 0)
         return;
     m_model->nameRemove(m_side, index);
-    n.Name = name;
+    m_model->storeName(m_side, index, name);
     m_model->nameInsert(m_side, index);
     if (n.ExtrasIndex >= 0) {
         ReportModel::Extras& x = m_model->extras(m_side, index);
@@ -655,7 +677,7 @@ QVariant ReportGrid::Cell(int index, const QString& cell) const
 {
     const ReportModel::SideNode& n = m_model->sideNode(m_side, index);
     if (cell == kCellName)
-        return n.Name;
+        return n.Name().toString();
     if (cell == kCellAktion)
         return int(n.Aktion);
     if (cell == kCellFo)

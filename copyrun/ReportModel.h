@@ -39,6 +39,34 @@
 
 class ReportModel;
 
+// A growing array kept in fixed blocks: growing never moves what is there,
+// so a large report needs no second copy of itself while it grows.
+template <typename T>
+class ReportBlocks {
+public:
+    static constexpr std::size_t kBlock = 4096;
+    std::size_t size() const { return m_size; }
+    T& operator[](std::size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+    const T& operator[](std::size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+    T& back() { return (*this)[m_size - 1]; }
+    void push_back(T value)
+    {
+        if (m_size % kBlock == 0)
+            m_blocks.push_back(std::make_unique<T[]>(kBlock));
+        (*this)[m_size++] = std::move(value);
+    }
+    void clear()
+    {
+        m_blocks.clear();
+        m_size = 0;
+    }
+    std::size_t capacity() const { return m_blocks.size() * kBlock; }
+
+private:
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::size_t m_size = 0;
+};
+
 // Colours are Windows colour values (0x00BBGGRR); -1 leaves the grid's own.
 struct ReportNodeColors {
     qint32 Back = -1;
@@ -230,7 +258,10 @@ private:
     };
     // One side's node of a pair.
     struct SideNode {
-        QString Name;
+        // The name lies in the side's name blocks.
+        const char16_t* NameData = nullptr;
+        quint32 NameSize = 0;
+        QStringView Name() const { return QStringView(NameData, qsizetype(NameSize)); }
         double Dates[3] = {0, 0, 0};
         qint64 Size = 0;
         float Size2 = 0;
@@ -250,9 +281,15 @@ private:
         bool Removed = false;
     };
     struct Side {
-        std::vector<SideNode> Nodes;
+        ReportBlocks<SideNode> Nodes;
         std::vector<std::unique_ptr<Extras>> ExtrasStore;
         std::vector<qint32> FreeExtras;
+        // The names, one after the other in blocks that never move; a
+        // renamed or removed node's old name stays until the report is
+        // cleared.
+        std::vector<std::unique_ptr<char16_t[]>> NameBlocks;
+        std::size_t NameBlockUsed = 0;
+        std::size_t NameBlockSize = 0;
         // Open addressing over (parent, name): handle + 1, 0 free, -1 gone.
         std::vector<qint32> NameTable;
         qint64 NameUsed = 0;
@@ -266,16 +303,17 @@ private:
     void dropExtras(int side, int handle);
     void notifyCell(int side, int handle, const QString& cell);
 
+    void storeName(int side, int handle, QStringView name);
     void nameInsert(int side, int handle);
     void nameRemove(int side, int handle);
-    int nameFind(int side, int parent, const QString& name, qint16 fo) const;
+    int nameFind(int side, int parent, QStringView name, qint16 fo) const;
     void nameRehash(int side, std::size_t buckets);
 
     int newPair(int parent);
     void removeSubtree(int handle);
     void ensurePositions() const;
 
-    std::vector<PairNode> m_pairs;
+    ReportBlocks<PairNode> m_pairs;
     Side m_sides[2];
     std::unique_ptr<ReportGrid> m_grids[2];
     int m_live = 0;

@@ -664,6 +664,9 @@ void ReportGrid::SetPlaceholder(int index, bool placeholder)
 
 bool ReportGrid::IsPlaceholder(int index) const { return !(m_model->sideNode(m_side, index).Flags & FlagReal); }
 
+QStringView ReportGrid::NameView(int index) const { return m_model->sideNode(m_side, index).Name(); }
+qint16 ReportGrid::Fo(int index) const { return m_model->sideNode(m_side, index).Fo; }
+qint32 ReportGrid::Aktion(int index) const { return m_model->sideNode(m_side, index).Aktion; }
 qint64 ReportGrid::Size(int index) const { return m_model->sideNode(m_side, index).Size; }
 quint32 ReportGrid::Attributes(int index) const { return m_model->sideNode(m_side, index).Attr; }
 ReportInfo ReportGrid::Info(int index) const { return m_model->sideNode(m_side, index).Info; }

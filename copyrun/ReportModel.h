@@ -170,6 +170,10 @@ public:
     void SetPlaceholder(int index, bool placeholder);
     bool IsPlaceholder(int index) const;
 
+    // The node's name, kind and code without a copy of the node.
+    QStringView NameView(int index) const;
+    qint16 Fo(int index) const;
+    qint32 Aktion(int index) const;
     qint64 Size(int index) const;
     quint32 Attributes(int index) const;
     double Date(int index, int which) const; // 0 modified, 1 created, 2 accessed

@@ -38,7 +38,7 @@ ReportNodeColors actionColors(qint32 code)
 namespace {
 // The walk names a copied file's target after the source, with ".zip" when
 // it zips each file.
-bool sameEntryNames(const QString& a, const QString& b)
+bool sameEntryNames(QStringView a, QStringView b)
 {
     static const QString kZip = QStringLiteral(".zip");
     return a == b || (a.size() == b.size() + kZip.size() && a.startsWith(b) && a.endsWith(kZip))
@@ -55,8 +55,7 @@ int pairToFill(ReportModel& model, int side, int parent, qint16 fo, const QStrin
     const auto fits = [&](int pair) {
         if (pair <= 0 || !grid.IsPlaceholder(pair) || twin.IsPlaceholder(pair))
             return false;
-        const ReportNodeData other = twin.Node(pair);
-        return other.Fo == fo && sameEntryNames(other.Name, name);
+        return twin.Fo(pair) == fo && sameEntryNames(twin.NameView(pair), name);
     };
     const QVector<int>& children = model.Children(parent);
     if (!children.isEmpty() && fits(children.last()))

@@ -250,6 +250,8 @@ TEST_F(RunNodes, EachEntryIsOnePairAndItsCounterpartFillsIt)
         {"the target first, then the source", false, {{1, true, "f", 9}, {0, true, "f", 9}}, "f|f"},
         {"entries of one side only", false, {{0, true, "a", 6}, {1, true, "b", 6}}, "a|- -|b"},
         {"a file and a folder of one name", false, {{1, false, "x", 1}, {0, true, "x", 6}}, "-|x x|-"},
+        {"a folder after a file of its name on the same side", false, {{0, true, "y", 6}, {0, false, "y", 1}},
+         "y|- y|-"},
         {"a folder of the same name used again", false, {{0, false, "d", 1}, {0, false, "d", 4}}, "d|-"},
         {"names differing in case", false, {{0, false, "D", 1}, {1, false, "d", 4}}, "D|- -|d"},
         {"the reverse pass swaps the sides", true, {{0, true, "r", 21}}, "-|r"},

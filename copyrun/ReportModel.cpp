@@ -1,159 +1,782 @@
 #include "copyrun/ReportModel.h"
+#include "filesystem/ApiHelpers.h"
+#include "filesystem/FileTimes.h"
+#include "settings/ProgramOptions.h"
 
+#include <algorithm>
+#include <bit>
+#include <functional>
 #include <stdexcept>
 
 namespace {
 const QString kCellName = QStringLiteral("name");
 const QString kCellAktion = QStringLiteral("aktion");
 const QString kCellFo = QStringLiteral("fo");
+const QString kCellSize = QStringLiteral("size");
+const QString kCellSize2 = QStringLiteral("size2");
+const QString kCellAttr = QStringLiteral("attr");
+const QString kCellDates[3] = {QStringLiteral("adatum"), QStringLiteral("edatum"), QStringLiteral("zdatum")};
+const QString kCellInfo = QStringLiteral("info");
+const QString kCellSizeColumn = QStringLiteral("5");
+const QString kCellAttrColumn = QStringLiteral("6");
+const QString kCellCaption = QStringLiteral("caption");
+const QString kCellPicture = QStringLiteral("picture");
+const QString kCellColors = QStringLiteral("colors");
+const QString kCellMarks = QStringLiteral("marks");
+
+enum SideFlag : quint16 {
+    FlagReal = 1,
+    FlagHidden = 2,
+    FlagExpanded = 4,
+    FlagHasSize = 8,
+    FlagHasAttr = 16,
+    FlagHasDate0 = 32, // and the two after it
+    FlagHasSize2 = 256,
+};
+
+constexpr qint32 kNameFree = 0;
+constexpr qint32 kNameGone = -1;
+
+std::size_t nameHash(int parent, QStringView name)
+{
+    return std::size_t(qHash(name)) ^ (std::size_t(quint32(parent)) * 0x9E3779B97F4A7C15ull);
+}
+
+[[noreturn]] void badIndex() { throw std::out_of_range("report node index"); }
 } // namespace
 
-ReportGrid::ReportGrid() { Clear(); }
+// ---- ReportInfo --------------------------------------------------------------
 
-void ReportGrid::Clear()
+ReportInfo ReportInfo::FromVariant(const QVariant& value)
 {
-    m_nodes.clear();
-    m_nodes.append(ReportNodeData{});
-    m_firstByName.clear();
+    ReportInfo info;
+    if (!value.isValid() || value.isNull())
+        return info;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.isEmpty())
+            return info;
+        if (text.size() <= 2) {
+            info.Kind = 2;
+            info.Text[0] = text.at(0).unicode();
+            info.Text[1] = text.size() > 1 ? text.at(1).unicode() : u'\0';
+            return info;
+        }
+        info.Kind = 1;
+        info.Number = quint16(text.toInt());
+        return info;
+    }
+    info.Kind = 1;
+    info.Number = quint16(value.toInt());
+    return info;
+}
+
+QVariant ReportInfo::ToVariant() const
+{
+    if (Kind == 1)
+        return int(qint16(Number));
+    if (Kind == 2)
+        return Text[1] ? QString(QChar(Text[0])) + QChar(Text[1]) : QString(QChar(Text[0]));
+    return {};
+}
+
+int ReportInfo::ToNumber() const
+{
+    if (Kind == 1)
+        return qint16(Number);
+    if (Kind == 2)
+        return ToVariant().toString().toInt();
+    return 0;
+}
+
+// ---- ReportModel: structure --------------------------------------------------
+
+ReportModel::ReportModel()
+{
+    m_grids[0] = std::make_unique<ReportGrid>(this, 0);
+    m_grids[1] = std::make_unique<ReportGrid>(this, 1);
+    Clear();
+}
+
+ReportModel::~ReportModel() = default;
+
+void ReportModel::Clear()
+{
+    for (ReportChangeListener* l : m_listeners)
+        l->ModelAboutToBeReset();
+    m_pairs.clear();
+    m_pairs.push_back(PairNode{-1, -1, {}, false});
+    for (Side& s : m_sides) {
+        s = Side{};
+        s.Nodes.push_back(SideNode{});
+        s.Nodes[0].Flags = FlagReal;
+    }
     m_live = 0;
+    m_order.clear();
+    m_position.assign(1, -1);
+    m_positionsValid = true;
+    for (ReportChangeListener* l : m_listeners)
+        l->ModelReset();
 }
 
-bool ReportGrid::IsValid(int index) const
+bool ReportModel::IsValid(int handle) const
 {
-    return index >= 0 && index < m_nodes.size() && !m_nodes[index].Removed;
+    return handle >= 0 && std::size_t(handle) < m_pairs.size() && !m_pairs[std::size_t(handle)].Removed;
 }
 
-const ReportNodeData& ReportGrid::Node(int index) const
+int ReportModel::Parent(int handle) const
 {
-    if (!IsValid(index))
-        throw std::out_of_range("report node index");
-    return m_nodes[index];
+    if (!IsValid(handle))
+        badIndex();
+    return m_pairs[std::size_t(handle)].Parent;
 }
 
-ReportNodeData& ReportGrid::node(int index)
+int ReportModel::Level(int handle) const
 {
-    if (!IsValid(index))
-        throw std::out_of_range("report node index");
-    return m_nodes[index];
+    if (!IsValid(handle))
+        badIndex();
+    return m_pairs[std::size_t(handle)].Level;
 }
 
-int ReportGrid::Add(int parent, const QString& caption)
+const QVector<int>& ReportModel::Children(int handle) const
+{
+    if (!IsValid(handle))
+        badIndex();
+    return m_pairs[std::size_t(handle)].Children;
+}
+
+int ReportModel::Row(int handle) const
+{
+    if (!IsValid(handle) || handle == 0)
+        return -1;
+    return int(m_pairs[std::size_t(m_pairs[std::size_t(handle)].Parent)].Children.indexOf(handle));
+}
+
+int ReportModel::newPair(int parent)
+{
+    PairNode p;
+    p.Parent = parent;
+    p.Level = m_pairs[std::size_t(parent)].Level + 1;
+    const int handle = int(m_pairs.size());
+    m_pairs.push_back(std::move(p));
+    for (Side& s : m_sides)
+        s.Nodes.push_back(SideNode{});
+    return handle;
+}
+
+int ReportModel::AddPair(int parent, int realSide)
 {
     if (!IsValid(parent))
         return 0;
-    ReportNodeData n;
-    n.Parent = parent;
-    n.Indent = m_nodes[parent].Indent + 1;
-    n.Caption = caption;
-    const int index = int(m_nodes.size());
-    m_nodes.append(std::move(n));
-    m_nodes[parent].Children.append(index);
+    PairNode& up = m_pairs[std::size_t(parent)];
+    const int row = int(up.Children.size());
+    for (ReportChangeListener* l : m_listeners)
+        l->RowsAboutToBeInserted(parent, row, row);
+    const int handle = newPair(parent);
+    m_pairs[std::size_t(parent)].Children.append(handle);
+    for (int side = 0; side < 2; ++side) {
+        if (realSide < 0 || realSide == side)
+            m_sides[side].Nodes[std::size_t(handle)].Flags |= FlagReal;
+    }
     ++m_live;
-    return index;
-}
-
-int ReportGrid::ChildrenCount(int index) const { return int(Node(index).Children.size()); }
-int ReportGrid::Indent(int index) const { return Node(index).Indent; }
-
-int ReportGrid::FindChildByName(int parent, const QString& name) const
-{
-    return m_firstByName.value({parent, name}, 0);
-}
-
-void ReportGrid::forgetName(int index)
-{
-    const ReportNodeData& n = m_nodes[index];
-    const auto key = std::pair<int, QString>(n.Parent, n.Name);
-    if (m_firstByName.value(key, 0) != index)
-        return;
-    m_firstByName.remove(key);
-    // A later sibling of the same name becomes the first.
-    for (int sibling : m_nodes[n.Parent].Children) {
-        if (sibling != index && !m_nodes[sibling].Removed && m_nodes[sibling].Name == n.Name) {
-            m_firstByName.insert(key, sibling);
-            break;
+    // A last child of the last folder in tree order extends the order as it
+    // stands; anywhere else the positions are worked out again.
+    if (m_positionsValid) {
+        // The parent's sub-tree ends the order when the parent and every
+        // ancestor are last children.
+        bool atEnd = true;
+        for (int h = parent; h != 0 && atEnd; h = m_pairs[std::size_t(h)].Parent)
+            atEnd = m_pairs[std::size_t(m_pairs[std::size_t(h)].Parent)].Children.last() == h;
+        if (atEnd) {
+            m_position.resize(m_pairs.size(), -1);
+            m_position[std::size_t(handle)] = qint32(m_order.size());
+            m_order.push_back(handle);
+        } else {
+            m_positionsValid = false;
         }
     }
+    for (ReportChangeListener* l : m_listeners)
+        l->RowsInserted(parent, row, row);
+    return handle;
 }
 
-void ReportGrid::rememberName(int index)
+void ReportModel::removeSubtree(int handle)
 {
-    const ReportNodeData& n = m_nodes[index];
-    const auto key = std::pair<int, QString>(n.Parent, n.Name);
-    const int first = m_firstByName.value(key, 0);
-    if (first == 0) {
-        m_firstByName.insert(key, index);
+    std::vector<int> pending{handle};
+    while (!pending.empty()) {
+        const int h = pending.back();
+        pending.pop_back();
+        PairNode& p = m_pairs[std::size_t(h)];
+        for (int child : p.Children)
+            pending.push_back(child);
+        p.Children = QVector<int>();
+        p.Removed = true;
+        for (int side = 0; side < 2; ++side) {
+            nameRemove(side, h);
+            dropExtras(side, h);
+            m_sides[side].Nodes[std::size_t(h)] = SideNode{};
+        }
+        --m_live;
+    }
+}
+
+void ReportModel::RemovePair(int handle)
+{
+    if (handle == 0 || !IsValid(handle))
+        return;
+    const int parent = m_pairs[std::size_t(handle)].Parent;
+    const int row = Row(handle);
+    for (ReportChangeListener* l : m_listeners)
+        l->RowsAboutToBeRemoved(parent, row, row);
+    m_pairs[std::size_t(parent)].Children.remove(row);
+    removeSubtree(handle);
+    m_positionsValid = false;
+    for (ReportChangeListener* l : m_listeners)
+        l->RowsRemoved(parent, row, row);
+}
+
+void ReportModel::RemoveChildren(int handle)
+{
+    if (!IsValid(handle) || m_pairs[std::size_t(handle)].Children.isEmpty())
+        return;
+    const int last = int(m_pairs[std::size_t(handle)].Children.size()) - 1;
+    for (ReportChangeListener* l : m_listeners)
+        l->RowsAboutToBeRemoved(handle, 0, last);
+    const QVector<int> children = m_pairs[std::size_t(handle)].Children;
+    m_pairs[std::size_t(handle)].Children.clear();
+    for (int child : children)
+        removeSubtree(child);
+    m_positionsValid = false;
+    for (ReportChangeListener* l : m_listeners)
+        l->RowsRemoved(handle, 0, last);
+}
+
+void ReportModel::ClearSide(int side, int handle)
+{
+    if (handle == 0 || !IsValid(handle) || (side != 0 && side != 1))
+        return;
+    const QVector<int> children = m_pairs[std::size_t(handle)].Children;
+    for (int child : children)
+        ClearSide(side, child);
+    nameRemove(side, handle);
+    dropExtras(side, handle);
+    m_sides[side].Nodes[std::size_t(handle)] = SideNode{};
+    notifyCell(side, handle, QString());
+    const bool otherReal = m_sides[1 - side].Nodes[std::size_t(handle)].Flags & FlagReal;
+    if (!otherReal && m_pairs[std::size_t(handle)].Children.isEmpty())
+        RemovePair(handle);
+}
+
+bool ReportModel::ReorderChildren(int parent, const QVector<int>& newOrder)
+{
+    if (!IsValid(parent))
+        return false;
+    QVector<int>& children = m_pairs[std::size_t(parent)].Children;
+    if (newOrder.size() != children.size())
+        return false;
+    std::vector<bool> seen(std::size_t(children.size()), false);
+    for (int row : newOrder) {
+        if (row < 0 || row >= children.size() || seen[std::size_t(row)])
+            return false;
+        seen[std::size_t(row)] = true;
+    }
+    for (ReportChangeListener* l : m_listeners)
+        l->RowsAboutToBeMoved(parent);
+    QVector<int> sorted(children.size());
+    for (int i = 0; i < newOrder.size(); ++i)
+        sorted[i] = children[newOrder[i]];
+    children = std::move(sorted);
+    m_positionsValid = false;
+    for (ReportChangeListener* l : m_listeners)
+        l->RowsMoved(parent, newOrder);
+    return true;
+}
+
+void ReportModel::ensurePositions() const
+{
+    if (m_positionsValid)
+        return;
+    m_order.clear();
+    m_order.reserve(std::size_t(m_live));
+    m_position.assign(m_pairs.size(), -1);
+    // Tree order without recursion: a stack of (node, next child row).
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    while (!stack.empty()) {
+        auto& [node, row] = stack.back();
+        const QVector<int>& children = m_pairs[std::size_t(node)].Children;
+        if (row >= children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const int child = children[row++];
+        m_position[std::size_t(child)] = qint32(m_order.size());
+        m_order.push_back(child);
+        stack.emplace_back(child, 0);
+    }
+    m_positionsValid = true;
+}
+
+int ReportModel::Position(int handle) const
+{
+    if (handle == 0 || !IsValid(handle))
+        return -1;
+    ensurePositions();
+    return m_position[std::size_t(handle)];
+}
+
+int ReportModel::HandleAt(int position) const
+{
+    if (position < 0 || position >= m_live)
+        return 0;
+    ensurePositions();
+    return m_order[std::size_t(position)];
+}
+
+void ReportModel::AddListener(ReportChangeListener* listener)
+{
+    if (listener && !m_listeners.contains(listener))
+        m_listeners.append(listener);
+}
+
+void ReportModel::RemoveListener(ReportChangeListener* listener) { m_listeners.removeAll(listener); }
+
+void ReportModel::notifyCell(int side, int handle, const QString& cell)
+{
+    for (ReportChangeListener* l : m_listeners)
+        l->CellChanged(side, handle, cell);
+}
+
+qint64 ReportModel::ApproximateBytes() const
+{
+    qint64 bytes = qint64(m_pairs.capacity() * sizeof(PairNode));
+    for (std::size_t i = 0; i < m_pairs.size(); ++i)
+        bytes += qint64(m_pairs[i].Children.capacity()) * qint64(sizeof(int));
+    for (const Side& s : m_sides) {
+        bytes += qint64(s.Nodes.capacity() * sizeof(SideNode)) + qint64(s.NameTable.capacity() * sizeof(qint32));
+        bytes += qint64(s.NameBlocks.size()) * 2 * qint64(std::max<std::size_t>(s.NameBlockSize, 1));
+        bytes += qint64(s.ExtrasStore.size() * (sizeof(Extras) + sizeof(void*)));
+    }
+    bytes += qint64((m_order.capacity() + m_position.capacity()) * sizeof(qint32));
+    return bytes;
+}
+
+// ---- ReportModel: sides ------------------------------------------------------
+
+ReportModel::SideNode& ReportModel::sideNode(int side, int handle)
+{
+    if (!IsValid(handle) || (side != 0 && side != 1))
+        badIndex();
+    return m_sides[side].Nodes[std::size_t(handle)];
+}
+
+const ReportModel::SideNode& ReportModel::sideNode(int side, int handle) const
+{
+    if (!IsValid(handle) || (side != 0 && side != 1))
+        badIndex();
+    return m_sides[side].Nodes[std::size_t(handle)];
+}
+
+ReportModel::Extras& ReportModel::extras(int side, int handle)
+{
+    SideNode& n = sideNode(side, handle);
+    Side& s = m_sides[side];
+    if (n.ExtrasIndex < 0) {
+        if (!s.FreeExtras.empty()) {
+            n.ExtrasIndex = s.FreeExtras.back();
+            s.FreeExtras.pop_back();
+            s.ExtrasStore[std::size_t(n.ExtrasIndex)] = std::make_unique<Extras>();
+        } else {
+            n.ExtrasIndex = qint32(s.ExtrasStore.size());
+            s.ExtrasStore.push_back(std::make_unique<Extras>());
+        }
+    }
+    return *s.ExtrasStore[std::size_t(n.ExtrasIndex)];
+}
+
+const ReportModel::Extras* ReportModel::extrasOf(int side, int handle) const
+{
+    const SideNode& n = sideNode(side, handle);
+    return n.ExtrasIndex < 0 ? nullptr : m_sides[side].ExtrasStore[std::size_t(n.ExtrasIndex)].get();
+}
+
+void ReportModel::dropExtras(int side, int handle)
+{
+    SideNode& n = m_sides[side].Nodes[std::size_t(handle)];
+    if (n.ExtrasIndex < 0)
+        return;
+    m_sides[side].ExtrasStore[std::size_t(n.ExtrasIndex)].reset();
+    m_sides[side].FreeExtras.push_back(n.ExtrasIndex);
+    n.ExtrasIndex = -1;
+}
+
+// ---- the name look-up --------------------------------------------------------
+
+void ReportModel::storeName(int side, int handle, QStringView name)
+{
+    Side& s = m_sides[side];
+    SideNode& n = s.Nodes[std::size_t(handle)];
+    if (name.isEmpty()) {
+        n.NameData = nullptr;
+        n.NameSize = 0;
         return;
     }
-    // Renaming an older sibling can make it the first of its new name.
-    const QVector<int>& children = m_nodes[n.Parent].Children;
-    if (children.last() != index && children.indexOf(index) < children.indexOf(first))
-        m_firstByName.insert(key, index);
+    if (n.NameSize == std::size_t(name.size()) && n.Name() == name)
+        return;
+    constexpr std::size_t kNameBlock = 64 * 1024;
+    const std::size_t size = std::size_t(name.size());
+    if (s.NameBlocks.empty() || s.NameBlockUsed + size > s.NameBlockSize) {
+        s.NameBlockSize = std::max(kNameBlock, size);
+        s.NameBlocks.push_back(std::make_unique<char16_t[]>(s.NameBlockSize));
+        s.NameBlockUsed = 0;
+    }
+    char16_t* at = s.NameBlocks.back().get() + s.NameBlockUsed;
+    std::copy(name.utf16(), name.utf16() + size, at);
+    s.NameBlockUsed += size;
+    n.NameData = at;
+    n.NameSize = quint32(size);
+}
+
+void ReportModel::nameRehash(int side, std::size_t buckets)
+{
+    Side& s = m_sides[side];
+    std::vector<qint32> old = std::move(s.NameTable);
+    s.NameTable.assign(buckets, kNameFree);
+    s.NameUsed = 0;
+    s.NameGone = 0;
+    const std::size_t mask = buckets - 1;
+    for (qint32 entry : old) {
+        if (entry <= 0)
+            continue;
+        const int h = entry - 1;
+        std::size_t i = nameHash(m_pairs[std::size_t(h)].Parent, s.Nodes[std::size_t(h)].Name()) & mask;
+        while (s.NameTable[i] != kNameFree)
+            i = (i + 1) & mask;
+        s.NameTable[i] = entry;
+        ++s.NameUsed;
+    }
+}
+
+void ReportModel::nameInsert(int side, int handle)
+{
+    Side& s = m_sides[side];
+    const QStringView name = s.Nodes[std::size_t(handle)].Name();
+    if (name.isEmpty() || handle == 0)
+        return;
+    if (std::size_t(s.NameUsed + s.NameGone + 1) * 10 > s.NameTable.size() * 7)
+        nameRehash(side, std::max<std::size_t>(16, std::bit_ceil(std::size_t(s.NameUsed + 1) * 2)));
+    const std::size_t mask = s.NameTable.size() - 1;
+    std::size_t i = nameHash(m_pairs[std::size_t(handle)].Parent, name) & mask;
+    while (s.NameTable[i] > 0)
+        i = (i + 1) & mask;
+    if (s.NameTable[i] == kNameGone)
+        --s.NameGone;
+    s.NameTable[i] = handle + 1;
+    ++s.NameUsed;
+}
+
+void ReportModel::nameRemove(int side, int handle)
+{
+    Side& s = m_sides[side];
+    const QStringView name = s.Nodes[std::size_t(handle)].Name();
+    if (name.isEmpty() || s.NameTable.empty())
+        return;
+    const std::size_t mask = s.NameTable.size() - 1;
+    std::size_t i = nameHash(m_pairs[std::size_t(handle)].Parent, name) & mask;
+    while (s.NameTable[i] != kNameFree) {
+        if (s.NameTable[i] == handle + 1) {
+            s.NameTable[i] = kNameGone;
+            --s.NameUsed;
+            ++s.NameGone;
+            return;
+        }
+        i = (i + 1) & mask;
+    }
+}
+
+int ReportModel::nameFind(int side, int parent, QStringView name, qint16 fo) const
+{
+    const Side& s = m_sides[side];
+    if (name.isEmpty() || s.NameTable.empty())
+        return 0;
+    const std::size_t mask = s.NameTable.size() - 1;
+    std::size_t i = nameHash(parent, name) & mask;
+    int best = 0;
+    while (s.NameTable[i] != kNameFree) {
+        const qint32 entry = s.NameTable[i];
+        if (entry > 0) {
+            const int h = entry - 1;
+            const SideNode& n = s.Nodes[std::size_t(h)];
+            if (m_pairs[std::size_t(h)].Parent == parent && n.Name() == name && (fo == 0 || n.Fo == fo)
+                && (best == 0 || h < best))
+                best = h;
+        }
+        i = (i + 1) & mask;
+    }
+    return best;
+}
+
+// ---- ReportGrid --------------------------------------------------------------
+
+ReportGrid::ReportGrid() : m_own(std::make_unique<ReportModel>())
+{
+    m_model = m_own.get();
+    m_side = 0;
+}
+
+ReportGrid::~ReportGrid() = default;
+
+int ReportGrid::Add(int parent, const QString& caption)
+{
+    const int handle = m_model->AddPair(parent, m_side);
+    if (handle != 0 && !caption.isEmpty())
+        SetCaption(handle, caption);
+    return handle;
+}
+
+bool ReportGrid::IsValid(int index) const { return m_model->IsValid(index); }
+int ReportGrid::Count() const { return m_model->Count(); }
+int ReportGrid::ChildrenCount(int index) const { return int(m_model->Children(index).size()); }
+int ReportGrid::Indent(int index) const { return m_model->Level(index); }
+
+ReportNodeData ReportGrid::Node(int index) const
+{
+    const ReportModel::SideNode& n = m_model->sideNode(m_side, index);
+    const ReportModel::PairNode& p = m_model->m_pairs[std::size_t(index)];
+    ReportNodeData d;
+    d.Parent = p.Parent;
+    d.Indent = p.Level;
+    d.Children = p.Children;
+    d.Name = n.Name().toString();
+    const ReportModel::Extras* x = m_model->extrasOf(m_side, index);
+    d.Caption = x && !x->Caption.isNull() ? x->Caption : d.Name;
+    d.Image = n.Image;
+    d.Aktion = n.Aktion;
+    d.Fo = n.Fo;
+    d.Colors = n.Colors;
+    if (x && x->HasSelectedColors)
+        d.SelectedColors = x->SelectedColors;
+    d.Placeholder = !(n.Flags & FlagReal);
+    return d;
+}
+
+int ReportGrid::FindChildByName(int parent, const QString& name, qint16 fo) const
+{
+    return m_model->nameFind(m_side, parent, name, fo);
+}
+
+void ReportGrid::SetCaption(int index, const QString& caption)
+{
+    ReportModel::SideNode& n = m_model->sideNode(m_side, index);
+    if (caption == n.Name()) {
+        if (n.ExtrasIndex >= 0)
+            m_model->extras(m_side, index).Caption = QString();
+    } else {
+        m_model->extras(m_side, index).Caption = caption.isNull() ? QStringLiteral("") : caption;
+    }
+    m_model->notifyCell(m_side, index, kCellCaption);
 }
 
 void ReportGrid::SetName(int index, const QString& name)
 {
-    ReportNodeData& n = node(index);
+    ReportModel::SideNode& n = m_model->sideNode(m_side, index);
     if (index == 0)
         return;
-    forgetName(index);
-    n.Name = name;
-    rememberName(index);
+    m_model->nameRemove(m_side, index);
+    m_model->storeName(m_side, index, name);
+    m_model->nameInsert(m_side, index);
+    if (n.ExtrasIndex >= 0) {
+        ReportModel::Extras& x = m_model->extras(m_side, index);
+        if (x.Caption == name)
+            x.Caption = QString();
+    }
+    m_model->notifyCell(m_side, index, kCellName);
 }
 
-void ReportGrid::SetCaption(int index, const QString& caption) { node(index).Caption = caption; }
-void ReportGrid::SetImage(int index, int image) { node(index).Image = image; }
-void ReportGrid::SetAktion(int index, qint32 aktion) { node(index).Aktion = aktion; }
-void ReportGrid::SetFo(int index, qint16 fo) { node(index).Fo = fo; }
-void ReportGrid::SetColors(int index, const ReportNodeColors& colors) { node(index).Colors = colors; }
-void ReportGrid::SetSelectedColors(int index, const ReportNodeColors& colors) { node(index).SelectedColors = colors; }
+void ReportGrid::SetImage(int index, int image)
+{
+    m_model->sideNode(m_side, index).Image = quint8(image);
+    m_model->notifyCell(m_side, index, kCellPicture);
+}
+
+void ReportGrid::SetAktion(int index, qint32 aktion)
+{
+    m_model->sideNode(m_side, index).Aktion = qint16(aktion);
+    m_model->notifyCell(m_side, index, kCellAktion);
+}
+
+void ReportGrid::SetAktionWithPicture(int index, qint32 aktion)
+{
+    SetAktion(index, aktion);
+    SetImage(index, aktion == 5 && m_model->sideNode(m_side, index).Fo == 2 ? 0 : aktion);
+}
+
+void ReportGrid::SetFo(int index, qint16 fo)
+{
+    m_model->sideNode(m_side, index).Fo = qint8(fo);
+    m_model->notifyCell(m_side, index, kCellFo);
+}
+
+void ReportGrid::SetColors(int index, const ReportNodeColors& colors)
+{
+    m_model->sideNode(m_side, index).Colors = colors;
+    m_model->notifyCell(m_side, index, kCellColors);
+}
+
+void ReportGrid::SetSelectedColors(int index, const ReportNodeColors& colors)
+{
+    ReportModel::Extras& x = m_model->extras(m_side, index);
+    x.SelectedColors = colors;
+    x.HasSelectedColors = true;
+    m_model->notifyCell(m_side, index, kCellColors);
+}
+
+namespace {
+void setFlag(quint16& flags, quint16 flag, bool on)
+{
+    if (on)
+        flags |= flag;
+    else
+        flags &= quint16(~flag);
+}
+} // namespace
+
+void ReportGrid::SetHidden(int index, bool hidden)
+{
+    setFlag(m_model->sideNode(m_side, index).Flags, FlagHidden, hidden);
+    m_model->notifyCell(m_side, index, kCellMarks);
+}
+
+bool ReportGrid::IsHidden(int index) const { return m_model->sideNode(m_side, index).Flags & FlagHidden; }
+
+void ReportGrid::SetExpanded(int index, bool expanded)
+{
+    setFlag(m_model->sideNode(m_side, index).Flags, FlagExpanded, expanded);
+    m_model->notifyCell(m_side, index, kCellMarks);
+}
+
+bool ReportGrid::IsExpanded(int index) const { return m_model->sideNode(m_side, index).Flags & FlagExpanded; }
+
+void ReportGrid::SetPlaceholder(int index, bool placeholder)
+{
+    setFlag(m_model->sideNode(m_side, index).Flags, FlagReal, !placeholder);
+    m_model->notifyCell(m_side, index, kCellMarks);
+}
+
+bool ReportGrid::IsPlaceholder(int index) const { return !(m_model->sideNode(m_side, index).Flags & FlagReal); }
+
+QStringView ReportGrid::NameView(int index) const { return m_model->sideNode(m_side, index).Name(); }
+qint16 ReportGrid::Fo(int index) const { return m_model->sideNode(m_side, index).Fo; }
+qint32 ReportGrid::Aktion(int index) const { return m_model->sideNode(m_side, index).Aktion; }
+qint64 ReportGrid::Size(int index) const { return m_model->sideNode(m_side, index).Size; }
+quint32 ReportGrid::Attributes(int index) const { return m_model->sideNode(m_side, index).Attr; }
+ReportInfo ReportGrid::Info(int index) const { return m_model->sideNode(m_side, index).Info; }
+
+double ReportGrid::Date(int index, int which) const
+{
+    return which >= 0 && which < 3 ? m_model->sideNode(m_side, index).Dates[which] : 0;
+}
 
 QVariant ReportGrid::Cell(int index, const QString& cell) const
 {
-    const ReportNodeData& n = Node(index);
+    const ReportModel::SideNode& n = m_model->sideNode(m_side, index);
     if (cell == kCellName)
-        return n.Name;
+        return n.Name().toString();
     if (cell == kCellAktion)
-        return n.Aktion;
+        return int(n.Aktion);
     if (cell == kCellFo)
-        return n.Fo;
-    return n.Cells.value(cell);
+        return int(n.Fo);
+    if (cell == kCellSize)
+        return n.Flags & FlagHasSize ? QVariant(n.Size) : QVariant();
+    if (cell == kCellSize2)
+        return n.Flags & FlagHasSize2 ? QVariant(double(n.Size2)) : QVariant();
+    if (cell == kCellAttr)
+        return n.Flags & FlagHasAttr ? QVariant(n.Attr) : QVariant();
+    for (int d = 0; d < 3; ++d) {
+        if (cell == kCellDates[d])
+            return n.Flags & (FlagHasDate0 << d) ? QVariant(n.Dates[d]) : QVariant();
+    }
+    if (cell == kCellInfo)
+        return n.Info.ToVariant();
+    if (cell == kCellSizeColumn)
+        return ColumnText(index, 5);
+    if (cell == kCellAttrColumn)
+        return ColumnText(index, 6);
+    const ReportModel::Extras* x = m_model->extrasOf(m_side, index);
+    return x ? x->Cells.value(cell) : QVariant();
 }
 
 void ReportGrid::SetCell(int index, const QString& cell, const QVariant& value)
 {
-    if (cell == kCellName)
+    if (cell == kCellName) {
         SetName(index, value.toString());
-    else if (cell == kCellAktion)
+        return;
+    }
+    if (cell == kCellAktion) {
         SetAktion(index, value.toInt());
-    else if (cell == kCellFo)
+        return;
+    }
+    if (cell == kCellFo) {
         SetFo(index, qint16(value.toInt()));
-    else
-        node(index).Cells.insert(cell, value);
+        return;
+    }
+    // The column texts are worked out from the cells they show.
+    if (cell == kCellSizeColumn || cell == kCellAttrColumn)
+        return;
+    ReportModel::SideNode& n = m_model->sideNode(m_side, index);
+    const bool set = value.isValid() && !value.isNull();
+    if (cell == kCellSize) {
+        n.Size = value.toLongLong();
+        setFlag(n.Flags, FlagHasSize, set);
+    } else if (cell == kCellSize2) {
+        n.Size2 = value.toFloat();
+        setFlag(n.Flags, FlagHasSize2, set);
+    } else if (cell == kCellAttr) {
+        n.Attr = value.toUInt();
+        setFlag(n.Flags, FlagHasAttr, set);
+    } else if (cell == kCellInfo) {
+        n.Info = ReportInfo::FromVariant(value);
+    } else {
+        bool date = false;
+        for (int d = 0; d < 3 && !date; ++d) {
+            if (cell == kCellDates[d]) {
+                n.Dates[d] = value.toDouble();
+                setFlag(n.Flags, quint16(FlagHasDate0 << d), set);
+                date = true;
+            }
+        }
+        if (!date)
+            m_model->extras(m_side, index).Cells.insert(cell, value);
+    }
+    m_model->notifyCell(m_side, index, cell);
 }
 
-void ReportGrid::RemoveItem(int index)
+QString ReportGrid::SizeText(int index, int unit) const
 {
-    if (index == 0 || !IsValid(index))
-        return;
-    ReportNodeData& parent = m_nodes[m_nodes[index].Parent];
-    forgetName(index);
-    parent.Children.removeOne(index);
-    // The subtree goes with it; its names are looked up under its own nodes,
-    // which nobody can reach any more.
-    QVector<int> pending{index};
-    while (!pending.isEmpty()) {
-        const int i = pending.takeLast();
-        ReportNodeData& n = m_nodes[i];
-        for (int child : n.Children)
-            m_firstByName.remove({i, m_nodes[child].Name});
-        pending += n.Children;
-        n.Children.clear();
-        n.Cells.clear();
-        n.Removed = true;
-        --m_live;
-    }
+    const ReportModel::SideNode& n = m_model->sideNode(m_side, index);
+    if (!(n.Flags & FlagHasSize))
+        return QString();
+    return FormatSizeByUnit(unit, n.Size, false, false, true);
 }
+
+QString ReportGrid::AttributeText(int index) const
+{
+    const ReportModel::SideNode& n = m_model->sideNode(m_side, index);
+    if (!(n.Flags & FlagHasAttr))
+        return QString();
+    return xFormatFileAttribute(n.Attr);
+}
+
+QString ReportGrid::ColumnText(int index, int column) const
+{
+    if (column == 5)
+        return SizeText(index, Options().ShowColumnSizeFormat);
+    if (column == 6)
+        return AttributeText(index);
+    return QString();
+}
+
+void ReportGrid::RemoveItem(int index) { m_model->RemovePair(index); }
+void ReportGrid::Clear() { m_model->Clear(); }
 
 ReportModel& RunReport()
 {

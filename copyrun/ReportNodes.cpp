@@ -35,6 +35,45 @@ ReportNodeColors actionColors(qint32 code)
 }
 } // namespace
 
+namespace {
+// The walk names a copied file's target after the source, with ".zip" when
+// it zips each file.
+bool sameEntryNames(QStringView a, QStringView b)
+{
+    static const QString kZip = QStringLiteral(".zip");
+    return a == b || (a.size() == b.size() + kZip.size() && a.startsWith(b) && a.endsWith(kZip))
+           || (b.size() == a.size() + kZip.size() && b.startsWith(a) && b.endsWith(kZip));
+}
+
+// The pair under the parent that the run made for the same entry from the
+// other side, whose node on this side is still the empty placeholder: the
+// last pair added there, or the twin side's child of that name.
+int pairToFill(ReportModel& model, int side, int parent, qint16 fo, const QString& name)
+{
+    const ReportGrid& grid = model.Grid(side);
+    const ReportGrid& twin = model.Grid(1 - side);
+    const auto fits = [&](int pair) {
+        if (pair <= 0 || !grid.IsPlaceholder(pair) || twin.IsPlaceholder(pair))
+            return false;
+        return twin.Fo(pair) == fo && sameEntryNames(twin.NameView(pair), name);
+    };
+    const QVector<int>& children = model.Children(parent);
+    if (!children.isEmpty() && fits(children.last()))
+        return children.last();
+    for (const QString& candidate : {name, name + QStringLiteral(".zip")}) {
+        const int pair = twin.FindChildByName(parent, candidate, fo);
+        if (fits(pair))
+            return pair;
+    }
+    if (name.endsWith(QStringLiteral(".zip"))) {
+        const int pair = twin.FindChildByName(parent, name.chopped(4), fo);
+        if (fits(pair))
+            return pair;
+    }
+    return 0;
+}
+} // namespace
+
 qint32 NodeHinzufuegen(int side, qint32 parentIndex, bool isFile, const QString& path, const QString& name,
                        qint32 aktion)
 {
@@ -45,19 +84,31 @@ qint32 NodeHinzufuegen(int side, qint32 parentIndex, bool isFile, const QString&
             side = side == 0 ? 1 : 0;
         if (side != 0 && side != 1)
             throw indexError("NodeHinzufuegen");
-        ReportGrid& grid = RunReport().Grid(side);
+        ReportModel& model = RunReport();
+        ReportGrid& grid = model.Grid(side);
         if (!grid.IsValid(parentIndex))
             throw indexError("NodeHinzufuegen");
 
-        int index = isFile ? 0 : grid.FindChildByName(parentIndex, name);
+        const qint16 fo = qint16(isFile ? kFileNode : kFolderNode);
+        int index = isFile ? 0 : grid.FindChildByName(parentIndex, name, kFolderNode);
         if (index == 0) {
-            const QString caption = Options().UnicodeSupport ? GetRtfUnicodeEscapedString2(name, true) : name;
-            index = grid.Add(parentIndex, caption);
+            // Nodes come in pairs: the entry fills the placeholder of the
+            // pair its counterpart made, or gets a pair with an empty
+            // placeholder on the other side.
+            index = pairToFill(model, side, parentIndex, fo, name);
+            if (index != 0)
+                grid.SetPlaceholder(index, false);
+            else
+                index = model.AddPair(parentIndex, side);
+            if (index == 0)
+                throw indexError("NodeHinzufuegen");
+            grid.SetName(index, name);
+            if (Options().UnicodeSupport)
+                grid.SetCaption(index, GetRtfUnicodeEscapedString2(name, true));
             grid.SetImage(index, aktion);
             grid.SetAktion(index, aktion);
-            grid.SetName(index, name);
         }
-        grid.SetFo(index, qint16(isFile ? kFileNode : kFolderNode));
+        grid.SetFo(index, fo);
         if (Options().ReportUseFontColors)
             Node_SetColorAndFont({&grid, index}, {}, false);
         return index;

@@ -8,7 +8,11 @@
 // wants a report. In the reverse pass of a two-way folder pair the sides are
 // exchanged, so the profile's source stays in grid 0. A folder that is
 // already under its parent, by exactly the same name, is used again as it
-// is; a file always gets a node of its own.
+// is. Otherwise the node fills the empty placeholder of the pair that the
+// run made for the same entry on the other side under the same parent pair
+// (a moved file's source node and its copy's target node), or comes as a new
+// pair whose other node is an empty placeholder; a file and a folder of one
+// name are never one pair.
 #include "copyrun/ReportModel.h"
 
 #include <QString>

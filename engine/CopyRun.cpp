@@ -291,11 +291,12 @@ void addReportRoots(ProfileRunState& st)
     const ProfileRecord& p = CurrentProfile();
     const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + p.ProfileName +
                             QStringLiteral("   (") + GetKopiermodusName() + u')';
+    const int node = RunReport().AddPair(0);
     for (int side = 0; side < 2; ++side) {
         ReportGrid& grid = RunReport().Grid(side);
-        const int node =
-            grid.Add(0, Options().UnicodeSupport ? GetRtfUnicodeEscapedString2(caption, true) : caption);
         grid.SetName(node, caption);
+        if (Options().UnicodeSupport)
+            grid.SetCaption(node, GetRtfUnicodeEscapedString2(caption, true));
         grid.SetAktion(node, 8);
         grid.SetImage(node, 8);
         grid.SetCell(node, QStringLiteral("profile_path"), st.ProfilePath);

@@ -155,18 +155,19 @@ void addReportFolderNodes(const ProfileRunState& st, qint32 nodes[2])
 {
     const RunContext& c = CurrentRun();
     const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
+    // One pair for the folder pair: the source folder and the target folder.
+    const int node = RunReport().AddPair(st.ReportRoot[0]);
     for (int side = 0; side < 2; ++side) {
         ReportGrid& grid = RunReport().Grid(side);
         const QString name = xWithoutBackslash(roots[side]);
-        const int node =
-            grid.Add(st.ReportRoot[side], Options().UnicodeSupport ? GetRtfUnicodeEscapedString2(name, true) : name);
         const quint32 attributes = xGetFileAttributesWide(MakeLongPath(name));
         grid.SetName(node, name);
+        if (Options().UnicodeSupport)
+            grid.SetCaption(node, GetRtfUnicodeEscapedString2(name, true));
         grid.SetFo(node, 1);
         grid.SetAktion(node, side == 0 ? 11 : 12);
         grid.SetImage(node, side == 0 ? 11 : 12);
         grid.SetCell(node, QStringLiteral("attr"), attributes);
-        grid.SetCell(node, QStringLiteral("6"), xFormatFileAttribute(attributes));
         nodes[side] = node;
     }
     if (Options().ReportUseFontColors)
@@ -216,8 +217,6 @@ void folderSizes(qint32 nodes[2])
         if (Mode().Start == StartMode::MainWindow && nodes[side] != 0) {
             ReportGrid& grid = RunReport().Grid(side);
             grid.SetCell(nodes[side], QStringLiteral("size"), stats[side].TotalBytes);
-            grid.SetCell(nodes[side], QStringLiteral("5"),
-                         FormatSizeByUnit(unit, stats[side].TotalBytes, false, false, true));
         }
         QString error;
         quint32 flags = 0;

@@ -122,13 +122,15 @@ void NodeEntfernen(int side, const QString& folderPath, qint32 node)
                 throw AppError(35600, kModule, QStringLiteral("Index out of bounds"));
             const qint32 aktion = grid.Node(node).Aktion;
             if ((aktion == AktionFolderNoAction || aktion == AktionFileNoAction) && grid.ChildrenCount(node) == 0)
-                grid.RemoveItem(node);
+                RunReport().ClearSide(side == 0 ? 1 : 0, node);
             return;
         }
         ReportGrid& grid = RunReport().Grid(side);
         if (node <= 0 || !grid.IsValid(node))
             throw AppError(35600, kModule, QStringLiteral("Index out of bounds"));
-        grid.RemoveItem(node);
+        // The side's node with its sub-tree leaves the report; pairs whose
+        // twin still stands for an entry keep an empty placeholder here.
+        RunReport().ClearSide(side, node);
     } catch (const std::exception& e) {
         trap("NodeEntfernen", 10, e, {side, folderPath, node});
     }

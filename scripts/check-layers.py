@@ -22,6 +22,7 @@ LEVELS = [
     ["backup"],
     ["engine"],
     ["scheduler"],
+    ["preview"],
     ["controls"],
     ["editor"],
     # The fuzz targets and the benchmarks drive the libraries, never the program.

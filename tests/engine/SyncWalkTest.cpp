@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <functional>
@@ -1432,6 +1433,72 @@ TEST_F(SyncWalkTest, ReportNodesOfAMainWindowRun)
     EXPECT_EQ(target.FindChildByName(0, QStringLiteral("same")), 0);
     ASSERT_EQ(target.ChildrenCount(created), 1);
     EXPECT_EQ(target.Node(target.Node(created).Children[0]).Aktion, 21);
+}
+
+// Whatever a run does, its report stays twin-shaped: node i of one grid is
+// the twin of node i of the other, every pair stands for one entry (a file
+// and a folder of one name never share a pair), and a moved or copied file
+// is one pair with both its nodes filled.
+TEST_F(SyncWalkTest, AMainWindowRunKeepsItsReportTwinShaped)
+{
+    struct Case {
+        const char* label;
+        int mode;
+        const char* options;
+        int bothFilled; // file pairs with an entry on each side: the moved files
+    };
+    const Case cases[] = {
+        {"mirror", 0, "DeleteDestData=1\n", 0},
+        {"update", 1, "", 0},
+        {"move", 5, "CopyFileRule=2\nDeleteSourceData=1\n", 3},
+        {"zip each file", 2, "ZipDestFile=1\nCopyNonExistData=1\nCopyFileRule=2\n", 0},
+        {"synchronise", 3, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        Mode().Start = StartMode::MainWindow;
+        RunReport().Clear();
+        putTree(src, {{"same/s.txt", "S"}, {"new/n.txt", "N"}, {"only.txt", "O"}, {"twice", "file"}});
+        put(src, "changed.txt", "new", 60);
+        putTree(dst, {{"same/s.txt", "S"}, {"gone/g.txt", "G"}, {"extra.txt", "E"}, {"twice/", ""}});
+        put(dst, "changed.txt", "old", 0);
+        const QString path =
+            profile(c.mode, QStringLiteral("[Options]\nCreateNoReport=0\n") + QLatin1String(c.options),
+                    QString::fromLatin1(c.label).replace(u' ', u'_'));
+        run(path);
+
+        const ReportModel& model = RunReport();
+        const ReportGrid& g0 = model.Grid(0);
+        const ReportGrid& g1 = model.Grid(1);
+        ASSERT_GT(model.Count(), 0);
+        int bothFilled = 0;
+        QSet<QString> seen[2];
+        for (int i = 0; i < model.Count(); ++i) {
+            const int h = model.HandleAt(i);
+            ASSERT_EQ(model.Position(h), i);
+            const ReportNodeData a = g0.Node(h);
+            const ReportNodeData b = g1.Node(h);
+            EXPECT_FALSE(a.Placeholder && b.Placeholder) << i;
+            if (!a.Placeholder && !b.Placeholder) {
+                EXPECT_EQ(a.Fo, b.Fo) << a.Name.toStdString();
+                EXPECT_TRUE(b.Name == a.Name || b.Name == a.Name + QStringLiteral(".zip")) << b.Name.toStdString();
+                if (a.Fo == 2)
+                    ++bothFilled;
+            }
+            // One pair per entry and kind under a parent.
+            for (int side = 0; side < 2; ++side) {
+                const ReportNodeData& n = side == 0 ? a : b;
+                if (n.Placeholder)
+                    continue;
+                const QString key = QString::number(n.Parent) + u'/' + n.Name + u'/' + QString::number(n.Fo);
+                EXPECT_FALSE(seen[side].contains(key)) << key.toStdString();
+                seen[side].insert(key);
+            }
+        }
+        EXPECT_EQ(bothFilled, c.bothFilled);
+    }
 }
 
 } // namespace

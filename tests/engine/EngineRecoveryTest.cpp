@@ -9,12 +9,35 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine_run;
 
 namespace {
+
+// Whether the file system of a folder shares data between files (btrfs, xfs):
+// a copy there is one clone call, which no gate can cut off halfway.
+bool FolderClones(const QString& folder)
+{
+    const QByteArray a = QFile::encodeName(folder + QStringLiteral("/.clone-probe-a"));
+    const QByteArray b = QFile::encodeName(folder + QStringLiteral("/.clone-probe-b"));
+    const int from = ::open(a.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int to = ::open(b.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool clones = false;
+    if (from >= 0 && to >= 0 && ::write(from, "x", 1) == 1)
+        clones = ::ioctl(to, FICLONE, from) == 0;
+    if (from >= 0)
+        ::close(from);
+    if (to >= 0)
+        ::close(to);
+    ::unlink(a.constData());
+    ::unlink(b.constData());
+    return clones;
+}
 
 // A tree as relative path -> size and digest, for files too large to hold.
 Tree digestsOf(const QString& root)
@@ -94,6 +117,8 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
     if (c.oldTarget)
         putFile(path("dst/big.bin"), "old");
     profile("Big", c.copyMode, {{path("src"), path("dst")}}, QString::fromUtf8(c.killedRun));
+    if (FolderClones(path("dst")))
+        GTEST_SKIP() << "the test folder's file system clones files, so a copy cannot be cut off halfway";
 
     QProcess program;
     syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});

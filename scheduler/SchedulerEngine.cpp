@@ -732,10 +732,15 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
 
         step = QStringLiteral("27");
         long errorCount = 0;
-        if (RunState() != RunStateStopProfile) {
+        // A stop or a cancel during the wait before the profiles skips them:
+        // the copy engine starts every profile afresh and would not see it.
+        if (RunState() != RunStateStopProfile && RunState() != RunStateCancelledByUser) {
             bool withoutChaining = row.ProfilverkettungNichtAnwenden == 1;
             errorCount = Start_Kopiervorgang(profiles, withoutChaining) + entryErrors;
             Send_Task_Email(errorCount, true);
+        } else if (RunState() == RunStateStopProfile) {
+            // The stop was this task's: the next task runs its profiles.
+            RunState() = RunStateRunning;
         }
         endOfRun(index, startTime, errorCount, ManualStart);
     } catch (const std::exception& e) {

@@ -304,6 +304,17 @@ TEST_F(SchedulerService, StopTaskCountsOnlyFromAToolThatProvedItselfAndSigtermSt
                                             "A0=1\n"));
     ASSERT_TRUE(second.waitFor("|03|Second"));
     stop();
+    // The second task waited until the stop and then ran no profile.
+    ASSERT_TRUE(second.waitFor("|04|Second"));
+    const auto at = [&second](const QString& part) {
+        for (int i = 0; i < second.received.size(); ++i)
+            if (second.received[i].contains(part))
+                return i;
+        return -1;
+    };
+    EXPECT_LT(at(" - Dienst wird beendet..."), at("|04|Second")) << second.received.join('\n').toStdString();
+    EXPECT_NE(at(" - Dienst wird beendet..."), -1);
+    EXPECT_FALSE(QFileInfo::exists(data.path() + "/tree/target/hello.txt")) << "the cancelled task ran its profile";
     EXPECT_TRUE(QFileInfo::exists(data.path() + "/Task/2.v4ts"));
     EXPECT_TRUE(fileText("ServiceTaskStatus.data").contains("[2.v4t]\r\nStatus="));
 }

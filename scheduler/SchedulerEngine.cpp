@@ -219,7 +219,11 @@ void SchedulerEngine::stopAllMonitoring()
             Tasks.Model.Row(i).FirstStart = m_monitoring[Tasks.Model.Row(i).dateiname].FirstStart ? 1 : 0;
 }
 
-SchedulerEngine::~SchedulerEngine() { RemoveHooks(); }
+SchedulerEngine::~SchedulerEngine()
+{
+    unsubclassWindow();
+    RemoveHooks();
+}
 
 void SchedulerEngine::InstallHooks()
 {

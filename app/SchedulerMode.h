@@ -4,3 +4,7 @@
 // SIGINT (the window's close request: a running task is cancelled and the
 // close waits for it) or until a task's end action closes it.
 int RunHeadlessScheduler();
+// The scheduler service ("-NTD"), in the foreground as the service manager's
+// unit: it tells the manager when it is ready and ends on SIGTERM (the
+// service's stop) once a running task has been stopped.
+int RunSchedulerService();

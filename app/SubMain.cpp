@@ -76,7 +76,7 @@ int openModeWindow()
     if (m.IsServiceTool)
         return Check_Start_ServiceTool() ? notAvailable(QStringLiteral("the service tool")) : ExitCode::Ok;
     if (m.IsSchedulerService)
-        return Check_Start_Dienst() ? notAvailable(QStringLiteral("the scheduler service")) : ExitCode::Ok;
+        return Check_Start_Dienst() ? RunSchedulerService() : ExitCode::Ok;
     if (m.IsScheduler)
         return Check_Start_Scheduler() ? RunHeadlessScheduler() : ExitCode::Ok;
     if (m.IsCommandLineRun && o.RunInProgressWindow) {

@@ -492,21 +492,26 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
     }
 }
 
+ExclusionPeriod StartWindowOfRow(const TaskRow& row)
+{
+    if (row.AusschlusszeitAktiv != 1)
+        return DefaultExclusionPeriod();
+    ExclusionPeriod period;
+    period.Activated = 1;
+    period.Type = quint8(row.AusschlusszeitArt);
+    period.StopTask = quint8(row.AusschlusszeitBeenden);
+    period.TimeStart = row.AusschlussZeit1;
+    period.TimeEnd = row.AusschlussZeit2;
+    period.WeekDays = row.AusschlussZeitWT;
+    return period;
+}
+
 void DueTest::Timer_GetNextStart_Run_Period(TaskRow& row, double now)
 {
     if (!row.CheckNow)
         return;
     ExclusionPeriod& current = CurrentExclusionPeriod();
-    if (row.AusschlusszeitAktiv == 1) {
-        current.Activated = quint8(row.AusschlusszeitAktiv);
-        current.Type = quint8(row.AusschlusszeitArt);
-        current.StopTask = quint8(row.AusschlusszeitBeenden);
-        current.TimeStart = row.AusschlussZeit1;
-        current.TimeEnd = row.AusschlussZeit2;
-        current.WeekDays = row.AusschlussZeitWT;
-    } else {
-        current = DefaultExclusionPeriod();
-    }
+    current = StartWindowOfRow(row);
     if (InAusschlusszeit(current, now)) {
         row.CheckNow = false;
         if (row.AusschlussGemeldet)

@@ -32,6 +32,9 @@ int GetRealFirstWeekOfYear();
 
 // Whether the window forbids a start at the date value now.
 bool InAusschlusszeit(const ExclusionPeriod& period, double now);
+// The start window in force for a row: its own when "AusschlusszeitAktiv"
+// is 1, otherwise the default one.
+ExclusionPeriod StartWindowOfRow(const TaskRow& row);
 // The same for the window in force and the scheduler's now.
 bool InAusschlusszeit();
 

@@ -17,7 +17,14 @@
 #include "profiles/Placeholders.h"
 #include "profiles/ProfileLog.h"
 #include "scheduler/SchedulerClock.h"
+#include "scheduler/ScreenSaverIdle.h"
 #include "scheduler/ServiceLink.h"
+#include "scheduler/SystemMessageTriggers.h"
+#include "scheduler/WindowsEndRuns.h"
+#include "platform/ServiceNotify.h"
+#include "platform/SystemEvents.h"
+#include "system/KeysAndScreen.h"
+#include "system/UserNotice.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
@@ -30,7 +37,9 @@
 #include "system/PowerActions.h"
 #include "ui/MainInit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +49,7 @@
 
 const QString kSchedulerStartMutex = QStringLiteral("Global\\DoraderSchedulerStart4");
 const QString kSchedulerServiceMutex = QStringLiteral("Global\\DoraderSchedulerService4");
+const QString kSchedulerServiceName = QStringLiteral("DoraderService4");
 
 namespace {
 
@@ -50,6 +60,13 @@ constexpr int kGreen = 65280;
 constexpr int kRed = 255;
 constexpr int kViolet = 10823373;
 constexpr qint64 kMailLogLimit = 1048576;
+constexpr double kServiceRefreshPeriod = 0.00005787; // 5 seconds
+
+QString lastErrorText()
+{
+    const int error = errno;
+    return QStringLiteral("#%1 - %2").arg(error).arg(QString::fromLocal8Bit(strerror(error)));
+}
 
 QString timeStamp(double moment)
 {
@@ -136,9 +153,9 @@ SchedulerEngine::SchedulerEngine(SchedulerView& view, QObject* parent) : QObject
     Timer1.setInterval(1950);
     connect(&Timer1, &QTimer::timeout, this, &SchedulerEngine::Timer1_Timer);
     ExecuteShutdownAction = [](int code, bool force) { return ::ExecuteShutdownAction(code, force); };
-    StartNotice = [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-    };
+    StartNotice = [](const QString& title, const QString& message) { return NotifyLoggedOnUser(title, message); };
+    CtrlHeld = [] { return IsKeyDown(VK_CONTROL); };
+    Timer_CheckScreenSaver = [] { return ::Timer_CheckScreenSaver(); };
     SendMail = [](const QString& name, int errors, const QString& body, const QString& recipients, bool keep,
                   const QString& attachments) {
         MailSender sender(MailSettingsFromOptions());
@@ -202,7 +219,11 @@ void SchedulerEngine::stopAllMonitoring()
             Tasks.Model.Row(i).FirstStart = m_monitoring[Tasks.Model.Row(i).dateiname].FirstStart ? 1 : 0;
 }
 
-SchedulerEngine::~SchedulerEngine() { RemoveHooks(); }
+SchedulerEngine::~SchedulerEngine()
+{
+    unsubclassWindow();
+    RemoveHooks();
+}
 
 void SchedulerEngine::InstallHooks()
 {
@@ -583,6 +604,12 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
         // Preparation.
         step = QStringLiteral("6");
         m_RunningTaskNode = row.dateiname;
+        step = QStringLiteral("7");
+        if (CopyState().ShutdownQueried && m_events) {
+            const QString error = ShutdownBlockReasonCreate(*m_events, row.taskname);
+            if (!error.isEmpty())
+                LogSchedulerLine(error, 0, false, true);
+        }
         CurrentTaskName = row.taskname;
         CurrentTaskLogFile = Tasks.Folder() + row.ProtokollDateiname;
         CurrentTaskLastLogFile = Tasks.Folder() + row.dateiname.chopped(4) + QStringLiteral("last.txt");
@@ -623,16 +650,7 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
         SetTaskStatus(1, row, true);
         // The start window is the task's own or the default one, for the
         // whole run.
-        if (row.AusschlusszeitAktiv == 1) {
-            m_runPeriod.Activated = 1;
-            m_runPeriod.Type = quint8(row.AusschlusszeitArt);
-            m_runPeriod.StopTask = quint8(row.AusschlusszeitBeenden);
-            m_runPeriod.TimeStart = row.AusschlussZeit1;
-            m_runPeriod.TimeEnd = row.AusschlussZeit2;
-            m_runPeriod.WeekDays = row.AusschlussZeitWT;
-        } else {
-            m_runPeriod = DefaultExclusionPeriod();
-        }
+        m_runPeriod = StartWindowOfRow(row);
         CurrentExclusionPeriod() = m_runPeriod;
 
         step = QStringLiteral("16");
@@ -718,10 +736,15 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
 
         step = QStringLiteral("27");
         long errorCount = 0;
-        if (RunState() != RunStateStopProfile) {
+        // A stop or a cancel during the wait before the profiles skips them:
+        // the copy engine starts every profile afresh and would not see it.
+        if (RunState() != RunStateStopProfile && RunState() != RunStateCancelledByUser) {
             bool withoutChaining = row.ProfilverkettungNichtAnwenden == 1;
             errorCount = Start_Kopiervorgang(profiles, withoutChaining) + entryErrors;
             Send_Task_Email(errorCount, true);
+        } else if (RunState() == RunStateStopProfile) {
+            // The stop was this task's: the next task runs its profiles.
+            RunState() = RunStateRunning;
         }
         endOfRun(index, startTime, errorCount, ManualStart);
     } catch (const std::exception& e) {
@@ -758,14 +781,10 @@ void SchedulerEngine::endOfRun(int index, double startTime, long errorCount, boo
     View.ShowProgressPanel(false);
     QFile::remove(Paths().TaskTempLogFile);
     if (!Mode().IsSchedulerService) {
-        if (row.ShowInfoAfterTask == 1) {
-            const QString exe = QStandardPaths::findExecutable(QStringLiteral("notify-send"));
-            if (exe.isEmpty())
-                LogSchedulerLine(TL(4085, QStringLiteral("Die Datei '%1' konnte nicht gefunden werden!"),
-                                    QStringLiteral("notify-send")),
-                                 0, false, true);
-            else if (StartNotice)
-                StartNotice(exe, {Globals().AppTitle, errorCount != 0 ? errText : okText});
+        if (row.ShowInfoAfterTask == 1 && StartNotice) {
+            const UserNoticeResult notice = StartNotice(Globals().AppTitle, errorCount != 0 ? errText : okText);
+            if (!notice.Started)
+                LogSchedulerLine(notice.ErrorText, 0, false, true);
         }
         if (row.SchedulerfensterEnde == 1)
             View.SetWindowState(row.SchedulerfensterEndeState, row.SchedulerfensterEndeState != 1);
@@ -879,11 +898,21 @@ void SchedulerEngine::Timer1_Timer()
         return;
     try {
         TickBusy = true;
+        const SchedulerGroupOptions& options = Options().Scheduler;
+        if ((options.WinExitAction_LogOff == 1 && WindowsEndKind == 1)
+            || (options.WinExitAction_EndOrRestart != 0 && WindowsEndKind == 2)) {
+            Timer_Do_Shutdown();
+            WindowsEndKind = 0;
+            TickBusy = false;
+            return;
+        }
         if (SchedulerActive == 1 && StopRequested) {
             Timer_Stop();
             TickBusy = false;
             return;
         }
+        if (Mode().IsSchedulerService)
+            RefreshServiceOptions();
         if (Tasks.ActivatedTaskCount > 0) {
             Due.SchedulingActive = SchedulerActive == 1;
             Due.Timer_GetNextStart(Tasks.Model, false);
@@ -911,6 +940,7 @@ void SchedulerEngine::Timer1_Timer()
             }
             Due.Resumed = false;
             Due.MonitorStandby = false;
+            MonitorEventSeen = false;
         }
         TickBusy = false;
     } catch (const std::exception& e) {
@@ -935,6 +965,16 @@ bool SchedulerEngine::Timer_Start_Tasks()
                 WatchWakeUp = true;
             if (row.StartMode == 13)
                 WatchMonitor = true;
+            if (!MessageHookActive && (WatchWindowsEnd || WatchWakeUp || WatchMonitor))
+                subclassWindow();
+            // logind waits for the Windows-end tasks only while a delay lock
+            // is held.
+            if (WatchWindowsEnd && m_events && !m_events->HoldsDelayLock() && !m_delayTaken) {
+                m_delayTaken = true;
+                QString error;
+                if (!m_events->TakeDelayLock(&error))
+                    LogSchedulerLine(QStringLiteral("Inhibit: ") + error, 0, false, true);
+            }
             if (row.CheckNow) {
                 const QString file = row.dateiname;
                 Task_START(i, false);
@@ -1071,6 +1111,10 @@ void SchedulerEngine::Timer_Stop()
                 View.ShowBalloon(Globals().AppTitle, inactive, 1);
         }
         View.SetTrayToggle(TL(2162, QStringLiteral("Scheduler aktivieren")), 4);
+        unsubclassWindow();
+        if (m_events)
+            m_events->ReleaseDelayLock();
+        m_delayTaken = false;
         WindowsEndKind = 0;
         MessageHookActive = WatchWindowsEnd = WatchWakeUp = WatchMonitor = false;
         if (PendingUnloadMode != -1)
@@ -1177,6 +1221,22 @@ void SchedulerEngine::Form_Load()
     InstallHooks();
     Due.FirstDayOfWeek = GetRealFirstDayOfWeek();
     Due.FirstWeekOfYear = GetRealFirstWeekOfYear();
+    if (Mode().IsSchedulerService) {
+        Init_Winsock();
+        Start_Scheduler_Service();
+        // The first lines reach a service tool that is about to connect.
+        if (IsServiceToolRunning && IsServiceToolRunning())
+            Clock().Pause(12 * 200, [this] { return Link && Link->IsConnected(); });
+        LogService(QStringLiteral("%-"), true);
+        LogService(TL(1257, QStringLiteral("Dorader Scheduler-Dienst %1 wurde gestartet."), ProgramVersion().Text),
+                   true);
+        Timer_SetInterval();
+        Tasks.Init_Task_List(false, true);
+        Tasks.Tasklist_Sort();
+        Timer_Activate(false);
+        Timer1.start();
+        return;
+    }
     Timer1.start();
     Init_TimerStart();
 }
@@ -1191,6 +1251,10 @@ bool SchedulerEngine::Form_QueryUnload(int unloadMode)
         PendingUnloadMode = unloadMode;
         return false;
     }
+    const SchedulerGroupOptions& o = Options().Scheduler;
+    if (SchedulerActive == 1
+        && CloseRunsWindowsEndTasks(unloadMode, WindowsEndKind, o.WinExitAction_LogOff, o.WinExitAction_EndOrRestart))
+        runWindowsEndTasks(WindowsEndKind);
     return true;
 }
 
@@ -1204,6 +1268,230 @@ void SchedulerEngine::Form_Unload()
     ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("SchedulerActivateLast"),
                               (SchedulerActive == 1 || m_activeAtClose) ? QStringLiteral("1") : QStringLiteral("0"), schedulerFile());
     m_startMutex.Release();
+    unsubclassWindow();
+    if (m_events) {
+        m_events->ReleaseBlockLock();
+        m_events->ReleaseDelayLock();
+    }
+    if (m_link)
+        m_link->ServerClose();
     RemoveHooks();
     Q_EMIT Unloaded();
+}
+
+// ---------------------------------------------------------------- system events
+
+void SchedulerEngine::UseSystemEvents(const QDBusConnection& bus)
+{
+    m_events = std::make_unique<SystemEventSource>(bus, Globals().AppTitle.isEmpty() ? QStringLiteral("Dorader")
+                                                                                     : Globals().AppTitle);
+    connect(m_events.get(), &SystemEventSource::SessionEnding, this, &SchedulerEngine::onSessionEnding);
+    m_events->ListenToSessionManager();
+}
+
+QWidget* SchedulerEngine::HookWindow()
+{
+    if (!m_hookWindow && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_hookWindow = std::make_unique<QWidget>();
+    return m_hookWindow.get();
+}
+
+void SchedulerEngine::subclassWindow()
+{
+    if (QWidget* window = HookWindow())
+        SubclassWindow(window, this, kModule);
+    MessageHookActive = true;
+}
+
+void SchedulerEngine::unsubclassWindow()
+{
+    if (m_hookWindow)
+        UnsubclassWindow(m_hookWindow.get(), this);
+}
+
+long SchedulerEngine::ProcessMessage(const QString&, QWidget*, long message, qintptr& wParam, qintptr& lParam,
+                                     long& Action, bool&, long)
+{
+    // Nothing here may open a dialog or fail out of the window procedure.
+    try {
+        SystemMessageWatch watch;
+        watch.WatchWindowsEnd = WatchWindowsEnd;
+        watch.WatchWakeUp = WatchWakeUp;
+        watch.WatchMonitor = WatchMonitor;
+        watch.TaskRunning = TaskRunning;
+        watch.MonitorEventSeen = MonitorEventSeen;
+        watch.WinExitAction_LogOff = Options().Scheduler.WinExitAction_LogOff;
+        watch.WinExitAction_EndOrRestart = Options().Scheduler.WinExitAction_EndOrRestart;
+        const SystemMessageOutcome o = ISubclassEvent_ProcessMessage(watch, message, wParam, lParam);
+        if (o.SetWindowsEnding)
+            CopyState().ShutdownQueried = true;
+        if (o.WindowsEndKind != 0)
+            WindowsEndKind = int(o.WindowsEndKind);
+        if (o.SetWakeUpSeen)
+            Due.Resumed = true;
+        if (o.SetMonitorEventSeen) {
+            MonitorEventSeen = true;
+            Due.MonitorStandby = true;
+        }
+        if (!o.LogText.isEmpty())
+            LogSchedulerLine(o.LogText, 0, o.LogBold, false);
+        if (o.Action) {
+            Action = -1;
+            return o.ReturnValue;
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+void SchedulerEngine::onSessionEnding(long kind, bool refused)
+{
+    // A refused end is the tick's (Timer_Do_Shutdown). One that goes on is
+    // the close request of a session end: the Windows-end tasks run now,
+    // within logind's delay, and the window closes.
+    if (refused || Closed || !WatchWindowsEnd)
+        return;
+    if (WindowsEndKind == 0)
+        WindowsEndKind = int(kind);
+    if (Form_QueryUnload(UnloadModeAppWindows)) {
+        if (m_events)
+            m_events->LetShutdownGoOn();
+        Form_Unload();
+    }
+}
+
+void SchedulerEngine::runWindowsEndTasks(long kind)
+{
+    for (int i = 0; i < Tasks.Model.Count(); ++i) {
+        TaskRow& row = Tasks.Model.Row(i);
+        if (!RunsAtWindowsEnd(row.Checked, row.StartMode, row.WindowsendeTyp, kind))
+            continue;
+        ExclusionPeriod& period = CurrentExclusionPeriod();
+        period = StartWindowOfRow(row);
+        if (::InAusschlusszeit(period, SchedulerNow()))
+            continue;
+        RunState() = RunStateRunning;
+        const QString file = row.dateiname;
+        Task_START(i, false);
+        i = qMax(-1, Tasks.Model.IndexOfFile(file));
+        if (i < 0)
+            break;
+    }
+}
+
+void SchedulerEngine::Timer_Do_Shutdown()
+{
+    try {
+        Timer1.stop();
+        const int code = WindowsEndCode(WindowsEndKind, Options().Scheduler.WinExitAction_EndOrRestart);
+        const EndControls preset = PresetEndControls(code);
+        View.SetAfterRunControls(preset);
+        if (WalksWindowsEndTasks(CtrlHeld && CtrlHeld())) {
+            runWindowsEndTasks(WindowsEndKind);
+            if (m_events)
+                ShutdownBlockReasonDestroy(*m_events);
+        }
+        // logind may go on with its shutdown now that the tasks have run.
+        if (m_events)
+            m_events->LetShutdownGoOn();
+        EndControls current = preset;
+        current.ActionChecked = View.chkPCausschalten();
+        current.ListIndex = View.cboComputerBeenden();
+        current.ForceChecked = View.chkPCausschaltenErzwingen();
+        const WindowsEndFinish finish = FinishWindowsEnd(current);
+        if (finish.Unsubclass)
+            unsubclassWindow();
+        if (finish.PostClose)
+            View.PostClose();
+        bool ok = true;
+        QString error;
+        if (finish.ExecuteAction) {
+            ok = ExecuteShutdownAction(finish.Code, finish.Force);
+            if (!ok)
+                error = lastErrorText();
+        }
+        const WindowsEndAfter after = AfterWindowsEnd(finish, ok, error);
+        if (!after.ErrorLine.isEmpty())
+            LogSchedulerLine(after.ErrorLine);
+        if (after.StopScheduling)
+            Timer_Stop();
+        if (!after.NoEndLine.isEmpty())
+            LogSchedulerLine(after.NoEndLine);
+        View.SetAfterRunControls(ClearedEndControls(current));
+        if (after.TickOn && !Closed)
+            Timer1.start();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Timer_Do_Shutdown"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("Timer_Do_Shutdown")));
+    }
+}
+
+// ---------------------------------------------------------------- service
+
+void SchedulerEngine::Init_Winsock()
+{
+    if (!m_link) {
+        m_link = std::make_unique<ServiceLinkServer>();
+        Link = m_link.get();
+    }
+    m_link->Init_Winsock();
+}
+
+void SchedulerEngine::Start_Scheduler_Service()
+{
+    // The service manager learns that the service is up; the start event
+    // follows as the control's own.
+    NotifyServiceManager(QByteArrayLiteral("READY=1"));
+    QList<bool> parameters{false};
+    NTservice_ObjectEvent(QStringLiteral("Start"), parameters);
+}
+
+void SchedulerEngine::NTservice_ObjectEvent(const QString& name, QList<bool>& parameters)
+{
+    try {
+        if (name == u"Stop") {
+            NotifyServiceManager(QByteArrayLiteral("STOPPING=1"));
+            LogService(TL(1230, QStringLiteral("Dienst wird beendet...")), true);
+            if (Form_QueryUnload(0))
+                Form_Unload();
+        } else if (name == u"Start") {
+            for (bool& p : parameters)
+                p = true;
+        } else if (name == u"Continue") {
+            for (bool& p : parameters) {
+                LogService(TL(1232, QStringLiteral("%1 fortgesetzt."), Globals().AppTitle), true);
+                p = true;
+            }
+        } else if (name == u"Pause") {
+            for (bool& p : parameters) {
+                LogService(TL(1233, QStringLiteral("%1 angehalten."), Globals().AppTitle), true);
+                p = true;
+            }
+        } else {
+            LogService(QStringLiteral("Unknow ObjectEvent: ") + name, true);
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("NTservice_ObjectEvent"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("NTservice_ObjectEvent")));
+    }
+}
+
+void SchedulerEngine::RefreshServiceOptions()
+{
+    try {
+        const double now = Clock().Now();
+        if (now < NextServiceRefresh)
+            return;
+        if (m_link)
+            m_link->ServerCheckPort();
+        if (OptionenLaden(true))
+            Timer_SetInterval();
+        if (!TaskRunning)
+            Tasks.Init_Task_List(true, true);
+        Send_Service_State(QStringLiteral("|99|"));
+        NextServiceRefresh = now + kServiceRefreshPeriod;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("RefreshServiceOptions"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("RefreshServiceOptions")));
+    }
 }

@@ -18,6 +18,8 @@
 #include "scheduler/SchedulerView.h"
 #include "scheduler/TaskList.h"
 #include "settings/SchedulerState.h"
+#include "system/UserNotice.h"
+#include "ui/Subclasser.h"
 
 #include <QObject>
 #include <QTimer>
@@ -26,6 +28,9 @@
 
 class ServiceLinkServer;
 class CStringCollection;
+class SystemEventSource;
+class QDBusConnection;
+class QWidget;
 
 // The names of the two mutexes: the one scheduling process, and the service.
 extern const QString kSchedulerStartMutex;   // "Global\DoraderSchedulerStart4"
@@ -42,7 +47,10 @@ QString TaskRunRecord(double startTime, double endTime, long errorCount, bool se
 // and the task's changes.
 bool TaskMailRuleAdmits(int rule, long errors, bool changes);
 
-class SchedulerEngine : public QObject, public RunHost {
+// The service's name towards the service manager.
+extern const QString kSchedulerServiceName; // "DoraderService4"
+
+class SchedulerEngine : public QObject, public RunHost, public ISubclassEvent {
     Q_OBJECT
 public:
     explicit SchedulerEngine(SchedulerView& view, QObject* parent = nullptr);
@@ -67,6 +75,9 @@ public:
     bool WatchWakeUp = false;
     bool WatchMonitor = false;
     int WindowsEndKind = 0;
+    bool MonitorEventSeen = false;
+    // The next refresh of the service (a date value).
+    double NextServiceRefresh = 0;
     // The row of the task being run, by file name (it stays after the run).
     QString m_RunningTaskNode;
     // The running task's file names (CurrentTaskName, ...).
@@ -86,10 +97,14 @@ public:
         SendMail;
     // The end actions of the system (system/PowerActions.h).
     std::function<bool(int code, bool force)> ExecuteShutdownAction;
-    // Starts the notice to the logged-on user: program and arguments.
-    std::function<bool(const QString& program, const QStringList& arguments)> StartNotice;
+    // Shows the notice to the logged-on user (NotifyLoggedOnUser by default).
+    std::function<UserNoticeResult(const QString& title, const QString& message)> StartNotice;
     // Whether the screen saver runs.
     std::function<bool()> Timer_CheckScreenSaver;
+    // Whether the Ctrl key is held down (IsKeyDown by default).
+    std::function<bool()> CtrlHeld;
+    // Whether the service tool runs (the service waits for it at its start).
+    std::function<bool()> IsServiceToolRunning;
     // Runs the copy engine over the profile list (frmKV by default).
     std::function<long(CStringCollection& profiles, bool withoutChaining)> Start_Kopiervorgang;
 
@@ -127,6 +142,26 @@ public:
     void CheckAndRefresh_Scheduler();
     // 13.112
     void SetTaskStatus(int code, TaskRow& row, bool fitColumn);
+    // 13.109
+    void Timer_Do_Shutdown();
+    // 13.113
+    void Init_Winsock();
+    void Start_Scheduler_Service();
+    // A control event of the service manager by its name; each parameter
+    // set true reports success.
+    void NTservice_ObjectEvent(const QString& name, QList<bool>& parameters);
+    void RefreshServiceOptions();
+    // 13.115: the sink of the window's messages.
+    long ProcessMessage(const QString& key, QWidget* hwnd, long message, qintptr& wParam, qintptr& lParam,
+                        long& Action, bool& WantReturnMsg, long ReturnValue) override;
+
+    // The system's session events: one source on the bus that holds logind
+    // (the system bus in the program, a private one in tests).
+    void UseSystemEvents(const QDBusConnection& bus);
+    SystemEventSource* SystemEvents() const { return m_events.get(); }
+    // The window the message hook subclasses (made when first needed).
+    QWidget* HookWindow();
+
     // 13.114
     void Init_TimerStart();
     void Setup_Scheduler_Autostart();
@@ -173,6 +208,12 @@ Q_SIGNALS:
     void Unloaded();
 
 private:
+    void subclassWindow();
+    void unsubclassWindow();
+    void onSessionEnding(long kind, bool refused);
+    // Runs the activated tasks of start mode 5 for the kind of end, each in
+    // its start window, in grid order.
+    void runWindowsEndTasks(long kind);
     void taskRunFailed(int row, const QString& step, const std::exception& e, bool manualStart);
     void endOfRun(int row, double startTime, long errorCount, bool manualStart);
     void setTaskCommands(bool running);
@@ -190,4 +231,8 @@ private:
     int m_showLogAtStart = 0;  // 2 once a Windows-end run recorded its log
     bool m_hooksInstalled = false;
     bool m_activeAtClose = false;
+    std::unique_ptr<ServiceLinkServer> m_link;
+    std::unique_ptr<SystemEventSource> m_events;
+    std::unique_ptr<QWidget> m_hookWindow;
+    bool m_delayTaken = false;
 };

@@ -94,3 +94,16 @@ void HeadlessSchedulerView::PostClose()
     if (OnClose)
         OnClose();
 }
+
+void HeadlessSchedulerView::SetAfterRunControls(const EndControls& controls)
+{
+    Calls << QStringLiteral("SetAfterRunControls(%1,%2,%3)")
+                 .arg(int(controls.ActionChecked))
+                 .arg(controls.ListIndex)
+                 .arg(int(controls.ForceChecked));
+    AfterRunChecked = controls.ActionChecked;
+    AfterRunForce = controls.ForceChecked;
+    AfterRunEnabled = controls.ActionEnabled;
+    if (controls.ListIndex >= 0)
+        AfterRunAction = controls.ListIndex;
+}

@@ -6,6 +6,7 @@
 // a log and closing the window. The window implements it; HeadlessSchedulerView
 // stands in where there is no window and records everything it is told.
 #include "core/RunHost.h"
+#include "scheduler/WindowsEndRuns.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,8 @@ public:
     virtual bool chkPCausschalten() const = 0;
     virtual int cboComputerBeenden() const = 0;
     virtual bool chkPCausschaltenErzwingen() const = 0;
+    // Sets the after-run controls (checked, enabled, the selected index).
+    virtual void SetAfterRunControls(const EndControls& controls) = 0;
     // 0 normal, 1 minimised, 2 maximised; shown tells whether to show it.
     virtual void SetWindowState(int state, bool shown) = 0;
     // The question whether a task may start (OK and Cancel, OK the default);
@@ -91,6 +94,7 @@ public:
     bool AfterRunChecked = false;
     int AfterRunAction = 0;
     bool AfterRunForce = false;
+    bool AfterRunEnabled = true;
     // Set to show the confirmation box even without a visible screen (the
     // window tests answer it themselves).
     bool ShowBoxesWithoutScreen = false;
@@ -111,6 +115,7 @@ public:
     bool chkPCausschalten() const override { return AfterRunChecked; }
     int cboComputerBeenden() const override { return AfterRunAction; }
     bool chkPCausschaltenErzwingen() const override { return AfterRunForce; }
+    void SetAfterRunControls(const EndControls& controls) override;
     void SetWindowState(int state, bool shown) override;
     int ConfirmTaskStart(const QString& text, const QString& title, int timeoutSeconds) override;
     void ShowInformation(const QString& text, const QString& title) override;

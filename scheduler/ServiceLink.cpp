@@ -281,7 +281,8 @@ void ServiceLinkServer::Send_Service_State(const QString& text)
     // it refuses stays queued.
     m_client->write(ServiceLinkFrames::Frame(text));
     m_client->flush();
-    if (m_client->bytesToWrite() > kServiceLinkMaxQueuedBytes)
+    // A client that has gone is seen in the flush, which closes the link.
+    if (m_client && m_client->bytesToWrite() > kServiceLinkMaxQueuedBytes)
         dropClient(QStringLiteral("the service tool reads nothing: more than 1 MiB waits to be sent"));
 }
 

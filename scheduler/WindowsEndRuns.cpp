@@ -85,6 +85,9 @@ WindowsEndAfter AfterWindowsEnd(const WindowsEndFinish& finish, bool actionOk, c
 
 QString ShutdownBlockReasonCreate(SystemEventSource& events, const QString& taskName)
 {
+    // The reason names the running task: a reason still held for an
+    // earlier task gives way to this one.
+    events.ReleaseBlockLock();
     QString error;
     if (events.TakeBlockLock(TL(4080, QStringLiteral("Task '%1' gestartet..."), taskName), &error))
         return {};

@@ -65,7 +65,6 @@ TEST_F(ProgramStart, EachModeSaysThatItsWindowIsNotThereYet)
     const Case cases[] = {
         {{}, "Dorader: the main window is not available yet."},
         {{"-ST"}, "Dorader: the service tool is not available yet."},
-        {{"-NTD"}, "Dorader: the scheduler service is not available yet."},
         {{"Daten", "-k"}, "Dorader: the main window is not available yet; it carries out the runs of -k, -r, -ra "
                           "and -Q."},
         {{"-Q1", "/a", "/b"}, "Dorader: the main window is not available yet; it carries out the runs of -k, -r, "
@@ -244,11 +243,6 @@ TEST_F(ProgramStart, MissingComponentsEndTheStart)
     ASSERT_TRUE(r.Finished);
     EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
     EXPECT_EQ(said(r), "Folder 'dep' is missing!");
-
-    // The scheduler service does not check.
-    const auto service = run({"-NTD"}, program);
-    EXPECT_EQ(service.ExitCode, ExitCode::ModeNotAvailable);
-    EXPECT_EQ(said(service), "Dorader: the scheduler service is not available yet.");
 
     // The build's own layout passes.
     EXPECT_TRUE(QFileInfo(QFileInfo(kProgram).absolutePath() + "/dep").isDir());

@@ -1,0 +1,411 @@
+// The scheduler service as real "dorader -NTD" processes, each with a data
+// folder and a port of its own: the service manager's notifications, the
+// link to the service tool (the handshake, "#01#", a port change), the stop
+// while idle and during a task, the refusal while a desktop scheduler has
+// scheduling active, and a transient systemd user unit where there is one.
+#include "ChildProcess.h"
+#include "TestSupport.h"
+#include "core/ExitCodes.h"
+#include "platform/NamedMutex.h"
+#include "scheduler/ServiceLink.h"
+#include "scheduler/ServiceLinkKey.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(DORADER_PROGRAM);
+constexpr int kWaitMs = 20000;
+
+QByteArray settingsBytes(const QString& text)
+{
+    QString crlf = text;
+    crlf.replace("\n", "\r\n");
+    return testing_support::Utf16Le(crlf);
+}
+
+void writeKey(const QString& path, const QByteArray& key)
+{
+    QFile::remove(path);
+    testing_support::WriteAll(path, key);
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The service manager's end of $NOTIFY_SOCKET: a datagram socket the test
+// reads the service's states from.
+class NotifySocket {
+public:
+    explicit NotifySocket(const QString& path) : m_path(path)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        ::memcpy(address.sun_path, name.constData(), size_t(qMin<qsizetype>(name.size(), 100)));
+        m_bound = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~NotifySocket()
+    {
+        ::close(m_fd);
+        QFile::remove(m_path);
+    }
+    bool Bound() const { return m_bound; }
+    // The next state sent, empty when none came within the time.
+    QByteArray Next(int ms = kWaitMs)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, ms) != 1)
+            return {};
+        char buffer[512];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    bool m_bound = false;
+};
+
+class SchedulerService : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        port = freePort();
+        ASSERT_NE(port, 0);
+        setPort(port);
+        // The service and this test, playing the tool, share the key.
+        ASSERT_TRUE(LoadOrCreateServiceLinkKey(ServiceLinkKeyFile()).Error.isEmpty());
+        useKey(testing_support::ReadAll(ServiceLinkKeyFile()));
+        notify = std::make_unique<NotifySocket>(data.path() + "/notify.sock");
+        ASSERT_TRUE(notify->Bound());
+    }
+    void TearDown() override
+    {
+        if (service.state() != QProcess::NotRunning) {
+            service.kill();
+            service.waitForFinished(10000);
+        }
+    }
+
+    void setPort(quint16 value)
+    {
+        testing_support::WriteAll(data.path() + "/Global.data",
+                                  settingsBytes(QStringLiteral("[Options]\nServicePort=%1\n").arg(value)));
+    }
+    void useKey(const QByteArray& key) { writeKey(data.path() + "/ServiceLink.key", key); }
+    // A task that waits an hour before its profile: it runs until it is
+    // stopped.
+    void writeWaitingTask()
+    {
+        QDir().mkpath(data.path() + "/tree/source");
+        QDir().mkpath(data.path() + "/profile");
+        QDir().mkpath(data.path() + "/Task");
+        testing_support::WriteAll(data.path() + "/tree/source/hello.txt", "hello");
+        testing_support::WriteAll(data.path() + "/profile/First.v4p",
+                                  settingsBytes("[General]\nCopyMode=0\n[SourceFolder]\nQ0=" + data.path()
+                                                + "/tree/source\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + data.path()
+                                                + "/tree/target\nZ0Check=-1\n"));
+        testing_support::WriteAll(data.path() + "/Task/1.v4t",
+                                  settingsBytes("[Task]\nName=First\nActivated=1\nMode=9\nDelayProfilStart=1\n"
+                                                "WaittimeProfilstart=3600\n[Profiles]\nP0=First\nA0=1\n"));
+    }
+    QProcessEnvironment environment() const
+    {
+        return child_process::Environment(
+            {{"DORADER_DATA", data.path()}, {"NOTIFY_SOCKET", data.path() + "/notify.sock"}});
+    }
+    void start(const QString& program = kProgram)
+    {
+        service.setProcessEnvironment(environment());
+        service.start(program, {"-NTD"});
+        ASSERT_TRUE(service.waitForStarted());
+        ASSERT_EQ(notify->Next(), QByteArray("READY=1")) << service.readAllStandardError().toStdString();
+    }
+    // SIGTERM: STOPPING=1, then the end with 0.
+    void stop()
+    {
+        ::kill(pid_t(service.processId()), SIGTERM);
+        EXPECT_EQ(notify->Next(), QByteArray("STOPPING=1"));
+        ASSERT_TRUE(service.waitForFinished(kWaitMs));
+        EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(service.exitCode(), ExitCode::Ok);
+        EXPECT_TRUE(fileText("Log/service.txt").contains(" - Dienst wird beendet...")) << fileText("Log/service.txt").toStdString();
+    }
+    QString fileText(const QString& relative) const
+    {
+        return testing_support::FromUtf16Le(testing_support::ReadAll(data.path() + "/" + relative));
+    }
+    NamedMutex hold(const QString& name)
+    {
+        NamedMutex m;
+        EXPECT_TRUE(m.Acquire(data.path() + "/temp", "Global\\" + name, NamedMutex::Kind::Exclusive));
+        return m;
+    }
+
+    QTemporaryDir data;
+    quint16 port = 0;
+    std::unique_ptr<NotifySocket> notify;
+    QProcess service;
+};
+
+// A client of the link and what it received.
+struct Tool {
+    ServiceLinkClient client;
+    QStringList received;
+    QSignalSpy connected{&client, &ServiceLinkClient::Connected};
+    QSignalSpy closed{&client, &ServiceLinkClient::Closed};
+    QSignalSpy messages{&client, &ServiceLinkClient::MessageReceived};
+    Tool()
+    {
+        QObject::connect(&client, &ServiceLinkClient::MessageReceived, [this](const QString& m) { received << m; });
+    }
+    // Until the client is connected or closed.
+    void waitForOutcome()
+    {
+        QEventLoop loop;
+        QObject::connect(&client, &ServiceLinkClient::Connected, &loop, &QEventLoop::quit);
+        QObject::connect(&client, &ServiceLinkClient::Closed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        if (connected.count() == 0 && closed.count() == 0)
+            loop.exec();
+    }
+    // Connects, trying again while the service has not listened again yet
+    // (a connection it refuses ends at once).
+    bool connectTo(quint16 port)
+    {
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!deadline.hasExpired()) {
+            closed.clear();
+            client.ConnectToService(port);
+            waitForOutcome();
+            if (connected.count() > 0)
+                return true;
+        }
+        return false;
+    }
+    // Waits until a message that starts with prefix has come.
+    bool waitFor(const QString& prefix)
+    {
+        for (int i = 0; i < 200; ++i) {
+            for (const QString& m : received)
+                if (m.startsWith(prefix))
+                    return true;
+            if (!messages.wait(kWaitMs))
+                return false;
+        }
+        return false;
+    }
+};
+
+TEST_F(SchedulerService, StartsReadyTakesTheToolWithTheKeyAndStopsOnSigterm)
+{
+    start();
+    {
+        Tool tool;
+        ASSERT_TRUE(tool.connectTo(port));
+        EXPECT_TRUE(tool.waitFor("|99|")); // the refresh's keep-alive
+        tool.client.ClientClose();
+    }
+    // A tool with another key is refused, and the service listens again.
+    const QByteArray ownKey = testing_support::ReadAll(ServiceLinkKeyFile());
+    writeKey(ServiceLinkKeyFile(), QByteArray(64, 'a'));
+    const QString refused = " - Beim Datenaustausch mit dem Service Tool ist ein Fehler aufgetreten: ";
+    {
+        Tool wrong;
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!deadline.hasExpired() && !fileText("Log/service.txt").contains(refused)) {
+            wrong.closed.clear();
+            wrong.client.ConnectToService(port);
+            wrong.waitForOutcome();
+        }
+        EXPECT_EQ(wrong.connected.count(), 0);
+    }
+    writeKey(ServiceLinkKeyFile(), ownKey);
+    {
+        Tool again;
+        EXPECT_TRUE(again.connectTo(port));
+    }
+    stop();
+    const QString log = fileText("Log/service.txt");
+    EXPECT_TRUE(log.contains(" - Dorader Scheduler-Dienst ")) << log.toStdString();
+    EXPECT_TRUE(log.contains(refused));
+}
+
+TEST_F(SchedulerService, StopTaskCountsOnlyFromAToolThatProvedItselfAndSigtermStopsARunningTask)
+{
+    writeWaitingTask();
+    // The service waits at its start for a tool that is running.
+    NamedMutex toolRunning = hold("DoraderServiceTool4");
+    start();
+    Tool first;
+    ASSERT_TRUE(first.connectTo(port));
+    ASSERT_TRUE(first.waitFor("|03|First"));
+    first.client.ClientClose();
+
+    // "#01#" before the handshake: the connection is dropped, the task runs on.
+    {
+        QTcpSocket raw;
+        QSignalSpy gone(&raw, &QTcpSocket::disconnected);
+        // Until the service listens again and sends its challenge.
+        bool challenged = false;
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!deadline.hasExpired() && !challenged) {
+            raw.abort();
+            raw.connectToHost(QHostAddress::LocalHost, port);
+            challenged = raw.waitForConnected(kWaitMs) && (raw.bytesAvailable() > 0 || raw.waitForReadyRead(kWaitMs));
+        }
+        ASSERT_TRUE(challenged) << fileText("Log/service.txt").toStdString();
+        ASSERT_TRUE(raw.readAll().startsWith(ServiceLinkFrames::Frame("|00|").left(8)));
+        raw.write(ServiceLinkFrames::Frame(QStringLiteral("#01#")));
+        ASSERT_TRUE(gone.wait(kWaitMs));
+    }
+    // Had it stopped the task, its end would have gone to nobody.
+    Tool second;
+    ASSERT_TRUE(second.connectTo(port));
+    second.client.Send_Service_State(QStringLiteral("#01#"));
+    ASSERT_TRUE(second.waitFor("|04|First"));
+    EXPECT_FALSE(QFileInfo::exists(data.path() + "/tree/target/hello.txt"));
+
+    // SIGTERM during a task: the task is cancelled, its run recorded, then
+    // the service ends.
+    testing_support::WriteAll(data.path() + "/Task/2.v4t",
+                              settingsBytes("[Task]\nName=Second\nActivated=1\nMode=9\n"
+                                            "DelayProfilStart=1\nWaittimeProfilstart=3600\n[Profiles]\nP0=First\n"
+                                            "A0=1\n"));
+    ASSERT_TRUE(second.waitFor("|03|Second"));
+    stop();
+    // The second task waited until the stop and then ran no profile.
+    ASSERT_TRUE(second.waitFor("|04|Second"));
+    const auto at = [&second](const QString& part) {
+        for (int i = 0; i < second.received.size(); ++i)
+            if (second.received[i].contains(part))
+                return i;
+        return -1;
+    };
+    EXPECT_LT(at(" - Dienst wird beendet..."), at("|04|Second")) << second.received.join('\n').toStdString();
+    EXPECT_NE(at(" - Dienst wird beendet..."), -1);
+    EXPECT_FALSE(QFileInfo::exists(data.path() + "/tree/target/hello.txt")) << "the cancelled task ran its profile";
+    EXPECT_TRUE(QFileInfo::exists(data.path() + "/Task/2.v4ts"));
+    EXPECT_TRUE(fileText("ServiceTaskStatus.data").contains("[2.v4t]\r\nStatus="));
+}
+
+TEST_F(SchedulerService, APortChangeIsTakenWithinOneRefresh)
+{
+    start();
+    Tool old;
+    ASSERT_TRUE(old.connectTo(port));
+    const quint16 next = freePort();
+    setPort(next);
+    // The refresh closes the link on the old port and listens on the new one.
+    ASSERT_TRUE(old.closed.wait(kWaitMs));
+    Tool moved;
+    EXPECT_TRUE(moved.connectTo(next));
+    stop();
+}
+
+TEST_F(SchedulerService, DoesNotStartWhileTheDesktopSchedulerHasSchedulingActive)
+{
+    QProcess scheduler;
+    scheduler.setProcessEnvironment(environment());
+    QDir().mkpath(data.path() + "/Log");
+    QFileSystemWatcher watcher({data.path() + "/Log"});
+    const QString log = data.path() + "/Log/scheduler.txt";
+    auto activated = [&] { return fileText("Log/scheduler.txt").contains("Scheduler ist aktiviert"); };
+    QEventLoop loop;
+    const auto check = [&] {
+        if (QFileInfo::exists(log) && !watcher.files().contains(log))
+            watcher.addPath(log);
+        if (activated())
+            loop.quit();
+    };
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, check);
+    QObject::connect(&scheduler, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    scheduler.start(kProgram, {"-S", "-a"});
+    ASSERT_TRUE(scheduler.waitForStarted());
+    if (!activated())
+        loop.exec();
+    ASSERT_TRUE(activated()) << scheduler.readAllStandardError().toStdString();
+
+    const auto r = child_process::Run(kProgram, {"-NTD"}, environment());
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(notify->Next(0), QByteArray()); // never ready
+    EXPECT_TRUE(fileText("Log/service.txt")
+                    .contains(" - Der Dienst kann nicht gestartet werden, solange der Scheduler noch aktiviert ist!"));
+    ::kill(pid_t(scheduler.processId()), SIGTERM);
+    ASSERT_TRUE(scheduler.waitForFinished(kWaitMs));
+    EXPECT_EQ(scheduler.exitCode(), ExitCode::Ok);
+}
+
+TEST_F(SchedulerService, RunsWithoutTheRequiredComponents)
+{
+    // The program copied into a folder of its own without "dep": the
+    // service does not check for them.
+    QTemporaryDir install;
+    const QString program = install.path() + "/dorader";
+    ASSERT_TRUE(QFile::copy(kProgram, program));
+    start(program);
+    stop();
+}
+
+TEST_F(SchedulerService, RunsAsATransientSystemdUserUnit)
+{
+    const QString run = QStandardPaths::findExecutable("systemd-run");
+    const QString ctl = QStandardPaths::findExecutable("systemctl");
+    if (run.isEmpty() || ctl.isEmpty())
+        GTEST_SKIP() << "systemd-run is not installed";
+    QProcess probe;
+    probe.start(ctl, {"--user", "is-system-running"});
+    probe.waitForFinished(kWaitMs);
+    const QString state = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    if (probe.exitStatus() != QProcess::NormalExit || (state != "running" && state != "degraded"))
+        GTEST_SKIP() << "no systemd user manager here (" << state.toStdString() << ")";
+    const QString unit = "dorader-test-" + QUuid::createUuid().toString(QUuid::Id128) + ".service";
+    QProcess start;
+    start.start(run, {"--user", "--unit=" + unit, "--collect", "-p", "Type=notify", "--setenv=DORADER_DATA=" + data.path(),
+                      "--setenv=QT_QPA_PLATFORM=offscreen", kProgram, "-NTD"});
+    ASSERT_TRUE(start.waitForFinished(kWaitMs));
+    ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+    // Type=notify: the start returned once the service said READY=1.
+    Tool tool;
+    EXPECT_TRUE(tool.connectTo(port));
+    QProcess stopUnit;
+    stopUnit.start(ctl, {"--user", "stop", unit});
+    ASSERT_TRUE(stopUnit.waitForFinished(kWaitMs));
+    EXPECT_EQ(stopUnit.exitCode(), 0);
+    EXPECT_TRUE(fileText("Log/service.txt").contains(" - Dienst wird beendet..."));
+}
+
+} // namespace

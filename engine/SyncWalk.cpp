@@ -105,6 +105,16 @@ private:
     // look-up is one call rather than a walk along the whole path.
     QString m_targetFolder;
     int m_targetFd = -1;
+    // Its device and inode, once a copy asked for them.
+    bool m_targetIdKnown = false;
+    dev_t m_targetDevice = 0;
+    ino_t m_targetInode = 0;
+    // The level's own folder, held open for the copies out of it and their
+    // read-ahead.
+    int m_sourceFd = -1;
+    bool m_sourceFdTried = false;
+    int sourceFolderFd();
+    bool holdTargetFolder(QStringView folder);
     // The level's counterparts as the pair's read-ahead read them, where it
     // did (see walk()).
     FolderListing m_targetLevel;
@@ -116,6 +126,8 @@ public:
     {
         if (m_targetFd >= 0)
             ::close(m_targetFd);
+        if (m_sourceFd >= 0)
+            ::close(m_sourceFd);
     }
 };
 
@@ -149,15 +161,8 @@ void countFailedReplacement(int side, qint32 node, qint64 size)
 // cache is filled: nothing is read into the program.
 class CopyReadAhead {
 public:
-    CopyReadAhead(const QString& folder, const std::vector<FindData>& entries) : m_entries(entries)
-    {
-        m_fd = OpenFolder(MakeLongPath(folder));
-    }
-    ~CopyReadAhead()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    // folderFd: the level's folder, held open by the caller.
+    CopyReadAhead(int folderFd, const std::vector<FindData>& entries) : m_entries(entries), m_fd(folderFd) {}
     CopyReadAhead(const CopyReadAhead&) = delete;
     CopyReadAhead& operator=(const CopyReadAhead&) = delete;
 
@@ -657,7 +662,7 @@ WalkResult WalkLevel::walk()
     std::optional<CopyReadAhead> readAhead;
     if (!p.DeleteSourceData && !p.ZipData && !p.CopyFileWithoutFolderStructure
         && (targetEmpty ? *targetEmpty : xDirEmpty_W(targetFolder)))
-        readAhead.emplace(m_folderPath, listing.Entries());
+        readAhead.emplace(sourceFolderFd(), listing.Entries());
     size_t index = 0;
     for (const FindData& found : listing.Entries()) {
         if (readAhead)
@@ -1191,16 +1196,31 @@ EntryPresence WalkLevel::lookUpTarget(SyncEntry& e)
         SetLastSystemErrorFromErrno(ENOENT);
         return EntryPresence::Missing;
     }
-    if (m_targetFd < 0 || folder != m_targetFolder) {
-        if (m_targetFd >= 0)
-            ::close(m_targetFd);
-        m_targetFolder = folder.toString();
-        // A folder that is not there (yet) is looked for again next time.
-        m_targetFd = OpenFolder(MakeLongPath(m_targetFolder));
-        if (m_targetFd < 0)
-            return LookUpEntry(e.TargetPath, e.Target);
-    }
+    if (!holdTargetFolder(folder))
+        return LookUpEntry(e.TargetPath, e.Target);
     return LookUpEntryAt(m_targetFd, NativeNameBytes(e.TargetName), e.Target);
+}
+
+bool WalkLevel::holdTargetFolder(QStringView folder)
+{
+    if (m_targetFd >= 0 && folder == m_targetFolder)
+        return true;
+    if (m_targetFd >= 0)
+        ::close(m_targetFd);
+    m_targetFolder = folder.toString();
+    m_targetIdKnown = false;
+    // A folder that is not there (yet) is looked for again next time.
+    m_targetFd = OpenFolder(MakeLongPath(m_targetFolder));
+    return m_targetFd >= 0;
+}
+
+int WalkLevel::sourceFolderFd()
+{
+    if (!m_sourceFdTried) {
+        m_sourceFdTried = true;
+        m_sourceFd = OpenFolder(MakeLongPath(m_folderPath));
+    }
+    return m_sourceFd;
 }
 
 void WalkLevel::onDemandParent(const SyncEntry& e)
@@ -1242,8 +1262,24 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     if (replacement && e.Decision == DecisionBothPresent && !p.DeleteFiles && !p.FileConflictActivated
         && ReplacementMayWait(keepSource))
         batch.emplace();
+    // The copy reaches both files through the level's open folders.
+    std::optional<OpenCopyFolders> folders;
+    const qsizetype targetFolderLength = e.TargetPath.size() - e.TargetName.size();
+    if (m_level <= kHeldFolderLevels && targetFolderLength > 0 && e.TargetPath.endsWith(e.TargetName)
+        && e.SourcePath.startsWith(m_folderPath)) {
+        const QStringView targetFolder = QStringView(e.TargetPath).left(targetFolderLength);
+        struct stat st {};
+        if (holdTargetFolder(targetFolder) && !m_targetIdKnown && ::fstat(m_targetFd, &st) == 0) {
+            m_targetIdKnown = true;
+            m_targetDevice = st.st_dev;
+            m_targetInode = st.st_ino;
+        }
+        folders.emplace(m_folderPath, sourceFolderFd(), m_targetFolder, m_targetIdKnown ? m_targetFd : -1,
+                        m_targetDevice, m_targetInode, replacement ? QString() : e.TargetPath);
+    }
     const qint32 errors = Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name,
                                          replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
+    folders.reset();
     // A moved file counts as gone from the source only when it is gone.
     const bool sourceGone = p.DeleteSourceData && !keepSource && errors < 1 && !xExistFile_W(e.SourcePath);
     qint32 code = AktionFileError;

@@ -22,7 +22,12 @@ int OpenShared(const QString& path, int flags, FileShare share)
         SetLastSystemErrorFromErrno(at.Error());
         return -1;
     }
-    const int fd = ::openat(at.Dir(), at.Name(), flags | O_CLOEXEC);
+    return OpenSharedAt(at.Dir(), at.Name(), flags, share);
+}
+
+int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share)
+{
+    const int fd = ::openat(dirFd, name, flags | O_CLOEXEC);
     if (fd < 0) {
         FailFromErrno();
         return -1;

@@ -190,10 +190,18 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     sourceIsLink = false;
     // Opened relative to the folder the walk holds open where it does; the
     // link itself is never followed.
+    // A file that the walk's read-ahead opened moments ago is taken over
+    // and gets the sharing lock now, as an open here would.
+    int in = OpenCopyFolders::TakeSource(source);
+    if (in >= 0 && !LockShared(in, FileShare::ReadWrite)) {
+        ::close(in);
+        return GetLastSystemError();
+    }
     QByteArray name;
-    const int folder = OpenCopyFolders::SourceFolderOf(source, name);
-    const int in = folder >= 0 ? OpenSharedAt(folder, name.constData(), O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite)
-                               : OpenShared(source, O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite);
+    const int folder = in >= 0 ? -1 : OpenCopyFolders::SourceFolderOf(source, name);
+    if (in < 0)
+        in = folder >= 0 ? OpenSharedAt(folder, name.constData(), O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite)
+                         : OpenShared(source, O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite);
     if (in < 0) {
         sourceIsLink = errno == ELOOP;
         return GetLastSystemError();

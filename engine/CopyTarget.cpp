@@ -471,7 +471,30 @@ OpenCopyFolders::OpenCopyFolders(const QString& sourceFolder, int sourceFd, cons
     t_folders = this;
 }
 
-OpenCopyFolders::~OpenCopyFolders() { t_folders = m_outer; }
+OpenCopyFolders::~OpenCopyFolders()
+{
+    if (m_openSourceFd >= 0)
+        ::close(m_openSourceFd);
+    t_folders = m_outer;
+}
+
+void OpenCopyFolders::HandOverSource(const QString& path, int fd)
+{
+    if (m_openSourceFd >= 0)
+        ::close(m_openSourceFd);
+    m_openSourcePath = MakeLongPath(path);
+    m_openSourceFd = fd;
+}
+
+int OpenCopyFolders::TakeSource(const QString& path)
+{
+    OpenCopyFolders* held = t_folders;
+    if (!held || held->m_openSourceFd < 0 || path != held->m_openSourcePath)
+        return -1;
+    const int fd = held->m_openSourceFd;
+    held->m_openSourceFd = -1;
+    return fd;
+}
 
 int OpenCopyFolders::SourceFolderOf(const QString& path, QByteArray& name)
 {

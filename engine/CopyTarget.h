@@ -186,6 +186,13 @@ public:
     // The open folder that holds `path` on the thread, or -1; `name` gets
     // the entry's native name when one does.
     static int SourceFolderOf(const QString& path, QByteArray& name);
+    // Gives the copy of the source `path` the file already open for reading
+    // (read-only, its link not followed, no lock taken), which the copy
+    // takes over; one that no copy took is closed with this. -1: none.
+    void HandOverSource(const QString& path, int fd);
+    // The file handed over for `path`, now the caller's to close; -1 when
+    // there is none.
+    static int TakeSource(const QString& path);
 
 private:
     friend class StagedTarget;
@@ -196,6 +203,8 @@ private:
     dev_t m_targetDevice;
     ino_t m_targetInode;
     QString m_plannedNewTarget;
+    QString m_openSourcePath;
+    int m_openSourceFd = -1;
     OpenCopyFolders* m_outer;
 };
 

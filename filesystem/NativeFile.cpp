@@ -32,17 +32,25 @@ int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share)
         FailFromErrno();
         return -1;
     }
-    const int lockOp = (share == FileShare::None ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    if (::flock(fd, lockOp) != 0) {
+    if (!LockShared(fd, share)) {
         const int err = errno;
         ::close(fd);
-        if (err == EWOULDBLOCK)
-            SetLastSystemError(kSharingViolation);
-        else
-            SetLastSystemErrorFromErrno(err);
+        errno = err;
         return -1;
     }
     return fd;
+}
+
+bool LockShared(int fd, FileShare share)
+{
+    const int lockOp = (share == FileShare::None ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(fd, lockOp) == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        SetLastSystemError(kSharingViolation);
+    else
+        SetLastSystemErrorFromErrno(errno);
+    return false;
 }
 
 FdCloser::~FdCloser()

@@ -25,6 +25,9 @@ enum class FileShare {
 int OpenShared(const QString& path, int flags, FileShare share);
 // The same for the entry `name` of the folder open as dirFd.
 int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share);
+// Takes the lock of the sharing mode on a file already open; false with the
+// last system error set (32 where another process holds a conflicting lock).
+bool LockShared(int fd, FileShare share);
 
 // Closes an fd when it goes out of scope.
 class FdCloser {

@@ -170,10 +170,15 @@ class CopyReadAhead {
 public:
     // folderFd: the level's folder, held open by the caller.
     CopyReadAhead(int folderFd, const std::vector<FindData>& entries) : m_entries(entries), m_fd(folderFd) {}
-    ~CopyReadAhead()
+    ~CopyReadAhead() { Release(); }
+
+    // Closes the files held for copies to come; those copies open their
+    // files themselves.
+    void Release()
     {
         for (const auto& [index, fd] : m_open)
             ::close(fd);
+        m_open.clear();
     }
     CopyReadAhead(const CopyReadAhead&) = delete;
     CopyReadAhead& operator=(const CopyReadAhead&) = delete;
@@ -961,6 +966,10 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
 WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created)
 {
     const ProfileRecord& p = CurrentProfile();
+    // The levels below read ahead for themselves; the files this one holds
+    // open meanwhile would only add up level by level.
+    if (m_readAhead)
+        m_readAhead->Release();
     const QString childPath = e.SourcePath + u'/';
     if (OnTheWay::Contains(childPath)) {
         OnTheWay::Forget();

@@ -178,13 +178,38 @@ private:
     std::vector<char> m_buffer;
 };
 
+// Below this size the kernel's own read-ahead takes in the whole file.
+constexpr qint64 kSequentialHintSize = qint64(256) << 10;
+
 // Methods 1 and 2: the whole copy of one file; 0 or the system error.
-long kernelCopyFile(const QString& source, const QString& target, bool progress, bool noBuffering)
+// sourceIsLink: the source turned out to be a symbolic link, which is
+// copied as the link (nothing was written).
+long kernelCopyFile(const QString& source, const QString& target, bool progress, bool noBuffering,
+                    bool& sourceIsLink)
 {
-    const int in = OpenShared(source, O_RDONLY, FileShare::ReadWrite);
-    if (in < 0)
+    sourceIsLink = false;
+    // Opened relative to the folder the walk holds open where it does; the
+    // link itself is never followed.
+    // A file that the walk's read-ahead opened moments ago is taken over
+    // and gets the sharing lock now, as an open here would.
+    int in = OpenCopyFolders::TakeSource(source);
+    if (in >= 0 && !LockShared(in, FileShare::ReadWrite)) {
+        ::close(in);
         return GetLastSystemError();
+    }
+    QByteArray name;
+    const int folder = in >= 0 ? -1 : OpenCopyFolders::SourceFolderOf(source, name);
+    if (in < 0)
+        in = folder >= 0 ? OpenSharedAt(folder, name.constData(), O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite)
+                         : OpenShared(source, O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite);
+    if (in < 0) {
+        sourceIsLink = errno == ELOOP;
+        return GetLastSystemError();
+    }
     FdCloser inGuard(in);
+    // The open file's own size, times and mode, not the listing's: a source
+    // changed since it was listed is copied as it is now, and its copy
+    // carries the times of that content.
     struct stat st {};
     if (::fstat(in, &st) != 0) {
         FailFromErrno();
@@ -194,7 +219,8 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
         failWith(EISDIR);
         return GetLastSystemError();
     }
-    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (st.st_size > kSequentialHintSize)
+        ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     StagedTarget out;
     if (!out.CreateFresh(target))
@@ -221,7 +247,7 @@ bool isLockResult(long result) { return result == kSharingViolation || result ==
 
 // Methods 1 and 2 with the one retry from the snapshot.
 long copyWithSnapshotRetry(const QString& source, const QString& target, qint64 size, bool progress,
-                           bool noBuffering)
+                           bool noBuffering, bool& sourceIsLink)
 {
     CopyEngineState& s = CopyState();
     QString from = MakeLongPath(source);
@@ -229,8 +255,8 @@ long copyWithSnapshotRetry(const QString& source, const QString& target, qint64 
     for (;;) {
         if (progress)
             StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
-        const long result = kernelCopyFile(from, MakeLongPath(target), progress, noBuffering);
-        if (result == 0 || switched || !s.ShadowCopyActive || !isLockResult(result))
+        const long result = kernelCopyFile(from, MakeLongPath(target), progress, noBuffering, sourceIsLink);
+        if (result == 0 || switched || sourceIsLink || !s.ShadowCopyActive || !isLockResult(result))
             return result;
         const QString snapshot = ShadowCopyPathOf(source);
         if (snapshot.isEmpty())
@@ -461,15 +487,27 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
     try {
         const ProfileRecord& p = CurrentProfile();
         // Deleting the source instead of copying it removes a link as well.
+        // Methods 1 and 2 learn that the source is a link when they open it.
         QByteArray linkText;
-        if (!(p.CopyMethod == 4 && p.CopyMethodDtype == 1) && xIsSymbolicLink_W(source, &linkText))
+        const bool kernelMethod = p.CopyMethod != 3 && p.CopyMethod != 4;
+        if (!kernelMethod && !(p.CopyMethod == 4 && p.CopyMethodDtype == 1) && xIsSymbolicLink_W(source, &linkText))
             return copyLink(source, target, linkText, errorText);
+        bool sourceIsLink = false;
+        auto asLink = [&] {
+            if (!xIsSymbolicLink_W(source, &linkText))
+                return false;
+            result = copyLink(source, target, linkText, errorText);
+            return true;
+        };
         switch (p.CopyMethod) {
         case 2: {
             if (p.CopyMethodNoBuffer)
                 copyFlags |= COPY_FILE_NO_BUFFERING;
             showCopied();
-            result = int(copyWithSnapshotRetry(source, target, size, true, (copyFlags & COPY_FILE_NO_BUFFERING) != 0));
+            result = int(copyWithSnapshotRetry(source, target, size, true, (copyFlags & COPY_FILE_NO_BUFFERING) != 0,
+                                               sourceIsLink));
+            if (sourceIsLink && asLink())
+                return result;
             if (result == 0)
                 showDone(size);
             break;
@@ -497,7 +535,9 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
         default:
             showCopied();
             showNotAvailable();
-            result = int(copyWithSnapshotRetry(source, target, size, false, false));
+            result = int(copyWithSnapshotRetry(source, target, size, false, false, sourceIsLink));
+            if (sourceIsLink && asLink())
+                return result;
             break;
         }
         if (result != 0)

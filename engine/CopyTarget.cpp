@@ -7,6 +7,7 @@
 #include "filesystem/PathParts.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
+#include "platform/MountCapabilities.h"
 #include "platform/NativeName.h"
 #include "platform/SymbolicLinks.h"
 
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +28,14 @@ namespace {
 constexpr long kSharingViolation = 32;
 
 thread_local BatchedReplacement* t_batch = nullptr;
+thread_local OpenCopyFolders* t_folders = nullptr;
+
+// Whether `path` names an entry right inside `folder` (a path ending in "/").
+bool entryOf(const QString& folder, const QString& path)
+{
+    return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder)
+        && path.indexOf(u'/', folder.size()) < 0;
+}
 
 // One replacement that waits for its commit: the finished temporary file,
 // open (its lock marks it as alive), in its folder, also open.
@@ -186,11 +196,11 @@ StagedTarget::~StagedTarget()
 {
     if (!m_done)
         Discard();
-    if (m_folder >= 0)
+    if (m_folder >= 0 && m_ownsFolder)
         ::close(m_folder);
 }
 
-bool StagedTarget::openFolder(const QString& target)
+bool StagedTarget::openFolder(const QString& target, bool mayDeferProbe)
 {
     m_target = target;
     const QString native = MakeLongPath(target);
@@ -199,6 +209,21 @@ bool StagedTarget::openFolder(const QString& target)
     m_targetName = NativeNameBytes(slash < 0 ? native : native.mid(slash + 1));
     if (m_targetName.isEmpty())
         return failWith(EISDIR);
+    const OpenCopyFolders* held = t_folders;
+    if (held && held->m_targetFd >= 0 && entryOf(held->m_targetFolder, native)) {
+        m_folder = held->m_targetFd;
+        m_ownsFolder = false;
+        m_device = held->m_targetDevice;
+        m_folderInode = held->m_targetInode;
+        // The caller has just found nothing under the name; the rename
+        // makes sure it stays so (renameIntoPlace).
+        if (mayDeferProbe && native == held->m_plannedNewTarget
+            && MountMayHave(m_device, MountCapability::RenameNoReplace)) {
+            m_probeDeferred = true;
+            return true;
+        }
+        return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
+    }
     m_folder = OpenFolder(m_folderPath);
     if (m_folder < 0)
         return FailFromErrno();
@@ -210,9 +235,42 @@ bool StagedTarget::openFolder(const QString& target)
     return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
 }
 
+bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
+{
+    *step = "MoveFileEx";
+    if (m_probeDeferred) {
+        if (::renameat2(m_folder, m_tempName.constData(), m_folder, m_targetName.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        const int err = errno;
+        if (err != EEXIST && err != EINVAL && !IsUnsupportedError(err))
+            return FailFromErrno();
+        if (err != EEXIST)
+            NoteMountLacks(m_device, MountCapability::RenameNoReplace);
+        // Something stands under the name after all: it is replaced only as
+        // any other replaced file is.
+        if (!TargetIsFree(m_folder, m_targetName.constData(), &m_replaces))
+            return false;
+        if (m_replaces && !flushed && FlushBeforeRename(true)) {
+            const int fd = ::openat(m_folder, m_tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+            if (!synced) {
+                *step = "FlushFileBuffers";
+                FailFromErrno();
+            }
+            if (fd >= 0)
+                ::close(fd);
+            if (!synced)
+                return false;
+        }
+    }
+    if (::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0)
+        return FailFromErrno();
+    return true;
+}
+
 bool StagedTarget::CreateFresh(const QString& target)
 {
-    if (!openFolder(target))
+    if (!openFolder(target, true))
         return false;
     for (int attempt = 0; attempt < 10; ++attempt) {
         m_tempName = randomTemporaryName();
@@ -300,17 +358,16 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
     }
     if (!step)
         commitBatchBefore(m_device, m_folderInode, m_targetName);
-    if (!step && ::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
-        FailFromErrno();
-        step = "MoveFileEx";
-    }
+    const char* renameStep = nullptr;
+    if (!step && !renameIntoPlace(flush, &renameStep))
+        step = renameStep;
     if (step) {
         if (failedStep)
             *failedStep = step;
         Discard();
         return false;
     }
-    if (!flush)
+    if (!flush && !(m_replaces && FlushBeforeRename(true)))
         NoteUnflushedFile(m_folder, m_device, m_folderPath);
     m_done = true;
     return true;
@@ -402,6 +459,50 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     m_fd = -1;
     m_done = true;
     return true;
+}
+
+OpenCopyFolders::OpenCopyFolders(const QString& sourceFolder, int sourceFd, const QString& targetFolder,
+                                 int targetFd, dev_t targetDevice, ino_t targetInode,
+                                 const QString& plannedNewTarget)
+    : m_sourceFolder(MakeLongPath(sourceFolder)), m_sourceFd(sourceFd), m_targetFolder(MakeLongPath(targetFolder)),
+      m_targetFd(targetFd), m_targetDevice(targetDevice), m_targetInode(targetInode),
+      m_plannedNewTarget(plannedNewTarget.isEmpty() ? QString() : MakeLongPath(plannedNewTarget)), m_outer(t_folders)
+{
+    t_folders = this;
+}
+
+OpenCopyFolders::~OpenCopyFolders()
+{
+    if (m_openSourceFd >= 0)
+        ::close(m_openSourceFd);
+    t_folders = m_outer;
+}
+
+void OpenCopyFolders::HandOverSource(const QString& path, int fd)
+{
+    if (m_openSourceFd >= 0)
+        ::close(m_openSourceFd);
+    m_openSourcePath = MakeLongPath(path);
+    m_openSourceFd = fd;
+}
+
+int OpenCopyFolders::TakeSource(const QString& path)
+{
+    OpenCopyFolders* held = t_folders;
+    if (!held || held->m_openSourceFd < 0 || path != held->m_openSourcePath)
+        return -1;
+    const int fd = held->m_openSourceFd;
+    held->m_openSourceFd = -1;
+    return fd;
+}
+
+int OpenCopyFolders::SourceFolderOf(const QString& path, QByteArray& name)
+{
+    const OpenCopyFolders* held = t_folders;
+    if (!held || held->m_sourceFd < 0 || !entryOf(held->m_sourceFolder, path))
+        return -1;
+    name = NativeNameBytes(path.mid(held->m_sourceFolder.size()));
+    return held->m_sourceFd;
 }
 
 BatchedReplacement::BatchedReplacement() : m_outcome(std::make_shared<Outcome>()), m_outer(t_batch)

@@ -17,7 +17,9 @@
 //
 // A target that another process holds locked (an advisory lock, as the
 // program's own files take them) is not replaced: the copy fails with the
-// sharing violation 32 before anything is written. Paths of any length work.
+// sharing violation 32 before anything is written (or, for a file its
+// caller found missing, once an entry turns up under its name at the
+// rename: see OpenCopyFolders). Paths of any length work.
 // Failures leave the thread's last system error set.
 #include <QByteArray>
 #include <QString>
@@ -72,7 +74,12 @@ public:
     void Discard();
 
 private:
-    bool openFolder(const QString& target);
+    // mayDeferProbe: a new file whose target the caller found missing looks
+    // for an entry under the name only when its rename finds one.
+    bool openFolder(const QString& target, bool mayDeferProbe = false);
+    // Renames the finished file (closed, and flushed where `flushed`) over
+    // the target; sets *step to the step that failed.
+    bool renameIntoPlace(bool flushed, const char** step);
     // Hands the finished file to the batch of the thread's BatchedReplacement;
     // false when it cannot wait (no handle left) and goes on its own.
     bool joinBatch(BatchedReplacement& batch, qint64 bytes);
@@ -80,6 +87,8 @@ private:
     QString m_target;
     QString m_folderPath;
     int m_folder = -1;
+    bool m_ownsFolder = true; // false for a folder of the thread's OpenCopyFolders
+    bool m_probeDeferred = false; // no entry under the target's name was looked for yet
     dev_t m_device = 0;
     ino_t m_folderInode = 0;
     int m_fd = -1;
@@ -154,6 +163,49 @@ private:
     BatchedReplacement* m_outer = nullptr;
     bool m_taken = false;
     QString m_temporaryPath;
+};
+
+// While one lives on the thread, the copies of methods 1 and 2 reach a
+// source in `sourceFolder` and a target in `targetFolder` (paths ending in
+// "/", as the walk names them) through these folders that the caller holds
+// open, instead of opening each by its path for every file; a copy of
+// another folder opens it as before. The folders' descriptors stay the
+// caller's. plannedNewTarget names the target the caller has just found
+// missing: its copy writes without looking for an entry under that name
+// first, and its rename fails rather than replace one that came meanwhile.
+// Such a late entry is then treated as any replaced file: not replaced while
+// another process holds it locked (error 32), and flushed before the rename.
+class OpenCopyFolders {
+public:
+    OpenCopyFolders(const QString& sourceFolder, int sourceFd, const QString& targetFolder, int targetFd,
+                    dev_t targetDevice, ino_t targetInode, const QString& plannedNewTarget);
+    ~OpenCopyFolders();
+    OpenCopyFolders(const OpenCopyFolders&) = delete;
+    OpenCopyFolders& operator=(const OpenCopyFolders&) = delete;
+
+    // The open folder that holds `path` on the thread, or -1; `name` gets
+    // the entry's native name when one does.
+    static int SourceFolderOf(const QString& path, QByteArray& name);
+    // Gives the copy of the source `path` the file already open for reading
+    // (read-only, its link not followed, no lock taken), which the copy
+    // takes over; one that no copy took is closed with this. -1: none.
+    void HandOverSource(const QString& path, int fd);
+    // The file handed over for `path`, now the caller's to close; -1 when
+    // there is none.
+    static int TakeSource(const QString& path);
+
+private:
+    friend class StagedTarget;
+    QString m_sourceFolder;
+    int m_sourceFd;
+    QString m_targetFolder;
+    int m_targetFd;
+    dev_t m_targetDevice;
+    ino_t m_targetInode;
+    QString m_plannedNewTarget;
+    QString m_openSourcePath;
+    int m_openSourceFd = -1;
+    OpenCopyFolders* m_outer;
 };
 
 // The limits of one batch; each waiting file holds two handles.

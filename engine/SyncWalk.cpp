@@ -45,6 +45,7 @@
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
+#include <deque>
 #include <optional>
 #include <vector>
 #include <sys/stat.h>
@@ -53,6 +54,8 @@
 namespace {
 
 const QString kModule = QStringLiteral("frmKV");
+
+class CopyReadAhead;
 
 // One level of the walk: its arguments, its result and the values it keeps
 // while its entries are handled.
@@ -105,6 +108,19 @@ private:
     // look-up is one call rather than a walk along the whole path.
     QString m_targetFolder;
     int m_targetFd = -1;
+    // Its device and inode, once a copy asked for them.
+    bool m_targetIdKnown = false;
+    dev_t m_targetDevice = 0;
+    ino_t m_targetInode = 0;
+    // The level's own folder, held open for the copies out of it and their
+    // read-ahead.
+    int m_sourceFd = -1;
+    bool m_sourceFdTried = false;
+    int sourceFolderFd();
+    bool holdTargetFolder(QStringView folder);
+    // The read-ahead of the level's copies, and the listing's entry in hand.
+    CopyReadAhead* m_readAhead = nullptr;
+    size_t m_entryIndex = 0;
     // The level's counterparts as the pair's read-ahead read them, where it
     // did (see walk()).
     FolderListing m_targetLevel;
@@ -116,6 +132,8 @@ public:
     {
         if (m_targetFd >= 0)
             ::close(m_targetFd);
+        if (m_sourceFd >= 0)
+            ::close(m_sourceFd);
     }
 };
 
@@ -146,17 +164,21 @@ void countFailedReplacement(int side, qint32 node, qint64 size)
 // folder is empty or missing, every file of the level is copied, one after
 // the other; asking the system now to read the next few keeps several reads
 // in flight, so that each copy does not wait for the disk in turn. Only the
-// cache is filled: nothing is read into the program.
+// cache is filled: nothing is read into the program. The file opened for
+// that is handed to its copy, which then need not open it again.
 class CopyReadAhead {
 public:
-    CopyReadAhead(const QString& folder, const std::vector<FindData>& entries) : m_entries(entries)
+    // folderFd: the level's folder, held open by the caller.
+    CopyReadAhead(int folderFd, const std::vector<FindData>& entries) : m_entries(entries), m_fd(folderFd) {}
+    ~CopyReadAhead() { Release(); }
+
+    // Closes the files held for copies to come; those copies open their
+    // files themselves.
+    void Release()
     {
-        m_fd = OpenFolder(MakeLongPath(folder));
-    }
-    ~CopyReadAhead()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        for (const auto& [index, fd] : m_open)
+            ::close(fd);
+        m_open.clear();
     }
     CopyReadAhead(const CopyReadAhead&) = delete;
     CopyReadAhead& operator=(const CopyReadAhead&) = delete;
@@ -169,6 +191,11 @@ public:
         for (; m_reached < current; ++m_reached)
             if (m_reached < m_next)
                 m_bytesAhead -= fileSize(m_reached);
+        // What the walk passed by without copying it is not kept open.
+        while (!m_open.empty() && m_open.front().first < current) {
+            ::close(m_open.front().second);
+            m_open.pop_front();
+        }
         if (m_next < current)
             m_next = current;
         while (m_next < m_entries.size() && m_next < current + kFiles && m_bytesAhead < kBytes) {
@@ -178,12 +205,23 @@ public:
                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0) {
                     ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-                    ::close(fd);
+                    m_open.emplace_back(m_next, fd);
                 }
             }
             m_bytesAhead += size;
             ++m_next;
         }
+    }
+
+    // The file of entry `index` as it was opened to be read ahead, for its
+    // copy to take over; -1 when it was not.
+    int Take(size_t index)
+    {
+        if (m_open.empty() || m_open.front().first != index)
+            return -1;
+        const int fd = m_open.front().second;
+        m_open.pop_front();
+        return fd;
     }
 
 private:
@@ -202,6 +240,7 @@ private:
     size_t m_next = 0;    // the next entry to read ahead
     size_t m_reached = 0; // the walk has reached the entries before this one
     qint64 m_bytesAhead = 0; // read ahead and not reached yet
+    std::deque<std::pair<size_t, int>> m_open; // entries read ahead, in order, with their open files
 };
 
 // An entry and its counterpart of which at least one is a symbolic link, and
@@ -660,12 +699,25 @@ WalkResult WalkLevel::walk()
 
     std::optional<CopyReadAhead> readAhead;
     if (!p.DeleteSourceData && !p.ZipData && !p.CopyFileWithoutFolderStructure
-        && (targetEmpty ? *targetEmpty : xDirEmpty_W(targetFolder)))
-        readAhead.emplace(m_folderPath, listing.Entries());
+        && (targetEmpty ? *targetEmpty : xDirEmpty_W(targetFolder))) {
+        readAhead.emplace(sourceFolderFd(), listing.Entries());
+        // An empty target folder is a listing that holds nothing: its
+        // counterparts are missing without a look-up each. Only a walk that
+        // makes no names of its own there (no conflict copies, no way back)
+        // may take it so; a new file's copy never replaces what came
+        // meanwhile, and a deletion looks again.
+        if (!m_targetLevelRead && m_level <= kHeldFolderLevels && !p.FileConflictActivated
+            && stats.CopyModeClass != CopyModeClassTwoWay) {
+            m_targetLevelFolder = targetFolder;
+            m_targetLevelRead = true;
+        }
+    }
+    m_readAhead = readAhead ? &*readAhead : nullptr;
     size_t index = 0;
     for (const FindData& found : listing.Entries()) {
         if (readAhead)
             readAhead->Advance(index);
+        m_entryIndex = index;
         ++index;
         m_step = QStringLiteral("upkeep");
         const Upkeep next = upkeep(found);
@@ -918,6 +970,10 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
 WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created)
 {
     const ProfileRecord& p = CurrentProfile();
+    // The levels below read ahead for themselves; the files this one holds
+    // open meanwhile would only add up level by level.
+    if (m_readAhead)
+        m_readAhead->Release();
     const QString childPath = e.SourcePath + u'/';
     if (OnTheWay::Contains(childPath)) {
         OnTheWay::Forget();
@@ -1201,16 +1257,31 @@ EntryPresence WalkLevel::lookUpTarget(SyncEntry& e)
         SetLastSystemErrorFromErrno(ENOENT);
         return EntryPresence::Missing;
     }
-    if (m_targetFd < 0 || folder != m_targetFolder) {
-        if (m_targetFd >= 0)
-            ::close(m_targetFd);
-        m_targetFolder = folder.toString();
-        // A folder that is not there (yet) is looked for again next time.
-        m_targetFd = OpenFolder(MakeLongPath(m_targetFolder));
-        if (m_targetFd < 0)
-            return LookUpEntry(e.TargetPath, e.Target);
-    }
+    if (!holdTargetFolder(folder))
+        return LookUpEntry(e.TargetPath, e.Target);
     return LookUpEntryAt(m_targetFd, NativeNameBytes(e.TargetName), e.Target);
+}
+
+bool WalkLevel::holdTargetFolder(QStringView folder)
+{
+    if (m_targetFd >= 0 && folder == m_targetFolder)
+        return true;
+    if (m_targetFd >= 0)
+        ::close(m_targetFd);
+    m_targetFolder = folder.toString();
+    m_targetIdKnown = false;
+    // A folder that is not there (yet) is looked for again next time.
+    m_targetFd = OpenFolder(MakeLongPath(m_targetFolder));
+    return m_targetFd >= 0;
+}
+
+int WalkLevel::sourceFolderFd()
+{
+    if (!m_sourceFdTried) {
+        m_sourceFdTried = true;
+        m_sourceFd = OpenFolder(MakeLongPath(m_folderPath));
+    }
+    return m_sourceFd;
 }
 
 void WalkLevel::onDemandParent(const SyncEntry& e)
@@ -1252,8 +1323,26 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     if (replacement && e.Decision == DecisionBothPresent && !p.DeleteFiles && !p.FileConflictActivated
         && ReplacementMayWait(keepSource))
         batch.emplace();
+    // The copy reaches both files through the level's open folders.
+    std::optional<OpenCopyFolders> folders;
+    const qsizetype targetFolderLength = e.TargetPath.size() - e.TargetName.size();
+    if (m_level <= kHeldFolderLevels && targetFolderLength > 0 && e.TargetPath.endsWith(e.TargetName)
+        && e.SourcePath.startsWith(m_folderPath)) {
+        const QStringView targetFolder = QStringView(e.TargetPath).left(targetFolderLength);
+        struct stat st {};
+        if (holdTargetFolder(targetFolder) && !m_targetIdKnown && ::fstat(m_targetFd, &st) == 0) {
+            m_targetIdKnown = true;
+            m_targetDevice = st.st_dev;
+            m_targetInode = st.st_ino;
+        }
+        folders.emplace(m_folderPath, sourceFolderFd(), m_targetFolder, m_targetIdKnown ? m_targetFd : -1,
+                        m_targetDevice, m_targetInode, replacement ? QString() : e.TargetPath);
+        if (m_readAhead)
+            folders->HandOverSource(e.SourcePath, m_readAhead->Take(m_entryIndex));
+    }
     const qint32 errors = Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name,
                                          replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
+    folders.reset();
     // A moved file counts as gone from the source only when it is gone.
     const bool sourceGone = p.DeleteSourceData && !keepSource && errors < 1 && !xExistFile_W(e.SourcePath);
     qint32 code = AktionFileError;

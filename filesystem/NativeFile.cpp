@@ -22,22 +22,35 @@ int OpenShared(const QString& path, int flags, FileShare share)
         SetLastSystemErrorFromErrno(at.Error());
         return -1;
     }
-    const int fd = ::openat(at.Dir(), at.Name(), flags | O_CLOEXEC);
+    return OpenSharedAt(at.Dir(), at.Name(), flags, share);
+}
+
+int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share)
+{
+    const int fd = ::openat(dirFd, name, flags | O_CLOEXEC);
     if (fd < 0) {
         FailFromErrno();
         return -1;
     }
-    const int lockOp = (share == FileShare::None ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    if (::flock(fd, lockOp) != 0) {
+    if (!LockShared(fd, share)) {
         const int err = errno;
         ::close(fd);
-        if (err == EWOULDBLOCK)
-            SetLastSystemError(kSharingViolation);
-        else
-            SetLastSystemErrorFromErrno(err);
+        errno = err;
         return -1;
     }
     return fd;
+}
+
+bool LockShared(int fd, FileShare share)
+{
+    const int lockOp = (share == FileShare::None ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(fd, lockOp) == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        SetLastSystemError(kSharingViolation);
+    else
+        SetLastSystemErrorFromErrno(errno);
+    return false;
 }
 
 FdCloser::~FdCloser()

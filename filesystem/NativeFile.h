@@ -23,6 +23,11 @@ enum class FileShare {
 // Opens the file (flags as for open(2), O_CLOEXEC added) and takes the lock
 // of the sharing mode. -1 on failure with the last system error set.
 int OpenShared(const QString& path, int flags, FileShare share);
+// The same for the entry `name` of the folder open as dirFd.
+int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share);
+// Takes the lock of the sharing mode on a file already open; false with the
+// last system error set (32 where another process holds a conflicting lock).
+bool LockShared(int fd, FileShare share);
 
 // Closes an fd when it goes out of scope.
 class FdCloser {

@@ -9,6 +9,7 @@
 enum class MountCapability {
     ExtendedAttributes, // the user.* extended attributes
     Cloning,            // sharing a file's data with a copy (FICLONE)
+    RenameNoReplace,    // a rename that fails rather than replace (RENAME_NOREPLACE)
 };
 
 // False once NoteMountLacks was told so for the device alone, or for the

@@ -512,3 +512,56 @@ TEST_F(CopyMethodsTest, WhereTheFileSystemClonesTheCopySharesTheData)
     }
     SetRunHostForm(nullptr);
 }
+
+// The walk hands its open folders to the copy and names the target it found
+// missing; an entry that stands under that name after all is not replaced
+// while another process holds it, and is replaced, flushed first, when
+// nobody does. The source is read through the open source folder.
+TEST_F(CopyMethodsTest, ATargetThatTurnsUpAfterItWasFoundMissingIsReplacedOnlyAsAnyReplacement)
+{
+    struct Case {
+        const char* name;
+        bool locked;
+        int result;
+        QByteArray target; // afterwards
+    };
+    const Case cases[] = {{"free", false, 0, "new content"}, {"locked", true, 32, "came meanwhile"}};
+    QString ignored;
+    SyncUnflushedFiles(ignored);
+    for (const int method : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((methodName(method) + QStringLiteral(" ") + QLatin1String(c.name)).toStdString());
+            const QString srcFolder = tmp.path(QStringLiteral("late-src-%1-%2/").arg(method).arg(c.name));
+            const QString dstFolder = tmp.path(QStringLiteral("late-dst-%1-%2/").arg(method).arg(c.name));
+            QDir().mkpath(srcFolder);
+            QDir().mkpath(dstFolder);
+            makeFile(srcFolder + QStringLiteral("a.txt"), "new content");
+            const int sourceFd = ::open(NativeNameBytes(srcFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int targetFd = ::open(NativeNameBytes(dstFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(sourceFd, 0);
+            ASSERT_GE(targetFd, 0);
+            struct stat folder {};
+            ASSERT_EQ(::fstat(targetFd, &folder), 0);
+            const QString dst = dstFolder + QStringLiteral("a.txt");
+            // Found missing by the caller, but there by the time of the copy.
+            makeFile(dst, "came meanwhile");
+            int lock = -1;
+            if (c.locked) {
+                lock = ::open(NativeNameBytes(dst).constData(), O_RDONLY | O_CLOEXEC);
+                ASSERT_EQ(::flock(lock, LOCK_SH), 0);
+            }
+            {
+                const OpenCopyFolders held(srcFolder, sourceFd, dstFolder, targetFd, folder.st_dev, folder.st_ino, dst);
+                EXPECT_EQ(copy(method, srcFolder + QStringLiteral("a.txt"), dst), c.result);
+            }
+            if (lock >= 0)
+                ::close(lock);
+            EXPECT_EQ(TempTree::read(dst), c.target);
+            EXPECT_EQ(entriesOf(dstFolder), QStringList{QStringLiteral("a.txt")});
+            // A replaced file is on the disk before its rename.
+            EXPECT_FALSE(HasUnflushedFiles());
+            ::close(sourceFd);
+            ::close(targetFd);
+        }
+    }
+}

@@ -47,6 +47,7 @@
 #include <functional>
 #include <optional>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -463,6 +464,36 @@ TEST_P(ReadAheadTest, TheRunAndTheCountComeOutAsWithout)
     EXPECT_EQ(countedAhead.Files, counted[0].Files);
     EXPECT_EQ(countedAhead.Folders, counted[0].Folders);
     EXPECT_EQ(countedAhead.Bytes, counted[0].Bytes);
+}
+
+// The copies into an empty target read their files ahead and take over
+// what the read-ahead opened; a deep tree of such levels copies within a
+// small allowance of open files, as each level lets its held files go
+// before it descends.
+TEST_F(SyncWalkTest, ADeepTreeIntoAnEmptyTargetCopiesWithinFewOpenFiles)
+{
+    constexpr int kLevels = 12;
+    constexpr int kFiles = 40;
+    QString folder;
+    for (int level = 0; level < kLevels; ++level) {
+        // The subfolder among the files, so that files stand before and after it.
+        for (int i = 0; i < kFiles; ++i)
+            put(src, folder + QStringLiteral("f%1.txt").arg(i, 2, 10, QChar(u'0')), QStringLiteral("content %1").arg(i));
+        folder += QStringLiteral("f20.dir/");
+    }
+    const QString path = profile(0);
+    int open = 0;
+    for (const QFileInfo& info : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
+        open += info.fileName().front().isDigit() ? 1 : 0;
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = rlim_t(open + 100);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+    run(path);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(errorLog(), QString());
+    EXPECT_EQ(treeOf(dst), treeOf(src));
 }
 
 // A folder removed after it was read ahead is met as the walk meets one

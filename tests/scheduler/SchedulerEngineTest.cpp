@@ -15,6 +15,7 @@
 #include "core/CommandLineOptions.h"
 #include "core/RunState.h"
 #include "platform/NamedMutex.h"
+#include "platform/SessionIdle.h"
 #include "scheduler/SchedulerClock.h"
 #include "scheduler/SchedulerEngine.h"
 #include "settings/DateTimeFormats.h"
@@ -23,6 +24,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/StringCollection.h"
 #include "ui/MainInit.h"
+#include "tests/platform/FakeSessionServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -853,41 +855,91 @@ struct LateEngine : SchedulerEngine {
     }
 };
 
-TEST_F(SchedulerEngineTest, ARealCopyRunStopsWhenItsStartWindowCloses)
+// A real copy run cut short: by the end of its start window with the stop
+// flag, or by the end of the screen saver (the fake desktop's, on a bus of
+// the test's own) for a screen-saver task with the option to cancel.
+TEST_F(SchedulerEngineTest, ARealCopyRunStopsWhenItsStartWindowClosesOrTheScreenSaverEnds)
 {
+    FakeSessionServices session;
+    FakeSessionServices system;
+    FakeScreenSaver& saver = session.AddScreenSaver();
+    SessionIdle idle(session.Client(), system.Client());
+    SetDesktopSessionIdle(&idle);
     engine.reset();
     LateEngine late(view);
     late.MutexFolder = mutexes;
     late.InstallHooks();
-    const QString root = tree.path() + QStringLiteral("/Big");
-    QDir().mkpath(root + QStringLiteral("/source"));
-    for (int i = 0; i < 40; ++i)
-        WriteAll(root + QStringLiteral("/source/f%1.bin").arg(i, 2, 10, QChar(u'0')), QByteArray(256 * 1024, 'x'));
-    writeSettings(Paths().ProfileFolder + QStringLiteral("Big.v4p"),
-                  QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
-                                 "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
-                      .arg(root));
-    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=Big\nA0=1\n"
-                           "[ExclusionPeriod]\nActivated=1\nType=0\nStopTask=1\nTimeStart=%1\nTimeEnd=%2\n")
-                .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0)));
-    late.Tasks.Init_Task_List(false, false);
-    clock.At = Moment(2026, 3, 4, 10, 29, 59);
-    int events = 0;
-    late.OnEntry = [&] {
-        if (!late.TaskRunning)
-            return;
-        ++events;
-        clock.At = Moment(2026, 3, 4, 10, 30, 1);
-        Globals().NextRefreshTime = 0; // the next upkeep is due at once
+    const QString window = QStringLiteral("[ExclusionPeriod]\nActivated=1\nType=0\nStopTask=1\nTimeStart=%1\nTimeEnd=%2\n")
+                               .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0));
+    struct Case {
+        const char* name;
+        int copyMode;
+        QString profileExtra;
+        QString taskExtra;
+        int reason;
+        QString line;
+        int status;
+        long errors;
     };
-    late.Task_START(0, false);
-    ASSERT_GT(events, 0) << "the walk never asked its host";
-    EXPECT_EQ(RunCancelReason(), 4);
-    const QString log = schedulerLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("FEHLER: Das Profil 'Big' wird gestoppt, da es sich außerhalb des "
-                                            "festgelegten Zeitfensters befindet.")))
-        << log.toStdString();
-    EXPECT_LT(QDir(root + QStringLiteral("/target")).entryList(QDir::Files).size(), 40);
+    const QString windowLine = QStringLiteral("FEHLER: Das Profil '%1' wird gestoppt, da es sich außerhalb des "
+                                              "festgelegten Zeitfensters befindet.");
+    const Case cases[] = {
+        {"window, one-way", 0, {}, QStringLiteral("Mode=9\n") + window, 4, windowLine, 3, 1},
+        {"window, two-way with conflict detection", 3, QStringLiteral("[FileConflict]\nActivated=1\n"),
+         QStringLiteral("Mode=9\n") + window, 4, windowLine, 3, 1},
+        {"screen saver ended", 0, {}, QStringLiteral("Mode=10\nScreenSaverCancelTask=1\n"), 7,
+         QStringLiteral("Das Profil '%1' wird gestoppt, da der Bildschirmschoner nicht mehr läuft."), 2, 0},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Big%1").arg(++number);
+        const QString root = tree.path() + u'/' + name;
+        QDir().mkpath(root + QStringLiteral("/source"));
+        for (int i = 0; i < 40; ++i)
+            WriteAll(root + QStringLiteral("/source/f%1.bin").arg(i, 2, 10, QChar(u'0')), QByteArray(256 * 1024, 'x'));
+        writeSettings(Paths().ProfileFolder + name + QStringLiteral(".v4p"),
+                      QStringLiteral("[General]\nCopyMode=%2\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
+                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
+                              .arg(root)
+                              .arg(c.copyMode)
+                          + c.profileExtra);
+        QFile::remove(Paths().SchedulerLogFile);
+        QFile::remove(Paths().TaskFolder + QStringLiteral("1.v4ts"));
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\n") + c.taskExtra
+                    + QStringLiteral("[Profiles]\nP0=%1\nA0=1\n").arg(name));
+        late.Tasks.Init_Task_List(false, false);
+        clock.At = Moment(2026, 3, 4, 10, 29, 59);
+        saver.Active = true;
+        int events = 0;
+        // The upkeep checks before every entry; the first four pass with the
+        // window open and the screen saver running.
+        late.OnEntry = [&] {
+            if (!late.TaskRunning)
+                return;
+            Globals().NextRefreshTime = 0;
+            if (++events < 5)
+                return;
+            clock.At = Moment(2026, 3, 4, 10, 30, 1);
+            saver.Active = false;
+        };
+        late.Task_START(0, false);
+        ASSERT_GE(events, 5) << "the walk never asked its host";
+        EXPECT_EQ(RunCancelReason(), c.reason);
+        const QString log = schedulerLog();
+        EXPECT_TRUE(log.contains(c.line.arg(name))) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral(" wird gestoppt, da ")), 1) << log.toStdString();
+        const qsizetype copiedFiles = QDir(root + QStringLiteral("/target")).entryList(QDir::Files).size();
+        EXPECT_GE(copiedFiles, 4);
+        EXPECT_LT(copiedFiles, 40);
+        // The task's result says what the run did.
+        EXPECT_EQ(late.Tasks.Model.Row(0).status, c.status);
+        EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts"))
+                        .endsWith(Utf16Le(QStringLiteral(",%1,0,0\r\n").arg(c.errors))));
+        // What the stopped walk saw is no synchronised state.
+        EXPECT_FALSE(QFileInfo::exists(Paths().ProfileFolder + name + QStringLiteral(".v4r")));
+    }
+    SetDesktopSessionIdle(nullptr);
 }
 
 } // namespace

@@ -1073,9 +1073,9 @@ void SchedulerEngine::Timer_Activate(bool ShowMessageBox)
         }
         if (Tasks.Model.Count() == 0) {
             const QString none = TL(1278, QStringLiteral("Hinweis: Es sind keine Tasks vorhanden oder aktiviert."));
+            // In the service the scheduler log is the service log and goes
+            // to the service tool, so the one line serves both.
             LogSchedulerLine(none);
-            if (Mode().IsSchedulerService)
-                LogService(none, true);
         }
         Disable_Controls();
         View.SetCommandEnabled(SchedulerCommandActivate, false);

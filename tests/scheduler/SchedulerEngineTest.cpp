@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "WaitForEvents.h"
 
 #include "copyrun/RunHooks.h"
 #include "copyrun/RunStatistics.h"
@@ -18,6 +19,8 @@
 #include "platform/SessionIdle.h"
 #include "scheduler/SchedulerClock.h"
 #include "scheduler/SchedulerEngine.h"
+#include "scheduler/ServiceLink.h"
+#include "scheduler/ServiceLinkKey.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
@@ -26,6 +29,7 @@
 #include "ui/MainInit.h"
 #include "tests/platform/FakeSessionServices.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +37,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QAbstractButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -1005,6 +1013,78 @@ TEST_F(SchedulerEngineTest, AScreenSaverTaskStopsWhenTheScreenSaverEndsOnlyWithI
         RunState() = RunStateRunning;
     }
     EXPECT_EQ(schedulerLog().count(QStringLiteral("da der Bildschirmschoner nicht mehr läuft.")), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The service's log lines reach the connected service tool over the link:
+// each line once, an error line marked "|06|", every other line as it is.
+TEST_F(SchedulerEngineTest, TheServiceToolGetsEachLogLineOnceAndErrorLinesMarked)
+{
+    Mode().IsSchedulerService = true;
+    QFile::remove(Paths().ServiceLogFile);
+    QFile::remove(ServiceLinkKeyFile());
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    ServiceLinkServer server;
+    ASSERT_TRUE(server.Init_Winsock(QString::number(port)));
+    engine->Link = &server;
+    ServiceLinkClient client;
+    QSignalSpy connected(&client, &ServiceLinkClient::Connected);
+    QStringList received;
+    QObject::connect(&client, &ServiceLinkClient::MessageReceived, [&](const QString& m) { received << m; });
+    client.ConnectToService(port);
+    ASSERT_TRUE(connected.count() || connected.wait());
+    ASSERT_TRUE(WaitUntil([&] { return server.IsConnected(); }));
+
+    // Activation with no task: the hint once in the service log and once to
+    // the tool.
+    load();
+    engine->Timer_Activate(false);
+    const QString hint = QStringLiteral("Hinweis: Es sind keine Tasks vorhanden oder aktiviert.");
+    ASSERT_TRUE(WaitUntil([&] { return !received.filter(hint).isEmpty(); }));
+    engine->Timer_Stop();
+
+    // A task whose profile is missing: its error line, the plain lines of the
+    // run, and the end with one error.
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=Gone\nA0=1\n"));
+    load();
+    engine->Start_Kopiervorgang = [](CStringCollection&, bool) -> long { return 0; };
+    engine->Task_START(0, false);
+    ASSERT_TRUE(WaitUntil([&] { return received.contains(QStringLiteral("|05|T|1")); }))
+        << received.join(u'\n').toStdString();
+    engine->Link = nullptr;
+
+    const QString serviceLog = text(Paths().ServiceLogFile);
+    EXPECT_EQ(serviceLog.count(hint), 1) << serviceLog.toStdString();
+    EXPECT_EQ(received.filter(hint).size(), 1) << received.join(u'\n').toStdString();
+    const QRegularExpression stamped(QStringLiteral("^(\\|06\\|)?\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - (.*)$"));
+    int errorLines = 0;
+    QStringList forwarded;
+    for (const QString& m : received) {
+        if (QRegularExpression(QStringLiteral("^\\|0[345]\\|")).match(m).hasMatch())
+            continue;
+        const QRegularExpressionMatch line = stamped.match(m);
+        ASSERT_TRUE(line.hasMatch()) << m.toStdString();
+        const bool marked = !line.captured(1).isEmpty();
+        EXPECT_EQ(marked, line.captured(2).startsWith(QStringLiteral("FEHLER: "))) << m.toStdString();
+        errorLines += marked;
+        forwarded << line.captured(2);
+        // Every forwarded line is the service log's line.
+        EXPECT_TRUE(serviceLog.contains(m.mid(marked ? 4 : 0))) << m.toStdString();
+    }
+    EXPECT_EQ(errorLines, 1);
+    EXPECT_TRUE(forwarded.contains(QStringLiteral("FEHLER: Das Profil '%1Gone.v4p' konnte nicht gefunden werden.")
+                                       .arg(Paths().ProfileFolder)))
+        << forwarded.join(u'\n').toStdString();
+    EXPECT_TRUE(forwarded.contains(QStringLiteral("Task 'T' gestartet"))) << forwarded.join(u'\n').toStdString();
+    EXPECT_EQ(forwarded.removeDuplicates(), 0) << "a line went twice";
 }
 
 } // namespace

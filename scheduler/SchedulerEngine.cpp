@@ -862,6 +862,12 @@ void SchedulerEngine::CheckAndRefresh_Scheduler()
 {
     try {
         if (m_runPeriod.StopTask == 1 && ::InAusschlusszeit(m_runPeriod, SchedulerNow())) {
+            // A profile cut short by its window has not done its work: the
+            // stop is one of its errors, as a folder that cannot be reached
+            // is, so the task does not end as a success. Every further check
+            // before the engine stops repeats the line but counts nothing.
+            if (RunState() != RunStateCancelledByUser || RunCancelReason() != 4)
+                ++CurrentRunStatistics().ProfileErrorCount;
             LogProtokoll(TL(496,
                             QStringLiteral("Das Profil '%1' wird gestoppt, da es sich außerhalb des festgelegten "
                                            "Zeitfensters befindet."),
@@ -1067,9 +1073,9 @@ void SchedulerEngine::Timer_Activate(bool ShowMessageBox)
         }
         if (Tasks.Model.Count() == 0) {
             const QString none = TL(1278, QStringLiteral("Hinweis: Es sind keine Tasks vorhanden oder aktiviert."));
+            // In the service the scheduler log is the service log and goes
+            // to the service tool, so the one line serves both.
             LogSchedulerLine(none);
-            if (Mode().IsSchedulerService)
-                LogService(none, true);
         }
         Disable_Controls();
         View.SetCommandEnabled(SchedulerCommandActivate, false);

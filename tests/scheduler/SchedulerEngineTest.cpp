@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "WaitForEvents.h"
 
 #include "copyrun/RunHooks.h"
 #include "copyrun/RunStatistics.h"
@@ -15,15 +16,20 @@
 #include "core/CommandLineOptions.h"
 #include "core/RunState.h"
 #include "platform/NamedMutex.h"
+#include "platform/SessionIdle.h"
 #include "scheduler/SchedulerClock.h"
 #include "scheduler/SchedulerEngine.h"
+#include "scheduler/ServiceLink.h"
+#include "scheduler/ServiceLinkKey.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/StringCollection.h"
 #include "ui/MainInit.h"
+#include "tests/platform/FakeSessionServices.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +37,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QAbstractButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -853,41 +863,91 @@ struct LateEngine : SchedulerEngine {
     }
 };
 
-TEST_F(SchedulerEngineTest, ARealCopyRunStopsWhenItsStartWindowCloses)
+// A real copy run cut short: by the end of its start window with the stop
+// flag, or by the end of the screen saver (the fake desktop's, on a bus of
+// the test's own) for a screen-saver task with the option to cancel.
+TEST_F(SchedulerEngineTest, ARealCopyRunStopsWhenItsStartWindowClosesOrTheScreenSaverEnds)
 {
+    FakeSessionServices session;
+    FakeSessionServices system;
+    FakeScreenSaver& saver = session.AddScreenSaver();
+    SessionIdle idle(session.Client(), system.Client());
+    SetDesktopSessionIdle(&idle);
     engine.reset();
     LateEngine late(view);
     late.MutexFolder = mutexes;
     late.InstallHooks();
-    const QString root = tree.path() + QStringLiteral("/Big");
-    QDir().mkpath(root + QStringLiteral("/source"));
-    for (int i = 0; i < 40; ++i)
-        WriteAll(root + QStringLiteral("/source/f%1.bin").arg(i, 2, 10, QChar(u'0')), QByteArray(256 * 1024, 'x'));
-    writeSettings(Paths().ProfileFolder + QStringLiteral("Big.v4p"),
-                  QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
-                                 "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
-                      .arg(root));
-    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=Big\nA0=1\n"
-                           "[ExclusionPeriod]\nActivated=1\nType=0\nStopTask=1\nTimeStart=%1\nTimeEnd=%2\n")
-                .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0)));
-    late.Tasks.Init_Task_List(false, false);
-    clock.At = Moment(2026, 3, 4, 10, 29, 59);
-    int events = 0;
-    late.OnEntry = [&] {
-        if (!late.TaskRunning)
-            return;
-        ++events;
-        clock.At = Moment(2026, 3, 4, 10, 30, 1);
-        Globals().NextRefreshTime = 0; // the next upkeep is due at once
+    const QString window = QStringLiteral("[ExclusionPeriod]\nActivated=1\nType=0\nStopTask=1\nTimeStart=%1\nTimeEnd=%2\n")
+                               .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0));
+    struct Case {
+        const char* name;
+        int copyMode;
+        QString profileExtra;
+        QString taskExtra;
+        int reason;
+        QString line;
+        int status;
+        long errors;
     };
-    late.Task_START(0, false);
-    ASSERT_GT(events, 0) << "the walk never asked its host";
-    EXPECT_EQ(RunCancelReason(), 4);
-    const QString log = schedulerLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("FEHLER: Das Profil 'Big' wird gestoppt, da es sich außerhalb des "
-                                            "festgelegten Zeitfensters befindet.")))
-        << log.toStdString();
-    EXPECT_LT(QDir(root + QStringLiteral("/target")).entryList(QDir::Files).size(), 40);
+    const QString windowLine = QStringLiteral("FEHLER: Das Profil '%1' wird gestoppt, da es sich außerhalb des "
+                                              "festgelegten Zeitfensters befindet.");
+    const Case cases[] = {
+        {"window, one-way", 0, {}, QStringLiteral("Mode=9\n") + window, 4, windowLine, 3, 1},
+        {"window, two-way with conflict detection", 3, QStringLiteral("[FileConflict]\nActivated=1\n"),
+         QStringLiteral("Mode=9\n") + window, 4, windowLine, 3, 1},
+        {"screen saver ended", 0, {}, QStringLiteral("Mode=10\nScreenSaverCancelTask=1\n"), 7,
+         QStringLiteral("Das Profil '%1' wird gestoppt, da der Bildschirmschoner nicht mehr läuft."), 2, 0},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Big%1").arg(++number);
+        const QString root = tree.path() + u'/' + name;
+        QDir().mkpath(root + QStringLiteral("/source"));
+        for (int i = 0; i < 40; ++i)
+            WriteAll(root + QStringLiteral("/source/f%1.bin").arg(i, 2, 10, QChar(u'0')), QByteArray(256 * 1024, 'x'));
+        writeSettings(Paths().ProfileFolder + name + QStringLiteral(".v4p"),
+                      QStringLiteral("[General]\nCopyMode=%2\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
+                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
+                              .arg(root)
+                              .arg(c.copyMode)
+                          + c.profileExtra);
+        QFile::remove(Paths().SchedulerLogFile);
+        QFile::remove(Paths().TaskFolder + QStringLiteral("1.v4ts"));
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\n") + c.taskExtra
+                    + QStringLiteral("[Profiles]\nP0=%1\nA0=1\n").arg(name));
+        late.Tasks.Init_Task_List(false, false);
+        clock.At = Moment(2026, 3, 4, 10, 29, 59);
+        saver.Active = true;
+        int events = 0;
+        // The upkeep checks before every entry; the first four pass with the
+        // window open and the screen saver running.
+        late.OnEntry = [&] {
+            if (!late.TaskRunning)
+                return;
+            Globals().NextRefreshTime = 0;
+            if (++events < 5)
+                return;
+            clock.At = Moment(2026, 3, 4, 10, 30, 1);
+            saver.Active = false;
+        };
+        late.Task_START(0, false);
+        ASSERT_GE(events, 5) << "the walk never asked its host";
+        EXPECT_EQ(RunCancelReason(), c.reason);
+        const QString log = schedulerLog();
+        EXPECT_TRUE(log.contains(c.line.arg(name))) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral(" wird gestoppt, da ")), 1) << log.toStdString();
+        const qsizetype copiedFiles = QDir(root + QStringLiteral("/target")).entryList(QDir::Files).size();
+        EXPECT_GE(copiedFiles, 4);
+        EXPECT_LT(copiedFiles, 40);
+        // The task's result says what the run did.
+        EXPECT_EQ(late.Tasks.Model.Row(0).status, c.status);
+        EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts"))
+                        .endsWith(Utf16Le(QStringLiteral(",%1,0,0\r\n").arg(c.errors))));
+        // What the stopped walk saw is no synchronised state.
+        EXPECT_FALSE(QFileInfo::exists(Paths().ProfileFolder + name + QStringLiteral(".v4r")));
+    }
+    SetDesktopSessionIdle(nullptr);
 }
 
 } // namespace
@@ -953,6 +1013,78 @@ TEST_F(SchedulerEngineTest, AScreenSaverTaskStopsWhenTheScreenSaverEndsOnlyWithI
         RunState() = RunStateRunning;
     }
     EXPECT_EQ(schedulerLog().count(QStringLiteral("da der Bildschirmschoner nicht mehr läuft.")), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The service's log lines reach the connected service tool over the link:
+// each line once, an error line marked "|06|", every other line as it is.
+TEST_F(SchedulerEngineTest, TheServiceToolGetsEachLogLineOnceAndErrorLinesMarked)
+{
+    Mode().IsSchedulerService = true;
+    QFile::remove(Paths().ServiceLogFile);
+    QFile::remove(ServiceLinkKeyFile());
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    ServiceLinkServer server;
+    ASSERT_TRUE(server.Init_Winsock(QString::number(port)));
+    engine->Link = &server;
+    ServiceLinkClient client;
+    QSignalSpy connected(&client, &ServiceLinkClient::Connected);
+    QStringList received;
+    QObject::connect(&client, &ServiceLinkClient::MessageReceived, [&](const QString& m) { received << m; });
+    client.ConnectToService(port);
+    ASSERT_TRUE(connected.count() || connected.wait());
+    ASSERT_TRUE(WaitUntil([&] { return server.IsConnected(); }));
+
+    // Activation with no task: the hint once in the service log and once to
+    // the tool.
+    load();
+    engine->Timer_Activate(false);
+    const QString hint = QStringLiteral("Hinweis: Es sind keine Tasks vorhanden oder aktiviert.");
+    ASSERT_TRUE(WaitUntil([&] { return !received.filter(hint).isEmpty(); }));
+    engine->Timer_Stop();
+
+    // A task whose profile is missing: its error line, the plain lines of the
+    // run, and the end with one error.
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=Gone\nA0=1\n"));
+    load();
+    engine->Start_Kopiervorgang = [](CStringCollection&, bool) -> long { return 0; };
+    engine->Task_START(0, false);
+    ASSERT_TRUE(WaitUntil([&] { return received.contains(QStringLiteral("|05|T|1")); }))
+        << received.join(u'\n').toStdString();
+    engine->Link = nullptr;
+
+    const QString serviceLog = text(Paths().ServiceLogFile);
+    EXPECT_EQ(serviceLog.count(hint), 1) << serviceLog.toStdString();
+    EXPECT_EQ(received.filter(hint).size(), 1) << received.join(u'\n').toStdString();
+    const QRegularExpression stamped(QStringLiteral("^(\\|06\\|)?\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - (.*)$"));
+    int errorLines = 0;
+    QStringList forwarded;
+    for (const QString& m : received) {
+        if (QRegularExpression(QStringLiteral("^\\|0[345]\\|")).match(m).hasMatch())
+            continue;
+        const QRegularExpressionMatch line = stamped.match(m);
+        ASSERT_TRUE(line.hasMatch()) << m.toStdString();
+        const bool marked = !line.captured(1).isEmpty();
+        EXPECT_EQ(marked, line.captured(2).startsWith(QStringLiteral("FEHLER: "))) << m.toStdString();
+        errorLines += marked;
+        forwarded << line.captured(2);
+        // Every forwarded line is the service log's line.
+        EXPECT_TRUE(serviceLog.contains(m.mid(marked ? 4 : 0))) << m.toStdString();
+    }
+    EXPECT_EQ(errorLines, 1);
+    EXPECT_TRUE(forwarded.contains(QStringLiteral("FEHLER: Das Profil '%1Gone.v4p' konnte nicht gefunden werden.")
+                                       .arg(Paths().ProfileFolder)))
+        << forwarded.join(u'\n').toStdString();
+    EXPECT_TRUE(forwarded.contains(QStringLiteral("Task 'T' gestartet"))) << forwarded.join(u'\n').toStdString();
+    EXPECT_EQ(forwarded.removeDuplicates(), 0) << "a line went twice";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "scheduler/ServiceLink.h"
 
 #include "TestSupport.h"
+#include "WaitForEvents.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
 #include "scheduler/ServiceLinkKey.h"
@@ -26,20 +27,6 @@ namespace {
 
 using testing_support::FromUtf16Le;
 using testing_support::ReadAll;
-
-// Lets events run until done() holds; waits for events, never for a fixed time.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    QTimer wake;
-    wake.start(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 quint16 FreePort()
 {

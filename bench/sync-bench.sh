@@ -23,6 +23,9 @@
 #                      of a git worktree)
 #   BENCH_FILES        number of files (default 20000; 1000000 works, given
 #                      about four times the tree's size free on the disk)
+#   BENCH_MEAN_SIZE    mean file size in bytes, for the tree maker's
+#                      --mean-size (default its own, 16384); small files
+#                      (64) show the memory of many entries on little disk
 #   BENCH_DIR          work folder (default a new temporary folder, removed
 #                      at the end; a given one is kept)
 #   BENCH_CACHES       the measurements, in order: "warm cold" (default),
@@ -37,6 +40,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 files="${BENCH_FILES:-20000}"
+mean_size="${BENCH_MEAN_SIZE:-16384}"
 make_tree="${MAKE_TREE:-$here/../shared/bench/make-tree.py}"
 if [ -z "${MAKE_TREE:-}" ] && [ ! -f "$make_tree" ]; then
     # A git worktree elsewhere: the tree maker sits beside the main checkout.
@@ -47,6 +51,7 @@ fi
 die() { echo "sync-bench: $*" >&2; exit 1; }
 
 [[ "$files" =~ ^[1-9][0-9]*$ ]] || die "BENCH_FILES must be a positive whole number, not '$files'"
+[[ "$mean_size" =~ ^[1-9][0-9]*$ ]] || die "BENCH_MEAN_SIZE must be a positive whole number, not '$mean_size'"
 [ -f "$make_tree" ] || die "tree maker not found: $make_tree (set MAKE_TREE to make-tree.py)"
 command -v python3 >/dev/null || die "python3 is needed to make the tree"
 
@@ -223,11 +228,14 @@ EOF
 }
 
 # ---- the tree -------------------------------------------------------------------
-# About 18 KB a file on the disk for the tree alone.
-need=$(( files * 18 / 1024 + 100 ))
+# About the mean size and 2 KB more a file on the disk for the tree alone
+# (18 KB at the default size), and at least a block of 4 KB.
+per_file_kb=$(( mean_size / 1024 + 2 ))
+[ "$per_file_kb" -ge 4 ] || per_file_kb=4
+need=$(( files * per_file_kb / 1024 + 100 ))
 [ "$(free_mb)" -ge "$need" ] || die "about $need MB are needed for the tree, $(free_mb) MB are free in $work"
 echo "making $files files in $work/src ..."
-python3 "$make_tree" "$work/src" --files "$files" >/dev/null
+python3 "$make_tree" "$work/src" --files "$files" --mean-size "$mean_size" >/dev/null
 size_mb=$(du -sm "$work/src" | cut -f1)
 echo "tree: $files files, ${size_mb} MB; caches: $caches"
 # At most three more copies at once: Dorader's target, rsync's and cp's.

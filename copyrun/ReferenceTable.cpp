@@ -58,6 +58,14 @@ public:
             m_blocks[b].reset(new T[kSize]());
         return m_blocks[b][i & (kSize - 1)];
     }
+    size_t Bytes() const
+    {
+        size_t bytes = m_blocks.capacity() * sizeof(m_blocks[0]);
+        for (const auto& block : m_blocks)
+            if (block)
+                bytes += size_t(kSize) * sizeof(T);
+        return bytes;
+    }
 
 private:
     std::vector<std::unique_ptr<T[]>> m_blocks;
@@ -99,6 +107,22 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_count = 0;
     for (Recent& r : m_recent)
         r = Recent{};
+}
+
+size_t ReferenceTable::Bytes() const
+{
+    // A string of the heap costs its code units and a header; an entry of a
+    // hash about as much again as what it holds.
+    constexpr size_t kStringCost = 32;
+    size_t bytes = m_recordFolder->Bytes() + m_recordName->Bytes() + m_firstDate->Bytes() + m_secondDate->Bytes()
+        + m_tags->Bytes() + m_ownSecondDate->Bytes();
+    bytes += m_nameBlocks.size() * size_t(kNameBlockSize) + m_slots.capacity() * sizeof(quint32);
+    bytes += m_folders.capacity() * sizeof(Folder);
+    for (const Folder& f : m_folders) // the relative path, and the index's key of it
+        bytes += 2 * (kStringCost + size_t(f.Relative.size()) * 2) + 16;
+    for (auto it = m_outside.constBegin(); it != m_outside.constEnd(); ++it)
+        bytes += kStringCost + size_t(it.key().size()) * 2 + 48;
+    return bytes;
 }
 
 bool ReferenceTable::locate(QStringView key, Where& where, bool create) const

@@ -40,6 +40,8 @@ public:
 
     // The number of entries held.
     qint64 Count() const { return m_count; }
+    // About the bytes of memory the table takes.
+    size_t Bytes() const;
 
     bool Has(QStringView key) const;
     qint32 Tag(QStringView key) const; // -1 when missing

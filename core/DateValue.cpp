@@ -95,6 +95,33 @@ int steadyOffset(QHash<qint64, int>& cache, qint64 hour, int (*offsetAt)(qint64)
     cache.insert(hour, offset);
     return offset;
 }
+
+// The offset of a whole day and the hour on either side of it, or kNoOffset
+// when it changes there. An offset holds for days on end (the shortest span
+// in the time-zone database lasts four days), so one change of offset within
+// the probed hours makes its ends differ, and two cannot fall between them.
+int steadyDayOffset(QHash<qint64, int>& cache, qint64 day, int (*offsetAt)(qint64))
+{
+    const auto found = cache.constFind(day);
+    if (found != cache.constEnd())
+        return *found;
+    const qint64 start = day * 86400;
+    const int first = offsetAt(start - 3600);
+    int offset = first;
+    for (const qint64 at : {start + 43200, start + 86400 + 3599})
+        if (offsetAt(at) != first)
+            offset = kNoOffset;
+    cache.insert(day, offset);
+    return offset;
+}
+
+// The offset of a second from the day's when that is steady, else from the
+// hour's: a day that holds a change of offset is looked at hour by hour.
+int cachedOffset(QHash<qint64, int>& days, QHash<qint64, int>& hours, qint64 seconds, int (*offsetAt)(qint64))
+{
+    const int offset = steadyDayOffset(days, seconds / 86400, offsetAt);
+    return offset != kNoOffset ? offset : steadyOffset(hours, seconds / 3600, offsetAt);
+}
 } // namespace
 
 bool IsDateValueInRange(double value)
@@ -172,7 +199,7 @@ double DateValueUtcConverter::LocalToUtc(double local)
     if (local < 0)
         return LocalDateValueToUtc(local);
     const qint64 wall = DateValueSeconds(local);
-    const int offset = steadyOffset(m_localHourOffsets, wall / 3600, wallClockOffset);
+    const int offset = cachedOffset(m_localDayOffsets, m_localHourOffsets, wall, wallClockOffset);
     if (offset == kNoOffset || wall - offset < 0)
         return LocalDateValueToUtc(local);
     return valueOfSeconds(wall - offset);
@@ -183,7 +210,7 @@ double DateValueUtcConverter::UtcToLocal(double utc)
     if (utc < 0)
         return UtcDateValueToLocal(utc);
     const qint64 seconds = DateValueSeconds(utc);
-    const int offset = steadyOffset(m_utcHourOffsets, seconds / 3600, systemOffsetAt);
+    const int offset = cachedOffset(m_utcDayOffsets, m_utcHourOffsets, seconds, systemOffsetAt);
     if (offset == kNoOffset || seconds + offset < 0)
         return UtcDateValueToLocal(utc);
     return valueOfSeconds(seconds + offset);

@@ -26,7 +26,8 @@ double LocalDateValueToUtc(double local);
 double UtcDateValueToLocal(double utc);
 
 // The same two conversions for many moments, with the same results: the
-// offset of every hour that holds no change of offset is looked up once.
+// offset of every day that holds no change of offset is looked up once, and
+// of every hour of a day that holds one.
 // Keep one converter for one operation (a list read or written), so that a
 // change of the system's time zone takes effect with the next one.
 class DateValueUtcConverter {
@@ -36,8 +37,10 @@ public:
     double UtcToLocal(double utc);
 
 private:
-    QHash<qint64, int> m_localHourOffsets; // by hour of the wall clock
-    QHash<qint64, int> m_utcHourOffsets;   // by hour of UTC
+    QHash<qint64, int> m_localDayOffsets;  // by day of the wall clock
+    QHash<qint64, int> m_localHourOffsets; // by hour of the wall clock, in days of a change
+    QHash<qint64, int> m_utcDayOffsets;    // by day of UTC
+    QHash<qint64, int> m_utcHourOffsets;   // by hour of UTC, in days of a change
 };
 
 // The "x 1e10" integer form that settings files use for points in time.

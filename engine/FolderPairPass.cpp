@@ -581,8 +581,9 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             CopyState().PairBytesProcessed = 0;
             // Both sides are read at once, for the count and the walk; the
-            // other side only where the walk or the count will use it.
-            TreePrefetch prefetch;
+            // other side only where the walk or the count will use it. What
+            // is read ahead shares its memory with the reference list.
+            TreePrefetch prefetch(TreePrefetch::BoundBeside(form.References ? form.References->Bytes() : 0));
             StartPairReadAhead(prefetch);
             countTotals(pairCount, index);
 

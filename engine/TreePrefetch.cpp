@@ -4,6 +4,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <dirent.h>
@@ -294,6 +295,13 @@ void StopTreePrefetch()
 }
 
 TreePrefetch::TreePrefetch(size_t byteBound) : m_bound(byteBound) {}
+
+size_t TreePrefetch::BoundBeside(size_t otherBytes)
+{
+    if (otherBytes >= kMemoryBudget - kLeastBound)
+        return kLeastBound;
+    return std::min(kDefaultBound, kMemoryBudget - otherBytes);
+}
 
 TreePrefetch::~TreePrefetch() { Stop(); }
 

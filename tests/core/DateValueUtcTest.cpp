@@ -1,5 +1,5 @@
 // Local and UTC date values of many moments: the converter that remembers
-// the offset of steady hours gives exactly what the one-by-one conversion
+// the offset of steady days and hours gives exactly what the one-by-one conversion
 // gives, across every change of offset of a year in zones with whole-hour,
 // half-hour and quarter-hour offsets, and in early years of odd offsets.
 #include "TestSupport.h"
@@ -86,6 +86,28 @@ TEST(DateValueUtcConverter, GivesWhatTheSingleConversionGives)
     DateValueUtcConverter c;
     compareRange(c, secondsOf(QDate(1893, 3, 30)), secondsOf(QDate(1893, 4, 2)), 601, "Berlin 1893");
     compareRange(c, secondsOf(QDate(1916, 4, 29)), secondsOf(QDate(1916, 10, 3)), 3001, "Berlin 1916");
+}
+
+// Changes of offset at the turn of a day and the shortest spans of one
+// offset: Santiago changes at local midnight, Samoa skipped the whole of 30
+// December 2011, and Freetown kept +0:40 for four days in 1939.
+TEST(DateValueUtcConverter, GivesWhatTheSingleConversionGivesAroundTheTurnOfADay)
+{
+    const struct {
+        const char* zone;
+        QDate first, last;
+    } cases[] = {
+        {"America/Santiago", QDate(2024, 4, 4), QDate(2024, 4, 10)},
+        {"America/Santiago", QDate(2024, 9, 5), QDate(2024, 9, 11)},
+        {"Pacific/Apia", QDate(2011, 12, 27), QDate(2012, 1, 2)},
+        {"Africa/Freetown", QDate(1939, 8, 30), QDate(1939, 9, 7)},
+        {"America/Havana", QDate(2024, 3, 8), QDate(2024, 3, 12)},
+    };
+    for (const auto& c : cases) {
+        ZoneScope scope(c.zone);
+        DateValueUtcConverter converter;
+        compareRange(converter, secondsOf(c.first), secondsOf(c.last), 599, c.zone);
+    }
 }
 
 TEST(DateValueUtcConverter, ConvertsWithTheOffsetOfTheMomentItself)

@@ -3,7 +3,8 @@
 // the same long series of changes, for keys under nested and shared roots,
 // names that differ in case only, names beyond Latin-1, folder keys and keys
 // under no root; and both save the same entries, which read back the same
-// into either.
+// into either. The read-ahead of the trees gives up the memory a large table
+// takes.
 #include "TestSupport.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
@@ -11,6 +12,7 @@
 #include "core/DateValue.h"
 #include "core/RunState.h"
 #include "engine/SyncRules.h"
+#include "engine/TreePrefetch.h"
 #include "profiles/CurrentProfile.h"
 #include "core/ProgramPaths.h"
 
@@ -168,6 +170,40 @@ TEST_F(SyncReferencesTest, TheTableAnswersAndSavesAsTheListDoes)
     SyncReferences loadedTable(nullptr, &tableFromList);
     EXPECT_EQ(fromList.Count(), tableFromList.Count());
     expectSame(loadedList, loadedTable, -2);
+}
+
+// A table of many files tells about what it takes, and the read-ahead beside
+// it keeps its own bound while the table is small, and shrinks so that both
+// stay within one budget once it is large, down to the least bound.
+TEST(ReferenceTableMemory, TheReadAheadSharesOneBudgetWithTheTable)
+{
+    ReferenceTable table;
+    table.Reset({QStringLiteral("/t/"), QStringLiteral("/s/")});
+    const size_t empty = table.Bytes();
+    EXPECT_EQ(TreePrefetch::BoundBeside(empty), TreePrefetch::kDefaultBound);
+    const double date = ToDateValue(QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0)));
+    qint64 nameBytes = 0;
+    for (int files = 0; files < 200000; ++files) {
+        const QString folder = QStringLiteral("/s/folder%1/").arg(files / 500);
+        const QString name = QStringLiteral("Bericht_%1.txt").arg(files, 6, 10, QChar(u'0'));
+        nameBytes += name.size();
+        ASSERT_TRUE(table.Add(folder + name, date, 0));
+        ASSERT_TRUE(table.Add(QStringLiteral("/t/folder%1/").arg(files / 500) + name, date, 0));
+        if (files == 2000) {
+            const size_t small = table.Bytes();
+            EXPECT_GT(small, size_t(2000 * 25));
+            EXPECT_EQ(TreePrefetch::BoundBeside(small), TreePrefetch::kDefaultBound);
+        }
+    }
+    // Each file: its name once for both sides, its folder, name and date.
+    const size_t bytes = table.Bytes();
+    EXPECT_GE(bytes, size_t(nameBytes + 200000 * 16));
+    EXPECT_LE(bytes, size_t(nameBytes + 200000 * 48) + (size_t(4) << 20));
+    const size_t bound = TreePrefetch::BoundBeside(bytes);
+    EXPECT_LT(bound, TreePrefetch::kDefaultBound);
+    EXPECT_GE(bound, TreePrefetch::kLeastBound);
+    EXPECT_LE(bytes + bound, std::max(TreePrefetch::kMemoryBudget, bytes + TreePrefetch::kLeastBound));
+    EXPECT_EQ(TreePrefetch::BoundBeside(TreePrefetch::kMemoryBudget * 4), TreePrefetch::kLeastBound);
 }
 
 } // namespace

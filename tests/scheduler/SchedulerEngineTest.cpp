@@ -5,6 +5,7 @@
 #include "../system/LocalServer.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
+#include "SchedulerTestSupport.h"
 #include "TestSupport.h"
 #include "WaitForEvents.h"
 
@@ -53,30 +54,12 @@ using testing_support::WriteAll;
 
 namespace {
 
-struct TestClock final : SchedulerClock {
-    double At = 0;
-    double Now() const override { return At; }
-    quint64 UpTimeMs() const override { return quint64(At * 86400000.0); }
-    bool Pause(qint64 ms, const std::function<bool()>& done) override
-    {
-        At += ms / 86400000.0;
-        return done && done();
-    }
-};
-
 double Moment(int y, int mo, int d, int h, int mi, int s = 0)
 {
     return ToDateValue(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
 }
 
 QString text(const QString& path) { return FromUtf16Le(ReadAll(path)); }
-
-void writeSettings(const QString& path, const QString& content)
-{
-    QString crlf = content;
-    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    WriteAll(path, Utf16Le(crlf));
-}
 
 class SchedulerEngineTest : public ::testing::Test {
 protected:

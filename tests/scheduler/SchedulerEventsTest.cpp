@@ -4,6 +4,7 @@
 // tasks then run in the tick or in the close handling, with the delay lock,
 // the shutdown block reason and the end of the session that follows. Also the
 // service's control events by name.
+#include "SchedulerTestSupport.h"
 #include "TestSupport.h"
 #include "tests/platform/FakeSessionServices.h"
 
@@ -30,24 +31,6 @@ using testing_support::Utf16Le;
 using testing_support::WriteAll;
 
 namespace {
-
-struct TestClock final : SchedulerClock {
-    double At = 0;
-    double Now() const override { return At; }
-    quint64 UpTimeMs() const override { return quint64(At * 86400000.0); }
-    bool Pause(qint64 ms, const std::function<bool()>& done) override
-    {
-        At += ms / 86400000.0;
-        return done && done();
-    }
-};
-
-void writeSettings(const QString& path, const QString& content)
-{
-    QString crlf = content;
-    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    WriteAll(path, Utf16Le(crlf));
-}
 
 class SchedulerEvents : public ::testing::Test {
 protected:

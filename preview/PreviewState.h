@@ -1,0 +1,64 @@
+#pragma once
+// What the copy preview keeps while it builds the report: the scan figures,
+// the node counts of the decisions, the grids a decision pass walks, and the
+// reference lists the preview loaded, which outlive it, since processing the
+// preview and the report's file information read them afterwards.
+//
+// One record per process, like the run's own state (copyrun/RunContext.h);
+// the report itself is RunReport() (copyrun/ReportModel.h), grid 0 the
+// source side and grid 1 the target side.
+#include "settings/StringCollection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+struct PreviewState {
+    // Filled by the scans of one folder pair, reset before each scan.
+    qint64 ScanFiles = 0;
+    qint64 ScanFolders = 0;
+    qint64 ScanBytes = 0;
+    // The source scan met an unfiltered file with the archive attribute.
+    bool ArchiveFileFound = false;
+    // Node counts of the pair: every node pair the scans added counts 2,
+    // every node a decision pass looked at 1.
+    qint64 TotalNodes = 0;
+    qint64 ProcessedNodes = 0;
+    // The current profile's reference list is loaded and holds entries.
+    bool RefListLoaded = false;
+    // The side a decision pass walks and the side of the twins; swapped for
+    // the reverse pass of the two-way modes.
+    int ThisGrid = 0;
+    int OtherGrid = 1;
+    bool ReverseDirection = false;
+
+    // The reference lists loaded during the preview, one per profile that
+    // uses one, with the profile's folder path and name as its key; Last is
+    // the upper index, -1 while there is none.
+    std::vector<std::shared_ptr<CStringCollection>> PreviewRefLists;
+    QStringList PreviewRefKeys;
+    int PreviewRefLast = -1;
+
+    // Erases the reference lists (Last back to -1).
+    void ClearReferenceLists()
+    {
+        PreviewRefLists.clear();
+        PreviewRefKeys.clear();
+        PreviewRefLast = -1;
+    }
+    // The current profile's list: the last one loaded, or nullptr.
+    CStringCollection* CurrentReferenceList() const
+    {
+        return PreviewRefLast >= 0 && PreviewRefLast < int(PreviewRefLists.size())
+                   ? PreviewRefLists[std::size_t(PreviewRefLast)].get()
+                   : nullptr;
+    }
+};
+
+PreviewState& Preview();
+
+// The report grids hold a copy preview that can be processed.
+bool& ReportHoldsPreview();

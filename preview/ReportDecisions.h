@@ -1,0 +1,25 @@
+#pragma once
+// The decisions of a copy preview: every node pair of a folder pair gets the
+// action the copy run will take for it, as report action codes with their
+// pictures, reason values and counts. The rules themselves are the copy
+// engine's own (engine/SyncDecisions.h); this module only turns their
+// answers into the report.
+//
+// Nodes are handles in RunReport(); Preview().ThisGrid is the grid walked,
+// Preview().OtherGrid the grid of the twins.
+#include <QtGlobal>
+
+// Decides the children of a folder-level node of the walked grid; level 1
+// for the children of the folder-pair node. Not 0 when, at this level or
+// below, a file is to be created on the other side (or deleted here under
+// the program-delete rule).
+qint32 Sync_Report(int node, int level);
+// The delete pass of one level of the source grid in the one-way and backup
+// modes.
+void Sync_Report_Löschen(int node, int level);
+// Gives every node below the node the file code or the folder code.
+void Report_SetNodeIconR(int node, quint8 fileCode, quint8 folderCode);
+// Undoes the structure-conflict marks below the node.
+void Strukturkonflikt_Löschen(int node);
+// Keeps the window alive and the progress shown during a long pass.
+void Sync_Report_CheckAndRefresh();

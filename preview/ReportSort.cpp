@@ -1,0 +1,3 @@
+#include "preview/ReportSort.h"
+
+void Report_Sortieren() {}

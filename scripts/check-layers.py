@@ -15,6 +15,7 @@ LEVELS = [
     ["filesystem"],
     ["system"],
     ["ui"],
+    ["controls"],
     ["profiles"],
     ["snapagent"],
     ["copyrun"],
@@ -23,7 +24,6 @@ LEVELS = [
     ["engine"],
     ["scheduler"],
     ["preview"],
-    ["controls"],
     ["editor"],
     # The fuzz targets and the benchmarks drive the libraries, never the program.
     ["fuzz", "bench"],

@@ -7,28 +7,27 @@
 #include "core/RunMode.h"
 #include "app/frmKZProfilInfos.h"
 #include "controls/ProgressBar.h"
+#include "copyrun/RunContext.h"
 #include "core/RunState.h"
 #include "core/LongPath.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/PowerActions.h"
-#include "system/Processes.h"
 #include "system/Systray.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
-#include "ui/HelpTopic.h"
 #include "ui/Themes.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +37,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QStyle>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -53,38 +51,6 @@ W* Tagged(W* w, const char* tag)
 {
     w->setProperty("Tag", QString::fromLatin1(tag));
     return w;
-}
-
-QLabel* Caption(QWidget* parent, const char* tag, const QString& german)
-{
-    return Tagged(new QLabel(german, parent), tag);
-}
-
-struct CaptionRow {
-    const char* tag;
-    const char* text;
-    QWidget* value;
-};
-
-// One caption and its value per row, the value spanning the given columns;
-// returns the row after the last.
-int AddCaptionRows(QGridLayout* grid, int row, int span, std::initializer_list<CaptionRow> rows)
-{
-    QWidget* parent = grid->parentWidget();
-    for (const CaptionRow& r : rows) {
-        grid->addWidget(Caption(parent, r.tag, QString::fromUtf8(r.text)), row, 0);
-        grid->addWidget(r.value, row, 1, 1, span);
-        ++row;
-    }
-    return row;
-}
-
-QFrame* Separator(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 // The two pictures of the tray animation, drawn rather than loaded.
@@ -116,19 +82,6 @@ void Guarded(const char* procedure, const std::function<void()>& body)
 
 } // namespace
 
-QString frmKZ::ButtonGlyphText(const QString& webdings)
-{
-    if (webdings == u";")
-        return QStringLiteral("\u2016"); // pause
-    if (webdings == u"4")
-        return QStringLiteral("\u25B6"); // go on
-    if (webdings == u"8")
-        return QStringLiteral("\u00BB"); // stop the profile, go on with the next
-    if (webdings == u"<")
-        return QStringLiteral("\u25A0"); // stop
-    return webdings;
-}
-
 frmKZ::frmKZ(const QStringList& profiles, const CommandLineRunOptions& options, QWidget* parent)
     : QWidget(parent)
     , m_profiles(profiles)
@@ -158,159 +111,24 @@ void frmKZ::BuildControls()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
 
-    // Progress panel.
-    picProgressInfo = new QFrame(this);
-    picProgressInfo->setObjectName(QStringLiteral("picProgressInfo"));
-    auto* panel = new QVBoxLayout(picProgressInfo);
-    for (auto*& label : lblVorgangInfo) {
-        label = new QLabel(QStringLiteral("-"), picProgressInfo);
-        label->setMinimumWidth(60);
-        label->setTextFormat(Qt::PlainText);
-    }
-    for (int i = 0; i < 19; ++i)
-        lblVorgangInfo[i]->setObjectName(QStringLiteral("lblVorgangInfo(%1)").arg(i));
-    const long barColors[4] = {16755285, 13665569, 49152, 13224393};
-    for (int i = 0; i < 4; ++i) {
-        auto* bar = new ProgressBar(picProgressInfo);
-        bar->setObjectName(QStringLiteral("pbrFortschritt(%1)").arg(i));
-        bar->setMinimumHeight(17);
-        bar->SetBrushStyle(0);
-        bar->SetColor(barColors[i]);
-        bar->SetScrolling(ccScrollingPastel2);
-        bar->SetShowPercentText(i < 2);
-        bar->SetText(i < 2 ? QString() : QStringLiteral("1 / 1"));
-        pbrFortschritt[i] = bar;
-    }
-    const char* glyphs[3] = {";", "8", "<"};
-    const char* tips[3] = {"-T2074", "-T2073", "-T2071"};
-    for (int i = 0; i < 3; ++i) {
-        cmdVorgang[i] = Tagged(new QPushButton(picProgressInfo), tips[i]);
-        cmdVorgang[i]->setObjectName(QStringLiteral("cmdVorgang(%1)").arg(i));
-        cmdVorgang[i]->setProperty("Glyph", QString::fromLatin1(glyphs[i]));
-        cmdVorgang[i]->setText(ButtonGlyphText(QString::fromLatin1(glyphs[i])));
-        cmdVorgang[i]->setFixedWidth(32);
-        connect(cmdVorgang[i], &QPushButton::clicked, this, [this, i] { cmdVorgang_Click(i); });
-    }
-    cmdVorgang[0]->setToolTip(QStringLiteral("Pause / Fortsetzen"));
-    cmdVorgang[1]->setToolTip(QStringLiteral("Aktuelles Profil abbrechen"));
-    cmdVorgang[2]->setToolTip(QStringLiteral("Kopiervorgang abbrechen"));
-    cmdHilfe = new QPushButton(QStringLiteral("?"), picProgressInfo);
-    cmdHilfe->setObjectName(QStringLiteral("cmdHilfe"));
-    cmdHilfe->setFixedWidth(32);
-    connect(cmdHilfe, &QPushButton::clicked, this,
-            [] { Guarded("cmdHilfe_Click", [] { ShowHelpTopic(QStringLiteral("fortschrittsanzeige.htm")); }); });
-
-    const char* frameTags[3] = {"335T-", "2821T-", "92T-"};
-    const char* frameTexts[3] = {"Kopiervorgang läuft...", "Letzte Aktion", "Optionen"};
-    for (int i = 0; i < 3; ++i) {
-        fraFortschritt[i] = Tagged(new QGroupBox(QString::fromUtf8(frameTexts[i]), picProgressInfo), frameTags[i]);
-        fraFortschritt[i]->setObjectName(QStringLiteral("fraFortschritt(%1)").arg(i));
-        panel->addWidget(fraFortschritt[i]);
-    }
-
-    // Frame 0: the run.
-    {
-        QGroupBox* f = fraFortschritt[0];
-        auto* g = new QGridLayout(f);
-        int row = 0;
-        auto* buttons = new QHBoxLayout;
-        buttons->addWidget(cmdHilfe);
-        for (auto* b : cmdVorgang)
-            buttons->addWidget(b);
-        g->addWidget(Caption(f, "8T-", QStringLiteral("Profile :")), row, 0);
-        g->addWidget(pbrFortschritt[2], row, 1, 1, 3);
-        g->addLayout(buttons, row, 4, 1, 2);
-        ++row;
-        g->addWidget(Caption(f, "6T-", QStringLiteral("Dauer :")), row, 0);
-        g->addWidget(lblVorgangInfo[17], row, 1, 1, 5);
-        g->addWidget(Separator(f), ++row, 0, 1, 6);
-        ++row;
-        g->addWidget(Caption(f, "7T-", QStringLiteral("Profil :")), row, 0);
-        g->addWidget(lblVorgangInfo[0], row, 1, 1, 5);
-        ++row;
-        g->addWidget(Caption(f, "6T-", QStringLiteral("Dauer :")), row, 0);
-        g->addWidget(lblVorgangInfo[18], row, 1);
-        g->addWidget(Caption(f, "16T-", QStringLiteral("Kopiermodus:")), row, 2);
-        g->addWidget(lblVorgangInfo[5], row, 3, 1, 3);
-        g->addWidget(Separator(f), ++row, 0, 1, 6);
-        ++row;
-        row = AddCaptionRows(g, row, 5,
-                             {{"5T-", "Info :", lblVorgangInfo[2]},
-                              {"10T-", "Ordnerpaar :", pbrFortschritt[3]},
-                              {"4T-", "Quelle :", lblVorgangInfo[3]},
-                              {"3T-", "Ziel :", lblVorgangInfo[4]},
-                              {"1T-", "Bearbeite :", lblVorgangInfo[10]},
-                              {"2T-", "Fortschritt :", pbrFortschritt[0]}});
-        g->addWidget(Caption(f, "6T-", QStringLiteral("Dauer :")), row, 0);
-        g->addWidget(lblVorgangInfo[6], row, 1);
-        g->addWidget(Caption(f, "17T-", QStringLiteral("Elemente:")), row, 2);
-        g->addWidget(lblVorgangInfo[16], row, 3);
-        g->addWidget(Caption(f, "18T-", QStringLiteral("Daten:")), row, 4);
-        g->addWidget(lblVorgangInfo[7], row, 5);
-        g->setColumnStretch(1, 1);
-        g->setColumnStretch(3, 1);
-        g->setColumnStretch(5, 1);
-    }
-    // Frame 1: the current file.
-    {
-        QGroupBox* f = fraFortschritt[1];
-        auto* g = new QGridLayout(f);
-        int row = 0;
-        row = AddCaptionRows(g, row, 3,
-                             {{"5T-", "Info :", lblVorgangInfo[11]},
-                              {"9T-", "Element :", lblVorgangInfo[12]},
-                              {"4T-", "Quelle :", lblVorgangInfo[14]},
-                              {"3T-", "Ziel :", lblVorgangInfo[15]},
-                              {"2T-", "Fortschritt :", pbrFortschritt[1]}});
-        g->addWidget(Caption(f, "6T-", QStringLiteral("Dauer :")), row, 0);
-        g->addWidget(lblVorgangInfo[8], row, 1);
-        g->addWidget(new QLabel(QStringLiteral("MB/s:"), f), row, 2);
-        g->addWidget(lblVorgangInfo[1], row, 3);
-        ++row;
-        g->addWidget(Caption(f, "14T-", QStringLiteral("Restzeit :")), row, 0);
-        g->addWidget(lblVorgangInfo[9], row, 1);
-        g->addWidget(Caption(f, "22T-", QStringLiteral("Kopiert:")), row, 2);
-        g->addWidget(lblVorgangInfo[13], row, 3);
-        g->setColumnStretch(1, 1);
-        g->setColumnStretch(3, 1);
-    }
-    // Frame 2: the options.
-    {
-        QGroupBox* f = fraFortschritt[2];
-        auto* v = new QVBoxLayout(f);
-        chkAnwendungsprioritaet =
-            Tagged(new QCheckBox(QStringLiteral("Anwendungspriorität auf 'Niedrig' setzen"), f), "3251T-");
-        chkAnwendungsprioritaet->setObjectName(QStringLiteral("chkAnwendungsprioritaet"));
-        chkPause = Tagged(new QCheckBox(QStringLiteral("Festplattenzugriffe verzögern"), f), "3252T-");
-        chkPause->setObjectName(QStringLiteral("chkPause"));
-        txtPause = new QSpinBox(f);
-        txtPause->setObjectName(QStringLiteral("txtPause"));
-        txtPause->setRange(0, 20);
-        auto* pauseRow = new QHBoxLayout;
-        pauseRow->addWidget(chkPause);
-        pauseRow->addWidget(txtPause);
-        pauseRow->addWidget(Caption(f, "3258T-", QStringLiteral("ms Pause")));
-        pauseRow->addStretch();
-        chkPCausschalten =
-            Tagged(new QCheckBox(QStringLiteral("Folgende Aktion nach dem Kopiervorgang ausführen:"), f), "3253T-");
-        chkPCausschalten->setObjectName(QStringLiteral("chkPCausschalten"));
-        cboComputerBeenden[0] = new QComboBox(f);
-        cboComputerBeenden[0]->setObjectName(QStringLiteral("cboComputerBeenden(0)"));
-        chkPCausschaltenErzwingen[0] = Tagged(new QCheckBox(QStringLiteral("Aktion erzwingen"), f), "3945T-");
-        chkPCausschaltenErzwingen[0]->setObjectName(QStringLiteral("chkPCausschaltenErzwingen(0)"));
-        chkPCausschaltenFehler =
-            Tagged(new QCheckBox(QStringLiteral("Aktion bei Fehlermeldungen nicht ausführen"), f), "3165T-");
-        chkPCausschaltenFehler->setObjectName(QStringLiteral("chkPCausschaltenFehler"));
-        auto* actionRow = new QHBoxLayout;
-        actionRow->addWidget(cboComputerBeenden[0], 1);
-        actionRow->addWidget(chkPCausschaltenErzwingen[0]);
-        v->addWidget(chkAnwendungsprioritaet);
-        v->addLayout(pauseRow);
-        v->addWidget(chkPCausschalten);
-        v->addLayout(actionRow);
-        v->addWidget(chkPCausschaltenFehler);
-    }
-    root->addWidget(picProgressInfo);
+    // Progress panel: the one every run window shows. The window keeps the
+    // names of its controls; the second after-run list and its force box
+    // are the end frame's.
+    picProgressInfo = new ProgressPanel(this);
+    std::copy(std::begin(picProgressInfo->fraFortschritt), std::end(picProgressInfo->fraFortschritt), fraFortschritt);
+    std::copy(std::begin(picProgressInfo->lblVorgangInfo), std::end(picProgressInfo->lblVorgangInfo), lblVorgangInfo);
+    std::copy(std::begin(picProgressInfo->pbrFortschritt), std::end(picProgressInfo->pbrFortschritt), pbrFortschritt);
+    std::copy(std::begin(picProgressInfo->cmdVorgang), std::end(picProgressInfo->cmdVorgang), cmdVorgang);
+    cmdHilfe = picProgressInfo->cmdHilfe;
+    chkAnwendungsprioritaet = picProgressInfo->chkAnwendungsprioritaet;
+    chkPause = picProgressInfo->chkPause;
+    txtPause = picProgressInfo->txtPause;
+    chkPCausschalten = picProgressInfo->chkPCausschalten;
+    cboComputerBeenden[0] = picProgressInfo->cboComputerBeenden;
+    chkPCausschaltenErzwingen[0] = picProgressInfo->chkPCausschaltenErzwingen;
+    chkPCausschaltenFehler = picProgressInfo->chkPCausschaltenFehler;
+    connect(picProgressInfo, &ProgressPanel::RunButtonClicked, this, &frmKZ::RunButtonPressed);
+    root->addWidget(picProgressInfo, 0, Qt::AlignTop);
 
     // Start frame.
     fraStart = new QFrame(this);
@@ -414,10 +232,6 @@ void frmKZ::BuildControls()
         connect(chkPCausschaltenErzwingen[i], &QCheckBox::toggled, this,
                 [this, i] { chkPCausschaltenErzwingen_Click(i); });
     }
-    connect(chkAnwendungsprioritaet, &QCheckBox::toggled, this, [](bool low) {
-        // -2: lowest thread priority and idle class; 0: normal.
-        SetAppThreadPriority(low ? -2 : 0);
-    });
     picProgressInfo->hide();
 }
 
@@ -436,17 +250,12 @@ void frmKZ::Init_Menu()
 
 void frmKZ::Init_Controls()
 {
-    const QStringList actions = {
-        TL(1804, QStringLiteral("Computer herunterfahren")), TL(1805, QStringLiteral("Windows herunterfahren")),
-        TL(1806, QStringLiteral("Windows neu starten")),     TL(1807, QStringLiteral("Benutzer abmelden")),
-        TL(1808, QStringLiteral("Standby")),                 TL(3081, QStringLiteral("Ruhezustand")),
-        TL(1256, QStringLiteral("Dorader beenden")),         TL(3208, QStringLiteral("Computer sperren")),
-    };
-    for (auto* list : cboComputerBeenden) {
-        const QSignalBlocker block(list);
-        list->clear();
-        list->addItems(actions);
+    {
+        const QSignalBlocker block(cboComputerBeenden[1]);
+        cboComputerBeenden[1]->clear();
+        cboComputerBeenden[1]->addItems(EndActionTexts());
     }
+    picProgressInfo->Init_Controls(Options().ThemeDarkMode);
     cboComputerBeenden[0]->setCurrentIndex(EndActionCloseProgram);
 }
 
@@ -466,15 +275,6 @@ bool frmKZ::Form_Load()
             const DarkModeColorSet& c = DarkModeColors();
             SetControlBackColor(this, c.DarkBackColor);
             SetControlForeColor(this, c.DarkTextColor);
-            const long accents[4] = {c.DarkProgressColor0, c.DarkProgressBorderColor, c.DarkProgressColor2,
-                                     c.DarkProgressColor3};
-            for (int i = 0; i < 4; ++i) {
-                pbrFortschritt[i]->SetBackColor(c.DarkBackColor);
-                pbrFortschritt[i]->SetForeColor(c.DarkTextColor);
-                pbrFortschritt[i]->SetBorderColor(c.DarkProgressBorderColor);
-                pbrFortschritt[i]->SetScrolling(ccScrollingSmooth);
-                pbrFortschritt[i]->SetColor(accents[i]);
-            }
         }
         m_cancelled = false;
         m_activated = false;
@@ -490,7 +290,10 @@ bool frmKZ::Form_Load()
             if (m_options.EndActionOnlyWithoutErrors)
                 chkPCausschaltenFehler->setChecked(true);
         }
-        fraFortschritt[0]->setTitle(TL(335, QStringLiteral("Kopiervorgang läuft...")));
+        // A copy run's face, without the after-run preview: the command line
+        // runs no preview.
+        picProgressInfo->SetCopyPreviewOffered(false);
+        picProgressInfo->ShowFace(RunKindCopyRun);
         picTaskbar[0] = TrayPicture(0);
         picTaskbar[1] = TrayPicture(1);
         AddTaskbarIconWide(this, picTaskbar[0], m_sCaption);
@@ -635,26 +438,15 @@ void frmKZ::Start_Kopiervorgang_von_KommandoZeile()
     }
 }
 
-void frmKZ::cmdVorgang_Click(int index)
+void frmKZ::RunButtonPressed(int index)
 {
-    switch (index) {
-    case 0:
-        RunState() = RunState() == RunStatePaused ? RunStateRunning : RunStatePaused;
-        break;
-    case 1:
-        RunState() = RunStateStopProfile;
-        RunCancelReason() = 5;
-        break;
-    case 2:
-        RunState() = RunStateCancelledByUser;
-        RunCancelReason() = 6;
-        fraFortschritt[0]->setTitle(TL(406, QStringLiteral("Kopiervorgang wird abgebrochen...")));
-        Label2->setText(TL(407, QStringLiteral("Der Kopiervorgang wurde gestoppt.")));
-        m_cancelled = true;
-        break;
-    default:
-        break;
-    }
+    // The panel has set RunState and StopReason; a cancel also tells the end
+    // frame and skips the after-run action.
+    if (index != RunButtonCancel)
+        return;
+    fraFortschritt[0]->setTitle(TL(406, QStringLiteral("Kopiervorgang wird abgebrochen...")));
+    Label2->setText(TL(407, QStringLiteral("Der Kopiervorgang wurde gestoppt.")));
+    m_cancelled = true;
 }
 
 void frmKZ::cboComputerBeenden_Click(int index)
@@ -832,55 +624,34 @@ void frmKZ::AnimateTaskbarIcon()
     SetTaskbarIconWide(picTaskbar[m_animationFrame]);
 }
 
-void frmKZ::SetVorgangInfo(int index, const QString& caption)
-{
-    if (index >= 0 && index < 19)
-        lblVorgangInfo[index]->setText(caption);
-}
+void frmKZ::SetVorgangInfo(int index, const QString& caption) { picProgressInfo->SetVorgangInfo(index, caption); }
 
 void frmKZ::SetLabel1(int, const QString&) {}
 
 void frmKZ::SetFortschritt(int index, int value, const QString& text)
 {
-    if (index < 0 || index >= 4)
-        return;
-    pbrFortschritt[index]->SetText(text);
-    pbrFortschritt[index]->SetValue(value);
+    picProgressInfo->SetFortschritt(index, value, text);
 }
 
 void frmKZ::SetFortschrittRange(int index, int max, bool showPercentText)
 {
-    if (index < 0 || index >= 4)
-        return;
-    pbrFortschritt[index]->SetMax(max);
-    pbrFortschritt[index]->SetShowPercentText(showPercentText);
+    picProgressInfo->SetFortschrittRange(index, max, showPercentText);
 }
 
 void frmKZ::SetVorgangButton(int index, bool enabled, const QString& caption)
 {
-    if (index < 0 || index >= 3)
-        return;
-    cmdVorgang[index]->setEnabled(enabled);
-    if (!caption.isEmpty()) {
-        cmdVorgang[index]->setProperty("Glyph", caption);
-        cmdVorgang[index]->setText(ButtonGlyphText(caption));
-    }
+    picProgressInfo->SetVorgangButton(index, enabled, caption);
 }
 
-void frmKZ::RefreshVorgangInfo(int index)
-{
-    if (index >= 0 && index < 19)
-        lblVorgangInfo[index]->repaint();
-}
+void frmKZ::SetVorgangButtonBold(int index, bool bold) { picProgressInfo->SetVorgangButtonBold(index, bold); }
+
+void frmKZ::RefreshVorgangInfo(int index) { picProgressInfo->RefreshVorgangInfo(index); }
 
 void frmKZ::AddLiveLogRow(const LiveLogRow&) {}
 
 void frmKZ::ProcessEvents() { QCoreApplication::processEvents(); }
 
-int frmKZ::AccessDelayMs() const
-{
-    return chkPause && txtPause && chkPause->isChecked() ? txtPause->value() : 0;
-}
+int frmKZ::AccessDelayMs() const { return picProgressInfo->AccessDelayMs(); }
 
 void frmKZ::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
@@ -888,8 +659,5 @@ void frmKZ::RestoreCaption() { setWindowTitle(m_sCaption); }
 
 void frmKZ::SetRunOptions(bool lowPriority, bool diskPause, int pauseMs)
 {
-    // The check box's own handler switches the process priority.
-    chkAnwendungsprioritaet->setChecked(lowPriority);
-    chkPause->setChecked(diskPause);
-    txtPause->setValue(pauseMs);
+    picProgressInfo->SetRunOptions(lowPriority, diskPause, pauseMs);
 }

@@ -8,12 +8,14 @@
 // action when it closes (unless the run was cancelled) and reports through
 // ExitCode whether the run had errors.
 //
-// The copy engine reaches the controls named below directly: the labels and
-// bars of the progress panel through the RunHost members, and
-// chkAnwendungsprioritaet, chkPause, txtPause, picTaskbar and m_sCaption as
+// The progress panel is the one every run window shows
+// (preview/ProgressPanel.h); its controls keep their names here. The copy
+// engine reaches its labels, bars and options through the RunHost members,
+// which this window hands to the panel, and picTaskbar and m_sCaption as
 // members of this window.
 #include "app/CommandLineRun.h"
 #include "core/RunHost.h"
+#include "preview/ProgressPanel.h"
 
 #include <QIcon>
 #include <QStringList>
@@ -70,6 +72,7 @@ public:
     void SetFortschritt(int index, int value, const QString& text) override;
     void SetFortschrittRange(int index, int max, bool showPercentText) override;
     void SetVorgangButton(int index, bool enabled, const QString& caption) override;
+    void SetVorgangButtonBold(int index, bool bold) override;
     void RefreshVorgangInfo(int index) override;
     void AddLiveLogRow(const LiveLogRow& row) override;
     void Systray_Start_Icon_Animation() override;
@@ -94,8 +97,9 @@ public:
     // The caption the window keeps for itself (the program's title).
     QString m_sCaption;
 
-    // Progress panel.
-    QFrame* picProgressInfo = nullptr;
+    // Progress panel; the controls below it are the panel's, but for the
+    // end frame's list and box (1).
+    ProgressPanel* picProgressInfo = nullptr;
     QGroupBox* fraFortschritt[3] = {};
     QLabel* lblVorgangInfo[19] = {};
     ProgressBar* pbrFortschritt[4] = {};
@@ -131,10 +135,6 @@ public:
     CommandBars* cbrMain = nullptr;
     static constexpr int kTrayMenuId = 1;
 
-    // The Webdings glyph a progress button shows (";" pause, "4" go on,
-    // "8" stop the profile, "<" cancel).
-    static QString ButtonGlyphText(const QString& webdings);
-
 Q_SIGNALS:
     // The window has finished closing; ExitCode is final.
     void Closed();
@@ -153,7 +153,7 @@ private:
     void ShowEndFrame();
     void CloseForm();
     void cmdStart_Click();
-    void cmdVorgang_Click(int index);
+    void RunButtonPressed(int index);
     void cboComputerBeenden_Click(int index);
     void chkPCausschaltenErzwingen_Click(int index);
     void AnimateTaskbarIcon();

@@ -193,6 +193,8 @@ void SetWaitClock(const WaitClock& clock)
     waitClock() = clock;
 }
 
+void WaitClockSleep(int milliseconds) { sleepFor(milliseconds); }
+
 QString GetAllFoldersFromProfil()
 {
     try {

@@ -63,6 +63,8 @@ struct WaitClock {
     std::function<void(int milliseconds)> Sleep;
 };
 void SetWaitClock(const WaitClock& clock);
+// Sleeps the milliseconds on that clock (the pause's blinking uses it too).
+void WaitClockSleep(int milliseconds);
 
 // Connects (connect true) or disconnects the active source or target entry
 // whose folder is the given one, when it has a user name. An empty text, or

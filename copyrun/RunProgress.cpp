@@ -2,6 +2,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
+#include "copyrun/FolderPairs.h"
 #include "copyrun/RunContext.h"
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
@@ -12,11 +13,10 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QThread>
 
 namespace {
 const QString kModule = QStringLiteral("modVorgang");
-constexpr ulong kPauseBlinkMs = 250;
+constexpr int kPauseBlinkMs = 250;
 
 void reportUnexpected(const char* procedure, const std::exception& e, const QVariantList& values = {})
 {
@@ -143,7 +143,7 @@ void Pause()
             bold = !bold;
             if (RunHost* host = RunHostForm())
                 host->SetVorgangButtonBold(0, bold);
-            QThread::msleep(kPauseBlinkMs);
+            WaitClockSleep(kPauseBlinkMs);
             ProcessPendingEvents();
         } while (RunState() == RunStatePaused);
         if (RunHost* host = RunHostForm()) {

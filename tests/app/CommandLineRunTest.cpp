@@ -9,8 +9,11 @@
 #include "ui/Themes.h"
 #include "app/frmKZProfilInfos.h"
 #include "controls/ProgressBar.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/RunProgress.h"
 #include "core/RunState.h"
 #include "platform/CommandRunner.h"
+#include "preview/RunControl.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "system/Systray.h"
@@ -470,4 +473,60 @@ TEST_F(CommandLineRun, TrayAnimationRunsOnlyWhenTheOptionsAskForIt)
     }
     Options().ShowAtSystray = savedShow;
     Options().AnimateSystrayIcon = savedAnimate;
+}
+
+// The window shows the shared progress panel: the pause button blinks while
+// the run waits, the run's start applies the priority even when the box
+// already shows it, and the panel follows the dark mode.
+TEST_F(CommandLineRun, TheSharedPanelBlinksWhilePausedAndAppliesThePriorityInLightAndDarkMode)
+{
+    struct Restore {
+        ~Restore()
+        {
+            SetRunPriorityCall({});
+            SetWaitClock({});
+            ProfileDeleteSection(QStringLiteral("Options"), Paths().SettingsFile);
+            OptionenLaden(false);
+        }
+    } restore;
+    std::vector<int> priorities;
+    SetRunPriorityCall([&](int mode) {
+        priorities.push_back(mode);
+        return QString();
+    });
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"),
+                                  dark ? QStringLiteral("1") : QStringLiteral("0"), Paths().SettingsFile);
+        priorities.clear();
+        QStringList blink;
+        during = [&] {
+            auto* w = dynamic_cast<frmKZ*>(RunHostForm());
+            ASSERT_NE(w, nullptr);
+            w->chkAnwendungsprioritaet->setChecked(true);
+            priorities.clear();
+            w->SetRunOptions(true, true, 5);
+            EXPECT_EQ(w->AccessDelayMs(), 5);
+            SetWaitClock({{}, [&](int) {
+                              QPushButton* b = w->cmdVorgang[0];
+                              blink << b->property("Glyph").toString() + (b->font().bold() ? QStringLiteral("b") : QString());
+                              if (blink.size() == 3)
+                                  SaveScreenshot(w, dark ? QStringLiteral("frmKZ_panel_paused_dark")
+                                                         : QStringLiteral("frmKZ_panel_paused_light"));
+                              if (blink.size() == 4)
+                                  b->click();
+                          }});
+            w->cmdVorgang[0]->click();
+            Pause();
+            EXPECT_EQ(w->cmdVorgang[0]->property("Glyph").toString(), QStringLiteral(";"));
+            EXPECT_FALSE(w->cmdVorgang[0]->font().bold());
+            EXPECT_FALSE(w->picProgressInfo->chkKopiervorschauErstellen->isVisible());
+        };
+        auto w = Open(CommandLineRunOptions());
+        ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+        EXPECT_EQ(priorities, std::vector<int>{-2});
+        EXPECT_EQ(blink, (QStringList{"4b", "4", "4b", "4"}));
+        EXPECT_EQ(RunState(), RunStateRunning);
+        SetWaitClock({});
+    }
 }

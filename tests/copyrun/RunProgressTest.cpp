@@ -1,4 +1,5 @@
 #include "copyrun/CopyProgress.h"
+#include "copyrun/FolderPairs.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
@@ -22,12 +23,17 @@ protected:
         CurrentProfile().ProfileName = QStringLiteral("Daily");
         TaskbarIconAnimationOn() = false;
         TaskbarIconAnimationFrame() = 0;
+        // The pause's blinking sleeps on the wait clock, which here moves on
+        // at once.
+        SetWaitClock({{}, [this](int ms) { sleptMs += ms; }});
     }
     void TearDown() override
     {
+        SetWaitClock({});
         CurrentRunStatistics() = RunStatistics{};
         Mode().Start = StartMode::None;
     }
+    int sleptMs = 0;
     HookedRunHost host;
     HostScope scope{&host};
 };
@@ -138,8 +144,10 @@ TEST_F(RunProgress, PauseBlinksUntilTheStateChangesAndShowsTheSchedulerTask)
                 RunState() = RunStateRunning;
         };
         RunState() = RunStatePaused;
+        sleptMs = 0;
         Pause();
         EXPECT_EQ(RunState(), RunStateRunning);
+        EXPECT_EQ(sleptMs, 3 * 250);
         EXPECT_EQ(host.Calls.filter(QStringLiteral("cmdVorgangBold(0)=")).mid(0, 3),
                   QStringList({QStringLiteral("cmdVorgangBold(0)=1"), QStringLiteral("cmdVorgangBold(0)=0"),
                                QStringLiteral("cmdVorgangBold(0)=1")}));

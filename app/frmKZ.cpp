@@ -6,7 +6,6 @@
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "app/frmKZProfilInfos.h"
-#include "controls/ProgressBar.h"
 #include "copyrun/RunContext.h"
 #include "core/RunState.h"
 #include "core/LongPath.h"
@@ -22,7 +21,6 @@
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -40,6 +38,7 @@
 #include <QStyle>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 

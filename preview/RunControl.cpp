@@ -21,7 +21,16 @@ void RunControlButton(int index)
 {
     switch (index) {
     case RunButtonPause:
-        RunState() = RunState() == RunStatePaused ? RunStateRunning : RunStatePaused;
+        if (RunState() == RunStatePaused) {
+            RunState() = RunStateRunning;
+            // The run goes on as if it had never been stopped: a stop or a
+            // cancel pressed before the pause no longer holds, so its reason
+            // must not keep the profile's reference list from being saved.
+            if (StopReason() == StopReasonStopProfileButton || StopReason() == StopReasonCancelButton)
+                StopReason() = StopReasonNone;
+        } else {
+            RunState() = RunStatePaused;
+        }
         break;
     case RunButtonStopProfile:
         RunState() = RunStateStopProfile;

@@ -92,6 +92,9 @@ TEST_F(Panel, RunButtonsSetRunStateAndStopReason)
         {"pause twice", {0, 0}, {{1, 0}, {0, 0}}},
         // Pause after a cancel pauses the run; the cancel's reason stays.
         {"cancel then pause", {2, 0}, {{3, 6}, {1, 6}}},
+        // Going on after that withdraws the cancel, its reason included.
+        {"cancel, pause, go on", {2, 0, 0}, {{3, 6}, {1, 6}, {0, 0}}},
+        {"stop, pause, go on", {1, 0, 0}, {{2, 5}, {1, 5}, {0, 0}}},
         {"stop the profile", {1}, {{2, 5}}},
         {"cancel", {2}, {{3, 6}}},
     };

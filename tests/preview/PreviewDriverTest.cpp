@@ -3,6 +3,8 @@
 // chain adds, what a stop or a cancel leaves, what the result counts, how
 // the window is given back, and what a preview must never change on disk.
 #include "TestSupport.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunStatistics.h"
@@ -16,6 +18,7 @@
 #include "preview/PreviewState.h"
 #include "preview/frmProfilStartOrder.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileFile.h"
 #include "profiles/ProfileList.h"
 #include "settings/ProgramOptions.h"
 #include "ui/MsgBoxW.h"
@@ -728,6 +731,32 @@ TEST_F(PreviewDriver, ADamagedReferenceListIsMovedAsideAndThePreviewGoesOn)
     ASSERT_EQ(Preview().PreviewRefKeys.size(), 1);
     EXPECT_EQ(Preview().PreviewRefKeys[0], Paths().ProfileFolder + "R");
     EXPECT_FALSE(Preview().RefListLoaded);
+}
+
+// An unmounted drive looks like an empty folder: a two-way root that is
+// empty while the reference list remembers entries below it stops the pair
+// with the run's message, and nothing of the pair is left to process.
+TEST_F(PreviewDriver, AnEmptyTwoWayRootThatTheListRemembersStopsThePair)
+{
+    tree("src", {"a.txt"});
+    tree("dst", {});
+    const QString p = profile("S", {{"src", "dst"}}, "[FileConflict]\nActivated=1\n", 3);
+    ASSERT_TRUE(ProfilLaden(p));
+    ASSERT_TRUE(GetAllFoldersFromProfil().isEmpty());
+    CStringCollection refs;
+    refs.Add(ReferenceDateText(46000.5), base + "/dst/a.txt", 0);
+    refs.Add(ReferenceDateText(46000.5), base + "/src/a.txt", 0);
+    ReferenzlisteSpeichern(refs, false);
+    ASSERT_TRUE(QFile::exists(Paths().ProfileFolder + "S.v4r"));
+    CurrentProfile() = ProfileRecord{};
+
+    row(p);
+    EXPECT_EQ(start(), 1) << programLog().toStdString();
+    EXPECT_TRUE(programLog().contains(QStringLiteral("Der Zielordner '%1/dst/' konnte nicht gefunden werden!").arg(base)));
+    EXPECT_FALSE(programLog().contains(QStringLiteral("Vergleiche Quelle und Ziel")));
+    ASSERT_EQ(RunReport().Children(0).size(), 1);
+    for (int child : RunReport().Children(RunReport().Children(0)[0]))
+        EXPECT_TRUE(RunReport().Children(child).isEmpty());
 }
 
 } // namespace

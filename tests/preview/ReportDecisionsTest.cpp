@@ -1,0 +1,308 @@
+// The decisions of a copy preview over node pairs built as the scan leaves
+// them: a small tree per case, laid into both grids with the cells the scan
+// writes (placeholders 19 and 20 on the side where an entry is missing), a
+// hand-written profile, and then the codes, reason values and pictures of
+// every node pair and both sides' counts, as tables.
+#include "TestSupport.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
+#include "core/DateValue.h"
+#include "core/ErrorHandler.h"
+#include "core/HostWindowState.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "preview/PreviewState.h"
+#include "preview/ReportDecisions.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterRules.h"
+#include "profiles/ProfileFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
+
+double dateAt(int secondsAfterBase) { return ToDateValue(kBase.addSecs(secondsAfterBase)); }
+
+// What one side of an entry is, as the scan read it.
+struct Side {
+    bool Present = false;
+    qint64 Size = 0;
+    int Seconds = 0; // modification time after kBase
+    quint32 Attr = 0;
+};
+
+// The report of one folder pair, built as the scan builds it. Pair handles
+// are the same in both grids.
+class ScannedPair {
+public:
+    ScannedPair(const QString& sourceRoot, const QString& targetRoot) : m_roots{sourceRoot, targetRoot}
+    {
+        ReportModel& report = RunReport();
+        report.Clear();
+        const int profile = report.AddPair(0);
+        for (int side = 0; side < 2; ++side) {
+            report.Grid(side).SetName(profile, QStringLiteral("P"));
+            report.Grid(side).SetAktionWithPicture(profile, AktionProfile);
+        }
+        Root = report.AddPair(profile);
+        for (int side = 0; side < 2; ++side) {
+            ReportGrid& g = report.Grid(side);
+            g.SetName(Root, m_roots[side]);
+            g.SetFo(Root, 1);
+            g.SetAktionWithPicture(Root, side == 0 ? AktionSourceRoot : AktionTargetRoot);
+        }
+        Preview().TotalNodes = 0;
+    }
+
+    int Root = 0;
+
+    // Adds the entry under the parent pair ("a/b" adds "b" under "a", which
+    // must be there) and returns its pair.
+    int Add(const QString& rel, bool folder, const Side& source, const Side& target)
+    {
+        const int slash = int(rel.lastIndexOf(u'/'));
+        const int parent = slash < 0 ? Root : m_byPath.value(rel.left(slash));
+        const QString name = rel.mid(slash + 1);
+        ReportModel& report = RunReport();
+        const int realSide = source.Present && target.Present ? -1 : source.Present ? 0 : 1;
+        const int h = report.AddPair(parent, realSide);
+        for (int side = 0; side < 2; ++side) {
+            const Side& s = side == 0 ? source : target;
+            ReportGrid& g = report.Grid(side);
+            g.SetName(h, name + (side == 1 && !folder && !target.Present ? Suffix : QString()));
+            g.SetFo(h, folder ? 1 : 2);
+            if (!s.Present) {
+                g.SetAktionWithPicture(h, folder ? AktionFolderMissing : AktionFileMissing);
+                continue;
+            }
+            g.SetAktion(h, folder ? AktionFolderNoAction : AktionFileNoAction);
+            g.SetImage(h, 0);
+            g.SetCell(h, QStringLiteral("adatum"), dateAt(s.Seconds));
+            g.SetCell(h, QStringLiteral("edatum"), dateAt(s.Seconds));
+            g.SetCell(h, QStringLiteral("zdatum"), dateAt(s.Seconds));
+            g.SetCell(h, QStringLiteral("attr"), s.Attr);
+            g.SetCell(h, QStringLiteral("size"), double(s.Size));
+            if (folder && side == 0)
+                g.SetCell(h, QStringLiteral("size2"), 0.0);
+        }
+        m_byPath.insert(rel, h);
+        Preview().TotalNodes += 2;
+        return h;
+    }
+    int File(const QString& rel, const Side& source, const Side& target) { return Add(rel, false, source, target); }
+    int Folder(const QString& rel, bool source, bool target)
+    {
+        return Add(rel, true, Side{source}, Side{target});
+    }
+    int Handle(const QString& rel) const { return m_byPath.value(rel); }
+
+    // Every pair below the root in tree order: "rel source/target", a node
+    // as its code, "(info)" when it has one, "_" for the empty picture and
+    // "~n" for any other picture than its code's.
+    QStringList Dump() const
+    {
+        QStringList out;
+        dump(Root, QString(), out);
+        return out;
+    }
+
+    QString Suffix;
+
+private:
+    static QString node(const ReportGrid& g, int h)
+    {
+        const qint32 code = g.Aktion(h);
+        QString text = QString::number(code);
+        const int image = g.Node(h).Image;
+        if (image == 0)
+            text += u'_';
+        else if (image != code)
+            text += QStringLiteral("~%1").arg(image);
+        const ReportInfo info = g.Info(h);
+        if (!info.IsEmpty())
+            text += QStringLiteral("(%1)").arg(info.ToVariant().toString());
+        return text;
+    }
+    void dump(int parent, const QString& prefix, QStringList& out) const
+    {
+        const ReportModel& report = RunReport();
+        for (const int h : report.Children(parent)) {
+            const QString rel = prefix + report.Grid(0).NameView(h).toString();
+            out << rel + u' ' + node(report.Grid(0), h) + u'/' + node(report.Grid(1), h);
+            dump(h, rel + u'/', out);
+        }
+    }
+
+    QString m_roots[2];
+    QHash<QString, int> m_byPath;
+};
+
+// The counters of both sides that are not 0, "name=source/target".
+QString counts()
+{
+    const RunStatistics& s = CurrentRunStatistics();
+    QStringList out;
+    const auto add = [&](const char* name, const SideCounter& c) {
+        if (c[0] || c[1])
+            out << QStringLiteral("%1=%2/%3").arg(QString::fromUtf8(name)).arg(c[0]).arg(c[1]);
+    };
+    add("overwritten", s.FilesOverwritten);
+    add("created", s.FilesCreated);
+    add("deleted", s.FilesDeleted);
+    add("filtered", s.FilesFiltered);
+    add("folders", s.FoldersCreated);
+    add("foldersDeleted", s.FoldersDeleted);
+    add("foldersFiltered", s.FoldersFiltered);
+    add("bytes", s.BytesCopied);
+    add("errors", s.SideErrors);
+    return out.join(u' ');
+}
+
+class ReportDecisionsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InitProgramFolders();
+        SetErrorPresenter([](const QString&, const AppError&) {});
+    }
+
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        base = DataFolder() + QStringLiteral("/rdecide/") + QString::fromUtf8(info->name()).replace(u'/', u'_');
+        QDir(base).removeRecursively();
+        src = base + QStringLiteral("/src");
+        dst = base + QStringLiteral("/dst");
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
+        SetRunHostForm(&host);
+        RunState() = RunStateRunning;
+        HostWindowMinimized() = 0;
+        Preview() = PreviewState{};
+    }
+
+    void TearDown() override
+    {
+        SetRunHostForm(nullptr);
+        RunState() = RunStateRunning;
+        HostWindowMinimized() = 0;
+        CurrentRun() = RunContext{};
+        Preview() = PreviewState{};
+        RunReport().Clear();
+    }
+
+    // Loads a profile of one pair src -> dst in the copy mode with the
+    // further "[Section]" lines, as the preview's profile frame does.
+    void loadProfile(int copyMode, const QString& more = {})
+    {
+        const QString text = QStringLiteral("[General]\r\nCopyMode=%1\r\n"
+                                            "[SourceFolder]\r\nQ0=%2\r\nQ0Check=-1\r\nQ0QUK=0\r\n"
+                                            "[DestFolder]\r\nZ0=%3\r\nZ0Check=-1\r\n")
+                                 .arg(copyMode)
+                                 .arg(src, dst)
+                             + QString(more).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        const QString path = base + QStringLiteral("/P.v4p");
+        WriteAll(path, Utf16Le(text));
+        ASSERT_TRUE(ProfilLaden(path));
+        ASSERT_TRUE(Init_All_Filters());
+        ClearProfileSection();
+        ASSERT_EQ(GetAllFoldersFromProfil(), QString());
+        GetKopiermodusName();
+        CurrentRun() = RunContext{};
+        CurrentRun().RunKind = RunKindPreview;
+        CurrentRun().CurrentSourceRoot = src + u'/';
+        CurrentRun().CurrentTargetRoot = dst + u'/';
+        CurrentRunStatistics().CurrentPair = 0;
+    }
+
+    RecordingRunHost host;
+    QString base, src, dst;
+};
+
+TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndCountsForItsGrid)
+{
+    loadProfile(0);
+    ScannedPair pair(src, dst);
+    pair.Folder(QStringLiteral("gone"), false, true);
+    pair.File(QStringLiteral("gone/a"), {}, {true, 10});
+    pair.Folder(QStringLiteral("gone/sub"), false, true);
+    pair.File(QStringLiteral("gone/sub/b"), {}, {true, 20});
+    pair.Folder(QStringLiteral("gone/sub/empty"), false, true);
+
+    const int gone = pair.Handle(QStringLiteral("gone"));
+    Report_SetNodeIconR({&RunReport().Grid(1), gone}, AktionFileNoAction, AktionFolderNoAction);
+    EXPECT_EQ(pair.Dump(), (QStringList{"gone 19/1_", "gone/a 20/5", "gone/sub 19/1", "gone/sub/b 20/5",
+                                        "gone/sub/empty 19/1"}));
+    EXPECT_EQ(counts(), QString());
+
+    Report_SetNodeIconR({&RunReport().Grid(1), gone}, AktionFileDeleted, AktionFolderDeleted);
+    EXPECT_EQ(pair.Dump(), (QStringList{"gone 19/1_", "gone/a 20/6", "gone/sub 19/3", "gone/sub/b 20/6",
+                                        "gone/sub/empty 19/3"}));
+    EXPECT_EQ(counts(), QStringLiteral("deleted=0/2 foldersDeleted=0/2"));
+
+    // The source grid's side in the same walk: counted here.
+    ClearProfileSection();
+    Report_SetNodeIconR({&RunReport().Grid(0), gone}, AktionFileFiltered, AktionFolderFiltered);
+    EXPECT_EQ(counts(), QStringLiteral("filtered=2/0 foldersFiltered=2/0"));
+}
+
+TEST_F(ReportDecisionsTest, StructureConflictMarksTheWholeSubTreeDeletedHere)
+{
+    loadProfile(3);
+    ScannedPair pair(src, dst);
+    pair.Folder(QStringLiteral("old"), true, false);
+    pair.File(QStringLiteral("old/a"), {true, 1}, {});
+    pair.Folder(QStringLiteral("old/sub"), true, false);
+    pair.File(QStringLiteral("old/sub/b"), {true, 1}, {});
+    Strukturkonflikt_Löschen(pair.Handle(QStringLiteral("old")));
+    EXPECT_EQ(pair.Dump(), (QStringList{"old 1_/19", "old/a 6/20", "old/sub 3/19", "old/sub/b 6/20"}));
+    EXPECT_EQ(counts(), QStringLiteral("deleted=2/0 foldersDeleted=1/0"));
+}
+
+TEST_F(ReportDecisionsTest, RefreshShowsThePercentageInSixtyFourBits)
+{
+    struct Case {
+        qint64 processed, total;
+        bool minimized;
+        int profileNo, profileCount;
+        QString caption; // when minimised
+        int percent;     // otherwise
+    };
+    const Case cases[] = {
+        {57, 100, true, 2, 3, QStringLiteral("2/3  1/1  57%"), 0},
+        {57, 100, true, 1, 1, QStringLiteral("1/1  57%"), 0},
+        {30'000'000, 40'000'000, false, 1, 1, QString(), 75},
+    };
+    loadProfile(0);
+    for (const Case& c : cases) {
+        Preview().ProcessedNodes = c.processed;
+        Preview().TotalNodes = c.total;
+        HostWindowMinimized() = c.minimized ? 1 : 0;
+        CopyState().ProfileNo = c.profileNo;
+        CopyState().ProfileCount = c.profileCount;
+        host.Caption.clear();
+        host.Fortschritt[0] = -1;
+        Sync_Report_CheckAndRefresh();
+        if (c.minimized) {
+            EXPECT_EQ(host.Caption, c.caption);
+        } else {
+            EXPECT_EQ(host.Fortschritt[0], c.percent) << c.processed;
+            EXPECT_EQ(host.VorgangInfo[16], QStringLiteral("%1 / %2").arg(c.processed).arg(c.total));
+        }
+    }
+}
+
+} // namespace

@@ -19,6 +19,8 @@
 #include "core/RunState.h"
 #include "preview/PreviewState.h"
 #include "preview/ReportDecisions.h"
+#include "copyrun/ReferenceList.h"
+#include "settings/StringCollection.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileFile.h"
@@ -228,9 +230,228 @@ protected:
         CurrentRunStatistics().CurrentPair = 0;
     }
 
+    // Decides the pair as the folder-pair step does: one pass, or two with
+    // the grids and roots exchanged in the two-way modes.
+    void decide(const ScannedPair& pair)
+    {
+        PreviewState& v = Preview();
+        RunContext& run = CurrentRun();
+        const bool twoWay = CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay;
+        if (twoWay)
+            v.TotalNodes = qMax<qint64>(1, v.TotalNodes);
+        else
+            v.TotalNodes = qMax<qint64>(1, v.TotalNodes / 2);
+        v.ProcessedNodes = 0;
+        v.ThisGrid = 0;
+        v.OtherGrid = 1;
+        v.ReverseDirection = false;
+        run.SecondPass = false;
+        Sync_Report(pair.Root, 1);
+        if (!twoWay)
+            return;
+        run.SecondPass = true;
+        std::swap(run.CurrentSourceRoot, run.CurrentTargetRoot);
+        v.ReverseDirection = true;
+        v.ThisGrid = 1;
+        v.OtherGrid = 0;
+        Sync_Report(pair.Root, 1);
+        run.SecondPass = false;
+        std::swap(run.CurrentSourceRoot, run.CurrentTargetRoot);
+    }
+
+    // The reference list of the last synchronisation with the files (paths
+    // relative to the roots) at their dates; tags as the scan leaves them:
+    // 1 listed and found, 2 found and not listed.
+    void referenceList(const QVector<std::tuple<QString, int, int>>& entries)
+    {
+        auto list = std::make_shared<CStringCollection>();
+        for (const auto& [path, seconds, tag] : entries)
+            list->Add(path.endsWith(u'/') ? QStringLiteral("37722") : ReferenceDateText(dateAt(seconds)), path, tag,
+                      std::nullopt, std::nullopt, false);
+        Preview().PreviewRefLists = {list};
+        Preview().PreviewRefLast = 0;
+        Preview().RefListLoaded = list->Count() > 0;
+    }
+
     RecordingRunHost host;
     QString base, src, dst;
 };
+
+// A case of the decision table: a profile, the scanned tree, and the codes
+// and counts afterwards.
+struct DecisionCase {
+    const char* name;
+    int copyMode;
+    const char* more;
+    std::function<void(ScannedPair&, const QString& src, const QString& dst)> tree;
+    QStringList expected;
+    const char* counts;
+};
+
+const QString kFolderFilter = QStringLiteral("[Filter]\nF1Text=cache\nF1Param=1|0|8|0|0|0|0|0|0|2|0|0\n");
+
+Side at(int seconds, qint64 size = 10, quint32 attr = 0) { return Side{true, size, seconds, attr}; }
+
+const DecisionCase kDecisionCases[] = {
+    {"NewFolderWithAFile", 0, "[Options]\nCopyNonExistData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("new", true, false);
+         t.File("new/a", at(0, 10), {});
+     },
+     {"new 15(4)/4(5)", "new/a 16/21"}, "created=0/1 folders=0/1 bytes=0/10"},
+    {"EmptyNewFolderNotMade", 0, "[Options]\nCopyNonExistData=1\nDontCreateEmptyFolders=1\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.Folder("empty", true, false); },
+     {"empty 1(4)/19(5)"}, ""},
+    {"NewFolderMadeWithoutCopyNonExistData", 2, "[Options]\nCopyNonExistData=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("new", true, false);
+         t.File("new/a", at(0), {});
+     },
+     {"new 15(4)/4(5)", "new/a 5_/20"}, "folders=0/1"},
+    {"FilteredFolderTwinDeleted", 2, "[Options]\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=2\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", true, true);
+         t.File("cache/c", at(0), at(0));
+     },
+     {"cache 10/3(1)"}, "foldersDeleted=0/1 foldersFiltered=1/0"},
+    {"FilteredFolderTwinFilteredForFilesOnly", 2,
+     "[Options]\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=1\n[Filter]\nShowFilteredFoldersAtCopyPreview=1\n"
+     "F1Text=cache\nF1Param=1|0|8|0|0|0|0|0|0|2|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", true, true);
+         t.File("cache/c", at(0), at(0));
+     },
+     {"cache 10/10", "cache/c 9/6(7)"}, "deleted=0/1 filtered=1/0 foldersFiltered=1/1"},
+    {"FilteredFile", 0, "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("x.tmp", at(0), at(5));
+         t.File("y.tmp", at(0), {});
+     },
+     {"x.tmp 9/9", "y.tmp 9/20"}, "filtered=2/1"},
+    {"RuleNeverOverwrites", 2, "[Options]\nCopyFileRule=0\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.File("f", at(100, 5), at(0, 7)); },
+     {"f 5_/5_"}, ""},
+    {"RuleAlwaysOverwrites", 2, "[Options]\nCopyFileRule=1\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.File("f", at(0, 5), at(0, 5)); },
+     {"f 16/7"}, "overwritten=0/1 bytes=0/5"},
+    {"RuleNewerCopiesTheNewerOnly", 2, "[Options]\nCopyFileRule=2\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("newer", at(100, 5), at(0));
+         t.File("older", at(0), at(100));
+     },
+     {"newer 16/7", "older 5_/5_"}, "overwritten=0/1 bytes=0/5"},
+    {"ArchiveBitGate", 0, "[Options]\nCopyFilesWithArchivAttr=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("with", at(0, 3, 0x20), {});
+         t.File("without", at(0, 3, 0), {});
+     },
+     {"with 16/21", "without 9/20"}, "created=0/1 filtered=1/0 bytes=0/3"},
+    {"DeletingCopyMethod", 0, "[Options]\nCopyMethodDtype=1\nCopyMethod=4\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.File("f", at(0), {}); },
+     {"f 6/20"}, "deleted=1/0"},
+    {"PairWithoutSubFolders", 0, "[SourceFolder]\nQ0QUK=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("sub", true, true);
+         t.File("sub/f", at(0), {});
+         t.File("top", at(0), {});
+     },
+     {"sub 10/10", "sub/f 5_/20", "top 16/21"}, "created=0/1 bytes=0/10"},
+    // The delete pass of the one-way modes.
+    {"DeleteFilesOnly", 0, "[Options]\nDeleteDestData=1\nDeleteDestDataType=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("gone", {}, at(0));
+         t.Folder("old", false, true);
+         t.File("old/f", {}, at(0));
+         t.Folder("old/sub", false, true);
+     },
+     {"gone 20/6", "old 19/1", "old/f 20/5", "old/sub 19/1"}, "deleted=0/1"},
+    {"DeleteFoldersOnly", 2, "[Options]\nDeleteDestData=1\nDeleteDestDataType=2\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("gone", {}, at(0));
+         t.Folder("old", false, true);
+         t.File("old/f", {}, at(0));
+         t.Folder("old/sub", false, true);
+     },
+     {"gone 20/5_", "old 19/3", "old/f 20/6", "old/sub 19/3"}, "deleted=0/1 foldersDeleted=0/2"},
+    {"NothingDeletedWithoutDeleteDestData", 5, "[Options]\nDeleteDestData=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("gone", {}, at(0));
+         t.Folder("old", false, true);
+         t.File("old/f", {}, at(0));
+     },
+     {"gone 20/5_", "old 19/1", "old/f 20/5"}, ""},
+    {"FilteredSurplusFolderLosesItsChildren", 0, "[Options]\nDeleteDestData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", false, true);
+         t.File("cache/f", {}, at(0));
+     },
+     {"cache 19/10"}, "foldersFiltered=0/1"},
+    {"UnreadSourceFolderPlansNoDeletion", 0, "[Options]\nDeleteDestData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("locked", true, true);
+         t.Add("locked/error", false, at(0), {}); // the scan's error line, set below
+         RunReport().Grid(0).SetAktion(t.Handle("locked/error"), AktionError);
+         RunReport().Grid(1).SetAktion(t.Handle("locked/error"), AktionError);
+         t.File("locked/f", {}, at(0));
+     },
+     {"locked 1/1", "locked/error 23_/23~20", "locked/f 20/5_"}, ""},
+    // A file and a folder of one name are two pairs.
+    {"FolderWhereAFileStands", 1, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("x", true, false);
+         t.File("x/f", at(0), {});
+         t.File("x", {}, at(0));
+     },
+     {"x 1_/14", "x/f 5_/20", "x 20/5_"}, ""},
+    {"FolderAfterTheFileIsDeleted", 0, "[Options]\nDeleteDestData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("x", true, false);
+         t.File("x/f", at(0), {});
+         t.File("x", {}, at(0));
+     },
+     {"x 15(4)/4(5)", "x/f 16/21", "x 20/6"}, "created=0/1 deleted=0/1 folders=0/1 bytes=0/10"},
+    // The two-way modes: the second pass walks the target grid.
+    {"TwoWayTargetOnlyEntries", 3, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("t", {}, at(0, 4));
+         t.Folder("d", false, true);
+         t.File("d/f", {}, at(0, 6));
+         t.File("s", at(0, 2), {});
+     },
+     {"t 21/18", "d 4(5)/17(4)", "d/f 21/18", "s 16/21"}, "created=2/1 folders=1/0 bytes=10/2"},
+    {"TwoWayNewerSideWins", 3, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("left", at(100, 3), at(0, 4));
+         t.File("right", at(0, 3), at(100, 4));
+     },
+     {"left 16/7", "right 7/18"}, "overwritten=1/1 bytes=4/3"},
+    {"TwoWayMasterSourceDeletesTargetOnly", 3, "[SyncMaster]\nActivated=1\nMasterFolder=0\nType=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("t", {}, at(0));
+         t.File("s", at(0, 2), {});
+     },
+     {"t 20/6(10)", "s 16/21"}, "created=0/1 deleted=0/1 bytes=0/2"},
+};
+
+class DecisionTable : public ReportDecisionsTest, public ::testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(DecisionTable, CodesAndCounts)
+{
+    const DecisionCase& c = GetParam();
+    // Every case filters folders named "cache".
+    QString more = QString::fromUtf8(c.more);
+    if (!more.contains(QStringLiteral("[Filter]")))
+        more += kFolderFilter;
+    loadProfile(c.copyMode, more);
+    ScannedPair pair(src, dst);
+    c.tree(pair, src, dst);
+    decide(pair);
+    EXPECT_EQ(pair.Dump(), c.expected);
+    EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Preview, DecisionTable, ::testing::ValuesIn(kDecisionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndCountsForItsGrid)
 {

@@ -527,3 +527,120 @@ TEST_F(ReportDecisionsTest, RefreshShowsThePercentageInSixtyFourBits)
 }
 
 } // namespace
+
+namespace {
+
+// A file on both sides of a two-way pair whose state digits are known: the
+// dates now, and the dates the reference list holds (-1: not listed).
+struct ConflictCase {
+    const char* digits;
+    int source, target;           // seconds after kBase
+    qint64 sourceSize, targetSize;
+    int listedSource, listedTarget;
+    bool conflict;
+    QString noConflict;           // the pair when it is none
+    const char* noConflictCounts;
+};
+
+const ConflictCase kConflictCases[] = {
+    {"99", 100, 0, 10, 10, -1, -1, true, {}, ""},
+    {"88", 0, 0, 10, 20, -1, -1, true, {}, ""},
+    {"77", 100, 200, 10, 10, 0, 0, true, {}, ""},
+    {"02", 50, 10, 10, 10, 50, 50, true, {}, ""},
+    {"20", 10, 50, 10, 10, 50, 50, true, {}, ""},
+    {"27", 10, 100, 10, 10, 50, 50, true, {}, ""},
+    {"70", 100, 50, 10, 12, 50, 50, false, QStringLiteral("f 16/7"), "overwritten=0/1 bytes=0/10"},
+    {"07", 50, 100, 10, 12, 50, 50, false, QStringLiteral("f 7/18"), "overwritten=1/0 bytes=12/0"},
+    {"00", 50, 50, 10, 10, 50, 50, false, QStringLiteral("f 5_/5_"), ""},
+};
+
+} // namespace
+
+TEST_F(ReportDecisionsTest, EveryConflictCodeUnderEveryConflictAction)
+{
+    for (int action = 0; action <= 5; ++action) {
+        for (const ConflictCase& c : kConflictCases) {
+            SCOPED_TRACE(QStringLiteral("action %1, digits %2").arg(action).arg(c.digits).toStdString());
+            loadProfile(3, QStringLiteral("[FileConflict]\nActivated=1\nAction=%1\nCheckSize=1\nCheckContent=0\n")
+                               .arg(action));
+            Preview() = PreviewState{};
+            QVector<std::tuple<QString, int, int>> listed;
+            if (c.listedSource >= 0)
+                listed = {{src + QStringLiteral("/f"), c.listedSource, 1}, {dst + QStringLiteral("/f"), c.listedTarget, 1}};
+            else
+                listed = {{src + QStringLiteral("/other"), 0, 0}};
+            referenceList(listed);
+            ScannedPair pair(src, dst);
+            pair.File(QStringLiteral("f"), at(c.source, c.sourceSize), at(c.target, c.targetSize));
+            decide(pair);
+            QString expected = c.noConflict;
+            QString expectedCounts = QString::fromUtf8(c.noConflictCounts);
+            if (c.conflict) {
+                const QString d = QStringLiteral("(%1)").arg(c.digits);
+                switch (action) {
+                case 0: expected = QStringLiteral("f 25%1/25%1").arg(d); break;
+                case 1:
+                    expected = QStringLiteral("f 16%1/7%1").arg(d);
+                    expectedCounts = QStringLiteral("overwritten=0/1 bytes=0/%1").arg(c.sourceSize);
+                    break;
+                case 2:
+                    expected = QStringLiteral("f 7%1/18%1").arg(d);
+                    expectedCounts = QStringLiteral("overwritten=1/0 bytes=%1/0").arg(c.targetSize);
+                    break;
+                default: expected = QStringLiteral("f 2%1/24%1").arg(d); break;
+                }
+            }
+            EXPECT_EQ(pair.Dump(), QStringList{expected});
+            EXPECT_EQ(counts(), expectedCounts);
+        }
+    }
+}
+
+TEST_F(ReportDecisionsTest, ContentsThatDifferAreConflict89)
+{
+    loadProfile(3, QStringLiteral("[FileConflict]\nActivated=1\nAction=0\nCheckSize=1\nCheckContent=1\n"));
+    CurrentProfile().FileContentCompareMethod = 1; // byte for byte, as the profile frame chooses it
+    WriteAll(src + QStringLiteral("/f"), "aaaa");
+    WriteAll(dst + QStringLiteral("/f"), "bbbb");
+    WriteAll(src + QStringLiteral("/g"), "same");
+    WriteAll(dst + QStringLiteral("/g"), "same");
+    ScannedPair pair(src, dst);
+    pair.File(QStringLiteral("f"), at(0, 4), at(0, 4));
+    pair.File(QStringLiteral("g"), at(0, 4), at(0, 4));
+    decide(pair);
+    EXPECT_EQ(pair.Dump(), (QStringList{"f 25(89)/25(89)", "g 5_/5_"}));
+}
+
+// The same file come on both sides since the last synchronisation.
+TEST_F(ReportDecisionsTest, NewOnBothSidesIs26)
+{
+    struct Case {
+        const char* more;
+        int tag; // of the file in the list; -1 without a list
+        int targetSeconds;
+        const char* pair;
+        const char* counts = "";
+    };
+    const Case cases[] = {
+        {"[StructureConflict]\nActivated=1\nDeleteFiles=1\n", -1, 0, "f 26/26"},
+        {"[StructureConflict]\nActivated=1\nDeleteFiles=1\n", 2, 0, "f 26/26"},
+        {"[StructureConflict]\nActivated=1\nDeleteFiles=1\n", 1, 0, "f 5_/5_"},
+        {"[StructureConflict]\nActivated=1\nDeleteFiles=1\n", -1, 100, "f 7/18", "overwritten=1/0 bytes=10/0"},
+        {"[StructureConflict]\nActivated=0\n", -1, 0, "f 5_/5_"},
+        {"[FileConflict]\nActivated=1\nCheckSize=1\n", 2, 0, "f 26/26"},
+        {"[FileConflict]\nActivated=1\nCheckSize=1\n", 1, 0, "f 5_/5_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.more) + " tag " + std::to_string(c.tag));
+        loadProfile(3, QString::fromUtf8(c.more));
+        Preview() = PreviewState{};
+        if (c.tag >= 0)
+            referenceList({{src + QStringLiteral("/f"), 0, c.tag}, {dst + QStringLiteral("/f"), 0, c.tag},
+                           {src + QStringLiteral("/other"), 0, 0}});
+        ScannedPair pair(src, dst);
+        pair.File(QStringLiteral("f"), at(0), at(c.targetSeconds));
+        decide(pair);
+        EXPECT_EQ(pair.Dump(), QStringList{QString::fromUtf8(c.pair)});
+        EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
+    }
+}

@@ -59,6 +59,21 @@ bool MasterApplies(const ProfileRecord& p, const SyncPass& pass)
 
 bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key) { return refs.Has(key) && refs.Tag(key) != 2; }
 
+// ---- levels that cannot be walked --------------------------------------------------
+
+bool EmptyRootStopsPair(const SyncPass& pass, bool referencesAvailable, bool rootEmpty, bool listedBelowRoot)
+{
+    return pass.First() && pass.TwoWay() && referencesAvailable && pass.ReferencesUsed && rootEmpty
+           && listedBelowRoot;
+}
+
+bool UnlistedLevelStopsPair(const ProfileRecord& p, bool otherSideHoldsEntries)
+{
+    return p.DeleteDestData && otherSideHoldsEntries;
+}
+
+bool UnlistedLevelIsError(long error) { return error != 2 && error != 3; }
+
 // ---- filters -------------------------------------------------------------------
 
 bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level)

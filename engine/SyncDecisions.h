@@ -79,6 +79,23 @@ protected:
 // neither is an entry the last synchronisation saw.
 bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key);
 
+// ---- levels that cannot be walked --------------------------------------------------
+
+// A two-way pair whose root (of either side) holds nothing while the
+// reference list remembers entries below it is taken for an unreachable
+// drive, since an unmounted drive looks like an empty folder: the pair
+// stops before anything is done (first pass only; the second would meet the
+// same).
+bool EmptyRootStopsPair(const SyncPass& pass, bool referencesAvailable, bool rootEmpty, bool listedBelowRoot);
+// A walked folder that cannot be listed: where the delete pass runs and the
+// other side's folder holds entries, every one of them would look surplus,
+// so the pair stops (an error, and nothing more happens in the pair);
+// otherwise the level is passed by, and that is an error of the walked side
+// unless the folder is simply not there (any system error but 2 and 3).
+// Nothing on the other side is deleted because of it either way.
+bool UnlistedLevelStopsPair(const ProfileRecord& p, bool otherSideHoldsEntries);
+bool UnlistedLevelIsError(long error);
+
 // ---- filters -------------------------------------------------------------------
 
 // The folder filter for an entry of the walked side (sideFlag: true for the

@@ -580,14 +580,15 @@ WalkResult WalkLevel::walk()
     SourceRootLength = qint32((run.SecondPass ? run.CurrentTargetRoot : run.CurrentSourceRoot).size());
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
 
-    if (m_level == 1 && firstPass() && stats.CopyModeClass == CopyModeClassTwoWay && m_refs.Available()
-        && !stats.ReferenceListEmpty) {
+    const SyncPass pass = CurrentSyncPass();
+    // Whether the check can stop the pair at all, before the roots are read.
+    if (m_level == 1 && EmptyRootStopsPair(pass, m_refs.Available(), true, true)) {
         // An unmounted drive looks like an empty folder: a root that holds
         // nothing although the last synchronisation saw entries under it is
         // not believed.
         for (const bool sourceSide : {true, false}) {
             const QString& root = sourceSide ? run.CurrentSourceRoot : run.CurrentTargetRoot;
-            if (xDirEmpty_W(root) && m_refs.HasEntriesBelow(root)) {
+            if (EmptyRootStopsPair(pass, m_refs.Available(), xDirEmpty_W(root), m_refs.HasEntriesBelow(root))) {
                 StopFolderPairUnreachable(
                     sourceSide, sourceSide
                                     ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
@@ -647,7 +648,7 @@ WalkResult WalkLevel::walk()
         // A folder that went away since its parent was read is no error; one
         // that cannot be read is, since its files are not handled.
         const long error = listing.Error();
-        if (error != 2 && error != 3) {
+        if (UnlistedLevelIsError(error)) {
             LogEngineError(SideNotFoundText(true, m_folderPath, error));
             Report_AddInfoStatistik(0, AktionError, 0, 1);
         }

@@ -150,6 +150,16 @@ bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindDat
     return pass.TwoWay() && !p.FilterNTFSjunctionPoints;
 }
 
+AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
+                                        bool otherFiltered)
+{
+    if (!otherKindThere || DecideSurplusEntry(p, !thisIsFolder, otherFiltered) == SurplusEntry::Deleted)
+        return AgainstOtherKind::Normal;
+    if (thisIsFolder)
+        return MakesMissingFolder(p) ? AgainstOtherKind::FolderBlocked : AgainstOtherKind::Normal;
+    return AgainstOtherKind::FileAgainstFolder;
+}
+
 // ---- files missing on the other side ----------------------------------------------
 
 MissingFileRule DecideMissingFile(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,

@@ -157,6 +157,24 @@ bool EntersCounterpartFolder(const FindData& counterpart);
 // "FilterNTFSjunctionPoints" 0, whose own pass walks it.
 bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindData& other);
 
+// An entry of this side where the other side holds an entry of the other
+// kind under the same name (a folder here and a file or a link there that
+// does not stand for it, or a file here and a folder there).
+enum class AgainstOtherKind : quint8 {
+    Normal,            // nothing of the other kind stands there: the rules go on as usual
+    FolderBlocked,     // the folder cannot be made there: an error of this side, the other side's
+                       // node shows the failed folder, nothing below is walked, nothing is deleted
+    FileAgainstFolder, // the file is compared with the folder's own record as its counterpart
+                       // (DecideFilesOnBothSides); a copy then fails on the folder
+};
+// otherFiltered: the other side's filter matches the other entry (asked
+// where the delete pass covers its kind). The delete pass runs first in its
+// modes and removes the other entry where it deletes that kind, so the
+// rules then go on as usual; a ZIP backup makes no folders, so a folder
+// there is no obstacle.
+AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
+                                        bool otherFiltered);
+
 // ---- files missing on the other side ----------------------------------------------
 
 enum class MissingFileRule : quint8 {

@@ -195,6 +195,34 @@ TEST_F(SyncDecisionsTest, AFolderMadeOnTheOtherSideStaysUnlessNothingCameIntoItO
     EXPECT_TRUE(MakesMissingFolder(profile()));
 }
 
+TEST_F(SyncDecisionsTest, AnEntryOfTheOtherKindBlocksAFolderUnlessTheDeletePassRemovesItFirst)
+{
+    using A = AgainstOtherKind;
+    const struct {
+        bool deleteDest;
+        quint8 type;
+        bool zip, folder, otherKind, otherFiltered;
+        A answer;
+    } rows[] = {
+        {false, 0, false, true, false, false, A::Normal},
+        {false, 0, false, true, true, false, A::FolderBlocked},
+        {false, 0, false, false, true, false, A::FileAgainstFolder},
+        {true, 0, false, true, true, false, A::Normal},            // the file there is deleted first
+        {true, 0, false, true, true, true, A::FolderBlocked},      // ... unless it is filtered
+        {true, 2, false, true, true, false, A::FolderBlocked},     // folders only: the file stays
+        {true, 2, false, false, true, false, A::Normal},           // the folder there is deleted first
+        {true, 1, false, false, true, false, A::FileAgainstFolder},
+        {false, 0, true, true, true, false, A::Normal},            // a ZIP backup makes no folders
+    };
+    for (const auto& r : rows) {
+        profile().DeleteDestData = r.deleteDest;
+        profile().DeleteDestDataType = r.type;
+        profile().ZipData = r.zip;
+        EXPECT_EQ(DecideAgainstOtherKind(profile(), r.folder, r.otherKind, r.otherFiltered), r.answer)
+            << r.deleteDest << int(r.type) << r.zip << r.folder << r.otherKind << r.otherFiltered;
+    }
+}
+
 TEST_F(SyncDecisionsTest, LinksOnTheOtherSideStandForAFolderOnlyWhereTheirOwnPassWalksThem)
 {
     FindData folder;

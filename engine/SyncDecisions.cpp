@@ -160,6 +160,23 @@ AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolde
     return AgainstOtherKind::FileAgainstFolder;
 }
 
+bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool otherRootWasEmpty,
+                            bool madeByFirstPass)
+{
+    if (!pass.SecondPass || (p.CopyMode != 3 && p.CopyMode != 4))
+        return true;
+    return !otherRootWasEmpty && !madeByFirstPass;
+}
+
+bool MovesSource(const ProfileRecord& p, bool throughLink) { return p.DeleteSourceData && !throughLink; }
+
+bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty)
+{
+    if (throughLink || !p.DeleteSourceData || !p.MoveDataDelFolder)
+        return false;
+    return childTouchedSource || (childEmpty && p.MoveDataDelFolderAll);
+}
+
 // ---- files missing on the other side ----------------------------------------------
 
 MissingFileRule DecideMissingFile(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,

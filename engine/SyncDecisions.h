@@ -175,6 +175,21 @@ enum class AgainstOtherKind : quint8 {
 AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
                                         bool otherFiltered);
 
+// Whether the second pass of a two-way pair walks a folder found on both
+// sides: not where the first pass found the other root empty or made the
+// folder itself, since it copied everything there already.
+bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool otherRootWasEmpty,
+                            bool madeByFirstPass);
+
+// A moving run ("DeleteSourceData"): whether a source whose copy succeeded
+// goes (never what was reached through a folder link, which is only read;
+// the run still confirms the file is gone before it counts it), and whether
+// a source folder goes after its descent ("MoveDataDelFolder": once
+// something of it was moved; with "MoveDataDelFolderAll" also an empty one
+// that nothing touched).
+bool MovesSource(const ProfileRecord& p, bool throughLink);
+bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty);
+
 // ---- files missing on the other side ----------------------------------------------
 
 enum class MissingFileRule : quint8 {

@@ -223,6 +223,36 @@ TEST_F(SyncDecisionsTest, AnEntryOfTheOtherKindBlocksAFolderUnlessTheDeletePassR
     }
 }
 
+TEST_F(SyncDecisionsTest, TheSecondPassAndAMovingRunLeaveWhatTheFirstPassOrALinkSettled)
+{
+    ProfileRecord& p = profile();
+    p.CopyMode = 3;
+    EXPECT_TRUE(SecondPassEntersFolder(p, kFirstPass, true, true));
+    EXPECT_TRUE(SecondPassEntersFolder(p, kSecondPass, false, false));
+    EXPECT_FALSE(SecondPassEntersFolder(p, kSecondPass, true, false));
+    EXPECT_FALSE(SecondPassEntersFolder(p, kSecondPass, false, true));
+
+    p.DeleteSourceData = true;
+    EXPECT_TRUE(MovesSource(p, false));
+    EXPECT_FALSE(MovesSource(p, true));
+    const struct {
+        bool delFolder, delAll, link, touched, empty, goes;
+    } rows[] = {
+        {false, false, false, true, false, false}, {true, false, false, true, false, true},
+        {true, false, false, false, true, false},  {true, true, false, false, true, true},
+        {true, true, false, false, false, false},  {true, true, true, true, false, false},
+    };
+    for (const auto& r : rows) {
+        p.MoveDataDelFolder = r.delFolder;
+        p.MoveDataDelFolderAll = r.delAll;
+        EXPECT_EQ(MovedFolderGoes(p, r.link, r.touched, r.empty), r.goes)
+            << r.delFolder << r.delAll << r.link << r.touched << r.empty;
+    }
+    p.DeleteSourceData = false;
+    EXPECT_FALSE(MovesSource(p, false));
+    EXPECT_FALSE(MovedFolderGoes(p, false, true, false));
+}
+
 TEST_F(SyncDecisionsTest, LinksOnTheOtherSideStandForAFolderOnlyWhereTheirOwnPassWalksThem)
 {
     FindData folder;

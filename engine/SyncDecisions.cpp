@@ -59,6 +59,21 @@ bool MasterApplies(const ProfileRecord& p, const SyncPass& pass)
 
 bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key) { return refs.Has(key) && refs.Tag(key) != 2; }
 
+// ---- levels that cannot be walked --------------------------------------------------
+
+bool EmptyRootStopsPair(const SyncPass& pass, bool referencesAvailable, bool rootEmpty, bool listedBelowRoot)
+{
+    return pass.First() && pass.TwoWay() && referencesAvailable && pass.ReferencesUsed && rootEmpty
+           && listedBelowRoot;
+}
+
+bool UnlistedLevelStopsPair(const ProfileRecord& p, bool otherSideHoldsEntries)
+{
+    return p.DeleteDestData && otherSideHoldsEntries;
+}
+
+bool UnlistedLevelIsError(long error) { return error != 2 && error != 3; }
+
 // ---- filters -------------------------------------------------------------------
 
 bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level)
@@ -133,6 +148,33 @@ bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindDat
     if (!(other.Attributes & Win32Attr::ReparsePoint))
         return true;
     return pass.TwoWay() && !p.FilterNTFSjunctionPoints;
+}
+
+AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
+                                        bool otherFiltered)
+{
+    if (!otherKindThere || DecideSurplusEntry(p, !thisIsFolder, otherFiltered) == SurplusEntry::Deleted)
+        return AgainstOtherKind::Normal;
+    if (thisIsFolder)
+        return MakesMissingFolder(p) ? AgainstOtherKind::FolderBlocked : AgainstOtherKind::Normal;
+    return AgainstOtherKind::FileAgainstFolder;
+}
+
+bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool otherRootWasEmpty,
+                            bool madeByFirstPass)
+{
+    if (!pass.SecondPass || (p.CopyMode != 3 && p.CopyMode != 4))
+        return true;
+    return !otherRootWasEmpty && !madeByFirstPass;
+}
+
+bool MovesSource(const ProfileRecord& p, bool throughLink) { return p.DeleteSourceData && !throughLink; }
+
+bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty)
+{
+    if (throughLink || !p.DeleteSourceData || !p.MoveDataDelFolder)
+        return false;
+    return childTouchedSource || (childEmpty && p.MoveDataDelFolderAll);
 }
 
 // ---- files missing on the other side ----------------------------------------------

@@ -79,6 +79,23 @@ protected:
 // neither is an entry the last synchronisation saw.
 bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key);
 
+// ---- levels that cannot be walked --------------------------------------------------
+
+// A two-way pair whose root (of either side) holds nothing while the
+// reference list remembers entries below it is taken for an unreachable
+// drive, since an unmounted drive looks like an empty folder: the pair
+// stops before anything is done (first pass only; the second would meet the
+// same).
+bool EmptyRootStopsPair(const SyncPass& pass, bool referencesAvailable, bool rootEmpty, bool listedBelowRoot);
+// A walked folder that cannot be listed: where the delete pass runs and the
+// other side's folder holds entries, every one of them would look surplus,
+// so the pair stops (an error, and nothing more happens in the pair);
+// otherwise the level is passed by, and that is an error of the walked side
+// unless the folder is simply not there (any system error but 2 and 3).
+// Nothing on the other side is deleted because of it either way.
+bool UnlistedLevelStopsPair(const ProfileRecord& p, bool otherSideHoldsEntries);
+bool UnlistedLevelIsError(long error);
+
 // ---- filters -------------------------------------------------------------------
 
 // The folder filter for an entry of the walked side (sideFlag: true for the
@@ -139,6 +156,39 @@ bool EntersCounterpartFolder(const FindData& counterpart);
 // that folder: a folder does; a link to one only in the two-way modes with
 // "FilterNTFSjunctionPoints" 0, whose own pass walks it.
 bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindData& other);
+
+// An entry of this side where the other side holds an entry of the other
+// kind under the same name (a folder here and a file or a link there that
+// does not stand for it, or a file here and a folder there).
+enum class AgainstOtherKind : quint8 {
+    Normal,            // nothing of the other kind stands there: the rules go on as usual
+    FolderBlocked,     // the folder cannot be made there: an error of this side, the other side's
+                       // node shows the failed folder, nothing below is walked, nothing is deleted
+    FileAgainstFolder, // the file is compared with the folder's own record as its counterpart
+                       // (DecideFilesOnBothSides); a copy then fails on the folder
+};
+// otherFiltered: the other side's filter matches the other entry (asked
+// where the delete pass covers its kind). The delete pass runs first in its
+// modes and removes the other entry where it deletes that kind, so the
+// rules then go on as usual; a ZIP backup makes no folders, so a folder
+// there is no obstacle.
+AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
+                                        bool otherFiltered);
+
+// Whether the second pass of a two-way pair walks a folder found on both
+// sides: not where the first pass found the other root empty or made the
+// folder itself, since it copied everything there already.
+bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool otherRootWasEmpty,
+                            bool madeByFirstPass);
+
+// A moving run ("DeleteSourceData"): whether a source whose copy succeeded
+// goes (never what was reached through a folder link, which is only read;
+// the run still confirms the file is gone before it counts it), and whether
+// a source folder goes after its descent ("MoveDataDelFolder": once
+// something of it was moved; with "MoveDataDelFolderAll" also an empty one
+// that nothing touched).
+bool MovesSource(const ProfileRecord& p, bool throughLink);
+bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty);
 
 // ---- files missing on the other side ----------------------------------------------
 

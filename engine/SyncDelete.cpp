@@ -104,7 +104,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
         // entry look surplus.
         SourceLevel source;
         if (!source.Read(folderPath, sourceLevel)) {
-            if (!targets.empty())
+            if (UnlistedLevelStopsPair(p, !targets.empty()))
                 StopFolderPairUnreachable(true, SideNotFoundText(true, folderPath, source.Error()));
             return result;
         }

@@ -580,14 +580,15 @@ WalkResult WalkLevel::walk()
     SourceRootLength = qint32((run.SecondPass ? run.CurrentTargetRoot : run.CurrentSourceRoot).size());
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
 
-    if (m_level == 1 && firstPass() && stats.CopyModeClass == CopyModeClassTwoWay && m_refs.Available()
-        && !stats.ReferenceListEmpty) {
+    const SyncPass pass = CurrentSyncPass();
+    // Whether the check can stop the pair at all, before the roots are read.
+    if (m_level == 1 && EmptyRootStopsPair(pass, m_refs.Available(), true, true)) {
         // An unmounted drive looks like an empty folder: a root that holds
         // nothing although the last synchronisation saw entries under it is
         // not believed.
         for (const bool sourceSide : {true, false}) {
             const QString& root = sourceSide ? run.CurrentSourceRoot : run.CurrentTargetRoot;
-            if (xDirEmpty_W(root) && m_refs.HasEntriesBelow(root)) {
+            if (EmptyRootStopsPair(pass, m_refs.Available(), xDirEmpty_W(root), m_refs.HasEntriesBelow(root))) {
                 StopFolderPairUnreachable(
                     sourceSide, sourceSide
                                     ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
@@ -647,7 +648,7 @@ WalkResult WalkLevel::walk()
         // A folder that went away since its parent was read is no error; one
         // that cannot be read is, since its files are not handled.
         const long error = listing.Error();
-        if (error != 2 && error != 3) {
+        if (UnlistedLevelIsError(error)) {
             LogEngineError(SideNotFoundText(true, m_folderPath, error));
             Report_AddInfoStatistik(0, AktionError, 0, 1);
         }
@@ -858,12 +859,12 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
     // The name case needs no transfer: the counterpart was found by its
     // exact name, so both are spelt alike.
     if (CurrentRun().SecondPass && (p.CopyMode == 3 || p.CopyMode == 4)) {
-        bool skip = m_form.m_bZielordnerLeer;
-        if (!skip && mainWindowReport()) {
+        bool made = false;
+        if (!m_form.m_bZielordnerLeer && mainWindowReport()) {
             const ReportGrid& grid = RunReport().Grid(1);
-            skip = grid.IsValid(m_walkedNode) && grid.Node(m_walkedNode).Aktion == AktionFolderCreated;
+            made = grid.IsValid(m_walkedNode) && grid.Node(m_walkedNode).Aktion == AktionFolderCreated;
         }
-        if (skip)
+        if (!SecondPassEntersFolder(p, CurrentSyncPass(), m_form.m_bZielordnerLeer, made))
             return;
     }
     // A link on the other side that stands for the folder is never entered:
@@ -978,13 +979,8 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
 
 void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& child, qint32 sourceNode)
 {
-    const ProfileRecord& p = CurrentProfile();
-    if (throughLink())
-        return;
-    const bool moved = p.DeleteSourceData && p.MoveDataDelFolder && child.SourceTouched == 1;
-    const bool empty = child.SourceTouched == 0 && child.FolderEmpty && p.DeleteSourceData && p.MoveDataDelFolder
-                       && p.MoveDataDelFolderAll;
-    if (!moved && !empty)
+    if (!MovedFolderGoes(CurrentProfile(), throughLink(), child.SourceTouched == 1,
+                         child.SourceTouched == 0 && child.FolderEmpty))
         return;
     int side = 0;
     QString path = e.SourcePath;
@@ -1298,7 +1294,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
                                          replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     folders.reset();
     // A moved file counts as gone from the source only when it is gone.
-    const bool sourceGone = p.DeleteSourceData && !keepSource && errors < 1 && !xExistFile_W(e.SourcePath);
+    const bool sourceGone = MovesSource(p, keepSource) && errors < 1 && !xExistFile_W(e.SourcePath);
     qint32 code = AktionFileError;
     if (replacement) {
         if (errors < 1) {

@@ -17,6 +17,7 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/PathParts.h"
+#include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "preview/PreviewState.h"
 #include "preview/ReportScan.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QMap>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -179,8 +182,10 @@ protected:
         m.Grid(0).SetFo(pairNode, 1);
         m.Grid(1).SetFo(pairNode, 1);
         sourceBytes = TreeviewFüllen(true, src, 0, pairNode, pairNode, false, 1);
-        if (targetToo && RunState() == RunStateRunning)
-            targetBytes = TreeviewFüllen(false, dst, 1, pairNode, pairNode, false, 1);
+        if (!targetToo || RunState() != RunStateRunning)
+            return;
+        Preview().ScanFiles = Preview().ScanFolders = Preview().ScanBytes = 0;
+        targetBytes = TreeviewFüllen(false, dst, 1, pairNode, pairNode, false, 1);
     }
 
     QMap<QString, QString> pairs() const
@@ -334,3 +339,270 @@ TEST_P(ScanSituations, NodePairs)
 
 INSTANTIATE_TEST_SUITE_P(Tables, ScanSituations, ::testing::ValuesIn(kScanCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// Every entry below the root with its kind, size and modification time, as
+// lstat tells them: what the scan must leave as it found it.
+QStringList snapshot(const QString& root)
+{
+    QStringList out;
+    QDir dir(root);
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(info.filePath()).constData(), &st);
+        out << QStringLiteral("%1 %2 %3 %4").arg(info.filePath()).arg(st.st_mode).arg(st.st_size).arg(st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000LL);
+        if (info.isDir() && !info.isSymLink())
+            out << snapshot(info.filePath());
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(ReportScanTest, FolderSizesAndPicturesAndNothingChangesOnDisk)
+{
+    putTree(src, {{"empty/", ""}, {"full/a", "12345"}, {"full/deep/b", "123"}, {"top", "1234567"}});
+    putTree(dst, {{"full/a", "1"}, {".top.dorader-part", "x"}});
+    const QStringList before = snapshot(src) + snapshot(dst);
+    load(profile(0));
+    scan();
+    EXPECT_EQ(snapshot(src) + snapshot(dst), before);
+    EXPECT_EQ(sourceBytes, 15);
+    EXPECT_EQ(targetBytes, 1);
+    EXPECT_EQ(Preview().ScanFiles, 1); // the last pass's figures
+    const ReportGrid& s = RunReport().Grid(0);
+    const ReportGrid& t = RunReport().Grid(1);
+    const int empty = nodeOf(QStringLiteral("d:empty"));
+    const int full = nodeOf(QStringLiteral("d:full"));
+    const int deep = nodeOf(QStringLiteral("d:full/d:deep"));
+    EXPECT_EQ(s.Cell(empty, QStringLiteral("size")), QVariant(qint64(0)));
+    EXPECT_EQ(s.ColumnText(empty, 5), s.SizeText(empty, Options().ShowColumnSizeFormat));
+    EXPECT_FALSE(s.ColumnText(empty, 5).isEmpty());
+    EXPECT_EQ(s.Node(empty).Image, AktionFolderNoAction);
+    EXPECT_EQ(s.Size(full), 8);
+    EXPECT_EQ(s.Size(deep), 3);
+    EXPECT_EQ(t.Size(full), 1);
+    EXPECT_EQ(s.Cell(full, QStringLiteral("size2")).toDouble(), 0.0);
+    // The twins of what one side lacks hold only name, kind and code.
+    EXPECT_FALSE(t.Cell(empty, QStringLiteral("adatum")).isValid());
+    EXPECT_FALSE(t.Cell(empty, QStringLiteral("attr")).isValid());
+    EXPECT_FALSE(t.Cell(deep, QStringLiteral("size")).isValid());
+    EXPECT_EQ(t.Node(deep).Image, AktionFolderMissing);
+    // The real entries of the target side show the grid's default picture
+    // (files) or the folder picture where the folder has nothing below it.
+    EXPECT_EQ(t.Node(nodeOf(QStringLiteral("d:full/f:a"))).Image, 0);
+    EXPECT_TRUE(s.Cell(full, QStringLiteral("adatum")).toDouble() > 40000);
+    EXPECT_EQ(CurrentRunStatistics().ReportMaxLevel, 3); // the deepest folder read: full/deep
+}
+
+TEST_F(ReportScanTest, NamesThatAreNotUtf8SurviveAndMatchTheirTwins)
+{
+    const QByteArray name("caf\xe9.txt");
+    for (const QString& root : {src, dst}) {
+        const QByteArray path = QFile::encodeName(root) + '/' + name;
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    load(profile(0));
+    scan();
+    ASSERT_EQ(RunReport().Children(pairNode).size(), 1);
+    const int node = RunReport().Children(pairNode).first();
+    EXPECT_EQ(NativeNameBytes(RunReport().Grid(0).NameView(node).toString()), name);
+    EXPECT_FALSE(RunReport().Grid(1).IsPlaceholder(node));
+    // Qt's own clean-up cannot name them.
+    for (const QString& root : {src, dst})
+        ::unlink((QFile::encodeName(root) + '/' + name).constData());
+}
+
+namespace {
+// Root reads every folder: for the scope, this thread gives up the
+// capabilities that let it, so that it meets the permissions as anyone would.
+class PermissionsApply {
+public:
+    PermissionsApply()
+    {
+        if (::geteuid() != 0) {
+            m_ok = true;
+            return;
+        }
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_ok = m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionsApply()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_ok = false;
+    bool m_lowered = false;
+};
+} // namespace
+
+TEST_F(ReportScanTest, AFolderThatCannotBeReadIsAnErrorAndMarked)
+{
+    PermissionsApply permissions;
+    if (!permissions.Ok())
+        GTEST_SKIP() << "running as root without a way to give up reading every folder";
+    putTree(src, {{"locked/in.txt", "I"}, {"open/x", "X"}});
+    putTree(dst, {{"locked/t.txt", "T"}});
+    ASSERT_EQ(::chmod(QFile::encodeName(src + QStringLiteral("/locked")).constData(), 0), 0);
+    load(profile(0));
+    scan();
+    ::chmod(QFile::encodeName(src + QStringLiteral("/locked")).constData(), 0755);
+    const int locked = nodeOf(QStringLiteral("d:locked"));
+    EXPECT_NE(ScanErrorOf(0, locked), 0);
+    EXPECT_EQ(ScanErrorOf(1, locked), 0);
+    EXPECT_EQ(ScanErrorOf(0, nodeOf(QStringLiteral("d:open"))), 0);
+    EXPECT_EQ(CurrentRunStatistics().SideErrors[0], 1);
+    EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 1);
+    EXPECT_THAT(programLog().toStdString(), HasSubstr((src + QStringLiteral("/locked")).toStdString()));
+    // The target's side is read as it is.
+    EXPECT_EQ(pairs().value(QStringLiteral("d:locked/f:t.txt")), QStringLiteral("-t.txt 2 20 | +t.txt 2 5"));
+}
+
+TEST_F(ReportScanTest, AFolderGoneMeanwhileIsNoError)
+{
+    load(profile(0));
+    RunReport().AddPair(0);
+    const int root = RunReport().AddPair(RunReport().Children(0).first());
+    EXPECT_EQ(TreeviewFüllen(true, base + QStringLiteral("/gone"), 0, root, root, false, 1), 0);
+    EXPECT_EQ(ScanErrorOf(0, root), 0);
+    EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 0);
+}
+
+namespace {
+int occurrences(const QString& text, const QString& part) { return int(text.count(part)); }
+} // namespace
+
+TEST_F(ReportScanTest, ReferenceListTagsAndTheNoticeOnNamesThatDifferOnlyInCase)
+{
+    putTree(src, {{"Data.txt", "1"}, {"data.txt", "2"}, {"Dir/", ""}, {"dir/", ""}, {"m", "file"}, {"M/", ""}});
+    putTree(dst, {{"x", "X"}});
+    const QString conflicts = QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n");
+    const QString notice = QStringLiteral("mehrfach mit dem gleichen Namen");
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "with a loaded list" : "without entries");
+        TearDown();
+        SetUp();
+        putTree(src, {{"Data.txt", "1"}, {"data.txt", "2"}, {"Dir/", ""}, {"dir/", ""}, {"m", "file"}, {"M/", ""}});
+        putTree(dst, {{"x", "X"}});
+        load(profile(3, conflicts));
+        CStringCollection* list = Preview().CurrentReferenceList();
+        ASSERT_NE(list, nullptr);
+        if (loaded) {
+            list->Add(QStringLiteral("1"), src + QStringLiteral("/Data.txt"), 0);
+            list->Add(QString(), src + QStringLiteral("/Dir/"), 0);
+            list->Add(QStringLiteral("1"), src + QStringLiteral("/gone.txt"), 0);
+            Preview().RefListLoaded = true;
+        }
+        scan();
+        // Keys keep their case and use "/"; a folder's ends with "/".
+        EXPECT_EQ(list->Tag(src + QStringLiteral("/Data.txt")), loaded ? 1 : 2);
+        EXPECT_EQ(list->Tag(src + QStringLiteral("/data.txt")), 2);
+        EXPECT_EQ(list->Tag(src + QStringLiteral("/Dir/")), loaded ? 1 : 2);
+        EXPECT_EQ(list->Tag(src + QStringLiteral("/dir/")), 2);
+        EXPECT_EQ(list->Tag(src + QStringLiteral("/M/")), 2);
+        EXPECT_EQ(list->Tag(dst + QStringLiteral("/x")), 2);
+        EXPECT_EQ(list->Tag(src + QStringLiteral("/gone.txt")), loaded ? 0 : -1);
+        EXPECT_EQ(list->Item(src + QStringLiteral("/data.txt")).isEmpty(), false);
+        // Both spellings keep their pairs; the notice names the file pair
+        // and the folder pair, not the file and the folder of one name.
+        EXPECT_EQ(RunReport().Children(pairNode).size(), 7);
+        const QString log = programLog();
+        EXPECT_EQ(occurrences(log, notice), loaded ? 0 : 2);
+        if (!loaded) {
+            EXPECT_EQ(occurrences(log, QStringLiteral("Die Datei '")), 1);
+            EXPECT_EQ(occurrences(log, QStringLiteral("Der Ordner '")), 1);
+            EXPECT_EQ(occurrences(log, QStringLiteral("Bitte überprüfen und umbenennen.")), 2);
+        }
+    }
+}
+
+TEST_F(ReportScanTest, WithoutConflictSettingsNoListIsTouched)
+{
+    putTree(src, {{"a", "1"}, {"A", "2"}});
+    load(profile(3));
+    // A list of an earlier profile of the preview stays as it was.
+    auto earlier = std::make_shared<CStringCollection>();
+    Preview().PreviewRefLists.push_back(earlier);
+    Preview().PreviewRefLast = 0;
+    scan();
+    EXPECT_EQ(earlier->Count(), 0);
+    EXPECT_THAT(programLog().toStdString(), Not(HasSubstr("mehrfach")));
+}
+
+TEST_F(ReportScanTest, AStopEndsEveryLevelWithItsSizesSet)
+{
+    putTree(src, {{"a/b/c/f1", "1"}, {"a/b/c/f2", "22"}, {"a/b/x", "333"}, {"a/y", "4444"}, {"a/b2/w", "55555"},
+                  {"z", "666666"}, {"z2/v", "7777777"}});
+    host.StopAt = QStringLiteral("/a/b/c/*.*");
+    load(profile(0));
+    scan();
+    EXPECT_EQ(RunState(), RunStateStopProfile);
+    EXPECT_TRUE(host.VorgangInfo[10].endsWith(host.StopAt)) << host.VorgangInfo[10].toStdString();
+    const ReportModel& m = RunReport();
+    const ReportGrid& s = m.Grid(0);
+    const int c = nodeOf(QStringLiteral("d:a/d:b/d:c"));
+    ASSERT_NE(c, 0);
+    EXPECT_TRUE(m.Children(c).isEmpty());
+    // Every folder read, finished or cut off, holds the total of the files
+    // the scan met below it; the pass returns the total of all of them.
+    std::function<qint64(int)> check = [&](int node) -> qint64 {
+        qint64 sum = 0;
+        for (int child : m.Children(node))
+            sum += s.Fo(child) == 1 ? check(child) : s.Size(child);
+        if (node != pairNode) {
+            EXPECT_TRUE(s.Cell(node, QStringLiteral("size")).isValid()) << s.NameView(node).toString().toStdString();
+            EXPECT_EQ(s.Size(node), sum) << s.NameView(node).toString().toStdString();
+        }
+        return sum;
+    };
+    EXPECT_EQ(check(pairNode), sourceBytes);
+    EXPECT_LT(Preview().ScanFiles + Preview().ScanFolders, 10);
+}
+
+TEST_F(ReportScanTest, ArchiveAttributeOfAnUnfilteredSourceFile)
+{
+    putTree(src, {{"probe", "p"}});
+    const QString probe = src + QStringLiteral("/probe");
+    quint32 word = 0;
+    if (!WriteWin32Attributes(probe, Win32Attr::Normal) || !ReadWin32Attributes(probe, &word)
+        || (word & Win32Attr::Archive))
+        GTEST_SKIP() << "this file system keeps no archive marks";
+    QFile::remove(probe);
+    struct Case {
+        const char* name;
+        Tree tree;
+        QStringList archived;
+        bool found;
+    };
+    const Case cases[] = {
+        {"an unfiltered file", {{"a.txt", "A"}, {"b.txt", "B"}}, {QStringLiteral("b.txt")}, true},
+        {"only a filtered file", {{"a.txt", "A"}, {"b.tmp", "B"}}, {QStringLiteral("b.tmp")}, false},
+        {"no file", {{"a.txt", "A"}}, {}, false},
+        {"only in a shown filtered folder", {{"cache/c.txt", "C"}}, {QStringLiteral("cache/c.txt")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        putTree(src, c.tree);
+        for (auto it = c.tree.begin(); it != c.tree.end(); ++it)
+            WriteWin32Attributes(src + u'/' + it.key(), c.archived.contains(it.key()) ? Win32Attr::Archive
+                                                                                       : Win32Attr::Normal);
+        load(profile(5, QStringLiteral("[Options]\nBackupWhenFileWithArchivAttrExist=1\n"
+                                       "[Filter]\nShowFilteredFoldersAtCopyPreview=1\nF1Text=*.tmp\n"
+                                       "F1Param=1|0|0|0|0|0|0|0|0|2|0|0\nF2Text=cache\nF2Param=1|0|8|0|0|0|0|0|0|2|0|0\n")));
+        scan(false);
+        EXPECT_EQ(Preview().ArchiveFileFound, c.found);
+    }
+}

@@ -20,6 +20,7 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/RunFolders.h"
+#include "engine/SyncDecisions.h"
 #include "engine/SyncRules.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/DriveInfo.h"
@@ -166,14 +167,17 @@ int addFolderNodes(int profileRoot)
 // entries go from the report, so nothing of it is processed.
 bool emptyRootBelieved(int pairNode)
 {
-    const CStringCollection* list = Preview().CurrentReferenceList();
-    if (!Preview().RefListLoaded || !list)
+    CStringCollection* list = Preview().CurrentReferenceList();
+    SyncPass pass;
+    pass.CopyModeClass = CurrentRunStatistics().CopyModeClass;
+    pass.ReferencesUsed = Preview().RefListLoaded;
+    if (!EmptyRootStopsPair(pass, list != nullptr, true, true))
         return true;
-    const SyncReferences refs(const_cast<CStringCollection*>(list), nullptr);
+    const SyncReferences refs(list, nullptr);
     const RunContext& c = CurrentRun();
     for (const bool sourceSide : {true, false}) {
         const QString& root = sourceSide ? c.CurrentSourceRoot : c.CurrentTargetRoot;
-        if (!xDirEmpty_W(root) || !refs.HasEntriesBelow(root))
+        if (!EmptyRootStopsPair(pass, true, xDirEmpty_W(root), refs.HasEntriesBelow(root)))
             continue;
         pairFails(sourceSide ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
                              : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
@@ -188,7 +192,7 @@ void decide(int pairNode)
     RunContext& c = CurrentRun();
     PreviewState& v = Preview();
     RunStatistics& s = CurrentRunStatistics();
-    if (s.CopyModeClass == CopyModeClassTwoWay && !emptyRootBelieved(pairNode))
+    if (!emptyRootBelieved(pairNode))
         return;
     showStepAndLog(TL(252, QStringLiteral("Vergleiche Quelle und Ziel")));
     if (s.CopyModeClass == CopyModeClassTwoWay) {

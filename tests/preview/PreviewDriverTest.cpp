@@ -600,9 +600,8 @@ TEST_F(PreviewDriver, TheReductionsFollowTheOptionsOrTheLastProfilesOwn)
         {"three expansions",
          [](ProgramOptions& o) { o.ReportExpandActions = o.ReportExpandActionsNoFilter = o.ReportExpandCopyActions = true; },
          {}, {expand, expand, expand}},
-        // The pair holds no entries, so the profile goes and nothing is left to open.
         {"profiles without actions",
-         [](ProgramOptions& o) { o.RemoveProfilesNoActions = o.ReportExpandActions = true; }, {}, {profiles}},
+         [](ProgramOptions& o) { o.RemoveProfilesNoActions = o.ReportExpandActions = true; }, {}, {profiles, expand}},
         {"the profile's own", [](ProgramOptions& o) { o.RemoveItemsNoActions = true; },
          "[Options]\ncpUseActions=1\ncpRemoveIdenticalItems=1\n", {identical}},
         {"none without actions", [](ProgramOptions& o) { o.RemoveItemsNoActions = o.ReportExpandActions = true; },
@@ -757,6 +756,43 @@ TEST_F(PreviewDriver, AnEmptyTwoWayRootThatTheListRemembersStopsThePair)
     ASSERT_EQ(RunReport().Children(0).size(), 1);
     for (int child : RunReport().Children(RunReport().Children(0)[0]))
         EXPECT_TRUE(RunReport().Children(child).isEmpty());
+}
+
+// Without actions the report holds the scanned entries undecided; with
+// them each entry has the action the run will take.
+TEST_F(PreviewDriver, WithoutActionsNothingIsDecided)
+{
+    tree("src", {"a.txt", "sub/b.txt"});
+    tree("dst", {});
+    row(profile("A"));
+    for (const bool noActions : {true, false}) {
+        SCOPED_TRACE(noActions);
+        QFile::remove(Paths().ProgramLogFile);
+        EXPECT_EQ(start(PreviewFromCheckedProfiles, false, noActions), 0) << programLog().toStdString();
+        const int pair = RunReport().Children(RunReport().Children(0)[0]).last();
+        const int file = RunReport().Grid(0).FindChildByName(pair, "a.txt");
+        ASSERT_NE(file, 0);
+        EXPECT_EQ(RunReport().Grid(0).Aktion(file) == AktionFileCopyRight, !noActions);
+        EXPECT_EQ(programLog().contains(QStringLiteral("Vergleiche Quelle und Ziel")), !noActions);
+        EXPECT_EQ(RunReport().Grid(0).Size(pair), 14); // each file holds its own path
+    }
+}
+
+// A folder that goes away while the scan reads the tree is no error, and
+// the preview ends in order.
+TEST_F(PreviewDriver, AFolderRemovedWhileScannedIsPassedOver)
+{
+    tree("src", {"a.txt", "sub/deep/b.txt", "sub/c.txt"});
+    tree("dst", {"sub/deep/b.txt"});
+    row(profile("A"));
+    host.OnInfo = [&](int index, const QString& text) {
+        if (index == 10 && text.startsWith(base + "/src/sub/"))
+            QDir(base + "/src/sub/deep").removeRecursively();
+    };
+    EXPECT_EQ(start(), 0) << programLog().toStdString();
+    host.OnInfo = nullptr;
+    EXPECT_EQ(reportProfiles().size(), 1);
+    EXPECT_TRUE(host.Calls.contains("EnableControls"));
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include <QCheckBox>
 
 #include <exception>
+#include <stdexcept>
 #include <limits>
 #include <functional>
 
@@ -187,6 +188,7 @@ public:
         m_done = true;
         RunInProgress() = false;
         PreviewInProgress() = false;
+        CurrentRun().SecondPass = false;
         ReleaseCryptContext();
         WithRunHost([](RunHost& h) { h.Init_MainWindow(2, 0); });
         SetAppThreadPriority(0);
@@ -377,6 +379,18 @@ void dropPreview()
     WithRunHost([](RunHost& h) { h.Disable_Report_Toolbar_und_Menu(false); });
 }
 
+// An unexpected failure: one more error, the window given back, the report
+// to the central error handler.
+void failed(PreviewLoop& loop, PreviewEnd& end, int step, const std::exception& e)
+{
+    ++loop.ErrorTotal;
+    end.Run();
+    const RunStatistics& s = CurrentRunStatistics();
+    Fehlerbehandlung(QStringLiteral("Start_Kopiervorschau"), kModule, step,
+                     AppErrorFromException(e, QStringLiteral("Start_Kopiervorschau")),
+                     {int(loop.From), loop.Current, s.Run.ProfilesStarted, s.Run.ProfilesPlanned});
+}
+
 qint32 runPreview(PreviewLoop& loop)
 {
     PreviewEnd end;
@@ -396,12 +410,9 @@ qint32 runPreview(PreviewLoop& loop)
         if (loop.LastLoadedDifferential)
             Preview().ClearReferenceLists();
     } catch (const std::exception& e) {
-        ++loop.ErrorTotal;
-        end.Run();
-        const RunStatistics& s = CurrentRunStatistics();
-        Fehlerbehandlung(QStringLiteral("Start_Kopiervorschau"), kModule, step,
-                         AppErrorFromException(e, QStringLiteral("Start_Kopiervorschau")),
-                         {int(loop.From), loop.Current, s.Run.ProfilesStarted, s.Run.ProfilesPlanned});
+        failed(loop, end, step, e);
+    } catch (...) {
+        failed(loop, end, step, std::runtime_error("unknown failure"));
     }
     end.Run();
 

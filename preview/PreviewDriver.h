@@ -16,7 +16,9 @@
 // counts as one more error in its result.
 //
 // The preview knows nothing of the main window or of the command line: the
-// caller hands in the profile list rows and a pending command-line request.
+// caller makes its window the run host (SetRunHostForm) and hands in the
+// profile list rows and a pending command-line request. Without a host the
+// preview runs all the same and shows nothing.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>

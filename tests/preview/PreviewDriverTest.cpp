@@ -795,4 +795,45 @@ TEST_F(PreviewDriver, AFolderRemovedWhileScannedIsPassedOver)
     EXPECT_TRUE(host.Calls.contains("EnableControls"));
 }
 
+// A target that is gone when the pair is checked again before its
+// decisions cancels the preview with its own final line.
+TEST_F(PreviewDriver, ALostRootCancelsThePreview)
+{
+    tree("src", {"a.txt"});
+    tree("dst", {"a.txt"});
+    row(profile("A", {{"src", "dst"}},
+                "[FolderOptions]\nCheckSourceDestFolder=1\nCheckSourceDestFolderSource=1\n"
+                "CheckSourceDestFolderDest=1\nCheckSourceDestFolderAttempts=1\n"
+                "CheckSourceDestFolderAttemptInterval=0\n"));
+    row(profile("B"));
+    host.OnInfo = [&](int index, const QString& text) {
+        if (index == 2 && text == QStringLiteral("Ziel wird eingelesen"))
+            QDir(base + "/dst").removeRecursively();
+    };
+    EXPECT_GE(start(), 1) << programLog().toStdString();
+    host.OnInfo = nullptr;
+    EXPECT_EQ(host.Profiles(), QStringList{"A"});
+    EXPECT_TRUE(reportProfiles().isEmpty());
+    EXPECT_TRUE(programLog().contains(QStringLiteral("Die Kopiervorschau wurde wegen eines Fehlers abgebrochen.")));
+    EXPECT_FALSE(QFileInfo::exists(base + "/dst"));
+}
+
+// The before and after actions run as a preview's: an entry meant for
+// previews runs, one meant for copy runs only does not.
+TEST_F(PreviewDriver, TheActionsRunAsAPreviewsActions)
+{
+    tree("src", {"a.txt"});
+    const QString ran = base + "/ran-", entry = QStringLiteral("P%1File=/bin/touch\nP%1Parameter=%2\nP%1Activated=1\n"
+                                                             "P%1StartType=%3\nP%1Operation=%4\n");
+    QString more = QStringLiteral("[ExtPrg]\n");
+    more += entry.arg(1).arg(ran + "before-preview").arg(0).arg("01000");
+    more += entry.arg(2).arg(ran + "before-run").arg(0).arg("10000");
+    more += entry.arg(3).arg(ran + "after-preview").arg(1).arg("01000");
+    row(profile("A", {{"src", "dst"}}, more));
+    EXPECT_EQ(start(), 0) << programLog().toStdString();
+    EXPECT_TRUE(QFile::exists(ran + "before-preview"));
+    EXPECT_FALSE(QFile::exists(ran + "before-run"));
+    EXPECT_TRUE(QFile::exists(ran + "after-preview"));
+}
+
 } // namespace

@@ -836,4 +836,41 @@ TEST_F(PreviewDriver, TheActionsRunAsAPreviewsActions)
     EXPECT_TRUE(QFile::exists(ran + "after-preview"));
 }
 
+// The target the pair compares with: the source's own folder and the
+// backup folder below the configured target, in the profile's order; a
+// ZIP backup compares with nothing.
+TEST_F(PreviewDriver, TheEffectiveTargetIsComposedAsTheRunComposesIt)
+{
+    tree("Fotos", {"a.txt"});
+    tree("dst", {"z.txt"});
+    const QString own = QStringLiteral("[SourceDestOptions]\nCreateSourceFolderAtDest=1\nCreateSourceFolderAtDestType=0\n");
+    const QString backup = QStringLiteral("[Backup]\nCreateBackupFolder=1\nBackupFolderName=bk\nCreateBackupFolderOrder=%1\n");
+    struct Case {
+        const char* what;
+        QString lines;
+        int mode;
+        const char* target;
+        qint64 targetSize;
+    };
+    const QList<Case> cases = {
+        {"as configured", {}, 0, "dst", 5},
+        {"the source's folder", own, 0, "dst/Fotos", 0},
+        {"the backup folder", backup.arg(0), 5, "dst/bk", 0},
+        {"source then backup", own + backup.arg(0), 5, "dst/Fotos/bk", 0},
+        {"backup then source", own + backup.arg(1), 5, "dst/bk/Fotos", 0},
+        {"a ZIP backup", QStringLiteral("[Backup]\nZipData=1\n"), 5, "dst", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        row(profile("T", {{"Fotos", "dst"}}, k.lines, k.mode));
+        EXPECT_EQ(start(), 0) << programLog().toStdString();
+        ASSERT_EQ(RunReport().Children(0).size(), 1);
+        const int pair = RunReport().Children(RunReport().Children(0)[0]).last();
+        EXPECT_EQ(RunReport().Grid(1).Cell(pair, "name").toString(), base + u'/' + QString::fromLatin1(k.target));
+        EXPECT_EQ(RunReport().Grid(1).Size(pair), k.targetSize);
+        EXPECT_EQ(RunReport().Grid(0).Size(pair), 5);
+    }
+}
+
 } // namespace

@@ -2,7 +2,6 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
-#include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/ReportAktion.h"
@@ -14,6 +13,8 @@
 #include "core/LongPath.h"
 #include "engine/FolderListing.h"
 #include "engine/RunFolders.h"
+#include "engine/SyncDecisions.h"
+#include "engine/SyncRules.h"
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/TreeWalk.h"
@@ -22,7 +23,6 @@
 #include "preview/PreviewState.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
-#include "profiles/FilterRules.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
@@ -40,7 +40,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("frmMain");
-const QString kCellScanError = QStringLiteral("scanerror");
 const QString kCellModified = QStringLiteral("adatum");
 const QString kCellCreated = QStringLiteral("edatum");
 const QString kCellAccessed = QStringLiteral("zdatum");
@@ -211,6 +210,16 @@ qint64 pairsBelow(const ReportModel& model, int node)
     return count;
 }
 
+// The current profile's reference list: the last one the preview loaded,
+// while the profile's conflict settings ask for one.
+CStringCollection* currentList()
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (!p.FileConflictActivated && !p.StructureConflictActivated)
+        return nullptr;
+    return Preview().CurrentReferenceList();
+}
+
 // ---- one level ---------------------------------------------------------------
 
 class ScanLevel {
@@ -236,6 +245,8 @@ private:
     void fileEntry(const FindData& e, const QString& fullPath);
     void writeEntry(ReportGrid& grid, int node, const FindData& e, const QString& fullPath, bool withSize);
     int addPair(bool sourceEntry, const QString& name, const QString& twinName, qint16 fo, qint32 twinCode);
+    void errorLine(int node, const QString& message);
+    bool emptyRootRemembered(const FolderListing& listing) const;
     void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
 
     const bool m_isSource;
@@ -261,17 +272,21 @@ qint64 ScanLevel::Run()
     if (RunHost* host = RunHostForm())
         host->SetVorgangInfo(10, m_folder + QStringLiteral("/*.*"));
     FolderListing listing;
+    const int node = m_side == 0 ? m_sourceParent : m_targetParent;
     if (!listing.Open(m_folder)) {
         // Gone meanwhile is nothing to tell; a folder that cannot be read is
         // not empty, and what its twin holds must not look surplus.
-        const long error = listing.Error();
-        if (error != 2 && error != 3) {
-            LogEngineError(SideNotFoundText(m_isSource, m_folder, error));
-            Report_AddInfoStatistik(m_side, AktionError, 0, 1);
-            const int node = m_side == 0 ? m_sourceParent : m_targetParent;
-            if (node != 0)
-                m_model.Grid(m_side).SetCell(node, kCellScanError, qint64(error));
-        }
+        if (UnlistedLevelIsError(listing.Error()))
+            errorLine(node, SideNotFoundText(m_isSource, m_folder, listing.Error()));
+        return 0;
+    }
+    if (m_level == 1 && emptyRootRemembered(listing)) {
+        // An unmounted drive looks like an empty folder: the run stops such
+        // a pair before it does anything.
+        errorLine(node, m_isSource ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"),
+                                        m_folder + u'/')
+                                   : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"),
+                                        m_folder + u'/'));
         return 0;
     }
     RunStatistics& stats = CurrentRunStatistics();
@@ -323,6 +338,36 @@ int ScanLevel::addPair(bool sourceEntry, const QString& name, const QString& twi
     return node;
 }
 
+// An error of the pass's side: logged and counted, and shown as a line
+// under the folder's pair, which tells the decisions that this side of the
+// folder is unknown.
+void ScanLevel::errorLine(int node, const QString& message)
+{
+    LogEngineError(message);
+    Report_AddInfoStatistik(m_side, AktionError, 0, 1);
+    if (!m_model.IsValid(node) || node == 0)
+        return;
+    const int line = m_model.AddPair(node, m_side);
+    for (ReportGrid* grid : {&m_source, &m_target}) {
+        grid->SetName(line, message);
+        grid->SetAktion(line, AktionError);
+        grid->SetImage(line, AktionError);
+    }
+    Preview().TotalNodes += 2;
+}
+
+// A two-way root that holds nothing while the reference list remembers
+// entries below it.
+bool ScanLevel::emptyRootRemembered(const FolderListing& listing) const
+{
+    const PreviewState& pv = Preview();
+    const SyncPass pass{CurrentRunStatistics().CopyModeClass, false, pv.RefListLoaded};
+    CStringCollection* list = currentList();
+    const SyncReferences refs(list, nullptr);
+    return EmptyRootStopsPair(pass, list != nullptr, listing.Entries().empty() && listing.LeftOut() == 0,
+                              list && refs.HasEntriesBelow(m_folder + u'/'));
+}
+
 void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 {
     const ProfileRecord& p = CurrentProfile();
@@ -349,20 +394,17 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
     bool read = true;
     bool inside = m_inside;
     if (!m_inside) {
-        if (CopyState().PairExcludeSubfolders) {
+        if (PairSubfoldersExcluded()) {
             read = false;
         } else {
-            if (FolderFilterRules().Count > 0) {
-                qint32 attributes = qint32(e.Attributes);
-                if (Check_Filtertext_Ordner(m_isSource, e.Name, fullPath, 0, 0, e, 0, m_level, attributes)) {
-                    if (p.ShowFilteredFoldersAtCopyPreview == 1) {
-                        inside = true;
-                    } else {
-                        read = false;
-                        if (!m_isSource && p.CopyMode == 3) {
-                            Preview().TotalNodes -= 2 * pairsBelow(m_model, node);
-                            m_model.RemoveChildren(node);
-                        }
+            if (FolderFiltered(m_isSource, e.Name, fullPath, e, m_level)) {
+                if (p.ShowFilteredFoldersAtCopyPreview == 1) {
+                    inside = true;
+                } else {
+                    read = false;
+                    if (!m_isSource && p.CopyMode == 3) {
+                        Preview().TotalNodes -= 2 * pairsBelow(m_model, node);
+                        m_model.RemoveChildren(node);
                     }
                 }
             }
@@ -418,10 +460,7 @@ void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
     writeEntry(m_source, node, e, fullPath, true);
     if (p.BackupWhenFileWithArchivAttrExist && !pv.ArchiveFileFound && !m_inside
         && (e.Attributes & Win32Attr::Archive)) {
-        qint32 attributes = qint32(e.Attributes);
-        if (CheckFilterDatei(true, fullPath, e.Name, xGetModifiedDateByWFD(e, fullPath), e.Size, 0, e, 0, m_level,
-                             attributes)
-            == 0)
+        if (!FileFiltered(true, fullPath, e.Name, xGetModifiedDateByWFD(e, fullPath), e.Size, e, m_level))
             pv.ArchiveFileFound = true;
     }
 }
@@ -432,10 +471,7 @@ void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
 // ignores case they are one entry.
 void ScanLevel::bookkeeping(const QString& key, const QString& item, const QString& name, bool folder)
 {
-    const ProfileRecord& p = CurrentProfile();
-    if (!p.FileConflictActivated && !p.StructureConflictActivated)
-        return;
-    CStringCollection* list = Preview().CurrentReferenceList();
+    CStringCollection* list = currentList();
     if (!list)
         return;
     const bool added = list->Add(item, key, 2, std::nullopt, std::nullopt, false) != 0;
@@ -490,12 +526,4 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
                          AppErrorFromException(e, QStringLiteral("TreeviewFüllen")), level.Values());
     }
     return level.Sum();
-}
-
-long ScanErrorOf(int side, int node)
-{
-    const ReportGrid& grid = RunReport().Grid(side);
-    if (node == 0 || !grid.IsValid(node))
-        return 0;
-    return long(grid.Cell(node, kCellScanError).toLongLong());
 }

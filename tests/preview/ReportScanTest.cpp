@@ -26,6 +26,7 @@
 #include "profiles/ProfileFile.h"
 #include "settings/ProgramOptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -264,11 +265,13 @@ const ScanCase kScanCases[] = {
       {"f:b.ZIP", "-b.ZIP 2 20 | +b.ZIP 2 5"},
       {"f:c.txt", "-c.txt 2 20 | +c.txt 2 5"}}},
     {"FolderLinksAreEntriesWithTheJunctionFilter", 0, "[Options]\nFilterNTFSjunctionPoints=1\n",
-     {{"real/f.txt", "F"}, {"link", "-> real"}},
+     {{"real/f.txt", "F"}, {"link", "-> real"}, {"flink", "-> real/f.txt"}, {"dead", "-> nowhere"}},
      {},
      {{"d:real", "+real 1 1 | -real 1 19"},
       {"d:real/f:f.txt", "+f.txt 2 5 | -f.txt 2 20"},
-      {"f:link", "+link 2 5 | -link 2 20"}}},
+      {"f:link", "+link 2 5 | -link 2 20"},
+      {"f:flink", "+flink 2 5 | -flink 2 20"},
+      {"f:dead", "+dead 2 5 | -dead 2 20"}}},
     {"FolderLinksAreEnteredWithoutItButNeverALoop", 0, "[Options]\nFilterNTFSjunctionPoints=0\n",
      {{"real/f.txt", "F"}, {"link", "-> real"}, {"real/up", "-> .."}},
      {{"tlink", "-> ."}},
@@ -400,22 +403,34 @@ TEST_F(ReportScanTest, FolderSizesAndPicturesAndNothingChangesOnDisk)
 
 TEST_F(ReportScanTest, NamesThatAreNotUtf8SurviveAndMatchTheirTwins)
 {
+    // A folder and a file below it, both with a byte that is no UTF-8.
+    const QByteArray folder("d\xff");
     const QByteArray name("caf\xe9.txt");
     for (const QString& root : {src, dst}) {
-        const QByteArray path = QFile::encodeName(root) + '/' + name;
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        const QByteArray dir = QFile::encodeName(root) + '/' + folder;
+        ASSERT_EQ(::mkdir(dir.constData(), 0755), 0);
+        const int fd = ::open((dir + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "12", 2), 2);
         ::close(fd);
     }
     load(profile(0));
     scan();
     ASSERT_EQ(RunReport().Children(pairNode).size(), 1);
-    const int node = RunReport().Children(pairNode).first();
-    EXPECT_EQ(NativeNameBytes(RunReport().Grid(0).NameView(node).toString()), name);
+    const int dir = RunReport().Children(pairNode).first();
+    ASSERT_EQ(RunReport().Children(dir).size(), 1);
+    const int node = RunReport().Children(dir).first();
+    EXPECT_EQ(NativeNameBytes(RunReport().Grid(0).NameView(dir).toString()), folder);
+    EXPECT_EQ(NativeNameBytes(RunReport().Grid(1).NameView(node).toString()), name);
+    EXPECT_FALSE(RunReport().Grid(1).IsPlaceholder(dir));
     EXPECT_FALSE(RunReport().Grid(1).IsPlaceholder(node));
+    EXPECT_EQ(RunReport().Grid(0).Size(dir), 2);
     // Qt's own clean-up cannot name them.
-    for (const QString& root : {src, dst})
-        ::unlink((QFile::encodeName(root) + '/' + name).constData());
+    for (const QString& root : {src, dst}) {
+        const QByteArray dirPath = QFile::encodeName(root) + '/' + folder;
+        ::unlink((dirPath + '/' + name).constData());
+        ::rmdir(dirPath.constData());
+    }
 }
 
 namespace {
@@ -651,5 +666,31 @@ TEST_F(ReportScanTest, AnEmptyTwoWayRootTheListRemembersIsTakenForAnUnreachableD
             EXPECT_EQ(RunReport().Grid(0).NameView(top.first()),
                       QStringLiteral("Der Quellordner '%1/' konnte nicht gefunden werden!").arg(src));
         EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, c.line ? 1 : 0);
+    }
+}
+
+TEST_F(ReportScanTest, WindowEventsRunDuringTheScanAndTheDisplayShowsWhatWasFound)
+{
+    putTree(src, {{"a", "A"}, {"b", "B"}, {"c/d", "D"}});
+    for (const bool minimized : {false, true}) {
+        SCOPED_TRACE(minimized ? "minimised" : "shown");
+        RunReport().Clear();
+        Preview() = PreviewState{};
+        RunState() = RunStateRunning;
+        host.Minimized = minimized;
+        host.Caption.clear();
+        host.FortschrittText[0].clear();
+        load(profile(0));
+        // The cancel button, pressed while the scan runs: the scan meets it
+        // before its first entry.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { RunState() = RunStateCancelledByUser; }, Qt::QueuedConnection);
+        scan();
+        EXPECT_EQ(RunState(), RunStateCancelledByUser);
+        EXPECT_TRUE(RunReport().Children(pairNode).isEmpty());
+        if (minimized)
+            EXPECT_EQ(host.Caption, QStringLiteral("1/1  0..."));
+        else
+            EXPECT_EQ(host.FortschrittText[0], QStringLiteral("Gefundene Dateien und Ordner: 0"));
     }
 }

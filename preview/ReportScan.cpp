@@ -14,7 +14,6 @@
 #include "engine/FolderListing.h"
 #include "engine/RunFolders.h"
 #include "engine/SyncDecisions.h"
-#include "engine/SyncRules.h"
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/TreeWalk.h"
@@ -40,6 +39,7 @@
 namespace {
 
 const QString kForm = QStringLiteral("frmMain");
+const QString kCellScanError = QStringLiteral("scanerror");
 const QString kCellModified = QStringLiteral("adatum");
 const QString kCellCreated = QStringLiteral("edatum");
 const QString kCellAccessed = QStringLiteral("zdatum");
@@ -245,8 +245,7 @@ private:
     void fileEntry(const FindData& e, const QString& fullPath);
     void writeEntry(ReportGrid& grid, int node, const FindData& e, const QString& fullPath, bool withSize);
     int addPair(bool sourceEntry, const QString& name, const QString& twinName, qint16 fo, qint32 twinCode);
-    void errorLine(int node, const QString& message);
-    bool emptyRootRemembered(const FolderListing& listing) const;
+    void errorLine(int node, long error);
     void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
 
     const bool m_isSource;
@@ -277,16 +276,7 @@ qint64 ScanLevel::Run()
         // Gone meanwhile is nothing to tell; a folder that cannot be read is
         // not empty, and what its twin holds must not look surplus.
         if (UnlistedLevelIsError(listing.Error()))
-            errorLine(node, SideNotFoundText(m_isSource, m_folder, listing.Error()));
-        return 0;
-    }
-    if (m_level == 1 && emptyRootRemembered(listing)) {
-        // An unmounted drive looks like an empty folder: the run stops such
-        // a pair before it does anything.
-        errorLine(node, m_isSource ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"),
-                                        m_folder + u'/')
-                                   : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"),
-                                        m_folder + u'/'));
+            errorLine(node, listing.Error());
         return 0;
     }
     RunStatistics& stats = CurrentRunStatistics();
@@ -338,15 +328,16 @@ int ScanLevel::addPair(bool sourceEntry, const QString& name, const QString& twi
     return node;
 }
 
-// An error of the pass's side: logged and counted, and shown as a line
-// under the folder's pair, which tells the decisions that this side of the
-// folder is unknown.
-void ScanLevel::errorLine(int node, const QString& message)
+// A folder of the pass's side that could not be read: logged and counted,
+// marked on the folder's node with the error, and shown as a line under it.
+void ScanLevel::errorLine(int node, long error)
 {
+    const QString message = SideNotFoundText(m_isSource, m_folder, error);
     LogEngineError(message);
     Report_AddInfoStatistik(m_side, AktionError, 0, 1);
-    if (!m_model.IsValid(node) || node == 0)
+    if (node == 0 || !m_model.IsValid(node))
         return;
+    m_model.Grid(m_side).SetCell(node, kCellScanError, qint64(error));
     const int line = m_model.AddPair(node, m_side);
     for (ReportGrid* grid : {&m_source, &m_target}) {
         grid->SetName(line, message);
@@ -354,18 +345,6 @@ void ScanLevel::errorLine(int node, const QString& message)
         grid->SetImage(line, AktionError);
     }
     Preview().TotalNodes += 2;
-}
-
-// A two-way root that holds nothing while the reference list remembers
-// entries below it.
-bool ScanLevel::emptyRootRemembered(const FolderListing& listing) const
-{
-    const PreviewState& pv = Preview();
-    const SyncPass pass{CurrentRunStatistics().CopyModeClass, false, pv.RefListLoaded};
-    CStringCollection* list = currentList();
-    const SyncReferences refs(list, nullptr);
-    return EmptyRootStopsPair(pass, list != nullptr, listing.Entries().empty() && listing.LeftOut() == 0,
-                              list && refs.HasEntriesBelow(m_folder + u'/'));
 }
 
 void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
@@ -526,4 +505,12 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
                          AppErrorFromException(e, QStringLiteral("TreeviewFüllen")), level.Values());
     }
     return level.Sum();
+}
+
+long ScanErrorOf(int side, int node)
+{
+    const ReportGrid& grid = RunReport().Grid(side);
+    if (node == 0 || !grid.IsValid(node))
+        return 0;
+    return long(grid.Cell(node, kCellScanError).toLongLong());
 }

@@ -17,15 +17,13 @@
 // device and inode). The scan only reads: nothing on disk changes.
 //
 // A folder that cannot be read (for any reason but "not there") is logged as
-// an error, counted on its side and gets an error line: a pair under the
-// folder's pair whose node on that side is a real entry with code 23 (the
-// message its name, kind 0) and whose twin is a placeholder with code 23, so
-// that the decisions plan nothing on the other side because of what looks
-// missing below it. A two-way root that is empty while the reference list
-// remembers entries below it gets such a line with the run's message: the
-// run stops that pair before it does anything. A stop ends every level
-// before its next entry; each level on the way up still sets the size of
-// the folder in hand.
+// an error and counted on its side; the folder's node on that side holds the
+// error (ScanErrorOf), so that the decisions plan nothing on the other side
+// because of what looks missing below it, and the report shows it as an
+// error line under the folder: a pair whose node on that side is an entry
+// with code 23 (the message its name, kind 0) and whose twin is a
+// placeholder with code 23. A stop ends every level before its next entry;
+// each level on the way up still sets the size of the folder in hand.
 //
 // Nodes are named by their handles in RunReport() (0 the top); a node pair
 // has one handle for both grids.
@@ -40,3 +38,7 @@
 // Returns the bytes of the files counted below the folder.
 qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourceParent, int targetParent,
                       bool insideShownFilteredFolder, int folderLevel);
+
+// The system error with which the scan could not read the folder of the
+// node on that side (the cell "scanerror"); 0 when it was read or not tried.
+long ScanErrorOf(int side, int node);

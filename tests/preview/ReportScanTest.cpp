@@ -490,7 +490,11 @@ TEST_F(ReportScanTest, AFolderThatCannotBeReadIsAnErrorAndMarked)
     EXPECT_THAT(lines.value(0).toStdString(), ::testing::StartsWith("d:locked/f:"));
     EXPECT_THAT(lines.value(0).toStdString(), ::testing::EndsWith("=23 +-"));
     EXPECT_EQ(found.value(QStringLiteral("d:locked/f:t.txt")), QStringLiteral("-t.txt 2 20 | +t.txt 2 5"));
-    EXPECT_EQ(RunReport().Grid(0).Aktion(RunReport().Children(nodeOf(QStringLiteral("d:locked"))).value(0)), AktionError);
+    const int locked = nodeOf(QStringLiteral("d:locked"));
+    EXPECT_EQ(RunReport().Grid(0).Aktion(RunReport().Children(locked).value(0)), AktionError);
+    EXPECT_NE(ScanErrorOf(0, locked), 0);
+    EXPECT_EQ(ScanErrorOf(1, locked), 0);
+    EXPECT_EQ(ScanErrorOf(0, nodeOf(QStringLiteral("d:open"))), 0);
     EXPECT_EQ(CurrentRunStatistics().SideErrors[0], 1);
     EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 1);
     EXPECT_THAT(programLog().toStdString(), HasSubstr(message.toStdString()));
@@ -504,6 +508,7 @@ TEST_F(ReportScanTest, AFolderGoneMeanwhileIsNoError)
     const int root = RunReport().AddPair(RunReport().Children(0).first());
     EXPECT_EQ(TreeviewFüllen(true, base + QStringLiteral("/gone"), 0, root, root, false, 1), 0);
     EXPECT_TRUE(RunReport().Children(root).isEmpty());
+    EXPECT_EQ(ScanErrorOf(0, root), 0);
     EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 0);
 }
 
@@ -632,40 +637,6 @@ TEST_F(ReportScanTest, ArchiveAttributeOfAnUnfilteredSourceFile)
                                        "F1Param=1|0|0|0|0|0|0|0|0|2|0|0\nF2Text=cache\nF2Param=1|0|8|0|0|0|0|0|0|2|0|0\n")));
         scan(false);
         EXPECT_EQ(Preview().ArchiveFileFound, c.found);
-    }
-}
-
-TEST_F(ReportScanTest, AnEmptyTwoWayRootTheListRemembersIsTakenForAnUnreachableDrive)
-{
-    putTree(dst, {{"t.txt", "T"}});
-    struct Case {
-        const char* name;
-        int mode;
-        bool remembered;
-        bool line;
-    };
-    const Case cases[] = {
-        {"two-way, remembered", 3, true, true},
-        {"two-way, nothing remembered below it", 3, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunReport().Clear();
-        Preview() = PreviewState{};
-        ClearProfileSection();
-        load(profile(c.mode, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\n")));
-        CStringCollection* list = Preview().CurrentReferenceList();
-        ASSERT_NE(list, nullptr);
-        list->Add(QStringLiteral("1"), (c.remembered ? src : dst) + QStringLiteral("/old.txt"), 0);
-        Preview().RefListLoaded = true;
-        scan();
-        const QVector<int>& top = RunReport().Children(pairNode);
-        const bool line = !top.isEmpty() && RunReport().Grid(0).Aktion(top.first()) == AktionError;
-        EXPECT_EQ(line, c.line);
-        if (c.line)
-            EXPECT_EQ(RunReport().Grid(0).NameView(top.first()),
-                      QStringLiteral("Der Quellordner '%1/' konnte nicht gefunden werden!").arg(src));
-        EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, c.line ? 1 : 0);
     }
 }
 

@@ -2,7 +2,6 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
-#include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/ReportAktion.h"
@@ -14,6 +13,7 @@
 #include "core/LongPath.h"
 #include "engine/FolderListing.h"
 #include "engine/RunFolders.h"
+#include "engine/SyncDecisions.h"
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/TreeWalk.h"
@@ -22,7 +22,6 @@
 #include "preview/PreviewState.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
-#include "profiles/FilterRules.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
@@ -211,6 +210,16 @@ qint64 pairsBelow(const ReportModel& model, int node)
     return count;
 }
 
+// The current profile's reference list: the last one the preview loaded,
+// while the profile's conflict settings ask for one.
+CStringCollection* currentList()
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (!p.FileConflictActivated && !p.StructureConflictActivated)
+        return nullptr;
+    return Preview().CurrentReferenceList();
+}
+
 // ---- one level ---------------------------------------------------------------
 
 class ScanLevel {
@@ -236,6 +245,7 @@ private:
     void fileEntry(const FindData& e, const QString& fullPath);
     void writeEntry(ReportGrid& grid, int node, const FindData& e, const QString& fullPath, bool withSize);
     int addPair(bool sourceEntry, const QString& name, const QString& twinName, qint16 fo, qint32 twinCode);
+    void errorLine(int node, long error);
     void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
 
     const bool m_isSource;
@@ -261,17 +271,12 @@ qint64 ScanLevel::Run()
     if (RunHost* host = RunHostForm())
         host->SetVorgangInfo(10, m_folder + QStringLiteral("/*.*"));
     FolderListing listing;
+    const int node = m_side == 0 ? m_sourceParent : m_targetParent;
     if (!listing.Open(m_folder)) {
         // Gone meanwhile is nothing to tell; a folder that cannot be read is
         // not empty, and what its twin holds must not look surplus.
-        const long error = listing.Error();
-        if (error != 2 && error != 3) {
-            LogEngineError(SideNotFoundText(m_isSource, m_folder, error));
-            Report_AddInfoStatistik(m_side, AktionError, 0, 1);
-            const int node = m_side == 0 ? m_sourceParent : m_targetParent;
-            if (node != 0)
-                m_model.Grid(m_side).SetCell(node, kCellScanError, qint64(error));
-        }
+        if (UnlistedLevelIsError(listing.Error()))
+            errorLine(node, listing.Error());
         return 0;
     }
     RunStatistics& stats = CurrentRunStatistics();
@@ -323,6 +328,25 @@ int ScanLevel::addPair(bool sourceEntry, const QString& name, const QString& twi
     return node;
 }
 
+// A folder of the pass's side that could not be read: logged and counted,
+// marked on the folder's node with the error, and shown as a line under it.
+void ScanLevel::errorLine(int node, long error)
+{
+    const QString message = SideNotFoundText(m_isSource, m_folder, error);
+    LogEngineError(message);
+    Report_AddInfoStatistik(m_side, AktionError, 0, 1);
+    if (node == 0 || !m_model.IsValid(node))
+        return;
+    m_model.Grid(m_side).SetCell(node, kCellScanError, qint64(error));
+    const int line = m_model.AddPair(node, m_side);
+    for (ReportGrid* grid : {&m_source, &m_target}) {
+        grid->SetName(line, message);
+        grid->SetAktion(line, AktionError);
+        grid->SetImage(line, AktionError);
+    }
+    Preview().TotalNodes += 2;
+}
+
 void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 {
     const ProfileRecord& p = CurrentProfile();
@@ -349,20 +373,17 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
     bool read = true;
     bool inside = m_inside;
     if (!m_inside) {
-        if (CopyState().PairExcludeSubfolders) {
+        if (PairSubfoldersExcluded()) {
             read = false;
         } else {
-            if (FolderFilterRules().Count > 0) {
-                qint32 attributes = qint32(e.Attributes);
-                if (Check_Filtertext_Ordner(m_isSource, e.Name, fullPath, 0, 0, e, 0, m_level, attributes)) {
-                    if (p.ShowFilteredFoldersAtCopyPreview == 1) {
-                        inside = true;
-                    } else {
-                        read = false;
-                        if (!m_isSource && p.CopyMode == 3) {
-                            Preview().TotalNodes -= 2 * pairsBelow(m_model, node);
-                            m_model.RemoveChildren(node);
-                        }
+            if (FolderFiltered(m_isSource, e.Name, fullPath, e, m_level)) {
+                if (p.ShowFilteredFoldersAtCopyPreview == 1) {
+                    inside = true;
+                } else {
+                    read = false;
+                    if (!m_isSource && p.CopyMode == 3) {
+                        Preview().TotalNodes -= 2 * pairsBelow(m_model, node);
+                        m_model.RemoveChildren(node);
                     }
                 }
             }
@@ -418,10 +439,7 @@ void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
     writeEntry(m_source, node, e, fullPath, true);
     if (p.BackupWhenFileWithArchivAttrExist && !pv.ArchiveFileFound && !m_inside
         && (e.Attributes & Win32Attr::Archive)) {
-        qint32 attributes = qint32(e.Attributes);
-        if (CheckFilterDatei(true, fullPath, e.Name, xGetModifiedDateByWFD(e, fullPath), e.Size, 0, e, 0, m_level,
-                             attributes)
-            == 0)
+        if (!FileFiltered(true, fullPath, e.Name, xGetModifiedDateByWFD(e, fullPath), e.Size, e, m_level))
             pv.ArchiveFileFound = true;
     }
 }
@@ -432,10 +450,7 @@ void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
 // ignores case they are one entry.
 void ScanLevel::bookkeeping(const QString& key, const QString& item, const QString& name, bool folder)
 {
-    const ProfileRecord& p = CurrentProfile();
-    if (!p.FileConflictActivated && !p.StructureConflictActivated)
-        return;
-    CStringCollection* list = Preview().CurrentReferenceList();
+    CStringCollection* list = currentList();
     if (!list)
         return;
     const bool added = list->Add(item, key, 2, std::nullopt, std::nullopt, false) != 0;

@@ -17,10 +17,13 @@
 // device and inode). The scan only reads: nothing on disk changes.
 //
 // A folder that cannot be read (for any reason but "not there") is logged as
-// an error, counted on its side and marked on that side's node, so that the
-// decisions plan nothing on the other side because of what looks missing
-// below it. A stop ends every level before its next entry; each level on the
-// way up still sets the size of the folder in hand.
+// an error and counted on its side; the folder's node on that side holds the
+// error (ScanErrorOf), so that the decisions plan nothing on the other side
+// because of what looks missing below it, and the report shows it as an
+// error line under the folder: a pair whose node on that side is an entry
+// with code 23 (the message its name, kind 0) and whose twin is a
+// placeholder with code 23. A stop ends every level before its next entry;
+// each level on the way up still sets the size of the folder in hand.
 //
 // Nodes are named by their handles in RunReport() (0 the top); a node pair
 // has one handle for both grids.

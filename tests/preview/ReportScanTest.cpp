@@ -26,6 +26,7 @@
 #include "profiles/ProfileFile.h"
 #include "settings/ProgramOptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -159,6 +160,9 @@ protected:
         ASSERT_EQ(GetAllFoldersFromProfil(), QString());
         const FolderPair& pair = CurrentFolderPairs().Pairs[0];
         CopyState().PairExcludeSubfolders = pair.NoSubfolders != 0;
+        const int mode = CurrentProfile().CopyMode;
+        CurrentRunStatistics().CopyModeClass =
+            mode == 3 || mode == 4 ? CopyModeClassTwoWay : mode == 5 ? CopyModeClassBackup : CopyModeClassOneWay;
         CurrentRun().CurrentSourceRoot = xWithBackslash(pair.SourceFolder);
         CurrentRun().CurrentTargetRoot = xWithBackslash(pair.TargetFolder);
         const ProfileRecord& p = CurrentProfile();
@@ -261,11 +265,13 @@ const ScanCase kScanCases[] = {
       {"f:b.ZIP", "-b.ZIP 2 20 | +b.ZIP 2 5"},
       {"f:c.txt", "-c.txt 2 20 | +c.txt 2 5"}}},
     {"FolderLinksAreEntriesWithTheJunctionFilter", 0, "[Options]\nFilterNTFSjunctionPoints=1\n",
-     {{"real/f.txt", "F"}, {"link", "-> real"}},
+     {{"real/f.txt", "F"}, {"link", "-> real"}, {"flink", "-> real/f.txt"}, {"dead", "-> nowhere"}},
      {},
      {{"d:real", "+real 1 1 | -real 1 19"},
       {"d:real/f:f.txt", "+f.txt 2 5 | -f.txt 2 20"},
-      {"f:link", "+link 2 5 | -link 2 20"}}},
+      {"f:link", "+link 2 5 | -link 2 20"},
+      {"f:flink", "+flink 2 5 | -flink 2 20"},
+      {"f:dead", "+dead 2 5 | -dead 2 20"}}},
     {"FolderLinksAreEnteredWithoutItButNeverALoop", 0, "[Options]\nFilterNTFSjunctionPoints=0\n",
      {{"real/f.txt", "F"}, {"link", "-> real"}, {"real/up", "-> .."}},
      {{"tlink", "-> ."}},
@@ -397,22 +403,34 @@ TEST_F(ReportScanTest, FolderSizesAndPicturesAndNothingChangesOnDisk)
 
 TEST_F(ReportScanTest, NamesThatAreNotUtf8SurviveAndMatchTheirTwins)
 {
+    // A folder and a file below it, both with a byte that is no UTF-8.
+    const QByteArray folder("d\xff");
     const QByteArray name("caf\xe9.txt");
     for (const QString& root : {src, dst}) {
-        const QByteArray path = QFile::encodeName(root) + '/' + name;
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        const QByteArray dir = QFile::encodeName(root) + '/' + folder;
+        ASSERT_EQ(::mkdir(dir.constData(), 0755), 0);
+        const int fd = ::open((dir + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "12", 2), 2);
         ::close(fd);
     }
     load(profile(0));
     scan();
     ASSERT_EQ(RunReport().Children(pairNode).size(), 1);
-    const int node = RunReport().Children(pairNode).first();
-    EXPECT_EQ(NativeNameBytes(RunReport().Grid(0).NameView(node).toString()), name);
+    const int dir = RunReport().Children(pairNode).first();
+    ASSERT_EQ(RunReport().Children(dir).size(), 1);
+    const int node = RunReport().Children(dir).first();
+    EXPECT_EQ(NativeNameBytes(RunReport().Grid(0).NameView(dir).toString()), folder);
+    EXPECT_EQ(NativeNameBytes(RunReport().Grid(1).NameView(node).toString()), name);
+    EXPECT_FALSE(RunReport().Grid(1).IsPlaceholder(dir));
     EXPECT_FALSE(RunReport().Grid(1).IsPlaceholder(node));
+    EXPECT_EQ(RunReport().Grid(0).Size(dir), 2);
     // Qt's own clean-up cannot name them.
-    for (const QString& root : {src, dst})
-        ::unlink((QFile::encodeName(root) + '/' + name).constData());
+    for (const QString& root : {src, dst}) {
+        const QByteArray dirPath = QFile::encodeName(root) + '/' + folder;
+        ::unlink((dirPath + '/' + name).constData());
+        ::rmdir(dirPath.constData());
+    }
 }
 
 namespace {
@@ -458,15 +476,29 @@ TEST_F(ReportScanTest, AFolderThatCannotBeReadIsAnErrorAndMarked)
     load(profile(0));
     scan();
     ::chmod(QFile::encodeName(src + QStringLiteral("/locked")).constData(), 0755);
+    // The folder's pair gets an error line on the side that could not be
+    // read; the target's side is read as it is.
+    const QString message = QStringLiteral("Der Quellordner '%1/locked' konnte nicht gefunden werden! (").arg(src);
+    const QMap<QString, QString> found = pairs();
+    QStringList lines;
+    for (auto it = found.begin(); it != found.end(); ++it)
+        if (it.value().contains(message))
+            lines << it.key() + u'=' + it.value().section(u' ', -1) + u' ' + it.value().left(1)
+                         + it.value().section(u'|', 1).trimmed().left(1);
+    ASSERT_EQ(lines.size(), 1);
+    // Kind 0, code 23, a real entry on the source side, a placeholder twin.
+    EXPECT_THAT(lines.value(0).toStdString(), ::testing::StartsWith("d:locked/f:"));
+    EXPECT_THAT(lines.value(0).toStdString(), ::testing::EndsWith("=23 +-"));
+    EXPECT_EQ(found.value(QStringLiteral("d:locked/f:t.txt")), QStringLiteral("-t.txt 2 20 | +t.txt 2 5"));
     const int locked = nodeOf(QStringLiteral("d:locked"));
+    EXPECT_EQ(RunReport().Grid(0).Aktion(RunReport().Children(locked).value(0)), AktionError);
     EXPECT_NE(ScanErrorOf(0, locked), 0);
     EXPECT_EQ(ScanErrorOf(1, locked), 0);
     EXPECT_EQ(ScanErrorOf(0, nodeOf(QStringLiteral("d:open"))), 0);
     EXPECT_EQ(CurrentRunStatistics().SideErrors[0], 1);
     EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 1);
-    EXPECT_THAT(programLog().toStdString(), HasSubstr((src + QStringLiteral("/locked")).toStdString()));
-    // The target's side is read as it is.
-    EXPECT_EQ(pairs().value(QStringLiteral("d:locked/f:t.txt")), QStringLiteral("-t.txt 2 20 | +t.txt 2 5"));
+    EXPECT_THAT(programLog().toStdString(), HasSubstr(message.toStdString()));
+    EXPECT_EQ(Preview().TotalNodes, 2 * (RunReport().Count() - 2));
 }
 
 TEST_F(ReportScanTest, AFolderGoneMeanwhileIsNoError)
@@ -475,6 +507,7 @@ TEST_F(ReportScanTest, AFolderGoneMeanwhileIsNoError)
     RunReport().AddPair(0);
     const int root = RunReport().AddPair(RunReport().Children(0).first());
     EXPECT_EQ(TreeviewFüllen(true, base + QStringLiteral("/gone"), 0, root, root, false, 1), 0);
+    EXPECT_TRUE(RunReport().Children(root).isEmpty());
     EXPECT_EQ(ScanErrorOf(0, root), 0);
     EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 0);
 }
@@ -604,5 +637,31 @@ TEST_F(ReportScanTest, ArchiveAttributeOfAnUnfilteredSourceFile)
                                        "F1Param=1|0|0|0|0|0|0|0|0|2|0|0\nF2Text=cache\nF2Param=1|0|8|0|0|0|0|0|0|2|0|0\n")));
         scan(false);
         EXPECT_EQ(Preview().ArchiveFileFound, c.found);
+    }
+}
+
+TEST_F(ReportScanTest, WindowEventsRunDuringTheScanAndTheDisplayShowsWhatWasFound)
+{
+    putTree(src, {{"a", "A"}, {"b", "B"}, {"c/d", "D"}});
+    for (const bool minimized : {false, true}) {
+        SCOPED_TRACE(minimized ? "minimised" : "shown");
+        RunReport().Clear();
+        Preview() = PreviewState{};
+        RunState() = RunStateRunning;
+        host.Minimized = minimized;
+        host.Caption.clear();
+        host.FortschrittText[0].clear();
+        load(profile(0));
+        // The cancel button, pressed while the scan runs: the scan meets it
+        // before its first entry.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { RunState() = RunStateCancelledByUser; }, Qt::QueuedConnection);
+        scan();
+        EXPECT_EQ(RunState(), RunStateCancelledByUser);
+        EXPECT_TRUE(RunReport().Children(pairNode).isEmpty());
+        if (minimized)
+            EXPECT_EQ(host.Caption, QStringLiteral("1/1  0..."));
+        else
+            EXPECT_EQ(host.FortschrittText[0], QStringLiteral("Gefundene Dateien und Ordner: 0"));
     }
 }

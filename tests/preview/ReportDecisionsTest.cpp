@@ -321,7 +321,7 @@ const DecisionCase kDecisionCases[] = {
          t.Folder("cache", true, true);
          t.File("cache/c", at(0), at(0));
      },
-     {"cache 10/10", "cache/c 9/6(7)"}, "deleted=0/1 filtered=1/0 foldersFiltered=1/1"},
+     {"cache 10/10", "cache/c 9/6(7)"}, "foldersFiltered=1/1"},
     {"FilteredFile", 0, "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.File("x.tmp", at(0), at(5));
@@ -372,7 +372,7 @@ const DecisionCase kDecisionCases[] = {
          t.File("old/f", {}, at(0));
          t.Folder("old/sub", false, true);
      },
-     {"gone 20/5_", "old 19/3", "old/f 20/6", "old/sub 19/3"}, "deleted=0/1 foldersDeleted=0/2"},
+     {"gone 20/5_", "old 19/3", "old/f 20/6", "old/sub 19/3"}, "foldersDeleted=0/1"},
     {"NothingDeletedWithoutDeleteDestData", 5, "[Options]\nDeleteDestData=0\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.File("gone", {}, at(0));
@@ -386,15 +386,33 @@ const DecisionCase kDecisionCases[] = {
          t.File("cache/f", {}, at(0));
      },
      {"cache 19/10"}, "foldersFiltered=0/1"},
-    {"UnreadSourceFolderPlansNoDeletion", 0, "[Options]\nDeleteDestData=1\n",
+    // A source folder the scan could not read: what only the target holds
+    // there is never taken for surplus; with the delete pass on, the pair
+    // stops there, otherwise the folder is passed by.
+    {"UnreadSourceFolderStopsThePairWithTheDeletePass", 0, "",
      [](ScannedPair& t, const QString&, const QString&) {
          t.Folder("locked", true, true);
-         t.Add("locked/error", false, at(0), {}); // the scan's error line, set below
-         RunReport().Grid(0).SetAktion(t.Handle("locked/error"), AktionError);
-         RunReport().Grid(1).SetAktion(t.Handle("locked/error"), AktionError);
+         RunReport().Grid(0).SetCell(t.Handle("locked"), QStringLiteral("scanerror"), 13);
          t.File("locked/f", {}, at(0));
+         t.File("later", at(0), {});
      },
-     {"locked 1/1", "locked/error 23_/23~20", "locked/f 20/5_"}, ""},
+     {"locked 1/1", "locked/f 20/5_", "later 5_/20"}, ""},
+    {"UnreadSourceFolderPassedBy", 1, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("locked", true, true);
+         RunReport().Grid(0).SetCell(t.Handle("locked"), QStringLiteral("scanerror"), 13);
+         t.File("locked/f", {}, at(0));
+         t.File("later", at(0), {});
+     },
+     {"locked 1/1", "locked/f 20/5_", "later 16/21"}, "created=0/1 bytes=0/10"},
+    {"UnreadTargetFolderLosesNothingHere", 3, "[SyncMaster]\nActivated=1\nMasterFolder=2\nType=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("locked", true, true);
+         RunReport().Grid(1).SetCell(t.Handle("locked"), QStringLiteral("scanerror"), 13);
+         t.File("locked/f", at(0), {});
+         t.File("gone", at(0), {});
+     },
+     {"locked 1/1", "locked/f 5_/20", "gone 6(10)/20"}, "deleted=1/0"},
     // A file and a folder of one name are two pairs.
     {"FolderWhereAFileStands", 1, "",
      [](ScannedPair& t, const QString&, const QString&) {
@@ -453,7 +471,7 @@ TEST_P(DecisionTable, CodesAndCounts)
 INSTANTIATE_TEST_SUITE_P(Preview, DecisionTable, ::testing::ValuesIn(kDecisionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndCountsForItsGrid)
+TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndPictureUncounted)
 {
     loadProfile(0);
     ScannedPair pair(src, dst);
@@ -472,12 +490,8 @@ TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndCountsForItsGr
     Report_SetNodeIconR({&RunReport().Grid(1), gone}, AktionFileDeleted, AktionFolderDeleted);
     EXPECT_EQ(pair.Dump(), (QStringList{"gone 19/1_", "gone/a 20/6", "gone/sub 19/3", "gone/sub/b 20/6",
                                         "gone/sub/empty 19/3"}));
-    EXPECT_EQ(counts(), QStringLiteral("deleted=0/2 foldersDeleted=0/2"));
-
-    // The source grid's side in the same walk: counted here.
-    ClearProfileSection();
-    Report_SetNodeIconR({&RunReport().Grid(0), gone}, AktionFileFiltered, AktionFolderFiltered);
-    EXPECT_EQ(counts(), QStringLiteral("filtered=2/0 foldersFiltered=2/0"));
+    // The run acts on the folder alone: its caller counts it, nothing below.
+    EXPECT_EQ(counts(), QString());
 }
 
 TEST_F(ReportDecisionsTest, StructureConflictMarksTheWholeSubTreeDeletedHere)
@@ -490,7 +504,7 @@ TEST_F(ReportDecisionsTest, StructureConflictMarksTheWholeSubTreeDeletedHere)
     pair.File(QStringLiteral("old/sub/b"), {true, 1}, {});
     Strukturkonflikt_Löschen(pair.Handle(QStringLiteral("old")));
     EXPECT_EQ(pair.Dump(), (QStringList{"old 1_/19", "old/a 6/20", "old/sub 3/19", "old/sub/b 6/20"}));
-    EXPECT_EQ(counts(), QStringLiteral("deleted=2/0 foldersDeleted=1/0"));
+    EXPECT_EQ(counts(), QString());
 }
 
 TEST_F(ReportDecisionsTest, RefreshShowsThePercentageInSixtyFourBits)
@@ -587,7 +601,12 @@ TEST_F(ReportDecisionsTest, EveryConflictCodeUnderEveryConflictAction)
                     expected = QStringLiteral("f 7%1/18%1").arg(d);
                     expectedCounts = QStringLiteral("overwritten=1/0 bytes=%1/0").arg(c.targetSize);
                     break;
-                default: expected = QStringLiteral("f 2%1/24%1").arg(d); break;
+                case 5: expected = QStringLiteral("f 2%1/24%1").arg(d); break;
+                default:
+                    // A copy of each file beside the other, counted as written over.
+                    expected = QStringLiteral("f 2%1/24%1").arg(d);
+                    expectedCounts = QStringLiteral("overwritten=1/1 bytes=%1/%2").arg(c.targetSize).arg(c.sourceSize);
+                    break;
                 }
             }
             EXPECT_EQ(pair.Dump(), QStringList{expected});

@@ -15,15 +15,18 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "preview/PreviewState.h"
+#include "preview/ReportScan.h"
 #include "engine/SyncDecisions.h"
 #include "engine/SyncRules.h"
 #include "engine/SyncWalk.h"
+#include "engine/SyncWalkSupport.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/FindData.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
 #include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
 
 #include <QElapsedTimer>
 
@@ -216,25 +219,40 @@ bool throughLink(const ReportGrid& grid, int node)
     return false;
 }
 
-// A folder of a side the scan could not read holds an error line there: its
-// entries are unknown, so nothing is taken for missing on that side.
-bool levelUnread(const ReportGrid& grid, int node)
+// Whether the scan could not read the folder of the node on that side, or a
+// folder above it: its entries there are unknown, so nothing is taken for
+// missing on that side.
+bool sideUnread(int side, int node)
+{
+    const ReportModel& model = RunReport();
+    const ReportGrid& grid = model.Grid(side);
+    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
+        if (ScanErrorOf(side, h) != 0)
+            return true;
+        const qint32 code = grid.Aktion(h);
+        if (code == AktionSourceRoot || code == AktionTargetRoot)
+            break;
+    }
+    return false;
+}
+
+// Whether the pair node has a child that stands for an entry on the side.
+bool holdsEntries(const ReportGrid& grid, int node)
 {
     for (const int child : grid.Model().Children(node))
-        if (grid.Aktion(child) == AktionError && !grid.IsPlaceholder(child))
+        if (!isPlaceholderCode(grid.Aktion(child)) && !grid.IsPlaceholder(child))
             return true;
     return false;
 }
 
-// An entry of the other kind of the same name on the other side that is not
-// planned to go: the run finds it where the entry belongs.
-bool otherKindThere(const ReportGrid& other, int parent, const NodeEntry& e)
+// The other side's entry of the other kind under the entry's name (for a
+// file, under the name its counterpart has there); 0 when there is none.
+int otherKindNode(const ReportGrid& other, int parent, const NodeEntry& e, const NodeEntry& twin)
 {
-    const int h = other.FindChildByName(parent, e.Name, e.Folder ? 2 : 1);
-    if (h == 0 || other.IsPlaceholder(h))
-        return false;
-    const qint32 code = other.Aktion(h);
-    return !isPlaceholderCode(code) && code != AktionFileDeleted && code != AktionFolderDeleted;
+    const int h = other.FindChildByName(parent, e.Folder ? e.Name : twin.Name, e.Folder ? 2 : 1);
+    if (h == 0 || other.IsPlaceholder(h) || isPlaceholderCode(other.Aktion(h)))
+        return 0;
+    return h;
 }
 
 SyncPass previewPass()
@@ -251,6 +269,13 @@ bool showFilteredFolders() { return CurrentProfile().ShowFilteredFoldersAtCopyPr
 
 // ---- one level of the walk -----------------------------------------------------
 
+// A pair whose walk stopped: nothing more happens in it.
+bool& pairStopped()
+{
+    static bool stopped = false;
+    return stopped;
+}
+
 class ReportLevel {
 public:
     ReportLevel(int node, int level)
@@ -261,18 +286,34 @@ public:
     qint32 Run();
 
 private:
+    bool levelCanBeWalked();
     void folderChild(const NodeEntry& e, const NodeEntry& twin);
     // Whether the walk then shows what lies below as filtered.
     bool filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool twinExists);
     void missingFolder(const NodeEntry& e, bool& descend, bool& twinMade);
     void fileChild(const NodeEntry& e, const NodeEntry& twin);
     void filesOnBothSides(const NodeEntry& e, const NodeEntry& twin);
+    void fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, int folder);
     void missingFile(const NodeEntry& e);
     void copyOver(const NodeEntry& e);
+    AgainstOtherKind againstOtherKind(const NodeEntry& e, const NodeEntry& twin, int& otherNode);
     // Whether this side may lose an entry because the other side lacks it.
     bool mayDeleteHere() const { return !m_otherUnread && !m_throughLink; }
-    void countHere(qint32 code, qint64 size = 0) { Report_AddInfoStatistik(0, code, size, 1); }
-    void countThere(qint32 code, qint64 size = 0) { Report_AddInfoStatistik(1, code, size, 1); }
+    // Inside a folder whose fate was decided as a whole (a filtered folder
+    // the report still shows), the walk counts nothing: the run does not go
+    // there.
+    void countHere(qint32 code, qint64 size = 0)
+    {
+        if (!m_insideFiltered)
+            Report_AddInfoStatistik(0, code, size, 1);
+    }
+    void countThere(qint32 code, qint64 size = 0)
+    {
+        if (!m_insideFiltered)
+            Report_AddInfoStatistik(1, code, size, 1);
+    }
+    int thisSide() const { return m_this.Side(); }
+    int otherSide() const { return m_other.Side(); }
 
     ReportGrid& m_this;
     ReportGrid& m_other;
@@ -286,8 +327,44 @@ private:
     QString m_root;      // this side's root, with "/"
     bool m_throughLink = false;
     bool m_otherUnread = false;
+    bool m_insideFiltered = false;
     qint32 m_result = 0;
 };
+
+// The checks of a level before its entries: a two-way root that looks
+// unmounted stops the pair, and a folder of this side that could not be read
+// is passed by (or stops the pair where every entry of the other side would
+// look surplus).
+bool ReportLevel::levelCanBeWalked()
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (m_level == 1 && m_pass.First()) {
+        pairStopped() = false;
+        for (const int side : {0, 1}) {
+            const ReportGrid& grid = RunReport().Grid(side);
+            const QString root = rootOf(grid, m_node);
+            if (EmptyRootStopsPair(m_pass, m_refs.Available(), !holdsEntries(grid, m_node),
+                                   m_refs.HasEntriesBelow(root))) {
+                const bool sourceSide = side == 0;
+                StopFolderPairUnreachable(
+                    sourceSide,
+                    sourceSide ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
+                               : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
+                pairStopped() = true;
+                return false;
+            }
+        }
+    }
+    if (pairStopped())
+        return false;
+    if (ScanErrorOf(thisSide(), m_node) != 0) {
+        // The scan logged and counted the error already.
+        if (UnlistedLevelStopsPair(p, holdsEntries(m_other, m_node)))
+            pairStopped() = true;
+        return false;
+    }
+    return true;
+}
 
 qint32 ReportLevel::Run()
 {
@@ -300,6 +377,8 @@ qint32 ReportLevel::Run()
     const QString otherRoot = rootOf(m_other, m_node);
     SourceRootLength = qint32((m_pass.SecondPass ? otherRoot : m_root).size());
     TargetRootLength = qint32((m_pass.SecondPass ? m_root : otherRoot).size());
+    if (!levelCanBeWalked())
+        return 0;
     if (!m_pass.TwoWay() && m_parentCode != AktionFolderMissing) {
         Sync_Report_Löschen(m_node, m_level);
         if (stopRequested())
@@ -308,23 +387,20 @@ qint32 ReportLevel::Run()
     m_path = nodePath(m_this, m_node) + u'/';
     m_twinPath = nodePath(m_other, m_node) + u'/';
     m_throughLink = throughLink(m_this, m_node);
-    m_otherUnread = levelUnread(m_other, m_node);
+    m_otherUnread = sideUnread(otherSide(), m_node);
+    m_insideFiltered = m_parentCode == AktionFolderFiltered;
     showPosition(m_path);
     const ReportModel& model = m_this.Model();
-    if (model.Children(m_node).isEmpty())
-        return 0;
     // The children may lose their own children (a filtered folder's), never
     // their places: the list is walked by row.
     for (int row = 0; row < model.Children(m_node).size(); ++row) {
         const int child = model.Children(m_node).at(row);
         ++Preview().ProcessedNodes;
         refresh(true);
-        if (stopAfterPause())
+        if (stopAfterPause() || pairStopped())
             return m_result;
         const NodeEntry e = entryOf(m_this, child, m_path);
         const NodeEntry twin = entryOf(m_other, child, m_twinPath);
-        if (e.Code == AktionError || twin.Code == AktionError)
-            continue; // an error line of the scan
         if (e.Folder)
             folderChild(e, twin);
         else
@@ -334,30 +410,52 @@ qint32 ReportLevel::Run()
     return m_result;
 }
 
+AgainstOtherKind ReportLevel::againstOtherKind(const NodeEntry& e, const NodeEntry& twin, int& otherNode)
+{
+    const ProfileRecord& p = CurrentProfile();
+    otherNode = otherKindNode(m_other, m_node, e, twin);
+    bool otherFiltered = false;
+    if (otherNode != 0 && !m_pass.TwoWay() && DeletePassCovers(p, !e.Folder)) {
+        const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);
+        const FindData data = findDataOf(m_other, other);
+        otherFiltered = other.Folder ? FolderFiltered(false, other.Name, other.Path, data, m_level)
+                                     : FileFiltered(false, other.Path, other.Name, other.Modified, other.Size, data,
+                                                    m_level);
+    }
+    return DecideAgainstOtherKind(p, e.Folder, otherNode != 0, otherFiltered);
+}
+
 // ---- folders ---------------------------------------------------------------
 
 void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
 {
     const ProfileRecord& p = CurrentProfile();
     const bool twinExists = !isPlaceholderCode(twin.Code);
-    const bool excluded = PairSubfoldersExcluded();
-    bool descend = !excluded;
+    bool descend = true;
     bool twinMade = false;
-    if (e.Code == AktionFolderMissing || e.Code == AktionFolderCreated) {
-        // A placeholder of this grid: nothing to decide, its sub-tree is
-        // walked for what lies below.
-    } else if (excluded) {
+    if (PairSubfoldersExcluded()) {
         // The walk passes the pair's sub-folders by: nothing is done or
         // counted there.
-        m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
-        if (twinExists)
-            m_other.SetAktionWithPicture(e.Node, AktionFolderFiltered);
-    } else if (m_parentCode == AktionFolderFiltered
-               || FolderFiltered(m_pass.First(), e.Name, e.Path, findDataOf(m_this, e), m_level)) {
+        if (e.Code != AktionFolderMissing && e.Code != AktionFolderCreated) {
+            m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+            if (twinExists)
+                m_other.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+        }
+        return;
+    }
+    if (e.Code == AktionFolderMissing || e.Code == AktionFolderCreated) {
+        // A placeholder of this grid: nothing to decide here, and nothing
+        // below stands for an entry of this side.
+        return;
+    }
+    if (m_insideFiltered
+        || FolderFiltered(m_pass.First(), e.Name, e.Path, findDataOf(m_this, e), m_level)) {
         descend = filteredFolder(e, twin, twinExists);
     } else if (twinExists) {
         if (!EntersCounterpartFolder(findDataOf(m_other, twin)))
             descend = false; // a link there is never entered
+        else if (!SecondPassEntersFolder(p, m_pass, !holdsEntries(m_this, pairNodeOf(m_this, m_node)), false))
+            descend = false; // the first pass copied everything into the empty side
         else if (!m_pass.Reverse() && !m_this.Model().Children(e.Node).isEmpty()) {
             m_this.SetAktionWithPicture(e.Node, AktionFolderNoAction);
             m_other.SetAktionWithPicture(e.Node, AktionFolderNoAction);
@@ -427,31 +525,27 @@ bool ReportLevel::filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool
 void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMade)
 {
     const ProfileRecord& p = CurrentProfile();
-    const bool blocked = otherKindThere(m_other, m_node, e);
-    const MissingFolderRule rule = DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', blocked);
-    if (rule != MissingFolderRule::None && mayDeleteHere()) {
-        m_this.SetAktionWithPicture(e.Node, AktionFolderDeleted);
-        m_other.SetAktionWithPicture(e.Node, AktionFolderMissing);
-        countHere(AktionFolderDeleted);
-        if (rule == MissingFolderRule::Structure) {
-            setInfo(m_this, e.Node, 3);
-            Strukturkonflikt_Löschen(e.Node);
-            descend = false;
-        } else {
-            setInfo(m_this, e.Node, 8);
-        }
-        return;
-    }
-    if (rule != MissingFolderRule::None) {
-        // Not deleted through a link, nor where the other side could not be
-        // read: the folder stays as it is.
-        descend = false;
-        return;
-    }
-    if (blocked) {
-        // The folder cannot be made where an entry of that name stands.
+    int otherNode = 0;
+    if (againstOtherKind(e, NodeEntry{}, otherNode) == AgainstOtherKind::FolderBlocked) {
+        // The folder cannot be made where an entry of that name stands;
+        // nothing below is walked.
         m_other.SetAktionWithPicture(e.Node, AktionFolderError);
         descend = false;
+        return;
+    }
+    const MissingFolderRule rule = DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', false);
+    if (rule != MissingFolderRule::None) {
+        // The run deletes the folder as a whole and does not go into it;
+        // nothing goes through a link or where the other side could not be
+        // read.
+        descend = false;
+        if (!mayDeleteHere())
+            return;
+        m_this.SetAktionWithPicture(e.Node, AktionFolderDeleted);
+        setInfo(m_this, e.Node, rule == MissingFolderRule::Structure ? 3 : 8);
+        m_other.SetAktionWithPicture(e.Node, AktionFolderMissing);
+        countHere(AktionFolderDeleted);
+        Strukturkonflikt_Löschen(e.Node);
         return;
     }
     m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFolderCreateInSource : AktionFolderCreateInTarget);
@@ -471,7 +565,7 @@ void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
     if (m_pass.Reverse() && e.Code != AktionFileNoAction)
         return; // decided in the first pass
     const bool twinExists = !isPlaceholderCode(twin.Code);
-    if (m_parentCode == AktionFolderFiltered
+    if (m_insideFiltered
         || FileFiltered(m_pass.First(), e.Path, e.Name, e.Modified, e.Size, findDataOf(m_this, e), m_level)) {
         m_this.SetAktionWithPicture(e.Node, AktionFileFiltered);
         countHere(AktionFileFiltered);
@@ -487,8 +581,13 @@ void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
         }
         return;
     }
-    if (twinExists)
+    if (twinExists) {
         filesOnBothSides(e, twin);
+        return;
+    }
+    int folder = 0;
+    if (againstOtherKind(e, twin, folder) == AgainstOtherKind::FileAgainstFolder)
+        fileAgainstFolder(e, twin, folder);
     else
         missingFile(e);
 }
@@ -541,6 +640,12 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
         break;
     case DecisionConflictCopyTemplate:
     case DecisionConflictSideTemplate:
+        // A copy of each file under a template name beside the other: the
+        // run counts both as written over the other side.
+        countThere(AktionFileOverwritten, e.Size);
+        if (m_pass.TwoWay())
+            countHere(AktionFileOverwritten, twin.Size);
+        [[fallthrough]];
     case DecisionConflictRenameBoth:
         m_this.SetAktionWithPicture(e.Node, AktionFileConflictAction);
         m_other.SetAktionWithPicture(e.Node, AktionFileConflictTwin);
@@ -552,14 +657,22 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
     }
 }
 
+// A folder of the file's name stands on the other side: the run compares
+// the file with the folder's record, and a copy then fails on the folder.
+void ReportLevel::fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, int folder)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const NodeEntry other = entryOf(m_other, folder, m_twinPath);
+    const FilePair pair{e.Path, other.Path, e.Name, other.Name, e.Size, other.Size, e.Modified, other.Modified,
+                        isLink(e)};
+    const BothFilesAnswer answer = DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink);
+    if (answer.What == BothFilesAnswer::Copy)
+        m_other.SetAktionWithPicture(twin.Node, AktionFileError);
+}
+
 void ReportLevel::missingFile(const NodeEntry& e)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (otherKindThere(m_other, m_node, e)) {
-        // A folder of that name stands where the file would go.
-        m_other.SetAktionWithPicture(e.Node, AktionFileError);
-        return;
-    }
     const MissingFileRule rule = DecideMissingFile(p, m_pass, m_refs, e.Path, e.Modified);
     if (rule == MissingFileRule::TemplateCopy)
         return;
@@ -575,8 +688,9 @@ void ReportLevel::missingFile(const NodeEntry& e)
     const MissingFileCopyAnswer gate = DecideMissingFileCopy(p, m_root, e.Path, e.Size, e.Modified, e.Attributes);
     m_other.SetAktionWithPicture(e.Node, AktionFileMissing);
     if (gate.Verdict == MissingFileCopy::HardLink) {
-        // A hard link to the full backup's file stands on the other side.
-        ++CurrentRunStatistics().HardLinksCreated;
+        // A hard link to the full backup's file comes on the other side.
+        if (!m_insideFiltered)
+            ++CurrentRunStatistics().HardLinksCreated;
         m_result = 1;
         return;
     }
@@ -610,7 +724,7 @@ void deletePass(int node, int level)
         return;
     // Against a source folder that could not be read every entry would look
     // surplus.
-    if (levelUnread(source, node))
+    if (sideUnread(0, node))
         return;
     const QString folder = nodePath(target, node) + u'/';
     showPosition(folder);
@@ -623,8 +737,6 @@ void deletePass(int node, int level)
         if (sourceCode != AktionFileMissing && sourceCode != AktionFolderMissing)
             continue;
         const NodeEntry c = entryOf(target, child, folder);
-        if (c.Code == AktionError)
-            continue;
         // A link there is deleted as the link, as a file is.
         const bool folderKind = c.Folder && !isLink(c);
         const FindData data = findDataOf(target, c);
@@ -692,6 +804,9 @@ void Sync_Report_Löschen(int node, int level)
     }
 }
 
+// The codes below a folder whose fate is decided as a whole: the run acts
+// on the folder alone (one folder deleted, filtered or kept), so only the
+// folder is counted, by its caller.
 void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 folderCode)
 {
     try {
@@ -703,8 +818,6 @@ void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 fold
         if (!model.IsValid(node.Index) || model.Children(node.Index).isEmpty())
             return;
         showPosition(nodePath(grid, node.Index) + u'/');
-        // Each marked node counts for its own grid's side.
-        const int side = grid.Side() == Preview().ThisGrid ? 0 : 1;
         const QVector<int> children = model.Children(node.Index);
         for (const int child : children) {
             refresh(false);
@@ -712,12 +825,10 @@ void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 fold
                 return;
             if (grid.Fo(child) == 1) {
                 setWithOwnPicture(grid, child, folderCode);
-                Report_AddInfoStatistik(side, folderCode, 0, 1);
                 if (!model.Children(child).isEmpty())
                     Report_SetNodeIconR({&grid, child}, fileCode, folderCode);
             } else {
                 setWithOwnPicture(grid, child, fileCode);
-                Report_AddInfoStatistik(side, fileCode, 0, 1);
             }
             colour(grid, child, twins, child);
         }
@@ -734,13 +845,14 @@ void Strukturkonflikt_Löschen(int node)
         if (!model.IsValid(node))
             return;
         for (const int child : model.Children(node)) {
+            // Placeholders of this side stand for nothing that goes.
+            if (grid.IsPlaceholder(child))
+                continue;
             if (grid.Fo(child) == 1) {
                 grid.SetAktionWithPicture(child, AktionFolderDeleted);
-                Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
                 Strukturkonflikt_Löschen(child);
             } else {
                 grid.SetAktionWithPicture(child, AktionFileDeleted);
-                Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
             }
         }
     } catch (const std::exception& e) {

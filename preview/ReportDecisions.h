@@ -20,9 +20,11 @@ qint32 Sync_Report(int node, int level);
 // modes.
 void Sync_Report_Löschen(int node, int level);
 // Gives every node below the node (of either grid) the file code or the
-// folder code, each counted for the side of that grid.
+// folder code, with their own pictures; nothing is counted, as the run acts
+// on the folder alone.
 void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 folderCode);
-// Undoes the structure-conflict marks below the node.
+// Marks everything of this grid's side below the node as deleted with it
+// (a folder deleted as a whole by the structure or the master rule).
 void Strukturkonflikt_Löschen(int node);
 // Keeps the window alive and the progress shown during a long pass.
 void Sync_Report_CheckAndRefresh();

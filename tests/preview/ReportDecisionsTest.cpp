@@ -24,6 +24,7 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileFile.h"
+#include "settings/ProgramOptions.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -321,7 +322,7 @@ const DecisionCase kDecisionCases[] = {
          t.Folder("cache", true, true);
          t.File("cache/c", at(0), at(0));
      },
-     {"cache 10/10", "cache/c 9/6(7)"}, "deleted=0/1 filtered=1/0 foldersFiltered=1/1"},
+     {"cache 10/10", "cache/c 9/6(7)"}, "foldersFiltered=1/1"},
     {"FilteredFile", 0, "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.File("x.tmp", at(0), at(5));
@@ -372,7 +373,7 @@ const DecisionCase kDecisionCases[] = {
          t.File("old/f", {}, at(0));
          t.Folder("old/sub", false, true);
      },
-     {"gone 20/5_", "old 19/3", "old/f 20/6", "old/sub 19/3"}, "deleted=0/1 foldersDeleted=0/2"},
+     {"gone 20/5_", "old 19/3", "old/f 20/6", "old/sub 19/3"}, "foldersDeleted=0/1"},
     {"NothingDeletedWithoutDeleteDestData", 5, "[Options]\nDeleteDestData=0\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.File("gone", {}, at(0));
@@ -386,15 +387,33 @@ const DecisionCase kDecisionCases[] = {
          t.File("cache/f", {}, at(0));
      },
      {"cache 19/10"}, "foldersFiltered=0/1"},
-    {"UnreadSourceFolderPlansNoDeletion", 0, "[Options]\nDeleteDestData=1\n",
+    // A source folder the scan could not read: what only the target holds
+    // there is never taken for surplus; with the delete pass on, the pair
+    // stops there, otherwise the folder is passed by.
+    {"UnreadSourceFolderStopsThePairWithTheDeletePass", 0, "",
      [](ScannedPair& t, const QString&, const QString&) {
          t.Folder("locked", true, true);
-         t.Add("locked/error", false, at(0), {}); // the scan's error line, set below
-         RunReport().Grid(0).SetAktion(t.Handle("locked/error"), AktionError);
-         RunReport().Grid(1).SetAktion(t.Handle("locked/error"), AktionError);
+         RunReport().Grid(0).SetCell(t.Handle("locked"), QStringLiteral("scanerror"), 13);
          t.File("locked/f", {}, at(0));
+         t.File("later", at(0), {});
      },
-     {"locked 1/1", "locked/error 23_/23~20", "locked/f 20/5_"}, ""},
+     {"locked 1/1", "locked/f 20/5_", "later 5_/20"}, ""},
+    {"UnreadSourceFolderPassedBy", 1, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("locked", true, true);
+         RunReport().Grid(0).SetCell(t.Handle("locked"), QStringLiteral("scanerror"), 13);
+         t.File("locked/f", {}, at(0));
+         t.File("later", at(0), {});
+     },
+     {"locked 1/1", "locked/f 20/5_", "later 16/21"}, "created=0/1 bytes=0/10"},
+    {"UnreadTargetFolderLosesNothingHere", 3, "[SyncMaster]\nActivated=1\nMasterFolder=2\nType=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("locked", true, true);
+         RunReport().Grid(1).SetCell(t.Handle("locked"), QStringLiteral("scanerror"), 13);
+         t.File("locked/f", at(0), {});
+         t.File("gone", at(0), {});
+     },
+     {"locked 1/1", "locked/f 5_/20", "gone 6(10)/20"}, "deleted=1/0"},
     // A file and a folder of one name are two pairs.
     {"FolderWhereAFileStands", 1, "",
      [](ScannedPair& t, const QString&, const QString&) {
@@ -410,6 +429,32 @@ const DecisionCase kDecisionCases[] = {
          t.File("x", {}, at(0));
      },
      {"x 15(4)/4(5)", "x/f 16/21", "x 20/6"}, "created=0/1 deleted=0/1 folders=0/1 bytes=0/10"},
+    // A file here, a folder of its name there: the copy fails on the folder.
+    {"FileAgainstAFolder", 1, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("x", at(100), {});
+         t.Folder("x", false, true);
+     },
+     {"x 5_/13", "x 19/1"}, ""},
+    // Folders the structure or the master rule deletes go as a whole.
+    {"StructureConflictDeletesAFolder", 3, "[StructureConflict]\nActivated=1\nDeleteFolders=1\n",
+     [](ScannedPair& t, const QString& src, const QString& dst) {
+         t.File("keep", at(0), at(0));
+         t.Folder("old", true, false);
+         t.File("old/a", at(0), {});
+         t.Folder("old/sub", true, false);
+         t.Folder("new", true, false);
+         (void)src;
+         (void)dst;
+     },
+     {"keep 5_/5_", "old 3(3)/19", "old/a 6/20", "old/sub 3/19", "new 15(4)/4(5)"}, "folders=0/1 foldersDeleted=1/0"},
+    {"TargetMasterDeletesASourceOnlyFolder", 3, "[SyncMaster]\nActivated=1\nMasterFolder=1\nType=2\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("s", true, false);
+         t.File("s/f", at(0), {});
+         t.File("f", at(0), {});
+     },
+     {"s 3(8)/19", "s/f 6/20", "f 16/21"}, "created=0/1 foldersDeleted=1/0 bytes=0/10"},
     // The two-way modes: the second pass walks the target grid.
     {"TwoWayTargetOnlyEntries", 3, "",
      [](ScannedPair& t, const QString&, const QString&) {
@@ -443,6 +488,8 @@ TEST_P(DecisionTable, CodesAndCounts)
     if (!more.contains(QStringLiteral("[Filter]")))
         more += kFolderFilter;
     loadProfile(c.copyMode, more);
+    if (QString::fromUtf8(c.name).startsWith(QStringLiteral("StructureConflict")))
+        referenceList({{src + QStringLiteral("/old/"), 0, 1}, {dst + QStringLiteral("/old/"), 0, 0}});
     ScannedPair pair(src, dst);
     c.tree(pair, src, dst);
     decide(pair);
@@ -453,7 +500,7 @@ TEST_P(DecisionTable, CodesAndCounts)
 INSTANTIATE_TEST_SUITE_P(Preview, DecisionTable, ::testing::ValuesIn(kDecisionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndCountsForItsGrid)
+TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndPictureUncounted)
 {
     loadProfile(0);
     ScannedPair pair(src, dst);
@@ -472,12 +519,8 @@ TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndCountsForItsGr
     Report_SetNodeIconR({&RunReport().Grid(1), gone}, AktionFileDeleted, AktionFolderDeleted);
     EXPECT_EQ(pair.Dump(), (QStringList{"gone 19/1_", "gone/a 20/6", "gone/sub 19/3", "gone/sub/b 20/6",
                                         "gone/sub/empty 19/3"}));
-    EXPECT_EQ(counts(), QStringLiteral("deleted=0/2 foldersDeleted=0/2"));
-
-    // The source grid's side in the same walk: counted here.
-    ClearProfileSection();
-    Report_SetNodeIconR({&RunReport().Grid(0), gone}, AktionFileFiltered, AktionFolderFiltered);
-    EXPECT_EQ(counts(), QStringLiteral("filtered=2/0 foldersFiltered=2/0"));
+    // The run acts on the folder alone: its caller counts it, nothing below.
+    EXPECT_EQ(counts(), QString());
 }
 
 TEST_F(ReportDecisionsTest, StructureConflictMarksTheWholeSubTreeDeletedHere)
@@ -490,7 +533,7 @@ TEST_F(ReportDecisionsTest, StructureConflictMarksTheWholeSubTreeDeletedHere)
     pair.File(QStringLiteral("old/sub/b"), {true, 1}, {});
     Strukturkonflikt_Löschen(pair.Handle(QStringLiteral("old")));
     EXPECT_EQ(pair.Dump(), (QStringList{"old 1_/19", "old/a 6/20", "old/sub 3/19", "old/sub/b 6/20"}));
-    EXPECT_EQ(counts(), QStringLiteral("deleted=2/0 foldersDeleted=1/0"));
+    EXPECT_EQ(counts(), QString());
 }
 
 TEST_F(ReportDecisionsTest, RefreshShowsThePercentageInSixtyFourBits)
@@ -587,7 +630,12 @@ TEST_F(ReportDecisionsTest, EveryConflictCodeUnderEveryConflictAction)
                     expected = QStringLiteral("f 7%1/18%1").arg(d);
                     expectedCounts = QStringLiteral("overwritten=1/0 bytes=%1/0").arg(c.targetSize);
                     break;
-                default: expected = QStringLiteral("f 2%1/24%1").arg(d); break;
+                case 5: expected = QStringLiteral("f 2%1/24%1").arg(d); break;
+                default:
+                    // A copy of each file beside the other, counted as written over.
+                    expected = QStringLiteral("f 2%1/24%1").arg(d);
+                    expectedCounts = QStringLiteral("overwritten=1/1 bytes=%1/%2").arg(c.targetSize).arg(c.sourceSize);
+                    break;
                 }
             }
             EXPECT_EQ(pair.Dump(), QStringList{expected});
@@ -643,4 +691,85 @@ TEST_F(ReportDecisionsTest, NewOnBothSidesIs26)
         EXPECT_EQ(pair.Dump(), QStringList{QString::fromUtf8(c.pair)});
         EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
     }
+}
+
+TEST_F(ReportDecisionsTest, DifferentialBackupCopiesWhatTheFullBackupLacksOrHasOtherwise)
+{
+    const QString full = base + QStringLiteral("/full");
+    QDir().mkpath(full);
+    for (const char* name : {"same", "changed"}) {
+        QFile f(full + u'/' + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0123456789");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(kBase, QFileDevice::FileModificationTime));
+    }
+    loadProfile(5, QStringLiteral("[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%1\nCopyFileRule=2\n")
+                       .arg(full));
+    ScannedPair pair(src, dst);
+    pair.File(QStringLiteral("same"), at(0, 10), {});
+    pair.File(QStringLiteral("changed"), at(100, 10), {});
+    pair.File(QStringLiteral("new"), at(0, 10), {});
+    decide(pair);
+    EXPECT_EQ(pair.Dump(), (QStringList{"same 5_/20", "changed 16/21", "new 16/21"}));
+    EXPECT_EQ(counts(), QStringLiteral("created=0/2 bytes=0/20"));
+}
+
+TEST_F(ReportDecisionsTest, ColoursEveryDecidedPairByItsCodes)
+{
+    loadProfile(0);
+    Options().ReportUseFontColors = true;
+    for (int code = 1; code <= 26; ++code) {
+        Options().ReportBackcolor[std::size_t(code)] = 0x100 + code;
+        Options().ReportFrontcolor[std::size_t(code)] = 0x200 + code;
+    }
+    ScannedPair pair(src, dst);
+    const int f = pair.File(QStringLiteral("f"), at(0), {});
+    const int gone = pair.File(QStringLiteral("gone"), {}, at(0));
+    decide(pair);
+    Options().ReportUseFontColors = false;
+    const auto colours = [](int side, int h) { return RunReport().Grid(side).Node(h).Colors; };
+    EXPECT_EQ(colours(0, f), (ReportNodeColors{0x100 + 16, 0x200 + 16}));
+    EXPECT_EQ(colours(1, f), (ReportNodeColors{0x100 + 21, 0x200 + 21}));
+    EXPECT_EQ(colours(0, gone), (ReportNodeColors{0x100 + 20, 0x200 + 20}));
+    EXPECT_EQ(colours(1, gone), (ReportNodeColors{0x100 + 6, 0x200 + 6}));
+}
+
+TEST_F(ReportDecisionsTest, AStopOrTheErrorLimitDecidesNothingMore)
+{
+    struct Case {
+        int runState;
+        bool errorLimit;
+    };
+    for (const Case c : {Case{RunStateStopProfile, false}, Case{RunStateCancelledByUser, false}, Case{0, true}}) {
+        loadProfile(0);
+        ScannedPair pair(src, dst);
+        pair.File(QStringLiteral("f"), at(0), {});
+        pair.File(QStringLiteral("gone"), {}, at(0));
+        const QStringList scanned = pair.Dump();
+        RunState() = c.runState;
+        Options().CancelOperationReachErrorCount = c.errorLimit;
+        Options().CancelOperationReachErrorCountNumber = 1;
+        CurrentRunStatistics().ProfileErrorCount = c.errorLimit ? 1 : 0;
+        EXPECT_EQ(Sync_Report(pair.Root, 1), 0);
+        Options().CancelOperationReachErrorCount = false;
+        RunState() = RunStateRunning;
+        EXPECT_EQ(pair.Dump(), scanned);
+        EXPECT_EQ(counts(), QString());
+    }
+}
+
+TEST_F(ReportDecisionsTest, AnEmptyTwoWayRootThatTheListRemembersStopsThePair)
+{
+    loadProfile(3, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\n"));
+    referenceList({{src + QStringLiteral("/t"), 0, 0}, {dst + QStringLiteral("/t"), 0, 1}});
+    ScannedPair pair(src, dst);
+    pair.File(QStringLiteral("t"), {}, at(0));
+    decide(pair);
+    EXPECT_EQ(pair.Dump(), QStringList{"t 20/5_"});
+    EXPECT_EQ(RunState(), RunStateStopProfile);
+    EXPECT_EQ(StopReason(), StopReasonSourceUnreachable);
+    EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 1);
+    StopReason() = StopReasonNone;
 }

@@ -20,8 +20,6 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/RunFolders.h"
-#include "engine/SyncDecisions.h"
-#include "engine/SyncRules.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileTimes.h"
@@ -161,39 +159,11 @@ int addFolderNodes(int profileRoot)
     return node;
 }
 
-// A two-way root that holds nothing although the reference list remembers
-// entries below it is not believed: an unmounted drive looks the same, and
-// every entry of the other side would be planned for deletion. The pair's
-// entries go from the report, so nothing of it is processed.
-bool emptyRootBelieved(int pairNode)
-{
-    CStringCollection* list = Preview().CurrentReferenceList();
-    SyncPass pass;
-    pass.CopyModeClass = CurrentRunStatistics().CopyModeClass;
-    pass.ReferencesUsed = Preview().RefListLoaded;
-    if (!EmptyRootStopsPair(pass, list != nullptr, true, true))
-        return true;
-    const SyncReferences refs(list, nullptr);
-    const RunContext& c = CurrentRun();
-    for (const bool sourceSide : {true, false}) {
-        const QString& root = sourceSide ? c.CurrentSourceRoot : c.CurrentTargetRoot;
-        if (!EmptyRootStopsPair(pass, true, xDirEmpty_W(root), refs.HasEntriesBelow(root)))
-            continue;
-        pairFails(sourceSide ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
-                             : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
-        RunReport().RemoveChildren(pairNode);
-        return false;
-    }
-    return true;
-}
-
 void decide(int pairNode)
 {
     RunContext& c = CurrentRun();
     PreviewState& v = Preview();
     RunStatistics& s = CurrentRunStatistics();
-    if (!emptyRootBelieved(pairNode))
-        return;
     showStepAndLog(TL(252, QStringLiteral("Vergleiche Quelle und Ziel")));
     if (s.CopyModeClass == CopyModeClassTwoWay) {
         c.SecondPass = false;

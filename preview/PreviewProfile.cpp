@@ -49,6 +49,7 @@ void resetProfileValues()
     const RunSection run = CurrentRunStatistics().Run;
     ClearProfileSection();
     CurrentRunStatistics().Run = run;
+    StopReason() = StopReasonNone;
     RunContext& c = CurrentRun();
     c.SecondPass = false;
     c.ContinueProfile = true;
@@ -189,6 +190,14 @@ void previewPairs(int root, bool OhneAktionen, PreviewProfileResult& result)
     result.Decided = state.Decided;
 }
 
+// A stop that no rule of the run asked for: the user's.
+bool stoppedByTheUser()
+{
+    const int reason = StopReason();
+    return reason != StopReasonSourceUnreachable && reason != StopReasonTargetUnreachable
+        && reason != StopReasonRetryRule;
+}
+
 void disconnectFolders(qint64& errors)
 {
     for (const FolderPair& pair : std::as_const(CurrentFolderPairs().Pairs)) {
@@ -274,7 +283,7 @@ PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bo
                                             : reason);
             ++errors;
         }
-        if (RunState() == RunStateStopProfile || RunState() == RunStateCancelledByUser)
+        if ((RunState() == RunStateStopProfile || RunState() == RunStateCancelledByUser) && stoppedByTheUser())
             RunProgramLine(TL(254, QStringLiteral("Das Profil wurde vom Anwender gestoppt!")), kColorDarkGreen, true);
         else if (p.DetermineFreeSpace)
             Show_FreeDiskspaceInfo();

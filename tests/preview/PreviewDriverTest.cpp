@@ -733,9 +733,9 @@ TEST_F(PreviewDriver, ADamagedReferenceListIsMovedAsideAndThePreviewGoesOn)
 }
 
 // An unmounted drive looks like an empty folder: a two-way root that is
-// empty while the reference list remembers entries below it stops the pair
-// with the run's message, and nothing of the pair is left to process.
-TEST_F(PreviewDriver, AnEmptyTwoWayRootThatTheListRemembersStopsThePair)
+// empty while the reference list remembers entries below it stops the
+// profile with the run's message, and nothing of it is left to process.
+TEST_F(PreviewDriver, AnEmptyTwoWayRootThatTheListRemembersStopsTheProfile)
 {
     tree("src", {"a.txt"});
     tree("dst", {});
@@ -750,12 +750,12 @@ TEST_F(PreviewDriver, AnEmptyTwoWayRootThatTheListRemembersStopsThePair)
     CurrentProfile() = ProfileRecord{};
 
     row(p);
+    const QString next = profile("Next");
+    row(next);
     EXPECT_EQ(start(), 1) << programLog().toStdString();
-    EXPECT_TRUE(programLog().contains(QStringLiteral("Der Zielordner '%1/dst/' konnte nicht gefunden werden!").arg(base)));
-    EXPECT_FALSE(programLog().contains(QStringLiteral("Vergleiche Quelle und Ziel")));
-    ASSERT_EQ(RunReport().Children(0).size(), 1);
-    for (int child : RunReport().Children(RunReport().Children(0)[0]))
-        EXPECT_TRUE(RunReport().Children(child).isEmpty());
+    EXPECT_EQ(programLog().count(QStringLiteral("Der Zielordner '%1/dst/' konnte nicht gefunden werden!").arg(base)), 1);
+    EXPECT_FALSE(programLog().contains(QStringLiteral("vom Anwender gestoppt")));
+    EXPECT_EQ(reportProfiles(), QStringList{next});
 }
 
 // Without actions the report holds the scanned entries undecided; with

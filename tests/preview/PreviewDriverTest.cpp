@@ -14,6 +14,7 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/CopyTarget.h"
+#include "filesystem/FileHash.h"
 #include "preview/PreviewDriver.h"
 #include "preview/PreviewState.h"
 #include "preview/frmProfilStartOrder.h"
@@ -558,6 +559,7 @@ TEST_F(PreviewDriver, TheWindowIsGivenBackOnEveryWayOut)
     for (const QString& step : endSteps)
         EXPECT_EQ(host.Calls.count(step), 1) << step.toStdString();
     EXPECT_FALSE(RunInProgress());
+    EXPECT_FALSE(CryptHashSettings().Ready);
     EXPECT_EQ(RunState(), RunStateRunning);
     EXPECT_TRUE(CurrentProfile().ProfileName.isEmpty());
 }

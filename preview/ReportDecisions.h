@@ -7,6 +7,8 @@
 //
 // Nodes are handles in RunReport(); Preview().ThisGrid is the grid walked,
 // Preview().OtherGrid the grid of the twins.
+#include "copyrun/ReportNodes.h"
+
 #include <QtGlobal>
 
 // Decides the children of a folder-level node of the walked grid; level 1
@@ -17,9 +19,12 @@ qint32 Sync_Report(int node, int level);
 // The delete pass of one level of the source grid in the one-way and backup
 // modes.
 void Sync_Report_Löschen(int node, int level);
-// Gives every node below the node the file code or the folder code.
-void Report_SetNodeIconR(int node, quint8 fileCode, quint8 folderCode);
-// Undoes the structure-conflict marks below the node.
+// Gives every node below the node (of either grid) the file code or the
+// folder code, with their own pictures; nothing is counted, as the run acts
+// on the folder alone.
+void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 folderCode);
+// Marks everything of this grid's side below the node as deleted with it
+// (a folder deleted as a whole by the structure or the master rule).
 void Strukturkonflikt_Löschen(int node);
 // Keeps the window alive and the progress shown during a long pass.
 void Sync_Report_CheckAndRefresh();

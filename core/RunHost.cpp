@@ -79,10 +79,32 @@ void RecordingRunHost::AddLiveLogRow(const LiveLogRow& row) { LiveLog << row; }
 void RecordingRunHost::Systray_Start_Icon_Animation() { Calls << QStringLiteral("Systray_Start_Icon_Animation"); }
 void RecordingRunHost::Systray_Change_ToolTipText(const QString& text) { Calls << QStringLiteral("Systray_Change_ToolTipText(%1)").arg(text); }
 void RecordingRunHost::Systray_Stop_Icon_Animation() { Calls << QStringLiteral("Systray_Stop_Icon_Animation"); }
-void RecordingRunHost::Init_MainWindow() { Calls << QStringLiteral("Init_MainWindow"); }
-void RecordingRunHost::EnableControls(bool enabled) { Calls << QStringLiteral("EnableControls(%1)").arg(enabled); }
+void RecordingRunHost::Init_MainWindow(int view, int runType)
+{
+    Calls << QStringLiteral("Init_MainWindow(%1,%2)").arg(view).arg(runType);
+}
+void RecordingRunHost::DisableControls(bool showStop) { Calls << QStringLiteral("DisableControls(%1)").arg(showStop); }
+void RecordingRunHost::EnableControls() { Calls << QStringLiteral("EnableControls"); }
+void RecordingRunHost::StatusbarSetTextLeft(const QString& text)
+{
+    StatusLeft = text;
+    Calls << QStringLiteral("StatusbarSetTextLeft(%1)").arg(text);
+}
+void RecordingRunHost::Disable_Report_Toolbar_und_Menu(bool enable)
+{
+    Calls << QStringLiteral("Disable_Report_Toolbar_und_Menu(%1)").arg(enable);
+}
 void RecordingRunHost::Report_LockWindows() { Calls << QStringLiteral("Report_LockWindows"); }
-void RecordingRunHost::Report_UnlockWindows() { Calls << QStringLiteral("Report_UnlockWindows"); }
+void RecordingRunHost::Report_UnlockWindows(bool fitColumns)
+{
+    Calls << QStringLiteral("Report_UnlockWindows(%1)").arg(fitColumns);
+}
+void RecordingRunHost::Init_ReportInfo() { Calls << QStringLiteral("Init_ReportInfo"); }
+void RecordingRunHost::ReportInfo_ResizeControl2Height(bool fit)
+{
+    Calls << QStringLiteral("ReportInfo_ResizeControl2Height(%1)").arg(fit);
+}
+void RecordingRunHost::Report_InfoTabelle(bool show) { Calls << QStringLiteral("Report_InfoTabelle(%1)").arg(show); }
 void RecordingRunHost::Report_InitInfos() { Calls << QStringLiteral("Report_InitInfos"); }
 void RecordingRunHost::Report_Sortieren() { Calls << QStringLiteral("Report_Sortieren"); }
 void RecordingRunHost::Show_Logs(bool showErrorLog, bool goToTheEnd) { Calls << QStringLiteral("Show_Logs(%1,%2)").arg(showErrorLog).arg(goToTheEnd); }

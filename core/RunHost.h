@@ -65,10 +65,26 @@ public:
     virtual void Systray_Start_Icon_Animation() = 0;
     virtual void Systray_Change_ToolTipText(const QString& text) = 0;
     virtual void Systray_Stop_Icon_Animation() = 0;
-    virtual void Init_MainWindow() = 0;
-    virtual void EnableControls(bool enabled) = 0;
+    // The main pane: view 1 the progress view (run type 0 a copy run, 1 a
+    // copy preview, which words its captions), view 2 the report view.
+    virtual void Init_MainWindow(int view, int runType) = 0;
+    // Locks the window's commands for a run or preview (showStop: the stop
+    // command stays available) and unlocks them again afterwards.
+    virtual void DisableControls(bool showStop) = 0;
+    virtual void EnableControls() = 0;
+    // The left text of the status bar; a host without one ignores it.
+    virtual void StatusbarSetTextLeft(const QString& text) { (void)text; }
+    // Enables or disables the report's commands (its command bar and menu).
+    virtual void Disable_Report_Toolbar_und_Menu(bool enable) { (void)enable; }
+    // Both report grids stop redrawing, and redraw again (with their columns
+    // fitted when asked).
     virtual void Report_LockWindows() = 0;
-    virtual void Report_UnlockWindows() = 0;
+    virtual void Report_UnlockWindows(bool fitColumns) = 0;
+    // The file-information table: set up, sized to its rows, and shown (and
+    // filled for the selected node) or hidden.
+    virtual void Init_ReportInfo() {}
+    virtual void ReportInfo_ResizeControl2Height(bool fit) { (void)fit; }
+    virtual void Report_InfoTabelle(bool show) { (void)show; }
     virtual void Report_InitInfos() = 0;
     virtual void Report_Sortieren() = 0;
     virtual void Show_Logs(bool showErrorLog, bool goToTheEnd) = 0;
@@ -107,6 +123,7 @@ public:
     QString FortschrittText[8];
     int FortschrittMax[8] = {};
     QString Caption;
+    QString StatusLeft;
 
     void SetVorgangInfo(int index, const QString& caption) override;
     void SetLabel1(int index, const QString& caption) override;
@@ -126,10 +143,16 @@ public:
     void Systray_Start_Icon_Animation() override;
     void Systray_Change_ToolTipText(const QString& text) override;
     void Systray_Stop_Icon_Animation() override;
-    void Init_MainWindow() override;
-    void EnableControls(bool enabled) override;
+    void Init_MainWindow(int view, int runType) override;
+    void DisableControls(bool showStop) override;
+    void EnableControls() override;
+    void StatusbarSetTextLeft(const QString& text) override;
+    void Disable_Report_Toolbar_und_Menu(bool enable) override;
     void Report_LockWindows() override;
-    void Report_UnlockWindows() override;
+    void Report_UnlockWindows(bool fitColumns) override;
+    void Init_ReportInfo() override;
+    void ReportInfo_ResizeControl2Height(bool fit) override;
+    void Report_InfoTabelle(bool show) override;
     void Report_InitInfos() override;
     void Report_Sortieren() override;
     void Show_Logs(bool showErrorLog, bool goToTheEnd) override;

@@ -116,7 +116,7 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
 {
     WithRunHost([](RunHost& h) {
         if (isMainWindowRun())
-            h.Init_MainWindow();
+            h.Init_MainWindow(1, 0);
     });
     RunKind() = RunKindCopyRun;
     CurrentRun().RunKind = RunKindCopyRun;
@@ -132,7 +132,7 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
         if (o.OperationStartPlaySound)
             PlayWaveSound(o.OperationStartPlaySoundFile, false);
         WithRunHost([](RunHost& h) {
-            h.EnableControls(false);
+            h.DisableControls(false);
             h.Report_LockWindows();
         });
         RunReport().Clear();

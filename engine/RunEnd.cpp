@@ -150,9 +150,9 @@ void FinishRun(qint64 runErrors, bool anyProfileStopped)
 
     if (Mode().Start == StartMode::MainWindow) {
         WithRunHost([](RunHost& h) {
-            h.Init_MainWindow();
-            h.EnableControls(true);
-            h.Report_UnlockWindows();
+            h.Init_MainWindow(2, 0);
+            h.EnableControls();
+            h.Report_UnlockWindows(true);
             h.RestoreCaption();
         });
         const ProgramOptions& o = Options();

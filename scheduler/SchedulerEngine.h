@@ -168,7 +168,7 @@ public:
     void Timer_SetInterval();
     void TimerOptionenLaden();
     void TimerStoppen();
-    void StatusbarSetTextLeft(const QString& text);
+    void StatusbarSetTextLeft(const QString& text) override;
     // 0.28
     void Disable_Controls();
     void Enable_Controls();
@@ -191,10 +191,11 @@ public:
     void Systray_Start_Icon_Animation() override {}
     void Systray_Change_ToolTipText(const QString&) override {}
     void Systray_Stop_Icon_Animation() override {}
-    void Init_MainWindow() override {}
-    void EnableControls(bool) override {}
+    void Init_MainWindow(int, int) override {}
+    void DisableControls(bool) override {}
+    void EnableControls() override {}
     void Report_LockWindows() override {}
-    void Report_UnlockWindows() override {}
+    void Report_UnlockWindows(bool) override {}
     void Report_InitInfos() override {}
     void Report_Sortieren() override {}
     void Show_Logs(bool, bool) override {}

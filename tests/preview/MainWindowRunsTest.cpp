@@ -8,6 +8,7 @@
 #include "copyrun/ReportModel.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "core/RunState.h"
 #include "platform/CommandRunner.h"
 #include "preview/MainWindowRuns.h"
@@ -18,6 +19,7 @@
 #include "ui/MsgBoxW.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -574,6 +576,69 @@ TEST_F(Runs, TheProfileCountIsTheNumberOfProfileNodesInTheReport)
     RunReport().AddPair(0);
     RunReport().AddPair(0);
     EXPECT_EQ(runs.GetProfileCount(), 3);
+}
+
+// The copy engine itself locks the window through its run host and unlocks
+// it at the run's end; a run it ends early on a failure leaves the window
+// locked, and the start of the run unlocks it.
+class EngineRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Mode().Start = StartMode::MainWindow;
+        Options().StartCopyNoConfirm = true;
+        base = testing_support::DataFolder() + QStringLiteral("/mainruns");
+        QDir(base).removeRecursively();
+        QDir().mkpath(base + "/src");
+        testing_support::WriteAll(base + "/src/a.txt", "a");
+        const QString path = base + "/Real.v4p";
+        testing_support::WriteAll(
+            path, testing_support::Utf16Le(QStringLiteral("[General]\r\nCopyMode=0\r\n[SourceFolder]\r\nQ0=%1/src\r\n"
+                                                          "Q0Check=-1\r\nQ0QUK=0\r\n[DestFolder]\r\nZ0=%1/dst\r\n"
+                                                          "Z0Check=-1\r\n")
+                                               .arg(base)));
+        w.Profiles().Reset(base + u'/', QStringLiteral("Profile"));
+        ProfileListNode* row = w.Profiles().AddChild(w.Profiles().Root());
+        row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
+        row->SetCell(QStringLiteral("name"), QStringLiteral("Real"));
+        row->SetPath(path);
+        row->Checked = true;
+    }
+    void TearDown() override
+    {
+        SetRunHostForm(nullptr);
+        SetOverrideBusyCursor(false);
+        Options().StartCopyNoConfirm = false;
+        Mode().Start = StartMode::None;
+        RunInProgress() = false;
+    }
+    StandInMainWindow w;
+    MainWindowRuns runs{w};
+    QString base;
+};
+
+TEST_F(EngineRuns, TheEngineLocksAndUnlocksTheWindow)
+{
+    runs.Init_Kopiervorgang(false, false);
+    EXPECT_TRUE(QFile::exists(base + "/dst/a.txt"));
+    EXPECT_FALSE(runs.LastRunHadErrors);
+    EXPECT_EQ(w.Calls.count(QStringLiteral("DisableControls(0)")), 1);
+    EXPECT_EQ(w.Calls.count(QStringLiteral("EnableControls")), 1);
+    EXPECT_LT(w.Calls.indexOf(QStringLiteral("DisableControls(0)")), w.Calls.indexOf(QStringLiteral("EnableControls")));
+    EXPECT_FALSE(w.lock.Locked());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(EngineRuns, ARunTheEngineEndsOnAFailureHadErrorsAndTheWindowIsUnlocked)
+{
+    w.FailReportLock = true;
+    runs.Init_Kopiervorgang(false, false);
+    EXPECT_TRUE(runs.LastRunHadErrors);
+    EXPECT_FALSE(QFile::exists(base + "/dst/a.txt"));
+    EXPECT_FALSE(w.lock.Locked());
+    EXPECT_FALSE(RunInProgress());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w.MainControl(MainCommand::Quit)->Enabled());
 }
 
 } // namespace

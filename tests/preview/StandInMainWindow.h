@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <stdexcept>
 
 class StandInAfterRun : public AfterRunControls {
 public:
@@ -127,6 +128,15 @@ public:
     {
         Calls << QStringLiteral("ProcessEvents");
         RecordingRunHost::ProcessEvents();
+    }
+
+    // Makes the report's lock fail, as an unexpected failure inside a run.
+    bool FailReportLock = false;
+    void Report_LockWindows() override
+    {
+        RecordingRunHost::Report_LockWindows();
+        if (FailReportLock)
+            throw std::runtime_error("the report cannot be locked");
     }
 
     // ---- the run host's lock goes to the window's lock ----

@@ -182,7 +182,7 @@ void MainWindowRuns::copyRun(bool withoutChaining, bool selectionOnly, const Com
         if (after.PreviewChecked()) {
             // The errors of the run still count after a clean preview.
             const bool runHadErrors = LastRunHadErrors;
-            preview(2, false);
+            preview(2, false, nullptr);
             LastRunHadErrors = LastRunHadErrors || runHadErrors;
             after.SetPreviewVisible(false);
         }
@@ -212,7 +212,7 @@ bool MainWindowRuns::RunAfterRunAction()
     return true;
 }
 
-long MainWindowRuns::preview(int source, bool withoutChaining)
+long MainWindowRuns::preview(int source, bool withoutChaining, const CommandLineRequest* commandLine)
 {
     auto& start = MainWindowRunCalls().StartPreview;
     long errors = 0;
@@ -221,7 +221,7 @@ long MainWindowRuns::preview(int source, bool withoutChaining)
         MainWindowLockGuard unlock(m_window);
         try {
             if (start)
-                errors = start(source, withoutChaining, false);
+                errors = start(source, withoutChaining, false, commandLine);
         } catch (const std::exception& e) {
             reportFailure(QStringLiteral("Start_Kopiervorschau"), e, {source});
         }
@@ -332,12 +332,12 @@ void MainWindowRuns::Init_KZ_Abarbeiten()
         } else if (request.RunPreview) {
             BusyScope busy(m_busy);
             SetRunHostForm(&m_window.Host());
-            preview(0, request.NoProfileChaining);
+            preview(0, request.NoProfileChaining, &request);
         } else if (request.RunPreviewAndProcess) {
             BusyScope busy(m_busy);
             SetRunHostForm(&m_window.Host());
             presetAfterRun(request);
-            const long failed = preview(0, request.NoProfileChaining);
+            const long failed = preview(0, request.NoProfileChaining, &request);
             if (request.SkipEndActionOnErrors && failed > 0)
                 m_window.AfterRun().SetActionChecked(false);
             MainWindowLockGuard unlock(m_window);

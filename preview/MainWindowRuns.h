@@ -25,9 +25,12 @@ struct MainWindowRunCallTable {
     // loaded for the run and unloaded afterwards); the run's error count.
     std::function<long(CStringCollection& profiles, bool& withoutChaining)> CopyRun;
     // The copy preview (Start_Kopiervorschau): the start source (0 the
-    // checked rows or the command line, 2 the profiles in the report),
-    // whether chains stay out, whether only the scan runs; its error total.
-    std::function<long(int source, bool& withoutChaining, bool withoutActions)> StartPreview;
+    // checked rows, 2 the profiles in the report), whether chains stay out,
+    // whether only the scan runs, and the command line's request when the
+    // preview is the command line's (its profiles are the preview's then);
+    // the preview's error total.
+    std::function<long(int source, bool& withoutChaining, bool withoutActions, const CommandLineRequest* commandLine)>
+        StartPreview;
     // The processing of the preview in the report (Start_Abarbeiten), which
     // carries out the after-run action itself.
     std::function<void()> StartProcessing;
@@ -71,7 +74,7 @@ public:
 private:
     void copyRun(bool withoutChaining, bool selectionOnly, const CommandLineRequest* commandLine);
     void presetAfterRun(const CommandLineRequest& request);
-    long preview(int source, bool withoutChaining);
+    long preview(int source, bool withoutChaining, const CommandLineRequest* commandLine);
 
     MainWindowLink& m_window;
     bool m_busy = false;

@@ -39,6 +39,9 @@ struct PreviewCall {
     int source = -1;
     bool withoutChaining = false;
     bool withoutActions = true;
+    bool commandLine = false;
+    QStringList commandLineProfiles;
+    bool processAfter = false;
 };
 
 class Runs : public ::testing::Test {
@@ -69,8 +72,15 @@ protected:
             w.EnableControls();
             return errors;
         };
-        MainWindowRunCalls().StartPreview = [this](int source, bool& withoutChaining, bool withoutActions) {
-            previews.append({source, withoutChaining, withoutActions});
+        MainWindowRunCalls().StartPreview = [this](int source, bool& withoutChaining, bool withoutActions,
+                                                   const CommandLineRequest* commandLine) {
+            PreviewCall call{source, withoutChaining, withoutActions};
+            if (commandLine) {
+                call.commandLine = true;
+                call.commandLineProfiles = commandLine->Profiles;
+                call.processAfter = commandLine->RunPreviewAndProcess;
+            }
+            previews.append(call);
             pendingAtPreview = w.commandLine.Pending;
             w.DisableControls(false);
             w.EnableControls();
@@ -338,6 +348,7 @@ TEST_F(Runs, TheActionChosenForAfterTheRunGoesToTheSystem)
 TEST_F(Runs, AFailedActionIsLoggedAndNothingElseHappens)
 {
     QFile::remove(Paths().ErrorLogFile);
+    QFile::remove(Paths().ProgramLogFile);
     commands.DefaultResult = RecordingCommandRunner::Failing(1, "Access denied");
     Options().StartCopyNoConfirm = true;
     checkRows({tag});
@@ -349,7 +360,10 @@ TEST_F(Runs, AFailedActionIsLoggedAndNothingElseHappens)
     };
     runs.Init_Kopiervorgang(false, false);
     EXPECT_EQ(commands.CommandLines(), QStringList{"systemctl reboot"});
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: ")));
+    const QString text = QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: ");
+    EXPECT_TRUE(errorLog().contains(text)) << errorLog().toStdString();
+    const QString programLog = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile));
+    EXPECT_TRUE(programLog.contains(text)) << programLog.toStdString();
     EXPECT_EQ(w.closeRequests, 0);
     EXPECT_TRUE(previews.isEmpty());
     EXPECT_FALSE(runs.LastRunHadErrors);
@@ -406,6 +420,7 @@ TEST_F(Runs, APreviewOfTheProfilesJustRunFollowsWhenItsBoxIsChecked)
     EXPECT_EQ(previews[0].source, 2);
     EXPECT_FALSE(previews[0].withoutChaining);
     EXPECT_FALSE(previews[0].withoutActions);
+    EXPECT_FALSE(previews[0].commandLine);
     EXPECT_FALSE(w.afterRun.PreviewShown);
     EXPECT_FALSE(w.lock.Locked());
 
@@ -548,6 +563,10 @@ TEST_F(Runs, TheCommandLineRunStartsOnceWithItsPresets)
         if (c.previewRuns) {
             EXPECT_EQ(previews[0].source, 0);
             EXPECT_EQ(previews[0].withoutChaining, c.noChain);
+            // The command line's profiles are the preview's.
+            EXPECT_TRUE(previews[0].commandLine);
+            EXPECT_EQ(previews[0].commandLineProfiles, r.Profiles);
+            EXPECT_EQ(previews[0].processAfter, c.previewAndProcess);
         }
         EXPECT_EQ(processings, c.processed);
         if (c.engineRuns || c.processed) {

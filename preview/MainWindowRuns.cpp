@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <memory>
 
 namespace {
 
@@ -143,14 +144,9 @@ void MainWindowRuns::copyRun(bool withoutChaining, bool selectionOnly, const Com
                 if (run) {
                     errors = run(list, withoutChaining);
                 } else {
-                    auto* form = new frmKV;
-                    try {
-                        errors = form->Start_Kopiervorgang(list, withoutChaining);
-                    } catch (...) {
-                        delete form;
-                        throw;
-                    }
-                    delete form;
+                    // The run's window lives for the run only.
+                    const std::unique_ptr<frmKV> form(new frmKV);
+                    errors = form->Start_Kopiervorgang(list, withoutChaining);
                 }
             } catch (const std::exception& e) {
                 reportFailure(QStringLiteral("Init_Kopiervorgang"), e, {list.Count()});

@@ -130,6 +130,13 @@ public:
         RecordingRunHost::ProcessEvents();
     }
 
+    // The preview's switch of the report commands goes to the report set.
+    void Disable_Report_Toolbar_und_Menu(bool enable) override
+    {
+        RecordingRunHost::Disable_Report_Toolbar_und_Menu(enable);
+        ::Disable_Report_Toolbar_und_Menu(reportSet, enable);
+    }
+
     // Makes the report's lock fail, as an unexpected failure inside a run.
     bool FailReportLock = false;
     void Report_LockWindows() override

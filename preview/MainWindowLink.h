@@ -67,6 +67,10 @@ CommandBarControl* FindControlBelowBar(CommandBars* set, int bar, int id);
 // there is one.
 void SetControlBelowBarEnabled(CommandBars* set, int bar, int id, bool enabled);
 
+// Closes the window through its normal close path once the current call has
+// returned and the event loop runs again: a helper for RequestClose.
+void QueueWindowClose(QWidget* window);
+
 // The report's steps of the lock, in the order the lock calls them.
 class MainWindowLockShare {
 public:

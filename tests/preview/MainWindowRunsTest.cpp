@@ -345,6 +345,36 @@ TEST_F(Runs, TheActionChosenForAfterTheRunGoesToTheSystem)
     }
 }
 
+// Counts the close events a window gets.
+class CloseCounter : public QObject {
+public:
+    int closes = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++closes;
+        return false;
+    }
+};
+
+TEST_F(Runs, ClosingTheProgramAfterTheRunTakesTheWindowsCloseOnceTheRunHasReturned)
+{
+    Options().StartCopyNoConfirm = true;
+    checkRows({tag});
+    CloseCounter counter;
+    w.mainHost->installEventFilter(&counter);
+    duringRun = [&] {
+        w.afterRun.Checked = true;
+        w.afterRun.Code = 6;
+        return 0L;
+    };
+    runs.Init_Kopiervorgang(false, false);
+    EXPECT_EQ(counter.closes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.closes, 1);
+    EXPECT_TRUE(commands.Calls.isEmpty());
+}
+
 TEST_F(Runs, AFailedActionIsLoggedAndNothingElseHappens)
 {
     QFile::remove(Paths().ErrorLogFile);

@@ -116,7 +116,11 @@ public:
     ProfileList& Profiles() override { return rows; }
     void SetProfileListEnabled(bool enabled) override { profileListEnabled = enabled; }
     void Init_Menu_Toolbar_Profilliste() override { Calls << QStringLiteral("Init_Menu_Toolbar_Profilliste"); }
-    void RequestClose() override { ++closeRequests; }
+    void RequestClose() override
+    {
+        ++closeRequests;
+        QueueWindowClose(mainHost.get());
+    }
     QWidget* ProgressPanelPlace() override { return nullptr; }
     AfterRunControls& AfterRun() override { return afterRun; }
     CommandLineRequest& PendingCommandLine() override { return commandLine; }

@@ -530,18 +530,21 @@ TEST_F(Runs, TheCommandLineRunStartsOnceWithItsPresets)
         bool copy, preview, previewAndProcess, noChain;
         int endAction;
         bool force, skipOnErrors;
-        long previewErrors;
-        // What follows: engine runs, previews, processings, the action box.
+        long errors; // of the copy run or of the preview
+        // What follows: engine runs, previews, processings, the action box
+        // during the run, the commands after it.
         int engineRuns, previewRuns, processed;
         bool actionChecked;
+        QStringList commandsAfter;
     } cases[] = {
-        {"-k", true, false, false, false, 255, false, false, 0, 1, 0, 0, false},
-        {"-k -np -X3 -Xf", true, false, false, true, 3, true, false, 0, 1, 0, 0, true},
-        {"-r", false, true, false, false, 255, false, false, 0, 0, 1, 0, false},
-        {"-r -np", false, true, false, true, 255, false, false, 0, 0, 1, 0, false},
-        {"-ra -X0", false, false, true, false, 0, false, false, 1, 0, 1, 1, true},
-        {"-ra -XE0, a preview failed", false, false, true, false, 0, false, true, 1, 0, 1, 1, false},
-        {"-ra -XE0 -np", false, false, true, true, 0, false, true, 0, 0, 1, 1, true},
+        {"-k", true, false, false, false, 255, false, false, 0, 1, 0, 0, false, {}},
+        {"-k -np -X3 -Xf", true, false, false, true, 3, true, false, 0, 1, 0, 0, true, {"loginctl terminate-session"}},
+        {"-k -XE2, the run had errors", true, false, false, false, 2, false, true, 1, 1, 0, 0, true, {}},
+        {"-r", false, true, false, false, 255, false, false, 0, 0, 1, 0, false, {}},
+        {"-r -np", false, true, false, true, 255, false, false, 0, 0, 1, 0, false, {}},
+        {"-ra -X0", false, false, true, false, 0, false, false, 1, 0, 1, 1, true, {}},
+        {"-ra -XE0, a preview failed", false, false, true, false, 0, false, true, 1, 0, 1, 1, false, {}},
+        {"-ra -XE0 -np", false, false, true, true, 0, false, true, 0, 0, 1, 1, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -549,7 +552,8 @@ TEST_F(Runs, TheCommandLineRunStartsOnceWithItsPresets)
         previews.clear();
         processings = 0;
         w.afterRun = StandInAfterRun{};
-        previewErrors = c.previewErrors;
+        commands.Calls.clear();
+        previewErrors = c.errors;
         CommandLineRequest& r = w.commandLine;
         r = {};
         r.Pending = true;
@@ -566,7 +570,7 @@ TEST_F(Runs, TheCommandLineRunStartsOnceWithItsPresets)
         duringRun = [&] {
             pendingDuringRun = w.commandLine.Pending;
             presets = w.afterRun;
-            return 0L;
+            return c.errors;
         };
         MainWindowRunCalls().StartProcessing = [&] {
             ++processings;
@@ -599,6 +603,8 @@ TEST_F(Runs, TheCommandLineRunStartsOnceWithItsPresets)
             EXPECT_EQ(previews[0].processAfter, c.previewAndProcess);
         }
         EXPECT_EQ(processings, c.processed);
+        EXPECT_EQ(commands.CommandLines(), c.commandsAfter);
+        EXPECT_EQ(runs.LastRunHadErrors, c.errors != 0);
         if (c.engineRuns || c.processed) {
             EXPECT_EQ(presets.Checked, c.actionChecked);
             if (c.endAction != 255) {

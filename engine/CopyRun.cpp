@@ -198,35 +198,13 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
 // Step C17: the profile log's upkeep.
 void profileLogUpkeep(ProfileRunState& st)
 {
-    const ProfileRecord& p = CurrentProfile();
     if (Options().DeleteProfileLog) {
         if (ProfillogdateiLöschen() == 0)
             ++st.ErrorTally;
         return;
     }
-    if (!p.RemoveOldLogEntries)
-        return;
-    const QString today = QString::number(qint64(std::floor(NowDateValue())));
-    const QString last =
-        ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("RemoveOldLogEntriesLastCheckDate"),
-                           QStringLiteral("0"), st.ProfilePath);
-    if (last == today)
-        return;
-    ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("RemoveOldLogEntriesLastCheckDate"), today,
-                              st.ProfilePath);
-    const QString log = st.ProfilePath.left(st.ProfilePath.size() - 4) + QStringLiteral(".txt");
-    LogProtokoll(TL(2699,
-                    QStringLiteral("Entferne Protokolleinträge, die älter als %1 Tage sind, aus der Protokolldatei "
-                                   "'%2' ..."),
-                    p.RemoveOldLogEntriesDays, log));
-    const QString error = Cut_Logfile(log, p.RemoveOldLogEntriesDays);
-    if (!error.isEmpty()) {
-        LogEngineError(TL(1509,
-                        QStringLiteral("Beim Löschen von alten Protokolleinträgen in der Protokolldatei '%1' ist ein "
-                                       "Fehler aufgetreten: %2"),
-                        log, error));
+    if (!TrimProfileLogOnceADay(st.ProfilePath, true))
         ++st.ErrorTally;
-    }
 }
 
 // Step C19: the head of the profile log.
@@ -476,14 +454,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     CopyState().ProfileCount = s.Run.ProfilesPlanned;
 
     const QString modeName = GetKopiermodusName();
-    WithRunHost([&](RunHost& h) {
-        h.SetFortschrittRange(2, s.Run.ProfilesPlanned, false);
-        h.SetFortschritt(2, s.Run.ProfilesStarted,
-                         QStringLiteral("%1 / %2").arg(s.Run.ProfilesStarted).arg(s.Run.ProfilesPlanned));
-        h.SetVorgangInfo(0, p.ProfileName);
-        h.SetVorgangInfo(2, TL(229, QStringLiteral("in Bearbeitung...")));
-        h.SetVorgangInfo(18, QStringLiteral("0:00:00"));
-    });
+    ShowProfileStarted();
     RunProgramLine(GlobalWords().WordProfileCaps + QStringLiteral(": ") + profileDisplayName(),
                    kColorProfileHeading, true);
     WithRunHost([&](RunHost& h) {
@@ -555,6 +526,54 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 }
 
 } // namespace
+
+void ShowProfileStarted()
+{
+    const RunStatistics& s = CurrentRunStatistics();
+    const QString name = CurrentProfile().ProfileName;
+    WithRunHost([&](RunHost& h) {
+        h.SetFortschrittRange(2, s.Run.ProfilesPlanned, false);
+        h.SetFortschritt(2, s.Run.ProfilesStarted,
+                         QStringLiteral("%1 / %2").arg(s.Run.ProfilesStarted).arg(s.Run.ProfilesPlanned));
+        h.SetVorgangInfo(0, name);
+        h.SetVorgangInfo(2, TL(229, QStringLiteral("in Bearbeitung...")));
+        h.SetVorgangInfo(18, QStringLiteral("0:00:00"));
+    });
+}
+
+bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (!p.RemoveOldLogEntries)
+        return true;
+    const QString today = QString::number(qint64(std::floor(NowDateValue())));
+    const QString last =
+        ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("RemoveOldLogEntriesLastCheckDate"),
+                           QStringLiteral("0"), profilePath);
+    if (last == today)
+        return true;
+    ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("RemoveOldLogEntriesLastCheckDate"), today,
+                              profilePath);
+    const QString log = profilePath.left(profilePath.size() - 4) + QStringLiteral(".txt");
+    LogProtokoll(TL(2699,
+                    QStringLiteral("Entferne Protokolleinträge, die älter als %1 Tage sind, aus der Protokolldatei "
+                                   "'%2' ..."),
+                    p.RemoveOldLogEntriesDays, log));
+    const QString error = Cut_Logfile(log, p.RemoveOldLogEntriesDays);
+    if (error.isEmpty())
+        return true;
+    const QString text = TL(1509,
+                            QStringLiteral("Beim Löschen von alten Protokolleinträgen in der Protokolldatei '%1' ist "
+                                           "ein Fehler aufgetreten: %2"),
+                            log, error);
+    if (errorToProfileLog) {
+        LogEngineError(text);
+    } else {
+        LogFehler(text);
+        LogProtokoll(text, true);
+    }
+    return false;
+}
 
 void RunErrorLineWithoutErrorLog(const QString& text)
 {

@@ -61,5 +61,16 @@ constexpr int kColorProfileHeading = 10823373;
 void RunErrorLineWithoutErrorLog(const QString& text);
 void RunProgramLine(const QString& text, int color, bool bold);
 
+// The progress panel at a profile's start: its number of the planned ones,
+// its name, "in Bearbeitung..." and its elapsed time from 0.
+void ShowProfileStarted();
+
+// Trims the profile's log ("<profile>.txt") of entries older than the
+// profile keeps, once a day when the profile asks for it; the day is stored
+// in the profile file first. False when the trimming failed (logged: with
+// errorToProfileLog as an error line of the engine, else in the program log
+// and the error log only).
+bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog);
+
 // Runs the action on the run host when there is one.
 void WithRunHost(const std::function<void(RunHost&)>& action);

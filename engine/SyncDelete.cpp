@@ -10,6 +10,7 @@
 #include "copyrun/RunContext.h"
 #include "engine/RunFolders.h"
 #include "copyrun/RunStatistics.h"
+#include "engine/SyncDecisions.h"
 #include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
 #include "engine/frmKV.h"
@@ -103,7 +104,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
         // entry look surplus.
         SourceLevel source;
         if (!source.Read(folderPath, sourceLevel)) {
-            if (!targets.empty())
+            if (UnlistedLevelStopsPair(p, !targets.empty()))
                 StopFolderPairUnreachable(true, SideNotFoundText(true, folderPath, source.Error()));
             return result;
         }
@@ -147,14 +148,10 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                     missing = LookUpEntry(counterpartPath, counterpart) != EntryPresence::Present
                               || !WalkedAsFolder(counterpart, counterpartPath + u'/');
                 }
-                if (!missing || !(p.DeleteDestDataType == 0 || p.DeleteDestDataType == 2))
+                if (!missing || !DeletePassCovers(p, true))
                     continue;
-                bool filtered = false;
-                if (FolderFilterRules().Count > 0) {
-                    qint32 attributes = qint32(entry.Attributes);
-                    filtered = Check_Filtertext_Ordner(false, name, targetPath, 0, 0, entry, 0, level, attributes);
-                }
-                if (filtered) {
+                if (DecideSurplusEntry(p, true, FolderFiltered(false, name, targetPath, entry, level))
+                    == SurplusEntry::Filtered) {
                     code = AktionFolderFiltered;
                     LogProfil(ProfileLogFiltered, targetPath);
                 } else {
@@ -173,7 +170,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                     result.TargetTouched = 1;
                 }
             } else {
-                if (!(p.DeleteDestDataType == 0 || p.DeleteDestDataType == 1))
+                if (!DeletePassCovers(p, false))
                     continue;
                 isFile = true;
                 QString counterpartName = name;
@@ -182,8 +179,8 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                 if (source.HasNonFolder(counterpartName))
                     continue;
                 const double date = xGetModifiedDateByWFD(entry, targetPath);
-                qint32 attributes = qint32(entry.Attributes);
-                if (CheckFilterDatei(false, targetPath, name, date, entry.Size, 0, entry, 0, level, attributes) == 1) {
+                if (DecideSurplusEntry(p, false, FileFiltered(false, targetPath, name, date, entry.Size, entry, level))
+                    == SurplusEntry::Filtered) {
                     code = AktionFileFiltered;
                     LogProfil(ProfileLogFiltered, targetPath);
                 } else {

@@ -12,6 +12,8 @@
 #include "filesystem/FileTimes.h"
 #include "filesystem/PathParts.h"
 #include "profiles/CurrentProfile.h"
+#include "platform/FileAttributes.h"
+#include "profiles/ProfileConflicts.h"
 #include "profiles/ProfileLog.h"
 #include "settings/StringCollection.h"
 
@@ -21,24 +23,6 @@ namespace {
 const QString kFolderItem = QStringLiteral("37722");
 
 bool firstPass() { return !CurrentRun().SecondPass; }
-
-// Whether a rule's side type (0 both, 1 the first pass only, 2 the second
-// pass only) applies in this pass.
-bool typeApplies(quint8 type) { return type == 0 || (type == 1 && firstPass()) || (type == 2 && !firstPass()); }
-
-// Whether the master rule makes the walked side lose what the other side lacks.
-bool masterApplies()
-{
-    const quint8 master = CurrentProfile().MasterFolder;
-    return master == 2 || (master == 0 && !firstPass()) || (master == 1 && firstPass());
-}
-
-QString first12(const QString& text) { return text.left(12); }
-
-// The folder part of a path, with its trailing "/".
-QString folderOf(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
-
-bool isDigitAbove6(QChar c) { return c.isDigit() && c.digitValue() > 6; }
 
 } // namespace
 
@@ -133,21 +117,14 @@ QString ReferenceItemOf(double dateValue) { return ReferenceDateText(dateValue);
 
 bool FolderStructureRuleDeletes(const SyncReferences& refs, const QString& sourcePath)
 {
-    const ProfileRecord& p = CurrentProfile();
-    if (!p.DeleteFolders || !typeApplies(p.DeleteFoldersType) || CurrentRunStatistics().ReferenceListEmpty)
-        return false;
     const QString key = sourcePath + u'/';
-    if (!refs.Has(key))
+    if (!FolderStructureRuleApplies(CurrentProfile(), CurrentSyncPass(), refs, key))
         return false;
     LogProfil(ProfileLogStructureConflict, key);
     return true;
 }
 
-bool FolderMasterRuleDeletes()
-{
-    const ProfileRecord& p = CurrentProfile();
-    return !p.ZipData && p.SyncMasterActivated && (p.SyncMasterType == 0 || p.SyncMasterType == 2) && masterApplies();
-}
+bool FolderMasterRuleDeletes() { return FolderMasterRuleApplies(CurrentProfile(), CurrentSyncPass()); }
 
 void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry)
 {
@@ -165,66 +142,20 @@ void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry)
 
 MissingFileRule MissingFileRules(SyncReferences& refs, SyncEntry& entry)
 {
-    const ProfileRecord& p = CurrentProfile();
-    if (p.FileConflictActivated && refs.Tag(entry.SourcePath) >= 16) {
+    const MissingFileRule rule = DecideMissingFile(CurrentProfile(), CurrentSyncPass(), refs, entry.SourcePath,
+                                                   entry.SourceDate);
+    if (rule == MissingFileRule::TemplateCopy) {
         // A copy the first pass made under a template name.
         refs.Remove(entry.SourcePath);
         entry.Decision = DecisionConflictSideTemplate;
-        return MissingFileRule::PassOver;
-    }
-    if (p.SyncMasterActivated) {
-        if ((p.SyncMasterType == 0 || p.SyncMasterType == 1) && masterApplies())
-            return MissingFileRule::Delete;
-        return MissingFileRule::None;
-    }
-    if (p.DeleteFiles && typeApplies(p.DeleteFilesType) && !CurrentRunStatistics().ReferenceListEmpty
-        && refs.Has(entry.SourcePath) && refs.Tag(entry.SourcePath) != 2
-        && CheckDateiReferenzliste(first12(ReferenceItemOf(entry.SourceDate)), first12(refs.Item(entry.SourcePath)))
-               == ReferenceUnchanged) {
+    } else if (rule == MissingFileRule::Structure) {
         // Unchanged since the last synchronisation: the other side deleted it.
         LogProfil(ProfileLogStructureConflict, entry.SourcePath);
-        return MissingFileRule::Delete;
     }
-    return MissingFileRule::None;
+    return rule;
 }
 
 namespace {
-
-// The conflict test; true when the pair is a conflict. Sets ConflictState.
-bool isConflict(SyncReferences& refs, SyncEntry& e)
-{
-    const ProfileRecord& p = CurrentProfile();
-    if (e.Difference != 0)
-        ApplyIgnoreTimeDiff(e.Difference);
-    if (e.Difference != 0) {
-        e.ConflictState = QStringLiteral("99");
-        const QString sourceItem = refs.Item(e.SourcePath);
-        const QString targetItem = refs.Item(e.TargetPath);
-        if (!CurrentRunStatistics().ReferenceListEmpty && !sourceItem.isEmpty() && !targetItem.isEmpty()) {
-            const quint8 s = CheckDateiReferenzliste(first12(ReferenceItemOf(e.SourceDate)), first12(sourceItem));
-            const quint8 t = CheckDateiReferenzliste(first12(ReferenceItemOf(e.TargetDate)), first12(targetItem));
-            e.ConflictState = QString::number(s) + QString::number(t);
-        }
-    } else {
-        e.ConflictState = QStringLiteral("55");
-    }
-    if (e.ConflictState == u"00" || e.ConflictState == u"99" || e.ConflictState == u"55") {
-        if (p.CheckSize && e.Size != e.TargetSize)
-            e.ConflictState = QStringLiteral("88");
-        if (p.CheckContent && e.ConflictState != u"88") {
-            CompareOutcome outcome = CompareOutcome::Identical;
-            Compare2Files(e.SourcePath, e.TargetPath, true, true, &outcome);
-            // A comparison stopped by the user is no evidence of a difference.
-            if (outcome == CompareOutcome::NotIdentical)
-                e.ConflictState = QStringLiteral("89");
-        }
-    }
-    if (e.ConflictState == u"55")
-        e.ConflictState = QStringLiteral("00");
-    const QChar s = e.ConflictState[0];
-    const QChar t = e.ConflictState[1];
-    return s == u'2' || t == u'2' || (isDigitAbove6(s) && isDigitAbove6(t));
-}
 
 double referenceDate(const SyncReferences& refs, const QString& key)
 {
@@ -266,84 +197,50 @@ int askDialog(SyncReferences& refs, SyncEntry& e)
     }
 }
 
-// The second pass reads what the first pass chose from the walked file's tag.
-int decisionFromTag(SyncReferences& refs, const SyncEntry& e)
-{
-    const qint32 tag = refs.Tag(e.SourcePath);
-    switch (tag) {
-    case -1: return DecisionNothing;
-    case 2: return DecisionConflictWalkedWins;
-    case 12: refs.Remove(e.SourcePath); return DecisionConflictCopyTemplate;
-    case 13: refs.Remove(e.SourcePath); return DecisionConflictSideTemplate;
-    case 14: return DecisionConflictCopyTemplate;
-    case 15: return DecisionConflictSideTemplate;
-    case 21: return DecisionConflictRenameBoth;
-    case 22: refs.Remove(e.SourcePath); return DecisionConflictRenameBoth;
-    default: return DecisionConflictLeft;
-    }
-}
-
-// Whether the second pass's resolution renames the walked file: "rename
-// both", and the copies under both names (decision 4), whose walked file
-// takes the target side's name afterwards.
-bool renamesWalkedFile(quint8 action, int decision)
-{
-    if (action == 2)
-        return false; // the walked file replaces the other one
-    if (action == 5 || decision == DecisionConflictRenameBoth)
-        return true;
-    return decision == DecisionConflictSideTemplate || (action == 4 && decision != DecisionConflictCopyTemplate);
-}
-
 } // namespace
 
 void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& lastRenamedName)
 {
     ProfileRecord& p = CurrentProfile();
-    if (!isConflict(refs, e))
+    const SyncPass pass = CurrentSyncPass();
+    if (e.Difference != 0)
+        ApplyIgnoreTimeDiff(e.Difference);
+    const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
+                        e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
+    e.ConflictState = ConflictDigits(p, pass, refs, pair, e.Difference);
+    if (!DigitsAreConflict(e.ConflictState))
         return;
-    const bool first = firstPass();
+    const bool first = pass.First();
     if (first)
         LogProfil(ProfileLogFileConflict, e.SourcePath + QStringLiteral(" <--> ") + e.TargetPath);
 
-    const quint8 action = p.FileConflictAction;
-    if (action == 0) {
+    if (p.FileConflictAction == 0) {
         e.Decision = DecisionConflictLeft;
-        if (first && p.ShowDialog && form.m_bKonfliktDialog)
+        if (first && p.ShowDialog && form.m_bKonfliktDialog) {
             e.Decision = askDialog(refs, e);
-        else if (!first)
-            e.Decision = decisionFromTag(refs, e);
-    }
-    if (e.Decision < 3)
-        return;
-    // A pair that a resolution already named by a template stays as it is:
-    // resolving it again would make one more name of it on every run.
-    const bool byTemplate = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate
-                            || e.Decision == DecisionConflictRenameBoth
-                            || (action >= 3 && e.Decision == DecisionBothPresent);
-    if (byTemplate) {
-        for (const QString& t : p.FileNameTemplate) {
-            if (IsConflictFileName(t, e.Name) || IsConflictFileName(t, e.TargetName)) {
-                e.Decision = DecisionConflictLeft;
-                return;
-            }
+        } else if (!first) {
+            // The second pass reads what the first pass chose from the
+            // walked file's tag.
+            bool removeKey = false;
+            e.Decision = ConflictDecisionFromTag(refs.Tag(e.SourcePath), removeKey);
+            if (removeKey)
+                refs.Remove(e.SourcePath);
         }
     }
-
-    // What the walk reached through a link is only read: nothing is renamed
-    // there, and the pair stays as it is for the next run to meet again.
-    if (e.ThroughLink && !first && renamesWalkedFile(action, e.Decision)) {
-        e.Decision = DecisionConflictLeft;
+    const int chosen = e.Decision;
+    if (chosen < 3)
         return;
-    }
-
-    if (action == 1 && first) {
-        e.Decision = DecisionConflictSourceWins;
-    } else if (action == 2 && !first) {
-        e.Decision = DecisionConflictWalkedWins;
-    } else if (action == 5 || e.Decision == DecisionConflictRenameBoth) {
+    const int decision = ResolveFileConflict(p, pass, chosen, e.Name, e.TargetName, e.ThroughLink);
+    switch (decision) {
+    case DecisionConflictSourceWins:
+    case DecisionConflictWalkedWins:
+    case DecisionConflictLeft:
+    case DecisionNothing:
+        e.Decision = decision;
+        return;
+    case DecisionConflictRenameBoth:
         refs.SetTag(e.SourcePath, 0);
-        if (e.Decision == DecisionConflictRenameBoth) {
+        if (chosen == DecisionConflictRenameBoth) {
             if (!first)
                 refs.SetTag(e.TargetPath, 0);
             else if (!refs.AddFile(e.TargetPath, e.SourceDate, 22))
@@ -354,33 +251,27 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
             const QString& t = p.FileNameTemplate[TemplateSourceDest];
             QZ_umbenennen(t, t, e.TargetPath, e.SourcePath, e.TargetName, e.Name, 2);
         }
-    } else if (action < 3 && e.Decision != DecisionConflictCopyTemplate
-               && e.Decision != DecisionConflictSideTemplate) {
-        if (e.Decision != DecisionConflictLeft)
-            e.Decision = DecisionNothing;
-    } else {
-        refs.SetTag(e.SourcePath, 0);
-        if (!first)
-            refs.SetTag(e.TargetPath, 0);
-        else if (!refs.AddFile(e.TargetPath, e.SourceDate, e.Decision + 9))
-            refs.SetTag(e.TargetPath, e.Decision + 11);
-        if (e.Decision != DecisionConflictCopyTemplate && e.Decision != DecisionConflictSideTemplate)
-            e.Decision = action;
-        const int kind = e.Decision == DecisionConflictCopyTemplate ? TemplateCopy
-                         : first                                    ? TemplateSource
-                                                                    : TemplateDest;
-        const QString newName = ConflictFileName(p.FileNameTemplate[kind], e.TargetName);
-        const QString newPath = folderOf(e.TargetPath) + newName;
-        if (!p.OverwriteFileCopy && xExistFile_W(newPath)) {
-            e.Decision = DecisionFiltered;
-            return;
-        }
-        e.TargetPath = newPath;
-        e.TargetName = newName;
-        if (first && !refs.AddFile(newPath, e.SourceDate, e.Decision + 13))
-            refs.SetTag(newPath, e.Decision + 15);
-        lastRenamedName = newName;
+        return;
+    default:
+        break;
     }
+    // A copy under a template name.
+    refs.SetTag(e.SourcePath, 0);
+    if (!first)
+        refs.SetTag(e.TargetPath, 0);
+    else if (!refs.AddFile(e.TargetPath, e.SourceDate, chosen + 9))
+        refs.SetTag(e.TargetPath, chosen + 11);
+    e.Decision = decision;
+    const ConflictCopyTarget copy = ConflictCopyName(p, pass, e.Decision, e.TargetPath, e.TargetName);
+    if (copy.Blocked) {
+        e.Decision = DecisionFiltered;
+        return;
+    }
+    e.TargetPath = copy.Path;
+    e.TargetName = copy.Name;
+    if (first && !refs.AddFile(copy.Path, e.SourceDate, e.Decision + 13))
+        refs.SetTag(copy.Path, e.Decision + 15);
+    lastRenamedName = copy.Name;
 }
 
 void SecondPassRename(const SyncEntry& e)

@@ -14,6 +14,7 @@
 // second pass carries out what was chosen). None of the operations here ever
 // raises for a missing key: a missing key reads as tag -1 and an empty item,
 // and changing the tag of a missing key does nothing.
+#include "engine/SyncDecisions.h"
 #include "filesystem/FindData.h"
 
 #include <QString>
@@ -47,13 +48,13 @@ struct SyncEntry {
 // The reference list as the rules use it: the run's compact table when
 // there is one, else a list; every operation is a no-op (or reads
 // "missing") without either.
-class SyncReferences {
+class SyncReferences final : public ReferenceLookup {
 public:
     SyncReferences(CStringCollection* list, ReferenceTable* table) : m_list(list), m_table(table) {}
     bool Available() const { return m_table != nullptr || m_list != nullptr; }
-    bool Has(const QString& key) const;
-    qint32 Tag(const QString& key) const;    // -1 when missing
-    QString Item(const QString& key) const;  // empty when missing
+    bool Has(const QString& key) const override;
+    qint32 Tag(const QString& key) const override;    // -1 when missing
+    QString Item(const QString& key) const override;  // empty when missing
     void SetTag(const QString& key, qint32 tag);
     // A file with its date, a folder (key ending with "/") without; false
     // when the key exists.
@@ -81,8 +82,9 @@ bool FolderMasterRuleDeletes();
 // Folder bookkeeping after a folder entry.
 void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry);
 
-// What the rules decide for a file missing on the other side.
-enum class MissingFileRule { None, PassOver, Delete };
+// What the rules decide for a file missing on the other side
+// (DecideMissingFile), with the reference list's bookkeeping of a template
+// copy passed over and the log line of a structure conflict.
 MissingFileRule MissingFileRules(SyncReferences& refs, SyncEntry& entry);
 
 // The file-conflict step for a file present on both sides (decision 8); it

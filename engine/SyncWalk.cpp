@@ -18,6 +18,7 @@
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunRefresh.h"
 #include "copyrun/RunStatistics.h"
+#include "engine/SyncDecisions.h"
 #include "engine/SyncRules.h"
 #include "engine/SyncWalkSupport.h"
 #include "engine/TreePrefetch.h"
@@ -243,22 +244,6 @@ private:
     std::deque<std::pair<size_t, int>> m_open; // entries read ahead, in order, with their open files
 };
 
-// An entry and its counterpart of which at least one is a symbolic link, and
-// whose times the tolerances take for equal: they still differ when their
-// link texts (or their kinds) do, which neither time nor size need show.
-bool linksDifferAtOneTime(const SyncEntry& e)
-{
-    if (!((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint))
-        return false;
-    qint64 difference = e.Difference;
-    ApplyIgnoreTimeDiff(difference);
-    if (difference != 0)
-        return false; // the copy rule has judged the times
-    QByteArray source;
-    QByteArray target;
-    return !(xIsSymbolicLink_W(e.SourcePath, &source) && xIsSymbolicLink_W(e.TargetPath, &target) && source == target);
-}
-
 // An entry that a deletion through a link left as it was keeps its place in
 // the reference list (unconfirmed entries are dropped when the list is
 // saved), so that the next run judges it the same way again.
@@ -267,19 +252,6 @@ void keepReferences(SyncReferences& refs, const SyncEntry& e, bool folder)
     const QString end = folder ? QStringLiteral("/") : QString();
     refs.SetTag(e.SourcePath + end, 0);
     refs.SetTag(e.TargetPath + end, 0);
-}
-
-// Whether the other side's entry that a folder of the walked side found
-// there stands for that folder. A folder does; a link that leads to one does
-// only where the other side is walked in a pass of its own that enters its
-// links (the two-way modes with "FilterNTFSjunctionPoints" 0), for that pass
-// handles what it leads to. Any other link stands where the folder belongs,
-// as a file of that name would: nothing is written through it.
-bool standsForFolder(const FindData& other)
-{
-    if (!(other.Attributes & Win32Attr::ReparsePoint))
-        return true;
-    return CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay && !CurrentProfile().FilterNTFSjunctionPoints;
 }
 
 bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
@@ -608,14 +580,15 @@ WalkResult WalkLevel::walk()
     SourceRootLength = qint32((run.SecondPass ? run.CurrentTargetRoot : run.CurrentSourceRoot).size());
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
 
-    if (m_level == 1 && firstPass() && stats.CopyModeClass == CopyModeClassTwoWay && m_refs.Available()
-        && !stats.ReferenceListEmpty) {
+    const SyncPass pass = CurrentSyncPass();
+    // Whether the check can stop the pair at all, before the roots are read.
+    if (m_level == 1 && EmptyRootStopsPair(pass, m_refs.Available(), true, true)) {
         // An unmounted drive looks like an empty folder: a root that holds
         // nothing although the last synchronisation saw entries under it is
         // not believed.
         for (const bool sourceSide : {true, false}) {
             const QString& root = sourceSide ? run.CurrentSourceRoot : run.CurrentTargetRoot;
-            if (xDirEmpty_W(root) && m_refs.HasEntriesBelow(root)) {
+            if (EmptyRootStopsPair(pass, m_refs.Available(), xDirEmpty_W(root), m_refs.HasEntriesBelow(root))) {
                 StopFolderPairUnreachable(
                     sourceSide, sourceSide
                                     ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
@@ -675,7 +648,7 @@ WalkResult WalkLevel::walk()
         // A folder that went away since its parent was read is no error; one
         // that cannot be read is, since its files are not handled.
         const long error = listing.Error();
-        if (error != 2 && error != 3) {
+        if (UnlistedLevelIsError(error)) {
             LogEngineError(SideNotFoundText(true, m_folderPath, error));
             Report_AddInfoStatistik(0, AktionError, 0, 1);
         }
@@ -763,9 +736,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
 {
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("folder");
-    const FolderPairs& pairs = CurrentFolderPairs();
-    const int pair = CurrentRunStatistics().CurrentPair;
-    if (pair >= 0 && pair < pairs.Pairs.size() && pairs.Pairs[pair].NoSubfolders)
+    if (PairSubfoldersExcluded())
         return;
 
     e.Decision = DecisionFolderBoth;
@@ -781,12 +752,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
     }
     e.Target = targetData;
 
-    bool filtered = false;
-    if (FolderFilterRules().Count > 0) {
-        qint32 attributes = qint32(e.Source.Attributes);
-        filtered = Check_Filtertext_Ordner(m_sideFlag, e.Name, e.SourcePath, 0, 0, e.Source, 0, m_level, attributes);
-    }
-    if (filtered) {
+    if (FolderFiltered(m_sideFlag, e.Name, e.SourcePath, e.Source, m_level)) {
         filteredFolder(e, targetExists);
         return;
     }
@@ -796,7 +762,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
             return;
     }
     const qint32 sourceNode = NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderNoAction);
-    if (targetExists && standsForFolder(e.Target))
+    if (targetExists && StandsForFolder(p, CurrentSyncPass(), e.Target))
         folderOnBothSides(e, sourceNode);
     else
         folderMissing(e, sourceNode);
@@ -806,9 +772,8 @@ void WalkLevel::folderEntry(SyncEntry& e)
 
 void WalkLevel::filteredFolder(SyncEntry& e, bool targetExists)
 {
-    const ProfileRecord& p = CurrentProfile();
-    if (p.DeleteFilteredDestData && targetExists
-        && (p.DeleteFilteredDestDataType == 0 || p.DeleteFilteredDestDataType == 2)) {
+    const FilteredTwin twin = FilteredTwinFate(CurrentProfile(), true, targetExists);
+    if (twin == FilteredTwin::Deleted) {
         int side = 1;
         QString path = e.TargetPath;
         const QString error = OrdnerLöschen(path, side, false, false);
@@ -821,7 +786,7 @@ void WalkLevel::filteredFolder(SyncEntry& e, bool targetExists)
         }
         NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, code);
         Report_AddInfoStatistik(1, code, 0, 1);
-    } else if (targetExists) {
+    } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
         NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, AktionFolderFiltered);
         Report_AddInfoStatistik(1, AktionFolderFiltered, 0, 1);
@@ -894,19 +859,19 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
     // The name case needs no transfer: the counterpart was found by its
     // exact name, so both are spelt alike.
     if (CurrentRun().SecondPass && (p.CopyMode == 3 || p.CopyMode == 4)) {
-        bool skip = m_form.m_bZielordnerLeer;
-        if (!skip && mainWindowReport()) {
+        bool made = false;
+        if (!m_form.m_bZielordnerLeer && mainWindowReport()) {
             const ReportGrid& grid = RunReport().Grid(1);
-            skip = grid.IsValid(m_walkedNode) && grid.Node(m_walkedNode).Aktion == AktionFolderCreated;
+            made = grid.IsValid(m_walkedNode) && grid.Node(m_walkedNode).Aktion == AktionFolderCreated;
         }
-        if (skip)
+        if (!SecondPassEntersFolder(p, CurrentSyncPass(), m_form.m_bZielordnerLeer, made))
             return;
     }
     // A link on the other side that stands for the folder is never entered:
     // nothing is written or deleted through it, and the pass that walks that
     // side handles what it leads to.
     WalkResult child{0, 0, false, false};
-    if (!(e.Target.Attributes & Win32Attr::ReparsePoint)) {
+    if (EntersCounterpartFolder(e.Target)) {
         const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
         child = descend(e, sourceNode, targetNode, false);
         if (child.TargetTouched == 0)
@@ -925,7 +890,7 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
 {
     const ProfileRecord& p = CurrentProfile();
     qint32 created = 0;
-    if (!p.ZipData) {
+    if (MakesMissingFolder(p)) {
         if (FolderMasterRuleDeletes()) {
             if (deleteWalkedFolder(e, sourceNode, true) || m_stopped)
                 return;
@@ -943,7 +908,7 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
     }
     const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderCreated);
     const WalkResult child = descend(e, sourceNode, targetNode, true);
-    if (p.CopyFileWithoutFolderStructure || (p.DontCreateEmptyFolders && child.TargetTouched == 0)) {
+    if (!CreatedFolderStays(p, child.TargetTouched != 0)) {
         // Only a folder this walk made is taken away again.
         if (created == 1) {
             QString ignored;
@@ -1014,13 +979,8 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
 
 void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& child, qint32 sourceNode)
 {
-    const ProfileRecord& p = CurrentProfile();
-    if (throughLink())
-        return;
-    const bool moved = p.DeleteSourceData && p.MoveDataDelFolder && child.SourceTouched == 1;
-    const bool empty = child.SourceTouched == 0 && child.FolderEmpty && p.DeleteSourceData && p.MoveDataDelFolder
-                       && p.MoveDataDelFolderAll;
-    if (!moved && !empty)
+    if (!MovedFolderGoes(CurrentProfile(), throughLink(), child.SourceTouched == 1,
+                         child.SourceTouched == 0 && child.FolderEmpty))
         return;
     int side = 0;
     QString path = e.SourcePath;
@@ -1050,10 +1010,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
     CurrentRunStatistics().BytesVisited += e.Size;
     const EntryPresence target = lookUpTarget(e);
 
-    qint32 attributes = qint32(e.Source.Attributes);
-    const bool filtered = CheckFilterDatei(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, 0, e.Source, 0,
-                                           m_level, attributes)
-                          == 1;
+    const bool filtered = FileFiltered(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, e.Source, m_level);
     e.Decision = DecisionConflictSideTemplate;
     if (filtered) {
         filteredFile(e, target);
@@ -1070,15 +1027,14 @@ void WalkLevel::fileEntry(SyncEntry& e)
 void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
 {
     const ProfileRecord& p = CurrentProfile();
-    const bool targetExists = target == EntryPresence::Present;
+    const FilteredTwin twin = FilteredTwinFate(p, false, target == EntryPresence::Present);
     // Named by its full path, which is how the archive meets the file
     // whatever paths it stores: a name without its folder would leave out
     // every file of that name in every folder.
     if (p.ZipData)
         ZipBackupAddExclusion(MakeLongPath(e.SourcePath));
     qint32 code = 0;
-    if (p.DeleteFilteredDestData && targetExists
-        && (p.DeleteFilteredDestDataType == 0 || p.DeleteFilteredDestDataType == 1)) {
+    if (twin == FilteredTwin::Deleted) {
         int side = 1;
         int reason = BackupReasonDelete;
         const QString error = DateiLöschen(e.TargetPath, side, true, reason);
@@ -1091,7 +1047,7 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
         }
         Report_AddInfoStatistik(1, code, 0, 1);
         NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
-    } else if (targetExists) {
+    } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
         Report_AddInfoStatistik(1, AktionFileFiltered, 0, 1);
     }
@@ -1108,7 +1064,7 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
     const ProfileRecord& p = CurrentProfile();
     e.TargetSize = e.Target.Size;
     e.TargetDate = xGetModifiedDateByWFD(e.Target, e.TargetPath);
-    e.Difference = DateValueSeconds(e.SourceDate) - DateValueSeconds(e.TargetDate);
+    e.Difference = DateDifference(e.SourceDate, e.TargetDate);
     e.Decision = DecisionBothPresent;
     if (p.FileConflictActivated) {
         m_step = QStringLiteral("file conflict");
@@ -1121,9 +1077,11 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
             m_targetLevelRead = false;
     }
     bool copy = false;
-    if (e.Decision == DecisionBothPresent)
-        copy = CheckDateiKopieren(e.Difference, e.SourcePath, e.TargetPath, e.Size, e.TargetSize)
-               || linksDifferAtOneTime(e);
+    if (e.Decision == DecisionBothPresent) {
+        const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
+                            e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
+        copy = FileCopyCheck(pair, e.Difference);
+    }
     if (e.Decision < DecisionCreated || copy) {
         copyFile(e, true);
         return;
@@ -1145,9 +1103,9 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("missing file");
     const MissingFileRule rule = MissingFileRules(m_refs, e);
-    if (rule == MissingFileRule::PassOver)
+    if (rule == MissingFileRule::TemplateCopy)
         return;
-    if (rule == MissingFileRule::Delete) {
+    if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
         // Nothing is deleted through a link, nor recorded as deleted: the
         // file stays, and the next run meets it again.
         if (throughLink()) {
@@ -1193,33 +1151,25 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         }
         return;
     }
-    if (!p.CopyNonExistData)
-        return;
-    bool copy = true;
-    if (p.BackupDifferential) {
-        const QString fullBackup = xWithBackslash(p.BackupDifferentialFolderRun.isEmpty() ? p.BackupDifferentialFolder
-                                                                                           : p.BackupDifferentialFolderRun)
-                                   + e.SourcePath.mid(CurrentRun().CurrentSourceRoot.size());
-        const double fullDate = xGetModifiedDateByPath_W(fullBackup);
-        if (fullDate > 0) {
-            const qint64 difference = DateValueSeconds(e.SourceDate) - DateValueSeconds(fullDate);
-            copy = CheckDateiKopieren(difference, e.SourcePath, fullBackup, e.Size, xGetFileSizeByPath_W(fullBackup));
-            if (!copy && p.BackupDifferentialHardlinks && !p.ZipData) {
-                onDemandParent(e);
-                if (MakeHardLink(e.TargetPath, fullBackup)) {
-                    m_result.TargetTouched = 1;
-                    ++CurrentRunStatistics().HardLinksCreated;
-                } else {
-                    LogEngineError(TL(2721, QStringLiteral("Beim Erstellen des Hardlinks '%1' zu Datei '%2' ist ein Fehler aufgetreten: %3"),
-                                      e.TargetPath, fullBackup, GetWin32ErrorText(GetLastSystemError())));
-                }
-            }
-        }
-    } else if (p.CopyFilesWithArchivAttr) {
-        copy = e.Source.Attributes & Win32Attr::Archive;
-    }
-    if (copy)
+    const MissingFileCopyAnswer gate =
+        DecideMissingFileCopy(p, CurrentRun().CurrentSourceRoot, e.SourcePath, e.Size, e.SourceDate, e.Source.Attributes);
+    switch (gate.Verdict) {
+    case MissingFileCopy::Copy:
         copyFile(e, false);
+        break;
+    case MissingFileCopy::HardLink:
+        onDemandParent(e);
+        if (MakeHardLink(e.TargetPath, gate.FullBackupPath)) {
+            m_result.TargetTouched = 1;
+            ++CurrentRunStatistics().HardLinksCreated;
+        } else {
+            LogEngineError(TL(2721, QStringLiteral("Beim Erstellen des Hardlinks '%1' zu Datei '%2' ist ein Fehler aufgetreten: %3"),
+                              e.TargetPath, gate.FullBackupPath, GetWin32ErrorText(GetLastSystemError())));
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 // Whether the counterpart's folder is the target folder as read ahead.
@@ -1304,7 +1254,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     // and keeps it, and the method that deletes the source instead of
     // copying it leaves it alone.
     const bool keepSource = throughLink();
-    if (keepSource && p.CopyMethodDtype == 1)
+    if (NewFileCopyKind(p, keepSource) == NewFileCopy::Nothing)
         return;
     if (replacement && e.Decision != DecisionConflictCopyTemplate && e.Decision != DecisionConflictSideTemplate) {
         int side = 1;
@@ -1344,7 +1294,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
                                          replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     folders.reset();
     // A moved file counts as gone from the source only when it is gone.
-    const bool sourceGone = p.DeleteSourceData && !keepSource && errors < 1 && !xExistFile_W(e.SourcePath);
+    const bool sourceGone = MovesSource(p, keepSource) && errors < 1 && !xExistFile_W(e.SourcePath);
     qint32 code = AktionFileError;
     if (replacement) {
         if (errors < 1) {
@@ -1370,7 +1320,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             SecondPassRename(e);
         return;
     }
-    const bool deletingMethod = p.CopyMethodDtype == 1;
+    const bool deletingMethod = NewFileCopyKind(p, keepSource) == NewFileCopy::SourceDeleted;
     if (errors < 1 && deletingMethod) {
         code = AktionFileDeleted;
         e.Decision = DecisionDeleted;

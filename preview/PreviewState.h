@@ -56,6 +56,11 @@ struct PreviewState {
                    ? PreviewRefLists[std::size_t(PreviewRefLast)].get()
                    : nullptr;
     }
+
+    // What the target twin of a source file is named with: ".zip" while the
+    // current profile writes each file into a ZIP archive of its own, else
+    // empty. Set by the scan at the start of each pass.
+    QString TargetFileSuffix;
 };
 
 PreviewState& Preview();

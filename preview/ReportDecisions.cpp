@@ -1,28 +1,779 @@
 #include "preview/ReportDecisions.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunProgress.h"
+#include "copyrun/RunRefresh.h"
+#include "copyrun/RunStatistics.h"
+#include "core/DateValue.h"
+#include "core/ErrorHandler.h"
+#include "core/HostWindowState.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "preview/PreviewState.h"
+#include "engine/SyncDecisions.h"
+#include "engine/SyncRules.h"
+#include "engine/SyncWalk.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/FindData.h"
+#include "platform/FileAttributes.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterMatch.h"
+#include "settings/ProgramOptions.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmMain");
+
+ReportGrid& thisGrid() { return RunReport().Grid(Preview().ThisGrid); }
+ReportGrid& otherGrid() { return RunReport().Grid(Preview().OtherGrid); }
+
+// The full path of a node of the grid: the name of its folder-pair node (the
+// root without its trailing "/") and the names of every folder down to it.
+QString nodePath(const ReportGrid& grid, int node)
+{
+    const ReportModel& model = grid.Model();
+    QStringList parts;
+    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
+        parts.prepend(grid.NameView(h).toString());
+        const qint32 code = grid.Aktion(h);
+        if (code == AktionSourceRoot || code == AktionTargetRoot)
+            break;
+    }
+    return parts.join(u'/');
+}
+
+void showPosition(const QString& folderPath)
+{
+    if (RunHost* host = RunHostForm())
+        host->SetVorgangInfo(10, folderPath);
+}
+
+// Pending window events run at most every few dozen milliseconds between the
+// once-a-second refreshes: Qt cannot tell cheaply whether input waits.
+QElapsedTimer& eventTimer()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+bool eventsDue()
+{
+    QElapsedTimer& timer = eventTimer();
+    if (timer.isValid() && timer.elapsed() < 75)
+        return false;
+    timer.start();
+    return true;
+}
+
+// The refresh before each child: the progress once a second, events between.
+void refresh(bool withProgress)
+{
+    if (!eventsDue())
+        return;
+    if (NowDateValue() > Globals().NextRefreshTime) {
+        if (withProgress) {
+            Sync_Report_CheckAndRefresh();
+            return;
+        }
+        Globals().NextRefreshTime = NowDateValue() + Globals().RefreshInterval;
+    }
+    ProcessPendingEvents();
+}
+
+// The error limit or a stop request ends the procedure.
+bool stopRequested()
+{
+    const ProgramOptions& o = Options();
+    if (o.CancelOperationReachErrorCount
+        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+        return true;
+    return RunState() > RunStatePaused;
+}
+
+// The stop test of each child: a pause waits until the run goes on or stops.
+bool stopAfterPause()
+{
+    if (stopRequested())
+        return true;
+    if (RunState() == RunStatePaused) {
+        Pause();
+        return stopRequested();
+    }
+    return false;
+}
+
+void colour(ReportGrid& grid, int node, ReportGrid& twinGrid, int twin)
+{
+    if (Options().ReportUseFontColors)
+        Node_SetColorAndFont({&grid, node}, {&twinGrid, twin}, false);
+}
+
+void reportError(const char* procedure, const std::exception& e, const QVariantList& values)
+{
+    const QString name = QString::fromUtf8(procedure);
+    Fehlerbehandlung(name, kModule, 0, AppErrorFromException(e, name), values);
+}
+
+// The code and the picture of that code (a file given 5 here shows the
+// picture of 5, unlike the files the walk leaves without action).
+void setWithOwnPicture(ReportGrid& grid, int node, qint32 code)
+{
+    grid.SetAktion(node, code);
+    grid.SetImage(node, code);
+}
+
+} // namespace
+
+namespace {
+
+// ---- what the scan left in a node --------------------------------------------
+
+// One side's node of a pair as the decisions read it.
+struct NodeEntry {
+    int Node = 0;
+    qint32 Code = 0;
+    bool Folder = false;
+    QString Name;
+    QString Path;
+    qint64 Size = 0;
+    double Modified = 0;
+    quint32 Attributes = 0;
+};
+
+NodeEntry entryOf(const ReportGrid& grid, int node, const QString& folderPath)
+{
+    NodeEntry e;
+    e.Node = node;
+    e.Code = grid.Aktion(node);
+    e.Folder = grid.Fo(node) == 1;
+    e.Name = grid.NameView(node).toString();
+    e.Path = folderPath + e.Name;
+    e.Size = grid.Size(node);
+    e.Modified = grid.Date(node, 0);
+    e.Attributes = grid.Attributes(node);
+    return e;
+}
+
+// The listing's record of the entry, for the filters.
+FindData findDataOf(const ReportGrid& grid, const NodeEntry& e)
+{
+    FindData data;
+    data.Attributes = e.Attributes;
+    data.Size = e.Size;
+    data.Name = e.Name;
+    data.LastWriteTime = DateValueToFileTime(e.Modified);
+    data.CreationTime = DateValueToFileTime(grid.Date(e.Node, 1));
+    data.LastAccessTime = DateValueToFileTime(grid.Date(e.Node, 2));
+    data.HasCreationTime = true;
+    return data;
+}
+
+bool isPlaceholderCode(qint32 code)
+{
+    return code == AktionFolderMissing || code == AktionFileMissing;
+}
+
+// A link is an entry of its own wherever the walk does not enter it.
+bool isLink(const NodeEntry& e) { return e.Attributes & Win32Attr::ReparsePoint; }
+
+// The folder-pair node above the node, and its root with a trailing "/".
+int pairNodeOf(const ReportGrid& grid, int node)
+{
+    const ReportModel& model = grid.Model();
+    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
+        const qint32 code = grid.Aktion(h);
+        if (code == AktionSourceRoot || code == AktionTargetRoot)
+            return h;
+    }
+    return 0;
+}
+
+QString rootOf(const ReportGrid& grid, int node)
+{
+    const int pairNode = pairNodeOf(grid, node);
+    return pairNode ? grid.NameView(pairNode).toString() + u'/' : QString();
+}
+
+// Whether the walk reached the level through a folder link it entered: the
+// walked side is then only read.
+bool throughLink(const ReportGrid& grid, int node)
+{
+    const ReportModel& model = grid.Model();
+    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
+        const qint32 code = grid.Aktion(h);
+        if (code == AktionSourceRoot || code == AktionTargetRoot)
+            return false;
+        if (grid.Attributes(h) & Win32Attr::ReparsePoint)
+            return true;
+    }
+    return false;
+}
+
+// A folder of a side the scan could not read holds an error line there: its
+// entries are unknown, so nothing is taken for missing on that side.
+bool levelUnread(const ReportGrid& grid, int node)
+{
+    for (const int child : grid.Model().Children(node))
+        if (grid.Aktion(child) == AktionError && !grid.IsPlaceholder(child))
+            return true;
+    return false;
+}
+
+// An entry of the other kind of the same name on the other side that is not
+// planned to go: the run finds it where the entry belongs.
+bool otherKindThere(const ReportGrid& other, int parent, const NodeEntry& e)
+{
+    const int h = other.FindChildByName(parent, e.Name, e.Folder ? 2 : 1);
+    if (h == 0 || other.IsPlaceholder(h))
+        return false;
+    const qint32 code = other.Aktion(h);
+    return !isPlaceholderCode(code) && code != AktionFileDeleted && code != AktionFolderDeleted;
+}
+
+SyncPass previewPass()
+{
+    return SyncPass{CurrentRunStatistics().CopyModeClass, CurrentRun().SecondPass, Preview().RefListLoaded};
+}
+
+void setInfo(ReportGrid& grid, int node, const QVariant& value)
+{
+    grid.SetCell(node, QStringLiteral("info"), value);
+}
+
+bool showFilteredFolders() { return CurrentProfile().ShowFilteredFoldersAtCopyPreview == 1; }
+
+// ---- one level of the walk -----------------------------------------------------
+
+class ReportLevel {
+public:
+    ReportLevel(int node, int level)
+        : m_this(thisGrid()), m_other(otherGrid()), m_node(node), m_level(level), m_pass(previewPass()),
+          m_refs(Preview().CurrentReferenceList(), nullptr)
+    {
+    }
+    qint32 Run();
+
+private:
+    void folderChild(const NodeEntry& e, const NodeEntry& twin);
+    // Whether the walk then shows what lies below as filtered.
+    bool filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool twinExists);
+    void missingFolder(const NodeEntry& e, bool& descend, bool& twinMade);
+    void fileChild(const NodeEntry& e, const NodeEntry& twin);
+    void filesOnBothSides(const NodeEntry& e, const NodeEntry& twin);
+    void missingFile(const NodeEntry& e);
+    void copyOver(const NodeEntry& e);
+    // Whether this side may lose an entry because the other side lacks it.
+    bool mayDeleteHere() const { return !m_otherUnread && !m_throughLink; }
+    void countHere(qint32 code, qint64 size = 0) { Report_AddInfoStatistik(0, code, size, 1); }
+    void countThere(qint32 code, qint64 size = 0) { Report_AddInfoStatistik(1, code, size, 1); }
+
+    ReportGrid& m_this;
+    ReportGrid& m_other;
+    int m_node;
+    int m_level;
+    SyncPass m_pass;
+    SyncReferences m_refs;
+    qint32 m_parentCode = 0;
+    QString m_path;      // this level's folder, with "/"
+    QString m_twinPath;  // the twin level's folder, with "/"
+    QString m_root;      // this side's root, with "/"
+    bool m_throughLink = false;
+    bool m_otherUnread = false;
+    qint32 m_result = 0;
+};
+
+qint32 ReportLevel::Run()
+{
+    if (stopRequested())
+        return 0;
+    m_parentCode = m_this.Aktion(m_node);
+    m_root = rootOf(m_this, m_node);
+    // The filters measure relative paths from the roots of the profile's own
+    // sides, which the reverse pass exchanges.
+    const QString otherRoot = rootOf(m_other, m_node);
+    SourceRootLength = qint32((m_pass.SecondPass ? otherRoot : m_root).size());
+    TargetRootLength = qint32((m_pass.SecondPass ? m_root : otherRoot).size());
+    if (!m_pass.TwoWay() && m_parentCode != AktionFolderMissing) {
+        Sync_Report_Löschen(m_node, m_level);
+        if (stopRequested())
+            return 0;
+    }
+    m_path = nodePath(m_this, m_node) + u'/';
+    m_twinPath = nodePath(m_other, m_node) + u'/';
+    m_throughLink = throughLink(m_this, m_node);
+    m_otherUnread = levelUnread(m_other, m_node);
+    showPosition(m_path);
+    const ReportModel& model = m_this.Model();
+    if (model.Children(m_node).isEmpty())
+        return 0;
+    // The children may lose their own children (a filtered folder's), never
+    // their places: the list is walked by row.
+    for (int row = 0; row < model.Children(m_node).size(); ++row) {
+        const int child = model.Children(m_node).at(row);
+        ++Preview().ProcessedNodes;
+        refresh(true);
+        if (stopAfterPause())
+            return m_result;
+        const NodeEntry e = entryOf(m_this, child, m_path);
+        const NodeEntry twin = entryOf(m_other, child, m_twinPath);
+        if (e.Code == AktionError || twin.Code == AktionError)
+            continue; // an error line of the scan
+        if (e.Folder)
+            folderChild(e, twin);
+        else
+            fileChild(e, twin);
+        colour(m_this, child, m_other, child);
+    }
+    return m_result;
+}
+
+// ---- folders ---------------------------------------------------------------
+
+void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const bool twinExists = !isPlaceholderCode(twin.Code);
+    const bool excluded = PairSubfoldersExcluded();
+    bool descend = !excluded;
+    bool twinMade = false;
+    if (e.Code == AktionFolderMissing || e.Code == AktionFolderCreated) {
+        // A placeholder of this grid: nothing to decide, its sub-tree is
+        // walked for what lies below.
+    } else if (excluded) {
+        // The walk passes the pair's sub-folders by: nothing is done or
+        // counted there.
+        m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+        if (twinExists)
+            m_other.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+    } else if (m_parentCode == AktionFolderFiltered
+               || FolderFiltered(m_pass.First(), e.Name, e.Path, findDataOf(m_this, e), m_level)) {
+        descend = filteredFolder(e, twin, twinExists);
+    } else if (twinExists) {
+        if (!EntersCounterpartFolder(findDataOf(m_other, twin)))
+            descend = false; // a link there is never entered
+        else if (!m_pass.Reverse() && !m_this.Model().Children(e.Node).isEmpty()) {
+            m_this.SetAktionWithPicture(e.Node, AktionFolderNoAction);
+            m_other.SetAktionWithPicture(e.Node, AktionFolderNoAction);
+        }
+    } else {
+        missingFolder(e, descend, twinMade);
+    }
+    if (!descend)
+        return;
+    const qint32 below = m_this.Model().Children(e.Node).isEmpty() ? 0 : Sync_Report(e.Node, m_level + 1);
+    showPosition(m_path);
+    if (below != 0)
+        m_result = below;
+    if (!twinMade)
+        return;
+    if (!CreatedFolderStays(p, below != 0)) {
+        m_this.SetAktionWithPicture(e.Node, AktionFolderNoAction);
+        m_other.SetAktionWithPicture(e.Node, AktionFolderMissing);
+    } else if (MakesMissingFolder(p)) {
+        countThere(AktionFolderCreated);
+    }
+}
+
+bool ReportLevel::filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool twinExists)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ReportModel& model = RunReport();
+    if (!twinExists) {
+        m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+        countHere(AktionFolderFiltered);
+        return showFilteredFolders();
+    }
+    if (m_pass.SecondPass) {
+        // What the first pass filtered is counted, and shown below as the
+        // first pass left it; a folder only this side's rules filter is
+        // found now, and the walk does not go into it.
+        if (e.Code == AktionFolderFiltered)
+            return showFilteredFolders();
+        if (p.CopyMode != 3)
+            return false;
+        if (showFilteredFolders()) {
+            Report_SetNodeIconR({&m_this, e.Node}, AktionFileFiltered, AktionFolderFiltered);
+            Report_SetNodeIconR({&m_other, twin.Node}, AktionFileFiltered, AktionFolderFiltered);
+        } else {
+            model.RemoveChildren(e.Node);
+        }
+        m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+        m_other.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+        countThere(AktionFolderFiltered);
+        return false;
+    }
+    m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+    countHere(AktionFolderFiltered);
+    if (FilteredTwinFate(p, true, true) == FilteredTwin::Deleted) {
+        m_other.SetAktionWithPicture(e.Node, AktionFolderDeleted);
+        setInfo(m_other, e.Node, 1);
+        countThere(AktionFolderDeleted);
+    } else {
+        m_other.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+        countThere(AktionFolderFiltered);
+    }
+    if (!showFilteredFolders())
+        model.RemoveChildren(e.Node);
+    return showFilteredFolders();
+}
+
+void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMade)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const bool blocked = otherKindThere(m_other, m_node, e);
+    const MissingFolderRule rule = DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', blocked);
+    if (rule != MissingFolderRule::None && mayDeleteHere()) {
+        m_this.SetAktionWithPicture(e.Node, AktionFolderDeleted);
+        m_other.SetAktionWithPicture(e.Node, AktionFolderMissing);
+        countHere(AktionFolderDeleted);
+        if (rule == MissingFolderRule::Structure) {
+            setInfo(m_this, e.Node, 3);
+            Strukturkonflikt_Löschen(e.Node);
+            descend = false;
+        } else {
+            setInfo(m_this, e.Node, 8);
+        }
+        return;
+    }
+    if (rule != MissingFolderRule::None) {
+        // Not deleted through a link, nor where the other side could not be
+        // read: the folder stays as it is.
+        descend = false;
+        return;
+    }
+    if (blocked) {
+        // The folder cannot be made where an entry of that name stands.
+        m_other.SetAktionWithPicture(e.Node, AktionFolderError);
+        descend = false;
+        return;
+    }
+    m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFolderCreateInSource : AktionFolderCreateInTarget);
+    setInfo(m_this, e.Node, 4);
+    m_other.SetAktionWithPicture(e.Node, AktionFolderCreated);
+    setInfo(m_other, e.Node, 5);
+    twinMade = true;
+}
+
+// ---- files -------------------------------------------------------------------
+
+void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (e.Code == AktionFileMissing || e.Code == AktionFileCreated)
+        return;
+    if (m_pass.Reverse() && e.Code != AktionFileNoAction)
+        return; // decided in the first pass
+    const bool twinExists = !isPlaceholderCode(twin.Code);
+    if (m_parentCode == AktionFolderFiltered
+        || FileFiltered(m_pass.First(), e.Path, e.Name, e.Modified, e.Size, findDataOf(m_this, e), m_level)) {
+        m_this.SetAktionWithPicture(e.Node, AktionFileFiltered);
+        countHere(AktionFileFiltered);
+        if (!twinExists)
+            return;
+        if (FilteredTwinFate(p, false, true) == FilteredTwin::Deleted) {
+            m_other.SetAktionWithPicture(e.Node, AktionFileDeleted);
+            setInfo(m_other, e.Node, 7);
+            countThere(AktionFileDeleted);
+        } else {
+            m_other.SetAktionWithPicture(e.Node, AktionFileFiltered);
+            countThere(AktionFileFiltered);
+        }
+        return;
+    }
+    if (twinExists)
+        filesOnBothSides(e, twin);
+    else
+        missingFile(e);
+}
+
+void ReportLevel::copyOver(const NodeEntry& e)
+{
+    m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFileCopyLeft : AktionFileCopyRight);
+    m_other.SetAktionWithPicture(e.Node, AktionFileOverwritten);
+    countThere(AktionFileOverwritten, e.Size);
+}
+
+void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const FilePair pair{e.Path, twin.Path, e.Name, twin.Name, e.Size, twin.Size, e.Modified, twin.Modified,
+                        isLink(e) || isLink(twin)};
+    const BothFilesAnswer answer = DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink);
+    switch (answer.What) {
+    case BothFilesAnswer::Copy:
+        copyOver(e);
+        return;
+    case BothFilesAnswer::NewOnBothSides:
+        m_this.SetAktionWithPicture(e.Node, AktionFileNewOnBothSides);
+        m_other.SetAktionWithPicture(e.Node, AktionFileNewOnBothSides);
+        return;
+    case BothFilesAnswer::Equal:
+        if (m_pass.Reverse())
+            return;
+        m_this.SetAktionWithPicture(e.Node, AktionFileNoAction);
+        if (!p.ZipDestFile)
+            m_other.SetAktionWithPicture(e.Node, AktionFileNoAction);
+        return;
+    case BothFilesAnswer::Conflict:
+        break;
+    }
+    // The digits as this side reads them; the reverse pass keeps those the
+    // first pass wrote.
+    if (m_this.Info(e.Node).IsEmpty()) {
+        setInfo(m_this, e.Node, answer.Digits);
+        setInfo(m_other, e.Node, answer.Digits);
+    }
+    switch (answer.Decision) {
+    case DecisionConflictLeft:
+        m_this.SetAktionWithPicture(e.Node, AktionFileConflict);
+        m_other.SetAktionWithPicture(e.Node, AktionFileConflict);
+        break;
+    case DecisionConflictSourceWins:
+    case DecisionConflictWalkedWins:
+        copyOver(e);
+        break;
+    case DecisionConflictCopyTemplate:
+    case DecisionConflictSideTemplate:
+    case DecisionConflictRenameBoth:
+        m_this.SetAktionWithPicture(e.Node, AktionFileConflictAction);
+        m_other.SetAktionWithPicture(e.Node, AktionFileConflictTwin);
+        break;
+    default:
+        // Left for the other pass to carry out, or nothing to be done (a
+        // conflict copy's name is taken): the codes stay.
+        break;
+    }
+}
+
+void ReportLevel::missingFile(const NodeEntry& e)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (otherKindThere(m_other, m_node, e)) {
+        // A folder of that name stands where the file would go.
+        m_other.SetAktionWithPicture(e.Node, AktionFileError);
+        return;
+    }
+    const MissingFileRule rule = DecideMissingFile(p, m_pass, m_refs, e.Path, e.Modified);
+    if (rule == MissingFileRule::TemplateCopy)
+        return;
+    if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
+        m_other.SetAktionWithPicture(e.Node, AktionFileMissing);
+        if (!mayDeleteHere())
+            return; // the file stays as it is
+        m_this.SetAktionWithPicture(e.Node, AktionFileDeleted);
+        setInfo(m_this, e.Node, rule == MissingFileRule::Master ? 10 : 9);
+        countHere(AktionFileDeleted);
+        return;
+    }
+    const MissingFileCopyAnswer gate = DecideMissingFileCopy(p, m_root, e.Path, e.Size, e.Modified, e.Attributes);
+    m_other.SetAktionWithPicture(e.Node, AktionFileMissing);
+    if (gate.Verdict == MissingFileCopy::HardLink) {
+        // A hard link to the full backup's file stands on the other side.
+        ++CurrentRunStatistics().HardLinksCreated;
+        m_result = 1;
+        return;
+    }
+    if (gate.Verdict != MissingFileCopy::Copy)
+        return;
+    switch (NewFileCopyKind(p, m_throughLink)) {
+    case NewFileCopy::Copied:
+        m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFileCopyLeft : AktionFileCopyRight);
+        m_other.SetAktionWithPicture(e.Node, AktionFileCreated);
+        countThere(AktionFileCreated, e.Size);
+        m_result = 1;
+        break;
+    case NewFileCopy::SourceDeleted:
+        m_this.SetAktionWithPicture(e.Node, AktionFileDeleted);
+        countHere(AktionFileDeleted);
+        break;
+    case NewFileCopy::Nothing:
+        break;
+    }
+}
+
+// ---- the delete pass ---------------------------------------------------------
+
+void deletePass(int node, int level)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ReportModel& model = RunReport();
+    ReportGrid& source = model.Grid(0);
+    ReportGrid& target = model.Grid(1);
+    if (model.Children(node).isEmpty() || target.Aktion(node) == AktionFolderMissing)
+        return;
+    // Against a source folder that could not be read every entry would look
+    // surplus.
+    if (levelUnread(source, node))
+        return;
+    const QString folder = nodePath(target, node) + u'/';
+    showPosition(folder);
+    for (int row = 0; row < model.Children(node).size(); ++row) {
+        const int child = model.Children(node).at(row);
+        refresh(true);
+        if (stopAfterPause())
+            return;
+        const qint32 sourceCode = source.Aktion(child);
+        if (sourceCode != AktionFileMissing && sourceCode != AktionFolderMissing)
+            continue;
+        const NodeEntry c = entryOf(target, child, folder);
+        if (c.Code == AktionError)
+            continue;
+        // A link there is deleted as the link, as a file is.
+        const bool folderKind = c.Folder && !isLink(c);
+        const FindData data = findDataOf(target, c);
+        bool filtered = false;
+        if (DeletePassCovers(p, folderKind))
+            filtered = folderKind ? FolderFiltered(false, c.Name, c.Path, data, level)
+                                  : FileFiltered(false, c.Path, c.Name, c.Modified, c.Size, data, level);
+        const SurplusEntry verdict = DecideSurplusEntry(p, folderKind, filtered);
+        if (!c.Folder) {
+            switch (verdict) {
+            case SurplusEntry::Filtered:
+                target.SetAktionWithPicture(child, AktionFileFiltered);
+                Report_AddInfoStatistik(1, AktionFileFiltered, 0, 1);
+                break;
+            case SurplusEntry::Deleted:
+                target.SetAktionWithPicture(child, AktionFileDeleted);
+                Report_AddInfoStatistik(1, AktionFileDeleted, 0, 1);
+                break;
+            case SurplusEntry::Kept:
+                target.SetAktionWithPicture(child, AktionFileNoAction);
+                break;
+            }
+        } else {
+            const qint32 code = verdict == SurplusEntry::Filtered  ? AktionFolderFiltered
+                                : verdict == SurplusEntry::Deleted ? AktionFolderDeleted
+                                                                   : AktionFolderNoAction;
+            target.SetAktionWithPicture(child, code);
+            if (verdict != SurplusEntry::Kept)
+                Report_AddInfoStatistik(1, code, 0, 1);
+            if (verdict == SurplusEntry::Filtered && !showFilteredFolders())
+                model.RemoveChildren(child);
+            else if (verdict == SurplusEntry::Filtered)
+                Report_SetNodeIconR({&target, child}, AktionFileFiltered, AktionFolderFiltered);
+            else if (verdict == SurplusEntry::Deleted)
+                Report_SetNodeIconR({&target, child}, AktionFileDeleted, AktionFolderDeleted);
+            else
+                Report_SetNodeIconR({&target, child}, AktionFileNoAction, AktionFolderNoAction);
+        }
+        colour(source, child, target, child);
+    }
+}
+
+} // namespace
 
 qint32 Sync_Report(int node, int level)
 {
-    (void)node;
-    (void)level;
+    try {
+        if (!RunReport().IsValid(node))
+            return 0;
+        ReportLevel walk(node, level);
+        return walk.Run();
+    } catch (const std::exception& e) {
+        reportError("Sync_Report", e, {node, level});
+    }
     return 0;
 }
 
 void Sync_Report_Löschen(int node, int level)
 {
-    (void)node;
-    (void)level;
+    try {
+        if (RunReport().IsValid(node))
+            deletePass(node, level);
+    } catch (const std::exception& e) {
+        reportError("Sync_Report_Löschen", e, {node, level});
+    }
 }
 
-void Report_SetNodeIconR(int node, quint8 fileCode, quint8 folderCode)
+void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 folderCode)
 {
-    (void)node;
-    (void)fileCode;
-    (void)folderCode;
+    try {
+        if (!node.Grid)
+            return;
+        ReportGrid& grid = *node.Grid;
+        ReportGrid& twins = RunReport().Grid(grid.Side() == 0 ? 1 : 0);
+        const ReportModel& model = grid.Model();
+        if (!model.IsValid(node.Index) || model.Children(node.Index).isEmpty())
+            return;
+        showPosition(nodePath(grid, node.Index) + u'/');
+        // Each marked node counts for its own grid's side.
+        const int side = grid.Side() == Preview().ThisGrid ? 0 : 1;
+        const QVector<int> children = model.Children(node.Index);
+        for (const int child : children) {
+            refresh(false);
+            if (stopAfterPause())
+                return;
+            if (grid.Fo(child) == 1) {
+                setWithOwnPicture(grid, child, folderCode);
+                Report_AddInfoStatistik(side, folderCode, 0, 1);
+                if (!model.Children(child).isEmpty())
+                    Report_SetNodeIconR({&grid, child}, fileCode, folderCode);
+            } else {
+                setWithOwnPicture(grid, child, fileCode);
+                Report_AddInfoStatistik(side, fileCode, 0, 1);
+            }
+            colour(grid, child, twins, child);
+        }
+    } catch (const std::exception& e) {
+        reportError("Report_SetNodeIconR", e, {node.Index, int(fileCode), int(folderCode)});
+    }
 }
 
 void Strukturkonflikt_Löschen(int node)
 {
-    (void)node;
+    try {
+        ReportGrid& grid = thisGrid();
+        const ReportModel& model = grid.Model();
+        if (!model.IsValid(node))
+            return;
+        for (const int child : model.Children(node)) {
+            if (grid.Fo(child) == 1) {
+                grid.SetAktionWithPicture(child, AktionFolderDeleted);
+                Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
+                Strukturkonflikt_Löschen(child);
+            } else {
+                grid.SetAktionWithPicture(child, AktionFileDeleted);
+                Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
+            }
+        }
+    } catch (const std::exception& e) {
+        reportError("Strukturkonflikt_Löschen", e, {node});
+    }
 }
 
-void Sync_Report_CheckAndRefresh() {}
+void Sync_Report_CheckAndRefresh()
+{
+    const PreviewState& preview = Preview();
+    qint64 percent = 0;
+    try {
+        // 64 bits: a tree of more than some 21 million nodes overflows 32.
+        const qint64 total = qMax<qint64>(1, preview.TotalNodes);
+        percent = preview.ProcessedNodes * 100 / total;
+        RunHost* host = RunHostForm();
+        if (HostWindowMinimized() == 1) {
+            const CopyEngineState& copy = CopyState();
+            const QString caption = MinimizedProgressCaption(copy.ProfileNo, copy.ProfileCount,
+                                                             CurrentRunStatistics().CurrentPair,
+                                                             CurrentFolderPairs().Count(), int(percent));
+            if (host)
+                host->SetCaption(caption);
+        } else {
+            Show_Fortschritt_Dauer_All();
+            if (host) {
+                host->SetFortschritt(0, int(percent), QString());
+                host->SetVorgangInfo(16, QStringLiteral("%1 / %2").arg(preview.ProcessedNodes).arg(preview.TotalNodes));
+            }
+        }
+        ProcessPendingEvents();
+    } catch (const std::exception& e) {
+        reportError("Sync_Report_CheckAndRefresh", e, {preview.ProcessedNodes, preview.TotalNodes, percent});
+    }
+    Globals().NextRefreshTime = NowDateValue() + Globals().RefreshInterval;
+}

@@ -7,6 +7,8 @@
 //
 // Nodes are handles in RunReport(); Preview().ThisGrid is the grid walked,
 // Preview().OtherGrid the grid of the twins.
+#include "copyrun/ReportNodes.h"
+
 #include <QtGlobal>
 
 // Decides the children of a folder-level node of the walked grid; level 1
@@ -17,8 +19,9 @@ qint32 Sync_Report(int node, int level);
 // The delete pass of one level of the source grid in the one-way and backup
 // modes.
 void Sync_Report_Löschen(int node, int level);
-// Gives every node below the node the file code or the folder code.
-void Report_SetNodeIconR(int node, quint8 fileCode, quint8 folderCode);
+// Gives every node below the node (of either grid) the file code or the
+// folder code, each counted for the side of that grid.
+void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 folderCode);
 // Undoes the structure-conflict marks below the node.
 void Strukturkonflikt_Löschen(int node);
 // Keeps the window alive and the progress shown during a long pass.

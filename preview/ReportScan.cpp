@@ -1,14 +1,501 @@
 #include "preview/ReportScan.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunProgress.h"
+#include "copyrun/RunStatistics.h"
+#include "core/DateValue.h"
+#include "core/LongPath.h"
+#include "engine/FolderListing.h"
+#include "engine/RunFolders.h"
+#include "engine/SyncWalkSupport.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/TreeWalk.h"
+#include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
+#include "preview/PreviewState.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterMatch.h"
+#include "profiles/FilterRules.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QThread>
+#include <algorithm>
+#include <optional>
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace {
+
+const QString kForm = QStringLiteral("frmMain");
+const QString kCellScanError = QStringLiteral("scanerror");
+const QString kCellModified = QStringLiteral("adatum");
+const QString kCellCreated = QStringLiteral("edatum");
+const QString kCellAccessed = QStringLiteral("zdatum");
+const QString kCellAttr = QStringLiteral("attr");
+const QString kCellSize = QStringLiteral("size");
+const QString kCellSize2 = QStringLiteral("size2");
+constexpr qint16 kFolder = 1;
+constexpr qint16 kFile = 2;
+
+// ---- keeping the window alive --------------------------------------------
+
+// Window events run every few tens of milliseconds, so the progress panel's
+// buttons answer at once; the display is redrawn once a second, and the
+// roots are checked at most as often.
+constexpr quint64 kEventsMs = 75;
+constexpr quint64 kDisplayMs = 1000;
+
+struct ScanClock {
+    quint64 NextEvents = 0;
+    quint64 NextDisplay = 0;
+    quint64 NextReachability = 0;
+};
+
+ScanClock& scanClock()
+{
+    static ScanClock clock;
+    return clock;
+}
+
+void refreshDisplay()
+{
+    const PreviewState& pv = Preview();
+    const qint64 found = pv.ScanFolders + pv.ScanFiles;
+    if (RunHost* host = RunHostForm()) {
+        if (host->MainWindowMinimized()) {
+            const RunStatistics& s = CurrentRunStatistics();
+            QStringList parts;
+            if (s.Run.ProfilesPlanned > 1)
+                parts << QStringLiteral("%1/%2").arg(s.Run.ProfilesStarted).arg(s.Run.ProfilesPlanned);
+            if (CurrentFolderPairs().Count() > 0)
+                parts << QStringLiteral("%1/%2").arg(s.CurrentPair + 1).arg(CurrentFolderPairs().Count());
+            parts << QString::number(found) + QStringLiteral("...");
+            host->SetCaption(parts.join(QStringLiteral("  ")));
+        } else {
+            host->SetFortschritt(0, 0, TL(2536, QStringLiteral("Gefundene Dateien und Ordner:")) + u' '
+                                           + QString::number(found));
+        }
+    }
+    Show_Fortschritt_Dauer_All();
+}
+
+void keepAlive()
+{
+    ScanClock& clock = scanClock();
+    const quint64 now = MonotonicTicks();
+    if (now >= clock.NextDisplay) {
+        refreshDisplay();
+        clock.NextDisplay = now + kDisplayMs;
+    } else if (now < clock.NextEvents) {
+        return;
+    }
+    ProcessPendingEvents();
+    clock.NextEvents = MonotonicTicks() + kEventsMs;
+}
+
+void checkReachability(bool isSource, const QString& fullPath)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (!p.CheckSourceDestFolder || !(isSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest))
+        return;
+    ScanClock& clock = scanClock();
+    const quint64 now = MonotonicTicks();
+    if (now < clock.NextReachability)
+        return;
+    clock.NextReachability = now + kDisplayMs;
+    if (NowDateValue() > CurrentRun().NextReachabilityCheck)
+        CheckIfQuelleZielExist(fullPath, QString(), QString(), false, false);
+}
+
+// Before each entry: the delay between disk accesses, the display, the
+// roots, the error limit and the pause. False when the level is to end.
+bool upkeep(bool isSource, const QString& fullPath)
+{
+    if (RunHost* host = RunHostForm()) {
+        const int delay = host->AccessDelayMs();
+        if (delay > 0)
+            QThread::msleep(ulong(delay));
+    }
+    keepAlive();
+    checkReachability(isSource, fullPath);
+    const ProgramOptions& o = Options();
+    if (o.CancelOperationReachErrorCount
+        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+        return false;
+    if (RunState() == RunStatePaused)
+        Pause();
+    return RunState() <= RunStatePaused;
+}
+
+// ---- links and loops ---------------------------------------------------------
+
+// The folders on the way from the pass's root to the level in hand, by
+// device and inode: a link or a mount that leads back up is never entered.
+std::vector<FolderId>& foldersOnTheWay()
+{
+    static std::vector<FolderId> ids;
+    return ids;
+}
+
+bool folderIdOfPath(const QString& path, FolderId& id)
+{
+    struct stat st {};
+    if (::stat(NativeNameBytes(MakeLongPath(path)).constData(), &st) != 0)
+        return false;
+    id = FolderId{st.st_dev, st.st_ino};
+    return true;
+}
+
+bool onTheWay(const FolderId& id)
+{
+    const std::vector<FolderId>& ids = foldersOnTheWay();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// A folder on the way while the level below it is read.
+class EnteredFolder {
+public:
+    explicit EnteredFolder(const FolderId& id) { foldersOnTheWay().push_back(id); }
+    ~EnteredFolder() { foldersOnTheWay().pop_back(); }
+    EnteredFolder(const EnteredFolder&) = delete;
+    EnteredFolder& operator=(const EnteredFolder&) = delete;
+};
+
+bool twoWayMode()
+{
+    const int mode = CurrentProfile().CopyMode;
+    return mode == 3 || mode == 4;
+}
+
+// Whether the run takes the entry for a folder of its side: a folder, or a
+// link to one that the walk of that side enters ("FilterNTFSjunctionPoints"
+// 0, not a folder on the way). The target side is walked only in the
+// two-way modes; elsewhere a link there is an entry of its own, as in the
+// run's delete pass.
+bool scannedAsFolder(const FindData& entry, const QString& path, bool isSource)
+{
+    if (!(entry.Attributes & Win32Attr::Directory))
+        return false;
+    if (!(entry.Attributes & Win32Attr::ReparsePoint))
+        return true;
+    if (CurrentProfile().FilterNTFSjunctionPoints || (!isSource && !twoWayMode()))
+        return false;
+    FolderId id;
+    return folderIdOfPath(path, id) && !onTheWay(id);
+}
+
+// The pairs in the sub-tree below the node.
+qint64 pairsBelow(const ReportModel& model, int node)
+{
+    qint64 count = 0;
+    std::vector<int> pending{node};
+    while (!pending.empty()) {
+        const QVector<int>& children = model.Children(pending.back());
+        pending.pop_back();
+        count += children.size();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return count;
+}
+
+// ---- one level ---------------------------------------------------------------
+
+class ScanLevel {
+public:
+    ScanLevel(bool isSource, const QString& folder, int side, int sourceParent, int targetParent, bool inside,
+              int level)
+        : m_isSource(isSource), m_folder(folder), m_side(side), m_sourceParent(sourceParent),
+          m_targetParent(targetParent), m_inside(inside), m_level(level), m_model(RunReport()),
+          m_source(m_model.Grid(0)), m_target(m_model.Grid(1))
+    {
+    }
+
+    qint64 Run();
+    qint64 Sum() const { return m_sum; }
+    QVariantList Values() const
+    {
+        return {m_folder, m_side, m_name, m_folder + u'/' + m_name, m_sum, Preview().ScanFiles,
+                Preview().ScanFolders, Preview().TotalNodes};
+    }
+
+private:
+    void folderEntry(const FindData& e, const QString& fullPath);
+    void fileEntry(const FindData& e, const QString& fullPath);
+    void writeEntry(ReportGrid& grid, int node, const FindData& e, const QString& fullPath, bool withSize);
+    int addPair(bool sourceEntry, const QString& name, const QString& twinName, qint16 fo, qint32 twinCode);
+    void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
+
+    const bool m_isSource;
+    const QString m_folder;
+    const int m_side;
+    const int m_sourceParent;
+    const int m_targetParent;
+    const bool m_inside;
+    const int m_level;
+    ReportModel& m_model;
+    ReportGrid& m_source;
+    ReportGrid& m_target;
+    qint64 m_sum = 0;
+    QString m_name; // the entry in hand, for the error report
+    // The level's names case-folded, for the notice on names that differ
+    // only in case.
+    QSet<QString> m_foldedFiles;
+    QSet<QString> m_foldedFolders;
+};
+
+qint64 ScanLevel::Run()
+{
+    if (RunHost* host = RunHostForm())
+        host->SetVorgangInfo(10, m_folder + QStringLiteral("/*.*"));
+    FolderListing listing;
+    if (!listing.Open(m_folder)) {
+        // Gone meanwhile is nothing to tell; a folder that cannot be read is
+        // not empty, and what its twin holds must not look surplus.
+        const long error = listing.Error();
+        if (error != 2 && error != 3) {
+            LogEngineError(SideNotFoundText(m_isSource, m_folder, error));
+            Report_AddInfoStatistik(m_side, AktionError, 0, 1);
+            const int node = m_side == 0 ? m_sourceParent : m_targetParent;
+            if (node != 0)
+                m_model.Grid(m_side).SetCell(node, kCellScanError, qint64(error));
+        }
+        return 0;
+    }
+    RunStatistics& stats = CurrentRunStatistics();
+    if (m_source.IsValid(m_sourceParent) && m_source.Indent(m_sourceParent) > stats.ReportMaxLevel)
+        stats.ReportMaxLevel = m_source.Indent(m_sourceParent);
+
+    for (const FindData& e : listing.Entries()) {
+        if (RunState() > RunStatePaused)
+            break;
+        m_name = e.Name;
+        const QString fullPath = m_folder + u'/' + e.Name;
+        if (!upkeep(m_isSource, fullPath))
+            break;
+        if (scannedAsFolder(e, fullPath, m_isSource))
+            folderEntry(e, fullPath);
+        else
+            fileEntry(e, fullPath);
+    }
+    return m_sum;
+}
+
+void ScanLevel::writeEntry(ReportGrid& grid, int node, const FindData& e, const QString& fullPath, bool withSize)
+{
+    grid.SetCell(node, kCellModified, xGetModifiedDateByWFD(e, fullPath));
+    grid.SetCell(node, kCellCreated, xGetCreationDateByWFD(e, fullPath));
+    grid.SetCell(node, kCellAccessed, xGetAccessDateByWFD(e, fullPath));
+    grid.SetCell(node, kCellAttr, e.Attributes);
+    if (withSize)
+        grid.SetCell(node, kCellSize, e.Size);
+}
+
+// A new pair under the level's parents: the entry's node on the side of the
+// pass and a placeholder twin, with the twin's name and code, on the other.
+int ScanLevel::addPair(bool sourceEntry, const QString& name, const QString& twinName, qint16 fo, qint32 twinCode)
+{
+    const int node = m_model.AddPair(m_sourceParent, sourceEntry ? 0 : 1);
+    if (node == 0)
+        throw AppError(AppErr::SubscriptOutOfRange, kForm, QStringLiteral("Subscript out of range"));
+    ReportGrid& entry = sourceEntry ? m_source : m_target;
+    ReportGrid& twin = sourceEntry ? m_target : m_source;
+    entry.SetName(node, name);
+    entry.SetFo(node, fo);
+    entry.SetAktion(node, fo == kFolder ? AktionFolderNoAction : AktionFileNoAction);
+    twin.SetName(node, twinName);
+    twin.SetFo(node, fo);
+    twin.SetAktion(node, twinCode);
+    twin.SetImage(node, twinCode);
+    Preview().TotalNodes += 2;
+    return node;
+}
+
+void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ++Preview().ScanFolders;
+    int node = 0;
+    if (m_isSource) {
+        node = addPair(true, e.Name, e.Name, kFolder, AktionFolderMissing);
+        writeEntry(m_source, node, e, fullPath, false);
+        m_source.SetCell(node, kCellSize, qint64(0));
+        m_source.SetCell(node, kCellSize2, 0.0);
+    } else {
+        node = m_target.FindChildByName(m_targetParent, e.Name, kFolder);
+        if (node != 0) {
+            m_target.SetPlaceholder(node, false);
+            m_target.SetAktion(node, AktionFolderNoAction);
+            m_target.SetImage(node, 0);
+        } else {
+            node = addPair(false, e.Name, e.Name, kFolder, AktionFolderMissing);
+        }
+        writeEntry(m_target, node, e, fullPath, false);
+    }
+
+    // Which sub-folders are read, as the run walks them.
+    bool read = true;
+    bool inside = m_inside;
+    if (!m_inside) {
+        if (CopyState().PairExcludeSubfolders) {
+            read = false;
+        } else {
+            if (FolderFilterRules().Count > 0) {
+                qint32 attributes = qint32(e.Attributes);
+                if (Check_Filtertext_Ordner(m_isSource, e.Name, fullPath, 0, 0, e, 0, m_level, attributes)) {
+                    if (p.ShowFilteredFoldersAtCopyPreview == 1) {
+                        inside = true;
+                    } else {
+                        read = false;
+                        if (!m_isSource && p.CopyMode == 3) {
+                            Preview().TotalNodes -= 2 * pairsBelow(m_model, node);
+                            m_model.RemoveChildren(node);
+                        }
+                    }
+                }
+            }
+            if (p.DeleteFolders)
+                bookkeeping(fullPath + u'/', QString(), e.Name, true);
+        }
+    }
+
+    qint64 total = 0;
+    if (read) {
+        FolderId id;
+        const bool known = folderIdOfPath(fullPath, id);
+        if (!known || !onTheWay(id)) {
+            const std::optional<FolderId> entered = known ? std::optional<FolderId>(id) : std::nullopt;
+            std::optional<EnteredFolder> guard;
+            if (entered)
+                guard.emplace(*entered);
+            total = TreeviewFüllen(m_isSource, fullPath, m_side, node, node, inside, m_level + 1);
+        }
+    }
+    m_sum += total;
+    ReportGrid& grid = m_isSource ? m_source : m_target;
+    if (m_model.Children(node).isEmpty())
+        grid.SetImage(node, AktionFolderNoAction);
+    grid.SetCell(node, kCellSize, total);
+}
+
+void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
+{
+    const ProfileRecord& p = CurrentProfile();
+    PreviewState& pv = Preview();
+    pv.ScanBytes += e.Size;
+    ++pv.ScanFiles;
+    m_sum += e.Size;
+    if (!m_inside && (p.DeleteFiles || p.FileConflictActivated))
+        bookkeeping(fullPath, ReferenceDateText(xGetModifiedDateByWFD(e, fullPath)), e.Name, false);
+
+    if (!m_isSource) {
+        // In ZIP target mode the twin of a source file is named with
+        // ".zip"; a target file of any other name stands alone.
+        int node = m_target.FindChildByName(m_targetParent, e.Name, kFile);
+        if (node != 0) {
+            m_target.SetPlaceholder(node, false);
+            m_target.SetAktion(node, AktionFileNoAction);
+            m_target.SetImage(node, 0);
+        } else {
+            node = addPair(false, e.Name, e.Name, kFile, AktionFileMissing);
+        }
+        writeEntry(m_target, node, e, fullPath, true);
+        return;
+    }
+    const int node = addPair(true, e.Name, e.Name + pv.TargetFileSuffix, kFile, AktionFileMissing);
+    writeEntry(m_source, node, e, fullPath, true);
+    if (p.BackupWhenFileWithArchivAttrExist && !pv.ArchiveFileFound && !m_inside
+        && (e.Attributes & Win32Attr::Archive)) {
+        qint32 attributes = qint32(e.Attributes);
+        if (CheckFilterDatei(true, fullPath, e.Name, xGetModifiedDateByWFD(e, fullPath), e.Size, 0, e, 0, m_level,
+                             attributes)
+            == 0)
+            pv.ArchiveFileFound = true;
+    }
+}
+
+// The current profile's reference list learns the entry: tag 2 for an entry
+// it did not hold, 1 for one it did. Without a loaded list two names of the
+// folder that differ only in case are worth a notice: on a file system that
+// ignores case they are one entry.
+void ScanLevel::bookkeeping(const QString& key, const QString& item, const QString& name, bool folder)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (!p.FileConflictActivated && !p.StructureConflictActivated)
+        return;
+    CStringCollection* list = Preview().CurrentReferenceList();
+    if (!list)
+        return;
+    const bool added = list->Add(item, key, 2, std::nullopt, std::nullopt, false) != 0;
+    if (Preview().RefListLoaded) {
+        if (!added)
+            list->SetTag(key, 1, true);
+        return;
+    }
+    QSet<QString>& seen = folder ? m_foldedFolders : m_foldedFiles;
+    const QString folded = name.toCaseFolded();
+    if (!seen.contains(folded)) {
+        seen.insert(folded);
+        return;
+    }
+    const QString notice =
+        folder ? TL(4106,
+                    QStringLiteral("Der Ordner '%1' ist im Ordner '%2' mehrfach mit dem gleichen Namen, aber "
+                                   "unterschiedlicher Schreibweise vorhanden."),
+                    name, m_folder)
+               : TL(4107,
+                    QStringLiteral("Die Datei '%1' ist im Ordner '%2' mehrfach mit dem gleichen Namen, aber "
+                                   "unterschiedlicher Schreibweise vorhanden."),
+                    name, m_folder);
+    LogProtokoll(notice + u' ' + TL(4103, QStringLiteral("Bitte überprüfen und umbenennen.")));
+}
+
+} // namespace
 
 qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourceParent, int targetParent,
                       bool insideShownFilteredFolder, int folderLevel)
 {
-    (void)isSource;
-    (void)folder;
-    (void)side;
-    (void)sourceParent;
-    (void)targetParent;
-    (void)insideShownFilteredFolder;
-    (void)folderLevel;
-    return 0;
+    if (RunState() > RunStatePaused)
+        return 0;
+    std::optional<EnteredFolder> root;
+    if (folderLevel == 1) {
+        // A pass starts: the filters measure from its root, the twins of
+        // source files carry the ZIP suffix where the target gets archives.
+        const qint32 rootLength = qint32(folder.size() + 1);
+        (isSource ? SourceRootLength : TargetRootLength) = rootLength;
+        Preview().TargetFileSuffix = CurrentProfile().ZipDestFile ? QStringLiteral(".zip") : QString();
+        foldersOnTheWay().clear();
+        FolderId id;
+        if (folderIdOfPath(folder, id))
+            root.emplace(id);
+        scanClock() = ScanClock{};
+    }
+    ScanLevel level(isSource, folder, side, sourceParent, targetParent, insideShownFilteredFolder, folderLevel);
+    try {
+        return level.Run();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("TreeviewFüllen"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("TreeviewFüllen")), level.Values());
+    }
+    return level.Sum();
+}
+
+long ScanErrorOf(int side, int node)
+{
+    const ReportGrid& grid = RunReport().Grid(side);
+    if (node == 0 || !grid.IsValid(node))
+        return 0;
+    return long(grid.Cell(node, kCellScanError).toLongLong());
 }

@@ -4,6 +4,24 @@
 // source grid and node i of the target grid stand for the same relative
 // path, present on one side or on both.
 //
+// The preview sees what the copy run sees: each level is read through the
+// engine's folder listing (one look at each entry, the temporary files of
+// cut-off copies passed over, names exactly as the system holds them, also
+// when they are not UTF-8). Every node comes with its twin through the
+// store's pair layer; the target pass finds the twin of an entry among the
+// nodes of the source pass by exact name and kind, so two names that differ
+// only in case are two pairs, and so are a file and a folder of one name.
+// A symbolic link is taken as the run's walk takes it: an entry of its own,
+// unless "FilterNTFSjunctionPoints" is 0 and the walk of that side enters it
+// as the folder it leads to (never one already on the way down, told by
+// device and inode). The scan only reads: nothing on disk changes.
+//
+// A folder that cannot be read (for any reason but "not there") is logged as
+// an error, counted on its side and marked on that side's node, so that the
+// decisions plan nothing on the other side because of what looks missing
+// below it. A stop ends every level before its next entry; each level on the
+// way up still sets the size of the folder in hand.
+//
 // Nodes are named by their handles in RunReport() (0 the top); a node pair
 // has one handle for both grids.
 #include <QString>
@@ -17,3 +35,7 @@
 // Returns the bytes of the files counted below the folder.
 qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourceParent, int targetParent,
                       bool insideShownFilteredFolder, int folderLevel);
+
+// The system error with which the scan could not read the folder of the
+// node on that side (the cell "scanerror"); 0 when it was read or not tried.
+long ScanErrorOf(int side, int node);

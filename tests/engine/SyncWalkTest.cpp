@@ -23,6 +23,7 @@
 #include "copyrun/RunStatistics.h"
 #include "engine/ShadowCopy.h"
 #include "copyrun/RunHooks.h"
+#include "engine/SyncDecisions.h"
 #include "engine/SyncWalk.h"
 #include "engine/FolderStats.h"
 #include "engine/SyncWalkSupport.h"
@@ -1267,6 +1268,37 @@ TEST_F(SyncWalkTest, DeletePassRemovesSurplusEntriesByType)
         run(profile(2, QStringLiteral("[Options]\nDeleteDestData=1\nDeleteDestDataType=%1\nCopyFileRule=2\n")
                            .arg(c.type)));
         EXPECT_EQ(treeOf(dst), c.target) << "type " << c.type;
+    }
+}
+
+// A folder here and a file of its name there, and a file here and a folder
+// there: the run does what the shared decision says of it, with and without
+// the delete pass removing the other entry first.
+TEST_F(SyncWalkTest, AnEntryOfTheOtherKindGoesAsTheSharedDecisionSays)
+{
+    const QString options[] = {QString(), QStringLiteral("DeleteDestData=1\nDeleteDestDataType=0\n"),
+                               QStringLiteral("DeleteDestData=1\nDeleteDestDataType=1\n"),
+                               QStringLiteral("DeleteDestData=1\nDeleteDestDataType=2\n")};
+    for (const QString& more : options) {
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        putTree(src, {{"x/inner.txt", "I"}, {"y", "Y"}});
+        putTree(dst, {{"x", "X"}, {"y/inner.txt", "D"}});
+        run(profile(2, QStringLiteral("[Options]\nCopyFileRule=1\nCopyNonExistData=1\n") + more));
+        const AgainstOtherKind folder = DecideAgainstOtherKind(CurrentProfile(), true, true, false);
+        const AgainstOtherKind file = DecideAgainstOtherKind(CurrentProfile(), false, true, false);
+        Tree expected;
+        if (folder == AgainstOtherKind::Normal)
+            expected.insert(QStringLiteral("x/inner.txt"), QStringLiteral("I"));
+        else
+            expected.insert(QStringLiteral("x"), QStringLiteral("X"));
+        if (file == AgainstOtherKind::Normal)
+            expected.insert(QStringLiteral("y"), QStringLiteral("Y"));
+        else
+            expected.insert(QStringLiteral("y/inner.txt"), QStringLiteral("D"));
+        EXPECT_EQ(treeOf(dst), expected) << more.toStdString();
+        const bool failures = folder != AgainstOtherKind::Normal || file != AgainstOtherKind::Normal;
+        EXPECT_EQ(countsOfRun().errors > 0, failures) << more.toStdString() << " " << countsOfRun().errors;
     }
 }
 

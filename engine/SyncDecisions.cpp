@@ -1,0 +1,428 @@
+#include "engine/SyncDecisions.h"
+#include "copyrun/ConflictHelpers.h"
+#include "copyrun/CopyDecision.h"
+#include "copyrun/FileCompare.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
+#include "core/DateValue.h"
+#include "engine/SyncWalk.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/FindData.h"
+#include "filesystem/PathParts.h"
+#include "platform/FileAttributes.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterMatch.h"
+#include "profiles/FilterRules.h"
+#include "profiles/ProfileConflicts.h"
+
+namespace {
+
+QString first12(const QString& text) { return text.left(12); }
+
+bool isDigitAbove6(QChar c) { return c.isDigit() && c.digitValue() > 6; }
+
+bool kindCovered(quint8 type, bool folder) { return type == 0 || type == (folder ? 2 : 1); }
+
+// Whether the reference item of the key says the file is unchanged since
+// the last synchronisation.
+bool unchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, double modified)
+{
+    return CheckDateiReferenzliste(first12(ReferenceDateText(modified)), first12(refs.Item(key))) == ReferenceUnchanged;
+}
+
+} // namespace
+
+// ---- the pass ------------------------------------------------------------------
+
+bool SyncPass::TwoWay() const { return CopyModeClass == CopyModeClassTwoWay; }
+
+SyncPass CurrentSyncPass()
+{
+    const RunStatistics& s = CurrentRunStatistics();
+    return SyncPass{s.CopyModeClass, CurrentRun().SecondPass, !s.ReferenceListEmpty};
+}
+
+bool SideTypeApplies(quint8 type, const SyncPass& pass)
+{
+    return type == 0 || (type == 1 && pass.First()) || (type == 2 && pass.SecondPass);
+}
+
+bool MasterApplies(const ProfileRecord& p, const SyncPass& pass)
+{
+    const quint8 master = p.MasterFolder;
+    return master == 2 || (master == 0 && pass.SecondPass) || (master == 1 && pass.First());
+}
+
+bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key) { return refs.Has(key) && refs.Tag(key) != 2; }
+
+// ---- levels that cannot be walked --------------------------------------------------
+
+bool EmptyRootStopsPair(const SyncPass& pass, bool referencesAvailable, bool rootEmpty, bool listedBelowRoot)
+{
+    return pass.First() && pass.TwoWay() && referencesAvailable && pass.ReferencesUsed && rootEmpty
+           && listedBelowRoot;
+}
+
+bool UnlistedLevelStopsPair(const ProfileRecord& p, bool otherSideHoldsEntries)
+{
+    return p.DeleteDestData && otherSideHoldsEntries;
+}
+
+bool UnlistedLevelIsError(long error) { return error != 2 && error != 3; }
+
+// ---- filters -------------------------------------------------------------------
+
+bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level)
+{
+    if (FolderFilterRules().Count <= 0)
+        return false;
+    qint32 attributes = qint32(data.Attributes);
+    return Check_Filtertext_Ordner(sideFlag, name, path, 0, 0, data, 0, level, attributes);
+}
+
+bool FileFiltered(bool sideFlag, const QString& path, const QString& name, double modified, qint64 size,
+                  const FindData& data, qint32 level)
+{
+    qint32 attributes = qint32(data.Attributes);
+    return CheckFilterDatei(sideFlag, path, name, modified, size, 0, data, 0, level, attributes) == 1;
+}
+
+FilteredTwin FilteredTwinFate(const ProfileRecord& p, bool folder, bool twinExists)
+{
+    if (!twinExists)
+        return FilteredTwin::None;
+    if (p.DeleteFilteredDestData && kindCovered(p.DeleteFilteredDestDataType, folder))
+        return FilteredTwin::Deleted;
+    return FilteredTwin::Filtered;
+}
+
+bool PairSubfoldersExcluded()
+{
+    const FolderPairs& pairs = CurrentFolderPairs();
+    const int pair = CurrentRunStatistics().CurrentPair;
+    return pair >= 0 && pair < pairs.Pairs.size() && pairs.Pairs[pair].NoSubfolders;
+}
+
+// ---- folders -------------------------------------------------------------------
+
+bool FolderStructureRuleApplies(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
+                                const QString& folderKey)
+{
+    return p.DeleteFolders && SideTypeApplies(p.DeleteFoldersType, pass) && pass.ReferencesUsed
+           && ListedAtLastSync(refs, folderKey);
+}
+
+bool FolderMasterRuleApplies(const ProfileRecord& p, const SyncPass& pass)
+{
+    return !p.ZipData && p.SyncMasterActivated && (p.SyncMasterType == 0 || p.SyncMasterType == 2)
+           && MasterApplies(p, pass);
+}
+
+MissingFolderRule DecideMissingFolder(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
+                                      const QString& folderKey, bool otherKindThere)
+{
+    if (otherKindThere)
+        return MissingFolderRule::None;
+    if (FolderStructureRuleApplies(p, pass, refs, folderKey))
+        return MissingFolderRule::Structure;
+    if (FolderMasterRuleApplies(p, pass))
+        return MissingFolderRule::Master;
+    return MissingFolderRule::None;
+}
+
+bool MakesMissingFolder(const ProfileRecord& p) { return !p.ZipData; }
+
+bool CreatedFolderStays(const ProfileRecord& p, bool childWroteOtherSide)
+{
+    return !p.CopyFileWithoutFolderStructure && !(p.DontCreateEmptyFolders && !childWroteOtherSide);
+}
+
+bool EntersCounterpartFolder(const FindData& counterpart) { return !(counterpart.Attributes & Win32Attr::ReparsePoint); }
+
+bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindData& other)
+{
+    if (!(other.Attributes & Win32Attr::ReparsePoint))
+        return true;
+    return pass.TwoWay() && !p.FilterNTFSjunctionPoints;
+}
+
+AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
+                                        bool otherFiltered)
+{
+    if (!otherKindThere || DecideSurplusEntry(p, !thisIsFolder, otherFiltered) == SurplusEntry::Deleted)
+        return AgainstOtherKind::Normal;
+    if (thisIsFolder)
+        return MakesMissingFolder(p) ? AgainstOtherKind::FolderBlocked : AgainstOtherKind::Normal;
+    return AgainstOtherKind::FileAgainstFolder;
+}
+
+bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool otherRootWasEmpty,
+                            bool madeByFirstPass)
+{
+    if (!pass.SecondPass || (p.CopyMode != 3 && p.CopyMode != 4))
+        return true;
+    return !otherRootWasEmpty && !madeByFirstPass;
+}
+
+bool MovesSource(const ProfileRecord& p, bool throughLink) { return p.DeleteSourceData && !throughLink; }
+
+bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty)
+{
+    if (throughLink || !p.DeleteSourceData || !p.MoveDataDelFolder)
+        return false;
+    return childTouchedSource || (childEmpty && p.MoveDataDelFolderAll);
+}
+
+// ---- files missing on the other side ----------------------------------------------
+
+MissingFileRule DecideMissingFile(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
+                                  const QString& path, double modified)
+{
+    if (p.FileConflictActivated && refs.Tag(path) >= 16)
+        return MissingFileRule::TemplateCopy;
+    if (p.SyncMasterActivated) {
+        if ((p.SyncMasterType == 0 || p.SyncMasterType == 1) && MasterApplies(p, pass))
+            return MissingFileRule::Master;
+        return MissingFileRule::None;
+    }
+    if (p.DeleteFiles && SideTypeApplies(p.DeleteFilesType, pass) && pass.ReferencesUsed
+        && ListedAtLastSync(refs, path) && unchangedSinceLastSync(refs, path, modified))
+        return MissingFileRule::Structure;
+    return MissingFileRule::None;
+}
+
+MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QString& sourceRoot, const QString& path,
+                                            qint64 size, double modified, quint32 attributes)
+{
+    MissingFileCopyAnswer answer;
+    if (!p.CopyNonExistData) {
+        answer.Verdict = MissingFileCopy::NotCopied;
+        return answer;
+    }
+    if (p.BackupDifferential) {
+        answer.FullBackupPath = xWithBackslash(p.BackupDifferentialFolderRun.isEmpty() ? p.BackupDifferentialFolder
+                                                                                       : p.BackupDifferentialFolderRun)
+                                + path.mid(sourceRoot.size());
+        const double fullDate = xGetModifiedDateByPath_W(answer.FullBackupPath);
+        if (fullDate > 0) {
+            const qint64 difference = DateValueSeconds(modified) - DateValueSeconds(fullDate);
+            if (!CheckDateiKopieren(difference, path, answer.FullBackupPath, size,
+                                    xGetFileSizeByPath_W(answer.FullBackupPath)))
+                answer.Verdict = p.BackupDifferentialHardlinks && !p.ZipData ? MissingFileCopy::HardLink
+                                                                              : MissingFileCopy::SameAsFullBackup;
+        }
+    } else if (p.CopyFilesWithArchivAttr && !(attributes & Win32Attr::Archive)) {
+        answer.Verdict = MissingFileCopy::NoArchiveBit;
+    }
+    return answer;
+}
+
+NewFileCopy NewFileCopyKind(const ProfileRecord& p, bool throughLink)
+{
+    if (p.CopyMethodDtype != 1)
+        return NewFileCopy::Copied;
+    return throughLink ? NewFileCopy::Nothing : NewFileCopy::SourceDeleted;
+}
+
+// ---- files on both sides ---------------------------------------------------------
+
+qint64 DateDifference(double modified, double twinModified)
+{
+    return DateValueSeconds(modified) - DateValueSeconds(twinModified);
+}
+
+QString ConflictDigits(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
+                       const FilePair& f, qint64 difference)
+{
+    QString digits;
+    if (difference != 0) {
+        digits = QStringLiteral("99");
+        // A file the last synchronisation did not list has no reference date
+        // to be judged by.
+        if (pass.ReferencesUsed && refs.Tag(f.Path) != 2) {
+            const QString item = refs.Item(f.Path);
+            const QString twinItem = item.isEmpty() ? QString() : refs.Item(f.TwinPath);
+            if (!item.isEmpty() && !twinItem.isEmpty()) {
+                const quint8 s = CheckDateiReferenzliste(first12(ReferenceDateText(f.Modified)), first12(item));
+                const quint8 t = CheckDateiReferenzliste(first12(ReferenceDateText(f.TwinModified)), first12(twinItem));
+                digits = QString::number(s) + QString::number(t);
+            }
+        }
+    } else {
+        digits = QStringLiteral("55");
+    }
+    if (digits == u"00" || digits == u"99" || digits == u"55") {
+        if (p.CheckSize && f.Size != f.TwinSize)
+            digits = QStringLiteral("88");
+        if (p.CheckContent && digits != u"88") {
+            CompareOutcome outcome = CompareOutcome::Identical;
+            Compare2Files(f.Path, f.TwinPath, true, true, &outcome);
+            // A comparison stopped by the user is no evidence of a difference.
+            if (outcome == CompareOutcome::NotIdentical)
+                digits = QStringLiteral("89");
+        }
+    }
+    if (digits == u"55")
+        digits = QStringLiteral("00");
+    return digits;
+}
+
+bool DigitsAreConflict(QStringView digits)
+{
+    if (digits.size() < 2)
+        return false;
+    const QChar s = digits[0];
+    const QChar t = digits[1];
+    return s == u'2' || t == u'2' || (isDigitAbove6(s) && isDigitAbove6(t));
+}
+
+bool NewOnBothSides(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs, const QString& path,
+                    qint64 difference, bool conflictsOn)
+{
+    if (difference != 0)
+        return false;
+    if (!conflictsOn)
+        return p.DeleteFiles && (!pass.ReferencesUsed || !ListedAtLastSync(refs, path));
+    return pass.ReferencesUsed && !ListedAtLastSync(refs, path);
+}
+
+bool FileCopyCheck(const FilePair& f, qint64 difference)
+{
+    if (CheckDateiKopieren(difference, f.Path, f.TwinPath, f.Size, f.TwinSize))
+        return true;
+    // An entry and its counterpart of which at least one is a link, and
+    // whose times the tolerances take for equal, still differ when their
+    // link texts (or their kinds) do, which neither time nor size need show.
+    if (!f.Link)
+        return false;
+    qint64 excused = difference;
+    ApplyIgnoreTimeDiff(excused);
+    if (excused != 0)
+        return false; // the copy rule has judged the times
+    QByteArray text;
+    QByteArray twinText;
+    return !(xIsSymbolicLink_W(f.Path, &text) && xIsSymbolicLink_W(f.TwinPath, &twinText) && text == twinText);
+}
+
+int ConflictDecisionFromTag(qint32 tag, bool& removeKey)
+{
+    removeKey = tag == 12 || tag == 13 || tag == 22;
+    switch (tag) {
+    case -1: return DecisionNothing;
+    case 2: return DecisionConflictWalkedWins;
+    case 12:
+    case 14: return DecisionConflictCopyTemplate;
+    case 13:
+    case 15: return DecisionConflictSideTemplate;
+    case 21:
+    case 22: return DecisionConflictRenameBoth;
+    default: return DecisionConflictLeft;
+    }
+}
+
+bool ResolutionRenamesWalkedFile(quint8 action, int decision)
+{
+    if (action == 2)
+        return false; // the walked file replaces the other one
+    if (action == 5 || decision == DecisionConflictRenameBoth)
+        return true;
+    return decision == DecisionConflictSideTemplate || (action == 4 && decision != DecisionConflictCopyTemplate);
+}
+
+int ConflictCopyTemplate(const SyncPass& pass, int decision)
+{
+    return decision == DecisionConflictCopyTemplate ? TemplateCopy : pass.First() ? TemplateSource : TemplateDest;
+}
+
+ConflictCopyTarget ConflictCopyName(const ProfileRecord& p, const SyncPass& pass, int decision,
+                                    const QString& twinPath, const QString& twinName)
+{
+    ConflictCopyTarget target;
+    target.Name = ConflictFileName(p.FileNameTemplate[ConflictCopyTemplate(pass, decision)], twinName);
+    target.Path = twinPath.left(twinPath.lastIndexOf(u'/') + 1) + target.Name;
+    target.Blocked = !p.OverwriteFileCopy && xExistFile_W(target.Path);
+    return target;
+}
+
+int ResolveFileConflict(const ProfileRecord& p, const SyncPass& pass, int decision, const QString& name,
+                        const QString& twinName, bool throughLink)
+{
+    const quint8 action = p.FileConflictAction;
+    if (action == 0 && decision == DecisionBothPresent)
+        decision = DecisionConflictLeft;
+    if (decision < 3)
+        return decision;
+    // A pair that a resolution already named by a template stays as it is:
+    // resolving it again would make one more name of it on every run.
+    const bool byTemplate = decision == DecisionConflictCopyTemplate || decision == DecisionConflictSideTemplate
+                            || decision == DecisionConflictRenameBoth
+                            || (action >= 3 && decision == DecisionBothPresent);
+    if (byTemplate) {
+        for (const QString& t : p.FileNameTemplate)
+            if (IsConflictFileName(t, name) || IsConflictFileName(t, twinName))
+                return DecisionConflictLeft;
+    }
+    // What the walk reached through a link is only read: nothing is renamed
+    // there, and the pair stays as it is for the next run to meet again.
+    if (throughLink && pass.SecondPass && ResolutionRenamesWalkedFile(action, decision))
+        return DecisionConflictLeft;
+    if (action == 1 && pass.First())
+        return DecisionConflictSourceWins;
+    if (action == 2 && pass.SecondPass)
+        return DecisionConflictWalkedWins;
+    if (action == 5 || decision == DecisionConflictRenameBoth)
+        return DecisionConflictRenameBoth;
+    if (action < 3 && decision != DecisionConflictCopyTemplate && decision != DecisionConflictSideTemplate)
+        return decision == DecisionConflictLeft ? DecisionConflictLeft : DecisionNothing;
+    if (decision != DecisionConflictCopyTemplate && decision != DecisionConflictSideTemplate)
+        return action;
+    return decision;
+}
+
+BothFilesAnswer DecideFilesOnBothSides(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
+                                       const FilePair& f, bool throughLink)
+{
+    BothFilesAnswer answer;
+    qint64 difference = DateDifference(f.Modified, f.TwinModified);
+    if (p.FileConflictActivated) {
+        if (difference != 0)
+            ApplyIgnoreTimeDiff(difference);
+        answer.Digits = ConflictDigits(p, pass, refs, f, difference);
+        if (DigitsAreConflict(answer.Digits)) {
+            answer.What = BothFilesAnswer::Conflict;
+            answer.Decision = ResolveFileConflict(p, pass, DecisionBothPresent, f.Name, f.TwinName, throughLink);
+            if ((answer.Decision == DecisionConflictCopyTemplate || answer.Decision == DecisionConflictSideTemplate)
+                && ConflictCopyName(p, pass, answer.Decision, f.TwinPath, f.TwinName).Blocked)
+                answer.Decision = DecisionFiltered;
+            return answer;
+        }
+    }
+    if (FileCopyCheck(f, difference)) {
+        answer.What = BothFilesAnswer::Copy;
+        return answer;
+    }
+    qint64 excused = difference;
+    if (excused != 0)
+        ApplyIgnoreTimeDiff(excused);
+    if (NewOnBothSides(p, pass, refs, f.Path, excused, p.FileConflictActivated))
+        answer.What = BothFilesAnswer::NewOnBothSides;
+    return answer;
+}
+
+// ---- the delete pass ---------------------------------------------------------
+
+bool DeletePassCovers(const ProfileRecord& p, bool folder)
+{
+    return p.DeleteDestData && kindCovered(p.DeleteDestDataType, folder);
+}
+
+SurplusEntry DecideSurplusEntry(const ProfileRecord& p, bool folder, bool filtered)
+{
+    if (!DeletePassCovers(p, folder))
+        return SurplusEntry::Kept;
+    return filtered ? SurplusEntry::Filtered : SurplusEntry::Deleted;
+}

@@ -1,0 +1,336 @@
+#include "preview/PreviewFolderPair.h"
+#include "preview/PreviewState.h"
+#include "preview/ReportDecisions.h"
+#include "preview/ReportScan.h"
+#include "copyrun/BackupNames.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
+#include "copyrun/TargetPaths.h"
+#include "core/DateValue.h"
+#include "core/HostWindowState.h"
+#include "core/LongPath.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "engine/CopyRun.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "engine/RunFolders.h"
+#include "engine/SyncDecisions.h"
+#include "engine/SyncRules.h"
+#include "filesystem/ApiHelpers.h"
+#include "filesystem/DriveInfo.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "filesystem/PathParts.h"
+#include "profiles/CurrentProfile.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "ui/UnicodeHelpers.h"
+
+#include <QLocale>
+#include <functional>
+
+namespace {
+
+void showStep(const QString& text)
+{
+    WithRunHost([&](RunHost& h) { h.SetVorgangInfo(2, text); });
+}
+
+void showStepAndLog(const QString& text)
+{
+    showStep(text);
+    LogEngineLine(text);
+}
+
+QString lastErrorText() { return GetWin32ErrorText(GetLastSystemError()); }
+
+// The size unit of the report's size column.
+int reportSizeUnit() { return Options().ShowColumnSize ? Options().ShowColumnSizeFormat : 1; }
+
+void resetScanFigures()
+{
+    PreviewState& v = Preview();
+    v.ScanFiles = 0;
+    v.ScanFolders = 0;
+    v.ScanBytes = 0;
+}
+
+// "Info Quelle: ..." or "Info Ziel: ..." of a scanned side.
+void logScanInfo(bool source, const QString& folder)
+{
+    const PreviewState& v = Preview();
+    const QLocale locale;
+    QString error;
+    quint32 flags = 0;
+    int type = 0;
+    const QString size = FormatSizeByUnit(reportSizeUnit(), v.ScanBytes, true, false, true);
+    const QString files = locale.toString(v.ScanFiles);
+    const QString folders = locale.toString(v.ScanFolders);
+    const QString fileSystem = xGetDriveFileSystem_W(folder, error);
+    const QString label = xGetDriveLabelW(folder, error, flags);
+    const QString driveType = xGetDriveTypeString(folder, type);
+    LogEngineLine(source ? TL(267, QStringLiteral("Info Quelle: %1, %2 Datei(en), %3 Ordner, '%4', '%5', '%6'"), size,
+                              files, folders, fileSystem, label, driveType)
+                         : TL(269, QStringLiteral("Info Ziel: %1, %2 Datei(en), %3 Ordner, '%4', '%5', '%6'"), size,
+                              files, folders, fileSystem, label, driveType));
+}
+
+// A check of the pair failed: an error line, one error, no nodes.
+void pairFails(const QString& text)
+{
+    LogEngineError(text);
+    ++CurrentRunStatistics().ProfileErrorCount;
+}
+
+// The effective target below the checked one: the source's own folder and
+// the backup folder, in the profile's order.
+QString effectiveTarget(const QString& target, PreviewPairState& state)
+{
+    ProfileRecord& p = CurrentProfile();
+    const QString& source = CurrentRun().CurrentSourceRoot;
+    QString sub;
+    if (p.CreateSourceFolderAtDest) {
+        sub = GetSourceFolderNameAtDest(source);
+        if (!sub.isEmpty() && p.BackupDifferential)
+            p.BackupDifferentialFolderRun =
+                xWithoutBackslash(p.BackupDifferentialFolder) + u'/' + sub;
+    }
+    QString backup;
+    if (p.CopyMode == 5 && p.CreateBackupFolder) {
+        if (p.CreateBackupFolderPerSource || state.BackupName.isEmpty())
+            state.BackupName =
+                GetSicherungName(p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sub : QString());
+        backup = state.BackupName;
+    }
+    QString root = target;
+    auto append = [&root](const QString& name) {
+        if (!name.isEmpty())
+            root += name + u'/';
+    };
+    if (!sub.isEmpty() && p.CreateBackupFolderOrder == 1) {
+        append(backup);
+        append(sub);
+    } else {
+        append(sub);
+        append(backup);
+    }
+    return root;
+}
+
+// The pair's two folder nodes under the profile's roots.
+int addFolderNodes(int profileRoot)
+{
+    const RunContext& c = CurrentRun();
+    ReportModel& report = RunReport();
+    const int node = report.AddPair(profileRoot);
+    const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
+    for (int side = 0; side < 2; ++side) {
+        ReportGrid& grid = report.Grid(side);
+        const QString name = xWithoutBackslash(roots[side]);
+        grid.SetName(node, name);
+        if (Options().UnicodeSupport)
+            grid.SetCaption(node, GetRtfUnicodeEscapedString2(name, true));
+        grid.SetFo(node, 1);
+        grid.SetAktion(node, side == 0 ? AktionSourceRoot : AktionTargetRoot);
+        grid.SetImage(node, side == 0 ? AktionSourceRoot : AktionTargetRoot);
+        grid.SetExpanded(node, true);
+        if (side == 0 || xExistFolder_W(roots[side])) {
+            grid.SetCell(node, QStringLiteral("attr"), xGetFileAttributesWide(MakeLongPath(name)));
+            grid.SetCell(node, QStringLiteral("edatum"), xGetCreationDateByPath_W(name));
+            grid.SetCell(node, QStringLiteral("adatum"), xGetModifiedDateByPath_W(name));
+        }
+    }
+    WithRunHost([&](RunHost& h) {
+        h.SetVorgangInfo(3, c.CurrentSourceRoot);
+        h.SetVorgangInfo(4, c.CurrentTargetRoot);
+    });
+    if (Options().ReportUseFontColors)
+        Node_SetColorAndFont({&report.Grid(0), node}, {&report.Grid(1), node}, false);
+    WithRunHost([](RunHost& h) {
+        h.SetVorgangInfo(6, QStringLiteral("-"));
+        h.RefreshVorgangInfo(6);
+        h.SetVorgangInfo(16, QStringLiteral("-"));
+        h.RefreshVorgangInfo(16);
+    });
+    return node;
+}
+
+// A two-way root that holds nothing although the reference list remembers
+// entries below it is not believed: an unmounted drive looks the same, and
+// every entry of the other side would be planned for deletion. The pair's
+// entries go from the report, so nothing of it is processed.
+bool emptyRootBelieved(int pairNode)
+{
+    CStringCollection* list = Preview().CurrentReferenceList();
+    SyncPass pass;
+    pass.CopyModeClass = CurrentRunStatistics().CopyModeClass;
+    pass.ReferencesUsed = Preview().RefListLoaded;
+    if (!EmptyRootStopsPair(pass, list != nullptr, true, true))
+        return true;
+    const SyncReferences refs(list, nullptr);
+    const RunContext& c = CurrentRun();
+    for (const bool sourceSide : {true, false}) {
+        const QString& root = sourceSide ? c.CurrentSourceRoot : c.CurrentTargetRoot;
+        if (!EmptyRootStopsPair(pass, true, xDirEmpty_W(root), refs.HasEntriesBelow(root)))
+            continue;
+        pairFails(sourceSide ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
+                             : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
+        RunReport().RemoveChildren(pairNode);
+        return false;
+    }
+    return true;
+}
+
+void decide(int pairNode)
+{
+    RunContext& c = CurrentRun();
+    PreviewState& v = Preview();
+    RunStatistics& s = CurrentRunStatistics();
+    if (!emptyRootBelieved(pairNode))
+        return;
+    showStepAndLog(TL(252, QStringLiteral("Vergleiche Quelle und Ziel")));
+    if (s.CopyModeClass == CopyModeClassTwoWay) {
+        c.SecondPass = false;
+        Sync_Report(pairNode, 1);
+        c.SecondPass = true;
+        std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
+        showStepAndLog(TL(253, QStringLiteral("Vergleiche Ziel und Quelle")));
+        v.ReverseDirection = true;
+        v.ThisGrid = 1;
+        v.OtherGrid = 0;
+        Sync_Report(pairNode, 1);
+        c.SecondPass = false;
+        std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    } else {
+        Sync_Report(pairNode, 1);
+    }
+}
+
+} // namespace
+
+void PreviewFolderPair(int pairIndex, PreviewPairState& state)
+{
+    ProfileRecord& p = CurrentProfile();
+    RunContext& c = CurrentRun();
+    PreviewState& v = Preview();
+    RunStatistics& s = CurrentRunStatistics();
+    FolderPairs& pairs = CurrentFolderPairs();
+    if (pairIndex < 0 || pairIndex >= pairs.Count())
+        return;
+    FolderPair& pair = pairs.Pairs[pairIndex];
+    s.CurrentPair = pairIndex;
+    CopyState().PairIndex = pairIndex;
+    CopyState().PairCount = pairs.Count();
+    CopyState().PairExcludeSubfolders = pair.NoSubfolders != 0;
+
+    // The source.
+    const QString source = pair.SourceFolder;
+    showStep(TL(241, QStringLiteral("Quellordner '%1' wird überprüft..."), source));
+    if (const QString error = HasFolderPassword(source, true, true); !error.isEmpty())
+        return pairFails(error);
+    ActivateDriveLetter(source);
+    if (!xExistFolder_W(source))
+        return pairFails(
+            TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), source, lastErrorText()));
+    c.CurrentSourceRoot = xWithBackslash(source);
+    LogEngineLine(TL(1884, QStringLiteral("QUELLE:")) + u' ' + c.CurrentSourceRoot);
+    v.ReverseDirection = false;
+
+    // The target, created where it is missing.
+    QString target = xWithBackslash(pair.TargetFolder);
+    c.CurrentTargetRoot = target;
+    showStep(TL(243, QStringLiteral("Zielordner '%1' wird überprüft..."), target));
+    if (const QString error = HasFolderPassword(pair.TargetFolder, false, true); !error.isEmpty())
+        return pairFails(error);
+    QString createError;
+    if (!xExistFolder_W(target)) {
+        int created = 0;
+        xCreatePathDorader(target, createError, CreatePathNoTemplate, false, created);
+    }
+    ActivateDriveLetter(target);
+    if (!xExistFolder_W(target))
+        return pairFails(TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), target,
+                            createError.isEmpty() ? lastErrorText() : createError));
+    c.CurrentTargetRoot = effectiveTarget(target, state);
+
+    WithRunHost([&](RunHost& h) {
+        h.SetFortschritt(0, 0, QString());
+        if (HostWindowMinimized() == 1)
+            h.SetCaption(QStringLiteral("%1/%2  %3/%4")
+                             .arg(s.Run.ProfilesStarted)
+                             .arg(s.Run.ProfilesPlanned)
+                             .arg(pairIndex + 1)
+                             .arg(pairs.Count()));
+    });
+    LogEngineLine(TL(1885, QStringLiteral("ZIEL:")) + u' ' + c.CurrentTargetRoot);
+
+    const int node = addFolderNodes(state.ProfileRoot);
+
+    // The scans.
+    s.PairStart = NowDateValue();
+    showStepAndLog(TL(245, QStringLiteral("Quelle wird eingelesen")));
+    ProcessPendingEvents();
+    v.ArchiveFileFound = false;
+    resetScanFigures();
+    v.TotalNodes = 0;
+    TreeviewFüllen(true, xWithoutBackslash(c.CurrentSourceRoot), 0, node, node, false, 1);
+    pair.SourceSize = v.ScanBytes;
+    logScanInfo(true, c.CurrentSourceRoot);
+    pair.TargetSize = 0;
+    if (!(p.CopyMode == 5 && p.ZipData) && RunState() <= RunStatePaused) {
+        showStepAndLog(TL(249, QStringLiteral("Ziel wird eingelesen")));
+        ProcessPendingEvents();
+        resetScanFigures();
+        TreeviewFüllen(false, xWithoutBackslash(c.CurrentTargetRoot), 1, node, node, false, 1);
+        pair.TargetSize = v.ScanBytes;
+        logScanInfo(false, c.CurrentTargetRoot);
+    }
+
+    // The decisions.
+    if (s.CopyModeClass != CopyModeClassTwoWay)
+        v.TotalNodes /= 2;
+    if (v.TotalNodes == 0)
+        v.TotalNodes = 1;
+    WithRunHost([](RunHost& h) {
+        h.SetFortschrittRange(0, 100, false);
+        h.SetFortschritt(0, 0, QString());
+    });
+    v.ProcessedNodes = 0;
+    v.ThisGrid = 0;
+    v.OtherGrid = 1;
+    ProcessPendingEvents();
+    const double next = NowDateValue() + Constants().OneSecond;
+    Globals().NextRefreshTime = next;
+    c.NextReachabilityCheck = next;
+    if (RunState() == RunStateRunning) {
+        if (p.CheckSourceDestFolder)
+            CheckIfQuelleZielExist(QString(), QString(), xWithBackslash(pair.TargetFolder), false, false);
+        const bool archiveGate = p.BackupWhenFileWithArchivAttrExist && !v.ArchiveFileFound;
+        if (RunState() == RunStateRunning && !state.OhneAktionen && !archiveGate) {
+            state.Decided = true;
+            decide(node);
+        }
+    }
+    WithRunHost([&](RunHost& h) {
+        h.SetVorgangInfo(7, QStringLiteral("-"));
+        h.RefreshVorgangInfo(7);
+        h.SetVorgangInfo(16, QStringLiteral("%1 / %2").arg(v.ProcessedNodes).arg(v.TotalNodes));
+        h.RefreshVorgangInfo(16);
+    });
+
+    // The sizes.
+    if (RunReport().IsValid(node)) {
+        RunReport().Grid(0).SetCell(node, QStringLiteral("size"), pair.SourceSize);
+        RunReport().Grid(1).SetCell(node, QStringLiteral("size"), pair.TargetSize);
+    }
+    WithRunHost([](RunHost& h) { h.SetFortschritt(0, 100, QString()); });
+    ProcessPendingEvents();
+    v.ReverseDirection = true;
+    WithRunHost([](RunHost& h) { h.RestoreCaption(); });
+}

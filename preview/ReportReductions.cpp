@@ -1,0 +1,200 @@
+#include "preview/ReportReductions.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/RunProgress.h"
+#include "core/RunHost.h"
+#include "engine/CopyRun.h"
+#include "settings/Translate.h"
+
+#include <functional>
+
+namespace {
+
+// The steps around a walk: a command locks the window and the grids
+// itself; inside a preview the walk shows its progress on bar 1.
+class WalkFrame {
+public:
+    WalkFrame(const QString& status, bool asCommand, bool showAction = true) : m_asCommand(asCommand)
+    {
+        WithRunHost([&](RunHost& h) { h.StatusbarSetTextLeft(status); });
+        if (showAction)
+            Vorgang_ShowAktionInfo(status, QString(), QString(), QString());
+        WithRunHost([&](RunHost& h) {
+            if (m_asCommand) {
+                h.DisableControls(true);
+                h.Report_LockWindows();
+            } else {
+                h.SetFortschritt(1, 0, QString());
+            }
+        });
+    }
+    ~WalkFrame()
+    {
+        WithRunHost([&](RunHost& h) {
+            if (m_asCommand) {
+                h.EnableControls();
+                h.Report_UnlockWindows(false);
+            } else {
+                h.SetFortschritt(1, 100, QString());
+            }
+        });
+    }
+    WalkFrame(const WalkFrame&) = delete;
+    WalkFrame& operator=(const WalkFrame&) = delete;
+
+private:
+    bool m_asCommand;
+};
+
+bool anyOf(qint32 code, std::initializer_list<qint32> codes)
+{
+    for (qint32 c : codes)
+        if (c == code)
+            return true;
+    return false;
+}
+
+// The pair rules: whether the file pair or the folder pair (S the source
+// code, T the target code, childless: no child left) goes.
+using PairRule = std::function<bool(bool isFile, qint32 S, qint32 T, bool childless)>;
+
+// Walks every node below the folder-pair roots from the last position up,
+// so that a removal never moves a node still to be looked at and a folder
+// is seen after everything below it.
+void removePairs(const QString& status, bool asCommand, const PairRule& removes)
+{
+    ReportModel& report = RunReport();
+    if (report.Count() == 0)
+        return;
+    {
+        WalkFrame frame(status, asCommand);
+        const ReportGrid& source = report.Grid(0);
+        const ReportGrid& target = report.Grid(1);
+        for (int i = report.Count() - 1; i >= 0; --i) {
+            const int node = report.HandleAt(i);
+            if (node == 0 || report.Level(node) < 2)
+                continue;
+            const qint16 fo = source.Fo(node);
+            if (fo != 1 && fo != 2)
+                continue;
+            if (removes(fo == 2, source.Aktion(node), target.Aktion(node), report.Children(node).isEmpty()))
+                report.RemovePair(node);
+        }
+    }
+    WithRunHost([](RunHost& h) { h.StatusbarSetTextLeft(QString()); });
+}
+
+} // namespace
+
+void Report_RemoveFilteredFiles(quint8 mode, bool asCommand)
+{
+    removePairs(TL(283, QStringLiteral("Gefilterte Daten werden entfernt...")), asCommand,
+                [mode](bool isFile, qint32 S, qint32 T, bool) {
+                    if (isFile)
+                        return ((mode == 0 || mode == 2)
+                                && ((S == AktionFileFiltered && T == AktionFileMissing)
+                                    || (S == AktionFileMissing && T == AktionFileFiltered)
+                                    || (S == AktionFileFiltered && T == AktionFileFiltered)))
+                            || (mode == 0 && S == AktionFileFiltered && T == AktionFileDeleted);
+                    return (S == AktionFolderFiltered && T == AktionFolderMissing)
+                        || (S == AktionFolderMissing && T == AktionFolderFiltered)
+                        || (S == AktionFolderFiltered && T == AktionFolderFiltered)
+                        || ((mode == 0 || mode == 1) && S == AktionFolderFiltered && T == AktionFolderDeleted);
+                });
+}
+
+void Report_RemoveFilesNoAction(bool asCommand)
+{
+    removePairs(TL(3045, QStringLiteral("Daten ohne Aktion werden entfernt")), asCommand,
+                [](bool isFile, qint32 S, qint32 T, bool childless) {
+                    if (isFile)
+                        return (anyOf(S, {AktionFileNoAction, AktionFileMissing})
+                                && anyOf(T, {AktionFileNoAction, AktionFileMissing}))
+                            || (S == AktionFileNewOnBothSides && T == AktionFileNewOnBothSides);
+                    return childless && anyOf(S, {AktionFolderNoAction, AktionFolderMissing})
+                        && anyOf(T, {AktionFolderNoAction, AktionFolderMissing});
+                });
+}
+
+void Report_RemoveIdenticalFiles(bool asCommand)
+{
+    removePairs(TL(281, QStringLiteral("Identische Dateien werden entfernt...")), asCommand,
+                [](bool isFile, qint32 S, qint32 T, bool childless) {
+                    if (isFile)
+                        return (S == AktionFileNoAction && T == AktionFileNoAction)
+                            || (S == AktionFileNewOnBothSides && T == AktionFileNewOnBothSides);
+                    return childless && S == AktionFolderNoAction && T == AktionFolderNoAction;
+                });
+}
+
+void Report_RemoveProfilesNoActions(bool asCommand)
+{
+    ReportModel& report = RunReport();
+    if (report.Count() == 0)
+        return;
+    const QString status = TL(3335, QStringLiteral("Alle Profile ohne Aktionen in Quelle oder Ziel werden entfernt"));
+    WithRunHost([&](RunHost& h) {
+        h.StatusbarSetTextLeft(status);
+        if (asCommand) {
+            h.DisableControls(true);
+            h.Report_LockWindows();
+        }
+    });
+    const QVector<int> profiles = report.Children(0);
+    for (int i = profiles.size() - 1; i >= 0; --i) {
+        bool keep = false;
+        for (int child : report.Children(profiles[i])) {
+            if (report.Grid(0).Aktion(child) == AktionSourceRoot && !report.Children(child).isEmpty()) {
+                keep = true;
+                break;
+            }
+        }
+        if (!keep)
+            report.RemovePair(profiles[i]);
+    }
+    WithRunHost([&](RunHost& h) {
+        if (asCommand) {
+            h.EnableControls();
+            h.Report_UnlockWindows(false);
+        }
+        h.StatusbarSetTextLeft(QString());
+    });
+}
+
+void Report_AlleOrdnerMitAktionenAufklappen(quint8 mode, bool asCommand)
+{
+    struct Sets {
+        std::initializer_list<qint32> SourceFolder, TargetFolder, SourceFile, TargetFile;
+    };
+    static const Sets kAny{{3, 4, 10, 14, 15}, {3, 4, 10, 14, 17}, {2, 6, 7, 9, 13, 16, 21, 25, 26}, {6, 7, 9, 13, 18, 21, 24}};
+    static const Sets kCopy{{15}, {17}, {16}, {18}};
+    static const Sets kNoFilter{{3, 4, 14, 15}, {3, 4, 14, 17}, {2, 6, 7, 13, 16, 21, 25, 26}, {6, 7, 13, 18, 21, 24}};
+    const Sets& sets = mode == 1 ? kCopy : mode == 2 ? kNoFilter : kAny;
+
+    ReportModel& report = RunReport();
+    if (report.Count() == 0)
+        return;
+    WalkFrame frame(TL(284, QStringLiteral("Ordner werden aufgeklappt...")), asCommand);
+    ReportGrid& source = report.Grid(0);
+    ReportGrid& target = report.Grid(1);
+    auto setExpanded = [&](int node, bool expanded) {
+        source.SetExpanded(node, expanded);
+        target.SetExpanded(node, expanded);
+    };
+    for (int i = 0; i < report.Count(); ++i) {
+        const int node = report.HandleAt(i);
+        const qint32 S = source.Aktion(node);
+        const qint32 T = target.Aktion(node);
+        switch (source.Fo(node)) {
+        case 1:
+            setExpanded(node, S != AktionSourceRoot && (anyOf(S, sets.SourceFolder) || anyOf(T, sets.TargetFolder)));
+            break;
+        case 2:
+            if ((anyOf(S, sets.SourceFile) || anyOf(T, sets.TargetFile)) && report.Parent(node) > 0)
+                setExpanded(report.Parent(node), true);
+            break;
+        default:
+            break;
+        }
+    }
+}

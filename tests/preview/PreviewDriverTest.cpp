@@ -1,0 +1,798 @@
+// The copy preview driven headless as the main window and the command line
+// start it: where the profiles come from, what is asked, which profiles a
+// chain adds, what a stop or a cancel leaves, what the result counts, how
+// the window is given back, and what a preview must never change on disk.
+#include "TestSupport.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/RunStatistics.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "engine/CopyTarget.h"
+#include "preview/PreviewDriver.h"
+#include "preview/PreviewState.h"
+#include "preview/frmProfilStartOrder.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/ProfileFile.h"
+#include "profiles/ProfileList.h"
+#include "settings/ProgramOptions.h"
+#include "ui/MsgBoxW.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace testing_support;
+
+namespace {
+
+// A host that can step in when a progress element gets a text.
+class PreviewHost : public RecordingRunHost {
+public:
+    std::function<void(int index, const QString& text)> OnInfo;
+    void SetVorgangInfo(int index, const QString& caption) override
+    {
+        RecordingRunHost::SetVorgangInfo(index, caption);
+        if (OnInfo)
+            OnInfo(index, caption);
+    }
+    // The profiles previewed, by the name the panel showed.
+    QStringList Profiles() const
+    {
+        QStringList out;
+        for (const QString& call : Calls)
+            if (call.startsWith(QStringLiteral("lblVorgangInfo(0)=")) && call.size() > 18 && call.mid(18) != u"-")
+                out << call.mid(18);
+        return out;
+    }
+};
+
+struct Box {
+    QString Prompt;
+    int Style = 0;
+};
+
+class PreviewDriver : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
+
+    void SetUp() override
+    {
+        Mode().Start = StartMode::MainWindow;
+        saved_ = Options();
+        Options().StartPreviewNoConfirm = true;
+        SetRunHostForm(&host);
+        base = DataFolder() + QStringLiteral("/pv");
+        QDir(base).removeRecursively();
+        QDir(Paths().ProfileFolder).removeRecursively();
+        QDir().mkpath(Paths().ProfileFolder);
+        QFile::remove(Paths().ProgramLogFile);
+        RunReport().Clear();
+        Preview().ClearReferenceLists();
+        RunState() = RunStateRunning;
+        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+            boxes << Box{r.Prompt, r.Style};
+            return answer;
+        });
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+    }
+    void TearDown() override
+    {
+        SetMsgBoxAnswer({});
+        SetStartOrderAnswer({});
+        SetRunHostForm(nullptr);
+        Options() = saved_;
+        RunReport().Clear();
+        RunState() = RunStateRunning;
+    }
+
+    // A profile file in the profile folder (or a sub-folder: "Sub/Name")
+    // of one-way pairs from base/<source> to base/<target>, with more lines.
+    QString profile(const QString& name, const QList<QPair<QString, QString>>& pairs = {{"src", "dst"}},
+                    const QString& more = {}, int copyMode = 0)
+    {
+        QString text = QStringLiteral("[General]\nCopyMode=%1\n[DataProtection]\nMode=0\n").arg(copyMode);
+        QString sources = QStringLiteral("[SourceFolder]\n");
+        QString targets = QStringLiteral("[DestFolder]\n");
+        for (int i = 0; i < pairs.size(); ++i) {
+            const QString s = pairs[i].first.startsWith(u'/') ? pairs[i].first : base + u'/' + pairs[i].first;
+            const QString t = pairs[i].second.startsWith(u'/') ? pairs[i].second : base + u'/' + pairs[i].second;
+            sources += QStringLiteral("Q%1=%2\nQ%1Check=-1\nQ%1QUK=0\n").arg(i).arg(s);
+            targets += QStringLiteral("Z%1=%2\nZ%1Check=-1\n").arg(i).arg(t);
+        }
+        if (pairs.size() > 1)
+            text += QStringLiteral("[SourceDestOptions]\n11mode=1\n");
+        text += sources + targets + more;
+        const QString path = Paths().ProfileFolder + name + QStringLiteral(".v4p");
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        WriteAll(path, Utf16Le(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+        return path;
+    }
+    // A chain from the profile to the other one ("\Name").
+    static QString chain(const QString& to, bool active = true, bool notIfUndecided = false)
+    {
+        return QStringLiteral("[ProfileChain]\nProfil=\\%1\nActive=%2\nCopyPreview=1\nProfilNichtStarten=%3\n")
+            .arg(to)
+            .arg(active ? 1 : 0)
+            .arg(notIfUndecided ? 1 : 0);
+    }
+    void tree(const QString& folder, const QStringList& files)
+    {
+        QDir().mkpath(base + u'/' + folder);
+        for (const QString& f : files) {
+            QDir().mkpath(QFileInfo(base + u'/' + folder + u'/' + f).absolutePath());
+            WriteAll(base + u'/' + folder + u'/' + f, f.toUtf8());
+        }
+    }
+    // A profile row of the list (checked or not).
+    ProfileListNode* row(const QString& path, bool checked = true, ProfileListNode* parent = nullptr)
+    {
+        ProfileListNode* r = list.AddChild(parent ? parent : list.Root());
+        r->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
+        r->SetPath(path);
+        r->SetCell(QStringLiteral("name"), QFileInfo(path).completeBaseName());
+        r->Checked = checked;
+        return r;
+    }
+    ProfileListNode* folderRow(const QString& name)
+    {
+        ProfileListNode* r = list.AddChild(list.Root());
+        r->SetCell(QStringLiteral("fo"), ProfileRowKind::Folder);
+        r->SetPath(Paths().ProfileFolder + name + u'/');
+        r->SetCell(QStringLiteral("name"), name);
+        return r;
+    }
+
+    qint32 start(quint8 from = PreviewFromCheckedProfiles, bool noChain = false, bool noActions = false)
+    {
+        request.Profiles = &list;
+        bool chainOff = noChain;
+        return Start_Kopiervorschau(from, chainOff, noActions, request);
+    }
+    qint32 commandLine(const QStringList& profiles)
+    {
+        request.CommandLinePending = true;
+        request.CommandLineProfiles = profiles;
+        return start();
+    }
+    QStringList reportProfiles() const
+    {
+        QStringList out;
+        for (int node : RunReport().Children(0))
+            out << RunReport().Grid(0).Cell(node, QStringLiteral("profile_path")).toString();
+        return out;
+    }
+    QString programLog() const { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)); }
+    QStringList logLines() const
+    {
+        QStringList out;
+        for (const QString& line : programLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
+        return out;
+    }
+    static QMap<QString, QByteArray> snapshot(const QString& root)
+    {
+        QMap<QString, QByteArray> out;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            out.insert(p.mid(root.size()), it.fileInfo().isDir() ? QByteArray("/") : ReadAll(p));
+        }
+        return out;
+    }
+
+    PreviewHost host;
+    ProfileList list;
+    PreviewRequest request;
+    QList<Box> boxes;
+    int answer = 6;
+    QString base;
+
+private:
+    ProgramOptions saved_;
+};
+
+TEST_F(PreviewDriver, EachSourceGivesItsProfiles)
+{
+    tree("src", {"a.txt"});
+    const QString a = profile("A"), b = profile("B"), c = profile("C");
+    const QString rozod = Paths().RozodUzarProfile;
+    {
+        const QString text = FromUtf16Le(ReadAll(a));
+        WriteAll(rozod, Utf16Le(text));
+    }
+    struct Case {
+        const char* what;
+        quint8 from;
+        std::function<void()> arrange;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"checked rows", PreviewFromCheckedProfiles, [&] { row(a); row(b, false); row(c); }, {a, c}},
+        {"RozodUzar", PreviewFromRozodUzar, [] {}, {rozod}},
+        {"the report's profiles", PreviewFromReport, [&] { row(b); start(); }, {b}},
+        {"a selected folder", PreviewFromSelection,
+         [&] {
+             ProfileListNode* f = folderRow(QStringLiteral("Sub"));
+             row(a, false, f);
+             row(c, false, f);
+             list.Select(f);
+         },
+         {a, c}},
+        {"a selected profile", PreviewFromSelection, [&] { list.Select(row(b, false)); }, {b}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        RunReport().Clear();
+        k.arrange();
+        EXPECT_EQ(start(k.from), 0) << programLog().toStdString();
+        EXPECT_EQ(reportProfiles(), k.expected);
+    }
+    // A pending command line names the profiles whatever the source says.
+    list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+    row(a);
+    EXPECT_EQ(commandLine({c, b}), 0);
+    EXPECT_EQ(reportProfiles(), (QStringList{c, b}));
+}
+
+TEST_F(PreviewDriver, AnEmptySourceReturnsAtOnce)
+{
+    // An empty report and a selection without profiles start nothing.
+    EXPECT_EQ(start(PreviewFromReport), 0);
+    list.Select(folderRow(QStringLiteral("Empty")));
+    EXPECT_EQ(start(PreviewFromSelection), 0);
+    EXPECT_EQ(start(PreviewFromSelection), 0);
+    EXPECT_TRUE(host.Calls.filter(QStringLiteral("Init_MainWindow")).isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PreviewDriver, AtMost999Profiles)
+{
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many << Paths().ProfileFolder + QStringLiteral("missing%1.v4p").arg(i);
+    EXPECT_EQ(commandLine(many), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Prompt.contains(QStringLiteral("999"))) << boxes[0].Prompt.toStdString();
+    EXPECT_TRUE(host.Calls.filter(QStringLiteral("Init_MainWindow")).isEmpty());
+
+    // 999 are taken; none of them can be loaded, so each counts one error.
+    many.removeLast();
+    boxes.clear();
+    EXPECT_EQ(commandLine(many), 999);
+    EXPECT_EQ(programLog().count(QStringLiteral("konnte nicht gefunden werden")), 999);
+}
+
+TEST_F(PreviewDriver, ALaterCopyOfAnEntryIsDroppedByExactName)
+{
+    tree("src", {"a.txt"});
+    const QString upper = profile("Dup");
+    const QString lower = profile("dup");
+    row(upper);
+    row(upper);
+    row(lower);
+    row(upper);
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(reportProfiles(), (QStringList{upper, lower}));
+}
+
+TEST_F(PreviewDriver, WithoutACheckedRowTheSelectedProfileIsOffered)
+{
+    tree("src", {"a.txt"});
+    const QString a = profile("A");
+    Options().StartPreviewNoConfirm = false;
+    int dialogs = 0;
+    SetStartOrderAnswer([&](frmProfilStartOrder&) { ++dialogs; });
+
+    ProfileListNode* r = row(a, false);
+    list.Select(r);
+    answer = 7; // No
+    EXPECT_EQ(start(), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Prompt.contains(QStringLiteral("'A'"))) << boxes[0].Prompt.toStdString();
+    EXPECT_FALSE(r->Checked);
+    EXPECT_EQ(RunReport().Count(), 0);
+    EXPECT_TRUE(host.Calls.filter(QStringLiteral("Init_MainWindow")).isEmpty());
+
+    answer = 6; // Yes: checked and previewed without the start-order dialog
+    EXPECT_EQ(start(), 0);
+    EXPECT_TRUE(r->Checked);
+    EXPECT_EQ(reportProfiles(), QStringList{a});
+    EXPECT_EQ(dialogs, 0);
+
+    // A folder row, or no row at all: the notice that nothing is checked.
+    for (bool withFolder : {true, false}) {
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        if (withFolder)
+            list.Select(folderRow(QStringLiteral("F")));
+        boxes.clear();
+        EXPECT_EQ(start(), 0);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].Prompt.contains(QStringLiteral("kein Profil"))) << boxes[0].Prompt.toStdString();
+    }
+}
+
+TEST_F(PreviewDriver, TheStartOrderDialogDecidesOrderChainAndCase)
+{
+    tree("src", {"a.txt"});
+    const QString one = profile("Work/One");
+    const QString two = profile("Work/TWO");
+    const QString three = profile("Three", {{"src", "dst"}}, chain(QStringLiteral("Work\\One")));
+    Options().StartPreviewNoConfirm = false;
+    row(one);
+    row(two);
+    row(three);
+    QStringList shown;
+    SetStartOrderAnswer([&](frmProfilStartOrder& d) {
+        for (int i = 0; i < d.lstProfile->count(); ++i)
+            shown << d.lstProfile->item(i)->text();
+        // "Three" first, "One" left out, no chaining.
+        d.lstProfile->setCurrentRow(2);
+        d.cmdUpDown[0]->click();
+        d.cmdUpDown[0]->click();
+        d.lstProfile->item(1)->setCheckState(Qt::Unchecked);
+        d.chkNoProfileChain->setChecked(true);
+        d.cmdOK->click();
+    });
+    request.Profiles = &list;
+    bool noChain = false;
+    EXPECT_EQ(Start_Kopiervorschau(PreviewFromCheckedProfiles, noChain, false, request), 0);
+    EXPECT_EQ(shown, (QStringList{"One", "TWO", "Three"}));
+    // The paths keep their letter case, and the chain of "Three" is off.
+    EXPECT_EQ(reportProfiles(), (QStringList{three, two}));
+    EXPECT_TRUE(noChain);
+
+    // Cancel: nothing starts and the report stays as it was.
+    SetStartOrderAnswer([](frmProfilStartOrder& d) { d.cmdAbbrechen->click(); });
+    host.Calls.clear();
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(reportProfiles(), (QStringList{three, two}));
+    EXPECT_TRUE(host.Calls.filter(QStringLiteral("Init_MainWindow")).isEmpty());
+}
+
+TEST_F(PreviewDriver, ChainsAddEachProfileOnce)
+{
+    tree("src", {"a.txt"});
+    struct Case {
+        const char* what;
+        std::function<void()> arrange; // writes the profiles; "A" is the one checked
+        QStringList previewed;
+        bool noChain = false;
+    };
+    const QList<Case> cases = {
+        {"to itself", [&] { profile("A", {{"src", "dst"}}, chain("A")); }, {"A"}},
+        {"a chain", [&] { profile("A", {{"src", "dst"}}, chain("B")); profile("B"); }, {"A", "B"}},
+        {"not active", [&] { profile("A", {{"src", "dst"}}, chain("B", false)); profile("B"); }, {"A"}},
+        {"switched off for the start", [&] { profile("A", {{"src", "dst"}}, chain("B")); profile("B"); }, {"A"},
+         true},
+        // B has no active pair and gets no nodes; C leads back to it.
+        {"round a profile without nodes",
+         [&] {
+             profile("A", {{"src", "dst"}}, chain("B"));
+             profile("B", {}, chain("C"));
+             profile("C", {{"src", "dst"}}, chain("B"));
+         },
+         {"A", "B", "C"}},
+        {"not after an undecided profile",
+         [&] {
+             profile("A", {}, chain("B", true, true));
+             profile("B");
+         },
+         {"A"}},
+        {"after a decided profile",
+         [&] {
+             profile("A", {{"src", "dst"}}, chain("B", true, true));
+             profile("B");
+         },
+         {"A", "B"}},
+        {"a missing chained profile", [&] { profile("A", {{"src", "dst"}}, chain("Gone")); }, {"A"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QDir(Paths().ProfileFolder).removeRecursively();
+        QDir().mkpath(Paths().ProfileFolder);
+        k.arrange();
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        row(Paths().ProfileFolder + QStringLiteral("A.v4p"));
+        host.Calls.clear();
+        start(PreviewFromCheckedProfiles, k.noChain);
+        EXPECT_EQ(host.Profiles(), k.previewed) << programLog().toStdString();
+    }
+    EXPECT_TRUE(programLog().contains(QStringLiteral("Gone.v4p' konnte nicht gefunden werden")));
+}
+
+TEST_F(PreviewDriver, AChainEndsAtAProfileOfTheListAndTheReportDoesNotChain)
+{
+    tree("src", {"a.txt"});
+    const QString a = profile("A", {{"src", "dst"}}, chain("B"));
+    const QString b = profile("B", {{"src", "dst"}}, chain("C"));
+    profile("C");
+    row(a);
+    row(b);
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(host.Profiles(), (QStringList{"A", "B", "C"}));
+    // Previewed again from the report: the same profiles, no chained ones.
+    RunReport().Grid(0).SetCell(RunReport().Children(0).last(), QStringLiteral("profile_path"), b);
+    host.Calls.clear();
+    start(PreviewFromReport);
+    EXPECT_EQ(host.Profiles(), (QStringList{"A", "B"}));
+}
+
+TEST_F(PreviewDriver, AStopDropsTheProfileACancelEndsThePreview)
+{
+    tree("src", {"a.txt"});
+    struct Case {
+        const char* what;
+        int state;
+        QStringList kept;      // profiles left in the report
+        QStringList previewed;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"stop", RunStateStopProfile, {"B"}, {"A", "B"}, "Kopiervorschau beendet."},
+        {"cancel", RunStateCancelledByUser, {}, {"A"}, "Die Kopiervorschau wurde vom Anwender abgebrochen."},
+        {"a lost root", RunStateCancelledByError, {}, {"A"},
+         "Die Kopiervorschau wurde wegen eines Fehlers abgebrochen."},
+    };
+    const QString a = profile("A");
+    const QString b = profile("B");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        row(a);
+        row(b);
+        QFile::remove(Paths().ProgramLogFile);
+        host.Calls.clear();
+        QString profileName;
+        host.OnInfo = [&](int index, const QString& text) {
+            if (index == 0)
+                profileName = text;
+            if (index == 2 && profileName == "A" && text == QStringLiteral("Quelle wird eingelesen"))
+                RunState() = k.state;
+        };
+        start();
+        host.OnInfo = nullptr;
+        EXPECT_EQ(host.Profiles(), k.previewed);
+        QStringList kept;
+        for (const QString& p : reportProfiles())
+            kept << QFileInfo(p).completeBaseName();
+        EXPECT_EQ(kept, k.kept);
+        const QStringList lines = logLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.filter(QString::fromUtf8(k.lastLine)).size() == 1) << programLog().toStdString();
+        EXPECT_EQ(RunState(), RunStateRunning);
+        EXPECT_EQ(ReportHoldsPreview(), !k.kept.isEmpty());
+    }
+}
+
+TEST_F(PreviewDriver, APreviewOfOneNodeIsDropped)
+{
+    tree("src", {"a.txt"});
+    const QString a = profile("A");
+    row(a);
+    host.OnInfo = [&](int index, const QString& text) {
+        if (index == 2 && text == QStringLiteral("Quelle wird eingelesen"))
+            RunState() = RunStateStopProfile;
+    };
+    Preview().PreviewRefLast = 3;
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(RunReport().Count(), 0);
+    EXPECT_FALSE(ReportHoldsPreview());
+    EXPECT_EQ(Preview().PreviewRefLast, -1);
+    EXPECT_TRUE(host.Calls.contains(QStringLiteral("Disable_Report_Toolbar_und_Menu(0)")));
+}
+
+TEST_F(PreviewDriver, TheResultSumsTheProfilesErrors)
+{
+    tree("src", {"a.txt"});
+    row(profile("None"));
+    row(profile("Two", {{"gone1", "dst"}, {"gone2", "dst"}}));
+    row(profile("One", {{"src", "dst"}, {"gone", "dst"}}));
+    row(Paths().ProfileFolder + QStringLiteral("Missing.v4p"));
+    Options().ShowMsgBoxErrors = true;
+    EXPECT_EQ(start(), 4);
+    EXPECT_TRUE(PreviewHadErrors());
+    const QStringList lines = logLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("GESAMTSTATISTIK:")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("Profile: 4")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("Fehlermeldungen: 4")).size(), 1);
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("4 Fehler"))) << lines.last().toStdString();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Prompt.contains(QStringLiteral("4 Fehler")));
+
+    // A command line that processes the preview afterwards shows no box.
+    boxes.clear();
+    request.CommandLineProcessAfter = true;
+    EXPECT_EQ(commandLine({Paths().ProfileFolder + QStringLiteral("Missing.v4p")}), 1);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // One profile without errors: no totals, no notice, the flag cleared.
+    request = {};
+    list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+    row(Paths().ProfileFolder + QStringLiteral("None.v4p"));
+    QFile::remove(Paths().ProgramLogFile);
+    EXPECT_EQ(start(), 0);
+    EXPECT_FALSE(PreviewHadErrors());
+    EXPECT_TRUE(logLines().filter(QStringLiteral("GESAMTSTATISTIK:")).isEmpty());
+    EXPECT_EQ(logLines().last(), QStringLiteral("Kopiervorschau beendet."));
+}
+
+// What the host sees: set up for a preview, and given back on every way
+// out, an unexpected failure too, which counts as an error.
+TEST_F(PreviewDriver, TheWindowIsGivenBackOnEveryWayOut)
+{
+    tree("src", {"a.txt"});
+    row(profile("A"));
+    const QStringList endSteps = {"Init_MainWindow(2,0)", "EnableControls", "Report_UnlockWindows(1)",
+                                  "ReportInfo_ResizeControl2Height(1)", "Systray_Stop_Icon_Animation"};
+    EXPECT_EQ(start(), 0);
+    EXPECT_TRUE(host.Calls.contains("Init_MainWindow(1,1)"));
+    EXPECT_TRUE(host.Calls.contains("DisableControls(0)"));
+    EXPECT_TRUE(host.Calls.contains("Report_LockWindows"));
+    for (const QString& step : endSteps)
+        EXPECT_EQ(host.Calls.count(step), 1) << step.toStdString();
+
+    host.Calls.clear();
+    host.OnInfo = [](int index, const QString& text) {
+        if (index == 5 && text != u"-")
+            throw std::runtime_error("broken panel");
+    };
+    const long before = ErrorCount();
+    RunState() = RunStateRunning;
+    EXPECT_EQ(start(), 1);
+    host.OnInfo = nullptr;
+    EXPECT_EQ(ErrorCount(), before + 1);
+    for (const QString& step : endSteps)
+        EXPECT_EQ(host.Calls.count(step), 1) << step.toStdString();
+    EXPECT_FALSE(RunInProgress());
+    EXPECT_EQ(RunState(), RunStateRunning);
+    EXPECT_TRUE(CurrentProfile().ProfileName.isEmpty());
+}
+
+TEST_F(PreviewDriver, APausedPreviewIsOnlyResumed)
+{
+    row(profile("A"));
+    RunState() = RunStatePaused;
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(RunState(), RunStateRunning);
+    EXPECT_TRUE(host.Calls.isEmpty());
+}
+
+TEST_F(PreviewDriver, TheReductionsFollowTheOptionsOrTheLastProfilesOwn)
+{
+    tree("src", {"a.txt"});
+    const QString filtered = QStringLiteral("Gefilterte Daten werden entfernt...");
+    const QString noAction = QStringLiteral("Daten ohne Aktion werden entfernt");
+    const QString identical = QStringLiteral("Identische Dateien werden entfernt...");
+    const QString profiles = QStringLiteral("Alle Profile ohne Aktionen in Quelle oder Ziel werden entfernt");
+    const QString expand = QStringLiteral("Ordner werden aufgeklappt...");
+    struct Case {
+        const char* what;
+        std::function<void(ProgramOptions&)> options;
+        QString profileLines;
+        QStringList steps;
+        bool noActions = false;
+    };
+    const QList<Case> cases = {
+        {"none", [](ProgramOptions&) {}, {}, {}},
+        {"filtered before no-action",
+         [](ProgramOptions& o) {
+             o.RemoveFilteredItems = o.RemoveFilteredItemsNoDelete = true;
+             o.RemoveItemsNoActions = o.RemoveIdenticalItems = true;
+         },
+         {}, {filtered, noAction}},
+        {"the second choices",
+         [](ProgramOptions& o) { o.RemoveFilteredItemsNoDelete = o.RemoveIdenticalItems = true; }, {},
+         {filtered, identical}},
+        {"three expansions",
+         [](ProgramOptions& o) { o.ReportExpandActions = o.ReportExpandActionsNoFilter = o.ReportExpandCopyActions = true; },
+         {}, {expand, expand, expand}},
+        {"profiles without actions",
+         [](ProgramOptions& o) { o.RemoveProfilesNoActions = o.ReportExpandActions = true; }, {}, {profiles, expand}},
+        {"the profile's own", [](ProgramOptions& o) { o.RemoveItemsNoActions = true; },
+         "[Options]\ncpUseActions=1\ncpRemoveIdenticalItems=1\n", {identical}},
+        {"none without actions", [](ProgramOptions& o) { o.RemoveItemsNoActions = o.ReportExpandActions = true; },
+         {}, {}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Options() = ProgramOptions{};
+        Options().StartPreviewNoConfirm = true;
+        k.options(Options());
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        row(profile("R", {{"src", "dst"}}, k.profileLines));
+        host.Calls.clear();
+        start(PreviewFromCheckedProfiles, false, k.noActions);
+        QStringList steps;
+        for (const QString& call : host.Calls)
+            if (call.startsWith(QStringLiteral("StatusbarSetTextLeft(")) && call != "StatusbarSetTextLeft()"
+                && !call.contains(QStringLiteral("Bitte warten")))
+                steps << call.mid(21, call.size() - 22);
+        EXPECT_EQ(steps, k.steps);
+        EXPECT_EQ(host.Calls.contains(QStringLiteral("Report_InfoTabelle(1)")), false);
+    }
+}
+
+// Nothing on disk changes but the logs and the folders a pair needs: no
+// reference list is written and no leftover of a cut-off copy removed.
+TEST_F(PreviewDriver, BothTreesStayAsTheyWere)
+{
+    tree("src", {"a.txt", "sub/b.txt", "new.txt"});
+    tree("dst", {"a.txt", "sub/b.txt", "old.txt"});
+    WriteAll(base + "/dst/" + QString::fromLatin1(PartialCopyName(base + "/dst/a.txt")), "cut off");
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        const QString p = profile("T", {{"src", "dst"}},
+                                  "[FileConflict]\nActivated=1\n[StructureConflict]\nActivated=1\n", mode);
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        row(p);
+        const auto src = snapshot(base + "/src"), dst = snapshot(base + "/dst");
+        start();
+        EXPECT_EQ(snapshot(base + "/src"), src);
+        EXPECT_EQ(snapshot(base + "/dst"), dst);
+        EXPECT_FALSE(QFile::exists(Paths().ProfileFolder + "T.v4r"));
+    }
+}
+
+TEST_F(PreviewDriver, AMissingTargetIsCreatedAndRootsKeepTheirCase)
+{
+    tree("Src/MixedCase", {"a.txt"});
+    row(profile("A", {{"Src/MixedCase", "New/Target"}}));
+    EXPECT_EQ(start(), 0) << programLog().toStdString();
+    EXPECT_TRUE(QFileInfo(base + "/New/Target").isDir());
+    ASSERT_EQ(RunReport().Children(0).size(), 1);
+    const QVector<int> pairs = RunReport().Children(RunReport().Children(0)[0]);
+    ASSERT_FALSE(pairs.isEmpty());
+    const int pair = pairs.last();
+    EXPECT_EQ(RunReport().Grid(0).Cell(pair, "name").toString(), base + "/Src/MixedCase");
+    EXPECT_EQ(RunReport().Grid(1).Cell(pair, "name").toString(), base + "/New/Target");
+    EXPECT_EQ(RunReport().Grid(0).Aktion(pair), AktionSourceRoot);
+    EXPECT_EQ(RunReport().Grid(1).Aktion(pair), AktionTargetRoot);
+}
+
+TEST_F(PreviewDriver, ADifferentialBackupFindsItsFullBackupByItsOwnCase)
+{
+    tree("src", {"a.txt"});
+    tree("Full/Backup", {"a.txt"});
+    const QString diff = QStringLiteral("[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%1\n");
+    row(profile("D", {{"src", "dst"}}, diff.arg(base + "/Full/Backup"), 2));
+    EXPECT_EQ(start(), 0) << programLog().toStdString();
+    list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+    row(profile("D", {{"src", "dst"}}, diff.arg(base + "/Full/Gone"), 2));
+    EXPECT_EQ(start(), 1);
+    EXPECT_TRUE(programLog().contains(QStringLiteral("Vollsicherung")));
+}
+
+// Bad input never crashes: each case counts its errors and the preview
+// goes on with what it can.
+TEST_F(PreviewDriver, BadInputIsCountedAndPassedOver)
+{
+    tree("src", {"a.txt"});
+    WriteAll(base + "/afile", "x");
+    struct Case {
+        const char* what;
+        std::function<QString()> arrange; // gives the profile path
+        qint32 errors;
+        const char* logged;
+    };
+    const QList<Case> cases = {
+        {"a missing profile", [] { return Paths().ProfileFolder + QStringLiteral("Nope.v4p"); }, 1,
+         "konnte nicht gefunden werden"},
+        {"a profile that is a folder",
+         [] {
+             QDir().mkpath(Paths().ProfileFolder + "Dir.v4p");
+             return Paths().ProfileFolder + QStringLiteral("Dir.v4p");
+         },
+         1, ""},
+        {"no active pair", [&] { return profile("P", {}); }, 1, ""},
+        {"a source that is a file", [&] { return profile("P", {{"afile", "dst"}}); }, 1,
+         "Der Quellordner"},
+        {"a target that cannot be created", [&] { return profile("P", {{"src", "afile/sub"}}); }, 1,
+         "Der Zielordner"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(Paths().ProgramLogFile);
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        row(k.arrange());
+        row(profile("Good"));
+        EXPECT_EQ(start(), k.errors) << programLog().toStdString();
+        EXPECT_TRUE(programLog().contains(QString::fromUtf8(k.logged)));
+        EXPECT_EQ(host.Profiles().last(), QStringLiteral("Good"));
+        EXPECT_EQ(reportProfiles().last(), Paths().ProfileFolder + "Good.v4p");
+    }
+}
+
+TEST_F(PreviewDriver, ADamagedReferenceListIsMovedAsideAndThePreviewGoesOn)
+{
+    tree("src", {"a.txt"});
+    tree("dst", {"a.txt"});
+    const QString p = profile("R", {{"src", "dst"}}, "[FileConflict]\nActivated=1\n", 3);
+    WriteAll(Paths().ProfileFolder + "R.v4r", Utf16Le("R\r\n-\r\nnot a number\r\n"));
+    row(p);
+    start();
+    EXPECT_TRUE(QFile::exists(Paths().ProfileFolder + "R.v4r.damaged"));
+    EXPECT_EQ(reportProfiles(), QStringList{p});
+    EXPECT_EQ(Preview().PreviewRefLast, 0);
+    ASSERT_EQ(Preview().PreviewRefKeys.size(), 1);
+    EXPECT_EQ(Preview().PreviewRefKeys[0], Paths().ProfileFolder + "R");
+    EXPECT_FALSE(Preview().RefListLoaded);
+}
+
+// An unmounted drive looks like an empty folder: a two-way root that is
+// empty while the reference list remembers entries below it stops the pair
+// with the run's message, and nothing of the pair is left to process.
+TEST_F(PreviewDriver, AnEmptyTwoWayRootThatTheListRemembersStopsThePair)
+{
+    tree("src", {"a.txt"});
+    tree("dst", {});
+    const QString p = profile("S", {{"src", "dst"}}, "[FileConflict]\nActivated=1\n", 3);
+    ASSERT_TRUE(ProfilLaden(p));
+    ASSERT_TRUE(GetAllFoldersFromProfil().isEmpty());
+    CStringCollection refs;
+    refs.Add(ReferenceDateText(46000.5), base + "/dst/a.txt", 0);
+    refs.Add(ReferenceDateText(46000.5), base + "/src/a.txt", 0);
+    ReferenzlisteSpeichern(refs, false);
+    ASSERT_TRUE(QFile::exists(Paths().ProfileFolder + "S.v4r"));
+    CurrentProfile() = ProfileRecord{};
+
+    row(p);
+    EXPECT_EQ(start(), 1) << programLog().toStdString();
+    EXPECT_TRUE(programLog().contains(QStringLiteral("Der Zielordner '%1/dst/' konnte nicht gefunden werden!").arg(base)));
+    EXPECT_FALSE(programLog().contains(QStringLiteral("Vergleiche Quelle und Ziel")));
+    ASSERT_EQ(RunReport().Children(0).size(), 1);
+    for (int child : RunReport().Children(RunReport().Children(0)[0]))
+        EXPECT_TRUE(RunReport().Children(child).isEmpty());
+}
+
+// Without actions the report holds the scanned entries undecided; with
+// them each entry has the action the run will take.
+TEST_F(PreviewDriver, WithoutActionsNothingIsDecided)
+{
+    tree("src", {"a.txt", "sub/b.txt"});
+    tree("dst", {});
+    row(profile("A"));
+    for (const bool noActions : {true, false}) {
+        SCOPED_TRACE(noActions);
+        QFile::remove(Paths().ProgramLogFile);
+        EXPECT_EQ(start(PreviewFromCheckedProfiles, false, noActions), 0) << programLog().toStdString();
+        const int pair = RunReport().Children(RunReport().Children(0)[0]).last();
+        const int file = RunReport().Grid(0).FindChildByName(pair, "a.txt");
+        ASSERT_NE(file, 0);
+        EXPECT_EQ(RunReport().Grid(0).Aktion(file) == AktionFileCopyRight, !noActions);
+        EXPECT_EQ(programLog().contains(QStringLiteral("Vergleiche Quelle und Ziel")), !noActions);
+        EXPECT_EQ(RunReport().Grid(0).Size(pair), 14); // each file holds its own path
+    }
+}
+
+// A folder that goes away while the scan reads the tree is no error, and
+// the preview ends in order.
+TEST_F(PreviewDriver, AFolderRemovedWhileScannedIsPassedOver)
+{
+    tree("src", {"a.txt", "sub/deep/b.txt", "sub/c.txt"});
+    tree("dst", {"sub/deep/b.txt"});
+    row(profile("A"));
+    host.OnInfo = [&](int index, const QString& text) {
+        if (index == 10 && text.startsWith(base + "/src/sub/"))
+            QDir(base + "/src/sub/deep").removeRecursively();
+    };
+    EXPECT_EQ(start(), 0) << programLog().toStdString();
+    host.OnInfo = nullptr;
+    EXPECT_EQ(reportProfiles().size(), 1);
+    EXPECT_TRUE(host.Calls.contains("EnableControls"));
+}
+
+} // namespace

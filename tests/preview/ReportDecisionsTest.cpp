@@ -1,0 +1,646 @@
+// The decisions of a copy preview over node pairs built as the scan leaves
+// them: a small tree per case, laid into both grids with the cells the scan
+// writes (placeholders 19 and 20 on the side where an entry is missing), a
+// hand-written profile, and then the codes, reason values and pictures of
+// every node pair and both sides' counts, as tables.
+#include "TestSupport.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
+#include "core/DateValue.h"
+#include "core/ErrorHandler.h"
+#include "core/HostWindowState.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "preview/PreviewState.h"
+#include "preview/ReportDecisions.h"
+#include "copyrun/ReferenceList.h"
+#include "settings/StringCollection.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterRules.h"
+#include "profiles/ProfileFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
+
+double dateAt(int secondsAfterBase) { return ToDateValue(kBase.addSecs(secondsAfterBase)); }
+
+// What one side of an entry is, as the scan read it.
+struct Side {
+    bool Present = false;
+    qint64 Size = 0;
+    int Seconds = 0; // modification time after kBase
+    quint32 Attr = 0;
+};
+
+// The report of one folder pair, built as the scan builds it. Pair handles
+// are the same in both grids.
+class ScannedPair {
+public:
+    ScannedPair(const QString& sourceRoot, const QString& targetRoot) : m_roots{sourceRoot, targetRoot}
+    {
+        ReportModel& report = RunReport();
+        report.Clear();
+        const int profile = report.AddPair(0);
+        for (int side = 0; side < 2; ++side) {
+            report.Grid(side).SetName(profile, QStringLiteral("P"));
+            report.Grid(side).SetAktionWithPicture(profile, AktionProfile);
+        }
+        Root = report.AddPair(profile);
+        for (int side = 0; side < 2; ++side) {
+            ReportGrid& g = report.Grid(side);
+            g.SetName(Root, m_roots[side]);
+            g.SetFo(Root, 1);
+            g.SetAktionWithPicture(Root, side == 0 ? AktionSourceRoot : AktionTargetRoot);
+        }
+        Preview().TotalNodes = 0;
+    }
+
+    int Root = 0;
+
+    // Adds the entry under the parent pair ("a/b" adds "b" under "a", which
+    // must be there) and returns its pair.
+    int Add(const QString& rel, bool folder, const Side& source, const Side& target)
+    {
+        const int slash = int(rel.lastIndexOf(u'/'));
+        const int parent = slash < 0 ? Root : m_byPath.value(rel.left(slash));
+        const QString name = rel.mid(slash + 1);
+        ReportModel& report = RunReport();
+        const int realSide = source.Present && target.Present ? -1 : source.Present ? 0 : 1;
+        const int h = report.AddPair(parent, realSide);
+        for (int side = 0; side < 2; ++side) {
+            const Side& s = side == 0 ? source : target;
+            ReportGrid& g = report.Grid(side);
+            g.SetName(h, name + (side == 1 && !folder && !target.Present ? Suffix : QString()));
+            g.SetFo(h, folder ? 1 : 2);
+            if (!s.Present) {
+                g.SetAktionWithPicture(h, folder ? AktionFolderMissing : AktionFileMissing);
+                continue;
+            }
+            g.SetAktion(h, folder ? AktionFolderNoAction : AktionFileNoAction);
+            g.SetImage(h, 0);
+            g.SetCell(h, QStringLiteral("adatum"), dateAt(s.Seconds));
+            g.SetCell(h, QStringLiteral("edatum"), dateAt(s.Seconds));
+            g.SetCell(h, QStringLiteral("zdatum"), dateAt(s.Seconds));
+            g.SetCell(h, QStringLiteral("attr"), s.Attr);
+            g.SetCell(h, QStringLiteral("size"), double(s.Size));
+            if (folder && side == 0)
+                g.SetCell(h, QStringLiteral("size2"), 0.0);
+        }
+        m_byPath.insert(rel, h);
+        Preview().TotalNodes += 2;
+        return h;
+    }
+    int File(const QString& rel, const Side& source, const Side& target) { return Add(rel, false, source, target); }
+    int Folder(const QString& rel, bool source, bool target)
+    {
+        return Add(rel, true, Side{source}, Side{target});
+    }
+    int Handle(const QString& rel) const { return m_byPath.value(rel); }
+
+    // Every pair below the root in tree order: "rel source/target", a node
+    // as its code, "(info)" when it has one, "_" for the empty picture and
+    // "~n" for any other picture than its code's.
+    QStringList Dump() const
+    {
+        QStringList out;
+        dump(Root, QString(), out);
+        return out;
+    }
+
+    QString Suffix;
+
+private:
+    static QString node(const ReportGrid& g, int h)
+    {
+        const qint32 code = g.Aktion(h);
+        QString text = QString::number(code);
+        const int image = g.Node(h).Image;
+        if (image == 0)
+            text += u'_';
+        else if (image != code)
+            text += QStringLiteral("~%1").arg(image);
+        const ReportInfo info = g.Info(h);
+        if (!info.IsEmpty())
+            text += QStringLiteral("(%1)").arg(info.ToVariant().toString());
+        return text;
+    }
+    void dump(int parent, const QString& prefix, QStringList& out) const
+    {
+        const ReportModel& report = RunReport();
+        for (const int h : report.Children(parent)) {
+            const QString rel = prefix + report.Grid(0).NameView(h).toString();
+            out << rel + u' ' + node(report.Grid(0), h) + u'/' + node(report.Grid(1), h);
+            dump(h, rel + u'/', out);
+        }
+    }
+
+    QString m_roots[2];
+    QHash<QString, int> m_byPath;
+};
+
+// The counters of both sides that are not 0, "name=source/target".
+QString counts()
+{
+    const RunStatistics& s = CurrentRunStatistics();
+    QStringList out;
+    const auto add = [&](const char* name, const SideCounter& c) {
+        if (c[0] || c[1])
+            out << QStringLiteral("%1=%2/%3").arg(QString::fromUtf8(name)).arg(c[0]).arg(c[1]);
+    };
+    add("overwritten", s.FilesOverwritten);
+    add("created", s.FilesCreated);
+    add("deleted", s.FilesDeleted);
+    add("filtered", s.FilesFiltered);
+    add("folders", s.FoldersCreated);
+    add("foldersDeleted", s.FoldersDeleted);
+    add("foldersFiltered", s.FoldersFiltered);
+    add("bytes", s.BytesCopied);
+    add("errors", s.SideErrors);
+    return out.join(u' ');
+}
+
+class ReportDecisionsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InitProgramFolders();
+        SetErrorPresenter([](const QString&, const AppError&) {});
+    }
+
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        base = DataFolder() + QStringLiteral("/rdecide/") + QString::fromUtf8(info->name()).replace(u'/', u'_');
+        QDir(base).removeRecursively();
+        src = base + QStringLiteral("/src");
+        dst = base + QStringLiteral("/dst");
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
+        SetRunHostForm(&host);
+        RunState() = RunStateRunning;
+        HostWindowMinimized() = 0;
+        Preview() = PreviewState{};
+    }
+
+    void TearDown() override
+    {
+        SetRunHostForm(nullptr);
+        RunState() = RunStateRunning;
+        HostWindowMinimized() = 0;
+        CurrentRun() = RunContext{};
+        Preview() = PreviewState{};
+        RunReport().Clear();
+    }
+
+    // Loads a profile of one pair src -> dst in the copy mode with the
+    // further "[Section]" lines, as the preview's profile frame does.
+    void loadProfile(int copyMode, const QString& more = {})
+    {
+        const QString text = QStringLiteral("[General]\r\nCopyMode=%1\r\n"
+                                            "[SourceFolder]\r\nQ0=%2\r\nQ0Check=-1\r\nQ0QUK=0\r\n"
+                                            "[DestFolder]\r\nZ0=%3\r\nZ0Check=-1\r\n")
+                                 .arg(copyMode)
+                                 .arg(src, dst)
+                             + QString(more).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        const QString path = base + QStringLiteral("/P.v4p");
+        WriteAll(path, Utf16Le(text));
+        ASSERT_TRUE(ProfilLaden(path));
+        ASSERT_TRUE(Init_All_Filters());
+        ClearProfileSection();
+        ASSERT_EQ(GetAllFoldersFromProfil(), QString());
+        GetKopiermodusName();
+        CurrentRun() = RunContext{};
+        CurrentRun().RunKind = RunKindPreview;
+        CurrentRun().CurrentSourceRoot = src + u'/';
+        CurrentRun().CurrentTargetRoot = dst + u'/';
+        CurrentRunStatistics().CurrentPair = 0;
+    }
+
+    // Decides the pair as the folder-pair step does: one pass, or two with
+    // the grids and roots exchanged in the two-way modes.
+    void decide(const ScannedPair& pair)
+    {
+        PreviewState& v = Preview();
+        RunContext& run = CurrentRun();
+        const bool twoWay = CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay;
+        if (twoWay)
+            v.TotalNodes = qMax<qint64>(1, v.TotalNodes);
+        else
+            v.TotalNodes = qMax<qint64>(1, v.TotalNodes / 2);
+        v.ProcessedNodes = 0;
+        v.ThisGrid = 0;
+        v.OtherGrid = 1;
+        v.ReverseDirection = false;
+        run.SecondPass = false;
+        Sync_Report(pair.Root, 1);
+        if (!twoWay)
+            return;
+        run.SecondPass = true;
+        std::swap(run.CurrentSourceRoot, run.CurrentTargetRoot);
+        v.ReverseDirection = true;
+        v.ThisGrid = 1;
+        v.OtherGrid = 0;
+        Sync_Report(pair.Root, 1);
+        run.SecondPass = false;
+        std::swap(run.CurrentSourceRoot, run.CurrentTargetRoot);
+    }
+
+    // The reference list of the last synchronisation with the files (paths
+    // relative to the roots) at their dates; tags as the scan leaves them:
+    // 1 listed and found, 2 found and not listed.
+    void referenceList(const QVector<std::tuple<QString, int, int>>& entries)
+    {
+        auto list = std::make_shared<CStringCollection>();
+        for (const auto& [path, seconds, tag] : entries)
+            list->Add(path.endsWith(u'/') ? QStringLiteral("37722") : ReferenceDateText(dateAt(seconds)), path, tag,
+                      std::nullopt, std::nullopt, false);
+        Preview().PreviewRefLists = {list};
+        Preview().PreviewRefLast = 0;
+        Preview().RefListLoaded = list->Count() > 0;
+    }
+
+    RecordingRunHost host;
+    QString base, src, dst;
+};
+
+// A case of the decision table: a profile, the scanned tree, and the codes
+// and counts afterwards.
+struct DecisionCase {
+    const char* name;
+    int copyMode;
+    const char* more;
+    std::function<void(ScannedPair&, const QString& src, const QString& dst)> tree;
+    QStringList expected;
+    const char* counts;
+};
+
+const QString kFolderFilter = QStringLiteral("[Filter]\nF1Text=cache\nF1Param=1|0|8|0|0|0|0|0|0|2|0|0\n");
+
+Side at(int seconds, qint64 size = 10, quint32 attr = 0) { return Side{true, size, seconds, attr}; }
+
+const DecisionCase kDecisionCases[] = {
+    {"NewFolderWithAFile", 0, "[Options]\nCopyNonExistData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("new", true, false);
+         t.File("new/a", at(0, 10), {});
+     },
+     {"new 15(4)/4(5)", "new/a 16/21"}, "created=0/1 folders=0/1 bytes=0/10"},
+    {"EmptyNewFolderNotMade", 0, "[Options]\nCopyNonExistData=1\nDontCreateEmptyFolders=1\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.Folder("empty", true, false); },
+     {"empty 1(4)/19(5)"}, ""},
+    {"NewFolderMadeWithoutCopyNonExistData", 2, "[Options]\nCopyNonExistData=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("new", true, false);
+         t.File("new/a", at(0), {});
+     },
+     {"new 15(4)/4(5)", "new/a 5_/20"}, "folders=0/1"},
+    {"FilteredFolderTwinDeleted", 2, "[Options]\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=2\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", true, true);
+         t.File("cache/c", at(0), at(0));
+     },
+     {"cache 10/3(1)"}, "foldersDeleted=0/1 foldersFiltered=1/0"},
+    {"FilteredFolderTwinFilteredForFilesOnly", 2,
+     "[Options]\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=1\n[Filter]\nShowFilteredFoldersAtCopyPreview=1\n"
+     "F1Text=cache\nF1Param=1|0|8|0|0|0|0|0|0|2|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", true, true);
+         t.File("cache/c", at(0), at(0));
+     },
+     {"cache 10/10", "cache/c 9/6(7)"}, "deleted=0/1 filtered=1/0 foldersFiltered=1/1"},
+    {"FilteredFile", 0, "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("x.tmp", at(0), at(5));
+         t.File("y.tmp", at(0), {});
+     },
+     {"x.tmp 9/9", "y.tmp 9/20"}, "filtered=2/1"},
+    {"RuleNeverOverwrites", 2, "[Options]\nCopyFileRule=0\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.File("f", at(100, 5), at(0, 7)); },
+     {"f 5_/5_"}, ""},
+    {"RuleAlwaysOverwrites", 2, "[Options]\nCopyFileRule=1\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.File("f", at(0, 5), at(0, 5)); },
+     {"f 16/7"}, "overwritten=0/1 bytes=0/5"},
+    {"RuleNewerCopiesTheNewerOnly", 2, "[Options]\nCopyFileRule=2\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("newer", at(100, 5), at(0));
+         t.File("older", at(0), at(100));
+     },
+     {"newer 16/7", "older 5_/5_"}, "overwritten=0/1 bytes=0/5"},
+    {"ArchiveBitGate", 0, "[Options]\nCopyFilesWithArchivAttr=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("with", at(0, 3, 0x20), {});
+         t.File("without", at(0, 3, 0), {});
+     },
+     {"with 16/21", "without 9/20"}, "created=0/1 filtered=1/0 bytes=0/3"},
+    {"DeletingCopyMethod", 0, "[Options]\nCopyMethodDtype=1\nCopyMethod=4\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.File("f", at(0), {}); },
+     {"f 6/20"}, "deleted=1/0"},
+    {"PairWithoutSubFolders", 0, "[SourceFolder]\nQ0QUK=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("sub", true, true);
+         t.File("sub/f", at(0), {});
+         t.File("top", at(0), {});
+     },
+     {"sub 10/10", "sub/f 5_/20", "top 16/21"}, "created=0/1 bytes=0/10"},
+    // The delete pass of the one-way modes.
+    {"DeleteFilesOnly", 0, "[Options]\nDeleteDestData=1\nDeleteDestDataType=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("gone", {}, at(0));
+         t.Folder("old", false, true);
+         t.File("old/f", {}, at(0));
+         t.Folder("old/sub", false, true);
+     },
+     {"gone 20/6", "old 19/1", "old/f 20/5", "old/sub 19/1"}, "deleted=0/1"},
+    {"DeleteFoldersOnly", 2, "[Options]\nDeleteDestData=1\nDeleteDestDataType=2\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("gone", {}, at(0));
+         t.Folder("old", false, true);
+         t.File("old/f", {}, at(0));
+         t.Folder("old/sub", false, true);
+     },
+     {"gone 20/5_", "old 19/3", "old/f 20/6", "old/sub 19/3"}, "deleted=0/1 foldersDeleted=0/2"},
+    {"NothingDeletedWithoutDeleteDestData", 5, "[Options]\nDeleteDestData=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("gone", {}, at(0));
+         t.Folder("old", false, true);
+         t.File("old/f", {}, at(0));
+     },
+     {"gone 20/5_", "old 19/1", "old/f 20/5"}, ""},
+    {"FilteredSurplusFolderLosesItsChildren", 0, "[Options]\nDeleteDestData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", false, true);
+         t.File("cache/f", {}, at(0));
+     },
+     {"cache 19/10"}, "foldersFiltered=0/1"},
+    {"UnreadSourceFolderPlansNoDeletion", 0, "[Options]\nDeleteDestData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("locked", true, true);
+         t.Add("locked/error", false, at(0), {}); // the scan's error line, set below
+         RunReport().Grid(0).SetAktion(t.Handle("locked/error"), AktionError);
+         RunReport().Grid(1).SetAktion(t.Handle("locked/error"), AktionError);
+         t.File("locked/f", {}, at(0));
+     },
+     {"locked 1/1", "locked/error 23_/23~20", "locked/f 20/5_"}, ""},
+    // A file and a folder of one name are two pairs.
+    {"FolderWhereAFileStands", 1, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("x", true, false);
+         t.File("x/f", at(0), {});
+         t.File("x", {}, at(0));
+     },
+     {"x 1_/14", "x/f 5_/20", "x 20/5_"}, ""},
+    {"FolderAfterTheFileIsDeleted", 0, "[Options]\nDeleteDestData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("x", true, false);
+         t.File("x/f", at(0), {});
+         t.File("x", {}, at(0));
+     },
+     {"x 15(4)/4(5)", "x/f 16/21", "x 20/6"}, "created=0/1 deleted=0/1 folders=0/1 bytes=0/10"},
+    // The two-way modes: the second pass walks the target grid.
+    {"TwoWayTargetOnlyEntries", 3, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("t", {}, at(0, 4));
+         t.Folder("d", false, true);
+         t.File("d/f", {}, at(0, 6));
+         t.File("s", at(0, 2), {});
+     },
+     {"t 21/18", "d 4(5)/17(4)", "d/f 21/18", "s 16/21"}, "created=2/1 folders=1/0 bytes=10/2"},
+    {"TwoWayNewerSideWins", 3, "",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("left", at(100, 3), at(0, 4));
+         t.File("right", at(0, 3), at(100, 4));
+     },
+     {"left 16/7", "right 7/18"}, "overwritten=1/1 bytes=4/3"},
+    {"TwoWayMasterSourceDeletesTargetOnly", 3, "[SyncMaster]\nActivated=1\nMasterFolder=0\nType=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("t", {}, at(0));
+         t.File("s", at(0, 2), {});
+     },
+     {"t 20/6(10)", "s 16/21"}, "created=0/1 deleted=0/1 bytes=0/2"},
+};
+
+class DecisionTable : public ReportDecisionsTest, public ::testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(DecisionTable, CodesAndCounts)
+{
+    const DecisionCase& c = GetParam();
+    // Every case filters folders named "cache".
+    QString more = QString::fromUtf8(c.more);
+    if (!more.contains(QStringLiteral("[Filter]")))
+        more += kFolderFilter;
+    loadProfile(c.copyMode, more);
+    ScannedPair pair(src, dst);
+    c.tree(pair, src, dst);
+    decide(pair);
+    EXPECT_EQ(pair.Dump(), c.expected);
+    EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Preview, DecisionTable, ::testing::ValuesIn(kDecisionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndCountsForItsGrid)
+{
+    loadProfile(0);
+    ScannedPair pair(src, dst);
+    pair.Folder(QStringLiteral("gone"), false, true);
+    pair.File(QStringLiteral("gone/a"), {}, {true, 10});
+    pair.Folder(QStringLiteral("gone/sub"), false, true);
+    pair.File(QStringLiteral("gone/sub/b"), {}, {true, 20});
+    pair.Folder(QStringLiteral("gone/sub/empty"), false, true);
+
+    const int gone = pair.Handle(QStringLiteral("gone"));
+    Report_SetNodeIconR({&RunReport().Grid(1), gone}, AktionFileNoAction, AktionFolderNoAction);
+    EXPECT_EQ(pair.Dump(), (QStringList{"gone 19/1_", "gone/a 20/5", "gone/sub 19/1", "gone/sub/b 20/5",
+                                        "gone/sub/empty 19/1"}));
+    EXPECT_EQ(counts(), QString());
+
+    Report_SetNodeIconR({&RunReport().Grid(1), gone}, AktionFileDeleted, AktionFolderDeleted);
+    EXPECT_EQ(pair.Dump(), (QStringList{"gone 19/1_", "gone/a 20/6", "gone/sub 19/3", "gone/sub/b 20/6",
+                                        "gone/sub/empty 19/3"}));
+    EXPECT_EQ(counts(), QStringLiteral("deleted=0/2 foldersDeleted=0/2"));
+
+    // The source grid's side in the same walk: counted here.
+    ClearProfileSection();
+    Report_SetNodeIconR({&RunReport().Grid(0), gone}, AktionFileFiltered, AktionFolderFiltered);
+    EXPECT_EQ(counts(), QStringLiteral("filtered=2/0 foldersFiltered=2/0"));
+}
+
+TEST_F(ReportDecisionsTest, StructureConflictMarksTheWholeSubTreeDeletedHere)
+{
+    loadProfile(3);
+    ScannedPair pair(src, dst);
+    pair.Folder(QStringLiteral("old"), true, false);
+    pair.File(QStringLiteral("old/a"), {true, 1}, {});
+    pair.Folder(QStringLiteral("old/sub"), true, false);
+    pair.File(QStringLiteral("old/sub/b"), {true, 1}, {});
+    Strukturkonflikt_Löschen(pair.Handle(QStringLiteral("old")));
+    EXPECT_EQ(pair.Dump(), (QStringList{"old 1_/19", "old/a 6/20", "old/sub 3/19", "old/sub/b 6/20"}));
+    EXPECT_EQ(counts(), QStringLiteral("deleted=2/0 foldersDeleted=1/0"));
+}
+
+TEST_F(ReportDecisionsTest, RefreshShowsThePercentageInSixtyFourBits)
+{
+    struct Case {
+        qint64 processed, total;
+        bool minimized;
+        int profileNo, profileCount;
+        QString caption; // when minimised
+        int percent;     // otherwise
+    };
+    const Case cases[] = {
+        {57, 100, true, 2, 3, QStringLiteral("2/3  1/1  57%"), 0},
+        {57, 100, true, 1, 1, QStringLiteral("1/1  57%"), 0},
+        {30'000'000, 40'000'000, false, 1, 1, QString(), 75},
+    };
+    loadProfile(0);
+    for (const Case& c : cases) {
+        Preview().ProcessedNodes = c.processed;
+        Preview().TotalNodes = c.total;
+        HostWindowMinimized() = c.minimized ? 1 : 0;
+        CopyState().ProfileNo = c.profileNo;
+        CopyState().ProfileCount = c.profileCount;
+        host.Caption.clear();
+        host.Fortschritt[0] = -1;
+        Sync_Report_CheckAndRefresh();
+        if (c.minimized) {
+            EXPECT_EQ(host.Caption, c.caption);
+        } else {
+            EXPECT_EQ(host.Fortschritt[0], c.percent) << c.processed;
+            EXPECT_EQ(host.VorgangInfo[16], QStringLiteral("%1 / %2").arg(c.processed).arg(c.total));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A file on both sides of a two-way pair whose state digits are known: the
+// dates now, and the dates the reference list holds (-1: not listed).
+struct ConflictCase {
+    const char* digits;
+    int source, target;           // seconds after kBase
+    qint64 sourceSize, targetSize;
+    int listedSource, listedTarget;
+    bool conflict;
+    QString noConflict;           // the pair when it is none
+    const char* noConflictCounts;
+};
+
+const ConflictCase kConflictCases[] = {
+    {"99", 100, 0, 10, 10, -1, -1, true, {}, ""},
+    {"88", 0, 0, 10, 20, -1, -1, true, {}, ""},
+    {"77", 100, 200, 10, 10, 0, 0, true, {}, ""},
+    {"02", 50, 10, 10, 10, 50, 50, true, {}, ""},
+    {"20", 10, 50, 10, 10, 50, 50, true, {}, ""},
+    {"27", 10, 100, 10, 10, 50, 50, true, {}, ""},
+    {"70", 100, 50, 10, 12, 50, 50, false, QStringLiteral("f 16/7"), "overwritten=0/1 bytes=0/10"},
+    {"07", 50, 100, 10, 12, 50, 50, false, QStringLiteral("f 7/18"), "overwritten=1/0 bytes=12/0"},
+    {"00", 50, 50, 10, 10, 50, 50, false, QStringLiteral("f 5_/5_"), ""},
+};
+
+} // namespace
+
+TEST_F(ReportDecisionsTest, EveryConflictCodeUnderEveryConflictAction)
+{
+    for (int action = 0; action <= 5; ++action) {
+        for (const ConflictCase& c : kConflictCases) {
+            SCOPED_TRACE(QStringLiteral("action %1, digits %2").arg(action).arg(c.digits).toStdString());
+            loadProfile(3, QStringLiteral("[FileConflict]\nActivated=1\nAction=%1\nCheckSize=1\nCheckContent=0\n")
+                               .arg(action));
+            Preview() = PreviewState{};
+            QVector<std::tuple<QString, int, int>> listed;
+            if (c.listedSource >= 0)
+                listed = {{src + QStringLiteral("/f"), c.listedSource, 1}, {dst + QStringLiteral("/f"), c.listedTarget, 1}};
+            else
+                listed = {{src + QStringLiteral("/other"), 0, 0}};
+            referenceList(listed);
+            ScannedPair pair(src, dst);
+            pair.File(QStringLiteral("f"), at(c.source, c.sourceSize), at(c.target, c.targetSize));
+            decide(pair);
+            QString expected = c.noConflict;
+            QString expectedCounts = QString::fromUtf8(c.noConflictCounts);
+            if (c.conflict) {
+                const QString d = QStringLiteral("(%1)").arg(c.digits);
+                switch (action) {
+                case 0: expected = QStringLiteral("f 25%1/25%1").arg(d); break;
+                case 1:
+                    expected = QStringLiteral("f 16%1/7%1").arg(d);
+                    expectedCounts = QStringLiteral("overwritten=0/1 bytes=0/%1").arg(c.sourceSize);
+                    break;
+                case 2:
+                    expected = QStringLiteral("f 7%1/18%1").arg(d);
+                    expectedCounts = QStringLiteral("overwritten=1/0 bytes=%1/0").arg(c.targetSize);
+                    break;
+                default: expected = QStringLiteral("f 2%1/24%1").arg(d); break;
+                }
+            }
+            EXPECT_EQ(pair.Dump(), QStringList{expected});
+            EXPECT_EQ(counts(), expectedCounts);
+        }
+    }
+}
+
+TEST_F(ReportDecisionsTest, ContentsThatDifferAreConflict89)
+{
+    loadProfile(3, QStringLiteral("[FileConflict]\nActivated=1\nAction=0\nCheckSize=1\nCheckContent=1\n"));
+    CurrentProfile().FileContentCompareMethod = 1; // byte for byte, as the profile frame chooses it
+    WriteAll(src + QStringLiteral("/f"), "aaaa");
+    WriteAll(dst + QStringLiteral("/f"), "bbbb");
+    WriteAll(src + QStringLiteral("/g"), "same");
+    WriteAll(dst + QStringLiteral("/g"), "same");
+    ScannedPair pair(src, dst);
+    pair.File(QStringLiteral("f"), at(0, 4), at(0, 4));
+    pair.File(QStringLiteral("g"), at(0, 4), at(0, 4));
+    decide(pair);
+    EXPECT_EQ(pair.Dump(), (QStringList{"f 25(89)/25(89)", "g 5_/5_"}));
+}
+
+// The same file come on both sides since the last synchronisation.
+TEST_F(ReportDecisionsTest, NewOnBothSidesIs26)
+{
+    struct Case {
+        const char* more;
+        int tag; // of the file in the list; -1 without a list
+        int targetSeconds;
+        const char* pair;
+        const char* counts = "";
+    };
+    const Case cases[] = {
+        {"[StructureConflict]\nActivated=1\nDeleteFiles=1\n", -1, 0, "f 26/26"},
+        {"[StructureConflict]\nActivated=1\nDeleteFiles=1\n", 2, 0, "f 26/26"},
+        {"[StructureConflict]\nActivated=1\nDeleteFiles=1\n", 1, 0, "f 5_/5_"},
+        {"[StructureConflict]\nActivated=1\nDeleteFiles=1\n", -1, 100, "f 7/18", "overwritten=1/0 bytes=10/0"},
+        {"[StructureConflict]\nActivated=0\n", -1, 0, "f 5_/5_"},
+        {"[FileConflict]\nActivated=1\nCheckSize=1\n", 2, 0, "f 26/26"},
+        {"[FileConflict]\nActivated=1\nCheckSize=1\n", 1, 0, "f 5_/5_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.more) + " tag " + std::to_string(c.tag));
+        loadProfile(3, QString::fromUtf8(c.more));
+        Preview() = PreviewState{};
+        if (c.tag >= 0)
+            referenceList({{src + QStringLiteral("/f"), 0, c.tag}, {dst + QStringLiteral("/f"), 0, c.tag},
+                           {src + QStringLiteral("/other"), 0, 0}});
+        ScannedPair pair(src, dst);
+        pair.File(QStringLiteral("f"), at(0), at(c.targetSeconds));
+        decide(pair);
+        EXPECT_EQ(pair.Dump(), QStringList{QString::fromUtf8(c.pair)});
+        EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
+    }
+}

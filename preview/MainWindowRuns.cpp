@@ -10,6 +10,7 @@
 #include "engine/frmKV.h"
 #include "preview/MainWindowLink.h"
 #include "preview/MainWindowLock.h"
+#include "preview/PreviewDriver.h"
 #include "preview/PreviewState.h"
 #include "preview/frmProfilStartOrder.h"
 #include "profiles/ProfileList.h"
@@ -216,8 +217,19 @@ long MainWindowRuns::preview(int source, bool withoutChaining, const CommandLine
     {
         MainWindowLockGuard unlock(m_window);
         try {
-            if (start)
+            if (start) {
                 errors = start(source, withoutChaining, false, commandLine);
+            } else {
+                PreviewRequest request;
+                request.Profiles = &m_window.Profiles();
+                request.Owner = m_window.Window();
+                if (commandLine) {
+                    request.CommandLinePending = true;
+                    request.CommandLineProfiles = commandLine->Profiles;
+                    request.CommandLineProcessAfter = commandLine->RunPreviewAndProcess;
+                }
+                errors = Start_Kopiervorschau(quint8(source), withoutChaining, false, request);
+            }
         } catch (const std::exception& e) {
             reportFailure(QStringLiteral("Start_Kopiervorschau"), e, {source});
         }

@@ -37,7 +37,8 @@ struct MainWindowRunCallTable {
     // Shows the start-order dialog modally and returns its result.
     std::function<int(frmProfilStartOrder& dialog)> ShowStartOrder;
 };
-// The calls in use; an empty entry stands for the real one.
+// The calls in use; an empty entry stands for the real one (the processing:
+// none yet).
 MainWindowRunCallTable& MainWindowRunCalls();
 
 class MainWindowRuns {

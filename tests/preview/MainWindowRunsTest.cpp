@@ -658,6 +658,7 @@ protected:
         row->SetCell(QStringLiteral("name"), QStringLiteral("Real"));
         row->SetPath(path);
         row->Checked = true;
+        profile = path;
     }
     void TearDown() override
     {
@@ -670,6 +671,7 @@ protected:
     StandInMainWindow w;
     MainWindowRuns runs{w};
     QString base;
+    QString profile;
 };
 
 TEST_F(EngineRuns, TheEngineLocksAndUnlocksTheWindow)
@@ -694,6 +696,42 @@ TEST_F(EngineRuns, ARunTheEngineEndsOnAFailureHadErrorsAndTheWindowIsUnlocked)
     EXPECT_FALSE(RunInProgress());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w.MainControl(MainCommand::Quit)->Enabled());
+}
+
+TEST_F(EngineRuns, TheCommandLinePreviewFillsTheReportAndCopiesNothing)
+{
+    RunReport().Clear();
+    w.commandLine = {};
+    w.commandLine.Pending = true;
+    w.commandLine.RunPreview = true;
+    w.commandLine.Profiles = QStringList{profile};
+    runs.Init_KZ_Abarbeiten();
+    EXPECT_EQ(runs.GetProfileCount(), 1);
+    EXPECT_TRUE(ReportHoldsPreview());
+    EXPECT_FALSE(QFile::exists(base + "/dst/a.txt"));
+    EXPECT_FALSE(runs.LastRunHadErrors);
+    EXPECT_EQ(w.Calls.count(QStringLiteral("DisableControls(0)")), 1);
+    EXPECT_EQ(w.Calls.count(QStringLiteral("EnableControls")), 1);
+    EXPECT_FALSE(w.lock.Locked());
+    EXPECT_FALSE(w.commandLine.Pending);
+    RunReport().Clear();
+    ReportHoldsPreview() = false;
+}
+
+TEST_F(EngineRuns, ACopyRunFollowedByAPreviewOfItsProfiles)
+{
+    w.afterRun.Preview = true;
+    runs.Init_Kopiervorgang(false, false);
+    EXPECT_TRUE(QFile::exists(base + "/dst/a.txt"));
+    // The preview of the profile just run, from the report.
+    EXPECT_EQ(runs.GetProfileCount(), 1);
+    EXPECT_EQ(w.Calls.count(QStringLiteral("DisableControls(0)")), 2);
+    EXPECT_EQ(w.Calls.count(QStringLiteral("EnableControls")), 2);
+    EXPECT_FALSE(w.lock.Locked());
+    EXPECT_FALSE(runs.LastRunHadErrors);
+    EXPECT_FALSE(w.afterRun.PreviewShown);
+    RunReport().Clear();
+    ReportHoldsPreview() = false;
 }
 
 } // namespace

@@ -30,10 +30,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <functional>
+#include <memory>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -664,4 +666,22 @@ TEST_F(ReportScanTest, WindowEventsRunDuringTheScanAndTheDisplayShowsWhatWasFoun
         else
             EXPECT_EQ(host.FortschrittText[0], QStringLiteral("Gefundene Dateien und Ordner: 0"));
     }
+}
+
+TEST_F(ReportScanTest, AFolderMountedBelowItselfIsNotReadAgain)
+{
+    putTree(src, {{"a/loop/", ""}, {"a/f", "F"}});
+    const QString loop = src + QStringLiteral("/a/loop");
+    if (::geteuid() != 0
+        || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), src, loop}) != 0)
+        GTEST_SKIP() << "a bind mount needs root";
+    const std::unique_ptr<const QString, void (*)(const QString*)> unmount(
+        &loop, [](const QString* path) { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), *path}); });
+    load(profile(0));
+    scan(false);
+    // The way down meets the root again: shown, not entered.
+    const QMap<QString, QString> found = pairs();
+    EXPECT_EQ(found.value(QStringLiteral("d:a/d:loop")), QStringLiteral("+loop 1 1 | -loop 1 19"));
+    EXPECT_FALSE(found.contains(QStringLiteral("d:a/d:loop/d:a")));
+    EXPECT_EQ(found.size(), 3);
 }

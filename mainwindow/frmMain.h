@@ -136,6 +136,7 @@ public:
     // last run had errors, 3 when the profile folder could not be made.
     int ExitCode() const;
     bool LoginRefused() const { return bLoginAbgelehnt; }
+    bool IsClosed() const { return m_closed; }
     bool Activated() const { return bFormAktiviert != 0; }
     // The one busy flag of the program, set while a run holds the window.
     bool RunInProgress() const;

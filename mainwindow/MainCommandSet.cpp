@@ -27,6 +27,7 @@ void MainCommandSet::Build()
     m_commands = new MainCommands(&w, w.m_cbrMain, w.imMa, this, this);
     m_tray = new MainTray(&w, this, w.m_cbrMain, this);
     m_commands->SetTray(m_tray);
+    m_commands->SetHelpViewer([](const QString& topic) { MainWindowCalls().ShowHelpTopic(topic); });
     m_commands->Init_Commandbar({w.cbrMainWindow});
     m_commands->Init_MenuMain();
     m_commands->Init_ToolbarMain();

@@ -277,7 +277,10 @@ void MainCommands::Act(int id)
         return;
     }
     if (const QString topic = HelpTopicOfCommand(id); !topic.isEmpty()) {
-        ShowHelpTopic(topic);
+        if (m_helpViewer)
+            m_helpViewer(topic);
+        else
+            ShowHelpTopic(topic);
         return;
     }
     switch (id) {

@@ -77,6 +77,8 @@ public:
     CommandBarsImageManager* imMa() const { return m_images; }
     CommandBars* cbrMain() const { return m_cbrMain; }
     void SetTray(MainTray* tray) { m_tray = tray; }
+    // How a help topic is shown (ShowHelpTopic unless set).
+    void SetHelpViewer(std::function<void(const QString& topic)> viewer) { m_helpViewer = std::move(viewer); }
 
     // The common set-up of the window's hosts: cbrMain first, then the
     // given ones in order; `noIcons` (the report legend) gets no icons.
@@ -149,5 +151,6 @@ private:
     CommandBars* m_cbrMain = nullptr;
     MainTray* m_tray = nullptr;
     QHash<int, std::function<void()>> m_handlers;
+    std::function<void(const QString&)> m_helpViewer;
     bool m_btnProfilBusy = false;
 };

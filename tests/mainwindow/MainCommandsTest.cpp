@@ -488,6 +488,16 @@ TEST_F(MainCommandsTest, ProgramStartsAndWebPagesGoThroughTheDoubles)
                                     "https://example.org/dorader/", "https://example.org/dorader/supportforum"}));
 }
 
+TEST_F(MainCommandsTest, HelpCommandsShowTheirTopics)
+{
+    build();
+    QStringList topics;
+    commands_->SetHelpViewer([&](const QString& topic) { topics << topic; });
+    for (int id : {150, 314, 313})
+        choose(id);
+    EXPECT_EQ(topics, (QStringList{"index.htm", "anleitungen_index.htm", "wichtige-hinweise.htm"}));
+}
+
 TEST_F(MainCommandsTest, TrayNoticeEntryFlipsItsMarkAndStoresIt)
 {
     build();
@@ -615,6 +625,13 @@ TEST_F(MainCommandsTest, Screenshots)
                                                      QString::fromLatin1(s.name) + QStringLiteral("_menu%1").arg(popup));
             menu->hide();
         }
+        CommandBar* popup = bars()->AddContextMenu(4711, QStringLiteral("Toolbar"));
+        commands_->cbrMain_ToolBarContextMenu(bars()->Bar(2), popup);
+        popup->ShowPopup(window_->mapToGlobal(QPoint(300, 100)));
+        ASSERT_TRUE(popup->Menu()->isVisible());
+        testing_support::SaveScreenshotWithPopup(window_.get(), popup->Menu(),
+                                                 QString::fromLatin1(s.name) + QStringLiteral("_toolbarmenu"));
+        popup->Menu()->hide();
         commands_.reset();
         window_.reset();
     }

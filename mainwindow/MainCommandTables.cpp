@@ -261,6 +261,8 @@ const std::vector<IconRow>& MainIconRows()
 {
     using S = QStyle;
     static const std::vector<IconRow> rows = {
+        {6, "preferences-system", S::SP_ComputerIcon},
+        {8, "help-contents", S::SP_DialogHelpButton},
         {28, "media-playback-start", S::SP_MediaPlay},
         {30, "view-list-details", S::SP_FileDialogListView},
         {32, "view-list-tree", S::SP_FileDialogDetailedView},
@@ -283,6 +285,7 @@ const std::vector<IconRow>& MainIconRows()
         {62, "system-software-update", S::SP_BrowserReload},
         {76, "help-about", S::SP_MessageBoxInformation},
         {77, "application-exit", S::SP_DialogCloseButton},
+        {87, "view-split-top-bottom", S::SP_ToolBarVerticalExtensionButton},
         {91, "view-restore", S::SP_TitleBarNormalButton},
         {100, "preferences-desktop-locale", S::SP_DriveNetIcon},
         {102, "utilities-terminal", S::SP_ComputerIcon},
@@ -292,6 +295,7 @@ const std::vector<IconRow>& MainIconRows()
         {107, "system-run", S::SP_ComputerIcon},
         {108, "dialog-error", S::SP_MessageBoxCritical},
         {113, "format-justify-fill", S::SP_FileDialogListView},
+        {114, "dialog-information", S::SP_MessageBoxInformation},
         {115, "dialog-warning", S::SP_MessageBoxWarning},
         {117, "view-restore", S::SP_TitleBarNormalButton},
         {132, "utilities-system-monitor", S::SP_ComputerIcon},
@@ -302,8 +306,10 @@ const std::vector<IconRow>& MainIconRows()
         {154, "go-up", S::SP_ArrowUp},
         {155, "go-down", S::SP_ArrowDown},
         {156, "document-open", S::SP_DialogOpenButton},
+        {158, "view-split-left-right", S::SP_ToolBarHorizontalExtensionButton},
         {164, "preferences-desktop-keyboard", S::SP_ComputerIcon},
         {165, "folder", S::SP_DirIcon},
+        {167, "zoom-fit-width", S::SP_FileDialogListView},
         {168, "edit-undo", S::SP_DialogResetButton},
         {174, "changes-prevent", S::SP_MessageBoxWarning},
         {182, "document-properties", S::SP_FileDialogInfoView},

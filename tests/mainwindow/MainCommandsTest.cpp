@@ -488,6 +488,22 @@ TEST_F(MainCommandsTest, ProgramStartsAndWebPagesGoThroughTheDoubles)
                                     "https://example.org/dorader/", "https://example.org/dorader/supportforum"}));
 }
 
+TEST_F(MainCommandsTest, EveryIconOfTheBarsIsInTheStoreAndNoIconShowsNone)
+{
+    build();
+    for (CommandBarControl* c : bars()->Registry()) {
+        if (c->IconId() == kNoIcon || c->IconId() == -1)
+            continue;
+        EXPECT_TRUE(commands_->imMa()->Contains(c->IconId())) << c->Id() << " icon " << c->IconId();
+        if (c->Parent()->BarKind() != CommandBar::Kind::MenuBar)
+            EXPECT_FALSE(c->icon().isNull()) << c->Id();
+    }
+    EXPECT_FALSE(commands_->imMa()->Contains(kNoIcon));
+    EXPECT_TRUE(control(316)->icon().isNull());
+    EXPECT_TRUE(control(2)->icon().isNull()) << "the menu bar shows the caption of \"Sprache\"";
+    EXPECT_EQ(control(2)->IconId(), 100);
+}
+
 TEST_F(MainCommandsTest, HelpCommandsShowTheirTopics)
 {
     build();

@@ -368,6 +368,8 @@ TEST_F(CommandBarsTest, WindowWithoutMainWindowEmbedsAHost)
     auto* bars = new CommandBars(&window, QStringLiteral("cbrMain"));
     ASSERT_NE(bars->Host(), nullptr);
     EXPECT_NE(bars->Host(), static_cast<QWidget*>(&window));
+    // A child drawn inside the window, no window of its own.
+    EXPECT_FALSE(bars->Host()->isWindow());
     layout->addWidget(bars->Host());
     EXPECT_EQ(window.findChild<CommandBars*>(QStringLiteral("cbrMain")), bars);
     add(bars->Add(QStringLiteral("Leiste")), xtpControlButton, 5, QStringLiteral("Fünf"), -1, false,

@@ -457,7 +457,10 @@ CommandBars::CommandBars(QWidget* window, const QString& name) : QObject(window)
     setObjectName(name);
     m_host = qobject_cast<QMainWindow*>(window);
     if (!m_host) {
-        m_host = new QMainWindow(window, Qt::Widget);
+        m_host = new QMainWindow(window);
+        // A main window always starts as a window of its own; embedded, it is
+        // a child shown and laid out with the window it sits in.
+        m_host->setWindowFlags(Qt::Widget);
         m_host->setObjectName(name.isEmpty() ? QStringLiteral("CommandBarsHost") : name + QStringLiteral("Host"));
         m_host->setCentralWidget(new QWidget(m_host));
     }

@@ -376,6 +376,9 @@ TEST_F(CommandBarsTest, WindowWithoutMainWindowEmbedsAHost)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The host is a part of the window, shown with it.
+    EXPECT_FALSE(bars->Host()->isWindow());
+    EXPECT_TRUE(bars->Host()->isVisible());
     QTest::keyClick(&window, Qt::Key_F5);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toInt(), 5);

@@ -293,6 +293,8 @@ void LogManagerPane::Init_ToolbarLogs(CommandBarsImageManager* icons, const Sett
             };
             m_bars->SetIcons(icons);
             m_built = true;
+            // The options are loaded by now; the pane may have been made before.
+            ApplyDarkMode(DarkModeOn());
 
             BuildPaneTitleStrip(m_bars, TL(6342, QStringLiteral("Protokoll-Manager")).toUpper());
 

@@ -323,6 +323,8 @@ void RozodUzarPane::Init_ToolbarRozodUzar(CommandBarsImageManager* icons, const 
         }
         m_bars->SetIcons(icons);
         m_built = true;
+        // The options are loaded by now; the pane may have been made before.
+        ApplyDarkMode(DarkModeOn());
 
         BuildPaneTitleStrip(m_bars, kRozodUzarName.toUpper());
 

@@ -9,7 +9,9 @@
 #include "core/ProgramPaths.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
 #include "ui/CommandBars.h"
+#include "ui/DarkMode.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -78,6 +80,24 @@ TEST_F(PanesInMainWindowTest, ViewsReachThePanesAndTheirStateComesBack)
     EXPECT_FALSE(RozodUzarPaneOf(again)->cbrRozodUzar()->Bar(2)->ShowTextBelowIcons());
     // Each start shows an empty log manager.
     EXPECT_TRUE(logs->ShownFile().isEmpty());
+}
+
+TEST_F(PanesInMainWindowTest, DarkModeOfTheOptionsReachesPanesMadeBeforeTheyWereLoaded)
+{
+    ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"), QStringLiteral("1"),
+                              Paths().SettingsFile);
+    {
+        frmMain window;
+        InstallLogManagerPane(window);
+        InstallRozodUzarPane(window);
+        ASSERT_TRUE(window.Form_Load());
+        const QColor dark = ColorFromWin(DarkModeColors().DarkBackColor);
+        EXPECT_EQ(LogManagerOf(window)->rtfLog()->palette().color(QPalette::Base), dark);
+        EXPECT_EQ(RozodUzarPaneOf(window)->picRozodUzarOptions->palette().color(QPalette::Window), dark);
+        window.Init_Exit_Dorader();
+    }
+    QFile::remove(Paths().SettingsFile);
+    OptionenLaden(false);
 }
 
 } // namespace

@@ -67,6 +67,9 @@ public:
     virtual CommandBars* Host() { return nullptr; }
     virtual QString LayoutStateName() const { return {}; }
     virtual int ShortcutBar() const { return -1; }
+    // Loading in dark mode: the pane's lists and text boxes get the dark
+    // look before the window is translated.
+    virtual void ApplyDarkMode() {}
     // Loading, after the main settings file was read: what the pane keeps
     // between runs of the program.
     virtual void RestoreState(const SettingsDictionary& dic) { (void)dic; }

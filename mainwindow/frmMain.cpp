@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/MainStartPage.h"
 
 #include "controls/Splitter2.h"
 #include "core/AppError.h"
@@ -7,8 +8,13 @@
 #include "core/ErrorHandler.h"
 #include "core/ExitCodes.h"
 #include "core/ProgramPaths.h"
+#include "core/RunState.h"
 #include "filesystem/LogTrim.h"
+#include "preview/PreviewDriver.h"
 #include "preview/ProgressPanel.h"
+#include "platform/CommandRunner.h"
+#include "settings/Language.h"
+#include "ui/MainInit.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
 #include "settings/LogArchive.h"
@@ -22,6 +28,8 @@
 #include "ui/FormPosition.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/AppIcon.h"
+#include "ui/WindowTranslate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -107,6 +115,8 @@ void frmMain::InstallPane(PaneSlot slot, std::unique_ptr<MainWindowPane> pane)
     m_panes[int(slot)] = std::move(pane);
 }
 
+bool frmMain::RunInProgress() const { return ::RunInProgress() || m_lock.Locked(); }
+
 int frmMain::ExitCode() const
 {
     if (m_exitCode != 0)
@@ -154,19 +164,32 @@ void frmMain::BuildControls()
     // The start page: its header bars above the scrolled button page.
     picMainWindow = new QWidget(central);
     picMainWindow->setObjectName(QStringLiteral("picMainWindow"));
-    auto* startLayout = new QVBoxLayout(picMainWindow);
-    startLayout->setContentsMargins(0, 0, 0, 0);
-    startLayout->setSpacing(0);
     cbrMainWindow = new CommandBars(picMainWindow, QStringLiteral("cbrMainWindow"));
-    startLayout->addWidget(cbrMainWindow->Host(), 0);
-    cbrMainWindow->Host()->setMaximumHeight(0);
+    cbrMainWindow->Host()->show();
     scHmenu = new QScrollArea(picMainWindow);
     scHmenu->setObjectName(QStringLiteral("scHmenu"));
     scHmenu->setWidgetResizable(true);
     scHmenu->setFrameShape(QFrame::NoFrame);
-    startLayout->addWidget(scHmenu, 1);
+    picMainWindow->installEventFilter(this);
     picMainMenu = new QWidget;
     picMainMenu->setObjectName(QStringLiteral("picMainMenu"));
+    picMainMenu->setAutoFillBackground(true);
+    m_startPage = std::make_unique<MainStartPage>(picMainMenu, cbrMainWindow);
+    m_startPage->OnProfil = [this](int index) {
+        switch (index) {
+        case 0:
+            Start_Kopiervorschau_Profilliste();
+            break;
+        case 1:
+            m_runs.Init_Kopiervorgang(false, false);
+            break;
+        default:
+            MainWindowCalls().StartPageButton(*this, index);
+            break;
+        }
+    };
+    m_startPage->OnExtras = [this](int index) { MainWindowCalls().StartPageButton(*this, 5 + index); };
+    m_startPage->OnLanguage = [this](long language) { MainWindowCalls().ChangeLanguage(*this, language); };
     picMainWindow->hide();
     m_slotWidgets[int(PaneSlot::StartPage)] = picMainWindow;
 
@@ -197,7 +220,55 @@ void frmMain::Init_Commandbar()
     connect(m_cbrMain, &CommandBars::Execute, this, [this](int id, CommandBarControl*) { ExecuteCommand(id); });
     connect(cbrMainWindow, &CommandBars::Execute, this,
             [this](int id, CommandBarControl*) { ExecuteCommand(id); });
-    MainWindowCalls().BuildMainCommands(*this);
+    if (const auto& build = MainWindowCallsTable().BuildMainCommands)
+        build(*this);
+    else
+        BuildStandInCommands();
+    RegisterViewCommands();
+}
+
+// The command set of the window until its tables are built: the view
+// commands on the menu bar and the main toolbar, and the tray's menu.
+void frmMain::BuildStandInCommands()
+{
+    CommandBar* menu = m_cbrMain->ActiveMenuBar();
+    CommandBar* file = menu->Add(xtpControlPopup, 0, TL(0, QStringLiteral("Datei")))->CommandBarPopup();
+    file->Add(xtpControlButton, 100, TL(59, QStringLiteral("Neues Profil erstellen")));
+    file->Add(xtpControlButton, 1003, TL(0, QStringLiteral("Dorader beenden")));
+    CommandBar* view = menu->Add(xtpControlPopup, 0, TL(0, QStringLiteral("Ansicht")))->CommandBarPopup();
+    CommandBar* tools = m_cbrMain->Add(TL(2474, QStringLiteral("Symbolleiste")), 0);
+    const std::pair<int, QString> views[] = {{110, TL(80, QStringLiteral("Hauptmenü"))},
+                                             {111, TL(164, QStringLiteral("Report"))},
+                                             {112, QStringLiteral("RozodUzar")},
+                                             {158, TL(6342, QStringLiteral("Protokoll-Manager"))},
+                                             {113, TL(1505, QStringLiteral("Profil-Liste"))}};
+    for (const auto& [id, caption] : views) {
+        view->Add(xtpControlButton, id, caption);
+        tools->Add(xtpControlButton, id, caption);
+    }
+    CommandBar* tray = m_cbrMain->AddContextMenu(1000, QStringLiteral("Systray"));
+    tray->Add(xtpControlButton, 1001, TL(0, QStringLiteral("Wiederherstellen")));
+    tray->Add(xtpControlButton, 1002, TL(693, QStringLiteral("Benachrichtigungen anzeigen")));
+    tray->Add(xtpControlButton, 1003, TL(0, QStringLiteral("Dorader beenden")));
+}
+
+void frmMain::RegisterViewCommands()
+{
+    SetCommandHandler(110, [this] { Show_Hauptmenü(); });
+    SetCommandHandler(111, [this] {
+        Show_Reportfenster();
+        if (!Pane(PaneSlot::Report))
+            NotAvailableYet(TL(164, QStringLiteral("Report")));
+    });
+    SetCommandHandler(112, [this] { Show_RozodUzar(); });
+    SetCommandHandler(113, [this] { Show_Profilliste(); });
+    SetCommandHandler(114, [this] {
+        Show_Reportlegende();
+        if (!Pane(PaneSlot::Legend))
+            NotAvailableYet(TL(83, QStringLiteral("Reportlegende")));
+    });
+    SetCommandHandler(158, [this] { Show_Logs(false, false); });
+    SetCommandHandler(1003, [this] { close(); });
 }
 
 void frmMain::Init_Splitter()
@@ -253,7 +324,50 @@ void frmMain::NotAvailableYet(const QString& what)
     StatusbarSetTextLeft(TL(0, QStringLiteral("%1 is not available yet."), what));
 }
 
-void frmMain::Init_MainMenu() { MainWindowCalls().BuildStartPage(*this); }
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picMainWindow && event->type() == QEvent::Resize)
+        picMainWindow_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::picMainWindow_Resize()
+{
+    // The header's bars cover the page; the scrolled buttons take what they
+    // leave free below them.
+    cbrMainWindow->Host()->setGeometry(picMainWindow->rect());
+    const QRect free = cbrMainWindow->GetClientRect();
+    if (free.top() <= 0 || free.bottom() <= 0)
+        return;
+    scHmenu->setGeometry(0, free.top(), picMainWindow->width(), picMainWindow->height() - free.top());
+    scHmenu->raise();
+}
+
+void frmMain::Init_MainMenu()
+{
+    try {
+        m_startPage->Init_MainMenu(imMa, Options().ThemeDarkMode);
+    } catch (const std::exception& e) {
+        trap("Init_MainMenu", e);
+    }
+}
+
+void frmMain::btnProfil_Click(int index) { m_startPage->btnProfil_Click(index); }
+void frmMain::btnExtras_Click(int index) { m_startPage->btnExtras_Click(index); }
+
+void frmMain::Start_Kopiervorschau_Profilliste()
+{
+    if (RunInProgress())
+        return;
+    MainWindowLockGuard unlock(*this);
+    SetRunHostForm(this);
+    PreviewRequest request;
+    request.Profiles = &m_profileRows;
+    request.Owner = this;
+    bool withoutChaining = false;
+    const long errors = Start_Kopiervorschau(PreviewFromCheckedProfiles, withoutChaining, false, request);
+    m_runs.LastRunHadErrors = errors != 0;
+}
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -278,10 +392,32 @@ bool frmMain::Form_Load()
         m_sCaption = GetAppTitle();
         setWindowTitle(m_sCaption);
         BuildControls();
-        // 6, 10, 11
-        picProgressInfo->Init_Controls(Options().ThemeDarkMode);
+        const bool dark = Options().ThemeDarkMode;
+        // 6
+        if (dark) {
+            for (QWidget* w : {static_cast<QWidget*>(scHmenu), scHmenu->viewport(),
+                               static_cast<QWidget*>(scVorgang), scVorgang->viewport()})
+                SetWindowThemeDarkExplorer(w);
+            for (auto& pane : m_panes)
+                if (pane)
+                    pane->ApplyDarkMode();
+        }
         // 8
         LogProtokoll(TL(146, QStringLiteral("%1 gestartet."), GetAppTitle()));
+        // 9
+        SetIcon2(this, QStringLiteral("AAA"), true);
+        // 10
+        TranslateAllObjects(this, dark);
+        if (dark) {
+            const DarkModeColorSet& c = DarkModeColors();
+            SetControlBackColor(this, c.DarkBackColor);
+            SetControlForeColor(this, c.DarkTextColor);
+            for (QWidget* w : {picMainMenu, picMainMenu->findChild<QWidget*>(QStringLiteral("fraMainMenu0")),
+                               picMainMenu->findChild<QWidget*>(QStringLiteral("fraMainMenu1"))})
+                SetControlBackColor(w, c.DarkBackColor);
+        }
+        // 11: the after-run list; in dark mode the panel's bars get their colours.
+        picProgressInfo->Init_Controls(dark);
         // 12
         scHmenu->setWidget(picMainMenu);
         scVorgang->setWidget(picProgressInfo);
@@ -301,6 +437,7 @@ bool frmMain::Form_Load()
                               PaneSlot::Legend})
             if (MainWindowPane* pane = Pane(slot))
                 pane->InitToolbars(imMa);
+        m_startPage->Init_ToolbarHautpmenu(LanguageId());
         // 20
         SettingsDictionary dic;
         ProfileLoadDIC(Paths().SettingsFile, dic);
@@ -332,9 +469,10 @@ bool frmMain::Form_Load()
         // 33
         int theme = -1;
         ChangeTheme(theme, false, false, false);
-        // 34
+        // 34: the positions need the splitters' extents, which they have
+        // once the window is laid out for its first show.
         m_savedDic = std::make_unique<SettingsDictionary>(dic);
-        RestoreSplitterLayout(false);
+        m_restoreLayoutAtShow = true;
         // 36
         if (CommandBar* tray = m_cbrMain->FindContextMenu(1000))
             for (CommandBarControl* c : tray->Controls())
@@ -482,7 +620,7 @@ SplitterRestore RestoredSplitterPositions(const QString& proListH, const QString
 void frmMain::RestoreSplitterLayout(bool maximisedActivation)
 {
     const SettingsDictionary& dic = *m_savedDic;
-    const QSize client = centralWidget() ? centralWidget()->size() : size();
+    const QSize client = size();
     const int extent = splMain->SplitterOrientation() == 1 ? client.height() : client.width();
     const SplitterRestore r = RestoredSplitterPositions(
         ProfileGetItemDIC(QStringLiteral("Form"), QStringLiteral("ProListH"), QStringLiteral("0"), dic),
@@ -701,6 +839,10 @@ bool frmMain::ExecuteCommand(int id)
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (m_restoreLayoutAtShow) {
+        m_restoreLayoutAtShow = false;
+        RestoreSplitterLayout(false);
+    }
     if (m_minimizeAtShow) {
         m_minimizeAtShow = false;
         FormMinimize(this);
@@ -724,6 +866,7 @@ void frmMain::Form_Activate()
             m_savedDic = std::make_unique<SettingsDictionary>(dic);
             RestoreSplitterLayout(true);
         }
+        picMainWindow_Resize();
         QCoreApplication::processEvents();
         if (m_start.Run.Pending) {
             m_runs.Init_KZ_Abarbeiten();
@@ -777,8 +920,22 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     m_closed = true;
     event->accept();
-    MainWindowCalls().FormUnload(*this);
+    Form_Unload();
     Q_EMIT Closed();
+}
+
+void frmMain::Form_Unload()
+{
+    try {
+        xReleaseAppMutex();
+        if (bLoginAbgelehnt)
+            return;
+        MainWindowCalls().FormUnload(*this);
+        if (m_bDoraderNeuStarten)
+            SystemCommandRunner().StartDetached(Paths().AppFullPath, {QStringLiteral("-RESTART")}, Paths().AppFolder);
+    } catch (const std::exception& e) {
+        trap("Form_Unload", e);
+    }
 }
 
 void frmMain::Init_Exit_Dorader()

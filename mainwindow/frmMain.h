@@ -38,7 +38,7 @@ class CommandBar;
 class CommandBarControl;
 class CommandBars;
 class CommandBarsImageManager;
-class MainWindowShortcutTarget;
+class MainStartPage;
 class ProgressPanel;
 class QLabel;
 class QScrollArea;
@@ -137,8 +137,20 @@ public:
     int ExitCode() const;
     bool LoginRefused() const { return bLoginAbgelehnt; }
     bool Activated() const { return bFormAktiviert != 0; }
-    bool RunInProgress() const { return m_lock.Locked(); }
+    // The one busy flag of the program, set while a run holds the window.
+    bool RunInProgress() const;
     MainWindowRuns& Runs() { return m_runs; }
+
+    // The start page's buttons: profile buttons 0 to 4, tool buttons 0 to 2.
+    void btnProfil_Click(int index);
+    void btnExtras_Click(int index);
+    MainStartPage* StartPage() const { return m_startPage.get(); }
+    // The copy preview of the checked profiles (the start page's first
+    // button).
+    void Start_Kopiervorschau_Profilliste();
+    // After the close was allowed: the instance mutex released, the tray
+    // icon removed, a requested restart started.
+    void Form_Unload();
 
     // Public members of the window.
     bool m_bDoraderNeuStarten = false;
@@ -228,9 +240,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
+    void picMainWindow_Resize();
     void Init_Commandbar();
     void Init_Splitter();
     void Init_StatusBar();
@@ -246,6 +260,8 @@ private:
     bool CheckOnMainToolbar(int id) const;
     void ShowMainPane(QWidget* pane);
     void NotAvailableYet(const QString& what);
+    void BuildStandInCommands();
+    void RegisterViewCommands();
 
     MainWindowStart m_start;
     std::array<std::unique_ptr<MainWindowPane>, PaneSlotCount> m_panes;
@@ -255,6 +271,7 @@ private:
     MainWindowRuns m_runs{*this};
     ProfileList m_profileRows;
     std::unique_ptr<AfterRunControls> m_afterRun;
+    std::unique_ptr<MainStartPage> m_startPage;
     QString m_topTag = QStringLiteral("0");
     int bFormAktiviert = 0;
     bool bLoginAbgelehnt = false;
@@ -262,6 +279,7 @@ private:
     bool m_closed = false;
     int m_exitCode = 0;
     bool m_minimizeAtShow = false;
+    bool m_restoreLayoutAtShow = false;
     // The main settings as loaded at the start, for the layout steps.
     std::unique_ptr<SettingsDictionary> m_savedDic;
 };

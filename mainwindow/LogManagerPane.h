@@ -102,6 +102,8 @@ public:
     QWidget* Widget() override { return this; }
     void InitToolbars(CommandBarsImageManager* images) override { Init_ToolbarLogs(images); }
     CommandBars* Host() override { return m_bars; }
+    // Loading in dark mode: the dark look before the window is translated.
+    void ApplyDarkMode() override { ApplyDarkMode(true); }
     QString LayoutStateName() const override { return QStringLiteral("DoraderLogs"); }
     // The zoom of [LogManager] "ZoomFactor".
     void RestoreState(const SettingsDictionary& dic) override;

@@ -99,6 +99,8 @@ public:
     QWidget* Widget() override { return this; }
     void InitToolbars(CommandBarsImageManager* images) override { Init_ToolbarRozodUzar(images); }
     CommandBars* Host() override { return m_bars; }
+    // Loading in dark mode: the dark look before the window is translated.
+    void ApplyDarkMode() override { ApplyDarkMode(true); }
     // [Toolbar] "RozodUzarShowCaption" (the icon size is the window's row).
     void SaveExitBlockB(ExitRows& rows) override;
 

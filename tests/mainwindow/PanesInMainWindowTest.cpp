@@ -7,13 +7,17 @@
 #include "TestSupport.h"
 
 #include "core/ProgramPaths.h"
+#include "core/RunState.h"
+#include "mainwindow/MainWindowCalls.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -80,6 +84,35 @@ TEST_F(PanesInMainWindowTest, ViewsReachThePanesAndTheirStateComesBack)
     EXPECT_FALSE(RozodUzarPaneOf(again)->cbrRozodUzar()->Bar(2)->ShowTextBelowIcons());
     // Each start shows an empty log manager.
     EXPECT_TRUE(logs->ShownFile().isEmpty());
+}
+
+// The command line's RozodUzar start through the window's call: both folders
+// and the copy mode in the pane and the profile, and a real preview built.
+TEST_F(PanesInMainWindowTest, CommandLineStartBuildsThePreviewOfTheRozodUzarProfile)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("quelle"));
+    const QString target = dir.filePath(QStringLiteral("ziel"));
+    QDir().mkpath(source);
+    QDir().mkpath(target);
+    testing_support::WriteAll(source + QStringLiteral("/a.txt"), "a");
+    QFile::remove(Paths().ProgramLogFile);
+
+    frmMain window;
+    InstallLogManagerPane(window);
+    InstallRozodUzarPane(window);
+    ASSERT_TRUE(window.Form_Load());
+    MainWindowCalls().StartRozodUzar(window, source, target, 0);
+    RozodUzarPane* pane = RozodUzarPaneOf(window);
+    EXPECT_EQ(pane->cboOrdner[0]->currentText(), source);
+    EXPECT_EQ(pane->cboOrdner[1]->currentText(), target);
+    EXPECT_EQ(pane->cboKopiermodus->currentIndex(), 0);
+    EXPECT_EQ(ProfileGetItemWide("SourceFolder", "Q0", "", Paths().RozodUzarProfile), source);
+    EXPECT_EQ(ProfileGetItemWide("DestFolder", "Z0", "", Paths().RozodUzarProfile), target);
+    const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile));
+    EXPECT_TRUE(log.contains(QStringLiteral("Kopiervorschau beendet."))) << log.toStdString();
+    EXPECT_FALSE(window.Runs().LastRunHadErrors);
+    EXPECT_FALSE(RunInProgress());
 }
 
 TEST_F(PanesInMainWindowTest, DarkModeOfTheOptionsReachesPanesMadeBeforeTheyWereLoaded)

@@ -243,7 +243,10 @@ void CommandBarControl::SetIconId(int id)
 void CommandBarControl::RefreshIcon()
 {
     const CommandBarsImageManager* images = m_bar->Parent()->Icons();
-    setIcon(images && m_iconId != -1 ? images->Icon(m_iconId) : QIcon());
+    // A menu bar shows an entry's icon in place of its caption: its entries
+    // keep the icon id but show the caption.
+    const bool onMenuBar = m_bar->BarKind() == CommandBar::Kind::MenuBar;
+    setIcon(images && m_iconId != -1 && !onMenuBar ? images->Icon(m_iconId) : QIcon());
 }
 
 void CommandBarControl::SetChecked(bool checked)
@@ -576,7 +579,29 @@ QKeySequence CommandBars::KeySequenceOf(int flags, int virtualKey)
 
 void CommandBars::AddKeyBinding(int flags, int virtualKey, int id)
 {
-    const QKeySequence sequence = KeySequenceOf(flags, virtualKey);
+    AddKeyBinding(KeySequenceOf(flags, virtualKey), id);
+}
+
+int CommandBars::KeyBindingId(const QKeySequence& sequence) const
+{
+    for (QShortcut* shortcut : m_shortcuts)
+        if (shortcut && shortcut->key() == sequence)
+            return shortcut->property("CommandId").toInt();
+    return 0;
+}
+
+void CommandBars::RemoveKeyBindings()
+{
+    for (QShortcut* shortcut : m_shortcuts)
+        delete shortcut;
+    m_shortcuts.clear();
+    for (CommandBarControl* control : m_registry)
+        if (!control->shortcut().isEmpty())
+            control->setShortcut(QKeySequence());
+}
+
+void CommandBars::AddKeyBinding(const QKeySequence& sequence, int id)
+{
     if (sequence.isEmpty() || !m_window)
         return;
     // A second binding of one key takes the key over.

@@ -257,7 +257,14 @@ public:
 
     // Key bindings: modifier flags, virtual-key code, command id.
     void AddKeyBinding(int flags, int virtualKey, int id);
+    // A binding of any key sequence (keypad keys included); an empty one
+    // binds nothing.
+    void AddKeyBinding(const QKeySequence& sequence, int id);
     int KeyBindingCount() const { return int(m_shortcuts.size()); }
+    // The command id bound to the key sequence; 0 for none.
+    int KeyBindingId(const QKeySequence& sequence) const;
+    // Removes every key binding; the controls no longer name a key.
+    void RemoveKeyBindings();
     // The key sequence a binding stands for; empty for a code without a key.
     static QKeySequence KeySequenceOf(int flags, int virtualKey);
 

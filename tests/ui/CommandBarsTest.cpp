@@ -526,19 +526,6 @@ protected:
     StartMode savedStart_ = StartMode::None;
 };
 
-// The window with its open context menu painted where it opened.
-void saveWithMenu(QMainWindow* window, QMenu* menu, const QString& name)
-{
-    QPixmap shot = window->grab();
-    QPainter p(&shot);
-    p.drawPixmap(menu->pos() - window->pos(), menu->grab());
-    p.end();
-    QLabel label;
-    label.setPixmap(shot);
-    label.resize(shot.size());
-    testing_support::SaveScreenshot(&label, name);
-}
-
 TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)
 {
     const struct {
@@ -594,7 +581,7 @@ TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)
         context->ShowPopup(window.mapToGlobal(QPoint(160, 110)));
         QMenu* menu = context->Menu();
         ASSERT_TRUE(menu->isVisible());
-        saveWithMenu(&window, menu, QString::fromLatin1(s.name));
+        testing_support::SaveScreenshotWithPopup(&window, menu, QString::fromLatin1(s.name));
         menu->hide();
     }
 }

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "core/ProgramPaths.h"
+#include "mainwindow/MainCommandTables.h"
 #include "core/RunState.h"
 #include "platform/CommandRunner.h"
 #include "platform/DesktopBus.h"
@@ -421,10 +422,13 @@ TEST_F(LogManagerPaneTest, Screenshots)
                      .arg(i, 2, 10, QLatin1Char('0'))
                      .arg(i);
     const QString path = file(QStringLiteral("dorader.txt"), withBom(lines));
+    // The window's icon store.
+    CommandBarsImageManager icons;
+    LoadMainIcons(&icons);
     for (const bool dark : {false, true}) {
         Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         LogManagerPane shown;
-        shown.Init_ToolbarLogs();
+        shown.Init_ToolbarLogs(&icons);
         shown.resize(1000, 560);
         // As the window's loading gives every control its colours, with the
         // dark look of the bars.

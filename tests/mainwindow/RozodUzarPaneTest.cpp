@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "core/ProgramPaths.h"
+#include "mainwindow/MainCommandTables.h"
 #include "core/RunState.h"
 #include "filesystem/WinLibraries.h"
 #include "platform/CommandRunner.h"
@@ -427,11 +428,14 @@ TEST_F(RozodUzarPaneTest, TooltipShowsTheExpandedFolder)
 TEST_F(RozodUzarPaneTest, Screenshots)
 {
     templates({QStringLiteral("/home/anna/Dokumente"), QStringLiteral("/media/sicherung")});
+    // The window's icon store.
+    CommandBarsImageManager icons;
+    LoadMainIcons(&icons);
     for (const bool dark : {false, true}) {
         Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         CurrentProfile() = ProfileRecord();
         RozodUzarPane shown;
-        shown.Init_ToolbarRozodUzar();
+        shown.Init_ToolbarRozodUzar(&icons);
         shown.Init_RozodUzar();
         shown.cboOrdner[0]->setEditText(QStringLiteral("/home/anna/Dokumente"));
         shown.cboOrdner[1]->setEditText(QStringLiteral("/media/sicherung/Dokumente"));

@@ -486,8 +486,8 @@ CommandBars::CommandBars(QWidget* window, const QString& name) : QObject(window)
     m_host = qobject_cast<QMainWindow*>(window);
     if (!m_host) {
         m_host = new QMainWindow(window);
-        // A QMainWindow makes itself a window of its own; the embedded host
-        // is a child that shows with its window.
+        // A QMainWindow always makes itself a window of its own; the host is
+        // a child of the window it serves, drawn inside it.
         m_host->setWindowFlags(Qt::Widget);
         m_host->setObjectName(name.isEmpty() ? QStringLiteral("CommandBarsHost") : name + QStringLiteral("Host"));
         m_host->setCentralWidget(new QWidget(m_host));

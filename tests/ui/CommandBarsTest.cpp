@@ -368,13 +368,14 @@ TEST_F(CommandBarsTest, WindowWithoutMainWindowEmbedsAHost)
     auto* bars = new CommandBars(&window, QStringLiteral("cbrMain"));
     ASSERT_NE(bars->Host(), nullptr);
     EXPECT_NE(bars->Host(), static_cast<QWidget*>(&window));
+    // A child drawn inside the window, no window of its own.
+    EXPECT_FALSE(bars->Host()->isWindow());
     layout->addWidget(bars->Host());
     EXPECT_EQ(window.findChild<CommandBars*>(QStringLiteral("cbrMain")), bars);
     add(bars->Add(QStringLiteral("Leiste")), xtpControlButton, 5, QStringLiteral("Fünf"), -1, false,
         QStringLiteral("F5"));
     QSignalSpy spy(bars, &CommandBars::Execute);
     window.show();
-    EXPECT_FALSE(bars->Host()->isWindow());
     EXPECT_TRUE(bars->Host()->isVisible());
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -1,0 +1,70 @@
+#include "app/MainWindowMode.h"
+#include "app/CloseSignals.h"
+#include "app/InstanceWindow.h"
+#include "app/PasswordPrompt.h"
+#include "core/CommandLineOptions.h"
+#include "core/RunMode.h"
+#include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/frmMain.h"
+#include "settings/StringCollection.h"
+#include "system/CommandLine.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <csignal>
+
+MainWindowStart MainWindowStartFromCommandLine()
+{
+    const CommandLineOptions& o = CommandLine();
+    MainWindowStart start;
+    if (o.RozodUzarDigit >= 1 && o.ProfileArgs.size() == 2) {
+        start.RozodUzarDigit = o.RozodUzarDigit;
+        start.RozodUzarSource = o.ProfileArgs[0];
+        start.RozodUzarTarget = o.ProfileArgs[1];
+    } else if (Mode().IsCommandLineRun && (o.RunCopy || o.RunPreview || o.RunPreviewAndProcess)) {
+        CommandLineRequest& run = start.Run;
+        run.Pending = true;
+        run.RunCopy = o.RunCopy;
+        run.RunPreview = o.RunPreview;
+        run.RunPreviewAndProcess = o.RunPreviewAndProcess;
+        run.NoProfileChaining = o.NoProfileChaining;
+        run.EndAction = o.CommandLineEndAction;
+        run.ForceEndAction = o.ForceEndAction;
+        run.SkipEndActionOnErrors = o.EndActionOnlyWithoutErrors;
+        CStringCollection list;
+        Profilliste_KZ_zusammenstellen(list);
+        for (qint32 i = 1; i <= list.Count(); ++i)
+            run.Profiles << list.Item(i);
+    }
+    start.Minimized = o.StartMinimized;
+    start.NoInch = o.NoInstanceCheck;
+    start.EndActionGiven = o.CommandLineEndAction != 255;
+    return start;
+}
+
+void InstallMainWindowServices()
+{
+    MainWindowCallTable& calls = MainWindowCallsTable();
+    calls.CheckPassword = [](int area) { return PasswortÜberprüfen(area); };
+}
+
+int RunMainWindowMode()
+{
+    Mode().Start = StartMode::MainWindow;
+    Mode().Kind = StartKind::MainWindow;
+    InstallMainWindowServices();
+    frmMain window(MainWindowStartFromCommandLine());
+    if (!window.Form_Load())
+        return window.ExitCode();
+    // Only the first main window answers; one of "-noinch" starts beside it.
+    if (!CommandLine().NoInstanceCheck)
+        ListenForWindowRequests(QStringLiteral("DoraderMain4"));
+    // A signal to end is the close box: a run in progress keeps the window.
+    const CloseSignals closeSignals({SIGTERM, SIGHUP}, [&window] { QTimer::singleShot(0, &window, &QWidget::close); });
+    QObject::connect(&window, &frmMain::Closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QApplication::setQuitOnLastWindowClosed(false);
+    window.show();
+    QCoreApplication::exec();
+    StopListeningForWindowRequests();
+    return window.ExitCode();
+}

@@ -1,0 +1,42 @@
+#include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/MainStartPage.h"
+#include "settings/Translate.h"
+#include "ui/HelpTopic.h"
+
+MainWindowCallTable& MainWindowCallsTable()
+{
+    static MainWindowCallTable table;
+    return table;
+}
+
+const MainWindowCallTable& MainWindowCalls()
+{
+    MainWindowCallTable& t = MainWindowCallsTable();
+    auto fill = [](auto& entry, auto fallback) {
+        if (!entry)
+            entry = fallback;
+    };
+    fill(t.CheckPassword, [](int) { return true; });
+    fill(t.StartPageButton, [](frmMain& window, int button) {
+        if (MainStartPage* page = window.StartPage())
+            window.StatusbarSetTextLeft(
+                TL(0, QStringLiteral("%1 is not available yet."), page->Caption(button).Title));
+    });
+    fill(t.ChangeLanguage, [](frmMain&, long) {});
+    fill(t.LoadShortcuts, [](frmMain&) {});
+    fill(t.ShowInternetUpdate, [](frmMain&, bool) {});
+    fill(t.ShowHelpTopic, [](const QString& topic) { ShowHelpTopic(topic); });
+    fill(t.Init_RozodUzar, [](frmMain&) {});
+    fill(t.StartRozodUzar, [](frmMain&, const QString&, const QString&, int) {});
+    fill(t.ShowLogs, [](frmMain&, bool, bool) {});
+    fill(t.RestoreMaximisedLiveLog, [](frmMain&) {});
+    fill(t.SaveExitRows, [](frmMain&, ExitRows&) {});
+    fill(t.FormUnload, [](frmMain&) {});
+    fill(t.WindowStateChanged, [](frmMain&) {});
+    fill(t.AddLiveLogRow, [](frmMain&, const LiveLogRow&) {});
+    fill(t.LiveLogEnabled, [](frmMain&, bool) {});
+    fill(t.TrayAnimation, [](frmMain&, bool) {});
+    fill(t.TrayToolTip, [](frmMain&, const QString&) {});
+    return t;
+}

@@ -363,7 +363,9 @@ LiveLogPane::LiveLogPane(LiveLogHost& host, Flavour flavour, QWidget* parent)
     auto* barLayout = new QVBoxLayout(m_barArea);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(0);
-    m_bars = new CommandBars(m_barArea, QStringLiteral("cbrLogWindow"));
+    // The bars belong to the pane, so that their key bindings stay on while
+    // the bar area is hidden; their host stands in the bar area.
+    m_bars = new CommandBars(this, QStringLiteral("cbrLogWindow"));
     m_barsHost = m_bars->Host();
     barLayout->addWidget(m_barsHost);
     layout->addWidget(m_barArea);

@@ -302,10 +302,21 @@ TEST_F(LiveLogPaneTest, DuringARunClearAndErrorLogAreOffAndADisabledIdDoesNothin
     EXPECT_EQ(pane->Rows().rowCount(), 3);
     EXPECT_TRUE(host.Calls.isEmpty());
 
+    // A key bound to the id, also while the bars are hidden.
+    bars->AddKeyBinding(FVIRTKEY, 0x78, 3); // F9
+    bars->SetBarVisible(1, false);
+    bars->SetBarVisible(2, false);
+    pane->cbrLogWindow_Resize();
+    ASSERT_TRUE(pane->picLogWindow()->isHidden());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(pane->lvwLogWindow(), Qt::Key_F9);
+    EXPECT_EQ(pane->Rows().rowCount(), 3);
+
     pane->LogWindow_Enable();
     for (int id : toolbarIds())
         EXPECT_TRUE(button(id)->Enabled()) << id;
-    pane->cbrLogWindow_Execute(3, nullptr);
+    QTest::keyClick(pane->lvwLogWindow(), Qt::Key_F9);
     EXPECT_EQ(pane->Rows().rowCount(), 0);
 }
 

@@ -2,6 +2,8 @@
 #include "controls/Splitter2.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
+#include "core/ProgramPaths.h"
+#include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "ui/CommandBars.h"
@@ -58,6 +60,10 @@ void MainLiveLog::ApplyDarkMode()
 void MainLiveLog::ApplyOptions(bool)
 {
     const ProgramOptions& o = Options();
+    if (m_pane)
+        m_pane->SetWebSearchAddress(ProfileGetItemWide(QStringLiteral("Internet"), QStringLiteral("LogWebSearch"),
+                                                       QString::fromLatin1(kDefaultLogWebSearchAddress),
+                                                       Paths().SettingsFile));
     if (m_pane && !o.LogFont.isEmpty())
         m_pane->SetLogFont(o.LogFont, o.LogFontSize);
     if (m_window.splMain)

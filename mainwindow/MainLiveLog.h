@@ -7,8 +7,10 @@
 //   - its bars with [Toolbar] "LogWindowIconSize" once splMain has its
 //     orientation (button 206 shows it), the layout state "DoraderLog" and
 //     [KeyShortcuts] bar 3;
-//   - the list's font ([Font] "LogFont", "LogFontSize") and whether the
-//     live log is shown at all ([Options] "HideLog") with the options;
+//   - the list's font ([Font] "LogFont", "LogFontSize"), whether the live
+//     log is shown at all ([Options] "HideLog") and the address of the web
+//     search for an error ([Internet] "LogWebSearch", a search engine's
+//     query address ending in its parameter) with the options;
 //   - the icon size the toolbar's context menu chooses, kept in the options
 //     for the exit save.
 // The window's side of the pane: its busy flag, splMain, the error log of

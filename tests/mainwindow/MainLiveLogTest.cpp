@@ -13,6 +13,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
+#include "system/Internet.h"
 #include "ui/CommandBars.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,4 +150,22 @@ TEST_F(MainLiveLogTest, CommandsActOnTheWindowAndTheExitSaveKeepsTheirState)
     EXPECT_EQ(setting(QStringLiteral("Form"), QStringLiteral("ProListH")), QString::number(before));
     EXPECT_EQ(setting(QStringLiteral("Form"), QStringLiteral("LogSplitterPos")), QStringLiteral("2"));
     EXPECT_EQ(setting(QStringLiteral("Toolbar"), QStringLiteral("LogWindowIconSize")), QStringLiteral("16"));
+}
+
+TEST_F(MainLiveLogTest, TheWebSearchTakesItsAddressFromTheSettings)
+{
+    QList<QUrl> opened;
+    const auto saved = DesktopUrlOpener();
+    DesktopUrlOpener() = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    ProfileLoadAndSaveItemDIC(QStringLiteral("Internet"), QStringLiteral("LogWebSearch"),
+                              QStringLiteral("https://search.example/?s="), Paths().SettingsFile);
+    window->OptionenLadenMain(true);
+    live->ApplyOptions(true);
+    pane->LogWindow_MenuAktionen(LiveLogCommand::WebSearch, {}, QStringLiteral("5 Zugriff verweigert"));
+    DesktopUrlOpener() = saved;
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("https://search.example/?s=5%20Zugriff%20verweigert"));
 }

@@ -1,4 +1,5 @@
 #include "settings/LiveLog.h"
+#include "core/DateValue.h"
 
 #include <cmath>
 
@@ -38,7 +39,8 @@ bool LiveLogStore::FillDurations()
         const double a = m_rows[h - 1].Moment;
         const double b = m_rows[h].Moment;
         QString text;
-        if (a != 0 && b != 0)
+        // A moment out of the date range (a damaged value) counts as none.
+        if (a != 0 && b != 0 && IsDateValueInRange(a) && IsDateValueInRange(b))
             text = LiveLogDurationText(LiveLogSeconds(a, b));
         if (!text.isEmpty())
             written = true;

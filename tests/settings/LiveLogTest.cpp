@@ -52,9 +52,11 @@ TEST(LiveLog, EachRowGetsTheTimeToTheNextRowAndTheLastRowIsLeftAlone)
     store.Append(row("d", "again", at(200)));
     store.Append(row("e", "one second on", at(201)));
     store.Append(row("f", "earlier (clock set back)", at(100)));
-    store.Append(row("g", "last", at(100000), "kept"));
+    store.Append(row("f2", "damaged moment", 1e300));
+    store.Append(row("g", "after the damaged one", at(100000)));
+    store.Append(row("h", "last", at(200000), "kept"));
     EXPECT_TRUE(store.FillDurations());
-    const char* expected[] = {"0:01:05", "", "", "", "", "27:45:00", "kept"};
+    const char* expected[] = {"0:01:05", "", "", "", "", "", "", "27:46:40", "kept"};
     for (int i = 0; i < store.Count(); ++i)
         EXPECT_EQ(store.At(i).Duration, QString::fromLatin1(expected[i])) << i;
 
@@ -147,4 +149,20 @@ TEST(LiveLog, PartsOfLogLines)
         EXPECT_EQ(p.ErrorNumber, QString::fromUtf8(c.number)) << c.line;
         EXPECT_EQ(p.ErrorText, QString::fromUtf8(c.errorText)) << c.line;
     }
+}
+
+TEST(LiveLog, EveryPieceOfAnErrorLineParsesIntoPartsOfThatLine)
+{
+    const QString line = QStringLiteral(
+        "FEHLER: Beim Kopieren trat ein Fehler auf: #5 - Zugriff verweigert [CopyFile3] (/q/a b.txt -->> /z/a b.txt)");
+    for (qsizetype from = 0; from < line.size(); ++from)
+        for (qsizetype to = from; to <= line.size(); to += 3) {
+            const QString piece = line.mid(from, to - from);
+            const LiveLogLineParts p = ParseLiveLogLine(piece);
+            EXPECT_EQ(p.SourcePath.isEmpty(), p.TargetPath.isEmpty()) << piece.toStdString();
+            EXPECT_TRUE(piece.contains(p.SourcePath) && piece.contains(p.TargetPath) && piece.contains(p.ErrorText))
+                << piece.toStdString();
+            if (p.HasErrorNumber())
+                EXPECT_EQ(p.ErrorNumber, QStringLiteral("5")) << piece.toStdString();
+        }
 }

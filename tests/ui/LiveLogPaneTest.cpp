@@ -618,6 +618,9 @@ TEST_F(LiveLogPaneTest, CommandsReachTheirWindowsAndTheDesktop)
         pane->LogWindow_MenuAktionen(id, QStringLiteral("/pfad %1").arg(id));
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("/pfad %1").arg(id));
     }
+    // An address that is none gives the search engine of the default.
+    EXPECT_EQ(LiveLogSearchUrl(QStringLiteral("kein Ort"), QStringLiteral("x")).toString(),
+              QStringLiteral("https://duckduckgo.com/?q=x"));
     // The host's address wins, its query kept.
     pane->SetWebSearchAddress(QStringLiteral("https://search.example/find?lang=de&text="));
     urls.Opened.clear();

@@ -468,7 +468,9 @@ void LiveLogPane::LogWindow_InitToolbar(int iconSize)
         }
         toolbar->RemoveAll();
         toolbar->SetBarId(110);
-        const int shown = iconSize == 16 ? 24 : iconSize;
+        // A stored 16 shows 24-pixel icons; a size no toolbar is made for (0,
+        // 255, a damaged value) shows 32, the size command 50000 would give.
+        const int shown = iconSize == 16 || iconSize == 24 ? 24 : 32;
         toolbar->SetIconSize(shown, shown);
 
         struct Button {

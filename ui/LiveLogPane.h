@@ -184,7 +184,8 @@ public:
     Flavour PaneFlavour() const { return m_flavour; }
 
     // Set-up: the list's columns and colours, then the bars with the stored
-    // icon size (16 shows 24-pixel icons); the images are the host's store.
+    // icon size (16 and 24 show 24-pixel icons, any other 32); the images
+    // are the host's store.
     void LogWindow_Init();
     void LogWindow_InitToolbar(int iconSize);
     void SetImages(CommandBarsImageManager* images);

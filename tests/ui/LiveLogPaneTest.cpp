@@ -256,6 +256,17 @@ TEST_F(LiveLogPaneTest, TheToolbarOfEachWindowAndItsIconSize)
     }
 }
 
+TEST_F(LiveLogPaneTest, StoredIconSizesTheToolbarCannotShowGive32)
+{
+    const std::pair<int, int> cases[] = {{16, 24}, {24, 24}, {32, 32}, {0, 32}, {255, 32}, {-1, 32}};
+    for (const auto& [stored, shown] : cases) {
+        make(LiveLogPane::Flavour::MainWindow, stored);
+        EXPECT_EQ(pane->cbrLogWindow()->Bar(2)->IconSize(), QSize(shown, shown)) << stored;
+        pane->cbrLogWindow_Execute(LiveLogCommand::LargeIcons, nullptr);
+        EXPECT_EQ(pane->IconSize(), stored == 32 ? 16 : 32) << stored;
+    }
+}
+
 TEST_F(LiveLogPaneTest, LargeIconsSwitchesBetween16And32FromTheToolbarMenu)
 {
     make(LiveLogPane::Flavour::MainWindow, 16);

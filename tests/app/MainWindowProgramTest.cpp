@@ -158,6 +158,22 @@ TEST_F(MainWindowProgram, MinusRBuildsThePreviewAndTheWindowStaysUp)
     EXPECT_EQ(log().count("Kopiervorschau beendet."), 1);
 }
 
+// "-Q1" fills the RozodUzar pane with both folders and copy mode 0, keeps
+// them in RozodUzar.v4p and builds their preview; the window stays up.
+TEST_F(MainWindowProgram, MinusQComparesTwoFoldersThroughTheRozodUzarPane)
+{
+    QDir().mkpath(tree.filePath("target"));
+    const auto r = runUntil({"-Q1", tree.filePath("source"), tree.filePath("target")},
+                            [this] { return log().contains("Kopiervorschau beendet."); });
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    const QString profile = fileText("RozodUzar.v4p");
+    EXPECT_TRUE(profile.contains("CopyMode=0")) << profile.toStdString();
+    EXPECT_TRUE(profile.contains(tree.filePath("source"))) << profile.toStdString();
+    EXPECT_TRUE(profile.contains(tree.filePath("target"))) << profile.toStdString();
+    EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
+}
+
 // This test process plays the running main window, in the program's data
 // folder and minimised; a second start brings it back and ends at once.
 class RunningMainWindow : public MainWindowProgram {

@@ -18,6 +18,7 @@
 #include "settings/StringCollection.h"
 #include "settings/ProgramOptions.h"
 #include "ui/CommandBars.h"
+#include "ui/MsgBoxW.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -596,6 +597,58 @@ TEST_F(MainWindowTest, TheStartPageOffersTheLanguagesAndItsButtons)
     page->OnLanguage = [&](long language) { chosen << QString::number(language); };
     box->activated(3);
     EXPECT_EQ(chosen, QStringList{"12"});
+}
+
+// What the settings and the command line may hold that the window cannot
+// use: the window opens all the same, with its defaults.
+TEST_F(MainWindowTest, BadStoredLayoutsAndIconSizesOpenTheWindowWithDefaults)
+{
+    struct Case {
+        const char* name;
+        QByteArray layout; // DoraderMain.bin
+        const char* iconSize;
+        int shownIconSize;
+    };
+    const Case cases[] = {
+        {"truncated layout", QByteArray("\x01\x00\x00", 3), "0", 32},
+        {"foreign layout", QByteArray("PK\x03\x04 not a layout at all"), "24", 32},
+        {"no layout", QByteArray(), "255", 32},
+        {"small icons", QByteArray(), "16", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Paths().SettingsFile);
+        QFile::remove(Paths().DataFolder + "/DoraderMain.bin");
+        if (!c.layout.isEmpty())
+            testing_support::WriteAll(Paths().DataFolder + "/DoraderMain.bin", c.layout);
+        putSetting("Toolbar", "MainIconSize", c.iconSize);
+        auto w = open();
+        EXPECT_TRUE(w->m_cbrMain->Bar(1)->Visible());
+        EXPECT_TRUE(w->m_cbrMain->Bar(2)->Visible());
+        EXPECT_EQ(w->m_cbrMain->Bar(2)->IconSize().height(), c.shownIconSize);
+        EXPECT_EQ(w->CurrentMainPane(), w->picMainWindow);
+    }
+}
+
+TEST_F(MainWindowTest, ARozodUzarStartWithFoldersThatDoNotExistSaysSoAndBuildsNothing)
+{
+    QStringList boxes;
+    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+        boxes << r.Prompt;
+        return 1;
+    });
+    MainWindowStart start;
+    start.RozodUzarDigit = 1;
+    start.RozodUzarSource = QStringLiteral("/nowhere/source");
+    start.RozodUzarTarget = QStringLiteral("/nowhere/target");
+    {
+        auto w = open(start);
+        EXPECT_TRUE(w->isVisible());
+    }
+    SetMsgBoxAnswer({});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("/nowhere/source"))) << boxes[0].toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("Kopiervorschau beendet.")));
 }
 
 TEST_F(MainWindowTest, ScreenshotsOfEveryViewInLightAndDarkMode)

@@ -90,8 +90,9 @@ bool conflictDetectionOn()
     return p.StructureConflictActivated || p.FileConflictActivated;
 }
 
-// Copies the run's temporary profile log to a file, replacing it.
-QString copyTempLog(const QString& source, const QString& target)
+} // namespace
+
+QString CopyTempLog(const QString& source, const QString& target)
 {
     QFile in(MakeLongPath(source));
     if (!in.open(QIODevice::ReadOnly))
@@ -104,6 +105,8 @@ QString copyTempLog(const QString& source, const QString& target)
         return out.errorString();
     return {};
 }
+
+namespace {
 
 // The values of one run, kept across its profiles.
 struct RunTally {
@@ -289,8 +292,9 @@ void addReportRoots(ProfileRunState& st)
     WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
 }
 
-// Step C27.10 and 11: the backup folder and the full backup after the pairs.
-void afterPairsBackupFolders(ProfileRunState& st)
+} // namespace
+
+void AfterPairsBackupFolders(qint64& errorTally)
 {
     ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
@@ -303,19 +307,21 @@ void afterPairsBackupFolders(ProfileRunState& st)
                     xDeleteFolder_W(folder, error, false, true);
                 }
             } else if (ZipBackupOrdner() != 0) {
-                ++st.ErrorTally;
+                ++errorTally;
             }
         }
         if (!HasBackupFolderPassword(false).isEmpty()) {
             ++s.ProfileErrorCount;
-            ++st.ErrorTally;
+            ++errorTally;
         }
     }
     if (p.BackupDifferential && !HasFullBackupFolderPassword(false).isEmpty()) {
         ++s.ProfileErrorCount;
-        ++st.ErrorTally;
+        ++errorTally;
     }
 }
+
+namespace {
 
 // Step C27: the profile's work.
 void profileWork(frmKV& form, ProfileRunState& st)
@@ -356,7 +362,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
         WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
     if (conflictDetectionOn() && StopReason() == StopReasonNone)
         ReferenzlisteSpeichern(*form.References, false);
-    afterPairsBackupFolders(st);
+    AfterPairsBackupFolders(st.ErrorTally);
 
     const ProgramOptions& o = Options();
     if ((o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber) ||
@@ -387,7 +393,7 @@ void profileStatisticsAndLogCopies(ProfileRunState& st)
     if (p.CopyMode == CopyModeBackup && p.CopyLogToBackupFolder && st.BackupTargetRootSet &&
         xExistFolder_W(targetRoot)) {
         const QString target = targetRoot + logName;
-        const QString error = copyTempLog(tempLog, target);
+        const QString error = CopyTempLog(tempLog, target);
         if (!error.isEmpty()) {
             LogEngineError(TL(2508,
                             QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Sicherungsordner '%2' ist "
@@ -399,7 +405,7 @@ void profileStatisticsAndLogCopies(ProfileRunState& st)
     if (p.CopyLogToDest) {
         for (const FolderPair& pair : std::as_const(s.Pairs.Pairs)) {
             const QString root = xWithBackslash(pair.TargetFolder);
-            const QString error = copyTempLog(tempLog, root + logName);
+            const QString error = CopyTempLog(tempLog, root + logName);
             if (!error.isEmpty()) {
                 LogEngineError(TL(6390,
                                 QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Zielordner '%2' ist "
@@ -411,8 +417,9 @@ void profileStatisticsAndLogCopies(ProfileRunState& st)
     }
 }
 
-// Step C32: the log-offs of folders with a stored login.
-void folderLogOffs(ProfileRunState& st)
+} // namespace
+
+void FolderLogOffs(qint64& errorTally)
 {
     const ProfileRecord& p = CurrentProfile();
     for (int side = 0; side < 2; ++side) {
@@ -425,11 +432,13 @@ void folderLogOffs(ProfileRunState& st)
             const QString error = HasFolderPassword(folders[i], source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
-                ++st.ErrorTally;
+                ++errorTally;
             }
         }
     }
 }
+
+namespace {
 
 // Steps C6 to C35 for a profile that loaded.
 void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
@@ -516,7 +525,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 
     profileStatisticsAndLogCopies(st);
     RunExternalActions(kPhaseProfileEnd, RunKind(), c.ContinueProfile, st.ErrorTally);
-    folderLogOffs(st);
+    FolderLogOffs(st.ErrorTally);
     if (!CommandLine().RemoveDevicesAfterRun && p.ProfilEndRemoveHardware) {
         QStringList drives;
         HardwareSicherEntfernen(drives);

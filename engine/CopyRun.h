@@ -72,5 +72,20 @@ void ShowProfileStarted();
 // and the error log only).
 bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog);
 
+// Copies the run's temporary profile log to a file, replacing it; empty on
+// success, else the reason.
+QString CopyTempLog(const QString& source, const QString& target);
+
+// After a profile's folder pairs: the data-protection folder (mode 2) is
+// removed when the run left it empty and the profile made it, else packed
+// as the profile asks; then it and the full backup's folder are
+// disconnected. Each failure counts one error in errorTally; a failed
+// disconnection also in the profile's ProfileErrorCount.
+void AfterPairsBackupFolders(qint64& errorTally);
+
+// The log-offs of the profile's active folders with a stored login, at the
+// profile's end; each failure is logged and counted in errorTally.
+void FolderLogOffs(qint64& errorTally);
+
 // Runs the action on the run host when there is one.
 void WithRunHost(const std::function<void(RunHost&)>& action);

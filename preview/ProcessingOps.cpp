@@ -1,0 +1,6 @@
+#include "preview/ProcessingOps.h"
+
+void Abarbeiten_GetTotals(int& node)
+{
+    (void)node;
+}

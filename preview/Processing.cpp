@@ -14,11 +14,14 @@
 #include "core/CommandLineOptions.h"
 #include "core/DateValue.h"
 #include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
 #include "core/RunHost.h"
+#include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/CopyRun.h"
 #include "engine/DeleteItems.h"
 #include "engine/FolderPairPass.h"
+#include "engine/RunFolders.h"
 #include "engine/RunEnd.h"
 #include "engine/frmKV.h"
 #include "filesystem/FileHash.h"
@@ -27,6 +30,7 @@
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileLog.h"
 #include "settings/DateTimeFormats.h"
+#include "settings/GlobalWords.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
@@ -334,6 +338,10 @@ long Start_Abarbeiten(MainWindowRuns* runs)
         afterRun(run);
         return 0;
     }
+    // A report is processed once: what it planned was done, or began to be
+    // done, and a second pass would act on entries that are no longer so.
+    if (!ReportHoldsPreview())
+        return 0;
 
     int step = 10;
     bool failedUnexpectedly = false;

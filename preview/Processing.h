@@ -6,7 +6,8 @@
 // (ProcessingFolderPair.h). Afterwards the report shows what was done, and
 // the after-run action chosen on the progress panel follows.
 //
-// A report is processed once: the start clears ReportHoldsPreview(). While a
+// A report is processed once: the start clears ReportHoldsPreview(), and a
+// report that does not hold a preview is not processed. While a
 // run, a preview or a processing is in progress nothing starts, except that
 // a call while a processing is paused resumes it. The window is locked for
 // the run and unlocked on every way out; an unexpected failure ends the run

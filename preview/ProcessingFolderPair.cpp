@@ -4,6 +4,7 @@
 #include "backup/BackupGenerations.h"
 #include "backup/ZipBackup.h"
 #include "backup/ZipSetup.h"
+#include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/DrivesAfterRun.h"
 #include "copyrun/FolderPairs.h"
@@ -16,7 +17,9 @@
 #include "core/DateValue.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
+#include "core/ProgramPaths.h"
 #include "core/RunHost.h"
+#include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/CopyMethods.h"
 #include "engine/CopyRun.h"
@@ -310,7 +313,7 @@ long Abarbeiten_GetFolderCount(int node)
                 ++count;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Abarbeiten_GetFolderCount"), kModule, 0,
-                         AppErrorFromException(e, QStringLiteral("Abarbeiten_GetFolderCount")), {node, count});
+                         AppErrorFromException(e, QStringLiteral("Abarbeiten_GetFolderCount")), {node, qint64(count)});
     }
     return count;
 }

@@ -198,18 +198,6 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     c.CurrentTargetRoot.clear();
 }
 
-// Step C17: the profile log's upkeep.
-void profileLogUpkeep(ProfileRunState& st)
-{
-    if (Options().DeleteProfileLog) {
-        if (ProfillogdateiLöschen() == 0)
-            ++st.ErrorTally;
-        return;
-    }
-    if (!TrimProfileLogOnceADay(st.ProfilePath, true))
-        ++st.ErrorTally;
-}
-
 // Step C19: the head of the profile log.
 void profileLogHead()
 {
@@ -490,7 +478,8 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     // which the profile's log gets once it is open.
     const bool filtersReady = Init_All_Filters();
 
-    profileLogUpkeep(st);
+    if (!ProfileLogUpkeep(st.ProfilePath, true))
+        ++st.ErrorTally;
     Profil_Create_Temp_LogFile(true);
     profileLogHead();
     if (!filtersReady) {
@@ -548,6 +537,13 @@ void ShowProfileStarted()
         h.SetVorgangInfo(2, TL(229, QStringLiteral("in Bearbeitung...")));
         h.SetVorgangInfo(18, QStringLiteral("0:00:00"));
     });
+}
+
+bool ProfileLogUpkeep(const QString& profilePath, bool errorToProfileLog)
+{
+    if (Options().DeleteProfileLog)
+        return ProfillogdateiLöschen() != 0;
+    return TrimProfileLogOnceADay(profilePath, errorToProfileLog);
 }
 
 bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog)

@@ -87,5 +87,10 @@ void AfterPairsBackupFolders(qint64& errorTally);
 // profile's end; each failure is logged and counted in errorTally.
 void FolderLogOffs(qint64& errorTally);
 
+// The profile log's upkeep before a profile runs: the profile's logs are
+// deleted when the program option asks for it, else trimmed once a day
+// (TrimProfileLogOnceADay). False when that failed.
+bool ProfileLogUpkeep(const QString& profilePath, bool errorToProfileLog);
+
 // Runs the action on the run host when there is one.
 void WithRunHost(const std::function<void(RunHost&)>& action);

@@ -132,17 +132,6 @@ void setUp(ProcessingProfileRun& run)
     });
 }
 
-void profileLogUpkeep(ProcessingProfileRun& run)
-{
-    if (Options().DeleteProfileLog) {
-        if (ProfillogdateiLöschen() == 0)
-            ++run.RunErrors;
-        return;
-    }
-    if (!TrimProfileLogOnceADay(run.ProfilePath, false))
-        ++run.RunErrors;
-}
-
 // The before-actions and the data-protection folder; false when they stop
 // the profile.
 bool beforeActions(ProcessingProfileRun& run)
@@ -231,7 +220,8 @@ void ProcessProfile(ProcessingProfileRun& run)
     }
     const int listIndex = findKeptReferenceList();
     const bool loadedEntries = Processing().PairReferenceList != nullptr;
-    profileLogUpkeep(run);
+    if (!ProfileLogUpkeep(run.ProfilePath, false))
+        ++run.RunErrors;
     DisableWOW64Redirection(true);
     Profil_Create_Temp_LogFile(true);
     const QString modeName = GetKopiermodusName();

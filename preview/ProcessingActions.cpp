@@ -378,6 +378,11 @@ bool Abarbeiten_Aktionen(int& node)
         const ProfileRecord& p = CurrentProfile();
         const ProgramOptions& o = Options();
         ProcessingState& ps = Processing();
+        // Emptied source folders go only while moving, and every emptied
+        // one only on top of the folders files were moved out of, as in a
+        // direct run.
+        const bool removeMovedFrom = p.DeleteSourceData && p.MoveDataDelFolder;
+        const bool removeEveryEmptied = removeMovedFrom && p.MoveDataDelFolderAll;
         const QString folderPath = Report_GetFullpathOfNode(0, node, true);
         showFolder(folderPath);
         // The list is taken first: finished pairs leave it as the walk goes.
@@ -414,7 +419,7 @@ bool Abarbeiten_Aktionen(int& node)
             line = 40;
             if (model.Children(child).isEmpty()) {
                 const qint32 code = grid(0).Aktion(child);
-                if (p.MoveDataDelFolderAll && grid(0).Fo(child) == 1 && code != AktionFolderFiltered
+                if (removeEveryEmptied && grid(0).Fo(child) == 1 && code != AktionFolderFiltered
                     && code != AktionFolderMissing)
                     deleteEmptied = true;
             } else if (nodeResult == 4) {
@@ -422,12 +427,12 @@ bool Abarbeiten_Aktionen(int& node)
             } else {
                 int sub = child;
                 const bool moved = Abarbeiten_Aktionen(sub);
-                if (moved && p.MoveDataDelFolder)
+                if (moved && removeMovedFrom)
                     deleteEmptied = true;
                 if (!moved) {
                     if (!p.ZipData)
                         folderDates(child);
-                    if (p.MoveDataDelFolderAll)
+                    if (removeEveryEmptied)
                         deleteEmptied = true;
                 }
                 showFolder(folderPath);

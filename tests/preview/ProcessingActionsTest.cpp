@@ -118,4 +118,91 @@ TEST_F(ProcessingActions, ConflictChoicesSettleBothFiles)
     }
 }
 
+struct MoveCase {
+    const char* name;
+    QString more;
+    std::function<void(ProcessingActions&)> edit;
+    Tree source; // left behind
+    QPair<int, int> folderCodes; // of "d"
+};
+
+// Moving: the files go to the target, and the source folders that moving
+// emptied go too, as far as the options say; a folder that still holds an
+// entry stays, without an error.
+TEST_F(ProcessingActions, MovingRemovesTheFoldersItEmptied)
+{
+    const Tree target{{"d/", ""}, {"d/a.txt", "a"}, {"d/b.txt", "b"}, {"e/", ""}, {"f/", ""}, {"f/g/", ""},
+                      {"f/g/c.txt", "c"}};
+    const MoveCase cases[] = {
+        {"files only", "", nullptr, {{"d/", ""}, {"e/", ""}, {"f/", ""}, {"f/g/", ""}}, {15, 4}},
+        {"MoveDataDelFolder: folders files were moved out of", "MoveDataDelFolder=1\n", nullptr,
+         {{"e/", ""}, {"f/", ""}}, {3, 4}},
+        {"MoveDataDelFolderAll: every folder left empty", "MoveDataDelFolder=1\nMoveDataDelFolderAll=1\n", nullptr, {},
+         {3, 4}},
+        {"MoveDataDelFolderAll alone removes nothing", "MoveDataDelFolderAll=1\n", nullptr,
+         {{"d/", ""}, {"e/", ""}, {"f/", ""}, {"f/g/", ""}}, {15, 4}},
+        {"a filtered file keeps its folder", "MoveDataDelFolder=1\n",
+         [](ProcessingActions& t) { t.setCodes("d/b.txt", 9, 9); }, {{"d/", ""}, {"d/b.txt", "b"}, {"e/", ""}, {"f/", ""}},
+         {15, 4}},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        QDir().mkpath(dst);
+        RunReport().Clear();
+        putFile(src + "/d/a.txt", "a");
+        putFile(src + "/d/b.txt", "b");
+        QDir().mkpath(src + "/e");
+        putFile(src + "/f/g/c.txt", "c");
+        profile(2, "[Options]\nDeleteSourceData=1\n" + c.more);
+        preview();
+        if (c.edit)
+            c.edit(*this);
+        process();
+        Tree expected = target;
+        if (c.edit)
+            expected.remove("d/b.txt");
+        EXPECT_EQ(treeOf(dst), expected) << show(treeOf(dst));
+        EXPECT_EQ(treeOf(src), c.source) << show(treeOf(src));
+        EXPECT_EQ(codes("d"), c.folderCodes);
+        EXPECT_EQ(codes("d/a.txt"), qMakePair(6, 21));
+        EXPECT_EQ(stats().ProfileErrorCount, 0);
+    }
+}
+
+// A delete is carried out only while both roots are there: a root that went
+// away after the preview ends the profile with RunState 4, and nothing on
+// the other side is deleted for looking superfluous.
+TEST_F(ProcessingActions, AGoneRootDeletesNothing)
+{
+    for (const bool sourceGone : {true, false}) {
+        SCOPED_TRACE(sourceGone ? "source gone" : "target gone");
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        RunReport().Clear();
+        RunState() = RunStateRunning;
+        StopReason() = StopReasonNone;
+        putFile(src + "/keep.txt", "k");
+        putFile(dst + "/keep.txt", "k");
+        putFile(dst + "/extra.txt", "e");
+        putFile(dst + "/extradir/x.txt", "x");
+        profile(0);
+        preview();
+        ASSERT_EQ(codes("extra.txt"), qMakePair(20, 6));
+        ASSERT_EQ(codes("extradir"), qMakePair(19, 3));
+        const QString gone = sourceGone ? src : dst;
+        const QString aside = gone + QStringLiteral(".aside");
+        ASSERT_TRUE(QDir().rename(gone, aside));
+        process();
+        EXPECT_EQ(RunState(), RunStateCancelledByError);
+        EXPECT_EQ(StopReason(), sourceGone ? StopReasonSourceUnreachable : StopReasonTargetUnreachable);
+        EXPECT_EQ(stats().ProfileErrorCount, 1);
+        ASSERT_TRUE(QDir().rename(aside, gone));
+        EXPECT_TRUE(QFile::exists(dst + "/extra.txt"));
+        EXPECT_TRUE(QFile::exists(dst + "/extradir/x.txt"));
+        EXPECT_EQ(codes("extra.txt"), qMakePair(20, 6)) << "the report still shows what was planned";
+    }
+}
+
 } // namespace

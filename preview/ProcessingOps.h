@@ -14,6 +14,8 @@
 // node that carries the action and its twin are the same handle seen from
 // the two grids. side 0 is the source grid, 1 the target grid; a copy's
 // direction is 0 from the source to the target, 1 the other way.
+#include "settings/StringCollection.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -37,8 +39,9 @@ int Abarbeiten_CheckQuelleZiel(int node);
 void Abarbeiten_Ordner_Erstellen(int node, int side);
 // Deletes the folder of the node on the side through the data protection.
 void Abarbeiten_Ordner_Löschen(int node, int side);
-// Removes the reference entries of everything below a deleted folder.
-void AktionOrdnerLöschenR(int node);
+// Removes the reference entries of everything below the folder deleted on
+// the side (and those of the twins that no run confirmed, tag 0).
+void AktionOrdnerLöschenR(int node, int side);
 // Copies the file of the node in the direction onto its twin.
 void Abarbeiten_Datei_kopieren(int node, int direction);
 // The conflict copies or renames of the node that carries code 2
@@ -46,3 +49,22 @@ void Abarbeiten_Datei_kopieren(int node, int direction);
 void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction);
 // Deletes the file of the node on the side through the data protection.
 void Abarbeiten_Datei_löschen(int node, int side);
+
+// ---- what the walk shares with the operations ----
+
+// The pair's reference list while it is in use for files ("DeleteFiles" or
+// a file-conflict profile) or for folders ("DeleteFolders"); else null.
+CStringCollection* ProcessingReferences(bool files);
+// Confirms an entry (tag 3): added, or its tag (and a file's item, its
+// modification time on disk now) set.
+void ConfirmReference(CStringCollection& list, const QString& key, bool file);
+// Removes an entry; with onlyWhenTagZero only one that no run confirmed.
+void RemoveReference(CStringCollection& list, const QString& key, bool onlyWhenTagZero);
+// The name a conflict template gives the file; empty, with an error line
+// and one error counted on the side, when it is no name of an entry in the
+// file's own folder (empty, ".", "..", or holding "/").
+QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName, int side);
+// Gives the entry oldName in the folder (with "/") the spelling newName by
+// a rename that never replaces another entry; true when the names are
+// already equal or the rename worked, else false with the error text.
+bool TransferNameCase(const QString& folder, const QString& oldName, const QString& newName, QString& errorText);

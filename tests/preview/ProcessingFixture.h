@@ -1,178 +1,266 @@
 #pragma once
-// What the tests of the processing share: real profiles over temporary
-// trees, a real copy preview of them built into the report, and the
-// processing started headless (through a recording host) or from a stand-in
-// main window.
-#include "StandInMainWindow.h"
+// What the tests of preview processing share: real trees under a temporary
+// folder, a profile of one folder pair written into the profile folder, its
+// copy preview built headless, the report edited by hand where a test asks,
+// and a stand-in for the processing frame that carries out the report's
+// folder pairs through the node walk, setting up each profile and pair as a
+// copy run does.
 #include "TestSupport.h"
+#include "backup/BackupFolder.h"
+#include "backup/ZipBackup.h"
+#include "backup/ZipSetup.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/Permissions.h"
+#include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
-#include "copyrun/RunHistory.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
-#include "preview/MainWindowRuns.h"
+#include "engine/CopyMethods.h"
+#include "engine/CopyRun.h"
+#include "engine/frmKV.h"
+#include "filesystem/PathParts.h"
 #include "preview/PreviewDriver.h"
 #include "preview/PreviewState.h"
-#include "preview/Processing.h"
-#include "preview/RunControl.h"
+#include "preview/ProcessingActions.h"
+#include "preview/ProcessingState.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/Placeholders.h"
+#include "profiles/ProfileFile.h"
 #include "settings/ProgramOptions.h"
-#include "ui/MsgBoxW.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <functional>
+#include <QMap>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// A host that can step in when a progress element gets a text.
-class ProcessingHost : public RecordingRunHost {
-public:
-    std::function<void(int index, const QString& text)> OnInfo;
-    void SetVorgangInfo(int index, const QString& caption) override
-    {
-        RecordingRunHost::SetVorgangInfo(index, caption);
-        if (OnInfo)
-            OnInfo(index, caption);
-    }
-};
+namespace processing_test {
 
-// The stand-in main window with the same hook.
-class HookedWindow : public StandInMainWindow {
-public:
-    std::function<void(int index, const QString& text)> OnInfo;
-    void SetVorgangInfo(int index, const QString& caption) override
-    {
-        StandInMainWindow::SetVorgangInfo(index, caption);
-        if (OnInfo)
-            OnInfo(index, caption);
+using namespace testing_support;
+
+// "rel" -> content; "rel/" for a folder.
+using Tree = QMap<QString, QString>;
+
+inline const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
+
+inline Tree treeOf(const QString& root)
+{
+    Tree out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(root.size() + 1);
+        if (it.fileInfo().isDir())
+            out.insert(rel + u'/', QString());
+        else
+            out.insert(rel, QString::fromUtf8(ReadAll(path)));
     }
-};
+    return out;
+}
+
+// The file with its modification time the seconds after kBase.
+inline void putFile(const QString& path, const QByteArray& content, int secondsAfterBase = 0)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteAll(path, content);
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime);
+}
+
+inline std::string show(const Tree& t)
+{
+    QStringList lines;
+    for (auto it = t.begin(); it != t.end(); ++it)
+        lines << it.key() + u'=' + it.value();
+    return lines.join(u' ').toStdString();
+}
 
 class ProcessingFixture : public ::testing::Test {
-protected:
+public:
     static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
 
     void SetUp() override
     {
+        ASSERT_TRUE(tmp.isValid());
         Mode().Start = StartMode::MainWindow;
         saved_ = Options();
         Options().StartPreviewNoConfirm = true;
-        Options().StartCopyNoConfirm = true;
         SetRunHostForm(&host);
-        base = testing_support::DataFolder() + QStringLiteral("/proc");
-        QDir(base).removeRecursively();
-        QDir().mkpath(base);
-        QDir(Paths().ProfileFolder).removeRecursively();
+        src = tmp.path() + QStringLiteral("/src");
+        dst = tmp.path() + QStringLiteral("/dst");
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
         QDir().mkpath(Paths().ProfileFolder);
-        QFile::remove(Paths().ProgramLogFile);
         RunReport().Clear();
         Preview().ClearReferenceLists();
-        ReportHoldsPreview() = false;
         RunState() = RunStateRunning;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
-            boxes << r.Prompt;
-            return 6;
-        });
+        StopReason() = StopReasonNone;
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
         SetRunHostForm(nullptr);
         Options() = saved_;
         RunReport().Clear();
         Preview().ClearReferenceLists();
-        ReportHoldsPreview() = false;
+        Processing().ResetProfile();
         RunState() = RunStateRunning;
+        StopReason() = StopReasonNone;
+        QFile::remove(profilePath);
+        QFile::remove(profilePath.left(profilePath.size() - 4) + QStringLiteral(".v4r"));
     }
 
-    QString path(const QString& relative) const { return base + u'/' + relative; }
-
-    // A profile of pairs from base/<source> to base/<target> (copy mode 0
-    // unless given), with more lines of the profile file.
-    QString profile(const QString& name, const QList<QPair<QString, QString>>& pairs = {{"src", "dst"}},
-                    const QString& more = {}, int copyMode = 0)
+    // The profile "P" of the pair src -> dst in the copy mode, with further
+    // lines ("[Section]" headed).
+    void profile(int copyMode, const QString& more = {})
     {
         QString text = QStringLiteral("[General]\nCopyMode=%1\n[DataProtection]\nMode=0\n").arg(copyMode);
-        QString sources = QStringLiteral("[SourceFolder]\n");
-        QString targets = QStringLiteral("[DestFolder]\n");
-        for (int i = 0; i < pairs.size(); ++i) {
-            sources += QStringLiteral("Q%1=%2\nQ%1Check=-1\nQ%1QUK=0\n").arg(i).arg(path(pairs[i].first));
-            targets += QStringLiteral("Z%1=%2\nZ%1Check=-1\n").arg(i).arg(path(pairs[i].second));
-        }
-        if (pairs.size() > 1)
-            text += QStringLiteral("[SourceDestOptions]\n11mode=1\n");
-        text += sources + targets + more;
-        const QString file = Paths().ProfileFolder + name + QStringLiteral(".v4p");
-        testing_support::WriteAll(file, testing_support::Utf16Le(text.replace(QStringLiteral("\n"),
-                                                                               QStringLiteral("\r\n"))));
-        return file;
-    }
-    void tree(const QString& folder, const QStringList& files)
-    {
-        QDir().mkpath(path(folder));
-        for (const QString& f : files) {
-            QDir().mkpath(QFileInfo(path(folder + u'/' + f)).absolutePath());
-            testing_support::WriteAll(path(folder + u'/' + f), f.toUtf8());
-        }
+        text += QStringLiteral("[SourceFolder]\nQ0=%1\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=%2\nZ0Check=-1\n")
+                    .arg(src, dst);
+        text += more;
+        profilePath = Paths().ProfileFolder + QStringLiteral("P.v4p");
+        WriteAll(profilePath, Utf16Le(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
     }
 
-    // A copy preview of the profiles, as the command line asks for it.
-    void preview(const QStringList& profiles)
+    void preview()
     {
         PreviewRequest request;
         request.CommandLinePending = true;
-        request.CommandLineProfiles = profiles;
-        bool noChain = true;
-        Start_Kopiervorschau(PreviewFromCheckedProfiles, noChain, false, request);
+        request.CommandLineProfiles = {profilePath};
+        bool chainOff = true;
+        Start_Kopiervorschau(PreviewFromCheckedProfiles, chainOff, false, request);
         RunState() = RunStateRunning;
-        // The log shows the processing alone.
-        QFile::remove(Paths().ProgramLogFile);
-        host.Calls.clear();
+        StopReason() = StopReasonNone;
     }
-    long process() { return Start_Abarbeiten(); }
 
-    QString programLog() const
+    // The folder-pair nodes of the report's profile.
+    QVector<int> pairNodes() const
     {
-        return testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile));
-    }
-    QStringList logLines() const
-    {
-        QStringList out;
-        for (const QString& line : programLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-            out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
+        QVector<int> out;
+        const ReportModel& r = RunReport();
+        for (int profileNode : r.Children(0))
+            for (int child : r.Children(profileNode))
+                if (r.Grid(0).Fo(child) == 1)
+                    out << child;
         return out;
     }
-    // The run-history lines of a profile file.
-    static QList<RunHistoryRecord> history(const QString& profileFile)
+
+    // The node pair of a path below the pair's roots ("d/a.txt"); 0 when
+    // the report has none.
+    int node(const QString& relative) const
     {
-        QList<RunHistoryRecord> out;
-        const QString file = profileFile.left(profileFile.size() - 4) + QStringLiteral(".v4d");
-        for (const QString& line : testing_support::FromUtf16Le(testing_support::ReadAll(file))
-                                       .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            RunHistoryRecord r;
-            if (ParseRunHistoryLine(line, r))
-                out << r;
+        const QVector<int> pairs = pairNodes();
+        if (pairs.isEmpty())
+            return 0;
+        const ReportModel& r = RunReport();
+        int at = pairs.first();
+        for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
+            int found = 0;
+            for (int child : r.Children(at))
+                if (r.Grid(0).NameView(child) == part || r.Grid(1).NameView(child) == part)
+                    found = child;
+            if (!found)
+                return 0;
+            at = found;
         }
-        return out;
+        return at;
     }
-    // The folder-pair nodes under the report's profile nodes, by source root.
-    static QStringList pairNodes()
+    QPair<int, int> codes(const QString& relative) const
     {
-        QStringList out;
-        const ReportModel& report = RunReport();
-        for (int profileNode : report.Children(0))
-            for (int child : report.Children(profileNode))
-                if (report.Grid(0).Fo(child) == 1)
-                    out << report.Grid(0).NameView(child).toString();
-        return out;
+        const int n = node(relative);
+        if (!n)
+            return {-1, -1};
+        return {RunReport().Grid(0).Aktion(n), RunReport().Grid(1).Aktion(n)};
+    }
+    void setCodes(const QString& relative, int source, int target)
+    {
+        const int n = node(relative);
+        ASSERT_NE(n, 0) << relative.toStdString();
+        RunReport().Grid(0).SetAktionWithPicture(n, source);
+        RunReport().Grid(1).SetAktionWithPicture(n, target);
     }
 
-    ProcessingHost host;
-    QStringList boxes;
-    QString base;
+    // What the processing frame does around the walk, reduced to what the
+    // walk relies on: the profile loaded as for a run, the engine's hooks,
+    // the data-protection folder, the kept reference list, per pair the
+    // roots, permissions, copy method, ZIP control and counters.
+    void process()
+    {
+        ReportModel& r = RunReport();
+        CurrentRun().RunKind = RunKindPreviewProcessing;
+        CurrentRun().SecondPass = false;
+        RunKind() = RunKindPreviewProcessing;
+        for (int profileNode : QVector<int>(r.Children(0))) {
+            if (r.Children(profileNode).size() < 2)
+                continue;
+            const QString path = r.Grid(0).Cell(profileNode, QStringLiteral("profile_path")).toString();
+            ASSERT_TRUE(ProfilLaden(path));
+            ProfileRecord& p = CurrentProfile();
+            for (QString& t : p.FileNameTemplate)
+                t = ReplaceSystemvariablen(t, true);
+            if ((p.ShowDialogAt & 2) == 0)
+                p.ShowDialog = false;
+            ClearProfileSection();
+            GetKopiermodusName();
+            GetAllFoldersFromProfil();
+            InstallCopyEngineHooks();
+            qint32 errors = 0;
+            bool ok = true;
+            BackupordnerExist(errors, ok);
+            ASSERT_TRUE(ok);
+            Processing().ResetProfile();
+            const int key = Preview().PreviewRefKeys.indexOf(p.ProfileFolder + p.ProfileName);
+            if (key >= 0 && key < int(Preview().PreviewRefLists.size()) && Preview().PreviewRefLists[key]
+                && Preview().PreviewRefLists[key]->Count() > 0)
+                Processing().PairReferenceList = Preview().PreviewRefLists[key].get();
+            frmKV form;
+            Processing().Form = &form;
+            const QVector<int> pairs = pairNodes();
+            CopyState().PairCount = int(pairs.size());
+            for (int i = 0; i < pairs.size(); ++i) {
+                int pair = pairs[i];
+                CopyState().PairIndex = i;
+                RunContext& c = CurrentRun();
+                c.CurrentSourceRoot = xWithBackslash(r.Grid(0).NameView(pair).toString());
+                c.CurrentTargetRoot = xWithBackslash(r.Grid(1).NameView(pair).toString());
+                NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+                if (p.ZipDestFile || (p.ZipData && p.CopyMode == 5))
+                    Init_ZipControl();
+                AutoKopiermethode();
+                Processing().ResetPair();
+                Abarbeiten_GetTotals(pair);
+                if (Processing().BytesTotal == 0)
+                    Processing().BytesTotal = 1;
+                Abarbeiten_Aktionen(pair);
+                if (p.ZipData && p.CopyMode == 5)
+                    ZipSicherung();
+                if (RunState() > RunStatePaused)
+                    break;
+            }
+            Processing().Form = nullptr;
+        }
+    }
+
+    const RunStatistics& stats() const { return CurrentRunStatistics(); }
+
+    QTemporaryDir tmp;
+    QString src;
+    QString dst;
+    QString profilePath;
+    RecordingRunHost host;
 
 private:
     ProgramOptions saved_;
 };
+
+} // namespace processing_test

@@ -1,14 +1,14 @@
 // The folder pairs of a processed profile: which children of the profile's
 // node are pairs, what a stop during a pair leaves of the others, and a
 // target folder that went missing or cannot be made.
-#include "ProcessingFixture.h"
+#include "ProcessingRunFixture.h"
 #include "preview/ProcessingFolderPair.h"
 
 using namespace testing_support;
 
 namespace {
 
-class ProcessingPairs : public ProcessingFixture {
+class ProcessingPairs : public ProcessingRunFixture {
 protected:
     // A profile of four pairs s1..s4 -> t1..t4, previewed.
     QString fourPairs(const QString& more = {})

@@ -2,7 +2,7 @@
 // written only when nothing stopped it, its run-history line says it was a
 // processed preview, its log is trimmed once a day and copied where asked,
 // and a before-action can stop it while its after-actions still run.
-#include "ProcessingFixture.h"
+#include "ProcessingRunFixture.h"
 #include "core/DateValue.h"
 #include "settings/Ini.h"
 
@@ -16,7 +16,7 @@ namespace {
 const QString kSync = QStringLiteral("[FileConflict]\nActivated=1\n");
 constexpr int kCopyModeSynchronise = 3;
 
-class ProcessingProfile : public ProcessingFixture {
+class ProcessingProfile : public ProcessingRunFixture {
 protected:
     QString referenceList(const QString& profileFile) const
     {

@@ -2,7 +2,7 @@
 // what a stop, a cancel, a lost profile file, the error limit and an
 // unexpected failure leave, that nothing starts inside it but the resume of
 // a pause, and how the window is given back and the after-run step follows.
-#include "ProcessingFixture.h"
+#include "ProcessingRunFixture.h"
 
 #include <stdexcept>
 
@@ -10,7 +10,7 @@ using namespace testing_support;
 
 namespace {
 
-class ProcessingRun : public ProcessingFixture {
+class ProcessingRun : public ProcessingRunFixture {
 protected:
     // Two previewed profiles of one pair each.
     void twoProfiles(const QString& more = {})

@@ -10,7 +10,7 @@ using namespace processing_test;
 
 namespace {
 
-class ProcessingActions : public ProcessingRunFixture {
+class ProcessingActions : public ProcessingFixture {
 public:
     void TearDown() override
     {

@@ -13,7 +13,7 @@ using namespace processing_test;
 
 namespace {
 
-class ProcessingOps : public ProcessingRunFixture {};
+class ProcessingOps : public ProcessingFixture {};
 
 ino_t inodeOf(const QString& path)
 {

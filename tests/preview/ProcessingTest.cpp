@@ -41,6 +41,9 @@ TEST_F(ProcessingRun, EveryProfileOfTheReportIsProcessedOnce)
     twoProfiles();
     EXPECT_EQ(process(), 0) << programLog().toStdString();
     EXPECT_FALSE(ReportHoldsPreview());
+    // Each pair was carried out in its own roots.
+    EXPECT_EQ(ReadAll(path("a-dst/1.txt")), QByteArray("1.txt"));
+    EXPECT_EQ(ReadAll(path("b-dst/2.txt")), QByteArray("2.txt"));
     EXPECT_EQ(history(first).size(), 1);
     EXPECT_EQ(history(second).size(), 1);
     EXPECT_EQ(logLines().filter(QStringLiteral("GESAMTSTATISTIK:")).size(), 1);
@@ -132,11 +135,11 @@ TEST_F(ProcessingRun, TheErrorLimitEndsTheRunAfterTheProfileThatReachedIt)
 {
     Options().CancelOperationReachErrorCount = true;
     Options().CancelOperationReachErrorCountNumber = 1;
-    // The target holds a file the source has not: the folder statistics
-    // differ, which is one error of the profile.
-    tree("a-dst", {"extra.txt"});
-    tree("b-dst", {"extra.txt"});
-    twoProfiles(QStringLiteral("[Options]\nDetermineFolderSize=1\nCompareFolderSize=1\n"));
+    twoProfiles();
+    // The files to copy are gone before processing: each copy fails, one
+    // error of its profile.
+    QFile::remove(path("a/1.txt"));
+    QFile::remove(path("b/2.txt"));
     EXPECT_GE(process(), 1);
     EXPECT_EQ(history(first).size(), 1) << programLog().toStdString();
     EXPECT_TRUE(history(second).isEmpty());

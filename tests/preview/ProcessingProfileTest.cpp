@@ -3,10 +3,13 @@
 // processed preview, its log is trimmed once a day and copied where asked,
 // and a before-action can stop it while its after-actions still run.
 #include "ProcessingRunFixture.h"
+#include "engine/CopyRun.h"
 #include "core/DateValue.h"
 #include "settings/Ini.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QMap>
 #include <cmath>
 
 using namespace testing_support;
@@ -21,6 +24,24 @@ protected:
     QString referenceList(const QString& profileFile) const
     {
         return profileFile.left(profileFile.size() - 4) + QStringLiteral(".v4r");
+    }
+    // The entries of a saved list, whatever order its records come in:
+    // "root folder + path" for a folder, "... + name @ time" for a file.
+    static QStringList listEntries(const QByteArray& bytes)
+    {
+        const QStringList l = FromUtf16Le(bytes).split(QStringLiteral("\r\n"));
+        QMap<QString, QString> roots, folders;
+        QStringList out;
+        for (int i = 0; i + 3 < l.size(); i += 4) {
+            if (l[i] == u"R")
+                roots[l[i + 2]] = l[i + 3];
+            else if (l[i] == u"A")
+                out << (folders[l[i + 2]] = roots.value(l[i + 1]) + l[i + 3]);
+            else if (l[i] == u"B")
+                out << folders.value(l[i + 1]) + u'/' + l[i + 3] + u'@' + l[i + 2];
+        }
+        out.sort();
+        return out;
     }
     QString profileLog(const QString& profileFile) const
     {
@@ -64,6 +85,27 @@ TEST_F(ProcessingProfile, TheReferenceListIsWrittenOnlyWhenNothingStoppedTheProf
         host.OnInfo = {};
         EXPECT_EQ(ReadAll(list) == marker, k.kept);
     }
+}
+
+// Over trees a direct run has just synchronised, a processed preview
+// writes the entries that run wrote.
+TEST_F(ProcessingProfile, TheReferenceListIsTheOneADirectRunWrites)
+{
+    const QDateTime when(QDate(2026, 3, 2), QTime(10, 0, 0));
+    tree("src", {"a.txt", "sub/b.txt"});
+    for (const char* f : {"src/a.txt", "src/sub/b.txt"}) {
+        QFile file(path(QString::fromLatin1(f)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(when, QFileDevice::FileModificationTime);
+    }
+    const QString file = profile(QStringLiteral("Same"), {{"src", "dst"}}, kSync, kCopyModeSynchronise);
+    const QString list = referenceList(file);
+    EXPECT_EQ(RunCopyEngine({file}, true), 0);
+    const QByteArray direct = ReadAll(list);
+    ASSERT_FALSE(direct.isEmpty());
+    preview({file});
+    EXPECT_EQ(process(), 0) << programLog().toStdString();
+    EXPECT_EQ(listEntries(ReadAll(list)), listEntries(direct));
 }
 
 TEST_F(ProcessingProfile, ADamagedReferenceListIsSetAsideAndANewOneWritten)

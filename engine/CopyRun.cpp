@@ -366,6 +366,18 @@ void profileWork(frmKV& form, ProfileRunState& st)
 // Steps C28 to C30: statistics and the copies of the profile log.
 void profileStatisticsAndLogCopies(ProfileRunState& st)
 {
+    const RunStatistics& s = CurrentRunStatistics();
+    LogProfileStatistics();
+    QStringList targets;
+    for (const FolderPair& pair : std::as_const(s.Pairs.Pairs))
+        targets << pair.TargetFolder;
+    CopyProfileLogs(st.BackupTargetRootSet ? CurrentRun().CurrentTargetRoot : QString(), targets, st.ErrorTally);
+}
+
+} // namespace
+
+void LogProfileStatistics()
+{
     const ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
     LogEngineLine(TL(1882, QStringLiteral("PROFIL-STATISTIK:")));
@@ -374,38 +386,40 @@ void profileStatisticsAndLogCopies(ProfileRunState& st)
     if (p.DetermineFreeSpace)
         Show_FreeDiskspaceInfo();
     Report_SaveInfoStatistik();
+}
 
+void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots, qint64& errorTally)
+{
+    const ProfileRecord& p = CurrentProfile();
     const QString tempLog = p.TempLogs.TempLog;
     const QString logName = p.ProfileName + QStringLiteral(".txt");
-    const QString& targetRoot = CurrentRun().CurrentTargetRoot;
-    if (p.CopyMode == CopyModeBackup && p.CopyLogToBackupFolder && st.BackupTargetRootSet &&
-        xExistFolder_W(targetRoot)) {
-        const QString target = targetRoot + logName;
+    if (p.CopyMode == CopyModeBackup && p.CopyLogToBackupFolder && !backupTarget.isEmpty() &&
+        xExistFolder_W(backupTarget)) {
+        const QString target = xWithBackslash(backupTarget) + logName;
         const QString error = CopyTempLog(tempLog, target);
         if (!error.isEmpty()) {
             LogEngineError(TL(2508,
                             QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Sicherungsordner '%2' ist "
                                            "ein Fehler aufgetreten: %3"),
                             tempLog, target, error));
-            ++st.ErrorTally;
+            ++errorTally;
         }
     }
     if (p.CopyLogToDest) {
-        for (const FolderPair& pair : std::as_const(s.Pairs.Pairs)) {
-            const QString root = xWithBackslash(pair.TargetFolder);
+        for (const QString& folder : targetRoots) {
+            const QString root = xWithBackslash(folder);
             const QString error = CopyTempLog(tempLog, root + logName);
             if (!error.isEmpty()) {
                 LogEngineError(TL(6390,
                                 QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Zielordner '%2' ist "
                                                "ein Fehler aufgetreten: %3"),
                                 tempLog, root, error));
-                ++st.ErrorTally;
+                ++errorTally;
             }
         }
     }
 }
 
-} // namespace
 
 void FolderLogOffs(qint64& errorTally)
 {

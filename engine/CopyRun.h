@@ -76,6 +76,16 @@ bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog);
 // success, else the reason.
 QString CopyTempLog(const QString& source, const QString& target);
 
+// The profile's closing statistics: its end time, its duration, the free
+// space of its drives when it asks, its summary lines (Report_SaveInfoStatistik).
+void LogProfileStatistics();
+
+// The copies of the profile's temporary log: in the backup mode with
+// "CopyLogToBackupFolder" into the backup target (when given and there),
+// with "CopyLogToDest" into every target root. Each failure is logged and
+// counted in errorTally.
+void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots, qint64& errorTally);
+
 // After a profile's folder pairs: the data-protection folder (mode 2) is
 // removed when the run left it empty and the profile made it, else packed
 // as the profile asks; then it and the full backup's folder are

@@ -158,48 +158,19 @@ void prepareDifferentialBackup()
 
 void statisticsAndLogCopies(ProcessingProfileRun& run)
 {
-    const ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
-    LogEngineLine(TL(1882, QStringLiteral("PROFIL-STATISTIK:")));
-    s.ProfileEnd = NowDateValue();
-    LogEngineLine(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.ProfileStart, s.ProfileEnd)));
-    if (p.DetermineFreeSpace)
-        Show_FreeDiskspaceInfo();
+    // The INFO node in the past wording, as ReportHoldsPreview is 0 now.
     if (RunReport().IsValid(run.ProfileNode)) {
         int q = run.ProfileNode;
         int z = 0;
         Report_InitInfos(q, z, false);
     }
-    Report_SaveInfoStatistik();
-
-    const QString tempLog = p.TempLogs.TempLog;
-    const QString logName = p.ProfileName + QStringLiteral(".txt");
-    const QString lastTarget = CurrentRun().CurrentTargetRoot;
-    if (p.CopyMode == CopyModeBackup && p.CopyLogToBackupFolder && !lastTarget.isEmpty()
-        && xExistFolder_W(lastTarget)) {
-        const QString target = xWithBackslash(lastTarget) + logName;
-        if (const QString error = CopyTempLog(tempLog, target); !error.isEmpty()) {
-            RunErrorLineWithoutErrorLog(
-                TL(2508,
-                   QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Sicherungsordner '%2' ist ein "
-                                  "Fehler aufgetreten: %3"),
-                   tempLog, target, error));
-            ++run.RunErrors;
-        }
-    }
-    if (p.CopyLogToDest) {
-        for (const QString& root : std::as_const(Processing().PairTargetRoots)) {
-            if (root.isEmpty())
-                continue;
-            if (const QString error = CopyTempLog(tempLog, xWithBackslash(root) + logName); !error.isEmpty()) {
-                LogEngineError(TL(6390,
-                                  QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Zielordner '%2' "
-                                                 "ist ein Fehler aufgetreten: %3"),
-                                  tempLog, root, error));
-                ++run.RunErrors;
-            }
-        }
-    }
+    LogProfileStatistics();
+    // The backup mode's copy goes to the target of the last pair processed.
+    QStringList targets;
+    for (const QString& root : std::as_const(Processing().PairTargetRoots))
+        if (!root.isEmpty())
+            targets << root;
+    CopyProfileLogs(CurrentRun().CurrentTargetRoot, targets, run.RunErrors);
 }
 
 } // namespace

@@ -249,3 +249,28 @@ TEST_F(ProcessingRun, AfterTheRunComesTheActionTheFollowUpPreviewOrTheErrorBox)
 }
 
 } // namespace
+
+namespace {
+
+// "-ra": the preview of the command line's profiles is processed, and the
+// after-run action the line names survives the processing's start.
+TEST_F(ProcessingRun, TheCommandLinePreviewIsProcessedWithItsAfterRunAction)
+{
+    tree("a", {"1.txt"});
+    first = profile(QStringLiteral("First"), {{"a", "a-dst"}});
+    StandInMainWindow window;
+    MainWindowRuns runs(window);
+    CommandLineRequest& request = window.commandLine;
+    request.Pending = true;
+    request.RunPreviewAndProcess = true;
+    request.EndAction = 6;
+    request.Profiles = {first};
+    runs.Init_KZ_Abarbeiten();
+    EXPECT_EQ(ReadAll(path("a-dst/1.txt")), QByteArray("1.txt")) << programLog().toStdString();
+    EXPECT_EQ(history(first).size(), 1);
+    EXPECT_EQ(window.closeRequests, 1);
+    EXPECT_FALSE(runs.LastRunHadErrors);
+    EXPECT_FALSE(window.lock.Locked());
+}
+
+} // namespace

@@ -24,6 +24,8 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
@@ -189,7 +191,13 @@ void Abarbeiten_Ordner_Erstellen(int node, int side)
         QString error;
         int created = 0;
         const quint8 mode = side == 1 ? CreatePathInTargetTree : CreatePathInSourceTree;
-        if (xCreatePathDorader(path, error, mode, false, created) == 0) {
+        bool made = xCreatePathDorader(path, error, mode, false, created) != 0;
+        if (made && !xExistFolder_W(path)) {
+            // Something that is no folder stands under the name.
+            made = false;
+            error = GetWin32ErrorText(183);
+        }
+        if (!made) {
             const QString message =
                 TL(276, QStringLiteral("Fehler beim Erstellen des Ordners '%1': %2"), path, error);
             Report_AddInfoStatistik(side, AktionFolderError, 0, 1);

@@ -95,7 +95,9 @@ QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName
 
 bool TransferNameCase(const QString& folder, const QString& oldName, const QString& newName, QString& errorText)
 {
-    if (oldName == newName)
+    // Only a difference of letter case is carried over: a twin named
+    // otherwise (a ".zip" of its own) keeps its name.
+    if (oldName == newName || oldName.compare(newName, Qt::CaseInsensitive) != 0)
         return true;
     errorText = xMoveFileNoReplace_W(folder + oldName, folder + newName);
     return errorText.isEmpty();
@@ -304,10 +306,9 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                 }
             }
         } else {
-            // A file that is created takes the source's spelling at once;
-            // a file that is replaced keeps its name until it is in place.
-            const QString folder = Report_GetFullpathOfNode(to, RunReport().Parent(node), true);
-            destination = folder + (targetCode == AktionFileOverwritten ? targetName : sourceName);
+            // The twin's name: the source's, or with ".zip" where each file
+            // goes into an archive of its own.
+            destination = Report_GetFullpathOfNode(to, RunReport().Parent(node), true) + targetName;
         }
         if (RunHost* host = RunHostForm())
             host->SetVorgangInfo(12, sourceName);

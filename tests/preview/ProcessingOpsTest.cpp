@@ -7,6 +7,9 @@
 #include "copyrun/ReferenceList.h"
 #include "platform/Trash.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -281,18 +284,25 @@ TEST_F(ProcessingOps, AFlatCopyPutsEveryFileIntoTheRoot)
 // errors, and the walk goes on with the rest.
 TEST_F(ProcessingOps, FailuresMarkTheirNodesAndTheWalkGoesOn)
 {
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
     struct Case {
         const char* name;
+        QString lines;
         std::function<void(ProcessingOps&)> afterPreview;
         Codes report;
         qint64 errors;
     };
     const Case cases[] = {
-        {"a source gone before its copy", [](ProcessingOps& t) { QFile::remove(t.src + "/new.txt"); },
+        {"a source gone before its copy", "", [](ProcessingOps& t) { QFile::remove(t.src + "/new.txt"); },
          {{"new.txt", {16, 13}}, {"d", {15, 4}}, {"d/in.txt", {16, 21}}}, 1},
-        {"a file where a folder is to be made",
-         [](ProcessingOps& t) { putFile(t.dst + "/d", "blocking"); },
+        {"a file where a folder is to be made", "", [](ProcessingOps& t) { putFile(t.dst + "/d", "blocking"); },
          {{"new.txt", {16, 21}}, {"d", {15, 14}}, {"d/in.txt", {16, 13}}}, 2},
+        {"a trash that cannot take what is deleted", "[DataProtection]\nMode=1\n",
+         [](ProcessingOps& t) {
+             putFile(t.tmp.path() + "/no-trash", "a file");
+             qputenv("XDG_DATA_HOME", QFile::encodeName(t.tmp.path() + "/no-trash"));
+         },
+         {{"old.txt", {20, 13}}, {"olddir", {19, 14}}, {"olddir/x.txt", {-1, -1}}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,10 +313,15 @@ TEST_F(ProcessingOps, FailuresMarkTheirNodesAndTheWalkGoesOn)
         putFile(src + "/new.txt", "n");
         putFile(src + "/d/in.txt", "i");
         putFile(src + "/z.txt", "z");
-        profile(0);
+        putFile(dst + "/old.txt", "o");
+        putFile(dst + "/olddir/x.txt", "x");
+        profile(0, c.lines);
         preview();
         c.afterPreview(*this);
         process();
+        qputenv("XDG_DATA_HOME", savedXdg);
+        EXPECT_TRUE(c.lines.isEmpty() || (QFile::exists(dst + "/old.txt") && QFile::exists(dst + "/olddir/x.txt")))
+            << "what could not be kept stays";
         for (auto it = c.report.begin(); it != c.report.end(); ++it)
             EXPECT_EQ(codes(it.key()), it.value()) << it.key().toStdString();
         EXPECT_EQ(stats().ProfileErrorCount, c.errors);
@@ -357,6 +372,62 @@ TEST_F(ProcessingOps, TheSourcesSpellingGoesOverWithoutReplacingAnything)
         EXPECT_EQ(treeOf(dst), c.target) << show(treeOf(dst));
         EXPECT_EQ(stats().ProfileErrorCount, 0);
     }
+}
+
+} // namespace
+namespace {
+
+// The names an archive holds, sorted.
+QStringList zipEntries(const QString& archive)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+    unzip.waitForFinished(60000);
+    QStringList names = QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+// The ZIP modes: a file of its own per archive beside where the file would
+// be, replaced under its archive's name on the next run; or the whole
+// backup in one archive of the target.
+TEST_F(ProcessingOps, TheZipModesWriteArchives)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is needed to read the archives back";
+    putFile(src + "/a.txt", "a");
+    putFile(src + "/d/b.txt", "b");
+    profile(2, "[Options]\nZipDestFile=1\n");
+    preview();
+    process();
+    EXPECT_EQ(QDir(dst).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{"a.txt.zip", "d"}));
+    EXPECT_EQ(zipEntries(dst + "/a.txt.zip"), QStringList{"a.txt"});
+    EXPECT_EQ(zipEntries(dst + "/d/b.txt.zip"), QStringList{"b.txt"});
+    EXPECT_EQ(stats().FilesCreated[1], 2);
+
+    putFile(src + "/a.txt", "changed", 100);
+    RunReport().Clear();
+    preview();
+    EXPECT_EQ(codes("a.txt"), qMakePair(16, 7));
+    process();
+    EXPECT_EQ(QDir(dst).entryList(QDir::Files), QStringList{"a.txt.zip"}) << "the archive keeps its name";
+    EXPECT_EQ(stats().FilesOverwritten[1], 1);
+    EXPECT_EQ(stats().ProfileErrorCount, 0);
+
+    QDir(dst).removeRecursively();
+    QDir().mkpath(dst);
+    RunReport().Clear();
+    profile(5, "[Backup]\nZipData=1\nCreateBackupFolder=0\n");
+    preview();
+    process();
+    const QStringList archives = QDir(dst).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(archives.size(), 1) << archives.join(u' ').toStdString();
+    EXPECT_TRUE(archives.first().endsWith(".zip"));
+    // Stored with their full paths, as the profile's default path type says.
+    const QString stored = src.mid(1) + u'/';
+    EXPECT_EQ(zipEntries(dst + u'/' + archives.first()), (QStringList{stored + "a.txt", stored + "d/b.txt"}));
+    EXPECT_EQ(stats().ProfileErrorCount, 0);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "ProcessingFixture.h"
 
 #include "copyrun/ConflictHelpers.h"
+#include "copyrun/ReferenceList.h"
+#include "filesystem/FileTimes.h"
 
 using namespace processing_test;
 
@@ -203,6 +205,38 @@ TEST_F(ProcessingActions, AGoneRootDeletesNothing)
         EXPECT_TRUE(QFile::exists(dst + "/extradir/x.txt"));
         EXPECT_EQ(codes("extra.txt"), qMakePair(20, 6)) << "the report still shows what was planned";
     }
+}
+
+// The kept reference list follows what processing did: both files of a
+// copy are confirmed with their dates, a filtered file leaves the list, a
+// deleted file takes its entry along, and its twin's only when no pass
+// confirmed it.
+TEST_F(ProcessingActions, TheReferenceListFollowsWhatWasDone)
+{
+    putFile(src + "/b.txt", "b");
+    putFile(dst + "/b.txt", "b");
+    putFile(src + "/c.txt", "c");
+    putFile(dst + "/c.txt", "c");
+    profile(3, "[FileConflict]\nActivated=1\n");
+    ASSERT_EQ(RunCopyEngine({profilePath}, true), 0);
+    putFile(src + "/new.txt", "n", 50);
+    preview();
+    setCodes("b.txt", 9, 9);
+    setCodes("c.txt", 20, 6);
+    process();
+    CStringCollection* refs = Processing().PairReferenceList;
+    ASSERT_NE(refs, nullptr);
+    for (const QString& root : {src, dst}) {
+        SCOPED_TRACE(root.toStdString());
+        const QString key = root + "/new.txt";
+        ASSERT_TRUE(refs->ExistKey(key));
+        EXPECT_EQ(refs->Tag(key), 3);
+        EXPECT_EQ(refs->Item(key), ReferenceDateText(xGetModifiedDateByPath_W(key)));
+        EXPECT_FALSE(refs->ExistKey(root + "/b.txt"));
+    }
+    EXPECT_FALSE(refs->ExistKey(dst + "/c.txt"));
+    EXPECT_FALSE(QFile::exists(dst + "/c.txt"));
+    EXPECT_TRUE(refs->ExistKey(src + "/c.txt")) << "the preview confirmed the file that stays";
 }
 
 } // namespace

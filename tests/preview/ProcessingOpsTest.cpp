@@ -93,6 +93,15 @@ TEST_F(ProcessingOps, EachCodeOnEitherSideDoesWhatItSays)
           {"same.txt", "s"}},
          {{"olddir", {10, 10}}, {"olddir/x.txt", {-1, -1}}},
          "files +0/2 ~0/1 -0/1 folders +0/1 -0/1 errors 0"},
+        {"entries the report's filter hides are left out", 0,
+         [](ProcessingOps& t) {
+             RunReport().Grid(0).SetHidden(t.node("new.txt"), true);
+             RunReport().Grid(0).SetHidden(t.node("olddir"), true);
+         },
+         {{"chg.txt", "new"}, {"d/", ""}, {"d/in.txt", "i"}, {"new.txt", "n"}, {"same.txt", "s"}},
+         {{"chg.txt", "new"}, {"d/", ""}, {"d/in.txt", "i"}, {"olddir/", ""}, {"olddir/x.txt", "x"}, {"same.txt", "s"}},
+         {{"new.txt", {-1, -1}}, {"olddir", {-1, -1}}, {"chg.txt", {16, 7}}},
+         "files +0/1 ~0/1 -0/1 folders +0/1 -0/1 errors 0"},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,6 +49,16 @@ void fail(const QString& procedure, int line, const std::exception& e, const QVa
     Fehlerbehandlung(procedure, kModule, line, AppErrorFromException(e, procedure), values);
 }
 
+// The run's engine window; a stand-in for a call outside a run.
+template <typename Copy>
+qint32 withForm(Copy copy)
+{
+    if (frmKV* form = Processing().Form)
+        return copy(*form);
+    frmKV standIn;
+    return copy(standIn);
+}
+
 } // namespace
 
 // ---- the reference list of the pair -----------------------------------------
@@ -324,8 +334,9 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             }
         }
         line = 40;
-        const qint32 errors = Datei_Kopieren(*Processing().Form, sourcePath, destination, size, sourceName,
-                                             CopyTagPreviewCopy);
+        const qint32 errors = withForm([&](frmKV& form) {
+            return Datei_Kopieren(form, sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
+        });
         if (errors >= 1) {
             Report_AddInfoStatistik(to, AktionFileError, 0, errors);
             if (targetCode == AktionFileCreated)
@@ -407,8 +418,9 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
             return;
 
         line = 30;
-        const qint32 errors =
-            Datei_Kopieren(*Processing().Form, ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
+        const qint32 errors = withForm([&](frmKV& form) {
+            return Datei_Kopieren(form, ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
+        });
         if (errors > 0) {
             Report_AddInfoStatistik(there, AktionFileError, 0, errors);
             twin.SetAktionWithPicture(node, AktionFileError);

@@ -6,6 +6,7 @@
 
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/ReferenceList.h"
+#include "core/HostWindowState.h"
 #include "filesystem/FileTimes.h"
 
 using namespace processing_test;
@@ -237,6 +238,57 @@ TEST_F(ProcessingActions, TheReferenceListFollowsWhatWasDone)
     EXPECT_FALSE(refs->ExistKey(dst + "/c.txt"));
     EXPECT_FALSE(QFile::exists(dst + "/c.txt"));
     EXPECT_TRUE(refs->ExistKey(src + "/c.txt")) << "the preview confirmed the file that stays";
+}
+
+// The walk reads RunState before every node pair: a stop ends it there, and
+// what it did not reach stays in the report as planned.
+TEST_F(ProcessingActions, AStopEndsTheWalkAtTheNextPair)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        putFile(src + u'/' + name, name);
+    profile(0);
+    preview();
+    // The user stops while b.txt is being copied.
+    host.OnInfo = [](int index, const QString& text) {
+        if (index == 12 && text == u"b.txt")
+            RunState() = RunStateCancelledByUser;
+    };
+    process();
+    host.OnInfo = nullptr;
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a.txt"}}));
+    EXPECT_EQ(codes("a.txt"), qMakePair(16, 21));
+    EXPECT_EQ(codes("c.txt"), qMakePair(16, 21)) << "left as planned";
+}
+
+// A minimised window shows the progress in its caption: the profile part
+// only with several profiles, the folder pair, the percentage.
+TEST_F(ProcessingActions, AMinimisedWindowShowsTheProgressInItsCaption)
+{
+    struct Case {
+        int profileNo, profileCount, pairIndex, pairCount;
+        const char* caption;
+    };
+    const Case cases[] = {{1, 1, 0, 3, "1/3  0%"}, {4, 5, 1, 3, "4/5  2/3  0%"}};
+    putFile(src + "/a.txt", "a");
+    profile(0);
+    preview();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        RunReport().Clear();
+        preview();
+        beforeWalk = [&c] {
+            CopyState().ProfileNo = c.profileNo;
+            CopyState().ProfileCount = c.profileCount;
+            CopyState().PairIndex = c.pairIndex;
+            CopyState().PairCount = c.pairCount;
+            Globals().NextRefreshTime = 0;
+            HostWindowMinimized() = 1;
+        };
+        process();
+        HostWindowMinimized() = 0;
+        EXPECT_EQ(host.Caption, c.caption);
+    }
+    beforeWalk = nullptr;
 }
 
 } // namespace

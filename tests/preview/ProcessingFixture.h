@@ -36,6 +36,7 @@
 #include "settings/ProgramOptions.h"
 
 #include <QDateTime>
+#include <functional>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -85,6 +86,18 @@ inline std::string show(const Tree& t)
         lines << it.key() + u'=' + it.value();
     return lines.join(u' ').toStdString();
 }
+
+// A host that can step in when a progress element gets a text.
+class ProcessingHost : public RecordingRunHost {
+public:
+    std::function<void(int index, const QString& text)> OnInfo;
+    void SetVorgangInfo(int index, const QString& caption) override
+    {
+        RecordingRunHost::SetVorgangInfo(index, caption);
+        if (OnInfo)
+            OnInfo(index, caption);
+    }
+};
 
 class ProcessingFixture : public ::testing::Test {
 public:
@@ -241,6 +254,8 @@ public:
                 Abarbeiten_GetTotals(pair);
                 if (Processing().BytesTotal == 0)
                     Processing().BytesTotal = 1;
+                if (beforeWalk)
+                    beforeWalk();
                 Abarbeiten_Aktionen(pair);
                 if (p.ZipData && p.CopyMode == 5)
                     ZipSicherung();
@@ -257,7 +272,9 @@ public:
     QString src;
     QString dst;
     QString profilePath;
-    RecordingRunHost host;
+    ProcessingHost host;
+    // Called right before the walk of each pair.
+    std::function<void()> beforeWalk;
 
 private:
     ProgramOptions saved_;

@@ -23,17 +23,9 @@ public:
     // a.txt synchronised once, then changed on both sides.
     void conflict(const QString& more, const QString& name = QStringLiteral("a.txt"), const Tree& alike = {})
     {
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        RunReport().Clear();
-        Preview().ClearReferenceLists();
-        for (auto it = alike.begin(); it != alike.end(); ++it)
-            for (const QString& root : {src, dst}) {
-                if (it.key().endsWith(u'/'))
-                    QDir().mkpath(root + u'/' + it.key());
-                else
-                    putFile(root + u'/' + it.key(), it.value().toUtf8());
-            }
+        fresh();
+        putTree(src, alike);
+        putTree(dst, alike);
         putFile(src + u'/' + name, "same");
         putFile(dst + u'/' + name, "same");
         profile(3, QStringLiteral("[FileConflict]\nActivated=1\nShowDialog=1\nShowDialogAt=2\n") + more);
@@ -150,10 +142,7 @@ TEST_F(ProcessingActions, MovingRemovesTheFoldersItEmptied)
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        QDir().mkpath(dst);
-        RunReport().Clear();
+        fresh();
         putFile(src + "/d/a.txt", "a");
         putFile(src + "/d/b.txt", "b");
         QDir().mkpath(src + "/e");
@@ -181,11 +170,7 @@ TEST_F(ProcessingActions, AGoneRootDeletesNothing)
 {
     for (const bool sourceGone : {true, false}) {
         SCOPED_TRACE(sourceGone ? "source gone" : "target gone");
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        RunReport().Clear();
-        RunState() = RunStateRunning;
-        StopReason() = StopReasonNone;
+        fresh();
         putFile(src + "/keep.txt", "k");
         putFile(dst + "/keep.txt", "k");
         putFile(dst + "/extra.txt", "e");

@@ -105,9 +105,7 @@ TEST_F(ProcessingOps, EachCodeOnEitherSideDoesWhatItSays)
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        RunReport().Clear();
+        fresh();
         putFile(src + "/new.txt", "n");
         putFile(src + "/chg.txt", "new", 100);
         putFile(dst + "/chg.txt", "old", 0);
@@ -167,9 +165,7 @@ TEST_F(ProcessingOps, ReplacedAndDeletedDataIsKeptByTheDataProtection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        RunReport().Clear();
+        fresh();
         putFile(src + "/chg.txt", "new", 100);
         putFile(dst + "/chg.txt", "old", 0);
         putFile(dst + "/gone.txt", "gone");
@@ -233,9 +229,7 @@ TEST_F(ProcessingOps, FoldersTakeTheirSourcesDates)
     const QDateTime old(QDate(2020, 5, 1), QTime(8, 0, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        RunReport().Clear();
+        fresh();
         putFile(src + "/new/a.txt", "a");
         putFile(src + "/both/b.txt", "b", 100);
         putFile(dst + "/both/b.txt", "old");
@@ -269,10 +263,7 @@ TEST_F(ProcessingOps, AFlatCopyPutsEveryFileIntoTheRoot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        QDir().mkpath(dst);
-        RunReport().Clear();
+        fresh();
         putFile(src + "/x/a.txt", "a");
         putFile(src + "/y/b.txt", "b");
         putFile(src + "/c.txt", "c");
@@ -315,10 +306,7 @@ TEST_F(ProcessingOps, FailuresMarkTheirNodesAndTheWalkGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        QDir().mkpath(dst);
-        RunReport().Clear();
+        fresh();
         putFile(src + "/new.txt", "n");
         putFile(src + "/d/in.txt", "i");
         putFile(src + "/z.txt", "z");
@@ -360,9 +348,7 @@ TEST_F(ProcessingOps, TheSourcesSpellingGoesOverWithoutReplacingAnything)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        RunReport().Clear();
+        fresh();
         putFile(src + "/README.txt", c.overwrite ? "new" : "old", c.overwrite ? 100 : 0);
         putFile(dst + "/README.txt", "old");
         putFile(src + "/Docs/in.txt", "i");

@@ -93,6 +93,14 @@ TEST_F(ProcessingOps, EachCodeOnEitherSideDoesWhatItSays)
           {"same.txt", "s"}},
          {{"olddir", {10, 10}}, {"olddir/x.txt", {-1, -1}}},
          "files +0/2 ~0/1 -0/1 folders +0/1 -0/1 errors 0"},
+        {"deletes turned onto the source side", 0,
+         [](ProcessingOps& t) {
+             t.setCodes("new.txt", 6, 20);
+             t.setCodes("d", 3, 19);
+         },
+         {{"chg.txt", "new"}, {"same.txt", "s"}}, {{"chg.txt", "new"}, {"same.txt", "s"}},
+         {{"new.txt", {6, 20}}, {"d", {3, 19}}, {"d/in.txt", {-1, -1}}},
+         "files +0/0 ~0/1 -1/1 folders +0/0 -1/2 errors 0"},
         {"entries the report's filter hides are left out", 0,
          [](ProcessingOps& t) {
              RunReport().Grid(0).SetHidden(t.node("new.txt"), true);

@@ -5,6 +5,7 @@
 #include "ProcessingFixture.h"
 
 #include "copyrun/ReferenceList.h"
+#include "filesystem/FileTimes.h"
 #include "platform/Trash.h"
 
 #include <QProcess>
@@ -389,6 +390,33 @@ QStringList zipEntries(const QString& archive)
     QStringList names = QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     names.sort();
     return names;
+}
+
+// A file without action on both sides takes its source's attributes where
+// the profile asks for it.
+TEST_F(ProcessingOps, UnchangedEntriesTakeTheSourcesAttributes)
+{
+    struct Case {
+        const char* name;
+        QString lines;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"without CopyFileAttr", "", false},
+        {"with CopyFileAttr", "[Options]\nCopyFileAttr=1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        putFile(src + "/f/a.txt", "a");
+        putFile(dst + "/f/a.txt", "a");
+        ASSERT_TRUE(QFile::setPermissions(src + "/f/a.txt", QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        profile(2, c.lines);
+        preview();
+        process();
+        EXPECT_EQ(xGetFileAttributesWide(dst + "/f/a.txt") == xGetFileAttributesWide(src + "/f/a.txt"), c.taken);
+        QFile::setPermissions(src + "/f/a.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 // The ZIP modes: a file of its own per archive beside where the file would

@@ -133,10 +133,17 @@ void entryWork(int node, bool folder)
 // hard link to the full backup's copy.
 void hardLink(int node, bool& targetFolderCreated)
 {
-    const ProcessingState& ps = Processing();
+    const ProfileRecord& p = CurrentProfile();
+    // The pair's full backup; without a folder of its own, the profile's
+    // full-backup folder as the run uses it.
+    QString full = Processing().PairReferenceBackupFolder;
+    if (full.isEmpty())
+        full = p.BackupDifferentialFolderRun.isEmpty() ? p.BackupDifferentialFolder : p.BackupDifferentialFolderRun;
+    if (full.isEmpty())
+        return;
     const QString sourcePath = Report_GetFullpathOfNode(0, node);
     const QString& sourceRoot = CurrentRun().CurrentSourceRoot;
-    const QString reference = xWithBackslash(ps.PairReferenceBackupFolder) + sourcePath.mid(sourceRoot.size());
+    const QString reference = xWithBackslash(full) + sourcePath.mid(sourceRoot.size());
     const double modified = xGetModifiedDateByPath_W(reference);
     if (modified <= 0)
         return;

@@ -24,6 +24,8 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
@@ -45,6 +47,16 @@ qint64 secondsBetween(double from, double to) { return qint64(std::llround((to -
 void fail(const QString& procedure, int line, const std::exception& e, const QVariantList& values = {})
 {
     Fehlerbehandlung(procedure, kModule, line, AppErrorFromException(e, procedure), values);
+}
+
+// The run's engine window; a stand-in for a call outside a run.
+template <typename Copy>
+qint32 withForm(Copy copy)
+{
+    if (frmKV* form = Processing().Form)
+        return copy(*form);
+    frmKV standIn;
+    return copy(standIn);
 }
 
 } // namespace
@@ -93,7 +105,9 @@ QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName
 
 bool TransferNameCase(const QString& folder, const QString& oldName, const QString& newName, QString& errorText)
 {
-    if (oldName == newName)
+    // Only a difference of letter case is carried over: a twin named
+    // otherwise (a ".zip" of its own) keeps its name.
+    if (oldName == newName || oldName.compare(newName, Qt::CaseInsensitive) != 0)
         return true;
     errorText = xMoveFileNoReplace_W(folder + oldName, folder + newName);
     return errorText.isEmpty();
@@ -189,7 +203,13 @@ void Abarbeiten_Ordner_Erstellen(int node, int side)
         QString error;
         int created = 0;
         const quint8 mode = side == 1 ? CreatePathInTargetTree : CreatePathInSourceTree;
-        if (xCreatePathDorader(path, error, mode, false, created) == 0) {
+        bool made = xCreatePathDorader(path, error, mode, false, created) != 0;
+        if (made && !xExistFolder_W(path)) {
+            // Something that is no folder stands under the name.
+            made = false;
+            error = GetWin32ErrorText(183);
+        }
+        if (!made) {
             const QString message =
                 TL(276, QStringLiteral("Fehler beim Erstellen des Ordners '%1': %2"), path, error);
             Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
@@ -296,10 +316,9 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                 }
             }
         } else {
-            // A file that is created takes the source's spelling at once;
-            // a file that is replaced keeps its name until it is in place.
-            const QString folder = Report_GetFullpathOfNode(to, RunReport().Parent(node), true);
-            destination = folder + (targetCode == AktionFileOverwritten ? targetName : sourceName);
+            // The twin's name: the source's, or with ".zip" where each file
+            // goes into an archive of its own.
+            destination = Report_GetFullpathOfNode(to, RunReport().Parent(node), true) + targetName;
         }
         if (RunHost* host = RunHostForm())
             host->SetVorgangInfo(12, sourceName);
@@ -315,8 +334,9 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             }
         }
         line = 40;
-        const qint32 errors = Datei_Kopieren(*Processing().Form, sourcePath, destination, size, sourceName,
-                                             CopyTagPreviewCopy);
+        const qint32 errors = withForm([&](frmKV& form) {
+            return Datei_Kopieren(form, sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
+        });
         if (errors >= 1) {
             Report_AddInfoStatistik(to, AktionFileError, 0, errors);
             if (targetCode == AktionFileCreated)
@@ -398,8 +418,9 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
             return;
 
         line = 30;
-        const qint32 errors =
-            Datei_Kopieren(*Processing().Form, ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
+        const qint32 errors = withForm([&](frmKV& form) {
+            return Datei_Kopieren(form, ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
+        });
         if (errors > 0) {
             Report_AddInfoStatistik(there, AktionFileError, 0, errors);
             twin.SetAktionWithPicture(node, AktionFileError);

@@ -65,6 +65,7 @@ void RemoveReference(CStringCollection& list, const QString& key, bool onlyWhenT
 // file's own folder (empty, ".", "..", or holding "/").
 QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName, int side);
 // Gives the entry oldName in the folder (with "/") the spelling newName by
-// a rename that never replaces another entry; true when the names are
-// already equal or the rename worked, else false with the error text.
+// a rename that never replaces another entry, when the two names differ in
+// letter case only; true when there was nothing to do or the rename worked,
+// else false with the error text.
 bool TransferNameCase(const QString& folder, const QString& oldName, const QString& newName, QString& errorText);

@@ -5,6 +5,9 @@
 #include "ProcessingFixture.h"
 
 #include "copyrun/ConflictHelpers.h"
+#include "copyrun/ReferenceList.h"
+#include "core/HostWindowState.h"
+#include "filesystem/FileTimes.h"
 
 using namespace processing_test;
 
@@ -20,17 +23,9 @@ public:
     // a.txt synchronised once, then changed on both sides.
     void conflict(const QString& more, const QString& name = QStringLiteral("a.txt"), const Tree& alike = {})
     {
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        RunReport().Clear();
-        Preview().ClearReferenceLists();
-        for (auto it = alike.begin(); it != alike.end(); ++it)
-            for (const QString& root : {src, dst}) {
-                if (it.key().endsWith(u'/'))
-                    QDir().mkpath(root + u'/' + it.key());
-                else
-                    putFile(root + u'/' + it.key(), it.value().toUtf8());
-            }
+        fresh();
+        putTree(src, alike);
+        putTree(dst, alike);
         putFile(src + u'/' + name, "same");
         putFile(dst + u'/' + name, "same");
         profile(3, QStringLiteral("[FileConflict]\nActivated=1\nShowDialog=1\nShowDialogAt=2\n") + more);
@@ -147,10 +142,7 @@ TEST_F(ProcessingActions, MovingRemovesTheFoldersItEmptied)
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        QDir().mkpath(dst);
-        RunReport().Clear();
+        fresh();
         putFile(src + "/d/a.txt", "a");
         putFile(src + "/d/b.txt", "b");
         QDir().mkpath(src + "/e");
@@ -178,11 +170,7 @@ TEST_F(ProcessingActions, AGoneRootDeletesNothing)
 {
     for (const bool sourceGone : {true, false}) {
         SCOPED_TRACE(sourceGone ? "source gone" : "target gone");
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        RunReport().Clear();
-        RunState() = RunStateRunning;
-        StopReason() = StopReasonNone;
+        fresh();
         putFile(src + "/keep.txt", "k");
         putFile(dst + "/keep.txt", "k");
         putFile(dst + "/extra.txt", "e");
@@ -203,6 +191,89 @@ TEST_F(ProcessingActions, AGoneRootDeletesNothing)
         EXPECT_TRUE(QFile::exists(dst + "/extradir/x.txt"));
         EXPECT_EQ(codes("extra.txt"), qMakePair(20, 6)) << "the report still shows what was planned";
     }
+}
+
+// The kept reference list follows what processing did: both files of a
+// copy are confirmed with their dates, a filtered file leaves the list, a
+// deleted file takes its entry along, and its twin's only when no pass
+// confirmed it.
+TEST_F(ProcessingActions, TheReferenceListFollowsWhatWasDone)
+{
+    putFile(src + "/b.txt", "b");
+    putFile(dst + "/b.txt", "b");
+    putFile(src + "/c.txt", "c");
+    putFile(dst + "/c.txt", "c");
+    profile(3, "[FileConflict]\nActivated=1\n");
+    ASSERT_EQ(RunCopyEngine({profilePath}, true), 0);
+    putFile(src + "/new.txt", "n", 50);
+    preview();
+    setCodes("b.txt", 9, 9);
+    setCodes("c.txt", 20, 6);
+    process();
+    CStringCollection* refs = Processing().PairReferenceList;
+    ASSERT_NE(refs, nullptr);
+    for (const QString& root : {src, dst}) {
+        SCOPED_TRACE(root.toStdString());
+        const QString key = root + "/new.txt";
+        ASSERT_TRUE(refs->ExistKey(key));
+        EXPECT_EQ(refs->Tag(key), 3);
+        EXPECT_EQ(refs->Item(key), ReferenceDateText(xGetModifiedDateByPath_W(key)));
+        EXPECT_FALSE(refs->ExistKey(root + "/b.txt"));
+    }
+    EXPECT_FALSE(refs->ExistKey(dst + "/c.txt"));
+    EXPECT_FALSE(QFile::exists(dst + "/c.txt"));
+    EXPECT_TRUE(refs->ExistKey(src + "/c.txt")) << "the preview confirmed the file that stays";
+}
+
+// The walk reads RunState before every node pair: a stop ends it there, and
+// what it did not reach stays in the report as planned.
+TEST_F(ProcessingActions, AStopEndsTheWalkAtTheNextPair)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        putFile(src + u'/' + name, name);
+    profile(0);
+    preview();
+    // The user stops while b.txt is being copied.
+    host.OnInfo = [](int index, const QString& text) {
+        if (index == 12 && text == u"b.txt")
+            RunState() = RunStateCancelledByUser;
+    };
+    process();
+    host.OnInfo = nullptr;
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a.txt"}}));
+    EXPECT_EQ(codes("a.txt"), qMakePair(16, 21));
+    EXPECT_EQ(codes("c.txt"), qMakePair(16, 21)) << "left as planned";
+}
+
+// A minimised window shows the progress in its caption: the profile part
+// only with several profiles, the folder pair, the percentage.
+TEST_F(ProcessingActions, AMinimisedWindowShowsTheProgressInItsCaption)
+{
+    struct Case {
+        int profileNo, profileCount, pairIndex, pairCount;
+        const char* caption;
+    };
+    const Case cases[] = {{1, 1, 0, 3, "1/3  0%"}, {4, 5, 1, 3, "4/5  2/3  0%"}};
+    putFile(src + "/a.txt", "a");
+    profile(0);
+    preview();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        RunReport().Clear();
+        preview();
+        beforeWalk = [&c] {
+            CopyState().ProfileNo = c.profileNo;
+            CopyState().ProfileCount = c.profileCount;
+            CopyState().PairIndex = c.pairIndex;
+            CopyState().PairCount = c.pairCount;
+            Globals().NextRefreshTime = 0;
+            HostWindowMinimized() = 1;
+        };
+        process();
+        HostWindowMinimized() = 0;
+        EXPECT_EQ(host.Caption, c.caption);
+    }
+    beforeWalk = nullptr;
 }
 
 } // namespace

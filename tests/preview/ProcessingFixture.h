@@ -6,6 +6,8 @@
 // folder pairs through the node walk, setting up each profile and pair as a
 // copy run does.
 #include "TestSupport.h"
+#include "TestTrees.h"
+#include "SteppingRunHost.h"
 #include "backup/BackupFolder.h"
 #include "backup/ZipBackup.h"
 #include "backup/ZipSetup.h"
@@ -36,6 +38,7 @@
 #include "settings/ProgramOptions.h"
 
 #include <QDateTime>
+#include <functional>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -47,36 +50,6 @@
 namespace processing_test {
 
 using namespace testing_support;
-
-// "rel" -> content; "rel/" for a folder.
-using Tree = QMap<QString, QString>;
-
-inline const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
-
-inline Tree treeOf(const QString& root)
-{
-    Tree out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = path.mid(root.size() + 1);
-        if (it.fileInfo().isDir())
-            out.insert(rel + u'/', QString());
-        else
-            out.insert(rel, QString::fromUtf8(ReadAll(path)));
-    }
-    return out;
-}
-
-// The file with its modification time the seconds after kBase.
-inline void putFile(const QString& path, const QByteArray& content, int secondsAfterBase = 0)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    WriteAll(path, content);
-    QFile f(path);
-    f.open(QIODevice::ReadWrite);
-    f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime);
-}
 
 inline std::string show(const Tree& t)
 {
@@ -118,6 +91,19 @@ public:
         StopReason() = StopReasonNone;
         QFile::remove(profilePath);
         QFile::remove(profilePath.left(profilePath.size() - 4) + QStringLiteral(".v4r"));
+    }
+
+    // Empty roots and an empty report, for the next case of a table.
+    void fresh()
+    {
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
+        RunReport().Clear();
+        Preview().ClearReferenceLists();
+        RunState() = RunStateRunning;
+        StopReason() = StopReasonNone;
     }
 
     // The profile "P" of the pair src -> dst in the copy mode, with further
@@ -241,6 +227,8 @@ public:
                 Abarbeiten_GetTotals(pair);
                 if (Processing().BytesTotal == 0)
                     Processing().BytesTotal = 1;
+                if (beforeWalk)
+                    beforeWalk();
                 Abarbeiten_Aktionen(pair);
                 if (p.ZipData && p.CopyMode == 5)
                     ZipSicherung();
@@ -257,7 +245,9 @@ public:
     QString src;
     QString dst;
     QString profilePath;
-    RecordingRunHost host;
+    SteppingRunHost host;
+    // Called right before the walk of each pair.
+    std::function<void()> beforeWalk;
 
 private:
     ProgramOptions saved_;

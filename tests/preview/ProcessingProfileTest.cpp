@@ -3,12 +3,12 @@
 // processed preview, its log is trimmed once a day and copied where asked,
 // and a before-action can stop it while its after-actions still run.
 #include "ProcessingRunFixture.h"
+#include "TestTrees.h"
 #include "engine/CopyRun.h"
 #include "core/DateValue.h"
 #include "settings/Ini.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QMap>
 #include <cmath>
 
@@ -91,13 +91,8 @@ TEST_F(ProcessingProfile, TheReferenceListIsWrittenOnlyWhenNothingStoppedTheProf
 // writes the entries that run wrote.
 TEST_F(ProcessingProfile, TheReferenceListIsTheOneADirectRunWrites)
 {
-    const QDateTime when(QDate(2026, 3, 2), QTime(10, 0, 0));
-    tree("src", {"a.txt", "sub/b.txt"});
-    for (const char* f : {"src/a.txt", "src/sub/b.txt"}) {
-        QFile file(path(QString::fromLatin1(f)));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(when, QFileDevice::FileModificationTime);
-    }
+    putFile(path("src/a.txt"), "a");
+    putFile(path("src/sub/b.txt"), "b");
     const QString file = profile(QStringLiteral("Same"), {{"src", "dst"}}, kSync, kCopyModeSynchronise);
     const QString list = referenceList(file);
     EXPECT_EQ(RunCopyEngine({file}, true), 0);

@@ -4,6 +4,7 @@
 // processing started headless (through a recording host) or from a stand-in
 // main window.
 #include "StandInMainWindow.h"
+#include "SteppingRunHost.h"
 #include "TestSupport.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunHistory.h"
@@ -25,18 +26,6 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
-
-// A host that can step in when a progress element gets a text.
-class ProcessingRunHost : public RecordingRunHost {
-public:
-    std::function<void(int index, const QString& text)> OnInfo;
-    void SetVorgangInfo(int index, const QString& caption) override
-    {
-        RecordingRunHost::SetVorgangInfo(index, caption);
-        if (OnInfo)
-            OnInfo(index, caption);
-    }
-};
 
 // The stand-in main window with the same hook.
 class HookedWindow : public StandInMainWindow {
@@ -169,7 +158,7 @@ protected:
         return out;
     }
 
-    ProcessingRunHost host;
+    SteppingRunHost host;
     QStringList boxes;
     QString base;
 

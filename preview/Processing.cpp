@@ -366,8 +366,10 @@ long Start_Abarbeiten(MainWindowRuns* runs)
             failed(run, end, step, std::runtime_error("unknown failure"));
         }
     }
-    if (runs)
-        runs->LastRunHadErrors = run.Errors > 0;
+    // Set, never cleared: errors of the preview this processing follows
+    // ("-ra") still count.
+    if (runs && run.Errors > 0)
+        runs->LastRunHadErrors = true;
     // No after-run action follows an unexpected failure.
     if (!failedUnexpectedly)
         afterRun(run);

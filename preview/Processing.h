@@ -22,8 +22,8 @@ class MainWindowRuns;
 
 // Processes the report's preview and returns the run's error count (0 when
 // nothing ran). With the main window's runs, their LastRunHadErrors is set
-// when the count is above 0, and the after-run action or the follow-up
-// preview of the progress panel follows.
+// when the count is above 0 (and left as it was otherwise), and the
+// after-run action or the follow-up preview of the progress panel follows.
 long Start_Abarbeiten(MainWindowRuns* runs = nullptr);
 
 // A processing run is in progress (from its set-up to its end).

@@ -60,13 +60,18 @@ bool conflictDetectionOn()
 }
 
 // The preview's kept list of the profile: its index in the preview's lists,
-// or -1 when the preview kept none for it.
-int findKeptReferenceList()
+// or -1 when the preview kept none for it. The walk keeps the list up to
+// date whenever there is one, also on a first synchronisation without a
+// saved list, so that the list written afterwards is the one a direct run
+// writes; loadedEntries tells whether the preview read entries from a saved
+// list, which decides what the save writes.
+int findKeptReferenceList(bool& loadedEntries)
 {
     const ProfileRecord& p = CurrentProfile();
     PreviewState& v = Preview();
     ProcessingState& ps = Processing();
     ps.PairReferenceList = nullptr;
+    loadedEntries = false;
     if (!conflictDetectionOn() || v.PreviewRefLast < 0)
         return -1;
     const int i = int(v.PreviewRefKeys.indexOf(p.ProfileFolder + p.ProfileName));
@@ -75,8 +80,8 @@ int findKeptReferenceList()
     v.PreviewRefLast = i;
     CStringCollection* list = i < int(v.PreviewRefLists.size()) ? v.PreviewRefLists[std::size_t(i)].get() : nullptr;
     const QString file = ReferenceListPath();
-    if (list && list->Count() > 0 && xExistFile_W(file) && xGetFileSizeByPath_W(file) > 0)
-        ps.PairReferenceList = list;
+    loadedEntries = list && list->Count() > 0 && xExistFile_W(file) && xGetFileSizeByPath_W(file) > 0;
+    ps.PairReferenceList = list;
     return i;
 }
 
@@ -189,8 +194,8 @@ void ProcessProfile(ProcessingProfileRun& run)
         LogEngineError(error);
         ++run.RunErrors;
     }
-    const int listIndex = findKeptReferenceList();
-    const bool loadedEntries = Processing().PairReferenceList != nullptr;
+    bool loadedEntries = false;
+    const int listIndex = findKeptReferenceList(loadedEntries);
     if (!ProfileLogUpkeep(run.ProfilePath, false))
         ++run.RunErrors;
     DisableWOW64Redirection(true);

@@ -87,20 +87,34 @@ TEST_F(ProcessingProfile, TheReferenceListIsWrittenOnlyWhenNothingStoppedTheProf
     }
 }
 
-// Over trees a direct run has just synchronised, a processed preview
-// writes the entries that run wrote.
+// The list a processed preview writes holds the entries a direct run of the
+// profile from the same start writes: on a first synchronisation, and again
+// over the trees that run left.
 TEST_F(ProcessingProfile, TheReferenceListIsTheOneADirectRunWrites)
 {
-    putFile(path("src/a.txt"), "a");
-    putFile(path("src/sub/b.txt"), "b");
+    const auto freshTrees = [&] {
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        putFile(path("src/a.txt"), "a");
+        putFile(path("src/sub/b.txt"), "b");
+    };
     const QString file = profile(QStringLiteral("Same"), {{"src", "dst"}}, kSync, kCopyModeSynchronise);
     const QString list = referenceList(file);
-    EXPECT_EQ(RunCopyEngine({file}, true), 0);
-    const QByteArray direct = ReadAll(list);
-    ASSERT_FALSE(direct.isEmpty());
+    freshTrees();
     preview({file});
     EXPECT_EQ(process(), 0) << programLog().toStdString();
-    EXPECT_EQ(listEntries(ReadAll(list)), listEntries(direct));
+    const QStringList processed = listEntries(ReadAll(list));
+
+    freshTrees();
+    QFile::remove(list);
+    EXPECT_EQ(RunCopyEngine({file}, true), 0);
+    const QStringList direct = listEntries(ReadAll(list));
+    ASSERT_FALSE(direct.isEmpty());
+    EXPECT_EQ(processed, direct);
+
+    preview({file});
+    EXPECT_EQ(process(), 0) << programLog().toStdString();
+    EXPECT_EQ(listEntries(ReadAll(list)), direct);
 }
 
 TEST_F(ProcessingProfile, ADamagedReferenceListIsSetAsideAndANewOneWritten)

@@ -46,6 +46,7 @@ struct ConflictCase {
     QString shown;      // an entry of the report afterwards, and its codes
     QPair<int, int> codes;
     qint64 errors;
+    qint64 written = 0; // files written over, both sides, as a direct run counts them
 };
 
 // A conflict left by the preview is settled in processing by the dialog
@@ -58,34 +59,34 @@ TEST_F(ProcessingActions, ConflictChoicesSettleBothFiles)
     const Tree untouchedS{{"a.txt", "S"}};
     const Tree untouchedT{{"a.txt", "T"}};
     const ConflictCase cases[] = {
-        {"0 copies nothing", ask, 0, "a.txt", {}, untouchedS, untouchedT, "a.txt", {-1, -1}, 0},
-        {"1 copies the source", ask, 1, "a.txt", {}, {{"a.txt", "S"}}, {{"a.txt", "S"}}, "a.txt", {16, 7}, 0},
-        {"2 copies the target", ask, 2, "a.txt", {}, {{"a.txt", "T"}}, {{"a.txt", "T"}}, "a.txt", {7, 18}, 0},
+        {"0 copies nothing", ask, 0, "a.txt", {}, untouchedS, untouchedT, "a.txt", {-1, -1}, 0, 0},
+        {"1 copies the source", ask, 1, "a.txt", {}, {{"a.txt", "S"}}, {{"a.txt", "S"}}, "a.txt", {16, 7}, 0, 1},
+        {"2 copies the target", ask, 2, "a.txt", {}, {{"a.txt", "T"}}, {{"a.txt", "T"}}, "a.txt", {7, 18}, 0, 1},
         {"3 makes copies", ask, 3, "a.txt", {}, {{"a.txt", "S"}, {"a.{KOPIE}.txt", "T"}},
-         {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}}, "a.txt", {2, 24}, 0},
+         {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}}, "a.txt", {2, 24}, 0, 2},
         {"4 renames both and makes copies", ask, 4, "a.txt", {}, {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}},
-         {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}}, "a.{Quelle}.txt", {2, 24}, 0},
+         {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}}, "a.{Quelle}.txt", {2, 24}, 0, 2},
         {"5 renames both", ask, 5, "a.txt", {}, {{"a.{KONFLIKT}.txt", "S"}}, {{"a.{KONFLIKT}.txt", "T"}},
-         "a.{KONFLIKT}.txt", {2, 24}, 0},
-        {"6 leaves the pair in the report", ask, 6, "a.txt", {}, untouchedS, untouchedT, "a.txt", {25, 25}, 0},
-        {"nobody to answer", ask, -1, "a.txt", {}, untouchedS, untouchedT, "a.txt", {-1, -1}, 0},
+         "a.{KONFLIKT}.txt", {2, 24}, 0, 0},
+        {"6 leaves the pair in the report", ask, 6, "a.txt", {}, untouchedS, untouchedT, "a.txt", {25, 25}, 0, 0},
+        {"nobody to answer", ask, -1, "a.txt", {}, untouchedS, untouchedT, "a.txt", {-1, -1}, 0, 0},
         {"preset 3", QStringLiteral("Action=3\n"), -1, "a.txt", {}, {{"a.txt", "S"}, {"a.{KOPIE}.txt", "T"}},
-         {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}}, "a.txt", {2, 24}, 0},
+         {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}}, "a.txt", {2, 24}, 0, 2},
         {"preset 4", QStringLiteral("Action=4\n"), -1, "a.txt", {}, {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}},
-         {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}}, "a.{Ziel}.txt", {2, 24}, 0},
+         {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}}, "a.{Ziel}.txt", {2, 24}, 0, 2},
         {"preset 5", QStringLiteral("Action=5\n"), -1, "a.txt", {}, {{"a.{KONFLIKT}.txt", "S"}},
-         {{"a.{KONFLIKT}.txt", "T"}}, "a.{KONFLIKT}.txt", {2, 24}, 0},
+         {{"a.{KONFLIKT}.txt", "T"}}, "a.{KONFLIKT}.txt", {2, 24}, 0, 0},
         {"a copy that is there stays", ask, 3, "a.txt", {{"a.{KOPIE}.txt", "old"}},
-         {{"a.txt", "S"}, {"a.{KOPIE}.txt", "old"}}, {{"a.txt", "T"}, {"a.{KOPIE}.txt", "old"}}, "a.txt", {2, 24}, 0},
+         {{"a.txt", "S"}, {"a.{KOPIE}.txt", "old"}}, {{"a.txt", "T"}, {"a.{KOPIE}.txt", "old"}}, "a.txt", {2, 24}, 0, 0},
         {"a copy that is there is replaced with OverwriteFileCopy", ask + "OverwriteFileCopy=1\n", 3, "a.txt",
          {{"a.{KOPIE}.txt", "old"}}, {{"a.txt", "S"}, {"a.{KOPIE}.txt", "T"}}, {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}},
-         "a.txt", {2, 24}, 0},
+         "a.txt", {2, 24}, 0, 2},
         {"a name a template made is not named again", ask, 3, "a.{KOPIE}.txt", {}, {{"a.{KOPIE}.txt", "S"}},
-         {{"a.{KOPIE}.txt", "T"}}, "a.{KOPIE}.txt", {-1, -1}, 0},
+         {{"a.{KOPIE}.txt", "T"}}, "a.{KOPIE}.txt", {-1, -1}, 0, 0},
         {"a template leading out of the folder is refused", ask + "FileNameTemplateCopy=../%1.%2\n", 3, "a.txt", {},
-         untouchedS, untouchedT, "a.txt", {2, 24}, 2},
+         untouchedS, untouchedT, "a.txt", {2, 24}, 2, 0},
         {"a template leading into a sub-folder is refused", ask + "FileNameTemplateSourceDest=sub/%1.%2\n", 5, "a.txt",
-         {{"sub/", ""}}, {{"a.txt", "S"}, {"sub/", ""}}, {{"a.txt", "T"}, {"sub/", ""}}, "a.txt", {2, 24}, 2},
+         {{"sub/", ""}}, {{"a.txt", "S"}, {"sub/", ""}}, {{"a.txt", "T"}, {"sub/", ""}}, "a.txt", {2, 24}, 2, 0},
     };
     for (const ConflictCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +110,7 @@ TEST_F(ProcessingActions, ConflictChoicesSettleBothFiles)
         EXPECT_EQ(treeOf(dst), c.target) << show(treeOf(dst));
         EXPECT_EQ(codes(c.shown), c.codes);
         EXPECT_EQ(stats().ProfileErrorCount, c.errors);
+        EXPECT_EQ(stats().FilesOverwritten[0] + stats().FilesOverwritten[1], c.written);
         EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing beside the roots";
     }
 }

@@ -6,7 +6,10 @@
 
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/ReferenceList.h"
+#include "copyrun/FolderPairs.h"
 #include "core/HostWindowState.h"
+
+#include <QTimer>
 #include "filesystem/FileTimes.h"
 
 using namespace processing_test;
@@ -245,6 +248,37 @@ TEST_F(ProcessingActions, AStopEndsTheWalkAtTheNextPair)
     EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a.txt"}}));
     EXPECT_EQ(codes("a.txt"), qMakePair(16, 21));
     EXPECT_EQ(codes("c.txt"), qMakePair(16, 21)) << "left as planned";
+}
+
+// A pause holds the walk where it is; once it is lifted the walk goes on
+// and nothing is lost.
+TEST_F(ProcessingActions, APauseHoldsTheWalkUntilItIsLifted)
+{
+    quint64 ticks = 0;
+    SetWaitClock({[&ticks] { return ticks += 250; }, [](int) {}});
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        putFile(src + u'/' + name, name);
+    profile(0);
+    preview();
+    int lifted = 0;
+    bool paused = false;
+    host.OnInfo = [&lifted, &paused](int index, const QString& text) {
+        if (index == 12 && text == u"b.txt" && !paused) {
+            paused = true;
+            RunState() = RunStatePaused;
+            QTimer::singleShot(0, [&lifted] {
+                RunState() = RunStateRunning;
+                ++lifted;
+            });
+        }
+    };
+    process();
+    host.OnInfo = nullptr;
+    SetWaitClock({});
+    EXPECT_EQ(lifted, 1);
+    EXPECT_TRUE(host.Calls.contains("cmdVorgang(0)=1;4")) << "the pause was shown";
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a.txt"}, {"b.txt", "b.txt"}, {"c.txt", "c.txt"}}));
+    EXPECT_EQ(stats().ProfileErrorCount, 0);
 }
 
 // A minimised window shows the progress in its caption: the profile part

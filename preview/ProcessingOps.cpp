@@ -426,7 +426,9 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
             twin.SetAktionWithPicture(node, AktionFileError);
             return;
         }
-        Report_AddInfoStatistik(there, twin.Aktion(node), mine.Size(node), 1);
+        // Counted as a direct run counts its conflict copies: as a file
+        // written over on the other side.
+        Report_AddInfoStatistik(there, AktionFileOverwritten, mine.Size(node), 1);
 
         line = 40;
         if (choice != 4)

@@ -10,6 +10,16 @@
 // own failures and marks the node that failed (13 a file, 14 a folder); the
 // walk goes on.
 //
+// Promises beyond the engine's:
+// - Nothing is deleted unless both roots of the pair were just found there
+//   and readable (Abarbeiten_CheckQuelleZiel, before every delete).
+// - A name a conflict template makes is used only when it names an entry in
+//   the file's own folder; otherwise it is refused, logged and counted.
+// - The source's letter case goes over by a rename of the twin's own name
+//   only, when the two names differ in case alone, and never replaces
+//   another entry.
+// - A folder counts as made only when a folder stands under its name.
+//
 // Nodes are handles in RunReport(): one handle names a node pair, so the
 // node that carries the action and its twin are the same handle seen from
 // the two grids. side 0 is the source grid, 1 the target grid; a copy's

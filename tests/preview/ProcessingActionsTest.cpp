@@ -6,7 +6,10 @@
 
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/ReferenceList.h"
+#include "copyrun/FolderPairs.h"
 #include "core/HostWindowState.h"
+
+#include <QTimer>
 #include "filesystem/FileTimes.h"
 
 using namespace processing_test;
@@ -46,6 +49,7 @@ struct ConflictCase {
     QString shown;      // an entry of the report afterwards, and its codes
     QPair<int, int> codes;
     qint64 errors;
+    qint64 written = 0; // files written over, both sides, as a direct run counts them
 };
 
 // A conflict left by the preview is settled in processing by the dialog
@@ -58,34 +62,34 @@ TEST_F(ProcessingActions, ConflictChoicesSettleBothFiles)
     const Tree untouchedS{{"a.txt", "S"}};
     const Tree untouchedT{{"a.txt", "T"}};
     const ConflictCase cases[] = {
-        {"0 copies nothing", ask, 0, "a.txt", {}, untouchedS, untouchedT, "a.txt", {-1, -1}, 0},
-        {"1 copies the source", ask, 1, "a.txt", {}, {{"a.txt", "S"}}, {{"a.txt", "S"}}, "a.txt", {16, 7}, 0},
-        {"2 copies the target", ask, 2, "a.txt", {}, {{"a.txt", "T"}}, {{"a.txt", "T"}}, "a.txt", {7, 18}, 0},
+        {"0 copies nothing", ask, 0, "a.txt", {}, untouchedS, untouchedT, "a.txt", {-1, -1}, 0, 0},
+        {"1 copies the source", ask, 1, "a.txt", {}, {{"a.txt", "S"}}, {{"a.txt", "S"}}, "a.txt", {16, 7}, 0, 1},
+        {"2 copies the target", ask, 2, "a.txt", {}, {{"a.txt", "T"}}, {{"a.txt", "T"}}, "a.txt", {7, 18}, 0, 1},
         {"3 makes copies", ask, 3, "a.txt", {}, {{"a.txt", "S"}, {"a.{KOPIE}.txt", "T"}},
-         {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}}, "a.txt", {2, 24}, 0},
+         {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}}, "a.txt", {2, 24}, 0, 2},
         {"4 renames both and makes copies", ask, 4, "a.txt", {}, {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}},
-         {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}}, "a.{Quelle}.txt", {2, 24}, 0},
+         {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}}, "a.{Quelle}.txt", {2, 24}, 0, 2},
         {"5 renames both", ask, 5, "a.txt", {}, {{"a.{KONFLIKT}.txt", "S"}}, {{"a.{KONFLIKT}.txt", "T"}},
-         "a.{KONFLIKT}.txt", {2, 24}, 0},
-        {"6 leaves the pair in the report", ask, 6, "a.txt", {}, untouchedS, untouchedT, "a.txt", {25, 25}, 0},
-        {"nobody to answer", ask, -1, "a.txt", {}, untouchedS, untouchedT, "a.txt", {-1, -1}, 0},
+         "a.{KONFLIKT}.txt", {2, 24}, 0, 0},
+        {"6 leaves the pair in the report", ask, 6, "a.txt", {}, untouchedS, untouchedT, "a.txt", {25, 25}, 0, 0},
+        {"nobody to answer", ask, -1, "a.txt", {}, untouchedS, untouchedT, "a.txt", {-1, -1}, 0, 0},
         {"preset 3", QStringLiteral("Action=3\n"), -1, "a.txt", {}, {{"a.txt", "S"}, {"a.{KOPIE}.txt", "T"}},
-         {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}}, "a.txt", {2, 24}, 0},
+         {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}}, "a.txt", {2, 24}, 0, 2},
         {"preset 4", QStringLiteral("Action=4\n"), -1, "a.txt", {}, {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}},
-         {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}}, "a.{Ziel}.txt", {2, 24}, 0},
+         {{"a.{Quelle}.txt", "S"}, {"a.{Ziel}.txt", "T"}}, "a.{Ziel}.txt", {2, 24}, 0, 2},
         {"preset 5", QStringLiteral("Action=5\n"), -1, "a.txt", {}, {{"a.{KONFLIKT}.txt", "S"}},
-         {{"a.{KONFLIKT}.txt", "T"}}, "a.{KONFLIKT}.txt", {2, 24}, 0},
+         {{"a.{KONFLIKT}.txt", "T"}}, "a.{KONFLIKT}.txt", {2, 24}, 0, 0},
         {"a copy that is there stays", ask, 3, "a.txt", {{"a.{KOPIE}.txt", "old"}},
-         {{"a.txt", "S"}, {"a.{KOPIE}.txt", "old"}}, {{"a.txt", "T"}, {"a.{KOPIE}.txt", "old"}}, "a.txt", {2, 24}, 0},
+         {{"a.txt", "S"}, {"a.{KOPIE}.txt", "old"}}, {{"a.txt", "T"}, {"a.{KOPIE}.txt", "old"}}, "a.txt", {2, 24}, 0, 0},
         {"a copy that is there is replaced with OverwriteFileCopy", ask + "OverwriteFileCopy=1\n", 3, "a.txt",
          {{"a.{KOPIE}.txt", "old"}}, {{"a.txt", "S"}, {"a.{KOPIE}.txt", "T"}}, {{"a.txt", "T"}, {"a.{KOPIE}.txt", "S"}},
-         "a.txt", {2, 24}, 0},
+         "a.txt", {2, 24}, 0, 2},
         {"a name a template made is not named again", ask, 3, "a.{KOPIE}.txt", {}, {{"a.{KOPIE}.txt", "S"}},
-         {{"a.{KOPIE}.txt", "T"}}, "a.{KOPIE}.txt", {-1, -1}, 0},
+         {{"a.{KOPIE}.txt", "T"}}, "a.{KOPIE}.txt", {-1, -1}, 0, 0},
         {"a template leading out of the folder is refused", ask + "FileNameTemplateCopy=../%1.%2\n", 3, "a.txt", {},
-         untouchedS, untouchedT, "a.txt", {2, 24}, 2},
+         untouchedS, untouchedT, "a.txt", {2, 24}, 2, 0},
         {"a template leading into a sub-folder is refused", ask + "FileNameTemplateSourceDest=sub/%1.%2\n", 5, "a.txt",
-         {{"sub/", ""}}, {{"a.txt", "S"}, {"sub/", ""}}, {{"a.txt", "T"}, {"sub/", ""}}, "a.txt", {2, 24}, 2},
+         {{"sub/", ""}}, {{"a.txt", "S"}, {"sub/", ""}}, {{"a.txt", "T"}, {"sub/", ""}}, "a.txt", {2, 24}, 2, 0},
     };
     for (const ConflictCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +113,7 @@ TEST_F(ProcessingActions, ConflictChoicesSettleBothFiles)
         EXPECT_EQ(treeOf(dst), c.target) << show(treeOf(dst));
         EXPECT_EQ(codes(c.shown), c.codes);
         EXPECT_EQ(stats().ProfileErrorCount, c.errors);
+        EXPECT_EQ(stats().FilesOverwritten[0] + stats().FilesOverwritten[1], c.written);
         EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing beside the roots";
     }
 }
@@ -243,6 +248,37 @@ TEST_F(ProcessingActions, AStopEndsTheWalkAtTheNextPair)
     EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a.txt"}}));
     EXPECT_EQ(codes("a.txt"), qMakePair(16, 21));
     EXPECT_EQ(codes("c.txt"), qMakePair(16, 21)) << "left as planned";
+}
+
+// A pause holds the walk where it is; once it is lifted the walk goes on
+// and nothing is lost.
+TEST_F(ProcessingActions, APauseHoldsTheWalkUntilItIsLifted)
+{
+    quint64 ticks = 0;
+    SetWaitClock({[&ticks] { return ticks += 250; }, [](int) {}});
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        putFile(src + u'/' + name, name);
+    profile(0);
+    preview();
+    int lifted = 0;
+    bool paused = false;
+    host.OnInfo = [&lifted, &paused](int index, const QString& text) {
+        if (index == 12 && text == u"b.txt" && !paused) {
+            paused = true;
+            RunState() = RunStatePaused;
+            QTimer::singleShot(0, [&lifted] {
+                RunState() = RunStateRunning;
+                ++lifted;
+            });
+        }
+    };
+    process();
+    host.OnInfo = nullptr;
+    SetWaitClock({});
+    EXPECT_EQ(lifted, 1);
+    EXPECT_TRUE(host.Calls.contains("cmdVorgang(0)=1;4")) << "the pause was shown";
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a.txt"}, {"b.txt", "b.txt"}, {"c.txt", "c.txt"}}));
+    EXPECT_EQ(stats().ProfileErrorCount, 0);
 }
 
 // A minimised window shows the progress in its caption: the profile part

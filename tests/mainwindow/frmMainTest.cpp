@@ -282,6 +282,29 @@ TEST_F(MainWindowTest, ARunLocksTheWindowAgainstCommandsAndTheClose)
     EXPECT_TRUE(logText().contains(QStringLiteral("wird beendet.")));
 }
 
+// The command line's request runs at the first activation, once: a second
+// activation, or a restore of the window, starts nothing again.
+TEST_F(MainWindowTest, TheCommandLineRunRunsOnceAtTheFirstActivation)
+{
+    int runs = 0;
+    MainWindowRunCalls().CopyRun = [&](CStringCollection&, bool&) -> long {
+        ++runs;
+        return 0;
+    };
+    MainWindowStart start;
+    start.Run.Pending = true;
+    start.Run.RunCopy = true;
+    start.Run.Profiles = {Paths().ProfileFolder + QStringLiteral("P.v4p")};
+    auto w = open(start);
+    w->Form_Activate();
+    w->showMinimized();
+    w->showNormal();
+    QCoreApplication::processEvents();
+    MainWindowRunCalls().CopyRun = {};
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(w->PendingCommandLine().Pending);
+}
+
 // A pane fills its places in the window's order and writes its rows into the
 // one dictionary; a row whose key the store cannot hold is left out, the
 // rest is saved.

@@ -794,10 +794,16 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
         for (auto& pane : m_panes)
             if (pane)
                 pane->ApplyOptions(fromOptionsDialog);
-        if (!fromOptionsDialog) {
-            // At the start an unchecked profile-list entry hides the list.
-            if (!CheckOnMainToolbar(113))
-                Init_MainWindow(MainView::ProfileList, 0);
+        // The left pane, unless the legend holds it: the toggle inverts the
+        // check mark of 113, which the toolbar was built with the other way
+        // round ("ShowPL"); after the options dialog the inversion before it
+        // keeps the list as it was.
+        CommandBarControl* legend = FindControlBelowBar(cbrReport(), 3, 114);
+        if (!(legend && legend->Checked())) {
+            if (fromOptionsDialog)
+                if (CommandBarControl* list = FindControlBelowBar(m_cbrMain, 2, 113))
+                    list->SetChecked(!list->Checked());
+            Init_MainWindow(MainView::ProfileList, 0);
         }
         m_cbrMain->RecalcLayout();
     } catch (const std::exception& e) {

@@ -218,6 +218,24 @@ TEST_F(MainWindowTest, TheProfileListToggleFollowsItsCheckMarkAndTheHideOption)
     Options().HideProfilliste = false;
 }
 
+// "ShowPL" decides whether the profile list is shown at the start; the
+// options dialog's return keeps it as it is.
+TEST_F(MainWindowTest, TheProfileListStartsAsItWasLeftAndStaysAfterTheOptions)
+{
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        putSetting("Options", "ShowPL", shown ? "1" : "0");
+        auto w = open();
+        EXPECT_EQ(checked(*w, 2, 113), shown);
+        EXPECT_EQ(w->splTop->Control1Visible(), shown);
+        w->OptionenLadenMain(true);
+        EXPECT_EQ(checked(*w, 2, 113), shown);
+        EXPECT_EQ(w->splTop->Control1Visible(), shown);
+        ASSERT_TRUE(w->close());
+        EXPECT_EQ(setting("Options", "ShowPL"), shown ? "1" : "0");
+    }
+}
+
 // The progress view collapses the left pane and keeps in the tag whether it
 // was shown, whatever view came before.
 TEST_F(MainWindowTest, TheProgressViewCollapsesTheLeftPaneAndRemembersIt)

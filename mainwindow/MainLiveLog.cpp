@@ -98,12 +98,12 @@ int MainLiveLog::MainSplitterControl1MinSize() const
 
 void MainLiveLog::ShowProgramOptions(int)
 {
-    m_window.StatusbarSetTextLeft(TL(0, QStringLiteral("%1 is not available yet."), TL(92, QStringLiteral("Optionen"))));
+    m_window.NotAvailableYet(TL(92, QStringLiteral("Optionen")));
 }
 
 void MainLiveLog::ShowFileLock(const QString&, const QString&)
 {
-    m_window.StatusbarSetTextLeft(TL(0, QStringLiteral("%1 is not available yet."), QStringLiteral("File-Lock-Analyzer")));
+    m_window.NotAvailableYet(QStringLiteral("File-Lock-Analyzer"));
 }
 
 void MainLiveLog::ShowErrorLog() { m_window.Show_Logs(true, true); }

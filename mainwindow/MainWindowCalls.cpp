@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
+#include "settings/Translate.h"
 #include "ui/HelpTopic.h"
 
 MainWindowCallTable& MainWindowCallsTable()
@@ -27,6 +28,10 @@ const MainWindowCallTable& MainWindowCalls()
     fill(t.SaveExitRows, [](frmMain&, ExitRows&) {});
     fill(t.FormUnload, [](frmMain&) {});
     fill(t.WindowStateChanged, [](frmMain&) {});
+    fill(t.OpenProfileEditor, [](frmMain& window, const QString&) {
+        window.NotAvailableYet(TL(0, QStringLiteral("Profil-Editor")));
+        return false;
+    });
     fill(t.AddLiveLogRow, [](frmMain&, const LiveLogRow&) {});
     fill(t.LiveLogEnabled, [](frmMain&, bool) {});
     fill(t.TrayAnimation, [](frmMain&, bool) {});

@@ -44,6 +44,11 @@ struct MainWindowCallTable {
     std::function<void(frmMain&)> FormUnload;
     // The window was minimised or restored (the tray takes it over).
     std::function<void(frmMain&)> WindowStateChanged;
+    // The profile editor, modal, on the window's m_PE_Profilname and
+    // m_PE_Profilpfad (m_PE_AssiNichtVerwenden: without its assistant);
+    // false when no editor was opened. Default: the status bar says that
+    // the editor is not available yet.
+    std::function<bool(frmMain&, const QString& caption)> OpenProfileEditor;
     // The live log pane: a row, and its commands on or off.
     std::function<void(frmMain&, const LiveLogRow& row)> AddLiveLogRow;
     std::function<void(frmMain&, bool enabled)> LiveLogEnabled;

@@ -165,6 +165,9 @@ public:
     QString m_PE_Profilname;
     QString m_PE_Profilpfad;
     bool m_PE_AssiNichtVerwenden = false;
+    // The profile editor's one opener, modal, on the three members above;
+    // false when no editor was opened.
+    bool Show_ProfilEditor(const QString& caption = {});
 
     // Controls.
     CommandBarsImageManager* imMa = nullptr;

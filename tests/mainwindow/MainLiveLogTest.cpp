@@ -132,7 +132,7 @@ TEST_F(MainLiveLogTest, CommandsActOnTheWindowAndTheExitSaveKeepsTheirState)
     for (int id : {LiveLogCommand::ProgramOptions, LiveLogCommand::FileLockSource, LiveLogCommand::FileLockBoth}) {
         window->m_StatusPane->clear();
         pane->LogWindow_MenuAktionen(id, QStringLiteral("/q/a.txt"), {}, {QStringLiteral("/q/a"), QStringLiteral("/z/a")});
-        EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("not available yet"))) << id;
+        EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("noch nicht verfügbar"))) << id;
     }
 
     // The exit puts the maximised pane back before it keeps the position.

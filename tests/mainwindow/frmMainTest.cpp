@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MainStartPage.h"
 #include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/RozodUzarPane.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 
@@ -184,9 +185,14 @@ TEST_F(MainWindowTest, EveryViewSwitchesByIdThroughMenuToolbarAndKey)
 TEST_F(MainWindowTest, AViewWhosePaneIsNotThereYetSaysSoInTheStatusBar)
 {
     auto w = open();
+    // The profile editor of the RozodUzar pane (174) has its entry point too.
+    RozodUzarPaneOf(*w)->cmdRozodUzarProfilEditieren();
+    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("Profil-Editor"))) << w->m_StatusPane->text().toStdString();
+    EXPECT_EQ(w->m_PE_Profilpfad, Paths().RozodUzarProfile);
+    EXPECT_TRUE(w->m_PE_AssiNichtVerwenden);
     w->ExecuteCommand(111);
     EXPECT_EQ(w->CurrentMainPane(), w->SlotWidget(PaneSlot::Report));
-    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("not available yet"))) << w->m_StatusPane->text().toStdString();
+    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("noch nicht verfügbar"))) << w->m_StatusPane->text().toStdString();
     w->ExecuteCommand(110);
     EXPECT_EQ(w->CurrentMainPane(), w->picMainWindow);
 }

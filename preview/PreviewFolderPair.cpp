@@ -3,6 +3,7 @@
 #include "preview/ReportDecisions.h"
 #include "preview/ReportScan.h"
 #include "copyrun/BackupNames.h"
+#include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReportAktion.h"
@@ -16,12 +17,14 @@
 #include "core/LongPath.h"
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
+#include "engine/CopyMethods.h"
 #include "engine/CopyRun.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/RunFolders.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/DriveInfo.h"
+#include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "filesystem/PathParts.h"
@@ -228,6 +231,22 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
         return pairFails(TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), target,
                             createError.isEmpty() ? lastErrorText() : createError));
     c.CurrentTargetRoot = effectiveTarget(target, state);
+
+    // The content comparison the run chooses for the pair's drives when the
+    // profile leaves it open, with the checksum provider it needs: the
+    // decisions compare contents as the run will.
+    AutoVergleichsmethode();
+    if (UseCryptProvider() && !CryptHashSettings().Ready) {
+        QString error;
+        if (!AcquireCryptContext(error)) {
+            c.ContinueProfile = false;
+            return pairFails(TL(5590,
+                                QStringLiteral("Der Kryptografie-Dienstanbieter für die Erstellung von Prüfsummen "
+                                               "konnte nicht initialisiert werden: %1"),
+                                error));
+        }
+        Init_CryptVariables();
+    }
 
     WithRunHost([&](RunHost& h) {
         h.SetFortschritt(0, 0, QString());

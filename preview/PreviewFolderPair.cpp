@@ -22,6 +22,7 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/RunFolders.h"
+#include "engine/TreePrefetch.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileHash.h"
@@ -162,6 +163,18 @@ int addFolderNodes(int profileRoot)
     return node;
 }
 
+// Scans one side of the pair. As in the run, helper threads list the tree
+// ahead of the scan (engine/TreePrefetch.h), which takes each folder from
+// them instead of reading it itself; the preview changes nothing on either
+// side, so what they read stays true.
+void scanSide(bool isSource, const QString& root, int pairNode)
+{
+    TreePrefetch readAhead;
+    readAhead.Start({root}, !CopyState().PairExcludeSubfolders);
+    TreeviewFüllen(isSource, xWithoutBackslash(root), isSource ? 0 : 1, pairNode, pairNode, false, 1);
+    readAhead.Stop();
+}
+
 void decide(int pairNode)
 {
     RunContext& c = CurrentRun();
@@ -268,7 +281,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     v.ArchiveFileFound = false;
     resetScanFigures();
     v.TotalNodes = 0;
-    TreeviewFüllen(true, xWithoutBackslash(c.CurrentSourceRoot), 0, node, node, false, 1);
+    scanSide(true, c.CurrentSourceRoot, node);
     pair.SourceSize = v.ScanBytes;
     logScanInfo(true, c.CurrentSourceRoot);
     pair.TargetSize = 0;
@@ -276,7 +289,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
         showStepAndLog(TL(249, QStringLiteral("Ziel wird eingelesen")));
         ProcessPendingEvents();
         resetScanFigures();
-        TreeviewFüllen(false, xWithoutBackslash(c.CurrentTargetRoot), 1, node, node, false, 1);
+        scanSide(false, c.CurrentTargetRoot, node);
         pair.TargetSize = v.ScanBytes;
         logScanInfo(false, c.CurrentTargetRoot);
     }

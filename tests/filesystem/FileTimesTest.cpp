@@ -87,6 +87,42 @@ TEST(FileTimes, CopyKeepsNanoseconds)
     EXPECT_THAT(s(xCopyFileDate_W(t.path("src"), t.path("missingTarget"))), StartsWith("CreateFile: #2 - "));
 }
 
+// The moment mktime gives for the wall clock of a date value (the day's
+// fraction forward also before the epoch), the way the conversion began.
+qint64 mktimeOf(double value)
+{
+    const QDateTime local = FromDateValue(value);
+    struct tm tm {};
+    tm.tm_year = local.date().year() - 1900;
+    tm.tm_mon = local.date().month() - 1;
+    tm.tm_mday = local.date().day();
+    tm.tm_hour = local.time().hour();
+    tm.tm_min = local.time().minute();
+    tm.tm_sec = local.time().second();
+    tm.tm_isdst = -1;
+    return qint64(::mktime(&tm));
+}
+
+// Date values turn into the moment mktime would give, at every 17 minutes
+// and 7 seconds of a year with changes of offset by an hour and by half an
+// hour, across the hours the changes skip and repeat, and before 1900.
+TEST(FileTimes, DateValuesConvertAsMktimeDoes)
+{
+    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC"}) {
+        ZoneScope zone(name);
+        int mismatches = 0;
+        for (const double start : {dateValue(2021, 1, 1, 0, 0, 0), dateValue(1890, 3, 1, 0, 0, 0)}) {
+            for (double value = start; value < start + 366 && mismatches < 5; value += 1027.0 / 86400) {
+                const double whole = std::floor(value * 86400 + 0.5) / 86400; // whole seconds
+                if (DateValueToFileTime(whole).Seconds != mktimeOf(whole)) {
+                    ++mismatches;
+                    ADD_FAILURE() << name << " " << s(FromDateValue(whole).toString(Qt::ISODate));
+                }
+            }
+        }
+    }
+}
+
 TEST(FileTimes, DateValuesUseTheOffsetOfTheirMoment)
 {
     ZoneScope zone("Europe/Berlin");

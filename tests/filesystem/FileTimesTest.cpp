@@ -88,17 +88,14 @@ TEST(FileTimes, CopyKeepsNanoseconds)
 }
 
 // The moment mktime gives for the wall clock of a date value (the day's
-// fraction forward also before the epoch), the way the conversion began.
+// fraction forward also before the epoch): the wall clock's fields are those
+// of UTC at as many seconds from 1970.
 qint64 mktimeOf(double value)
 {
-    const QDateTime local = FromDateValue(value);
+    const double whole = std::trunc(value);
+    const time_t wall = time_t(qint64(whole) * 86400 + std::llround(std::fabs(value - whole) * 86400.0) - 25569LL * 86400);
     struct tm tm {};
-    tm.tm_year = local.date().year() - 1900;
-    tm.tm_mon = local.date().month() - 1;
-    tm.tm_mday = local.date().day();
-    tm.tm_hour = local.time().hour();
-    tm.tm_min = local.time().minute();
-    tm.tm_sec = local.time().second();
+    ::gmtime_r(&wall, &tm);
     tm.tm_isdst = -1;
     return qint64(::mktime(&tm));
 }

@@ -163,16 +163,10 @@ int addFolderNodes(int profileRoot)
     return node;
 }
 
-// Scans one side of the pair. As in the run, helper threads list the tree
-// ahead of the scan (engine/TreePrefetch.h), which takes each folder from
-// them instead of reading it itself; the preview changes nothing on either
-// side, so what they read stays true.
+// Scans one side of the pair into the report.
 void scanSide(bool isSource, const QString& root, int pairNode)
 {
-    TreePrefetch readAhead;
-    readAhead.Start({root}, !CopyState().PairExcludeSubfolders);
     TreeviewFüllen(isSource, xWithoutBackslash(root), isSource ? 0 : 1, pairNode, pairNode, false, 1);
-    readAhead.Stop();
 }
 
 void decide(int pairNode)
@@ -281,11 +275,20 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     v.ArchiveFileFound = false;
     resetScanFigures();
     v.TotalNodes = 0;
+    // As in the run, helper threads list both trees at once ahead of the
+    // scans (engine/TreePrefetch.h), which take each folder from them
+    // instead of reading it themselves; the preview changes nothing on
+    // either side, so what they read stays true.
+    const bool targetScanned = !(p.CopyMode == 5 && p.ZipData);
+    TreePrefetch readAhead;
+    readAhead.Start(targetScanned ? QStringList{c.CurrentSourceRoot, c.CurrentTargetRoot}
+                                  : QStringList{c.CurrentSourceRoot},
+                    !CopyState().PairExcludeSubfolders);
     scanSide(true, c.CurrentSourceRoot, node);
     pair.SourceSize = v.ScanBytes;
     logScanInfo(true, c.CurrentSourceRoot);
     pair.TargetSize = 0;
-    if (!(p.CopyMode == 5 && p.ZipData) && RunState() <= RunStatePaused) {
+    if (targetScanned && RunState() <= RunStatePaused) {
         showStepAndLog(TL(249, QStringLiteral("Ziel wird eingelesen")));
         ProcessPendingEvents();
         resetScanFigures();
@@ -293,6 +296,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
         pair.TargetSize = v.ScanBytes;
         logScanInfo(false, c.CurrentTargetRoot);
     }
+    readAhead.Stop();
 
     // The decisions.
     if (s.CopyModeClass != CopyModeClassTwoWay)

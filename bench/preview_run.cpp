@@ -8,8 +8,8 @@
 //
 //   preview_run [--process] Profile
 //
-// "--process" then processes the preview, which this build cannot do yet:
-// the program says so and ends with exit code 3.
+// "--process" is to process the preview afterwards, which this build cannot
+// do yet: the program says so before it starts and ends with exit code 3.
 //
 // Exit codes: 0 the preview had no errors, 1 it had errors, 2 a wrong
 // command line or a profile that is not there, 3 processing asked for.
@@ -68,6 +68,10 @@ int main(int argc, char** argv)
     const bool process = args.removeAll(QStringLiteral("--process")) > 0;
     if (args.size() != 1 || args[0].startsWith(u'-'))
         return usage(QStringLiteral("name one profile"));
+    if (process) {
+        QTextStream(stderr) << "preview_run: processing a preview is not built yet\n";
+        return 3;
+    }
 
     InitMain();
     if (const QString error = InitMainAll(); !error.isEmpty()) {
@@ -89,9 +93,5 @@ int main(int argc, char** argv)
     const qint32 errors = Start_Kopiervorschau(PreviewFromCheckedProfiles, withoutChain, false, request);
     QTextStream(stdout) << RunReport().Count() << Qt::endl;
     xReleaseAppMutex();
-    if (process) {
-        QTextStream(stderr) << "preview_run: processing a preview is not built yet; the preview above is all\n";
-        return 3;
-    }
     return errors == 0 ? 0 : 1;
 }

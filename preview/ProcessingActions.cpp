@@ -434,6 +434,10 @@ bool Abarbeiten_Aktionen(int& node)
             } else {
                 int sub = child;
                 const bool moved = Abarbeiten_Aktionen(sub);
+                // A walk below that was stopped stops this one before any
+                // folder work: a root may be gone.
+                if (RunState() > RunStatePaused)
+                    return movedHere;
                 if (moved && removeMovedFrom)
                     deleteEmptied = true;
                 if (!moved) {

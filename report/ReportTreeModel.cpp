@@ -404,8 +404,13 @@ void ReportTreeModel::CellChanged(int side, int handle, const QString& cell)
             resetViews();
             return;
         }
-        if (cell == kMarks)
+        // An expanded flag changed: the views open and close their rows
+        // themselves, except after a lock, when they take the flags anew.
+        if (cell == kMarks) {
+            if (m_locked)
+                m_dirty = true;
             return;
+        }
     }
     if (m_locked) {
         m_dirty = true;

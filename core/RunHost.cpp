@@ -99,6 +99,10 @@ void RecordingRunHost::Report_UnlockWindows(bool fitColumns)
 {
     Calls << QStringLiteral("Report_UnlockWindows(%1)").arg(fitColumns);
 }
+void RecordingRunHost::Init_Report_Treeviews(bool preview)
+{
+    Calls << QStringLiteral("Init_Report_Treeviews(%1)").arg(preview);
+}
 void RecordingRunHost::Init_ReportInfo() { Calls << QStringLiteral("Init_ReportInfo"); }
 void RecordingRunHost::ReportInfo_ResizeControl2Height(bool fit)
 {

@@ -80,6 +80,9 @@ public:
     // fitted when asked).
     virtual void Report_LockWindows() = 0;
     virtual void Report_UnlockWindows(bool fitColumns) = 0;
+    // Both report grids emptied and set up for a preview (several rows
+    // selectable) or for a copy run's report.
+    virtual void Init_Report_Treeviews(bool preview) { (void)preview; }
     // The file-information table: set up, sized to its rows, and shown (and
     // filled for the selected node) or hidden.
     virtual void Init_ReportInfo() {}
@@ -150,6 +153,7 @@ public:
     void Disable_Report_Toolbar_und_Menu(bool enable) override;
     void Report_LockWindows() override;
     void Report_UnlockWindows(bool fitColumns) override;
+    void Init_Report_Treeviews(bool preview) override;
     void Init_ReportInfo() override;
     void ReportInfo_ResizeControl2Height(bool fit) override;
     void Report_InfoTabelle(bool show) override;

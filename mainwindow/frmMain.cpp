@@ -5,6 +5,8 @@
 #include "mainwindow/MainLiveLog.h"
 #include "mainwindow/LogManagerPane.h"
 #include "mainwindow/RozodUzarPane.h"
+#include "mainwindow/ReportPane.h"
+#include "report/ReportView.h"
 
 #include "controls/Splitter2.h"
 #include "core/AppError.h"
@@ -146,6 +148,8 @@ void frmMain::InstallStandardParts()
         InstallPane(PaneSlot::LiveLog, std::make_unique<MainLiveLog>(*this));
     if (!Pane(PaneSlot::LogManager))
         InstallLogManagerPane(*this);
+    if (!Pane(PaneSlot::Report))
+        InstallReportPane(*this);
     if (!Pane(PaneSlot::RozodUzar)) {
         InstallRozodUzarPane(*this);
         RozodUzarPaneCalls& rozodUzar = RozodUzarPaneOf(*this)->Calls();
@@ -1099,6 +1103,24 @@ void frmMain::SetProfileListEnabled(bool enabled)
 void frmMain::RequestClose() { QueueWindowClose(this); }
 QWidget* frmMain::ProgressPanelPlace() { return scVorgang; }
 AfterRunControls& frmMain::AfterRun() { return *m_afterRun; }
+
+void frmMain::Report_LockWindows()
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->View().Report_LockWindows();
+}
+
+void frmMain::Report_UnlockWindows(bool fitColumns)
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->View().Report_UnlockWindows(fitColumns);
+}
+
+void frmMain::Init_Report_Treeviews(bool preview)
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->View().Init_Report_Treeviews(preview);
+}
 
 CommandBars* frmMain::cbrReport()
 {

@@ -204,8 +204,9 @@ public:
     void EnableControls() override;
     void StatusbarSetTextLeft(const QString& text) override;
     void Disable_Report_Toolbar_und_Menu(bool enable) override;
-    void Report_LockWindows() override {}
-    void Report_UnlockWindows(bool) override {}
+    void Report_LockWindows() override;
+    void Report_UnlockWindows(bool fitColumns) override;
+    void Init_Report_Treeviews(bool preview) override;
     void Report_InitInfos() override {}
     void Report_Sortieren() override {}
     void Show_Logs(bool showErrorLog, bool goToTheEnd) override;

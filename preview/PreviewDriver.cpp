@@ -243,7 +243,10 @@ void setUpRun()
     WithRunHost([](RunHost& h) { h.Systray_Start_Icon_Animation(); });
     Vorgang_ShowAktionInfo(TL(227, QStringLiteral("Initialisiere Report...")), QString(), QString(), QString());
     RunReport().Clear();
-    WithRunHost([](RunHost& h) { h.Report_LockWindows(); });
+    WithRunHost([](RunHost& h) {
+        h.Init_Report_Treeviews(true);
+        h.Report_LockWindows();
+    });
     Preview().ClearReferenceLists();
 }
 

@@ -1,4 +1,5 @@
 #include "preview/ProcessingOps.h"
+#include "report/ReportNodePaths.h"
 
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/CopyDecision.h"
@@ -117,17 +118,8 @@ bool TransferNameCase(const QString& folder, const QString& oldName, const QStri
 
 QString Report_GetFullpathOfNode(int side, int node, bool withSlash)
 {
-    const ReportGrid& g = grid(side);
-    const ReportModel& model = g.Model();
-    QStringList parts;
-    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
-        parts.prepend(g.NameView(h).toString());
-        const qint32 code = g.Aktion(h);
-        if (code == AktionSourceRoot || code == AktionTargetRoot)
-            break;
-    }
-    QString path = parts.join(u'/');
-    if (withSlash)
+    QString path = Report_GetFullpathOfNode(grid(side), node, false, false);
+    if (withSlash && !path.endsWith(u'/'))
         path += u'/';
     return path;
 }

@@ -1,7 +1,7 @@
 #include "preview/PreviewDriver.h"
 #include "preview/PreviewProfile.h"
 #include "preview/PreviewState.h"
-#include "preview/ReportReductions.h"
+#include "report/ReportReductions.h"
 #include "preview/ReportSort.h"
 #include "preview/frmProfilStartOrder.h"
 #include "copyrun/ReportModel.h"

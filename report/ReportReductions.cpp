@@ -1,14 +1,20 @@
-#include "preview/ReportReductions.h"
+#include "report/ReportReductions.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunProgress.h"
 #include "core/RunHost.h"
-#include "engine/CopyRun.h"
 #include "settings/Translate.h"
 
 #include <functional>
 
 namespace {
+
+// Runs the action on the run host when there is one.
+void WithRunHost(const std::function<void(RunHost&)>& action)
+{
+    if (RunHost* host = RunHostForm())
+        action(*host);
+}
 
 // The steps around a walk: a command locks the window and the grids
 // itself; inside a preview the walk shows its progress on bar 1.

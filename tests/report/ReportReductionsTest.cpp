@@ -4,7 +4,7 @@
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/RunHost.h"
-#include "preview/ReportReductions.h"
+#include "report/ReportReductions.h"
 
 #include <QMap>
 #include <QSet>

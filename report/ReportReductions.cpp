@@ -183,9 +183,18 @@ void Report_AlleOrdnerMitAktionenAufklappen(quint8 mode, bool asCommand)
     WalkFrame frame(TL(284, QStringLiteral("Ordner werden aufgeklappt...")), asCommand);
     ReportGrid& source = report.Grid(0);
     ReportGrid& target = report.Grid(1);
+    // A folder set expanded opens its collapsed ancestors too, so that it
+    // is seen; the walk goes in tree order, so an ancestor is never looked at
+    // again after that.
     auto setExpanded = [&](int node, bool expanded) {
         source.SetExpanded(node, expanded);
         target.SetExpanded(node, expanded);
+        if (!expanded)
+            return;
+        for (int a = report.Parent(node); a > 0 && !source.IsExpanded(a); a = report.Parent(a)) {
+            source.SetExpanded(a, true);
+            target.SetExpanded(a, true);
+        }
     };
     for (int i = 0; i < report.Count(); ++i) {
         const int node = report.HandleAt(i);

@@ -175,7 +175,9 @@ TEST_F(ReportReductions, TheExpansionModesOpenTheFoldersOfTheirActions)
             }
         }
         EXPECT_EQ(open, k.open);
-        EXPECT_FALSE(RunReport().Grid(0).IsExpanded(pair));
+        // The pair root was set collapsed, but the folders opened below it
+        // open it again, so that they are seen.
+        EXPECT_TRUE(RunReport().Grid(0).IsExpanded(pair));
     }
 }
 

@@ -168,7 +168,12 @@ bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool o
     return !otherRootWasEmpty && !madeByFirstPass;
 }
 
-bool MovesSource(const ProfileRecord& p, bool throughLink) { return p.DeleteSourceData && !throughLink; }
+bool MovesSource(const ProfileRecord& p, bool throughLink)
+{
+    return p.DeleteSourceData && !p.ZipData && !throughLink;
+}
+
+bool RuleDeletesWalkedEntry(bool throughLink) { return !throughLink; }
 
 bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty)
 {

@@ -182,12 +182,20 @@ bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool o
                             bool madeByFirstPass);
 
 // A moving run ("DeleteSourceData"): whether a source whose copy succeeded
-// goes (never what was reached through a folder link, which is only read;
-// the run still confirms the file is gone before it counts it), and whether
+// goes with the copy (never what was reached through a folder link, which is
+// only read; nor in a ZIP backup, whose archive takes its files away itself
+// once it has stored them; the run still confirms the file is gone before it
+// counts it), and whether
 // a source folder goes after its descent ("MoveDataDelFolder": once
 // something of it was moved; with "MoveDataDelFolderAll" also an empty one
 // that nothing touched).
 bool MovesSource(const ProfileRecord& p, bool throughLink);
+
+// Whether the walked entry that a rule deletes because the other side lacks
+// it (the structure or the master rule) goes: not what was reached through a
+// folder link, which is only read; it stays, with its reference entry, for
+// the next run to meet again.
+bool RuleDeletesWalkedEntry(bool throughLink);
 bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty);
 
 // ---- files missing on the other side ----------------------------------------------

@@ -814,7 +814,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         m_stopped = true;
         return false;
     }
-    if (throughLink()) {
+    if (!RuleDeletesWalkedEntry(throughLink())) {
         // Not deleted through a link, nor recorded as deleted: the folder is
         // left as it is, and the next run meets it again.
         e.Decision = DecisionNothing;
@@ -1108,7 +1108,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
     if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
         // Nothing is deleted through a link, nor recorded as deleted: the
         // file stays, and the next run meets it again.
-        if (throughLink()) {
+        if (!RuleDeletesWalkedEntry(throughLink())) {
             keepReferences(m_refs, e, false);
             return;
         }

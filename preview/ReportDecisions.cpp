@@ -289,16 +289,18 @@ private:
     bool levelCanBeWalked();
     void folderChild(const NodeEntry& e, const NodeEntry& twin);
     // Whether the walk then shows what lies below as filtered.
-    bool filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool twinExists);
+    bool filteredFolder(const NodeEntry& e, bool twinExists);
     void missingFolder(const NodeEntry& e, bool& descend, bool& twinMade);
     void fileChild(const NodeEntry& e, const NodeEntry& twin);
     void filesOnBothSides(const NodeEntry& e, const NodeEntry& twin);
     void fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, int folder);
     void missingFile(const NodeEntry& e);
     void copyOver(const NodeEntry& e);
+    void countMoved();
+    void insideDecidedFolder(const NodeEntry& e, const NodeEntry& twin);
     AgainstOtherKind againstOtherKind(const NodeEntry& e, const NodeEntry& twin, int& otherNode);
     // Whether this side may lose an entry because the other side lacks it.
-    bool mayDeleteHere() const { return !m_otherUnread && !m_throughLink; }
+    bool mayDeleteHere() const { return !m_otherUnread && RuleDeletesWalkedEntry(m_throughLink); }
     // Inside a folder whose fate was decided as a whole (a filtered folder
     // the report still shows), the walk counts nothing: the run does not go
     // there.
@@ -322,6 +324,7 @@ private:
     SyncPass m_pass;
     SyncReferences m_refs;
     qint32 m_parentCode = 0;
+    qint32 m_parentTwinCode = 0;
     QString m_path;      // this level's folder, with "/"
     QString m_twinPath;  // the twin level's folder, with "/"
     QString m_root;      // this side's root, with "/"
@@ -371,6 +374,7 @@ qint32 ReportLevel::Run()
     if (stopRequested())
         return 0;
     m_parentCode = m_this.Aktion(m_node);
+    m_parentTwinCode = m_other.Aktion(m_node);
     m_root = rootOf(m_this, m_node);
     // The filters measure relative paths from the roots of the profile's own
     // sides, which the reverse pass exchanges.
@@ -379,7 +383,8 @@ qint32 ReportLevel::Run()
     TargetRootLength = qint32((m_pass.SecondPass ? m_root : otherRoot).size());
     if (!levelCanBeWalked())
         return 0;
-    if (!m_pass.TwoWay() && m_parentCode != AktionFolderMissing) {
+    // The run does not go into a filtered folder: no delete pass there.
+    if (!m_pass.TwoWay() && m_parentCode != AktionFolderMissing && m_parentCode != AktionFolderFiltered) {
         Sync_Report_Löschen(m_node, m_level);
         if (stopRequested())
             return 0;
@@ -443,14 +448,17 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
         }
         return;
     }
+    if (m_insideFiltered) {
+        insideDecidedFolder(e, twin);
+        return;
+    }
     if (e.Code == AktionFolderMissing || e.Code == AktionFolderCreated) {
         // A placeholder of this grid: nothing to decide here, and nothing
         // below stands for an entry of this side.
         return;
     }
-    if (m_insideFiltered
-        || FolderFiltered(m_pass.First(), e.Name, e.Path, findDataOf(m_this, e), m_level)) {
-        descend = filteredFolder(e, twin, twinExists);
+    if (FolderFiltered(m_pass.First(), e.Name, e.Path, findDataOf(m_this, e), m_level)) {
+        descend = filteredFolder(e, twinExists);
     } else if (twinExists) {
         if (!EntersCounterpartFolder(findDataOf(m_other, twin)))
             descend = false; // a link there is never entered
@@ -479,7 +487,7 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
     }
 }
 
-bool ReportLevel::filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool twinExists)
+bool ReportLevel::filteredFolder(const NodeEntry& e, bool twinExists)
 {
     const ProfileRecord& p = CurrentProfile();
     ReportModel& model = RunReport();
@@ -490,20 +498,14 @@ bool ReportLevel::filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool
     }
     if (m_pass.SecondPass) {
         // What the first pass filtered is counted, and shown below as the
-        // first pass left it; a folder only this side's rules filter is
-        // found now, and the walk does not go into it.
+        // first pass left it.
         if (e.Code == AktionFolderFiltered)
-            return showFilteredFolders();
-        if (p.CopyMode != 3)
             return false;
-        if (showFilteredFolders()) {
-            Report_SetNodeIconR({&m_this, e.Node}, AktionFileFiltered, AktionFolderFiltered);
-            Report_SetNodeIconR({&m_other, twin.Node}, AktionFileFiltered, AktionFolderFiltered);
-        } else {
-            model.RemoveChildren(e.Node);
-        }
-        m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
-        m_other.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+        // A folder only this side's rules filter: the first pass walked it
+        // and what it decided below is done; this pass does not go into it
+        // and counts it filtered on both sides. The folder keeps its codes,
+        // which stand for what the run does below it.
+        countHere(AktionFolderFiltered);
         countThere(AktionFolderFiltered);
         return false;
     }
@@ -520,6 +522,35 @@ bool ReportLevel::filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool
     if (!showFilteredFolders())
         model.RemoveChildren(e.Node);
     return showFilteredFolders();
+}
+
+// Inside a folder the run does not go into (filtered, and shown with its
+// contents): what stands on this side is filtered with the folder, what
+// stands on the other side goes with the folder's twin (deleted with it, or
+// kept as filtered). Nothing is counted, as the run acts on the folder alone;
+// the other pass finds everything decided.
+void ReportLevel::insideDecidedFolder(const NodeEntry& e, const NodeEntry& twin)
+{
+    if (m_pass.SecondPass)
+        return;
+    const bool here = !isPlaceholderCode(e.Code);
+    const bool there = !isPlaceholderCode(twin.Code);
+    const bool twinGoes = m_parentTwinCode == AktionFolderDeleted;
+    const qint32 fileThere = twinGoes ? AktionFileDeleted : AktionFileFiltered;
+    const qint32 folderThere = twinGoes ? AktionFolderDeleted : AktionFolderFiltered;
+    if (here)
+        m_this.SetAktionWithPicture(e.Node, e.Folder ? AktionFolderFiltered : AktionFileFiltered);
+    if (there)
+        m_other.SetAktionWithPicture(e.Node, e.Folder ? folderThere : fileThere);
+    if (!e.Folder)
+        return;
+    if (here) {
+        if (!m_this.Model().Children(e.Node).isEmpty())
+            Sync_Report(e.Node, m_level + 1);
+        showPosition(m_path);
+    } else if (there) {
+        Report_SetNodeIconR({&m_other, e.Node}, quint8(fileThere), quint8(folderThere));
+    }
 }
 
 void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMade)
@@ -560,13 +591,23 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
 void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
 {
     const ProfileRecord& p = CurrentProfile();
+    if (m_insideFiltered) {
+        insideDecidedFolder(e, twin);
+        return;
+    }
     if (e.Code == AktionFileMissing || e.Code == AktionFileCreated)
         return;
-    if (m_pass.Reverse() && e.Code != AktionFileNoAction)
-        return; // decided in the first pass
     const bool twinExists = !isPlaceholderCode(twin.Code);
-    if (m_insideFiltered
-        || FileFiltered(m_pass.First(), e.Path, e.Name, e.Modified, e.Size, findDataOf(m_this, e), m_level)) {
+    if (m_pass.Reverse() && e.Code != AktionFileNoAction) {
+        // Decided in the first pass. The run meets a pair the first pass
+        // filtered once more, by this side's filters: where they let it
+        // through, the two files are compared as any others.
+        if (e.Code == AktionFileFiltered && twinExists
+            && !FileFiltered(false, e.Path, e.Name, e.Modified, e.Size, findDataOf(m_this, e), m_level))
+            filesOnBothSides(e, twin);
+        return;
+    }
+    if (FileFiltered(m_pass.First(), e.Path, e.Name, e.Modified, e.Size, findDataOf(m_this, e), m_level)) {
         m_this.SetAktionWithPicture(e.Node, AktionFileFiltered);
         countHere(AktionFileFiltered);
         if (!twinExists)
@@ -597,6 +638,14 @@ void ReportLevel::copyOver(const NodeEntry& e)
     m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFileCopyLeft : AktionFileCopyRight);
     m_other.SetAktionWithPicture(e.Node, AktionFileOverwritten);
     countThere(AktionFileOverwritten, e.Size);
+    countMoved();
+}
+
+// A moving run takes the source of each copy away: one file deleted here.
+void ReportLevel::countMoved()
+{
+    if (MovesSource(CurrentProfile(), m_throughLink))
+        countHere(AktionFileDeleted);
 }
 
 void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
@@ -701,6 +750,7 @@ void ReportLevel::missingFile(const NodeEntry& e)
         m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFileCopyLeft : AktionFileCopyRight);
         m_other.SetAktionWithPicture(e.Node, AktionFileCreated);
         countThere(AktionFileCreated, e.Size);
+        countMoved();
         m_result = 1;
         break;
     case NewFileCopy::SourceDeleted:

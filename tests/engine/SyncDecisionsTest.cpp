@@ -253,6 +253,18 @@ TEST_F(SyncDecisionsTest, TheSecondPassAndAMovingRunLeaveWhatTheFirstPassOrALink
     EXPECT_FALSE(MovedFolderGoes(p, false, true, false));
 }
 
+// A ZIP backup stores the sources in its archive, which takes them away
+// itself: no copy of the walk moves one.
+TEST_F(SyncDecisionsTest, AZipBackupMovesNoSourceWithACopy)
+{
+    ProfileRecord& p = profile();
+    p.DeleteSourceData = true;
+    p.ZipData = true;
+    EXPECT_FALSE(MovesSource(p, false));
+    p.ZipData = false;
+    EXPECT_TRUE(MovesSource(p, false));
+}
+
 TEST_F(SyncDecisionsTest, LinksOnTheOtherSideStandForAFolderOnlyWhereTheirOwnPassWalksThem)
 {
     FindData folder;

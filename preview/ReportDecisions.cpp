@@ -565,6 +565,9 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
         return;
     }
     const MissingFolderRule rule = DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', false);
+    // The run logs and counts every structure conflict it meets.
+    if (rule == MissingFolderRule::Structure)
+        ++CurrentRunStatistics().FolderStructureConflicts;
     if (rule != MissingFolderRule::None) {
         // The run deletes the folder as a whole and does not go into it;
         // nothing goes through a link or where the other side could not be
@@ -670,6 +673,9 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
             m_other.SetAktionWithPicture(e.Node, AktionFileNoAction);
         return;
     case BothFilesAnswer::Conflict:
+        // The run logs and counts a conflict once, in the first pass.
+        if (m_pass.First())
+            ++CurrentRunStatistics().FileConflicts;
         break;
     }
     // The digits as this side reads them; the reverse pass keeps those the
@@ -725,6 +731,8 @@ void ReportLevel::missingFile(const NodeEntry& e)
     const MissingFileRule rule = DecideMissingFile(p, m_pass, m_refs, e.Path, e.Modified);
     if (rule == MissingFileRule::TemplateCopy)
         return;
+    if (rule == MissingFileRule::Structure)
+        ++CurrentRunStatistics().FileStructureConflicts;
     if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
         m_other.SetAktionWithPicture(e.Node, AktionFileMissing);
         if (!mayDeleteHere())

@@ -173,6 +173,12 @@ QString counts()
     add("foldersFiltered", s.FoldersFiltered);
     add("bytes", s.BytesCopied);
     add("errors", s.SideErrors);
+    // The conflicts the run logs, once each.
+    for (const auto& [name, n] : {std::pair{"fileConflicts", s.FileConflicts},
+                                  std::pair{"fileStructure", s.FileStructureConflicts},
+                                  std::pair{"folderStructure", s.FolderStructureConflicts}})
+        if (n)
+            out << QStringLiteral("%1=%2").arg(QString::fromUtf8(name)).arg(n);
     return out.join(u' ');
 }
 
@@ -449,7 +455,8 @@ const DecisionCase kDecisionCases[] = {
          (void)src;
          (void)dst;
      },
-     {"keep 5_/5_", "old 3(3)/19", "old/a 6/20", "old/sub 3/19", "new 15(4)/4(5)"}, "folders=0/1 foldersDeleted=1/0"},
+     {"keep 5_/5_", "old 3(3)/19", "old/a 6/20", "old/sub 3/19", "new 15(4)/4(5)"},
+     "folders=0/1 foldersDeleted=1/0 folderStructure=1"},
     {"TargetMasterDeletesASourceOnlyFolder", 3, "[SyncMaster]\nActivated=1\nMasterFolder=1\nType=2\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.Folder("s", true, false);
@@ -774,9 +781,46 @@ TEST_F(ReportDecisionsTest, EveryConflictCodeUnderEveryConflictAction)
                     break;
                 }
             }
+            if (c.conflict)
+                expectedCounts = (expectedCounts + QStringLiteral(" fileConflicts=1")).trimmed();
             EXPECT_EQ(pair.Dump(), QStringList{expected});
             EXPECT_EQ(counts(), expectedCounts);
         }
+    }
+}
+
+// A file the other side deleted since the last synchronisation goes where
+// the rule's type lets it, in the pass of its side; one changed since is
+// copied again.
+TEST_F(ReportDecisionsTest, TheStructureRuleForFilesByTypeAndPass)
+{
+    struct Case {
+        int type;
+        QStringList pairs;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {0, {"s 6(9)/20", "t 20/6(9)", "changed 16/21"}, "created=0/1 deleted=1/1 bytes=0/10 fileStructure=2"},
+        {1, {"s 6(9)/20", "t 21/18", "changed 16/21"}, "created=1/1 deleted=1/0 bytes=10/10 fileStructure=1"},
+        {2, {"s 16/21", "t 20/6(9)", "changed 16/21"}, "created=0/2 deleted=0/1 bytes=0/20 fileStructure=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        loadProfile(3, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFilesType=%1\n")
+                           .arg(c.type));
+        Preview() = PreviewState{};
+        QVector<std::tuple<QString, int, int>> listed;
+        for (const char* name : {"s", "t", "changed"})
+            for (const QString& root : {src, dst})
+                listed.append({root + u'/' + QString::fromUtf8(name), 0, 1});
+        referenceList(listed);
+        ScannedPair pair(src, dst);
+        pair.File(QStringLiteral("s"), at(0), {});
+        pair.File(QStringLiteral("t"), {}, at(0));
+        pair.File(QStringLiteral("changed"), at(50), {});
+        decide(pair);
+        EXPECT_EQ(pair.Dump(), c.pairs);
+        EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
     }
 }
 

@@ -145,9 +145,19 @@ bool EntersCounterpartFolder(const FindData& counterpart) { return !(counterpart
 
 bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindData& other)
 {
-    if (!(other.Attributes & Win32Attr::ReparsePoint))
+    // The counterpart's look-up found a folder or a link to one.
+    return TakenForFolder(p, other.Attributes | Win32Attr::Directory, false, pass.TwoWay(), false);
+}
+
+bool TakenForFolder(const ProfileRecord& p, quint32 attributes, bool walkedSide, bool twoWay, bool onTheWay)
+{
+    if (!(attributes & Win32Attr::Directory))
+        return false;
+    if (!(attributes & Win32Attr::ReparsePoint))
         return true;
-    return pass.TwoWay() && !p.FilterNTFSjunctionPoints;
+    if (p.FilterNTFSjunctionPoints || (!walkedSide && !twoWay))
+        return false;
+    return !onTheWay;
 }
 
 AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,

@@ -156,6 +156,13 @@ bool EntersCounterpartFolder(const FindData& counterpart);
 // that folder: a folder does; a link to one only in the two-way modes with
 // "FilterNTFSjunctionPoints" 0, whose own pass walks it.
 bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindData& other);
+// The rule behind both, for any listing of either side: whether an entry
+// with these attributes is taken for a folder. A folder is; a link to one
+// only with "FilterNTFSjunctionPoints" 0, on the walked side or in the
+// two-way modes (where the other side is walked by its own pass), and not
+// when the folder it leads to is already on the way down from the root
+// (onTheWay), which would be a loop.
+bool TakenForFolder(const ProfileRecord& p, quint32 attributes, bool walkedSide, bool twoWay, bool onTheWay);
 
 // An entry of this side where the other side holds an entry of the other
 // kind under the same name (a folder here and a file or a link there that

@@ -452,11 +452,11 @@ bool TargetLevelsFromReadAhead()
 
 bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
 {
-    if (!(entry.Attributes & Win32Attr::Directory))
-        return false;
-    if (!(entry.Attributes & Win32Attr::ReparsePoint))
-        return true;
-    return !CurrentProfile().FilterNTFSjunctionPoints && !OnTheWay::Contains(folderPath);
+    const quint32 attributes = entry.Attributes;
+    const bool link = (attributes & Win32Attr::Directory) && (attributes & Win32Attr::ReparsePoint);
+    // The way down is looked at only for a link the rule could take.
+    return TakenForFolder(CurrentProfile(), attributes, true, false,
+                          link && !CurrentProfile().FilterNTFSjunctionPoints && OnTheWay::Contains(folderPath));
 }
 
 namespace {

@@ -839,6 +839,50 @@ TEST_F(ReportDecisionsTest, ContentsThatDifferAreConflict89)
     EXPECT_EQ(pair.Dump(), (QStringList{"f 25(89)/25(89)", "g 5_/5_"}));
 }
 
+// The copy rules that look at more than the dates, on files whose contents
+// are on disk: another date, another size, another content, and the date
+// rule with the content as its second rule.
+TEST_F(ReportDecisionsTest, CopyRulesByDateSizeContentAndTheSecondRule)
+{
+    struct Case {
+        int rule, rule2, rule2Type;
+        QStringList pairs;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {3, 0, 0, {"older 16/7", "bigger 5_/5_", "other 5_/5_", "same 5_/5_"}, "overwritten=0/1 bytes=0/4"},
+        {4, 0, 0, {"older 5_/5_", "bigger 16/7", "other 5_/5_", "same 5_/5_"}, "overwritten=0/1 bytes=0/5"},
+        {5, 0, 0, {"older 5_/5_", "bigger 16/7", "other 16/7", "same 5_/5_"}, "overwritten=0/2 bytes=0/9"},
+        {2, 1, 0, {"older 5_/5_", "bigger 16/7", "other 16/7", "same 5_/5_"}, "overwritten=0/2 bytes=0/9"},
+    };
+    const struct {
+        const char* name;
+        const char* source;
+        const char* target;
+        int targetSeconds;
+    } files[] = {{"older", "aaaa", "aaaa", 100}, {"bigger", "aaaaa", "aaaa", 0}, {"other", "aaaa", "bbbb", 0},
+                 {"same", "aaaa", "aaaa", 0}};
+    for (const auto& f : files) {
+        WriteAll(src + u'/' + QString::fromUtf8(f.name), f.source);
+        WriteAll(dst + u'/' + QString::fromUtf8(f.name), f.target);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule * 10 + c.rule2);
+        loadProfile(2, QStringLiteral("[Options]\nCopyFileRule=%1\nCopyFileRule2=%2\nCopyFileRule2Type=%3\n")
+                           .arg(c.rule)
+                           .arg(c.rule2)
+                           .arg(c.rule2Type));
+        CurrentProfile().FileContentCompareMethod = 1; // byte for byte, as the profile frame chooses it
+        ScannedPair pair(src, dst);
+        for (const auto& f : files)
+            pair.File(QString::fromUtf8(f.name), at(0, qint64(strlen(f.source))),
+                      at(f.targetSeconds, qint64(strlen(f.target))));
+        decide(pair);
+        EXPECT_EQ(pair.Dump(), c.pairs);
+        EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
+    }
+}
+
 // The same file come on both sides since the last synchronisation.
 TEST_F(ReportDecisionsTest, NewOnBothSidesIs26)
 {

@@ -695,10 +695,12 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
         break;
     case DecisionConflictCopyTemplate:
     case DecisionConflictSideTemplate:
-        // A copy of each file under a template name beside the other: the
-        // run counts both as written over the other side.
+        // A copy of each file under a template name beside the other, one
+        // in each pass: the run counts both as written over the other side.
+        // A pair only the second pass compares (the first filtered it) gets
+        // the copy of this pass alone.
         countThere(AktionFileOverwritten, e.Size);
-        if (m_pass.TwoWay())
+        if (m_pass.TwoWay() && m_pass.First())
             countHere(AktionFileOverwritten, twin.Size);
         [[fallthrough]];
     case DecisionConflictRenameBoth:

@@ -533,6 +533,11 @@ const DecisionCase kDecisionCases[] = {
          t.File("y.tmp", at(100, 10), at(0, 12));
      },
      {"x.tmp 7/18", "y.tmp 9/9"}, "overwritten=1/0 filtered=2/2 bytes=12/0"},
+    // ... and a conflict it finds there gets the one copy of that pass.
+    {"TwoWayConflictOnlyTheSecondPassMeets", 3,
+     "[FileConflict]\nActivated=1\nAction=3\n[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|0|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.File("x.tmp", at(0, 10), at(100, 12)); },
+     {"x.tmp 24(88)/2(88)"}, "overwritten=1/0 filtered=1/1 bytes=12/0"},
     {"DeleteFilesAndFolders", 0, "[Options]\nDeleteDestData=1\nDeleteDestDataType=0\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.File("gone", {}, at(0));

@@ -76,19 +76,23 @@ bool UnlistedLevelIsError(long error) { return error != 2 && error != 3; }
 
 // ---- filters -------------------------------------------------------------------
 
-bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level)
+bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level,
+                    const EntryDates& dates)
 {
     if (FolderFilterRules().Count <= 0)
         return false;
     qint32 attributes = qint32(data.Attributes);
-    return Check_Filtertext_Ordner(sideFlag, name, path, 0, 0, data, 0, level, attributes);
+    return Check_Filtertext_Ordner(sideFlag, name, path, dates.Created, dates.Modified, data, dates.Accessed, level,
+                                   attributes);
 }
 
 bool FileFiltered(bool sideFlag, const QString& path, const QString& name, double modified, qint64 size,
-                  const FindData& data, qint32 level)
+                  const FindData& data, qint32 level, const EntryDates& dates)
 {
     qint32 attributes = qint32(data.Attributes);
-    return CheckFilterDatei(sideFlag, path, name, modified, size, 0, data, 0, level, attributes) == 1;
+    return CheckFilterDatei(sideFlag, path, name, modified, size, dates.Created, data, dates.Accessed, level,
+                            attributes)
+           == 1;
 }
 
 FilteredTwin FilteredTwinFate(const ProfileRecord& p, bool folder, bool twinExists)

@@ -98,12 +98,20 @@ bool UnlistedLevelIsError(long error);
 
 // ---- filters -------------------------------------------------------------------
 
+// An entry's dates as date values, where the caller holds them so (the
+// preview's nodes); a 0 takes that date from the entry's record.
+struct EntryDates {
+    double Created = 0;
+    double Modified = 0; // folders; a file's comes with its own argument
+    double Accessed = 0;
+};
 // The folder filter for an entry of the walked side (sideFlag: true for the
 // profile's source side); false without folder filter rules.
-bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level);
+bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level,
+                    const EntryDates& dates = {});
 // The file filter (the archive rule first, then the file rules of the side).
 bool FileFiltered(bool sideFlag, const QString& path, const QString& name, double modified, qint64 size,
-                  const FindData& data, qint32 level);
+                  const FindData& data, qint32 level, const EntryDates& dates = {});
 
 // What becomes of the twin of a filtered entry.
 enum class FilteredTwin : quint8 {

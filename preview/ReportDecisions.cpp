@@ -164,18 +164,40 @@ NodeEntry entryOf(const ReportGrid& grid, int node, const QString& folderPath)
     return e;
 }
 
-// The listing's record of the entry, for the filters.
+// The entry's dates as the scan read them, which the filters take as they
+// are.
+EntryDates datesOf(const ReportGrid& grid, const NodeEntry& e)
+{
+    return EntryDates{grid.Date(e.Node, 1), e.Modified, grid.Date(e.Node, 2)};
+}
+
+// The listing's record of the entry, for the filters. Its times are only
+// read for a date the node does not hold.
 FindData findDataOf(const ReportGrid& grid, const NodeEntry& e)
 {
     FindData data;
     data.Attributes = e.Attributes;
     data.Size = e.Size;
     data.Name = e.Name;
-    data.LastWriteTime = DateValueToFileTime(e.Modified);
-    data.CreationTime = DateValueToFileTime(grid.Date(e.Node, 1));
-    data.LastAccessTime = DateValueToFileTime(grid.Date(e.Node, 2));
+    const EntryDates dates = datesOf(grid, e);
+    if (dates.Modified == 0)
+        data.LastWriteTime = DateValueToFileTime(0);
+    if (dates.Created == 0)
+        data.CreationTime = DateValueToFileTime(0);
+    if (dates.Accessed == 0)
+        data.LastAccessTime = DateValueToFileTime(0);
     data.HasCreationTime = true;
     return data;
+}
+
+bool folderFiltered(bool sideFlag, const ReportGrid& grid, const NodeEntry& e, qint32 level)
+{
+    return FolderFiltered(sideFlag, e.Name, e.Path, findDataOf(grid, e), level, datesOf(grid, e));
+}
+
+bool fileFiltered(bool sideFlag, const ReportGrid& grid, const NodeEntry& e, qint32 level)
+{
+    return FileFiltered(sideFlag, e.Path, e.Name, e.Modified, e.Size, findDataOf(grid, e), level, datesOf(grid, e));
 }
 
 bool isPlaceholderCode(qint32 code)
@@ -422,10 +444,8 @@ AgainstOtherKind ReportLevel::againstOtherKind(const NodeEntry& e, const NodeEnt
     bool otherFiltered = false;
     if (otherNode != 0 && !m_pass.TwoWay() && DeletePassCovers(p, !e.Folder)) {
         const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);
-        const FindData data = findDataOf(m_other, other);
-        otherFiltered = other.Folder ? FolderFiltered(false, other.Name, other.Path, data, m_level)
-                                     : FileFiltered(false, other.Path, other.Name, other.Modified, other.Size, data,
-                                                    m_level);
+        otherFiltered = other.Folder ? folderFiltered(false, m_other, other, m_level)
+                                     : fileFiltered(false, m_other, other, m_level);
     }
     return DecideAgainstOtherKind(p, e.Folder, otherNode != 0, otherFiltered);
 }
@@ -457,7 +477,7 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
         // below stands for an entry of this side.
         return;
     }
-    if (FolderFiltered(m_pass.First(), e.Name, e.Path, findDataOf(m_this, e), m_level)) {
+    if (folderFiltered(m_pass.First(), m_this, e, m_level)) {
         descend = filteredFolder(e, twinExists);
     } else if (twinExists) {
         if (!EntersCounterpartFolder(findDataOf(m_other, twin)))
@@ -606,11 +626,11 @@ void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
         // filtered once more, by this side's filters: where they let it
         // through, the two files are compared as any others.
         if (e.Code == AktionFileFiltered && twinExists
-            && !FileFiltered(false, e.Path, e.Name, e.Modified, e.Size, findDataOf(m_this, e), m_level))
+            && !fileFiltered(false, m_this, e, m_level))
             filesOnBothSides(e, twin);
         return;
     }
-    if (FileFiltered(m_pass.First(), e.Path, e.Name, e.Modified, e.Size, findDataOf(m_this, e), m_level)) {
+    if (fileFiltered(m_pass.First(), m_this, e, m_level)) {
         m_this.SetAktionWithPicture(e.Node, AktionFileFiltered);
         countHere(AktionFileFiltered);
         if (!twinExists)
@@ -799,11 +819,9 @@ void deletePass(int node, int level)
         const NodeEntry c = entryOf(target, child, folder);
         // A link there is deleted as the link, as a file is.
         const bool folderKind = c.Folder && !isLink(c);
-        const FindData data = findDataOf(target, c);
         bool filtered = false;
         if (DeletePassCovers(p, folderKind))
-            filtered = folderKind ? FolderFiltered(false, c.Name, c.Path, data, level)
-                                  : FileFiltered(false, c.Path, c.Name, c.Modified, c.Size, data, level);
+            filtered = folderKind ? folderFiltered(false, target, c, level) : fileFiltered(false, target, c, level);
         const SurplusEntry verdict = DecideSurplusEntry(p, folderKind, filtered);
         if (!c.Folder) {
             switch (verdict) {

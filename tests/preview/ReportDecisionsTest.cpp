@@ -538,6 +538,16 @@ const DecisionCase kDecisionCases[] = {
      "[FileConflict]\nActivated=1\nAction=3\n[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|0|0|0\n",
      [](ScannedPair& t, const QString&, const QString&) { t.File("x.tmp", at(0, 10), at(100, 12)); },
      {"x.tmp 24(88)/2(88)"}, "overwritten=1/0 filtered=1/1 bytes=12/0"},
+    // The filters read the dates the scan wrote: folders made before the
+    // base day are filtered.
+    {"FolderFilteredByItsCreationDate", 2, "[Filter]\nF1Text=x\nF1Param=1|0|12|14|0|0|46083|0|0|2|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Add("old", true, at(-172800), at(-172800));
+         t.File("old/f", at(-172800), {});
+         t.Add("new", true, at(0), at(0));
+         t.File("new/g", at(0), {});
+     },
+     {"old 10/10", "new 1/1", "new/g 16/21"}, "created=0/1 foldersFiltered=1/1 bytes=0/10"},
     {"DeleteFilesAndFolders", 0, "[Options]\nDeleteDestData=1\nDeleteDestDataType=0\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.File("gone", {}, at(0));

@@ -124,6 +124,24 @@ int cachedOffset(QHash<qint64, int>& days, QHash<qint64, int>& hours, qint64 sec
 }
 } // namespace
 
+bool SteadyLocalDateValueToUnixSeconds(double local, qint64& seconds)
+{
+    if (!IsDateValueInRange(local))
+        return false;
+    // The wall clock as wallClockOf reads it: whole days back or forward,
+    // the fraction always forward through the day.
+    const double whole = std::trunc(local);
+    const qint64 wall = qint64(whole) * 86400 + qint64(std::llround(std::fabs(local - whole) * 86400.0));
+    const int offset = wallClockOffset(wall);
+    if (offset == kNoOffset)
+        return false;
+    const qint64 utc = wall - offset;
+    if (systemOffsetAt(utc - 7200) != offset || systemOffsetAt(utc + 7200) != offset)
+        return false;
+    seconds = utc - kUnixEpochSeconds;
+    return true;
+}
+
 bool IsDateValueInRange(double value)
 {
     return value > kBelowFirstDay && value < kAfterLastDay; // false for NaN too

@@ -276,6 +276,11 @@ double FileTimeToDateValue(const FileTime& time, bool dateOnly, bool* valid)
 
 FileTime DateValueToFileTime(double value)
 {
+    // Away from a change of offset the one moment of that wall clock is
+    // found without mktime, which reads the time-zone file each time: the
+    // walks and the preview convert the dates of every entry.
+    if (qint64 seconds = 0; SteadyLocalDateValueToUnixSeconds(value, seconds))
+        return FileTime{seconds, 0};
     const QDateTime local = FromDateValue(value);
     struct tm tm {};
     tm.tm_year = local.date().year() - 1900;

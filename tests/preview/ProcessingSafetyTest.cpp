@@ -6,8 +6,12 @@
 #include "TestTrees.h"
 #include "core/RunState.h"
 #include "engine/CopyRun.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/engine/SyscallGate.h"
 
-#include <QRandomGenerator>
+#include <QProcess>
+#include <csignal>
+
 #include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
@@ -156,22 +160,6 @@ TEST_P(GoneRoot, DeletesNothingOnceTheOtherRootIsNotTheOneThePreviewRead)
 INSTANTIATE_TEST_SUITE_P(Roots, GoneRoot, ::testing::ValuesIn(kGoneRoots),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file of the size in random content (no holes, nothing to compress).
-void putRandomFile(const QString& file, qint64 size)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    std::vector<quint32> block(1 << 16);
-    QRandomGenerator random(7);
-    for (qint64 written = 0; written < size;) {
-        random.fillRange(block.data(), qsizetype(block.size()));
-        const qint64 n = std::min<qint64>(size - written, qint64(block.size() * sizeof(quint32)));
-        ASSERT_EQ(f.write(reinterpret_cast<const char*>(block.data()), n), n);
-        written += n;
-    }
-}
-
 // The copy onto a full file system fails for each copy method; the old file
 // stays as it was, no temporary file is left, and the error is counted.
 TEST_F(ProcessingSafety, AFullTargetFailsCleanlyAndKeepsTheOldFile)
@@ -179,7 +167,7 @@ TEST_F(ProcessingSafety, AFullTargetFailsCleanlyAndKeepsTheOldFile)
     const char* const methods[] = {"[Options]\nCopyMethod=2\n", "[Options]\nCopyMethod=3\n"};
     if (!smallTmpfs(path("dst"), "1m"))
         GTEST_SKIP() << "mounting a 1 MB tmpfs for a full target needs root (CI runs the tests as root)";
-    putRandomFile(path("src/big.bin"), 3 << 20);
+    putLargeFile(path("src/big.bin"), 3 << 20, 100);
     for (const char* method : methods) {
         SCOPED_TRACE(method);
         WriteAll(path("dst/big.bin"), "old");
@@ -202,5 +190,114 @@ TEST_F(ProcessingSafety, AFullTargetFailsCleanlyAndKeepsTheOldFile)
         EXPECT_EQ(runs.last().FilesOverwritten[1], 0);
     }
 }
+
+// ---------------------------------------------------------------------------
+// A processing killed in the middle of a large copy
+
+const QString kPreviewProgram = QStringLiteral(DORADER_PREVIEW_PROGRAM);
+
+struct KilledCase {
+    const char* name;
+    const char* killedRun; // profile lines of the processing that is killed
+    const char* nextRun;   // and of the one after it
+    qint64 size;
+    bool oldTarget;
+    qint64 partialBytes; // what the temporary file holds before the kill
+};
+
+// The processing is held at its first write into a temporary file of
+// big.bin that already holds partialBytes and killed there: the block copy
+// once it has written a part, the kernel's copy the moment it starts.
+const KilledCase kKilledCases[] = {
+    {"BlockCopyOverAnOldTarget", "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4194304\n", "[Options]\nCopyMethod=3\n",
+     8 << 20, true, 32768},
+    {"KernelCopyOfANewFile", "", "", 128 << 20, false, 0},
+};
+
+class KilledProcessing : public ProcessingSafety, public ::testing::WithParamInterface<KilledCase> {
+protected:
+    // The headless program previews and processes the profile in a data
+    // folder of its own.
+    void SetUp() override
+    {
+        ProcessingSafety::SetUp();
+        data = path("child-data");
+        QDir().mkpath(data + QStringLiteral("/profile"));
+    }
+    void childProfile(const char* more)
+    {
+        const QString file = profile("Big", {{"src", "dst"}}, QString::fromUtf8(more), 0);
+        const QString there = data + QStringLiteral("/profile/Big.v4p");
+        QFile::remove(there);
+        ASSERT_TRUE(QFile::copy(file, there));
+    }
+    void start(QProcess& program)
+    {
+        program.setProcessEnvironment(child_process::Environment({{"DORADER_DATA", data}}));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(kPreviewProgram, {QStringLiteral("--process"), QStringLiteral("Big")});
+        ASSERT_TRUE(program.waitForStarted(30000));
+    }
+    QString childLog() const
+    {
+        return FromUtf16Le(ReadAll(data + QStringLiteral("/Log/dorader.txt")));
+    }
+    QString data;
+};
+
+TEST_P(KilledProcessing, LeavesNoTruncatedFileAndTheNextRunCompletes)
+{
+    const KilledCase& c = GetParam();
+    putLargeFile(path("src/big.bin"), c.size, 100);
+    putTree(path("src"), {{"small.txt", "small"}});
+    QDir().mkpath(path("dst"));
+    if (c.oldTarget)
+        putFile(path("dst/big.bin"), "old");
+    childProfile(c.killedRun);
+    if (FolderClones(path("dst")))
+        GTEST_SKIP() << "the test folder's file system clones files, so a copy cannot be cut off halfway";
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    gate.Prepare(program);
+    start(program);
+    if (program.state() != QProcess::Running || !gate.Attach())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    // Every write goes on until one is about to write into the temporary
+    // file of big.bin; the processing is killed while it waits there.
+    const QString partial =
+        syscall_gate::HoldAtTemporaryWrite(gate, path("dst"), path("src/big.bin"), c.partialBytes);
+    ASSERT_FALSE(partial.isEmpty()) << "the processing wrote no temporary file of big.bin\n"
+                                    << childLog().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running);
+    // The preview was done: what is written now is the processing's.
+    EXPECT_TRUE(childLog().contains(QStringLiteral("Kopiervorschau abarbeiten"))) << childLog().toStdString();
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList{partial});
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGKILL), 0);
+    ASSERT_TRUE(program.waitForFinished(30000));
+
+    // The copy was cut off while its temporary file was there, so the real
+    // name holds what it held before.
+    EXPECT_LT(QFileInfo(path("dst/") + partial).size(), c.size);
+    if (c.oldTarget)
+        EXPECT_EQ(ReadAll(path("dst/big.bin")), QByteArray("old"));
+    else
+        EXPECT_FALSE(QFileInfo::exists(path("dst/big.bin")));
+
+    // The next preview and its processing complete, and the leftover is
+    // gone without ever being taken for a file of either side.
+    childProfile(c.nextRun);
+    const Tree source = digestsOf(path("src"));
+    const child_process::Result next = child_process::Run(
+        kPreviewProgram, {QStringLiteral("--process"), QStringLiteral("Big")},
+        child_process::Environment({{"DORADER_DATA", data}}), 120000);
+    ASSERT_TRUE(next.Finished);
+    EXPECT_EQ(next.ExitCode, 0) << next.Err.toStdString() << childLog().toStdString();
+    EXPECT_EQ(digestsOf(path("dst")), source);
+    EXPECT_EQ(digestsOf(path("src")), source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, KilledProcessing, ::testing::ValuesIn(kKilledCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -35,8 +35,7 @@ protected:
     {
         QDir().mkpath(from);
         QDir().mkpath(onto);
-        if (::geteuid() != 0
-            || ::mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr, MS_BIND,
+        if (::mount(QFile::encodeName(from).constData(), QFile::encodeName(onto).constData(), nullptr, MS_BIND,
                        nullptr)
                    != 0)
             return false;
@@ -47,8 +46,7 @@ protected:
     bool smallTmpfs(const QString& onto, const QByteArray& size)
     {
         QDir().mkpath(onto);
-        if (::geteuid() != 0
-            || ::mount("tmpfs", QFile::encodeName(onto).constData(), "tmpfs", 0, ("size=" + size).constData()) != 0)
+        if (::mount("tmpfs", QFile::encodeName(onto).constData(), "tmpfs", 0, ("size=" + size).constData()) != 0)
             return false;
         mounts_ << onto;
         return true;
@@ -76,8 +74,26 @@ private:
     QStringList mounts_;
 };
 
-const char* const kSkipNoMount =
-    "mounting a folder for the test needs root (CI runs the tests as root)";
+// A test that mounts runs as root; elsewhere it runs again as the root of
+// a user and mount namespace of its own ("unshare -rm"), whose result is
+// then its own, or is skipped where no such namespace can be made.
+void runInOwnNamespace()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString test = QString::fromUtf8(info->test_suite_name()) + u'.' + QString::fromUtf8(info->name());
+    const child_process::Result r = child_process::Run(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-rm"), QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + test},
+        child_process::Environment(), 120000);
+    if (!r.Out.contains(QStringLiteral("[ RUN      ]")))
+        GTEST_SKIP() << "mounting for the test needs root or a mount namespace of its own (unshare -rm): "
+                     << r.Err.toStdString();
+    if (r.Out.contains(QStringLiteral("[  SKIPPED ]")))
+        GTEST_SKIP() << r.Out.toStdString();
+    EXPECT_TRUE(r.Finished && r.ExitCode == 0) << r.Out.toStdString() << r.Err.toStdString();
+}
+
+const char* const kSkipNoMount = "the test could not mount a folder, though it runs as root";
 
 // What happens to a root between the preview and the processing.
 enum class Gone { Renamed, Unmounted, MountedAgain };
@@ -109,6 +125,8 @@ TEST_P(GoneRoot, DeletesNothingOnceTheOtherRootIsNotTheOneThePreviewRead)
     // unmounts it; the unmount leaves the empty, readable mount point.
     const QString gone = path(c.sourceGone ? "src" : "dst");
     const QString drive = path(c.sourceGone ? "src-drive" : "dst-drive");
+    if (c.how != Gone::Renamed && ::geteuid() != 0)
+        return runInOwnNamespace();
     if (c.how != Gone::Renamed && !bindMount(drive, gone))
         GTEST_SKIP() << kSkipNoMount;
     QString file;
@@ -132,13 +150,15 @@ TEST_P(GoneRoot, DeletesNothingOnceTheOtherRootIsNotTheOneThePreviewRead)
     ASSERT_TRUE(ReportHoldsPreview());
 
     const QString aside = gone + QStringLiteral(".aside");
-    if (c.how == Gone::Renamed)
+    if (c.how == Gone::Renamed) {
         ASSERT_TRUE(QDir().rename(gone, aside));
-    else
+    } else {
         ASSERT_TRUE(unmount(gone));
+    }
     const bool stays = c.how != Gone::MountedAgain;
-    if (!stays)
+    if (!stays) {
         ASSERT_TRUE(bindMount(drive, gone));
+    }
     const int runsBefore = int(history(file).size());
     EXPECT_EQ(processHadErrors(), stays) << programLog().toStdString();
 
@@ -165,8 +185,10 @@ INSTANTIATE_TEST_SUITE_P(Roots, GoneRoot, ::testing::ValuesIn(kGoneRoots),
 TEST_F(ProcessingSafety, AFullTargetFailsCleanlyAndKeepsTheOldFile)
 {
     const char* const methods[] = {"[Options]\nCopyMethod=2\n", "[Options]\nCopyMethod=3\n"};
+    if (::geteuid() != 0)
+        return runInOwnNamespace();
     if (!smallTmpfs(path("dst"), "1m"))
-        GTEST_SKIP() << "mounting a 1 MB tmpfs for a full target needs root (CI runs the tests as root)";
+        GTEST_SKIP() << kSkipNoMount;
     putLargeFile(path("src/big.bin"), 3 << 20, 100);
     for (const char* method : methods) {
         SCOPED_TRACE(method);

@@ -121,10 +121,12 @@ protected:
             out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
         return out;
     }
-    QList<RunHistoryRecord> history(const QString& name) const
+    QList<RunHistoryRecord> history(const QString& name) const { return history(name, data); }
+    // The run history of a profile in another data folder.
+    QList<RunHistoryRecord> history(const QString& name, const QString& dataFolder) const
     {
         QList<RunHistoryRecord> out;
-        const QString text = fileText(data + QStringLiteral("/profile/") + name + ".v4d");
+        const QString text = fileText(dataFolder + QStringLiteral("/profile/") + name + ".v4d");
         for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             RunHistoryRecord r;
             EXPECT_TRUE(ParseRunHistoryLine(line, r)) << line.toStdString();

@@ -70,10 +70,6 @@ int main(int argc, char** argv)
     const bool process = args.removeAll(QStringLiteral("--process")) > 0;
     if (args.size() != 1 || args[0].startsWith(u'-'))
         return usage(QStringLiteral("name one profile"));
-    if (process) {
-        QTextStream(stderr) << "preview_run: processing a preview is not built yet\n";
-        return 3;
-    }
 
     InitMain();
     if (const QString error = InitMainAll(); !error.isEmpty()) {

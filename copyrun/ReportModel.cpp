@@ -34,12 +34,20 @@ enum SideFlag : quint16 {
     FlagHasSize2 = 256,
 };
 
-constexpr qint32 kNameFree = 0;
-constexpr qint32 kNameGone = -1;
+// A slot of a name table: the low 32 bits of the entry's hash over the high
+// 32 bits of the slot, its handle + 1 below them; 0 a free slot, a slot with
+// no handle a gone one. Growing the table and skipping other names then read
+// neither the nodes nor their names.
+constexpr quint64 kNameFree = 0;
+constexpr quint64 kNameGone = 0xFFFFFFFF00000000ull;
 
-std::size_t nameHash(int parent, QStringView name)
+bool nameLive(quint64 slot) { return quint32(slot) != 0; }
+int nameHandle(quint64 slot) { return int(quint32(slot)) - 1; }
+quint32 nameKey(quint64 slot) { return quint32(slot >> 32); }
+
+quint32 nameHash(int parent, QStringView name)
 {
-    return std::size_t(qHash(name)) ^ (std::size_t(quint32(parent)) * 0x9E3779B97F4A7C15ull);
+    return quint32(std::size_t(qHash(name)) ^ (std::size_t(quint32(parent)) * 0x9E3779B97F4A7C15ull));
 }
 
 [[noreturn]] void badIndex() { throw std::out_of_range("report node index"); }
@@ -352,7 +360,7 @@ qint64 ReportModel::ApproximateBytes() const
     for (std::size_t i = 0; i < m_pairs.size(); ++i)
         bytes += qint64(m_pairs[i].Children.capacity()) * qint64(sizeof(int));
     for (const Side& s : m_sides) {
-        bytes += qint64(s.Nodes.capacity() * sizeof(SideNode)) + qint64(s.NameTable.capacity() * sizeof(qint32));
+        bytes += qint64(s.Nodes.capacity() * sizeof(SideNode)) + qint64(s.NameTable.capacity() * sizeof(quint64));
         bytes += qint64(s.NameBlocks.size()) * 2 * qint64(std::max<std::size_t>(s.NameBlockSize, 1));
         bytes += qint64(s.ExtrasStore.size() * (sizeof(Extras) + sizeof(void*)));
     }
@@ -439,19 +447,18 @@ void ReportModel::storeName(int side, int handle, QStringView name)
 void ReportModel::nameRehash(int side, std::size_t buckets)
 {
     Side& s = m_sides[side];
-    std::vector<qint32> old = std::move(s.NameTable);
+    std::vector<quint64> old = std::move(s.NameTable);
     s.NameTable.assign(buckets, kNameFree);
     s.NameUsed = 0;
     s.NameGone = 0;
     const std::size_t mask = buckets - 1;
-    for (qint32 entry : old) {
-        if (entry <= 0)
+    for (quint64 slot : old) {
+        if (!nameLive(slot))
             continue;
-        const int h = entry - 1;
-        std::size_t i = nameHash(m_pairs[std::size_t(h)].Parent, s.Nodes[std::size_t(h)].Name()) & mask;
+        std::size_t i = nameKey(slot) & mask;
         while (s.NameTable[i] != kNameFree)
             i = (i + 1) & mask;
-        s.NameTable[i] = entry;
+        s.NameTable[i] = slot;
         ++s.NameUsed;
     }
 }
@@ -465,12 +472,13 @@ void ReportModel::nameInsert(int side, int handle)
     if (std::size_t(s.NameUsed + s.NameGone + 1) * 10 > s.NameTable.size() * 7)
         nameRehash(side, std::max<std::size_t>(16, std::bit_ceil(std::size_t(s.NameUsed + 1) * 2)));
     const std::size_t mask = s.NameTable.size() - 1;
-    std::size_t i = nameHash(m_pairs[std::size_t(handle)].Parent, name) & mask;
-    while (s.NameTable[i] > 0)
+    const quint32 key = nameHash(m_pairs[std::size_t(handle)].Parent, name);
+    std::size_t i = key & mask;
+    while (nameLive(s.NameTable[i]))
         i = (i + 1) & mask;
     if (s.NameTable[i] == kNameGone)
         --s.NameGone;
-    s.NameTable[i] = handle + 1;
+    s.NameTable[i] = (quint64(key) << 32) | quint32(handle + 1);
     ++s.NameUsed;
 }
 
@@ -483,7 +491,7 @@ void ReportModel::nameRemove(int side, int handle)
     const std::size_t mask = s.NameTable.size() - 1;
     std::size_t i = nameHash(m_pairs[std::size_t(handle)].Parent, name) & mask;
     while (s.NameTable[i] != kNameFree) {
-        if (s.NameTable[i] == handle + 1) {
+        if (nameLive(s.NameTable[i]) && nameHandle(s.NameTable[i]) == handle) {
             s.NameTable[i] = kNameGone;
             --s.NameUsed;
             ++s.NameGone;
@@ -499,12 +507,13 @@ int ReportModel::nameFind(int side, int parent, QStringView name, qint16 fo) con
     if (name.isEmpty() || s.NameTable.empty())
         return 0;
     const std::size_t mask = s.NameTable.size() - 1;
-    std::size_t i = nameHash(parent, name) & mask;
+    const quint32 key = nameHash(parent, name);
+    std::size_t i = key & mask;
     int best = 0;
     while (s.NameTable[i] != kNameFree) {
-        const qint32 entry = s.NameTable[i];
-        if (entry > 0) {
-            const int h = entry - 1;
+        const quint64 slot = s.NameTable[i];
+        if (nameLive(slot) && nameKey(slot) == key) {
+            const int h = nameHandle(slot);
             const SideNode& n = s.Nodes[std::size_t(h)];
             if (m_pairs[std::size_t(h)].Parent == parent && n.Name() == name && (fo == 0 || n.Fo == fo)
                 && (best == 0 || h < best))

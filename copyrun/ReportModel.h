@@ -294,8 +294,9 @@ private:
         std::vector<std::unique_ptr<char16_t[]>> NameBlocks;
         std::size_t NameBlockUsed = 0;
         std::size_t NameBlockSize = 0;
-        // Open addressing over (parent, name): handle + 1, 0 free, -1 gone.
-        std::vector<qint32> NameTable;
+        // Open addressing over (parent, name): the hash and handle + 1 of
+        // each entry, 0 free, a slot without a handle gone.
+        std::vector<quint64> NameTable;
         qint64 NameUsed = 0;
         qint64 NameGone = 0;
     };

@@ -3,6 +3,7 @@
 #include "preview/ReportDecisions.h"
 #include "preview/ReportScan.h"
 #include "copyrun/BackupNames.h"
+#include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReportAktion.h"
@@ -16,12 +17,15 @@
 #include "core/LongPath.h"
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
+#include "engine/CopyMethods.h"
 #include "engine/CopyRun.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/RunFolders.h"
+#include "engine/TreePrefetch.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/DriveInfo.h"
+#include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "filesystem/PathParts.h"
@@ -138,6 +142,8 @@ int addFolderNodes(int profileRoot)
         grid.SetAktion(node, side == 0 ? AktionSourceRoot : AktionTargetRoot);
         grid.SetImage(node, side == 0 ? AktionSourceRoot : AktionTargetRoot);
         grid.SetExpanded(node, true);
+        if (const quint64 inode = FolderInode(roots[side]))
+            grid.SetCell(node, kPairRootInodeCell, QVariant::fromValue(inode));
         if (side == 0 || xExistFolder_W(roots[side])) {
             grid.SetCell(node, QStringLiteral("attr"), xGetFileAttributesWide(MakeLongPath(name)));
             grid.SetCell(node, QStringLiteral("edatum"), xGetCreationDateByPath_W(name));
@@ -157,6 +163,12 @@ int addFolderNodes(int profileRoot)
         h.RefreshVorgangInfo(16);
     });
     return node;
+}
+
+// Scans one side of the pair into the report.
+void scanSide(bool isSource, const QString& root, int pairNode)
+{
+    TreeviewFüllen(isSource, xWithoutBackslash(root), isSource ? 0 : 1, pairNode, pairNode, false, 1);
 }
 
 void decide(int pairNode)
@@ -229,6 +241,22 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
                             createError.isEmpty() ? lastErrorText() : createError));
     c.CurrentTargetRoot = effectiveTarget(target, state);
 
+    // The content comparison the run chooses for the pair's drives when the
+    // profile leaves it open, with the checksum provider it needs: the
+    // decisions compare contents as the run will.
+    AutoVergleichsmethode();
+    if (UseCryptProvider() && !CryptHashSettings().Ready) {
+        QString error;
+        if (!AcquireCryptContext(error)) {
+            c.ContinueProfile = false;
+            return pairFails(TL(5590,
+                                QStringLiteral("Der Kryptografie-Dienstanbieter für die Erstellung von Prüfsummen "
+                                               "konnte nicht initialisiert werden: %1"),
+                                error));
+        }
+        Init_CryptVariables();
+    }
+
     WithRunHost([&](RunHost& h) {
         h.SetFortschritt(0, 0, QString());
         if (HostWindowMinimized() == 1)
@@ -249,18 +277,28 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     v.ArchiveFileFound = false;
     resetScanFigures();
     v.TotalNodes = 0;
-    TreeviewFüllen(true, xWithoutBackslash(c.CurrentSourceRoot), 0, node, node, false, 1);
+    // As in the run, helper threads list both trees at once ahead of the
+    // scans (engine/TreePrefetch.h), which take each folder from them
+    // instead of reading it themselves; the preview changes nothing on
+    // either side, so what they read stays true.
+    const bool targetScanned = !(p.CopyMode == 5 && p.ZipData);
+    TreePrefetch readAhead;
+    readAhead.Start(targetScanned ? QStringList{c.CurrentSourceRoot, c.CurrentTargetRoot}
+                                  : QStringList{c.CurrentSourceRoot},
+                    !CopyState().PairExcludeSubfolders);
+    scanSide(true, c.CurrentSourceRoot, node);
     pair.SourceSize = v.ScanBytes;
     logScanInfo(true, c.CurrentSourceRoot);
     pair.TargetSize = 0;
-    if (!(p.CopyMode == 5 && p.ZipData) && RunState() <= RunStatePaused) {
+    if (targetScanned && RunState() <= RunStatePaused) {
         showStepAndLog(TL(249, QStringLiteral("Ziel wird eingelesen")));
         ProcessPendingEvents();
         resetScanFigures();
-        TreeviewFüllen(false, xWithoutBackslash(c.CurrentTargetRoot), 1, node, node, false, 1);
+        scanSide(false, c.CurrentTargetRoot, node);
         pair.TargetSize = v.ScanBytes;
         logScanInfo(false, c.CurrentTargetRoot);
     }
+    readAhead.Stop();
 
     // The decisions.
     if (s.CopyModeClass != CopyModeClassTwoWay)

@@ -87,6 +87,69 @@ TEST(FileTimes, CopyKeepsNanoseconds)
     EXPECT_THAT(s(xCopyFileDate_W(t.path("src"), t.path("missingTarget"))), StartsWith("CreateFile: #2 - "));
 }
 
+// The moment mktime gives for the wall clock of a date value (the day's
+// fraction forward also before the epoch): the wall clock's fields are those
+// of UTC at as many seconds from 1970.
+qint64 mktimeOf(double value)
+{
+    const double whole = std::trunc(value);
+    const time_t wall = time_t(qint64(whole) * 86400 + std::llround(std::fabs(value - whole) * 86400.0) - 25569LL * 86400);
+    struct tm tm {};
+    ::gmtime_r(&wall, &tm);
+    tm.tm_isdst = -1;
+    return qint64(::mktime(&tm));
+}
+
+// The date value of the wall clock localtime_r shows for the moment.
+double localtimeOf(qint64 seconds)
+{
+    const time_t t = time_t(seconds);
+    struct tm tm {};
+    ::localtime_r(&t, &tm);
+    const qint64 days = QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
+    const double fraction = double(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
+    return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+// Moments turn into the wall clock localtime_r shows, every 17 minutes and
+// 7 seconds through years with changes of offset, also before 1900, and in
+// zones switched one after the other at once.
+TEST(FileTimes, MomentsConvertAsLocaltimeDoes)
+{
+    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC", "Europe/Berlin"}) {
+        ZoneScope zone(name);
+        int mismatches = 0;
+        for (const qint64 start : {qint64(1609459200), qint64(-2520000000)}) {
+            for (qint64 t = start; t < start + 366 * 86400 && mismatches < 5; t += 1027) {
+                if (FileTimeToDateValue(FileTime{t, 0}, false) != localtimeOf(t)) {
+                    ++mismatches;
+                    ADD_FAILURE() << name << " " << t;
+                }
+            }
+        }
+    }
+}
+
+// Date values turn into the moment mktime would give, at every 17 minutes
+// and 7 seconds of a year with changes of offset by an hour and by half an
+// hour, across the hours the changes skip and repeat, and before 1900.
+TEST(FileTimes, DateValuesConvertAsMktimeDoes)
+{
+    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC", "Europe/Berlin"}) {
+        ZoneScope zone(name);
+        int mismatches = 0;
+        for (const double start : {dateValue(2021, 1, 1, 0, 0, 0), dateValue(1890, 3, 1, 0, 0, 0)}) {
+            for (double value = start; value < start + 366 && mismatches < 5; value += 1027.0 / 86400) {
+                const double whole = std::floor(value * 86400 + 0.5) / 86400; // whole seconds
+                if (DateValueToFileTime(whole).Seconds != mktimeOf(whole)) {
+                    ++mismatches;
+                    ADD_FAILURE() << name << " " << s(FromDateValue(whole).toString(Qt::ISODate));
+                }
+            }
+        }
+    }
+}
+
 TEST(FileTimes, DateValuesUseTheOffsetOfTheirMoment)
 {
     ZoneScope zone("Europe/Berlin");

@@ -67,10 +67,7 @@ const AgreementCase kCases[] = {
     {"FilteredTwinsDeletedFiles", 2, "F[Options]\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=1\n"},
     {"FilteredTwinsDeletedFolders", 2, "F[Options]\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=2\n"},
     {"FilteredFoldersShownTwinFilesDeleted", 2,
-     "F[Options]\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=1\n[Filter]\nShowFilteredFoldersAtCopyPreview=1\n",
-     Trees::OneWay,
-     "a filtered folder shown in the preview: the preview deletes the target's files inside it (9/6), the run "
-     "never enters the folder and keeps them"},
+     "F[Options]\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=1\n[Filter]\nShowFilteredFoldersAtCopyPreview=1\n"},
     {"SurplusDeletedFilesAndFolders", 2, "[Options]\nDeleteDestData=1\nDeleteDestDataType=0\n"},
     {"SurplusDeletedFiles", 2, "[Options]\nDeleteDestData=1\nDeleteDestDataType=1\n"},
     {"SurplusDeletedFolders", 2, "[Options]\nDeleteDestData=1\nDeleteDestDataType=2\n"},

@@ -1,6 +1,8 @@
 #include "core/DateValue.h"
+#include <QByteArray>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 
@@ -124,6 +126,72 @@ int cachedOffset(QHash<qint64, int>& days, QHash<qint64, int>& hours, qint64 sec
 }
 } // namespace
 
+namespace {
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b) != 0 && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+// The offsets of whole hours in which the offset holds throughout, by UTC
+// hour and by wall-clock hour (kNoOffset for an hour that holds or borders a
+// change). They are kept for one second of the clock and one value of TZ:
+// the times of many entries look the zone up once an hour of them, and a
+// change of the time zone takes effect as soon as the C library's own
+// conversions see it.
+struct HourOffsets {
+    qint64 Second = std::numeric_limits<qint64>::min();
+    bool HasZone = false;
+    QByteArray Zone;
+    QHash<qint64, int> Utc;
+    QHash<qint64, int> Wall;
+};
+
+HourOffsets& hourOffsets()
+{
+    static thread_local HourOffsets cache;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const char* zone = std::getenv("TZ");
+    const bool sameZone = (zone != nullptr) == cache.HasZone && (!zone || cache.Zone == zone);
+    if (now != cache.Second || !sameZone) {
+        cache.Second = now;
+        cache.HasZone = zone != nullptr;
+        cache.Zone = zone ? QByteArray(zone) : QByteArray();
+        cache.Utc.clear();
+        cache.Wall.clear();
+    }
+    return cache;
+}
+
+// Seconds of the date-value clock: the UTC hour, and the wall-clock hour
+// whose every second is two hours or more from a change of offset (the
+// offset is sampled at most two hours apart over the hour and two hours on
+// either side; changes lie days apart).
+int steadyUtcHour(qint64 hour)
+{
+    const int first = systemOffsetAt(hour * 3600);
+    return first != kNoOffset && systemOffsetAt(hour * 3600 + 3599) == first ? first : kNoOffset;
+}
+
+int steadyWallHour(qint64 hour)
+{
+    const int offset = wallClockOffset(hour * 3600);
+    if (offset == kNoOffset)
+        return kNoOffset;
+    const qint64 start = hour * 3600 - offset;
+    for (const qint64 at : {start - 7200, start + 3599, start + 3599 + 7200})
+        if (systemOffsetAt(at) != offset)
+            return kNoOffset;
+    return offset;
+}
+
+int cachedHourOffset(QHash<qint64, int>& cache, qint64 hour, int (*steady)(qint64))
+{
+    const auto found = cache.constFind(hour);
+    if (found != cache.constEnd())
+        return *found;
+    const int offset = steady(hour);
+    cache.insert(hour, offset);
+    return offset;
+}
+} // namespace
+
 bool SteadyLocalDateValueToUnixSeconds(double local, qint64& seconds)
 {
     if (!IsDateValueInRange(local))
@@ -132,14 +200,18 @@ bool SteadyLocalDateValueToUnixSeconds(double local, qint64& seconds)
     // the fraction always forward through the day.
     const double whole = std::trunc(local);
     const qint64 wall = qint64(whole) * 86400 + qint64(std::llround(std::fabs(local - whole) * 86400.0));
-    const int offset = wallClockOffset(wall);
+    const int offset = cachedHourOffset(hourOffsets().Wall, floorDiv(wall, 3600), steadyWallHour);
     if (offset == kNoOffset)
         return false;
-    const qint64 utc = wall - offset;
-    if (systemOffsetAt(utc - 7200) != offset || systemOffsetAt(utc + 7200) != offset)
-        return false;
-    seconds = utc - kUnixEpochSeconds;
+    seconds = wall - offset - kUnixEpochSeconds;
     return true;
+}
+
+bool SteadyUtcOffset(qint64 unixSeconds, int& offset)
+{
+    const qint64 seconds = unixSeconds + kUnixEpochSeconds;
+    offset = cachedHourOffset(hourOffsets().Utc, floorDiv(seconds, 3600), steadyUtcHour);
+    return offset != kNoOffset;
 }
 
 bool IsDateValueInRange(double value)

@@ -45,10 +45,14 @@ private:
 
 // The moment (seconds since 1970 in UTC) whose local wall clock the date
 // value shows, found with the C library's local time without reading the
-// time-zone file again (mktime reads it on every call). False for a value
-// outside the range and for a wall clock within two hours of a change of
-// offset, where the caller's own conversion decides which moment is meant.
+// time-zone file again (mktime reads it on every call), the offsets of whole
+// hours kept for a second of the clock and one value of TZ. False for a
+// value outside the range and for a wall clock within two hours of a change
+// of offset, where the caller's own conversion decides which moment is meant.
 bool SteadyLocalDateValueToUnixSeconds(double local, qint64& seconds);
+// The offset from UTC of the moment (seconds since 1970 in UTC) when it holds
+// for the whole UTC hour of the moment; false in an hour with a change.
+bool SteadyUtcOffset(qint64 unixSeconds, int& offset);
 
 // The "x 1e10" integer form that settings files use for points in time.
 qint64 DateValueToE10(double value);

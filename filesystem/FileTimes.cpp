@@ -256,6 +256,24 @@ bool IsFileDateNewer(double candidate, double than)
 
 double FileTimeToDateValue(const FileTime& time, bool dateOnly, bool* valid)
 {
+    // In an hour without a change of offset the wall clock is the moment
+    // moved by the hour's offset, found once for all the entries of the hour.
+    if (int offset = 0; SteadyUtcOffset(time.Seconds, offset)) {
+        const qint64 local = time.Seconds + offset;
+        const qint64 dayOf1970 = local / 86400 - (local % 86400 < 0 ? 1 : 0);
+        const qint64 secondOfDay = local - dayOf1970 * 86400;
+        const qint64 julian = dayOf1970 + 2440588;
+        const int year = QDate::fromJulianDay(julian).year();
+        if (year >= 100 && year <= 9999) {
+            if (valid)
+                *valid = true;
+            const qint64 days = julian - kEpochJulianDay;
+            if (dateOnly)
+                return double(days);
+            const double fraction = double(secondOfDay) / 86400.0;
+            return days >= 0 ? double(days) + fraction : double(days) - fraction;
+        }
+    }
     struct tm tm {};
     const qint64 year = localTime(time, &tm) ? qint64(tm.tm_year) + 1900 : 0;
     if (year < 100 || year > 9999) {

@@ -100,12 +100,42 @@ qint64 mktimeOf(double value)
     return qint64(::mktime(&tm));
 }
 
+// The date value of the wall clock localtime_r shows for the moment.
+double localtimeOf(qint64 seconds)
+{
+    const time_t t = time_t(seconds);
+    struct tm tm {};
+    ::localtime_r(&t, &tm);
+    const qint64 days = QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
+    const double fraction = double(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
+    return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+// Moments turn into the wall clock localtime_r shows, every 17 minutes and
+// 7 seconds through years with changes of offset, also before 1900, and in
+// zones switched one after the other at once.
+TEST(FileTimes, MomentsConvertAsLocaltimeDoes)
+{
+    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC", "Europe/Berlin"}) {
+        ZoneScope zone(name);
+        int mismatches = 0;
+        for (const qint64 start : {qint64(1609459200), qint64(-2520000000)}) {
+            for (qint64 t = start; t < start + 366 * 86400 && mismatches < 5; t += 1027) {
+                if (FileTimeToDateValue(FileTime{t, 0}, false) != localtimeOf(t)) {
+                    ++mismatches;
+                    ADD_FAILURE() << name << " " << t;
+                }
+            }
+        }
+    }
+}
+
 // Date values turn into the moment mktime would give, at every 17 minutes
 // and 7 seconds of a year with changes of offset by an hour and by half an
 // hour, across the hours the changes skip and repeat, and before 1900.
 TEST(FileTimes, DateValuesConvertAsMktimeDoes)
 {
-    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC"}) {
+    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC", "Europe/Berlin"}) {
         ZoneScope zone(name);
         int mismatches = 0;
         for (const double start : {dateValue(2021, 1, 1, 0, 0, 0), dateValue(1890, 3, 1, 0, 0, 0)}) {

@@ -376,6 +376,36 @@ void removeEmptiedSourceFolder(int node)
     grid(0).SetAktionWithPicture(node, AktionFolderDeleted);
 }
 
+// A copy cut off by a killed program or a crash leaves its temporary file
+// beside its target. As in a direct run, the folders this level copies into
+// are rid of such files before the first copy, so none stays for good.
+void removeCopyLeftovers(int node, const QVector<int>& children)
+{
+    bool into[2] = {false, false};
+    for (int child : children) {
+        for (int side = 0; side < 2; ++side) {
+            switch (grid(side).Aktion(child)) {
+            case AktionFileCopyRight:
+                into[1] = true;
+                break;
+            case AktionFileCopyLeft:
+                into[0] = true;
+                break;
+            case AktionFileConflictAction:
+            case AktionFileConflictTwin:
+            case AktionFileConflict:
+                into[0] = into[1] = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    for (int side = 0; side < 2; ++side)
+        if (into[side])
+            RemoveCopyLeftovers(Report_GetFullpathOfNode(side, node, true));
+}
+
 } // namespace
 
 bool Abarbeiten_Aktionen(int& node)
@@ -398,6 +428,7 @@ bool Abarbeiten_Aktionen(int& node)
         showFolder(folderPath);
         // The list is taken first: finished pairs leave it as the walk goes.
         const QVector<int> children = model.Children(node);
+        removeCopyLeftovers(node, children);
         for (int child : children) {
             line = 20;
             if (!model.IsValid(child))

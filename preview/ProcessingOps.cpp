@@ -28,6 +28,7 @@
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "preview/PreviewState.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
@@ -161,6 +162,19 @@ void Abarbeiten_GetTotals(int& node)
 
 // ---- the check before a delete -------------------------------------------------
 
+namespace {
+// The folder-pair node above the node (the node itself for a pair node), or
+// 0 outside a pair.
+int pairNodeOf(int node)
+{
+    const ReportModel& model = RunReport();
+    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h))
+        if (grid(0).Aktion(h) == AktionSourceRoot)
+            return h;
+    return 0;
+}
+} // namespace
+
 int Abarbeiten_CheckQuelleZiel(int node)
 {
     try {
@@ -172,13 +186,24 @@ int Abarbeiten_CheckQuelleZiel(int node)
             return RunState();
         // A delete is only carried out while the other side is verifiably
         // there: a root that went away between the preview and now would
-        // make every entry of this side look superfluous.
+        // make every entry of this side look superfluous. Readable is not
+        // enough: an unmounted drive leaves its empty mount point behind,
+        // so the root must still be the folder the preview read.
         const QString roots[2] = {run.CurrentSourceRoot, run.CurrentTargetRoot};
+        const int pair = pairNodeOf(node);
         for (int side = 0; side < 2; ++side) {
             long error = 0;
-            if (FolderReadable(roots[side], error))
+            const QString root = xWithoutBackslash(roots[side]);
+            if (!FolderReadable(roots[side], error)) {
+                LogEngineError(SideNotFoundText(side == 0, root, error));
+            } else if (const QVariant read = pair > 0 ? grid(side).Cell(pair, kPairRootInodeCell) : QVariant();
+                       read.isValid() && read.toULongLong() != FolderInode(roots[side])) {
+                LogEngineError(side == 0
+                                   ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
+                                   : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
+            } else {
                 continue;
-            LogEngineError(SideNotFoundText(side == 0, xWithoutBackslash(roots[side]), error));
+            }
             ++CurrentRunStatistics().ProfileErrorCount;
             RunState() = RunStateCancelledByError;
             StopReason() = side == 0 ? StopReasonSourceUnreachable : StopReasonTargetUnreachable;

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -33,13 +32,6 @@ using namespace testing_support;
 inline const QString kProgram = QStringLiteral(DORADER_PROGRAM);
 
 inline std::string show(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
-
-// The names in the folder that a listing of the user does not show: the
-// temporary files of copies not yet in place.
-inline QStringList hiddenNames(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
-}
 
 class EngineRun : public ::testing::Test {
 protected:

@@ -11,7 +11,7 @@ using namespace engine_run;
 
 namespace {
 
-const QString kPreviewRun = QStringLiteral(DORADER_PREVIEW_RUN);
+const QString kPreviewRun = QStringLiteral(DORADER_PREVIEW_PROGRAM);
 
 TEST_F(EngineRun, AProcessedReplacementWaitsForTheBatchAndAFailedRenameIsACopyError)
 {

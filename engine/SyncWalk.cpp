@@ -140,27 +140,6 @@ public:
 
 bool firstPass() { return !CurrentRun().SecondPass; }
 
-// A replacement that waited in the batch and was counted as overwritten
-// never got into place: it counts as the failed copy it is, in the numbers
-// and in its report node.
-void countFailedReplacement(int side, qint32 node, qint64 size)
-{
-    RunStatistics& s = CurrentRunStatistics();
-    --s.FilesOverwritten[side];
-    s.BytesCopied[side] -= size;
-    ++s.SideErrors[side];
-    ++s.ProfileErrorCount;
-    if (node <= 0)
-        return;
-    ReportGrid& grid = RunReport().Grid(side);
-    if (!grid.IsValid(node))
-        return;
-    grid.SetImage(node, AktionFileError);
-    grid.SetAktion(node, AktionFileError);
-    if (Options().ReportUseFontColors)
-        Node_SetColorAndFont({&grid, node}, {}, false);
-}
-
 // Reads ahead the files a level is about to copy. Where the counterpart
 // folder is empty or missing, every file of the level is copied, one after
 // the other; asking the system now to read the next few keeps several reads
@@ -1314,7 +1293,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         if (batch && batch->Taken() && errors < 1) {
             const int side = CurrentRun().SecondPass && CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
                 ? 0 : 1;
-            batch->OnFailed([side, node, size = e.Size](long, const char*) { countFailedReplacement(side, node, size); });
+            batch->OnFailed([side, node, size = e.Size](long, const char*) { CountFailedReplacement(side, node, size); });
         }
         if (e.Decision == DecisionConflictSideTemplate && CurrentRun().SecondPass)
             SecondPassRename(e);

@@ -354,6 +354,9 @@ void folderDates(int node)
     } else {
         return;
     }
+    // Replacements renamed into the folder later would move its date on.
+    if (HasWaitingReplacements())
+        CommitWaitingReplacements();
     const QString error = xCopyFileDate_W(from, to);
     if (!error.isEmpty())
         LogEngineError(TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),

@@ -15,6 +15,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
+#include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/FileCopy.h"
 #include "engine/FolderListing.h"
@@ -35,6 +36,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -359,9 +361,22 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             }
         }
         line = 40;
+        // A plain replacement may wait for its rename in the engine's batch,
+        // as in a direct run: nothing after it reads the file under its name
+        // (no name-case transfer, no flat copy comparing against it) and the
+        // reference list records no state of it that a failed rename would
+        // make wrong. The pair's end puts the batch in place.
+        std::optional<BatchedReplacement> batch;
+        if (existed || targetCode == AktionFileOverwritten)
+            if (targetName == sourceName && !p.CopyFileWithoutFolderStructure && !p.DeleteFiles
+                && !p.FileConflictActivated && ReplacementMayWait(false))
+                batch.emplace();
         const qint32 errors = withForm([&](frmKV& form) {
             return Datei_Kopieren(form, sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
         });
+        if (batch && batch->Taken() && errors < 1)
+            batch->OnFailed([to, node, size](long, const char*) { CountFailedReplacement(to, node, size); });
+        batch.reset();
         if (errors >= 1) {
             Report_AddInfoStatistik(to, AktionFileError, 0, errors);
             if (targetCode == AktionFileCreated)

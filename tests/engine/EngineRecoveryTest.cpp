@@ -130,48 +130,16 @@ INSTANTIATE_TEST_SUITE_P(Methods, FullTarget, ::testing::ValuesIn(kFullTargets),
 // ---------------------------------------------------------------------------
 // Replacements made durable in one batch
 
-// The run is held at the sync of its batch of replaced files; meanwhile one
-// target becomes a folder, so that its rename fails. That file counts and
-// logs as a failed copy, its temporary file goes, and the folder stays.
+// The run held at the sync of its batch of replaced files, while one target
+// becomes a folder (EngineRun::failOneRenameOfTheBatch).
 TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
 {
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
-        putFile(path("src/") + name, "new", 100);
-        putFile(path("dst/") + name, "old");
-    }
-    profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
-
+    layBatchOfReplacements();
     QProcess program;
     syscall_gate::Gate gate({SYS_syncfs});
     if (!startHeld(program, {"Batch"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-    syscall_gate::Call call;
-    ASSERT_TRUE(gate.Next(call)) << "the run synced no batch";
-    // Until the sync is done the targets hold their old content and date.
-    EXPECT_EQ(hiddenNames(path("dst")).size(), 3);
-    EXPECT_EQ(ReadAll(path("dst/a.txt")), "old");
-    EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase);
-    ASSERT_TRUE(QFile::remove(path("dst/b.txt")));
-    putFile(path("dst/b.txt/inside"), "kept");
-    gate.Continue(call);
-    while (gate.Next(call))
-        gate.Continue(call);
-    ASSERT_TRUE(program.waitForFinished(30000));
-
-    EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
-    EXPECT_EQ(ReadAll(path("dst/a.txt")), "new");
-    EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(100));
-    EXPECT_EQ(ReadAll(path("dst/c.txt")), "new");
-    EXPECT_EQ(ReadAll(path("dst/b.txt/inside")), "kept");
-    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
-    const QStringList lines = programLogLines();
-    const QStringList errors = lines.filter("Beim Kopieren trat ein Fehler auf: ");
-    ASSERT_EQ(errors.size(), 1) << show(lines);
-    EXPECT_TRUE(errors[0].contains(path("dst/b.txt"))) << show(lines);
-    EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
-    const RunHistoryRecord record = history("Batch").value(0);
-    EXPECT_EQ(record.ProfileErrorCount, 1);
-    EXPECT_EQ(record.FilesOverwritten[1], 2);
+    failOneRenameOfTheBatch(program, gate);
 }
 
 // A moving run onto another file system copies each file; the source goes

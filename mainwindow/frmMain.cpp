@@ -637,6 +637,26 @@ void frmMain::RestoreSplitterLayout(bool maximisedActivation)
     splTop->SetSplitterPosition(r.TopPosition);
 }
 
+// The toolbar font size of the options on every command-bar object of the
+// window, each laid out again with it; a size above 24 counts as 10.
+void frmMain::SetCommandBarFont()
+{
+    try {
+        const int size = Options().ToolbarFontSize > 24 || Options().ToolbarFontSize == 0 ? 10 : Options().ToolbarFontSize;
+        QList<CommandBars*> hosts{m_cbrMain};
+        for (auto& pane : m_panes)
+            if (pane && pane->Host())
+                hosts << pane->Host();
+        hosts << cbrMainWindow;
+        for (CommandBars* bars : hosts)
+            bars->Options().FontSize = size;
+        for (CommandBars* bars : hosts)
+            bars->RecalcLayout();
+    } catch (const std::exception& e) {
+        trap("SetCommandBarFont", e);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Views
 
@@ -806,6 +826,10 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
         for (auto& pane : m_panes)
             if (pane)
                 pane->ApplyOptions(fromOptionsDialog);
+        // A copy preview after the run, as the option presets it; never
+        // cleared here.
+        if (o.CreateCopyPreview)
+            picProgressInfo->chkKopiervorschauErstellen->setChecked(true);
         // The left pane, unless the legend holds it: the toggle inverts the
         // check mark of 113, which the toolbar was built with the other way
         // round ("ShowPL"); after the options dialog the inversion before it

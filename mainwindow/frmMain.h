@@ -114,6 +114,8 @@ public:
     void Init_Exit_Dorader();
     // Applies the loaded options to the window.
     void OptionenLadenMain(bool fromOptionsDialog);
+    // The toolbar font size of the options on every command-bar object.
+    void SetCommandBarFont();
 
     // Views.
     void Show_Hauptmenü();

@@ -22,6 +22,7 @@
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QDir>
@@ -240,6 +241,29 @@ TEST_F(MainWindowTest, TheProfileListStartsAsItWasLeftAndStaysAfterTheOptions)
         ASSERT_TRUE(w->close());
         EXPECT_EQ(setting("Options", "ShowPL"), shown ? "1" : "0");
     }
+}
+
+TEST_F(MainWindowTest, TheOptionsReachTheCommandBarsAndTheProgressPanel)
+{
+    auto w = open();
+    struct Case {
+        int option, size;
+    };
+    for (const Case& c : {Case{12, 12}, Case{30, 10}, Case{10, 10}}) {
+        Options().ToolbarFontSize = quint8(c.option);
+        w->SetCommandBarFont();
+        EXPECT_EQ(w->m_cbrMain->Options().FontSize, c.size);
+        EXPECT_EQ(w->cbrMainWindow->Options().FontSize, c.size);
+        for (PaneSlot slot : {PaneSlot::LiveLog, PaneSlot::LogManager, PaneSlot::RozodUzar})
+            EXPECT_EQ(w->Pane(slot)->Host()->Options().FontSize, c.size);
+    }
+    // The preview after the run: checked by the option, never cleared by it.
+    Options().CreateCopyPreview = true;
+    w->OptionenLadenMain(true);
+    EXPECT_TRUE(w->picProgressInfo->chkKopiervorschauErstellen->isChecked());
+    Options().CreateCopyPreview = false;
+    w->OptionenLadenMain(true);
+    EXPECT_TRUE(w->picProgressInfo->chkKopiervorschauErstellen->isChecked());
 }
 
 // The progress view collapses the left pane and keeps in the tag whether it

@@ -25,6 +25,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "system/Sound.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
@@ -946,6 +947,7 @@ bool frmMain::Form_QueryUnload()
     try {
         Init_Exit_Dorader();
         LogProtokoll(TL(154, QStringLiteral("%1 wird beendet."), GetAppTitle()));
+        SoundStoppen();
     } catch (const std::exception& e) {
         trap("Form_QueryUnload", e);
     }

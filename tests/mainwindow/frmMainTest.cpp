@@ -621,6 +621,31 @@ TEST_F(MainWindowTest, MinusMMinimisesTheFullyBuiltWindow)
     EXPECT_EQ(window.CurrentMainPane(), window.picMainWindow);
 }
 
+// A profile folder that cannot be made ends the start with code 3 after the
+// message, and nothing is saved.
+TEST_F(MainWindowTest, AProfileFolderThatCannotBeMadeEndsTheStart)
+{
+    const QString folder = Paths().ProfileFolder;
+    QDir(folder).removeRecursively();
+    testing_support::WriteAll(QDir::cleanPath(folder), "a file in the folder's place");
+    QStringList boxes;
+    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+        boxes << r.Prompt;
+        return 1;
+    });
+    {
+        frmMain window;
+        EXPECT_FALSE(window.Form_Load());
+        EXPECT_EQ(window.ExitCode(), 3);
+    }
+    SetMsgBoxAnswer({});
+    QFile::remove(QDir::cleanPath(folder));
+    QDir().mkpath(folder);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Der Ordner '" + folder + "' konnte nicht erstellt werden: ")) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Paths().SettingsFile));
+}
+
 TEST_F(MainWindowTest, ARestartRequestStartsTheProgramAgainAtTheClose)
 {
     RecordingCommandRunner runner;

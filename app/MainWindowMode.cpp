@@ -54,17 +54,33 @@ int RunMainWindowMode()
     Mode().Kind = StartKind::MainWindow;
     InstallMainWindowServices();
     frmMain window(MainWindowStartFromCommandLine());
+    // A signal to end is the close box: a run in progress keeps the window.
+    // It is taken from the start on, so that it never ends the process
+    // without the window's close; one that comes while the window loads
+    // closes it once it is shown.
+    bool shown = false;
+    bool closeWhenShown = false;
+    const CloseSignals closeSignals({SIGTERM, SIGHUP}, [&] {
+        if (shown)
+            QTimer::singleShot(0, &window, &QWidget::close);
+        else
+            closeWhenShown = true;
+    });
     if (!window.Form_Load())
         return window.ExitCode();
     // Only the first main window answers; one of "-noinch" starts beside it.
     if (!CommandLine().NoInstanceCheck)
         ListenForWindowRequests(QStringLiteral("DoraderMain4"));
-    // A signal to end is the close box: a run in progress keeps the window.
-    const CloseSignals closeSignals({SIGTERM, SIGHUP}, [&window] { QTimer::singleShot(0, &window, &QWidget::close); });
     QObject::connect(&window, &frmMain::Closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QApplication::setQuitOnLastWindowClosed(false);
     window.show();
-    QCoreApplication::exec();
+    shown = true;
+    if (closeWhenShown)
+        QTimer::singleShot(0, &window, &QWidget::close);
+    // The window may have closed in events run while it loaded (a run it
+    // started, a request); the loop runs only while it is open.
+    if (!window.IsClosed())
+        QCoreApplication::exec();
     StopListeningForWindowRequests();
     return window.ExitCode();
 }

@@ -8,6 +8,7 @@
 // pair and the peak resident memory of the process.
 #include "ResidentMemory.h"
 #include "copyrun/ReportModel.h"
+#include "bench/ResidentMemory.h"
 
 #include <QString>
 #include <algorithm>

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
+#include <algorithm>
 
 namespace {
 
@@ -332,7 +334,17 @@ void LoadMainIcons(CommandBarsImageManager* images)
         return;
     QStyle* style = QApplication::style();
     for (const IconRow& row : MainIconRows()) {
-        const QIcon fallback = style ? style->standardIcon(row.Fallback) : QIcon();
+        QIcon fallback = style ? style->standardIcon(row.Fallback) : QIcon();
+        // Some standard icons come in small sizes only; the large toolbar
+        // gets them scaled rather than as a small picture in a large button.
+        int largest = 0;
+        for (const QSize& size : fallback.availableSizes())
+            largest = std::max(largest, size.width());
+        if (largest > 0 && largest < 32) {
+            QIcon scaled = fallback;
+            scaled.addPixmap(fallback.pixmap(largest).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            fallback = scaled;
+        }
         images->SetIcon(row.Id, QIcon::fromTheme(QString::fromLatin1(row.ThemeName), fallback));
     }
 }

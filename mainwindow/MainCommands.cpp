@@ -5,6 +5,8 @@
 #include "mainwindow/MainCommandTables.h"
 #include "mainwindow/MainTray.h"
 #include "platform/CommandRunner.h"
+#include "preview/MainWindowRuns.h"
+#include "preview/PreviewState.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
@@ -85,7 +87,8 @@ std::vector<int> MainCommands::CarriedOutIds() const
         ids.push_back(id);
     for (int id : LanguageCommandIds())
         ids.push_back(id);
-    for (int id : {150, 313, 314, 105, 1003, 143, 144, 153, 151, 316, 1001, 1002, kCmdLargeIcons, kCmdShowCaptions})
+    for (int id : {150, 313, 314, 105, 1003, 143, 144, 153, 151, 316, 122, 1001, 1002, kCmdLargeIcons,
+                   kCmdShowCaptions})
         ids.push_back(id);
     for (auto it = m_handlers.constBegin(); it != m_handlers.constEnd(); ++it)
         if (std::find(ids.begin(), ids.end(), it.key()) == ids.end())
@@ -294,6 +297,7 @@ void MainCommands::Act(int id)
     case 153: Show_Website(); break;
     case 151: Show_Supportforum(); break;
     case 316: ToggleDarkMode(); break;
+    case 122: Ask_Report_Abarbeiten(); break;
     case 1001:
         if (m_tray)
             m_tray->Taskbar_Restore();
@@ -410,6 +414,24 @@ void MainCommands::Show_Supportforum()
     TrapErrors(QStringLiteral("Show_Supportforum"), kModule, [&] {
         QString address = SupportForumAddress(LanguageId());
         StartURL(address);
+    });
+}
+
+void MainCommands::Ask_Report_Abarbeiten()
+{
+    TrapErrors(QStringLiteral("Ask_Report_Abarbeiten"), kModule, [&] {
+        if (!ReportHoldsPreview())
+            return;
+        if (!Options().StartCopyNoConfirm
+            && MsgBoxW(TL(285, QStringLiteral("Soll der Report abgearbeitet werden?")),
+                       MsgBoxStyle::YesNo | MsgBoxStyle::Question, QString(), QString(), 0, false, 0, m_window)
+                   != MsgBoxResult::Yes)
+            return;
+        std::function<void()> process = m_processing ? m_processing : MainWindowRunCalls().StartProcessing;
+        if (process)
+            process();
+        else if (m_host)
+            m_host->ShowStatusText(NotAvailableText(TL(744, QStringLiteral("Kopiervorschau"))));
     });
 }
 

@@ -118,6 +118,12 @@ public:
     void Show_SchedulerService(bool asAdmin);
     void Show_Website();
     void Show_Supportforum();
+    // Processes the preview in the report after the question, or at once
+    // with [Options] "StartCopyNoConfirm"; nothing without a preview.
+    void Ask_Report_Abarbeiten();
+    // How the preview is processed (the run control's processing unless
+    // set).
+    void SetProcessing(std::function<void()> process) { m_processing = std::move(process); }
     // The toolbar context menu of cbrMain (50000, 50001).
     void cbrMain_ToolBarContextMenu(CommandBar* bar, CommandBar* popup);
 
@@ -152,5 +158,6 @@ private:
     MainTray* m_tray = nullptr;
     QHash<int, std::function<void()>> m_handlers;
     std::function<void(const QString&)> m_helpViewer;
+    std::function<void()> m_processing;
     bool m_btnProfilBusy = false;
 };

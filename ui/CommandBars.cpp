@@ -215,6 +215,29 @@ CommandBarControl::CommandBarControl(CommandBar* bar, int type, int id, const QS
     });
 }
 
+void CommandBarControl::AddOwnEntry()
+{
+    QMenu* menu = m_popup ? m_popup->Menu() : nullptr;
+    if (!menu || m_ownEntry)
+        return;
+    m_ownEntry = new QAction(menu);
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+    menu->addAction(m_ownEntry);
+    menu->addAction(separator);
+    const auto follow = [this] {
+        m_ownEntry->setText(text());
+        m_ownEntry->setIcon(icon());
+        m_ownEntry->setEnabled(isEnabled());
+        m_ownEntry->setToolTip(toolTip());
+    };
+    follow();
+    connect(this, &QAction::changed, m_ownEntry, follow);
+    connect(m_ownEntry, &QAction::triggered, this, [this] { trigger(); });
+}
+
+QAction* CommandBarControl::OwnEntry() const { return m_ownEntry; }
+
 void CommandBarControl::SetBeginGroup(bool begin)
 {
     m_beginGroup = begin;
@@ -334,6 +357,11 @@ CommandBarControl* CommandBar::Add(int type, int id, const QString& caption)
     if (type == xtpControlPopup || type == xtpControlSplitButtonPopup) {
         control->m_popup = m_owner->NewPopup(caption);
         control->setMenu(control->m_popup->Menu());
+        // A menu entry with a sub-menu only opens it: in a menu, a button
+        // with a drop-down list carries its own command as the first entry
+        // of that list, above a separator.
+        if (type == xtpControlSplitButtonPopup && m_kind == Kind::Popup)
+            control->AddOwnEntry();
     }
     m_widget->addAction(control);
     m_controls.append(control);

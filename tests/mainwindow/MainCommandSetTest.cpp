@@ -101,6 +101,19 @@ TEST_F(MainCommandSetTest, TheWindowCarriesTheBarsAndRunsTheCommandsById)
     EXPECT_TRUE(window.m_StatusPane->text().contains(QStringLiteral("File-Lock-Analyzer")));
     testing_support::SaveScreenshot(&window, QStringLiteral("MainCommandSet_window"));
 
+    // Locked for a run, no command acts, by menu, key or id.
+    window.DisableControls(false);
+    ASSERT_TRUE(window.RunInProgress());
+    bars->FindControl(158, true)->trigger();
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(window.ExecuteCommand(104));
+    EXPECT_EQ(window.CurrentMainPane(), window.picMainWindow);
+    window.EnableControls();
+    MainCommandSet::Of(window)->Commands().ReapplyFixedStates();
+    EXPECT_FALSE(bars->FindControl(100, true)->Enabled());
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(window.CurrentMainPane(), window.SlotWidget(PaneSlot::LogManager));
+
     // A language change stores the language and closes the window for the
     // restart once the command has returned.
     QSignalSpy closed(&window, &frmMain::Closed);

@@ -12,6 +12,7 @@
 #include "mainwindow/MainCommandTables.h"
 #include "mainwindow/MainCommands.h"
 #include "platform/CommandRunner.h"
+#include "preview/PreviewState.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/ProgramLog.h"
@@ -502,6 +503,38 @@ TEST_F(MainCommandsTest, EveryIconOfTheBarsIsInTheStoreAndNoIconShowsNone)
     EXPECT_TRUE(control(316)->icon().isNull());
     EXPECT_TRUE(control(2)->icon().isNull()) << "the menu bar shows the caption of \"Sprache\"";
     EXPECT_EQ(control(2)->IconId(), 100);
+}
+
+TEST_F(MainCommandsTest, ProcessingThePreviewAsksUnlessTheOptionSaysNot)
+{
+    build();
+    const struct {
+        bool preview;
+        bool noConfirm;
+        int answer;
+        int questions;
+        int processed;
+    } cases[] = {
+        {false, false, MsgBoxResult::Yes, 0, 0},
+        {true, true, MsgBoxResult::No, 0, 1},
+        {true, false, MsgBoxResult::No, 1, 0},
+        {true, false, MsgBoxResult::Yes, 1, 1},
+    };
+    const bool savedPreview = ReportHoldsPreview();
+    for (const auto& c : cases) {
+        int processed = 0;
+        commands_->SetProcessing([&] { ++processed; });
+        questions_.clear();
+        ReportHoldsPreview() = c.preview;
+        Options().StartCopyNoConfirm = c.noConfirm;
+        answer_ = c.answer;
+        commands_->cbrMain_Execute(122, nullptr); // only a key binding reaches it here
+        EXPECT_EQ(questions_.size(), c.questions) << c.preview << c.noConfirm << c.answer;
+        EXPECT_EQ(processed, c.processed) << c.preview << c.noConfirm << c.answer;
+        if (c.questions)
+            EXPECT_EQ(questions_[0], QStringLiteral("Soll der Report abgearbeitet werden?"));
+    }
+    ReportHoldsPreview() = savedPreview;
 }
 
 TEST_F(MainCommandsTest, HelpCommandsShowTheirTopics)

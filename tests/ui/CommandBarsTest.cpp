@@ -376,6 +376,7 @@ TEST_F(CommandBarsTest, WindowWithoutMainWindowEmbedsAHost)
         QStringLiteral("F5"));
     QSignalSpy spy(bars, &CommandBars::Execute);
     window.show();
+    EXPECT_TRUE(bars->Host()->isVisible());
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_F5);

@@ -2,6 +2,7 @@
 // lines reach it, a run locks it, its commands act on the window's main
 // splitter and views, and the exit save keeps what it changed.
 #include "mainwindow/MainLiveLog.h"
+#include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
 
@@ -44,6 +45,7 @@ protected:
         ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("FirstStart"), QStringLiteral("1"),
                                   Paths().GlobalDataFile);
         MainWindowCallsTable() = {};
+        InstallMainCommandCalls(MainWindowCallsTable());
         InstallLiveLogCalls(MainWindowCallsTable());
         m_mode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
@@ -138,10 +140,17 @@ TEST_F(MainLiveLogTest, CommandsActOnTheWindowAndTheExitSaveKeepsTheirState)
     pane->LogWindow_MenuAktionen(LiveLogCommand::ErrorLog);
     EXPECT_EQ(window->CurrentMainPane(), window->SlotWidget(PaneSlot::LogManager));
 
-    for (int id : {LiveLogCommand::ProgramOptions, LiveLogCommand::FileLockSource, LiveLogCommand::FileLockBoth}) {
+    // The windows of the options and the file lock analyser are reached
+    // through their main commands' entry points.
+    const std::pair<int, const char*> entries[] = {{LiveLogCommand::ProgramOptions, "Optionen"},
+                                                    {LiveLogCommand::FileLockSource, "File-Lock-Analyzer"},
+                                                    {LiveLogCommand::FileLockBoth, "File-Lock-Analyzer"}};
+    for (const auto& [id, name] : entries) {
         window->m_StatusPane->clear();
         pane->LogWindow_MenuAktionen(id, QStringLiteral("/q/a.txt"), {}, {QStringLiteral("/q/a"), QStringLiteral("/z/a")});
-        EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("not available yet"))) << id;
+        const QString text = window->m_StatusPane->text();
+        EXPECT_TRUE(text.contains(MainCommands::NotAvailableText(QString()).mid(2)) && text.contains(QString::fromUtf8(name)))
+            << id << " " << text.toStdString();
     }
 
     // The exit puts the maximised pane back before it keeps the position.

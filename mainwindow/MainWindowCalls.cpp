@@ -1,7 +1,5 @@
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/MainStartPage.h"
-#include "settings/Translate.h"
 #include "ui/HelpTopic.h"
 
 MainWindowCallTable& MainWindowCallsTable()
@@ -18,12 +16,7 @@ const MainWindowCallTable& MainWindowCalls()
             entry = fallback;
     };
     fill(t.CheckPassword, [](int) { return true; });
-    fill(t.StartPageButton, [](frmMain& window, int button) {
-        if (MainStartPage* page = window.StartPage())
-            window.StatusbarSetTextLeft(
-                TL(0, QStringLiteral("%1 is not available yet."), page->Caption(button).Title));
-    });
-    fill(t.ChangeLanguage, [](frmMain&, long) {});
+    fill(t.BuildMainCommands, [](frmMain&) {});
     fill(t.LoadShortcuts, [](frmMain&) {});
     fill(t.ShowInternetUpdate, [](frmMain&, bool) {});
     fill(t.ShowHelpTopic, [](const QString& topic) { ShowHelpTopic(topic); });

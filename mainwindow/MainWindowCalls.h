@@ -18,15 +18,8 @@ struct MainWindowCallTable {
     // access is granted. Default: granted.
     std::function<bool(int area)> CheckPassword;
     // Builds the window's command bars (menu bar, main toolbar, context
-    // menus) and registers their handlers with the window. Empty: a set of
-    // the view commands and the tray menu stands in.
+    // menus) and registers their handlers with the window.
     std::function<void(frmMain&)> BuildMainCommands;
-    // A start page button whose window the command set opens: profile
-    // buttons 2 to 4, tool buttons as 5 to 7. Default: the status bar says
-    // that the window is not available yet.
-    std::function<void(frmMain&, int button)> StartPageButton;
-    // The language box of the start page chose a language.
-    std::function<void(frmMain&, long languageNumber)> ChangeLanguage;
     // Reads [KeyShortcuts] and binds the keys.
     std::function<void(frmMain&)> LoadShortcuts;
     // The automatic update check (startDirectly: no window unless a newer

@@ -50,9 +50,11 @@ protected:
         m_mode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
         window = std::make_unique<frmMain>();
-        live = std::make_unique<MainLiveLog>(*window);
+        auto own = std::make_unique<MainLiveLog>(*window);
+        live = own.get();
+        window->InstallPane(PaneSlot::LiveLog, std::move(own));
         ASSERT_TRUE(window->Form_Load());
-        placeIfTheWindowDoesNot();
+        ASSERT_EQ(window->splMain->Control2(), live->Widget());
         window->resize(1000, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -63,20 +65,9 @@ protected:
     }
     void TearDown() override
     {
-        live.reset();
         window.reset();
         MainWindowCallsTable() = {};
         Mode().Start = m_mode;
-    }
-    // Until the window has a place of its own for the live log, the test
-    // puts the pane where it goes and builds its bars at their step.
-    void placeIfTheWindowDoesNot()
-    {
-        if (window->splMain->Control2() == live->Widget())
-            return;
-        window->splMain->SetControl2(live->Widget());
-        live->InitToolbars(window->imMa);
-        live->ApplyOptions(false);
     }
     CommandBarControl* button(int id) const
     {
@@ -87,7 +78,7 @@ protected:
     }
 
     std::unique_ptr<frmMain> window;
-    std::unique_ptr<MainLiveLog> live;
+    MainLiveLog* live = nullptr;
     StartMode m_mode = StartMode::None;
     LiveLogPane* pane = nullptr;
 };

@@ -343,7 +343,7 @@ TEST_F(MainWindowTest, ASecondOpeningBringsBackTheSplitterLayout)
     int main = 0, top = 0;
     {
         auto w = open();
-        w->splMain->SetSplitterPosition(420);
+        w->splMain->SetSplitterPosition(300);
         w->splTop->SetSplitterPosition(260);
         main = w->splMain->SplitterPosition();
         top = w->splTop->SplitterPosition();

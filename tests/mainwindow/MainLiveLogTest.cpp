@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -49,6 +50,13 @@ protected:
         InstallLiveLogCalls(MainWindowCallsTable());
         m_mode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
+        open();
+    }
+    // The window loaded on the settings as they are, with its live log.
+    void open()
+    {
+        pane = nullptr;
+        window.reset();
         window = std::make_unique<frmMain>();
         auto own = std::make_unique<MainLiveLog>(*window);
         live = own.get();
@@ -168,4 +176,39 @@ TEST_F(MainLiveLogTest, TheWebSearchTakesItsAddressFromTheSettings)
     DesktopUrlOpener() = saved;
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("https://search.example/?s=5%20Zugriff%20verweigert"));
+}
+
+TEST_F(MainLiveLogTest, AKeyOfBar3FiresTheLiveLogsCommandAndItsLayoutComesBack)
+{
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0ID"), QStringLiteral("3"),
+                              Paths().SettingsFile);
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Key"), QStringLiteral("F9"),
+                              Paths().SettingsFile);
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Bar"), QStringLiteral("3"),
+                              Paths().SettingsFile);
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    // During a run the clear button is off: the key does nothing.
+    LogProtokoll(QStringLiteral("Zeile"));
+    pane->FlushRows();
+    window->DisableControls(false);
+    QTest::keyClick(pane->lvwLogWindow(), Qt::Key_F9);
+    EXPECT_GT(pane->Rows().rowCount(), 0);
+    window->EnableControls();
+    QTest::keyClick(pane->lvwLogWindow(), Qt::Key_F9);
+    EXPECT_EQ(pane->Rows().rowCount(), 0);
+
+    // A hidden toolbar and the small icons are there again at the next start.
+    pane->cbrLogWindow()->SetBarVisible(2, false);
+    pane->cbrLogWindow_Execute(LiveLogCommand::LargeIcons, nullptr);
+    EXPECT_EQ(pane->IconSize(), 16);
+    window->Init_Exit_Dorader();
+    open();
+    EXPECT_FALSE(pane->cbrLogWindow()->Bar(2)->Visible());
+    EXPECT_TRUE(pane->cbrLogWindow()->Bar(1)->Visible());
+    EXPECT_EQ(pane->IconSize(), 16);
+    EXPECT_EQ(pane->cbrLogWindow()->Bar(2)->IconSize(), QSize(24, 24));
+    EXPECT_EQ(pane->picLogWindow()->maximumHeight(), pane->cbrLogWindow()->Host()->menuBar()->sizeHint().height());
 }

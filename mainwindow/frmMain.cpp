@@ -147,18 +147,8 @@ void frmMain::InstallStandardParts()
         InstallPane(PaneSlot::LiveLog, std::make_unique<MainLiveLog>(*this));
     if (!Pane(PaneSlot::LogManager))
         InstallLogManagerPane(*this);
-    if (!Pane(PaneSlot::RozodUzar)) {
+    if (!Pane(PaneSlot::RozodUzar))
         InstallRozodUzarPane(*this);
-        RozodUzarPaneCalls& rozodUzar = RozodUzarPaneOf(*this)->Calls();
-        rozodUzar.ProfileEditorOpen = [] { return false; };
-        rozodUzar.EditProfile = [this](const QString& name, const QString& path, bool noAssistant,
-                                       const QString& caption) {
-            m_PE_Profilname = name;
-            m_PE_Profilpfad = path;
-            m_PE_AssiNichtVerwenden = noAssistant;
-            return Show_ProfilEditor(caption);
-        };
-    }
 }
 
 bool frmMain::Show_ProfilEditor(const QString& caption) { return MainWindowCalls().OpenProfileEditor(*this, caption); }

@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, AViewWhosePaneIsNotThereYetSaysSoInTheStatusBar)
     auto w = open();
     // The profile editor of the RozodUzar pane (174) has its entry point too.
     RozodUzarPaneOf(*w)->cmdRozodUzarProfilEditieren();
-    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("Profil-Editor"))) << w->m_StatusPane->text().toStdString();
+    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("RozodUzar - Profil-Eigenschaften"))) << w->m_StatusPane->text().toStdString();
     EXPECT_EQ(w->m_PE_Profilpfad, Paths().RozodUzarProfile);
     EXPECT_TRUE(w->m_PE_AssiNichtVerwenden);
     w->ExecuteCommand(111);

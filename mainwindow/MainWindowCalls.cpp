@@ -18,6 +18,7 @@ const MainWindowCallTable& MainWindowCalls()
     };
     fill(t.CheckPassword, [](int) { return true; });
     fill(t.BuildMainCommands, [](frmMain&) {});
+    fill(t.RegisterProgramCommands, [](frmMain&) {});
     fill(t.LoadShortcuts, [](frmMain&) {});
     fill(t.ShowInternetUpdate, [](frmMain&, bool) {});
     fill(t.ShowHelpTopic, [](const QString& topic) { ShowHelpTopic(topic); });

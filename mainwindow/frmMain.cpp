@@ -247,6 +247,7 @@ void frmMain::Init_Commandbar()
             [this](int id, CommandBarControl*) { ExecuteCommand(id); });
     MainWindowCalls().BuildMainCommands(*this);
     RegisterWindowCommands();
+    MainWindowCalls().RegisterProgramCommands(*this);
 }
 
 // The window's own commands, over those of the command set.

@@ -728,8 +728,11 @@ void frmMain::Init_MainWindow(int view, int runType)
             break;
         case MainView::Legend: {
             SetCheckOnMainBars(113, false);
+            // The check mark of 114 lives on the report's bars; until the
+            // report is there the window keeps the state itself.
             CommandBarControl* c3 = FindControlBelowBar(cbrReport(), 3, 114);
-            const bool on = !(c3 && c3->Checked());
+            const bool on = !(c3 ? c3->Checked() : m_legendShown);
+            m_legendShown = on;
             for (int bar : {2, 3})
                 if (CommandBarControl* c = FindControlBelowBar(cbrReport(), bar, 114))
                     c->SetChecked(on);
@@ -753,6 +756,7 @@ void frmMain::Init_MainWindow(int view, int runType)
             for (int bar : {2, 3})
                 if (CommandBarControl* c = FindControlBelowBar(cbrReport(), bar, 114))
                     c->SetChecked(false);
+            m_legendShown = false;
             bool on = !CheckOnMainToolbar(113);
             if (Options().HideProfilliste)
                 on = false;
@@ -827,7 +831,7 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
         // round ("ShowPL"); after the options dialog the inversion before it
         // keeps the list as it was.
         CommandBarControl* legend = FindControlBelowBar(cbrReport(), 3, 114);
-        if (!(legend && legend->Checked())) {
+        if (!(legend ? legend->Checked() : m_legendShown)) {
             if (fromOptionsDialog)
                 if (CommandBarControl* list = FindControlBelowBar(m_cbrMain, 2, 113))
                     list->SetChecked(!list->Checked());

@@ -225,6 +225,29 @@ TEST_F(MainWindowTest, TheProfileListToggleFollowsItsCheckMarkAndTheHideOption)
     Options().HideProfilliste = false;
 }
 
+// The legend takes the left pane and gives it back to the profile list when
+// that was shown there; with the list hidden before, the pane goes.
+TEST_F(MainWindowTest, TheLegendTakesTheLeftPaneAndGivesItBack)
+{
+    auto w = open();
+    QWidget* list = w->SlotWidget(PaneSlot::ProfileList);
+    QWidget* legend = w->SlotWidget(PaneSlot::Legend);
+    for (bool listShown : {true, false}) {
+        SCOPED_TRACE(listShown);
+        if (checked(*w, 2, 113) != listShown)
+            w->Init_MainWindow(MainView::ProfileList, 0);
+        w->Init_MainWindow(MainView::Legend, 0);
+        EXPECT_EQ(w->splTop->Control1(), legend);
+        EXPECT_TRUE(w->splTop->Control1Visible());
+        EXPECT_FALSE(checked(*w, 2, 113));
+        EXPECT_FALSE(w->m_cbrMain->FindControl(100, true)->Enabled());
+        w->Init_MainWindow(MainView::Legend, 0);
+        EXPECT_EQ(w->splTop->Control1(), listShown ? list : legend);
+        EXPECT_EQ(w->splTop->Control1Visible(), listShown);
+        EXPECT_EQ(checked(*w, 2, 113), listShown);
+    }
+}
+
 // "ShowPL" decides whether the profile list is shown at the start; the
 // options dialog's return keeps it as it is.
 TEST_F(MainWindowTest, TheProfileListStartsAsItWasLeftAndStaysAfterTheOptions)

@@ -1,5 +1,7 @@
 #include "app/InstanceWindow.h"
+#include "settings/Log.h"
 #include "platform/NamedMutex.h"
+#include "platform/PeerCredentials.h"
 #include "ui/FormPosition.h"
 #include "ui/MainInit.h"
 
@@ -80,6 +82,9 @@ bool ListenForWindowRequests(const QString& mutexName)
     if (servers.count(mutexName))
         return true;
     auto server = std::make_unique<QLocalServer>();
+    // The socket file is the user's alone; the peer's credentials are
+    // checked as well, before anything it sent is read.
+    server->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = WindowRequestSocketPath(mutexName);
     // Only the holder of the mutex listens, so a socket left by a holder that
     // ended without cleaning up can go.
@@ -90,6 +95,12 @@ bool ListenForWindowRequests(const QString& mutexName)
     }
     QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [s = server.get()]() {
         while (QLocalSocket* socket = s->nextPendingConnection()) {
+            if (!PeerIsSameUser(socket->socketDescriptor())) {
+                LogFehler(QStringLiteral("A window request from a process of another user was refused."));
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             auto buffer = std::make_shared<QByteArray>();
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer]() { answer(socket, *buffer); });
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -1,4 +1,5 @@
 #include "app/SchedulerMode.h"
+#include "app/CloseSignals.h"
 #include "core/ExitCodes.h"
 #include "core/RunMode.h"
 #include "app/RunModes.h"
@@ -8,57 +9,25 @@
 #include <functional>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-    (void)written;
-}
-
-} // namespace
 
 namespace {
 
 // Runs the engine until its window unloads; a SIGTERM or SIGINT is handed to
-// onSignal on the event loop through a self-pipe.
+// the handler on the event loop.
 int runEngine(SchedulerEngine& engine, const std::function<void()>& onSignalled)
 {
     QObject::connect(&engine, &SchedulerEngine::Unloaded, qApp, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    const CloseSignals closeSignals({SIGTERM, SIGINT}, onSignalled);
+    if (!closeSignals.Active())
         return ExitCode::StartupFailed;
-    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, qApp, [onSignalled] {
-        char buffer[16];
-        while (::read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        onSignalled();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 
     engine.UseSystemEvents(QDBusConnection::systemBus());
     engine.Form_Load();
     const int code = engine.Closed ? 0 : QCoreApplication::exec();
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
-    ::close(g_signalPipe[0]);
-    ::close(g_signalPipe[1]);
     return code == 0 ? ExitCode::Ok : code;
 }
 

@@ -11,6 +11,7 @@
 #include "core/RunMode.h"
 #include "app/RunModes.h"
 #include "app/SchedulerMode.h"
+#include "app/MainWindowMode.h"
 #include "app/frmError.h"
 #include "engine/frmSyncAction.h"
 #include "platform/SessionEnvironment.h"
@@ -91,10 +92,11 @@ int openModeWindow()
     }
     if (!Check_Start_Dorader())
         return ExitCode::Ok;
-    if (m.IsCommandLineRun || o.RozodUzarDigit >= 1)
-        return notAvailable(QStringLiteral("the main window"),
-                            QStringLiteral("it carries out the runs of -k, -r, -ra and -Q"));
-    return notAvailable(QStringLiteral("the main window"));
+    m.IsMainWindow = true;
+    // A file conflict of a run is put to the user where there is one to see it.
+    if (!noVisibleScreen())
+        InstallSyncActionDialog();
+    return RunMainWindowMode();
 }
 
 // The start-up steps; the process's exit code.

@@ -52,21 +52,6 @@ W* Tagged(W* w, const char* tag)
     return w;
 }
 
-// The two pictures of the tray animation, drawn rather than loaded.
-QIcon TrayPicture(int frame)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(frame == 0 ? QColor(0x27, 0x7D, 0xF3) : QColor(0x46, 0x95, 0x4A));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(1, 1, 14, 14);
-    p.setBrush(Qt::white);
-    p.drawPie(QRect(4, 4, 8, 8), frame == 0 ? 0 : 180 * 16, 180 * 16);
-    return QIcon(pm);
-}
-
 void Guarded(const char* procedure, const std::function<void()>& body)
 {
     try {
@@ -293,8 +278,8 @@ bool frmKZ::Form_Load()
         // runs no preview.
         picProgressInfo->SetCopyPreviewOffered(false);
         picProgressInfo->ShowFace(RunKindCopyRun);
-        picTaskbar[0] = TrayPicture(0);
-        picTaskbar[1] = TrayPicture(1);
+        picTaskbar[0] = TrayAnimationPicture(0);
+        picTaskbar[1] = TrayAnimationPicture(1);
         AddTaskbarIconWide(this, picTaskbar[0], m_sCaption);
 
         if (m_profiles.isEmpty()) {

@@ -6,15 +6,15 @@
 // name in both grids, and every second file pair removed. The build reports
 // what the store takes: the growth of the process's resident memory per node
 // pair and the peak resident memory of the process.
+#include "ResidentMemory.h"
 #include "copyrun/ReportModel.h"
+#include "bench/ResidentMemory.h"
 
 #include <QString>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <numeric>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,24 +23,6 @@ constexpr int kFilesPerFolder = 1000;
 
 std::unique_ptr<ReportModel> g_model;
 QVector<int> g_folders;
-
-qint64 residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
-qint64 peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
 
 // The files come in an order the sort must change: numbered from the end.
 QString fileName(int folder, int file)

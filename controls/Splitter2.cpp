@@ -464,7 +464,11 @@ void Splitter2::UserControl_Resize()
 
 void Splitter2::ResizeControls()
 {
-    const bool updates = updatesEnabled();
+    // Drawing pauses while the controls move. Only a pause of this
+    // splitter's own stays: one inherited from an outer splitter that is
+    // laying out too ends with that one's, and taking it as this one's
+    // own would keep the nested panes from ever drawing again.
+    const bool pausedByCaller = testAttribute(Qt::WA_ForceUpdatesDisabled);
     setUpdatesEnabled(false);
     using Change = SplitterLayout::Change;
     const SplitterLayout l = m_model.ResizeControls(WidthTwips(), HeightTwips(), BothControlsExist(), BarRectTwips());
@@ -481,7 +485,8 @@ void Splitter2::ResizeControls()
         MoveHosted(m_control[0], l.control1Rect);
     if (m_control[1] && l.control2 == Change::Show)
         MoveHosted(m_control[1], l.control2Rect);
-    setUpdatesEnabled(updates);
+    if (!pausedByCaller)
+        setUpdatesEnabled(true);
 }
 
 void Splitter2::MoveHosted(QWidget* control, const SplitterRect& r)

@@ -1,5 +1,6 @@
 #include "snapagent/SnapAgentServer.h"
 #include "snapagent/SnapProtocol.h"
+#include "platform/PeerCredentials.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -12,15 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool sameUser(QLocalSocket* socket)
-{
-    ucred cred {};
-    socklen_t len = sizeof(cred);
-    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-        return false;
-    return cred.uid == ::getuid();
-}
 
 QByteArray utf16(const QString& text)
 {
@@ -81,7 +73,7 @@ bool SnapAgentServer::Listen(const QString& socketPath, QString* errorText)
 void SnapAgentServer::onConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (!sameUser(socket)) {
+        if (!PeerIsSameUser(socket->socketDescriptor())) {
             console(QStringLiteral("Error occurred while connecting to the client: 5"));
             socket->abort();
             socket->deleteLater();

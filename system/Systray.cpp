@@ -1,5 +1,7 @@
 #include "system/Systray.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -13,6 +15,8 @@ QString shortened(const QString& text, int keep)
 
 class QtTrayShell : public TrayShell {
 public:
+    bool Available() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
     void Notify(Message message, const TaskbarIconData& data) override
     {
         switch (message) {
@@ -77,6 +81,21 @@ bool exists() { return !record().Window.isNull(); }
 
 } // namespace
 
+QIcon TrayAnimationPicture(int frame)
+{
+    // Drawn rather than loaded: a blue disc with a white half turning.
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(frame == 0 ? QColor(0x27, 0x7D, 0xF3) : QColor(0x46, 0x95, 0x4A));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 1, 14, 14);
+    p.setBrush(Qt::white);
+    p.drawPie(QRect(4, 4, 8, 8), frame == 0 ? 0 : 180 * 16, 180 * 16);
+    return QIcon(pm);
+}
+
 TrayIconEvents* TrayIconEvents::instance()
 {
     static TrayIconEvents events;
@@ -90,8 +109,12 @@ void SetTrayShell(std::unique_ptr<TrayShell> s)
     shell() = s ? std::move(s) : std::make_unique<QtTrayShell>();
 }
 
-void AddTaskbarIconWide(QWidget* pictureBox, const QIcon& picture, const QString& tooltip)
+bool TrayAreaAvailable() { return shell()->Available(); }
+
+bool AddTaskbarIconWide(QWidget* pictureBox, const QIcon& picture, const QString& tooltip)
 {
+    if (!shell()->Available())
+        return false;
     TaskbarIconData& d = record();
     d.Size = 936;
     d.Window = pictureBox;
@@ -101,6 +124,7 @@ void AddTaskbarIconWide(QWidget* pictureBox, const QIcon& picture, const QString
     d.Icon = picture;
     d.Tip = shortened(tooltip, 127);
     shell()->Notify(TrayShell::Message::Add, d);
+    return true;
 }
 
 void DeleteTaskbarIconWide()

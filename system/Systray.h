@@ -41,14 +41,23 @@ public:
     enum class Message { Add, Modify, Delete };
     virtual ~TrayShell() = default;
     virtual void Notify(Message message, const TaskbarIconData& data) = 0;
+    // Whether the desktop has a notification area to show an icon in.
+    virtual bool Available() const { return true; }
 };
+
+// The two pictures of the icon's run animation (0 the icon at rest), which
+// every window that goes to the notification area shows.
+QIcon TrayAnimationPicture(int frame);
 
 // The current record (all zero while no icon exists).
 const TaskbarIconData& TaskbarIcon();
 // Replaces the desktop side; null restores the real one.
 void SetTrayShell(std::unique_ptr<TrayShell> shell);
 
-void AddTaskbarIconWide(QWidget* pictureBox, const QIcon& picture, const QString& tooltip);
+// False, and no icon recorded, when the desktop has no notification area.
+bool AddTaskbarIconWide(QWidget* pictureBox, const QIcon& picture, const QString& tooltip);
+// Whether the desktop has a notification area now.
+bool TrayAreaAvailable();
 void DeleteTaskbarIconWide();
 void SetTaskbarIconTooltipWide(const QString& text);
 void SetTaskbarIconWide(const QIcon& icon);

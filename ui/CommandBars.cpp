@@ -215,6 +215,29 @@ CommandBarControl::CommandBarControl(CommandBar* bar, int type, int id, const QS
     });
 }
 
+void CommandBarControl::AddOwnEntry()
+{
+    QMenu* menu = m_popup ? m_popup->Menu() : nullptr;
+    if (!menu || m_ownEntry)
+        return;
+    m_ownEntry = new QAction(menu);
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+    menu->addAction(m_ownEntry);
+    menu->addAction(separator);
+    const auto follow = [this] {
+        m_ownEntry->setText(text());
+        m_ownEntry->setIcon(icon());
+        m_ownEntry->setEnabled(isEnabled());
+        m_ownEntry->setToolTip(toolTip());
+    };
+    follow();
+    connect(this, &QAction::changed, m_ownEntry, follow);
+    connect(m_ownEntry, &QAction::triggered, this, [this] { trigger(); });
+}
+
+QAction* CommandBarControl::OwnEntry() const { return m_ownEntry; }
+
 void CommandBarControl::SetBeginGroup(bool begin)
 {
     m_beginGroup = begin;
@@ -243,7 +266,10 @@ void CommandBarControl::SetIconId(int id)
 void CommandBarControl::RefreshIcon()
 {
     const CommandBarsImageManager* images = m_bar->Parent()->Icons();
-    setIcon(images && m_iconId != -1 ? images->Icon(m_iconId) : QIcon());
+    // A menu bar shows an entry's icon in place of its caption: its entries
+    // keep the icon id but show the caption.
+    const bool onMenuBar = m_bar->BarKind() == CommandBar::Kind::MenuBar;
+    setIcon(images && m_iconId != -1 && !onMenuBar ? images->Icon(m_iconId) : QIcon());
 }
 
 void CommandBarControl::SetChecked(bool checked)
@@ -331,6 +357,11 @@ CommandBarControl* CommandBar::Add(int type, int id, const QString& caption)
     if (type == xtpControlPopup || type == xtpControlSplitButtonPopup) {
         control->m_popup = m_owner->NewPopup(caption);
         control->setMenu(control->m_popup->Menu());
+        // A menu entry with a sub-menu only opens it: in a menu, a button
+        // with a drop-down list carries its own command as the first entry
+        // of that list, above a separator.
+        if (type == xtpControlSplitButtonPopup && m_kind == Kind::Popup)
+            control->AddOwnEntry();
     }
     m_widget->addAction(control);
     m_controls.append(control);
@@ -457,7 +488,10 @@ CommandBars::CommandBars(QWidget* window, const QString& name) : QObject(window)
     setObjectName(name);
     m_host = qobject_cast<QMainWindow*>(window);
     if (!m_host) {
-        m_host = new QMainWindow(window, Qt::Widget);
+        m_host = new QMainWindow(window);
+        // A QMainWindow always makes itself a window of its own; the host is
+        // a child of the window it serves, drawn inside it.
+        m_host->setWindowFlags(Qt::Widget);
         m_host->setObjectName(name.isEmpty() ? QStringLiteral("CommandBarsHost") : name + QStringLiteral("Host"));
         m_host->setCentralWidget(new QWidget(m_host));
     }
@@ -573,7 +607,29 @@ QKeySequence CommandBars::KeySequenceOf(int flags, int virtualKey)
 
 void CommandBars::AddKeyBinding(int flags, int virtualKey, int id)
 {
-    const QKeySequence sequence = KeySequenceOf(flags, virtualKey);
+    AddKeyBinding(KeySequenceOf(flags, virtualKey), id);
+}
+
+int CommandBars::KeyBindingId(const QKeySequence& sequence) const
+{
+    for (QShortcut* shortcut : m_shortcuts)
+        if (shortcut && shortcut->key() == sequence)
+            return shortcut->property("CommandId").toInt();
+    return 0;
+}
+
+void CommandBars::RemoveKeyBindings()
+{
+    for (QShortcut* shortcut : m_shortcuts)
+        delete shortcut;
+    m_shortcuts.clear();
+    for (CommandBarControl* control : m_registry)
+        if (!control->shortcut().isEmpty())
+            control->setShortcut(QKeySequence());
+}
+
+void CommandBars::AddKeyBinding(const QKeySequence& sequence, int id)
+{
     if (sequence.isEmpty() || !m_window)
         return;
     // A second binding of one key takes the key over.

@@ -7,7 +7,9 @@
 //     order added; context menus by id; the pop-up bars of pop-up controls;
 //   - controls of types 1 (button), 2 (pop-up), 3 (button with a drop-down
 //     list), 6 (edit box) and 8 (label), each a QAction carrying its command
-//     id; any other type is refused;
+//     id; any other type is refused; in a menu, where an entry with a
+//     sub-menu only opens it, a button with a drop-down list offers its own
+//     command as the first entry of its list;
 //   - one registry of all its controls, in the order added, through which
 //     every window finds a control by its command id (`FindControl`) and
 //     dispatches: a control's trigger, and a key binding, emit `Execute` with
@@ -127,6 +129,9 @@ public:
 
     // Shows the icon of the owning object's image store for IconId again.
     void RefreshIcon();
+    // In a menu, a button with a drop-down list: the first entry of its list,
+    // which carries out the button's own command; nullptr elsewhere.
+    QAction* OwnEntry() const;
 
 protected:
     QWidget* createWidget(QWidget* parent) override;
@@ -135,9 +140,11 @@ private:
     friend class CommandBar;
     friend class CommandBars;
     CommandBarControl(CommandBar* bar, int type, int id, const QString& caption);
+    void AddOwnEntry();
 
     CommandBar* m_bar;
     CommandBar* m_popup = nullptr;
+    QAction* m_ownEntry = nullptr;
     QAction* m_separator = nullptr;
     int m_type;
     int m_id;
@@ -257,7 +264,14 @@ public:
 
     // Key bindings: modifier flags, virtual-key code, command id.
     void AddKeyBinding(int flags, int virtualKey, int id);
+    // A binding of any key sequence (keypad keys included); an empty one
+    // binds nothing.
+    void AddKeyBinding(const QKeySequence& sequence, int id);
     int KeyBindingCount() const { return int(m_shortcuts.size()); }
+    // The command id bound to the key sequence; 0 for none.
+    int KeyBindingId(const QKeySequence& sequence) const;
+    // Removes every key binding; the controls no longer name a key.
+    void RemoveKeyBindings();
     // The key sequence a binding stands for; empty for a code without a key.
     static QKeySequence KeySequenceOf(int flags, int virtualKey);
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <csignal>
 
 namespace child_process {
 
@@ -31,9 +32,9 @@ inline QProcessEnvironment Environment(const QList<QPair<QString, QString>>& var
 
 // Starts the program and waits for its end; while waiting, the test's own
 // events run (so a window of the test can answer the child), and whileRunning
-// is called now and then.
-inline Result Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-                  int timeoutMs = 60000, const std::function<void()>& whileRunning = {})
+// is called now and then with the running process.
+inline Result RunWatched(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                         int timeoutMs, const std::function<void(QProcess&)>& whileRunning)
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -47,7 +48,7 @@ inline Result Run(const QString& program, const QStringList& arguments, const QP
     while (p.state() != QProcess::NotRunning && waited < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (whileRunning)
-            whileRunning();
+            whileRunning(p);
         p.waitForFinished(20);
         waited += 40;
     }
@@ -61,6 +62,29 @@ inline Result Run(const QString& program, const QStringList& arguments, const QP
     r.Out = QString::fromUtf8(p.readAllStandardOutput());
     r.Err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline Result Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                  int timeoutMs = 60000, const std::function<void()>& whileRunning = {})
+{
+    return RunWatched(program, arguments, env, timeoutMs, [&whileRunning](QProcess&) {
+        if (whileRunning)
+            whileRunning();
+    });
+}
+
+// Starts the program and sends it the signal once, as soon as `ready` says
+// so (asked now and then while it runs), then waits for its end.
+inline Result RunAndSignal(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                           const std::function<bool()>& ready, int signal, int timeoutMs = 60000)
+{
+    bool sent = false;
+    return RunWatched(program, arguments, env, timeoutMs, [&](QProcess& p) {
+        if (!sent && ready()) {
+            sent = true;
+            ::kill(pid_t(p.processId()), signal);
+        }
+    });
 }
 
 // This test program again, running only the named test.

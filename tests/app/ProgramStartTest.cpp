@@ -38,6 +38,16 @@ protected:
                                   whileRunning);
     }
 
+    // Runs the program until its main window is up (its start is logged),
+    // then asks it to end as a service manager would.
+    child_process::Result runUntilUp(const QStringList& args)
+    {
+        QFile::remove(data.path() + "/Log/dorader.txt");
+        return child_process::RunAndSignal(
+            kProgram, args, child_process::Environment({{"DORADER_DATA", data.path()}}),
+            [this]() { return fileText("Log/dorader.txt").contains("gestartet."); }, SIGTERM);
+    }
+
     // What the program wrote to the terminal.
     static QString said(const child_process::Result& r) { return r.Err.split('\n', Qt::SkipEmptyParts).join('\n'); }
 
@@ -63,12 +73,7 @@ TEST_F(ProgramStart, EachModeSaysThatItsWindowIsNotThereYet)
         const char* line;
     };
     const Case cases[] = {
-        {{}, "Dorader: the main window is not available yet."},
         {{"-ST"}, "Dorader: the service tool is not available yet."},
-        {{"Daten", "-k"}, "Dorader: the main window is not available yet; it carries out the runs of -k, -r, -ra "
-                          "and -Q."},
-        {{"-Q1", "/a", "/b"}, "Dorader: the main window is not available yet; it carries out the runs of -k, -r, "
-                              "-ra and -Q."},
         {{"-InstallService"}, "Dorader: the service tool is not available yet; it installs the service."},
         {{"-ServiceUninstall"}, "Dorader: the service tool is not available yet; it removes the service."},
     };
@@ -177,10 +182,13 @@ TEST_F(ProgramStart, ARunningModeRefusesASecondStart)
         EXPECT_EQ(r.ExitCode, ExitCode::Ok);
         EXPECT_EQ(said(r), QString());
     }
-    // "-noinch" opens a second main window beside the first.
+    // "-noinch" opens a second main window beside the first; it runs its
+    // request (a profile that is not there) and stays until it is ended.
     NamedMutex main = hold("DoraderMain4");
-    const auto r = run({"Daten", "-k", "-noinch"});
-    EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
+    const auto r = runUntilUp({"Daten", "-k", "-noinch"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_TRUE(fileText("Log/dorader.txt").contains("gestartet."));
 }
 
 TEST_F(ProgramStart, TheServiceDoesNotStartWhileASchedulerIsActivated)
@@ -203,9 +211,11 @@ TEST_F(ProgramStart, RestartWaitsForTheEndingMainWindow)
         EXPECT_EQ(r.ExitCode, ExitCode::Ok); // still there after the wait: ends silently
         EXPECT_EQ(said(r), QString());
     }
-    const auto r = run({"-RESTART"});
-    EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
-    EXPECT_EQ(said(r), "Dorader: the main window is not available yet.");
+    // Once the first has ended, the restarted program opens its window.
+    const auto r = runUntilUp({"-RESTART"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(said(r), QString());
 }
 
 TEST_F(ProgramStart, ASecondStartRaisesTheWindowOfTheFirst)

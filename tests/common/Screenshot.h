@@ -4,6 +4,8 @@
 // tests do not compare these pictures.
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -17,6 +19,20 @@ inline QString SaveScreenshot(QWidget* window, const QString& name)
     const QString path = folder + u'/' + name + QStringLiteral(".png");
     window->grab().save(path, "PNG");
     return path;
+}
+
+// The window with an open pop-up painted where it opened, for menus that
+// are windows of their own.
+inline QString SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const QString& name)
+{
+    QPixmap shot = window->grab();
+    QPainter p(&shot);
+    p.drawPixmap(popup->pos() - window->pos(), popup->grab());
+    p.end();
+    QLabel label;
+    label.setPixmap(shot);
+    label.resize(shot.size());
+    return SaveScreenshot(&label, name);
 }
 
 } // namespace testing_support

@@ -831,3 +831,37 @@ TEST_F(SplitterTest, ScreenshotsLightAndDark)
     }
     EXPECT_TRUE(boxes.isEmpty());
 }
+
+// A splitter inside a splitter lays itself out while the outer one does;
+// afterwards every hosted pane draws again, however deep it sits.
+TEST(SplitterNesting, NestedPanesDrawAgainAfterTheLayout)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* outer = new Splitter2(&window);
+    outer->setGeometry(0, 0, 600, 400);
+    auto* inner = new Splitter2(&window);
+    auto* left = new QFrame(&window);
+    auto* right = new QFrame(&window);
+    auto* below = new QFrame(&window);
+    inner->SetControl1(left);
+    inner->SetControl2(right);
+    outer->SetSplitterOrientation(1);
+    outer->SetControl1(inner);
+    outer->SetControl2(below);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    outer->SetSplitterPosition(250);
+    window.resize(700, 500);
+    outer->setGeometry(0, 0, 700, 500);
+    QCoreApplication::processEvents();
+    for (QWidget* w : {static_cast<QWidget*>(inner), static_cast<QWidget*>(left), static_cast<QWidget*>(right),
+                       static_cast<QWidget*>(below)})
+        EXPECT_TRUE(w->updatesEnabled()) << w->metaObject()->className();
+    // A pause the host asked for stays until the host ends it.
+    outer->setUpdatesEnabled(false);
+    outer->SetSplitterPosition(200);
+    EXPECT_FALSE(inner->updatesEnabled());
+    outer->setUpdatesEnabled(true);
+    EXPECT_TRUE(left->updatesEnabled());
+}

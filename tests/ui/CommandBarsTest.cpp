@@ -368,12 +368,15 @@ TEST_F(CommandBarsTest, WindowWithoutMainWindowEmbedsAHost)
     auto* bars = new CommandBars(&window, QStringLiteral("cbrMain"));
     ASSERT_NE(bars->Host(), nullptr);
     EXPECT_NE(bars->Host(), static_cast<QWidget*>(&window));
+    // A child drawn inside the window, no window of its own.
+    EXPECT_FALSE(bars->Host()->isWindow());
     layout->addWidget(bars->Host());
     EXPECT_EQ(window.findChild<CommandBars*>(QStringLiteral("cbrMain")), bars);
     add(bars->Add(QStringLiteral("Leiste")), xtpControlButton, 5, QStringLiteral("Fünf"), -1, false,
         QStringLiteral("F5"));
     QSignalSpy spy(bars, &CommandBars::Execute);
     window.show();
+    EXPECT_TRUE(bars->Host()->isVisible());
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_F5);
@@ -524,19 +527,6 @@ protected:
     StartMode savedStart_ = StartMode::None;
 };
 
-// The window with its open context menu painted where it opened.
-void saveWithMenu(QMainWindow* window, QMenu* menu, const QString& name)
-{
-    QPixmap shot = window->grab();
-    QPainter p(&shot);
-    p.drawPixmap(menu->pos() - window->pos(), menu->grab());
-    p.end();
-    QLabel label;
-    label.setPixmap(shot);
-    label.resize(shot.size());
-    testing_support::SaveScreenshot(&label, name);
-}
-
 TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)
 {
     const struct {
@@ -592,7 +582,7 @@ TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)
         context->ShowPopup(window.mapToGlobal(QPoint(160, 110)));
         QMenu* menu = context->Menu();
         ASSERT_TRUE(menu->isVisible());
-        saveWithMenu(&window, menu, QString::fromLatin1(s.name));
+        testing_support::SaveScreenshotWithPopup(&window, menu, QString::fromLatin1(s.name));
         menu->hide();
     }
 }

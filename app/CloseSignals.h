@@ -1,0 +1,26 @@
+#pragma once
+// Termination signals handed to the event loop: while an object of this
+// class lives, each of the given signals (SIGTERM, SIGHUP, ...) calls the
+// handler on the main thread's event loop, through a self-pipe, instead of
+// ending the process; the default dispositions come back when it goes.
+#include <QObject>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+class CloseSignals {
+public:
+    CloseSignals(std::initializer_list<int> signals, std::function<void()> handler);
+    ~CloseSignals();
+    CloseSignals(const CloseSignals&) = delete;
+    CloseSignals& operator=(const CloseSignals&) = delete;
+    // False when the pipe could not be made (the signals keep their default).
+    bool Active() const { return m_notifier != nullptr; }
+
+private:
+    std::vector<int> m_signals;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};

@@ -1,0 +1,93 @@
+#include "app/MainWindowMode.h"
+#include "app/CloseSignals.h"
+#include "app/InstanceWindow.h"
+#include "app/PasswordPrompt.h"
+#include "app/frmInfo.h"
+#include "core/CommandLineOptions.h"
+#include "core/RunMode.h"
+#include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/frmMain.h"
+#include "settings/StringCollection.h"
+#include "system/CommandLine.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <csignal>
+
+MainWindowStart MainWindowStartFromCommandLine()
+{
+    const CommandLineOptions& o = CommandLine();
+    MainWindowStart start;
+    if (o.RozodUzarDigit >= 1 && o.ProfileArgs.size() == 2) {
+        start.RozodUzarDigit = o.RozodUzarDigit;
+        start.RozodUzarSource = o.ProfileArgs[0];
+        start.RozodUzarTarget = o.ProfileArgs[1];
+    } else if (Mode().IsCommandLineRun && (o.RunCopy || o.RunPreview || o.RunPreviewAndProcess)) {
+        CommandLineRequest& run = start.Run;
+        run.Pending = true;
+        run.RunCopy = o.RunCopy;
+        run.RunPreview = o.RunPreview;
+        run.RunPreviewAndProcess = o.RunPreviewAndProcess;
+        run.NoProfileChaining = o.NoProfileChaining;
+        run.EndAction = o.CommandLineEndAction;
+        run.ForceEndAction = o.ForceEndAction;
+        run.SkipEndActionOnErrors = o.EndActionOnlyWithoutErrors;
+        CStringCollection list;
+        Profilliste_KZ_zusammenstellen(list);
+        for (qint32 i = 1; i <= list.Count(); ++i)
+            run.Profiles << list.Item(i);
+    }
+    start.Minimized = o.StartMinimized;
+    start.NoInch = o.NoInstanceCheck;
+    start.EndActionGiven = o.CommandLineEndAction != 255;
+    return start;
+}
+
+void InstallMainWindowServices()
+{
+    MainWindowCallTable& calls = MainWindowCallsTable();
+    calls.CheckPassword = [](int area) { return PasswortÜberprüfen(area); };
+    calls.RegisterProgramCommands = [](frmMain& window) {
+        window.SetCommandHandler(157, [&window] {
+            frmInfo about(&window);
+            about.exec();
+        });
+    };
+}
+
+int RunMainWindowMode()
+{
+    Mode().Start = StartMode::MainWindow;
+    Mode().Kind = StartKind::MainWindow;
+    InstallMainWindowServices();
+    frmMain window(MainWindowStartFromCommandLine());
+    // A signal to end is the close box: a run in progress keeps the window.
+    // It is taken from the start on, so that it never ends the process
+    // without the window's close; one that comes while the window loads
+    // closes it once it is shown.
+    bool shown = false;
+    bool closeWhenShown = false;
+    const CloseSignals closeSignals({SIGTERM, SIGHUP}, [&] {
+        if (shown)
+            QTimer::singleShot(0, &window, &QWidget::close);
+        else
+            closeWhenShown = true;
+    });
+    if (!window.Form_Load())
+        return window.ExitCode();
+    // Only the first main window answers; one of "-noinch" starts beside it.
+    if (!CommandLine().NoInstanceCheck)
+        ListenForWindowRequests(QStringLiteral("DoraderMain4"));
+    QObject::connect(&window, &frmMain::Closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QApplication::setQuitOnLastWindowClosed(false);
+    window.show();
+    shown = true;
+    if (closeWhenShown)
+        QTimer::singleShot(0, &window, &QWidget::close);
+    // The window may have closed in events run while it loaded (a run it
+    // started, a request); the loop runs only while it is open.
+    if (!window.IsClosed())
+        QCoreApplication::exec();
+    StopListeningForWindowRequests();
+    return window.ExitCode();
+}

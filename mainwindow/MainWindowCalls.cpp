@@ -1,0 +1,41 @@
+#include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/frmMain.h"
+#include "settings/Translate.h"
+#include "ui/HelpTopic.h"
+
+MainWindowCallTable& MainWindowCallsTable()
+{
+    static MainWindowCallTable table;
+    return table;
+}
+
+const MainWindowCallTable& MainWindowCalls()
+{
+    MainWindowCallTable& t = MainWindowCallsTable();
+    auto fill = [](auto& entry, auto fallback) {
+        if (!entry)
+            entry = fallback;
+    };
+    fill(t.CheckPassword, [](int) { return true; });
+    fill(t.BuildMainCommands, [](frmMain&) {});
+    fill(t.RegisterProgramCommands, [](frmMain&) {});
+    fill(t.LoadShortcuts, [](frmMain&) {});
+    fill(t.ShowInternetUpdate, [](frmMain&, bool) {});
+    fill(t.ShowHelpTopic, [](const QString& topic) { ShowHelpTopic(topic); });
+    fill(t.Init_RozodUzar, [](frmMain&) {});
+    fill(t.StartRozodUzar, [](frmMain&, const QString&, const QString&, int) {});
+    fill(t.ShowLogs, [](frmMain&, bool, bool) {});
+    fill(t.RestoreMaximisedLiveLog, [](frmMain&) {});
+    fill(t.SaveExitRows, [](frmMain&, ExitRows&) {});
+    fill(t.FormUnload, [](frmMain&) {});
+    fill(t.WindowStateChanged, [](frmMain&) {});
+    fill(t.OpenProfileEditor, [](frmMain& window, const QString& caption) {
+        window.NotAvailableYet(caption.isEmpty() ? TL(0, QStringLiteral("Profil-Editor")) : caption);
+        return false;
+    });
+    fill(t.AddLiveLogRow, [](frmMain&, const LiveLogRow&) {});
+    fill(t.LiveLogEnabled, [](frmMain&, bool) {});
+    fill(t.TrayAnimation, [](frmMain&, bool) {});
+    fill(t.TrayToolTip, [](frmMain&, const QString&) {});
+    return t;
+}

@@ -1,0 +1,34 @@
+#include "mainwindow/MainWindowPane.h"
+#include "settings/Ini.h"
+#include "settings/Log.h"
+
+bool ExitRows::KeyStorable(const QString& section, const QString& key)
+{
+    for (const QString& name : {section, key}) {
+        if (name.isEmpty())
+            return false;
+        for (QChar c : name)
+            if (c == u'=' || c == u'|' || c == u'\r' || c == u'\n')
+                return false;
+    }
+    return true;
+}
+
+bool ExitRows::Set(const QString& section, const QString& key, const QString& value)
+{
+    if (!KeyStorable(section, key)) {
+        LogFehler(QStringLiteral("The window state row [%1] \"%2\" cannot be stored and is left out.")
+                      .arg(section, key),
+                  false, true);
+        return false;
+    }
+    ProfileSaveItemDIC(section, key, value, m_dic);
+    return true;
+}
+
+void ExitRows::RemoveSection(const QString& section) { ProfileDeleteSectionDIC(section, m_dic); }
+
+QString ExitRows::Get(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return ProfileGetItemDIC(section, key, defaultValue, m_dic);
+}

@@ -1,0 +1,284 @@
+// The real program in its main-window mode, each run with a data folder of
+// its own: the window opens and stays up until it is asked to end, keeps its
+// state in Dorader.data, carries out the runs of "-k" and "-r" in the window
+// with their exit codes, and answers the requests of a second start.
+#include "ChildProcess.h"
+#include "TestSupport.h"
+
+#include "app/InstanceWindow.h"
+#include "app/RunModes.h"
+#include "core/ExitCodes.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "mainwindow/frmMain.h"
+#include "settings/Ini.h"
+#include "ui/AppTitle.h"
+#include "ui/MainInit.h"
+#include "settings/DataFolders.h"
+#include "platform/NamedMutex.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(DORADER_PROGRAM);
+
+class MainWindowProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        ASSERT_TRUE(tree.isValid());
+        QDir().mkpath(data.path() + "/profile");
+        QDir().mkpath(tree.filePath("source/sub"));
+        testing_support::WriteAll(tree.filePath("source/hello.txt"), "hello\n");
+        testing_support::WriteAll(tree.filePath("source/sub/more.txt"), "more\n");
+        // The first-start help has been seen on this machine: a test opens
+        // no viewer.
+        ProfileLoadAndSaveItemDIC("Options", "FirstStart", "1", data.path() + "/Global.data");
+    }
+
+    // A profile copying the source to the target (the source given as a
+    // name below the tree, or a path that does not exist).
+    void writeProfile(const QString& name, const QString& source, const QString& target)
+    {
+        QString text = "[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0=" + source
+                       + "\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + target + "\nZ0Check=-1\n";
+        testing_support::WriteAll(data.path() + "/profile/" + name + ".v4p",
+                                  testing_support::Utf16Le(text.replace("\n", "\r\n")));
+    }
+
+    QString fileText(const QString& relative) const
+    {
+        return testing_support::FromUtf16Le(testing_support::ReadAll(data.path() + "/" + relative));
+    }
+    QString log() const { return fileText("Log/dorader.txt"); }
+
+    child_process::Result run(const QStringList& args)
+    {
+        return child_process::Run(kProgram, args, child_process::Environment({{"DORADER_DATA", data.path()}}));
+    }
+    // Runs until `ready` holds, then ends the program with SIGTERM.
+    child_process::Result runUntil(const QStringList& args, const std::function<bool()>& ready)
+    {
+        return child_process::RunAndSignal(kProgram, args, child_process::Environment({{"DORADER_DATA", data.path()}}),
+                                           ready, SIGTERM);
+    }
+
+    // The files below a folder with their contents, relative paths sorted.
+    static QStringList listing(const QString& folder)
+    {
+        QStringList out;
+        QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            out << QDir(folder).relativeFilePath(path) + "=" + QString::fromUtf8(testing_support::ReadAll(path));
+        }
+        out.sort();
+        return out;
+    }
+
+    QTemporaryDir data;
+    QTemporaryDir tree;
+};
+
+TEST_F(MainWindowProgram, WithoutArgumentsTheWindowStaysUpUntilItIsAskedToEnd)
+{
+    const auto r = runUntil({}, [this] { return log().contains("gestartet."); });
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(r.Err, QString());
+    EXPECT_TRUE(log().contains("wird beendet."));
+    // The exit state: placement, layout and icon sizes.
+    const QString settings = fileText("Dorader.data");
+    for (const char* row : {"[WindowPos]", "frmMain_Init=1-2", "[Form]", "ProListH=", "LogSplitterPos=1",
+                            "MainIconSize=32", "HideMenu=0"})
+        EXPECT_TRUE(settings.contains(QString::fromLatin1(row))) << row;
+    EXPECT_TRUE(QFile::exists(data.path() + "/DoraderMain.bin"));
+}
+
+TEST_F(MainWindowProgram, SigHupClosesTheWindowAsWell)
+{
+    const auto r = child_process::RunAndSignal(kProgram, {}, child_process::Environment({{"DORADER_DATA", data.path()}}),
+                                               [this] { return log().contains("gestartet."); }, SIGHUP);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_TRUE(log().contains("wird beendet."));
+}
+
+// "-k" runs the profile in the window and "-X" ends the program after it:
+// the trees are those a run of the command-line window leaves.
+TEST_F(MainWindowProgram, MinusKRunsTheProfileInTheWindowAndMinusXEndsTheProgram)
+{
+    writeProfile("P", tree.filePath("source"), tree.filePath("target"));
+    const auto r = run({"P", "-k", "-X"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    const QStringList inWindow = listing(tree.filePath("target"));
+    EXPECT_EQ(inWindow, (QStringList{"hello.txt=hello\n", "sub/more.txt=more\n"}));
+    EXPECT_TRUE(log().contains("Kopiervorgang beendet."));
+    EXPECT_TRUE(log().contains("wird beendet."));
+
+    writeProfile("H", tree.filePath("source"), tree.filePath("target-h"));
+    const auto h = run({"H", "-h"});
+    ASSERT_TRUE(h.Finished);
+    EXPECT_EQ(h.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(listing(tree.filePath("target-h")), inWindow);
+}
+
+TEST_F(MainWindowProgram, ARunWithAnErrorEndsWithExitCodeOne)
+{
+    writeProfile("Broken", tree.filePath("missing"), tree.filePath("target"));
+    const auto r = run({"Broken", "-k", "-X"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors);
+}
+
+// "-r" builds the preview in the window, which stays up; nothing is copied.
+TEST_F(MainWindowProgram, MinusRBuildsThePreviewAndTheWindowStaysUp)
+{
+    writeProfile("P", tree.filePath("source"), tree.filePath("target"));
+    const auto r = runUntil({"P", "-r"}, [this] { return log().contains("Kopiervorschau beendet."); });
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_TRUE(log().contains("wird beendet."));
+    EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
+    EXPECT_EQ(log().count("Kopiervorschau beendet."), 1);
+}
+
+// "-ra" builds the preview and processes it; "-X" ends the program after it,
+// with the trees a direct run leaves.
+TEST_F(MainWindowProgram, MinusRaProcessesThePreviewAndMinusXEndsTheProgram)
+{
+    writeProfile("P", tree.filePath("source"), tree.filePath("target"));
+    const auto r = run({"P", "-ra", "-X"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(listing(tree.filePath("target")), (QStringList{"hello.txt=hello\n", "sub/more.txt=more\n"}));
+    EXPECT_TRUE(log().contains("'Kopiervorschau abarbeiten' wurde beendet."));
+}
+
+// "-XE": a preview with an error takes no after-run action; the window stays
+// until it is asked to end, and the exit code tells of the error.
+TEST_F(MainWindowProgram, MinusXeAfterAnErrorLeavesTheWindowUp)
+{
+    writeProfile("Broken", tree.filePath("missing"), tree.filePath("target"));
+    bool stillUp = false;
+    const auto r = runUntil({"Broken", "-ra", "-XE"}, [&] {
+        return stillUp = log().contains("Kopiervorschau beendet.") && log().contains("Fehler aufgetreten");
+    });
+    ASSERT_TRUE(r.Finished);
+    EXPECT_TRUE(stillUp);
+    EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors);
+    EXPECT_EQ(log().count("Kopiervorschau gestartet"), 1);
+}
+
+// "-Q1" fills the RozodUzar pane with both folders and copy mode 0, keeps
+// them in RozodUzar.v4p and builds their preview; the window stays up.
+TEST_F(MainWindowProgram, MinusQComparesTwoFoldersThroughTheRozodUzarPane)
+{
+    QDir().mkpath(tree.filePath("target"));
+    const auto r = runUntil({"-Q1", tree.filePath("source"), tree.filePath("target")},
+                            [this] { return log().contains("Kopiervorschau beendet."); });
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    const QString profile = fileText("RozodUzar.v4p");
+    EXPECT_TRUE(profile.contains("CopyMode=0")) << profile.toStdString();
+    EXPECT_TRUE(profile.contains(tree.filePath("source"))) << profile.toStdString();
+    EXPECT_TRUE(profile.contains(tree.filePath("target"))) << profile.toStdString();
+    EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
+}
+
+// This test process plays the running main window, in the program's data
+// folder and minimised; a second start brings it back and ends at once.
+class RunningMainWindow : public MainWindowProgram {
+protected:
+    void SetUp() override
+    {
+        MainWindowProgram::SetUp();
+        saved = qgetenv("DORADER_DATA");
+        savedMode = Mode();
+        qputenv("DORADER_DATA", data.path().toUtf8());
+        InitMain();
+        ASSERT_EQ(InitMainAll(), QString());
+        Mode().CommandLine.clear();
+        ASSERT_TRUE(Check_Start_Dorader());
+        ASSERT_TRUE(ListenForWindowRequests(QStringLiteral("DoraderMain4")));
+        window = std::make_unique<frmMain>();
+        ASSERT_TRUE(window->Form_Load());
+        window->show();
+        window->showMinimized();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        StopListeningForWindowRequests();
+        ModeMutex().Release();
+        qputenv("DORADER_DATA", saved);
+        Mode() = savedMode;
+    }
+
+    QByteArray saved;
+    RunMode savedMode;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(RunningMainWindow, ASecondStartRaisesTheFirstWindowAndEnds)
+{
+    const auto r = run({});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(r.Err, QString());
+    for (int i = 0; i < 100 && window->isMinimized(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window->isMinimized());
+}
+
+// A process of another user can neither raise nor close the window.
+TEST_F(RunningMainWindow, ARequestFromAnotherUserIsRefused)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root here";
+    const QByteArray socketPath = WindowRequestSocketPath(QStringLiteral("DoraderMain4")).toLocal8Bit();
+    const QByteArray request = "close\n" + GetAppTitle().toUtf8() + "\n";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The other user: nobody, with nothing of this process's toolkit.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof(address.sun_path) - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            if (::write(fd, request.constData(), size_t(request.size())) < 0)
+                ::_exit(3);
+            char answer[16];
+            (void)!::read(fd, answer, sizeof answer);
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace

@@ -90,8 +90,9 @@ bool conflictDetectionOn()
     return p.StructureConflictActivated || p.FileConflictActivated;
 }
 
-// Copies the run's temporary profile log to a file, replacing it.
-QString copyTempLog(const QString& source, const QString& target)
+} // namespace
+
+QString CopyTempLog(const QString& source, const QString& target)
 {
     QFile in(MakeLongPath(source));
     if (!in.open(QIODevice::ReadOnly))
@@ -104,6 +105,8 @@ QString copyTempLog(const QString& source, const QString& target)
         return out.errorString();
     return {};
 }
+
+namespace {
 
 // The values of one run, kept across its profiles.
 struct RunTally {
@@ -195,18 +198,6 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     c.CurrentTargetRoot.clear();
 }
 
-// Step C17: the profile log's upkeep.
-void profileLogUpkeep(ProfileRunState& st)
-{
-    if (Options().DeleteProfileLog) {
-        if (ProfillogdateiLöschen() == 0)
-            ++st.ErrorTally;
-        return;
-    }
-    if (!TrimProfileLogOnceADay(st.ProfilePath, true))
-        ++st.ErrorTally;
-}
-
 // Step C19: the head of the profile log.
 void profileLogHead()
 {
@@ -289,8 +280,9 @@ void addReportRoots(ProfileRunState& st)
     WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
 }
 
-// Step C27.10 and 11: the backup folder and the full backup after the pairs.
-void afterPairsBackupFolders(ProfileRunState& st)
+} // namespace
+
+void AfterPairsBackupFolders(qint64& errorTally)
 {
     ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
@@ -303,19 +295,21 @@ void afterPairsBackupFolders(ProfileRunState& st)
                     xDeleteFolder_W(folder, error, false, true);
                 }
             } else if (ZipBackupOrdner() != 0) {
-                ++st.ErrorTally;
+                ++errorTally;
             }
         }
         if (!HasBackupFolderPassword(false).isEmpty()) {
             ++s.ProfileErrorCount;
-            ++st.ErrorTally;
+            ++errorTally;
         }
     }
     if (p.BackupDifferential && !HasFullBackupFolderPassword(false).isEmpty()) {
         ++s.ProfileErrorCount;
-        ++st.ErrorTally;
+        ++errorTally;
     }
 }
+
+namespace {
 
 // Step C27: the profile's work.
 void profileWork(frmKV& form, ProfileRunState& st)
@@ -356,7 +350,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
         WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
     if (conflictDetectionOn() && StopReason() == StopReasonNone)
         ReferenzlisteSpeichern(*form.References, false);
-    afterPairsBackupFolders(st);
+    AfterPairsBackupFolders(st.ErrorTally);
 
     const ProgramOptions& o = Options();
     if ((o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber) ||
@@ -372,6 +366,18 @@ void profileWork(frmKV& form, ProfileRunState& st)
 // Steps C28 to C30: statistics and the copies of the profile log.
 void profileStatisticsAndLogCopies(ProfileRunState& st)
 {
+    const RunStatistics& s = CurrentRunStatistics();
+    LogProfileStatistics();
+    QStringList targets;
+    for (const FolderPair& pair : std::as_const(s.Pairs.Pairs))
+        targets << pair.TargetFolder;
+    CopyProfileLogs(st.BackupTargetRootSet ? CurrentRun().CurrentTargetRoot : QString(), targets, st.ErrorTally);
+}
+
+} // namespace
+
+void LogProfileStatistics()
+{
     const ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
     LogEngineLine(TL(1882, QStringLiteral("PROFIL-STATISTIK:")));
@@ -380,39 +386,42 @@ void profileStatisticsAndLogCopies(ProfileRunState& st)
     if (p.DetermineFreeSpace)
         Show_FreeDiskspaceInfo();
     Report_SaveInfoStatistik();
+}
 
+void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots, qint64& errorTally)
+{
+    const ProfileRecord& p = CurrentProfile();
     const QString tempLog = p.TempLogs.TempLog;
     const QString logName = p.ProfileName + QStringLiteral(".txt");
-    const QString& targetRoot = CurrentRun().CurrentTargetRoot;
-    if (p.CopyMode == CopyModeBackup && p.CopyLogToBackupFolder && st.BackupTargetRootSet &&
-        xExistFolder_W(targetRoot)) {
-        const QString target = targetRoot + logName;
-        const QString error = copyTempLog(tempLog, target);
+    if (p.CopyMode == CopyModeBackup && p.CopyLogToBackupFolder && !backupTarget.isEmpty() &&
+        xExistFolder_W(backupTarget)) {
+        const QString target = xWithBackslash(backupTarget) + logName;
+        const QString error = CopyTempLog(tempLog, target);
         if (!error.isEmpty()) {
             LogEngineError(TL(2508,
                             QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Sicherungsordner '%2' ist "
                                            "ein Fehler aufgetreten: %3"),
                             tempLog, target, error));
-            ++st.ErrorTally;
+            ++errorTally;
         }
     }
     if (p.CopyLogToDest) {
-        for (const FolderPair& pair : std::as_const(s.Pairs.Pairs)) {
-            const QString root = xWithBackslash(pair.TargetFolder);
-            const QString error = copyTempLog(tempLog, root + logName);
+        for (const QString& folder : targetRoots) {
+            const QString root = xWithBackslash(folder);
+            const QString error = CopyTempLog(tempLog, root + logName);
             if (!error.isEmpty()) {
                 LogEngineError(TL(6390,
                                 QStringLiteral("Beim Kopieren des Profil-Protokolls '%1' in den Zielordner '%2' ist "
                                                "ein Fehler aufgetreten: %3"),
                                 tempLog, root, error));
-                ++st.ErrorTally;
+                ++errorTally;
             }
         }
     }
 }
 
-// Step C32: the log-offs of folders with a stored login.
-void folderLogOffs(ProfileRunState& st)
+
+void FolderLogOffs(qint64& errorTally)
 {
     const ProfileRecord& p = CurrentProfile();
     for (int side = 0; side < 2; ++side) {
@@ -425,11 +434,13 @@ void folderLogOffs(ProfileRunState& st)
             const QString error = HasFolderPassword(folders[i], source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
-                ++st.ErrorTally;
+                ++errorTally;
             }
         }
     }
 }
+
+namespace {
 
 // Steps C6 to C35 for a profile that loaded.
 void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
@@ -481,7 +492,8 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     // which the profile's log gets once it is open.
     const bool filtersReady = Init_All_Filters();
 
-    profileLogUpkeep(st);
+    if (!ProfileLogUpkeep(st.ProfilePath, true))
+        ++st.ErrorTally;
     Profil_Create_Temp_LogFile(true);
     profileLogHead();
     if (!filtersReady) {
@@ -516,7 +528,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 
     profileStatisticsAndLogCopies(st);
     RunExternalActions(kPhaseProfileEnd, RunKind(), c.ContinueProfile, st.ErrorTally);
-    folderLogOffs(st);
+    FolderLogOffs(st.ErrorTally);
     if (!CommandLine().RemoveDevicesAfterRun && p.ProfilEndRemoveHardware) {
         QStringList drives;
         HardwareSicherEntfernen(drives);
@@ -539,6 +551,13 @@ void ShowProfileStarted()
         h.SetVorgangInfo(2, TL(229, QStringLiteral("in Bearbeitung...")));
         h.SetVorgangInfo(18, QStringLiteral("0:00:00"));
     });
+}
+
+bool ProfileLogUpkeep(const QString& profilePath, bool errorToProfileLog)
+{
+    if (Options().DeleteProfileLog)
+        return ProfillogdateiLöschen() != 0;
+    return TrimProfileLogOnceADay(profilePath, errorToProfileLog);
 }
 
 bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog)

@@ -72,5 +72,35 @@ void ShowProfileStarted();
 // and the error log only).
 bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog);
 
+// Copies the run's temporary profile log to a file, replacing it; empty on
+// success, else the reason.
+QString CopyTempLog(const QString& source, const QString& target);
+
+// The profile's closing statistics: its end time, its duration, the free
+// space of its drives when it asks, its summary lines (Report_SaveInfoStatistik).
+void LogProfileStatistics();
+
+// The copies of the profile's temporary log: in the backup mode with
+// "CopyLogToBackupFolder" into the backup target (when given and there),
+// with "CopyLogToDest" into every target root. Each failure is logged and
+// counted in errorTally.
+void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots, qint64& errorTally);
+
+// After a profile's folder pairs: the data-protection folder (mode 2) is
+// removed when the run left it empty and the profile made it, else packed
+// as the profile asks; then it and the full backup's folder are
+// disconnected. Each failure counts one error in errorTally; a failed
+// disconnection also in the profile's ProfileErrorCount.
+void AfterPairsBackupFolders(qint64& errorTally);
+
+// The log-offs of the profile's active folders with a stored login, at the
+// profile's end; each failure is logged and counted in errorTally.
+void FolderLogOffs(qint64& errorTally);
+
+// The profile log's upkeep before a profile runs: the profile's logs are
+// deleted when the program option asks for it, else trimmed once a day
+// (TrimProfileLogOnceADay). False when that failed.
+bool ProfileLogUpkeep(const QString& profilePath, bool errorToProfileLog);
+
 // Runs the action on the run host when there is one.
 void WithRunHost(const std::function<void(RunHost&)>& action);

@@ -86,8 +86,9 @@ void swapRoots()
     std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
 }
 
-// A drive root is a mount point here.
-bool isDriveRoot(const QString& root)
+} // namespace
+
+bool IsDriveRoot(const QString& root)
 {
     const QString path = xWithoutBackslash(root);
     if (path.isEmpty() || path == u"/")
@@ -95,6 +96,8 @@ bool isDriveRoot(const QString& root)
     const std::optional<MountEntry> mount = MountOfPath(path);
     return mount && xWithoutBackslash(mount->MountPoint) == path;
 }
+
+namespace {
 
 // The copy methods read the snapshot from the copy state.
 void publishShadowCopy()
@@ -199,8 +202,9 @@ void countTotals(int pairCount, int index)
         CountPairTotals(false, c.CurrentTargetRoot, s.ItemsTotal, s.FolderPairBytesTotal);
 }
 
-// Step P28: the sizes of both roots after the pair.
-void folderSizes(qint32 nodes[2])
+} // namespace
+
+void PairFolderSizes(const qint32 nodes[2])
 {
     const ProfileRecord& p = CurrentProfile();
     const RunContext& c = CurrentRun();
@@ -239,6 +243,8 @@ void folderSizes(qint32 nodes[2])
         ++CurrentRunStatistics().ProfileErrorCount;
     }
 }
+
+namespace {
 
 // Step P24: the walk, once or twice.
 void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
@@ -281,7 +287,7 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
     if (p.ZipData && result.HasFiles)
         ZipBackupAddFolderMask(p.ZipStoreFilePathType != 0 ? QStringLiteral("*")
                                                            : MakeLongPath(c.CurrentSourceRoot) + u'*');
-    if (p.CopyFolderDateAlways && !isDriveRoot(c.CurrentSourceRoot) && !isDriveRoot(c.CurrentTargetRoot)) {
+    if (p.CopyFolderDateAlways && !IsDriveRoot(c.CurrentSourceRoot) && !IsDriveRoot(c.CurrentTargetRoot)) {
         const QString error = xCopyFileDate_W(c.CurrentSourceRoot, c.CurrentTargetRoot);
         if (!error.isEmpty()) {
             LogEngineError(
@@ -409,8 +415,7 @@ void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     st.PairReached = true;
     s.PairStart = NowDateValue();
     InitReportXFilesizeFormat();
-    Init_VSS_Start(c.CurrentSourceRoot);
-    publishShadowCopy();
+    StartPairShadowCopy(c.CurrentSourceRoot);
 
     walkPasses(form, st, nodes);
 
@@ -439,6 +444,12 @@ void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
 void EndShadowCopy()
 {
     Init_VSS_Ende();
+    publishShadowCopy();
+}
+
+void StartPairShadowCopy(const QString& sourceRoot)
+{
+    Init_VSS_Start(sourceRoot);
     publishShadowCopy();
 }
 
@@ -475,12 +486,7 @@ void InitReportXFilesizeFormat()
                       (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
 }
 
-namespace {
-
-// The copies of the pair that were not flushed one by one reach the disk
-// before anything records the pair as done; a failure means files may be
-// missing after a power loss, which is an error of the run.
-void syncPairCopies()
+void SyncPairCopies()
 {
     if (HasWaitingReplacements())
         CommitWaitingReplacements();
@@ -492,6 +498,8 @@ void syncPairCopies()
     LogEngineError(QStringLiteral("syncfs: ") + lastSystemErrorText() + QStringLiteral(" (") + folder + u')');
     ++CurrentRunStatistics().ProfileErrorCount;
 }
+
+namespace {
 
 void processFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
@@ -600,7 +608,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             if (p.CopyMode == CopyModeBackup)
                 DeleteEmptyBackupFolder(pair.TargetFolder);
             step = 80;
-            folderSizes(nodes);
+            PairFolderSizes(nodes);
         }
 
         step = 90;
@@ -619,5 +627,5 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
 void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
     processFolderPair(form, index, st);
-    syncPairCopies();
+    SyncPairCopies();
 }

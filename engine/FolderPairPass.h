@@ -25,6 +25,23 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st);
 // Releases the run's snapshot of a source volume; the copy methods no longer
 // read from it.
 void EndShadowCopy();
+// Takes a snapshot of the source root's volume where one is wanted and
+// possible, and lets the copy methods read from it.
+void StartPairShadowCopy(const QString& sourceRoot);
+
+// The copies of the pair that were not flushed one by one reach the disk
+// before anything records the pair as done; a failure means files may be
+// missing after a power loss, which is an error of the profile.
+void SyncPairCopies();
+
+// A drive root is a mount point here (or "/").
+bool IsDriveRoot(const QString& root);
+
+// With the profile's "DetermineFolderSize": the sizes of the pair's two
+// roots (CurrentRun()) logged and, in the main window, written into the
+// pair's folder nodes of the report (0: none); with "CompareFolderSize" a
+// difference is an error of the profile.
+void PairFolderSizes(const qint32 nodes[2]);
 
 // The unit of the pair's progress text from its total: MB from 1,048,576
 // bytes on, else KB ("###,##0.00 MB").

@@ -12,6 +12,7 @@
 #include "preview/MainWindowLock.h"
 #include "preview/PreviewDriver.h"
 #include "preview/PreviewState.h"
+#include "preview/Processing.h"
 #include "preview/frmProfilStartOrder.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileTree.h"
@@ -190,6 +191,35 @@ void MainWindowRuns::copyRun(bool withoutChaining, bool selectionOnly, const Com
     }
 }
 
+void MainWindowRuns::Start_Abarbeiten()
+{
+    if (ProcessingInProgress() && RunState() == RunStatePaused) {
+        ::Start_Abarbeiten(this);
+        return;
+    }
+    if (m_busy || RunInProgress())
+        return;
+    BusyScope busy(m_busy);
+    try {
+        SetRunHostForm(&m_window.Host());
+        MainWindowLockGuard unlock(m_window);
+        if (auto& process = MainWindowRunCalls().StartProcessing)
+            process();
+        else
+            ::Start_Abarbeiten(this);
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("Start_Abarbeiten"), e);
+        LastRunHadErrors = true;
+    }
+}
+
+long MainWindowRuns::FollowUpPreview()
+{
+    const long errors = preview(2, false, nullptr);
+    m_window.AfterRun().SetPreviewVisible(false);
+    return errors;
+}
+
 bool MainWindowRuns::RunAfterRunAction()
 {
     AfterRunControls& after = m_window.AfterRun();
@@ -349,8 +379,17 @@ void MainWindowRuns::Init_KZ_Abarbeiten()
             if (request.SkipEndActionOnErrors && failed > 0)
                 m_window.AfterRun().SetActionChecked(false);
             MainWindowLockGuard unlock(m_window);
-            if (auto& process = MainWindowRunCalls().StartProcessing)
-                process();
+            CommandLineActionPending = request.EndAction >= 0 && request.EndAction <= EndActionLock;
+            try {
+                if (auto& process = MainWindowRunCalls().StartProcessing)
+                    process();
+                else
+                    ::Start_Abarbeiten(this);
+            } catch (...) {
+                CommandLineActionPending = false;
+                throw;
+            }
+            CommandLineActionPending = false;
         }
     } catch (const std::exception& e) {
         reportFailure(QStringLiteral("Init_KZ_Abarbeiten"), e);

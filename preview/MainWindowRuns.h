@@ -31,14 +31,13 @@ struct MainWindowRunCallTable {
     // the preview's error total.
     std::function<long(int source, bool& withoutChaining, bool withoutActions, const CommandLineRequest* commandLine)>
         StartPreview;
-    // The processing of the preview in the report (Start_Abarbeiten), which
-    // carries out the after-run action itself.
+    // The processing of the preview in the report (Start_Abarbeiten,
+    // preview/Processing.h), which carries out the after-run action itself.
     std::function<void()> StartProcessing;
     // Shows the start-order dialog modally and returns its result.
     std::function<int(frmProfilStartOrder& dialog)> ShowStartOrder;
 };
-// The calls in use; an empty entry stands for the real one (the processing:
-// none yet).
+// The calls in use; an empty entry stands for the real one.
 MainWindowRunCallTable& MainWindowRunCalls();
 
 class MainWindowRuns {
@@ -59,6 +58,19 @@ public:
     // The command line's profile run, once: the pending request is cleared
     // before the run starts.
     void Init_KZ_Abarbeiten();
+    // Processes the preview the report holds; while that processing is
+    // paused, a call resumes it, and nothing else starts while a run is in
+    // progress.
+    void Start_Abarbeiten();
+    // The copy preview of the report's profiles that the progress panel asks
+    // for after a run; its error total.
+    long FollowUpPreview();
+
+    // The window the runs belong to.
+    MainWindowLink& Window() { return m_window; }
+    // The after-run action of the run being started comes from the command
+    // line ("-X" with "-ra"): the processing keeps the presets.
+    bool CommandLineActionPending = false;
 
     // The action the after-run controls ask for, when their box is checked:
     // code 6 asks the window to close, any other code goes to the system; a

@@ -1,12 +1,463 @@
 #include "preview/ProcessingActions.h"
 
-void Abarbeiten_GetTotals(int& node)
+#include "copyrun/ConflictHelpers.h"
+#include "copyrun/CopyDecision.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/Permissions.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunProgress.h"
+#include "copyrun/RunStatistics.h"
+#include "copyrun/TargetPaths.h"
+#include "core/DateValue.h"
+#include "core/ErrorHandler.h"
+#include "core/HostWindowState.h"
+#include "core/LongPath.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "engine/DeleteItems.h"
+#include "engine/RunFolders.h"
+#include "engine/SyncWalkSupport.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/PathParts.h"
+#include "preview/ProcessingState.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/ProfileLog.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmMain");
+
+ReportGrid& grid(int side) { return RunReport().Grid(side); }
+
+void showFolder(const QString& path)
 {
-    (void)node;
+    if (RunHost* host = RunHostForm())
+        host->SetVorgangInfo(10, path);
 }
+
+// The caption of a minimised window: profile, folder pair and percentage.
+QString minimisedCaption()
+{
+    const CopyEngineState& cs = CopyState();
+    const ProcessingState& ps = Processing();
+    QString text;
+    if (cs.ProfileCount > 1)
+        text += QStringLiteral("%1/%2").arg(cs.ProfileNo).arg(cs.ProfileCount);
+    if (cs.PairCount > 0) {
+        if (!text.isEmpty())
+            text += QStringLiteral("  ");
+        text += QStringLiteral("%1/%2").arg(cs.PairIndex + 1).arg(cs.PairCount);
+    }
+    if (!text.isEmpty())
+        text += QStringLiteral("  ");
+    const qint64 total = ps.BytesTotal > 0 ? ps.BytesTotal : 1;
+    text += QString::number(qint64(double(ps.BytesDone) / double(total) * 100.0)) + u'%';
+    return text;
+}
+
+// Once a second: the progress shown and the window's events served, so the
+// panel's buttons reach RunState.
+void refreshProgress()
+{
+    const double now = NowDateValue();
+    if (now <= Globals().NextRefreshTime)
+        return;
+    const ProcessingState& ps = Processing();
+    RunStatistics& s = CurrentRunStatistics();
+    s.BytesVisited = ps.BytesDone;
+    s.ItemsVisited = ps.NodesDone;
+    s.ItemsTotal = ps.NodesTotal;
+    if (HostWindowMinimized() == 1) {
+        if (RunHost* host = RunHostForm())
+            host->SetCaption(minimisedCaption());
+    } else {
+        Show_Fortschritt_Dauer_All();
+        Show_Fortschritt_Ordnerpaar(ps.BytesDone);
+    }
+    ProcessPendingEvents();
+    Globals().NextRefreshTime = NowDateValue() + Globals().RefreshInterval;
+}
+
+double referenceDate(const CStringCollection* refs, const QString& key)
+{
+    double value = -1;
+    if (refs && refs->ExistKey(key) && !ReferenceDateValue(refs->Item(key), value))
+        value = -1;
+    return value;
+}
+
+// Permissions, attributes and the name's letter case of an entry that
+// stands on both sides without action.
+void entryWork(int node, bool folder)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const QString source = Report_GetFullpathOfNode(0, node, folder);
+    const QString target = Report_GetFullpathOfNode(1, node, folder);
+    if (CurrentPermissionState().PermissionCopyMode == 1)
+        CopyNTFS_ACL(source, target, true);
+    if (folder ? p.CopyFolderAttr : p.CopyFileAttr) {
+        const QString error = xCopyFileAttributeW(source, target);
+        if (!error.isEmpty())
+            LogEngineError(error);
+    }
+    if (!(folder ? p.CopyFolderNameCase : p.CopyFileNameCase))
+        return;
+    const QString sourceName = grid(0).NameView(node).toString();
+    const QString targetName = grid(1).NameView(node).toString();
+    const QString parent = Report_GetFullpathOfNode(1, RunReport().Parent(node), true);
+    QString error;
+    if (TransferNameCase(parent, targetName, sourceName, error)) {
+        grid(1).SetName(node, sourceName);
+        return;
+    }
+    const QString path = parent + sourceName;
+    LogEngineError(folder ? TL(2885, QStringLiteral("Beim Übertragen der Groß-/Kleinschreibung auf den Zielordner '%1' "
+                                                   "ist ein Fehler aufgetreten: %2"),
+                               path, error)
+                          : TL(2886, QStringLiteral("Beim Übertragen der Groß-/Kleinschreibung auf die Zieldatei '%1' "
+                                                   "ist ein Fehler aufgetreten: %2"),
+                               path, error));
+}
+
+// A differential backup: a file unchanged against the full backup becomes a
+// hard link to the full backup's copy.
+void hardLink(int node, bool& targetFolderCreated)
+{
+    const ProfileRecord& p = CurrentProfile();
+    // The pair's full backup; without a folder of its own, the profile's
+    // full-backup folder as the run uses it.
+    QString full = Processing().PairReferenceBackupFolder;
+    if (full.isEmpty())
+        full = p.BackupDifferentialFolderRun.isEmpty() ? p.BackupDifferentialFolder : p.BackupDifferentialFolderRun;
+    if (full.isEmpty())
+        return;
+    const QString sourcePath = Report_GetFullpathOfNode(0, node);
+    const QString& sourceRoot = CurrentRun().CurrentSourceRoot;
+    const QString reference = xWithBackslash(full) + sourcePath.mid(sourceRoot.size());
+    const double modified = xGetModifiedDateByPath_W(reference);
+    if (modified <= 0)
+        return;
+    const qint64 seconds = qint64(std::llround((grid(0).Date(node, 0) - modified) * 86400.0));
+    if (CheckDateiKopieren(seconds, sourcePath, reference, grid(0).Size(node), xGetFileSizeByPath_W(reference)))
+        return;
+    const QString folder = Report_GetFullpathOfNode(1, RunReport().Parent(node), true);
+    if (!targetFolderCreated) {
+        QString error;
+        int created = 0;
+        xCreatePathDorader(folder, error, CreatePathNoTemplate, false, created);
+        if (created > 0)
+            CurrentRunStatistics().FoldersCreated[1] += created;
+        targetFolderCreated = true;
+    }
+    const QString link = folder + grid(0).NameView(node).toString();
+    if (MakeHardLink(link, reference)) {
+        ++CurrentRunStatistics().HardLinksCreated;
+        return;
+    }
+    LogEngineError(TL(2721, QStringLiteral("Beim Erstellen des Hardlinks '%1' zu Datei '%2' ist ein Fehler aufgetreten: %3"),
+                      link, reference, GetWin32ErrorText(GetLastSystemError())));
+}
+
+// A conflict met on the source node: settled by the preset action or the
+// dialog, and carried out like the code it becomes. The choice, or 3 once
+// it was carried out.
+int resolveConflict(int node)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ReportGrid& g0 = grid(0);
+    ReportGrid& g1 = grid(1);
+    const QString sourcePath = Report_GetFullpathOfNode(0, node);
+    const QString targetPath = Report_GetFullpathOfNode(1, node);
+    LogProfil(ProfileLogFileConflict, sourcePath + QStringLiteral(" <--> ") + targetPath);
+    if (!p.ShowDialog || g1.Aktion(node) != AktionFileConflict)
+        return 0;
+    int choice = p.FileConflictAction;
+    if (choice == 0) {
+        const CStringCollection* refs = ProcessingReferences(true);
+        const ReportInfo info = g0.Info(node);
+        QString code;
+        if (info.Kind == 2)
+            code = QString::fromUtf16(info.Text, info.Text[1] ? 2 : 1);
+        else if (info.Kind == 1)
+            code = QString::number(info.Number);
+        choice = AskUserForAction(sourcePath, targetPath, g0.Date(node, 0), g1.Date(node, 0), g0.Size(node),
+                                  g1.Size(node), referenceDate(refs, sourcePath), referenceDate(refs, targetPath), code,
+                                  g0.Date(node, 1), g1.Date(node, 1));
+    }
+    if (choice >= 3 && choice <= 5) {
+        // A pair that a resolution already named by a template stays as it
+        // is: resolving it again would make one more name of it every run.
+        const QString names[2] = {g0.NameView(node).toString(), g1.NameView(node).toString()};
+        for (const QString& t : p.FileNameTemplate)
+            if (IsConflictFileName(t, names[0]) || IsConflictFileName(t, names[1]))
+                return 0;
+    }
+    switch (choice) {
+    case 1:
+        g0.SetAktionWithPicture(node, AktionFileCopyRight);
+        g1.SetAktionWithPicture(node, AktionFileOverwritten);
+        Processing().CopyDirection = 0;
+        Abarbeiten_Datei_kopieren(node, 0);
+        return 3;
+    case 2:
+        g0.SetAktionWithPicture(node, AktionFileOverwritten);
+        g1.SetAktionWithPicture(node, AktionFileCopyLeft);
+        return 3;
+    case 3:
+    case 4:
+    case 5: {
+        g0.SetAktionWithPicture(node, AktionFileConflictAction);
+        g1.SetAktionWithPicture(node, AktionFileConflictTwin);
+        const QString info = u'd' + QString::number(choice);
+        g0.SetCell(node, QStringLiteral("info"), info);
+        g1.SetCell(node, QStringLiteral("info"), info);
+        Processing().CopyDirection = 0;
+        Abarbeiten_Datei_Kopie_Erstellen(node, 0);
+        return 3;
+    }
+    default:
+        return choice;
+    }
+}
+
+// The action of one side's node. False when the walk is to end (a side
+// could not be verified before a delete).
+bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& targetFolderCreated)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ProcessingState& ps = Processing();
+    ReportGrid& g = grid(side);
+    const qint32 code = g.Aktion(node);
+    switch (code) {
+    case AktionFileDeleted:
+        if (Abarbeiten_CheckQuelleZiel(node) > RunStatePaused)
+            return false;
+        Abarbeiten_Datei_löschen(node, side);
+        nodeResult = 3;
+        break;
+    case AktionFileCopyRight:
+        ps.CopyDirection = 0;
+        Abarbeiten_Datei_kopieren(node, 0);
+        if (p.DeleteSourceData && grid(0).Aktion(node) == AktionFileDeleted)
+            movedHere = true;
+        nodeResult = 3;
+        break;
+    case AktionFileCopyLeft:
+        ps.CopyDirection = 1;
+        Abarbeiten_Datei_kopieren(node, 1);
+        nodeResult = 3;
+        break;
+    case AktionFileConflictAction:
+        ps.CopyDirection = 0;
+        Abarbeiten_Datei_Kopie_Erstellen(node, 0);
+        nodeResult = 3;
+        break;
+    case AktionFileConflictTwin:
+        ps.CopyDirection = 1;
+        Abarbeiten_Datei_Kopie_Erstellen(node, 1);
+        nodeResult = 3;
+        break;
+    case AktionFileConflict:
+        if (side == 0)
+            nodeResult = resolveConflict(node);
+        break;
+    case AktionFileOverwritten:
+    case AktionFileCreated:
+        nodeResult = 3; // the counterpart's copy writes this file
+        break;
+    case AktionFolderDeleted:
+        if (Abarbeiten_CheckQuelleZiel(node) > RunStatePaused)
+            return false;
+        Abarbeiten_Ordner_Löschen(node, side);
+        nodeResult = 4;
+        break;
+    case AktionFolderCreateInTarget:
+        Abarbeiten_Ordner_Erstellen(node, 1);
+        nodeResult = 3;
+        break;
+    case AktionFolderCreateInSource:
+        Abarbeiten_Ordner_Erstellen(node, 0);
+        nodeResult = 3;
+        break;
+    case AktionFileFiltered:
+        Report_AddInfoStatistik(side, AktionFileFiltered, 0, 1);
+        if (CStringCollection* refs = ProcessingReferences(true))
+            RemoveReference(*refs, Report_GetFullpathOfNode(side, node), false);
+        break;
+    case AktionFolderFiltered:
+        Report_AddInfoStatistik(side, AktionFolderFiltered, 0, 1);
+        if (CStringCollection* refs = ProcessingReferences(false))
+            RemoveReference(*refs, Report_GetFullpathOfNode(side, node, true), false);
+        nodeResult = 4;
+        break;
+    case AktionFolderNoAction:
+        if (side == 0) {
+            if (grid(1).Aktion(node) == AktionFolderNoAction)
+                entryWork(node, true);
+        } else if (grid(0).Aktion(node) != AktionFolderMissing) {
+            if (CStringCollection* refs = ProcessingReferences(false)) {
+                ConfirmReference(*refs, Report_GetFullpathOfNode(1, node, true), false);
+                ConfirmReference(*refs, Report_GetFullpathOfNode(0, node, true), false);
+            }
+        }
+        break;
+    case AktionFileNoAction:
+        if (side != 0)
+            break;
+        if (p.BackupDifferential && p.BackupDifferentialHardlinks && !p.ZipData)
+            hardLink(node, targetFolderCreated);
+        if (grid(1).Aktion(node) == AktionFileNoAction)
+            entryWork(node, false);
+        break;
+    case AktionFileNewOnBothSides:
+        if (CStringCollection* refs = ProcessingReferences(true)) {
+            const QString key = Report_GetFullpathOfNode(side, node);
+            if (refs->ExistKey(key))
+                refs->SetTag(key, 3, true);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Folder dates once the folder's contents are done.
+void folderDates(int node)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const qint32 code = grid(0).Aktion(node);
+    const QString source = Report_GetFullpathOfNode(0, node);
+    const QString target = Report_GetFullpathOfNode(1, node);
+    QString from;
+    QString to;
+    if (code == AktionFolderCreateInTarget && p.CopyFolderDate) {
+        from = source;
+        to = target;
+    } else if (code == AktionFolderCreated && p.CopyFolderDate) {
+        from = target;
+        to = source;
+    } else if (code == AktionFolderNoAction && p.CopyFolderDateAlways && grid(1).Aktion(node) == AktionFolderNoAction) {
+        from = source;
+        to = target;
+    } else {
+        return;
+    }
+    const QString error = xCopyFileDate_W(from, to);
+    if (!error.isEmpty())
+        LogEngineError(TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
+                          error, from, to));
+}
+
+// A source folder that moving emptied goes, when it is empty.
+void removeEmptiedSourceFolder(int node)
+{
+    QString path = Report_GetFullpathOfNode(0, node, true);
+    const QString shown = path;
+    int side = 0;
+    if (!OrdnerLöschen(path, side, false, true).isEmpty())
+        return;
+    LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), shown));
+    Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
+    grid(0).SetAktionWithPicture(node, AktionFolderDeleted);
+}
+
+} // namespace
 
 bool Abarbeiten_Aktionen(int& node)
 {
-    (void)node;
-    return false;
+    bool movedHere = false;
+    int line = 10;
+    try {
+        ReportModel& model = RunReport();
+        if (!model.IsValid(node) || model.Children(node).isEmpty())
+            return false;
+        const ProfileRecord& p = CurrentProfile();
+        const ProgramOptions& o = Options();
+        ProcessingState& ps = Processing();
+        // Emptied source folders go only while moving, and every emptied
+        // one only on top of the folders files were moved out of, as in a
+        // direct run.
+        const bool removeMovedFrom = p.DeleteSourceData && p.MoveDataDelFolder;
+        const bool removeEveryEmptied = removeMovedFrom && p.MoveDataDelFolderAll;
+        const QString folderPath = Report_GetFullpathOfNode(0, node, true);
+        showFolder(folderPath);
+        // The list is taken first: finished pairs leave it as the walk goes.
+        const QVector<int> children = model.Children(node);
+        for (int child : children) {
+            line = 20;
+            if (!model.IsValid(child))
+                continue;
+            int nodeResult = 0;
+            bool targetFolderCreated = false;
+            bool deleteEmptied = false;
+            ps.NodesDone += 1;
+            refreshProgress();
+            if (o.CancelOperationReachErrorCount
+                && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+                return movedHere;
+            if (RunState() > RunStatePaused)
+                return movedHere;
+            if (RunState() == RunStatePaused) {
+                Pause();
+                if (RunState() > RunStatePaused)
+                    return movedHere;
+            }
+            line = 30;
+            const bool isFile = grid(0).Fo(child) == 2;
+            for (int side = 0; side < 2; ++side) {
+                if (side == 1)
+                    ps.NodesDone += 1;
+                if (isFile)
+                    ps.BytesDone += grid(side).Size(child);
+                if (!sidePass(child, side, nodeResult, movedHere, targetFolderCreated))
+                    return movedHere;
+            }
+            line = 40;
+            if (model.Children(child).isEmpty()) {
+                const qint32 code = grid(0).Aktion(child);
+                if (removeEveryEmptied && grid(0).Fo(child) == 1 && code != AktionFolderFiltered
+                    && code != AktionFolderMissing)
+                    deleteEmptied = true;
+            } else if (nodeResult == 4) {
+                model.RemoveChildren(child);
+            } else {
+                int sub = child;
+                const bool moved = Abarbeiten_Aktionen(sub);
+                // A walk below that was stopped stops this one before any
+                // folder work: a root may be gone.
+                if (RunState() > RunStatePaused)
+                    return movedHere;
+                if (moved && removeMovedFrom)
+                    deleteEmptied = true;
+                if (!moved) {
+                    if (!p.ZipData)
+                        folderDates(child);
+                    if (removeEveryEmptied)
+                        deleteEmptied = true;
+                }
+                showFolder(folderPath);
+            }
+            line = 50;
+            if (deleteEmptied)
+                removeEmptiedSourceFolder(child);
+            if (nodeResult == 0 && model.Children(child).isEmpty())
+                model.RemovePair(child);
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Abarbeiten_Aktionen"), kModule, line,
+                         AppErrorFromException(e, QStringLiteral("Abarbeiten_Aktionen")),
+                         {node, qlonglong(Processing().BytesDone), qlonglong(Processing().BytesTotal)});
+    }
+    return movedHere;
 }

@@ -1,4 +1,5 @@
 #include "preview/ReportDecisions.h"
+#include "preview/ProcessingOps.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReportAktion.h"
@@ -37,20 +38,7 @@ const QString kModule = QStringLiteral("frmMain");
 ReportGrid& thisGrid() { return RunReport().Grid(Preview().ThisGrid); }
 ReportGrid& otherGrid() { return RunReport().Grid(Preview().OtherGrid); }
 
-// The full path of a node of the grid: the name of its folder-pair node (the
-// root without its trailing "/") and the names of every folder down to it.
-QString nodePath(const ReportGrid& grid, int node)
-{
-    const ReportModel& model = grid.Model();
-    QStringList parts;
-    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
-        parts.prepend(grid.NameView(h).toString());
-        const qint32 code = grid.Aktion(h);
-        if (code == AktionSourceRoot || code == AktionTargetRoot)
-            break;
-    }
-    return parts.join(u'/');
-}
+QString nodePath(const ReportGrid& grid, int node) { return Report_GetFullpathOfNode(grid.Side(), node); }
 
 void showPosition(const QString& folderPath)
 {

@@ -7,6 +7,7 @@
 // A lock held by the test process stands for another program holding a file;
 // a run can be held at chosen system calls (SyscallGate.h).
 #include "TestSupport.h"
+#include "TestTrees.h"
 #include "copyrun/RunHistory.h"
 #include "tests/app/ChildProcess.h"
 #include "SyscallGate.h"
@@ -29,47 +30,6 @@ namespace engine_run {
 using namespace testing_support;
 
 inline const QString kProgram = QStringLiteral(DORADER_PROGRAM);
-inline const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
-
-// "rel" -> content; "rel/" for a folder.
-using Tree = QMap<QString, QString>;
-
-inline Tree treeOf(const QString& root)
-{
-    Tree out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = path.mid(root.size() + 1);
-        if (it.fileInfo().isDir())
-            out.insert(rel + u'/', QString());
-        else
-            out.insert(rel, QString::fromUtf8(ReadAll(path)));
-    }
-    return out;
-}
-
-// Writes the file with its modification time the seconds after kBase.
-inline void putFile(const QString& path, const QByteArray& content, int secondsAfterBase = 0)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    WriteAll(path, content);
-    QFile f(path);
-    f.open(QIODevice::ReadWrite);
-    f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime);
-}
-
-inline void putTree(const QString& root, const Tree& tree)
-{
-    QDir().mkpath(root);
-    for (auto it = tree.begin(); it != tree.end(); ++it) {
-        const QString path = root + u'/' + it.key();
-        if (it.key().endsWith(u'/'))
-            QDir().mkpath(path);
-        else
-            putFile(path, it.value().toUtf8());
-    }
-}
 
 inline std::string show(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
 

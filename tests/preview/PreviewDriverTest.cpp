@@ -2,6 +2,7 @@
 // start it: where the profiles come from, what is asked, which profiles a
 // chain adds, what a stop or a cancel leaves, what the result counts, how
 // the window is given back, and what a preview must never change on disk.
+#include "SteppingRunHost.h"
 #include "TestSupport.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
@@ -39,16 +40,8 @@ using namespace testing_support;
 
 namespace {
 
-// A host that can step in when a progress element gets a text.
-class PreviewHost : public RecordingRunHost {
+class PreviewHost : public SteppingRunHost {
 public:
-    std::function<void(int index, const QString& text)> OnInfo;
-    void SetVorgangInfo(int index, const QString& caption) override
-    {
-        RecordingRunHost::SetVorgangInfo(index, caption);
-        if (OnInfo)
-            OnInfo(index, caption);
-    }
     // The profiles previewed, by the name the panel showed.
     QStringList Profiles() const
     {

@@ -1,0 +1,361 @@
+#include "preview/ProcessingFolderPair.h"
+#include "preview/ProcessingActions.h"
+#include "preview/ProcessingState.h"
+#include "backup/BackupGenerations.h"
+#include "backup/ZipBackup.h"
+#include "backup/ZipSetup.h"
+#include "copyrun/CopyDecision.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/DrivesAfterRun.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/Permissions.h"
+#include "copyrun/ProgressTimes.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
+#include "copyrun/TargetPaths.h"
+#include "core/DateValue.h"
+#include "core/ErrorHandler.h"
+#include "core/HostWindowState.h"
+#include "core/ProgramPaths.h"
+#include "core/RunHost.h"
+#include "core/RunMode.h"
+#include "core/RunState.h"
+#include "engine/CopyMethods.h"
+#include "engine/CopyRun.h"
+#include "engine/DeleteItems.h"
+#include "engine/FolderPairPass.h"
+#include "engine/RunFolders.h"
+#include "filesystem/FileHash.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "filesystem/PathParts.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/Placeholders.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+
+#include <exception>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmMain");
+
+// Which profile entry of a side belongs to the pair: the pair number selects
+// the n-th checked entry, and a side with a single checked entry uses it for
+// every pair; the entry counts when the pair's root begins with its expanded
+// folder. Comparisons keep the letter case.
+int matchEntry(const QStringList& folders, const QList<bool>& checked, int pairIndex, const QString& root,
+               QString& expanded)
+{
+    int checkedCount = 0;
+    for (int i = 0; i < folders.size(); ++i)
+        if (checked.value(i) && !folders[i].isEmpty())
+            ++checkedCount;
+    int j = 0;
+    for (int i = 0; i < folders.size(); ++i) {
+        if (!checked.value(i) || folders[i].isEmpty())
+            continue;
+        if (pairIndex == j || checkedCount == 1) {
+            const QString folder = xWithBackslash(ReplaceSystemvariablen(folders[i], false));
+            if (root.startsWith(folder)) {
+                expanded = folder;
+                return i;
+            }
+        }
+        ++j;
+    }
+    return -1;
+}
+
+void matchEntries(int index)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ProcessingState& ps = Processing();
+    const RunContext& c = CurrentRun();
+    QString expanded;
+    if (const int t = matchEntry(p.DestFolder, p.DestFolderCheck, index, c.CurrentTargetRoot, expanded); t >= 0) {
+        ps.PairTargetEntries[index] = xWithBackslash(p.DestFolder[t]);
+        ps.PairTargetRoots[index] = expanded;
+    }
+    if (const int q = matchEntry(p.SourceFolder, p.SourceFolderCheck, index, c.CurrentSourceRoot, expanded); q >= 0) {
+        ps.PairSourceEntries[index] = xWithBackslash(p.SourceFolder[q]);
+        ps.PairSourceRoots[index] = expanded;
+        ps.PairSourceFlags1[index] = p.SourceNoSubfolders.value(q) != 0 ? 1 : 0;
+        ps.PairSourceFlags2[index] = p.SourceNoRootFiles.value(q) != 0 ? 1 : 0;
+        CopyState().PairExcludeSubfolders = ps.PairSourceFlags1[index] != 0;
+    }
+}
+
+// A failure that stops the profile: logged as an error, counted, RunState 2.
+void stopWith(const QString& text, qint64& runErrors, bool log = true)
+{
+    if (log)
+        LogEngineError(text);
+    ++runErrors;
+    RunState() = RunStateStopProfile;
+}
+
+bool errorLimitReached()
+{
+    const ProgramOptions& o = Options();
+    return o.CancelOperationReachErrorCount
+        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
+}
+
+// The network logins of the pair's two folders: the matched entry as the
+// profile holds it, else the root. False (and the profile stopped) on a
+// failure.
+bool connectFolders(int index, qint64& runErrors)
+{
+    const ProcessingState& ps = Processing();
+    for (const bool source : {true, false}) {
+        const QString entry = source ? ps.PairSourceEntries[index] : ps.PairTargetEntries[index];
+        const QString root = source ? ps.PairSourceRoots[index] : ps.PairTargetRoots[index];
+        const QString error = HasFolderPassword(entry.isEmpty() ? root : entry, source, true);
+        if (!error.isEmpty()) {
+            stopWith(error, runErrors);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Steps of the backup mode before the walk; false when the profile stops.
+bool backupModeSteps(qint64& runErrors)
+{
+    ProfileRecord& p = CurrentProfile();
+    const RunContext& c = CurrentRun();
+    if (p.CopyMode != CopyModeBackup)
+        return true;
+    if (p.CreateBackupFolder) {
+        double now = NowDateValue();
+        xChangeFileDate_W(c.CurrentTargetRoot, now);
+    }
+    if (SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
+        ++runErrors;
+    if (p.BackupDifferential) {
+        if (!HasFullBackupFolderPassword(true).isEmpty()) {
+            stopWith(QString(), runErrors, false);
+            return false;
+        }
+        if (p.CreateSourceFolderAtDest)
+            p.BackupDifferentialFolderRun = xWithoutBackslash(p.BackupDifferentialFolder) + u'/'
+                + GetSourceFolderNameAtDest(Processing().PairSourceRoots[CopyState().PairIndex]);
+    }
+    return true;
+}
+
+void showPairStart(int k, int count)
+{
+    const RunStatistics& s = CurrentRunStatistics();
+    WithRunHost([&](RunHost& h) {
+        h.SetFortschrittRange(3, count, false);
+        h.SetFortschritt(3, k, QStringLiteral("%1 / %2").arg(k).arg(count));
+        if (HostWindowMinimized() == 1)
+            h.SetCaption(count > 0 ? QStringLiteral("%1/%2  %3/%4")
+                                         .arg(s.Run.ProfilesStarted)
+                                         .arg(s.Run.ProfilesPlanned)
+                                         .arg(k)
+                                         .arg(count)
+                                   : QString());
+    });
+}
+
+// The pair's set-up; false when the loop is to end before the walk.
+bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedDrives, bool& ok)
+{
+    ProfileRecord& p = CurrentProfile();
+    RunContext& c = CurrentRun();
+    RunStatistics& s = CurrentRunStatistics();
+    ProcessingState& ps = Processing();
+    const int index = k - 1;
+    CopyState().PairIndex = index;
+    CopyState().PairCount = count;
+    CopyState().PairExcludeSubfolders = false;
+    s.CurrentPair = index;
+    showPairStart(k, count);
+    if (p.ZipDestFile || (p.ZipData && p.CopyMode == CopyModeBackup))
+        Init_ZipControl();
+
+    const ReportModel& report = RunReport();
+    const QString source = xWithoutBackslash(report.Grid(0).NameView(node).toString());
+    const QString target = xWithoutBackslash(report.Grid(1).NameView(node).toString());
+    c.CurrentSourceRoot = xWithBackslash(source);
+    c.CurrentTargetRoot = xWithBackslash(target);
+    c.SecondPass = false;
+    WithRunHost([&](RunHost& h) {
+        h.SetVorgangInfo(3, source);
+        h.SetVorgangInfo(4, target);
+    });
+    LogEngineLine(TL(1884, QStringLiteral("QUELLE:")) + u' ' + source);
+    LogEngineLine(TL(1885, QStringLiteral("ZIEL:")) + u' ' + target);
+    ps.PairSourceRoots[index] = c.CurrentSourceRoot;
+    ps.PairTargetRoots[index] = c.CurrentTargetRoot;
+    matchEntries(index);
+
+    if (!connectFolders(index, runErrors))
+        return false;
+    NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    AddLaufwerksbuchstabe(usedDrives, c.CurrentSourceRoot);
+    AddLaufwerksbuchstabe(usedDrives, c.CurrentTargetRoot);
+    AddLaufwerksbuchstabe(RunDriveList(), c.CurrentSourceRoot);
+    AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
+
+    if (!xExistFolder_W(target)) {
+        QString error;
+        int created = 0;
+        if (xCreatePathDorader(target, error, CreatePathInTargetTree, false, created) == 0
+            || !xExistFolder_W(target)) {
+            stopWith(TL(265, QStringLiteral("Fehler beim Erstellen des Zielordners '%1': %2"), target, error),
+                     runErrors);
+            return false;
+        }
+    }
+    AutoVergleichsmethode();
+    if (UseCryptProvider() && !CryptHashSettings().Ready) {
+        QString error;
+        if (!AcquireCryptContext(error)) {
+            ok = false;
+            stopWith(TL(5590,
+                        QStringLiteral("Der Kryptografie-Dienstanbieter für die Erstellung von Prüfsummen konnte "
+                                       "nicht initialisiert werden: %1"),
+                        error),
+                     runErrors);
+            return false;
+        }
+        Init_CryptVariables();
+    }
+    if (!backupModeSteps(runErrors))
+        return false;
+    ps.PairReferenceBackupFolder = p.BackupDifferential ? p.BackupDifferentialFolderRun : QString();
+
+    const QString text = TL(1881, QStringLiteral("Bearbeite Quelle und Ziel"));
+    WithRunHost([&](RunHost& h) {
+        h.SetVorgangInfo(2, text);
+        for (int label : {6, 7, 16}) {
+            h.SetVorgangInfo(label, QStringLiteral("-"));
+            h.RefreshVorgangInfo(label);
+        }
+    });
+    LogEngineLine(text);
+
+    ps.ResetPair();
+    int walked = node;
+    Abarbeiten_GetTotals(walked);
+    if (ps.BytesTotal <= 0)
+        ps.BytesTotal = 1;
+    ps.PairStartTime = NowDateValue();
+    s.PairStart = ps.PairStartTime;
+    s.FolderPairBytesTotal = ps.BytesTotal;
+    s.ItemsTotal = qMax<qint64>(1, ps.NodesTotal);
+    s.ItemsVisited = s.BytesVisited = 0;
+    CopyState().PairBytesProcessed = 0;
+    const double next = NowDateValue() + Constants().OneSecond;
+    Globals().NextRefreshTime = next;
+    c.NextReachabilityCheck = next;
+    SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
+    InitReportXFilesizeFormat();
+    AutoKopiermethode();
+    StartPairShadowCopy(c.CurrentSourceRoot);
+    return true;
+}
+
+// The pair's end; false when the loop is to end.
+bool endPair(int node, qint64& runErrors)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const RunContext& c = CurrentRun();
+    const ProcessingState& ps = Processing();
+    const QString source = xWithoutBackslash(c.CurrentSourceRoot);
+    const QString target = xWithoutBackslash(c.CurrentTargetRoot);
+    if (p.CopyFolderDateAlways && !IsDriveRoot(source) && !IsDriveRoot(target)) {
+        const QString error = xCopyFileDate_W(source, target);
+        if (!error.isEmpty()) {
+            LogEngineError(
+                TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
+                   error, source, target));
+            ++runErrors;
+        }
+    }
+    WithRunHost([&](RunHost& h) {
+        h.SetVorgangInfo(7, QStringLiteral("-"));
+        h.RefreshVorgangInfo(7);
+        h.SetVorgangInfo(16, QStringLiteral("%1 / %2").arg(ps.NodesDone).arg(ps.NodesTotal));
+        h.RefreshVorgangInfo(16);
+        h.SetFortschritt(0, 100, QString());
+        h.SetVorgangInfo(10, QStringLiteral("-"));
+    });
+    SyncPairCopies();
+    if (errorLimitReached() || RunState() > RunStatePaused)
+        return false;
+    if (p.ZipData && p.CopyMode == CopyModeBackup && ZipSicherung() != 0)
+        ++runErrors;
+    if (p.MoveDataDelFolder && p.DeleteSourceData)
+        DeleteEmptyFoldersAfterMovingQuelle(nullptr);
+    const qint32 nodes[2] = {node, node};
+    PairFolderSizes(nodes);
+    return true;
+}
+
+} // namespace
+
+long Abarbeiten_GetFolderCount(int node)
+{
+    long count = 0;
+    try {
+        const ReportModel& report = RunReport();
+        if (!report.IsValid(node))
+            return 0;
+        const QVector<int>& siblings = report.Children(report.Parent(node));
+        for (int i = report.Row(node); i >= 0 && i < siblings.size(); ++i)
+            if (report.Grid(0).Fo(siblings[i]) == 1)
+                ++count;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Abarbeiten_GetFolderCount"), kModule, 0,
+                         AppErrorFromException(e, QStringLiteral("Abarbeiten_GetFolderCount")), {node, qint64(count)});
+    }
+    return count;
+}
+
+void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& usedDrives, bool& ok)
+{
+    ReportModel& report = RunReport();
+    ProcessingState& ps = Processing();
+    if (!report.IsValid(profileNode))
+        return;
+    // The children are copied: the walk removes nodes below the pairs, and
+    // a stop removes the pairs after the last one reached.
+    const QVector<int> children = report.Children(profileNode);
+    const int count = children.isEmpty() ? 0 : int(Abarbeiten_GetFolderCount(children.first()));
+    ps.PairSourceRoots = QStringList(count, QString());
+    ps.PairTargetRoots = QStringList(count, QString());
+    ps.PairSourceEntries = QStringList(count, QString());
+    ps.PairTargetEntries = QStringList(count, QString());
+    ps.PairSourceFlags1 = QVector<quint8>(count, 0);
+    ps.PairSourceFlags2 = QVector<quint8>(count, 0);
+    CopyState().PairCount = count;
+
+    int k = 0;
+    int leftAt = -1;
+    for (int i = 0; i < children.size(); ++i) {
+        const int node = children[i];
+        if (!report.IsValid(node) || report.Grid(0).Fo(node) != 1)
+            continue;
+        ++k;
+        if (!setUpPair(node, k, count, runErrors, usedDrives, ok)) {
+            leftAt = i;
+            break;
+        }
+        int walked = node;
+        Abarbeiten_Aktionen(walked);
+        if (!endPair(node, runErrors)) {
+            leftAt = i;
+            break;
+        }
+    }
+    if (leftAt >= 0 && RunState() > RunStateRunning)
+        for (int i = leftAt + 1; i < children.size(); ++i)
+            if (report.IsValid(children[i]) && report.Grid(0).Fo(children[i]) == 1)
+                report.RemovePair(children[i]);
+}

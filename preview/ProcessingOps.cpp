@@ -1,0 +1,483 @@
+#include "preview/ProcessingOps.h"
+
+#include "copyrun/ConflictHelpers.h"
+#include "copyrun/CopyDecision.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/ReferenceList.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunProgress.h"
+#include "copyrun/RunStatistics.h"
+#include "copyrun/TargetPaths.h"
+#include "core/DateValue.h"
+#include "core/ErrorHandler.h"
+#include "core/RunHost.h"
+#include "core/RunState.h"
+#include "engine/DeleteItems.h"
+#include "engine/FileCopy.h"
+#include "engine/FolderListing.h"
+#include "engine/RunFolders.h"
+#include "engine/SyncWalkSupport.h"
+#include "engine/frmKV.h"
+#include "filesystem/FileNames.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/FileTimes.h"
+#include "filesystem/Folders.h"
+#include "core/LongPath.h"
+#include "filesystem/PathParts.h"
+#include "preview/ProcessingState.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/ProfileLog.h"
+#include "settings/Translate.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmMain");
+
+ReportGrid& grid(int side) { return RunReport().Grid(side); }
+
+// Date values are days; the copy rules take whole seconds.
+qint64 secondsBetween(double from, double to) { return qint64(std::llround((to - from) * 86400.0)); }
+
+void fail(const QString& procedure, int line, const std::exception& e, const QVariantList& values = {})
+{
+    Fehlerbehandlung(procedure, kModule, line, AppErrorFromException(e, procedure), values);
+}
+
+// The run's engine window; a stand-in for a call outside a run.
+template <typename Copy>
+qint32 withForm(Copy copy)
+{
+    if (frmKV* form = Processing().Form)
+        return copy(*form);
+    frmKV standIn;
+    return copy(standIn);
+}
+
+} // namespace
+
+// ---- the reference list of the pair -----------------------------------------
+
+CStringCollection* ProcessingReferences(bool files)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const bool inUse = files ? (p.DeleteFiles || p.FileConflictActivated) : p.DeleteFolders;
+    return inUse ? Processing().PairReferenceList : nullptr;
+}
+
+void ConfirmReference(CStringCollection& list, const QString& key, bool file)
+{
+    const QString item = file ? ReferenceDateText(xGetModifiedDateByPath_W(key)) : QString();
+    if (list.ExistKey(key)) {
+        if (file)
+            list.SetItem(key, item);
+        list.SetTag(key, 3, true);
+    } else {
+        list.Add(item, key, 3);
+    }
+}
+
+void RemoveReference(CStringCollection& list, const QString& key, bool onlyWhenTagZero)
+{
+    if (!list.ExistKey(key))
+        return;
+    if (onlyWhenTagZero && list.Tag(key, true) != 0)
+        return;
+    list.Remove(key);
+}
+
+QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName, int side)
+{
+    const QString name = ConflictFileName(nameTemplate, fileName);
+    if (!name.isEmpty() && !name.contains(u'/') && name != u"." && name != u".." && !name.contains(QChar(0)))
+        return name;
+    LogEngineError(TL(0, QStringLiteral("Der Name '%1' aus der Vorlage '%2' für die Datei '%3' ist kein Dateiname "
+                                        "und wird nicht verwendet."),
+                      name, nameTemplate, fileName));
+    Report_AddInfoStatistik(side, AktionError, 0, 1);
+    return {};
+}
+
+bool TransferNameCase(const QString& folder, const QString& oldName, const QString& newName, QString& errorText)
+{
+    // Only a difference of letter case is carried over: a twin named
+    // otherwise (a ".zip" of its own) keeps its name.
+    if (oldName == newName || oldName.compare(newName, Qt::CaseInsensitive) != 0)
+        return true;
+    errorText = xMoveFileNoReplace_W(folder + oldName, folder + newName);
+    return errorText.isEmpty();
+}
+
+// ---- paths of nodes ----------------------------------------------------------
+
+QString Report_GetFullpathOfNode(int side, int node, bool withSlash)
+{
+    const ReportGrid& g = grid(side);
+    const ReportModel& model = g.Model();
+    QStringList parts;
+    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
+        parts.prepend(g.NameView(h).toString());
+        const qint32 code = g.Aktion(h);
+        if (code == AktionSourceRoot || code == AktionTargetRoot)
+            break;
+    }
+    QString path = parts.join(u'/');
+    if (withSlash)
+        path += u'/';
+    return path;
+}
+
+// ---- counting ----------------------------------------------------------------
+
+void Abarbeiten_GetTotals(int& node)
+{
+    ReportModel& model = RunReport();
+    ProcessingState& ps = Processing();
+    const QVector<int> children = model.Children(node);
+    for (int child : children) {
+        if (!model.IsValid(child))
+            continue;
+        if (grid(0).IsHidden(child)) {
+            // Hidden by the report's filter: neither counted nor processed.
+            model.RemovePair(child);
+            continue;
+        }
+        ps.NodesTotal += 2;
+        if (grid(0).Fo(child) == 2)
+            ps.BytesTotal += grid(0).Size(child) + grid(1).Size(child);
+        else if (grid(0).Fo(child) == 1) {
+            int c = child;
+            Abarbeiten_GetTotals(c);
+        }
+    }
+}
+
+// ---- the check before a delete -------------------------------------------------
+
+int Abarbeiten_CheckQuelleZiel(int node)
+{
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        RunContext& run = CurrentRun();
+        if (p.CheckSourceDestFolder && NowDateValue() > run.NextReachabilityCheck)
+            CheckIfQuelleZielExist(Report_GetFullpathOfNode(0, node), QString(), QString(), false, false);
+        if (RunState() > RunStatePaused)
+            return RunState();
+        // A delete is only carried out while the other side is verifiably
+        // there: a root that went away between the preview and now would
+        // make every entry of this side look superfluous.
+        const QString roots[2] = {run.CurrentSourceRoot, run.CurrentTargetRoot};
+        for (int side = 0; side < 2; ++side) {
+            long error = 0;
+            if (FolderReadable(roots[side], error))
+                continue;
+            LogEngineError(SideNotFoundText(side == 0, xWithoutBackslash(roots[side]), error));
+            ++CurrentRunStatistics().ProfileErrorCount;
+            RunState() = RunStateCancelledByError;
+            StopReason() = side == 0 ? StopReasonSourceUnreachable : StopReasonTargetUnreachable;
+            break;
+        }
+        return RunState();
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Abarbeiten_CheckQuelleZiel"), 10, e);
+        // Unverified is gone: nothing may be deleted.
+        RunState() = RunStateCancelledByError;
+        return RunState();
+    }
+}
+
+// ---- folders -------------------------------------------------------------------
+
+void Abarbeiten_Ordner_Erstellen(int node, int side)
+{
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        if (p.CopyFileWithoutFolderStructure || (p.ZipData && p.CopyMode == 5))
+            return;
+        const QString path = Report_GetFullpathOfNode(side, node);
+        QString error;
+        int created = 0;
+        const quint8 mode = side == 1 ? CreatePathInTargetTree : CreatePathInSourceTree;
+        bool made = xCreatePathDorader(path, error, mode, false, created) != 0;
+        if (made && !xExistFolder_W(path)) {
+            // Something that is no folder stands under the name.
+            made = false;
+            error = GetWin32ErrorText(183);
+        }
+        if (!made) {
+            const QString message =
+                TL(276, QStringLiteral("Fehler beim Erstellen des Ordners '%1': %2"), path, error);
+            Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
+            LogEngineError(message);
+            grid(side).SetAktionWithPicture(node, AktionFolderError);
+            return;
+        }
+        if (!error.isEmpty())
+            LogEngineError(error); // the folder stands; its date could not be given
+        Report_AddInfoStatistik(side, AktionFolderCreated, 0, 1);
+        LogProfil(ProfileLogCopied, path);
+        if (p.DeleteFolders && p.StructureConflictActivated) {
+            if (CStringCollection* refs = ProcessingReferences(false)) {
+                ConfirmReference(*refs, path + u'/', false);
+                ConfirmReference(*refs, Report_GetFullpathOfNode(1 - side, node, true), false);
+            }
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Abarbeiten_Ordner_Erstellen"), 10, e, {node, side});
+    }
+}
+
+void AktionOrdnerLöschenR(int node, int side)
+{
+    try {
+        CStringCollection* refs = ProcessingReferences(false);
+        CStringCollection* fileRefs = ProcessingReferences(true);
+        const QVector<int> children = RunReport().Children(node);
+        for (int child : children) {
+            const bool folder = grid(side).Fo(child) == 1;
+            CStringCollection* list = folder ? refs : fileRefs;
+            if (folder)
+                AktionOrdnerLöschenR(child, side);
+            if (!list)
+                continue;
+            RemoveReference(*list, Report_GetFullpathOfNode(side, child, folder), false);
+            RemoveReference(*list, Report_GetFullpathOfNode(1 - side, child, folder), true);
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("AktionOrdnerLöschenR"), 10, e, {node, side});
+    }
+}
+
+void Abarbeiten_Ordner_Löschen(int node, int side)
+{
+    try {
+        QString path = Report_GetFullpathOfNode(side, node);
+        Vorgang_ShowAktionInfo(TL(2052, QStringLiteral("ORDNER LÖSCHEN")), grid(side).NameView(node).toString(),
+                               path, QString());
+        int s = side;
+        const QString error = OrdnerLöschen(path, s, false, false);
+        if (!error.isEmpty()) {
+            Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
+            LogEngineError(error);
+            grid(side).SetAktionWithPicture(node, AktionFolderError);
+            return;
+        }
+        Report_AddInfoStatistik(side, AktionFolderDeleted, 0, 1);
+        LogProfil(ProfileLogDeleted, path);
+        if (CStringCollection* refs = ProcessingReferences(false)) {
+            AktionOrdnerLöschenR(node, side);
+            RemoveReference(*refs, path + u'/', false);
+            RemoveReference(*refs, Report_GetFullpathOfNode(1 - side, node, true), true);
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Abarbeiten_Ordner_Löschen"), 10, e, {node, side});
+    }
+}
+
+// ---- files -----------------------------------------------------------------------
+
+void Abarbeiten_Datei_kopieren(int node, int direction)
+{
+    int line = 10;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        const int from = direction == 0 ? 0 : 1;
+        const int to = 1 - from;
+        ReportGrid& source = grid(from);
+        ReportGrid& target = grid(to);
+        const QString sourcePath = Report_GetFullpathOfNode(from, node);
+        const QString sourceName = source.NameView(node).toString();
+        QString targetName = target.NameView(node).toString();
+        if (targetName.isEmpty())
+            targetName = sourceName;
+        const qint32 targetCode = target.Aktion(node);
+        const qint64 size = source.Size(node);
+
+        QString destination;
+        bool existed = false;
+        if (p.CopyFileWithoutFolderStructure) {
+            // Every file lands in the root; the copy rule decides again
+            // against what stands there under that name now.
+            line = 20;
+            const QString root = to == 1 ? CurrentRun().CurrentTargetRoot : CurrentRun().CurrentSourceRoot;
+            destination = xWithBackslash(root) + targetName;
+            if (xExistFile_W(destination)) {
+                const double modified = xGetModifiedDateByPath_W(destination);
+                if (modified > 0) {
+                    existed = true;
+                    const qint64 seconds = secondsBetween(modified, source.Date(node, 0));
+                    if (!CheckDateiKopieren(seconds, sourcePath, destination, size, xGetFileSizeByPath_W(destination)))
+                        return;
+                }
+            }
+        } else {
+            // The twin's name: the source's, or with ".zip" where each file
+            // goes into an archive of its own.
+            destination = Report_GetFullpathOfNode(to, RunReport().Parent(node), true) + targetName;
+        }
+        if (RunHost* host = RunHostForm())
+            host->SetVorgangInfo(12, sourceName);
+
+        line = 30;
+        if (existed || targetCode == AktionFileOverwritten) {
+            int side = to;
+            int reason = BackupReasonOverwrite;
+            const QString error = DateiLöschen(destination, side, false, reason);
+            if (!error.isEmpty()) {
+                LogEngineError(error);
+                Report_AddInfoStatistik(to, AktionFileError, 0, 1);
+            }
+        }
+        line = 40;
+        const qint32 errors = withForm([&](frmKV& form) {
+            return Datei_Kopieren(form, sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
+        });
+        if (errors >= 1) {
+            Report_AddInfoStatistik(to, AktionFileError, 0, errors);
+            if (targetCode == AktionFileCreated)
+                if (CStringCollection* refs = ProcessingReferences(true))
+                    RemoveReference(*refs, sourcePath, false);
+            target.SetAktionWithPicture(node, AktionFileError);
+            return;
+        }
+        line = 50;
+        if (targetCode == AktionFileOverwritten && targetName != sourceName && !p.CopyFileWithoutFolderStructure) {
+            // The replaced file takes the source's spelling: a rename of its
+            // last component that never replaces another entry.
+            QString error;
+            const QString folder = xGetPath(destination) + u'/';
+            if (TransferNameCase(folder, targetName, sourceName, error)) {
+                destination = folder + sourceName;
+                target.SetName(node, sourceName);
+            }
+        }
+        if (p.DeleteSourceData && !p.ZipData && !xExistFile_W(sourcePath)) {
+            Report_AddInfoStatistik(from, AktionFileDeleted, 0, 1);
+            source.SetAktionWithPicture(node, AktionFileDeleted);
+        }
+        const qint32 counted = targetCode == AktionFileOverwritten ? AktionFileOverwritten : AktionFileCreated;
+        if (!p.ZipData)
+            Report_AddInfoStatistik(to, counted, size, 1);
+        line = 60;
+        if (CStringCollection* refs = ProcessingReferences(true)) {
+            if (xExistFile_W(sourcePath))
+                ConfirmReference(*refs, sourcePath, true);
+            ConfirmReference(*refs, destination, true);
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Abarbeiten_Datei_kopieren"), line, e, {node, direction});
+    }
+}
+
+void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
+{
+    int line = 10;
+    try {
+        const ProfileRecord& p = CurrentProfile();
+        const int here = direction == 0 ? 0 : 1;
+        const int there = 1 - here;
+        ReportGrid& mine = grid(here);
+        ReportGrid& twin = grid(there);
+        const QString ownPath = Report_GetFullpathOfNode(here, node);
+        const QString otherPath = Report_GetFullpathOfNode(there, node);
+        const QString name = mine.NameView(node).toString();
+        int choice = p.FileConflictAction;
+        const ReportInfo info = mine.Info(node);
+        if (info.Kind == 2 && info.Text[0] == u'd' && info.Text[1] >= u'3' && info.Text[1] <= u'5')
+            choice = info.Text[1] - u'0';
+
+        line = 20;
+        if (choice == 5) {
+            // Each file gets its new name in its own folder; nothing is copied.
+            const QString& t = p.FileNameTemplate[TemplateSourceDest];
+            if (ConflictNameChecked(t, name, here).isEmpty())
+                return;
+            const ReportNodeRef ref{&mine, node};
+            if (here == 0)
+                QZ_umbenennen(t, t, otherPath, ownPath, name, name, 0, ref, {});
+            else
+                QZ_umbenennen(t, t, ownPath, otherPath, name, name, 1, {}, ref);
+            return;
+        }
+        if (choice != 3 && choice != 4)
+            return;
+        const QString& nameTemplate = p.FileNameTemplate[choice == 3 ? TemplateCopy
+                                                          : here == 0 ? TemplateSource
+                                                                      : TemplateDest];
+        const QString newName = ConflictNameChecked(nameTemplate, name, here);
+        if (newName.isEmpty())
+            return;
+        const QString otherName = twin.NameView(node).toString();
+        const QString newPath = otherPath.left(otherPath.size() - otherName.size()) + newName;
+        if (!p.OverwriteFileCopy && xExistFile_W(newPath))
+            return;
+
+        line = 30;
+        const qint32 errors = withForm([&](frmKV& form) {
+            return Datei_Kopieren(form, ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
+        });
+        if (errors > 0) {
+            Report_AddInfoStatistik(there, AktionFileError, 0, errors);
+            twin.SetAktionWithPicture(node, AktionFileError);
+            return;
+        }
+        // Counted as a direct run counts its conflict copies: as a file
+        // written over on the other side.
+        Report_AddInfoStatistik(there, AktionFileOverwritten, mine.Size(node), 1);
+
+        line = 40;
+        if (choice != 4)
+            return;
+        if (here == 1) {
+            // After both copies the two conflicting files take their side's
+            // names.
+            const QString& ts = p.FileNameTemplate[TemplateSource];
+            const QString& td = p.FileNameTemplate[TemplateDest];
+            const ReportNodeRef sourceRef{&grid(0), node};
+            const ReportNodeRef targetRef{&grid(1), node};
+            if (grid(0).Aktion(node) == AktionFileConflictAction && !ConflictNameChecked(ts, otherName, 0).isEmpty())
+                QZ_umbenennen(ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
+            if (!ConflictNameChecked(td, name, 1).isEmpty())
+                QZ_umbenennen(td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
+        } else if (twin.Aktion(node) != AktionFileConflictTwin) {
+            // Only in a report edited by hand: the target's pass will not
+            // come, so the target file takes its name here.
+            const QString& td = p.FileNameTemplate[TemplateDest];
+            if (!ConflictNameChecked(td, otherName, 1).isEmpty())
+                QZ_umbenennen(td, td, otherPath, ownPath, otherName, otherName, 1, {}, {&twin, node});
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Abarbeiten_Datei_Kopie_Erstellen"), line, e, {node, direction});
+    }
+}
+
+void Abarbeiten_Datei_löschen(int node, int side)
+{
+    try {
+        const QString path = Report_GetFullpathOfNode(side, node);
+        Vorgang_ShowAktionInfo(TL(2051, QStringLiteral("DATEI LÖSCHEN")), grid(side).NameView(node).toString(), path,
+                               QString());
+        int s = side;
+        int reason = BackupReasonDelete;
+        const QString error = DateiLöschen(path, s, true, reason);
+        if (!error.isEmpty()) {
+            LogEngineError(error);
+            Report_AddInfoStatistik(side, AktionFileError, 0, 1);
+            grid(side).SetAktionWithPicture(node, AktionFileError);
+            return;
+        }
+        Report_AddInfoStatistik(side, AktionFileDeleted, 0, 1);
+        LogProfil(ProfileLogDeleted, path);
+        if (CStringCollection* refs = ProcessingReferences(true)) {
+            RemoveReference(*refs, path, false);
+            RemoveReference(*refs, Report_GetFullpathOfNode(1 - side, node), true);
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Abarbeiten_Datei_löschen"), 10, e, {node, side});
+    }
+}

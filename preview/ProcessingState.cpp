@@ -1,0 +1,7 @@
+#include "preview/ProcessingState.h"
+
+ProcessingState& Processing()
+{
+    static ProcessingState state;
+    return state;
+}

@@ -1,0 +1,95 @@
+// The folder pairs of a processed profile: which children of the profile's
+// node are pairs, what a stop during a pair leaves of the others, and a
+// target folder that went missing or cannot be made.
+#include "ProcessingRunFixture.h"
+#include "preview/ProcessingFolderPair.h"
+
+using namespace testing_support;
+
+namespace {
+
+class ProcessingPairs : public ProcessingRunFixture {
+protected:
+    // A profile of four pairs s1..s4 -> t1..t4, previewed.
+    QString fourPairs(const QString& more = {})
+    {
+        QList<QPair<QString, QString>> pairs;
+        for (int i = 1; i <= 4; ++i) {
+            tree(QStringLiteral("s%1").arg(i), {QStringLiteral("f%1.txt").arg(i)});
+            pairs << qMakePair(QStringLiteral("s%1").arg(i), QStringLiteral("t%1").arg(i));
+        }
+        const QString file = profile(QStringLiteral("Four"), pairs, more);
+        preview({file});
+        return file;
+    }
+    // The pairs the loop set up, by their source folder.
+    QStringList pairsSetUp() const
+    {
+        QStringList out;
+        for (const QString& call : host.Calls.filter(QStringLiteral("lblVorgangInfo(3)=")))
+            if (call.mid(call.indexOf(u'=') + 1) != u"-")
+                out << call.mid(call.indexOf(u'=') + 1);
+        return out;
+    }
+};
+
+TEST_F(ProcessingPairs, OnlyFolderNodesArePairs)
+{
+    fourPairs();
+    const ReportModel& report = RunReport();
+    const QVector<int> children = report.Children(report.Children(0).value(0));
+    ASSERT_EQ(children.size(), 5) << "the INFO node and four pairs";
+    ASSERT_NE(report.Grid(0).Fo(children[0]), 1);
+    // From each child: the folder nodes among it and the siblings after it.
+    const QList<long> expected = {4, 4, 3, 2, 1};
+    for (int i = 0; i < children.size(); ++i)
+        EXPECT_EQ(Abarbeiten_GetFolderCount(children[i]), expected[i]) << i;
+    EXPECT_EQ(Abarbeiten_GetFolderCount(0), 0);
+
+    EXPECT_EQ(process(), 0) << programLog().toStdString();
+    EXPECT_EQ(pairsSetUp(), (QStringList{path("s1"), path("s2"), path("s3"), path("s4")}));
+}
+
+TEST_F(ProcessingPairs, AStopDuringTheSecondOfFourPairsRemovesTheLastTwo)
+{
+    const QString file = fourPairs(QStringLiteral("[ExtPrg]\nP1File=/bin/touch\nP1Parameter=%1\nP1Activated=1\n"
+                                                  "P1StartType=1\nP1Operation=00100\n")
+                                       .arg(path("after-ran")));
+    ASSERT_EQ(pairNodes().size(), 4);
+    host.OnInfo = [&](int index, const QString& text) {
+        if (index == 3 && text == path("s2"))
+            RunControlButton(RunButtonStopProfile);
+    };
+    process();
+    EXPECT_EQ(pairsSetUp(), (QStringList{path("s1"), path("s2")}));
+    EXPECT_EQ(pairNodes(), (QStringList{path("s1"), path("s2")}));
+    // The profile's end still ran.
+    EXPECT_TRUE(QFileInfo::exists(path("after-ran")));
+    EXPECT_EQ(history(file).size(), 1);
+}
+
+TEST_F(ProcessingPairs, AMissingTargetFolderIsMadeAndOneThatCannotBeStopsTheProfile)
+{
+    tree("s1", {"a.txt"});
+    tree("s2", {"b.txt"});
+    tree("s3", {"c.txt"});
+    const QString file = profile(QStringLiteral("Targets"), {{"s1", "t1"}, {"s2", "blocked/t2"}, {"s3", "t3"}});
+    preview({file});
+    ASSERT_EQ(pairNodes().size(), 3);
+    // Between preview and processing: one target is gone, another cannot
+    // be made, since a file stands where its parent folder would be.
+    QDir(path("t1")).removeRecursively();
+    QDir(path("blocked")).removeRecursively();
+    WriteAll(path("blocked"), "a file");
+    EXPECT_EQ(process(), 1) << programLog().toStdString();
+    EXPECT_TRUE(QFileInfo(path("t1")).isDir());
+    EXPECT_TRUE(logLines().filter(QStringLiteral("Fehler beim Erstellen des Zielordners '%1'").arg(path("blocked/t2")))
+                    .size()
+                == 1)
+        << programLog().toStdString();
+    // The profile stopped at the second pair; the third was not reached.
+    EXPECT_EQ(pairNodes(), (QStringList{path("s1"), path("s2")}));
+    (void)file;
+}
+
+} // namespace

@@ -84,7 +84,9 @@ QVariant ProfileListModel::data(const QModelIndex& index, int role) const
             return n->Text;
         return c >= 2 ? QVariant(n->ColumnText(c)) : QVariant();
     case Qt::DecorationRole:
-        return c == 1 ? QVariant(n->Icon) : QVariant();
+        if (c != 1)
+            return {};
+        return n->Icon.isNull() && n->Kind() == ProfileRowKind::Profile ? ProfileIcon : n->Icon;
     case Qt::CheckStateRole:
         return c == 1 ? QVariant(n->IsChecked() ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::FontRole:

@@ -35,6 +35,7 @@ public:
     // header texts of columns 1 to 4.
     QIcon CheckedIcon;
     QIcon UncheckedIcon;
+    QIcon ProfileIcon; // a profile without an icon of its own
     QFont FolderFont;
     QString Headers[5];
     bool DarkMode = false;

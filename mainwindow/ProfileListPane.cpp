@@ -42,6 +42,7 @@
 #include <QMouseEvent>
 #include <QTreeView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -146,9 +147,10 @@ ProfileListPane::ProfileListPane(frmMain& window) : m_window(window)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setExpandsOnDoubleClick(false);
+    // The drags are the pane's own; the view only takes drops.
+    m_view->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_view->setAcceptDrops(true);
     m_view->viewport()->setAcceptDrops(true);
-    m_view->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_view->setMouseTracking(true);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
@@ -215,10 +217,9 @@ void ProfileListPane::SyncView()
 {
     if (List().DrawingSuspended())
         return;
-    if (m_model->Sync())
-        applyExpansion();
-    else
+    if (!m_model->Sync())
         m_model->RowsChanged();
+    applyExpansion();
     syncSelectionFromList();
     m_view->viewport()->update();
 }
@@ -296,7 +297,17 @@ void ProfileListPane::Init_Profilliste()
             m_model->CheckedIcon = images->Icon(o.ThemeDarkMode ? 266 : 90);
         }
         step = 30;
-        const QIcon folderIcon = list.Images.FolderIcons.value(iconKey);
+        // The folder pictures of imlProfileFolder; a key the list lacks
+        // shows the first folder picture.
+        if (list.Images.FolderIcons.isEmpty())
+            list.Images.FolderIcons.insert(QStringLiteral("k21"), style()->standardIcon(QStyle::SP_DirIcon));
+        QIcon folderIcon = list.Images.FolderIcons.value(iconKey);
+        if (folderIcon.isNull())
+            folderIcon = list.Images.FolderIcons.value(QStringLiteral("k21"));
+        if (folderIcon.isNull())
+            folderIcon = list.Images.FolderIcons.begin().value();
+        m_model->ProfileIcon = m_cbr->Icons() && m_cbr->Icons()->Contains(8) ? m_cbr->Icons()->Icon(8)
+                                                                               : style()->standardIcon(QStyle::SP_FileIcon);
         {
             ProfileListDrawingPause pause(list);
             Profilliste_FillFromFolder(list, Paths().ProfileFolder, GlobalWords().WordProfiles + u':');
@@ -311,6 +322,7 @@ void ProfileListPane::Init_Profilliste()
                 ProfileListNode* row = list.Row(i);
                 const QString key = row->Path();
                 if (row->Kind() == ProfileRowKind::Folder) {
+                    row->Icon = folderIcon;
                     if (restoreTicks) {
                         const long v = ProfileGetItemDIC(kFolderChecked, key, QStringLiteral("0"), dic).toLong(&ok);
                         row->CheckValue = ok ? int(std::labs(v)) : 0;
@@ -1583,7 +1595,9 @@ bool ProfileListPane::tvwPL_DragOver(const QPoint& pos, Qt::KeyboardModifiers mo
     ProfileListNode* D = list.Row(list.ListIndex());
     if (!D)
         return false;
-    list.Select(T);
+    // The selection follows the pointer; the current row stays on D.
+    list.ClearSelection();
+    T->Selected = true;
     syncSelectionFromList();
     ProfileListNode* S = T;
     const Qt::KeyboardModifiers mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);

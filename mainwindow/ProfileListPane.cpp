@@ -28,6 +28,7 @@
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
+#include "ui/Tooltip.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -1658,6 +1659,39 @@ void ProfileListPane::tvwPL_DragDrop(const QPoint& pos, Qt::KeyboardModifiers mo
     }
 }
 
+void ProfileListPane::tvwPL_MouseMove(const QPoint& pos)
+{
+    try {
+        const ProfileListNode* n = RowAt(pos);
+        const auto clear = [this] {
+            if (!m_ToolTip)
+                return;
+            m_ToolTip->ChangeToolTipText(QString());
+            m_ToolTip->Destroy();
+            m_ToolTipIndex = -1;
+        };
+        if (!n || n->Cell(QStringLiteral("aktion")).toInt() != 8) {
+            clear();
+            return;
+        }
+        const QString text = Profillist_GetToolTipText(n);
+        if (text.isEmpty()) {
+            if (m_ToolTipIndex != -1)
+                clear();
+            return;
+        }
+        if (!m_ToolTip)
+            m_ToolTip = std::make_unique<CTooltip>();
+        if (text == m_ToolTip->TipText && n->Index() == m_ToolTipIndex)
+            return;
+        m_ToolTip->Multiline = true;
+        m_ToolTipIndex = n->Index();
+        SetToolTipText(m_view->viewport(), *m_ToolTip, text, n->Name(), false);
+    } catch (const std::exception& e) {
+        trap("tvwPL_MouseMove", e);
+    }
+}
+
 void ProfileListPane::startDrag()
 {
     ProfileList& list = List();
@@ -1710,6 +1744,8 @@ bool ProfileListPane::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(event);
+        if (m->buttons() == Qt::NoButton)
+            tvwPL_MouseMove(m->position().toPoint());
         if ((m->buttons() & Qt::LeftButton) && m_pressed && !m_dragging) {
             const Qt::KeyboardModifiers mods =
                 QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -1732,7 +1768,8 @@ bool ProfileListPane::eventFilter(QObject* watched, QEvent* event)
             d->ignore();
             return true;
         }
-        const bool ok = tvwPL_DragOver(d->position().toPoint(), QGuiApplication::queryKeyboardModifiers());
+        // The keys held come with the event: the keyboard state as it moves.
+        const bool ok = tvwPL_DragOver(d->position().toPoint(), d->modifiers());
         if (ok)
             d->acceptProposedAction();
         else if (event->type() == QEvent::DragEnter)
@@ -1744,7 +1781,7 @@ bool ProfileListPane::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto* d = static_cast<QDropEvent*>(event);
         if (d->mimeData()->hasFormat(kRowMime)) {
-            tvwPL_DragDrop(d->position().toPoint(), QGuiApplication::queryKeyboardModifiers());
+            tvwPL_DragDrop(d->position().toPoint(), d->modifiers());
             d->acceptProposedAction();
         }
         return true;

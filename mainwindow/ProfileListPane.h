@@ -35,6 +35,7 @@ class CommandBar;
 class CommandBarControl;
 class CommandBars;
 class CommandBarsImageManager;
+class CTooltip;
 class ProfileList;
 class ProfileListModel;
 class ProfileListNode;
@@ -163,6 +164,11 @@ public:
     void tvwPL_ItemDblClick(ProfileListNode* row);
     // Drag over and drop on the row under pos; true when a drop would move.
     bool tvwPL_DragOver(const QPoint& pos, Qt::KeyboardModifiers modifiers);
+    // The pointer over the list without a button: the tooltip of a profile
+    // row (copy mode, last start, first source and target).
+    void tvwPL_MouseMove(const QPoint& pos);
+    CTooltip* ToolTip() const { return m_ToolTip.get(); }
+    int ToolTipIndex() const { return m_ToolTipIndex; }
     void tvwPL_DragDrop(const QPoint& pos, Qt::KeyboardModifiers modifiers);
 
     // Shows the context menu; tests put a chooser in its place. The default
@@ -204,6 +210,8 @@ private:
     int m_savedList = 0;
     bool m_haveSavedPosition = false;
     bool m_syncing = false;
+    std::unique_ptr<CTooltip> m_ToolTip;
+    int m_ToolTipIndex = -1;
     QPoint m_dragStart;
     bool m_pressed = false;
     bool m_dragging = false;

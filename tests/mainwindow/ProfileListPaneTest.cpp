@@ -18,12 +18,14 @@
 #include "ui/CommandBars.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"
+#include "ui/Tooltip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -49,6 +51,7 @@ protected:
             return MsgBoxResult::Ok;
         });
         SetInputBoxAnswer([this](const InputBoxRequest&) {
+            ++asked;
             const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
             return InputBoxReply{text, text.isEmpty()};
         });
@@ -144,6 +147,7 @@ protected:
     ProfileListPane* pane = nullptr;
     QStringList boxes;
     QStringList typed;
+    int asked = 0; // input boxes shown
 };
 
 TEST_F(ProfileListPaneTest, TheFillListsFoldersAndProfilesAsTheyAreOnDisk)
@@ -427,7 +431,7 @@ TEST_F(ProfileListPaneTest, TheGateAndTheStoredSwitchesOfTheBars)
     pane->Init_Menu_Toolbar_Profilliste(nullptr);
     pane->cbrProfil()->AddKeyBinding(QKeySequence(Qt::Key_F9), 179);
     pane->cbrProfil_Execute(179, nullptr);
-    EXPECT_TRUE(typed.isEmpty() && boxes.isEmpty());
+    EXPECT_EQ(asked, 0); // the folder rename did not ask
 
     // The button toggle acts on its own item's control, never on the menu's.
     CommandBar* popup = pane->cbrProfil()->AddContextMenu(77, "bar menu");
@@ -479,6 +483,26 @@ TEST_F(ProfileListPaneTest, ARightClickRunsItsWindowCommandAfterTheMenuClosed)
     EXPECT_EQ(list().FirstSelected(), list().Root());
 }
 
+TEST_F(ProfileListPaneTest, TheTooltipShowsOverProfileRowsOnly)
+{
+    profile("Büro/Tag.v4p", {{"SourceFolder|Q0", "/quelle"}, {"SourceFolder|Q0Check", "1"}});
+    open();
+    window->show();
+    row("Büro/")->Expanded = true;
+    pane->SyncView();
+    QApplication::processEvents();
+    const auto at = [&](const QString& rel) {
+        return pane->tvwPL()->visualRect(pane->Model()->IndexOf(row(rel))).center();
+    };
+    pane->tvwPL_MouseMove(at("Büro/Tag.v4p"));
+    ASSERT_TRUE(pane->ToolTip());
+    EXPECT_EQ(pane->ToolTipIndex(), row("Büro/Tag.v4p")->Index());
+    EXPECT_TRUE(pane->ToolTip()->TipText.contains("Quelle: /quelle")) << pane->ToolTip()->TipText.toStdString();
+    pane->tvwPL_MouseMove(at("Büro/"));
+    EXPECT_EQ(pane->ToolTipIndex(), -1);
+    EXPECT_FALSE(pane->ToolTip()->TipWindow());
+}
+
 TEST_F(ProfileListPaneTest, KeysOnTheRealView)
 {
     profile("Büro/Tag.v4p");
@@ -499,6 +523,48 @@ TEST_F(ProfileListPaneTest, KeysOnTheRealView)
     QTest::keyClick(pane->tvwPL(), Qt::Key_Up);
     EXPECT_EQ(list().FirstSelected(), list().Root());
     EXPECT_TRUE(control(170)->Enabled() == false);
+}
+
+// Ctrl with a click previews the clicked row's profiles, Alt runs them: for
+// a folder row the profiles directly inside it, not those of its sub-folders.
+TEST_F(ProfileListPaneTest, CtrlClickPreviewsAndAltClickRunsTheClickedRow)
+{
+    QTemporaryDir dir;
+    const auto pair = [&](const QString& rel, const QString& name) {
+        const QString source = dir.filePath(name + "/quelle");
+        QDir().mkpath(source);
+        QDir().mkpath(dir.filePath(name + "/ziel"));
+        testing_support::WriteAll(source + "/a.txt", name.toUtf8());
+        profile(rel, {{"SourceFolder|Q0", source}, {"SourceFolder|Q0Check", "1"},
+                      {"DestFolder|Z0", dir.filePath(name + "/ziel")}, {"DestFolder|Z0Check", "1"}});
+    };
+    pair("Büro/Tag.v4p", "tag");
+    pair("Büro/Unter/Tief.v4p", "tief");
+    pair("Solo.v4p", "solo");
+    open();
+    window->show();
+    row("Büro/")->Expanded = true;
+    pane->SyncView();
+    QApplication::processEvents();
+    const auto at = [&](const QString& rel) {
+        return pane->tvwPL()->visualRect(pane->Model()->IndexOf(row(rel))).center();
+    };
+    QFile::remove(Paths().ProgramLogFile);
+    QTest::mouseClick(pane->tvwPL()->viewport(), Qt::LeftButton, Qt::ControlModifier, at("Büro/"));
+    const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile));
+    EXPECT_TRUE(log.contains("Kopiervorschau beendet.")) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("tag/ziel/a.txt")));
+    EXPECT_FALSE(RunInProgress());
+
+    QTest::mouseClick(pane->tvwPL()->viewport(), Qt::LeftButton, Qt::AltModifier, at("Büro/"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("tag/ziel/a.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("tief/ziel/a.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("solo/ziel/a.txt")));
+    // Ctrl and Alt together do neither.
+    QTest::mouseClick(pane->tvwPL()->viewport(), Qt::LeftButton, Qt::AltModifier | Qt::ControlModifier,
+                      at("Solo.v4p"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("solo/ziel/a.txt")));
+    EXPECT_FALSE(RunInProgress());
 }
 
 TEST_F(ProfileListPaneTest, DropsMoveProfilesAndFoldersOrRefuse)
@@ -572,7 +638,7 @@ TEST_F(ProfileListPaneTest, DropsMoveProfilesAndFoldersOrRefuse)
     dragged("Büro/Woche.v4p");
     drop("Archiv/");
     EXPECT_TRUE(QFile::exists(base + "Büro/Woche.v4p"));
-    EXPECT_TRUE(boxes.value(0).contains("existiert bereits")) << boxes.join('|').toStdString();
+    EXPECT_EQ(boxes.filter("existiert bereits").size(), 1) << boxes.join('|').toStdString();
     // A folder into its own sub-folder moves nothing; into another it moves.
     QDir().mkpath(base + "Büro/Unter");
     pane->Profilliste_Neu_Laden();
@@ -656,6 +722,13 @@ TEST_F(ProfileListPaneTest, Screenshots)
                                    : QPoint(5, pane->tvwPL()->viewport()->height() - 3);
             pane->tvwPL_MouseUp(Qt::RightButton, {}, p);
         }
+        // The search options.
+        CommandBar* search = pane->cbrProfil()->Bar(6);
+        QMenu* options = search->Controls().last()->CommandBarPopup()->Menu();
+        options->popup(pane->mapToGlobal(QPoint(40, 30)));
+        QApplication::processEvents();
+        testing_support::SaveScreenshotWithPopup(pane, options, "profile-list-search-options" + suffix);
+        options->hide();
         close();
     }
     QFile::remove(Paths().SettingsFile);

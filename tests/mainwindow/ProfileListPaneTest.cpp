@@ -126,6 +126,20 @@ protected:
         return ProfileGetItemWide(QString::fromLatin1(section), key, "<none>", Paths().SettingsFile);
     }
     CommandBarControl* control(int id) { return pane->cbrProfil()->FindControl(id); }
+    // Shows the window with these folders open.
+    void showExpanded(std::initializer_list<const char*> folders)
+    {
+        window->show();
+        for (const char* f : folders)
+            row(QString::fromUtf8(f))->Expanded = true;
+        pane->SyncView();
+        QApplication::processEvents();
+    }
+    // The middle of a row's name cell in the view.
+    QPoint at(const QString& rel)
+    {
+        return pane->tvwPL()->visualRect(pane->Model()->IndexOf(row(rel))).center();
+    }
     // The ids of a pop-up's entries, sub-entries in brackets.
     static QString entries(const CommandBar* bar)
     {
@@ -487,13 +501,7 @@ TEST_F(ProfileListPaneTest, TheTooltipShowsOverProfileRowsOnly)
 {
     profile("Büro/Tag.v4p", {{"SourceFolder|Q0", "/quelle"}, {"SourceFolder|Q0Check", "1"}});
     open();
-    window->show();
-    row("Büro/")->Expanded = true;
-    pane->SyncView();
-    QApplication::processEvents();
-    const auto at = [&](const QString& rel) {
-        return pane->tvwPL()->visualRect(pane->Model()->IndexOf(row(rel))).center();
-    };
+    showExpanded({"Büro/"});
     pane->tvwPL_MouseMove(at("Büro/Tag.v4p"));
     ASSERT_TRUE(pane->ToolTip());
     EXPECT_EQ(pane->ToolTipIndex(), row("Büro/Tag.v4p")->Index());
@@ -542,13 +550,7 @@ TEST_F(ProfileListPaneTest, CtrlClickPreviewsAndAltClickRunsTheClickedRow)
     pair("Büro/Unter/Tief.v4p", "tief");
     pair("Solo.v4p", "solo");
     open();
-    window->show();
-    row("Büro/")->Expanded = true;
-    pane->SyncView();
-    QApplication::processEvents();
-    const auto at = [&](const QString& rel) {
-        return pane->tvwPL()->visualRect(pane->Model()->IndexOf(row(rel))).center();
-    };
+    showExpanded({"Büro/"});
     QFile::remove(Paths().ProgramLogFile);
     QTest::mouseClick(pane->tvwPL()->viewport(), Qt::LeftButton, Qt::ControlModifier, at("Büro/"));
     const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile));
@@ -582,14 +584,7 @@ TEST_F(ProfileListPaneTest, DropsMoveProfilesAndFoldersOrRefuse)
     QString error;
     ASSERT_TRUE(ProfileSaveDIC(task, Paths().TaskFolder + "4.v4t", error));
     open();
-    window->show();
-    for (ProfileListNode* n : {row("Büro/"), row("Archiv/")})
-        n->Expanded = true;
-    pane->SyncView();
-    QApplication::processEvents();
-    const auto at = [&](const QString& rel) {
-        return pane->tvwPL()->visualRect(pane->Model()->IndexOf(row(rel))).center();
-    };
+    showExpanded({"Büro/", "Archiv/"});
     const auto dragged = [&](const QString& rel) {
         list().Select(row(rel));
         list().SetListIndex(row(rel)->Index());

@@ -1,4 +1,5 @@
 #include "mainwindow/MainStartPage.h"
+#include "mainwindow/MainCommandTables.h"
 
 #include "settings/StringCollection.h"
 #include "settings/Translate.h"
@@ -40,15 +41,8 @@ const ButtonRow kButtons[8] = {
 
 void GetAllLanguages(CStringCollection& LangNames)
 {
-    struct Language {
-        const char* Name;
-        const char* Code;
-        int Number;
-    };
-    static const Language languages[] = {{"Deutsch", "deu", 7},   {"English", "eng", 9},   {"Español", "spa", 10},
-                                         {"Français", "fre", 12}, {"Italiano", "ita", 16}, {"Nederlands", "dut", 19}};
-    for (const Language& l : languages)
-        LangNames.Add(QString::fromUtf8(l.Name), QString::fromLatin1(l.Code), l.Number);
+    for (const LanguageName& l : AllLanguages())
+        LangNames.Add(QString::fromUtf8(l.Name), QString::fromLatin1(l.Code), qint32(l.Number));
 }
 
 MainStartPage::MainStartPage(QWidget* picMainMenu, CommandBars* cbrMainWindow)

@@ -1,6 +1,5 @@
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/MainStartPage.h"
 #include "settings/Translate.h"
 #include "ui/HelpTopic.h"
 
@@ -18,12 +17,7 @@ const MainWindowCallTable& MainWindowCalls()
             entry = fallback;
     };
     fill(t.CheckPassword, [](int) { return true; });
-    fill(t.StartPageButton, [](frmMain& window, int button) {
-        if (MainStartPage* page = window.StartPage())
-            window.StatusbarSetTextLeft(
-                TL(0, QStringLiteral("%1 is not available yet."), page->Caption(button).Title));
-    });
-    fill(t.ChangeLanguage, [](frmMain&, long) {});
+    fill(t.BuildMainCommands, [](frmMain&) {});
     fill(t.LoadShortcuts, [](frmMain&) {});
     fill(t.ShowInternetUpdate, [](frmMain&, bool) {});
     fill(t.ShowHelpTopic, [](const QString& topic) { ShowHelpTopic(topic); });
@@ -34,6 +28,10 @@ const MainWindowCallTable& MainWindowCalls()
     fill(t.SaveExitRows, [](frmMain&, ExitRows&) {});
     fill(t.FormUnload, [](frmMain&) {});
     fill(t.WindowStateChanged, [](frmMain&) {});
+    fill(t.OpenProfileEditor, [](frmMain& window, const QString& caption) {
+        window.NotAvailableYet(caption.isEmpty() ? TL(0, QStringLiteral("Profil-Editor")) : caption);
+        return false;
+    });
     fill(t.AddLiveLogRow, [](frmMain&, const LiveLogRow&) {});
     fill(t.LiveLogEnabled, [](frmMain&, bool) {});
     fill(t.TrayAnimation, [](frmMain&, bool) {});

@@ -18,15 +18,8 @@ struct MainWindowCallTable {
     // access is granted. Default: granted.
     std::function<bool(int area)> CheckPassword;
     // Builds the window's command bars (menu bar, main toolbar, context
-    // menus) and registers their handlers with the window. Empty: a set of
-    // the view commands and the tray menu stands in.
+    // menus) and registers their handlers with the window.
     std::function<void(frmMain&)> BuildMainCommands;
-    // A start page button whose window the command set opens: profile
-    // buttons 2 to 4, tool buttons as 5 to 7. Default: the status bar says
-    // that the window is not available yet.
-    std::function<void(frmMain&, int button)> StartPageButton;
-    // The language box of the start page chose a language.
-    std::function<void(frmMain&, long languageNumber)> ChangeLanguage;
     // Reads [KeyShortcuts] and binds the keys.
     std::function<void(frmMain&)> LoadShortcuts;
     // The automatic update check (startDirectly: no window unless a newer
@@ -51,6 +44,11 @@ struct MainWindowCallTable {
     std::function<void(frmMain&)> FormUnload;
     // The window was minimised or restored (the tray takes it over).
     std::function<void(frmMain&)> WindowStateChanged;
+    // The profile editor, modal, on the window's m_PE_Profilname and
+    // m_PE_Profilpfad (m_PE_AssiNichtVerwenden: without its assistant);
+    // false when no editor was opened. Default: the status bar says that
+    // the editor is not available yet.
+    std::function<bool(frmMain&, const QString& caption)> OpenProfileEditor;
     // The live log pane: a row, and its commands on or off.
     std::function<void(frmMain&, const LiveLogRow& row)> AddLiveLogRow;
     std::function<void(frmMain&, bool enabled)> LiveLogEnabled;

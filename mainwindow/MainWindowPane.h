@@ -31,8 +31,9 @@ enum class PaneSlot {
     RozodUzar,    // the RozodUzar pane
     LogManager,   // picLogs
     Report,       // splReport, the report view
+    LiveLog,      // splLog, the second side of splMain
 };
-constexpr int PaneSlotCount = 6;
+constexpr int PaneSlotCount = 7;
 
 // The exit rows of a pane. A key that the settings store cannot hold (a
 // "=", "|" or line break in the section or key name) would make the store

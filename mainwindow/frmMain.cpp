@@ -1,6 +1,10 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/MainStartPage.h"
+#include "mainwindow/MainCommandSet.h"
+#include "mainwindow/MainLiveLog.h"
+#include "mainwindow/LogManagerPane.h"
+#include "mainwindow/RozodUzarPane.h"
 
 #include "controls/Splitter2.h"
 #include "core/AppError.h"
@@ -21,6 +25,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "system/Sound.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
@@ -39,7 +44,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -117,6 +121,38 @@ void frmMain::InstallPane(PaneSlot slot, std::unique_ptr<MainWindowPane> pane)
 
 bool frmMain::RunInProgress() const { return ::RunInProgress() || m_lock.Locked(); }
 
+// The parts every main window has: the command set with its tray and
+// shortcuts, the live log, the log manager and the RozodUzar pane. A slot a
+// caller filled and a call a test put in place stay as they are.
+void frmMain::InstallStandardParts()
+{
+    MainWindowCallTable parts;
+    InstallMainCommandCalls(parts);
+    InstallLiveLogCalls(parts);
+    MainWindowCallTable& calls = MainWindowCallsTable();
+    auto take = [](auto& entry, const auto& part) {
+        if (!entry)
+            entry = part;
+    };
+    take(calls.BuildMainCommands, parts.BuildMainCommands);
+    take(calls.LoadShortcuts, parts.LoadShortcuts);
+    take(calls.WindowStateChanged, parts.WindowStateChanged);
+    take(calls.TrayAnimation, parts.TrayAnimation);
+    take(calls.TrayToolTip, parts.TrayToolTip);
+    take(calls.FormUnload, parts.FormUnload);
+    take(calls.AddLiveLogRow, parts.AddLiveLogRow);
+    take(calls.LiveLogEnabled, parts.LiveLogEnabled);
+    take(calls.RestoreMaximisedLiveLog, parts.RestoreMaximisedLiveLog);
+    if (!Pane(PaneSlot::LiveLog))
+        InstallPane(PaneSlot::LiveLog, std::make_unique<MainLiveLog>(*this));
+    if (!Pane(PaneSlot::LogManager))
+        InstallLogManagerPane(*this);
+    if (!Pane(PaneSlot::RozodUzar))
+        InstallRozodUzarPane(*this);
+}
+
+bool frmMain::Show_ProfilEditor(const QString& caption) { return MainWindowCalls().OpenProfileEditor(*this, caption); }
+
 int frmMain::ExitCode() const
 {
     if (m_exitCode != 0)
@@ -140,12 +176,10 @@ void frmMain::BuildControls()
     layout->addWidget(splMain);
     splTop = new Splitter2(central);
     splTop->setObjectName(QStringLiteral("splTop"));
-    splLog = new Splitter2(central);
-    splLog->setObjectName(QStringLiteral("splLog"));
 
     // The slots: a pane's widget or an empty stand-in of the same name.
     static const char* const slotNames[PaneSlotCount] = {"picProfilliste", "picLegende", "picMainWindow",
-                                                         "picRozodUzar", "picLogs", "splReport"};
+                                                         "picRozodUzar", "picLogs", "splReport", "splLog"};
     for (int i = 0; i < PaneSlotCount; ++i) {
         if (i == int(PaneSlot::StartPage))
             continue;
@@ -175,21 +209,19 @@ void frmMain::BuildControls()
     picMainMenu->setObjectName(QStringLiteral("picMainMenu"));
     picMainMenu->setAutoFillBackground(true);
     m_startPage = std::make_unique<MainStartPage>(picMainMenu, cbrMainWindow);
+    // The buttons carry out the commands of the command set.
     m_startPage->OnProfil = [this](int index) {
-        switch (index) {
-        case 0:
-            Start_Kopiervorschau_Profilliste();
-            break;
-        case 1:
-            m_runs.Init_Kopiervorgang(false, false);
-            break;
-        default:
-            MainWindowCalls().StartPageButton(*this, index);
-            break;
-        }
+        if (MainCommandSet* set = MainCommandSet::Of(*this))
+            set->Commands().btnProfil_Click(index);
     };
-    m_startPage->OnExtras = [this](int index) { MainWindowCalls().StartPageButton(*this, 5 + index); };
-    m_startPage->OnLanguage = [this](long language) { MainWindowCalls().ChangeLanguage(*this, language); };
+    m_startPage->OnExtras = [this](int index) {
+        if (MainCommandSet* set = MainCommandSet::Of(*this))
+            set->Commands().btnExtras_Click(index);
+    };
+    m_startPage->OnLanguage = [this](long language) {
+        if (MainCommandSet* set = MainCommandSet::Of(*this))
+            set->Commands().cbrMainWindow_Execute(7, language);
+    };
     picMainWindow->hide();
     m_slotWidgets[int(PaneSlot::StartPage)] = picMainWindow;
 
@@ -202,13 +234,6 @@ void frmMain::BuildControls()
     picProgressInfo->setObjectName(QStringLiteral("picProgressInfo"));
     scVorgang->hide();
     m_afterRun = std::make_unique<PanelAfterRun>(picProgressInfo);
-
-    // The live log: its bar frame above its list.
-    picLogWindow = new QWidget(central);
-    picLogWindow->setObjectName(QStringLiteral("picLogWindow"));
-    picLogWindow->setMinimumHeight(0);
-    lvwLogWindow = new QTreeView(central);
-    lvwLogWindow->setObjectName(QStringLiteral("lvwLogWindow"));
 }
 
 void frmMain::Init_Commandbar()
@@ -220,39 +245,12 @@ void frmMain::Init_Commandbar()
     connect(m_cbrMain, &CommandBars::Execute, this, [this](int id, CommandBarControl*) { ExecuteCommand(id); });
     connect(cbrMainWindow, &CommandBars::Execute, this,
             [this](int id, CommandBarControl*) { ExecuteCommand(id); });
-    if (const auto& build = MainWindowCallsTable().BuildMainCommands)
-        build(*this);
-    else
-        BuildStandInCommands();
-    RegisterViewCommands();
+    MainWindowCalls().BuildMainCommands(*this);
+    RegisterWindowCommands();
 }
 
-// The command set of the window until its tables are built: the view
-// commands on the menu bar and the main toolbar, and the tray's menu.
-void frmMain::BuildStandInCommands()
-{
-    CommandBar* menu = m_cbrMain->ActiveMenuBar();
-    CommandBar* file = menu->Add(xtpControlPopup, 0, TL(0, QStringLiteral("Datei")))->CommandBarPopup();
-    file->Add(xtpControlButton, 100, TL(59, QStringLiteral("Neues Profil erstellen")));
-    file->Add(xtpControlButton, 1003, TL(0, QStringLiteral("Dorader beenden")));
-    CommandBar* view = menu->Add(xtpControlPopup, 0, TL(0, QStringLiteral("Ansicht")))->CommandBarPopup();
-    CommandBar* tools = m_cbrMain->Add(TL(2474, QStringLiteral("Symbolleiste")), 0);
-    const std::pair<int, QString> views[] = {{110, TL(80, QStringLiteral("Hauptmenü"))},
-                                             {111, TL(164, QStringLiteral("Report"))},
-                                             {112, QStringLiteral("RozodUzar")},
-                                             {158, TL(6342, QStringLiteral("Protokoll-Manager"))},
-                                             {113, TL(1505, QStringLiteral("Profil-Liste"))}};
-    for (const auto& [id, caption] : views) {
-        view->Add(xtpControlButton, id, caption);
-        tools->Add(xtpControlButton, id, caption);
-    }
-    CommandBar* tray = m_cbrMain->AddContextMenu(1000, QStringLiteral("Systray"));
-    tray->Add(xtpControlButton, 1001, TL(0, QStringLiteral("Wiederherstellen")));
-    tray->Add(xtpControlButton, 1002, TL(693, QStringLiteral("Benachrichtigungen anzeigen")));
-    tray->Add(xtpControlButton, 1003, TL(0, QStringLiteral("Dorader beenden")));
-}
-
-void frmMain::RegisterViewCommands()
+// The window's own commands, over those of the command set.
+void frmMain::RegisterWindowCommands()
 {
     SetCommandHandler(110, [this] { Show_Hauptmenü(); });
     SetCommandHandler(111, [this] {
@@ -268,7 +266,8 @@ void frmMain::RegisterViewCommands()
             NotAvailableYet(TL(83, QStringLiteral("Reportlegende")));
     });
     SetCommandHandler(158, [this] { Show_Logs(false, false); });
-    SetCommandHandler(1003, [this] { close(); });
+    SetCommandHandler(120, [this] { m_runs.Init_Kopiervorgang(false, false); });
+    SetCommandHandler(121, [this] { Start_Kopiervorschau_Profilliste(); });
 }
 
 void frmMain::Init_Splitter()
@@ -279,13 +278,8 @@ void frmMain::Init_Splitter()
         splTop->SetSplitterShowBar(true);
         splTop->SetSplitterShowGripper(true);
         splTop->SetSplitterSize(4);
-        splLog->SetControl1(picLogWindow);
-        splLog->SetControl2(lvwLogWindow);
-        splLog->SetSplitterOrientation(1);
-        splLog->SetSplitterShowBar(false);
-        splLog->SetSplitterShowGripper(false);
         splMain->SetControl1(splTop);
-        splMain->SetControl2(splLog);
+        splMain->SetControl2(SlotWidget(PaneSlot::LiveLog));
         splMain->SetSplitterOrientation(1);
         splMain->SetControlKeepProportion(false);
         splMain->SetSplitterShowBar(true);
@@ -306,7 +300,7 @@ void frmMain::Init_StatusBar()
         m_StatusBar->setObjectName(QStringLiteral("StatusBar"));
         m_StatusPane = new QLabel(QStringLiteral(" ") + TL(1489, QStringLiteral("OK")), m_StatusBar);
         m_StatusPane->setObjectName(QStringLiteral("StatusPane1"));
-        m_StatusBar->addWidget(m_StatusPane, 0);
+        m_StatusBar->addWidget(m_StatusPane, 1);
         m_StatusBar->show();
     } catch (const std::exception& e) {
         trap("Init_StatusBar", e);
@@ -321,7 +315,7 @@ void frmMain::StatusbarSetTextLeft(const QString& text)
 
 void frmMain::NotAvailableYet(const QString& what)
 {
-    StatusbarSetTextLeft(TL(0, QStringLiteral("%1 is not available yet."), what));
+    StatusbarSetTextLeft(MainCommands::NotAvailableText(what));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -375,6 +369,7 @@ void frmMain::Start_Kopiervorschau_Profilliste()
 bool frmMain::Form_Load()
 {
     try {
+        InstallStandardParts();
         // 1, 2
         SetRunHostForm(this);
         bFormAktiviert = 0;
@@ -447,6 +442,9 @@ bool frmMain::Form_Load()
                                                   QStringLiteral("1"), dic)
                                     .toInt(&ok);
         splMain->SetSplitterOrientation(ok && (orientation == 1 || orientation == 2) ? orientation : 1);
+        // 22: the live log's bars, once splMain has its orientation.
+        if (MainWindowPane* liveLog = Pane(PaneSlot::LiveLog))
+            liveLog->InitToolbars(imMa);
         // 23
         Load_Toolbar_State(m_cbrMain, QStringLiteral("DoraderMain"));
         for (auto& pane : m_panes)
@@ -470,7 +468,7 @@ bool frmMain::Form_Load()
         int theme = -1;
         ChangeTheme(theme, false, false, false);
         // 34: the positions need the splitters' extents, which they have
-        // once the window is laid out for its first show.
+        // once the window is laid out for its first show (Form_Activate).
         m_savedDic = std::make_unique<SettingsDictionary>(dic);
         m_restoreLayoutAtShow = true;
         // 36
@@ -628,6 +626,26 @@ void frmMain::RestoreSplitterLayout(bool maximisedActivation)
         client.width(), maximisedActivation);
     splMain->SetSplitterPosition(r.MainPosition);
     splTop->SetSplitterPosition(r.TopPosition);
+}
+
+// The toolbar font size of the options on every command-bar object of the
+// window, each laid out again with it; a size above 24 counts as 10.
+void frmMain::SetCommandBarFont()
+{
+    try {
+        const int size = Options().ToolbarFontSize > 24 || Options().ToolbarFontSize == 0 ? 10 : Options().ToolbarFontSize;
+        QList<CommandBars*> hosts{m_cbrMain};
+        for (auto& pane : m_panes)
+            if (pane && pane->Host())
+                hosts << pane->Host();
+        hosts << cbrMainWindow;
+        for (CommandBars* bars : hosts)
+            bars->Options().FontSize = size;
+        for (CommandBars* bars : hosts)
+            bars->RecalcLayout();
+    } catch (const std::exception& e) {
+        trap("SetCommandBarFont", e);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -799,10 +817,20 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
         for (auto& pane : m_panes)
             if (pane)
                 pane->ApplyOptions(fromOptionsDialog);
-        if (!fromOptionsDialog) {
-            // At the start an unchecked profile-list entry hides the list.
-            if (!CheckOnMainToolbar(113))
-                Init_MainWindow(MainView::ProfileList, 0);
+        // A copy preview after the run, as the option presets it; never
+        // cleared here.
+        if (o.CreateCopyPreview)
+            picProgressInfo->chkKopiervorschauErstellen->setChecked(true);
+        // The left pane, unless the legend holds it: the toggle inverts the
+        // check mark of 113, which the toolbar was built with the other way
+        // round ("ShowPL"); after the options dialog the inversion before it
+        // keeps the list as it was.
+        CommandBarControl* legend = FindControlBelowBar(cbrReport(), 3, 114);
+        if (!(legend && legend->Checked())) {
+            if (fromOptionsDialog)
+                if (CommandBarControl* list = FindControlBelowBar(m_cbrMain, 2, 113))
+                    list->SetChecked(!list->Checked());
+            Init_MainWindow(MainView::ProfileList, 0);
         }
         m_cbrMain->RecalcLayout();
     } catch (const std::exception& e) {
@@ -830,6 +858,10 @@ bool frmMain::ExecuteCommand(int id)
     } catch (const std::exception& e) {
         trap("cbrMain_Execute", e);
     }
+    // A command that asked for a restart ends the window, which starts the
+    // program again.
+    if (m_bDoraderNeuStarten && !m_closed)
+        RequestClose();
     return true;
 }
 
@@ -839,10 +871,6 @@ bool frmMain::ExecuteCommand(int id)
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_restoreLayoutAtShow) {
-        m_restoreLayoutAtShow = false;
-        RestoreSplitterLayout(false);
-    }
     if (m_minimizeAtShow) {
         m_minimizeAtShow = false;
         FormMinimize(this);
@@ -857,6 +885,13 @@ void frmMain::Form_Activate()
         return;
     bFormAktiviert = 1;
     try {
+        if (m_restoreLayoutAtShow) {
+            // The positions of the loading, now that the bars and panes have
+            // their sizes.
+            m_restoreLayoutAtShow = false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            RestoreSplitterLayout(false);
+        }
         SettingsDictionary dic;
         ProfileLoadDIC(Paths().SettingsFile, dic);
         if (ProfileGetItemDIC(QStringLiteral("WindowPos"), QStringLiteral("frmMain_WindowState"), QStringLiteral("0"),
@@ -902,6 +937,7 @@ bool frmMain::Form_QueryUnload()
     try {
         Init_Exit_Dorader();
         LogProtokoll(TL(154, QStringLiteral("%1 wird beendet."), GetAppTitle()));
+        SoundStoppen();
     } catch (const std::exception& e) {
         trap("Form_QueryUnload", e);
     }
@@ -1006,6 +1042,11 @@ void frmMain::changeEvent(QEvent* event)
 
 void frmMain::SetVorgangInfo(int index, const QString& caption) { picProgressInfo->SetVorgangInfo(index, caption); }
 void frmMain::SetLabel1(int, const QString&) {}
+void frmMain::ShowTaskbarPicture(int index)
+{
+    if (MainCommandSet* set = MainCommandSet::Of(*this))
+        set->Tray().ShowTaskbarPicture(index);
+}
 void frmMain::SetFortschritt(int index, int value, const QString& text)
 {
     picProgressInfo->SetFortschritt(index, value, text);
@@ -1049,6 +1090,8 @@ void frmMain::EnableControls()
     for (auto& pane : m_panes)
         if (pane)
             pane->SetLocked(false, false);
+    if (MainCommandSet* set = MainCommandSet::Of(*this))
+        set->Commands().ReapplyFixedStates();
 }
 
 void frmMain::Disable_Report_Toolbar_und_Menu(bool enable) { ::Disable_Report_Toolbar_und_Menu(cbrReport(), enable); }

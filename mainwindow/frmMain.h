@@ -114,6 +114,8 @@ public:
     void Init_Exit_Dorader();
     // Applies the loaded options to the window.
     void OptionenLadenMain(bool fromOptionsDialog);
+    // The toolbar font size of the options on every command-bar object.
+    void SetCommandBarFont();
 
     // Views.
     void Show_Hauptmenü();
@@ -149,6 +151,9 @@ public:
     // The copy preview of the checked profiles (the start page's first
     // button).
     void Start_Kopiervorschau_Profilliste();
+    // The entry point of a pane or window that is not part of the program
+    // yet: the status bar says so, nothing else changes.
+    void NotAvailableYet(const QString& what);
     // After the close was allowed: the instance mutex released, the tray
     // icon removed, a requested restart started.
     void Form_Unload();
@@ -162,6 +167,9 @@ public:
     QString m_PE_Profilname;
     QString m_PE_Profilpfad;
     bool m_PE_AssiNichtVerwenden = false;
+    // The profile editor's one opener, modal, on the three members above;
+    // false when no editor was opened.
+    bool Show_ProfilEditor(const QString& caption = {});
 
     // Controls.
     CommandBarsImageManager* imMa = nullptr;
@@ -169,20 +177,18 @@ public:
     CommandBars* cbrMainWindow = nullptr;   // the start page's header
     Splitter2* splMain = nullptr;
     Splitter2* splTop = nullptr;
-    Splitter2* splLog = nullptr;
     QWidget* picMainWindow = nullptr;       // the start page
     QScrollArea* scHmenu = nullptr;
     QWidget* picMainMenu = nullptr;
     QScrollArea* scVorgang = nullptr;
     ProgressPanel* picProgressInfo = nullptr;
-    QWidget* picLogWindow = nullptr;        // the live log's bar frame
-    QWidget* lvwLogWindow = nullptr;        // the live log list
     QStatusBar* m_StatusBar = nullptr;
     QLabel* m_StatusPane = nullptr;
 
     // ---- RunHost ----
     void SetVorgangInfo(int index, const QString& caption) override;
     void SetLabel1(int index, const QString& caption) override;
+    void ShowTaskbarPicture(int index) override;
     void SetFortschritt(int index, int value, const QString& text) override;
     void SetFortschrittRange(int index, int max, bool showPercentText) override;
     void SetVorgangButton(int index, bool enabled, const QString& caption) override;
@@ -260,9 +266,8 @@ private:
     void SetCheckOnMainBars(int id, bool checked);
     bool CheckOnMainToolbar(int id) const;
     void ShowMainPane(QWidget* pane);
-    void NotAvailableYet(const QString& what);
-    void BuildStandInCommands();
-    void RegisterViewCommands();
+    void InstallStandardParts();
+    void RegisterWindowCommands();
 
     MainWindowStart m_start;
     std::array<std::unique_ptr<MainWindowPane>, PaneSlotCount> m_panes;

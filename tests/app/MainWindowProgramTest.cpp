@@ -158,6 +158,49 @@ TEST_F(MainWindowProgram, MinusRBuildsThePreviewAndTheWindowStaysUp)
     EXPECT_EQ(log().count("Kopiervorschau beendet."), 1);
 }
 
+// "-ra" builds the preview and processes it; "-X" ends the program after it,
+// with the trees a direct run leaves.
+TEST_F(MainWindowProgram, MinusRaProcessesThePreviewAndMinusXEndsTheProgram)
+{
+    writeProfile("P", tree.filePath("source"), tree.filePath("target"));
+    const auto r = run({"P", "-ra", "-X"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(listing(tree.filePath("target")), (QStringList{"hello.txt=hello\n", "sub/more.txt=more\n"}));
+    EXPECT_TRUE(log().contains("'Kopiervorschau abarbeiten' wurde beendet."));
+}
+
+// "-XE": a preview with an error takes no after-run action; the window stays
+// until it is asked to end, and the exit code tells of the error.
+TEST_F(MainWindowProgram, MinusXeAfterAnErrorLeavesTheWindowUp)
+{
+    writeProfile("Broken", tree.filePath("missing"), tree.filePath("target"));
+    bool stillUp = false;
+    const auto r = runUntil({"Broken", "-ra", "-XE"}, [&] {
+        return stillUp = log().contains("Kopiervorschau beendet.") && log().contains("Fehler aufgetreten");
+    });
+    ASSERT_TRUE(r.Finished);
+    EXPECT_TRUE(stillUp);
+    EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors);
+    EXPECT_EQ(log().count("Kopiervorschau gestartet"), 1);
+}
+
+// "-Q1" fills the RozodUzar pane with both folders and copy mode 0, keeps
+// them in RozodUzar.v4p and builds their preview; the window stays up.
+TEST_F(MainWindowProgram, MinusQComparesTwoFoldersThroughTheRozodUzarPane)
+{
+    QDir().mkpath(tree.filePath("target"));
+    const auto r = runUntil({"-Q1", tree.filePath("source"), tree.filePath("target")},
+                            [this] { return log().contains("Kopiervorschau beendet."); });
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    const QString profile = fileText("RozodUzar.v4p");
+    EXPECT_TRUE(profile.contains("CopyMode=0")) << profile.toStdString();
+    EXPECT_TRUE(profile.contains(tree.filePath("source"))) << profile.toStdString();
+    EXPECT_TRUE(profile.contains(tree.filePath("target"))) << profile.toStdString();
+    EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
+}
+
 // This test process plays the running main window, in the program's data
 // folder and minimised; a second start brings it back and ends at once.
 class RunningMainWindow : public MainWindowProgram {

@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MainStartPage.h"
 #include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/RozodUzarPane.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 
@@ -18,8 +19,10 @@
 #include "settings/StringCollection.h"
 #include "settings/ProgramOptions.h"
 #include "ui/CommandBars.h"
+#include "ui/MsgBoxW.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QDir>
@@ -183,9 +186,14 @@ TEST_F(MainWindowTest, EveryViewSwitchesByIdThroughMenuToolbarAndKey)
 TEST_F(MainWindowTest, AViewWhosePaneIsNotThereYetSaysSoInTheStatusBar)
 {
     auto w = open();
+    // The profile editor of the RozodUzar pane (174) has its entry point too.
+    RozodUzarPaneOf(*w)->cmdRozodUzarProfilEditieren();
+    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("RozodUzar - Profil-Eigenschaften"))) << w->m_StatusPane->text().toStdString();
+    EXPECT_EQ(w->m_PE_Profilpfad, Paths().RozodUzarProfile);
+    EXPECT_TRUE(w->m_PE_AssiNichtVerwenden);
     w->ExecuteCommand(111);
     EXPECT_EQ(w->CurrentMainPane(), w->SlotWidget(PaneSlot::Report));
-    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("not available yet"))) << w->m_StatusPane->text().toStdString();
+    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("noch nicht verfügbar"))) << w->m_StatusPane->text().toStdString();
     w->ExecuteCommand(110);
     EXPECT_EQ(w->CurrentMainPane(), w->picMainWindow);
 }
@@ -215,6 +223,47 @@ TEST_F(MainWindowTest, TheProfileListToggleFollowsItsCheckMarkAndTheHideOption)
         EXPECT_EQ(w->m_cbrMain->FindControl(100, true)->Enabled(), !c.hideOption);
     }
     Options().HideProfilliste = false;
+}
+
+// "ShowPL" decides whether the profile list is shown at the start; the
+// options dialog's return keeps it as it is.
+TEST_F(MainWindowTest, TheProfileListStartsAsItWasLeftAndStaysAfterTheOptions)
+{
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        putSetting("Options", "ShowPL", shown ? "1" : "0");
+        auto w = open();
+        EXPECT_EQ(checked(*w, 2, 113), shown);
+        EXPECT_EQ(w->splTop->Control1Visible(), shown);
+        w->OptionenLadenMain(true);
+        EXPECT_EQ(checked(*w, 2, 113), shown);
+        EXPECT_EQ(w->splTop->Control1Visible(), shown);
+        ASSERT_TRUE(w->close());
+        EXPECT_EQ(setting("Options", "ShowPL"), shown ? "1" : "0");
+    }
+}
+
+TEST_F(MainWindowTest, TheOptionsReachTheCommandBarsAndTheProgressPanel)
+{
+    auto w = open();
+    struct Case {
+        int option, size;
+    };
+    for (const Case& c : {Case{12, 12}, Case{30, 10}, Case{10, 10}}) {
+        Options().ToolbarFontSize = quint8(c.option);
+        w->SetCommandBarFont();
+        EXPECT_EQ(w->m_cbrMain->Options().FontSize, c.size);
+        EXPECT_EQ(w->cbrMainWindow->Options().FontSize, c.size);
+        for (PaneSlot slot : {PaneSlot::LiveLog, PaneSlot::LogManager, PaneSlot::RozodUzar})
+            EXPECT_EQ(w->Pane(slot)->Host()->Options().FontSize, c.size);
+    }
+    // The preview after the run: checked by the option, never cleared by it.
+    Options().CreateCopyPreview = true;
+    w->OptionenLadenMain(true);
+    EXPECT_TRUE(w->picProgressInfo->chkKopiervorschauErstellen->isChecked());
+    Options().CreateCopyPreview = false;
+    w->OptionenLadenMain(true);
+    EXPECT_TRUE(w->picProgressInfo->chkKopiervorschauErstellen->isChecked());
 }
 
 // The progress view collapses the left pane and keeps in the tag whether it
@@ -281,6 +330,29 @@ TEST_F(MainWindowTest, ARunLocksTheWindowAgainstCommandsAndTheClose)
     EXPECT_TRUE(logText().contains(QStringLiteral("wird beendet.")));
 }
 
+// The command line's request runs at the first activation, once: a second
+// activation, or a restore of the window, starts nothing again.
+TEST_F(MainWindowTest, TheCommandLineRunRunsOnceAtTheFirstActivation)
+{
+    int runs = 0;
+    MainWindowRunCalls().CopyRun = [&](CStringCollection&, bool&) -> long {
+        ++runs;
+        return 0;
+    };
+    MainWindowStart start;
+    start.Run.Pending = true;
+    start.Run.RunCopy = true;
+    start.Run.Profiles = {Paths().ProfileFolder + QStringLiteral("P.v4p")};
+    auto w = open(start);
+    w->Form_Activate();
+    w->showMinimized();
+    w->showNormal();
+    QCoreApplication::processEvents();
+    MainWindowRunCalls().CopyRun = {};
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(w->PendingCommandLine().Pending);
+}
+
 // A pane fills its places in the window's order and writes its rows into the
 // one dictionary; a row whose key the store cannot hold is left out, the
 // rest is saved.
@@ -343,7 +415,7 @@ TEST_F(MainWindowTest, ASecondOpeningBringsBackTheSplitterLayout)
     int main = 0, top = 0;
     {
         auto w = open();
-        w->splMain->SetSplitterPosition(420);
+        w->splMain->SetSplitterPosition(300);
         w->splTop->SetSplitterPosition(260);
         main = w->splMain->SplitterPosition();
         top = w->splTop->SplitterPosition();
@@ -549,6 +621,31 @@ TEST_F(MainWindowTest, MinusMMinimisesTheFullyBuiltWindow)
     EXPECT_EQ(window.CurrentMainPane(), window.picMainWindow);
 }
 
+// A profile folder that cannot be made ends the start with code 3 after the
+// message, and nothing is saved.
+TEST_F(MainWindowTest, AProfileFolderThatCannotBeMadeEndsTheStart)
+{
+    const QString folder = Paths().ProfileFolder;
+    QDir(folder).removeRecursively();
+    testing_support::WriteAll(QDir::cleanPath(folder), "a file in the folder's place");
+    QStringList boxes;
+    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+        boxes << r.Prompt;
+        return 1;
+    });
+    {
+        frmMain window;
+        EXPECT_FALSE(window.Form_Load());
+        EXPECT_EQ(window.ExitCode(), 3);
+    }
+    SetMsgBoxAnswer({});
+    QFile::remove(QDir::cleanPath(folder));
+    QDir().mkpath(folder);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Der Ordner '" + folder + "' konnte nicht erstellt werden: ")) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Paths().SettingsFile));
+}
+
 TEST_F(MainWindowTest, ARestartRequestStartsTheProgramAgainAtTheClose)
 {
     RecordingCommandRunner runner;
@@ -596,6 +693,58 @@ TEST_F(MainWindowTest, TheStartPageOffersTheLanguagesAndItsButtons)
     page->OnLanguage = [&](long language) { chosen << QString::number(language); };
     box->activated(3);
     EXPECT_EQ(chosen, QStringList{"12"});
+}
+
+// What the settings and the command line may hold that the window cannot
+// use: the window opens all the same, with its defaults.
+TEST_F(MainWindowTest, BadStoredLayoutsAndIconSizesOpenTheWindowWithDefaults)
+{
+    struct Case {
+        const char* name;
+        QByteArray layout; // DoraderMain.bin
+        const char* iconSize;
+        int shownIconSize;
+    };
+    const Case cases[] = {
+        {"truncated layout", QByteArray("\x01\x00\x00", 3), "0", 32},
+        {"foreign layout", QByteArray("PK\x03\x04 not a layout at all"), "24", 32},
+        {"no layout", QByteArray(), "255", 32},
+        {"small icons", QByteArray(), "16", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Paths().SettingsFile);
+        QFile::remove(Paths().DataFolder + "/DoraderMain.bin");
+        if (!c.layout.isEmpty())
+            testing_support::WriteAll(Paths().DataFolder + "/DoraderMain.bin", c.layout);
+        putSetting("Toolbar", "MainIconSize", c.iconSize);
+        auto w = open();
+        EXPECT_TRUE(w->m_cbrMain->Bar(1)->Visible());
+        EXPECT_TRUE(w->m_cbrMain->Bar(2)->Visible());
+        EXPECT_EQ(w->m_cbrMain->Bar(2)->IconSize().height(), c.shownIconSize);
+        EXPECT_EQ(w->CurrentMainPane(), w->picMainWindow);
+    }
+}
+
+TEST_F(MainWindowTest, ARozodUzarStartWithFoldersThatDoNotExistSaysSoAndBuildsNothing)
+{
+    QStringList boxes;
+    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+        boxes << r.Prompt;
+        return 1;
+    });
+    MainWindowStart start;
+    start.RozodUzarDigit = 1;
+    start.RozodUzarSource = QStringLiteral("/nowhere/source");
+    start.RozodUzarTarget = QStringLiteral("/nowhere/target");
+    {
+        auto w = open(start);
+        EXPECT_TRUE(w->isVisible());
+    }
+    SetMsgBoxAnswer({});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("/nowhere/source"))) << boxes[0].toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("Kopiervorschau beendet.")));
 }
 
 TEST_F(MainWindowTest, ScreenshotsOfEveryViewInLightAndDarkMode)

@@ -1,0 +1,121 @@
+// The main-window mode's start in this process: what the command line asks
+// of the window, and the program password of the start answered through its
+// real prompt.
+#include "app/MainWindowMode.h"
+#include "app/frmLogin.h"
+#include "core/CommandLineOptions.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/frmMain.h"
+#include "settings/Ini.h"
+#include "settings/ProgramPassword.h"
+#include "system/CommandLine.h"
+
+#include "ModalDriver.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::WhenModal;
+
+class MainWindowMode : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing_support::InitProgramFolders(); }
+    void SetUp() override
+    {
+        savedOptions = CommandLine();
+        savedMode = Mode();
+        MainWindowCallsTable() = {};
+    }
+    void TearDown() override
+    {
+        CommandLine() = savedOptions;
+        Mode() = savedMode;
+        MainWindowCallsTable() = {};
+    }
+    CommandLineOptions savedOptions;
+    RunMode savedMode;
+};
+
+TEST_F(MainWindowMode, TheCommandLineBecomesTheWindowsStartRequests)
+{
+    QDir().mkpath(Paths().ProfileFolder + "Büro");
+    testing_support::WriteAll(Paths().ProfileFolder + "Büro/Tag.v4p", "");
+    const QString tag = Paths().ProfileFolder + "Büro/Tag.v4p";
+    struct Case {
+        QString line;
+        bool pending, copy, preview, process;
+        QStringList profiles;
+        bool endAction, skipOnErrors;
+        int rozodUzar;
+    };
+    const Case cases[] = {
+        {"\"Büro\\Tag\" -k -X", true, true, false, false, {tag}, true, false, 0},
+        {"\"Büro\\Tag\" -ra -XE", true, false, false, true, {tag}, true, true, 0},
+        {"\"Fehlt\" -r", true, false, true, false, {}, false, false, 0},
+        {"-Q2 \"/a\" \"/b\"", false, false, false, false, {}, false, false, 2},
+        {"\"Büro\\Tag\" -r -m -noinch", true, false, true, false, {tag}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const CommandLineParse parse = ParseCommandLine(c.line, Paths().ProfileFolder, false);
+        ASSERT_TRUE(parse.Valid) << parse.ErrorText.toStdString();
+        CommandLine() = parse.Options;
+        Mode().IsCommandLineRun = parse.IsCommandLineRun;
+        const MainWindowStart start = MainWindowStartFromCommandLine();
+        EXPECT_EQ(start.Run.Pending, c.pending);
+        EXPECT_EQ(start.Run.RunCopy, c.copy);
+        EXPECT_EQ(start.Run.RunPreview, c.preview);
+        EXPECT_EQ(start.Run.RunPreviewAndProcess, c.process);
+        EXPECT_EQ(start.Run.Profiles, c.profiles);
+        EXPECT_EQ(start.EndActionGiven, c.endAction);
+        EXPECT_EQ(start.Run.SkipEndActionOnErrors, c.skipOnErrors);
+        EXPECT_EQ(start.RozodUzarDigit, c.rozodUzar);
+        if (c.rozodUzar) {
+            EXPECT_EQ(start.RozodUzarSource, "/a");
+            EXPECT_EQ(start.RozodUzarTarget, "/b");
+        }
+    }
+    // The last line's switches.
+    EXPECT_TRUE(MainWindowStartFromCommandLine().Minimized);
+    EXPECT_TRUE(MainWindowStartFromCommandLine().NoInch);
+}
+
+// The prompt of the program start cancelled: the window goes without a
+// "gestartet." line and without writing a setting.
+TEST_F(MainWindowMode, ARefusedProgramPasswordWritesNoSettingAndLogsNoStart)
+{
+    QFile::remove(Paths().ProgramLogFile);
+    QFile::remove(Paths().SettingsFile);
+    ProfileLoadAndSaveItemDIC("Options", "Userpos", "1", Paths().SettingsFile);
+    ProfileLoadAndSaveItemDIC("Options", "Userhandle", ProgramPasswordHash("Sommer"), Paths().SettingsFile);
+    const QByteArray before = testing_support::ReadAll(Paths().SettingsFile);
+    InstallMainWindowServices();
+    bool asked = false;
+    WhenModal<frmLogin>([&](frmLogin* prompt) {
+        asked = true;
+        prompt->cmdCancel->click();
+    });
+    {
+        frmMain window;
+        EXPECT_FALSE(window.Form_Load());
+        EXPECT_TRUE(window.LoginRefused());
+        EXPECT_TRUE(window.close());
+    }
+    EXPECT_TRUE(asked);
+    // Nothing of the window (the prompt keeps its own placement).
+    const QString after = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().SettingsFile));
+    EXPECT_TRUE(after.startsWith(testing_support::FromUtf16Le(before))) << after.toStdString();
+    for (const char* mark : {"frmMain_", "[Form]", "[Toolbar]", "[Search]", "HideMenu"})
+        EXPECT_FALSE(after.contains(QString::fromLatin1(mark))) << mark;
+    EXPECT_FALSE(testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile)).contains("gestartet."));
+    QFile::remove(Paths().SettingsFile);
+}
+
+} // namespace

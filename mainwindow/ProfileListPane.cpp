@@ -206,9 +206,16 @@ ProfileListPane::~ProfileListPane()
 
 ProfileList& ProfileListPane::List() const { return m_window.Profiles(); }
 
-void ProfileListPane::notAvailable(const QString& windowName)
+void ProfileListPane::notAvailable(const QString& windowName) { m_window.NotAvailableYet(windowName); }
+
+// A window of the main command set's (options, chain manager, shortcut
+// wizard, import) through its entry point.
+void ProfileListPane::entryPoint(int id, const QString& windowName)
 {
-    m_window.StatusbarSetTextLeft(MainCommands::NotAvailableText(windowName));
+    if (MainCommandSet* set = MainCommandSet::Of(m_window))
+        set->Commands().RunCommand(id);
+    else
+        notAvailable(windowName);
 }
 
 // ---------------------------------------------------------------------------
@@ -542,6 +549,13 @@ bool ProfileListPane::boolSetting(const SettingsDictionary& dic, const QString& 
 
 void ProfileListPane::InitToolbars(CommandBarsImageManager* images)
 {
+    // The RozodUzar pane saves its folders as a profile through the list.
+    if (RozodUzarPane* rozodUzar = RozodUzarPaneOf(m_window); rozodUzar && !rozodUzar->Calls().CopyProfileAs) {
+        frmMain* w = &m_window;
+        rozodUzar->Calls().CopyProfileAs = [w](bool fromRozodUzar) {
+            return Profil_KopierenAls(w->Profiles(), fromRozodUzar);
+        };
+    }
     m_cbr->SetIcons(images);
     Init_ToolbarProfil();
 }
@@ -920,11 +934,16 @@ bool ProfileListPane::Init_Menu_Toolbar_Profilliste(CommandBar* menu)
 // ---------------------------------------------------------------------------
 // The dispatcher
 
+// The profile editor for the selected row, through the window's one opener.
 void ProfileListPane::openEditor(int page, int screenshotFormat)
 {
     (void)page;
     (void)screenshotFormat;
-    notAvailable(TL(0, QStringLiteral("Profil-Editor")));
+    if (const ProfileListNode* row = List().FirstSelected(); row && row->Kind() == ProfileRowKind::Profile) {
+        m_window.m_PE_Profilname = row->Name();
+        m_window.m_PE_Profilpfad = row->Path();
+    }
+    m_window.Show_ProfilEditor();
 }
 
 void ProfileListPane::cbrProfil_Execute(int id, CommandBarControl* fired)
@@ -1067,10 +1086,7 @@ void ProfileListPane::cbrProfil_Execute(int id, CommandBarControl* fired)
             Profilliste_Neu_Laden();
             break;
         case 140:
-            if (MainCommandSet* set = MainCommandSet::Of(m_window))
-                set->Commands().RunCommand(140);
-            else
-                notAvailable(TL(92, QStringLiteral("Optionen")));
+            entryPoint(140, TL(92, QStringLiteral("Optionen")));
             break;
         case 182:
             MainWindowCalls().ShowHelpTopic(QStringLiteral("profil-liste.htm"));
@@ -1231,7 +1247,7 @@ void ProfileListPane::Profil_VorgabeBearbeiten()
         }
         m_window.m_PE_Profilname = QStringLiteral("template");
         m_window.m_PE_Profilpfad = Paths().TemplateProfile;
-        notAvailable(TL(297, QStringLiteral("Vorlage für neue Profile")));
+        m_window.Show_ProfilEditor(TL(297, QStringLiteral("Vorlage für neue Profile")));
     } catch (const std::exception& e) {
         trap("Profil_VorgabeBearbeiten", e);
     }
@@ -1239,7 +1255,7 @@ void ProfileListPane::Profil_VorgabeBearbeiten()
 
 void ProfileListPane::ImportProfile3()
 {
-    notAvailable(TL(0, QStringLiteral("Profil-Import")));
+    entryPoint(275, TL(0, QStringLiteral("Profil-Import")));
     if (m_view->property("tag").toString() == u"1") {
         m_view->setProperty("tag", QString());
         Profilliste_Neu_Laden();
@@ -1275,16 +1291,16 @@ void ProfileListPane::Profilliste_ShowAlleAktivierteProfile()
     }
 }
 
-void ProfileListPane::Profil_ShowVerkettung(bool) { notAvailable(TL(0, QStringLiteral("Profil-Verkettung"))); }
+void ProfileListPane::Profil_ShowVerkettung(bool) { entryPoint(177, TL(0, QStringLiteral("Profil-Verkettung"))); }
 
 void ProfileListPane::Profil_VerknüpfungErstellen()
 {
     if (!List().FirstSelected())
         return;
-    notAvailable(TL(0, QStringLiteral("Verknüpfungs-Assistent")));
+    entryPoint(141, TL(0, QStringLiteral("Verknüpfungs-Assistent")));
 }
 
-void ProfileListPane::Show_Verknüpfungsmanager() { notAvailable(TL(0, QStringLiteral("Verknüpfungs-Assistent"))); }
+void ProfileListPane::Show_Verknüpfungsmanager() { entryPoint(141, TL(0, QStringLiteral("Verknüpfungs-Assistent"))); }
 
 void ProfileListPane::Profil_ShowProtokoll(bool fromMenu)
 {
@@ -1800,12 +1816,5 @@ ProfileListPane* ProfileListPaneOf(frmMain& window)
 
 void InstallProfileListPane(frmMain& window)
 {
-    auto pane = std::make_unique<ProfileListPane>(window);
-    window.InstallPane(PaneSlot::ProfileList, std::move(pane));
-    if (RozodUzarPane* rozodUzar = RozodUzarPaneOf(window)) {
-        frmMain* w = &window;
-        rozodUzar->Calls().CopyProfileAs = [w](bool fromRozodUzar) {
-            return Profil_KopierenAls(w->Profiles(), fromRozodUzar);
-        };
-    }
+    window.InstallPane(PaneSlot::ProfileList, std::make_unique<ProfileListPane>(window));
 }

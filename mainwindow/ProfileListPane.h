@@ -188,6 +188,7 @@ protected:
 
 private:
     void notAvailable(const QString& window);
+    void entryPoint(int id, const QString& windowName);
     void openEditor(int page, int screenshotFormat = 0);
     void runDeferred(int code);
     void applyColumns();
@@ -217,7 +218,8 @@ private:
     bool m_dragging = false;
 };
 
-// Makes the pane, installs it in the window's profile list slot and gives
-// the window's RozodUzar copy (172) its operation.
+// Makes the pane and installs it in the window's profile list slot (before
+// Form_Load); building its bars, it gives the RozodUzar pane's copy (172)
+// its operation.
 void InstallProfileListPane(frmMain& window);
 ProfileListPane* ProfileListPaneOf(frmMain& window);

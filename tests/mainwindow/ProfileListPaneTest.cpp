@@ -4,6 +4,7 @@
 // the gate, the bars' stored switches and drag and drop.
 #include "mainwindow/ProfileListModel.h"
 #include "mainwindow/ProfileListPane.h"
+#include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
@@ -685,6 +686,33 @@ TEST_F(ProfileListPaneTest, TheAssistantWritesANewProfileAndLeavesTheSelectedOne
     pane->ShowPA_Demo();
     EXPECT_EQ(testing_support::ReadAll(base + "Büro/Tag.v4p"), before);
     EXPECT_FALSE(QFile::exists(base + "Büro/tag.v4p"));
+}
+
+// Every command of a window still to come reaches the window's entry point;
+// the RozodUzar pane's copy makes a real profile through the list.
+TEST_F(ProfileListPaneTest, LaterWindowsAndTheRozodUzarCopy)
+{
+    profile("Tag.v4p");
+    QFile::remove(Paths().TemplateProfile);
+    open();
+    for (int id : {174, 200, 213, 219, 183, 140, 177, 176, 197}) {
+        list().Select(row("Tag.v4p"));
+        pane->Init_Menu_Toolbar_Profilliste(nullptr);
+        window->StatusbarSetTextLeft(QString());
+        pane->cbrProfil_Execute(id, control(id));
+        EXPECT_TRUE(status().contains("noch nicht verfügbar")) << id << " " << status().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(Paths().TemplateProfile));
+    window->StatusbarSetTextLeft(QString());
+    pane->tvwPL_GridCellDblClick(row("Tag.v4p"));
+    EXPECT_TRUE(status().contains("noch nicht verfügbar"));
+
+    RozodUzarPane* rozodUzar = RozodUzarPaneOf(*window);
+    ASSERT_TRUE(rozodUzar);
+    typed = {"Einmal"};
+    rozodUzar->RozodUzarProfilSpeichern();
+    EXPECT_TRUE(QFile::exists(base + "Einmal.v4p"));
+    EXPECT_EQ(rows(), QStringList({"Einmal.v4p", "Tag.v4p"}));
 }
 
 TEST_F(ProfileListPaneTest, Screenshots)

@@ -42,7 +42,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTreeView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -118,6 +120,30 @@ bool likePatternValid(const QString& text, QString& error)
     return true;
 }
 
+// QTreeView draws no grid lines: the delegate draws the list's style (0 none,
+// 1 horizontal, 2 vertical, 3 both) below each cell.
+class GridLineDelegate : public QStyledItemDelegate {
+public:
+    GridLineDelegate(const int& style, QObject* parent) : QStyledItemDelegate(parent), m_style(style) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (m_style == 0)
+            return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        const QRect r = option.rect;
+        if (m_style == 1 || m_style == 3)
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (m_style == 2 || m_style == 3)
+            painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+
+private:
+    const int& m_style;
+};
+
 struct MenuItem {
     int Id;
     long Text;
@@ -144,6 +170,7 @@ ProfileListPane::ProfileListPane(frmMain& window) : m_window(window)
     m_model = std::make_unique<ProfileListModel>(window.Profiles());
     m_view->setModel(m_model.get());
     m_view->setColumnHidden(0, true);
+    m_view->setItemDelegate(new GridLineDelegate(m_gridLines, m_view));
     m_view->setTreePosition(1);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -432,7 +459,11 @@ void ProfileListPane::Report_Resize_Width()
 // change of the bars' height.
 void ProfileListPane::cbrProfil_Resize() { layout()->activate(); }
 
-void ProfileListPane::Shown() { cbrProfil_Resize(); }
+void ProfileListPane::Shown()
+{
+    cbrProfil_Resize();
+    Profilliste_AutosizeColumns(false, false);
+}
 
 // ---------------------------------------------------------------------------
 // Saved state

@@ -9,6 +9,7 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 
+#include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
 #include "platform/NativeName.h"
@@ -722,12 +723,15 @@ TEST_F(ProfileListPaneTest, Screenshots)
     for (const bool dark : {false, true}) {
         QFile::remove(Paths().SettingsFile);
         setting("Options", "ThemeDarkMode", dark ? "1" : "0");
+        setting("ProfileList", "GridLines", "3");
         for (const char* key : {"ShowColumnCopyMode", "ShowColumnLastStart", "ShowColumnComment"})
             setting("ProfileList", key, "1");
         open();
         window->show();
         row("Büro/")->Expanded = true;
         pane->SyncView();
+        window->resize(1200, 700);
+        window->splTop->SetSplitterPosition(620);
         pane->Profilliste_AutosizeColumns(false, false);
         QApplication::processEvents();
         const QString suffix = dark ? "-dark" : "-light";

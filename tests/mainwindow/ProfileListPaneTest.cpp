@@ -2,6 +2,7 @@
 // the test's data folder: the fill, the saved state across a close and a
 // reopen, the check boxes, the enabling and the context menu, the search,
 // the gate, the bars' stored switches and drag and drop.
+#include "mainwindow/LogManagerPane.h"
 #include "mainwindow/ProfileListModel.h"
 #include "mainwindow/ProfileListPane.h"
 #include "mainwindow/RozodUzarPane.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -511,6 +513,28 @@ TEST_F(ProfileListPaneTest, TheTooltipShowsOverProfileRowsOnly)
     pane->tvwPL_MouseMove(at("Büro/"));
     EXPECT_EQ(pane->ToolTipIndex(), -1);
     EXPECT_FALSE(pane->ToolTip()->TipWindow());
+}
+
+// With the log manager shown, the log pane follows the first selected row:
+// the file and the kind are both taken from it.
+TEST_F(ProfileListPaneTest, TheLogPaneFollowsTheSelectedRow)
+{
+    profile("Büro/Tag.v4p");
+    testing_support::WriteAll(base + "Büro/Tag.txt", testing_support::Utf16Le("Zeile\r\n"));
+    open();
+    LogManagerPane* logs = LogManagerOf(*window);
+    ASSERT_TRUE(logs && window->m_cbrMain);
+    CommandBarControl* logView = window->m_cbrMain->FindControl(158);
+    ASSERT_TRUE(logView);
+    logView->SetChecked(true);
+    list().Select(row("Büro/Tag.v4p"));
+    list().SetListIndex(row("Büro/")->Index());
+    pane->Profil_ShowProtokoll(false);
+    EXPECT_EQ(logs->ShownFile(), base + "Büro/Tag.txt");
+    list().Select(row("Büro/"));
+    pane->Profil_ShowProtokoll(false);
+    EXPECT_TRUE(logs->ShownFile().isEmpty());
+    EXPECT_TRUE(logs->rtfLog()->toPlainText().isEmpty());
 }
 
 TEST_F(ProfileListPaneTest, KeysOnTheRealView)

@@ -78,7 +78,7 @@ bool readSwitch(const QString& value, bool def, const QString& key)
         return true;
     if (v == u"false" || v == u"falsch")
         return false;
-    LogProtokoll(TL(0, QStringLiteral("The value '%1' of '%2' is no switch; its default is used."), value, key), true);
+    LogProtokoll(TL(0, QStringLiteral("Der Wert '%1' von '%2' ist kein Schalter; es gilt sein Standardwert."), value, key), true);
     return def;
 }
 

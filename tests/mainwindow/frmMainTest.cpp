@@ -336,7 +336,7 @@ TEST_F(MainWindowTest, ARunLocksTheWindowAgainstCommandsAndTheClose)
     row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
     row->SetCell(QStringLiteral("name"), QStringLiteral("P"));
     row->SetPath(Paths().ProfileFolder + QStringLiteral("P.v4p"));
-    row->Checked = true;
+    row->CheckValue = 1;
     Options().StartCopyNoConfirm = true;
     window.Runs().Init_Kopiervorgang(false, false);
     MainWindowRunCalls().CopyRun = {};

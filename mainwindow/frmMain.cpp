@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "mainwindow/ProfileListPane.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/MainStartPage.h"
 #include "mainwindow/MainCommandSet.h"
@@ -149,6 +150,14 @@ void frmMain::InstallStandardParts()
         InstallLogManagerPane(*this);
     if (!Pane(PaneSlot::RozodUzar))
         InstallRozodUzarPane(*this);
+    if (!Pane(PaneSlot::ProfileList))
+        InstallProfileListPane(*this);
+}
+
+void frmMain::Init_Menu_Toolbar_Profilliste()
+{
+    if (ProfileListPane* pane = ProfileListPaneOf(*this))
+        pane->Init_Menu_Toolbar_Profilliste(nullptr);
 }
 
 bool frmMain::Show_ProfilEditor(const QString& caption) { return MainWindowCalls().OpenProfileEditor(*this, caption); }

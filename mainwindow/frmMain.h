@@ -230,7 +230,7 @@ public:
     void SetTopFirstPaneVisible(bool visible) override;
     ProfileList& Profiles() override { return m_profileRows; }
     void SetProfileListEnabled(bool enabled) override;
-    void Init_Menu_Toolbar_Profilliste() override {}
+    void Init_Menu_Toolbar_Profilliste() override;
     void RequestClose() override;
     QWidget* ProgressPanelPlace() override;
     AfterRunControls& AfterRun() override;

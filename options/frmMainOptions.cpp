@@ -1,0 +1,530 @@
+#include "options/frmMainOptions.h"
+
+#include "core/ProgramPaths.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "ui/FormPosition.h"
+#include "ui/DarkMode.h"
+#include "ui/HelpTopic.h"
+#include "ui/MsgBoxW.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct PageEntry {
+    int nr;        // the number openers ask for
+    int page;      // the page index of its controls
+    long textId;
+    const char* caption;
+    const char* help;
+};
+
+const PageEntry kPages[] = {
+    {1, 1, 742, "Allgemein", "optionen_allgemein.htm"},
+    {2, 4, 743, "Kopiervorgang", "optionen_kopiervorgang.htm"},
+    {3, 5, 744, "Kopiervorschau", "optionen_kopiervorschau.htm"},
+    {4, 6, 745, "Layout", "optionen_layout.htm"},
+    {5, 15, 2866, "Mail-Server", "optionen_mail-server.htm"},
+    {6, 16, 6301, "Ordnervorlagen", "optionen_ordnervorlagen.htm"},
+    {7, 7, 533, "Profile", "optionen_profile.htm"},
+    {8, 8, 1505, "Profil-Liste", "optionen_profil-liste.htm"},
+    {10, 10, 746, "Protokolle", "optionen_protokolle.htm"},
+    {11, 11, 164, "Report", "optionen_report.htm"},
+    {12, 12, 748, "Reportfarben", "optionen_reportfarben.htm"},
+    {13, 2, 1905, "Sicherheit", "optionen_sicherheit.htm"},
+    {14, 3, 750, "Sounds", "optionen_sounds.htm"},
+    {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm"},
+    {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm"},
+};
+
+const PageEntry* entryOfNr(int nr)
+{
+    for (const PageEntry& e : kPages)
+        if (e.nr == nr)
+            return &e;
+    return nullptr;
+}
+
+// The entries of the drop-down lists an index chooses among.
+QStringList listEntries(const QString& id)
+{
+    if (id == QLatin1String("Report|ShowColumnSizeFormat"))
+        return {QStringLiteral("B (Bytes)"), QStringLiteral("KB (Kilobytes)"), QStringLiteral("MB (Megabytes)"),
+                QStringLiteral("GB (Gigabytes)")};
+    if (id == QLatin1String("TimeFormat|FirstDayOfWeek"))
+        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("Sonntag"), QStringLiteral("Montag"),
+                QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
+                QStringLiteral("Freitag"), QStringLiteral("Samstag")};
+    if (id == QLatin1String("TimeFormat|FirstWeekOfYear"))
+        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("1. Januar"),
+                QStringLiteral("Erste Woche mit mindestens vier Tagen im neuen Jahr"),
+                QStringLiteral("Erste vollständige Woche des Jahres")};
+    if (id == QLatin1String("TimeFormat|DateTimeFormat"))
+        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("Benutzerdefiniertes Format verwenden")};
+    return {};
+}
+
+// The captions of the password areas and of the archivable logs.
+QString areaCaption(int area)
+{
+    switch (area) {
+    case 0: return QStringLiteral("Dorader");
+    case 1: return TL(1907, QStringLiteral("Dorader-Optionen"));
+    case 2: return TL(6520, QStringLiteral("Dorader Update-Tool"));
+    case 3: return QStringLiteral("Scheduler");
+    case 4: return TL(1910, QStringLiteral("Scheduler-Optionen"));
+    case 5: return TL(1911, QStringLiteral("Scheduler-Task bearbeiten/hinzufügen"));
+    case 6: return QStringLiteral("Dorader Service Tool");
+    default: return TL(1477, QStringLiteral("Profil-Eigenschaften"));
+    }
+}
+
+QString captionOf(const OptionRow& row)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("Options|StartCopyNoConfirm"), QStringLiteral("Kopiervorgang ohne Bestätigung starten")},
+        {QStringLiteral("Preview|StartPreviewNoConfirm"), QStringLiteral("Kopiervorschau ohne Bestätigung starten")},
+        {QStringLiteral("Report|ShowMsgBoxErrors"),
+         QStringLiteral("Hinweis anzeigen, wenn während des Profil-Laufs Fehler aufgetreten sind")},
+        {QStringLiteral("Options|Userhandle"), QStringLiteral("Passwort")},
+    };
+    return captions.value(row.Id(), row.Key);
+}
+
+} // namespace
+
+const std::vector<std::pair<int, QString>>& frmMainOptions::Pages()
+{
+    static const std::vector<std::pair<int, QString>> pages = [] {
+        std::vector<std::pair<int, QString>> list;
+        for (const PageEntry& e : kPages)
+            list.emplace_back(e.nr, QString::fromUtf8(e.caption));
+        return list;
+    }();
+    return pages;
+}
+
+frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
+    : QDialog(parent ? parent : (host ? host->OwnerWindow() : nullptr)), m_host(host)
+{
+    setObjectName(QStringLiteral("frmMainOptions"));
+    setWindowTitle(TL(92, QStringLiteral("Optionen")));
+    setModal(true);
+    ShowMessage = [this](const QString& text) { MsgBoxW(text, 16, windowTitle(), QString(), 0, false, 0, this); };
+
+    m_tvwMenu = new QTreeWidget(this);
+    m_tvwMenu->setObjectName(QStringLiteral("tvwMenu"));
+    m_tvwMenu->setColumnCount(1);
+    m_tvwMenu->setHeaderHidden(true);
+    m_tvwMenu->setRootIsDecorated(false);
+    m_stack = new QStackedWidget;
+    m_picMain = new QScrollArea(this);
+    m_picMain->setObjectName(QStringLiteral("picMain"));
+    m_picMain->setWidgetResizable(true);
+    m_picMain->setWidget(m_stack);
+
+    auto* cmdOK = new QPushButton(TL(1489, QStringLiteral("OK")));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    auto* cmdAbbrechen = new QPushButton(TL(400, QStringLiteral("Abbrechen")));
+    cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
+    m_cmdSpeichern = new QPushButton(TL(2952, QStringLiteral("Übernehmen")));
+    m_cmdSpeichern->setObjectName(QStringLiteral("cmdSpeichern"));
+    m_cmdSpeichern->setEnabled(false);
+    auto* cmdHilfe = new QPushButton(TL(98, QStringLiteral("Hilfe")));
+    cmdHilfe->setObjectName(QStringLiteral("cmdHilfe"));
+    for (QPushButton* b : {cmdOK, cmdAbbrechen, m_cmdSpeichern, cmdHilfe})
+        b->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMainOptions::cmdOK_Click);
+    connect(cmdAbbrechen, &QPushButton::clicked, this, &frmMainOptions::cmdAbbrechen_Click);
+    connect(m_cmdSpeichern, &QPushButton::clicked, this, &frmMainOptions::cmdSpeichern_Click);
+    connect(cmdHilfe, &QPushButton::clicked, this, &frmMainOptions::cmdHilfe_Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cmdOK, cmdAbbrechen, m_cmdSpeichern, cmdHilfe})
+        buttons->addWidget(b);
+    auto* body = new QHBoxLayout;
+    body->addWidget(m_tvwMenu);
+    body->addWidget(m_picMain, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    resize(967, 853);
+
+    buildPages();
+    connect(m_tvwMenu, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        // tvwMenu_GridRowActivate: the row's page goes on show.
+        if (!item)
+            return;
+        m_stack->setCurrentIndex(m_pageIndex.value(item->data(0, Qt::UserRole).toInt()));
+        m_OptionsNr = item->data(0, Qt::UserRole + 1).toInt();
+    });
+}
+
+QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
+{
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    const QString id = row.Id();
+    const auto changed = [this] { Options_Changed(); };
+    QWidget* control = nullptr;
+    switch (row.Form) {
+    case OptionForm::Check: {
+        auto* box = new QCheckBox(captionOf(row));
+        connect(box, &QCheckBox::stateChanged, this, changed);
+        form->addRow(box);
+        control = box;
+        break;
+    }
+    case OptionForm::Flag: {
+        QListWidget*& list = m_lists[row.Control];
+        if (!list) {
+            list = new QListWidget;
+            list->setObjectName(row.Control);
+            connect(list, &QListWidget::itemChanged, this, changed);
+            form->addRow(list);
+        }
+        QString caption = row.Key;
+        if (row.Key.startsWith(QLatin1String("Userpos")))
+            caption = areaCaption(row.Key.mid(7).toInt());
+        else
+            for (const ArchivableLog& log : ArchivableLogs())
+                if (row.Key == QString::number(log.Index) + QLatin1String("ArchiveLogFile"))
+                    caption = log.FileName;
+        auto* item = new QListWidgetItem(caption, list);
+        item->setData(Qt::UserRole, id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        return list;
+    }
+    case OptionForm::Index:
+    case OptionForm::Number: {
+        const QStringList entries = listEntries(id);
+        if (!entries.isEmpty() || (row.Conversions & ListedEntry)) {
+            auto* combo = new QComboBox;
+            if (!entries.isEmpty())
+                combo->addItems(entries);
+            for (int n = 0; entries.isEmpty() && n <= row.Maximum - row.Minimum; ++n)
+                combo->addItem(QString::number(row.Minimum + n), row.Minimum + n);
+            connect(combo, &QComboBox::currentIndexChanged, this, changed);
+            form->addRow(captionOf(row), combo);
+            control = combo;
+        } else {
+            auto* spin = new QSpinBox;
+            spin->setRange(row.Minimum, row.Maximum);
+            if (row.Key == QLatin1String("NodesShiftStep"))
+                spin->setSingleStep(15);
+            connect(spin, &QSpinBox::valueChanged, this, changed);
+            form->addRow(captionOf(row), spin);
+            control = spin;
+        }
+        break;
+    }
+    case OptionForm::Size: {
+        auto* spin = new QDoubleSpinBox;
+        spin->setDecimals(2);
+        spin->setRange(1, 72);
+        connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
+        form->addRow(captionOf(row), spin);
+        control = spin;
+        break;
+    }
+    case OptionForm::Text:
+        if (row.Conversions & FolderIconKeyed) {
+            auto* combo = new QComboBox;
+            if (m_host)
+                for (const FolderIconEntry& e : m_host->FolderIcons())
+                    combo->addItem(e.Icon, e.Key, e.Key);
+            connect(combo, &QComboBox::currentIndexChanged, this, changed);
+            form->addRow(captionOf(row), combo);
+            control = combo;
+            break;
+        }
+        [[fallthrough]];
+    case OptionForm::Trimmed:
+    case OptionForm::Scrambled:
+    case OptionForm::Password: {
+        auto* edit = new QLineEdit;
+        if (row.Form == OptionForm::Scrambled || row.Form == OptionForm::Password)
+            edit->setEchoMode(QLineEdit::Password);
+        connect(edit, &QLineEdit::textEdited, this, changed);
+        if (row.Form == OptionForm::Password)
+            connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { m_doc.SetTypedPassword(text); });
+        if (row.Id() == QLatin1String("Email|SMTPserverPort")) {
+            // A port above 65535 is refused when the field is left.
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit, id] {
+                bool ok = false;
+                const int port = edit->text().trimmed().toInt(&ok);
+                if (!edit->text().trimmed().isEmpty() && (!ok || port < 0 || port > 65535))
+                    edit->setText(m_doc.Value(id));
+            });
+        }
+        form->addRow(captionOf(row), edit);
+        control = edit;
+        break;
+    }
+    case OptionForm::Colour:
+        return nullptr;
+    }
+    control->setObjectName(row.Control);
+    return control;
+}
+
+void frmMainOptions::buildPages()
+{
+    for (const PageEntry& e : kPages) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("picOptionen(%1)").arg(e.page));
+        auto* form = new QFormLayout(page);
+        auto* title = new QLabel(QStringLiteral("<b>%1</b>").arg(TL(e.textId, QString::fromUtf8(e.caption))));
+        form->addRow(title);
+        m_pages.insert(e.page, page);
+        m_pageIndex.insert(e.page, m_stack->addWidget(page));
+        auto* item = new QTreeWidgetItem(m_tvwMenu, {TL(e.textId, QString::fromUtf8(e.caption))});
+        item->setData(0, Qt::UserRole, e.page);
+        item->setData(0, Qt::UserRole + 1, e.nr);
+    }
+    for (const OptionRow& row : OptionSchema()) {
+        if (row.Page == 0 || row.File == OptionFileKind::Global || (row.Conversions & NotRead))
+            continue;
+        if (QWidget* control = makeControl(row, m_pages.value(row.Page)))
+            m_controls.insert(row.Id(), control);
+    }
+    // The report colours, filled from the legend.
+    m_tvwReportColor = new QTreeWidget;
+    m_tvwReportColor->setObjectName(QStringLiteral("tvwReportColor"));
+    m_tvwReportColor->setHeaderHidden(true);
+    m_tvwReportColor->setRootIsDecorated(false);
+    static_cast<QFormLayout*>(m_pages.value(12)->layout())->addRow(m_tvwReportColor);
+    // The folder templates.
+    m_lbTemplates = new QListWidget;
+    m_lbTemplates->setObjectName(QStringLiteral("lbTemplates"));
+    m_lbTemplates->setSortingEnabled(true);
+    static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(m_lbTemplates);
+    // The data folder in force, which the options show but cannot move.
+    auto* dataFolder = new QLineEdit(Paths().MachineDataFolder);
+    dataFolder->setObjectName(QStringLiteral("txtBenutzerSpeicherort"));
+    dataFolder->setReadOnly(true);
+    static_cast<QFormLayout*>(m_pages.value(1)->layout())->addRow(QStringLiteral("Öffentlicher Systemordner"), dataFolder);
+    int widest = 0;
+    for (const PageEntry& e : kPages)
+        widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
+    m_tvwMenu->setFixedWidth(32 + widest + 4 * 10);
+}
+
+void frmMainOptions::fillControls()
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        const QString value = m_doc.Value(it.key());
+        QWidget* w = it.value();
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            box->setTristate(value == QLatin1String("2"));
+            box->setCheckState(value == QLatin1String("2") ? Qt::PartiallyChecked
+                               : value == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toString() == it.key())
+                    list->item(i)->setCheckState(value == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            const int byData = combo->findData(combo->itemData(0).typeId() == QMetaType::QString ? QVariant(value)
+                                                                                                 : QVariant(value.toInt()));
+            combo->setCurrentIndex(byData >= 0 ? byData : value.toInt());
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            spin->setValue(value.toInt());
+        } else if (auto* size = qobject_cast<QDoubleSpinBox*>(w)) {
+            size->setValue(value.toDouble());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // The typing limit leaves a longer stored text whole.
+            edit->setMaxLength(std::max<int>(255, value.size()));
+            edit->setText(value);
+            if (it.key() == QLatin1String("Options|Userhandle")) {
+                edit->clear();
+                edit->setPlaceholderText(m_doc.PasswordStored() ? TL(0, QStringLiteral("(Passwort gesetzt)")) : QString());
+            }
+        }
+    }
+    m_lbTemplates->clear();
+    m_lbTemplates->addItems(m_doc.FolderTemplates);
+    m_tvwReportColor->clear();
+    if (m_host)
+        for (const ReportColourRow& r : m_host->Init_Reportlegende()) {
+            auto* item = new QTreeWidgetItem(m_tvwReportColor, {r.Caption});
+            item->setData(0, Qt::UserRole, r.Aktion);
+            const auto colour = [](qint32 v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); };
+            item->setBackground(0, colour(r.Backcolor));
+            item->setForeground(0, colour(r.Frontcolor));
+            m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(r.Aktion), QString::number(r.Backcolor));
+            m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(r.Aktion), QString::number(r.Frontcolor));
+        }
+}
+
+void frmMainOptions::collectControls()
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        QWidget* w = it.value();
+        QString value;
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            value = QString::number(box->checkState() == Qt::PartiallyChecked ? 2 : box->isChecked() ? 1 : 0);
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toString() == it.key())
+                    value = list->item(i)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            const QVariant data = combo->currentData();
+            value = data.isValid() ? data.toString() : QString::number(combo->currentIndex());
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            value = QString::number(spin->value());
+        } else if (auto* size = qobject_cast<QDoubleSpinBox*>(w)) {
+            value = FontSizeText(size->value());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (it.key() == QLatin1String("Options|Userhandle"))
+                continue;
+            value = edit->text();
+        }
+        m_doc.SetValue(it.key(), value);
+    }
+    m_doc.FolderTemplates.clear();
+    for (int i = 0; i < m_lbTemplates->count(); ++i)
+        m_doc.FolderTemplates << m_lbTemplates->item(i)->text();
+}
+
+void frmMainOptions::Form_Load()
+{
+    m_bLoading = true;
+    if (m_host) {
+        QStringList keys;
+        for (const FolderIconEntry& e : m_host->FolderIcons())
+            keys << e.Key;
+        m_doc.SetFolderIconKeys(keys);
+    }
+    if (Options().ThemeDarkMode) {
+        SetWindowThemeDarkTheme(this);
+        for (QWidget* page : std::as_const(m_pages))
+            SetWindowThemeDarkTheme(page);
+    }
+    const bool readable = m_doc.Options_Load(Paths().SettingsFile);
+    fillControls();
+    m_bLoading = false;
+    if (!readable)
+        ShowMessage(m_doc.LoadError());
+    else if (!m_doc.BadKeys().isEmpty())
+        ShowMessage(m_doc.BadKeysText());
+    Load_Form_Position(this, QStringLiteral("WindowPos"));
+}
+
+void frmMainOptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmMainOptions::Form_Activate()
+{
+    if (m_bActivated)
+        return;
+    m_bActivated = true;
+    m_bOptionsChanged = false;
+    m_cmdSpeichern->setEnabled(false);
+    ShowPage(m_OptionsNr);
+    m_tvwMenu->setFocus();
+}
+
+void frmMainOptions::ShowPage(int nr)
+{
+    const PageEntry* entry = entryOfNr(nr);
+    if (!entry)
+        entry = &kPages[0];
+    for (int i = 0; i < m_tvwMenu->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tvwMenu->topLevelItem(i);
+        if (item->data(0, Qt::UserRole + 1).toInt() == entry->nr) {
+            m_tvwMenu->setCurrentItem(item); // the row change shows the page
+            break;
+        }
+    }
+    m_stack->setCurrentIndex(m_pageIndex.value(entry->page));
+    m_OptionsNr = entry->nr;
+}
+
+int frmMainOptions::CurrentPage() const { return m_OptionsNr; }
+
+QWidget* frmMainOptions::Page(int page) const { return m_pages.value(page); }
+
+void frmMainOptions::Options_Changed()
+{
+    if (m_bLoading)
+        return;
+    m_bOptionsChanged = true;
+    m_cmdSpeichern->setEnabled(true);
+}
+
+bool frmMainOptions::Options_Save()
+{
+    collectControls();
+    QString error;
+    const OptionsSaveContext context{Paths().SettingsFile, Paths().GlobalDataFile, Options().ThemeDarkMode, 0};
+    if (!m_doc.Options_Save(context, error)) {
+        ShowMessage(error);
+        return false;
+    }
+    OptionenLaden(false);
+    if (m_host)
+        m_host->OptionenLadenMain(true);
+    return true;
+}
+
+void frmMainOptions::cmdOK_Click()
+{
+    if (m_bOptionsChanged && !Options_Save())
+        return;
+    cmdAbbrechen_Click();
+}
+
+void frmMainOptions::cmdSpeichern_Click()
+{
+    if (!Options_Save())
+        return;
+    m_bOptionsChanged = false;
+    m_cmdSpeichern->setEnabled(false);
+}
+
+void frmMainOptions::cmdAbbrechen_Click()
+{
+    Save_Form_Position(this, QStringLiteral("WindowPos"));
+    if (m_host && m_host->CurrentTheme() != Options().ToolbarTheme)
+        m_host->PreviewTheme(-1);
+    reject();
+}
+
+void frmMainOptions::cmdHilfe_Click()
+{
+    if (const PageEntry* entry = entryOfNr(m_OptionsNr))
+        ShowHelpTopic(QString::fromLatin1(entry->help));
+}
+
+void frmMainOptions::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cmdAbbrechen_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        cmdHilfe_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

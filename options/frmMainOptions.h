@@ -1,0 +1,84 @@
+#pragma once
+// The options dialog: a page tree down the left, the page on show in a
+// scrolled stack, and OK, "Abbrechen", "Übernehmen" and "Hilfe" below. Every
+// control is made from its row of OptionSchema and named as the row names
+// it; the values travel through an OptionsDocument, so the dialog itself only
+// shows them. The main window hands it an OptionsHost for what it needs of
+// the main window.
+#include "options/OptionsDocument.h"
+#include "options/OptionsHost.h"
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frmMainOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmMainOptions(OptionsHost* host, QWidget* parent = nullptr);
+
+    // The page asked for by the opener (1 .. 16).
+    int m_OptionsNr = 1;
+    bool m_bOptionsChanged = false;
+    bool m_bLoading = false;
+
+    // Shows a message with the stop icon and the dialog's caption; tests
+    // replace it so that no modal loop runs.
+    std::function<void(const QString& text)> ShowMessage;
+
+    // Loads the options and fills every control (the window's set-up).
+    void Form_Load();
+    // Selects the page asked for and clears the changed mark (first showing).
+    void Form_Activate();
+    void ShowPage(int page);
+    int CurrentPage() const;
+
+    bool Options_Save();
+    void cmdOK_Click();
+    void cmdSpeichern_Click();
+    void cmdAbbrechen_Click();
+    void cmdHilfe_Click();
+    void Options_Changed();
+
+    OptionsDocument& Document() { return m_doc; }
+    QWidget* Page(int page) const;
+    QTreeWidget* tvwMenu() const { return m_tvwMenu; }
+    QPushButton* cmdSpeichern() const { return m_cmdSpeichern; }
+    // The control of a row, by its schema id ("Section|Key").
+    QWidget* ControlOf(const QString& id) const { return m_controls.value(id); }
+
+    // The pages in tree order: number and caption.
+    static const std::vector<std::pair<int, QString>>& Pages();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildPages();
+    void fillControls();
+    void collectControls();
+    QWidget* makeControl(const OptionRow& row, QWidget* page);
+
+    OptionsHost* m_host = nullptr;
+    OptionsDocument m_doc;
+    QTreeWidget* m_tvwMenu = nullptr;
+    QScrollArea* m_picMain = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QHash<int, QWidget*> m_pages;
+    QHash<int, int> m_pageIndex;
+    QHash<QString, QWidget*> m_controls;
+    QHash<QString, QListWidget*> m_lists;
+    QListWidget* m_lbTemplates = nullptr;
+    QTreeWidget* m_tvwReportColor = nullptr;
+    QPushButton* m_cmdSpeichern = nullptr;
+    bool m_bActivated = false;
+};

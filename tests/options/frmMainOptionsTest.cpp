@@ -1,0 +1,195 @@
+// The options dialog over a stand-in main window: every page number opens
+// its page, changes made in the controls are saved and reach the options,
+// Esc and "Abbrechen" drop them, OK without a change writes nothing, a failed
+// save keeps the dialog open, and a picture of every page in both modes.
+#include "Screenshot.h"
+#include "SettingsEntries.h"
+#include "TestSupport.h"
+#include "core/ProgramPaths.h"
+#include "options/frmMainOptions.h"
+#include "ui/FormPosition.h"
+#include "settings/ProgramOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class StandInMainWindow : public OptionsHost {
+public:
+    int applied = 0;
+    std::vector<int> previews;
+    int theme = 16;
+    void OptionenLadenMain(bool) override { ++applied; }
+    std::vector<FolderIconEntry> FolderIcons() const override
+    {
+        std::vector<FolderIconEntry> icons;
+        for (int n = 1; n <= 30; ++n)
+            icons.push_back({QStringLiteral("k%1").arg(n), QIcon()});
+        return icons;
+    }
+    std::vector<ReportColourRow> Init_Reportlegende() const override
+    {
+        return {{1, QStringLiteral("Kopieren"), 16777215, 0}, {7, QStringLiteral("Löschen"), 255, 16777215}};
+    }
+    QStringList ProfileFolders() const override { return {}; }
+    void PreviewTheme(int t) override { previews.push_back(t); }
+    int CurrentTheme() const override { return theme; }
+    QWidget* OwnerWindow() const override { return nullptr; }
+};
+
+class frmMainOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Paths().SettingsFile);
+        QFile::remove(Paths().GlobalDataFile);
+        Options() = ProgramOptions{};
+    }
+    void TearDown() override
+    {
+        QFile::remove(Paths().SettingsFile);
+        Options() = ProgramOptions{};
+    }
+    std::unique_ptr<frmMainOptions> open(int page = 1)
+    {
+        auto dlg = std::make_unique<frmMainOptions>(&host);
+        dlg->ShowMessage = [this](const QString& text) { shown << text; };
+        dlg->Form_Load();
+        dlg->m_OptionsNr = page;
+        dlg->show();
+        return dlg;
+    }
+    template <class W> W* control(frmMainOptions& dlg, const char* id)
+    {
+        W* w = qobject_cast<W*>(dlg.ControlOf(QString::fromLatin1(id)));
+        EXPECT_NE(w, nullptr) << id;
+        return w;
+    }
+    StandInMainWindow host;
+    QStringList shown;
+};
+
+TEST_F(frmMainOptionsTest, EveryPageNumberOpensItsRow)
+{
+    for (const auto& [nr, caption] : frmMainOptions::Pages()) {
+        auto dlg = open(nr);
+        ASSERT_NE(dlg->tvwMenu()->currentItem(), nullptr);
+        EXPECT_EQ(dlg->tvwMenu()->currentItem()->text(0), caption) << nr;
+        EXPECT_EQ(dlg->CurrentPage(), nr);
+        EXPECT_FALSE(dlg->m_bOptionsChanged);
+        EXPECT_FALSE(dlg->cmdSpeichern()->isEnabled());
+    }
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(frmMainOptionsTest, ChangesInTheControlsAreSavedAndReachTheOptions)
+{
+    auto dlg = open(4);
+    control<QCheckBox>(*dlg, "Options|HideLog")->click();
+    EXPECT_TRUE(dlg->cmdSpeichern()->isEnabled());
+    control<QSpinBox>(*dlg, "Report|NodesShiftStep")->setValue(500);
+    control<QComboBox>(*dlg, "TimeFormat|FirstDayOfWeek")->setCurrentIndex(2);
+    control<QComboBox>(*dlg, "Options|ToolbarFontSize")->setCurrentText(QStringLiteral("12"));
+    control<QLineEdit>(*dlg, "Email|SMTPserver")->setText(QStringLiteral("  mail.example "));
+    QListWidget* logs = control<QListWidget>(*dlg, "Log|8ArchiveLogFile");
+    logs->item(logs->count() - 1)->setCheckState(Qt::Checked);
+    QTest::mouseClick(dlg->cmdSpeichern(), Qt::LeftButton);
+    EXPECT_FALSE(dlg->cmdSpeichern()->isEnabled());
+    EXPECT_EQ(host.applied, 1);
+    EXPECT_TRUE(Options().HideLog);
+    EXPECT_EQ(Options().NodesShiftStep, 500);
+    EXPECT_EQ(Options().FirstDayOfWeek, 2);
+    EXPECT_EQ(Options().ToolbarFontSize, 12);
+    EXPECT_EQ(Options().SMTPserver, QStringLiteral("mail.example"));
+    EXPECT_TRUE(Options().ArchiveLogFile[8]);
+}
+
+TEST_F(frmMainOptionsTest, EscDropsChangesAndOkWithoutAChangeWritesNothing)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("HideLog"), QStringLiteral("0")}});
+    {
+        auto dlg = open();
+        control<QCheckBox>(*dlg, "Options|HideLog")->click();
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(host.applied, 0);
+    }
+    auto dlg = open();
+    Save_Form_Position(dlg.get(), QStringLiteral("WindowPos")); // the placement as closing writes it
+    const QByteArray placed = ReadAll(Paths().SettingsFile);
+    dlg->cmdOK_Click();
+    EXPECT_EQ(ReadAll(Paths().SettingsFile), placed);
+    EXPECT_EQ(host.applied, 0);
+}
+
+TEST_F(frmMainOptionsTest, ACheckBoxKeepsAStoredThirdState)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("HideMenu"), QStringLiteral("2")}});
+    auto dlg = open();
+    EXPECT_EQ(control<QCheckBox>(*dlg, "Options|HideMenu")->checkState(), Qt::PartiallyChecked);
+    control<QCheckBox>(*dlg, "Options|HideLog")->click();
+    dlg->cmdSpeichern_Click();
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Options|HideMenu")), QStringLiteral("2"));
+}
+
+TEST_F(frmMainOptionsTest, BadKeysAreShownOnceAndAFailedSaveKeepsTheDialogOpen)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Report"), QStringLiteral("NodesShiftStep"), QStringLiteral("5000")},
+                                         {QStringLiteral("Options"), QStringLiteral("HideLog"), QStringLiteral("1")}});
+    auto dlg = open();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Report|NodesShiftStep")));
+    EXPECT_EQ(control<QSpinBox>(*dlg, "Report|NodesShiftStep")->value(), 290);
+    EXPECT_TRUE(control<QCheckBox>(*dlg, "Options|HideLog")->isChecked());
+
+    // The file turns unreadable while the dialog is open: it is not written over.
+    WriteAll(Paths().SettingsFile, QByteArray("\xff\xfe" "A", 3));
+    control<QCheckBox>(*dlg, "Options|HideMenu")->click();
+    dlg->cmdOK_Click();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->cmdSpeichern()->isEnabled());
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(ReadAll(Paths().SettingsFile), QByteArray("\xff\xfe" "A", 3));
+}
+
+TEST_F(frmMainOptionsTest, ThePasswordBoxNeverShowsTheStoredPassword)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("Userhandle"), QStringLiteral("00410042")}});
+    auto dlg = open(13);
+    QLineEdit* box = control<QLineEdit>(*dlg, "Options|Userhandle");
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(box->placeholderText().isEmpty());
+    QTest::keyClicks(box, QStringLiteral("neu"));
+    dlg->cmdSpeichern_Click();
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_TRUE(dic.Value(QStringLiteral("Options|Userhandle")).startsWith(QStringLiteral("pbkdf2-sha256$")));
+}
+
+TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
+{
+    for (bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        for (const auto& [nr, caption] : frmMainOptions::Pages()) {
+            auto dlg = open(nr);
+            const QString name = QStringLiteral("options_%1_%2").arg(nr, 2, 10, QLatin1Char('0')).arg(dark ? "dark" : "light");
+            EXPECT_FALSE(SaveScreenshot(dlg.get(), name).isEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -38,8 +38,6 @@ public:
     // updates around it (ChangeTheme on the main window).
     // -1 puts the configured theme back.
     virtual void PreviewTheme(int theme) = 0;
-    // The theme the main window shows now.
-    virtual int CurrentTheme() const = 0;
     // The window the dialog is owned by; may be null.
     virtual QWidget* OwnerWindow() const = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -257,6 +258,17 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
         }
         [[fallthrough]];
     case OptionForm::Trimmed:
+        if (row.Control.startsWith(QLatin1String("cboSoundFile"))) {
+            auto* combo = new QComboBox;
+            combo->setEditable(true);
+            combo->addItem(QString());
+            combo->addItems(WaveFiles(SoundFolder()));
+            connect(combo, &QComboBox::currentTextChanged, this, changed);
+            form->addRow(captionOf(row), combo);
+            control = combo;
+            break;
+        }
+        [[fallthrough]];
     case OptionForm::Scrambled:
     case OptionForm::Password: {
         auto* edit = new QLineEdit;
@@ -274,7 +286,23 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
                     edit->setText(m_doc.Value(id));
             });
         }
-        form->addRow(captionOf(row), edit);
+        if (row.Form == OptionForm::Scrambled || row.Form == OptionForm::Password) {
+            // cmdShowPassword(0) beside the program password, (1) beside the mail password.
+            const int index = row.Form == OptionForm::Password ? 0 : 1;
+            auto* show = new QPushButton(QStringLiteral("\u25CE"));
+            show->setObjectName(QStringLiteral("cmdShowPassword(%1)").arg(index));
+            show->setToolTip(TL(5912, QStringLiteral("Passwort im Klartext anzeigen")));
+            show->setAutoDefault(false);
+            connect(show, &QPushButton::clicked, this, [this, index] { cmdShowPassword_Click(index); });
+            m_cmdShowPassword[index] = show;
+            m_passwordFields[index] = edit;
+            auto* line = new QHBoxLayout;
+            line->addWidget(edit, 1);
+            line->addWidget(show);
+            form->addRow(captionOf(row), line);
+        } else {
+            form->addRow(captionOf(row), edit);
+        }
         control = edit;
         break;
     }
@@ -305,6 +333,10 @@ void frmMainOptions::buildPages()
         if (QWidget* control = makeControl(row, m_pages.value(row.Page)))
             m_controls.insert(row.Id(), control);
     }
+    if (auto* spwd = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|SPWD"))))
+        connect(spwd, &QCheckBox::toggled, this, [this](bool on) { ShowPasswordButtons(!on); });
+    if (auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme"))))
+        connect(theme, &QComboBox::currentIndexChanged, this, [this] { cboTheme_Click(); });
     // The report colours, filled from the legend.
     m_tvwReportColor = new QTreeWidget;
     m_tvwReportColor->setObjectName(QStringLiteral("tvwReportColor"));
@@ -340,6 +372,8 @@ void frmMainOptions::fillControls()
             for (int i = 0; i < list->count(); ++i)
                 if (list->item(i)->data(Qt::UserRole).toString() == it.key())
                     list->item(i)->setCheckState(value == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) {
+            combo->setCurrentText(value);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             const int byData = combo->findData(combo->itemData(0).typeId() == QMetaType::QString ? QVariant(value)
                                                                                                  : QVariant(value.toInt()));
@@ -384,6 +418,8 @@ void frmMainOptions::collectControls()
             for (int i = 0; i < list->count(); ++i)
                 if (list->item(i)->data(Qt::UserRole).toString() == it.key())
                     value = list->item(i)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) {
+            value = combo->currentText();
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             const QVariant data = combo->currentData();
             value = data.isValid() ? data.toString() : QString::number(combo->currentIndex());
@@ -420,6 +456,7 @@ void frmMainOptions::Form_Load()
     const bool readable = m_doc.Options_Load(Paths().SettingsFile);
     fillControls();
     m_bLoading = false;
+    ShowPasswordButtons(!Options().SPWD);
     if (!readable)
         ShowMessage(m_doc.LoadError());
     else if (!m_doc.BadKeys().isEmpty())
@@ -505,7 +542,8 @@ void frmMainOptions::cmdSpeichern_Click()
 void frmMainOptions::cmdAbbrechen_Click()
 {
     Save_Form_Position(this, QStringLiteral("WindowPos"));
-    if (m_host && m_host->CurrentTheme() != Options().ToolbarTheme)
+    // A theme only previewed goes back to the configured one.
+    if (m_host && SelectedTheme() != Options().ToolbarTheme)
         m_host->PreviewTheme(-1);
     reject();
 }
@@ -527,4 +565,55 @@ void frmMainOptions::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+int frmMainOptions::SelectedTheme() const
+{
+    auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme")));
+    return theme ? theme->currentData().toInt() : Options().ToolbarTheme;
+}
+
+void frmMainOptions::cboTheme_Click()
+{
+    if (m_bLoading || !m_host)
+        return;
+    m_host->PreviewTheme(SelectedTheme());
+}
+
+void frmMainOptions::ShowPasswordButtons(bool on)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (!m_cmdShowPassword[i])
+            continue;
+        m_cmdShowPassword[i]->setVisible(on);
+        m_cmdShowPassword[i]->setEnabled(on);
+        if (!on)
+            m_passwordFields[i]->setEchoMode(QLineEdit::Password);
+    }
+}
+
+void frmMainOptions::cmdShowPassword_Click(int index)
+{
+    auto* spwd = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|SPWD")));
+    if ((spwd && spwd->isChecked()) || index < 0 || index > 1 || !m_passwordFields[index])
+        return;
+    QLineEdit* field = m_passwordFields[index];
+    field->setEchoMode(field->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+QString& frmMainOptions::SoundFolder()
+{
+    static QString folder = QStringLiteral("/usr/share/sounds");
+    return folder;
+}
+
+QStringList WaveFiles(const QString& folder)
+{
+    // Every sub-folder is searched, whatever its name.
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
 }

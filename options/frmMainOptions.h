@@ -48,6 +48,13 @@ public:
     void cmdHilfe_Click();
     void Options_Changed();
 
+    void cmdShowPassword_Click(int index);
+    void cboTheme_Click();
+    // The theme number behind the theme list's choice.
+    int SelectedTheme() const;
+    // The folder the sound lists are filled from (the system's sounds).
+    static QString& SoundFolder();
+
     OptionsDocument& Document() { return m_doc; }
     QWidget* Page(int page) const;
     QTreeWidget* tvwMenu() const { return m_tvwMenu; }
@@ -64,6 +71,7 @@ protected:
 
 private:
     void buildPages();
+    void ShowPasswordButtons(bool on);
     void fillControls();
     void collectControls();
     QWidget* makeControl(const OptionRow& row, QWidget* page);
@@ -81,4 +89,9 @@ private:
     QTreeWidget* m_tvwReportColor = nullptr;
     QPushButton* m_cmdSpeichern = nullptr;
     bool m_bActivated = false;
+    QPushButton* m_cmdShowPassword[2] = {nullptr, nullptr};
+    class QLineEdit* m_passwordFields[2] = {nullptr, nullptr};
 };
+
+// The WAV files below a folder, every sub-folder searched, sorted.
+QStringList WaveFiles(const QString& folder);

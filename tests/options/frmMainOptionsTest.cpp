@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -45,7 +46,6 @@ public:
     }
     QStringList ProfileFolders() const override { return {}; }
     void PreviewTheme(int t) override { previews.push_back(t); }
-    int CurrentTheme() const override { return theme; }
     QWidget* OwnerWindow() const override { return nullptr; }
 };
 
@@ -178,6 +178,56 @@ TEST_F(frmMainOptionsTest, ThePasswordBoxNeverShowsTheStoredPassword)
     SettingsDictionary dic;
     ProfileLoadDIC(Paths().SettingsFile, dic);
     EXPECT_TRUE(dic.Value(QStringLiteral("Options|Userhandle")).startsWith(QStringLiteral("pbkdf2-sha256$")));
+}
+
+TEST_F(frmMainOptionsTest, ShowInClearTogglesOnlyItsFieldAndTheLayoutOptionSwitchesItOff)
+{
+    auto dlg = open(13);
+    auto* program = control<QLineEdit>(*dlg, "Options|Userhandle");
+    auto* mail = control<QLineEdit>(*dlg, "Email|POP3PW");
+    dlg->cmdShowPassword_Click(0);
+    EXPECT_EQ(program->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(mail->echoMode(), QLineEdit::Password);
+    dlg->cmdShowPassword_Click(0);
+    EXPECT_EQ(program->echoMode(), QLineEdit::Password);
+
+    dlg->cmdShowPassword_Click(1);
+    control<QCheckBox>(*dlg, "Options|SPWD")->click(); // masks both and hides the buttons
+    EXPECT_EQ(mail->echoMode(), QLineEdit::Password);
+    auto* button = dlg->findChild<QPushButton*>(QStringLiteral("cmdShowPassword(1)"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    dlg->cmdShowPassword_Click(1);
+    EXPECT_EQ(mail->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(frmMainOptionsTest, ThemePreviewIsUndoneByEsc)
+{
+    auto dlg = open(4);
+    control<QComboBox>(*dlg, "Options|ToolbarTheme")->setCurrentIndex(3);
+    ASSERT_FALSE(host.previews.empty());
+    EXPECT_EQ(host.previews.back(), 3);
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_EQ(host.previews.back(), -1);
+}
+
+TEST_F(frmMainOptionsTest, SoundListsHoldTheWaveFilesOfEverySubFolder)
+{
+    QTemporaryDir media;
+    QDir(media.path()).mkpath(QStringLiteral("freedesktop/stereo"));
+    for (const char* f : {"a.wav", "freedesktop/stereo/bell.wav", "freedesktop/b.ogg"})
+        WriteAll(media.filePath(QString::fromLatin1(f)), QByteArray("RIFF"));
+    const QString before = frmMainOptions::SoundFolder();
+    frmMainOptions::SoundFolder() = media.path();
+    EXPECT_EQ(WaveFiles(media.path()),
+              (QStringList{media.filePath(QStringLiteral("a.wav")), media.filePath(QStringLiteral("freedesktop/stereo/bell.wav"))}));
+    auto dlg = open(14);
+    auto* list = control<QComboBox>(*dlg, "Sound|ErrorPlaySoundFile");
+    EXPECT_EQ(list->count(), 3); // the empty choice and the two sounds
+    list->setCurrentText(media.filePath(QStringLiteral("a.wav")));
+    dlg->cmdSpeichern_Click();
+    EXPECT_EQ(Options().ErrorPlaySoundFile, media.filePath(QStringLiteral("a.wav")));
+    frmMainOptions::SoundFolder() = before;
 }
 
 TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)

@@ -7,6 +7,7 @@
 #include "ui/DarkMode.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
+#include "ui/frmSendMail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,16 +97,96 @@ QString areaCaption(int area)
     }
 }
 
+// The caption of a row's control (its text id and German text); a row
+// without one is labelled with its key.
 QString captionOf(const OptionRow& row)
 {
-    static const QHash<QString, QString> captions = {
-        {QStringLiteral("Options|StartCopyNoConfirm"), QStringLiteral("Kopiervorgang ohne Bestätigung starten")},
-        {QStringLiteral("Preview|StartPreviewNoConfirm"), QStringLiteral("Kopiervorschau ohne Bestätigung starten")},
-        {QStringLiteral("Report|ShowMsgBoxErrors"),
-         QStringLiteral("Hinweis anzeigen, wenn während des Profil-Laufs Fehler aufgetreten sind")},
-        {QStringLiteral("Options|Userhandle"), QStringLiteral("Passwort")},
+    struct Caption {
+        long id;
+        const char* german;
     };
-    return captions.value(row.Id(), row.Key);
+    static const QHash<QString, Caption> captions = [] {
+        const std::pair<const char*, Caption> list[] = {
+        {"cboCommandBarFontSize", {6494, "Schriftgröße der Menü- und Symbolleisten"}},
+        {"cboTheme", {3563, "Farbschema"}},
+        {"chkAbbruchOrdnergroesse", {642, "Größe der Quell- und Zielordner beim Abbruch des Kopiervorgangs nicht berechnen"}},
+        {"chkArchiveLogFiles", {6370, "Protokolldateien automatisch archivieren"}},
+        {"chkArchiveLogFilesZIP", {6372, "Protokolldateien komprimieren"}},
+        {"chkDarkMode", {3564, "Dunkelmodus"}},
+        {"chkDeactivateTemplates", {6307, "Ordnervorlagen in allen Programmbereichen deaktivieren"}},
+        {"chkDelDailyCopyLog", {638, "Tägliche Protokolldateien automatisch löschen"}},
+        {"chkDuplikateAusblenden", {181, "Identische Dateien und Ordner ohne Aktion entfernen"}},
+        {"chkExpertModeAlwaysOn", {2307, "Expertenansicht in den Profil-Eigenschaften aktivieren und ausblenden"}},
+        {"chkFehlerlogdateiLoeschen", {636, "Fehlerprotokolldatei vor einem Kopiervorgang löschen"}},
+        {"chkFensterpositionSpeichern", {677, "Fensterposition speichern und beim nächsten Start wiederherstellen"}},
+        {"chkGefilterteAusblenden", {182, "Gefilterte Dateien und Ordner entfernen"}},
+        {"chkGefilterteOhneLoeschAusblenden", {183, "Gefilterte Dateien und Ordner ohne Löschaktion entfernen"}},
+        {"chkHideMenuleiste", {2468, "Menüleiste"}},
+        {"chkHideProfilliste", {1505, "Profil-Liste"}},
+        {"chkHideProtokoll", {40, "Protokoll"}},
+        {"chkHideSymbolleiste", {2474, "Symbolleiste"}},
+        {"chkKopiervorgangAnhalten", {643, "Kopiervorgang beenden, wenn eine bestimmte Anzahl von Fehlermeldungen erreicht wurde"}},
+        {"chkKopiervorgangOhneBestaetigung", {641, "Kopiervorgang ohne Bestätigung starten"}},
+        {"chkKopiervorgangOrdnerAufklappen", {2560, "Nach dem Kopiervorgang alle Unterordner im Report aufklappen"}},
+        {"chkKopiervorschauErstellen", {1796, "Nach dem Kopiervorgang von allen Profilen eine Kopiervorschau erstellen"}},
+        {"chkKopiervorschauOhneBestaetigung", {669, "Kopiervorschau ohne Bestätigung starten"}},
+        {"chkLockTemplateList", {6308, "Automatisches Hinzufügen neuer Ordnervorlagen deaktivieren"}},
+        {"chkLogTextEditorOeffnen", {2093, "Protokolldateien mit dem internen Text-Editor öffnen"}},
+        {"chkNeueVersion", {733, "Automatisch auf neue Updates prüfen"}},
+        {"chkNoFolderCheckSourceDestList", {6330, "Überprüfung auf Ordnerüberschneidungen deaktivieren"}},
+        {"chkOptProfilNurOrdnerAnzeigen", {2306, "Nur Menüpunkt 'Ordner' anzeigen"}},
+        {"chkOptProfilassistent", {713, "Profil-Assistent beim Erstellen von neuen Profilen verwenden"}},
+        {"chkOptProfilvorlageVerwenden", {714, "Profil-Vorlage beim Erstellen von neuen Profilen verwenden"}},
+        {"chkOptProtokollEintraegeLoeschen", {635, "Alte Einträge aus der allgemeinen Protokolldatei entfernen"}},
+        {"chkOrdnerAktionDK", {667, "Doppelklick auf Ordner verändert Aktion"}},
+        {"chkOrdnerOeffnenAktionen", {668, "Nach der Kopiervorschau nur Ordner mit Aktionen aufklappen"}},
+        {"chkOrdnerOeffnenAktionenOhneFilter", {3445, "Nach der Kopiervorschau nur Ordner mit Aktionen (ohne Filter) aufklappen"}},
+        {"chkOrdnerOeffnenKopierAktionen", {663, "Nach der Kopiervorschau nur Ordner mit Kopieraktionen aufklappen"}},
+        {"chkPasswortKlartextDeaktivieren", {3923, "Schaltfläche 'Passwort im Klartext anzeigen'"}},
+        {"chkPause", {3254, "Festplattenzugriffe beim Profil-Lauf verzögern"}},
+        {"chkPrio", {640, "Anwendungspriorität beim Profil-Start auf 'Niedrig' ändern"}},
+        {"chkProfilLogdateiLoeschen", {637, "Profil-Protokolldatei vor einem Kopiervorgang löschen"}},
+        {"chkProfileOhneAktionenEntfernen", {3334, "Profile ohne Einträge unterhalb von Quelle und Ziel entfernen"}},
+        {"chkReportEntfernenDatenOhneAktion", {3002, "Dateien und Ordner ohne Aktion oder nicht vorhanden entfernen"}},
+        {"chkReportKeinHinweisfenster", {2774, "Hinweis anzeigen, wenn während des Profil-Laufs Fehler aufgetreten sind"}},
+        {"chkSSL", {4083, "SSL-Verbindung"}},
+        {"chkShowInfoWindow", {676, "Nach der Kopiervorschau die Vergleichstabelle anzeigen"}},
+        {"chkSoundFehlermeldung", {712, "Beim Auftreten einer Fehlermeldung diese Sounddatei abspielen"}},
+        {"chkSoundProfilwechsel", {2874, "Bei einem Profil-Wechsel diese Sounddatei abspielen"}},
+        {"chkSoundVorgangsende", {711, "Beim Beenden eines Vorgangs diese Sounddatei abspielen"}},
+        {"chkSoundVorgangstart", {2873, "Beim Starten eines Vorgangs diese Sounddatei abspielen"}},
+        {"chkSymbolAnimieren", {1744, "Symbol im Benachrichtigungsbereich während eines Kopiervorgangs animieren"}},
+        {"chkTaskleiste", {673, "Minimiertes Fenster nur als Symbol im Benachrichtigungsbereich der Windows-Taskleiste anzeigen"}},
+        {"chkZipOrdnerBackup", {717, "Bei der Datensicherheitsoption 'Dateien und Ordner in einen Sicherungsordner verschieben'"}},
+        {"chkZipOrdnerKopieren", {718, "Bei der Kopieroption 'Quelldatei als ZIP-Datei im Ziel speichern'"}},
+        {"chkZipOrdnerSicherung", {716, "Bei der Sicherungsoption 'Dateien komprimieren' im Kopiermodus 'Sicherung'"}},
+        {"txtAnzahlFehler", {6087, "Fehler"}},
+        {"txtDelDailyLogMaxDays", {1586, "Tag(e)"}},
+        {"txtEmailAbsenderName", {1385, "Absendername"}},
+        {"txtEmailBetreff", {1873, "Betreff"}},
+        {"txtEmailSender", {1382, "E-Mail-Adresse"}},
+        {"txtPOP3Passwort", {1003, "Passwort"}},
+        {"txtPOP3Username", {1002, "Benutzername"}},
+        {"txtPasswortschutz", {1003, "Passwort"}},
+        {"txtPause", {3258, "ms Pause"}},
+        {"txtPortSMTP", {1802, "Port"}},
+        {"txtPrgParam", {6311, "Programm-Parameter"}},
+        {"txtPrgVergleich", {670, "Externes Programm für den inhaltlichen Vergleich von zwei Dateien"}},
+        {"txtPrgVergleichWord", {3560, "Folgende Dateitypen mit Microsoft Word vergleichen:"}},
+        {"txtSMTPserver", {1357, "SMTP-Server"}},
+        {"txtTageProtokollLoeschen", {1586, "Tag(e)"}},
+        {"txtUpdateTage", {1241, "Zeitabstand"}},
+        {"txtZipordner", {1001, "Ordner"}},
+        };
+        QHash<QString, Caption> hash;
+        for (const auto& [control, caption] : list)
+            hash.insert(QString::fromLatin1(control), caption);
+        return hash;
+    }();
+    const auto it = captions.constFind(row.Control);
+    if (it == captions.cend())
+        return row.Key;
+    return TL(it->id, QString::fromUtf8(it->german));
 }
 
 } // namespace
@@ -128,6 +209,11 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
     setWindowTitle(TL(92, QStringLiteral("Optionen")));
     setModal(true);
     ShowMessage = [this](const QString& text) { MsgBoxW(text, 16, windowTitle(), QString(), 0, false, 0, this); };
+    OpenTestMail = [this](const MailSettings& settings) {
+        frmSendMail mail(settings, this);
+        mail.m_Mailtyp = 1;
+        mail.exec();
+    };
 
     m_tvwMenu = new QTreeWidget(this);
     m_tvwMenu->setObjectName(QStringLiteral("tvwMenu"));
@@ -216,7 +302,17 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
     case OptionForm::Index:
     case OptionForm::Number: {
         const QStringList entries = listEntries(id);
-        if (!entries.isEmpty() || (row.Conversions & ListedEntry)) {
+        if (id == QLatin1String("Options|ToolbarTheme")) {
+            // Entry i shows "Theme i+1" and carries its theme number.
+            auto* combo = new QComboBox;
+            const QStringList numbers =
+                QStringLiteral("24,8,3,4,1,17,21,22,0,6,14,5,16,10,11,19,13,2,12,7,23,9,15,25,18,20").split(u',');
+            for (int i = 0; i < numbers.size(); ++i)
+                combo->addItem(TL(3561, QStringLiteral("Theme %1"), i + 1), numbers.at(i).toInt());
+            connect(combo, &QComboBox::currentIndexChanged, this, changed);
+            form->addRow(captionOf(row), combo);
+            control = combo;
+        } else if (!entries.isEmpty() || (row.Conversions & ListedEntry)) {
             auto* combo = new QComboBox;
             if (!entries.isEmpty())
                 combo->addItems(entries);
@@ -337,6 +433,15 @@ void frmMainOptions::buildPages()
         connect(spwd, &QCheckBox::toggled, this, [this](bool on) { ShowPasswordButtons(!on); });
     if (auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme"))))
         connect(theme, &QComboBox::currentIndexChanged, this, [this] { cboTheme_Click(); });
+    if (auto* dark = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|ThemeDarkMode"))))
+        connect(dark, &QCheckBox::clicked, this, [this] { chkDarkMode_Click(); });
+    {
+        auto* test = new QPushButton(TL(0, QStringLiteral("Test-E-Mail senden")));
+        test->setObjectName(QStringLiteral("cmdTestmail"));
+        test->setAutoDefault(false);
+        connect(test, &QPushButton::clicked, this, &frmMainOptions::cmdTestmail_Click);
+        static_cast<QFormLayout*>(m_pages.value(15)->layout())->addRow(test);
+    }
     // The report colours, filled from the legend.
     m_tvwReportColor = new QTreeWidget;
     m_tvwReportColor->setObjectName(QStringLiteral("tvwReportColor"));
@@ -616,4 +721,48 @@ QStringList WaveFiles(const QString& folder)
         files << it.next();
     files.sort();
     return files;
+}
+
+void frmMainOptions::chkDarkMode_Click()
+{
+    if (m_bLoading)
+        return;
+    auto* dark = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|ThemeDarkMode")));
+    auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme")));
+    if (!dark || !theme)
+        return;
+    if (dark->isChecked()) {
+        if (theme->currentData().toInt() != 25)
+            theme->setCurrentIndex(theme->findData(25));
+    } else {
+        theme->setCurrentIndex(theme->findData(16));
+    }
+    Options_Changed();
+}
+
+MailSettings frmMainOptions::TestMailSettings() const
+{
+    // The page's values serve this one mail; the program's options stay.
+    MailSettings settings;
+    const auto text = [this](const char* id) {
+        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(id)));
+        return edit ? edit->text().trimmed() : QString();
+    };
+    settings.SMTPserver = text("Email|SMTPserver");
+    settings.SMTPserverPort = text("Email|SMTPserverPort").toInt();
+    settings.MailSender = text("Email|MailSender");
+    settings.MailSenderName = text("Email|MailSenderName");
+    settings.MailSubject = text("Email|MailSubject");
+    settings.POP3Username = text("Email|POP3Username");
+    settings.POP3PW = text("Email|POP3PW");
+    auto* ssl = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Email|UseSSL")));
+    settings.UseSSL = ssl && ssl->isChecked() ? 1 : 0;
+    settings.ThemeDarkMode = Options().ThemeDarkMode;
+    return settings;
+}
+
+void frmMainOptions::cmdTestmail_Click()
+{
+    if (OpenTestMail)
+        OpenTestMail(TestMailSettings());
 }

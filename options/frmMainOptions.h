@@ -7,6 +7,7 @@
 // the main window.
 #include "options/OptionsDocument.h"
 #include "options/OptionsHost.h"
+#include "system/MailSender.h"
 
 #include <QDialog>
 #include <QHash>
@@ -33,6 +34,8 @@ public:
     // Shows a message with the stop icon and the dialog's caption; tests
     // replace it so that no modal loop runs.
     std::function<void(const QString& text)> ShowMessage;
+    // Opens the test mail window (m_Mailtyp 1) with the given settings.
+    std::function<void(const MailSettings& settings)> OpenTestMail;
 
     // Loads the options and fills every control (the window's set-up).
     void Form_Load();
@@ -50,6 +53,10 @@ public:
 
     void cmdShowPassword_Click(int index);
     void cboTheme_Click();
+    void chkDarkMode_Click();
+    void cmdTestmail_Click();
+    // The mail server page's values as the settings of one test mail.
+    MailSettings TestMailSettings() const;
     // The theme number behind the theme list's choice.
     int SelectedTheme() const;
     // The folder the sound lists are filled from (the system's sounds).

@@ -204,11 +204,54 @@ TEST_F(frmMainOptionsTest, ShowInClearTogglesOnlyItsFieldAndTheLayoutOptionSwitc
 TEST_F(frmMainOptionsTest, ThemePreviewIsUndoneByEsc)
 {
     auto dlg = open(4);
-    control<QComboBox>(*dlg, "Options|ToolbarTheme")->setCurrentIndex(3);
+    QComboBox* theme = control<QComboBox>(*dlg, "Options|ToolbarTheme");
+    EXPECT_EQ(theme->currentIndex(), 12); // theme 16
+    EXPECT_TRUE(host.previews.empty());
+    theme->setCurrentIndex(3);
     ASSERT_FALSE(host.previews.empty());
-    EXPECT_EQ(host.previews.back(), 3);
+    EXPECT_EQ(host.previews.back(), 4);
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     EXPECT_EQ(host.previews.back(), -1);
+}
+
+TEST_F(frmMainOptionsTest, DarkModeChoosesTheme25AndBack16)
+{
+    auto dlg = open(4);
+    QComboBox* theme = control<QComboBox>(*dlg, "Options|ToolbarTheme");
+    QCheckBox* dark = control<QCheckBox>(*dlg, "Options|ThemeDarkMode");
+    theme->setCurrentIndex(0);
+    dark->click();
+    EXPECT_EQ(theme->currentData().toInt(), 25);
+    EXPECT_EQ(host.previews.back(), 25);
+    dark->click();
+    EXPECT_EQ(theme->currentData().toInt(), 16);
+    EXPECT_EQ(theme->currentIndex(), 12);
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+}
+
+TEST_F(frmMainOptionsTest, TheTestMailTakesThePagesValuesAndLeavesTheOptions)
+{
+    auto dlg = open(5);
+    control<QLineEdit>(*dlg, "Email|SMTPserver")->setText(QStringLiteral(" 127.0.0.1 "));
+    control<QLineEdit>(*dlg, "Email|SMTPserverPort")->setText(QStringLiteral("2525"));
+    control<QLineEdit>(*dlg, "Email|POP3PW")->setText(QStringLiteral("geheim"));
+    MailSettings sent;
+    dlg->OpenTestMail = [&](const MailSettings& s) { sent = s; };
+    dlg->cmdTestmail_Click();
+    EXPECT_EQ(sent.SMTPserver, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(sent.SMTPserverPort, 2525);
+    EXPECT_EQ(sent.POP3PW, QStringLiteral("geheim"));
+    EXPECT_TRUE(Options().SMTPserver.isEmpty());
+    EXPECT_FALSE(QFile::exists(Paths().SettingsFile));
+}
+
+TEST_F(frmMainOptionsTest, APortAbove65535IsRefusedWhenTheFieldIsLeft)
+{
+    auto dlg = open(5);
+    QLineEdit* port = control<QLineEdit>(*dlg, "Email|SMTPserverPort");
+    port->setText(QStringLiteral("70000"));
+    Q_EMIT port->editingFinished();
+    EXPECT_EQ(port->text(), QStringLiteral("25"));
 }
 
 TEST_F(frmMainOptionsTest, SoundListsHoldTheWaveFilesOfEverySubFolder)

@@ -15,7 +15,7 @@ struct NoMainWindow : OptionsHost {
     void OptionenLadenMain(bool) override {}
     std::vector<FolderIconEntry> FolderIcons() const override { return {}; }
     std::vector<ReportColourRow> Init_Reportlegende() const override { return {}; }
-    QStringList ProfileFolders() const override { return {}; }
+    const ProfileList* ProfileRows() const override { return nullptr; }
     void PreviewTheme(int) override {}
     QWidget* OwnerWindow() const override { return nullptr; }
 };

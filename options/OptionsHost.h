@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <vector>
 
+class ProfileList;
 class QWidget;
 
 struct ReportColourRow {
@@ -32,8 +33,8 @@ public:
     virtual std::vector<FolderIconEntry> FolderIcons() const = 0;
     // The legend's rows in the report colours in force (Init_Reportlegende).
     virtual std::vector<ReportColourRow> Init_Reportlegende() const = 0;
-    // Every source and target folder of the listed profiles.
-    virtual QStringList ProfileFolders() const = 0;
+    // The profile list's rows (its headless model); may be null.
+    virtual const ProfileList* ProfileRows() const = 0;
     // A theme previewed while the dialog is open; the host holds its
     // updates around it (ChangeTheme on the main window).
     // -1 puts the configured theme back.

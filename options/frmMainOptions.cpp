@@ -1,6 +1,10 @@
 #include "options/frmMainOptions.h"
 
 #include "core/ProgramPaths.h"
+#include "profiles/ProfileList.h"
+#include "filesystem/WinLibraries.h"
+#include "settings/Ini.h"
+#include "ui/InputBoxW.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "ui/FormPosition.h"
@@ -209,6 +213,15 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
     setWindowTitle(TL(92, QStringLiteral("Optionen")));
     setModal(true);
     ShowMessage = [this](const QString& text) { MsgBoxW(text, 16, windowTitle(), QString(), 0, false, 0, this); };
+    PickFolder = [](const QString& start) {
+        return xBrowseForFolder(start, QString(), true, false, false, false, false, false);
+    };
+    InputBox = [this](const QString& title, const QString& text) {
+        return InputBoxWide(this, QString(), title, text, true, false, false, false, 0, false, false);
+    };
+    AskYesNo = [this](const QString& question) {
+        return MsgBoxW(question, 4 + 32, windowTitle(), QString(), 0, false, 0, this) == 6;
+    };
     OpenTestMail = [this](const MailSettings& settings) {
         frmSendMail mail(settings, this);
         mail.m_Mailtyp = 1;
@@ -453,6 +466,29 @@ void frmMainOptions::buildPages()
     m_lbTemplates->setObjectName(QStringLiteral("lbTemplates"));
     m_lbTemplates->setSortingEnabled(true);
     static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(m_lbTemplates);
+    {
+        auto* line = new QHBoxLayout;
+        const auto button = [this, line](const char* name, const QString& text, long tipId, const char* tip,
+                                         void (frmMainOptions::*handler)()) {
+            auto* b = new QPushButton(text);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(TL(tipId, QString::fromUtf8(tip)));
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, handler);
+            line->addWidget(b);
+        };
+        button("cmdTemplateAdd", QStringLiteral("+"), 3068, "Ordner hinzufügen", &frmMainOptions::cmdTemplateAdd_Click);
+        button("cmdTemplateAll", TL(6304, QStringLiteral("Die aktivierten Quell- und Zielordner aller Profile zur Liste hinzufügen")),
+               6304, "Die aktivierten Quell- und Zielordner aller Profile zur Liste hinzufügen",
+               &frmMainOptions::GetAllFoldersFromProfiles);
+        button("cmdTemplateEdit", QStringLiteral("..."), 1598, "Ordner bearbeiten", &frmMainOptions::Template_Edit);
+        button("cmdTemplateDelFolder", QStringLiteral("-"), 3382, "Ordner aus der Liste entfernen",
+               &frmMainOptions::cmdTemplateDelFolder_Click);
+        button("cmdTemplateDelAll", QStringLiteral("x"), 6306, "Alle Ordner aus der Liste entfernen",
+               &frmMainOptions::cmdTemplateDelAll_Click);
+        line->addStretch();
+        static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(line);
+    }
     // The data folder in force, which the options show but cannot move.
     auto* dataFolder = new QLineEdit(Paths().MachineDataFolder);
     dataFolder->setObjectName(QStringLiteral("txtBenutzerSpeicherort"));
@@ -765,4 +801,84 @@ void frmMainOptions::cmdTestmail_Click()
 {
     if (OpenTestMail)
         OpenTestMail(TestMailSettings());
+}
+
+bool frmMainOptions::AddTemplate(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    for (int i = 0; i < m_lbTemplates->count(); ++i)
+        if (m_lbTemplates->item(i)->text() == folder)
+            return false;
+    m_lbTemplates->addItem(folder);
+    return true;
+}
+
+void frmMainOptions::cmdTemplateAdd_Click()
+{
+    QListWidgetItem* selected = m_lbTemplates->currentItem();
+    const QString folder = PickFolder ? PickFolder(selected ? selected->text() : QString()) : QString();
+    if (AddTemplate(folder))
+        Options_Changed();
+}
+
+void frmMainOptions::Template_Edit()
+{
+    QListWidgetItem* selected = m_lbTemplates->currentItem();
+    if (!selected || !InputBox)
+        return;
+    const QString answer = InputBox(TL(69, QStringLiteral("Ordner umbenennen")), selected->text());
+    // Refused only when the text is unchanged; a change of letter case is a change here.
+    if (answer.isEmpty() || answer == selected->text())
+        return;
+    selected->setText(answer);
+    Options_Changed();
+}
+
+void frmMainOptions::cmdTemplateDelFolder_Click()
+{
+    if (QListWidgetItem* selected = m_lbTemplates->currentItem()) {
+        delete selected;
+        Options_Changed();
+    }
+}
+
+void frmMainOptions::cmdTemplateDelAll_Click()
+{
+    if (m_lbTemplates->count() == 0)
+        return;
+    if (AskYesNo && AskYesNo(TL(6303, QStringLiteral("Sollen alle Ordner in der Liste gelöscht werden?")))) {
+        m_lbTemplates->clear();
+        Options_Changed();
+    }
+}
+
+void frmMainOptions::GetAllFoldersFromProfiles()
+{
+    const ProfileList* rows = m_host ? m_host->ProfileRows() : nullptr;
+    const QString caption = windowTitle();
+    const int n = rows ? rows->Count() - 1 : 0;
+    for (int r = 1; r <= n; ++r) {
+        const ProfileListNode* row = rows->Row(r);
+        setWindowTitle(TL(6302, QStringLiteral("Fortschritt: %1/%2"), r, n));
+        if (!row || row->Kind() != ProfileRowKind::Profile)
+            continue;
+        SettingsDictionary dic;
+        ProfileLoadDIC(row->Path(), dic);
+        for (const auto& [section, prefix] : {std::pair{QStringLiteral("SourceFolder"), u'Q'},
+                                              std::pair{QStringLiteral("DestFolder"), u'Z'}}) {
+            for (int k = 0;; ++k) {
+                const QString key = QString(prefix) + QString::number(k);
+                const QString path = ProfileGetItemDIC(section, key, QString(), dic);
+                if (path.isEmpty())
+                    break;
+                bool ok = false;
+                const int check = ProfileGetItemDIC(section, key + QStringLiteral("Check"), QStringLiteral("0"), dic).toInt(&ok);
+                if (ok && check != 0)
+                    AddTemplate(path);
+            }
+        }
+    }
+    setWindowTitle(caption);
+    Options_Changed();
 }

@@ -55,6 +55,20 @@ public:
     void cboTheme_Click();
     void chkDarkMode_Click();
     void cmdTestmail_Click();
+
+    // The folder-templates page. Folders compare exactly: this file system
+    // tells "Daten" from "daten".
+    std::function<QString(const QString& start)> PickFolder;
+    std::function<QString(const QString& title, const QString& text)> InputBox;
+    std::function<bool(const QString& question)> AskYesNo;
+    void cmdTemplateAdd_Click();
+    void Template_Edit();
+    void cmdTemplateDelFolder_Click();
+    void cmdTemplateDelAll_Click();
+    void GetAllFoldersFromProfiles();
+    // Adds a folder not listed yet; false when it is.
+    bool AddTemplate(const QString& folder);
+    QListWidget* lbTemplates() const { return m_lbTemplates; }
     // The mail server page's values as the settings of one test mail.
     MailSettings TestMailSettings() const;
     // The theme number behind the theme list's choice.

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "options/frmMainOptions.h"
+#include "profiles/ProfileList.h"
 #include "ui/FormPosition.h"
 #include "settings/ProgramOptions.h"
 
@@ -44,7 +45,8 @@ public:
     {
         return {{1, QStringLiteral("Kopieren"), 16777215, 0}, {7, QStringLiteral("Löschen"), 255, 16777215}};
     }
-    QStringList ProfileFolders() const override { return {}; }
+    const ProfileList* ProfileRows() const override { return rows; }
+    const ProfileList* rows = nullptr;
     void PreviewTheme(int t) override { previews.push_back(t); }
     QWidget* OwnerWindow() const override { return nullptr; }
 };
@@ -271,6 +273,58 @@ TEST_F(frmMainOptionsTest, SoundListsHoldTheWaveFilesOfEverySubFolder)
     dlg->cmdSpeichern_Click();
     EXPECT_EQ(Options().ErrorPlaySoundFile, media.filePath(QStringLiteral("a.wav")));
     frmMainOptions::SoundFolder() = before;
+}
+
+TEST_F(frmMainOptionsTest, TemplateFoldersCompareExactlyAndComeFromTheProfiles)
+{
+    QTemporaryDir profiles;
+    const QString one = profiles.filePath(QStringLiteral("Eins.v4p"));
+    const QString two = profiles.filePath(QStringLiteral("Zwei.v4p"));
+    writeSettings(one, {{QStringLiteral("SourceFolder"), QStringLiteral("Q0"), QStringLiteral("/home/a/Daten")},
+                        {QStringLiteral("SourceFolder"), QStringLiteral("Q0Check"), QStringLiteral("1")},
+                        {QStringLiteral("SourceFolder"), QStringLiteral("Q1"), QStringLiteral("/home/a/aus")},
+                        {QStringLiteral("SourceFolder"), QStringLiteral("Q1Check"), QStringLiteral("0")},
+                        {QStringLiteral("DestFolder"), QStringLiteral("Z0"), QStringLiteral("/mnt/b")},
+                        {QStringLiteral("DestFolder"), QStringLiteral("Z0Check"), QStringLiteral("-1")}});
+    writeSettings(two, {{QStringLiteral("SourceFolder"), QStringLiteral("Q0"), QStringLiteral("/home/a/daten")},
+                        {QStringLiteral("SourceFolder"), QStringLiteral("Q0Check"), QStringLiteral("1")},
+                        {QStringLiteral("DestFolder"), QStringLiteral("Z0"), QStringLiteral("/mnt/b")},
+                        {QStringLiteral("DestFolder"), QStringLiteral("Z0Check"), QStringLiteral("1")}});
+    ProfileList list;
+    list.Reset(profiles.path() + u'/', QStringLiteral("Profile"));
+    for (const QString& path : {one, two}) {
+        ProfileListNode* row = list.AddChild(list.Root());
+        row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
+        row->SetPath(path);
+    }
+    host.rows = &list;
+
+    auto dlg = open(6);
+    dlg->GetAllFoldersFromProfiles();
+    QStringList shown;
+    for (int i = 0; i < dlg->lbTemplates()->count(); ++i)
+        shown << dlg->lbTemplates()->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("/home/a/Daten"), QStringLiteral("/home/a/daten"), QStringLiteral("/mnt/b")}));
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Optionen"));
+
+    dlg->PickFolder = [](const QString&) { return QStringLiteral("/mnt/b"); };
+    dlg->cmdTemplateAdd_Click();
+    EXPECT_EQ(dlg->lbTemplates()->count(), 3);
+    dlg->PickFolder = [](const QString&) { return QStringLiteral("/mnt/B"); };
+    dlg->cmdTemplateAdd_Click();
+    EXPECT_EQ(dlg->lbTemplates()->count(), 4);
+
+    // An edit is refused only when the text is unchanged.
+    dlg->lbTemplates()->setCurrentRow(0);
+    const QString old = dlg->lbTemplates()->currentItem()->text();
+    dlg->InputBox = [](const QString&, const QString& text) { return text.toUpper(); };
+    dlg->Template_Edit();
+    EXPECT_EQ(dlg->lbTemplates()->findItems(old.toUpper(), Qt::MatchExactly).size(), 1);
+
+    dlg->AskYesNo = [](const QString&) { return true; };
+    dlg->cmdTemplateDelAll_Click();
+    EXPECT_EQ(dlg->lbTemplates()->count(), 0);
+    host.rows = nullptr;
 }
 
 TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)

@@ -2,7 +2,9 @@
 
 #include "core/ProgramPaths.h"
 #include "profiles/ProfileList.h"
+#include "filesystem/LogTrim.h"
 #include "filesystem/WinLibraries.h"
+#include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "ui/InputBoxW.h"
 #include "settings/ProgramOptions.h"
@@ -13,6 +15,7 @@
 #include "ui/MsgBoxW.h"
 #include "ui/frmSendMail.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -455,6 +458,24 @@ void frmMainOptions::buildPages()
         connect(test, &QPushButton::clicked, this, &frmMainOptions::cmdTestmail_Click);
         static_cast<QFormLayout*>(m_pages.value(15)->layout())->addRow(test);
     }
+    {
+        // The time-format page's examples and compatibility note.
+        auto* form = static_cast<QFormLayout*>(m_pages.value(13)->layout());
+        const char* ids[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"};
+        for (int i = 0; i < 3; ++i) {
+            m_lblFormatbeispiel[i] = new QLabel;
+            m_lblFormatbeispiel[i]->setObjectName(QStringLiteral("lblFormatbeispiel(%1)").arg(i));
+            form->addRow(QString(), m_lblFormatbeispiel[i]);
+            if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(ids[i])))) {
+                edit->installEventFilter(this);
+                connect(edit, &QLineEdit::textChanged, this, [this] { ShowTimeFormatExamples(); });
+            }
+        }
+        m_timeFormatNote = new QLabel;
+        m_timeFormatNote->setObjectName(QStringLiteral("Label1(0)"));
+        m_timeFormatNote->setWordWrap(true);
+        form->addRow(m_timeFormatNote);
+    }
     // The report colours, filled from the legend.
     m_tvwReportColor = new QTreeWidget;
     m_tvwReportColor->setObjectName(QStringLiteral("tvwReportColor"));
@@ -598,6 +619,7 @@ void frmMainOptions::Form_Load()
     fillControls();
     m_bLoading = false;
     ShowPasswordButtons(!Options().SPWD);
+    ShowTimeFormatExamples();
     if (!readable)
         ShowMessage(m_doc.LoadError());
     else if (!m_doc.BadKeys().isEmpty())
@@ -881,4 +903,59 @@ void frmMainOptions::GetAllFoldersFromProfiles()
     }
     setWindowTitle(caption);
     Options_Changed();
+}
+
+bool frmMainOptions::TimeFormatKeyAllowed(QChar c)
+{
+    return c == u' ' || c == u'"' || QStringLiteral("-:/.cdwmqyhnstap").contains(c.toLower());
+}
+
+bool frmMainOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).isPrint() && !TimeFormatKeyAllowed(text.at(0))) {
+            QApplication::beep();
+            return true;
+        }
+        if (text.size() == 1 && (text.at(0).isPrint() || key->key() == Qt::Key_Backspace))
+            Options_Changed();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMainOptions::ShowTimeFormatExamples()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const char* ids[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"};
+    QString dateTimeFormat;
+    for (int i = 0; i < 3; ++i) {
+        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(ids[i])));
+        const QString format = edit ? edit->text() : QString();
+        if (i == 0)
+            dateTimeFormat = format;
+        if (m_lblFormatbeispiel[i])
+            m_lblFormatbeispiel[i]->setText(FormatDate(now, format));
+    }
+    Check_Time_Format(dateTimeFormat);
+}
+
+bool frmMainOptions::Check_Time_Format(const QString& format)
+{
+    const QString example = FormatDate(QDateTime::currentDateTime(), format);
+    QDateTime moment;
+    const bool readable = ParseDateTimeByFormat(example, format, &moment);
+    if (m_timeFormatNote) {
+        if (readable) {
+            m_timeFormatNote->setText(
+                TL(6328, QStringLiteral("Die Einstellungen sind mit dem Löschen von alten Protokolleinträgen kompatibel")));
+            m_timeFormatNote->setStyleSheet(QString());
+        } else {
+            m_timeFormatNote->setText(TL(
+                6329, QStringLiteral("Die Einstellungen sind mit dem Löschen von alten Protokolleinträgen NICHT kompatibel")));
+            m_timeFormatNote->setStyleSheet(QStringLiteral("font-weight: bold; color: #FF504B;"));
+        }
+    }
+    return readable;
 }

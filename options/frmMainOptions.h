@@ -69,6 +69,17 @@ public:
     // Adds a folder not listed yet; false when it is.
     bool AddTemplate(const QString& folder);
     QListWidget* lbTemplates() const { return m_lbTemplates; }
+
+    // The time-format page: whether a date-time format's example can be read
+    // back by the parser that removes old log entries; the note says so.
+    bool Check_Time_Format(const QString& format);
+    void ShowTimeFormatExamples();
+    // The characters a format box takes (besides backspace).
+    static bool TimeFormatKeyAllowed(QChar c);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+public:
     // The mail server page's values as the settings of one test mail.
     MailSettings TestMailSettings() const;
     // The theme number behind the theme list's choice.
@@ -108,6 +119,8 @@ private:
     QHash<QString, QListWidget*> m_lists;
     QListWidget* m_lbTemplates = nullptr;
     QTreeWidget* m_tvwReportColor = nullptr;
+    class QLabel* m_lblFormatbeispiel[3] = {nullptr, nullptr, nullptr};
+    class QLabel* m_timeFormatNote = nullptr;
     QPushButton* m_cmdSpeichern = nullptr;
     bool m_bActivated = false;
     QPushButton* m_cmdShowPassword[2] = {nullptr, nullptr};

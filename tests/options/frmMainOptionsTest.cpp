@@ -327,6 +327,23 @@ TEST_F(frmMainOptionsTest, TemplateFoldersCompareExactlyAndComeFromTheProfiles)
     host.rows = nullptr;
 }
 
+TEST_F(frmMainOptionsTest, TheTimeFormatBoxesTakeFormatCharactersAndTellWhetherLogTrimmingCanReadThem)
+{
+    for (QChar c : QStringLiteral("dmyhns:/.- \"")) 
+        EXPECT_TRUE(frmMainOptions::TimeFormatKeyAllowed(c)) << int(c.unicode());
+    for (QChar c : QStringLiteral("1xzK%"))
+        EXPECT_FALSE(frmMainOptions::TimeFormatKeyAllowed(c)) << int(c.unicode());
+
+    auto dlg = open(15);
+    QLineEdit* box = control<QLineEdit>(*dlg, "TimeFormat|UserDateTimeFormat");
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("dd1.mm.yyyy hh:nn:ssx"));
+    EXPECT_EQ(box->text(), QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+    EXPECT_TRUE(dlg->Check_Time_Format(box->text()));
+    EXPECT_FALSE(dlg->Check_Time_Format(QStringLiteral("mm")));
+}
+
 TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
 {
     for (bool dark : {false, true}) {

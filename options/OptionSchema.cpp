@@ -192,7 +192,9 @@ std::vector<OptionRow> build()
     b.add("Options", "CancelOperationReachErrorCountNumber", 4, "txtAnzahlFehler", s("10"), OptionForm::Trimmed,
           EmptyIsZero, 1, 999);
     b.check("Options", "NoGetFolderSizeWhenProfileCancel", 4, "chkAbbruchOrdnergroesse", k1);
-    b.add("ZIP", "TempFolder", 14, "txtZipordner", s("%TEMP%"), OptionForm::Trimmed);
+    // "%TEMP%" stands for the system's temporary folder, which the program
+    // takes while the key is absent; the text itself names no folder.
+    b.add("ZIP", "TempFolder", 14, "txtZipordner", s("%TEMP%"), OptionForm::Trimmed, PlaceholderNotStored);
     b.check("ZIP", "UseCopyModeBackup", 14, "chkZipOrdnerSicherung", k0);
     b.check("ZIP", "UseDataProtection", 14, "chkZipOrdnerBackup", k0);
     b.check("ZIP", "UseZipSourceFile", 14, "chkZipOrdnerKopieren", k1);

@@ -36,6 +36,7 @@ enum OptionConversion : unsigned {
     TrailingSeparatorRemoved = 1 << 5, // one trailing "/" removed before the save
     NotRead = 1 << 6,                  // written by the save only
     ListedEntry = 1 << 7,              // the value must be one of the control's entries
+    PlaceholderNotStored = 1 << 8,     // the absent placeholder is saved as an absent key
 };
 
 struct OptionRow {

@@ -291,7 +291,11 @@ bool OptionsDocument::Options_Save(const OptionsSaveContext& context, QString& e
             }
             continue;
         }
-        ProfileSaveItemDIC(row->Section, row->Key, StoredText(*row, context.DarkModeInForce), dic);
+        const QString stored = StoredText(*row, context.DarkModeInForce);
+        if ((row->Conversions & PlaceholderNotStored) && stored == row->Absent)
+            dic.Remove(row->Id());
+        else
+            ProfileSaveItemDIC(row->Section, row->Key, stored, dic);
         if (row->Section == FolderTemplatesSection() && row->Key == QLatin1String("Deactivate")) {
             // The template list is rewritten whole, before its two flags.
             const QString deactivate = dic.Value(row->Id());

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -515,6 +516,15 @@ void frmMainOptions::buildPages()
     dataFolder->setObjectName(QStringLiteral("txtBenutzerSpeicherort"));
     dataFolder->setReadOnly(true);
     static_cast<QFormLayout*>(m_pages.value(1)->layout())->addRow(QStringLiteral("Öffentlicher Systemordner"), dataFolder);
+    // The per-user folder, shown for information only.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    auto* userFolder = new QLineEdit(config + QStringLiteral("/Dorader4"));
+    userFolder->setObjectName(QStringLiteral("txtBenutzerMehrere"));
+    userFolder->setReadOnly(true);
+    userFolder->setEnabled(false);
+    static_cast<QFormLayout*>(m_pages.value(1)->layout())->addRow(QStringLiteral("Benutzerbezogener Systemordner"), userFolder);
     int widest = 0;
     for (const PageEntry& e : kPages)
         widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
@@ -616,6 +626,9 @@ void frmMainOptions::Form_Load()
             SetWindowThemeDarkTheme(page);
     }
     const bool readable = m_doc.Options_Load(Paths().SettingsFile);
+    // Only the public data folder can be chosen: the one in force.
+    m_doc.SetValue(QStringLiteral("Options|UserDataFolderType"), QStringLiteral("2"));
+    m_doc.SetValue(QStringLiteral("Options|UserDataFolder"), Paths().MachineDataFolder);
     fillControls();
     m_bLoading = false;
     ShowPasswordButtons(!Options().SPWD);

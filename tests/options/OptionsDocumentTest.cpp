@@ -446,6 +446,20 @@ TEST_F(OptionsDocumentTest, TheUpdateDateIsResetOnlyWhenTheCheckChanges)
     }
 }
 
+TEST_F(OptionsDocumentTest, TheTempPlaceholderLeavesTheKeyAbsentSoTheProgramTakesTheTempFolder)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("ZIP"), QStringLiteral("TempFolder"), QStringLiteral("%TEMP%")}});
+    OptionsDocument doc;
+    ASSERT_TRUE(doc.Options_Load(Paths().SettingsFile));
+    EXPECT_EQ(doc.Value(QStringLiteral("ZIP|TempFolder")), QStringLiteral("%TEMP%"));
+    QString error;
+    ASSERT_TRUE(doc.Options_Save({Paths().SettingsFile, global, false, 46000.5}, error)) << error.toStdString();
+    EXPECT_FALSE(readSettings(Paths().SettingsFile).Contains(QStringLiteral("ZIP|TempFolder")));
+    OptionenLaden(false);
+    EXPECT_EQ(Options().TempFolder, QDir::tempPath());
+    QFile::remove(Paths().SettingsFile);
+}
+
 TEST(FontSizeText, PointAndAtMostFourDecimals)
 {
     const QLocale before;

@@ -116,6 +116,10 @@ TEST_F(frmMainOptionsTest, ChangesInTheControlsAreSavedAndReachTheOptions)
     EXPECT_EQ(Options().ToolbarFontSize, 12);
     EXPECT_EQ(Options().SMTPserver, QStringLiteral("mail.example"));
     EXPECT_TRUE(Options().ArchiveLogFile[8]);
+    SettingsDictionary global;
+    ProfileLoadDIC(Paths().GlobalDataFile, global);
+    EXPECT_EQ(global.Value(QStringLiteral("Options|UserDataFolderType")), QStringLiteral("2"));
+    EXPECT_EQ(global.Value(QStringLiteral("Options|UserDataFolder")), Paths().MachineDataFolder);
 }
 
 TEST_F(frmMainOptionsTest, EscDropsChangesAndOkWithoutAChangeWritesNothing)

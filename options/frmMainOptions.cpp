@@ -1,5 +1,7 @@
 #include "options/frmMainOptions.h"
 
+#include "options/ColourPalettes.h"
+
 #include "core/ProgramPaths.h"
 #include "profiles/ProfileList.h"
 #include "filesystem/LogTrim.h"
@@ -25,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +40,43 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr qint32 kLightBack = 0xFFFFFF;
+constexpr qint32 kDarkBack = 2368548;
+constexpr qint32 kDarkText = 0xFFFFFF;
+
+QColor fromWin(qint32 v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+qint32 toWin(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+// A palette picture that hands its mouse events to the dialog.
+class PalettePicture : public QLabel {
+public:
+    PalettePicture(const QImage& image, std::function<void(int, QMouseEvent*)> handler)
+        : m_image(image), m_handler(std::move(handler))
+    {
+        setPixmap(QPixmap::fromImage(image));
+        setFixedSize(image.size());
+    }
+    const QImage& image() const { return m_image; }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { m_handler(0, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { m_handler(1, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { m_handler(2, e); }
+
+private:
+    QImage m_image;
+    std::function<void(int, QMouseEvent*)> m_handler;
+};
+
+int buttonState(Qt::MouseButtons buttons)
+{
+    if (buttons == Qt::LeftButton)
+        return 1;
+    if (buttons == Qt::RightButton)
+        return 2;
+    return 0;
+}
 
 struct PageEntry {
     int nr;        // the number openers ask for
@@ -482,7 +523,40 @@ void frmMainOptions::buildPages()
     m_tvwReportColor->setObjectName(QStringLiteral("tvwReportColor"));
     m_tvwReportColor->setHeaderHidden(true);
     m_tvwReportColor->setRootIsDecorated(false);
-    static_cast<QFormLayout*>(m_pages.value(12)->layout())->addRow(m_tvwReportColor);
+    m_tvwReportColor->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(m_tvwReportColor, &QTreeWidget::itemClicked, this, [this] { tvwReportColor_ItemClick(); });
+    {
+        auto* form = static_cast<QFormLayout*>(m_pages.value(12)->layout());
+        form->addRow(m_tvwReportColor);
+        m_txtReportColor = new QLineEdit;
+        m_txtReportColor->setObjectName(QStringLiteral("txtReportColor"));
+        m_txtReportColor->setReadOnly(true);
+        form->addRow(m_txtReportColor);
+        auto* palettes = new QHBoxLayout;
+        const QImage images[2] = {SwatchPalette(), SpectrumPalette()};
+        for (int index = 0; index < 2; ++index) {
+            auto* picture = new PalettePicture(images[index], [this, index](int kind, QMouseEvent* e) {
+                const int x = int(e->position().x());
+                const int y = int(e->position().y());
+                const int shift = int(e->modifiers() & Qt::ShiftModifier ? 1 : 0);
+                if (kind == 0)
+                    Col_Palette_MouseDown(index, buttonState(e->buttons()), shift, x, y);
+                else if (kind == 1)
+                    Col_Palette_MouseMove(index, buttonState(e->buttons()), shift, x, y);
+                else
+                    Col_Palette_MouseUp(index, buttonState(e->button()), shift, x, y);
+            });
+            picture->setObjectName(QStringLiteral("Col_Palette(%1)").arg(index));
+            palettes->addWidget(picture);
+        }
+        palettes->addStretch();
+        form->addRow(palettes);
+        auto* reset = new QPushButton(TL(0, QStringLiteral("Farbe zurücksetzen")));
+        reset->setObjectName(QStringLiteral("cmdFarbeZuruecksetzen"));
+        reset->setAutoDefault(false);
+        connect(reset, &QPushButton::clicked, this, &frmMainOptions::cmdFarbeZuruecksetzen_Click);
+        form->addRow(reset);
+    }
     // The folder templates.
     m_lbTemplates = new QListWidget;
     m_lbTemplates->setObjectName(QStringLiteral("lbTemplates"));
@@ -571,9 +645,8 @@ void frmMainOptions::fillControls()
         for (const ReportColourRow& r : m_host->Init_Reportlegende()) {
             auto* item = new QTreeWidgetItem(m_tvwReportColor, {r.Caption});
             item->setData(0, Qt::UserRole, r.Aktion);
-            const auto colour = [](qint32 v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); };
-            item->setBackground(0, colour(r.Backcolor));
-            item->setForeground(0, colour(r.Frontcolor));
+            item->setBackground(0, fromWin(r.Backcolor));
+            item->setForeground(0, fromWin(r.Frontcolor));
             m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(r.Aktion), QString::number(r.Backcolor));
             m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(r.Aktion), QString::number(r.Frontcolor));
         }
@@ -605,6 +678,12 @@ void frmMainOptions::collectControls()
             value = edit->text();
         }
         m_doc.SetValue(it.key(), value);
+    }
+    for (int i = 0; i < m_tvwReportColor->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_tvwReportColor->topLevelItem(i);
+        const int code = item->data(0, Qt::UserRole).toInt();
+        m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(code), QString::number(toWin(item->background(0).color())));
+        m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(code), QString::number(toWin(item->foreground(0).color())));
     }
     m_doc.FolderTemplates.clear();
     for (int i = 0; i < m_lbTemplates->count(); ++i)
@@ -971,4 +1050,71 @@ bool frmMainOptions::Check_Time_Format(const QString& format)
         }
     }
     return readable;
+}
+
+namespace {
+QColor defaultBack() { return fromWin(Options().ThemeDarkMode ? kDarkBack : kLightBack); }
+QColor defaultText() { return fromWin(Options().ThemeDarkMode ? kDarkText : 0); }
+} // namespace
+
+void frmMainOptions::tvwReportColor_ItemClick()
+{
+    const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
+    QTreeWidgetItem* current = m_tvwReportColor->currentItem();
+    m_txtReportColor->setText(current ? current->text(0) : QString());
+    m_previewBack = selected.size() == 1 ? selected.first()->background(0).color() : defaultBack();
+    m_previewText = selected.size() == 1 ? selected.first()->foreground(0).color() : defaultText();
+    m_txtReportColor->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
+}
+
+void frmMainOptions::Col_Palette_MouseDown(int index, int button, int shift, int x, int y)
+{
+    Q_UNUSED(shift);
+    auto* picture = findChild<PalettePicture*>(QStringLiteral("Col_Palette(%1)").arg(index));
+    if (!picture || !picture->image().valid(x, y))
+        return;
+    const QColor colour = picture->image().pixelColor(x, y);
+    if (button == 1)
+        m_previewText = colour;
+    else if (button == 2)
+        m_previewBack = colour;
+    else
+        return;
+    m_txtReportColor->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
+}
+
+void frmMainOptions::Col_Palette_MouseMove(int index, int button, int shift, int x, int y)
+{
+    Col_Palette_MouseDown(index, button, shift, x, y);
+}
+
+void frmMainOptions::Col_Palette_MouseUp(int index, int button, int shift, int x, int y)
+{
+    Q_UNUSED(index);
+    Q_UNUSED(shift);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (button != 1 && button != 2)
+        return;
+    for (QTreeWidgetItem* item : m_tvwReportColor->selectedItems()) {
+        if (button == 2 && m_previewBack.isValid())
+            item->setBackground(0, m_previewBack);
+        if (button == 1 && m_previewText.isValid())
+            item->setForeground(0, m_previewText);
+    }
+    Options_Changed();
+}
+
+void frmMainOptions::cmdFarbeZuruecksetzen_Click()
+{
+    const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
+    if (selected.isEmpty())
+        return;
+    for (QTreeWidgetItem* item : selected) {
+        item->setBackground(0, defaultBack());
+        item->setForeground(0, defaultText());
+    }
+    m_previewBack = defaultBack();
+    m_previewText = defaultText();
+    Options_Changed();
 }

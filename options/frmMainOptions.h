@@ -9,6 +9,7 @@
 #include "options/OptionsHost.h"
 #include "system/MailSender.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <functional>
@@ -70,6 +71,15 @@ public:
     bool AddTemplate(const QString& folder);
     QListWidget* lbTemplates() const { return m_lbTemplates; }
 
+    // The report-colours page: a palette picked with the left button gives
+    // the text colour, with the right one the background.
+    void Col_Palette_MouseDown(int index, int button, int shift, int x, int y);
+    void Col_Palette_MouseMove(int index, int button, int shift, int x, int y);
+    void Col_Palette_MouseUp(int index, int button, int shift, int x, int y);
+    void tvwReportColor_ItemClick();
+    void cmdFarbeZuruecksetzen_Click();
+    QTreeWidget* tvwReportColor() const { return m_tvwReportColor; }
+
     // The time-format page: whether a date-time format's example can be read
     // back by the parser that removes old log entries; the note says so.
     bool Check_Time_Format(const QString& format);
@@ -121,6 +131,9 @@ private:
     QTreeWidget* m_tvwReportColor = nullptr;
     class QLabel* m_lblFormatbeispiel[3] = {nullptr, nullptr, nullptr};
     class QLabel* m_timeFormatNote = nullptr;
+    class QLineEdit* m_txtReportColor = nullptr;
+    QColor m_previewBack;
+    QColor m_previewText;
     QPushButton* m_cmdSpeichern = nullptr;
     bool m_bActivated = false;
     QPushButton* m_cmdShowPassword[2] = {nullptr, nullptr};

@@ -348,6 +348,44 @@ TEST_F(frmMainOptionsTest, TheTimeFormatBoxesTakeFormatCharactersAndTellWhetherL
     EXPECT_FALSE(dlg->Check_Time_Format(QStringLiteral("mm")));
 }
 
+TEST_F(frmMainOptionsTest, ColoursPickedOnBothPalettesReachTheRowsAndDefaultsAreSavedAsMinusOne)
+{
+    auto dlg = open(12);
+    QTreeWidget* rows = dlg->tvwReportColor();
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    QWidget* swatches = dlg->findChild<QWidget*>(QStringLiteral("Col_Palette(0)"));
+    QWidget* spectrum = dlg->findChild<QWidget*>(QStringLiteral("Col_Palette(1)"));
+    ASSERT_NE(swatches, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(swatches->size(), QSize(191, 83));
+    EXPECT_EQ(spectrum->size(), QSize(275, 260));
+
+    // Row 1 (action 1): text red from the first swatch with the left button.
+    rows->setCurrentItem(rows->topLevelItem(0));
+    rows->topLevelItem(0)->setSelected(true);
+    dlg->tvwReportColor_ItemClick();
+    QTest::mousePress(swatches, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(swatches, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(rows->topLevelItem(0)->foreground(0).color(), QColor(255, 0, 0));
+    // Its background from the spectrum's grey scale top (white) with the right button: the default.
+    QTest::mousePress(spectrum, Qt::RightButton, {}, QPoint(270, 0));
+    QTest::mouseRelease(spectrum, Qt::RightButton, {}, QPoint(270, 0));
+    EXPECT_EQ(rows->topLevelItem(0)->background(0).color(), QColor(255, 255, 255));
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+
+    dlg->cmdSpeichern_Click();
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|1Frontcolor")), QStringLiteral("255"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|1Backcolor")), QStringLiteral("-1"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|7Backcolor")), QStringLiteral("255"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|7Frontcolor")), QStringLiteral("16777215"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|2Backcolor")), QStringLiteral("-1"));
+
+    dlg->cmdFarbeZuruecksetzen_Click();
+    EXPECT_EQ(rows->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 0));
+}
+
 TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
 {
     for (bool dark : {false, true}) {

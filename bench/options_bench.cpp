@@ -67,6 +67,20 @@ void BM_SaveOptionsDialog(benchmark::State& state)
 }
 BENCHMARK(BM_SaveOptionsDialog)->Unit(benchmark::kMillisecond);
 
+// The same save without the reload of the options that follows it.
+void BM_SaveOptionsDocument(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    OptionsDocument doc;
+    doc.Options_Load(Paths().SettingsFile);
+    QString err;
+    for (auto _ : state)
+        if (!doc.Options_Save({Paths().SettingsFile, Paths().GlobalDataFile, false, 0}, err))
+            state.SkipWithError(qPrintable(err));
+    (void)f;
+}
+BENCHMARK(BM_SaveOptionsDocument)->Unit(benchmark::kMillisecond);
+
 void BM_StoreLoadAndSave(benchmark::State& state)
 {
     Fixture& f = fixture();

@@ -259,13 +259,18 @@ bool OptionsDocument::Options_Save(const OptionsSaveContext& context, QString& e
     const QString options = QStringLiteral("Options");
     SettingsDictionary global;
     bool globalWanted = false;
+    bool globalChanged = false;
     for (const OptionRow* row : rows) {
         if (row->File == OptionFileKind::Global) {
             if (!globalWanted) {
                 ProfileLoadDIC(context.GlobalFile, global);
                 globalWanted = true;
             }
-            ProfileSaveItemDIC(row->Section, row->Key, StoredText(*row, context.DarkModeInForce), global, true);
+            const QString value = StoredText(*row, context.DarkModeInForce);
+            if (!global.Contains(row->Id()) || global.Value(row->Id()) != value) {
+                ProfileSaveItemDIC(row->Section, row->Key, value, global, true);
+                globalChanged = true;
+            }
             continue;
         }
         if (row->Key == QLatin1String("OptionLastSave")) {
@@ -315,9 +320,10 @@ bool OptionsDocument::Options_Save(const OptionsSaveContext& context, QString& e
         m_passwordEdited = false;
         m_typedPassword.clear();
     }
-    if (globalWanted) {
+    if (globalChanged) {
         QString globalError;
-        // The writer logs its own failure; the options themselves are saved.
+        // Written only when its values change. The writer logs its own
+        // failure; the options themselves are saved.
         ProfileSaveDIC(global, context.GlobalFile, globalError);
     }
     return true;

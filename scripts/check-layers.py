@@ -25,6 +25,7 @@ LEVELS = [
     ["scheduler"],
     ["preview"],
     ["editor"],
+    ["options"],
     ["mainwindow"],
     # The fuzz targets and the benchmarks drive the libraries, never the program.
     ["fuzz", "bench"],

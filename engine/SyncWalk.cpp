@@ -1296,7 +1296,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             batch->OnFailed([side, node, size = e.Size](long, const char*) { CountFailedReplacement(side, node, size); });
         }
         if (e.Decision == DecisionConflictSideTemplate && CurrentRun().SecondPass)
-            SecondPassRename(e);
+            SecondPassRename(m_refs, e);
         return;
     }
     const bool deletingMethod = NewFileCopyKind(p, keepSource) == NewFileCopy::SourceDeleted;

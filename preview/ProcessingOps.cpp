@@ -446,6 +446,19 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
         }
         if (choice != 3 && choice != 4)
             return;
+        if (here == 0)
+            if (CStringCollection* refs = ProcessingReferences(true)) {
+                // A target file the last synchronisation did not know (new on
+                // both sides) is recorded with the source's time, as a direct
+                // run records it; a known one keeps its entry as it is.
+                const QString item = ReferenceDateText(xGetModifiedDateByPath_W(ownPath));
+                if (!refs->ExistKey(otherPath)) {
+                    refs->Add(item, otherPath, 3);
+                } else if (refs->Tag(otherPath, true) == 2) {
+                    refs->SetItem(otherPath, item);
+                    refs->SetTag(otherPath, 3, true);
+                }
+            }
         const QString& nameTemplate = p.FileNameTemplate[choice == 3 ? TemplateCopy
                                                           : here == 0 ? TemplateSource
                                                                       : TemplateDest];
@@ -484,6 +497,15 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
                 QZ_umbenennen(ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
             if (!ConflictNameChecked(td, name, 1).isEmpty())
                 QZ_umbenennen(td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
+            // Both folders now hold the source's version under the source's
+            // template name: the pair is recorded as one in step.
+            if (CStringCollection* refs = ProcessingReferences(true)) {
+                const QString copyName = ConflictFileName(ts, otherName);
+                const QString copies[2] = {xGetPath(otherPath) + u'/' + copyName, xGetPath(ownPath) + u'/' + copyName};
+                if (xExistFile_W(copies[0]) && xExistFile_W(copies[1]))
+                    for (const QString& copy : copies)
+                        ConfirmReference(*refs, copy, true);
+            }
         } else if (twin.Aktion(node) != AktionFileConflictTwin) {
             // Only in a report edited by hand: the target's pass will not
             // come, so the target file takes its name here.

@@ -77,13 +77,8 @@ const AgreementCase kCases[] = {
     {"ConflictsLeft", 3, "C0\n", Trees::Conflicts},
     {"ConflictsSourceWins", 3, "C1\n", Trees::Conflicts},
     {"ConflictsTargetWins", 3, "C2\n", Trees::Conflicts},
-    {"ConflictsCopied", 3, "C3\n", Trees::Conflicts, nullptr,
-     "conflict copies: the run's reference list also records the target file of a pair new on both sides (with the "
-     "source's time); the processing records neither file. A next run of either copy leaves the same trees and lists"},
-    {"ConflictsCopiedBySide", 3, "C4\n", Trees::Conflicts, nullptr,
-     "conflict copies by side: the run's reference list also records the source-named copy on both sides and the "
-     "target file of a pair new on both sides; the processing records none of them. A next run of either copy leaves "
-     "the same trees and lists"},
+    {"ConflictsCopied", 3, "C3\n", Trees::Conflicts},
+    {"ConflictsCopiedBySide", 3, "C4\n", Trees::Conflicts},
     {"ConflictsRenamed", 3, "C5\n", Trees::Conflicts},
     {"RuleNever", 2, "[Options]\nCopyFileRule=0\n"},
     {"RuleAlways", 2, "[Options]\nCopyFileRule=1\n"},

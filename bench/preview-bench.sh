@@ -25,76 +25,22 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
+bench_name=preview-bench
+. "$here/bench/bench-lib.sh"
 files="${BENCH_FILES:-100000}"
 mean_size="${BENCH_MEAN_SIZE:-16384}"
 rounds="${BENCH_ROUNDS:-3}"
-make_tree="${MAKE_TREE:-$here/../shared/bench/make-tree.py}"
-if [ -z "${MAKE_TREE:-}" ] && [ ! -f "$make_tree" ]; then
-    common="$(git -C "$here" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
-    [ -n "$common" ] && make_tree="$(dirname "$common")/../shared/bench/make-tree.py"
-fi
-
-die() { echo "preview-bench: $*" >&2; exit 1; }
-
-[[ "$files" =~ ^[1-9][0-9]*$ ]] || die "BENCH_FILES must be a positive whole number, not '$files'"
-[[ "$mean_size" =~ ^[1-9][0-9]*$ ]] || die "BENCH_MEAN_SIZE must be a positive whole number, not '$mean_size'"
-[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || die "BENCH_ROUNDS must be a positive whole number, not '$rounds'"
-[ -f "$make_tree" ] || die "tree maker not found: $make_tree (set MAKE_TREE to make-tree.py)"
-command -v python3 >/dev/null || die "python3 is needed to make the tree"
-[ -x /usr/bin/time ] || die "please install GNU time (for instance: sudo apt-get install -y time)"
-
-# ---- build ------------------------------------------------------------------
-if [ -n "${DORADER_BUILD_DIR:-}" ]; then
-    build="$DORADER_BUILD_DIR"
-else
-    build="$here/build/release"
-    echo "building Release in $build ..."
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORADER_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$build" --target dorader preview_run -j4 >/dev/null
-fi
-build="$(cd "$build" && pwd)"
-dorader="$build/bin/dorader"
-preview="$build/bin/preview_run"
-[ -x "$dorader" ] || die "no bin/dorader in $build"
-[ -x "$preview" ] || die "no bin/preview_run in $build"
-
-# ---- work folder --------------------------------------------------------------
-if [ -n "${BENCH_DIR:-}" ]; then
-    work="$BENCH_DIR"
-    mkdir -p "$work"
-    rm -rf "${work:?}"/*
-else
-    work="$(mktemp -d "${TMPDIR:-/tmp}/preview-bench.XXXXXX")"
-    trap 'rm -rf "$work"' EXIT
-fi
-export DORADER_DATA="$work/data"
-export QT_QPA_PLATFORM=offscreen
-mkdir -p "$DORADER_DATA/profile"
+find_tree_maker
+whole_number BENCH_FILES "$files"
+whole_number BENCH_MEAN_SIZE "$mean_size"
+whole_number BENCH_ROUNDS "$rounds"
+find_programs
+make_work_folder
 
 # A profile of one folder pair in copy mode 0; profiles are UTF-16LE with
 # CR LF line ends.
 printf '[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0=%s\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=%s\nZ0Check=-1\n' \
     "$work/src" "$work/dst" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE > "$DORADER_DATA/profile/Mirror.v4p"
-
-# ---- timing -------------------------------------------------------------------
-# timed NAME COMMAND...: one run under /usr/bin/time -v; secs, peak (MB) and
-# the command's standard output in out.
-secs=""
-peak=""
-timed() {
-    local name="$1" code=0
-    shift
-    sync
-    /usr/bin/time -v -o "$work/time.$name" "$@" >"$work/out" 2>"$work/err" || code=$?
-    if [ "$code" != 0 ]; then
-        echo "preview-bench: '$*' ended with exit code $code:" >&2
-        tail -20 "$work/err" "$work/out" >&2
-        exit 1
-    fi
-    secs=$(awk -F': ' '/Elapsed \(wall clock\)/ {
-               n = split($2, p, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + p[i]; printf "%.2f", s }' "$work/time.$name")
-    peak=$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/time.$name")
-}
 
 # ---- the tree -------------------------------------------------------------------
 echo "making $files files in $work/src ..."

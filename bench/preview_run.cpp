@@ -8,11 +8,12 @@
 //
 //   preview_run [--process] Profile
 //
-// "--process" is to process the preview afterwards, which this build cannot
-// do yet: the program says so before it starts and ends with exit code 3.
+// "--process" then processes the preview headless, as the main window's
+// "Kopiervorschau abarbeiten" does: the node count is printed first, the
+// processing's error count on a second line.
 //
-// Exit codes: 0 the preview had no errors, 1 it had errors, 2 a wrong
-// command line or a profile that is not there, 3 processing asked for.
+// Exit codes: 0 the preview (and the processing) had no errors, 1 either
+// had errors, 2 a wrong command line or a profile that is not there.
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunProgress.h"
 #include "core/ProgramPaths.h"
@@ -20,6 +21,7 @@
 #include "engine/CopyMethods.h"
 #include "platform/SessionEnvironment.h"
 #include "preview/PreviewDriver.h"
+#include "preview/Processing.h"
 #include "profiles/ProfileLog.h"
 #include "settings/DataFolders.h"
 #include "settings/GlobalWords.h"
@@ -68,10 +70,6 @@ int main(int argc, char** argv)
     const bool process = args.removeAll(QStringLiteral("--process")) > 0;
     if (args.size() != 1 || args[0].startsWith(u'-'))
         return usage(QStringLiteral("name one profile"));
-    if (process) {
-        QTextStream(stderr) << "preview_run: processing a preview is not built yet\n";
-        return 3;
-    }
 
     InitMain();
     if (const QString error = InitMainAll(); !error.isEmpty()) {
@@ -92,6 +90,11 @@ int main(int argc, char** argv)
     bool withoutChain = false;
     const qint32 errors = Start_Kopiervorschau(PreviewFromCheckedProfiles, withoutChain, false, request);
     QTextStream(stdout) << RunReport().Count() << Qt::endl;
+    long processErrors = 0;
+    if (process) {
+        processErrors = Start_Abarbeiten();
+        QTextStream(stdout) << processErrors << Qt::endl;
+    }
     xReleaseAppMutex();
-    return errors == 0 ? 0 : 1;
+    return errors == 0 && processErrors == 0 ? 0 : 1;
 }

@@ -200,32 +200,8 @@ row() { rows+=("$(printf "$fmt" "$@" | sed 's/ *$//')"); }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 # Gives about 1% of the files under a tree new content and a new
-# modification time: those whose path, salted, hashes to 0 modulo 100 (at
-# least one). The walk streams; nothing holds the whole tree.
-change_some() {
-    python3 - "$1" "$2" <<'EOF'
-import os, sys, time, zlib
-root, salt = sys.argv[1], sys.argv[2].encode()
-now = time.time()
-changed, first = 0, None
-def change(p):
-    with open(p, "r+b") as f:
-        f.write(os.urandom(64))
-    os.utime(p, (now, now))
-for d, subdirs, names in os.walk(root):
-    subdirs.sort()
-    for name in sorted(names):
-        p = os.path.join(d, name)
-        first = first or p
-        if zlib.crc32(salt + os.fsencode(p)) % 100 == 0:
-            change(p)
-            changed += 1
-if changed == 0 and first:
-    change(first)
-    changed = 1
-print(changed)
-EOF
-}
+# modification time (another 1% for another salt).
+change_some() { python3 "$here/bench/change-some.py" "$1" "$2"; }
 
 # ---- the tree -------------------------------------------------------------------
 # About the mean size and 2 KB more a file on the disk for the tree alone

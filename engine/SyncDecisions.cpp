@@ -76,19 +76,23 @@ bool UnlistedLevelIsError(long error) { return error != 2 && error != 3; }
 
 // ---- filters -------------------------------------------------------------------
 
-bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level)
+bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level,
+                    const EntryDates& dates)
 {
     if (FolderFilterRules().Count <= 0)
         return false;
     qint32 attributes = qint32(data.Attributes);
-    return Check_Filtertext_Ordner(sideFlag, name, path, 0, 0, data, 0, level, attributes);
+    return Check_Filtertext_Ordner(sideFlag, name, path, dates.Created, dates.Modified, data, dates.Accessed, level,
+                                   attributes);
 }
 
 bool FileFiltered(bool sideFlag, const QString& path, const QString& name, double modified, qint64 size,
-                  const FindData& data, qint32 level)
+                  const FindData& data, qint32 level, const EntryDates& dates)
 {
     qint32 attributes = qint32(data.Attributes);
-    return CheckFilterDatei(sideFlag, path, name, modified, size, 0, data, 0, level, attributes) == 1;
+    return CheckFilterDatei(sideFlag, path, name, modified, size, dates.Created, data, dates.Accessed, level,
+                            attributes)
+           == 1;
 }
 
 FilteredTwin FilteredTwinFate(const ProfileRecord& p, bool folder, bool twinExists)
@@ -145,9 +149,19 @@ bool EntersCounterpartFolder(const FindData& counterpart) { return !(counterpart
 
 bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindData& other)
 {
-    if (!(other.Attributes & Win32Attr::ReparsePoint))
+    // The counterpart's look-up found a folder or a link to one.
+    return TakenForFolder(p, other.Attributes | Win32Attr::Directory, false, pass.TwoWay(), false);
+}
+
+bool TakenForFolder(const ProfileRecord& p, quint32 attributes, bool walkedSide, bool twoWay, bool onTheWay)
+{
+    if (!(attributes & Win32Attr::Directory))
+        return false;
+    if (!(attributes & Win32Attr::ReparsePoint))
         return true;
-    return pass.TwoWay() && !p.FilterNTFSjunctionPoints;
+    if (p.FilterNTFSjunctionPoints || (!walkedSide && !twoWay))
+        return false;
+    return !onTheWay;
 }
 
 AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
@@ -168,7 +182,12 @@ bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool o
     return !otherRootWasEmpty && !madeByFirstPass;
 }
 
-bool MovesSource(const ProfileRecord& p, bool throughLink) { return p.DeleteSourceData && !throughLink; }
+bool MovesSource(const ProfileRecord& p, bool throughLink)
+{
+    return p.DeleteSourceData && !p.ZipData && !throughLink;
+}
+
+bool RuleDeletesWalkedEntry(bool throughLink) { return !throughLink; }
 
 bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty)
 {

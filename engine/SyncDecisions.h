@@ -98,12 +98,20 @@ bool UnlistedLevelIsError(long error);
 
 // ---- filters -------------------------------------------------------------------
 
+// An entry's dates as date values, where the caller holds them so (the
+// preview's nodes); a 0 takes that date from the entry's record.
+struct EntryDates {
+    double Created = 0;
+    double Modified = 0; // folders; a file's comes with its own argument
+    double Accessed = 0;
+};
 // The folder filter for an entry of the walked side (sideFlag: true for the
 // profile's source side); false without folder filter rules.
-bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level);
+bool FolderFiltered(bool sideFlag, const QString& name, const QString& path, const FindData& data, qint32 level,
+                    const EntryDates& dates = {});
 // The file filter (the archive rule first, then the file rules of the side).
 bool FileFiltered(bool sideFlag, const QString& path, const QString& name, double modified, qint64 size,
-                  const FindData& data, qint32 level);
+                  const FindData& data, qint32 level, const EntryDates& dates = {});
 
 // What becomes of the twin of a filtered entry.
 enum class FilteredTwin : quint8 {
@@ -156,6 +164,13 @@ bool EntersCounterpartFolder(const FindData& counterpart);
 // that folder: a folder does; a link to one only in the two-way modes with
 // "FilterNTFSjunctionPoints" 0, whose own pass walks it.
 bool StandsForFolder(const ProfileRecord& p, const SyncPass& pass, const FindData& other);
+// The rule behind both, for any listing of either side: whether an entry
+// with these attributes is taken for a folder. A folder is; a link to one
+// only with "FilterNTFSjunctionPoints" 0, on the walked side or in the
+// two-way modes (where the other side is walked by its own pass), and not
+// when the folder it leads to is already on the way down from the root
+// (onTheWay), which would be a loop.
+bool TakenForFolder(const ProfileRecord& p, quint32 attributes, bool walkedSide, bool twoWay, bool onTheWay);
 
 // An entry of this side where the other side holds an entry of the other
 // kind under the same name (a folder here and a file or a link there that
@@ -182,12 +197,20 @@ bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool o
                             bool madeByFirstPass);
 
 // A moving run ("DeleteSourceData"): whether a source whose copy succeeded
-// goes (never what was reached through a folder link, which is only read;
-// the run still confirms the file is gone before it counts it), and whether
+// goes with the copy (never what was reached through a folder link, which is
+// only read; nor in a ZIP backup, whose archive takes its files away itself
+// once it has stored them; the run still confirms the file is gone before it
+// counts it), and whether
 // a source folder goes after its descent ("MoveDataDelFolder": once
 // something of it was moved; with "MoveDataDelFolderAll" also an empty one
 // that nothing touched).
 bool MovesSource(const ProfileRecord& p, bool throughLink);
+
+// Whether the walked entry that a rule deletes because the other side lacks
+// it (the structure or the master rule) goes: not what was reached through a
+// folder link, which is only read; it stays, with its reference entry, for
+// the next run to meet again.
+bool RuleDeletesWalkedEntry(bool throughLink);
 bool MovedFolderGoes(const ProfileRecord& p, bool throughLink, bool childTouchedSource, bool childEmpty);
 
 // ---- files missing on the other side ----------------------------------------------

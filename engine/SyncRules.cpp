@@ -274,11 +274,24 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
     lastRenamedName = copy.Name;
 }
 
-void SecondPassRename(const SyncEntry& e)
+void SecondPassRename(SyncReferences& refs, const SyncEntry& e)
 {
     const ProfileRecord& p = CurrentProfile();
     QZ_umbenennen(p.FileNameTemplate[TemplateDest], p.FileNameTemplate[TemplateSource], e.OriginalTargetPath,
                   e.SourcePath, e.OriginalTargetName, e.Name, 2);
+    // Both folders now hold the source's version under the source's template
+    // name. Whether the walk still meets the copy of the first pass depends
+    // on the order the folder lists its entries in, so the pair is recorded
+    // here, the same whatever that order.
+    if (!p.DeleteFiles && !p.FileConflictActivated)
+        return;
+    const QString& t = p.FileNameTemplate[TemplateSource];
+    const QString copies[2] = {xGetPath(e.OriginalTargetPath) + u'/' + ConflictFileName(t, e.OriginalTargetName),
+                               xGetPath(e.SourcePath) + u'/' + ConflictFileName(t, e.Name)};
+    if (!xExistFile_W(copies[0]) || !xExistFile_W(copies[1]))
+        return;
+    for (const QString& copy : copies)
+        refs.Upsert(copy, xGetModifiedDateByPath_W(copy));
 }
 
 void FileBookkeeping(SyncReferences& refs, const SyncEntry& e)

@@ -94,8 +94,9 @@ MissingFileRule MissingFileRules(SyncReferences& refs, SyncEntry& entry);
 void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& entry, QString& lastRenamedName);
 
 // After the copy attempt of decision 4 in the second pass: the walked file is
-// renamed by the target template, its counterpart by the source template.
-void SecondPassRename(const SyncEntry& entry);
+// renamed by the target template, its counterpart by the source template, and
+// the two files under the source template are recorded in the reference list.
+void SecondPassRename(SyncReferences& refs, const SyncEntry& entry);
 
 // File bookkeeping after every file entry that was not filtered.
 void FileBookkeeping(SyncReferences& refs, const SyncEntry& entry);

@@ -140,27 +140,6 @@ public:
 
 bool firstPass() { return !CurrentRun().SecondPass; }
 
-// A replacement that waited in the batch and was counted as overwritten
-// never got into place: it counts as the failed copy it is, in the numbers
-// and in its report node.
-void countFailedReplacement(int side, qint32 node, qint64 size)
-{
-    RunStatistics& s = CurrentRunStatistics();
-    --s.FilesOverwritten[side];
-    s.BytesCopied[side] -= size;
-    ++s.SideErrors[side];
-    ++s.ProfileErrorCount;
-    if (node <= 0)
-        return;
-    ReportGrid& grid = RunReport().Grid(side);
-    if (!grid.IsValid(node))
-        return;
-    grid.SetImage(node, AktionFileError);
-    grid.SetAktion(node, AktionFileError);
-    if (Options().ReportUseFontColors)
-        Node_SetColorAndFont({&grid, node}, {}, false);
-}
-
 // Reads ahead the files a level is about to copy. Where the counterpart
 // folder is empty or missing, every file of the level is copied, one after
 // the other; asking the system now to read the next few keeps several reads
@@ -452,11 +431,11 @@ bool TargetLevelsFromReadAhead()
 
 bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
 {
-    if (!(entry.Attributes & Win32Attr::Directory))
-        return false;
-    if (!(entry.Attributes & Win32Attr::ReparsePoint))
-        return true;
-    return !CurrentProfile().FilterNTFSjunctionPoints && !OnTheWay::Contains(folderPath);
+    const quint32 attributes = entry.Attributes;
+    const bool link = (attributes & Win32Attr::Directory) && (attributes & Win32Attr::ReparsePoint);
+    // The way down is looked at only for a link the rule could take.
+    return TakenForFolder(CurrentProfile(), attributes, true, false,
+                          link && !CurrentProfile().FilterNTFSjunctionPoints && OnTheWay::Contains(folderPath));
 }
 
 namespace {
@@ -814,7 +793,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         m_stopped = true;
         return false;
     }
-    if (throughLink()) {
+    if (!RuleDeletesWalkedEntry(throughLink())) {
         // Not deleted through a link, nor recorded as deleted: the folder is
         // left as it is, and the next run meets it again.
         e.Decision = DecisionNothing;
@@ -1108,7 +1087,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
     if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
         // Nothing is deleted through a link, nor recorded as deleted: the
         // file stays, and the next run meets it again.
-        if (throughLink()) {
+        if (!RuleDeletesWalkedEntry(throughLink())) {
             keepReferences(m_refs, e, false);
             return;
         }
@@ -1314,10 +1293,10 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         if (batch && batch->Taken() && errors < 1) {
             const int side = CurrentRun().SecondPass && CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
                 ? 0 : 1;
-            batch->OnFailed([side, node, size = e.Size](long, const char*) { countFailedReplacement(side, node, size); });
+            batch->OnFailed([side, node, size = e.Size](long, const char*) { CountFailedReplacement(side, node, size); });
         }
         if (e.Decision == DecisionConflictSideTemplate && CurrentRun().SecondPass)
-            SecondPassRename(e);
+            SecondPassRename(m_refs, e);
         return;
     }
     const bool deletingMethod = NewFileCopyKind(p, keepSource) == NewFileCopy::SourceDeleted;

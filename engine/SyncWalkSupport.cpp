@@ -1,7 +1,12 @@
 #include "engine/SyncWalkSupport.h"
 #include "backup/ZipSetup.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/ReportModel.h"
+#include "copyrun/ReportNodes.h"
+#include "copyrun/RunStatistics.h"
 #include "core/LongPath.h"
 #include "platform/NativeName.h"
+#include "settings/ProgramOptions.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -20,4 +25,22 @@ bool MakeHardLink(const QString& linkPath, const QString& existingFile)
         return true;
     SetLastSystemErrorFromErrno(errno);
     return false;
+}
+
+void CountFailedReplacement(int side, qint32 node, qint64 size)
+{
+    RunStatistics& s = CurrentRunStatistics();
+    --s.FilesOverwritten[side];
+    s.BytesCopied[side] -= size;
+    ++s.SideErrors[side];
+    ++s.ProfileErrorCount;
+    if (node <= 0)
+        return;
+    ReportGrid& grid = RunReport().Grid(side);
+    if (!grid.IsValid(node))
+        return;
+    grid.SetImage(node, AktionFileError);
+    grid.SetAktion(node, AktionFileError);
+    if (Options().ReportUseFontColors)
+        Node_SetColorAndFont({&grid, node}, {}, false);
 }

@@ -3,7 +3,8 @@
 // folder pair whose other side cannot be verified, the check of a side
 // before anything is deleted because its counterpart is missing, which
 // entries are walked as folders, the upkeep before each entry, the ZIP
-// backup's lists and hard links.
+// backup's lists, hard links, and the count of a batched replacement that
+// never got into place.
 #include "filesystem/FindData.h"
 #include <QString>
 
@@ -63,3 +64,8 @@ void ZipBackupKeepSources(const QString& folder);
 // A hard link at linkPath to the existing file; false with the last system
 // error set.
 bool MakeHardLink(const QString& linkPath, const QString& existingFile);
+
+// A replacement that waited in the batch (CopyTarget.h) and was counted as
+// overwritten on the side never got into place: it counts as the failed copy
+// it is, in the numbers and in its report node on that side (0: none).
+void CountFailedReplacement(int side, qint32 node, qint64 size);

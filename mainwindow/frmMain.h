@@ -114,6 +114,8 @@ public:
     void Init_Exit_Dorader();
     // Applies the loaded options to the window.
     void OptionenLadenMain(bool fromOptionsDialog);
+    // The toolbar font size of the options on every command-bar object.
+    void SetCommandBarFont();
 
     // Views.
     void Show_Hauptmenü();
@@ -229,7 +231,7 @@ public:
     void SetTopFirstPaneVisible(bool visible) override;
     ProfileList& Profiles() override { return m_profileRows; }
     void SetProfileListEnabled(bool enabled) override;
-    void Init_Menu_Toolbar_Profilliste() override {}
+    void Init_Menu_Toolbar_Profilliste() override;
     void RequestClose() override;
     QWidget* ProgressPanelPlace() override;
     AfterRunControls& AfterRun() override;
@@ -285,6 +287,7 @@ private:
     int m_exitCode = 0;
     bool m_minimizeAtShow = false;
     bool m_restoreLayoutAtShow = false;
+    bool m_legendShown = false; // 114 while the report's bars are not there
     // The main settings as loaded at the start, for the layout steps.
     std::unique_ptr<SettingsDictionary> m_savedDic;
 };

@@ -278,7 +278,7 @@ bool MainWindowRuns::Init_Kopiervorgang_Profilliste(CStringCollection& list, boo
             ProfileListDrawingPause pause(rows);
             for (int i = 0; i < rows.Count(); ++i) {
                 const ProfileListNode* row = rows.Row(i);
-                if (row->Checked && row->Kind() == ProfileRowKind::Profile)
+                if (row->IsChecked() && row->Kind() == ProfileRowKind::Profile)
                     addPath(list, row->Path());
             }
         }
@@ -323,7 +323,7 @@ bool MainWindowRuns::Init_Kopiervorgang_Profilliste(CStringCollection& list, boo
                     m_window.Window())
             != MsgBoxResult::Yes)
             return false;
-        row->Checked = true;
+        row->CheckValue = 1;
         addPath(list, row->Path());
         return true;
     } catch (const std::exception& e) {

@@ -123,7 +123,7 @@ QStringList collect(quint8 from, const PreviewRequest& request, bool& stop)
     default:
         if (list)
             for (int i = 0; i < list->Count(); ++i)
-                if (list->Row(i)->Checked && list->Row(i)->Kind() == ProfileRowKind::Profile)
+                if (list->Row(i)->IsChecked() && list->Row(i)->Kind() == ProfileRowKind::Profile)
                     out << list->Row(i)->Path();
         break;
     }
@@ -474,7 +474,7 @@ qint32 Start_Kopiervorschau(quint8 StartVorschauFrom, bool& OhneVerkettung, bool
                     kStyleYesNoQuestion, QString(), QString(), 0, false, 0, request.Owner);
         if (answer == kAnswerNo)
             return 0;
-        row->Checked = true;
+        row->CheckValue = 1;
         entries << row->Path();
         confirmed = true;
     }

@@ -142,6 +142,8 @@ int addFolderNodes(int profileRoot)
         grid.SetAktion(node, side == 0 ? AktionSourceRoot : AktionTargetRoot);
         grid.SetImage(node, side == 0 ? AktionSourceRoot : AktionTargetRoot);
         grid.SetExpanded(node, true);
+        if (const quint64 inode = FolderInode(roots[side]))
+            grid.SetCell(node, kPairRootInodeCell, QVariant::fromValue(inode));
         if (side == 0 || xExistFolder_W(roots[side])) {
             grid.SetCell(node, QStringLiteral("attr"), xGetFileAttributesWide(MakeLongPath(name)));
             grid.SetCell(node, QStringLiteral("edatum"), xGetCreationDateByPath_W(name));

@@ -67,3 +67,13 @@ PreviewState& Preview();
 
 // The report grids hold a copy preview that can be processed.
 bool& ReportHoldsPreview();
+
+// The cell of a folder-pair node that holds, on each side, the inode number
+// of that side's root as the preview found it before reading it; absent
+// where the root was not there. The processing deletes nothing in a pair
+// whose root has another one by then: an unmounted drive leaves its empty
+// mount point, a folder made anew is another folder, while a drive or share
+// mounted again keeps the inode number of its root.
+inline const QString kPairRootInodeCell = QStringLiteral("root_inode");
+// The inode number of the folder at the path; 0 when no folder is there.
+quint64 FolderInode(const QString& folder);

@@ -18,6 +18,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/RunFolders.h"
 #include "engine/SyncWalkSupport.h"
@@ -353,6 +354,9 @@ void folderDates(int node)
     } else {
         return;
     }
+    // Replacements renamed into the folder later would move its date on.
+    if (HasWaitingReplacements())
+        CommitWaitingReplacements();
     const QString error = xCopyFileDate_W(from, to);
     if (!error.isEmpty())
         LogEngineError(TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
@@ -370,6 +374,36 @@ void removeEmptiedSourceFolder(int node)
     LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), shown));
     Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
     grid(0).SetAktionWithPicture(node, AktionFolderDeleted);
+}
+
+// A copy cut off by a killed program or a crash leaves its temporary file
+// beside its target. As in a direct run, the folders this level copies into
+// are rid of such files before the first copy, so none stays for good.
+void removeCopyLeftovers(int node, const QVector<int>& children)
+{
+    bool into[2] = {false, false};
+    for (int child : children) {
+        for (int side = 0; side < 2; ++side) {
+            switch (grid(side).Aktion(child)) {
+            case AktionFileCopyRight:
+                into[1] = true;
+                break;
+            case AktionFileCopyLeft:
+                into[0] = true;
+                break;
+            case AktionFileConflictAction:
+            case AktionFileConflictTwin:
+            case AktionFileConflict:
+                into[0] = into[1] = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    for (int side = 0; side < 2; ++side)
+        if (into[side])
+            RemoveCopyLeftovers(Report_GetFullpathOfNode(side, node, true));
 }
 
 } // namespace
@@ -394,6 +428,7 @@ bool Abarbeiten_Aktionen(int& node)
         showFolder(folderPath);
         // The list is taken first: finished pairs leave it as the walk goes.
         const QVector<int> children = model.Children(node);
+        removeCopyLeftovers(node, children);
         for (int child : children) {
             line = 20;
             if (!model.IsValid(child))

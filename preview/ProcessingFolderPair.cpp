@@ -269,6 +269,9 @@ bool endPair(int node, qint64& runErrors)
     const ProcessingState& ps = Processing();
     const QString source = xWithoutBackslash(c.CurrentSourceRoot);
     const QString target = xWithoutBackslash(c.CurrentTargetRoot);
+    // Everything copied is in place and on the disk before the root's date
+    // is set (a later rename into it would move that on).
+    SyncPairCopies();
     if (p.CopyFolderDateAlways && !IsDriveRoot(source) && !IsDriveRoot(target)) {
         const QString error = xCopyFileDate_W(source, target);
         if (!error.isEmpty()) {
@@ -286,7 +289,6 @@ bool endPair(int node, qint64& runErrors)
         h.SetFortschritt(0, 100, QString());
         h.SetVorgangInfo(10, QStringLiteral("-"));
     });
-    SyncPairCopies();
     if (errorLimitReached() || RunState() > RunStatePaused)
         return false;
     if (p.ZipData && p.CopyMode == CopyModeBackup && ZipSicherung() != 0)

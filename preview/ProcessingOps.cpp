@@ -16,6 +16,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
+#include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/FileCopy.h"
 #include "engine/FolderListing.h"
@@ -28,6 +29,7 @@
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "preview/PreviewState.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
@@ -35,6 +37,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -151,6 +154,19 @@ void Abarbeiten_GetTotals(int& node)
 
 // ---- the check before a delete -------------------------------------------------
 
+namespace {
+// The folder-pair node above the node (the node itself for a pair node), or
+// 0 outside a pair.
+int pairNodeOf(int node)
+{
+    const ReportModel& model = RunReport();
+    for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h))
+        if (grid(0).Aktion(h) == AktionSourceRoot)
+            return h;
+    return 0;
+}
+} // namespace
+
 int Abarbeiten_CheckQuelleZiel(int node)
 {
     try {
@@ -162,13 +178,24 @@ int Abarbeiten_CheckQuelleZiel(int node)
             return RunState();
         // A delete is only carried out while the other side is verifiably
         // there: a root that went away between the preview and now would
-        // make every entry of this side look superfluous.
+        // make every entry of this side look superfluous. Readable is not
+        // enough: an unmounted drive leaves its empty mount point behind,
+        // so the root must still be the folder the preview read.
         const QString roots[2] = {run.CurrentSourceRoot, run.CurrentTargetRoot};
+        const int pair = pairNodeOf(node);
         for (int side = 0; side < 2; ++side) {
             long error = 0;
-            if (FolderReadable(roots[side], error))
+            const QString root = xWithoutBackslash(roots[side]);
+            if (!FolderReadable(roots[side], error)) {
+                LogEngineError(SideNotFoundText(side == 0, root, error));
+            } else if (const QVariant read = pair > 0 ? grid(side).Cell(pair, kPairRootInodeCell) : QVariant();
+                       read.isValid() && read.toULongLong() != FolderInode(roots[side])) {
+                LogEngineError(side == 0
+                                   ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
+                                   : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
+            } else {
                 continue;
-            LogEngineError(SideNotFoundText(side == 0, xWithoutBackslash(roots[side]), error));
+            }
             ++CurrentRunStatistics().ProfileErrorCount;
             RunState() = RunStateCancelledByError;
             StopReason() = side == 0 ? StopReasonSourceUnreachable : StopReasonTargetUnreachable;
@@ -326,9 +353,22 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             }
         }
         line = 40;
+        // A plain replacement may wait for its rename in the engine's batch,
+        // as in a direct run: nothing after it reads the file under its name
+        // (no name-case transfer, no flat copy comparing against it) and the
+        // reference list records no state of it that a failed rename would
+        // make wrong. The pair's end puts the batch in place.
+        std::optional<BatchedReplacement> batch;
+        if (existed || targetCode == AktionFileOverwritten)
+            if (targetName == sourceName && !p.CopyFileWithoutFolderStructure && !p.DeleteFiles
+                && !p.FileConflictActivated && ReplacementMayWait(false))
+                batch.emplace();
         const qint32 errors = withForm([&](frmKV& form) {
             return Datei_Kopieren(form, sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
         });
+        if (batch && batch->Taken() && errors < 1)
+            batch->OnFailed([to, node, size](long, const char*) { CountFailedReplacement(to, node, size); });
+        batch.reset();
         if (errors >= 1) {
             Report_AddInfoStatistik(to, AktionFileError, 0, errors);
             if (targetCode == AktionFileCreated)
@@ -398,6 +438,19 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
         }
         if (choice != 3 && choice != 4)
             return;
+        if (here == 0)
+            if (CStringCollection* refs = ProcessingReferences(true)) {
+                // A target file the last synchronisation did not know (new on
+                // both sides) is recorded with the source's time, as a direct
+                // run records it; a known one keeps its entry as it is.
+                const QString item = ReferenceDateText(xGetModifiedDateByPath_W(ownPath));
+                if (!refs->ExistKey(otherPath)) {
+                    refs->Add(item, otherPath, 3);
+                } else if (refs->Tag(otherPath, true) == 2) {
+                    refs->SetItem(otherPath, item);
+                    refs->SetTag(otherPath, 3, true);
+                }
+            }
         const QString& nameTemplate = p.FileNameTemplate[choice == 3 ? TemplateCopy
                                                           : here == 0 ? TemplateSource
                                                                       : TemplateDest];
@@ -436,6 +489,15 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
                 QZ_umbenennen(ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
             if (!ConflictNameChecked(td, name, 1).isEmpty())
                 QZ_umbenennen(td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
+            // Both folders now hold the source's version under the source's
+            // template name: the pair is recorded as one in step.
+            if (CStringCollection* refs = ProcessingReferences(true)) {
+                const QString copyName = ConflictFileName(ts, otherName);
+                const QString copies[2] = {xGetPath(otherPath) + u'/' + copyName, xGetPath(ownPath) + u'/' + copyName};
+                if (xExistFile_W(copies[0]) && xExistFile_W(copies[1]))
+                    for (const QString& copy : copies)
+                        ConfirmReference(*refs, copy, true);
+            }
         } else if (twin.Aktion(node) != AktionFileConflictTwin) {
             // Only in a report edited by hand: the target's pass will not
             // come, so the target file takes its name here.

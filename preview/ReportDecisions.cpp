@@ -152,18 +152,40 @@ NodeEntry entryOf(const ReportGrid& grid, int node, const QString& folderPath)
     return e;
 }
 
-// The listing's record of the entry, for the filters.
+// The entry's dates as the scan read them, which the filters take as they
+// are.
+EntryDates datesOf(const ReportGrid& grid, const NodeEntry& e)
+{
+    return EntryDates{grid.Date(e.Node, 1), e.Modified, grid.Date(e.Node, 2)};
+}
+
+// The listing's record of the entry, for the filters. Its times are only
+// read for a date the node does not hold.
 FindData findDataOf(const ReportGrid& grid, const NodeEntry& e)
 {
     FindData data;
     data.Attributes = e.Attributes;
     data.Size = e.Size;
     data.Name = e.Name;
-    data.LastWriteTime = DateValueToFileTime(e.Modified);
-    data.CreationTime = DateValueToFileTime(grid.Date(e.Node, 1));
-    data.LastAccessTime = DateValueToFileTime(grid.Date(e.Node, 2));
+    const EntryDates dates = datesOf(grid, e);
+    if (dates.Modified == 0)
+        data.LastWriteTime = DateValueToFileTime(0);
+    if (dates.Created == 0)
+        data.CreationTime = DateValueToFileTime(0);
+    if (dates.Accessed == 0)
+        data.LastAccessTime = DateValueToFileTime(0);
     data.HasCreationTime = true;
     return data;
+}
+
+bool folderFiltered(bool sideFlag, const ReportGrid& grid, const NodeEntry& e, qint32 level)
+{
+    return FolderFiltered(sideFlag, e.Name, e.Path, findDataOf(grid, e), level, datesOf(grid, e));
+}
+
+bool fileFiltered(bool sideFlag, const ReportGrid& grid, const NodeEntry& e, qint32 level)
+{
+    return FileFiltered(sideFlag, e.Path, e.Name, e.Modified, e.Size, findDataOf(grid, e), level, datesOf(grid, e));
 }
 
 bool isPlaceholderCode(qint32 code)
@@ -277,16 +299,18 @@ private:
     bool levelCanBeWalked();
     void folderChild(const NodeEntry& e, const NodeEntry& twin);
     // Whether the walk then shows what lies below as filtered.
-    bool filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool twinExists);
+    bool filteredFolder(const NodeEntry& e, bool twinExists);
     void missingFolder(const NodeEntry& e, bool& descend, bool& twinMade);
     void fileChild(const NodeEntry& e, const NodeEntry& twin);
     void filesOnBothSides(const NodeEntry& e, const NodeEntry& twin);
     void fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, int folder);
     void missingFile(const NodeEntry& e);
     void copyOver(const NodeEntry& e);
+    void countMoved();
+    void insideDecidedFolder(const NodeEntry& e, const NodeEntry& twin);
     AgainstOtherKind againstOtherKind(const NodeEntry& e, const NodeEntry& twin, int& otherNode);
     // Whether this side may lose an entry because the other side lacks it.
-    bool mayDeleteHere() const { return !m_otherUnread && !m_throughLink; }
+    bool mayDeleteHere() const { return !m_otherUnread && RuleDeletesWalkedEntry(m_throughLink); }
     // Inside a folder whose fate was decided as a whole (a filtered folder
     // the report still shows), the walk counts nothing: the run does not go
     // there.
@@ -310,6 +334,7 @@ private:
     SyncPass m_pass;
     SyncReferences m_refs;
     qint32 m_parentCode = 0;
+    qint32 m_parentTwinCode = 0;
     QString m_path;      // this level's folder, with "/"
     QString m_twinPath;  // the twin level's folder, with "/"
     QString m_root;      // this side's root, with "/"
@@ -359,6 +384,7 @@ qint32 ReportLevel::Run()
     if (stopRequested())
         return 0;
     m_parentCode = m_this.Aktion(m_node);
+    m_parentTwinCode = m_other.Aktion(m_node);
     m_root = rootOf(m_this, m_node);
     // The filters measure relative paths from the roots of the profile's own
     // sides, which the reverse pass exchanges.
@@ -367,7 +393,8 @@ qint32 ReportLevel::Run()
     TargetRootLength = qint32((m_pass.SecondPass ? m_root : otherRoot).size());
     if (!levelCanBeWalked())
         return 0;
-    if (!m_pass.TwoWay() && m_parentCode != AktionFolderMissing) {
+    // The run does not go into a filtered folder: no delete pass there.
+    if (!m_pass.TwoWay() && m_parentCode != AktionFolderMissing && m_parentCode != AktionFolderFiltered) {
         Sync_Report_Löschen(m_node, m_level);
         if (stopRequested())
             return 0;
@@ -405,10 +432,8 @@ AgainstOtherKind ReportLevel::againstOtherKind(const NodeEntry& e, const NodeEnt
     bool otherFiltered = false;
     if (otherNode != 0 && !m_pass.TwoWay() && DeletePassCovers(p, !e.Folder)) {
         const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);
-        const FindData data = findDataOf(m_other, other);
-        otherFiltered = other.Folder ? FolderFiltered(false, other.Name, other.Path, data, m_level)
-                                     : FileFiltered(false, other.Path, other.Name, other.Modified, other.Size, data,
-                                                    m_level);
+        otherFiltered = other.Folder ? folderFiltered(false, m_other, other, m_level)
+                                     : fileFiltered(false, m_other, other, m_level);
     }
     return DecideAgainstOtherKind(p, e.Folder, otherNode != 0, otherFiltered);
 }
@@ -431,14 +456,17 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
         }
         return;
     }
+    if (m_insideFiltered) {
+        insideDecidedFolder(e, twin);
+        return;
+    }
     if (e.Code == AktionFolderMissing || e.Code == AktionFolderCreated) {
         // A placeholder of this grid: nothing to decide here, and nothing
         // below stands for an entry of this side.
         return;
     }
-    if (m_insideFiltered
-        || FolderFiltered(m_pass.First(), e.Name, e.Path, findDataOf(m_this, e), m_level)) {
-        descend = filteredFolder(e, twin, twinExists);
+    if (folderFiltered(m_pass.First(), m_this, e, m_level)) {
+        descend = filteredFolder(e, twinExists);
     } else if (twinExists) {
         if (!EntersCounterpartFolder(findDataOf(m_other, twin)))
             descend = false; // a link there is never entered
@@ -467,7 +495,7 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
     }
 }
 
-bool ReportLevel::filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool twinExists)
+bool ReportLevel::filteredFolder(const NodeEntry& e, bool twinExists)
 {
     const ProfileRecord& p = CurrentProfile();
     ReportModel& model = RunReport();
@@ -478,20 +506,14 @@ bool ReportLevel::filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool
     }
     if (m_pass.SecondPass) {
         // What the first pass filtered is counted, and shown below as the
-        // first pass left it; a folder only this side's rules filter is
-        // found now, and the walk does not go into it.
+        // first pass left it.
         if (e.Code == AktionFolderFiltered)
-            return showFilteredFolders();
-        if (p.CopyMode != 3)
             return false;
-        if (showFilteredFolders()) {
-            Report_SetNodeIconR({&m_this, e.Node}, AktionFileFiltered, AktionFolderFiltered);
-            Report_SetNodeIconR({&m_other, twin.Node}, AktionFileFiltered, AktionFolderFiltered);
-        } else {
-            model.RemoveChildren(e.Node);
-        }
-        m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
-        m_other.SetAktionWithPicture(e.Node, AktionFolderFiltered);
+        // A folder only this side's rules filter: the first pass walked it
+        // and what it decided below is done; this pass does not go into it
+        // and counts it filtered on both sides. The folder keeps its codes,
+        // which stand for what the run does below it.
+        countHere(AktionFolderFiltered);
         countThere(AktionFolderFiltered);
         return false;
     }
@@ -510,6 +532,35 @@ bool ReportLevel::filteredFolder(const NodeEntry& e, const NodeEntry& twin, bool
     return showFilteredFolders();
 }
 
+// Inside a folder the run does not go into (filtered, and shown with its
+// contents): what stands on this side is filtered with the folder, what
+// stands on the other side goes with the folder's twin (deleted with it, or
+// kept as filtered). Nothing is counted, as the run acts on the folder alone;
+// the other pass finds everything decided.
+void ReportLevel::insideDecidedFolder(const NodeEntry& e, const NodeEntry& twin)
+{
+    if (m_pass.SecondPass)
+        return;
+    const bool here = !isPlaceholderCode(e.Code);
+    const bool there = !isPlaceholderCode(twin.Code);
+    const bool twinGoes = m_parentTwinCode == AktionFolderDeleted;
+    const qint32 fileThere = twinGoes ? AktionFileDeleted : AktionFileFiltered;
+    const qint32 folderThere = twinGoes ? AktionFolderDeleted : AktionFolderFiltered;
+    if (here)
+        m_this.SetAktionWithPicture(e.Node, e.Folder ? AktionFolderFiltered : AktionFileFiltered);
+    if (there)
+        m_other.SetAktionWithPicture(e.Node, e.Folder ? folderThere : fileThere);
+    if (!e.Folder)
+        return;
+    if (here) {
+        if (!m_this.Model().Children(e.Node).isEmpty())
+            Sync_Report(e.Node, m_level + 1);
+        showPosition(m_path);
+    } else if (there) {
+        Report_SetNodeIconR({&m_other, e.Node}, quint8(fileThere), quint8(folderThere));
+    }
+}
+
 void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMade)
 {
     const ProfileRecord& p = CurrentProfile();
@@ -522,6 +573,9 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
         return;
     }
     const MissingFolderRule rule = DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', false);
+    // The run logs and counts every structure conflict it meets.
+    if (rule == MissingFolderRule::Structure)
+        ++CurrentRunStatistics().FolderStructureConflicts;
     if (rule != MissingFolderRule::None) {
         // The run deletes the folder as a whole and does not go into it;
         // nothing goes through a link or where the other side could not be
@@ -548,13 +602,23 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
 void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
 {
     const ProfileRecord& p = CurrentProfile();
+    if (m_insideFiltered) {
+        insideDecidedFolder(e, twin);
+        return;
+    }
     if (e.Code == AktionFileMissing || e.Code == AktionFileCreated)
         return;
-    if (m_pass.Reverse() && e.Code != AktionFileNoAction)
-        return; // decided in the first pass
     const bool twinExists = !isPlaceholderCode(twin.Code);
-    if (m_insideFiltered
-        || FileFiltered(m_pass.First(), e.Path, e.Name, e.Modified, e.Size, findDataOf(m_this, e), m_level)) {
+    if (m_pass.Reverse() && e.Code != AktionFileNoAction) {
+        // Decided in the first pass. The run meets a pair the first pass
+        // filtered once more, by this side's filters: where they let it
+        // through, the two files are compared as any others.
+        if (e.Code == AktionFileFiltered && twinExists
+            && !fileFiltered(false, m_this, e, m_level))
+            filesOnBothSides(e, twin);
+        return;
+    }
+    if (fileFiltered(m_pass.First(), m_this, e, m_level)) {
         m_this.SetAktionWithPicture(e.Node, AktionFileFiltered);
         countHere(AktionFileFiltered);
         if (!twinExists)
@@ -585,6 +649,14 @@ void ReportLevel::copyOver(const NodeEntry& e)
     m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFileCopyLeft : AktionFileCopyRight);
     m_other.SetAktionWithPicture(e.Node, AktionFileOverwritten);
     countThere(AktionFileOverwritten, e.Size);
+    countMoved();
+}
+
+// A moving run takes the source of each copy away: one file deleted here.
+void ReportLevel::countMoved()
+{
+    if (MovesSource(CurrentProfile(), m_throughLink))
+        countHere(AktionFileDeleted);
 }
 
 void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
@@ -609,6 +681,9 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
             m_other.SetAktionWithPicture(e.Node, AktionFileNoAction);
         return;
     case BothFilesAnswer::Conflict:
+        // The run logs and counts a conflict once, in the first pass.
+        if (m_pass.First())
+            ++CurrentRunStatistics().FileConflicts;
         break;
     }
     // The digits as this side reads them; the reverse pass keeps those the
@@ -628,10 +703,12 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
         break;
     case DecisionConflictCopyTemplate:
     case DecisionConflictSideTemplate:
-        // A copy of each file under a template name beside the other: the
-        // run counts both as written over the other side.
+        // A copy of each file under a template name beside the other, one
+        // in each pass: the run counts both as written over the other side.
+        // A pair only the second pass compares (the first filtered it) gets
+        // the copy of this pass alone.
         countThere(AktionFileOverwritten, e.Size);
-        if (m_pass.TwoWay())
+        if (m_pass.TwoWay() && m_pass.First())
             countHere(AktionFileOverwritten, twin.Size);
         [[fallthrough]];
     case DecisionConflictRenameBoth:
@@ -664,6 +741,8 @@ void ReportLevel::missingFile(const NodeEntry& e)
     const MissingFileRule rule = DecideMissingFile(p, m_pass, m_refs, e.Path, e.Modified);
     if (rule == MissingFileRule::TemplateCopy)
         return;
+    if (rule == MissingFileRule::Structure)
+        ++CurrentRunStatistics().FileStructureConflicts;
     if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
         m_other.SetAktionWithPicture(e.Node, AktionFileMissing);
         if (!mayDeleteHere())
@@ -689,6 +768,7 @@ void ReportLevel::missingFile(const NodeEntry& e)
         m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFileCopyLeft : AktionFileCopyRight);
         m_other.SetAktionWithPicture(e.Node, AktionFileCreated);
         countThere(AktionFileCreated, e.Size);
+        countMoved();
         m_result = 1;
         break;
     case NewFileCopy::SourceDeleted:
@@ -727,11 +807,9 @@ void deletePass(int node, int level)
         const NodeEntry c = entryOf(target, child, folder);
         // A link there is deleted as the link, as a file is.
         const bool folderKind = c.Folder && !isLink(c);
-        const FindData data = findDataOf(target, c);
         bool filtered = false;
         if (DeletePassCovers(p, folderKind))
-            filtered = folderKind ? FolderFiltered(false, c.Name, c.Path, data, level)
-                                  : FileFiltered(false, c.Path, c.Name, c.Modified, c.Size, data, level);
+            filtered = folderKind ? folderFiltered(false, target, c, level) : fileFiltered(false, target, c, level);
         const SurplusEntry verdict = DecideSurplusEntry(p, folderKind, filtered);
         if (!c.Folder) {
             switch (verdict) {

@@ -3,7 +3,11 @@
 // action the copy run will take for it, as report action codes with their
 // pictures, reason values and counts. The rules themselves are the copy
 // engine's own (engine/SyncDecisions.h); this module only turns their
-// answers into the report.
+// answers into the report. What the run does not walk (the inside of a
+// filtered folder the report shows, a folder deleted as a whole) is marked
+// with the fate of its folder and not counted, as the run counts the folder
+// alone; the counts are the run's own, conflicts and structure conflicts
+// included.
 //
 // Nodes are handles in RunReport(); Preview().ThisGrid is the grid walked,
 // Preview().OtherGrid the grid of the twins.

@@ -8,9 +8,16 @@ int ProfileListNode::Index() const
 {
     if (!m_list)
         return -1;
-    const auto& rows = m_list->rows();
-    const auto it = std::find(rows.begin(), rows.end(), this);
-    return it == rows.end() ? -1 : int(it - rows.begin());
+    m_list->rows();
+    return m_index;
+}
+
+int ProfileListNode::Position() const
+{
+    if (!m_list)
+        return 0;
+    m_list->rows();
+    return m_position;
 }
 
 int ProfileListNode::Level() const
@@ -26,10 +33,8 @@ ProfileListNode* ProfileListNode::NextSibling() const
     if (!m_parent)
         return nullptr;
     const auto& siblings = m_parent->m_children;
-    for (size_t i = 0; i + 1 < siblings.size(); ++i)
-        if (siblings[i].get() == this)
-            return siblings[i + 1].get();
-    return nullptr;
+    const size_t next = size_t(Position()) + 1;
+    return next < siblings.size() ? siblings[next].get() : nullptr;
 }
 
 ProfileListNode* ProfileListNode::LastSibling() const
@@ -67,13 +72,17 @@ const std::vector<ProfileListNode*>& ProfileList::rows() const
 {
     if (!m_rowsValid) {
         m_rows.clear();
+        m_root->m_position = 0;
         std::vector<ProfileListNode*> stack{m_root.get()};
         while (!stack.empty()) {
             ProfileListNode* n = stack.back();
             stack.pop_back();
+            n->m_index = int(m_rows.size());
             m_rows.push_back(n);
-            for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
-                stack.push_back(it->get());
+            for (size_t i = n->m_children.size(); i-- > 0;) {
+                n->m_children[i]->m_position = int(i);
+                stack.push_back(n->m_children[i].get());
+            }
         }
         m_rowsValid = true;
     }
@@ -134,7 +143,7 @@ void ProfileList::RemoveRow(int index)
     if (m_current && m_current->IsWithin(row))
         m_current = nullptr;
     auto& siblings = row->m_parent->m_children;
-    siblings.erase(std::find_if(siblings.begin(), siblings.end(), [row](const auto& p) { return p.get() == row; }));
+    siblings.erase(siblings.begin() + row->Position());
     changed();
 }
 
@@ -143,13 +152,28 @@ bool ProfileList::MoveRow(ProfileListNode* row, ProfileListNode* newParent)
     if (!row || !newParent || !row->m_parent || newParent->IsWithin(row))
         return false;
     auto& siblings = row->m_parent->m_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [row](const auto& p) { return p.get() == row; });
+    auto it = siblings.begin() + row->Position();
     std::unique_ptr<ProfileListNode> owned = std::move(*it);
     siblings.erase(it);
     row->m_parent = newParent;
     newParent->m_children.push_back(std::move(owned));
     changed();
     return true;
+}
+
+void ProfileList::SortChildren(ProfileListNode* parent)
+{
+    if (!parent)
+        return;
+    std::stable_sort(parent->m_children.begin(), parent->m_children.end(), [](const auto& a, const auto& b) {
+        const bool af = a->Kind() != ProfileRowKind::Profile;
+        const bool bf = b->Kind() != ProfileRowKind::Profile;
+        if (af != bf)
+            return af;
+        const int c = a->Name().compare(b->Name(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a->Name() < b->Name();
+    });
+    changed();
 }
 
 void ProfileList::ResumeDrawing()
@@ -184,6 +208,7 @@ void fillFolder(ProfileList& list, ProfileListNode* parent)
         ProfileListNode* row = list.AddChild(parent);
         const QString name = e.Name.chopped(4);
         row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
+        row->SetCell(QStringLiteral("aktion"), 8);
         row->SetPath(parent->Path() + e.Name);
         row->SetCell(QStringLiteral("name"), name);
         row->Text = name;

@@ -12,7 +12,13 @@
 // ".v4p"). "copymode", "laststart" and "notes" hold the profile information.
 //
 // Row indexes count the rows in tree order, the root row being 0; they
-// change when rows are added, removed or moved.
+// change when rows are added, removed or moved. The indexes and each row's
+// place among its siblings are worked out in one pass after a change of
+// shape, so asking a row for them costs nothing per row.
+//
+// A row's check value is a whole number: 1 is ticked, 0 not; a restored
+// other value (a folder's "2") is kept until the row is changed, and every
+// reader takes exactly 1 as ticked.
 #include <QColor>
 #include <QHash>
 #include <QIcon>
@@ -43,6 +49,8 @@ public:
     void SetPath(const QString& path) { SetCell(QStringLiteral("pfad"), path); }
 
     int Index() const;
+    // The row's place among its parent's children (0 for the root row).
+    int Position() const;
     int Level() const;
     ProfileListNode* Parent() const { return m_parent; }
     int ChildCount() const { return int(m_children.size()); }
@@ -63,7 +71,8 @@ public:
     QColor ForeColor; // invalid: the list's own text colour
     bool Bold = false;
     bool Selected = false;
-    bool Checked = false;
+    int CheckValue = 0;
+    bool IsChecked() const { return CheckValue == 1; }
     bool Expanded = false;
 
 private:
@@ -73,6 +82,8 @@ private:
     std::vector<std::unique_ptr<ProfileListNode>> m_children;
     QHash<QString, QVariant> m_cells;
     QHash<int, QString> m_columns;
+    mutable int m_index = -1;
+    mutable int m_position = 0;
 };
 
 // The image lists the rows take their icons from: the folder icons by the
@@ -127,6 +138,12 @@ public:
     // Makes the row the last child of the new parent, its branch with it. A
     // row cannot go below itself or take the root row's place.
     bool MoveRow(ProfileListNode* row, ProfileListNode* newParent);
+    // Orders a row's children as the list shows them: folders before
+    // profiles, each group by name without regard to case.
+    void SortChildren(ProfileListNode* parent);
+    // Counts changes of shape (rows added, removed, moved or reordered), so
+    // a view over the rows can tell that it must map them again.
+    quint64 ShapeVersion() const { return m_shapeVersion; }
 
     void SuspendDrawing() { ++m_suspended; }
     void ResumeDrawing();
@@ -139,13 +156,18 @@ public:
 private:
     friend class ProfileListNode;
     const std::vector<ProfileListNode*>& rows() const;
-    void changed() { m_rowsValid = false; }
+    void changed()
+    {
+        m_rowsValid = false;
+        ++m_shapeVersion;
+    }
 
     std::unique_ptr<ProfileListNode> m_root;
     ProfileListNode* m_current = nullptr;
     int m_suspended = 0;
     mutable std::vector<ProfileListNode*> m_rows;
     mutable bool m_rowsValid = false;
+    quint64 m_shapeVersion = 0;
 };
 
 // Suspends the list's drawing for one scope.

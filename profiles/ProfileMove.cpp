@@ -170,6 +170,19 @@ void CheckTasksForProfilnames(const QString& O, const QString& N, bool isFolder,
     }
 }
 
+void MoveProfileCompanions(const QString& oldStem, const QString& newStem)
+{
+    for (const char* ending : kProfileCompanionEndings) {
+        const QString from = oldStem + QLatin1String(ending);
+        if (!xExistFile_W(from))
+            continue;
+        const QString error = xMoveFileNoReplace_W(from, newStem + QLatin1String(ending));
+        if (!error.isEmpty())
+            LogProtokoll(TL(5599, QStringLiteral("Die Datei '%1' konnte nicht verschoben werden: %2"), from, error),
+                         true);
+    }
+}
+
 bool MoveProfil(ProfileList& list, ProfileListNode* R, ProfileListNode* T)
 {
     int step = 10;
@@ -193,18 +206,7 @@ bool MoveProfil(ProfileList& list, ProfileListNode* R, ProfileListNode* T)
             return false;
         }
         step = 40;
-        const QString oldStem = oldPath.chopped(4);
-        const QString newStem = T->Path() + name;
-        for (const char* ending : kProfileCompanionEndings) {
-            const QString from = oldStem + QLatin1String(ending);
-            if (!xExistFile_W(from))
-                continue;
-            const QString companionError = xMoveFileNoReplace_W(from, newStem + QLatin1String(ending));
-            if (!companionError.isEmpty())
-                LogProtokoll(TL(5599, QStringLiteral("Die Datei '%1' konnte nicht verschoben werden: %2"), from,
-                                companionError),
-                             true);
-        }
+        MoveProfileCompanions(oldPath.chopped(4), T->Path() + name);
         step = 50;
         CheckVerkettungForProfilnames(list, oldPath, newPath, false, Paths().ProfileFolder);
         step = 60;

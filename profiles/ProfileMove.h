@@ -25,6 +25,11 @@ class ProfileListNode;
 // The files that move with a profile <name>.v4p, in the order they move.
 extern const char* const kProfileCompanionEndings[6];
 
+// Moves the companion files of the profile <oldStem>.v4p to <newStem> with
+// their endings; a companion that cannot move stays with a log line, and a
+// file at the target is never replaced.
+void MoveProfileCompanions(const QString& oldStem, const QString& newStem);
+
 // Moves the profile of row R into the folder of row T (a folder row or the
 // root row). True when the profile file was moved; the caller then places
 // the row under T. Refused (false) with a notice when a profile of that name

@@ -6,7 +6,11 @@
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/SystemError.h"
+#include "platform/Trash.h"
 #include "profiles/ProfileFolderOps.h"
+#include "profiles/ProfileInfo.h"
+#include "settings/Ini.h"
+#include "settings/ProgramLog.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileMove.h"
 #include "settings/ProgramOptions.h"
@@ -257,8 +261,222 @@ QString Profilliste_GetFullpathOfNode(const ProfileList& list, int index)
     }
 }
 
-// A profile is created, deleted and renamed by the profile editor and the
-// list pane; these entries are kept for their callers and do nothing.
-void Profil_Neu(ProfileList&, bool) {}
-void Profil_Löschen(ProfileList&) {}
-void Profil_Umbenennen(ProfileList&) {}
+// ---------------------------------------------------------------------------
+// Single profiles
+
+namespace {
+
+const QString kV4p = QStringLiteral(".v4p");
+
+// A profile name from the user, checked as a file name; empty on cancel.
+// A name taken in the folder in any letter case (other than `except`, the
+// profile's own file name) is refused with text 307 and asked again.
+QString askProfileName(ProfileList& list, const QString& folder, const QString& title, const QString& defaultText,
+                       const QString& except = QString())
+{
+    QString answer = defaultText;
+    for (;;) {
+        answer = InputBoxWide(list.Owner, TL(7401, QStringLiteral("Profilname:")), title, answer, true, true, false,
+                              false, 0, true, !except.isEmpty());
+        if (answer.isEmpty())
+            return QString();
+        if (!except.isEmpty() && answer + kV4p == except)
+            return QString();
+        if (!NameTakenInFolder(folder, answer + kV4p, false, except) && !xExistFile_W(folder + answer + kV4p))
+            return answer;
+        warn(list, TL(307, QStringLiteral("Ein Profil mit dem Namen '%1' existiert bereits in diesem Ordner!"), answer));
+    }
+}
+
+ProfileListNode* addProfileRow(ProfileList& list, ProfileListNode* parent, const QString& path, const QString& name)
+{
+    ProfileListDrawingPause pause(list);
+    ProfileListNode* row = list.AddChild(parent);
+    row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
+    row->SetCell(QStringLiteral("aktion"), 8);
+    row->SetPath(path);
+    row->SetCell(QStringLiteral("name"), name);
+    row->Text = name;
+    Profilliste_ShowProfilInfos(list, row);
+    list.SortChildren(parent);
+    list.Select(row);
+    return row;
+}
+
+bool saveNewProfile(ProfileList& list, SettingsDictionary& dic, const QString& path)
+{
+    // The name was free when asked; a file that came in between is kept.
+    if (xExistFile_W(path)) {
+        warn(list, TL(307, QStringLiteral("Ein Profil mit dem Namen '%1' existiert bereits in diesem Ordner!"),
+                      xGetLastPathname(path).chopped(4)));
+        return false;
+    }
+    QString error;
+    if (ProfileSaveDIC(dic, path, error))
+        return true;
+    warn(list, TL(7402, QStringLiteral("Das Profil '%1' konnte nicht gespeichert werden: %2"), path, error));
+    return false;
+}
+
+} // namespace
+
+void Profil_Neu(ProfileList& list, bool withAssistant)
+{
+    int step = 10;
+    QString answer;
+    try {
+        // The assistant makes its profile itself (its window's entry).
+        if (withAssistant)
+            return;
+        ProfileListNode* selected = list.FirstSelected();
+        ProfileListNode* target = list.Root();
+        if (selected) {
+            if (selected->Kind() != ProfileRowKind::Profile)
+                return;
+            target = selected->Parent();
+        }
+        step = 20;
+        answer = askProfileName(list, target->Path(), TL(59, QStringLiteral("Neues Profil erstellen")), QString());
+        if (answer.isEmpty())
+            return;
+        step = 30;
+        SettingsDictionary dic;
+        if (xExistFile_W(Paths().TemplateProfile))
+            ProfileLoadDIC(Paths().TemplateProfile, dic);
+        else
+            ProfileSaveItemDIC(QStringLiteral("General"), QStringLiteral("CopyMode"), QStringLiteral("0"), dic, false);
+        const QString path = target->Path() + answer + kV4p;
+        if (!saveNewProfile(list, dic, path))
+            return;
+        step = 40;
+        addProfileRow(list, target, path, answer);
+        initMenuToolbar(list);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profil_Neu"), kModule, step, AppErrorFromException(e, kModule), {answer});
+    }
+}
+
+void Profil_Umbenennen(ProfileList& list)
+{
+    int step = 10;
+    QString answer;
+    try {
+        ProfileListNode* row = list.FirstSelected();
+        if (!row || row->Kind() != ProfileRowKind::Profile)
+            return;
+        const QString oldPath = row->Path();
+        const QString folder = ParentFolderOf(oldPath);
+        const QString oldFile = oldPath.mid(folder.size());
+        step = 20;
+        answer = askProfileName(list, folder, TL(60, QStringLiteral("Profil umbenennen")), row->Name(), oldFile);
+        if (answer.isEmpty())
+            return;
+        step = 30;
+        const QString newPath = folder + answer + kV4p;
+        const QString error = xMoveFileNoReplace_W(oldPath, newPath);
+        if (!error.isEmpty()) {
+            warn(list, TL(7403, QStringLiteral("Das Profil '%1' konnte nicht in '%2' umbenannt werden: %3"), row->Name(),
+                          answer, error));
+            return;
+        }
+        step = 40;
+        MoveProfileCompanions(oldPath.chopped(4), folder + answer);
+        {
+            ProfileListDrawingPause pause(list);
+            row->SetPath(newPath);
+            row->SetCell(QStringLiteral("name"), answer);
+            row->Text = answer;
+            list.SortChildren(row->Parent());
+            list.Select(row);
+        }
+        step = 50;
+        CheckVerkettungForProfilnames(list, oldPath, newPath, false, Paths().ProfileFolder);
+        step = 60;
+        CheckTasksForProfilnames(oldPath, newPath, false, Paths().ProfileFolder);
+        initMenuToolbar(list);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profil_Umbenennen"), kModule, step, AppErrorFromException(e, kModule),
+                         {answer});
+    }
+}
+
+QString Profil_KopierenAls(ProfileList& list, bool forRozodUzar)
+{
+    int step = 10;
+    QString answer;
+    try {
+        QString source;
+        ProfileListNode* target = list.Root();
+        QString proposal;
+        if (forRozodUzar) {
+            source = Paths().RozodUzarProfile;
+            proposal = QStringLiteral("RozodUzar");
+        } else {
+            ProfileListNode* row = list.FirstSelected();
+            if (!row || row->Kind() != ProfileRowKind::Profile)
+                return QString();
+            source = row->Path();
+            target = row->Parent();
+            proposal = row->Name();
+        }
+        if (!target)
+            return QString();
+        step = 20;
+        answer = askProfileName(list, target->Path(), TL(61, QStringLiteral("Profil kopieren")), proposal);
+        if (answer.isEmpty())
+            return QString();
+        step = 30;
+        SettingsDictionary dic;
+        ProfileLoadDIC(source, dic);
+        // The copy starts without a run of its own behind it.
+        ProfileSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"), QStringLiteral("0"), dic, false);
+        const QString path = target->Path() + answer + kV4p;
+        if (!saveNewProfile(list, dic, path))
+            return QString();
+        step = 40;
+        addProfileRow(list, target, path, answer);
+        initMenuToolbar(list);
+        return path;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profil_KopierenAls"), kModule, step, AppErrorFromException(e, kModule),
+                         {forRozodUzar, answer});
+        return QString();
+    }
+}
+
+void Profil_Löschen(ProfileList& list)
+{
+    int step = 10;
+    try {
+        ProfileListNode* row = list.FirstSelected();
+        if (!row || row->Kind() != ProfileRowKind::Profile)
+            return;
+        if (!askYesNo(list, TL(7404, QStringLiteral("Soll das Profil '%1' in den Papierkorb verschoben werden?"),
+                               row->Name()),
+                      TL(62, QStringLiteral("Profil löschen"))))
+            return;
+        step = 20;
+        const QString path = row->Path();
+        if (!MoveToTrash(path)) {
+            warn(list, TL(7405, QStringLiteral("Das Profil '%1' konnte nicht gelöscht werden: %2"), row->Name(),
+                          ErrnoText(errno)));
+            return;
+        }
+        step = 30;
+        const QString stem = path.chopped(4);
+        for (const char* ending : kProfileCompanionEndings) {
+            const QString companion = stem + QLatin1String(ending);
+            if (xExistFile_W(companion) && !MoveToTrash(companion))
+                LogProtokoll(TL(7406, QStringLiteral("Die Datei '%1' konnte nicht gelöscht werden: %2"), companion,
+                                ErrnoText(errno)),
+                             true);
+        }
+        step = 40;
+        ProfileListNode* parent = row->Parent();
+        list.RemoveRow(row->Index());
+        list.Select(parent);
+        initMenuToolbar(list);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Profil_Löschen"), kModule, step, AppErrorFromException(e, kModule));
+    }
+}

@@ -37,10 +37,24 @@ void Profilliste_OrdnerUmbenennen(ProfileList& list);
 // index outside the list.
 QString Profilliste_GetFullpathOfNode(const ProfileList& list, int index);
 
-// Entries for a single profile; they change nothing and show nothing.
+// Single profiles. Each asks its name checked as a file name; a name taken
+// in the target folder in any letter case is refused with text 307; a
+// refusal or a cancel leaves disk and rows as they were.
+// A new profile (without the assistant; with it nothing happens here: the
+// assistant makes its own) in the selected profile's folder, or in the
+// profile folder when nothing is selected; from template.v4p when there is
+// one, else with [General] "CopyMode" "0". The new row is selected.
 void Profil_Neu(ProfileList& list, bool withAssistant);
-void Profil_Löschen(ProfileList& list);
+// Renames the selected profile's file and its companions without replacing
+// anything, and rewrites the chain and task references to it.
 void Profil_Umbenennen(ProfileList& list);
+// A new profile in the selected profile's folder with its settings but
+// without its run history, reference list or log; forRozodUzar: a copy of
+// RozodUzar.v4p in the profile folder. The new file's path, empty when
+// nothing was made.
+QString Profil_KopierenAls(ProfileList& list, bool forRozodUzar);
+// After asking, moves the selected profile and its companions to the trash.
+void Profil_Löschen(ProfileList& list);
 
 // Sets the cells, text, icon and colour of a folder row.
 void SetFolderRowCells(ProfileList& list, ProfileListNode* row, const QString& path, const QString& name);

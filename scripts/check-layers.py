@@ -26,6 +26,7 @@ LEVELS = [
     ["report"],
     ["preview"],
     ["editor"],
+    ["options"],
     ["mainwindow"],
     # The fuzz targets and the benchmarks drive the libraries, never the program.
     ["fuzz", "bench"],

@@ -7,7 +7,7 @@
 // stays where it is.
 //
 // Archive indexes, as the options dialog stores them under
-// [Log] "ArchiveLogFile" + index (and "ArchiveLogFileLastCheckDate" + index):
+// [Log] index + "ArchiveLogFile" ("7ArchiveLogFile"; and "ArchiveLogFileLastCheckDate" + index):
 //
 //   index  log              archived when this window opens
 //   0      dorader.txt      main window (not with "-noinch")

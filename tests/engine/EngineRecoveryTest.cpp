@@ -4,83 +4,13 @@
 // and two-way runs with changes, deletions and conflicts on both sides.
 #include "EngineRunSupport.h"
 
-#include <QCryptographicHash>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <csignal>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace engine_run;
 
 namespace {
-
-// Whether the file system of a folder shares data between files (btrfs, xfs):
-// a copy there is one clone call, which no gate can cut off halfway.
-bool FolderClones(const QString& folder)
-{
-    const QByteArray a = QFile::encodeName(folder + QStringLiteral("/.clone-probe-a"));
-    const QByteArray b = QFile::encodeName(folder + QStringLiteral("/.clone-probe-b"));
-    const int from = ::open(a.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int to = ::open(b.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool clones = false;
-    if (from >= 0 && to >= 0 && ::write(from, "x", 1) == 1)
-        clones = ::ioctl(to, FICLONE, from) == 0;
-    if (from >= 0)
-        ::close(from);
-    if (to >= 0)
-        ::close(to);
-    ::unlink(a.constData());
-    ::unlink(b.constData());
-    return clones;
-}
-
-// A tree as relative path -> size and digest, for files too large to hold.
-Tree digestsOf(const QString& root)
-{
-    Tree out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QString value = QStringLiteral("folder");
-        if (!it.fileInfo().isDir()) {
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            QCryptographicHash hash(QCryptographicHash::Sha1);
-            hash.addData(&f);
-            value = QString::number(it.fileInfo().size()) + u' ' + QString::fromLatin1(hash.result().toHex());
-        }
-        out.insert(path.mid(root.size() + 1), value);
-    }
-    return out;
-}
-
-// A file of the size without holes, in random content.
-void putLargeFile(const QString& path, qint64 size, int secondsAfterBase)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    std::vector<quint32> block(1 << 18); // 1 MB
-    QRandomGenerator random(11);
-    for (qint64 written = 0; written < size;) {
-        random.fillRange(block.data(), qsizetype(block.size()));
-        const qint64 n = std::min<qint64>(size - written, qint64(block.size() * sizeof(quint32)));
-        ASSERT_EQ(f.write(reinterpret_cast<const char*>(block.data()), n), n);
-        written += n;
-    }
-    f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime);
-}
-
-// The names in the folder that a listing of the user does not show.
-QStringList hiddenNames(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression("^\\."));
-}
 
 // ---------------------------------------------------------------------------
 // A run killed in the middle of a large copy
@@ -126,19 +56,8 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     // Lets every write go on until one is about to write into the temporary
     // file of big.bin, and kills the run while it waits there.
-    const QString target = QFileInfo(path("dst")).canonicalFilePath() + u'/';
-    const QString bigSource = QFileInfo(path("src/big.bin")).canonicalFilePath();
-    QString partial;
-    syscall_gate::Call call;
-    while (partial.isEmpty() && gate.Next(call)) {
-        const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
-        const QString name = written.mid(target.size());
-        if (written.startsWith(target) && name.startsWith(u'.') && !name.contains(u'/')
-            && QFileInfo(written).size() >= c.partialBytes && gate.HoldsOpen(call, bigSource))
-            partial = name;
-        else
-            gate.Continue(call);
-    }
+    const QString partial =
+        syscall_gate::HoldAtTemporaryWrite(gate, path("dst"), path("src/big.bin"), c.partialBytes);
     ASSERT_FALSE(partial.isEmpty()) << "the run wrote no temporary file of big.bin";
     ASSERT_EQ(program.state(), QProcess::Running);
     EXPECT_EQ(hiddenNames(path("dst")), QStringList{partial});
@@ -211,48 +130,16 @@ INSTANTIATE_TEST_SUITE_P(Methods, FullTarget, ::testing::ValuesIn(kFullTargets),
 // ---------------------------------------------------------------------------
 // Replacements made durable in one batch
 
-// The run is held at the sync of its batch of replaced files; meanwhile one
-// target becomes a folder, so that its rename fails. That file counts and
-// logs as a failed copy, its temporary file goes, and the folder stays.
+// The run held at the sync of its batch of replaced files, while one target
+// becomes a folder (EngineRun::failOneRenameOfTheBatch).
 TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
 {
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
-        putFile(path("src/") + name, "new", 100);
-        putFile(path("dst/") + name, "old");
-    }
-    profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
-
+    layBatchOfReplacements();
     QProcess program;
     syscall_gate::Gate gate({SYS_syncfs});
     if (!startHeld(program, {"Batch"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-    syscall_gate::Call call;
-    ASSERT_TRUE(gate.Next(call)) << "the run synced no batch";
-    // Until the sync is done the targets hold their old content and date.
-    EXPECT_EQ(hiddenNames(path("dst")).size(), 3);
-    EXPECT_EQ(ReadAll(path("dst/a.txt")), "old");
-    EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase);
-    ASSERT_TRUE(QFile::remove(path("dst/b.txt")));
-    putFile(path("dst/b.txt/inside"), "kept");
-    gate.Continue(call);
-    while (gate.Next(call))
-        gate.Continue(call);
-    ASSERT_TRUE(program.waitForFinished(30000));
-
-    EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
-    EXPECT_EQ(ReadAll(path("dst/a.txt")), "new");
-    EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(100));
-    EXPECT_EQ(ReadAll(path("dst/c.txt")), "new");
-    EXPECT_EQ(ReadAll(path("dst/b.txt/inside")), "kept");
-    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
-    const QStringList lines = programLogLines();
-    const QStringList errors = lines.filter("Beim Kopieren trat ein Fehler auf: ");
-    ASSERT_EQ(errors.size(), 1) << show(lines);
-    EXPECT_TRUE(errors[0].contains(path("dst/b.txt"))) << show(lines);
-    EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
-    const RunHistoryRecord record = history("Batch").value(0);
-    EXPECT_EQ(record.ProfileErrorCount, 1);
-    EXPECT_EQ(record.FilesOverwritten[1], 2);
+    failOneRenameOfTheBatch(program, gate);
 }
 
 // A moving run onto another file system copies each file; the source goes

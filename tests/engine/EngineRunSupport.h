@@ -111,6 +111,51 @@ protected:
         return true;
     }
 
+    // Three files of the source that replace older ones in the target, and
+    // the profile "Batch" (copy mode 0, file dates copied) over them.
+    void layBatchOfReplacements()
+    {
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            putFile(path("src/") + name, "new", 100);
+            putFile(path("dst/") + name, "old");
+        }
+        profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
+    }
+    // With a program copying "Batch" held at the sync of its batch of
+    // replacements: until the sync the targets hold their old content and
+    // date beside three temporary files; meanwhile one target becomes a
+    // folder, so that its rename fails. That file then counts and logs as a
+    // failed copy, its temporary file goes, and the folder stays.
+    void failOneRenameOfTheBatch(QProcess& program, syscall_gate::Gate& gate)
+    {
+        syscall_gate::Call call;
+        ASSERT_TRUE(gate.Next(call)) << "the program synced no batch";
+        EXPECT_EQ(hiddenNames(path("dst")).size(), 3);
+        EXPECT_EQ(ReadAll(path("dst/a.txt")), "old");
+        EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase);
+        ASSERT_TRUE(QFile::remove(path("dst/b.txt")));
+        putFile(path("dst/b.txt/inside"), "kept");
+        gate.Continue(call);
+        while (gate.Next(call))
+            gate.Continue(call);
+        ASSERT_TRUE(program.waitForFinished(30000));
+
+        EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
+        EXPECT_EQ(ReadAll(path("dst/a.txt")), "new");
+        EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(100));
+        EXPECT_EQ(ReadAll(path("dst/c.txt")), "new");
+        EXPECT_EQ(ReadAll(path("dst/b.txt/inside")), "kept");
+        EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+        const QStringList lines = programLogLines();
+        const QStringList errors = lines.filter("Beim Kopieren trat ein Fehler auf: ");
+        ASSERT_EQ(errors.size(), 1) << show(lines);
+        EXPECT_TRUE(errors[0].contains(path("dst/b.txt"))) << show(lines);
+        EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
+        const RunHistoryRecord record = history("Batch").value(0);
+        EXPECT_EQ(record.ProfileErrorCount, 1);
+        EXPECT_EQ(record.FilesOverwritten[1], 2);
+    }
+
     QString fileText(const QString& file) const { return FromUtf16Le(ReadAll(file)); }
     QString programLog() const { return fileText(data + QStringLiteral("/Log/dorader.txt")); }
     // The lines of the program log without their time stamps.
@@ -121,10 +166,12 @@ protected:
             out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
         return out;
     }
-    QList<RunHistoryRecord> history(const QString& name) const
+    QList<RunHistoryRecord> history(const QString& name) const { return history(name, data); }
+    // The run history of a profile in another data folder.
+    QList<RunHistoryRecord> history(const QString& name, const QString& dataFolder) const
     {
         QList<RunHistoryRecord> out;
-        const QString text = fileText(data + QStringLiteral("/profile/") + name + ".v4d");
+        const QString text = fileText(dataFolder + QStringLiteral("/profile/") + name + ".v4d");
         for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             RunHistoryRecord r;
             EXPECT_TRUE(ParseRunHistoryLine(line, r)) << line.toStdString();

@@ -253,6 +253,18 @@ TEST_F(SyncDecisionsTest, TheSecondPassAndAMovingRunLeaveWhatTheFirstPassOrALink
     EXPECT_FALSE(MovedFolderGoes(p, false, true, false));
 }
 
+// A ZIP backup stores the sources in its archive, which takes them away
+// itself: no copy of the walk moves one.
+TEST_F(SyncDecisionsTest, AZipBackupMovesNoSourceWithACopy)
+{
+    ProfileRecord& p = profile();
+    p.DeleteSourceData = true;
+    p.ZipData = true;
+    EXPECT_FALSE(MovesSource(p, false));
+    p.ZipData = false;
+    EXPECT_TRUE(MovesSource(p, false));
+}
+
 TEST_F(SyncDecisionsTest, LinksOnTheOtherSideStandForAFolderOnlyWhereTheirOwnPassWalksThem)
 {
     FindData folder;
@@ -267,6 +279,28 @@ TEST_F(SyncDecisionsTest, LinksOnTheOtherSideStandForAFolderOnlyWhereTheirOwnPas
     EXPECT_FALSE(StandsForFolder(profile(), kSecondPass, link));
     EXPECT_TRUE(EntersCounterpartFolder(folder));
     EXPECT_FALSE(EntersCounterpartFolder(link));
+}
+
+// Which entries of a listing are folders to the walk, on either side.
+TEST_F(SyncDecisionsTest, AnEntryIsTakenForAFolderByKindSideModeAndTheWayDown)
+{
+    const quint32 folder = Win32Attr::Directory;
+    const quint32 link = Win32Attr::Directory | Win32Attr::ReparsePoint;
+    const quint32 file = Win32Attr::Archive;
+    const struct {
+        quint32 attributes;
+        bool filterLinks, walkedSide, twoWay, onTheWay, taken;
+    } rows[] = {
+        {folder, true, false, false, false, true}, {file, false, true, true, false, false},
+        {link, true, true, true, false, false},    {link, false, true, false, false, true},
+        {link, false, true, false, true, false},   {link, false, false, false, false, false},
+        {link, false, false, true, false, true},   {link, false, false, true, true, false},
+    };
+    for (const auto& r : rows) {
+        profile().FilterNTFSjunctionPoints = r.filterLinks;
+        EXPECT_EQ(TakenForFolder(profile(), r.attributes, r.walkedSide, r.twoWay, r.onTheWay), r.taken)
+            << r.attributes << r.filterLinks << r.walkedSide << r.twoWay << r.onTheWay;
+    }
 }
 
 TEST_F(SyncDecisionsTest, AFileTheOtherSideLacksIsDeletedByTheMasterSideOrWhenUnchangedSinceTheLastSync)

@@ -1032,6 +1032,34 @@ TEST_P(ConflictReadAheadTest, BothVersionsEndWhereTheActionPutsThem)
 INSTANTIATE_TEST_SUITE_P(Actions, ConflictReadAheadTest, ::testing::ValuesIn(kConflictCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Choice 4 leaves the source's version under the source's name on both
+// sides, and the list records both files: for pairs the last run knew and
+// pairs new on both sides, whichever order the folders list the copy and its
+// original in.
+TEST_F(TwoWayTest, TheSourceNamedFilesOfRenamedCopiesAreRecordedOnBothSides)
+{
+    const QStringList known = {"a", "b", "c", "d", "e", "f"};
+    const QStringList fresh = {"n1", "n2", "n3", "n4", "n5", "n6"};
+    Tree tree;
+    for (const QString& name : known)
+        tree[name + QStringLiteral(".txt")] = QStringLiteral("old");
+    const QString path = synchronised(tree, QStringLiteral("Action=4\n"));
+    for (const QString& name : known + fresh) {
+        put(src, name + QStringLiteral(".txt"), QStringLiteral("S"), 100);
+        put(dst, name + QStringLiteral(".txt"), QStringLiteral("T"), 200);
+    }
+
+    run(path);
+    CStringCollection list;
+    ReferenzlisteLaden(list, false);
+    for (const QString& name : known + fresh)
+        for (const QString& root : {src, dst}) {
+            const QString copy = root + u'/' + name + QStringLiteral(".{Quelle}.txt");
+            EXPECT_EQ(treeOf(root).value(name + QStringLiteral(".{Quelle}.txt")), QStringLiteral("S"));
+            EXPECT_TRUE(list.ExistKey(copy)) << copy.toStdString();
+        }
+}
+
 // Runs with the reference list come out with both sides read ahead as
 // without: the synchronisation after changes on both sides, the run after
 // it that finds nothing to do, and conflicts whose copies take names that

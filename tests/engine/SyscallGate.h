@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <algorithm>
@@ -206,5 +207,26 @@ private:
     std::vector<char> m_request;
     std::vector<char> m_response;
 };
+
+// For a gate on copy_file_range and pwrite64: lets every write go on until
+// one is about to write into a hidden file directly in the folder (a copy's
+// temporary file) that holds at least the bytes, made by a process that
+// holds the source open, and leaves that call waiting. The file's name, or
+// empty once the child wrote no such file.
+inline QString HoldAtTemporaryWrite(Gate& gate, const QString& folder, const QString& source, qint64 bytes)
+{
+    const QString target = QFileInfo(folder).canonicalFilePath() + u'/';
+    const QString from = QFileInfo(source).canonicalFilePath();
+    Call call;
+    while (gate.Next(call)) {
+        const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+        const QString name = written.mid(target.size());
+        if (written.startsWith(target) && name.startsWith(u'.') && !name.contains(u'/')
+            && QFileInfo(written).size() >= bytes && gate.HoldsOpen(call, from))
+            return name;
+        gate.Continue(call);
+    }
+    return {};
+}
 
 } // namespace syscall_gate

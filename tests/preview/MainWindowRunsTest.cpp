@@ -137,7 +137,7 @@ protected:
     void checkRows(std::initializer_list<ProfileListNode*> rows)
     {
         for (ProfileListNode* r : rows)
-            r->Checked = true;
+            r->CheckValue = 1;
     }
     QString errorLog() const { return testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ErrorLogFile)); }
 
@@ -244,17 +244,17 @@ TEST_F(Runs, WithNothingCheckedTheSelectedRowDecides)
     answer = MsgBoxResult::No;
     runs.Init_Kopiervorgang(false, false);
     EXPECT_TRUE(runs_.isEmpty());
-    EXPECT_FALSE(nacht->Checked);
+    EXPECT_FALSE(nacht->IsChecked());
     answer = MsgBoxResult::Yes;
     runs.Init_Kopiervorgang(false, false);
     EXPECT_EQ(ran(), QStringList{"Büro/Nacht.v4p"});
-    EXPECT_TRUE(nacht->Checked);
+    EXPECT_TRUE(nacht->IsChecked());
     EXPECT_EQ(messages, (QStringList{question, question}));
     EXPECT_EQ(styles.value(0), MsgBoxStyle::YesNo | MsgBoxStyle::Question);
     EXPECT_EQ(dialogEntries, QStringList()); // a single profile asked for is not confirmed again
 
     // A folder row, and no row at all: the message, and nothing runs.
-    nacht->Checked = false;
+    nacht->CheckValue = 0;
     runs_.clear();
     messages.clear();
     w.Profiles().Select(buero);
@@ -657,7 +657,7 @@ protected:
         row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
         row->SetCell(QStringLiteral("name"), QStringLiteral("Real"));
         row->SetPath(path);
-        row->Checked = true;
+        row->CheckValue = 1;
         profile = path;
     }
     void TearDown() override

@@ -137,7 +137,7 @@ protected:
         r->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
         r->SetPath(path);
         r->SetCell(QStringLiteral("name"), QFileInfo(path).completeBaseName());
-        r->Checked = checked;
+        r->CheckValue = checked ? 1 : 0;
         return r;
     }
     ProfileListNode* folderRow(const QString& name)
@@ -297,13 +297,13 @@ TEST_F(PreviewDriver, WithoutACheckedRowTheSelectedProfileIsOffered)
     EXPECT_EQ(start(), 0);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Prompt.contains(QStringLiteral("'A'"))) << boxes[0].Prompt.toStdString();
-    EXPECT_FALSE(r->Checked);
+    EXPECT_FALSE(r->IsChecked());
     EXPECT_EQ(RunReport().Count(), 0);
     EXPECT_TRUE(host.Calls.filter(QStringLiteral("Init_MainWindow")).isEmpty());
 
     answer = 6; // Yes: checked and previewed without the start-order dialog
     EXPECT_EQ(start(), 0);
-    EXPECT_TRUE(r->Checked);
+    EXPECT_TRUE(r->IsChecked());
     EXPECT_EQ(reportProfiles(), QStringList{a});
     EXPECT_EQ(dialogs, 0);
 

@@ -26,6 +26,7 @@
 #include "core/RunState.h"
 #include "engine/CopyMethods.h"
 #include "engine/CopyRun.h"
+#include "engine/FolderPairPass.h"
 #include "engine/frmKV.h"
 #include "filesystem/PathParts.h"
 #include "preview/PreviewDriver.h"
@@ -230,6 +231,8 @@ public:
                 if (beforeWalk)
                     beforeWalk();
                 Abarbeiten_Aktionen(pair);
+                // The pair's end puts every copy in place, as the frame's does.
+                SyncPairCopies();
                 if (p.ZipData && p.CopyMode == 5)
                     ZipSicherung();
                 if (RunState() > RunStatePaused)

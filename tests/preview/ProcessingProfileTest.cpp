@@ -3,6 +3,7 @@
 // processed preview, its log is trimmed once a day and copied where asked,
 // and a before-action can stop it while its after-actions still run.
 #include "ProcessingRunFixture.h"
+#include "ReferenceListEntries.h"
 #include "TestTrees.h"
 #include "engine/CopyRun.h"
 #include "core/DateValue.h"
@@ -24,24 +25,6 @@ protected:
     QString referenceList(const QString& profileFile) const
     {
         return profileFile.left(profileFile.size() - 4) + QStringLiteral(".v4r");
-    }
-    // The entries of a saved list, whatever order its records come in:
-    // "root folder + path" for a folder, "... + name @ time" for a file.
-    static QStringList listEntries(const QByteArray& bytes)
-    {
-        const QStringList l = FromUtf16Le(bytes).split(QStringLiteral("\r\n"));
-        QMap<QString, QString> roots, folders;
-        QStringList out;
-        for (int i = 0; i + 3 < l.size(); i += 4) {
-            if (l[i] == u"R")
-                roots[l[i + 2]] = l[i + 3];
-            else if (l[i] == u"A")
-                out << (folders[l[i + 2]] = roots.value(l[i + 1]) + l[i + 3]);
-            else if (l[i] == u"B")
-                out << folders.value(l[i + 1]) + u'/' + l[i + 3] + u'@' + l[i + 2];
-        }
-        out.sort();
-        return out;
     }
     QString profileLog(const QString& profileFile) const
     {
@@ -103,18 +86,18 @@ TEST_F(ProcessingProfile, TheReferenceListIsTheOneADirectRunWrites)
     freshTrees();
     preview({file});
     EXPECT_EQ(process(), 0) << programLog().toStdString();
-    const QStringList processed = listEntries(ReadAll(list));
+    const QStringList processed = ReferenceListEntries(ReadAll(list));
 
     freshTrees();
     QFile::remove(list);
     EXPECT_EQ(RunCopyEngine({file}, true), 0);
-    const QStringList direct = listEntries(ReadAll(list));
+    const QStringList direct = ReferenceListEntries(ReadAll(list));
     ASSERT_FALSE(direct.isEmpty());
     EXPECT_EQ(processed, direct);
 
     preview({file});
     EXPECT_EQ(process(), 0) << programLog().toStdString();
-    EXPECT_EQ(listEntries(ReadAll(list)), direct);
+    EXPECT_EQ(ReferenceListEntries(ReadAll(list)), direct);
 }
 
 TEST_F(ProcessingProfile, ADamagedReferenceListIsSetAsideAndANewOneWritten)

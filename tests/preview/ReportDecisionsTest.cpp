@@ -19,6 +19,7 @@
 #include "core/RunState.h"
 #include "preview/PreviewState.h"
 #include "preview/ReportDecisions.h"
+#include "preview/ReportInfos.h"
 #include "copyrun/ReferenceList.h"
 #include "settings/StringCollection.h"
 #include "profiles/CurrentProfile.h"
@@ -55,12 +56,12 @@ public:
     {
         ReportModel& report = RunReport();
         report.Clear();
-        const int profile = report.AddPair(0);
+        Profile = report.AddPair(0);
         for (int side = 0; side < 2; ++side) {
-            report.Grid(side).SetName(profile, QStringLiteral("P"));
-            report.Grid(side).SetAktionWithPicture(profile, AktionProfile);
+            report.Grid(side).SetName(Profile, QStringLiteral("P"));
+            report.Grid(side).SetAktionWithPicture(Profile, AktionProfile);
         }
-        Root = report.AddPair(profile);
+        Root = report.AddPair(Profile);
         for (int side = 0; side < 2; ++side) {
             ReportGrid& g = report.Grid(side);
             g.SetName(Root, m_roots[side]);
@@ -70,6 +71,7 @@ public:
         Preview().TotalNodes = 0;
     }
 
+    int Profile = 0;
     int Root = 0;
 
     // Adds the entry under the parent pair ("a/b" adds "b" under "a", which
@@ -171,6 +173,12 @@ QString counts()
     add("foldersFiltered", s.FoldersFiltered);
     add("bytes", s.BytesCopied);
     add("errors", s.SideErrors);
+    // The conflicts the run logs, once each.
+    for (const auto& [name, n] : {std::pair{"fileConflicts", s.FileConflicts},
+                                  std::pair{"fileStructure", s.FileStructureConflicts},
+                                  std::pair{"folderStructure", s.FolderStructureConflicts}})
+        if (n)
+            out << QStringLiteral("%1=%2").arg(QString::fromUtf8(name)).arg(n);
     return out.join(u' ');
 }
 
@@ -322,7 +330,7 @@ const DecisionCase kDecisionCases[] = {
          t.Folder("cache", true, true);
          t.File("cache/c", at(0), at(0));
      },
-     {"cache 10/10", "cache/c 9/6(7)"}, "foldersFiltered=1/1"},
+     {"cache 10/10", "cache/c 9/9"}, "foldersFiltered=1/1"},
     {"FilteredFile", 0, "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.File("x.tmp", at(0), at(5));
@@ -447,7 +455,8 @@ const DecisionCase kDecisionCases[] = {
          (void)src;
          (void)dst;
      },
-     {"keep 5_/5_", "old 3(3)/19", "old/a 6/20", "old/sub 3/19", "new 15(4)/4(5)"}, "folders=0/1 foldersDeleted=1/0"},
+     {"keep 5_/5_", "old 3(3)/19", "old/a 6/20", "old/sub 3/19", "new 15(4)/4(5)"},
+     "folders=0/1 foldersDeleted=1/0 folderStructure=1"},
     {"TargetMasterDeletesASourceOnlyFolder", 3, "[SyncMaster]\nActivated=1\nMasterFolder=1\nType=2\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.Folder("s", true, false);
@@ -476,6 +485,101 @@ const DecisionCase kDecisionCases[] = {
          t.File("s", at(0, 2), {});
      },
      {"t 20/6(10)", "s 16/21"}, "created=0/1 deleted=0/1 bytes=0/2"},
+    // A filtered folder shown with its contents: the run does not go into
+    // it, so nothing below is counted or deleted by the delete pass there;
+    // what the other side holds below goes with the folder's twin.
+    {"ShownFilteredFolderKeptThere", 2,
+     "[Options]\nDeleteDestData=1\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=1\n"
+     "[Filter]\nShowFilteredFoldersAtCopyPreview=1\nF1Text=cache\nF1Param=1|0|8|0|0|0|0|0|0|2|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", true, true);
+         t.File("cache/c", at(0), at(0));
+         t.File("cache/s", at(0), {});
+         t.File("cache/t", {}, at(0));
+         t.Folder("cache/sub", true, true);
+         t.Folder("cache/old", false, true);
+         t.File("cache/old/f", {}, at(0));
+     },
+     {"cache 10/10", "cache/c 9/9", "cache/s 9/20", "cache/t 20/9", "cache/sub 10/10", "cache/old 19/10",
+      "cache/old/f 20/9"},
+     "foldersFiltered=1/1"},
+    {"ShownFilteredFolderDeletedThere", 2,
+     "[Options]\nDeleteDestData=1\nDeleteFilteredDestData=1\nDeleteFilteredDestDataType=2\n"
+     "[Filter]\nShowFilteredFoldersAtCopyPreview=1\nF1Text=cache\nF1Param=1|0|8|0|0|0|0|0|0|2|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", true, true);
+         t.File("cache/c", at(0), at(0));
+         t.File("cache/t", {}, at(0));
+         t.Folder("cache/sub", true, true);
+         t.File("cache/sub/f", at(0), at(0));
+     },
+     {"cache 10/3(1)", "cache/c 9/6", "cache/t 20/6", "cache/sub 10/3", "cache/sub/f 9/6"},
+     "foldersDeleted=0/1 foldersFiltered=1/0"},
+    // A folder only the target's rules filter: the first pass walks it as
+    // usual, the second does not go into it.
+    {"TwoWayFolderFilteredOnlyInTheTarget", 3,
+     "[Filter]\nF1Text=cache\nF1Param=1|0|8|0|0|0|0|0|0|1|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", true, true);
+         t.File("cache/s", at(0), {});
+         t.File("cache/t", {}, at(0));
+     },
+     {"cache 1/1", "cache/s 16/21", "cache/t 20/5_"}, "created=0/1 foldersFiltered=1/1 bytes=0/10"},
+    // A file only the source's rules filter: the second pass compares it
+    // from the target's side as the run does.
+    {"TwoWayFileFilteredOnlyInTheSource", 3, "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|0|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("x.tmp", at(0, 10), at(100, 12));
+         t.File("y.tmp", at(100, 10), at(0, 12));
+     },
+     {"x.tmp 7/18", "y.tmp 9/9"}, "overwritten=1/0 filtered=2/2 bytes=12/0"},
+    // ... and a conflict it finds there gets the one copy of that pass.
+    {"TwoWayConflictOnlyTheSecondPassMeets", 3,
+     "[FileConflict]\nActivated=1\nAction=3\n[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|0|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) { t.File("x.tmp", at(0, 10), at(100, 12)); },
+     {"x.tmp 24(88)/2(88)"}, "overwritten=1/0 filtered=1/1 bytes=12/0"},
+    // The filters read the dates the scan wrote: folders made before the
+    // base day are filtered.
+    {"FolderFilteredByItsCreationDate", 2, "[Filter]\nF1Text=x\nF1Param=1|0|12|14|0|0|46083|0|0|2|0|0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Add("old", true, at(-172800), at(-172800));
+         t.File("old/f", at(-172800), {});
+         t.Add("new", true, at(0), at(0));
+         t.File("new/g", at(0), {});
+     },
+     {"old 10/10", "new 1/1", "new/g 16/21"}, "created=0/1 foldersFiltered=1/1 bytes=0/10"},
+    {"DeleteFilesAndFolders", 0, "[Options]\nDeleteDestData=1\nDeleteDestDataType=0\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("gone", {}, at(0));
+         t.Folder("old", false, true);
+         t.File("old/f", {}, at(0));
+         t.Folder("old/sub", false, true);
+     },
+     {"gone 20/6", "old 19/3", "old/f 20/6", "old/sub 19/3"}, "deleted=0/1 foldersDeleted=0/1"},
+    // The filters of the target are asked only where the delete pass could
+    // delete: a folder the type keeps is kept, filtered or not.
+    {"FilterNotAskedWhereNothingIsDeleted", 0, "[Options]\nDeleteDestData=1\nDeleteDestDataType=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.Folder("cache", false, true);
+         t.File("cache/f", {}, at(0));
+     },
+     {"cache 19/1", "cache/f 20/5"}, ""},
+    // The run copies the files of the pair's root whatever the second option
+    // bit of its source says, and its delete pass follows "DeleteDestData".
+    {"RootFilesBitLeavesTheDeletePassAlone", 2, "[SourceFolder]\nQ0QUK=2\n[Options]\nDeleteDestData=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("gone", {}, at(0));
+         t.File("top", at(0), {});
+     },
+     {"gone 20/6", "top 16/21"}, "created=0/1 deleted=0/1 bytes=0/10"},
+    // A moving run deletes the source of every copy.
+    {"MovingRunDeletesTheSources", 2, "[Options]\nDeleteSourceData=1\nCopyFileRule=2\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("new", at(0), {});
+         t.File("newer", at(100), at(0));
+         t.File("same", at(0), at(0));
+     },
+     {"new 16/21", "newer 16/7", "same 5_/5_"}, "overwritten=0/1 created=0/1 deleted=2/0 bytes=0/20"},
 };
 
 class DecisionTable : public ReportDecisionsTest, public ::testing::WithParamInterface<DecisionCase> {};
@@ -499,6 +603,60 @@ TEST_P(DecisionTable, CodesAndCounts)
 
 INSTANTIATE_TEST_SUITE_P(Preview, DecisionTable, ::testing::ValuesIn(kDecisionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What both passes of a two-way pair counted is what the profile's INFO
+// rows show, each side its own figure, worded for the preview and, once
+// the report holds a preview no more, for what was done.
+TEST_F(ReportDecisionsTest, TheCountsOfBothPassesAreTheStatisticsRowsInBothTenses)
+{
+    loadProfile(3);
+    ScannedPair pair(src, dst);
+    pair.File(QStringLiteral("t"), {}, at(0, 4));
+    pair.File(QStringLiteral("s"), at(0, 2), {});
+    pair.File(QStringLiteral("old"), at(0, 3), at(100, 3));
+    decide(pair);
+    EXPECT_EQ(pair.Dump(), (QStringList{"t 21/18", "s 16/21", "old 7/18"}));
+
+    const auto rows = [&](int side) {
+        const ReportModel& m = RunReport();
+        QStringList out;
+        for (const int child : m.Children(pair.Profile)) {
+            if (m.Grid(side).NameView(child) != u"INFO")
+                continue;
+            for (const int row : m.Children(child))
+                out << QStringLiteral("%1|%2").arg(m.Grid(side).Aktion(row)).arg(m.Grid(side).NameView(row));
+        }
+        // The data row's figure is formatted in the report's size unit.
+        if (!out.isEmpty())
+            out.last() = out.last().section(u':', 0, 0);
+        return out;
+    };
+    struct Tense {
+        bool previewing;
+        QStringList source, target;
+    };
+    const Tense tenses[] = {
+        {true,
+         {"7|Dateien, die überschrieben werden: 1", "21|Dateien, die erstellt werden: 1",
+          "16|Daten, die in das Ziel kopiert werden"},
+         {"7|Dateien, die überschrieben werden: 0", "21|Dateien, die erstellt werden: 1",
+          "18|Daten, die in die Quelle kopiert werden"}},
+        {false,
+         {"7|Dateien überschrieben: 1", "21|Dateien erstellt: 1", "16|Daten ins Ziel kopiert"},
+         {"7|Dateien überschrieben: 0", "21|Dateien erstellt: 1", "18|Daten in die Quelle kopiert"}},
+    };
+    for (const Tense& t : tenses) {
+        ReportHoldsPreview() = t.previewing;
+        int q = pair.Profile;
+        int z = 0;
+        Report_InitInfos(q, z);
+        EXPECT_EQ(rows(0), t.source) << t.previewing;
+        EXPECT_EQ(rows(1), t.target) << t.previewing;
+    }
+    ReportHoldsPreview() = false;
+    EXPECT_EQ(CurrentRunStatistics().BytesCopied[0], 7);
+    EXPECT_EQ(CurrentRunStatistics().BytesCopied[1], 2);
+}
 
 TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndPictureUncounted)
 {
@@ -638,9 +796,46 @@ TEST_F(ReportDecisionsTest, EveryConflictCodeUnderEveryConflictAction)
                     break;
                 }
             }
+            if (c.conflict)
+                expectedCounts = (expectedCounts + QStringLiteral(" fileConflicts=1")).trimmed();
             EXPECT_EQ(pair.Dump(), QStringList{expected});
             EXPECT_EQ(counts(), expectedCounts);
         }
+    }
+}
+
+// A file the other side deleted since the last synchronisation goes where
+// the rule's type lets it, in the pass of its side; one changed since is
+// copied again.
+TEST_F(ReportDecisionsTest, TheStructureRuleForFilesByTypeAndPass)
+{
+    struct Case {
+        int type;
+        QStringList pairs;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {0, {"s 6(9)/20", "t 20/6(9)", "changed 16/21"}, "created=0/1 deleted=1/1 bytes=0/10 fileStructure=2"},
+        {1, {"s 6(9)/20", "t 21/18", "changed 16/21"}, "created=1/1 deleted=1/0 bytes=10/10 fileStructure=1"},
+        {2, {"s 16/21", "t 20/6(9)", "changed 16/21"}, "created=0/2 deleted=0/1 bytes=0/20 fileStructure=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        loadProfile(3, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFilesType=%1\n")
+                           .arg(c.type));
+        Preview() = PreviewState{};
+        QVector<std::tuple<QString, int, int>> listed;
+        for (const char* name : {"s", "t", "changed"})
+            for (const QString& root : {src, dst})
+                listed.append({root + u'/' + QString::fromUtf8(name), 0, 1});
+        referenceList(listed);
+        ScannedPair pair(src, dst);
+        pair.File(QStringLiteral("s"), at(0), {});
+        pair.File(QStringLiteral("t"), {}, at(0));
+        pair.File(QStringLiteral("changed"), at(50), {});
+        decide(pair);
+        EXPECT_EQ(pair.Dump(), c.pairs);
+        EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
     }
 }
 
@@ -657,6 +852,50 @@ TEST_F(ReportDecisionsTest, ContentsThatDifferAreConflict89)
     pair.File(QStringLiteral("g"), at(0, 4), at(0, 4));
     decide(pair);
     EXPECT_EQ(pair.Dump(), (QStringList{"f 25(89)/25(89)", "g 5_/5_"}));
+}
+
+// The copy rules that look at more than the dates, on files whose contents
+// are on disk: another date, another size, another content, and the date
+// rule with the content as its second rule.
+TEST_F(ReportDecisionsTest, CopyRulesByDateSizeContentAndTheSecondRule)
+{
+    struct Case {
+        int rule, rule2, rule2Type;
+        QStringList pairs;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {3, 0, 0, {"older 16/7", "bigger 5_/5_", "other 5_/5_", "same 5_/5_"}, "overwritten=0/1 bytes=0/4"},
+        {4, 0, 0, {"older 5_/5_", "bigger 16/7", "other 5_/5_", "same 5_/5_"}, "overwritten=0/1 bytes=0/5"},
+        {5, 0, 0, {"older 5_/5_", "bigger 16/7", "other 16/7", "same 5_/5_"}, "overwritten=0/2 bytes=0/9"},
+        {2, 1, 0, {"older 5_/5_", "bigger 16/7", "other 16/7", "same 5_/5_"}, "overwritten=0/2 bytes=0/9"},
+    };
+    const struct {
+        const char* name;
+        const char* source;
+        const char* target;
+        int targetSeconds;
+    } files[] = {{"older", "aaaa", "aaaa", 100}, {"bigger", "aaaaa", "aaaa", 0}, {"other", "aaaa", "bbbb", 0},
+                 {"same", "aaaa", "aaaa", 0}};
+    for (const auto& f : files) {
+        WriteAll(src + u'/' + QString::fromUtf8(f.name), f.source);
+        WriteAll(dst + u'/' + QString::fromUtf8(f.name), f.target);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule * 10 + c.rule2);
+        loadProfile(2, QStringLiteral("[Options]\nCopyFileRule=%1\nCopyFileRule2=%2\nCopyFileRule2Type=%3\n")
+                           .arg(c.rule)
+                           .arg(c.rule2)
+                           .arg(c.rule2Type));
+        CurrentProfile().FileContentCompareMethod = 1; // byte for byte, as the profile frame chooses it
+        ScannedPair pair(src, dst);
+        for (const auto& f : files)
+            pair.File(QString::fromUtf8(f.name), at(0, qint64(strlen(f.source))),
+                      at(f.targetSeconds, qint64(strlen(f.target))));
+        decide(pair);
+        EXPECT_EQ(pair.Dump(), c.pairs);
+        EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
+    }
 }
 
 // The same file come on both sides since the last synchronisation.

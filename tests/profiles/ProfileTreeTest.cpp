@@ -1,4 +1,5 @@
 #include "ProfileTreeFixture.h"
+#include "platform/Trash.h"
 #include "profiles/ProfileMove.h"
 
 #include <unistd.h>
@@ -207,16 +208,115 @@ TEST_F(ProfileTreeTest, RenameRefusals)
     EXPECT_EQ(rows(), QStringList({"archiv=archiv/", "Büro=Büro/", "Leer=Leer/", "Leer2=Leer2/"}));
 }
 
-TEST_F(ProfileTreeTest, SingleProfileEntriesDoNothing)
+TEST_F(ProfileTreeTest, NewProfileComesFromTheTemplateOrWithCopyModeZero)
 {
-    profile("Tag.v4p");
+    QFile::remove(Paths().TemplateProfile);
+    profile("Büro/Tag.v4p");
     fill();
-    select("Tag");
+    // With the assistant the list does nothing itself.
+    select("Büro\\Tag");
     Profil_Neu(list, true);
-    Profil_Löschen(list);
-    Profil_Umbenennen(list);
-    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(inputs.isEmpty());
-    EXPECT_EQ(rows(), QStringList({"Tag=Tag.v4p"}));
-    EXPECT_TRUE(exists("Tag.v4p"));
+
+    // Into the selected profile's folder; a name taken in any letter case is
+    // refused with 307 and asked again.
+    typed = {"TAG", "Nacht"};
+    Profil_Neu(list, false);
+    EXPECT_EQ(boxes.value(0), "Ein Profil mit dem Namen 'TAG' existiert bereits in diesem Ordner!");
+    EXPECT_TRUE(inputs.value(0).CheckForValidFilename);
+    EXPECT_EQ(value(base + "Büro/Nacht.v4p", "General", "CopyMode"), "0");
+    EXPECT_EQ(list.FirstSelected()->Path(), base + "Büro/Nacht.v4p");
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Nacht=Büro/Nacht.v4p", "Büro\\Tag=Büro/Tag.v4p"}));
+
+    // Nothing selected: into the profile folder, from the template.
+    writeSettings(Paths().TemplateProfile, {{"General|CopyMode", "3"}, {"General|Notes", "Vorlage"}});
+    list.ClearSelection();
+    typed = {"Neu"};
+    Profil_Neu(list, false);
+    EXPECT_EQ(value(base + "Neu.v4p", "General", "CopyMode"), "3");
+    EXPECT_EQ(value(base + "Neu.v4p", "General", "Notes"), "Vorlage");
+    QFile::remove(Paths().TemplateProfile);
+
+    // A folder row is no place for the command; a cancel changes nothing.
+    select("Büro");
+    Profil_Neu(list, false);
+    select("Büro\\Tag");
+    typed.clear();
+    Profil_Neu(list, false);
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Nacht=Büro/Nacht.v4p", "Büro\\Tag=Büro/Tag.v4p",
+                                   "Neu=Neu.v4p"}));
+}
+
+TEST_F(ProfileTreeTest, RenamingAProfileTakesItsFilesAndReferencesAlong)
+{
+    profile("Büro/Tag.v4p");
+    profile("Büro/Woche.v4p");
+    profile("Kette.v4p", {{"ProfileChain|Profil", "\\büro\\tag"}});
+    file(base + "Büro/Tag.v4r", "ref");
+    file(base + "Büro/Tag.txt", "log");
+    writeSettings(tasks + "3.v4t", {{"Profiles|P0", "büro\\tag"}, {"Profiles|P1", "büro\\woche"}});
+    fill();
+    select("Büro\\Tag");
+    typed = {"woche", "Abend"};
+    Profil_Umbenennen(list);
+    EXPECT_EQ(boxes.value(0), "Ein Profil mit dem Namen 'woche' existiert bereits in diesem Ordner!");
+    EXPECT_TRUE(exists("Büro/Abend.v4p") && exists("Büro/Abend.v4r") && exists("Büro/Abend.txt"));
+    EXPECT_FALSE(exists("Büro/Tag.v4p") || exists("Büro/Tag.v4r"));
+    EXPECT_EQ(value(base + "Kette.v4p", "ProfileChain", "Profil"), "\\büro\\abend");
+    EXPECT_EQ(value(tasks + "3.v4t", "Profiles", "P0"), "büro\\abend");
+    EXPECT_EQ(value(tasks + "3.v4t", "Profiles", "P1"), "büro\\woche");
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Abend=Büro/Abend.v4p", "Büro\\Woche=Büro/Woche.v4p",
+                                   "Kette=Kette.v4p"}));
+    // Only the letter case changes: allowed.
+    typed = {"ABEND"};
+    Profil_Umbenennen(list);
+    EXPECT_TRUE(exists("Büro/ABEND.v4p"));
+}
+
+TEST_F(ProfileTreeTest, CopyingAProfileKeepsItsSettingsNotItsHistory)
+{
+    profile("Büro/Tag.v4p", {{"General|CopyMode", "2"}, {"General|LastStart", "45000.5"},
+                              {"SourceFolder|Q0", "/daten"}});
+    file(base + "Büro/Tag.v4d", "history");
+    file(base + "Büro/Tag.v4r", "ref");
+    fill();
+    select("Büro\\Tag");
+    typed = {"tag"};
+    EXPECT_TRUE(Profil_KopierenAls(list, false).isEmpty());
+    EXPECT_EQ(boxes.value(0), "Ein Profil mit dem Namen 'tag' existiert bereits in diesem Ordner!");
+    typed = {"Kopie"};
+    EXPECT_EQ(Profil_KopierenAls(list, false), base + "Büro/Kopie.v4p");
+    EXPECT_EQ(value(base + "Büro/Kopie.v4p", "General", "CopyMode"), "2");
+    EXPECT_EQ(value(base + "Büro/Kopie.v4p", "SourceFolder", "Q0"), "/daten");
+    EXPECT_EQ(value(base + "Büro/Kopie.v4p", "General", "LastStart"), "0");
+    EXPECT_FALSE(exists("Büro/Kopie.v4d") || exists("Büro/Kopie.v4r"));
+    EXPECT_EQ(value(base + "Büro/Tag.v4p", "General", "LastStart"), "45000.5");
+
+    // The RozodUzar copy goes into the profile folder.
+    writeSettings(Paths().RozodUzarProfile, {{"General|CopyMode", "1"}});
+    typed = {"Einmal"};
+    EXPECT_EQ(Profil_KopierenAls(list, true), base + "Einmal.v4p");
+    EXPECT_EQ(value(base + "Einmal.v4p", "General", "CopyMode"), "1");
+    EXPECT_TRUE(Profil_KopierenAls(list, true).isEmpty()); // cancelled
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Kopie=Büro/Kopie.v4p", "Büro\\Tag=Büro/Tag.v4p",
+                                   "Einmal=Einmal.v4p"}));
+}
+
+TEST_F(ProfileTreeTest, DeletingAProfileMovesItAndItsFilesToTheTrash)
+{
+    QDir(HomeTrashFolder()).removeRecursively();
+    profile("Büro/Tag.v4p");
+    file(base + "Büro/Tag.txt", "log");
+    fill();
+    select("Büro\\Tag");
+    answers = {MsgBoxResult::No};
+    Profil_Löschen(list);
+    EXPECT_TRUE(exists("Büro/Tag.v4p"));
+    answers = {MsgBoxResult::Yes};
+    Profil_Löschen(list);
+    EXPECT_FALSE(exists("Büro/Tag.v4p") || exists("Büro/Tag.txt"));
+    EXPECT_TRUE(QFile::exists(HomeTrashFolder() + "/files/Tag.v4p"));
+    EXPECT_TRUE(QFile::exists(HomeTrashFolder() + "/files/Tag.txt"));
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/"}));
+    EXPECT_EQ(list.FirstSelected(), row("Büro"));
 }

@@ -2,6 +2,7 @@
 // reaching its own value, the load rules, bad values falling back to their
 // key's default without ending the load, the date formats, and the
 // scheduler service's only-if-changed reloads.
+#include "SettingsEntries.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -26,41 +27,9 @@ using ::testing::Not;
 
 namespace {
 
-struct Entry {
-    QString section;
-    QString key;
-    QString value;
-};
-using Entries = std::vector<Entry>;
-
-void writeSettings(const QString& path, const Entries& entries)
-{
-    SettingsDictionary dic;
-    for (const Entry& e : entries)
-        ProfileSaveItemDIC(e.section, e.key, e.value, dic);
-    QString error;
-    ASSERT_TRUE(ProfileSaveDIC(dic, path, error)) << error.toStdString();
-}
-
 QString fileText(const QString& path) { return FromUtf16Le(ReadAll(path)); }
 std::string errorLog() { return fileText(Paths().ErrorLogFile).toStdString(); }
 std::string serviceLog() { return fileText(Paths().ServiceLogFile).toStdString(); }
-
-// A value as text, whatever its type, so that any row can be compared.
-QString valueText(const OptionTarget& target)
-{
-    return std::visit(
-        [](auto* p) -> QString {
-            using T = std::remove_pointer_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, QString>)
-                return *p;
-            else if constexpr (std::is_same_v<T, bool>)
-                return *p ? QStringLiteral("1") : QStringLiteral("0");
-            else
-                return QString::number(*p, 'g', 15);
-        },
-        target);
-}
 
 class ProgramOptionsTest : public ::testing::Test {
 protected:

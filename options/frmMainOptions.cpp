@@ -1,0 +1,1120 @@
+#include "options/frmMainOptions.h"
+
+#include "options/ColourPalettes.h"
+
+#include "core/ProgramPaths.h"
+#include "profiles/ProfileList.h"
+#include "filesystem/LogTrim.h"
+#include "filesystem/WinLibraries.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/Ini.h"
+#include "ui/InputBoxW.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "ui/FormPosition.h"
+#include "ui/DarkMode.h"
+#include "ui/HelpTopic.h"
+#include "ui/MsgBoxW.h"
+#include "ui/frmSendMail.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint32 kLightBack = 0xFFFFFF;
+constexpr qint32 kDarkBack = 2368548;
+constexpr qint32 kDarkText = 0xFFFFFF;
+
+QColor fromWin(qint32 v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+qint32 toWin(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+// A palette picture that hands its mouse events to the dialog.
+class PalettePicture : public QLabel {
+public:
+    PalettePicture(const QImage& image, std::function<void(int, QMouseEvent*)> handler)
+        : m_image(image), m_handler(std::move(handler))
+    {
+        setPixmap(QPixmap::fromImage(image));
+        setFixedSize(image.size());
+    }
+    const QImage& image() const { return m_image; }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { m_handler(0, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { m_handler(1, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { m_handler(2, e); }
+
+private:
+    QImage m_image;
+    std::function<void(int, QMouseEvent*)> m_handler;
+};
+
+int buttonState(Qt::MouseButtons buttons)
+{
+    if (buttons == Qt::LeftButton)
+        return 1;
+    if (buttons == Qt::RightButton)
+        return 2;
+    return 0;
+}
+
+struct PageEntry {
+    int nr;        // the number openers ask for
+    int page;      // the page index of its controls
+    long textId;
+    const char* caption;
+    const char* help;
+};
+
+const PageEntry kPages[] = {
+    {1, 1, 742, "Allgemein", "optionen_allgemein.htm"},
+    {2, 4, 743, "Kopiervorgang", "optionen_kopiervorgang.htm"},
+    {3, 5, 744, "Kopiervorschau", "optionen_kopiervorschau.htm"},
+    {4, 6, 745, "Layout", "optionen_layout.htm"},
+    {5, 15, 2866, "Mail-Server", "optionen_mail-server.htm"},
+    {6, 16, 6301, "Ordnervorlagen", "optionen_ordnervorlagen.htm"},
+    {7, 7, 533, "Profile", "optionen_profile.htm"},
+    {8, 8, 1505, "Profil-Liste", "optionen_profil-liste.htm"},
+    {10, 10, 746, "Protokolle", "optionen_protokolle.htm"},
+    {11, 11, 164, "Report", "optionen_report.htm"},
+    {12, 12, 748, "Reportfarben", "optionen_reportfarben.htm"},
+    {13, 2, 1905, "Sicherheit", "optionen_sicherheit.htm"},
+    {14, 3, 750, "Sounds", "optionen_sounds.htm"},
+    {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm"},
+    {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm"},
+};
+
+const PageEntry* entryOfNr(int nr)
+{
+    for (const PageEntry& e : kPages)
+        if (e.nr == nr)
+            return &e;
+    return nullptr;
+}
+
+// The entries of the drop-down lists an index chooses among.
+QStringList listEntries(const QString& id)
+{
+    if (id == QLatin1String("Report|ShowColumnSizeFormat"))
+        return {QStringLiteral("B (Bytes)"), QStringLiteral("KB (Kilobytes)"), QStringLiteral("MB (Megabytes)"),
+                QStringLiteral("GB (Gigabytes)")};
+    if (id == QLatin1String("TimeFormat|FirstDayOfWeek"))
+        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("Sonntag"), QStringLiteral("Montag"),
+                QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
+                QStringLiteral("Freitag"), QStringLiteral("Samstag")};
+    if (id == QLatin1String("TimeFormat|FirstWeekOfYear"))
+        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("1. Januar"),
+                QStringLiteral("Erste Woche mit mindestens vier Tagen im neuen Jahr"),
+                QStringLiteral("Erste vollständige Woche des Jahres")};
+    if (id == QLatin1String("TimeFormat|DateTimeFormat"))
+        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("Benutzerdefiniertes Format verwenden")};
+    return {};
+}
+
+// The captions of the password areas and of the archivable logs.
+QString areaCaption(int area)
+{
+    switch (area) {
+    case 0: return QStringLiteral("Dorader");
+    case 1: return TL(1907, QStringLiteral("Dorader-Optionen"));
+    case 2: return TL(6520, QStringLiteral("Dorader Update-Tool"));
+    case 3: return QStringLiteral("Scheduler");
+    case 4: return TL(1910, QStringLiteral("Scheduler-Optionen"));
+    case 5: return TL(1911, QStringLiteral("Scheduler-Task bearbeiten/hinzufügen"));
+    case 6: return QStringLiteral("Dorader Service Tool");
+    default: return TL(1477, QStringLiteral("Profil-Eigenschaften"));
+    }
+}
+
+// The caption of a row's control (its text id and German text); a row
+// without one is labelled with its key.
+QString captionOf(const OptionRow& row)
+{
+    struct Caption {
+        long id;
+        const char* german;
+    };
+    static const QHash<QString, Caption> captions = [] {
+        const std::pair<const char*, Caption> list[] = {
+        {"cboCommandBarFontSize", {6494, "Schriftgröße der Menü- und Symbolleisten"}},
+        {"cboTheme", {3563, "Farbschema"}},
+        {"chkAbbruchOrdnergroesse", {642, "Größe der Quell- und Zielordner beim Abbruch des Kopiervorgangs nicht berechnen"}},
+        {"chkArchiveLogFiles", {6370, "Protokolldateien automatisch archivieren"}},
+        {"chkArchiveLogFilesZIP", {6372, "Protokolldateien komprimieren"}},
+        {"chkDarkMode", {3564, "Dunkelmodus"}},
+        {"chkDeactivateTemplates", {6307, "Ordnervorlagen in allen Programmbereichen deaktivieren"}},
+        {"chkDelDailyCopyLog", {638, "Tägliche Protokolldateien automatisch löschen"}},
+        {"chkDuplikateAusblenden", {181, "Identische Dateien und Ordner ohne Aktion entfernen"}},
+        {"chkExpertModeAlwaysOn", {2307, "Expertenansicht in den Profil-Eigenschaften aktivieren und ausblenden"}},
+        {"chkFehlerlogdateiLoeschen", {636, "Fehlerprotokolldatei vor einem Kopiervorgang löschen"}},
+        {"chkFensterpositionSpeichern", {677, "Fensterposition speichern und beim nächsten Start wiederherstellen"}},
+        {"chkGefilterteAusblenden", {182, "Gefilterte Dateien und Ordner entfernen"}},
+        {"chkGefilterteOhneLoeschAusblenden", {183, "Gefilterte Dateien und Ordner ohne Löschaktion entfernen"}},
+        {"chkHideMenuleiste", {2468, "Menüleiste"}},
+        {"chkHideProfilliste", {1505, "Profil-Liste"}},
+        {"chkHideProtokoll", {40, "Protokoll"}},
+        {"chkHideSymbolleiste", {2474, "Symbolleiste"}},
+        {"chkKopiervorgangAnhalten", {643, "Kopiervorgang beenden, wenn eine bestimmte Anzahl von Fehlermeldungen erreicht wurde"}},
+        {"chkKopiervorgangOhneBestaetigung", {641, "Kopiervorgang ohne Bestätigung starten"}},
+        {"chkKopiervorgangOrdnerAufklappen", {2560, "Nach dem Kopiervorgang alle Unterordner im Report aufklappen"}},
+        {"chkKopiervorschauErstellen", {1796, "Nach dem Kopiervorgang von allen Profilen eine Kopiervorschau erstellen"}},
+        {"chkKopiervorschauOhneBestaetigung", {669, "Kopiervorschau ohne Bestätigung starten"}},
+        {"chkLockTemplateList", {6308, "Automatisches Hinzufügen neuer Ordnervorlagen deaktivieren"}},
+        {"chkLogTextEditorOeffnen", {2093, "Protokolldateien mit dem internen Text-Editor öffnen"}},
+        {"chkNeueVersion", {733, "Automatisch auf neue Updates prüfen"}},
+        {"chkNoFolderCheckSourceDestList", {6330, "Überprüfung auf Ordnerüberschneidungen deaktivieren"}},
+        {"chkOptProfilNurOrdnerAnzeigen", {2306, "Nur Menüpunkt 'Ordner' anzeigen"}},
+        {"chkOptProfilassistent", {713, "Profil-Assistent beim Erstellen von neuen Profilen verwenden"}},
+        {"chkOptProfilvorlageVerwenden", {714, "Profil-Vorlage beim Erstellen von neuen Profilen verwenden"}},
+        {"chkOptProtokollEintraegeLoeschen", {635, "Alte Einträge aus der allgemeinen Protokolldatei entfernen"}},
+        {"chkOrdnerAktionDK", {667, "Doppelklick auf Ordner verändert Aktion"}},
+        {"chkOrdnerOeffnenAktionen", {668, "Nach der Kopiervorschau nur Ordner mit Aktionen aufklappen"}},
+        {"chkOrdnerOeffnenAktionenOhneFilter", {3445, "Nach der Kopiervorschau nur Ordner mit Aktionen (ohne Filter) aufklappen"}},
+        {"chkOrdnerOeffnenKopierAktionen", {663, "Nach der Kopiervorschau nur Ordner mit Kopieraktionen aufklappen"}},
+        {"chkPasswortKlartextDeaktivieren", {3923, "Schaltfläche 'Passwort im Klartext anzeigen'"}},
+        {"chkPause", {3254, "Festplattenzugriffe beim Profil-Lauf verzögern"}},
+        {"chkPrio", {640, "Anwendungspriorität beim Profil-Start auf 'Niedrig' ändern"}},
+        {"chkProfilLogdateiLoeschen", {637, "Profil-Protokolldatei vor einem Kopiervorgang löschen"}},
+        {"chkProfileOhneAktionenEntfernen", {3334, "Profile ohne Einträge unterhalb von Quelle und Ziel entfernen"}},
+        {"chkReportEntfernenDatenOhneAktion", {3002, "Dateien und Ordner ohne Aktion oder nicht vorhanden entfernen"}},
+        {"chkReportKeinHinweisfenster", {2774, "Hinweis anzeigen, wenn während des Profil-Laufs Fehler aufgetreten sind"}},
+        {"chkSSL", {4083, "SSL-Verbindung"}},
+        {"chkShowInfoWindow", {676, "Nach der Kopiervorschau die Vergleichstabelle anzeigen"}},
+        {"chkSoundFehlermeldung", {712, "Beim Auftreten einer Fehlermeldung diese Sounddatei abspielen"}},
+        {"chkSoundProfilwechsel", {2874, "Bei einem Profil-Wechsel diese Sounddatei abspielen"}},
+        {"chkSoundVorgangsende", {711, "Beim Beenden eines Vorgangs diese Sounddatei abspielen"}},
+        {"chkSoundVorgangstart", {2873, "Beim Starten eines Vorgangs diese Sounddatei abspielen"}},
+        {"chkSymbolAnimieren", {1744, "Symbol im Benachrichtigungsbereich während eines Kopiervorgangs animieren"}},
+        {"chkTaskleiste", {673, "Minimiertes Fenster nur als Symbol im Benachrichtigungsbereich der Windows-Taskleiste anzeigen"}},
+        {"chkZipOrdnerBackup", {717, "Bei der Datensicherheitsoption 'Dateien und Ordner in einen Sicherungsordner verschieben'"}},
+        {"chkZipOrdnerKopieren", {718, "Bei der Kopieroption 'Quelldatei als ZIP-Datei im Ziel speichern'"}},
+        {"chkZipOrdnerSicherung", {716, "Bei der Sicherungsoption 'Dateien komprimieren' im Kopiermodus 'Sicherung'"}},
+        {"txtAnzahlFehler", {6087, "Fehler"}},
+        {"txtDelDailyLogMaxDays", {1586, "Tag(e)"}},
+        {"txtEmailAbsenderName", {1385, "Absendername"}},
+        {"txtEmailBetreff", {1873, "Betreff"}},
+        {"txtEmailSender", {1382, "E-Mail-Adresse"}},
+        {"txtPOP3Passwort", {1003, "Passwort"}},
+        {"txtPOP3Username", {1002, "Benutzername"}},
+        {"txtPasswortschutz", {1003, "Passwort"}},
+        {"txtPause", {3258, "ms Pause"}},
+        {"txtPortSMTP", {1802, "Port"}},
+        {"txtPrgParam", {6311, "Programm-Parameter"}},
+        {"txtPrgVergleich", {670, "Externes Programm für den inhaltlichen Vergleich von zwei Dateien"}},
+        {"txtPrgVergleichWord", {3560, "Folgende Dateitypen mit Microsoft Word vergleichen:"}},
+        {"txtSMTPserver", {1357, "SMTP-Server"}},
+        {"txtTageProtokollLoeschen", {1586, "Tag(e)"}},
+        {"txtUpdateTage", {1241, "Zeitabstand"}},
+        {"txtZipordner", {1001, "Ordner"}},
+        };
+        QHash<QString, Caption> hash;
+        for (const auto& [control, caption] : list)
+            hash.insert(QString::fromLatin1(control), caption);
+        return hash;
+    }();
+    const auto it = captions.constFind(row.Control);
+    if (it == captions.cend())
+        return row.Key;
+    return TL(it->id, QString::fromUtf8(it->german));
+}
+
+} // namespace
+
+const std::vector<std::pair<int, QString>>& frmMainOptions::Pages()
+{
+    static const std::vector<std::pair<int, QString>> pages = [] {
+        std::vector<std::pair<int, QString>> list;
+        for (const PageEntry& e : kPages)
+            list.emplace_back(e.nr, QString::fromUtf8(e.caption));
+        return list;
+    }();
+    return pages;
+}
+
+frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
+    : QDialog(parent ? parent : (host ? host->OwnerWindow() : nullptr)), m_host(host)
+{
+    setObjectName(QStringLiteral("frmMainOptions"));
+    setWindowTitle(TL(92, QStringLiteral("Optionen")));
+    setModal(true);
+    ShowMessage = [this](const QString& text) { MsgBoxW(text, 16, windowTitle(), QString(), 0, false, 0, this); };
+    PickFolder = [](const QString& start) {
+        return xBrowseForFolder(start, QString(), true, false, false, false, false, false);
+    };
+    InputBox = [this](const QString& title, const QString& text) {
+        return InputBoxWide(this, QString(), title, text, true, false, false, false, 0, false, false);
+    };
+    AskYesNo = [this](const QString& question) {
+        return MsgBoxW(question, 4 + 32, windowTitle(), QString(), 0, false, 0, this) == 6;
+    };
+    OpenTestMail = [this](const MailSettings& settings) {
+        frmSendMail mail(settings, this);
+        mail.m_Mailtyp = 1;
+        mail.exec();
+    };
+
+    m_tvwMenu = new QTreeWidget(this);
+    m_tvwMenu->setObjectName(QStringLiteral("tvwMenu"));
+    m_tvwMenu->setColumnCount(1);
+    m_tvwMenu->setHeaderHidden(true);
+    m_tvwMenu->setRootIsDecorated(false);
+    m_stack = new QStackedWidget;
+    m_picMain = new QScrollArea(this);
+    m_picMain->setObjectName(QStringLiteral("picMain"));
+    m_picMain->setWidgetResizable(true);
+    m_picMain->setWidget(m_stack);
+
+    auto* cmdOK = new QPushButton(TL(1489, QStringLiteral("OK")));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    auto* cmdAbbrechen = new QPushButton(TL(400, QStringLiteral("Abbrechen")));
+    cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
+    m_cmdSpeichern = new QPushButton(TL(2952, QStringLiteral("Übernehmen")));
+    m_cmdSpeichern->setObjectName(QStringLiteral("cmdSpeichern"));
+    m_cmdSpeichern->setEnabled(false);
+    auto* cmdHilfe = new QPushButton(TL(98, QStringLiteral("Hilfe")));
+    cmdHilfe->setObjectName(QStringLiteral("cmdHilfe"));
+    for (QPushButton* b : {cmdOK, cmdAbbrechen, m_cmdSpeichern, cmdHilfe})
+        b->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMainOptions::cmdOK_Click);
+    connect(cmdAbbrechen, &QPushButton::clicked, this, &frmMainOptions::cmdAbbrechen_Click);
+    connect(m_cmdSpeichern, &QPushButton::clicked, this, &frmMainOptions::cmdSpeichern_Click);
+    connect(cmdHilfe, &QPushButton::clicked, this, &frmMainOptions::cmdHilfe_Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cmdOK, cmdAbbrechen, m_cmdSpeichern, cmdHilfe})
+        buttons->addWidget(b);
+    auto* body = new QHBoxLayout;
+    body->addWidget(m_tvwMenu);
+    body->addWidget(m_picMain, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    resize(967, 853);
+
+    buildPages();
+    connect(m_tvwMenu, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        // tvwMenu_GridRowActivate: the row's page goes on show.
+        if (!item)
+            return;
+        m_stack->setCurrentIndex(m_pageIndex.value(item->data(0, Qt::UserRole).toInt()));
+        m_OptionsNr = item->data(0, Qt::UserRole + 1).toInt();
+    });
+}
+
+QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
+{
+    auto* form = static_cast<QFormLayout*>(page->layout());
+    const QString id = row.Id();
+    const auto changed = [this] { Options_Changed(); };
+    QWidget* control = nullptr;
+    switch (row.Form) {
+    case OptionForm::Check: {
+        auto* box = new QCheckBox(captionOf(row));
+        connect(box, &QCheckBox::stateChanged, this, changed);
+        form->addRow(box);
+        control = box;
+        break;
+    }
+    case OptionForm::Flag: {
+        QListWidget*& list = m_lists[row.Control];
+        if (!list) {
+            list = new QListWidget;
+            list->setObjectName(row.Control);
+            connect(list, &QListWidget::itemChanged, this, changed);
+            form->addRow(list);
+        }
+        QString caption = row.Key;
+        if (row.Key.startsWith(QLatin1String("Userpos")))
+            caption = areaCaption(row.Key.mid(7).toInt());
+        else
+            for (const ArchivableLog& log : ArchivableLogs())
+                if (row.Key == QString::number(log.Index) + QLatin1String("ArchiveLogFile"))
+                    caption = log.FileName;
+        auto* item = new QListWidgetItem(caption, list);
+        item->setData(Qt::UserRole, id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        return list;
+    }
+    case OptionForm::Index:
+    case OptionForm::Number: {
+        const QStringList entries = listEntries(id);
+        if (id == QLatin1String("Options|ToolbarTheme")) {
+            // Entry i shows "Theme i+1" and carries its theme number.
+            auto* combo = new QComboBox;
+            const QStringList numbers =
+                QStringLiteral("24,8,3,4,1,17,21,22,0,6,14,5,16,10,11,19,13,2,12,7,23,9,15,25,18,20").split(u',');
+            for (int i = 0; i < numbers.size(); ++i)
+                combo->addItem(TL(3561, QStringLiteral("Theme %1"), i + 1), numbers.at(i).toInt());
+            connect(combo, &QComboBox::currentIndexChanged, this, changed);
+            form->addRow(captionOf(row), combo);
+            control = combo;
+        } else if (!entries.isEmpty() || (row.Conversions & ListedEntry)) {
+            auto* combo = new QComboBox;
+            if (!entries.isEmpty())
+                combo->addItems(entries);
+            for (int n = 0; entries.isEmpty() && n <= row.Maximum - row.Minimum; ++n)
+                combo->addItem(QString::number(row.Minimum + n), row.Minimum + n);
+            connect(combo, &QComboBox::currentIndexChanged, this, changed);
+            form->addRow(captionOf(row), combo);
+            control = combo;
+        } else {
+            auto* spin = new QSpinBox;
+            spin->setRange(row.Minimum, row.Maximum);
+            if (row.Key == QLatin1String("NodesShiftStep"))
+                spin->setSingleStep(15);
+            connect(spin, &QSpinBox::valueChanged, this, changed);
+            form->addRow(captionOf(row), spin);
+            control = spin;
+        }
+        break;
+    }
+    case OptionForm::Size: {
+        auto* spin = new QDoubleSpinBox;
+        spin->setDecimals(2);
+        spin->setRange(1, 72);
+        connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
+        form->addRow(captionOf(row), spin);
+        control = spin;
+        break;
+    }
+    case OptionForm::Text:
+        if (row.Conversions & FolderIconKeyed) {
+            auto* combo = new QComboBox;
+            if (m_host)
+                for (const FolderIconEntry& e : m_host->FolderIcons())
+                    combo->addItem(e.Icon, e.Key, e.Key);
+            connect(combo, &QComboBox::currentIndexChanged, this, changed);
+            form->addRow(captionOf(row), combo);
+            control = combo;
+            break;
+        }
+        [[fallthrough]];
+    case OptionForm::Trimmed:
+        if (row.Control.startsWith(QLatin1String("cboSoundFile"))) {
+            auto* combo = new QComboBox;
+            combo->setEditable(true);
+            combo->addItem(QString());
+            combo->addItems(WaveFiles(SoundFolder()));
+            connect(combo, &QComboBox::currentTextChanged, this, changed);
+            form->addRow(captionOf(row), combo);
+            control = combo;
+            break;
+        }
+        [[fallthrough]];
+    case OptionForm::Scrambled:
+    case OptionForm::Password: {
+        auto* edit = new QLineEdit;
+        if (row.Form == OptionForm::Scrambled || row.Form == OptionForm::Password)
+            edit->setEchoMode(QLineEdit::Password);
+        connect(edit, &QLineEdit::textEdited, this, changed);
+        if (row.Form == OptionForm::Password)
+            connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { m_doc.SetTypedPassword(text); });
+        if (row.Id() == QLatin1String("Email|SMTPserverPort")) {
+            // A port above 65535 is refused when the field is left.
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit, id] {
+                bool ok = false;
+                const int port = edit->text().trimmed().toInt(&ok);
+                if (!edit->text().trimmed().isEmpty() && (!ok || port < 0 || port > 65535))
+                    edit->setText(m_doc.Value(id));
+            });
+        }
+        if (row.Form == OptionForm::Scrambled || row.Form == OptionForm::Password) {
+            // cmdShowPassword(0) beside the program password, (1) beside the mail password.
+            const int index = row.Form == OptionForm::Password ? 0 : 1;
+            auto* show = new QPushButton(QStringLiteral("\u25CE"));
+            show->setObjectName(QStringLiteral("cmdShowPassword(%1)").arg(index));
+            show->setToolTip(TL(5912, QStringLiteral("Passwort im Klartext anzeigen")));
+            show->setAutoDefault(false);
+            connect(show, &QPushButton::clicked, this, [this, index] { cmdShowPassword_Click(index); });
+            m_cmdShowPassword[index] = show;
+            m_passwordFields[index] = edit;
+            auto* line = new QHBoxLayout;
+            line->addWidget(edit, 1);
+            line->addWidget(show);
+            form->addRow(captionOf(row), line);
+        } else {
+            form->addRow(captionOf(row), edit);
+        }
+        control = edit;
+        break;
+    }
+    case OptionForm::Colour:
+        return nullptr;
+    }
+    control->setObjectName(row.Control);
+    return control;
+}
+
+void frmMainOptions::buildPages()
+{
+    for (const PageEntry& e : kPages) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("picOptionen(%1)").arg(e.page));
+        auto* form = new QFormLayout(page);
+        auto* title = new QLabel(QStringLiteral("<b>%1</b>").arg(TL(e.textId, QString::fromUtf8(e.caption))));
+        form->addRow(title);
+        m_pages.insert(e.page, page);
+        m_pageIndex.insert(e.page, m_stack->addWidget(page));
+        auto* item = new QTreeWidgetItem(m_tvwMenu, {TL(e.textId, QString::fromUtf8(e.caption))});
+        item->setData(0, Qt::UserRole, e.page);
+        item->setData(0, Qt::UserRole + 1, e.nr);
+    }
+    for (const OptionRow& row : OptionSchema()) {
+        if (row.Page == 0 || row.File == OptionFileKind::Global || (row.Conversions & NotRead))
+            continue;
+        if (QWidget* control = makeControl(row, m_pages.value(row.Page)))
+            m_controls.insert(row.Id(), control);
+    }
+    if (auto* spwd = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|SPWD"))))
+        connect(spwd, &QCheckBox::toggled, this, [this](bool on) { ShowPasswordButtons(!on); });
+    if (auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme"))))
+        connect(theme, &QComboBox::currentIndexChanged, this, [this] { cboTheme_Click(); });
+    if (auto* dark = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|ThemeDarkMode"))))
+        connect(dark, &QCheckBox::clicked, this, [this] { chkDarkMode_Click(); });
+    {
+        auto* test = new QPushButton(TL(0, QStringLiteral("Test-E-Mail senden")));
+        test->setObjectName(QStringLiteral("cmdTestmail"));
+        test->setAutoDefault(false);
+        connect(test, &QPushButton::clicked, this, &frmMainOptions::cmdTestmail_Click);
+        static_cast<QFormLayout*>(m_pages.value(15)->layout())->addRow(test);
+    }
+    {
+        // The time-format page's examples and compatibility note.
+        auto* form = static_cast<QFormLayout*>(m_pages.value(13)->layout());
+        const char* ids[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"};
+        for (int i = 0; i < 3; ++i) {
+            m_lblFormatbeispiel[i] = new QLabel;
+            m_lblFormatbeispiel[i]->setObjectName(QStringLiteral("lblFormatbeispiel(%1)").arg(i));
+            form->addRow(QString(), m_lblFormatbeispiel[i]);
+            if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(ids[i])))) {
+                edit->installEventFilter(this);
+                connect(edit, &QLineEdit::textChanged, this, [this] { ShowTimeFormatExamples(); });
+            }
+        }
+        m_timeFormatNote = new QLabel;
+        m_timeFormatNote->setObjectName(QStringLiteral("Label1(0)"));
+        m_timeFormatNote->setWordWrap(true);
+        form->addRow(m_timeFormatNote);
+    }
+    // The report colours, filled from the legend.
+    m_tvwReportColor = new QTreeWidget;
+    m_tvwReportColor->setObjectName(QStringLiteral("tvwReportColor"));
+    m_tvwReportColor->setHeaderHidden(true);
+    m_tvwReportColor->setRootIsDecorated(false);
+    m_tvwReportColor->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(m_tvwReportColor, &QTreeWidget::itemClicked, this, [this] { tvwReportColor_ItemClick(); });
+    {
+        auto* form = static_cast<QFormLayout*>(m_pages.value(12)->layout());
+        form->addRow(m_tvwReportColor);
+        m_txtReportColor = new QLineEdit;
+        m_txtReportColor->setObjectName(QStringLiteral("txtReportColor"));
+        m_txtReportColor->setReadOnly(true);
+        form->addRow(m_txtReportColor);
+        auto* palettes = new QHBoxLayout;
+        const QImage images[2] = {SwatchPalette(), SpectrumPalette()};
+        for (int index = 0; index < 2; ++index) {
+            auto* picture = new PalettePicture(images[index], [this, index](int kind, QMouseEvent* e) {
+                const int x = int(e->position().x());
+                const int y = int(e->position().y());
+                const int shift = int(e->modifiers() & Qt::ShiftModifier ? 1 : 0);
+                if (kind == 0)
+                    Col_Palette_MouseDown(index, buttonState(e->buttons()), shift, x, y);
+                else if (kind == 1)
+                    Col_Palette_MouseMove(index, buttonState(e->buttons()), shift, x, y);
+                else
+                    Col_Palette_MouseUp(index, buttonState(e->button()), shift, x, y);
+            });
+            picture->setObjectName(QStringLiteral("Col_Palette(%1)").arg(index));
+            palettes->addWidget(picture);
+        }
+        palettes->addStretch();
+        form->addRow(palettes);
+        auto* reset = new QPushButton(TL(0, QStringLiteral("Farbe zurücksetzen")));
+        reset->setObjectName(QStringLiteral("cmdFarbeZuruecksetzen"));
+        reset->setAutoDefault(false);
+        connect(reset, &QPushButton::clicked, this, &frmMainOptions::cmdFarbeZuruecksetzen_Click);
+        form->addRow(reset);
+    }
+    // The folder templates.
+    m_lbTemplates = new QListWidget;
+    m_lbTemplates->setObjectName(QStringLiteral("lbTemplates"));
+    m_lbTemplates->setSortingEnabled(true);
+    static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(m_lbTemplates);
+    {
+        auto* line = new QHBoxLayout;
+        const auto button = [this, line](const char* name, const QString& text, long tipId, const char* tip,
+                                         void (frmMainOptions::*handler)()) {
+            auto* b = new QPushButton(text);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(TL(tipId, QString::fromUtf8(tip)));
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, handler);
+            line->addWidget(b);
+        };
+        button("cmdTemplateAdd", QStringLiteral("+"), 3068, "Ordner hinzufügen", &frmMainOptions::cmdTemplateAdd_Click);
+        button("cmdTemplateAll", TL(6304, QStringLiteral("Die aktivierten Quell- und Zielordner aller Profile zur Liste hinzufügen")),
+               6304, "Die aktivierten Quell- und Zielordner aller Profile zur Liste hinzufügen",
+               &frmMainOptions::GetAllFoldersFromProfiles);
+        button("cmdTemplateEdit", QStringLiteral("..."), 1598, "Ordner bearbeiten", &frmMainOptions::Template_Edit);
+        button("cmdTemplateDelFolder", QStringLiteral("-"), 3382, "Ordner aus der Liste entfernen",
+               &frmMainOptions::cmdTemplateDelFolder_Click);
+        button("cmdTemplateDelAll", QStringLiteral("x"), 6306, "Alle Ordner aus der Liste entfernen",
+               &frmMainOptions::cmdTemplateDelAll_Click);
+        line->addStretch();
+        static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(line);
+    }
+    // The data folder in force, which the options show but cannot move.
+    auto* dataFolder = new QLineEdit(Paths().MachineDataFolder);
+    dataFolder->setObjectName(QStringLiteral("txtBenutzerSpeicherort"));
+    dataFolder->setReadOnly(true);
+    static_cast<QFormLayout*>(m_pages.value(1)->layout())->addRow(QStringLiteral("Öffentlicher Systemordner"), dataFolder);
+    // The per-user folder, shown for information only.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    auto* userFolder = new QLineEdit(config + QStringLiteral("/Dorader4"));
+    userFolder->setObjectName(QStringLiteral("txtBenutzerMehrere"));
+    userFolder->setReadOnly(true);
+    userFolder->setEnabled(false);
+    static_cast<QFormLayout*>(m_pages.value(1)->layout())->addRow(QStringLiteral("Benutzerbezogener Systemordner"), userFolder);
+    int widest = 0;
+    for (const PageEntry& e : kPages)
+        widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
+    m_tvwMenu->setFixedWidth(32 + widest + 4 * 10);
+}
+
+void frmMainOptions::fillControls()
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        const QString value = m_doc.Value(it.key());
+        QWidget* w = it.value();
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            box->setTristate(value == QLatin1String("2"));
+            box->setCheckState(value == QLatin1String("2") ? Qt::PartiallyChecked
+                               : value == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toString() == it.key())
+                    list->item(i)->setCheckState(value == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) {
+            combo->setCurrentText(value);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            const int byData = combo->findData(combo->itemData(0).typeId() == QMetaType::QString ? QVariant(value)
+                                                                                                 : QVariant(value.toInt()));
+            combo->setCurrentIndex(byData >= 0 ? byData : value.toInt());
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            spin->setValue(value.toInt());
+        } else if (auto* size = qobject_cast<QDoubleSpinBox*>(w)) {
+            size->setValue(value.toDouble());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // The typing limit leaves a longer stored text whole.
+            edit->setMaxLength(std::max<int>(255, value.size()));
+            edit->setText(value);
+            if (it.key() == QLatin1String("Options|Userhandle")) {
+                edit->clear();
+                edit->setPlaceholderText(m_doc.PasswordStored() ? TL(0, QStringLiteral("(Passwort gesetzt)")) : QString());
+            }
+        }
+    }
+    m_lbTemplates->clear();
+    m_lbTemplates->addItems(m_doc.FolderTemplates);
+    m_tvwReportColor->clear();
+    if (m_host)
+        for (const ReportColourRow& r : m_host->Init_Reportlegende()) {
+            auto* item = new QTreeWidgetItem(m_tvwReportColor, {r.Caption});
+            item->setData(0, Qt::UserRole, r.Aktion);
+            item->setBackground(0, fromWin(r.Backcolor));
+            item->setForeground(0, fromWin(r.Frontcolor));
+            m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(r.Aktion), QString::number(r.Backcolor));
+            m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(r.Aktion), QString::number(r.Frontcolor));
+        }
+}
+
+void frmMainOptions::collectControls()
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        QWidget* w = it.value();
+        QString value;
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            value = QString::number(box->checkState() == Qt::PartiallyChecked ? 2 : box->isChecked() ? 1 : 0);
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toString() == it.key())
+                    value = list->item(i)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) {
+            value = combo->currentText();
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            const QVariant data = combo->currentData();
+            value = data.isValid() ? data.toString() : QString::number(combo->currentIndex());
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            value = QString::number(spin->value());
+        } else if (auto* size = qobject_cast<QDoubleSpinBox*>(w)) {
+            value = FontSizeText(size->value());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (it.key() == QLatin1String("Options|Userhandle"))
+                continue;
+            value = edit->text();
+        }
+        m_doc.SetValue(it.key(), value);
+    }
+    for (int i = 0; i < m_tvwReportColor->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_tvwReportColor->topLevelItem(i);
+        const int code = item->data(0, Qt::UserRole).toInt();
+        m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(code), QString::number(toWin(item->background(0).color())));
+        m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(code), QString::number(toWin(item->foreground(0).color())));
+    }
+    m_doc.FolderTemplates.clear();
+    for (int i = 0; i < m_lbTemplates->count(); ++i)
+        m_doc.FolderTemplates << m_lbTemplates->item(i)->text();
+}
+
+void frmMainOptions::Form_Load()
+{
+    m_bLoading = true;
+    if (m_host) {
+        QStringList keys;
+        for (const FolderIconEntry& e : m_host->FolderIcons())
+            keys << e.Key;
+        m_doc.SetFolderIconKeys(keys);
+    }
+    if (Options().ThemeDarkMode) {
+        SetWindowThemeDarkTheme(this);
+        for (QWidget* page : std::as_const(m_pages))
+            SetWindowThemeDarkTheme(page);
+    }
+    const bool readable = m_doc.Options_Load(Paths().SettingsFile);
+    // Only the public data folder can be chosen: the one in force.
+    m_doc.SetValue(QStringLiteral("Options|UserDataFolderType"), QStringLiteral("2"));
+    m_doc.SetValue(QStringLiteral("Options|UserDataFolder"), Paths().MachineDataFolder);
+    fillControls();
+    m_bLoading = false;
+    ShowPasswordButtons(!Options().SPWD);
+    ShowTimeFormatExamples();
+    if (!readable)
+        ShowMessage(m_doc.LoadError());
+    else if (!m_doc.BadKeys().isEmpty())
+        ShowMessage(m_doc.BadKeysText());
+    Load_Form_Position(this, QStringLiteral("WindowPos"));
+}
+
+void frmMainOptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmMainOptions::Form_Activate()
+{
+    if (m_bActivated)
+        return;
+    m_bActivated = true;
+    m_bOptionsChanged = false;
+    m_cmdSpeichern->setEnabled(false);
+    ShowPage(m_OptionsNr);
+    m_tvwMenu->setFocus();
+}
+
+void frmMainOptions::ShowPage(int nr)
+{
+    const PageEntry* entry = entryOfNr(nr);
+    if (!entry)
+        entry = &kPages[0];
+    for (int i = 0; i < m_tvwMenu->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tvwMenu->topLevelItem(i);
+        if (item->data(0, Qt::UserRole + 1).toInt() == entry->nr) {
+            m_tvwMenu->setCurrentItem(item); // the row change shows the page
+            break;
+        }
+    }
+    m_stack->setCurrentIndex(m_pageIndex.value(entry->page));
+    m_OptionsNr = entry->nr;
+}
+
+int frmMainOptions::CurrentPage() const { return m_OptionsNr; }
+
+QWidget* frmMainOptions::Page(int page) const { return m_pages.value(page); }
+
+void frmMainOptions::Options_Changed()
+{
+    if (m_bLoading)
+        return;
+    m_bOptionsChanged = true;
+    m_cmdSpeichern->setEnabled(true);
+}
+
+bool frmMainOptions::Options_Save()
+{
+    collectControls();
+    QString error;
+    const OptionsSaveContext context{Paths().SettingsFile, Paths().GlobalDataFile, Options().ThemeDarkMode, 0};
+    if (!m_doc.Options_Save(context, error)) {
+        ShowMessage(error);
+        return false;
+    }
+    OptionenLaden(false);
+    if (m_host)
+        m_host->OptionenLadenMain(true);
+    return true;
+}
+
+void frmMainOptions::cmdOK_Click()
+{
+    if (m_bOptionsChanged && !Options_Save())
+        return;
+    cmdAbbrechen_Click();
+}
+
+void frmMainOptions::cmdSpeichern_Click()
+{
+    if (!Options_Save())
+        return;
+    m_bOptionsChanged = false;
+    m_cmdSpeichern->setEnabled(false);
+}
+
+void frmMainOptions::cmdAbbrechen_Click()
+{
+    Save_Form_Position(this, QStringLiteral("WindowPos"));
+    // A theme only previewed goes back to the configured one.
+    if (m_host && SelectedTheme() != Options().ToolbarTheme)
+        m_host->PreviewTheme(-1);
+    reject();
+}
+
+void frmMainOptions::cmdHilfe_Click()
+{
+    if (const PageEntry* entry = entryOfNr(m_OptionsNr))
+        ShowHelpTopic(QString::fromLatin1(entry->help));
+}
+
+void frmMainOptions::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cmdAbbrechen_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        cmdHilfe_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int frmMainOptions::SelectedTheme() const
+{
+    auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme")));
+    return theme ? theme->currentData().toInt() : Options().ToolbarTheme;
+}
+
+void frmMainOptions::cboTheme_Click()
+{
+    if (m_bLoading || !m_host)
+        return;
+    m_host->PreviewTheme(SelectedTheme());
+}
+
+void frmMainOptions::ShowPasswordButtons(bool on)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (!m_cmdShowPassword[i])
+            continue;
+        m_cmdShowPassword[i]->setVisible(on);
+        m_cmdShowPassword[i]->setEnabled(on);
+        if (!on)
+            m_passwordFields[i]->setEchoMode(QLineEdit::Password);
+    }
+}
+
+void frmMainOptions::cmdShowPassword_Click(int index)
+{
+    auto* spwd = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|SPWD")));
+    if ((spwd && spwd->isChecked()) || index < 0 || index > 1 || !m_passwordFields[index])
+        return;
+    QLineEdit* field = m_passwordFields[index];
+    field->setEchoMode(field->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+QString& frmMainOptions::SoundFolder()
+{
+    static QString folder = QStringLiteral("/usr/share/sounds");
+    return folder;
+}
+
+QStringList WaveFiles(const QString& folder)
+{
+    // Every sub-folder is searched, whatever its name.
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+void frmMainOptions::chkDarkMode_Click()
+{
+    if (m_bLoading)
+        return;
+    auto* dark = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|ThemeDarkMode")));
+    auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme")));
+    if (!dark || !theme)
+        return;
+    if (dark->isChecked()) {
+        if (theme->currentData().toInt() != 25)
+            theme->setCurrentIndex(theme->findData(25));
+    } else {
+        theme->setCurrentIndex(theme->findData(16));
+    }
+    Options_Changed();
+}
+
+MailSettings frmMainOptions::TestMailSettings() const
+{
+    // The page's values serve this one mail; the program's options stay.
+    MailSettings settings;
+    const auto text = [this](const char* id) {
+        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(id)));
+        return edit ? edit->text().trimmed() : QString();
+    };
+    settings.SMTPserver = text("Email|SMTPserver");
+    settings.SMTPserverPort = text("Email|SMTPserverPort").toInt();
+    settings.MailSender = text("Email|MailSender");
+    settings.MailSenderName = text("Email|MailSenderName");
+    settings.MailSubject = text("Email|MailSubject");
+    settings.POP3Username = text("Email|POP3Username");
+    settings.POP3PW = text("Email|POP3PW");
+    auto* ssl = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Email|UseSSL")));
+    settings.UseSSL = ssl && ssl->isChecked() ? 1 : 0;
+    settings.ThemeDarkMode = Options().ThemeDarkMode;
+    return settings;
+}
+
+void frmMainOptions::cmdTestmail_Click()
+{
+    if (OpenTestMail)
+        OpenTestMail(TestMailSettings());
+}
+
+bool frmMainOptions::AddTemplate(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    for (int i = 0; i < m_lbTemplates->count(); ++i)
+        if (m_lbTemplates->item(i)->text() == folder)
+            return false;
+    m_lbTemplates->addItem(folder);
+    return true;
+}
+
+void frmMainOptions::cmdTemplateAdd_Click()
+{
+    QListWidgetItem* selected = m_lbTemplates->currentItem();
+    const QString folder = PickFolder ? PickFolder(selected ? selected->text() : QString()) : QString();
+    if (AddTemplate(folder))
+        Options_Changed();
+}
+
+void frmMainOptions::Template_Edit()
+{
+    QListWidgetItem* selected = m_lbTemplates->currentItem();
+    if (!selected || !InputBox)
+        return;
+    const QString answer = InputBox(TL(69, QStringLiteral("Ordner umbenennen")), selected->text());
+    // Refused only when the text is unchanged; a change of letter case is a change here.
+    if (answer.isEmpty() || answer == selected->text())
+        return;
+    selected->setText(answer);
+    Options_Changed();
+}
+
+void frmMainOptions::cmdTemplateDelFolder_Click()
+{
+    if (QListWidgetItem* selected = m_lbTemplates->currentItem()) {
+        delete selected;
+        Options_Changed();
+    }
+}
+
+void frmMainOptions::cmdTemplateDelAll_Click()
+{
+    if (m_lbTemplates->count() == 0)
+        return;
+    if (AskYesNo && AskYesNo(TL(6303, QStringLiteral("Sollen alle Ordner in der Liste gelöscht werden?")))) {
+        m_lbTemplates->clear();
+        Options_Changed();
+    }
+}
+
+void frmMainOptions::GetAllFoldersFromProfiles()
+{
+    const ProfileList* rows = m_host ? m_host->ProfileRows() : nullptr;
+    const QString caption = windowTitle();
+    const int n = rows ? rows->Count() - 1 : 0;
+    for (int r = 1; r <= n; ++r) {
+        const ProfileListNode* row = rows->Row(r);
+        setWindowTitle(TL(6302, QStringLiteral("Fortschritt: %1/%2"), r, n));
+        if (!row || row->Kind() != ProfileRowKind::Profile)
+            continue;
+        SettingsDictionary dic;
+        ProfileLoadDIC(row->Path(), dic);
+        for (const auto& [section, prefix] : {std::pair{QStringLiteral("SourceFolder"), u'Q'},
+                                              std::pair{QStringLiteral("DestFolder"), u'Z'}}) {
+            for (int k = 0;; ++k) {
+                const QString key = QString(prefix) + QString::number(k);
+                const QString path = ProfileGetItemDIC(section, key, QString(), dic);
+                if (path.isEmpty())
+                    break;
+                bool ok = false;
+                const int check = ProfileGetItemDIC(section, key + QStringLiteral("Check"), QStringLiteral("0"), dic).toInt(&ok);
+                if (ok && check != 0)
+                    AddTemplate(path);
+            }
+        }
+    }
+    setWindowTitle(caption);
+    Options_Changed();
+}
+
+bool frmMainOptions::TimeFormatKeyAllowed(QChar c)
+{
+    return c == u' ' || c == u'"' || QStringLiteral("-:/.cdwmqyhnstap").contains(c.toLower());
+}
+
+bool frmMainOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).isPrint() && !TimeFormatKeyAllowed(text.at(0))) {
+            QApplication::beep();
+            return true;
+        }
+        if (text.size() == 1 && (text.at(0).isPrint() || key->key() == Qt::Key_Backspace))
+            Options_Changed();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMainOptions::ShowTimeFormatExamples()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const char* ids[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"};
+    QString dateTimeFormat;
+    for (int i = 0; i < 3; ++i) {
+        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(ids[i])));
+        const QString format = edit ? edit->text() : QString();
+        if (i == 0)
+            dateTimeFormat = format;
+        if (m_lblFormatbeispiel[i])
+            m_lblFormatbeispiel[i]->setText(FormatDate(now, format));
+    }
+    Check_Time_Format(dateTimeFormat);
+}
+
+bool frmMainOptions::Check_Time_Format(const QString& format)
+{
+    const QString example = FormatDate(QDateTime::currentDateTime(), format);
+    QDateTime moment;
+    const bool readable = ParseDateTimeByFormat(example, format, &moment);
+    if (m_timeFormatNote) {
+        if (readable) {
+            m_timeFormatNote->setText(
+                TL(6328, QStringLiteral("Die Einstellungen sind mit dem Löschen von alten Protokolleinträgen kompatibel")));
+            m_timeFormatNote->setStyleSheet(QString());
+        } else {
+            m_timeFormatNote->setText(TL(
+                6329, QStringLiteral("Die Einstellungen sind mit dem Löschen von alten Protokolleinträgen NICHT kompatibel")));
+            m_timeFormatNote->setStyleSheet(QStringLiteral("font-weight: bold; color: #FF504B;"));
+        }
+    }
+    return readable;
+}
+
+namespace {
+QColor defaultBack() { return fromWin(Options().ThemeDarkMode ? kDarkBack : kLightBack); }
+QColor defaultText() { return fromWin(Options().ThemeDarkMode ? kDarkText : 0); }
+} // namespace
+
+void frmMainOptions::tvwReportColor_ItemClick()
+{
+    const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
+    QTreeWidgetItem* current = m_tvwReportColor->currentItem();
+    m_txtReportColor->setText(current ? current->text(0) : QString());
+    m_previewBack = selected.size() == 1 ? selected.first()->background(0).color() : defaultBack();
+    m_previewText = selected.size() == 1 ? selected.first()->foreground(0).color() : defaultText();
+    m_txtReportColor->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
+}
+
+void frmMainOptions::Col_Palette_MouseDown(int index, int button, int shift, int x, int y)
+{
+    Q_UNUSED(shift);
+    auto* picture = findChild<PalettePicture*>(QStringLiteral("Col_Palette(%1)").arg(index));
+    if (!picture || !picture->image().valid(x, y))
+        return;
+    const QColor colour = picture->image().pixelColor(x, y);
+    if (button == 1)
+        m_previewText = colour;
+    else if (button == 2)
+        m_previewBack = colour;
+    else
+        return;
+    m_txtReportColor->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
+}
+
+void frmMainOptions::Col_Palette_MouseMove(int index, int button, int shift, int x, int y)
+{
+    Col_Palette_MouseDown(index, button, shift, x, y);
+}
+
+void frmMainOptions::Col_Palette_MouseUp(int index, int button, int shift, int x, int y)
+{
+    Q_UNUSED(index);
+    Q_UNUSED(shift);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (button != 1 && button != 2)
+        return;
+    for (QTreeWidgetItem* item : m_tvwReportColor->selectedItems()) {
+        if (button == 2 && m_previewBack.isValid())
+            item->setBackground(0, m_previewBack);
+        if (button == 1 && m_previewText.isValid())
+            item->setForeground(0, m_previewText);
+    }
+    Options_Changed();
+}
+
+void frmMainOptions::cmdFarbeZuruecksetzen_Click()
+{
+    const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
+    if (selected.isEmpty())
+        return;
+    for (QTreeWidgetItem* item : selected) {
+        item->setBackground(0, defaultBack());
+        item->setForeground(0, defaultText());
+    }
+    m_previewBack = defaultBack();
+    m_previewText = defaultText();
+    Options_Changed();
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The options dialog: a page tree down the left, the page on show in a
+// scrolled stack, and OK, "Abbrechen", "Übernehmen" and "Hilfe" below. Every
+// control is made from its row of OptionSchema and named as the row names
+// it; the values travel through an OptionsDocument, so the dialog itself only
+// shows them. The main window hands it an OptionsHost for what it needs of
+// the main window.
+#include "options/OptionsDocument.h"
+#include "options/OptionsHost.h"
+#include "system/MailSender.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QHash>
+#include <functional>
+
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frmMainOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmMainOptions(OptionsHost* host, QWidget* parent = nullptr);
+
+    // The page asked for by the opener (1 .. 16).
+    int m_OptionsNr = 1;
+    bool m_bOptionsChanged = false;
+    bool m_bLoading = false;
+
+    // Shows a message with the stop icon and the dialog's caption; tests
+    // replace it so that no modal loop runs.
+    std::function<void(const QString& text)> ShowMessage;
+    // Opens the test mail window (m_Mailtyp 1) with the given settings.
+    std::function<void(const MailSettings& settings)> OpenTestMail;
+
+    // Loads the options and fills every control (the window's set-up).
+    void Form_Load();
+    // Selects the page asked for and clears the changed mark (first showing).
+    void Form_Activate();
+    void ShowPage(int page);
+    int CurrentPage() const;
+
+    bool Options_Save();
+    void cmdOK_Click();
+    void cmdSpeichern_Click();
+    void cmdAbbrechen_Click();
+    void cmdHilfe_Click();
+    void Options_Changed();
+
+    void cmdShowPassword_Click(int index);
+    void cboTheme_Click();
+    void chkDarkMode_Click();
+    void cmdTestmail_Click();
+
+    // The folder-templates page. Folders compare exactly: this file system
+    // tells "Daten" from "daten".
+    std::function<QString(const QString& start)> PickFolder;
+    std::function<QString(const QString& title, const QString& text)> InputBox;
+    std::function<bool(const QString& question)> AskYesNo;
+    void cmdTemplateAdd_Click();
+    void Template_Edit();
+    void cmdTemplateDelFolder_Click();
+    void cmdTemplateDelAll_Click();
+    void GetAllFoldersFromProfiles();
+    // Adds a folder not listed yet; false when it is.
+    bool AddTemplate(const QString& folder);
+    QListWidget* lbTemplates() const { return m_lbTemplates; }
+
+    // The report-colours page: a palette picked with the left button gives
+    // the text colour, with the right one the background.
+    void Col_Palette_MouseDown(int index, int button, int shift, int x, int y);
+    void Col_Palette_MouseMove(int index, int button, int shift, int x, int y);
+    void Col_Palette_MouseUp(int index, int button, int shift, int x, int y);
+    void tvwReportColor_ItemClick();
+    void cmdFarbeZuruecksetzen_Click();
+    QTreeWidget* tvwReportColor() const { return m_tvwReportColor; }
+
+    // The time-format page: whether a date-time format's example can be read
+    // back by the parser that removes old log entries; the note says so.
+    bool Check_Time_Format(const QString& format);
+    void ShowTimeFormatExamples();
+    // The characters a format box takes (besides backspace).
+    static bool TimeFormatKeyAllowed(QChar c);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+public:
+    // The mail server page's values as the settings of one test mail.
+    MailSettings TestMailSettings() const;
+    // The theme number behind the theme list's choice.
+    int SelectedTheme() const;
+    // The folder the sound lists are filled from (the system's sounds).
+    static QString& SoundFolder();
+
+    OptionsDocument& Document() { return m_doc; }
+    QWidget* Page(int page) const;
+    QTreeWidget* tvwMenu() const { return m_tvwMenu; }
+    QPushButton* cmdSpeichern() const { return m_cmdSpeichern; }
+    // The control of a row, by its schema id ("Section|Key").
+    QWidget* ControlOf(const QString& id) const { return m_controls.value(id); }
+
+    // The pages in tree order: number and caption.
+    static const std::vector<std::pair<int, QString>>& Pages();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildPages();
+    void ShowPasswordButtons(bool on);
+    void fillControls();
+    void collectControls();
+    QWidget* makeControl(const OptionRow& row, QWidget* page);
+
+    OptionsHost* m_host = nullptr;
+    OptionsDocument m_doc;
+    QTreeWidget* m_tvwMenu = nullptr;
+    QScrollArea* m_picMain = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QHash<int, QWidget*> m_pages;
+    QHash<int, int> m_pageIndex;
+    QHash<QString, QWidget*> m_controls;
+    QHash<QString, QListWidget*> m_lists;
+    QListWidget* m_lbTemplates = nullptr;
+    QTreeWidget* m_tvwReportColor = nullptr;
+    class QLabel* m_lblFormatbeispiel[3] = {nullptr, nullptr, nullptr};
+    class QLabel* m_timeFormatNote = nullptr;
+    class QLineEdit* m_txtReportColor = nullptr;
+    QColor m_previewBack;
+    QColor m_previewText;
+    QPushButton* m_cmdSpeichern = nullptr;
+    bool m_bActivated = false;
+    QPushButton* m_cmdShowPassword[2] = {nullptr, nullptr};
+    class QLineEdit* m_passwordFields[2] = {nullptr, nullptr};
+};
+
+// The WAV files below a folder, every sub-folder searched, sorted.
+QStringList WaveFiles(const QString& folder);

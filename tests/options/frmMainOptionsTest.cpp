@@ -1,0 +1,401 @@
+// The options dialog over a stand-in main window: every page number opens
+// its page, changes made in the controls are saved and reach the options,
+// Esc and "Abbrechen" drop them, OK without a change writes nothing, a failed
+// save keeps the dialog open, and a picture of every page in both modes.
+#include "Screenshot.h"
+#include "SettingsEntries.h"
+#include "TestSupport.h"
+#include "core/ProgramPaths.h"
+#include "options/frmMainOptions.h"
+#include "profiles/ProfileList.h"
+#include "ui/FormPosition.h"
+#include "settings/ProgramOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class StandInMainWindow : public OptionsHost {
+public:
+    int applied = 0;
+    std::vector<int> previews;
+    int theme = 16;
+    void OptionenLadenMain(bool) override { ++applied; }
+    std::vector<FolderIconEntry> FolderIcons() const override
+    {
+        std::vector<FolderIconEntry> icons;
+        for (int n = 1; n <= 30; ++n)
+            icons.push_back({QStringLiteral("k%1").arg(n), QIcon()});
+        return icons;
+    }
+    std::vector<ReportColourRow> Init_Reportlegende() const override
+    {
+        return {{1, QStringLiteral("Kopieren"), 16777215, 0}, {7, QStringLiteral("Löschen"), 255, 16777215}};
+    }
+    const ProfileList* ProfileRows() const override { return rows; }
+    const ProfileList* rows = nullptr;
+    void PreviewTheme(int t) override { previews.push_back(t); }
+    QWidget* OwnerWindow() const override { return nullptr; }
+};
+
+class frmMainOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Paths().SettingsFile);
+        QFile::remove(Paths().GlobalDataFile);
+        Options() = ProgramOptions{};
+    }
+    void TearDown() override
+    {
+        QFile::remove(Paths().SettingsFile);
+        Options() = ProgramOptions{};
+    }
+    std::unique_ptr<frmMainOptions> open(int page = 1)
+    {
+        auto dlg = std::make_unique<frmMainOptions>(&host);
+        dlg->ShowMessage = [this](const QString& text) { shown << text; };
+        dlg->Form_Load();
+        dlg->m_OptionsNr = page;
+        dlg->show();
+        return dlg;
+    }
+    template <class W> W* control(frmMainOptions& dlg, const char* id)
+    {
+        W* w = qobject_cast<W*>(dlg.ControlOf(QString::fromLatin1(id)));
+        EXPECT_NE(w, nullptr) << id;
+        return w;
+    }
+    StandInMainWindow host;
+    QStringList shown;
+};
+
+TEST_F(frmMainOptionsTest, EveryPageNumberOpensItsRow)
+{
+    for (const auto& [nr, caption] : frmMainOptions::Pages()) {
+        auto dlg = open(nr);
+        ASSERT_NE(dlg->tvwMenu()->currentItem(), nullptr);
+        EXPECT_EQ(dlg->tvwMenu()->currentItem()->text(0), caption) << nr;
+        EXPECT_EQ(dlg->CurrentPage(), nr);
+        EXPECT_FALSE(dlg->m_bOptionsChanged);
+        EXPECT_FALSE(dlg->cmdSpeichern()->isEnabled());
+    }
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(frmMainOptionsTest, ChangesInTheControlsAreSavedAndReachTheOptions)
+{
+    auto dlg = open(4);
+    control<QCheckBox>(*dlg, "Options|HideLog")->click();
+    EXPECT_TRUE(dlg->cmdSpeichern()->isEnabled());
+    control<QSpinBox>(*dlg, "Report|NodesShiftStep")->setValue(500);
+    control<QComboBox>(*dlg, "TimeFormat|FirstDayOfWeek")->setCurrentIndex(2);
+    control<QComboBox>(*dlg, "Options|ToolbarFontSize")->setCurrentText(QStringLiteral("12"));
+    control<QLineEdit>(*dlg, "Email|SMTPserver")->setText(QStringLiteral("  mail.example "));
+    QListWidget* logs = control<QListWidget>(*dlg, "Log|8ArchiveLogFile");
+    logs->item(logs->count() - 1)->setCheckState(Qt::Checked);
+    QTest::mouseClick(dlg->cmdSpeichern(), Qt::LeftButton);
+    EXPECT_FALSE(dlg->cmdSpeichern()->isEnabled());
+    EXPECT_EQ(host.applied, 1);
+    EXPECT_TRUE(Options().HideLog);
+    EXPECT_EQ(Options().NodesShiftStep, 500);
+    EXPECT_EQ(Options().FirstDayOfWeek, 2);
+    EXPECT_EQ(Options().ToolbarFontSize, 12);
+    EXPECT_EQ(Options().SMTPserver, QStringLiteral("mail.example"));
+    EXPECT_TRUE(Options().ArchiveLogFile[8]);
+    SettingsDictionary global;
+    ProfileLoadDIC(Paths().GlobalDataFile, global);
+    EXPECT_EQ(global.Value(QStringLiteral("Options|UserDataFolderType")), QStringLiteral("2"));
+    EXPECT_EQ(global.Value(QStringLiteral("Options|UserDataFolder")), Paths().MachineDataFolder);
+}
+
+TEST_F(frmMainOptionsTest, EscDropsChangesAndOkWithoutAChangeWritesNothing)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("HideLog"), QStringLiteral("0")}});
+    {
+        auto dlg = open();
+        control<QCheckBox>(*dlg, "Options|HideLog")->click();
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(host.applied, 0);
+    }
+    auto dlg = open();
+    Save_Form_Position(dlg.get(), QStringLiteral("WindowPos")); // the placement as closing writes it
+    const QByteArray placed = ReadAll(Paths().SettingsFile);
+    dlg->cmdOK_Click();
+    EXPECT_EQ(ReadAll(Paths().SettingsFile), placed);
+    EXPECT_EQ(host.applied, 0);
+}
+
+TEST_F(frmMainOptionsTest, ACheckBoxKeepsAStoredThirdState)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("HideMenu"), QStringLiteral("2")}});
+    auto dlg = open();
+    EXPECT_EQ(control<QCheckBox>(*dlg, "Options|HideMenu")->checkState(), Qt::PartiallyChecked);
+    control<QCheckBox>(*dlg, "Options|HideLog")->click();
+    dlg->cmdSpeichern_Click();
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Options|HideMenu")), QStringLiteral("2"));
+}
+
+TEST_F(frmMainOptionsTest, BadKeysAreShownOnceAndAFailedSaveKeepsTheDialogOpen)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Report"), QStringLiteral("NodesShiftStep"), QStringLiteral("5000")},
+                                         {QStringLiteral("Options"), QStringLiteral("HideLog"), QStringLiteral("1")}});
+    auto dlg = open();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Report|NodesShiftStep")));
+    EXPECT_EQ(control<QSpinBox>(*dlg, "Report|NodesShiftStep")->value(), 290);
+    EXPECT_TRUE(control<QCheckBox>(*dlg, "Options|HideLog")->isChecked());
+
+    // The file turns unreadable while the dialog is open: it is not written over.
+    WriteAll(Paths().SettingsFile, QByteArray("\xff\xfe" "A", 3));
+    control<QCheckBox>(*dlg, "Options|HideMenu")->click();
+    dlg->cmdOK_Click();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->cmdSpeichern()->isEnabled());
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(ReadAll(Paths().SettingsFile), QByteArray("\xff\xfe" "A", 3));
+}
+
+TEST_F(frmMainOptionsTest, ThePasswordBoxNeverShowsTheStoredPassword)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("Userhandle"), QStringLiteral("00410042")}});
+    auto dlg = open(13);
+    QLineEdit* box = control<QLineEdit>(*dlg, "Options|Userhandle");
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(box->placeholderText().isEmpty());
+    QTest::keyClicks(box, QStringLiteral("neu"));
+    dlg->cmdSpeichern_Click();
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_TRUE(dic.Value(QStringLiteral("Options|Userhandle")).startsWith(QStringLiteral("pbkdf2-sha256$")));
+}
+
+TEST_F(frmMainOptionsTest, ShowInClearTogglesOnlyItsFieldAndTheLayoutOptionSwitchesItOff)
+{
+    auto dlg = open(13);
+    auto* program = control<QLineEdit>(*dlg, "Options|Userhandle");
+    auto* mail = control<QLineEdit>(*dlg, "Email|POP3PW");
+    dlg->cmdShowPassword_Click(0);
+    EXPECT_EQ(program->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(mail->echoMode(), QLineEdit::Password);
+    dlg->cmdShowPassword_Click(0);
+    EXPECT_EQ(program->echoMode(), QLineEdit::Password);
+
+    dlg->cmdShowPassword_Click(1);
+    control<QCheckBox>(*dlg, "Options|SPWD")->click(); // masks both and hides the buttons
+    EXPECT_EQ(mail->echoMode(), QLineEdit::Password);
+    auto* button = dlg->findChild<QPushButton*>(QStringLiteral("cmdShowPassword(1)"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    dlg->cmdShowPassword_Click(1);
+    EXPECT_EQ(mail->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(frmMainOptionsTest, ThemePreviewIsUndoneByEsc)
+{
+    auto dlg = open(4);
+    QComboBox* theme = control<QComboBox>(*dlg, "Options|ToolbarTheme");
+    EXPECT_EQ(theme->currentIndex(), 12); // theme 16
+    EXPECT_TRUE(host.previews.empty());
+    theme->setCurrentIndex(3);
+    ASSERT_FALSE(host.previews.empty());
+    EXPECT_EQ(host.previews.back(), 4);
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_EQ(host.previews.back(), -1);
+}
+
+TEST_F(frmMainOptionsTest, DarkModeChoosesTheme25AndBack16)
+{
+    auto dlg = open(4);
+    QComboBox* theme = control<QComboBox>(*dlg, "Options|ToolbarTheme");
+    QCheckBox* dark = control<QCheckBox>(*dlg, "Options|ThemeDarkMode");
+    theme->setCurrentIndex(0);
+    dark->click();
+    EXPECT_EQ(theme->currentData().toInt(), 25);
+    EXPECT_EQ(host.previews.back(), 25);
+    dark->click();
+    EXPECT_EQ(theme->currentData().toInt(), 16);
+    EXPECT_EQ(theme->currentIndex(), 12);
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+}
+
+TEST_F(frmMainOptionsTest, TheTestMailTakesThePagesValuesAndLeavesTheOptions)
+{
+    auto dlg = open(5);
+    control<QLineEdit>(*dlg, "Email|SMTPserver")->setText(QStringLiteral(" 127.0.0.1 "));
+    control<QLineEdit>(*dlg, "Email|SMTPserverPort")->setText(QStringLiteral("2525"));
+    control<QLineEdit>(*dlg, "Email|POP3PW")->setText(QStringLiteral("geheim"));
+    MailSettings sent;
+    dlg->OpenTestMail = [&](const MailSettings& s) { sent = s; };
+    dlg->cmdTestmail_Click();
+    EXPECT_EQ(sent.SMTPserver, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(sent.SMTPserverPort, 2525);
+    EXPECT_EQ(sent.POP3PW, QStringLiteral("geheim"));
+    EXPECT_TRUE(Options().SMTPserver.isEmpty());
+    EXPECT_FALSE(QFile::exists(Paths().SettingsFile));
+}
+
+TEST_F(frmMainOptionsTest, APortAbove65535IsRefusedWhenTheFieldIsLeft)
+{
+    auto dlg = open(5);
+    QLineEdit* port = control<QLineEdit>(*dlg, "Email|SMTPserverPort");
+    port->setText(QStringLiteral("70000"));
+    Q_EMIT port->editingFinished();
+    EXPECT_EQ(port->text(), QStringLiteral("25"));
+}
+
+TEST_F(frmMainOptionsTest, SoundListsHoldTheWaveFilesOfEverySubFolder)
+{
+    QTemporaryDir media;
+    QDir(media.path()).mkpath(QStringLiteral("freedesktop/stereo"));
+    for (const char* f : {"a.wav", "freedesktop/stereo/bell.wav", "freedesktop/b.ogg"})
+        WriteAll(media.filePath(QString::fromLatin1(f)), QByteArray("RIFF"));
+    const QString before = frmMainOptions::SoundFolder();
+    frmMainOptions::SoundFolder() = media.path();
+    EXPECT_EQ(WaveFiles(media.path()),
+              (QStringList{media.filePath(QStringLiteral("a.wav")), media.filePath(QStringLiteral("freedesktop/stereo/bell.wav"))}));
+    auto dlg = open(14);
+    auto* list = control<QComboBox>(*dlg, "Sound|ErrorPlaySoundFile");
+    EXPECT_EQ(list->count(), 3); // the empty choice and the two sounds
+    list->setCurrentText(media.filePath(QStringLiteral("a.wav")));
+    dlg->cmdSpeichern_Click();
+    EXPECT_EQ(Options().ErrorPlaySoundFile, media.filePath(QStringLiteral("a.wav")));
+    frmMainOptions::SoundFolder() = before;
+}
+
+TEST_F(frmMainOptionsTest, TemplateFoldersCompareExactlyAndComeFromTheProfiles)
+{
+    QTemporaryDir profiles;
+    const QString one = profiles.filePath(QStringLiteral("Eins.v4p"));
+    const QString two = profiles.filePath(QStringLiteral("Zwei.v4p"));
+    writeSettings(one, {{QStringLiteral("SourceFolder"), QStringLiteral("Q0"), QStringLiteral("/home/a/Daten")},
+                        {QStringLiteral("SourceFolder"), QStringLiteral("Q0Check"), QStringLiteral("1")},
+                        {QStringLiteral("SourceFolder"), QStringLiteral("Q1"), QStringLiteral("/home/a/aus")},
+                        {QStringLiteral("SourceFolder"), QStringLiteral("Q1Check"), QStringLiteral("0")},
+                        {QStringLiteral("DestFolder"), QStringLiteral("Z0"), QStringLiteral("/mnt/b")},
+                        {QStringLiteral("DestFolder"), QStringLiteral("Z0Check"), QStringLiteral("-1")}});
+    writeSettings(two, {{QStringLiteral("SourceFolder"), QStringLiteral("Q0"), QStringLiteral("/home/a/daten")},
+                        {QStringLiteral("SourceFolder"), QStringLiteral("Q0Check"), QStringLiteral("1")},
+                        {QStringLiteral("DestFolder"), QStringLiteral("Z0"), QStringLiteral("/mnt/b")},
+                        {QStringLiteral("DestFolder"), QStringLiteral("Z0Check"), QStringLiteral("1")}});
+    ProfileList list;
+    list.Reset(profiles.path() + u'/', QStringLiteral("Profile"));
+    for (const QString& path : {one, two}) {
+        ProfileListNode* row = list.AddChild(list.Root());
+        row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
+        row->SetPath(path);
+    }
+    host.rows = &list;
+
+    auto dlg = open(6);
+    dlg->GetAllFoldersFromProfiles();
+    QStringList shown;
+    for (int i = 0; i < dlg->lbTemplates()->count(); ++i)
+        shown << dlg->lbTemplates()->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("/home/a/Daten"), QStringLiteral("/home/a/daten"), QStringLiteral("/mnt/b")}));
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Optionen"));
+
+    dlg->PickFolder = [](const QString&) { return QStringLiteral("/mnt/b"); };
+    dlg->cmdTemplateAdd_Click();
+    EXPECT_EQ(dlg->lbTemplates()->count(), 3);
+    dlg->PickFolder = [](const QString&) { return QStringLiteral("/mnt/B"); };
+    dlg->cmdTemplateAdd_Click();
+    EXPECT_EQ(dlg->lbTemplates()->count(), 4);
+
+    // An edit is refused only when the text is unchanged.
+    dlg->lbTemplates()->setCurrentRow(0);
+    const QString old = dlg->lbTemplates()->currentItem()->text();
+    dlg->InputBox = [](const QString&, const QString& text) { return text.toUpper(); };
+    dlg->Template_Edit();
+    EXPECT_EQ(dlg->lbTemplates()->findItems(old.toUpper(), Qt::MatchExactly).size(), 1);
+
+    dlg->AskYesNo = [](const QString&) { return true; };
+    dlg->cmdTemplateDelAll_Click();
+    EXPECT_EQ(dlg->lbTemplates()->count(), 0);
+    host.rows = nullptr;
+}
+
+TEST_F(frmMainOptionsTest, TheTimeFormatBoxesTakeFormatCharactersAndTellWhetherLogTrimmingCanReadThem)
+{
+    for (QChar c : QStringLiteral("dmyhns:/.- \"")) 
+        EXPECT_TRUE(frmMainOptions::TimeFormatKeyAllowed(c)) << int(c.unicode());
+    for (QChar c : QStringLiteral("1xzK%"))
+        EXPECT_FALSE(frmMainOptions::TimeFormatKeyAllowed(c)) << int(c.unicode());
+
+    auto dlg = open(15);
+    QLineEdit* box = control<QLineEdit>(*dlg, "TimeFormat|UserDateTimeFormat");
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("dd1.mm.yyyy hh:nn:ssx"));
+    EXPECT_EQ(box->text(), QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+    EXPECT_TRUE(dlg->Check_Time_Format(box->text()));
+    EXPECT_FALSE(dlg->Check_Time_Format(QStringLiteral("mm")));
+}
+
+TEST_F(frmMainOptionsTest, ColoursPickedOnBothPalettesReachTheRowsAndDefaultsAreSavedAsMinusOne)
+{
+    auto dlg = open(12);
+    QTreeWidget* rows = dlg->tvwReportColor();
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    QWidget* swatches = dlg->findChild<QWidget*>(QStringLiteral("Col_Palette(0)"));
+    QWidget* spectrum = dlg->findChild<QWidget*>(QStringLiteral("Col_Palette(1)"));
+    ASSERT_NE(swatches, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(swatches->size(), QSize(191, 83));
+    EXPECT_EQ(spectrum->size(), QSize(275, 260));
+
+    // Row 1 (action 1): text red from the first swatch with the left button.
+    rows->setCurrentItem(rows->topLevelItem(0));
+    rows->topLevelItem(0)->setSelected(true);
+    dlg->tvwReportColor_ItemClick();
+    QTest::mousePress(swatches, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(swatches, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(rows->topLevelItem(0)->foreground(0).color(), QColor(255, 0, 0));
+    // Its background from the spectrum's grey scale top (white) with the right button: the default.
+    QTest::mousePress(spectrum, Qt::RightButton, {}, QPoint(270, 0));
+    QTest::mouseRelease(spectrum, Qt::RightButton, {}, QPoint(270, 0));
+    EXPECT_EQ(rows->topLevelItem(0)->background(0).color(), QColor(255, 255, 255));
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+
+    dlg->cmdSpeichern_Click();
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|1Frontcolor")), QStringLiteral("255"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|1Backcolor")), QStringLiteral("-1"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|7Backcolor")), QStringLiteral("255"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|7Frontcolor")), QStringLiteral("16777215"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|2Backcolor")), QStringLiteral("-1"));
+
+    dlg->cmdFarbeZuruecksetzen_Click();
+    EXPECT_EQ(rows->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 0));
+}
+
+TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
+{
+    for (bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        for (const auto& [nr, caption] : frmMainOptions::Pages()) {
+            auto dlg = open(nr);
+            const QString name = QStringLiteral("options_%1_%2").arg(nr, 2, 10, QLatin1Char('0')).arg(dark ? "dark" : "light");
+            EXPECT_FALSE(SaveScreenshot(dlg.get(), name).isEmpty());
+        }
+    }
+}
+
+} // namespace

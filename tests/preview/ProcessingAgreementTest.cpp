@@ -1,0 +1,201 @@
+// A processed copy preview against the real run. For the table of profiles
+// the preview is checked with, the preview is built and processed on one copy
+// of the trees (in this process, headless), and the program runs the profile
+// ("dorader Profile -h") on the other: both copies must end byte for byte
+// alike (every file's content and modification time), with the same
+// reference-list entries and the same counts in the run history.
+//
+// Previews edited before processing (a copy turned the other way, a delete
+// turned off, a file conflict resolved by each choice) have no run to match:
+// what the edited nodes plan is worked out from the report as for the
+// preview's own plan, and the trees, the counts and what the report shows
+// afterwards are held to it.
+#include "AgreementCases.h"
+#include "ReferenceListEntries.h"
+
+#include "preview/Processing.h"
+
+using namespace agreement;
+
+namespace {
+
+// Each file by its content and modification time, each folder by its name;
+// a ZIP archive by its unpacked content alone (its own bytes and time are
+// those of the moment it was written).
+Tree filesOf(const QString& root)
+{
+    Tree tree = contentsOf(root);
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        if (!it.key().endsWith(u'/') && !it.key().endsWith(QStringLiteral(".zip")))
+            it.value() += QStringLiteral(" @") + QString::number(QFileInfo(root + u'/' + it.key())
+                                                                     .lastModified()
+                                                                     .toMSecsSinceEpoch());
+    return tree;
+}
+
+// The entries of a profile's saved reference list with the copy's folder
+// taken out of them.
+QStringList referenceEntries(const QString& profileFolder, const QString& copy)
+{
+    QStringList entries = ReferenceListEntries(testing_support::ReadAll(profileFolder + QStringLiteral("Agree.v4r")));
+    for (QString& e : entries)
+        e.replace(copy, QStringLiteral("<copy>"), Qt::CaseInsensitive);
+    return entries;
+}
+
+class ProcessingAgreement : public AgreementRun, public ::testing::WithParamInterface<AgreementCase> {};
+
+TEST_P(ProcessingAgreement, AProcessedPreviewDoesWhatTheRunDoes)
+{
+    const AgreementCase& c = GetParam();
+    prepare(c);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(filesOf(previewCopy), filesOf(runCopy));
+
+    EXPECT_EQ(previewHere(), 0);
+    const long processingErrors = Start_Abarbeiten();
+    const auto r = run({QStringLiteral("Agree")});
+    ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+
+    QStringList faults;
+    if (processingErrors != 0)
+        faults << QStringLiteral("the processing had %1 errors").arg(processingErrors);
+    if (r.ExitCode != 0)
+        faults << QStringLiteral("the run ended with %1").arg(r.ExitCode);
+    if (const QString d = treeDifference(filesOf(runCopy), filesOf(previewCopy), QStringLiteral("the processing"));
+        !d.isEmpty())
+        faults << d;
+    const QStringList processedList = referenceEntries(Paths().ProfileFolder, previewCopy);
+    const QStringList runList = referenceEntries(data + QStringLiteral("/profile/"), runCopy);
+    if (processedList != runList)
+        faults << QStringLiteral("reference lists: the processing\n  %1\nthe run\n  %2")
+                      .arg(processedList.join(QStringLiteral("\n  ")), runList.join(QStringLiteral("\n  ")));
+    const QList<RunHistoryRecord> processed = history(QStringLiteral("Agree"), previewData);
+    const QList<RunHistoryRecord> runs = history(QStringLiteral("Agree"));
+    const QString processedCounts = processed.isEmpty() ? QStringLiteral("no history") : countsOf(processed.last());
+    const QString runCounts = runs.isEmpty() ? QStringLiteral("no history") : countsOf(runs.last());
+    if (processedCounts != runCounts)
+        faults << QStringLiteral("counts: the processing %1, the run %2").arg(processedCounts, runCounts);
+
+    const QString difference = faults.join(u'\n');
+    if (const char* mark = c.processingDifference) {
+        if (difference.isEmpty())
+            FAIL() << "the processing and the run agree now: take away the mark (" << mark << ")";
+        GTEST_SKIP() << mark << "\n" << difference.toStdString();
+    }
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString() << "\nthe run:\n" << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ProcessingAgreement, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One entry of a case's preview changed as the report's action commands
+// change it, on both sides.
+struct Edit {
+    const char* name;
+    const char* profile; // the case of the table whose preview is edited
+    const char* entry;   // the file, below the pair's roots
+    qint32 planned[2];   // what the preview planned for it
+    qint32 edited[2];    // what the edit leaves
+    int choice;          // a file-conflict choice the edit writes (3 to 5), or 0
+    bool staysInReport;  // the processed report still shows the pair
+};
+
+const Edit kEdits[] = {
+    {"CopyTurnedTheOtherWay", "UserDefined", "newer.txt", {AktionFileCopyRight, AktionFileOverwritten},
+     {AktionFileOverwritten, AktionFileCopyLeft}, 0, true},
+    {"DeleteTurnedOff", "SurplusDeletedFiles", "only-dst.txt", {AktionFileMissing, AktionFileDeleted},
+     {AktionFileMissing, AktionFileNoAction}, 0, false},
+    {"ConflictLeftAsItIs", "ConflictsLeft", "both.txt", {AktionFileConflict, AktionFileConflict},
+     {AktionFileNoAction, AktionFileNoAction}, 0, false},
+    {"ConflictSourceWins", "ConflictsLeft", "both.txt", {AktionFileConflict, AktionFileConflict},
+     {AktionFileCopyRight, AktionFileOverwritten}, 0, true},
+    {"ConflictTargetWins", "ConflictsLeft", "both.txt", {AktionFileConflict, AktionFileConflict},
+     {AktionFileOverwritten, AktionFileCopyLeft}, 0, true},
+    {"ConflictCopied", "ConflictsLeft", "both.txt", {AktionFileConflict, AktionFileConflict},
+     {AktionFileConflictAction, AktionFileConflictTwin}, 3, true},
+    {"ConflictCopiedBySide", "ConflictsLeft", "both.txt", {AktionFileConflict, AktionFileConflict},
+     {AktionFileConflictAction, AktionFileConflictTwin}, 4, true},
+    {"ConflictRenamed", "ConflictsLeft", "both.txt", {AktionFileConflict, AktionFileConflict},
+     {AktionFileConflictAction, AktionFileConflictTwin}, 5, true},
+};
+
+void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
+
+const AgreementCase& caseNamed(const char* name)
+{
+    for (const AgreementCase& c : kCases)
+        if (qstrcmp(c.name, name) == 0)
+            return c;
+    throw std::invalid_argument(name);
+}
+
+// The report's node pair of an entry below the one folder pair, or 0.
+int nodeOf(const QString& entry)
+{
+    const ReportModel& report = RunReport();
+    int node = 0;
+    for (int child : report.Children(profileNode()))
+        if (report.Grid(0).Aktion(child) == AktionSourceRoot)
+            node = child;
+    for (const QString& name : entry.split(u'/')) {
+        int next = 0;
+        for (int side = 0; side < 2 && next == 0 && node != 0; ++side)
+            next = report.Grid(side).FindChildByName(node, name);
+        node = next;
+    }
+    return node;
+}
+
+class EditedProcessing : public AgreementRun, public ::testing::WithParamInterface<Edit> {};
+
+TEST_P(EditedProcessing, TheProcessingCarriesOutTheEditedPlan)
+{
+    const Edit& e = GetParam();
+    const AgreementCase& c = caseNamed(e.profile);
+    prepare(c, false);
+    if (HasFatalFailure())
+        return;
+    const Tree before = contentsOf(previewCopy);
+    ASSERT_EQ(previewHere(), 0);
+
+    ReportModel& report = RunReport();
+    const int node = nodeOf(QString::fromUtf8(e.entry));
+    ASSERT_NE(node, 0) << e.entry << " is not in the report";
+    ASSERT_EQ(report.Grid(0).Aktion(node), e.planned[0]);
+    ASSERT_EQ(report.Grid(1).Aktion(node), e.planned[1]);
+    for (int side = 0; side < 2; ++side) {
+        report.Grid(side).SetAktionWithPicture(node, e.edited[side]);
+        if (e.choice != 0)
+            report.Grid(side).SetCell(node, QStringLiteral("info"), QStringLiteral("d%1").arg(e.choice));
+    }
+    Derived expected;
+    derive(before, quint8(e.choice), c.copyMode == 3, expected);
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_EQ(Start_Abarbeiten(), 0) << show(programLogLines());
+    Tree after = contentsOf(previewCopy);
+    QStringList faults = expected.Notes;
+    faults << takeSettled(after, expected.Conflicts[0], "source") << takeSettled(after, expected.Conflicts[1], "target");
+    if (const QString d = treeDifference(expected.Expected, after, QStringLiteral("the processing")); !d.isEmpty())
+        faults << d;
+    const QList<RunHistoryRecord> runs = history(QStringLiteral("Agree"), previewData);
+    const QString counts = runs.isEmpty() ? QStringLiteral("no history") : countsOf(runs.last());
+    if (counts != countsOf(expected))
+        faults << QStringLiteral("counts: planned %1, the processing %2").arg(countsOf(expected), counts);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << "\nthe plan:\n" << show(expected.Plan);
+
+    // What was done stays shown; an entry left without action goes.
+    ASSERT_EQ(report.IsValid(node), e.staysInReport);
+    if (e.staysInReport) {
+        EXPECT_EQ(report.Grid(0).Aktion(node), e.edited[0]);
+        EXPECT_EQ(report.Grid(1).Aktion(node), e.edited[1]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditedProcessing, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

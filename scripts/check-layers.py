@@ -23,6 +23,7 @@ LEVELS = [
     ["backup"],
     ["engine"],
     ["scheduler"],
+    ["report"],
     ["preview"],
     ["editor"],
     ["mainwindow"],

@@ -547,6 +547,9 @@ int ReportGrid::Count() const { return m_model->Count(); }
 int ReportGrid::ChildrenCount(int index) const { return int(m_model->Children(index).size()); }
 int ReportGrid::Indent(int index) const { return m_model->Level(index); }
 
+int ReportGrid::Image(int index) const { return m_model->sideNode(m_side, index).Image; }
+ReportNodeColors ReportGrid::Colors(int index) const { return m_model->sideNode(m_side, index).Colors; }
+
 ReportNodeData ReportGrid::Node(int index) const
 {
     const ReportModel::SideNode& n = m_model->sideNode(m_side, index);

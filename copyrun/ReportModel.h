@@ -174,6 +174,8 @@ public:
     QStringView NameView(int index) const;
     qint16 Fo(int index) const;
     qint32 Aktion(int index) const;
+    int Image(int index) const;
+    ReportNodeColors Colors(int index) const;
     qint64 Size(int index) const;
     quint32 Attributes(int index) const;
     double Date(int index, int which) const; // 0 modified, 1 created, 2 accessed

@@ -158,3 +158,47 @@ TEST(ReportContextMenu, BuildsThePopupWithItsDropDowns)
 }
 
 } // namespace
+
+#include "../common/Screenshot.h"
+#include "report/ReportToolbar.h"
+#include "settings/ProgramOptions.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+TEST(ReportContextMenu, BarsAndMenuScreenshots)
+{
+    for (bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        QWidget window;
+        window.resize(1100, 300);
+        CommandBars bars(&window);
+        bars.SetVisualTheme(dark ? 25 : 16);
+        ReportToolbar toolbar(&bars);
+        ReportToolbarSettings s;
+        s.DarkMode = dark;
+        toolbar.Init_ToolbarReport(s);
+        toolbar.Disable_Report_Toolbar_und_Menu(true);
+        bars.RecalcLayout();
+        bars.Host()->setGeometry(window.rect());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        CommandBar* popup = bars.AddContextMenu(7, QStringLiteral("report"));
+        ReportMenuConditions c = file(0, 3, 25);
+        c.Dark = dark;
+        ASSERT_TRUE(Init_Report_Kontextmenu(popup, c));
+        popup->ShowPopup(window.mapToGlobal(QPoint(200, 60)));
+        ASSERT_TRUE(popup->Menu()->isVisible());
+        EXPECT_FALSE(testing_support::SaveScreenshotWithPopup(
+                         &window, popup->Menu(),
+                         dark ? QStringLiteral("report-bars-menu-dark") : QStringLiteral("report-bars-menu-light"))
+                         .isEmpty());
+        popup->Menu()->hide();
+    }
+    Options().ThemeDarkMode = false;
+}
+
+} // namespace

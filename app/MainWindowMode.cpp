@@ -2,6 +2,7 @@
 #include "app/CloseSignals.h"
 #include "app/InstanceWindow.h"
 #include "app/PasswordPrompt.h"
+#include "app/frmInfo.h"
 #include "core/CommandLineOptions.h"
 #include "core/RunMode.h"
 #include "mainwindow/MainWindowCalls.h"
@@ -46,6 +47,12 @@ void InstallMainWindowServices()
 {
     MainWindowCallTable& calls = MainWindowCallsTable();
     calls.CheckPassword = [](int area) { return PasswortÜberprüfen(area); };
+    calls.RegisterProgramCommands = [](frmMain& window) {
+        window.SetCommandHandler(157, [&window] {
+            frmInfo about(&window);
+            about.exec();
+        });
+    };
 }
 
 int RunMainWindowMode()

@@ -11,7 +11,7 @@ struct MainWindowStart;
 MainWindowStart MainWindowStartFromCommandLine();
 
 // Fills the main window's call table with the program's services (the
-// program password prompt, the restart).
+// program password prompt, the about box).
 void InstallMainWindowServices();
 
 // Runs the mode and returns the process's exit code: 0, 1 when the last

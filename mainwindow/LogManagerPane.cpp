@@ -550,9 +550,8 @@ void LogManagerPane::GoToLastLine()
     m_text->ensureCursorVisible();
 }
 
-void LogManagerPane::ToggleWordWrap(CommandBarControl* clicked)
+void LogManagerPane::ToggleWordWrap()
 {
-    Q_UNUSED(clicked);
     const DrawingLock lock(m_text);
     const bool wrap = !WordWrap();
     m_text->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -597,7 +596,7 @@ void LogManagerPane::cbrLogs_Execute(int id, CommandBarControl* control)
             }
             case LogsCommand::WordWrap:
             case LogsCommand::WordWrapMenu:
-                ToggleWordWrap(control);
+                ToggleWordWrap();
                 break;
             case LogsCommand::SearchForward:
                 SearchLogs(true);

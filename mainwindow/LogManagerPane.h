@@ -156,7 +156,7 @@ private:
     CommandBar* ContextMenu17() const;
     bool Checked(int id) const;
     void SetChecked(int id, bool checked);
-    void ToggleWordWrap(CommandBarControl* clicked);
+    void ToggleWordWrap();
     void ShowMessage(const QString& message);
     void SetFileBox(const QString& path, const QString& sizeText);
 

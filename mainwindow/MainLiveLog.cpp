@@ -1,5 +1,6 @@
 #include "mainwindow/MainLiveLog.h"
 #include "controls/Splitter2.h"
+#include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
 #include "core/ProgramPaths.h"
@@ -10,7 +11,10 @@
 
 namespace {
 const char* const kPaneProperty = "LiveLogPane";
-}
+// The main commands that open the options dialog and the file lock analyser.
+constexpr int kOptionsCommand = 140;
+constexpr int kFileLockCommand = 277;
+} // namespace
 
 MainLiveLog::MainLiveLog(frmMain& window)
     : m_window(window), m_pane(new LiveLogPane(*this, LiveLogPane::Flavour::MainWindow))
@@ -96,14 +100,27 @@ int MainLiveLog::MainSplitterControl1MinSize() const
     return m_window.splMain ? m_window.splMain->Control1MinSize() : 0;
 }
 
-void MainLiveLog::ShowProgramOptions(int)
+namespace {
+
+// A command of the window's command set: the window behind it, or its entry
+// point while the window is not there yet.
+void runMainCommand(frmMain& window, int id, const char* windowName)
 {
-    m_window.NotAvailableYet(TL(92, QStringLiteral("Optionen")));
+    if (MainCommandSet* set = MainCommandSet::Of(window))
+        set->Commands().RunCommand(id);
+    else
+        window.NotAvailableYet(QString::fromUtf8(windowName));
 }
 
+} // namespace
+
+// The options dialog opens on its first page until it knows its pages.
+void MainLiveLog::ShowProgramOptions(int) { runMainCommand(m_window, kOptionsCommand, "Optionen"); }
+
+// The file lock analyser takes its files once it is there.
 void MainLiveLog::ShowFileLock(const QString&, const QString&)
 {
-    m_window.NotAvailableYet(QStringLiteral("File-Lock-Analyzer"));
+    runMainCommand(m_window, kFileLockCommand, "File-Lock-Analyzer");
 }
 
 void MainLiveLog::ShowErrorLog() { m_window.Show_Logs(true, true); }

@@ -14,8 +14,9 @@
 //   - the icon size the toolbar's context menu chooses, kept in the options
 //     for the exit save.
 // The window's side of the pane: its busy flag, splMain, the error log of
-// the log manager, and the windows not available yet (the options dialog,
-// the file lock analyser), whose entry points say so in the status bar.
+// the log manager, and the options dialog and the file lock analyser
+// through the main commands 140 and 277 (whose entry points say in the
+// status bar that a window is not available yet).
 #include "mainwindow/MainWindowPane.h"
 #include "ui/LiveLogPane.h"
 

@@ -18,6 +18,7 @@ const MainWindowCallTable& MainWindowCalls()
     };
     fill(t.CheckPassword, [](int) { return true; });
     fill(t.BuildMainCommands, [](frmMain&) {});
+    fill(t.RegisterProgramCommands, [](frmMain&) {});
     fill(t.LoadShortcuts, [](frmMain&) {});
     fill(t.ShowInternetUpdate, [](frmMain&, bool) {});
     fill(t.ShowHelpTopic, [](const QString& topic) { ShowHelpTopic(topic); });
@@ -28,8 +29,8 @@ const MainWindowCallTable& MainWindowCalls()
     fill(t.SaveExitRows, [](frmMain&, ExitRows&) {});
     fill(t.FormUnload, [](frmMain&) {});
     fill(t.WindowStateChanged, [](frmMain&) {});
-    fill(t.OpenProfileEditor, [](frmMain& window, const QString&) {
-        window.NotAvailableYet(TL(0, QStringLiteral("Profil-Editor")));
+    fill(t.OpenProfileEditor, [](frmMain& window, const QString& caption) {
+        window.NotAvailableYet(caption.isEmpty() ? TL(0, QStringLiteral("Profil-Editor")) : caption);
         return false;
     });
     fill(t.AddLiveLogRow, [](frmMain&, const LiveLogRow&) {});

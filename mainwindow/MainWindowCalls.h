@@ -20,6 +20,9 @@ struct MainWindowCallTable {
     // Builds the window's command bars (menu bar, main toolbar, context
     // menus) and registers their handlers with the window.
     std::function<void(frmMain&)> BuildMainCommands;
+    // The commands the program carries out above the window's library (the
+    // about box, 157), registered with the window after its own.
+    std::function<void(frmMain&)> RegisterProgramCommands;
     // Reads [KeyShortcuts] and binds the keys.
     std::function<void(frmMain&)> LoadShortcuts;
     // The automatic update check (startDirectly: no window unless a newer

@@ -720,6 +720,16 @@ void InstallRozodUzarPane(frmMain& window)
         Start_Kopiervorschau(PreviewFromRozodUzar, withoutChaining, false, request);
         w->Runs().LastRunHadErrors = PreviewHadErrors();
     };
+    // The profile editor is the window's one opener, prepared through its
+    // members; until the editor is part of the program it says so.
+    pane->Calls().ProfileEditorOpen = [] { return false; };
+    pane->Calls().EditProfile = [w](const QString& name, const QString& path, bool noAssistant,
+                                    const QString& caption) {
+        w->m_PE_Profilname = name;
+        w->m_PE_Profilpfad = path;
+        w->m_PE_AssiNichtVerwenden = noAssistant;
+        return w->Show_ProfilEditor(caption);
+    };
     window.InstallPane(PaneSlot::RozodUzar, std::move(pane));
     MainWindowCallsTable().Init_RozodUzar = [](frmMain& f) {
         if (RozodUzarPane* p = RozodUzarPaneOf(f))

@@ -84,7 +84,9 @@ struct RozodUzarPaneCalls {
 // Puts a RozodUzar pane into the window's slot, with the window's calls
 // that reach it (filling it for view 3, the command line's start) and the
 // pane's calls into the window (the preview with the window's profile rows,
-// whose errors become the window's last-run errors); before the window loads.
+// whose errors become the window's last-run errors; the profile editor
+// through the window's members, which says in the status bar that it is not
+// available yet); before the window loads.
 void InstallRozodUzarPane(frmMain& window);
 // The window's RozodUzar pane; null when its slot holds none.
 RozodUzarPane* RozodUzarPaneOf(frmMain& window);

@@ -25,6 +25,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "system/Sound.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
@@ -146,18 +147,8 @@ void frmMain::InstallStandardParts()
         InstallPane(PaneSlot::LiveLog, std::make_unique<MainLiveLog>(*this));
     if (!Pane(PaneSlot::LogManager))
         InstallLogManagerPane(*this);
-    if (!Pane(PaneSlot::RozodUzar)) {
+    if (!Pane(PaneSlot::RozodUzar))
         InstallRozodUzarPane(*this);
-        RozodUzarPaneCalls& rozodUzar = RozodUzarPaneOf(*this)->Calls();
-        rozodUzar.ProfileEditorOpen = [] { return false; };
-        rozodUzar.EditProfile = [this](const QString& name, const QString& path, bool noAssistant,
-                                       const QString& caption) {
-            m_PE_Profilname = name;
-            m_PE_Profilpfad = path;
-            m_PE_AssiNichtVerwenden = noAssistant;
-            return Show_ProfilEditor(caption);
-        };
-    }
 }
 
 bool frmMain::Show_ProfilEditor(const QString& caption) { return MainWindowCalls().OpenProfileEditor(*this, caption); }
@@ -256,6 +247,7 @@ void frmMain::Init_Commandbar()
             [this](int id, CommandBarControl*) { ExecuteCommand(id); });
     MainWindowCalls().BuildMainCommands(*this);
     RegisterWindowCommands();
+    MainWindowCalls().RegisterProgramCommands(*this);
 }
 
 // The window's own commands, over those of the command set.
@@ -637,6 +629,26 @@ void frmMain::RestoreSplitterLayout(bool maximisedActivation)
     splTop->SetSplitterPosition(r.TopPosition);
 }
 
+// The toolbar font size of the options on every command-bar object of the
+// window, each laid out again with it; a size above 24 counts as 10.
+void frmMain::SetCommandBarFont()
+{
+    try {
+        const int size = Options().ToolbarFontSize > 24 || Options().ToolbarFontSize == 0 ? 10 : Options().ToolbarFontSize;
+        QList<CommandBars*> hosts{m_cbrMain};
+        for (auto& pane : m_panes)
+            if (pane && pane->Host())
+                hosts << pane->Host();
+        hosts << cbrMainWindow;
+        for (CommandBars* bars : hosts)
+            bars->Options().FontSize = size;
+        for (CommandBars* bars : hosts)
+            bars->RecalcLayout();
+    } catch (const std::exception& e) {
+        trap("SetCommandBarFont", e);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Views
 
@@ -716,8 +728,11 @@ void frmMain::Init_MainWindow(int view, int runType)
             break;
         case MainView::Legend: {
             SetCheckOnMainBars(113, false);
+            // The check mark of 114 lives on the report's bars; until the
+            // report is there the window keeps the state itself.
             CommandBarControl* c3 = FindControlBelowBar(cbrReport(), 3, 114);
-            const bool on = !(c3 && c3->Checked());
+            const bool on = !(c3 ? c3->Checked() : m_legendShown);
+            m_legendShown = on;
             for (int bar : {2, 3})
                 if (CommandBarControl* c = FindControlBelowBar(cbrReport(), bar, 114))
                     c->SetChecked(on);
@@ -741,6 +756,7 @@ void frmMain::Init_MainWindow(int view, int runType)
             for (int bar : {2, 3})
                 if (CommandBarControl* c = FindControlBelowBar(cbrReport(), bar, 114))
                     c->SetChecked(false);
+            m_legendShown = false;
             bool on = !CheckOnMainToolbar(113);
             if (Options().HideProfilliste)
                 on = false;
@@ -806,12 +822,16 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
         for (auto& pane : m_panes)
             if (pane)
                 pane->ApplyOptions(fromOptionsDialog);
+        // A copy preview after the run, as the option presets it; never
+        // cleared here.
+        if (o.CreateCopyPreview)
+            picProgressInfo->chkKopiervorschauErstellen->setChecked(true);
         // The left pane, unless the legend holds it: the toggle inverts the
         // check mark of 113, which the toolbar was built with the other way
         // round ("ShowPL"); after the options dialog the inversion before it
         // keeps the list as it was.
         CommandBarControl* legend = FindControlBelowBar(cbrReport(), 3, 114);
-        if (!(legend && legend->Checked())) {
+        if (!(legend ? legend->Checked() : m_legendShown)) {
             if (fromOptionsDialog)
                 if (CommandBarControl* list = FindControlBelowBar(m_cbrMain, 2, 113))
                     list->SetChecked(!list->Checked());
@@ -922,6 +942,7 @@ bool frmMain::Form_QueryUnload()
     try {
         Init_Exit_Dorader();
         LogProtokoll(TL(154, QStringLiteral("%1 wird beendet."), GetAppTitle()));
+        SoundStoppen();
     } catch (const std::exception& e) {
         trap("Form_QueryUnload", e);
     }

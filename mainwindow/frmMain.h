@@ -114,6 +114,8 @@ public:
     void Init_Exit_Dorader();
     // Applies the loaded options to the window.
     void OptionenLadenMain(bool fromOptionsDialog);
+    // The toolbar font size of the options on every command-bar object.
+    void SetCommandBarFont();
 
     // Views.
     void Show_Hauptmenü();
@@ -284,6 +286,7 @@ private:
     int m_exitCode = 0;
     bool m_minimizeAtShow = false;
     bool m_restoreLayoutAtShow = false;
+    bool m_legendShown = false; // 114 while the report's bars are not there
     // The main settings as loaded at the start, for the layout steps.
     std::unique_ptr<SettingsDictionary> m_savedDic;
 };

@@ -3,6 +3,7 @@
 // real prompt.
 #include "app/MainWindowMode.h"
 #include "app/frmLogin.h"
+#include "app/frmInfo.h"
 #include "core/CommandLineOptions.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -116,6 +117,24 @@ TEST_F(MainWindowMode, ARefusedProgramPasswordWritesNoSettingAndLogsNoStart)
         EXPECT_FALSE(after.contains(QString::fromLatin1(mark))) << mark;
     EXPECT_FALSE(testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile)).contains("gestartet."));
     QFile::remove(Paths().SettingsFile);
+}
+
+// The about box (157) is the program's: the window opens it through the
+// command the program registers.
+TEST_F(MainWindowMode, TheAboutBoxOpensThroughItsCommand)
+{
+    ProfileLoadAndSaveItemDIC("Options", "FirstStart", "1", Paths().GlobalDataFile);
+    InstallMainWindowServices();
+    frmMain window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    bool shown = false;
+    WhenModal<frmInfo>([&](frmInfo* about) {
+        shown = true;
+        about->cmdOK->click();
+    });
+    EXPECT_TRUE(window.ExecuteCommand(157));
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

@@ -674,6 +674,12 @@ TEST_F(MainCommandsTest, Screenshots)
                                                      QString::fromLatin1(s.name) + QStringLiteral("_menu%1").arg(popup));
             menu->hide();
         }
+        CommandBar* trayMenu = bars()->FindContextMenu(1000);
+        trayMenu->ShowPopup(window_->mapToGlobal(QPoint(600, 120)));
+        ASSERT_TRUE(trayMenu->Menu()->isVisible());
+        testing_support::SaveScreenshotWithPopup(window_.get(), trayMenu->Menu(),
+                                                 QString::fromLatin1(s.name) + QStringLiteral("_traymenu"));
+        trayMenu->Menu()->hide();
         CommandBar* popup = bars()->AddContextMenu(4711, QStringLiteral("Toolbar"));
         commands_->cbrMain_ToolBarContextMenu(bars()->Bar(2), popup);
         popup->ShowPopup(window_->mapToGlobal(QPoint(300, 100)));

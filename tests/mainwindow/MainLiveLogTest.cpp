@@ -2,6 +2,7 @@
 // lines reach it, a run locks it, its commands act on the window's main
 // splitter and views, and the exit save keeps what it changed.
 #include "mainwindow/MainLiveLog.h"
+#include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
 
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -44,9 +46,17 @@ protected:
         ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("FirstStart"), QStringLiteral("1"),
                                   Paths().GlobalDataFile);
         MainWindowCallsTable() = {};
+        InstallMainCommandCalls(MainWindowCallsTable());
         InstallLiveLogCalls(MainWindowCallsTable());
         m_mode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
+        open();
+    }
+    // The window loaded on the settings as they are, with its live log.
+    void open()
+    {
+        pane = nullptr;
+        window.reset();
         window = std::make_unique<frmMain>();
         auto own = std::make_unique<MainLiveLog>(*window);
         live = own.get();
@@ -129,10 +139,17 @@ TEST_F(MainLiveLogTest, CommandsActOnTheWindowAndTheExitSaveKeepsTheirState)
     pane->LogWindow_MenuAktionen(LiveLogCommand::ErrorLog);
     EXPECT_EQ(window->CurrentMainPane(), window->SlotWidget(PaneSlot::LogManager));
 
-    for (int id : {LiveLogCommand::ProgramOptions, LiveLogCommand::FileLockSource, LiveLogCommand::FileLockBoth}) {
+    // The windows of the options and the file lock analyser are reached
+    // through their main commands' entry points.
+    const std::pair<int, const char*> entries[] = {{LiveLogCommand::ProgramOptions, "Optionen"},
+                                                    {LiveLogCommand::FileLockSource, "File-Lock-Analyzer"},
+                                                    {LiveLogCommand::FileLockBoth, "File-Lock-Analyzer"}};
+    for (const auto& [id, name] : entries) {
         window->m_StatusPane->clear();
         pane->LogWindow_MenuAktionen(id, QStringLiteral("/q/a.txt"), {}, {QStringLiteral("/q/a"), QStringLiteral("/z/a")});
-        EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("noch nicht verfügbar"))) << id;
+        const QString text = window->m_StatusPane->text();
+        EXPECT_TRUE(text.contains(MainCommands::NotAvailableText(QString()).mid(2)) && text.contains(QString::fromUtf8(name)))
+            << id << " " << text.toStdString();
     }
 
     // The exit puts the maximised pane back before it keeps the position.
@@ -159,4 +176,39 @@ TEST_F(MainLiveLogTest, TheWebSearchTakesItsAddressFromTheSettings)
     DesktopUrlOpener() = saved;
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("https://search.example/?s=5%20Zugriff%20verweigert"));
+}
+
+TEST_F(MainLiveLogTest, AKeyOfBar3FiresTheLiveLogsCommandAndItsLayoutComesBack)
+{
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0ID"), QStringLiteral("3"),
+                              Paths().SettingsFile);
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Key"), QStringLiteral("F9"),
+                              Paths().SettingsFile);
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Bar"), QStringLiteral("3"),
+                              Paths().SettingsFile);
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    // During a run the clear button is off: the key does nothing.
+    LogProtokoll(QStringLiteral("Zeile"));
+    pane->FlushRows();
+    window->DisableControls(false);
+    QTest::keyClick(pane->lvwLogWindow(), Qt::Key_F9);
+    EXPECT_GT(pane->Rows().rowCount(), 0);
+    window->EnableControls();
+    QTest::keyClick(pane->lvwLogWindow(), Qt::Key_F9);
+    EXPECT_EQ(pane->Rows().rowCount(), 0);
+
+    // A hidden toolbar and the small icons are there again at the next start.
+    pane->cbrLogWindow()->SetBarVisible(2, false);
+    pane->cbrLogWindow_Execute(LiveLogCommand::LargeIcons, nullptr);
+    EXPECT_EQ(pane->IconSize(), 16);
+    window->Init_Exit_Dorader();
+    open();
+    EXPECT_FALSE(pane->cbrLogWindow()->Bar(2)->Visible());
+    EXPECT_TRUE(pane->cbrLogWindow()->Bar(1)->Visible());
+    EXPECT_EQ(pane->IconSize(), 16);
+    EXPECT_EQ(pane->cbrLogWindow()->Bar(2)->IconSize(), QSize(24, 24));
+    EXPECT_EQ(pane->picLogWindow()->maximumHeight(), pane->cbrLogWindow()->Host()->menuBar()->sizeHint().height());
 }

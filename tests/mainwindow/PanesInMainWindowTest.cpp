@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -52,6 +53,14 @@ TEST_F(PanesInMainWindowTest, ViewsReachThePanesAndTheirStateComesBack)
         EXPECT_EQ(window.CurrentMainPane(), rozodUzar);
         EXPECT_TRUE(QFile::exists(Paths().RozodUzarProfile));
         EXPECT_EQ(rozodUzar->cboKopiermodus->count(), 6);
+
+        // The profile editor is not there yet: the window says so.
+        rozodUzar->cbrRozodUzar_Execute(RozodUzarCommand::Edit);
+        EXPECT_EQ(window.m_PE_Profilname, QStringLiteral("RozodUzar"));
+        EXPECT_EQ(window.m_PE_Profilpfad, Paths().RozodUzarProfile);
+        EXPECT_TRUE(window.m_PE_AssiNichtVerwenden);
+        EXPECT_TRUE(window.m_StatusPane->text().contains(QStringLiteral("RozodUzar - Profil-Eigenschaften")))
+            << window.m_StatusPane->text().toStdString();
 
         window.Show_Logs(true, true);
         EXPECT_EQ(window.CurrentMainPane(), logs);

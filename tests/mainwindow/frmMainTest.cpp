@@ -22,6 +22,7 @@
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QDir>
@@ -187,7 +188,7 @@ TEST_F(MainWindowTest, AViewWhosePaneIsNotThereYetSaysSoInTheStatusBar)
     auto w = open();
     // The profile editor of the RozodUzar pane (174) has its entry point too.
     RozodUzarPaneOf(*w)->cmdRozodUzarProfilEditieren();
-    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("Profil-Editor"))) << w->m_StatusPane->text().toStdString();
+    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("RozodUzar - Profil-Eigenschaften"))) << w->m_StatusPane->text().toStdString();
     EXPECT_EQ(w->m_PE_Profilpfad, Paths().RozodUzarProfile);
     EXPECT_TRUE(w->m_PE_AssiNichtVerwenden);
     w->ExecuteCommand(111);
@@ -224,6 +225,29 @@ TEST_F(MainWindowTest, TheProfileListToggleFollowsItsCheckMarkAndTheHideOption)
     Options().HideProfilliste = false;
 }
 
+// The legend takes the left pane and gives it back to the profile list when
+// that was shown there; with the list hidden before, the pane goes.
+TEST_F(MainWindowTest, TheLegendTakesTheLeftPaneAndGivesItBack)
+{
+    auto w = open();
+    QWidget* list = w->SlotWidget(PaneSlot::ProfileList);
+    QWidget* legend = w->SlotWidget(PaneSlot::Legend);
+    for (bool listShown : {true, false}) {
+        SCOPED_TRACE(listShown);
+        if (checked(*w, 2, 113) != listShown)
+            w->Init_MainWindow(MainView::ProfileList, 0);
+        w->Init_MainWindow(MainView::Legend, 0);
+        EXPECT_EQ(w->splTop->Control1(), legend);
+        EXPECT_TRUE(w->splTop->Control1Visible());
+        EXPECT_FALSE(checked(*w, 2, 113));
+        EXPECT_FALSE(w->m_cbrMain->FindControl(100, true)->Enabled());
+        w->Init_MainWindow(MainView::Legend, 0);
+        EXPECT_EQ(w->splTop->Control1(), listShown ? list : legend);
+        EXPECT_EQ(w->splTop->Control1Visible(), listShown);
+        EXPECT_EQ(checked(*w, 2, 113), listShown);
+    }
+}
+
 // "ShowPL" decides whether the profile list is shown at the start; the
 // options dialog's return keeps it as it is.
 TEST_F(MainWindowTest, TheProfileListStartsAsItWasLeftAndStaysAfterTheOptions)
@@ -240,6 +264,29 @@ TEST_F(MainWindowTest, TheProfileListStartsAsItWasLeftAndStaysAfterTheOptions)
         ASSERT_TRUE(w->close());
         EXPECT_EQ(setting("Options", "ShowPL"), shown ? "1" : "0");
     }
+}
+
+TEST_F(MainWindowTest, TheOptionsReachTheCommandBarsAndTheProgressPanel)
+{
+    auto w = open();
+    struct Case {
+        int option, size;
+    };
+    for (const Case& c : {Case{12, 12}, Case{30, 10}, Case{10, 10}}) {
+        Options().ToolbarFontSize = quint8(c.option);
+        w->SetCommandBarFont();
+        EXPECT_EQ(w->m_cbrMain->Options().FontSize, c.size);
+        EXPECT_EQ(w->cbrMainWindow->Options().FontSize, c.size);
+        for (PaneSlot slot : {PaneSlot::LiveLog, PaneSlot::LogManager, PaneSlot::RozodUzar})
+            EXPECT_EQ(w->Pane(slot)->Host()->Options().FontSize, c.size);
+    }
+    // The preview after the run: checked by the option, never cleared by it.
+    Options().CreateCopyPreview = true;
+    w->OptionenLadenMain(true);
+    EXPECT_TRUE(w->picProgressInfo->chkKopiervorschauErstellen->isChecked());
+    Options().CreateCopyPreview = false;
+    w->OptionenLadenMain(true);
+    EXPECT_TRUE(w->picProgressInfo->chkKopiervorschauErstellen->isChecked());
 }
 
 // The progress view collapses the left pane and keeps in the tag whether it
@@ -595,6 +642,31 @@ TEST_F(MainWindowTest, MinusMMinimisesTheFullyBuiltWindow)
         QCoreApplication::processEvents();
     EXPECT_TRUE(window.isMinimized() || !window.isVisible());
     EXPECT_EQ(window.CurrentMainPane(), window.picMainWindow);
+}
+
+// A profile folder that cannot be made ends the start with code 3 after the
+// message, and nothing is saved.
+TEST_F(MainWindowTest, AProfileFolderThatCannotBeMadeEndsTheStart)
+{
+    const QString folder = Paths().ProfileFolder;
+    QDir(folder).removeRecursively();
+    testing_support::WriteAll(QDir::cleanPath(folder), "a file in the folder's place");
+    QStringList boxes;
+    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+        boxes << r.Prompt;
+        return 1;
+    });
+    {
+        frmMain window;
+        EXPECT_FALSE(window.Form_Load());
+        EXPECT_EQ(window.ExitCode(), 3);
+    }
+    SetMsgBoxAnswer({});
+    QFile::remove(QDir::cleanPath(folder));
+    QDir().mkpath(folder);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Der Ordner '" + folder + "' konnte nicht erstellt werden: ")) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Paths().SettingsFile));
 }
 
 TEST_F(MainWindowTest, ARestartRequestStartsTheProgramAgainAtTheClose)

@@ -4,6 +4,7 @@
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainLiveLog.h"
 #include "mainwindow/LogManagerPane.h"
+#include "mainwindow/LegendPane.h"
 #include "mainwindow/RozodUzarPane.h"
 
 #include "controls/Splitter2.h"
@@ -148,7 +149,8 @@ void frmMain::InstallStandardParts()
     if (!Pane(PaneSlot::LogManager))
         InstallLogManagerPane(*this);
     if (!Pane(PaneSlot::RozodUzar))
-        InstallRozodUzarPane(*this);
+        InstallRozodUzarPane(*this);    if (!Pane(PaneSlot::Legend))
+        InstallLegendPane(*this);
 }
 
 bool frmMain::Show_ProfilEditor(const QString& caption) { return MainWindowCalls().OpenProfileEditor(*this, caption); }

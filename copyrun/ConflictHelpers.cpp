@@ -246,21 +246,8 @@ void StartFileCompareApp(const QString& firstFile, const QString& secondFile, QW
 
 std::optional<WordProcessor> GetWordObject(const QString& extension)
 {
-    try {
-        const QString list = Options().FileCompareWordExtensions;
-        if (list.isEmpty())
-            return std::nullopt;
-        const QString wanted = u',' + extension.toLower() + u',';
-        if (!(u',' + list.toLower() + u',').contains(wanted))
-            return std::nullopt;
-        for (const char* name : {"soffice", "libreoffice"}) {
-            const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-            if (!program.isEmpty())
-                return WordProcessor{program};
-        }
-    } catch (const std::exception& e) {
-        Fehlerbehandlung(QStringLiteral("GetWordObject"), kModuleRun, 0,
-                         AppErrorFromException(e, QStringLiteral("GetWordObject")), {extension});
-    }
+    // No word processor here offers a comparison the program could start:
+    // documents go to the external compare program like every other file.
+    Q_UNUSED(extension);
     return std::nullopt;
 }

@@ -79,7 +79,8 @@ void StartFileCompareApp(const QString& firstFile, const QString& secondFile, QW
 struct WordProcessor {
     QString Program; // the program file
 };
-// The word processor for a file extension (without the dot) when the
-// extension is one of [Options] "FileCompareWordExtensions" (whole entries,
-// without regard to case) and one is installed; nothing otherwise.
+// The word processor a document of this extension (without the dot) is
+// compared in: none, since no word processor here offers a comparison the
+// program can start; [Options] "FileCompareWordExtensions" is still read and
+// saved.
 std::optional<WordProcessor> GetWordObject(const QString& extension);

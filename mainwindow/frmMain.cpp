@@ -5,6 +5,7 @@
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainLiveLog.h"
 #include "mainwindow/LogManagerPane.h"
+#include "mainwindow/LegendPane.h"
 #include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/ReportPane.h"
 #include "report/ReportView.h"
@@ -156,6 +157,8 @@ void frmMain::InstallStandardParts()
         InstallRozodUzarPane(*this);
     if (!Pane(PaneSlot::ProfileList))
         InstallProfileListPane(*this);
+    if (!Pane(PaneSlot::Legend))
+        InstallLegendPane(*this);
 }
 
 void frmMain::Init_Menu_Toolbar_Profilliste()

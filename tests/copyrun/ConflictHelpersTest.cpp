@@ -295,7 +295,7 @@ TEST_F(CompareApp, AMissingPlaceholderOrProgramIsShownAndNothingStarts)
     EXPECT_TRUE(runner.Calls.isEmpty());
 }
 
-TEST(ConflictHelpers, WordProcessorOnlyForWholeListedExtensions)
+TEST(ConflictHelpers, NoWordProcessorComparesDocumentsEvenWithOneInstalled)
 {
     QTemporaryDir bin;
     const QString soffice = bin.path() + QStringLiteral("/soffice");
@@ -304,18 +304,9 @@ TEST(ConflictHelpers, WordProcessorOnlyForWholeListedExtensions)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8());
     Options().FileCompareWordExtensions = QStringLiteral("doc,docx,rtf");
-
-    const auto docx = GetWordObject(QStringLiteral("DOCX"));
-    ASSERT_TRUE(docx.has_value());
-    EXPECT_EQ(docx->Program, soffice);
-    EXPECT_FALSE(GetWordObject(QStringLiteral("do")).has_value());
-    EXPECT_FALSE(GetWordObject(QStringLiteral("txt")).has_value());
+    for (const char* extension : {"DOCX", "doc", "do", "txt"})
+        EXPECT_FALSE(GetWordObject(QString::fromLatin1(extension)).has_value()) << extension;
     Options().FileCompareWordExtensions.clear();
-    EXPECT_FALSE(GetWordObject(QStringLiteral("doc")).has_value());
-
-    Options().FileCompareWordExtensions = QStringLiteral("doc");
-    qputenv("PATH", QByteArray("/nonexistent-folder"));
-    EXPECT_FALSE(GetWordObject(QStringLiteral("doc")).has_value());
     qputenv("PATH", path);
 }
 

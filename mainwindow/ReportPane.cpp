@@ -1,25 +1,118 @@
 #include "mainwindow/ReportPane.h"
 
 #include "copyrun/ReportModel.h"
+#include "core/RunState.h"
 #include "mainwindow/frmMain.h"
+#include "preview/MainWindowLink.h"
 #include "preview/PreviewState.h"
+#include "report/ReportActionEdit.h"
+#include "report/ReportCommandDispatch.h"
+#include "report/ReportContextMenu.h"
+#include "report/ReportFileCompare.h"
+#include "report/ReportFileTools.h"
+#include "report/ReportFilterList.h"
+#include "report/ReportNodePaths.h"
+#include "report/ReportPrint.h"
+#include "report/ReportReductions.h"
+#include "report/ReportToolbar.h"
 #include "report/ReportView.h"
+#include "controls/ProgressBar.h"
+#include "core/ProgramPaths.h"
 #include "settings/ProgramOptions.h"
+#include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
+#include "ui/ErrorTrap.h"
 
+#include <QFileInfo>
 #include <QVBoxLayout>
 
-ReportPane::ReportPane(QWidget* parent) : QWidget(parent), m_view(new ReportView(RunReport(), this))
+namespace {
+
+// The report's steps of the window lock, over the pane's bars.
+class ReportLockShare : public MainWindowLockShare {
+public:
+    explicit ReportLockShare(ReportPane& pane) : m_pane(pane) {}
+    void LockReportCommands() override { Disable_Report_Toolbar_und_Menu(m_pane.Host(), false); }
+    void ShowStopBar() override
+    {
+        if (ReportToolbar* t = m_pane.Toolbar(); t && t->pbrReport())
+            t->pbrReport()->SetValue(0);
+        ShowReportStopBar(m_pane.Host(), true);
+    }
+    void UnlockReportCommands() override { Disable_Report_Toolbar_und_Menu(m_pane.Host(), true); }
+    void ApplyPreviewState(bool holdsPreview) override
+    {
+        ApplyPreviewCommands(m_pane.Host(), holdsPreview);
+        ComparisonPaneAfterLock(m_pane.Host(), holdsPreview);
+    }
+    void HideStopBar() override
+    {
+        ShowReportStopBar(m_pane.Host(), false);
+        if (ReportToolbar* t = m_pane.Toolbar(); t && t->pbrReport())
+            t->pbrReport()->SetValue(0);
+    }
+
+private:
+    ReportPane& m_pane;
+};
+
+bool argBool(const QVariantList& a, int i) { return i < a.size() && a[i].toBool(); }
+int argInt(const QVariantList& a, int i) { return i < a.size() ? a[i].toInt() : 0; }
+
+} // namespace
+
+ReportPane::ReportPane(frmMain& window)
+    : m_window(window), m_barsPlace(new QWidget(this)), m_view(new ReportView(RunReport(), this)),
+      m_actions(std::make_unique<ReportActionEditor>(RunReport())),
+      m_lockShare(std::make_unique<ReportLockShare>(*this))
 {
     setObjectName(QStringLiteral("splReport"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setSpacing(0);
+    // The bars embed a bar window of their own on a plain widget.
+    auto* barsLayout = new QVBoxLayout(m_barsPlace);
+    barsLayout->setContentsMargins(0, 0, 0, 0);
+    m_bars = new CommandBars(m_barsPlace, QStringLiteral("cbrReport"));
+    barsLayout->addWidget(m_bars->Host());
+    layout->addWidget(m_barsPlace);
+    layout->addWidget(m_view, 1);
     m_view->PreviewReady = [] { return ReportHoldsPreview(); };
+
+    m_actions->SelectedNodes = [this] {
+        m_actions->ActiveReportSide = m_view->ActiveReportSide();
+        return m_view->SelectedHandles(m_view->ActiveReportSide());
+    };
+    m_actions->LockWindows = [this] { m_view->Report_LockWindows(); };
+    m_actions->UnlockWindows = [this](bool fit) { m_view->Report_UnlockWindows(fit); };
+
+    m_dispatch = std::make_unique<ReportCommandDispatch>(m_bars, RunReport());
+    m_dispatch->Actions = m_actions.get();
+    m_dispatch->WindowLocked = [] { return RunInProgress(); };
+    m_dispatch->Call = [this](const QString& procedure, const QVariantList& arguments) { Call(procedure, arguments); };
+    connect(m_bars, &CommandBars::Execute, this,
+            [this](int id, CommandBarControl* control) {
+                m_dispatch->cbrReport_Execute(id, control);
+                // STOP reaches the long report operation through the lock,
+                // which its steps test.
+                if (m_dispatch->ReportStopRequest) {
+                    m_dispatch->ReportStopRequest = false;
+                    m_window.Lock().ReportStopRequested = 1;
+                }
+            });
+    connect(m_view, &ReportView::ContextMenuRequested, this, &ReportPane::ShowContextMenu);
     ApplyOptions(false);
 }
 
 ReportPane::~ReportPane() = default;
+
+void ReportPane::InitToolbars(CommandBarsImageManager* images)
+{
+    m_bars->SetIcons(images);
+    m_toolbar = std::make_unique<ReportToolbar>(m_bars);
+    m_toolbar->Init_ToolbarReport(ReadReportToolbarSettings(Paths().SettingsFile));
+    m_dispatch->Toolbar = m_toolbar.get();
+}
 
 void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
 
@@ -49,6 +142,113 @@ void ReportPane::ApplyOptions(bool)
     m_view->ApplyLook(look);
 }
 
-void InstallReportPane(frmMain& window) { window.InstallPane(PaneSlot::Report, std::make_unique<ReportPane>()); }
+QString ReportPane::NodePath(int side, int handle) const
+{
+    return Report_GetFullpathOfNode(RunReport().Grid(side), handle, false, false);
+}
+
+bool ReportPane::Call(const QString& p, const QVariantList& a)
+{
+    const int side = m_view->ActiveReportSide();
+    m_actions->ActiveReportSide = side;
+    const int current = m_view->CurrentHandle(side);
+    const ReportNodePath path = [this](int s, int h) { return NodePath(s, h); };
+    const bool folder = current > 0 && RunReport().Grid(side).Fo(current) == 1;
+    if (p == u"Report_AutosizeColumns") {
+        m_view->Report_Autosize_Columns(0);
+        m_view->Report_Autosize_Columns(1);
+    } else if (p == u"Report_GridLines") {
+        ReportViewLook look = m_view->Look();
+        look.GridLines = argInt(a, 0);
+        m_view->ApplyLook(look);
+    } else if (p == u"Report_RemoveIdenticalFiles") {
+        Report_RemoveIdenticalFiles(argBool(a, 0));
+    } else if (p == u"Report_RemoveFilesNoAction") {
+        Report_RemoveFilesNoAction(argBool(a, 0));
+    } else if (p == u"Report_RemoveFilteredFiles") {
+        Report_RemoveFilteredFiles(quint8(argInt(a, 0)), argBool(a, 1));
+    } else if (p == u"Report_RemoveProfilesNoActions") {
+        Report_RemoveProfilesNoActions(argBool(a, 0));
+    } else if (p == u"Report_AlleOrdnerMitAktionenAufklappen") {
+        Report_AlleOrdnerMitAktionenAufklappen(quint8(argInt(a, 0)), argBool(a, 1));
+    } else if (p == u"Report_OrdnerAufklappen") {
+        if (current > 0)
+            m_view->SetExpanded(current, argBool(a, 0));
+    } else if (p == u"Report_Print_Treeview") {
+        ReportPrintJob job;
+        job.Side = argInt(a, 0);
+        const ReportGrid& grid = RunReport().Grid(job.Side);
+        job.Columns.push_back({QString(), 300, [&grid](int h) { return grid.NameView(h).toString(); }});
+        Report_Print_Treeview(this, RunReport(), job);
+    } else if (p == u"mnTreeViewVergleich_Click") {
+        if (current > 0)
+            mnTreeViewVergleich_Click(RunReport(), side, current, path, this);
+    } else if (p == u"mnTreeviewÖffnenClick") {
+        if (current > 0)
+            mnTreeviewOeffnenClick(NodePath(side, current), folder);
+    } else if (p == u"mnTreeViewÖffnenMitClick") {
+        if (current > 0)
+            mnTreeViewOeffnenMitClick(NodePath(side, current), this);
+    } else if (p == u"Report_DateipfadOeffnen") {
+        if (current > 0)
+            Report_DateipfadOeffnen(NodePath(side, current), folder);
+    } else if (p == u"mnTreeviewEigenschaftenClick") {
+        if (current > 0)
+            mnTreeviewEigenschaftenClick(NodePath(side, current), this);
+    } else if (p == u"mnTreeViewFilterlistename_Click") {
+        FilterHinzufuegen(*m_actions, false, false, argBool(a, 0), ReportHoldsPreview(), path);
+    } else if (p == u"mnTreeViewFilterlistePfad_Click") {
+        FilterHinzufuegen(*m_actions, true, argBool(a, 0), argBool(a, 1), ReportHoldsPreview(), path);
+    } else {
+        m_window.NotAvailableYet(p);
+        return false;
+    }
+    return true;
+}
+
+void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
+{
+    TrapErrors(QStringLiteral("ShowContextMenu"), QStringLiteral("ReportPane"), [&] {
+        if (!m_bars)
+            return;
+        m_view->SetActiveReportSide(side);
+        m_actions->ActiveReportSide = side;
+        const int handle = m_view->CurrentHandle(side);
+        if (handle <= 0)
+            return;
+        const ReportModel& model = RunReport();
+        const ReportGrid& grid = model.Grid(side);
+        const ReportGrid& twin = model.Grid(1 - side);
+        const ReportSideRules rules = ReportSideRulesOf(model, side, handle);
+        ReportMenuConditions c;
+        c.Folder = grid.Fo(handle) == 1;
+        c.Aktion = grid.Aktion(handle);
+        c.PairRoot = c.Aktion == 11 || c.Aktion == 12;
+        c.Several = m_view->SelectedHandles(side).size() > 1;
+        c.FullPath = NodePath(side, handle);
+        c.Exists = !c.FullPath.isEmpty() && QFileInfo::exists(c.FullPath);
+        c.Side = side;
+        c.PreviewReady = ReportHoldsPreview();
+        c.Dark = DarkModeOn();
+        c.HasChildren = c.Folder && grid.ChildrenCount(handle) > 0;
+        c.TwinPresent = !c.Folder && twin.Aktion(handle) != 20 && twin.Aktion(handle) != 21;
+        c.CopyMode = rules.CopyMode;
+        // A locked target side that is no backup is a zipping profile's.
+        c.Zips = rules.LockedSide && rules.CopyMode != 5;
+        c.ConflictAction = rules.ConflictAction;
+        c.Name = grid.NameView(handle).toString();
+        c.FolderPath = QFileInfo(c.FullPath).path();
+        if (!m_contextMenu)
+            m_contextMenu = m_bars->AddContextMenu(1, QStringLiteral("Report"));
+        m_contextMenu->RemoveAll();
+        if (Init_Report_Kontextmenu(m_contextMenu, c))
+            m_contextMenu->ShowPopup(globalPos);
+    });
+}
+
+void InstallReportPane(frmMain& window)
+{
+    window.InstallPane(PaneSlot::Report, std::make_unique<ReportPane>(window));
+}
 
 ReportPane* ReportPaneOf(frmMain& window) { return dynamic_cast<ReportPane*>(window.Pane(PaneSlot::Report)); }

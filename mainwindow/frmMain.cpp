@@ -1160,3 +1160,9 @@ CommandBars* frmMain::cbrReport()
     MainWindowPane* report = Pane(PaneSlot::Report);
     return report ? report->Host() : nullptr;
 }
+
+MainWindowLockShare* frmMain::LockShare()
+{
+    ReportPane* report = ReportPaneOf(*this);
+    return report ? report->LockShare() : nullptr;
+}

@@ -238,7 +238,7 @@ public:
     CommandLineRequest& PendingCommandLine() override { return m_start.Run; }
     CommandBars* cbrMain() override { return m_cbrMain; }
     CommandBars* cbrReport() override;
-    MainWindowLockShare* LockShare() override { return nullptr; }
+    MainWindowLockShare* LockShare() override;
 
 Q_SIGNALS:
     // The window has closed; ExitCode is final.

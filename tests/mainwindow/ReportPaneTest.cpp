@@ -4,14 +4,29 @@
 #include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
+#include "TestSupport.h"
 
 #include "copyrun/ReportModel.h"
 #include "core/ProgramPaths.h"
+#include "core/RunState.h"
+#include "mainwindow/MainWindowCalls.h"
+#include "preview/PreviewState.h"
+#include "profiles/CurrentProfile.h"
+#include "report/ReportActionEdit.h"
+#include "report/ReportCommandDispatch.h"
 #include "report/ReportView.h"
+#include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
+#include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+
+#include <functional>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,7 +43,166 @@ int addPair(int parent, const QString& name, qint16 fo)
     return h;
 }
 
+// The first node below `parent` on the side named `name`, at any depth; 0
+// when there is none.
+int findNode(int side, int parent, const QString& name)
+{
+    const ReportGrid& grid = RunReport().Grid(side);
+    for (const int child : RunReport().Children(parent)) {
+        if (grid.NameView(child) == name)
+            return child;
+        if (const int below = findNode(side, child, name))
+            return below;
+    }
+    return 0;
+}
+
+struct AnsweredMessages {
+    // The first start may show the help's notice: answered, never shown.
+    AnsweredMessages() { SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; }); }
+    ~AnsweredMessages() { SetMsgBoxAnswer({}); }
+};
+
+// A real preview of one new file in the real window, through the window's
+// RozodUzar start.
+class ReportPaneWithPreview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Paths().SettingsFile);
+        QFile::remove(Paths().RozodUzarProfile);
+        CurrentProfile() = ProfileRecord();
+        source = dir.filePath(QStringLiteral("quelle"));
+        target = dir.filePath(QStringLiteral("ziel"));
+        QDir().mkpath(source);
+        QDir().mkpath(target);
+        testing_support::WriteAll(source + QStringLiteral("/a.txt"), "a");
+    }
+    void TearDown() override { RunReport().Clear(); }
+
+    void open(bool dark = false)
+    {
+        window = std::make_unique<frmMain>();
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"),
+                                  dark ? QStringLiteral("1") : QStringLiteral("0"), QString());
+        ASSERT_TRUE(window->Form_Load());
+        pane = ReportPaneOf(*window);
+        ASSERT_TRUE(pane && pane->Host());
+        MainWindowCalls().StartRozodUzar(*window, source, target, 0);
+        ASSERT_TRUE(ReportHoldsPreview());
+        ASSERT_FALSE(RunInProgress());
+        file = findNode(0, 0, QStringLiteral("a.txt"));
+        ASSERT_GT(file, 0);
+    }
+
+    AnsweredMessages answered;
+    QTemporaryDir dir;
+    QString source, target;
+    std::unique_ptr<frmMain> window;
+    ReportPane* pane = nullptr;
+    int file = 0;
+};
+
 } // namespace
+
+TEST_F(ReportPaneWithPreview, TheBarsAreTheWindowsReportSetAndACommandChangesTheNodeAndItsTwin)
+{
+    open();
+    EXPECT_EQ(window->cbrReport(), pane->Host());
+    EXPECT_EQ(pane->Host()->Count(), 10);
+    ReportGrid& left = RunReport().Grid(0);
+    ReportGrid& right = RunReport().Grid(1);
+    const qint32 before = left.Aktion(file);
+    const qint32 twinBefore = right.Aktion(file);
+    ASSERT_TRUE(CheckPossibleAktion(before, RequestNoAction)) << before;
+
+    window->Show_Reportfenster();
+    pane->View().SetActiveReportSide(0);
+    pane->View().SelectNodes({file});
+    // The action commands stand in the context menu only; the id alone runs them.
+    Q_EMIT pane->Host()->Execute(200, nullptr);
+    EXPECT_NE(left.Aktion(file), before);
+    EXPECT_NE(right.Aktion(file), twinBefore);
+
+    // Back to a copy from the source side: the twin follows again.
+    pane->View().SelectNodes({file});
+    Q_EMIT pane->Host()->Execute(201, nullptr);
+    EXPECT_EQ(left.Aktion(file), before);
+    EXPECT_EQ(right.Aktion(file), twinBefore);
+    EXPECT_FALSE(pane->View().IsLocked());
+
+    // The grid's context menu offers the changes the entry's code allows.
+    pane->View().SelectNodes({file});
+    Q_EMIT pane->View().ContextMenuRequested(0, QPoint(50, 50));
+    CommandBar* menu = pane->Host()->FindContextMenu(1);
+    ASSERT_TRUE(menu && menu->Menu());
+    EXPECT_TRUE(menu->Menu()->isVisible());
+    QList<int> ids;
+    const std::function<void(CommandBar*)> collect = [&](CommandBar* bar) {
+        for (CommandBarControl* c : bar->Controls()) {
+            ids << c->Id();
+            if (c->CommandBarPopup())
+                collect(c->CommandBarPopup());
+        }
+    };
+    collect(menu);
+    // An entry that is copied already is offered no copy.
+    EXPECT_TRUE(ids.contains(200));
+    EXPECT_FALSE(ids.contains(201));
+    menu->Menu()->hide();
+
+    // A command whose procedure the pane does not carry out says so.
+    Q_EMIT pane->Host()->Execute(266, nullptr);
+    EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("Report_Maximize")))
+        << window->m_StatusPane->text().toStdString();
+}
+
+TEST_F(ReportPaneWithPreview, ARunLocksTheBarsAndOnlyStopStaysUsable)
+{
+    open();
+    CommandBars* bars = pane->Host();
+    CommandBarControl* autosize = bars->FindControl(263);
+    CommandBarControl* stop = bars->FindControl(250);
+    ASSERT_TRUE(autosize && stop);
+    ASSERT_TRUE(autosize->Enabled());
+    const qint32 before = RunReport().Grid(0).Aktion(file);
+    pane->View().SetActiveReportSide(0);
+    pane->View().SelectNodes({file});
+
+    window->DisableControls(true);
+    EXPECT_FALSE(autosize->Enabled());
+    EXPECT_TRUE(stop->Enabled());
+    EXPECT_TRUE(stop->Visible());
+    // A command by id is refused while the run holds the window; STOP is
+    // handed to the run.
+    Q_EMIT bars->Execute(200, nullptr);
+    EXPECT_EQ(RunReport().Grid(0).Aktion(file), before);
+    Q_EMIT bars->Execute(250, stop);
+    EXPECT_EQ(window->Lock().ReportStopRequested, 1);
+
+    window->EnableControls();
+    EXPECT_TRUE(autosize->Enabled());
+    EXPECT_FALSE(stop->Enabled());
+    pane->View().SelectNodes({file});
+    Q_EMIT bars->Execute(200, nullptr);
+    EXPECT_NE(RunReport().Grid(0).Aktion(file), before);
+}
+
+TEST_F(ReportPaneWithPreview, Screenshots)
+{
+    for (const bool dark : {false, true}) {
+        open(dark);
+        window->Show_Reportfenster();
+        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
+            pane->View().SetExpanded(h, true);
+        window->resize(1200, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        testing_support::SaveScreenshot(window.get(),
+                                        dark ? QStringLiteral("report-pane-dark") : QStringLiteral("report-pane-light"));
+        window.reset();
+    }
+}
 
 TEST(ReportPane, TheWindowShowsTheStoreThroughItsReportProcedures)
 {

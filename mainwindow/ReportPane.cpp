@@ -236,6 +236,7 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
         // A locked target side that is no backup is a zipping profile's.
         c.Zips = rules.LockedSide && rules.CopyMode != 5;
         c.ConflictAction = rules.ConflictAction;
+        c.CompareAvailable = !Options().FileCompareApp.isEmpty();
         c.Name = grid.NameView(handle).toString();
         c.FolderPath = QFileInfo(c.FullPath).path();
         if (!m_contextMenu)

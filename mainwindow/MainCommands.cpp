@@ -455,11 +455,7 @@ void MainCommands::ToggleDarkMode()
     }
     if (control)
         control->SetChecked(!darkNow);
-    const int answer = MsgBoxW(TL(1715, QStringLiteral("Das Ändern der Option 'Dunkelmodus' erfordert einen Neustart. "
-                                                       "Möchten Sie jetzt neu starten?")),
-                               MsgBoxStyle::OkCancel | MsgBoxStyle::Question, QString(), QString(), 0, false, 0,
-                               m_window);
-    if (answer == MsgBoxResult::Ok && m_host) {
+    if (AskDarkModeRestart(m_window) && m_host) {
         m_host->SetRestartRequested(true);
         m_host->UnloadMainWindow();
     }
@@ -525,6 +521,14 @@ const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows
         {kEntryProfileAssistant, "Profil-Assistent"},
     };
     return rows;
+}
+
+bool MainCommands::AskDarkModeRestart(QWidget* owner)
+{
+    return MsgBoxW(TL(1715, QStringLiteral("Das Ändern der Option 'Dunkelmodus' erfordert einen Neustart. "
+                                           "Möchten Sie jetzt neu starten?")),
+                   MsgBoxStyle::OkCancel | MsgBoxStyle::Question, QString(), QString(), 0, false, 0, owner) ==
+           MsgBoxResult::Ok;
 }
 
 QString MainCommands::NotAvailableText(const QString& windowName)

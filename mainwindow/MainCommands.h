@@ -132,6 +132,9 @@ public:
     static const std::vector<std::pair<int, const char*>>& UnavailableWindows();
     // The status text of an entry point.
     static QString NotAvailableText(const QString& windowName);
+    // The question after a change of dark mode, which takes effect at the
+    // next start: true when the user wants the restart now (OK).
+    static bool AskDarkModeRestart(QWidget* owner);
 
     // Addresses (left to the settings): [Internet] "Website", "WebsiteGerman".
     static QString WebsiteAddress(long languageNumber);

@@ -11,8 +11,7 @@
 
 namespace {
 const char* const kPaneProperty = "LiveLogPane";
-// The main commands that open the options dialog and the file lock analyser.
-constexpr int kOptionsCommand = 140;
+// The main command that opens the file lock analyser.
 constexpr int kFileLockCommand = 277;
 } // namespace
 
@@ -114,8 +113,7 @@ void runMainCommand(frmMain& window, int id, const char* windowName)
 
 } // namespace
 
-// The options dialog opens on its first page until it knows its pages.
-void MainLiveLog::ShowProgramOptions(int) { runMainCommand(m_window, kOptionsCommand, "Optionen"); }
+void MainLiveLog::ShowProgramOptions(int page) { m_window.Show_Optionen(page); }
 
 // The file lock analyser takes its files once it is there.
 void MainLiveLog::ShowFileLock(const QString&, const QString&)

@@ -1117,7 +1117,7 @@ void ProfileListPane::cbrProfil_Execute(int id, CommandBarControl* fired)
             Profilliste_Neu_Laden();
             break;
         case 140:
-            entryPoint(140, TL(92, QStringLiteral("Optionen")));
+            m_window.Show_Optionen(8); // the profile list's page
             break;
         case 182:
             MainWindowCalls().ShowHelpTopic(QStringLiteral("profil-liste.htm"));

@@ -8,7 +8,9 @@
 #include "mainwindow/LegendPane.h"
 #include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/ReportPane.h"
+#include "report/ReportLegend.h"
 #include "report/ReportView.h"
+#include "options/frmMainOptions.h"
 
 #include "controls/Splitter2.h"
 #include "core/AppError.h"
@@ -41,12 +43,14 @@
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -285,6 +289,10 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(158, [this] { Show_Logs(false, false); });
     SetCommandHandler(120, [this] { m_runs.Init_Kopiervorgang(false, false); });
     SetCommandHandler(121, [this] { Start_Kopiervorschau_Profilliste(); });
+    SetCommandHandler(140, [this] { Show_Optionen(1); });
+    // The start page's buttons go through the command set's own table.
+    if (MainCommandSet* set = MainCommandSet::Of(*this))
+        set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
 }
 
 void frmMain::Init_Splitter()
@@ -857,6 +865,85 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
     } catch (const std::exception& e) {
         trap("OptionenLadenMain", e);
     }
+}
+
+void frmMain::Show_Optionen(int OptFenster)
+{
+    if (m_optionsOpen)
+        return;
+    if (!MainWindowCalls().CheckPassword(1))
+        return;
+    m_optionsOpen = true;
+    try {
+        const bool darkBefore = Options().ThemeDarkMode;
+        const int fontSizeBefore = Options().ToolbarFontSize;
+        // The dialog loads and saves the whole settings file: it starts from
+        // one that holds the window's layout as it is now.
+        Init_Exit_Dorader();
+        SetBusyCursor(true);
+        QCoreApplication::processEvents();
+        {
+            frmMainOptions dialog(this, this);
+            dialog.m_OptionsNr = OptFenster;
+            dialog.Form_Load();
+            // The pointer is the dialog's own while it is open.
+            SetBusyCursor(false);
+            dialog.exec();
+        }
+        OptionenLaden(false);
+        if (Options().ThemeDarkMode != darkBefore && MainCommands::AskDarkModeRestart(this)) {
+            m_bDoraderNeuStarten = true;
+            m_optionsOpen = false;
+            RequestClose();
+            return;
+        }
+        SetCheckOnMainBars(316, Options().ThemeDarkMode);
+        if (Options().ToolbarFontSize != fontSizeBefore)
+            SetCommandBarFont();
+    } catch (const std::exception& e) {
+        setEnabled(true);
+        SetBusyCursor(false);
+        trap("Show_Optionen", e);
+    }
+    m_optionsOpen = false;
+}
+
+std::vector<FolderIconEntry> frmMain::FolderIcons() const
+{
+    // In the order of their numbers ("k1", "k2", ... "k10"), as the list
+    // holds them.
+    QStringList keys = m_profileRows.Images.FolderIcons.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
+        const int na = a.mid(1).toInt(), nb = b.mid(1).toInt();
+        return na != nb ? na < nb : a < b;
+    });
+    std::vector<FolderIconEntry> icons;
+    for (const QString& key : keys)
+        icons.push_back({key, m_profileRows.Images.FolderIcons.value(key)});
+    return icons;
+}
+
+std::vector<ReportColourRow> frmMain::Init_Reportlegende() const
+{
+    QTreeWidget grid;
+    ::Init_Reportlegende(&grid, {});
+    const ProgramOptions& o = Options();
+    std::vector<ReportColourRow> rows;
+    for (int i = 0; i < grid.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = grid.topLevelItem(i);
+        const int code = item->data(1, kLegendAktionRole).toInt();
+        rows.push_back({code, item->data(1, kLegendNameRole).toString(), qint32(o.ReportBackcolor[std::size_t(code)]),
+                        qint32(o.ReportFrontcolor[std::size_t(code)])});
+    }
+    return rows;
+}
+
+void frmMain::PreviewTheme(int theme)
+{
+    // The window is drawn once, in the new theme.
+    setUpdatesEnabled(false);
+    ChangeTheme(theme, false, false, false);
+    setUpdatesEnabled(true);
 }
 
 // ---------------------------------------------------------------------------

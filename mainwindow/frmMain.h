@@ -19,6 +19,7 @@
 // never over a file that could not be read.
 #include "core/RunHost.h"
 #include "mainwindow/MainWindowPane.h"
+#include "options/OptionsHost.h"
 #include "preview/MainWindowLink.h"
 #include "preview/MainWindowLock.h"
 #include "preview/MainWindowRuns.h"
@@ -90,7 +91,7 @@ constexpr int LogManager = 6;
 constexpr int AfterLanguageEditor = 7;
 } // namespace MainView
 
-class frmMain : public QMainWindow, public RunHost, public MainWindowLink {
+class frmMain : public QMainWindow, public RunHost, public MainWindowLink, public OptionsHost {
     Q_OBJECT
 public:
     explicit frmMain(const MainWindowStart& start = {}, QWidget* parent = nullptr);
@@ -113,7 +114,7 @@ public:
     // Writes what the window keeps between runs (one load, one save).
     void Init_Exit_Dorader();
     // Applies the loaded options to the window.
-    void OptionenLadenMain(bool fromOptionsDialog);
+    void OptionenLadenMain(bool fromOptionsDialog) override;
     // The toolbar font size of the options on every command-bar object.
     void SetCommandBarFont();
 
@@ -143,6 +144,22 @@ public:
     // The one busy flag of the program, set while a run holds the window.
     bool RunInProgress() const;
     MainWindowRuns& Runs() { return m_runs; }
+
+    // The options dialog on a page (1 the first, 8 the profile list, 10 the
+    // logs, 11 the report), modal, once at a time: the program password of
+    // area 1 first, the window's layout saved before it opens so that the
+    // dialog starts from the file as it stands, the options reloaded after
+    // it; a changed dark mode asks for the restart, a changed toolbar font
+    // size reaches every command bar.
+    void Show_Optionen(int OptFenster);
+    bool OptionsDialogOpen() const { return m_optionsOpen; }
+
+    // ---- OptionsHost ----
+    std::vector<FolderIconEntry> FolderIcons() const override;
+    std::vector<ReportColourRow> Init_Reportlegende() const override;
+    const ProfileList* ProfileRows() const override { return &m_profileRows; }
+    void PreviewTheme(int theme) override;
+    QWidget* OwnerWindow() const override { return const_cast<frmMain*>(this); }
 
     // The start page's buttons: profile buttons 0 to 4, tool buttons 0 to 2.
     void btnProfil_Click(int index);
@@ -287,6 +304,7 @@ private:
     int m_exitCode = 0;
     bool m_minimizeAtShow = false;
     bool m_restoreLayoutAtShow = false;
+    bool m_optionsOpen = false;
     bool m_legendShown = false; // 114 while the report's bars are not there
     // The main settings as loaded at the start, for the layout steps.
     std::unique_ptr<SettingsDictionary> m_savedDic;

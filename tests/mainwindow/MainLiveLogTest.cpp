@@ -139,10 +139,9 @@ TEST_F(MainLiveLogTest, CommandsActOnTheWindowAndTheExitSaveKeepsTheirState)
     pane->LogWindow_MenuAktionen(LiveLogCommand::ErrorLog);
     EXPECT_EQ(window->CurrentMainPane(), window->SlotWidget(PaneSlot::LogManager));
 
-    // The windows of the options and the file lock analyser are reached
-    // through their main commands' entry points.
-    const std::pair<int, const char*> entries[] = {{LiveLogCommand::ProgramOptions, "Optionen"},
-                                                    {LiveLogCommand::FileLockSource, "File-Lock-Analyzer"},
+    // The file lock analyser is reached through its main command's entry
+    // point.
+    const std::pair<int, const char*> entries[] = {{LiveLogCommand::FileLockSource, "File-Lock-Analyzer"},
                                                     {LiveLogCommand::FileLockBoth, "File-Lock-Analyzer"}};
     for (const auto& [id, name] : entries) {
         window->m_StatusPane->clear();

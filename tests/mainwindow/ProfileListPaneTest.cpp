@@ -720,7 +720,7 @@ TEST_F(ProfileListPaneTest, LaterWindowsAndTheRozodUzarCopy)
     profile("Tag.v4p");
     QFile::remove(Paths().TemplateProfile);
     open();
-    for (int id : {174, 200, 213, 219, 183, 140, 177, 176, 197}) {
+    for (int id : {174, 200, 213, 219, 183, 177, 176, 197}) {
         list().Select(row("Tag.v4p"));
         pane->Init_Menu_Toolbar_Profilliste(nullptr);
         window->StatusbarSetTextLeft(QString());

@@ -1,0 +1,183 @@
+// The options dialog opened from the real main window, headless: each opener
+// brings it up modally on its page with the window's layout saved first, a
+// saved change reaches the window, Cancel changes nothing, and a change of
+// dark mode asks for the restart.
+#include "mainwindow/MainCommandSet.h"
+#include "mainwindow/MainLiveLog.h"
+#include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/ProfileListPane.h"
+#include "mainwindow/frmMain.h"
+#include "options/frmMainOptions.h"
+
+#include "ModalDriver.h"
+#include "TestSupport.h"
+
+#include "controls/Splitter2.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
+#include "preview/MainWindowLink.h"
+#include "ui/CommandBars.h"
+#include "ui/LiveLogPane.h"
+#include "ui/MsgBoxW.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString setting(const QString& section, const QString& key)
+{
+    return ProfileGetItemWide(section, key, QStringLiteral("<none>"), Paths().SettingsFile);
+}
+
+class MainOptionsDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitProgramFolders(); }
+
+    void SetUp() override
+    {
+        QFile::remove(Paths().SettingsFile);
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("FirstStart"), QStringLiteral("1"),
+                                  Paths().GlobalDataFile);
+        Options() = ProgramOptions{};
+        MainWindowCallsTable() = {};
+        InstallMainCommandCalls(MainWindowCallsTable());
+        InstallLiveLogCalls(MainWindowCallsTable());
+        MainWindowCallsTable().CheckPassword = [this](int area) {
+            areas << area;
+            return true;
+        };
+        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+            asked << r.Prompt;
+            return MsgBoxResult::Cancel;
+        });
+        m_mode = Mode().Start;
+        Mode().Start = StartMode::MainWindow;
+        window = std::make_unique<frmMain>();
+        auto own = std::make_unique<MainLiveLog>(*window);
+        live = own.get();
+        window->InstallPane(PaneSlot::LiveLog, std::move(own));
+        ASSERT_TRUE(window->Form_Load());
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        for (int i = 0; i < 100 && !window->Activated(); ++i)
+            QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetMsgBoxAnswer({});
+        MainWindowCallsTable() = {};
+        Options() = ProgramOptions{};
+        Mode().Start = m_mode;
+    }
+    // Ticks a check box of the dialog by its "Section|Key" and answers the
+    // dialog with OK or Cancel.
+    void answerTicking(const char* id, bool ok)
+    {
+        WhenModal<frmMainOptions>([=](frmMainOptions* dialog) {
+            auto* box = qobject_cast<QCheckBox*>(dialog->ControlOf(QString::fromLatin1(id)));
+            ASSERT_TRUE(box) << id;
+            box->click();
+            if (ok)
+                dialog->cmdOK_Click();
+            else
+                dialog->cmdAbbrechen_Click();
+        });
+    }
+
+    std::unique_ptr<frmMain> window;
+    MainLiveLog* live = nullptr;
+    QList<int> areas;
+    QStringList asked;
+    StartMode m_mode = StartMode::None;
+};
+
+TEST_F(MainOptionsDialogTest, EveryOpenerShowsTheDialogModallyOnItsPage)
+{
+    struct Opener {
+        const char* name;
+        std::function<void(frmMain&)> open;
+        int page;
+    };
+    const Opener openers[] = {
+        {"command 140", [](frmMain& w) { w.ExecuteCommand(140); }, 1},
+        {"start page button", [](frmMain& w) { w.btnExtras_Click(0); }, 1},
+        {"live log", [this](frmMain&) { live->Pane()->LogWindow_MenuAktionen(LiveLogCommand::ProgramOptions); }, 10},
+        {"profile list", [](frmMain& w) { ProfileListPaneOf(w)->cbrProfil_Execute(140, nullptr); }, 8},
+    };
+    for (const Opener& o : openers) {
+        QFile::remove(Paths().SettingsFile);
+        areas.clear();
+        int shownOn = 0;
+        bool layoutSaved = false, secondOpened = false, owned = false;
+        WhenModal<frmMainOptions>([&](frmMainOptions* dialog) {
+            shownOn = dialog->CurrentPage();
+            owned = dialog->parentWidget() == window.get();
+            layoutSaved = setting(QStringLiteral("Toolbar"), QStringLiteral("ProfilIconSize")) != QLatin1String("<none>");
+            // A second request while the dialog is open does nothing.
+            window->Show_Optionen(3);
+            secondOpened = QApplication::activeModalWidget() != dialog || dialog->CurrentPage() != shownOn;
+            dialog->cmdAbbrechen_Click();
+        });
+        o.open(*window);
+        EXPECT_EQ(shownOn, o.page) << o.name;
+        EXPECT_TRUE(owned) << o.name;
+        EXPECT_TRUE(layoutSaved) << o.name;
+        EXPECT_FALSE(secondOpened) << o.name;
+        EXPECT_EQ(areas, QList<int>{1}) << o.name;
+        EXPECT_FALSE(window->OptionsDialogOpen()) << o.name;
+        EXPECT_FALSE(window->findChild<frmMainOptions*>()) << o.name;
+        EXPECT_FALSE(window->m_StatusPane->text().contains(QStringLiteral("noch nicht verfügbar"))) << o.name;
+    }
+}
+
+TEST_F(MainOptionsDialogTest, ARefusedPasswordOpensNothing)
+{
+    MainWindowCallsTable().CheckPassword = [](int) { return false; };
+    window->ExecuteCommand(140); // would block in the dialog if it opened
+    EXPECT_FALSE(window->OptionsDialogOpen());
+}
+
+TEST_F(MainOptionsDialogTest, OkAppliesTheChangeToTheWindowAndCancelChangesNothing)
+{
+    ASSERT_TRUE(window->splMain->Control2Visible());
+
+    answerTicking("Options|HideLog", false);
+    window->ExecuteCommand(140);
+    EXPECT_TRUE(window->splMain->Control2Visible());
+    EXPECT_FALSE(Options().HideLog);
+    EXPECT_NE(setting(QStringLiteral("Options"), QStringLiteral("HideLog")), QLatin1String("1"));
+
+    answerTicking("Options|HideLog", true);
+    window->ExecuteCommand(140);
+    EXPECT_TRUE(Options().HideLog);
+    EXPECT_EQ(setting(QStringLiteral("Options"), QStringLiteral("HideLog")), QLatin1String("1"));
+    EXPECT_FALSE(window->splMain->Control2Visible());
+    EXPECT_TRUE(asked.isEmpty()); // no restart question without a dark-mode change
+}
+
+TEST_F(MainOptionsDialogTest, ADarkModeChangeAsksForTheRestart)
+{
+    // Cancel keeps the window running; only the menu's check mark follows.
+    answerTicking("Options|ThemeDarkMode", true);
+    window->ExecuteCommand(140);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Dunkelmodus")));
+    EXPECT_FALSE(window->m_bDoraderNeuStarten);
+    CommandBarControl* mark = FindControlBelowBar(window->m_cbrMain, 1, 316);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->Checked());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->IsClosed());
+}
+
+} // namespace

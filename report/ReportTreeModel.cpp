@@ -303,58 +303,58 @@ void ReportTreeModel::resetViews()
 // While filtering, a structural change is told as one reset (the rows of the
 // store are not the rows shown); otherwise the rows are the store's own.
 
-void ReportTreeModel::RowsAboutToBeInserted(int parent, int first, int last)
+// True when the caller is to announce the rows itself: not inside the lock
+// (the unlock tells the views once) and not while filtering (told as a reset).
+bool ReportTreeModel::beginRowChange()
 {
     if (m_locked) {
         m_dirty = true;
-        return;
+        return false;
     }
     if (filtering()) {
         m_pendingReset = true;
         beginResetModel();
-        return;
+        return false;
     }
-    beginInsertRows(IndexOf(parent, 0), first, last);
+    return true;
+}
+
+// True when the caller is to end the rows it announced.
+bool ReportTreeModel::endRowChange()
+{
+    if (m_locked)
+        return false;
+    if (m_pendingReset) {
+        m_pendingReset = false;
+        rebuildHidden();
+        endResetModel();
+        return false;
+    }
+    return true;
+}
+
+void ReportTreeModel::RowsAboutToBeInserted(int parent, int first, int last)
+{
+    if (beginRowChange())
+        beginInsertRows(IndexOf(parent, 0), first, last);
 }
 
 void ReportTreeModel::RowsInserted(int, int, int)
 {
-    if (m_locked)
-        return;
-    if (m_pendingReset) {
-        m_pendingReset = false;
-        rebuildHidden();
-        endResetModel();
-        return;
-    }
-    endInsertRows();
+    if (endRowChange())
+        endInsertRows();
 }
 
 void ReportTreeModel::RowsAboutToBeRemoved(int parent, int first, int last)
 {
-    if (m_locked) {
-        m_dirty = true;
-        return;
-    }
-    if (filtering()) {
-        m_pendingReset = true;
-        beginResetModel();
-        return;
-    }
-    beginRemoveRows(IndexOf(parent, 0), first, last);
+    if (beginRowChange())
+        beginRemoveRows(IndexOf(parent, 0), first, last);
 }
 
 void ReportTreeModel::RowsRemoved(int, int, int)
 {
-    if (m_locked)
-        return;
-    if (m_pendingReset) {
-        m_pendingReset = false;
-        rebuildHidden();
-        endResetModel();
-        return;
-    }
-    endRemoveRows();
+    if (endRowChange())
+        endRemoveRows();
 }
 
 void ReportTreeModel::RowsAboutToBeMoved(int)

@@ -107,6 +107,8 @@ private:
     // Starts or ends a reset of the views, or notes one for the unlock.
     void resetViews();
     void rebuildHidden();
+    bool beginRowChange();
+    bool endRowChange();
     QString displayText(int handle, int column) const;
 
     ReportModel& m_store;

@@ -187,9 +187,11 @@ QString captionOf(const OptionRow& row)
         {"chkKopiervorschauErstellen", {1796, "Nach dem Kopiervorgang von allen Profilen eine Kopiervorschau erstellen"}},
         {"chkKopiervorschauOhneBestaetigung", {669, "Kopiervorschau ohne Bestätigung starten"}},
         {"chkLockTemplateList", {6308, "Automatisches Hinzufügen neuer Ordnervorlagen deaktivieren"}},
+        {"chkLoeschenOhneBestaetigung", {732, "Kein Bestätigungsdialog beim Löschen von Profilen oder Ordnern anzeigen"}},
         {"chkLogTextEditorOeffnen", {2093, "Protokolldateien mit dem internen Text-Editor öffnen"}},
         {"chkNeueVersion", {733, "Automatisch auf neue Updates prüfen"}},
         {"chkNoFolderCheckSourceDestList", {6330, "Überprüfung auf Ordnerüberschneidungen deaktivieren"}},
+        {"chkOptProfilAktiviertMerken", {675, "Status der Profil-Aktivierung beim Beenden speichern"}},
         {"chkOptProfilNurOrdnerAnzeigen", {2306, "Nur Menüpunkt 'Ordner' anzeigen"}},
         {"chkOptProfilassistent", {713, "Profil-Assistent beim Erstellen von neuen Profilen verwenden"}},
         {"chkOptProfilvorlageVerwenden", {714, "Profil-Vorlage beim Erstellen von neuen Profilen verwenden"}},
@@ -202,6 +204,8 @@ QString captionOf(const OptionRow& row)
         {"chkPause", {3254, "Festplattenzugriffe beim Profil-Lauf verzögern"}},
         {"chkPrio", {640, "Anwendungspriorität beim Profil-Start auf 'Niedrig' ändern"}},
         {"chkProfilLogdateiLoeschen", {637, "Profil-Protokolldatei vor einem Kopiervorgang löschen"}},
+        {"chkProfillisteSpalteKopiermodus", {2487, "Spalte 'Kopiermodus' anzeigen"}},
+        {"chkProfillisteSpalteLetzterStart", {2488, "Spalte 'Letzter Start' anzeigen"}},
         {"chkProfileOhneAktionenEntfernen", {3334, "Profile ohne Einträge unterhalb von Quelle und Ziel entfernen"}},
         {"chkReportEntfernenDatenOhneAktion", {3002, "Dateien und Ordner ohne Aktion oder nicht vorhanden entfernen"}},
         {"chkReportKeinHinweisfenster", {2774, "Hinweis anzeigen, wenn während des Profil-Laufs Fehler aufgetreten sind"}},
@@ -216,6 +220,7 @@ QString captionOf(const OptionRow& row)
         {"chkZipOrdnerBackup", {717, "Bei der Datensicherheitsoption 'Dateien und Ordner in einen Sicherungsordner verschieben'"}},
         {"chkZipOrdnerKopieren", {718, "Bei der Kopieroption 'Quelldatei als ZIP-Datei im Ziel speichern'"}},
         {"chkZipOrdnerSicherung", {716, "Bei der Sicherungsoption 'Dateien komprimieren' im Kopiermodus 'Sicherung'"}},
+        {"icFolderIcon", {6086, "Ordnersymbol"}},
         {"txtAnzahlFehler", {6087, "Fehler"}},
         {"txtDelDailyLogMaxDays", {1586, "Tag(e)"}},
         {"txtEmailAbsenderName", {1385, "Absendername"}},
@@ -430,7 +435,8 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
             if (m_host)
                 for (const FolderIconEntry& e : m_host->FolderIcons())
                     combo->addItem(e.Icon, QString(), e.Key);
-            combo->setToolTip(TL(6086, QStringLiteral("Ordnersymbol")));
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            combo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             connect(combo, &QComboBox::currentIndexChanged, this, [this] { icFolderIcon_Click(); });
             form->addRow(captionOf(row), combo);
             control = combo;

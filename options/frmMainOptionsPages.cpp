@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -225,8 +227,14 @@ void frmMainOptions::buildPageButtons()
         group->button(2)->setChecked(true);
         optBenutzer_Click(2);
 
-        if (QCheckBox* update = checkBox("Options|UpdateCheck"))
+        if (QCheckBox* update = checkBox("Options|UpdateCheck")) {
             connect(update, &QCheckBox::stateChanged, this, [this] { chkNeueVersion_Click(); });
+            int row = 0;
+            QFormLayout::ItemRole role{};
+            form->getWidgetPosition(update, &row, &role);
+            if (row >= 0)
+                form->insertRow(row, new QLabel(QStringLiteral("<b>%1</b>").arg(TL(2832, QStringLiteral("Updates")))));
+        }
         setFieldEnabled(m_controls.value(QStringLiteral("Options|UpdateCheckDays")), false);
     }
 
@@ -291,6 +299,29 @@ void frmMainOptions::buildPageButtons()
                                 TL(5937, QStringLiteral("Wiedergabe beenden")));
         connect(stop, &QPushButton::clicked, this, [this, button] { cmdSoundStoppen_Click(button); });
         attachButtons(field, {choose, play, stop});
+    }
+    // One frame per event: its switch above its file field and buttons.
+    QFormLayout* sounds = formOf(3);
+    const char* switchesOfFields[4] = {"Sound|OperationStartPlaySound", "Sound|OperationEndPlaySound",
+                                       "Sound|ErrorPlaySound", "Sound|NextProfilePlaySound"};
+    for (int field = 0; field < 4; ++field) {
+        QWidget* box = m_controls.value(QString::fromLatin1(switchesOfFields[field]));
+        QComboBox* list = cboSoundFile(field);
+        if (!box || !list || !list->parentWidget())
+            continue;
+        auto* frame = new QGroupBox;
+        frame->setObjectName(QStringLiteral("fraSound(%1)").arg(field));
+        auto* inside = new QVBoxLayout(frame);
+        for (QWidget* w : {box, list->parentWidget()}) {
+            const QFormLayout::TakeRowResult taken = sounds->takeRow(w);
+            if (taken.labelItem) {
+                delete taken.labelItem->widget();
+                delete taken.labelItem;
+            }
+            delete taken.fieldItem;
+            inside->addWidget(w);
+        }
+        sounds->addRow(frame);
     }
 }
 

@@ -343,7 +343,8 @@ void frmMainOptions::fillFontSamples()
 void frmMainOptions::collectFontSamples()
 {
     for (int index = 0; index < 3; ++index) {
-        if (!m_txtBeispieltext[index])
+        // A sample never filled leaves the loaded values as they are.
+        if (!m_txtBeispieltext[index] || !m_txtBeispieltext[index]->property("fontName").isValid())
             continue;
         const auto [name, size] = fontRowsOf(index);
         m_doc.SetValue(name, m_txtBeispieltext[index]->property("fontName").toString());

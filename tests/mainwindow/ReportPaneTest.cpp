@@ -133,7 +133,7 @@ TEST_F(ReportPaneWithPreview, TheBarsAreTheWindowsReportSetAndACommandChangesThe
 
     // The grid's context menu offers the changes the entry's code allows.
     pane->View().SelectNodes({file});
-    Q_EMIT pane->View().ContextMenuRequested(0, QPoint(50, 50));
+    pane->ShowContextMenu(0, QPoint(50, 50));
     CommandBar* menu = pane->Host()->FindContextMenu(1);
     ASSERT_TRUE(menu && menu->Menu());
     EXPECT_TRUE(menu->Menu()->isVisible());

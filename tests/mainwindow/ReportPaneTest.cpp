@@ -95,6 +95,25 @@ protected:
         ASSERT_GT(file, 0);
     }
 
+    // The report view shown with the entry's row in sight.
+    void showEntry()
+    {
+        window->Show_Reportfenster();
+        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
+            pane->View().SetExpanded(h, true);
+        window->resize(1200, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // A right click on the entry's row of a grid; the report menu it opened.
+    CommandBar* rightClick(int side)
+    {
+        ReportGridView* grid = pane->View().tvwR(side);
+        const QPoint at = grid->visualRect(pane->View().Model(side)->IndexOf(file, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+        return pane->Host()->FindContextMenu(1);
+    }
+
     AnsweredMessages answered;
     QTemporaryDir dir;
     QString source, target;
@@ -188,18 +207,47 @@ TEST_F(ReportPaneWithPreview, ARunLocksTheBarsAndOnlyStopStaysUsable)
     EXPECT_NE(RunReport().Grid(0).Aktion(file), before);
 }
 
+TEST_F(ReportPaneWithPreview, TheGridsMouseAndKeysRunThroughTheWindowsCommandHandler)
+{
+    open();
+    showEntry();
+    ReportGrid& left = RunReport().Grid(0);
+    const qint32 before = left.Aktion(file);
+    CommandBar* menu = rightClick(0);
+    ASSERT_TRUE(menu && menu->Menu() && menu->Menu()->isVisible());
+    CommandBarControl* none = nullptr;
+    for (CommandBarControl* c : menu->Controls())
+        if (c->Id() == 200)
+            none = c;
+    ASSERT_TRUE(none);
+    none->trigger();
+    EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 200);
+    EXPECT_NE(left.Aktion(file), before);
+    menu->Menu()->hide();
+
+    // The digit 2 copies it again; the keypad's 2 does nothing.
+    ReportGridView* grid = pane->View().tvwR(0);
+    QTest::keyClick(grid, Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_NE(left.Aktion(file), before);
+    QTest::keyClick(grid, Qt::Key_2);
+    EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 201);
+    EXPECT_EQ(left.Aktion(file), before);
+}
+
 TEST_F(ReportPaneWithPreview, Screenshots)
 {
     for (const bool dark : {false, true}) {
         open(dark);
-        window->Show_Reportfenster();
-        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
-            pane->View().SetExpanded(h, true);
-        window->resize(1200, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        showEntry();
         testing_support::SaveScreenshot(window.get(),
                                         dark ? QStringLiteral("report-pane-dark") : QStringLiteral("report-pane-light"));
+        CommandBar* menu = rightClick(0);
+        ASSERT_TRUE(menu && menu->Menu() && menu->Menu()->isVisible());
+        EXPECT_FALSE(testing_support::SaveScreenshotWithPopup(window.get(), menu->Menu(),
+                                                              dark ? QStringLiteral("report-pane-menu-dark")
+                                                                   : QStringLiteral("report-pane-menu-light"))
+                         .isEmpty());
+        menu->Menu()->hide();
         window.reset();
     }
 }

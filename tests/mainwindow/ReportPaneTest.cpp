@@ -234,6 +234,35 @@ TEST_F(ReportPaneWithPreview, TheGridsMouseAndKeysRunThroughTheWindowsCommandHan
     EXPECT_EQ(left.Aktion(file), before);
 }
 
+// A user's shortcut on the report set runs its id through the same handler:
+// on a locked side it changes nothing, on an open one it does.
+TEST_F(ReportPaneWithPreview, AUsersShortcutKeepsTheSideRules)
+{
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0ID"), QStringLiteral("200"), QString());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Key"), QStringLiteral("Ctrl+K"),
+                              QString());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Bar"), QStringLiteral("2"), QString());
+    open();
+    showEntry();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ReportGrid& right = RunReport().Grid(1);
+    const int root = ReportProfileRootOf(RunReport(), file);
+    const qint32 before = right.Aktion(file);
+    ASSERT_TRUE(CheckPossibleAktion(before, RequestNoAction)) << before;
+    ReportGridView* grid = pane->View().tvwR(1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(pane->View().Model(1)->IndexOf(file, 1)).center());
+    grid->setFocus();
+    for (const int mode : {5, 0}) {
+        for (int side = 0; side < 2; ++side)
+            RunReport().Grid(side).SetCell(root, QStringLiteral("Kopiermodus"), mode);
+        QTest::keyClick(grid, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 200) << mode;
+        EXPECT_EQ(right.Aktion(file) == before, mode == 5) << mode;
+    }
+}
+
 TEST_F(ReportPaneWithPreview, Screenshots)
 {
     for (const bool dark : {false, true}) {

@@ -232,6 +232,16 @@ TEST_F(ReportPaneWithPreview, TheGridsMouseAndKeysRunThroughTheWindowsCommandHan
     QTest::keyClick(grid, Qt::Key_2);
     EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 201);
     EXPECT_EQ(left.Aktion(file), before);
+
+    // A double click toggles: no action, then the copy again.
+    const QPoint at = grid->visualRect(pane->View().Model(0)->IndexOf(file, 1)).center();
+    for (const int id : {200, 201}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(pane->Dispatch()->LastReportCommandId, id);
+        EXPECT_EQ(left.Aktion(file) == before, id == 201) << id;
+    }
 }
 
 // A user's shortcut on the report set runs its id through the same handler:

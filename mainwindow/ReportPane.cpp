@@ -84,6 +84,7 @@ ReportPane::ReportPane(frmMain& window)
         m_actions->ActiveReportSide = m_view->ActiveReportSide();
         return m_view->SelectedHandles(m_view->ActiveReportSide());
     };
+    m_actions->PreviewReady = [] { return ReportHoldsPreview(); };
     m_actions->LockWindows = [this] { m_view->Report_LockWindows(); };
     m_actions->UnlockWindows = [this](bool fit) { m_view->Report_UnlockWindows(fit); };
 

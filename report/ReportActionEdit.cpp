@@ -199,7 +199,8 @@ void ReportActionEditor::RunRequest(int requested)
         LockWindows();
     Unlock unlock{this};
     try {
-        const QVector<int> selected = SelectedNodes ? SelectedNodes() : QVector<int>();
+        const bool open = !PreviewReady || PreviewReady();
+        const QVector<int> selected = open && SelectedNodes ? SelectedNodes() : QVector<int>();
         ReportGrid& grid = m_model.Grid(ActiveReportSide);
         for (int handle : selected) {
             const ReportNodeRef node{&grid, handle};

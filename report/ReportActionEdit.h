@@ -86,6 +86,10 @@ public:
     int ActiveReportSide = 0;
     // Handles of the active grid's selected nodes, in selection order.
     std::function<QVector<int>()> SelectedNodes;
+    // The report holds a preview that has not been processed; outside one
+    // (a run's report, a processed preview) no command changes anything.
+    // Unset: always.
+    std::function<bool()> PreviewReady;
     // Redrawing of both grids off and on (on without fitting the columns).
     std::function<void()> LockWindows;
     std::function<void(bool fitColumns)> UnlockWindows;

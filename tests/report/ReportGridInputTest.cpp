@@ -212,6 +212,13 @@ TEST(ReportGridInput, DigitsAndF5RunTheirCommandsAndTheKeypadDoesNothing)
     EXPECT_EQ(fx.executed.back(), 201);
     EXPECT_EQ(fx.store.Grid(0).Aktion(fx.a), 16);
 
+    // Outside an unprocessed preview a digit changes nothing, as the menu
+    // offers nothing there.
+    fx.editor.PreviewReady = [] { return false; };
+    QTest::keyClick(fx.grid(0), Qt::Key_1);
+    EXPECT_EQ(fx.executed.back(), 200);
+    EXPECT_EQ(fx.store.Grid(0).Aktion(fx.a), 16);
+
     QTest::keyClick(fx.grid(1), Qt::Key_F5);
     EXPECT_EQ(fx.executed.back(), 122);
     EXPECT_EQ(fx.calls, QStringList{QStringLiteral("Ask_Report_Abarbeiten")});

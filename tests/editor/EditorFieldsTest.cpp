@@ -20,14 +20,6 @@ using namespace testing_support;
 
 namespace {
 
-const EditorField* fieldOf(const QString& control)
-{
-    for (const EditorField& f : EditorFieldTable())
-        if (f.Controls.contains(control))
-            return &f;
-    return nullptr;
-}
-
 TEST(EditorFields, TheLoadFillsInTheEditorsOrderCopyModeFirst)
 {
     ProfileRecord p;

@@ -678,6 +678,17 @@ QList<EditorField> buildTable()
     const auto os = [](int i) { return ix("chkOptStandard", i); };
     const auto stb = [](int i) { return ix("stbAlle", i); };
 
+    // 0. the icon, chosen before the pages are filled: the picture's tag is
+    // the stored name, which the window's icon rules may replace
+    b.at(0, 2);
+    {
+        const QString tag = QStringLiteral("picIcon");
+        EditorField& g = b.add("General", "IconFileName", ControlKind::Tag, {tag});
+        g.Show = [tag](const R& r, ControlValues& c) { c.Put(tag, r.IconFileName); };
+        g.Collect = [tag](ControlValues& c, R& r) { r.IconFileName = c.Text(tag); };
+        g.Keep = [](const R& from, R& to) { to.IconFileName = from.IconFileName; };
+        g.After = QStringLiteral("ChooseProfileIcon");
+    }
     // 1. copy mode
     b.at(1, 0);
     b.list("General", "CopyMode", kCopyMode, &ProfileCopyRules::CopyMode).After = QStringLiteral("Init_Kopiermodus");
@@ -1004,12 +1015,6 @@ QList<EditorField> buildTable()
         f.Show = [control](const R& r, ControlValues& c) { c.Put(control, r.Notes); };
         f.Collect = [control](ControlValues& c, R& r) { r.Notes = WithCrLf(c.Text(control)); };
         f.Keep = [](const R& from, R& to) { to.Notes = from.Notes; };
-        // The icon's picture tag: chosen by the window's icon rules beside the notes' page.
-        const QString tag = QStringLiteral("picIcon");
-        EditorField& g = b.add("General", "IconFileName", ControlKind::Tag, {tag});
-        g.Show = [tag](const R& r, ControlValues& c) { c.Put(tag, r.IconFileName); };
-        g.Collect = [tag](ControlValues& c, R& r) { r.IconFileName = c.Text(tag); };
-        g.Keep = [](const R& from, R& to) { to.IconFileName = from.IconFileName; };
     }
     // 22. folders
     b.at(22, 5);

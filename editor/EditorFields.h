@@ -3,9 +3,15 @@
 // value of the profile record, and how. One table makes both directions, so
 // the load and the collecting cannot drift apart:
 //  - FillControlsFromProfile puts every value into its control, in the
-//    editor's fill order (35 steps, the copy mode first), and names the
+//    editor's fill order (the icon's tag, then 35 steps, the copy mode
+//    first), and names the
 //    follow-up procedure the window runs right after a control where one is
-//    due ("Init_Kopiermodus" after the copy mode, ...);
+//    due: "ChooseProfileIcon" (the icon rules), "Init_Kopiermodus",
+//    "EnablePermissionOptions" (after the permissions box: its three
+//    dependent boxes follow it), "ShowSicherungName" (after each backup
+//    name format), "Profilverkettung_Laden" (the chain entry is selected),
+//    "chkOptProtokollEintraegeLoeschen_Click" (run whether or not the value
+//    changed);
 //  - LoadedProfileValues::Collect reads the controls back into a record.
 //
 // Controls are named as the window names them ("chkOptKopierregeln(6)",
@@ -95,7 +101,7 @@ enum class FieldConversion {
 };
 
 struct EditorField {
-    int Step = 0;             // fill step 1..35
+    int Step = 0;             // fill step 1..35; 0 the icon, chosen before them
     int Page = 0;             // page 0..34 of the control
     QString Section;          // the profile key, "[Section] Key"; lists name their section
     QString Key;

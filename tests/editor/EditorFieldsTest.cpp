@@ -25,9 +25,12 @@ TEST(EditorFields, TheLoadFillsInTheEditorsOrderCopyModeFirst)
     ProfileRecord p;
     ControlValues c;
     FillControlsFromProfile(p, c);
-    ASSERT_GE(c.Order().size(), 2);
-    EXPECT_EQ(c.Order().at(0), QStringLiteral("cboCopyMode"));
-    EXPECT_EQ(c.Order().at(1), QStringLiteral("->Init_Kopiermodus"));
+    // The icon is chosen before the pages are filled; the copy mode comes first among them.
+    ASSERT_GE(c.Order().size(), 4);
+    EXPECT_EQ(c.Order().at(0), QStringLiteral("picIcon"));
+    EXPECT_EQ(c.Order().at(1), QStringLiteral("->ChooseProfileIcon"));
+    EXPECT_EQ(c.Order().at(2), QStringLiteral("cboCopyMode"));
+    EXPECT_EQ(c.Order().at(3), QStringLiteral("->Init_Kopiermodus"));
 
     // Steps 1 to 35 all occur, in order; every control is named once.
     int last = 0;
@@ -43,7 +46,7 @@ TEST(EditorFields, TheLoadFillsInTheEditorsOrderCopyModeFirst)
         }
         EXPECT_TRUE(f.Show && f.Collect && f.Keep) << f.Key.toStdString();
     }
-    EXPECT_EQ(steps.size(), 35);
+    EXPECT_EQ(steps.size(), 36); // the icon and the 35 fill steps
 
     // Follow-ups come right after their control, in the load's order.
     const QStringList& order = c.Order();

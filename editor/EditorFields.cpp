@@ -432,11 +432,14 @@ void addFilterList(Builder& b)
     f.Show = [](const ProfileRecord& r, ControlValues& c) {
         const ProfileFilterList& l = r.Filters;
         EditorRows rows;
-        for (int j = 1; j <= l.Count; ++j)
-            rows.append(FilterRow(l.Action.value(j), l.Text.value(j), l.Target.value(j), l.Type.value(j),
-                                  l.UseWith.value(j), l.IgnoreCase.value(j), l.SizeUnit.value(j), l.TimeUnit.value(j),
-                                  l.Value1.value(j), l.Value2.value(j), l.Attributes.value(j), l.Notes.value(j),
-                                  l.MatchPartial.value(j), l.Activated.value(j)));
+        for (int j = 1; j <= l.Count; ++j) {
+            EditorRow row = FilterRow(l.Action.value(j), l.Text.value(j), l.Target.value(j), l.Type.value(j),
+                                      l.UseWith.value(j), l.IgnoreCase.value(j), l.SizeUnit.value(j),
+                                      l.TimeUnit.value(j), l.Value1.value(j), l.Value2.value(j), l.Attributes.value(j),
+                                      l.Notes.value(j), l.MatchPartial.value(j), l.Activated.value(j));
+            row.SetCell(kFilterLaterFieldsCell, QString(), l.LaterParamFields.value(j));
+            rows.append(row);
+        }
         c.PutRows(QStringLiteral("lvwFilter"), rows);
     };
     f.Collect = [](ControlValues& c, ProfileRecord& r) {
@@ -459,6 +462,7 @@ void addFilterList(Builder& b)
             l.Value2[j] = row.Cell(10).Data.toInt();
             l.Notes[j] = row.Cell(11).Text;
             l.MatchPartial[j] = row.Cell(12).Data.toInt();
+            l.LaterParamFields[j] = row.Cell(kFilterLaterFieldsCell).Data.toString();
         }
     };
     f.Keep = [](const ProfileRecord& from, ProfileRecord& to) { to.Filters = from.Filters; };

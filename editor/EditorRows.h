@@ -48,6 +48,10 @@ int Ordner_GetSelectCount(const EditorRows& rows);
 // of cells 1 to 10 and 12: type, text, target, use-with, ignore case,
 // attributes, size unit, time unit, value 1, value 2, match partial; cell 11
 // the notes as text.
+// The hidden cell beyond the columns that carries what a row's stored
+// parameters hold after their twelfth field (a later version's fields), so
+// that editing the filter list never drops them.
+inline constexpr int kFilterLaterFieldsCell = 13;
 EditorRow FilterRow(int action, const QString& text, int target, int type, int useWith, int ignoreCase, int sizeUnit,
                     int timeUnit, int value1, int value2, int attributes, const QString& notes, int matchPartial,
                     bool activated);

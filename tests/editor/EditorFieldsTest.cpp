@@ -316,6 +316,27 @@ TEST(EditorFields, ListRowsCarryTheirEntries)
     EXPECT_EQ(out.SourcePassword, p.SourcePassword);
     EXPECT_EQ(out.SourceFolderCount, 2);
     EXPECT_EQ(out.SourceFolderActiveCount, 2);
+
+    // Filter rows keep the fields a later version stored after the twelfth,
+    // also when another row of the list is edited.
+    ProfileRecord f;
+    for (const char* text : {"*.tmp", "*.bak"}) {
+        const int j = f.Filters.AddRow();
+        f.Filters.Text[j] = QString::fromLatin1(text);
+        f.Filters.Activated[j] = true;
+    }
+    f.Filters.LaterParamFields[1] = QStringLiteral("|7|x");
+    LoadedEditor e(f);
+    EditorRows filters = e.controls.Rows(QStringLiteral("lvwFilter"));
+    ASSERT_EQ(filters.size(), 2);
+    filters[1].Checked = false;
+    e.controls.PutRows(QStringLiteral("lvwFilter"), filters);
+    ProfileRecord g;
+    ASSERT_TRUE(e.memory.Collect(e.controls, g, true));
+    EXPECT_EQ(g.Filters.Count, 2);
+    EXPECT_EQ(g.Filters.LaterParamFields.value(1), QStringLiteral("|7|x"));
+    EXPECT_FALSE(g.Filters.Activated.value(2));
+    EXPECT_EQ(g.Filters.Text.value(2), QStringLiteral("*.bak"));
 }
 
 TEST(EditorFields, AProfileFileSavedThroughTheControlsComesBackByteForByte)

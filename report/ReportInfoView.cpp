@@ -58,6 +58,7 @@ ReportInfoView::ReportInfoView(ReportView& view, QWidget* parent) : QTableWidget
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     setMouseTracking(true);
+    GridText = [this](int side, int h, int column) { return m_view.Model(side)->DisplayText(h, column); };
     hide();
 }
 
@@ -134,7 +135,7 @@ void ReportInfoView::Report_ShowDateiInfo(int handle, int side)
         DrawingOff off(this);
         ReportInfoSources sources;
         sources.Model = &m_view.Store();
-        sources.GridText = [this](int s, int h, int column) { return m_view.Model(s)->DisplayText(h, column); };
+        sources.GridText = GridText;
         if (RefLists)
             sources.RefLists = RefLists();
         try {

@@ -27,6 +27,9 @@ public:
     std::function<bool()> HoldsPreview;
     // The copy preview's reference lists.
     std::function<ReportRefLists()> RefLists;
+    // The text a grid shows for a node in a column; the grids' own texts
+    // unless replaced.
+    std::function<QString(int side, int handle, int column)> GridText;
 
     const ReportInfoTable& Table() const { return m_table; }
 

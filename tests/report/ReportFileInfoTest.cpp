@@ -4,6 +4,8 @@
 // the attribute tooltips, and a fill that fails.
 #include "report/ReportFileInfo.h"
 
+#include "ReportTestNodes.h"
+
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/ReportModel.h"
@@ -73,13 +75,7 @@ struct InfoReport {
     }
     int add(int parent, const QStringList& names, qint16 fo, qint32 codeS, qint32 codeT)
     {
-        const int h = store.AddPair(parent);
-        for (int side = 0; side < 2; ++side) {
-            store.Grid(side).SetName(h, names[side]);
-            store.Grid(side).SetFo(h, fo);
-            store.Grid(side).SetAktion(h, side == 0 ? codeS : codeT);
-        }
-        return h;
+        return testing_support::AddReportPair(store, parent, names[0], names[1], fo, codeS, codeT);
     }
     ReportInfoSources sources()
     {

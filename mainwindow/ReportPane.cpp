@@ -6,12 +6,14 @@
 #include "preview/MainWindowLink.h"
 #include "preview/PreviewState.h"
 #include "report/ReportActionEdit.h"
+#include "report/ReportColumns.h"
 #include "report/ReportCommandDispatch.h"
 #include "report/ReportContextMenu.h"
 #include "report/ReportFileCompare.h"
 #include "report/ReportFileTools.h"
 #include "report/ReportFilterList.h"
 #include "report/ReportGridInput.h"
+#include "report/ReportInfoView.h"
 #include "report/ReportNodePaths.h"
 #include "report/ReportPrint.h"
 #include "report/ReportReductions.h"
@@ -64,6 +66,7 @@ int argInt(const QVariantList& a, int i) { return i < a.size() ? a[i].toInt() : 
 
 ReportPane::ReportPane(frmMain& window)
     : m_window(window), m_barsPlace(new QWidget(this)), m_view(new ReportView(RunReport(), this)),
+      m_info(new ReportInfoView(*m_view, this)),
       m_actions(std::make_unique<ReportActionEditor>(RunReport())),
       m_lockShare(std::make_unique<ReportLockShare>(*this))
 {
@@ -78,7 +81,14 @@ ReportPane::ReportPane(frmMain& window)
     barsLayout->addWidget(m_bars->Host());
     layout->addWidget(m_barsPlace);
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_info);
     m_view->PreviewReady = [] { return ReportHoldsPreview(); };
+    m_view->ShowDateiInfo = [this](int handle, int side) { m_info->Report_ShowDateiInfo(handle, side); };
+    m_info->HoldsPreview = [] { return ReportHoldsPreview(); };
+    m_info->RefLists = [] {
+        PreviewState& v = Preview();
+        return ReportRefLists{&v.PreviewRefKeys, &v.PreviewRefLists, &v.PreviewRefLast};
+    };
 
     m_actions->SelectedNodes = [this] {
         m_actions->ActiveReportSide = m_view->ActiveReportSide();
@@ -122,6 +132,8 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
     m_toolbar = std::make_unique<ReportToolbar>(m_bars);
     m_toolbar->Init_ToolbarReport(ReadReportToolbarSettings(Paths().SettingsFile));
     m_dispatch->Toolbar = m_toolbar.get();
+    m_info->Bars = m_bars;
+    ApplyReportColumnOptions(*m_view, m_bars, Options());
     m_input->Toolbar = m_toolbar.get();
 }
 
@@ -151,6 +163,8 @@ void ReportPane::ApplyOptions(bool)
     look.Font = font;
     look.Orientation = o.SplitHorizontal ? 1 : 2;
     m_view->ApplyLook(look);
+    if (m_toolbar)
+        ApplyReportColumnOptions(*m_view, m_bars, o);
 }
 
 QString ReportPane::NodePath(int side, int handle) const
@@ -172,6 +186,15 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
         ReportViewLook look = m_view->Look();
         look.GridLines = argInt(a, 0);
         m_view->ApplyLook(look);
+        // The columns and the information table
+    } else if (p == u"Report_DatumAnzeigen") {
+        Report_DatumAnzeigen(*m_view, m_bars, argBool(a, 0), argBool(a, 1), argBool(a, 2));
+    } else if (p == u"Report_AttributteAnzeigen") {
+        Report_AttributteAnzeigen(*m_view, m_bars, argBool(a, 0));
+    } else if (p == u"Report_GrösseAnzeigen") {
+        Report_GroesseAnzeigen(*m_view, m_bars);
+    } else if (p == u"Report_InfoTabelle") {
+        m_info->Report_InfoTabelle(argBool(a, 0));
     } else if (p == u"Report_RemoveIdenticalFiles") {
         Report_RemoveIdenticalFiles(argBool(a, 0));
     } else if (p == u"Report_RemoveFilesNoAction") {

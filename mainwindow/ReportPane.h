@@ -26,6 +26,7 @@ class MainWindowLockShare;
 class ReportActionEditor;
 class ReportCommandDispatch;
 class ReportGridInput;
+class ReportInfoView;
 class ReportToolbar;
 class ReportView;
 class frmMain;
@@ -45,6 +46,8 @@ public:
     int ShortcutBar() const override { return 2; }
 
     ReportView& View() const { return *m_view; }
+    // The file-information table below the grids.
+    ReportInfoView& Info() const { return *m_info; }
     ReportToolbar* Toolbar() const { return m_toolbar.get(); }
     ReportActionEditor& Actions() const { return *m_actions; }
     ReportCommandDispatch* Dispatch() const { return m_dispatch.get(); }
@@ -66,6 +69,7 @@ private:
     frmMain& m_window;
     QWidget* m_barsPlace;
     ReportView* m_view;
+    ReportInfoView* m_info;
     CommandBars* m_bars = nullptr;
     CommandBar* m_contextMenu = nullptr;
     std::unique_ptr<ReportToolbar> m_toolbar;

@@ -56,6 +56,8 @@ public:
     // for a handle that is not there and for a node not shown.
     QModelIndex IndexOf(int handle, int column = 1) const;
     int HandleOf(const QModelIndex& index) const;
+    // The text a node shows in a column, whether or not the node is shown.
+    QString DisplayText(int handle, int column) const { return displayText(handle, column); }
 
     // ---- settings ------------------------------------------------------------
     // Show the nodes with the hidden mark too.

@@ -14,6 +14,7 @@
 #include "profiles/CurrentProfile.h"
 #include "report/ReportActionEdit.h"
 #include "report/ReportCommandDispatch.h"
+#include "report/ReportInfoView.h"
 #include "report/ReportView.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
@@ -330,4 +331,67 @@ TEST(ReportPane, TheWindowShowsTheStoreThroughItsReportProcedures)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     testing_support::SaveScreenshot(&window, QStringLiteral("ReportPaneInMainWindow"));
     RunReport().Clear();
+}
+
+TEST_F(ReportPaneWithPreview, ColumnAndInformationTableCommandsRunThroughTheDispatch)
+{
+    open();
+    window->Show_Reportfenster();
+    CommandBars* bars = pane->Host();
+    ReportView& view = pane->View();
+    ReportInfoView& info = pane->Info();
+    const auto setting = [](const char* section, const char* key) {
+        return ProfileGetItemWide(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"),
+                                  Paths().SettingsFile);
+    };
+    // The preview set the table up; it stays hidden until switched on.
+    EXPECT_EQ(info.rowCount(), 5);
+    EXPECT_TRUE(info.isHidden());
+
+    const bool createdBefore = !view.tvwR(0)->isColumnHidden(3);
+    Q_EMIT bars->Execute(237, nullptr);
+    EXPECT_EQ(!view.tvwR(0)->isColumnHidden(3), !createdBefore);
+    EXPECT_EQ(!view.tvwR(1)->isColumnHidden(3), !createdBefore);
+    EXPECT_EQ(setting("Report", "ShowColumnDateCreated"), createdBefore ? "0" : "1");
+
+    // 231 hides the size column and writes its key; a unit shows it again in
+    // that unit without writing it.
+    ASSERT_FALSE(view.tvwR(0)->isColumnHidden(5));
+    Q_EMIT bars->Execute(231, nullptr);
+    EXPECT_TRUE(view.tvwR(0)->isColumnHidden(5));
+    EXPECT_EQ(setting("Report", "ShowColumnSize"), "0");
+    Q_EMIT bars->Execute(233, nullptr);
+    EXPECT_FALSE(view.tvwR(1)->isColumnHidden(5));
+    EXPECT_EQ(view.Model(1)->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Bytes"));
+    EXPECT_EQ(view.Model(0)->IndexOf(file, 5).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(setting("Report", "ShowColumnSize"), "0");
+
+    // 265 shows the table filled for the selected pair.
+    view.SelectNodes({file});
+    Q_EMIT bars->Execute(265, nullptr);
+    EXPECT_FALSE(info.isHidden());
+    EXPECT_EQ(info.item(0, 5)->text(), QStringLiteral("a.txt"));
+    EXPECT_EQ(setting("Options", "ReportInfoVisible"), "1");
+    Q_EMIT bars->Execute(265, nullptr);
+    EXPECT_TRUE(info.isHidden());
+    EXPECT_EQ(setting("Options", "ReportInfoVisible"), "0");
+}
+
+TEST_F(ReportPaneWithPreview, ScreenshotsWithTheInformationTable)
+{
+    for (const bool dark : {false, true}) {
+        open(dark);
+        window->Show_Reportfenster();
+        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
+            pane->View().SetExpanded(h, true);
+        pane->View().SelectNodes({file});
+        window->Report_InfoTabelle(true);
+        window->resize(1200, 1000);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(pane->Info().isHidden());
+        testing_support::SaveScreenshot(window.get(), dark ? QStringLiteral("report-pane-info-table-dark")
+                                                           : QStringLiteral("report-pane-info-table-light"));
+        window.reset();
+    }
 }

@@ -42,6 +42,7 @@ public:
     void ApplyOptions(bool fromOptionsDialog) override;
     QString LayoutStateName() const override { return QStringLiteral("DoraderReport"); }
     int ShortcutBar() const override { return 2; }
+    void SaveExitBlockB(ExitRows& rows) override;
 
     ReportView& View() const { return *m_view; }
     ReportToolbar* Toolbar() const { return m_toolbar.get(); }

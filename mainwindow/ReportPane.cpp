@@ -28,6 +28,7 @@
 
 #include <QFileInfo>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -41,6 +42,7 @@ public:
         if (ReportToolbar* t = m_pane.Toolbar(); t && t->pbrReport())
             t->pbrReport()->SetValue(0);
         ShowReportStopBar(m_pane.Host(), true);
+        showProgressControl(true);
     }
     void UnlockReportCommands() override { Disable_Report_Toolbar_und_Menu(m_pane.Host(), true); }
     void ApplyPreviewState(bool holdsPreview) override
@@ -51,11 +53,18 @@ public:
     void HideStopBar() override
     {
         ShowReportStopBar(m_pane.Host(), false);
+        showProgressControl(false);
         if (ReportToolbar* t = m_pane.Toolbar(); t && t->pbrReport())
             t->pbrReport()->SetValue(0);
     }
 
 private:
+    // The progress bar (251) is a widget on bar 8, not a control of it.
+    void showProgressControl(bool enabled)
+    {
+        if (ReportToolbar* t = m_pane.Toolbar(); t && t->ProgressAction())
+            t->ProgressAction()->setEnabled(enabled);
+    }
     ReportPane& m_pane;
 };
 

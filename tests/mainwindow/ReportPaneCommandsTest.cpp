@@ -3,11 +3,13 @@
 // share of the window lock, and the bars built whole over bad settings.
 #include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
 #include "copyrun/ReportModel.h"
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "preview/MainWindowRuns.h"
 #include "preview/PreviewState.h"
@@ -22,6 +24,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTest>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
@@ -233,5 +236,37 @@ TEST(ReportPaneBadSettings, TheBarsAreBuiltWholeWithTheDefaults)
     window.Init_Exit_Dorader();
     EXPECT_EQ(ProfileGetItemWide("Toolbar", "ReportShowCaption", "-", Paths().SettingsFile), QStringLiteral("0"));
     EXPECT_EQ(ProfileGetItemWide("Toolbar", "ReportIconSize", "-", Paths().SettingsFile), QStringLiteral("16"));
+    QFile::remove(Paths().SettingsFile);
+}
+
+// The report's bars in the dark theme of the toolbars, as the dark mode
+// switch stores it, beside the light one.
+TEST(ReportPaneLook, BarsScreenshotsLightAndDark)
+{
+    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+    struct Unanswer {
+        ~Unanswer() { SetMsgBoxAnswer({}); }
+    } unanswer;
+    // The themes reach the bars of a main window's run mode.
+    const StartMode modeBefore = Mode().Start;
+    Mode().Start = StartMode::MainWindow;
+    for (const bool dark : {false, true}) {
+        QFile::remove(Paths().SettingsFile);
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"),
+                                  dark ? QStringLiteral("1") : QStringLiteral("0"), QString());
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ToolbarTheme"),
+                                  dark ? QStringLiteral("25") : QStringLiteral("16"), QString());
+        frmMain window;
+        ASSERT_TRUE(window.Form_Load());
+        ReportPane* pane = ReportPaneOf(window);
+        ASSERT_TRUE(pane);
+        window.Show_Reportfenster();
+        window.resize(1200, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        testing_support::SaveScreenshot(pane, dark ? QStringLiteral("report-bars-dark") : QStringLiteral("report-bars-light"));
+        EXPECT_EQ(pane->Host()->VisualTheme(), window.m_cbrMain->VisualTheme()) << "the report's bars wear the window's look";
+    }
+    Mode().Start = modeBefore;
     QFile::remove(Paths().SettingsFile);
 }

@@ -57,7 +57,13 @@ void Report_Loeschen(ReportPane& pane)
         Preview().ClearReferenceLists();
         ReportView& view = pane.View();
         view.Report_LockWindows();
-        RunReport().Clear();
+        try {
+            RunReport().Clear();
+        } catch (...) {
+            // The grids draw again whatever happened to the store.
+            view.Report_UnlockWindows(false);
+            throw;
+        }
         view.Report_UnlockWindows(false);
         if (pane.Toolbar())
             pane.Toolbar()->Disable_Report_Toolbar_und_Menu(false);

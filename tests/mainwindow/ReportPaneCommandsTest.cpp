@@ -270,3 +270,22 @@ TEST(ReportPaneLook, BarsScreenshotsLightAndDark)
     Mode().Start = modeBefore;
     QFile::remove(Paths().SettingsFile);
 }
+
+TEST_F(ReportPaneCommands, TheBarAreaFollowsTheIconSize)
+{
+    window->resize(1400, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* barArea = pane->Host()->Host()->parentWidget();
+    ASSERT_TRUE(barArea);
+    if (pane->Toolbar()->IconSize() == 32)
+        execute(50000);
+    ASSERT_EQ(pane->Toolbar()->IconSize(), 16);
+    QCoreApplication::processEvents();
+    const int small = barArea->height();
+    execute(50000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->Toolbar()->IconSize(), 32);
+    EXPECT_GT(barArea->height(), small);
+    EXPECT_EQ(barArea->minimumHeight(), barArea->maximumHeight());
+}

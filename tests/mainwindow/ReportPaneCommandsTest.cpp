@@ -15,6 +15,7 @@
 #include "preview/PreviewState.h"
 #include "report/ReportToolbar.h"
 #include "report/ReportView.h"
+#include "report/ReportWalk.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ui/CommandBarHelpers.h"
@@ -73,6 +74,7 @@ public:
         SetMsgBoxAnswer({});
         MainWindowCallsTable() = {};
         MainWindowRunCalls() = {};
+        Globals().NextRefreshTime = 0;
         ReportHoldsPreview() = false;
         RunReport().Clear();
     }
@@ -288,4 +290,41 @@ TEST_F(ReportPaneCommands, TheBarAreaFollowsTheIconSize)
     EXPECT_EQ(pane->Toolbar()->IconSize(), 32);
     EXPECT_GT(barArea->height(), small);
     EXPECT_EQ(barArea->minimumHeight(), barArea->maximumHeight());
+}
+
+TEST_F(ReportPaneCommands, StopOnTheProgressBarEndsALongWalk)
+{
+    fill();
+    window->Report_LockWindows();
+    for (int i = 0; i < 50; ++i)
+        addPair(folder, QStringLiteral("d%1").arg(i), 1);
+    window->Report_UnlockWindows(false);
+    // Every node is a refresh, where the pending STOP arrives.
+    double now = 1e7; // later than any refresh the program set before
+    ReportWalkCalls().Now = [&now] { return now += 1; };
+    CommandBarControl* stop = FindControlOnBar(pane->Host(), 8, 250);
+    ASSERT_TRUE(stop);
+    // The user presses STOP once the walk shows its first progress.
+    const auto showProgress = ReportWalkCalls().ShowReportProgress;
+    bool pressed = false;
+    ReportWalkCalls().ShowReportProgress = [&, this, stop](int percent) {
+        showProgress(percent);
+        if (percent > 0 && !pressed) {
+            pressed = true;
+            QMetaObject::invokeMethod(
+                pane, [this, stop] { Q_EMIT pane->Host()->Execute(250, stop); }, Qt::QueuedConnection);
+        }
+    };
+    execute(225);
+    ReportWalkCalls().Now = {};
+    ReportWalkCalls().ShowReportProgress = showProgress;
+    EXPECT_TRUE(pressed);
+    int open = 0;
+    for (int child : RunReport().Children(folder))
+        open += RunReport().Grid(0).IsExpanded(child) ? 1 : 0;
+    EXPECT_GT(open, 0);
+    EXPECT_LT(open, 50) << "the walk ended early";
+    EXPECT_FALSE(window->RunInProgress());
+    EXPECT_FALSE(pane->View().IsLocked());
+    EXPECT_FALSE(pane->Host()->Bar(8)->Visible());
 }

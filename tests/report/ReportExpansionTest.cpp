@@ -5,6 +5,7 @@
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/RunHost.h"
+#include "core/RunMode.h"
 #include "report/ReportExpansion.h"
 #include "report/ReportWalk.h"
 
@@ -53,6 +54,7 @@ public:
         SetRunHostForm(nullptr);
         ReportWalkCalls() = {};
         RunReport().Clear();
+        Globals().NextRefreshTime = 0;
     }
     int add(int parent, const char* name, qint16 fo, qint32 s, qint32 t)
     {
@@ -170,7 +172,7 @@ TEST_F(ReportExpansion, OnlyTheFilesChangedOnBothSidesStayWithTheirFoldersOpen)
 TEST_F(ReportExpansion, StopEndsTheWalkAfterTheCurrentNodeWithTheGridsInStep)
 {
     // The refresh is due at every node, so events run and the bar moves.
-    double now = 100;
+    double now = 1e7; // later than any refresh the program set before
     ReportWalkCalls().Now = [&now] { return now += 1; };
     QList<int> progress;
     ReportWalkCalls().ShowReportProgress = [&progress](int p) { progress << p; };

@@ -198,24 +198,22 @@ void Commandbar_LockRedraw(CommandBars* bars, bool lock)
         {lock});
 }
 
-namespace {
-CommandBarControl* findBelow(const CommandBar* bar, int id)
+CommandBarControl* FindControlInBar(const CommandBar* bar, int id)
 {
     if (!bar)
         return nullptr;
     for (CommandBarControl* control : bar->Controls()) {
         if (control->Id() == id)
             return control;
-        if (CommandBarControl* inner = findBelow(control->CommandBarPopup(), id))
+        if (CommandBarControl* inner = FindControlInBar(control->CommandBarPopup(), id))
             return inner;
     }
     return nullptr;
 }
-} // namespace
 
 CommandBarControl* FindControlOnBar(const CommandBars* bars, int barPosition, int id)
 {
-    return bars ? findBelow(bars->Bar(barPosition), id) : nullptr;
+    return bars ? FindControlInBar(bars->Bar(barPosition), id) : nullptr;
 }
 
 void SetCheckedOnBars(const CommandBars* bars, std::initializer_list<int> barPositions, int id, bool checked)

@@ -31,8 +31,10 @@ CommandBarControl* AddControl(CommandBar* controls, int type, int id, const QStr
 // any other text the code of its first character in upper case; 0 for none.
 int ShortcutVirtualKey(const QString& shortcut);
 
-// The first control with the id on the bar at the position of the set or in
-// its pop-ups at any depth; nullptr when there is none.
+// The first control with the id on the bar or in its pop-ups at any depth;
+// nullptr when there is none.
+CommandBarControl* FindControlInBar(const CommandBar* bar, int id);
+// The same on the bar at the position of the set.
 CommandBarControl* FindControlOnBar(const CommandBars* bars, int barPosition, int id);
 // Sets the check mark of that control on each of the bars that has one.
 void SetCheckedOnBars(const CommandBars* bars, std::initializer_list<int> barPositions, int id, bool checked);

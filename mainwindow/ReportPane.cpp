@@ -11,9 +11,12 @@
 #include "report/ReportContextMenu.h"
 #include "report/ReportFileCompare.h"
 #include "report/ReportFileTools.h"
+#include "report/ReportExpansion.h"
 #include "report/ReportFilterList.h"
 #include "report/ReportGridInput.h"
 #include "report/ReportInfoView.h"
+#include "report/ReportLayout.h"
+#include "mainwindow/ReportPaneCommands.h"
 #include "report/ReportNodePaths.h"
 #include "report/ReportPrint.h"
 #include "report/ReportReductions.h"
@@ -28,6 +31,7 @@
 
 #include <QFileInfo>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -41,6 +45,7 @@ public:
         if (ReportToolbar* t = m_pane.Toolbar(); t && t->pbrReport())
             t->pbrReport()->SetValue(0);
         ShowReportStopBar(m_pane.Host(), true);
+        showProgressControl(true);
     }
     void UnlockReportCommands() override { Disable_Report_Toolbar_und_Menu(m_pane.Host(), true); }
     void ApplyPreviewState(bool holdsPreview) override
@@ -51,11 +56,18 @@ public:
     void HideStopBar() override
     {
         ShowReportStopBar(m_pane.Host(), false);
+        showProgressControl(false);
         if (ReportToolbar* t = m_pane.Toolbar(); t && t->pbrReport())
             t->pbrReport()->SetValue(0);
     }
 
 private:
+    // The progress bar (251) is a widget on bar 8, not a control of it.
+    void showProgressControl(bool enabled)
+    {
+        if (ReportToolbar* t = m_pane.Toolbar(); t && t->ProgressAction())
+            t->ProgressAction()->setEnabled(enabled);
+    }
     ReportPane& m_pane;
 };
 
@@ -135,7 +147,10 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
     m_info->Bars = m_bars;
     ApplyReportColumnOptions(*m_view, m_bars, Options());
     m_input->Toolbar = m_toolbar.get();
+    InstallReportPaneCommands(*this, m_window);
 }
+
+void ReportPane::SaveExitBlockB(ExitRows& rows) { SaveReportToolbarExitRows(m_toolbar.get(), rows); }
 
 void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
 
@@ -144,7 +159,7 @@ void ReportPane::ApplyOptions(bool)
     const ProgramOptions& o = Options();
     ReportViewLook look = m_view->Look();
     look.DarkMode = DarkModeOn();
-    look.GridLines = o.ReportGridLines ? 1 : 0;
+    look.GridLines = o.ReportGridLines <= 3 ? o.ReportGridLines : 0;
     look.UseNodeColors = o.ReportUseFontColors;
     look.SizeUnit = o.ShowColumnSize ? o.ShowColumnSizeFormat : 1;
     look.ShowDateModified = o.ShowColumnDateModified;
@@ -165,6 +180,7 @@ void ReportPane::ApplyOptions(bool)
     m_view->ApplyLook(look);
     if (m_toolbar)
         ApplyReportColumnOptions(*m_view, m_bars, o);
+    Report_Set_Teilung(*m_view, m_bars, look.Orientation);
 }
 
 QString ReportPane::NodePath(int side, int handle) const
@@ -179,13 +195,30 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
     const int current = m_view->CurrentHandle(side);
     const ReportNodePath path = [this](int s, int h) { return NodePath(s, h); };
     const bool folder = current > 0 && RunReport().Grid(side).Fo(current) == 1;
+    const bool mirrored = RunReport().Grid(0).Count() == RunReport().Grid(1).Count() && ReportHoldsPreview();
     if (p == u"Report_AutosizeColumns") {
         m_view->Report_Autosize_Columns(0);
         m_view->Report_Autosize_Columns(1);
+        // Preview, view and general commands
+    } else if (p == u"Start_Kopiervorschau") {
+        Report_StartPreview(m_window, argInt(a, 0));
+    } else if (p == u"Ask_Report_Abarbeiten") {
+        Report_ProcessPreview(m_window);
+    } else if (p == u"Show_Reportlegende") {
+        m_window.Show_Reportlegende();
+    } else if (p == u"Report_Löschen") {
+        Report_Loeschen(*this);
+    } else if (p == u"Show_Optionen") {
+        m_window.Show_Optionen(argInt(a, 0));
+    } else if (p == u"ShowHelpTopic") {
+        Report_ShowHelp(a.value(0).toString());
+        // Layout and look
+    } else if (p == u"Report_SplitGrids") {
+        Report_SplitGrids(*m_view, m_bars);
+    } else if (p == u"Report_Maximize") {
+        Report_Maximize(*this, m_window);
     } else if (p == u"Report_GridLines") {
-        ReportViewLook look = m_view->Look();
-        look.GridLines = argInt(a, 0);
-        m_view->ApplyLook(look);
+        Report_SetGridLines(*m_view, m_bars, argInt(a, 0));
         // The columns and the information table
     } else if (p == u"Report_DatumAnzeigen") {
         Report_DatumAnzeigen(*m_view, m_bars, argBool(a, 0), argBool(a, 1), argBool(a, 2));
@@ -195,6 +228,21 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
         Report_GroesseAnzeigen(*m_view, m_bars);
     } else if (p == u"Report_InfoTabelle") {
         m_info->Report_InfoTabelle(argBool(a, 0));
+        // Reductions and folders
+    } else if (p == u"Report_RemoveAndShowOnlyFilesEditedOnBothSides") {
+        Report_RemoveAndShowOnlyFilesEditedOnBothSides(argBool(a, 0));
+    } else if (p == u"Report_AlleProfileAufklappen") {
+        Report_AlleProfileAufklappen(argBool(a, 0));
+    } else if (p == u"Report_AlleOrdnerAufklappen") {
+        Report_AlleOrdnerAufklappen(argBool(a, 0), argBool(a, 1));
+    } else if (p == u"Report_OrdnerAufklappen") {
+        if (current > 0)
+            Report_OrdnerAufklappen(side, current, argBool(a, 0), mirrored);
+        // The clipboard
+    } else if (p == u"Report_CopyPathToClipboard") {
+        Report_CopyToClipboard(RunReport(), side, current, argBool(a, 0) ? 253 : 254);
+    } else if (p == u"Report_CopyNameToClipboard") {
+        Report_CopyToClipboard(RunReport(), side, current, 279);
     } else if (p == u"Report_RemoveIdenticalFiles") {
         Report_RemoveIdenticalFiles(argBool(a, 0));
     } else if (p == u"Report_RemoveFilesNoAction") {
@@ -205,15 +253,8 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
         Report_RemoveProfilesNoActions(argBool(a, 0));
     } else if (p == u"Report_AlleOrdnerMitAktionenAufklappen") {
         Report_AlleOrdnerMitAktionenAufklappen(quint8(argInt(a, 0)), argBool(a, 1));
-    } else if (p == u"Report_OrdnerAufklappen") {
-        if (current > 0)
-            m_view->SetExpanded(current, argBool(a, 0));
     } else if (p == u"Report_Print_Treeview") {
-        ReportPrintJob job;
-        job.Side = argInt(a, 0);
-        const ReportGrid& grid = RunReport().Grid(job.Side);
-        job.Columns.push_back({QString(), 300, [&grid](int h) { return grid.NameView(h).toString(); }});
-        Report_Print_Treeview(this, RunReport(), job);
+        Report_Print_Treeview(this, RunReport(), ReportPrintJobOf(*m_view, argInt(a, 0)));
     } else if (p == u"mnTreeViewVergleich_Click") {
         if (current > 0)
             mnTreeViewVergleich_Click(RunReport(), side, current, path, this);

@@ -44,6 +44,7 @@ public:
     void ApplyOptions(bool fromOptionsDialog) override;
     QString LayoutStateName() const override { return QStringLiteral("DoraderReport"); }
     int ShortcutBar() const override { return 2; }
+    void SaveExitBlockB(ExitRows& rows) override;
 
     ReportView& View() const { return *m_view; }
     // The file-information table below the grids.

@@ -171,9 +171,9 @@ TEST_F(ReportPaneWithPreview, TheBarsAreTheWindowsReportSetAndACommandChangesThe
     EXPECT_FALSE(ids.contains(201));
     menu->Menu()->hide();
 
-    // A command whose procedure the pane does not carry out says so.
-    Q_EMIT pane->Host()->Execute(266, nullptr);
-    EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("Report_Maximize")))
+    // A procedure the pane does not carry out says so.
+    EXPECT_FALSE(pane->Call(QStringLiteral("Report_NoSuchProcedure"), {}));
+    EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("Report_NoSuchProcedure")))
         << window->m_StatusPane->text().toStdString();
 }
 

@@ -138,18 +138,7 @@ CommandBarControl* addPlain(CommandBar* bar, int type, int id, const QString& ca
 }
 
 // The first control with the id on the bar or in its pop-ups.
-CommandBarControl* findOnBar(const CommandBar* bar, int id)
-{
-    if (!bar)
-        return nullptr;
-    for (CommandBarControl* c : bar->Controls()) {
-        if (c->Id() == id)
-            return c;
-        if (CommandBarControl* inner = findOnBar(c->CommandBarPopup(), id))
-            return inner;
-    }
-    return nullptr;
-}
+CommandBarControl* findOnBar(const CommandBar* bar, int id) { return bar ? bar->FindControl(id) : nullptr; }
 
 // No drawing of a widget for one scope.
 class DrawingLock {

@@ -25,6 +25,7 @@ class CommandBar;
 class MainWindowLockShare;
 class ReportActionEditor;
 class ReportCommandDispatch;
+class ReportFilter;
 class ReportToolbar;
 class ReportView;
 class frmMain;
@@ -40,6 +41,7 @@ public:
     CommandBars* Host() override { return m_bars; }
     void ApplyDarkMode() override;
     void ApplyOptions(bool fromOptionsDialog) override;
+    void SaveExitBlockB(ExitRows& rows) override;
     QString LayoutStateName() const override { return QStringLiteral("DoraderReport"); }
     int ShortcutBar() const override { return 2; }
 
@@ -47,6 +49,7 @@ public:
     ReportToolbar* Toolbar() const { return m_toolbar.get(); }
     ReportActionEditor& Actions() const { return *m_actions; }
     ReportCommandDispatch* Dispatch() const { return m_dispatch.get(); }
+    ReportFilter& Filter() const { return *m_filter; }
     // The report's steps of the window lock.
     MainWindowLockShare* LockShare() const { return m_lockShare.get(); }
 
@@ -59,6 +62,8 @@ public:
     void ShowContextMenu(int side, const QPoint& globalPos);
 
 private:
+    void initFilter();
+
     frmMain& m_window;
     QWidget* m_barsPlace;
     ReportView* m_view;
@@ -68,6 +73,7 @@ private:
     std::unique_ptr<ReportActionEditor> m_actions;
     std::unique_ptr<ReportCommandDispatch> m_dispatch;
     std::unique_ptr<MainWindowLockShare> m_lockShare;
+    std::unique_ptr<ReportFilter> m_filter;
 };
 
 // Puts a report pane into the window's slot; before the window loads.

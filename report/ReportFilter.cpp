@@ -444,7 +444,7 @@ void ReportFilter::Report_FilterSave()
         bool others = false;
         for (CommandBarControl* c : templates->Controls())
             others = others || isTemplateId(c->Id());
-        CommandBarControl* entry = AddControl(templates, 4, freeId, name, 9999, !others, QString(), 0, kCategory,
+        CommandBarControl* entry = AddControl(templates, xtpControlSplitButtonPopup, freeId, name, 9999, !others, QString(), 0, kCategory,
                                               false, 0, QString(), true, true, false, false, selection, false, true);
         if (!entry || !entry->CommandBarPopup())
             return;
@@ -483,7 +483,7 @@ void ReportFilter::Init_Report_Filter(CommandBar* templates, const SettingsDicti
         const QString remove = TL(117, QStringLiteral("Löschen"));
         for (int k = 0; k < stored.size(); ++k) {
             CommandBarControl* entry =
-                AddControl(templates, 4, kFirstTemplate + k, stored[k].Name, 9999, darkMode && k == 0, QString(), 0,
+                AddControl(templates, xtpControlSplitButtonPopup, kFirstTemplate + k, stored[k].Name, 9999, darkMode && k == 0, QString(), 0,
                            kCategory, false, 0, QString(), true, true, false, false, stored[k].Selection, false, true);
             if (entry && entry->CommandBarPopup())
                 AddControl(entry->CommandBarPopup(), 1, kFirstTemplate + 100 + k, remove, 161, false, QString(), 0,

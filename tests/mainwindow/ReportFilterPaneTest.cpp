@@ -56,11 +56,25 @@ void click(CommandBars* bars, int id)
     Q_EMIT bars->Execute(id, c);
 }
 
+// The first start may show the help's notice: answered, never shown.
+class ReportFilterPane : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Paths().SettingsFile);
+        SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+    }
+    void TearDown() override
+    {
+        RunReport().Clear();
+        SetMsgBoxAnswer({});
+    }
+};
+
 } // namespace
 
-TEST(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAtExit)
+TEST_F(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAtExit)
 {
-    QFile::remove(Paths().SettingsFile);
     const QString copies = QStringLiteral("011000000000001100000");
     set("ReportFilter", "FN0", QStringLiteral("Alt"));
     set("ReportFilter", "F0", copies);
@@ -69,10 +83,6 @@ TEST(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAtEx
     set("ReportFilter", "FN2", QStringLiteral("Zwei"));
     set("ReportFilter", "F2", QStringLiteral("000000000000000000001"));
     set("Search", "ReportWholeWord", QStringLiteral("1"));
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
-    struct Unanswer {
-        ~Unanswer() { SetMsgBoxAnswer({}); }
-    } unanswer;
     frmMain window;
     ASSERT_TRUE(window.Form_Load());
     ReportPane* pane = ReportPaneOf(window);
@@ -141,5 +151,4 @@ TEST(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAtEx
     EXPECT_EQ(stored("Search", "ReportRespectTextCase"), QStringLiteral("1"));
     EXPECT_EQ(stored("Search", "ReportWholeWord"), QStringLiteral("1"));
     EXPECT_EQ(stored("Search", "ReportContinueSearch"), QStringLiteral("0"));
-    RunReport().Clear();
 }

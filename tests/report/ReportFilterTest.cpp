@@ -501,3 +501,24 @@ TEST_F(ReportFilterTest, ADoubleClickOnAStatisticsRowFiltersByItsCode)
     EXPECT_EQ(filter->Selection(), QString(21, u'0'));
     EXPECT_TRUE(host.Calls.isEmpty());
 }
+
+TEST_F(ReportFilterTest, DeletingTheEntryThatBeginsAGroupPassesTheGroupStartOn)
+{
+    storePair(0, QStringLiteral("Eins"), selectionOf({5031}));
+    storePair(1, QStringLiteral("Zwei"), selectionOf({5032}));
+    storePair(2, QStringLiteral("Drei"), selectionOf({5033}));
+    // In dark mode the first stored template begins a group.
+    toolbar->InitReportFilter = [this](CommandBar* t) { filter->Init_Report_Filter(t, stored, true); };
+    build();
+    ASSERT_TRUE(templates()->FindControl(5100)->BeginGroup());
+    ASSERT_FALSE(templates()->FindControl(5101)->BeginGroup());
+    filter->Report_FilterDelete(5201);
+    EXPECT_TRUE(templates()->FindControl(5100)->BeginGroup());
+    EXPECT_FALSE(templates()->FindControl(5102)->BeginGroup());
+    filter->Report_FilterDelete(5200);
+    EXPECT_TRUE(templates()->FindControl(5102)->BeginGroup());
+    EXPECT_EQ(quickIds(), QList<int>({5102}));
+    // A delete id without its template changes nothing.
+    filter->Report_FilterDelete(5250);
+    EXPECT_EQ(templateIds(), QList<int>({5102}));
+}

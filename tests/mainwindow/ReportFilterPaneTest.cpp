@@ -10,6 +10,7 @@
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "core/RunState.h"
 #include "report/ReportFilter.h"
 #include "report/ReportView.h"
@@ -122,6 +123,33 @@ TEST_F(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAt
     EXPECT_EQ(bars->FindControl(5000)->IconId(), 34);
     EXPECT_FALSE(view.IsLocked());
 
+    // STOP on the progress bar, given while the walk lets events through,
+    // ends it after the node in hand (the last one): the file without
+    // action is shown, the copy above it keeps its old mark.
+    ReportFilter& filter = pane->Filter();
+    double now = 46000;
+    filter.Now = [&now] { return now += 1e-5; };
+    Globals().NextRefreshTime = 0;
+    int stops = 0;
+    filter.ProcessEvents = [bars, &stops] {
+        ++stops;
+        Q_EMIT bars->Execute(250, bars->FindControl(250));
+    };
+    filter.Report_FilterAuswahlReset();
+    bars->FindControl(5030)->SetChecked(true);
+    RunReport().Grid(0).SetHidden(copy, true);
+    click(bars, 5000);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(RunReport().Grid(0).IsHidden(same));
+    EXPECT_TRUE(RunReport().Grid(0).IsHidden(copy));
+    EXPECT_EQ(bars->FindControl(5000)->IconId(), 33);
+    EXPECT_FALSE(view.IsLocked());
+    EXPECT_FALSE(RunInProgress());
+    EXPECT_FALSE(bars->FindControl(250)->Enabled());
+    filter.Now = {};
+    filter.ProcessEvents = {};
+    click(bars, 5001);
+
     // The search finds through the dispatch too (whole names are on).
     bars->FindControl(280)->SetEditText(QStringLiteral("gleich"));
     click(bars, 282);
@@ -146,7 +174,7 @@ TEST_F(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAt
     EXPECT_EQ(stored("ReportFilter", "F0"), copies);
     EXPECT_EQ(stored("ReportFilter", "FN1"), QStringLiteral("Zwei"));
     EXPECT_EQ(stored("ReportFilter", "FN2"), QStringLiteral("Neu"));
-    EXPECT_EQ(stored("ReportFilter", "F2"), copies);
+    EXPECT_EQ(stored("ReportFilter", "F2"), QStringLiteral("100000000000000000000"));
     EXPECT_EQ(stored("ReportFilter", "FN3"), QStringLiteral("<none>"));
     EXPECT_EQ(stored("Search", "ReportRespectTextCase"), QStringLiteral("1"));
     EXPECT_EQ(stored("Search", "ReportWholeWord"), QStringLiteral("1"));

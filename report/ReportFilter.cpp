@@ -26,19 +26,14 @@ constexpr int kMaxTemplates = kLastTemplate - kFirstTemplate + 1;
 // this often.
 constexpr double kRefreshStep = 5.787e-6;
 
-const ReportFilterButton kButtons[kReportFilterButtonCount] = {
-    {5030, 5},  {5031, 16}, {5032, 18}, {5033, 7},  {5034, 21}, {5035, 20}, {5036, 9},
-    {5037, 6},  {5038, 13}, {5039, 25}, {5040, 26}, {5041, 2},  {5042, 24}, {5050, 1},
-    {5051, 15}, {5052, 17}, {5053, 4},  {5054, 19}, {5055, 10}, {5056, 3},  {5057, 14},
-};
 constexpr int kFileButtons = 13;
 
 bool g_inForce = false;
 
 bool isTemplateId(int id) { return id >= kFirstTemplate && id <= kLastTemplate; }
 
-// The codes of an action list, for the walk: one look-up per node instead
-// of a text search.
+// The codes of an action list ("#16#18#6#"), each a whole number between
+// two "#" (so #1# is not found in #16# or #11#): one look-up per node.
 class CodeSet {
 public:
     explicit CodeSet(const QString& list)
@@ -78,8 +73,6 @@ void call(const std::function<void()>& hook, const std::function<void(RunHost&)>
 
 } // namespace
 
-const ReportFilterButton* ReportFilterButtons() { return kButtons; }
-
 QString ReportFixedFilterSelection(int id)
 {
     switch (id) {
@@ -90,11 +83,6 @@ QString ReportFixedFilterSelection(int id)
     case 5009: return QStringLiteral("000000000101100000000");
     default: return {};
     }
-}
-
-bool ReportFilterListHas(const QString& list, qint32 code)
-{
-    return list.contains(u'#' + QString::number(code) + u'#');
 }
 
 bool IsReportFilterSelection(const QString& text)
@@ -199,7 +187,7 @@ QString ReportFilter::Selection() const
     QString s(kReportFilterButtonCount, u'0');
     CommandBar* actions = bar(5);
     for (int k = 0; k < kReportFilterButtonCount; ++k)
-        if (CommandBarControl* b = actions ? actions->FindControl(kButtons[k].Id) : nullptr; b && b->Checked())
+        if (CommandBarControl* b = actions ? actions->FindControl(ReportFilterButtonId(k)) : nullptr; b && b->Checked())
             s[k] = u'1';
     return s;
 }
@@ -210,7 +198,7 @@ void ReportFilter::ApplySelection(const QString& selection)
     if (!actions)
         return;
     for (int k = 0; k < kReportFilterButtonCount && k < selection.size(); ++k)
-        if (CommandBarControl* b = actions->FindControl(kButtons[k].Id))
+        if (CommandBarControl* b = actions->FindControl(ReportFilterButtonId(k)))
             b->SetChecked(selection[k] != u'0');
 }
 
@@ -261,10 +249,12 @@ void ReportFilter::Report_FilterStart(bool lock)
         if (m_store.Count() > 0 && counts) {
             QString files = QStringLiteral("#");
             QString folders = QStringLiteral("#");
-            const QString selection = Selection();
+            // The filter reads each checked button's code from its icon.
+            CommandBar* actions = bar(5);
             for (int k = 0; k < kReportFilterButtonCount; ++k)
-                if (selection[k] == u'1')
-                    (k < kFileButtons ? files : folders) += QString::number(kButtons[k].Code) + u'#';
+                if (CommandBarControl* b = actions ? actions->FindControl(ReportFilterButtonId(k)) : nullptr;
+                    b && b->Checked())
+                    (k < kFileButtons ? files : folders) += QString::number(b->IconId()) + u'#';
             values = {files, folders};
             if (files == u"#" && folders == u"#") {
                 inform(TL(575, QStringLiteral("Es ist keine Datei- oder Ordneraktion in der Symbolleiste 'Filter' "
@@ -391,8 +381,10 @@ void ReportFilter::Report_FilterByStatisticsRow(qint32 code)
 {
     bool any = false;
     QString selection(kReportFilterButtonCount, u'0');
+    CommandBar* actions = bar(5);
     for (int k = 0; k < kReportFilterButtonCount; ++k)
-        if (kButtons[k].Code == code) {
+        if (CommandBarControl* b = actions ? actions->FindControl(ReportFilterButtonId(k)) : nullptr;
+            b && b->IconId() == code) {
             selection[k] = u'1';
             any = true;
         }

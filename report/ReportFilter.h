@@ -39,20 +39,14 @@ class CommandBarControl;
 class CommandBars;
 class SettingsDictionary;
 
-// The 21 filter buttons in their order (their positions in a selection).
-struct ReportFilterButton {
-    int Id;
-    qint32 Code;
-};
-const ReportFilterButton* ReportFilterButtons(); // 21 entries
+// The 21 filter buttons in their order (their positions in a selection):
+// 5030 to 5042 for files, 5050 to 5057 for folders. A button's icon is the
+// action code it stands for.
 constexpr int kReportFilterButtonCount = 21;
+constexpr int ReportFilterButtonId(int position) { return position < 13 ? 5030 + position : 5037 + position; }
 
 // The fixed selection of templates 5006-5009 and 5011; empty for other ids.
 QString ReportFixedFilterSelection(int id);
-
-// A code belongs to an action list ("#16#18#6#") only as a whole number
-// between two "#".
-bool ReportFilterListHas(const QString& list, qint32 code);
 
 // A stored selection: exactly 21 characters, each a digit.
 bool IsReportFilterSelection(const QString& text);

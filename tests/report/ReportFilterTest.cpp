@@ -42,7 +42,7 @@ QString selectionOf(std::initializer_list<int> ids)
     QString s(kReportFilterButtonCount, u'0');
     for (int k = 0; k < kReportFilterButtonCount; ++k)
         for (int id : ids)
-            if (ReportFilterButtons()[k].Id == id)
+            if (ReportFilterButtonId(k) == id)
                 s[k] = u'1';
     return s;
 }
@@ -171,21 +171,6 @@ protected:
 
 } // namespace
 
-TEST(ReportFilterLists, CodesMatchOnlyWhole)
-{
-    struct Case {
-        const char* List;
-        qint32 Code;
-        bool Has;
-    };
-    const Case cases[] = {
-        {"#16#18#6#", 6, true}, {"#16#18#6#", 16, true}, {"#16#", 6, false}, {"#16#", 1, false},
-        {"#11#", 1, false},     {"#1#", 11, false},      {"#1#", 15, false}, {"#", 1, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ReportFilterListHas(QString::fromLatin1(c.List), c.Code), c.Has) << c.List << " " << c.Code;
-}
-
 TEST_F(ReportFilterTest, EachChoiceShowsTheEntriesOfItsCodesOnEitherSideAndOpensTheWayToThem)
 {
     build();
@@ -197,13 +182,14 @@ TEST_F(ReportFilterTest, EachChoiceShowsTheEntriesOfItsCodesOnEitherSideAndOpens
         bool PairExpanded;
     };
     const Case cases[] = {
-        // 16: a file copy; the file code 6 and the folder codes stay out.
+        // 16: a file copy; the file code 6 and the folder codes stay out
+        // (codes match whole).
         {"file-only", {5031}, {"d/", "d/copy"}, {"d/"}, true},
         // 15 only: every file goes, and folders without the code too.
         {"folder-only", {5051}, {"e/"}, {"e/"}, true},
         // The twin's code counts: the target of m/t is to be copied back.
         {"twin's code", {5032}, {"m/", "m/t"}, {"m/"}, true},
-        // Folders without action (1, not 19) and filtered files (9).
+        // Folders without action (1, not 15 or 19) and filtered files (9).
         {"mixed",
          {5036, 5050},
          {"d/", "f/", "f/g/", "f/g/x", "h/", "m/"},

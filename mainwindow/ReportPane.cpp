@@ -12,6 +12,7 @@
 #include "report/ReportFileTools.h"
 #include "report/ReportFilter.h"
 #include "report/ReportFilterList.h"
+#include "report/ReportGridInput.h"
 #include "report/ReportNodePaths.h"
 #include "report/ReportPrint.h"
 #include "report/ReportReductions.h"
@@ -87,6 +88,7 @@ ReportPane::ReportPane(frmMain& window)
         m_actions->ActiveReportSide = m_view->ActiveReportSide();
         return m_view->SelectedHandles(m_view->ActiveReportSide());
     };
+    m_actions->PreviewReady = [] { return ReportHoldsPreview(); };
     m_actions->LockWindows = [this] { m_view->Report_LockWindows(); };
     m_actions->UnlockWindows = [this](bool fit) { m_view->Report_UnlockWindows(fit); };
 
@@ -103,8 +105,16 @@ ReportPane::ReportPane(frmMain& window)
                     m_dispatch->ReportStopRequest = false;
                     m_window.Lock().ReportStopRequested = 1;
                 }
+                m_input->CommandExecuted(id);
             });
-    connect(m_view, &ReportView::ContextMenuRequested, this, &ReportPane::ShowContextMenu);
+    m_input = std::make_unique<ReportGridInput>(*m_view);
+    m_input->Execute = [this](int id) { m_dispatch->cbrReport_Execute(id, nullptr); };
+    m_input->PreviewReady = [] { return ReportHoldsPreview(); };
+    m_input->StatusText = [this](const QString& text) { m_window.StatusbarSetTextLeft(text); };
+    m_input->ContextMenu = [this](int side, const QPoint& globalPos) {
+        ShowContextMenu(side, globalPos);
+        return true;
+    };
     connect(m_bars, &CommandBars::CommandBarKeyDown, this,
             [this](CommandBar* bar, int key, int) { cbrReport_CommandBarKeyDown(*m_view, m_bars, bar, key); });
     initFilter();
@@ -149,6 +159,7 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
     m_toolbar->InitQuickButtons = [this](CommandBar*) { m_filter->Init_Report_FilterTemplates_QuickButtons(false); };
     m_toolbar->Init_ToolbarReport(ReadReportToolbarSettings(Paths().SettingsFile));
     m_dispatch->Toolbar = m_toolbar.get();
+    m_input->Toolbar = m_toolbar.get();
 }
 
 void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
@@ -279,7 +290,8 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
             return;
         m_view->SetActiveReportSide(side);
         m_actions->ActiveReportSide = side;
-        const int handle = m_view->CurrentHandle(side);
+        const QVector<int> selected = m_view->SelectedHandles(side);
+        const int handle = selected.isEmpty() ? m_view->CurrentHandle(side) : selected.first();
         if (handle <= 0)
             return;
         const ReportModel& model = RunReport();
@@ -290,7 +302,7 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
         c.Folder = grid.Fo(handle) == 1;
         c.Aktion = grid.Aktion(handle);
         c.PairRoot = c.Aktion == 11 || c.Aktion == 12;
-        c.Several = m_view->SelectedHandles(side).size() > 1;
+        c.Several = selected.size() > 1;
         c.FullPath = NodePath(side, handle);
         c.Exists = !c.FullPath.isEmpty() && QFileInfo::exists(c.FullPath);
         c.Side = side;
@@ -299,8 +311,7 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
         c.HasChildren = c.Folder && grid.ChildrenCount(handle) > 0;
         c.TwinPresent = !c.Folder && twin.Aktion(handle) != 20 && twin.Aktion(handle) != 21;
         c.CopyMode = rules.CopyMode;
-        // A locked target side that is no backup is a zipping profile's.
-        c.Zips = rules.LockedSide && rules.CopyMode != 5;
+        c.Zips = rules.Zips;
         c.ConflictAction = rules.ConflictAction;
         c.CompareAvailable = !Options().FileCompareApp.isEmpty();
         c.Name = grid.NameView(handle).toString();

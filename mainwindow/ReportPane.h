@@ -26,6 +26,7 @@ class MainWindowLockShare;
 class ReportActionEditor;
 class ReportCommandDispatch;
 class ReportFilter;
+class ReportGridInput;
 class ReportToolbar;
 class ReportView;
 class frmMain;
@@ -50,6 +51,8 @@ public:
     ReportActionEditor& Actions() const { return *m_actions; }
     ReportCommandDispatch* Dispatch() const { return m_dispatch.get(); }
     ReportFilter& Filter() const { return *m_filter; }
+    // The grids' keys, double clicks, tooltips and mouse menus.
+    ReportGridInput& Input() const { return *m_input; }
     // The report's steps of the window lock.
     MainWindowLockShare* LockShare() const { return m_lockShare.get(); }
 
@@ -58,7 +61,8 @@ public:
     bool Call(const QString& procedure, const QVariantList& arguments);
     // The full path of a node of a grid, as the file tools and filters take it.
     QString NodePath(int side, int handle) const;
-    // The context menu of the active grid's current entry at the position.
+    // The context menu of the grid's first selected entry (else its current
+    // one) at the position.
     void ShowContextMenu(int side, const QPoint& globalPos);
 
 private:
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<ReportCommandDispatch> m_dispatch;
     std::unique_ptr<MainWindowLockShare> m_lockShare;
     std::unique_ptr<ReportFilter> m_filter;
+    std::unique_ptr<ReportGridInput> m_input;
 };
 
 // Puts a report pane into the window's slot; before the window loads.

@@ -95,6 +95,25 @@ protected:
         ASSERT_GT(file, 0);
     }
 
+    // The report view shown with the entry's row in sight.
+    void showEntry()
+    {
+        window->Show_Reportfenster();
+        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
+            pane->View().SetExpanded(h, true);
+        window->resize(1200, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // A right click on the entry's row of a grid; the report menu it opened.
+    CommandBar* rightClick(int side)
+    {
+        ReportGridView* grid = pane->View().tvwR(side);
+        const QPoint at = grid->visualRect(pane->View().Model(side)->IndexOf(file, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+        return pane->Host()->FindContextMenu(1);
+    }
+
     AnsweredMessages answered;
     QTemporaryDir dir;
     QString source, target;
@@ -133,7 +152,7 @@ TEST_F(ReportPaneWithPreview, TheBarsAreTheWindowsReportSetAndACommandChangesThe
 
     // The grid's context menu offers the changes the entry's code allows.
     pane->View().SelectNodes({file});
-    Q_EMIT pane->View().ContextMenuRequested(0, QPoint(50, 50));
+    pane->ShowContextMenu(0, QPoint(50, 50));
     CommandBar* menu = pane->Host()->FindContextMenu(1);
     ASSERT_TRUE(menu && menu->Menu());
     EXPECT_TRUE(menu->Menu()->isVisible());
@@ -188,18 +207,86 @@ TEST_F(ReportPaneWithPreview, ARunLocksTheBarsAndOnlyStopStaysUsable)
     EXPECT_NE(RunReport().Grid(0).Aktion(file), before);
 }
 
+TEST_F(ReportPaneWithPreview, TheGridsMouseAndKeysRunThroughTheWindowsCommandHandler)
+{
+    open();
+    showEntry();
+    ReportGrid& left = RunReport().Grid(0);
+    const qint32 before = left.Aktion(file);
+    CommandBar* menu = rightClick(0);
+    ASSERT_TRUE(menu && menu->Menu() && menu->Menu()->isVisible());
+    CommandBarControl* none = nullptr;
+    for (CommandBarControl* c : menu->Controls())
+        if (c->Id() == 200)
+            none = c;
+    ASSERT_TRUE(none);
+    none->trigger();
+    EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 200);
+    EXPECT_NE(left.Aktion(file), before);
+    menu->Menu()->hide();
+
+    // The digit 2 copies it again; the keypad's 2 does nothing.
+    ReportGridView* grid = pane->View().tvwR(0);
+    QTest::keyClick(grid, Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_NE(left.Aktion(file), before);
+    QTest::keyClick(grid, Qt::Key_2);
+    EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 201);
+    EXPECT_EQ(left.Aktion(file), before);
+
+    // A double click toggles: no action, then the copy again.
+    const QPoint at = grid->visualRect(pane->View().Model(0)->IndexOf(file, 1)).center();
+    for (const int id : {200, 201}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(pane->Dispatch()->LastReportCommandId, id);
+        EXPECT_EQ(left.Aktion(file) == before, id == 201) << id;
+    }
+}
+
+// A user's shortcut on the report set runs its id through the same handler:
+// on a locked side it changes nothing, on an open one it does.
+TEST_F(ReportPaneWithPreview, AUsersShortcutKeepsTheSideRules)
+{
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0ID"), QStringLiteral("200"), QString());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Key"), QStringLiteral("Ctrl+K"),
+                              QString());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Bar"), QStringLiteral("2"), QString());
+    open();
+    showEntry();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ReportGrid& right = RunReport().Grid(1);
+    const int root = ReportProfileRootOf(RunReport(), file);
+    const qint32 before = right.Aktion(file);
+    ASSERT_TRUE(CheckPossibleAktion(before, RequestNoAction)) << before;
+    ReportGridView* grid = pane->View().tvwR(1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(pane->View().Model(1)->IndexOf(file, 1)).center());
+    grid->setFocus();
+    for (const int mode : {5, 0}) {
+        for (int side = 0; side < 2; ++side)
+            RunReport().Grid(side).SetCell(root, QStringLiteral("Kopiermodus"), mode);
+        QTest::keyClick(grid, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 200) << mode;
+        EXPECT_EQ(right.Aktion(file) == before, mode == 5) << mode;
+    }
+}
+
 TEST_F(ReportPaneWithPreview, Screenshots)
 {
     for (const bool dark : {false, true}) {
         open(dark);
-        window->Show_Reportfenster();
-        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
-            pane->View().SetExpanded(h, true);
-        window->resize(1200, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        showEntry();
         testing_support::SaveScreenshot(window.get(),
                                         dark ? QStringLiteral("report-pane-dark") : QStringLiteral("report-pane-light"));
+        CommandBar* menu = rightClick(0);
+        ASSERT_TRUE(menu && menu->Menu() && menu->Menu()->isVisible());
+        EXPECT_FALSE(testing_support::SaveScreenshotWithPopup(window.get(), menu->Menu(),
+                                                              dark ? QStringLiteral("report-pane-menu-dark")
+                                                                   : QStringLiteral("report-pane-menu-light"))
+                         .isEmpty());
+        menu->Menu()->hide();
         window.reset();
     }
 }

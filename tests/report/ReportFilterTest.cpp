@@ -3,6 +3,7 @@
 // grids, the walk's frame (lock, STOP, progress, errors), the reset and a new
 // report, and the user's templates from [ReportFilter] through save, delete,
 // load and the rows written back at exit.
+#include "../common/ReportTestTree.h"
 #include "../common/TestSupport.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
@@ -23,15 +24,8 @@
 
 namespace {
 
-// One entry below the folder pair: its path (a folder's ending in "/") and
-// the codes of its source and target node.
-struct Entry {
-    const char* Path;
-    qint32 S;
-    qint32 T;
-};
-
-const Entry kReport[] = {
+// The entries below the folder pair, with their codes on both sides.
+const testing_support::ReportTestEntry kReport[] = {
     {"d/", 1, 1},   {"d/copy", 16, 21}, {"d/same", 5, 5}, {"d/del", 6, 20}, {"e/", 15, 4},
     {"f/", 1, 1},   {"f/g/", 1, 1},     {"f/g/x", 9, 20}, {"h/", 1, 1},     {"m/", 1, 1},
     {"m/t", 5, 18}, {"o/", 19, 3},      {"o/y", 20, 6},
@@ -90,24 +84,7 @@ protected:
             r.Grid(side).SetFo(pair, 1);
         r.Grid(0).SetAktion(pair, AktionSourceRoot);
         r.Grid(1).SetAktion(pair, AktionTargetRoot);
-        QMap<QString, int> folders{{QString(), pair}};
-        for (const Entry& e : kReport) {
-            QString path = QString::fromLatin1(e.Path);
-            const bool folder = path.endsWith(u'/');
-            if (folder)
-                path.chop(1);
-            const int slash = path.lastIndexOf(u'/');
-            const int node = r.AddPair(folders.value(slash < 0 ? QString() : path.left(slash)));
-            for (int side = 0; side < 2; ++side) {
-                r.Grid(side).SetName(node, path.mid(slash + 1));
-                r.Grid(side).SetFo(node, folder ? 1 : 2);
-            }
-            r.Grid(0).SetAktion(node, e.S);
-            r.Grid(1).SetAktion(node, e.T);
-            if (folder)
-                folders.insert(path, node);
-            nodes.insert(QString::fromLatin1(e.Path), node);
-        }
+        nodes = testing_support::AddReportTestEntries(r, pair, kReport);
     }
 
     // The entries left shown; both grids must carry the same marks.

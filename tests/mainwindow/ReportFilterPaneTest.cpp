@@ -19,6 +19,9 @@
 #include "ui/MsgBoxW.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +158,16 @@ TEST_F(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAt
     click(bars, 282);
     EXPECT_EQ(view.CurrentHandle(0), same);
     EXPECT_EQ(view.CurrentHandle(1), same);
+    // Enter in the search box searches forwards, on from the top here.
+    bars->FindControl(16)->SetChecked(true);
+    auto* box = qobject_cast<QLineEdit*>(bars->Bar(7)->ToolBar()->widgetForAction(bars->FindControl(280)));
+    ASSERT_TRUE(box);
+    box->setEnabled(true);
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("neu"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(view.CurrentHandle(0), copy);
+    bars->FindControl(16)->SetChecked(false);
 
     // A new template; then a new report turns the filter off.
     pane->Filter().AskTemplateName = [] { return QStringLiteral("Neu"); };

@@ -166,6 +166,9 @@ void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
 
 void ReportPane::SaveExitBlockB(ExitRows& rows)
 {
+    // Bars never built hold no choice to keep: the stored ones stay.
+    if (!m_toolbar)
+        return;
     for (const auto& [key, value] : ReportSearchExitRows(m_bars))
         rows.Set(QStringLiteral("Search"), key, value);
     rows.RemoveSection(QStringLiteral("ReportFilter"));

@@ -187,8 +187,6 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
     InstallReportPaneCommands(*this, m_window);
 }
 
-void ReportPane::SaveExitBlockB(ExitRows& rows) { SaveReportToolbarExitRows(m_toolbar.get(), rows); }
-
 void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
 
 void ReportPane::SaveExitBlockB(ExitRows& rows)
@@ -196,6 +194,7 @@ void ReportPane::SaveExitBlockB(ExitRows& rows)
     // Bars never built hold no choice to keep: the stored ones stay.
     if (!m_toolbar)
         return;
+    SaveReportToolbarExitRows(m_toolbar.get(), rows);
     for (const auto& [key, value] : ReportSearchExitRows(m_bars))
         rows.Set(QStringLiteral("Search"), key, value);
     rows.RemoveSection(QStringLiteral("ReportFilter"));

@@ -46,7 +46,6 @@ public:
     void SaveExitBlockB(ExitRows& rows) override;
     QString LayoutStateName() const override { return QStringLiteral("DoraderReport"); }
     int ShortcutBar() const override { return 2; }
-    void SaveExitBlockB(ExitRows& rows) override;
 
     ReportView& View() const { return *m_view; }
     // The file-information table below the grids.

@@ -39,6 +39,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint32 kLightBack = 0xFFFFFF;
@@ -103,6 +105,29 @@ const PageEntry kPages[] = {
     {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm"},
     {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm"},
 };
+
+// The controls a check box governs, by their ids: each is enabled exactly
+// while the box is ticked.
+struct DependentControls {
+    const char* governor;
+    const char* dependent;
+};
+const DependentControls kDependentControls[] = {
+    {"Options|CancelOperationReachErrorCount", "Options|CancelOperationReachErrorCountNumber"},
+    {"Options|PauseHDaccess", "Options|PauseHDaccessMS"},
+    {"Options|ShowAtSystray", "Options|AnimateSystrayIcon"},
+    {"Report|ShowColumnSize", "Report|ShowColumnSizeFormat"},
+};
+
+// The preview page's expand options, of which a click leaves one at most.
+const char* const kExpandOptions[] = {"Preview|ReportExpandActions", "Preview|ReportExpandActionsNoFilter",
+                                      "Preview|ReportExpandCopyActions"};
+
+// The time-format page's controls of each format choice: the system's
+// variants (choice 0) and the patterns (choice 1).
+const char* const kSystemFormatControls[] = {"TimeFormat|SystemDateType", "TimeFormat|SystemTimeType"};
+const char* const kPatternControls[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat",
+                                        "TimeFormat|UserTimeFormat"};
 
 const PageEntry* entryOfNr(int nr)
 {
@@ -313,6 +338,18 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
     resize(967, 853);
 
     buildPages();
+    // The stack takes the size of the page on show only, so that a wider
+    // page elsewhere in it never pushes the one on show past the scroll
+    // area's right edge.
+    const auto sizeToPage = [this](int current) {
+        for (int i = 0; i < m_stack->count(); ++i) {
+            const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+            m_stack->widget(i)->setSizePolicy(policy, policy);
+        }
+        m_stack->updateGeometry();
+    };
+    sizeToPage(m_stack->currentIndex());
+    connect(m_stack, &QStackedWidget::currentChanged, this, sizeToPage);
     connect(m_tvwMenu, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         // tvwMenu_GridRowActivate: the row's page goes on show.
         if (!item)
@@ -493,6 +530,25 @@ void frmMainOptions::buildPages()
         connect(theme, &QComboBox::currentIndexChanged, this, [this] { cboTheme_Click(); });
     if (auto* dark = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|ThemeDarkMode"))))
         connect(dark, &QCheckBox::clicked, this, [this] { chkDarkMode_Click(); });
+    for (const DependentControls& rule : kDependentControls) {
+        const QString governor = QString::fromLatin1(rule.governor);
+        if (auto* box = qobject_cast<QCheckBox*>(m_controls.value(governor)))
+            connect(box, &QCheckBox::stateChanged, this, [this, governor] { enableDependents(governor); });
+    }
+    for (const char* option : kExpandOptions) {
+        const QString id = QString::fromLatin1(option);
+        if (auto* box = qobject_cast<QCheckBox*>(m_controls.value(id)))
+            connect(box, &QCheckBox::clicked, this, [this, id] { chkOrdnerOeffnen_Click(id); });
+    }
+    if (auto* choice = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("TimeFormat|DateTimeFormat")))) {
+        connect(choice, &QComboBox::currentIndexChanged, this, [this](int index) { optDatumZeitFormat_Click(index); });
+        for (const char* id : kSystemFormatControls)
+            if (auto* variant = qobject_cast<QSpinBox*>(m_controls.value(QString::fromLatin1(id))))
+                connect(variant, &QSpinBox::valueChanged, this, [this, choice] {
+                    if (!m_bLoading)
+                        optDatumZeitFormat_Click(choice->currentIndex());
+                });
+    }
     {
         auto* test = new QPushButton(TL(0, QStringLiteral("Test-E-Mail senden")));
         test->setObjectName(QStringLiteral("cmdTestmail"));
@@ -709,6 +765,7 @@ void frmMainOptions::Form_Load()
     m_doc.SetValue(QStringLiteral("Options|UserDataFolderType"), QStringLiteral("2"));
     m_doc.SetValue(QStringLiteral("Options|UserDataFolder"), Paths().MachineDataFolder);
     fillControls();
+    Enable_Dependent_Controls();
     m_bLoading = false;
     ShowPasswordButtons(!Options().SPWD);
     ShowTimeFormatExamples();
@@ -1116,5 +1173,75 @@ void frmMainOptions::cmdFarbeZuruecksetzen_Click()
     }
     m_previewBack = defaultBack();
     m_previewText = defaultText();
+    Options_Changed();
+}
+
+void frmMainOptions::setEnabledWithLabel(QWidget* control, bool on)
+{
+    if (!control)
+        return;
+    control->setEnabled(on);
+    QWidget* page = control->parentWidget();
+    if (auto* form = qobject_cast<QFormLayout*>(page ? page->layout() : nullptr))
+        if (QWidget* label = form->labelForField(control))
+            label->setEnabled(on);
+}
+
+void frmMainOptions::enableDependents(const QString& governor)
+{
+    auto* box = qobject_cast<QCheckBox*>(m_controls.value(governor));
+    if (!box)
+        return;
+    // Only a tick enables: the third state of a stored 2 does not.
+    const bool on = box->checkState() == Qt::Checked;
+    for (const DependentControls& rule : kDependentControls)
+        if (governor == QLatin1String(rule.governor))
+            setEnabledWithLabel(m_controls.value(QString::fromLatin1(rule.dependent)), on);
+}
+
+void frmMainOptions::Enable_Dependent_Controls()
+{
+    for (const DependentControls& rule : kDependentControls)
+        enableDependents(QString::fromLatin1(rule.governor));
+    if (auto* choice = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("TimeFormat|DateTimeFormat"))))
+        optDatumZeitFormat_Click(choice->currentIndex());
+}
+
+void frmMainOptions::chkOrdnerOeffnen_Click(const QString& id)
+{
+    auto* clicked = qobject_cast<QCheckBox*>(m_controls.value(id));
+    if (clicked && clicked->checkState() == Qt::Checked)
+        for (const char* option : kExpandOptions)
+            if (id != QLatin1String(option))
+                if (auto* other = qobject_cast<QCheckBox*>(m_controls.value(QString::fromLatin1(option))))
+                    other->setCheckState(Qt::Unchecked);
+    Options_Changed();
+}
+
+void frmMainOptions::optDatumZeitFormat_Click(int index)
+{
+    const bool system = index == 0;
+    for (const char* id : kSystemFormatControls)
+        setEnabledWithLabel(m_controls.value(QString::fromLatin1(id)), system);
+    for (int i = 0; i < 3; ++i) {
+        setEnabledWithLabel(m_controls.value(QString::fromLatin1(kPatternControls[i])), !system);
+        if (m_lblFormatbeispiel[i])
+            m_lblFormatbeispiel[i]->setEnabled(!system);
+    }
+    if (system) {
+        // The system's date variant, a blank and its time variant: 0 long,
+        // 1 medium, 2 short.
+        static const char* const dates[] = {"Long Date", "Medium Date", "Short Date"};
+        static const char* const times[] = {"Long Time", "Medium Time", "Short Time"};
+        const auto variant = [this](const char* id) {
+            auto* spin = qobject_cast<QSpinBox*>(m_controls.value(QString::fromLatin1(id)));
+            return spin ? std::clamp(spin->value(), 0, 2) : 0;
+        };
+        Check_Time_Format(ExpandNamedDateFormat(QString::fromLatin1(dates[variant(kSystemFormatControls[0])])) + u' ' +
+                          ExpandNamedDateFormat(QString::fromLatin1(times[variant(kSystemFormatControls[1])])));
+    } else {
+        auto* pattern = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(kPatternControls[0])));
+        Check_Time_Format(pattern ? pattern->text() : QString());
+    }
     Options_Changed();
 }

@@ -86,6 +86,19 @@ public:
     void ShowTimeFormatExamples();
     // The characters a format box takes (besides backspace).
     static bool TimeFormatKeyAllowed(QChar c);
+    // Brings the time-format page into the state of the format choice (0 the
+    // system's forms, 1 the patterns): the chosen side's controls enabled,
+    // the other's disabled, and the note told whether the form in force can
+    // be read back.
+    void optDatumZeitFormat_Click(int index);
+
+    // The controls that follow a check box: each is enabled exactly while its
+    // box is ticked, and its label with it. Run after the controls were
+    // filled and on every change of a governing box.
+    void Enable_Dependent_Controls();
+    // The three expand options of the preview page exclude each other: a
+    // click that leaves one ticked clears the other two.
+    void chkOrdnerOeffnen_Click(const QString& id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +127,8 @@ protected:
 private:
     void buildPages();
     void ShowPasswordButtons(bool on);
+    void enableDependents(const QString& governor);
+    void setEnabledWithLabel(QWidget* control, bool on);
     void fillControls();
     void collectControls();
     QWidget* makeControl(const OptionRow& row, QWidget* page);

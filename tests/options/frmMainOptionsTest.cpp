@@ -6,6 +6,7 @@
 #include "SettingsEntries.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
+#include "options/OptionSchema.h"
 #include "options/frmMainOptions.h"
 #include "profiles/ProfileList.h"
 #include "ui/FormPosition.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -339,6 +342,8 @@ TEST_F(frmMainOptionsTest, TheTimeFormatBoxesTakeFormatCharactersAndTellWhetherL
         EXPECT_FALSE(frmMainOptions::TimeFormatKeyAllowed(c)) << int(c.unicode());
 
     auto dlg = open(15);
+    // The patterns are typed under the user-defined choice.
+    control<QComboBox>(*dlg, "TimeFormat|DateTimeFormat")->setCurrentIndex(1);
     QLineEdit* box = control<QLineEdit>(*dlg, "TimeFormat|UserDateTimeFormat");
     box->clear();
     QTest::keyClicks(box, QStringLiteral("dd1.mm.yyyy hh:nn:ssx"));
@@ -394,8 +399,155 @@ TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
             auto dlg = open(nr);
             const QString name = QStringLiteral("options_%1_%2").arg(nr, 2, 10, QLatin1Char('0')).arg(dark ? "dark" : "light");
             EXPECT_FALSE(SaveScreenshot(dlg.get(), name).isEmpty());
+            // The page on show fits the scroll area's width: nothing runs
+            // past its right edge.
+            auto* area = dlg->findChild<QScrollArea*>(QStringLiteral("picMain"));
+            ASSERT_TRUE(area);
+            EXPECT_LE(area->widget()->width(), area->viewport()->width()) << name.toStdString();
         }
     }
+}
+
+// Every page's controls that follow another control. For each row the
+// governing control is switched on and off; the controls named follow it
+// (their labels with them) and no other control of the dialog changes its
+// enabled state. Check boxes that govern nothing are listed with no
+// dependents, so that a stray coupling shows as well.
+TEST_F(frmMainOptionsTest, EnablingRules)
+{
+    struct Rule {
+        const char* governor;
+        std::vector<const char*> enabledWhenOn;
+        std::vector<const char*> enabledWhenOff;
+    };
+    const Rule rules[] = {
+        // the copy-run and profile pages
+        {"Options|CancelOperationReachErrorCount", {"Options|CancelOperationReachErrorCountNumber"}, {}},
+        {"Options|PauseHDaccess", {"Options|PauseHDaccessMS"}, {}},
+        {"Options|StartCopyNoConfirm", {}, {}},
+        {"Options|Prio", {}, {}},
+        // the layout page
+        {"Options|ShowAtSystray", {"Options|AnimateSystrayIcon"}, {}},
+        {"Options|HideLog", {}, {}},
+        // the report page: the size unit follows the size column
+        {"Report|ShowColumnSize", {"Report|ShowColumnSizeFormat"}, {}},
+        {"Report|ShowColumnAttributes", {}, {}},
+        {"Report|SplitHorizontal", {}, {}},
+        // the report-colours page enables nothing
+        {"Report|ReportUseFontColors", {}, {}},
+        // the folder templates page
+        {"FolderTemplates|Deactivate", {}, {}},
+        {"FolderTemplates|Lock", {}, {}},
+        // the mail server page
+        {"Email|UseSSL", {}, {}},
+        // the preview page
+        {"Preview|ShowInfoWindow", {}, {}},
+        {"Preview|RemoveIdenticalItems", {}, {}},
+        // the time-format page: "on" is the user-defined choice
+        {"TimeFormat|DateTimeFormat",
+         {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"},
+         {"TimeFormat|SystemDateType", "TimeFormat|SystemTimeType"}},
+    };
+    auto dlg = open(1);
+    const auto enabledStates = [&] {
+        QHash<QString, bool> states;
+        for (const OptionRow& row : OptionSchema())
+            if (QWidget* w = dlg->ControlOf(row.Id()))
+                states.insert(row.Id(), w->isEnabled());
+        return states;
+    };
+    const auto labelOf = [](QWidget* w) -> QWidget* {
+        auto* form = qobject_cast<QFormLayout*>(w->parentWidget()->layout());
+        return form ? form->labelForField(w) : nullptr;
+    };
+    const auto setOn = [&](const char* id, bool on) {
+        QWidget* w = dlg->ControlOf(QString::fromLatin1(id));
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            if (box->isChecked() != on)
+                box->click();
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->setCurrentIndex(on ? 1 : 0);
+        } else {
+            ADD_FAILURE() << id;
+        }
+    };
+    for (const Rule& rule : rules) {
+        for (bool on : {true, false, true}) {
+            const QHash<QString, bool> before = enabledStates();
+            setOn(rule.governor, on);
+            const QHash<QString, bool> after = enabledStates();
+            QStringList followers;
+            for (const char* id : rule.enabledWhenOn)
+                followers << QString::fromLatin1(id);
+            for (const char* id : rule.enabledWhenOff)
+                followers << QString::fromLatin1(id);
+            for (const QString& id : followers) {
+                const bool expected = rule.enabledWhenOn.end() != std::find_if(rule.enabledWhenOn.begin(), rule.enabledWhenOn.end(),
+                                                                               [&](const char* d) { return id == QLatin1String(d); })
+                                          ? on
+                                          : !on;
+                QWidget* w = dlg->ControlOf(id);
+                EXPECT_EQ(w->isEnabled(), expected) << rule.governor << " " << on << " " << id.toStdString();
+                if (QWidget* label = labelOf(w))
+                    EXPECT_EQ(label->isEnabled(), expected) << "label of " << id.toStdString();
+            }
+            for (auto it = after.cbegin(); it != after.cend(); ++it)
+                if (!followers.contains(it.key()))
+                    EXPECT_EQ(it.value(), before.value(it.key())) << rule.governor << " moved " << it.key().toStdString();
+        }
+    }
+    // A dependent keeps its value while disabled and has it again when enabled.
+    auto* count = control<QLineEdit>(*dlg, "Options|CancelOperationReachErrorCountNumber");
+    setOn("Options|CancelOperationReachErrorCount", true);
+    count->setText(QStringLiteral("42"));
+    setOn("Options|CancelOperationReachErrorCount", false);
+    EXPECT_EQ(count->text(), QStringLiteral("42"));
+}
+
+// The state the stored values give when the dialog opens: a governing box
+// stored ticked enables its dependents, one stored clear (or in its third
+// state) leaves them disabled; the stored format choice decides the
+// time-format page.
+TEST_F(frmMainOptionsTest, TheStoredValuesDecideWhatIsEnabledWhenTheDialogOpens)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("PauseHDaccess"), QStringLiteral("1")},
+                                         {QStringLiteral("Options"), QStringLiteral("ShowAtSystray"), QStringLiteral("2")},
+                                         {QStringLiteral("Report"), QStringLiteral("ShowColumnSize"), QStringLiteral("0")},
+                                         {QStringLiteral("TimeFormat"), QStringLiteral("DateTimeFormat"), QStringLiteral("1")}});
+    auto dlg = open(15);
+    EXPECT_TRUE(dlg->ControlOf(QStringLiteral("Options|PauseHDaccessMS"))->isEnabled());
+    EXPECT_FALSE(dlg->ControlOf(QStringLiteral("Options|CancelOperationReachErrorCountNumber"))->isEnabled());
+    EXPECT_FALSE(dlg->ControlOf(QStringLiteral("Options|AnimateSystrayIcon"))->isEnabled());
+    EXPECT_FALSE(dlg->ControlOf(QStringLiteral("Report|ShowColumnSizeFormat"))->isEnabled());
+    EXPECT_TRUE(dlg->ControlOf(QStringLiteral("TimeFormat|UserDateFormat"))->isEnabled());
+    EXPECT_FALSE(dlg->ControlOf(QStringLiteral("TimeFormat|SystemDateType"))->isEnabled());
+    EXPECT_FALSE(dlg->m_bOptionsChanged);
+}
+
+// The preview page's three expand options: a click that leaves one ticked
+// clears the other two; clearing one changes nothing else.
+TEST_F(frmMainOptionsTest, TheExpandOptionsExcludeEachOther)
+{
+    auto dlg = open(3);
+    QCheckBox* boxes[] = {control<QCheckBox>(*dlg, "Preview|ReportExpandActions"),
+                          control<QCheckBox>(*dlg, "Preview|ReportExpandActionsNoFilter"),
+                          control<QCheckBox>(*dlg, "Preview|ReportExpandCopyActions")};
+    const auto ticked = [&] {
+        QString s;
+        for (QCheckBox* b : boxes)
+            s += b->isChecked() ? u'1' : u'0';
+        return s;
+    };
+    ASSERT_EQ(ticked(), QStringLiteral("100")); // the stored default
+    boxes[2]->click();
+    EXPECT_EQ(ticked(), QStringLiteral("001"));
+    boxes[1]->click();
+    EXPECT_EQ(ticked(), QStringLiteral("010"));
+    boxes[1]->click();
+    EXPECT_EQ(ticked(), QStringLiteral("000"));
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+    dlg->cmdSpeichern_Click();
+    EXPECT_FALSE(Options().ReportExpandActions);
 }
 
 } // namespace

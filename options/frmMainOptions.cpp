@@ -795,9 +795,11 @@ void frmMainOptions::Form_Activate()
 
 void frmMainOptions::ShowPage(int nr)
 {
+    // A number no row carries (9) takes the row at that position; beyond
+    // the rows, the first.
     const PageEntry* entry = entryOfNr(nr);
     if (!entry)
-        entry = &kPages[0];
+        entry = nr >= 1 && nr <= int(std::size(kPages)) ? &kPages[nr - 1] : &kPages[0];
     for (int i = 0; i < m_tvwMenu->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_tvwMenu->topLevelItem(i);
         if (item->data(0, Qt::UserRole + 1).toInt() == entry->nr) {

@@ -10,8 +10,10 @@
 #include "options/frmMainOptions.h"
 #include "profiles/ProfileList.h"
 #include "ui/FormPosition.h"
+#include "ui/HelpTopic.h"
 #include "settings/ProgramOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -97,6 +99,37 @@ TEST_F(frmMainOptionsTest, EveryPageNumberOpensItsRow)
         EXPECT_FALSE(dlg->cmdSpeichern()->isEnabled());
     }
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// "Hilfe" and F1 open the topic of the page on show, whichever way the page
+// came on show; a number no row carries opens the row at its position.
+TEST_F(frmMainOptionsTest, HelpOpensThePagesTopic)
+{
+    QStringList topics;
+    SetHelpTopicViewer([&](const QString& topic) { topics << topic; });
+    const std::pair<int, const char*> pages[] = {
+        {1, "optionen_allgemein.htm"},      {2, "optionen_kopiervorgang.htm"},   {3, "optionen_kopiervorschau.htm"},
+        {4, "optionen_layout.htm"},         {5, "optionen_mail-server.htm"},     {6, "optionen_ordnervorlagen.htm"},
+        {7, "optionen_profile.htm"},        {8, "optionen_profil-liste.htm"},    {9, "optionen_protokolle.htm"},
+        {10, "optionen_protokolle.htm"},    {11, "optionen_report.htm"},         {12, "optionen_reportfarben.htm"},
+        {13, "optionen_sicherheit.htm"},    {14, "optionen_sounds.htm"},         {15, "optionen_zeitformat.htm"},
+        {16, "optionen_zip-datenkompression.htm"},
+    };
+    for (const auto& [nr, topic] : pages) {
+        topics.clear();
+        auto dlg = open(nr);
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdHilfe")), Qt::LeftButton);
+        // F1 reaches the window from the focused control and stops there.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get(), Qt::Key_F1);
+        EXPECT_EQ(topics, QStringList(2, QString::fromLatin1(topic))) << nr;
+    }
+    // A row chosen in the page tree brings its own topic.
+    auto dlg = open(1);
+    dlg->tvwMenu()->setCurrentItem(dlg->tvwMenu()->topLevelItem(14));
+    topics.clear();
+    dlg->cmdHilfe_Click();
+    EXPECT_EQ(topics, QStringList{QStringLiteral("optionen_zip-datenkompression.htm")});
+    SetHelpTopicViewer({});
 }
 
 TEST_F(frmMainOptionsTest, ChangesInTheControlsAreSavedAndReachTheOptions)

@@ -154,7 +154,9 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
     const int current = m_view->CurrentHandle(side);
     const ReportNodePath path = [this](int s, int h) { return NodePath(s, h); };
     const bool folder = current > 0 && RunReport().Grid(side).Fo(current) == 1;
-    if (p == u"Report_AutosizeColumns") {
+    if (p == u"Show_Optionen") {
+        m_window.Show_Optionen(argInt(a, 0));
+    } else if (p == u"Report_AutosizeColumns") {
         m_view->Report_Autosize_Columns(0);
         m_view->Report_Autosize_Columns(1);
     } else if (p == u"Report_GridLines") {

@@ -86,24 +86,25 @@ struct PageEntry {
     long textId;
     const char* caption;
     const char* help;
+    int icon;      // the icon of the main window's icon store
 };
 
 const PageEntry kPages[] = {
-    {1, 1, 742, "Allgemein", "optionen_allgemein.htm"},
-    {2, 4, 743, "Kopiervorgang", "optionen_kopiervorgang.htm"},
-    {3, 5, 744, "Kopiervorschau", "optionen_kopiervorschau.htm"},
-    {4, 6, 745, "Layout", "optionen_layout.htm"},
-    {5, 15, 2866, "Mail-Server", "optionen_mail-server.htm"},
-    {6, 16, 6301, "Ordnervorlagen", "optionen_ordnervorlagen.htm"},
-    {7, 7, 533, "Profile", "optionen_profile.htm"},
-    {8, 8, 1505, "Profil-Liste", "optionen_profil-liste.htm"},
-    {10, 10, 746, "Protokolle", "optionen_protokolle.htm"},
-    {11, 11, 164, "Report", "optionen_report.htm"},
-    {12, 12, 748, "Reportfarben", "optionen_reportfarben.htm"},
-    {13, 2, 1905, "Sicherheit", "optionen_sicherheit.htm"},
-    {14, 3, 750, "Sounds", "optionen_sounds.htm"},
-    {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm"},
-    {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm"},
+    {1, 1, 742, "Allgemein", "optionen_allgemein.htm", 183},
+    {2, 4, 743, "Kopiervorgang", "optionen_kopiervorgang.htm", 28},
+    {3, 5, 744, "Kopiervorschau", "optionen_kopiervorschau.htm", 51},
+    {4, 6, 745, "Layout", "optionen_layout.htm", 185},
+    {5, 15, 2866, "Mail-Server", "optionen_mail-server.htm", 186},
+    {6, 16, 6301, "Ordnervorlagen", "optionen_ordnervorlagen.htm", 46},
+    {7, 7, 533, "Profile", "optionen_profile.htm", 187},
+    {8, 8, 1505, "Profil-Liste", "optionen_profil-liste.htm", 188},
+    {10, 10, 746, "Protokolle", "optionen_protokolle.htm", 190},
+    {11, 11, 164, "Report", "optionen_report.htm", 49},
+    {12, 12, 748, "Reportfarben", "optionen_reportfarben.htm", 191},
+    {13, 2, 1905, "Sicherheit", "optionen_sicherheit.htm", 192},
+    {14, 3, 750, "Sounds", "optionen_sounds.htm", 193},
+    {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm", 194},
+    {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm", 195},
 };
 
 // The controls a check box governs, by their ids: each is enabled exactly
@@ -655,10 +656,6 @@ void frmMainOptions::buildPages()
     userFolder->setReadOnly(true);
     userFolder->setEnabled(false);
     static_cast<QFormLayout*>(m_pages.value(1)->layout())->addRow(QStringLiteral("Benutzerbezogener Systemordner"), userFolder);
-    int widest = 0;
-    for (const PageEntry& e : kPages)
-        widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
-    m_tvwMenu->setFixedWidth(32 + widest + 4 * 10);
 }
 
 void frmMainOptions::fillControls()
@@ -760,6 +757,7 @@ void frmMainOptions::Form_Load()
         for (QWidget* page : std::as_const(m_pages))
             SetWindowThemeDarkTheme(page);
     }
+    Init_Menu();
     const bool readable = m_doc.Options_Load(Paths().SettingsFile);
     // Only the public data folder can be chosen: the one in force.
     m_doc.SetValue(QStringLiteral("Options|UserDataFolderType"), QStringLiteral("2"));
@@ -782,11 +780,51 @@ void frmMainOptions::showEvent(QShowEvent* event)
     Form_Activate();
 }
 
+void frmMainOptions::Init_Menu()
+{
+    // The rows' icons come from the main window's icon store, at 32 pixels.
+    m_tvwMenu->setIconSize(QSize(32, 32));
+    for (int i = 0; i < m_tvwMenu->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tvwMenu->topLevelItem(i);
+        if (const PageEntry* entry = entryOfNr(item->data(0, Qt::UserRole + 1).toInt()))
+            item->setIcon(0, m_host ? m_host->IconOf(entry->icon) : QIcon());
+    }
+    int widest = 0;
+    for (const PageEntry& e : kPages)
+        widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
+    m_tvwMenu->setFixedWidth(32 + widest + 4 * 10);
+    // In dark mode the rows are grey on grey, the selected one white on the
+    // window's dark background.
+    if (Options().ThemeDarkMode) {
+        const DarkModeColorSet& dark = DarkModeColors();
+        m_tvwMenu->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; }"
+                                                "QTreeWidget::item:selected { background: %3; color: %4; }")
+                                     .arg(ColorFromWin(dark.DarkPanelBackColor).name(),
+                                          ColorFromWin(dark.DarkGrayTextColor).name(),
+                                          ColorFromWin(dark.DarkBackColor).name(), ColorFromWin(dark.DarkTextColor).name()));
+    } else {
+        m_tvwMenu->setStyleSheet(QString());
+    }
+}
+
+void frmMainOptions::reject()
+{
+    // Form_QueryUnload: every way of closing keeps the placement and puts
+    // back a theme that was only previewed.
+    Save_Form_Position(this, QStringLiteral("WindowPos"));
+    if (m_host && SelectedTheme() != Options().ToolbarTheme)
+        m_host->PreviewTheme(-1);
+    QDialog::reject();
+}
+
 void frmMainOptions::Form_Activate()
 {
     if (m_bActivated)
         return;
     m_bActivated = true;
+    if (ProfileGetItemWide(QStringLiteral("WindowPos"), QStringLiteral("frmMainOptions_WindowState"), QStringLiteral("0"),
+                           Paths().SettingsFile) == QLatin1String("2"))
+        setWindowState(windowState() | Qt::WindowMaximized);
     m_bOptionsChanged = false;
     m_cmdSpeichern->setEnabled(false);
     ShowPage(m_OptionsNr);
@@ -853,14 +891,7 @@ void frmMainOptions::cmdSpeichern_Click()
     m_cmdSpeichern->setEnabled(false);
 }
 
-void frmMainOptions::cmdAbbrechen_Click()
-{
-    Save_Form_Position(this, QStringLiteral("WindowPos"));
-    // A theme only previewed goes back to the configured one.
-    if (m_host && SelectedTheme() != Options().ToolbarTheme)
-        m_host->PreviewTheme(-1);
-    reject();
-}
+void frmMainOptions::cmdAbbrechen_Click() { reject(); }
 
 void frmMainOptions::cmdHilfe_Click()
 {

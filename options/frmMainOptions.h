@@ -43,6 +43,11 @@ public:
     // Selects the page asked for and clears the changed mark (first showing).
     void Form_Activate();
     void ShowPage(int page);
+    // The page tree's icons, width and colours (of the colour mode in force).
+    void Init_Menu();
+    // Every way of closing ends here: placement saved, a previewed theme
+    // undone.
+    void reject() override;
     int CurrentPage() const;
 
     bool Options_Save();

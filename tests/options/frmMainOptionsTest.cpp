@@ -256,6 +256,64 @@ TEST_F(frmMainOptionsTest, ThemePreviewIsUndoneByEsc)
     EXPECT_EQ(host.previews.back(), -1);
 }
 
+// Every way of closing keeps the window's placement and puts a previewed
+// theme back; a placement saved maximised opens maximised again.
+TEST_F(frmMainOptionsTest, EveryWayOfClosingSavesThePlacementAndUndoesThePreview)
+{
+    const std::pair<const char*, std::function<void(frmMainOptions&)>> ways[] = {
+        {"close box", [](frmMainOptions& d) { d.close(); }},
+        {"Abbrechen", [](frmMainOptions& d) { QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdAbbrechen")), Qt::LeftButton); }},
+        {"OK", [](frmMainOptions& d) { d.cmdOK_Click(); }},
+    };
+    for (const auto& [name, close] : ways) {
+        QFile::remove(Paths().SettingsFile);
+        host.previews.clear();
+        auto dlg = open(4);
+        control<QComboBox>(*dlg, "Options|ToolbarTheme")->setCurrentIndex(3);
+        const bool saving = QLatin1String(name) == QLatin1String("OK");
+        close(*dlg);
+        EXPECT_FALSE(dlg->isVisible()) << name;
+        // After OK the saved theme is the configured one: nothing to undo.
+        EXPECT_EQ(host.previews.back(), saving ? 4 : -1) << name;
+        EXPECT_NE(ProfileGetItemWide(QStringLiteral("WindowPos"), QStringLiteral("frmMainOptions_WindowState"),
+                                     QStringLiteral("<none>"), Paths().SettingsFile),
+                  QStringLiteral("<none>"))
+            << name;
+    }
+    ProfileLoadAndSaveItemDIC(QStringLiteral("WindowPos"), QStringLiteral("frmMainOptions_WindowState"), QStringLiteral("2"),
+                              Paths().SettingsFile);
+    auto dlg = open(1);
+    EXPECT_TRUE(dlg->windowState() & Qt::WindowMaximized);
+}
+
+// The page tree's rows carry the icons of the main window's icon store; in
+// dark mode the rows are drawn grey on grey.
+TEST_F(frmMainOptionsTest, ThePageTreeShowsTheIconStoresIconsAndTheDarkColours)
+{
+    struct IconStore : StandInMainWindow {
+        mutable QList<int> asked;
+        QIcon IconOf(int id) const override
+        {
+            asked << id;
+            QPixmap p(32, 32);
+            p.fill(Qt::red);
+            return QIcon(p);
+        }
+    } store;
+    Options().ThemeDarkMode = true;
+    frmMainOptions dlg(&store);
+    dlg.ShowMessage = [](const QString&) {};
+    dlg.Form_Load();
+    dlg.show();
+    std::sort(store.asked.begin(), store.asked.end());
+    EXPECT_EQ(store.asked, (QList<int>{28, 46, 49, 51, 183, 185, 186, 187, 188, 190, 191, 192, 193, 194, 195}));
+    for (int i = 0; i < dlg.tvwMenu()->topLevelItemCount(); ++i)
+        EXPECT_FALSE(dlg.tvwMenu()->topLevelItem(i)->icon(0).isNull()) << i;
+    const QImage tree = dlg.tvwMenu()->viewport()->grab().toImage();
+    const QRect row = dlg.tvwMenu()->visualItemRect(dlg.tvwMenu()->topLevelItem(5));
+    EXPECT_EQ(tree.pixelColor(row.right() - 2, row.center().y()), QColor(0x2F, 0x2F, 0x2F));
+}
+
 TEST_F(frmMainOptionsTest, DarkModeChoosesTheme25AndBack16)
 {
     auto dlg = open(4);

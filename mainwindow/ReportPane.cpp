@@ -6,11 +6,14 @@
 #include "preview/MainWindowLink.h"
 #include "preview/PreviewState.h"
 #include "report/ReportActionEdit.h"
+#include "report/ReportColumns.h"
 #include "report/ReportCommandDispatch.h"
 #include "report/ReportContextMenu.h"
 #include "report/ReportFileCompare.h"
 #include "report/ReportFileTools.h"
 #include "report/ReportFilterList.h"
+#include "report/ReportGridInput.h"
+#include "report/ReportInfoView.h"
 #include "report/ReportNodePaths.h"
 #include "report/ReportPrint.h"
 #include "report/ReportReductions.h"
@@ -63,6 +66,7 @@ int argInt(const QVariantList& a, int i) { return i < a.size() ? a[i].toInt() : 
 
 ReportPane::ReportPane(frmMain& window)
     : m_window(window), m_barsPlace(new QWidget(this)), m_view(new ReportView(RunReport(), this)),
+      m_info(new ReportInfoView(*m_view, this)),
       m_actions(std::make_unique<ReportActionEditor>(RunReport())),
       m_lockShare(std::make_unique<ReportLockShare>(*this))
 {
@@ -77,12 +81,20 @@ ReportPane::ReportPane(frmMain& window)
     barsLayout->addWidget(m_bars->Host());
     layout->addWidget(m_barsPlace);
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_info);
     m_view->PreviewReady = [] { return ReportHoldsPreview(); };
+    m_view->ShowDateiInfo = [this](int handle, int side) { m_info->Report_ShowDateiInfo(handle, side); };
+    m_info->HoldsPreview = [] { return ReportHoldsPreview(); };
+    m_info->RefLists = [] {
+        PreviewState& v = Preview();
+        return ReportRefLists{&v.PreviewRefKeys, &v.PreviewRefLists, &v.PreviewRefLast};
+    };
 
     m_actions->SelectedNodes = [this] {
         m_actions->ActiveReportSide = m_view->ActiveReportSide();
         return m_view->SelectedHandles(m_view->ActiveReportSide());
     };
+    m_actions->PreviewReady = [] { return ReportHoldsPreview(); };
     m_actions->LockWindows = [this] { m_view->Report_LockWindows(); };
     m_actions->UnlockWindows = [this](bool fit) { m_view->Report_UnlockWindows(fit); };
 
@@ -99,8 +111,16 @@ ReportPane::ReportPane(frmMain& window)
                     m_dispatch->ReportStopRequest = false;
                     m_window.Lock().ReportStopRequested = 1;
                 }
+                m_input->CommandExecuted(id);
             });
-    connect(m_view, &ReportView::ContextMenuRequested, this, &ReportPane::ShowContextMenu);
+    m_input = std::make_unique<ReportGridInput>(*m_view);
+    m_input->Execute = [this](int id) { m_dispatch->cbrReport_Execute(id, nullptr); };
+    m_input->PreviewReady = [] { return ReportHoldsPreview(); };
+    m_input->StatusText = [this](const QString& text) { m_window.StatusbarSetTextLeft(text); };
+    m_input->ContextMenu = [this](int side, const QPoint& globalPos) {
+        ShowContextMenu(side, globalPos);
+        return true;
+    };
     ApplyOptions(false);
 }
 
@@ -112,6 +132,9 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
     m_toolbar = std::make_unique<ReportToolbar>(m_bars);
     m_toolbar->Init_ToolbarReport(ReadReportToolbarSettings(Paths().SettingsFile));
     m_dispatch->Toolbar = m_toolbar.get();
+    m_info->Bars = m_bars;
+    ApplyReportColumnOptions(*m_view, m_bars, Options());
+    m_input->Toolbar = m_toolbar.get();
 }
 
 void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
@@ -140,6 +163,8 @@ void ReportPane::ApplyOptions(bool)
     look.Font = font;
     look.Orientation = o.SplitHorizontal ? 1 : 2;
     m_view->ApplyLook(look);
+    if (m_toolbar)
+        ApplyReportColumnOptions(*m_view, m_bars, o);
 }
 
 QString ReportPane::NodePath(int side, int handle) const
@@ -163,6 +188,15 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
         ReportViewLook look = m_view->Look();
         look.GridLines = argInt(a, 0);
         m_view->ApplyLook(look);
+        // The columns and the information table
+    } else if (p == u"Report_DatumAnzeigen") {
+        Report_DatumAnzeigen(*m_view, m_bars, argBool(a, 0), argBool(a, 1), argBool(a, 2));
+    } else if (p == u"Report_AttributteAnzeigen") {
+        Report_AttributteAnzeigen(*m_view, m_bars, argBool(a, 0));
+    } else if (p == u"Report_GrösseAnzeigen") {
+        Report_GroesseAnzeigen(*m_view, m_bars);
+    } else if (p == u"Report_InfoTabelle") {
+        m_info->Report_InfoTabelle(argBool(a, 0));
     } else if (p == u"Report_RemoveIdenticalFiles") {
         Report_RemoveIdenticalFiles(argBool(a, 0));
     } else if (p == u"Report_RemoveFilesNoAction") {
@@ -215,7 +249,8 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
             return;
         m_view->SetActiveReportSide(side);
         m_actions->ActiveReportSide = side;
-        const int handle = m_view->CurrentHandle(side);
+        const QVector<int> selected = m_view->SelectedHandles(side);
+        const int handle = selected.isEmpty() ? m_view->CurrentHandle(side) : selected.first();
         if (handle <= 0)
             return;
         const ReportModel& model = RunReport();
@@ -226,7 +261,7 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
         c.Folder = grid.Fo(handle) == 1;
         c.Aktion = grid.Aktion(handle);
         c.PairRoot = c.Aktion == 11 || c.Aktion == 12;
-        c.Several = m_view->SelectedHandles(side).size() > 1;
+        c.Several = selected.size() > 1;
         c.FullPath = NodePath(side, handle);
         c.Exists = !c.FullPath.isEmpty() && QFileInfo::exists(c.FullPath);
         c.Side = side;
@@ -235,8 +270,7 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
         c.HasChildren = c.Folder && grid.ChildrenCount(handle) > 0;
         c.TwinPresent = !c.Folder && twin.Aktion(handle) != 20 && twin.Aktion(handle) != 21;
         c.CopyMode = rules.CopyMode;
-        // A locked target side that is no backup is a zipping profile's.
-        c.Zips = rules.LockedSide && rules.CopyMode != 5;
+        c.Zips = rules.Zips;
         c.ConflictAction = rules.ConflictAction;
         c.CompareAvailable = !Options().FileCompareApp.isEmpty();
         c.Name = grid.NameView(handle).toString();

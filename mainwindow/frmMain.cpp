@@ -8,6 +8,7 @@
 #include "mainwindow/LegendPane.h"
 #include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/ReportPane.h"
+#include "report/ReportInfoView.h"
 #include "report/ReportLegend.h"
 #include "report/ReportView.h"
 #include "options/frmMainOptions.h"
@@ -1242,6 +1243,24 @@ void frmMain::Init_Report_Treeviews(bool preview)
 {
     if (ReportPane* pane = ReportPaneOf(*this))
         pane->View().Init_Report_Treeviews(preview);
+}
+
+void frmMain::Init_ReportInfo()
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->Info().Init_ReportInfo();
+}
+
+void frmMain::ReportInfo_ResizeControl2Height(bool fit)
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->Info().ReportInfo_ResizeControl2Height(fit);
+}
+
+void frmMain::Report_InfoTabelle(bool show)
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->Info().Report_InfoTabelle(show);
 }
 
 CommandBars* frmMain::cbrReport()

@@ -227,6 +227,9 @@ public:
     void Report_LockWindows() override;
     void Report_UnlockWindows(bool fitColumns) override;
     void Init_Report_Treeviews(bool preview) override;
+    void Init_ReportInfo() override;
+    void ReportInfo_ResizeControl2Height(bool fit) override;
+    void Report_InfoTabelle(bool show) override;
     void Report_InitInfos() override {}
     void Report_Sortieren() override {}
     void Show_Logs(bool showErrorLog, bool goToTheEnd) override;

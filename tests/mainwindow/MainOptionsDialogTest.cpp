@@ -27,12 +27,12 @@
 #include "preview/MainWindowLink.h"
 #include "ui/CommandBars.h"
 #include "ui/LiveLogPane.h"
+#include "ui/CommonDialog.h"
 #include "ui/MsgBoxW.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QLineEdit>
+#include <QFontDialog>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QFile>
@@ -207,10 +207,17 @@ TEST_F(MainOptionsDialogTest, OkGivesTheReportGridsTheLegendAndTheRozodUzarBoxes
     const QString folder = QStringLiteral("/data/Vorlage");
     ASSERT_LT(rozodUzar->cboOrdner[0]->findText(folder), 0);
 
+    // The report font is chosen in the font dialog, answered here.
+    QString family;
+    SetCommonDialogRunner([&](QDialog& d) {
+        auto& fonts = static_cast<QFontDialog&>(d);
+        fonts.setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 13));
+        family = fonts.currentFont().family();
+        return int(QDialog::Accepted);
+    });
     WhenModal<frmMainOptions>([&](frmMainOptions* dialog) {
         qobject_cast<QSpinBox*>(dialog->ControlOf(QStringLiteral("Report|NodesShiftStep")))->setValue(600);
-        qobject_cast<QLineEdit*>(dialog->ControlOf(QStringLiteral("Font|ReportFont")))->setText(QStringLiteral("DejaVu Serif"));
-        qobject_cast<QDoubleSpinBox*>(dialog->ControlOf(QStringLiteral("Font|ReportFontsize")))->setValue(13.5);
+        dialog->cmdSchriftgroesse_Click(2);
         // Action code 6 (delete a file) gets a red background from the swatches.
         QTreeWidget* colours = dialog->tvwReportColor();
         for (int i = 0; i < colours->topLevelItemCount(); ++i)
@@ -222,12 +229,14 @@ TEST_F(MainOptionsDialogTest, OkGivesTheReportGridsTheLegendAndTheRozodUzarBoxes
         dialog->cmdOK_Click();
     });
     window->ExecuteCommand(140);
+    SetCommonDialogRunner({});
 
     ReportView& view = ReportPaneOf(*window)->View();
+    ASSERT_FALSE(family.isEmpty());
     for (int side : {0, 1}) {
         EXPECT_EQ(view.tvwR(side)->indentation(), 600 / 15) << side;
-        EXPECT_EQ(view.tvwR(side)->font().family(), QStringLiteral("DejaVu Serif")) << side;
-        EXPECT_DOUBLE_EQ(view.tvwR(side)->font().pointSizeF(), 13.5) << side;
+        EXPECT_EQ(view.tvwR(side)->font().family(), family) << side;
+        EXPECT_DOUBLE_EQ(view.tvwR(side)->font().pointSizeF(), 13) << side;
     }
     QTreeWidget* legend = LegendPaneOf(*window)->Legend()->tvwLegende();
     int deleteRows = 0;

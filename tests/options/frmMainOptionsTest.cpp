@@ -2,6 +2,7 @@
 // its page, changes made in the controls are saved and reach the options,
 // Esc and "Abbrechen" drop them, OK without a change writes nothing, a failed
 // save keeps the dialog open, and a picture of every page in both modes.
+#include "OptionsDialogTesting.h"
 #include "Screenshot.h"
 #include "SettingsEntries.h"
 #include "TestSupport.h"
@@ -69,21 +70,8 @@ protected:
         QFile::remove(Paths().SettingsFile);
         Options() = ProgramOptions{};
     }
-    std::unique_ptr<frmMainOptions> open(int page = 1)
-    {
-        auto dlg = std::make_unique<frmMainOptions>(&host);
-        dlg->ShowMessage = [this](const QString& text) { shown << text; };
-        dlg->Form_Load();
-        dlg->m_OptionsNr = page;
-        dlg->show();
-        return dlg;
-    }
-    template <class W> W* control(frmMainOptions& dlg, const char* id)
-    {
-        W* w = qobject_cast<W*>(dlg.ControlOf(QString::fromLatin1(id)));
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
+    std::unique_ptr<frmMainOptions> open(int page = 1) { return OpenOptionsDialog(host, shown, page); }
+    template <class W> W* control(frmMainOptions& dlg, const char* id) { return OptionControl<W>(dlg, id); }
     StandInMainWindow host;
     QStringList shown;
 };
@@ -129,6 +117,10 @@ TEST_F(frmMainOptionsTest, HelpOpensThePagesTopic)
     topics.clear();
     dlg->cmdHilfe_Click();
     EXPECT_EQ(topics, QStringList{QStringLiteral("optionen_zip-datenkompression.htm")});
+    // The compare program's button shows the recommended programs.
+    topics.clear();
+    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdPrgVergleichDownload")), Qt::LeftButton);
+    EXPECT_EQ(topics, QStringList{QStringLiteral("software-empfehlungen.htm#a7")});
     SetHelpTopicViewer({});
 }
 
@@ -301,16 +293,13 @@ TEST_F(frmMainOptionsTest, ThePageTreeShowsTheIconStoresIconsAndTheDarkColours)
         }
     } store;
     Options().ThemeDarkMode = true;
-    frmMainOptions dlg(&store);
-    dlg.ShowMessage = [](const QString&) {};
-    dlg.Form_Load();
-    dlg.show();
+    auto dlg = OpenOptionsDialog(store, shown, 1);
     std::sort(store.asked.begin(), store.asked.end());
     EXPECT_EQ(store.asked, (QList<int>{28, 46, 49, 51, 183, 185, 186, 187, 188, 190, 191, 192, 193, 194, 195}));
-    for (int i = 0; i < dlg.tvwMenu()->topLevelItemCount(); ++i)
-        EXPECT_FALSE(dlg.tvwMenu()->topLevelItem(i)->icon(0).isNull()) << i;
-    const QImage tree = dlg.tvwMenu()->viewport()->grab().toImage();
-    const QRect row = dlg.tvwMenu()->visualItemRect(dlg.tvwMenu()->topLevelItem(5));
+    for (int i = 0; i < dlg->tvwMenu()->topLevelItemCount(); ++i)
+        EXPECT_FALSE(dlg->tvwMenu()->topLevelItem(i)->icon(0).isNull()) << i;
+    const QImage tree = dlg->tvwMenu()->viewport()->grab().toImage();
+    const QRect row = dlg->tvwMenu()->visualItemRect(dlg->tvwMenu()->topLevelItem(5));
     EXPECT_EQ(tree.pixelColor(row.right() - 2, row.center().y()), QColor(0x2F, 0x2F, 0x2F));
 }
 
@@ -531,6 +520,16 @@ TEST_F(frmMainOptionsTest, EnablingRules)
         {"FolderTemplates|Lock", {}, {}},
         // the mail server page
         {"Email|UseSSL", {}, {}},
+        // the general and logs pages
+        {"Options|UpdateCheck", {"Options|UpdateCheckDays"}, {}},
+        {"Log|RemoveOldLogEntries", {"Log|RemoveOldLogEntriesDays"}, {}},
+        {"Log|DelDailyCopyLogs", {"Log|DelDailyCopyLogsMaxDays"}, {}},
+        {"Log|ArchiveLogFiles",
+         {"Log|ArchiveMB", "Log|ArchiveLogFilesZIP", "Log|0ArchiveLogFile", "Log|1ArchiveLogFile", "Log|2ArchiveLogFile",
+          "Log|3ArchiveLogFile", "Log|4ArchiveLogFile", "Log|5ArchiveLogFile", "Log|6ArchiveLogFile", "Log|7ArchiveLogFile",
+          "Log|8ArchiveLogFile"},
+         {}},
+        {"Log|OpenLogInternal", {}, {}},
         // the preview page
         {"Preview|ShowInfoWindow", {}, {}},
         {"Preview|RemoveIdenticalItems", {}, {}},
@@ -544,10 +543,13 @@ TEST_F(frmMainOptionsTest, EnablingRules)
         QHash<QString, bool> states;
         for (const OptionRow& row : OptionSchema())
             if (QWidget* w = dlg->ControlOf(row.Id()))
-                states.insert(row.Id(), w->isEnabled());
+                states.insert(row.Id(), w->isEnabledTo(dlg.get()));
         return states;
     };
+    // A number field sits with its unit in a holder, which the label is for.
     const auto labelOf = [](QWidget* w) -> QWidget* {
+        if (w->parentWidget()->objectName() == w->objectName() + QStringLiteral("_Field"))
+            w = w->parentWidget();
         auto* form = qobject_cast<QFormLayout*>(w->parentWidget()->layout());
         return form ? form->labelForField(w) : nullptr;
     };
@@ -578,7 +580,7 @@ TEST_F(frmMainOptionsTest, EnablingRules)
                                           ? on
                                           : !on;
                 QWidget* w = dlg->ControlOf(id);
-                EXPECT_EQ(w->isEnabled(), expected) << rule.governor << " " << on << " " << id.toStdString();
+                EXPECT_EQ(w->isEnabledTo(dlg.get()), expected) << rule.governor << " " << on << " " << id.toStdString();
                 if (QWidget* label = labelOf(w))
                     EXPECT_EQ(label->isEnabled(), expected) << "label of " << id.toStdString();
             }

@@ -200,6 +200,10 @@ void EditorCascades::Changed(const QString& control)
     else if (name == QLatin1String("chkSicherungEncryptZipFile")) chkSicherungEncryptZipFile_Click();
     else if (name == QLatin1String("chkSicherungZipTempFolder")) chkSicherungZipTempFolder_Click();
     else if (name == QLatin1String("chkSendLogByEmail")) chkSendLogByEmail_Click();
+    else if (name == QLatin1String("chkExpertView")) {
+        if (!Loading && ExpertViewChanged)
+            ExpertViewChanged(on(control));
+    }
     else if (plainMarkers().contains(name)) changed();
     --m_depth;
 }

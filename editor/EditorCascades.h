@@ -56,6 +56,9 @@ public:
     std::function<void()> FolderPreviewRebuilt;                    // Create_Folder_Preview done
     std::function<void(bool show)> FolderPreviewShown;             // Show_Folder_Preview
     std::function<void()> BenchmarkRequested;                      // cmdTesttool
+    // chkExpertView changed by the user (the load sets the box without it):
+    // the window rebuilds its tree and shows PageAfterViewChange (EditorPages.h).
+    std::function<void(bool expert)> ExpertViewChanged;            // ChangeExpertMode
 
     // Runs a button's click or a procedure by its name ("cmdVorlageUebernehmen",
     // "Init_Kopiermodus", "cmdShowPassword(2)", "Controls_Überprüfen"); false

@@ -529,6 +529,21 @@ TEST(EditorCascades, ChainLogAndMail)
     });
 }
 
+TEST(EditorCascades, TheExpertBoxSwitchesTheViewOnlyWhenTheUserChangesIt)
+{
+    Fixture f;
+    QList<bool> views;
+    f.k->ExpertViewChanged = [&views](bool expert) { views << expert; };
+    f.k->Loading = true;
+    f.act(QStringLiteral("chkExpertView=1"));
+    EXPECT_TRUE(views.isEmpty());
+    f.k->Loading = false;
+    f.act(QStringLiteral("chkExpertView=0"));
+    f.act(QStringLiteral("chkExpertView=0"));
+    EXPECT_EQ(views, QList<bool>{false});
+    EXPECT_EQ(f.changes, 0);
+}
+
 TEST(EditorCascades, RetryRulesAreCleanedOnLeaving)
 {
     Fixture f;

@@ -4,6 +4,8 @@
 #include "editor/EditorChecks.h"
 #include "editor/EditorRows.h"
 #include "editor/EditorTemplates.h"
+#include "copyrun/DrivesAfterRun.h"
+#include "filesystem/ApiHelpers.h"
 #include "filesystem/FileOps.h"
 #include "profiles/Placeholders.h"
 #include "settings/GlobalWords.h"
@@ -247,6 +249,10 @@ bool EditorCascades::Run(const QString& name)
     else if (base == QLatin1String("ShowSicherungName") && (i == 63 || i == 64))
         ShowSicherungName(text(i == 63 ? QStringLiteral("cboSicherungNameOrdner") : QStringLiteral("cboSicherungNameZipdatei")),
                           lb(i));
+    else if (base == QLatin1String("cmdOrdnerConvert")) {
+        QString path = text(QStringLiteral("txtBackupOrdner"));
+        put(QStringLiteral("txtBackupOrdner"), ConvertPathToLWBandBack(path));
+    }
     else if (name == QLatin1String("Init_Kopiermodus")) Init_Kopiermodus(index(QStringLiteral("cboCopyMode")));
     else if (name == QLatin1String("Set_Kopierregeln")) Set_Kopierregeln();
     else if (name == QLatin1String("Controls_Überprüfen")) Controls_Überprüfen();
@@ -1375,6 +1381,19 @@ bool EditorCascades::txtKopierversuche_Validate()
     m.Kind = EditorMessage::Exclamation;
     tell(m);
     return false;
+}
+
+QString EditorCascades::StbAlleTooltip(int index, const QString& text)
+{
+    if (index != 4 && index != 14)
+        return {};
+    bool ok = false;
+    const qint64 bytes = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return {};
+    return FormatSizeByUnit(1, bytes, true, false, true) + QStringLiteral(" = ") +
+           FormatSizeByUnit(2, bytes, true, false, true) + QStringLiteral(" = ") +
+           FormatSizeByUnit(3, bytes, true, false, true);
 }
 
 // ---- the design ----

@@ -98,6 +98,11 @@ public:
     bool txtBackupOrdner_Validate();
     bool txtKopierversuche_Validate();
 
+    // stbAlle_MouseMove: the tooltip of the data-block and speed boxes (4 and
+    // 14), "32,00 KB = 0,03 MB = 0,00 GB"; empty for other boxes and for a
+    // text that is no number (the tooltip then stays as it is).
+    static QString StbAlleTooltip(int index, const QString& text);
+
     // The file the reference list of the last synchronisation is kept in.
     QString ReferenceListPath() const;
 

@@ -403,6 +403,14 @@ TEST(EditorCascades, CopyOptions)
     });
 }
 
+TEST(EditorCascades, BlockSizeTooltip)
+{
+    EXPECT_EQ(EditorCascades::StbAlleTooltip(4, QStringLiteral("32768")), QStringLiteral("32.00 KB = 0.03 MB = 0.00 GB"));
+    EXPECT_FALSE(EditorCascades::StbAlleTooltip(14, QStringLiteral("2147483648")).isEmpty());
+    EXPECT_TRUE(EditorCascades::StbAlleTooltip(5, QStringLiteral("32768")).isEmpty());
+    EXPECT_TRUE(EditorCascades::StbAlleTooltip(4, QStringLiteral("abc")).isEmpty());
+}
+
 TEST(EditorCascades, BackupOptions)
 {
     runAll({

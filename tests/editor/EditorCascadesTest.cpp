@@ -3,13 +3,21 @@
 // run) and the states the controls must then show.
 #include "editor/EditorCascades.h"
 
+#include "TestSupport.h"
+#include "core/ProgramPaths.h"
 #include "editor/EditorChecks.h"
 #include "editor/EditorTemplates.h"
+#include "profiles/ProfileFile.h"
 #include "settings/GlobalWords.h"
+#include "settings/Ini.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace testing_support;
 
 namespace {
 
@@ -589,6 +597,45 @@ TEST(EditorCascades, AHeldValueRunsNothingAndLoadingMarksNothing)
     g.expect(QStringLiteral("cboCopyRuleMain:on"));
     g.expect(QStringLiteral("txtMailEmpfaenger:on"));
     g.expect(QStringLiteral("nvFrame1(74):on"));
+}
+
+TEST(EditorCascades, TheRulesDuringALoadKeepAnUnchangedSaveByteForByte)
+{
+    QDir(Paths().ProfileFolder).removeRecursively();
+    QDir().mkpath(Paths().ProfileFolder);
+    SetProfileClock([] { return QDateTime(QDate(2026, 3, 14), QTime(12, 0)); });
+    const QString path = Paths().ProfileFolder + QStringLiteral("Rules.v4p");
+    // Values the rules would clear or change when they ran on their own.
+    WriteAll(path, Utf16Le(QStringLiteral("[General]\r\nCopyMode=5\r\n"
+                                          "[Options]\r\nCopyPermissions=1\r\nCopyPermissionsAndOwner=1\r\n"
+                                          "DeleteSourceData=1\r\nMoveDataDelFolder=1\r\nCopyMethod=3\r\n"
+                                          "[Backup]\r\nGenerationsActivated=1\r\nCreateBackupFolder=1\r\n"
+                                          "CreateBackupFolderPerSource=1\r\n"
+                                          "[FileConflict]\r\nAction=3\r\nShowDialog=1\r\n")));
+    ASSERT_TRUE(ProfilLaden(path));
+    ASSERT_TRUE(ProfilSpeichern(path));
+    const QByteArray normalised = ReadAll(path);
+
+    SettingsDictionary dic;
+    ASSERT_TRUE(ProfilLaden(path, dic));
+    Fixture f;
+    f.k->Loading = true;
+    const ProfileRecord loaded = CurrentProfile();
+    FillControlsFromProfile(loaded, f.c);
+    f.k->Loading = false;
+    LoadedProfileValues memory;
+    memory.Remember(loaded, f.c);
+    ASSERT_TRUE(memory.Collect(f.c, CurrentProfile(), false));
+    ASSERT_TRUE(ProfilSpeichern(path, dic));
+    EXPECT_EQ(FromUtf16Le(ReadAll(path)), FromUtf16Le(normalised));
+
+    // A user's change afterwards reaches the profile together with what its rules did.
+    f.act(QStringLiteral("chkSicherungCompressFiles=1"));
+    ASSERT_TRUE(memory.Collect(f.c, CurrentProfile(), false));
+    EXPECT_TRUE(CurrentProfile().ZipData);
+    EXPECT_FALSE(CurrentProfile().CopyPermissions);
+    EXPECT_FALSE(CurrentProfile().CopyPermissionsAndOwner);
+    SetProfileClock({});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "copyrun/DrivesAfterRun.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/FileOps.h"
+#include "profiles/CopyTemplates.h"
 #include "profiles/Placeholders.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
@@ -74,6 +75,11 @@ const QStringList& plainMarkers()
 
 EditorCascades::EditorCascades(ControlValues& controls) : m_c(controls)
 {
+    CopyTemplateTexts templates;
+    CopyModeTexts modes;
+    Init_Vorlagen_Beschreibung(templates, modes);
+    ModeDescriptions = QStringList(modes.begin(), modes.end());
+    TemplateDescriptions = QStringList(templates.begin(), templates.end());
     m_c.OnChanged = [this](const QString& control) { Changed(control); };
     m_c.OnRule = [this](const QString& procedure) { rule(procedure); };
 }

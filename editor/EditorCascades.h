@@ -48,8 +48,8 @@ public:
     QString ProfilePath;                  // m_sProfilpfad
     QString ProfileName;                  // m_sProfilname
     QString FirstSourceFolder;            // the first source of the profile as last loaded or saved
-    QStringList ModeDescriptions;         // copy modes 0 to 5
-    QStringList TemplateDescriptions;     // templates 1 to 14 at 1..14
+    QStringList ModeDescriptions;         // copy modes 0 to 5 (filled in the language at construction)
+    QStringList TemplateDescriptions;     // templates 1 to 14 at 1..14 (likewise)
     std::function<void()> ProfileChanged;                          // ProfilGeändert (not while loading)
     std::function<bool(const EditorMessage&)> ShowMessage;         // true for Yes
     std::function<void(bool selectFirst)> InitMenu;                // Init_Menu

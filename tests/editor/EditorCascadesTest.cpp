@@ -207,6 +207,19 @@ TEST(EditorCascades, EachTemplateKeepsWhatItSets)
             EXPECT_EQ(f.c.Value(s.Control).toString(), s.Value.toString()) << s.Control.toStdString();
         EXPECT_GT(f.changes, 0);
     }
+    Fixture g;
+    const EditorOptionList list = Init_Vorlagen(g.c);
+    ASSERT_EQ(list.Entries.size(), 15);
+    EXPECT_EQ(list.Entries.first(), QStringLiteral("-"));
+    g.expect(QStringLiteral("cboStandard(0)=0"));
+    g.expect(QStringLiteral("cmdVorlageUebernehmen:off"));
+    g.act(QStringLiteral("cboStandard(0)=2"));
+    g.expect(QStringLiteral("txtVorlageBeschreibung(0):on"));
+    EXPECT_FALSE(g.c.Text(QStringLiteral("txtVorlageBeschreibung(0)")).isEmpty());
+    g.act(QStringLiteral("cboCopyMode=3"));
+    EXPECT_EQ(g.c.Text(QStringLiteral("txtVorlageBeschreibung(1)")), g.k->ModeDescriptions.value(3));
+    EXPECT_FALSE(g.k->ModeDescriptions.value(3).isEmpty());
+
     runAll({
         {"archive: moving enables the two empty-folder options",
          {"cboStandard(0)=8", "run cmdVorlageUebernehmen"},

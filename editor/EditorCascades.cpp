@@ -1088,7 +1088,8 @@ void EditorCascades::cboDatensicherheit_Click()
 {
     const int i = index(QStringLiteral("cboDatensicherheit"));
     const auto which = [](int k) { return ix("chkDatensicherheitWelcheSichern", k); };
-    show(QStringLiteral("cmdPapierkorbEigenschaften"), i == 1);
+    // The freedesktop trash has no settings dialog: its button is never offered.
+    show(QStringLiteral("cmdPapierkorbEigenschaften"), false);
     show(fr(23), i == 1 || i == 2);
     if (i == 1 || i == 2) {
         check(which(0), true);

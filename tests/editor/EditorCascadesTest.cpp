@@ -520,7 +520,7 @@ TEST(EditorCascades, DataProtection)
          {"cmdPapierkorbEigenschaften:hidden", "nvFrame1(23):hidden", "nvFrame1(13):hidden",
           "chkDatensicherheitWelcheSichern(0)=0", "chkDataBackupZipFiles=0"}},
         {"recycle bin", {"cboDatensicherheit=1"},
-         {"cmdPapierkorbEigenschaften:shown", "nvFrame1(23):shown", "chkDatensicherheitWelcheSichern(1)=1",
+         {"cmdPapierkorbEigenschaften:hidden", "nvFrame1(23):shown", "chkDatensicherheitWelcheSichern(1)=1",
           "chkDatensicherheitWelcheSichern(2)=0", "chkDatensicherheitWelcheSichern(2):off", "nvFrame1(39):hidden"}},
         {"backup folder", {"cboDatensicherheit=1", "cboDatensicherheit=2"},
          {"nvFrame1(13):shown", "nvFrame1(39):shown", "chkDatensicherheitWelcheSichern(2):on",

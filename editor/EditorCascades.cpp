@@ -770,7 +770,7 @@ void EditorCascades::cmdReferenzlisteZuruecksetzen_Click()
         return;
     const QString path = ReferenceListPath();
     QString error;
-    if (!path.isEmpty() && xExistFile_W(path) && xDeleteFile_W(path, true, error) != 0 && xExistFile_W(path)) {
+    if (!path.isEmpty() && xExistFile_W(path) && xDeleteFile_W(path, true, error) == 0) {
         // The user learns that the list is still there and why.
         EditorMessage m;
         m.Text = error.isEmpty() ? path : path + QStringLiteral("\r\n\r\n") + error;

@@ -328,6 +328,19 @@ TEST(EditorCascades, SynchronisationPagesAndReferenceList)
     EXPECT_FALSE(QFile::exists(reference));
     f.expect(QStringLiteral("cmdReferenzlisteZuruecksetzen:off"));
     EXPECT_EQ(f.changes, changesBefore);
+
+    // A list that cannot be deleted is reported, and the button stays.
+    ASSERT_TRUE(QDir().mkpath(reference + QStringLiteral("/inside")));
+    QStringList told;
+    f.k->ShowMessage = [&told](const EditorMessage& m) {
+        if (!m.YesNo)
+            told << m.Text;
+        return m.YesNo;
+    };
+    f.act(QStringLiteral("run cmdReferenzlisteZuruecksetzen"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(reference));
+    f.expect(QStringLiteral("cmdReferenzlisteZuruecksetzen:on"));
 }
 
 TEST(EditorCascades, FileConflictPage)

@@ -6,12 +6,53 @@
 
 // ---- ControlValues ----
 
+namespace {
+// What a control holds before anything was put into it: check boxes are
+// unchecked and texts empty in the window's design; lists and option groups
+// have nothing chosen, so any put changes them.
+QVariant heldBeforeAnyPut(const QString& control)
+{
+    if (control.startsWith(QLatin1String("chk"), Qt::CaseInsensitive))
+        return 0;
+    if (control.startsWith(QLatin1String("txt")) || control.startsWith(QLatin1String("Label1")))
+        return QString();
+    return {};
+}
+} // namespace
+
 void ControlValues::Put(const QString& control, const QVariant& value)
 {
+    const auto it = m_values.constFind(control);
+    const QVariant held = it == m_values.cend() ? heldBeforeAnyPut(control) : *it;
+    const bool changed = !held.isValid() || held != value;
     m_values.insert(control, value);
     m_order.append(control);
     if (OnPut)
         OnPut(control, value);
+    if (changed && OnChanged)
+        OnChanged(control);
+}
+
+void ControlValues::SetEnabled(const QString& control, bool enabled)
+{
+    const bool was = Enabled(control);
+    if (enabled)
+        m_disabled.remove(control);
+    else
+        m_disabled.insert(control);
+    if (was != enabled && OnState)
+        OnState(control);
+}
+
+void ControlValues::SetVisible(const QString& control, bool visible)
+{
+    const bool was = Visible(control);
+    if (visible)
+        m_hidden.remove(control);
+    else
+        m_hidden.insert(control);
+    if (was != visible && OnState)
+        OnState(control);
 }
 
 void ControlValues::PutRows(const QString& control, const EditorRows& rows)
@@ -25,6 +66,8 @@ void ControlValues::PutRows(const QString& control, const EditorRows& rows)
 void ControlValues::Call(const QString& procedure)
 {
     m_order.append(QStringLiteral("->") + procedure);
+    if (OnRule)
+        OnRule(procedure);
     if (OnCall)
         OnCall(procedure);
 }
@@ -1201,6 +1244,9 @@ void LoadedProfileValues::Remember(const ProfileRecord& loaded, const ControlVal
     m_shown.OnPut = nullptr;
     m_shown.OnPutRows = nullptr;
     m_shown.OnCall = nullptr;
+    m_shown.OnState = nullptr;
+    m_shown.OnChanged = nullptr;
+    m_shown.OnRule = nullptr;
     m_hasLoad = true;
 }
 

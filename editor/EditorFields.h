@@ -44,6 +44,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -74,10 +75,27 @@ public:
     std::function<void(const QString&, const EditorRows&)> OnPutRows;
     std::function<void(const QString&)> OnCall;
 
+    // Enabled and visible state per control (a control never set is enabled
+    // and visible). OnState passes each real change on to the window.
+    void SetEnabled(const QString& control, bool enabled);
+    void SetVisible(const QString& control, bool visible);
+    bool Enabled(const QString& control) const { return !m_disabled.contains(control); }
+    bool Visible(const QString& control) const { return !m_hidden.contains(control); }
+    std::function<void(const QString& control)> OnState;
+
+    // The page rules (editor/EditorCascades.h): OnChanged runs after a put
+    // that changed the value (a check box not held before counts as
+    // unchecked, a text as empty, any other control as holding nothing),
+    // OnRule before OnCall for each call.
+    std::function<void(const QString& control)> OnChanged;
+    std::function<void(const QString& procedure)> OnRule;
+
 private:
     QHash<QString, QVariant> m_values;
     QHash<QString, EditorRows> m_rows;
     QStringList m_order;
+    QSet<QString> m_disabled;
+    QSet<QString> m_hidden;
 };
 
 enum class ControlKind { Check, List, Option, Text, Spin, Time, Tag, Rows };

@@ -366,3 +366,17 @@ QString ScreenshotFolderFor(const QString& profilePath)
         sub = folder.mid(root.size());
     return Paths().ScreenshotFolder + sub;
 }
+
+int PageAfterViewChange(int copyMode, bool expertView, bool folderOnly, const QString& selectedKey)
+{
+    const QList<EditorPageNode> nodes = PageTreeNodes(copyMode, expertView, folderOnly);
+    if (nodes.isEmpty())
+        return 0;
+    if (folderOnly)
+        return nodes.first().Page();
+    if (!selectedKey.isEmpty())
+        for (const EditorPageNode& n : nodes)
+            if (n.Key == selectedKey)
+                return n.Page();
+    return nodes.value(nodes.size() > 1 ? 1 : 0).Page();
+}

@@ -60,6 +60,11 @@ struct EditorPageNode {
 QList<EditorPageNode> PageTreeNodes(int copyMode, bool expertView, bool folderOnly);
 // "c" followed by the page number.
 QString PageNodeKey(int page);
+// ChangeExpertMode: the page shown after the view switched, with the tree
+// rebuilt for the new view: the node that was selected when it is still
+// there, else the tree's second node (c0 in the normal view, c25 in the
+// expert view); the first node in the folder-only tree.
+int PageAfterViewChange(int copyMode, bool expertView, bool folderOnly, const QString& selectedKey);
 // The page number of a node key, -1 for a key that names no page ("abc", "c35").
 int PageOfNodeKey(const QString& key);
 // The titles shown above the pages, indexed by page number.

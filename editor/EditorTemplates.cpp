@@ -1,5 +1,6 @@
 #include "editor/EditorTemplates.h"
 
+#include "profiles/CopyTemplates.h"
 #include "settings/GlobalWords.h"
 
 QList<CopyTemplateStep> CopyTemplateSteps(int nr)
@@ -50,4 +51,20 @@ bool Kopiervorlage_Einstellen(int nr, ControlValues& controls)
     for (const CopyTemplateStep& s : steps)
         controls.Put(s.Control, s.Value);
     return true;
+}
+
+EditorOptionList Init_Vorlagen(ControlValues& controls)
+{
+    CopyTemplateTexts names;
+    Init_Vorlagen_Name(names);
+    EditorOptionList list;
+    list.Control = QStringLiteral("cboStandard(0)");
+    list.Entries << QStringLiteral("-");
+    for (int nr = 1; nr <= kCopyTemplateCount; ++nr)
+        list.Entries << names[nr];
+    list.Selected = 0;
+    controls.Put(list.Control, 0);
+    controls.SetEnabled(QStringLiteral("cmdVorlageUebernehmen"), false);
+    controls.SetEnabled(QStringLiteral("txtVorlageBeschreibung(0)"), false);
+    return list;
 }

@@ -5,6 +5,7 @@
 // off. The window applies the steps by putting the values into its widgets,
 // so every change handler runs as for a user's choice.
 #include "editor/EditorFields.h"
+#include "editor/EditorPages.h"
 
 #include <QList>
 #include <QString>
@@ -21,3 +22,8 @@ QList<CopyTemplateStep> CopyTemplateSteps(int nr);
 // Kopiervorlage_Einstellen: puts the steps into the controls; false,
 // changing nothing, for a number outside 1 to 14.
 bool Kopiervorlage_Einstellen(int nr, ControlValues& controls);
+
+// Init_Vorlagen: the template list, "-" and the fourteen names, so that an
+// entry's index is its template number; "-" chosen, and the description box
+// and the Apply button disabled.
+EditorOptionList Init_Vorlagen(ControlValues& controls);

@@ -89,6 +89,25 @@ TEST(EditorPages, ThePageTreeFollowsModeViewAndFolderOption)
     EXPECT_EQ(titles.at(5), QStringLiteral("Quell- und Zielordner"));
 }
 
+TEST(EditorPages, SwitchingTheViewKeepsThePageWhileItIsOffered)
+{
+    struct Case {
+        int mode;
+        bool expert, folderOnly;
+        const char* selected;
+        int page;
+    } cases[] = {
+        {3, true, false, "c1", 1},    // still there
+        {3, false, false, "c33", 0},  // an expert page after leaving the expert view: c0
+        {3, true, false, "", 25},     // nothing selected: the second node
+        {0, true, false, "c1", 25},   // gone with the mode
+        {3, true, true, "c9", 5},     // folder-only tree
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageAfterViewChange(c.mode, c.expert, c.folderOnly, QString::fromLatin1(c.selected)), c.page)
+            << c.selected;
+}
+
 TEST(EditorPages, HelpTopicsAndScreenshotNames)
 {
     EXPECT_EQ(HelpTopicOfPage(19), QStringLiteral("profil-eigenschaften_laufwerke-verbinden.htm#f3"));

@@ -1,6 +1,7 @@
 #include "report/ReportView.h"
 
 #include "controls/Splitter2.h"
+#include "report/ReportPictures.h"
 #include "settings/GlobalWords.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
@@ -145,6 +146,7 @@ ReportView::ReportView(ReportModel& store, QWidget* parent) : QWidget(parent), m
     Captions = {QString(), TL(816, QStringLiteral("Quelle")), TL(815, QStringLiteral("Ziel")),
                 TL(2517, QStringLiteral("Änderungsdatum")), TL(2518, QStringLiteral("Erstellungsdatum")),
                 TL(3054, QStringLiteral("Zugriffsdatum")), TL(2519, QStringLiteral("Attribute"))};
+    Pictures = ReportActionPicture;
     Init_Report_Treeviews(true);
 }
 

@@ -226,6 +226,8 @@ public:
     void Report_LockWindows() override;
     void Report_UnlockWindows(bool fitColumns) override;
     void Init_Report_Treeviews(bool preview) override;
+    void Report_AlleOrdnerAufklappen(bool expand) override;
+    bool CopyPreviewAfterRun() const override;
     void Report_InitInfos() override {}
     void Report_Sortieren() override {}
     void Show_Logs(bool showErrorLog, bool goToTheEnd) override;

@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -308,8 +309,7 @@ void ReportView::restoreExpanded(int side)
 {
     // Right after a reset the view lays itself out later anyway, so each
     // expand only notes the item.
-    const bool was = m_syncing;
-    m_syncing = true;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
     ReportGridView* g = m_grids[side];
     const ReportGrid& grid = m_store.Grid(side);
     const int count = m_store.Count();
@@ -321,7 +321,6 @@ void ReportView::restoreExpanded(int side)
                 g->expand(i);
         }
     }
-    m_syncing = was;
 }
 
 void ReportView::onExpandedChanged(int side, const QModelIndex& index, bool expanded)
@@ -340,20 +339,20 @@ void ReportView::Report_SyncExpandState(int side, int handle)
     if (!inStep() || !m_store.IsValid(handle))
         return;
     const int other = 1 - side;
-    m_syncing = true;
+    // The guard ends on every path, a failing store included.
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
     const bool expanded = m_store.Grid(side).IsExpanded(handle);
     m_store.Grid(other).SetExpanded(handle, expanded);
     const QModelIndex twin = m_models[other]->IndexOf(handle, 0);
     if (twin.isValid())
         m_grids[other]->setExpanded(twin, expanded);
-    m_syncing = false;
 }
 
 void ReportView::SetExpanded(int handle, bool expanded)
 {
     if (!m_store.IsValid(handle) || handle == 0)
         return;
-    m_syncing = true;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
     for (int side = 0; side < 2; ++side) {
         m_store.Grid(side).SetExpanded(handle, expanded);
         if (expanded)
@@ -370,7 +369,6 @@ void ReportView::SetExpanded(int handle, bool expanded)
         else
             m_grids[side]->collapse(i);
     }
-    m_syncing = false;
 }
 
 // ---- scrolling and widths --------------------------------------------------------------

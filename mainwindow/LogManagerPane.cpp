@@ -137,20 +137,6 @@ CommandBarControl* addPlain(CommandBar* bar, int type, int id, const QString& ca
                       true, checked, false, QString(), false, false);
 }
 
-// The first control with the id on the bar or in its pop-ups.
-CommandBarControl* findOnBar(const CommandBar* bar, int id)
-{
-    if (!bar)
-        return nullptr;
-    for (CommandBarControl* c : bar->Controls()) {
-        if (c->Id() == id)
-            return c;
-        if (CommandBarControl* inner = findOnBar(c->CommandBarPopup(), id))
-            return inner;
-    }
-    return nullptr;
-}
-
 // No drawing of a widget for one scope.
 class DrawingLock {
 public:
@@ -350,7 +336,7 @@ void LogManagerPane::Init_ToolbarLogs(CommandBarsImageManager* icons, const Sett
 CommandBar* LogManagerPane::LogKindBar() const { return m_bars->Bar(kKindBar); }
 CommandBar* LogManagerPane::ContextMenu17() const { return m_bars->FindContextMenu(LogsCommand::ContextMenu); }
 
-CommandBarControl* LogManagerPane::FileBox() const { return findOnBar(m_bars->Bar(kFileBar), LogsCommand::FileBox); }
+CommandBarControl* LogManagerPane::FileBox() const { return FindControlInBar(m_bars->Bar(kFileBar), LogsCommand::FileBox); }
 
 QString LogManagerPane::ShownFile() const
 {
@@ -484,7 +470,7 @@ void LogManagerPane::SearchLogs(bool forward)
     TrapErrors(
         QStringLiteral("SearchLogs"), kModule,
         [&] {
-            const CommandBarControl* box = findOnBar(m_bars->Bar(kSearchBar), LogsCommand::SearchBox);
+            const CommandBarControl* box = FindControlInBar(m_bars->Bar(kSearchBar), LogsCommand::SearchBox);
             needle = box ? box->EditText() : QString();
             if (needle.isEmpty())
                 return;
@@ -617,7 +603,7 @@ void LogManagerPane::cbrLogs_Execute(int id, CommandBarControl* control)
                 const QTextCursor cursor = m_text->textCursor();
                 if (!cursor.hasSelection())
                     break;
-                if (CommandBarControl* box = findOnBar(m_bars->Bar(kSearchBar), LogsCommand::SearchBox))
+                if (CommandBarControl* box = FindControlInBar(m_bars->Bar(kSearchBar), LogsCommand::SearchBox))
                     box->SetEditText(plainSelection(cursor));
                 SearchLogs(true);
                 break;
@@ -667,7 +653,7 @@ void LogManagerPane::cbrLogs_CommandBarKeyDown(CommandBar* bar, int keyCode, int
     TrapErrors(QStringLiteral("cbrLogs_CommandBarKeyDown"), kModule, [&] {
         if (!isEnter(keyCode) || !bar)
             return;
-        CommandBarControl* box = findOnBar(bar, LogsCommand::SearchBox);
+        CommandBarControl* box = FindControlInBar(bar, LogsCommand::SearchBox);
         if (!box)
             return;
         SearchLogs(true);
@@ -698,7 +684,7 @@ void LogManagerPane::rtfLog_MouseUp(Qt::MouseButton button, const QPoint& global
             return;
         const bool selected = m_text->textCursor().hasSelection();
         for (const int id : {LogsCommand::Copy, LogsCommand::SearchSelection})
-            if (CommandBarControl* c = findOnBar(menu, id))
+            if (CommandBarControl* c = FindControlInBar(menu, id))
                 c->SetEnabled(selected);
         menu->ShowPopup(globalPos);
     });

@@ -6,11 +6,17 @@
 #include "preview/MainWindowLink.h"
 #include "preview/PreviewState.h"
 #include "report/ReportActionEdit.h"
+#include "report/ReportColumns.h"
 #include "report/ReportCommandDispatch.h"
 #include "report/ReportContextMenu.h"
 #include "report/ReportFileCompare.h"
 #include "report/ReportFileTools.h"
+#include "report/ReportExpansion.h"
 #include "report/ReportFilterList.h"
+#include "report/ReportGridInput.h"
+#include "report/ReportInfoView.h"
+#include "report/ReportLayout.h"
+#include "mainwindow/ReportPaneCommands.h"
 #include "report/ReportNodePaths.h"
 #include "report/ReportPrint.h"
 #include "report/ReportReductions.h"
@@ -25,6 +31,7 @@
 
 #include <QFileInfo>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -38,6 +45,7 @@ public:
         if (ReportToolbar* t = m_pane.Toolbar(); t && t->pbrReport())
             t->pbrReport()->SetValue(0);
         ShowReportStopBar(m_pane.Host(), true);
+        showProgressControl(true);
     }
     void UnlockReportCommands() override { Disable_Report_Toolbar_und_Menu(m_pane.Host(), true); }
     void ApplyPreviewState(bool holdsPreview) override
@@ -48,11 +56,18 @@ public:
     void HideStopBar() override
     {
         ShowReportStopBar(m_pane.Host(), false);
+        showProgressControl(false);
         if (ReportToolbar* t = m_pane.Toolbar(); t && t->pbrReport())
             t->pbrReport()->SetValue(0);
     }
 
 private:
+    // The progress bar (251) is a widget on bar 8, not a control of it.
+    void showProgressControl(bool enabled)
+    {
+        if (ReportToolbar* t = m_pane.Toolbar(); t && t->ProgressAction())
+            t->ProgressAction()->setEnabled(enabled);
+    }
     ReportPane& m_pane;
 };
 
@@ -63,6 +78,7 @@ int argInt(const QVariantList& a, int i) { return i < a.size() ? a[i].toInt() : 
 
 ReportPane::ReportPane(frmMain& window)
     : m_window(window), m_barsPlace(new QWidget(this)), m_view(new ReportView(RunReport(), this)),
+      m_info(new ReportInfoView(*m_view, this)),
       m_actions(std::make_unique<ReportActionEditor>(RunReport())),
       m_lockShare(std::make_unique<ReportLockShare>(*this))
 {
@@ -77,12 +93,20 @@ ReportPane::ReportPane(frmMain& window)
     barsLayout->addWidget(m_bars->Host());
     layout->addWidget(m_barsPlace);
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_info);
     m_view->PreviewReady = [] { return ReportHoldsPreview(); };
+    m_view->ShowDateiInfo = [this](int handle, int side) { m_info->Report_ShowDateiInfo(handle, side); };
+    m_info->HoldsPreview = [] { return ReportHoldsPreview(); };
+    m_info->RefLists = [] {
+        PreviewState& v = Preview();
+        return ReportRefLists{&v.PreviewRefKeys, &v.PreviewRefLists, &v.PreviewRefLast};
+    };
 
     m_actions->SelectedNodes = [this] {
         m_actions->ActiveReportSide = m_view->ActiveReportSide();
         return m_view->SelectedHandles(m_view->ActiveReportSide());
     };
+    m_actions->PreviewReady = [] { return ReportHoldsPreview(); };
     m_actions->LockWindows = [this] { m_view->Report_LockWindows(); };
     m_actions->UnlockWindows = [this](bool fit) { m_view->Report_UnlockWindows(fit); };
 
@@ -99,8 +123,16 @@ ReportPane::ReportPane(frmMain& window)
                     m_dispatch->ReportStopRequest = false;
                     m_window.Lock().ReportStopRequested = 1;
                 }
+                m_input->CommandExecuted(id);
             });
-    connect(m_view, &ReportView::ContextMenuRequested, this, &ReportPane::ShowContextMenu);
+    m_input = std::make_unique<ReportGridInput>(*m_view);
+    m_input->Execute = [this](int id) { m_dispatch->cbrReport_Execute(id, nullptr); };
+    m_input->PreviewReady = [] { return ReportHoldsPreview(); };
+    m_input->StatusText = [this](const QString& text) { m_window.StatusbarSetTextLeft(text); };
+    m_input->ContextMenu = [this](int side, const QPoint& globalPos) {
+        ShowContextMenu(side, globalPos);
+        return true;
+    };
     ApplyOptions(false);
 }
 
@@ -112,7 +144,13 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
     m_toolbar = std::make_unique<ReportToolbar>(m_bars);
     m_toolbar->Init_ToolbarReport(ReadReportToolbarSettings(Paths().SettingsFile));
     m_dispatch->Toolbar = m_toolbar.get();
+    m_info->Bars = m_bars;
+    ApplyReportColumnOptions(*m_view, m_bars, Options());
+    m_input->Toolbar = m_toolbar.get();
+    InstallReportPaneCommands(*this, m_window);
 }
+
+void ReportPane::SaveExitBlockB(ExitRows& rows) { SaveReportToolbarExitRows(m_toolbar.get(), rows); }
 
 void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
 
@@ -121,7 +159,7 @@ void ReportPane::ApplyOptions(bool)
     const ProgramOptions& o = Options();
     ReportViewLook look = m_view->Look();
     look.DarkMode = DarkModeOn();
-    look.GridLines = o.ReportGridLines ? 1 : 0;
+    look.GridLines = o.ReportGridLines <= 3 ? o.ReportGridLines : 0;
     look.UseNodeColors = o.ReportUseFontColors;
     look.SizeUnit = o.ShowColumnSize ? o.ShowColumnSizeFormat : 1;
     look.ShowDateModified = o.ShowColumnDateModified;
@@ -140,6 +178,9 @@ void ReportPane::ApplyOptions(bool)
     look.Font = font;
     look.Orientation = o.SplitHorizontal ? 1 : 2;
     m_view->ApplyLook(look);
+    if (m_toolbar)
+        ApplyReportColumnOptions(*m_view, m_bars, o);
+    Report_Set_Teilung(*m_view, m_bars, look.Orientation);
 }
 
 QString ReportPane::NodePath(int side, int handle) const
@@ -154,13 +195,54 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
     const int current = m_view->CurrentHandle(side);
     const ReportNodePath path = [this](int s, int h) { return NodePath(s, h); };
     const bool folder = current > 0 && RunReport().Grid(side).Fo(current) == 1;
+    const bool mirrored = RunReport().Grid(0).Count() == RunReport().Grid(1).Count() && ReportHoldsPreview();
     if (p == u"Report_AutosizeColumns") {
         m_view->Report_Autosize_Columns(0);
         m_view->Report_Autosize_Columns(1);
+        // Preview, view and general commands
+    } else if (p == u"Start_Kopiervorschau") {
+        Report_StartPreview(m_window, argInt(a, 0));
+    } else if (p == u"Ask_Report_Abarbeiten") {
+        Report_ProcessPreview(m_window);
+    } else if (p == u"Show_Reportlegende") {
+        m_window.Show_Reportlegende();
+    } else if (p == u"Report_Löschen") {
+        Report_Loeschen(*this);
+    } else if (p == u"Show_Optionen") {
+        m_window.Show_Optionen(argInt(a, 0));
+    } else if (p == u"ShowHelpTopic") {
+        Report_ShowHelp(a.value(0).toString());
+        // Layout and look
+    } else if (p == u"Report_SplitGrids") {
+        Report_SplitGrids(*m_view, m_bars);
+    } else if (p == u"Report_Maximize") {
+        Report_Maximize(*this, m_window);
     } else if (p == u"Report_GridLines") {
-        ReportViewLook look = m_view->Look();
-        look.GridLines = argInt(a, 0);
-        m_view->ApplyLook(look);
+        Report_SetGridLines(*m_view, m_bars, argInt(a, 0));
+        // The columns and the information table
+    } else if (p == u"Report_DatumAnzeigen") {
+        Report_DatumAnzeigen(*m_view, m_bars, argBool(a, 0), argBool(a, 1), argBool(a, 2));
+    } else if (p == u"Report_AttributteAnzeigen") {
+        Report_AttributteAnzeigen(*m_view, m_bars, argBool(a, 0));
+    } else if (p == u"Report_GrösseAnzeigen") {
+        Report_GroesseAnzeigen(*m_view, m_bars);
+    } else if (p == u"Report_InfoTabelle") {
+        m_info->Report_InfoTabelle(argBool(a, 0));
+        // Reductions and folders
+    } else if (p == u"Report_RemoveAndShowOnlyFilesEditedOnBothSides") {
+        Report_RemoveAndShowOnlyFilesEditedOnBothSides(argBool(a, 0));
+    } else if (p == u"Report_AlleProfileAufklappen") {
+        Report_AlleProfileAufklappen(argBool(a, 0));
+    } else if (p == u"Report_AlleOrdnerAufklappen") {
+        Report_AlleOrdnerAufklappen(argBool(a, 0), argBool(a, 1));
+    } else if (p == u"Report_OrdnerAufklappen") {
+        if (current > 0)
+            Report_OrdnerAufklappen(side, current, argBool(a, 0), mirrored);
+        // The clipboard
+    } else if (p == u"Report_CopyPathToClipboard") {
+        Report_CopyToClipboard(RunReport(), side, current, argBool(a, 0) ? 253 : 254);
+    } else if (p == u"Report_CopyNameToClipboard") {
+        Report_CopyToClipboard(RunReport(), side, current, 279);
     } else if (p == u"Report_RemoveIdenticalFiles") {
         Report_RemoveIdenticalFiles(argBool(a, 0));
     } else if (p == u"Report_RemoveFilesNoAction") {
@@ -171,15 +253,8 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
         Report_RemoveProfilesNoActions(argBool(a, 0));
     } else if (p == u"Report_AlleOrdnerMitAktionenAufklappen") {
         Report_AlleOrdnerMitAktionenAufklappen(quint8(argInt(a, 0)), argBool(a, 1));
-    } else if (p == u"Report_OrdnerAufklappen") {
-        if (current > 0)
-            m_view->SetExpanded(current, argBool(a, 0));
     } else if (p == u"Report_Print_Treeview") {
-        ReportPrintJob job;
-        job.Side = argInt(a, 0);
-        const ReportGrid& grid = RunReport().Grid(job.Side);
-        job.Columns.push_back({QString(), 300, [&grid](int h) { return grid.NameView(h).toString(); }});
-        Report_Print_Treeview(this, RunReport(), job);
+        Report_Print_Treeview(this, RunReport(), ReportPrintJobOf(*m_view, argInt(a, 0)));
     } else if (p == u"mnTreeViewVergleich_Click") {
         if (current > 0)
             mnTreeViewVergleich_Click(RunReport(), side, current, path, this);
@@ -213,7 +288,8 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
             return;
         m_view->SetActiveReportSide(side);
         m_actions->ActiveReportSide = side;
-        const int handle = m_view->CurrentHandle(side);
+        const QVector<int> selected = m_view->SelectedHandles(side);
+        const int handle = selected.isEmpty() ? m_view->CurrentHandle(side) : selected.first();
         if (handle <= 0)
             return;
         const ReportModel& model = RunReport();
@@ -224,7 +300,7 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
         c.Folder = grid.Fo(handle) == 1;
         c.Aktion = grid.Aktion(handle);
         c.PairRoot = c.Aktion == 11 || c.Aktion == 12;
-        c.Several = m_view->SelectedHandles(side).size() > 1;
+        c.Several = selected.size() > 1;
         c.FullPath = NodePath(side, handle);
         c.Exists = !c.FullPath.isEmpty() && QFileInfo::exists(c.FullPath);
         c.Side = side;
@@ -233,8 +309,7 @@ void ReportPane::ShowContextMenu(int side, const QPoint& globalPos)
         c.HasChildren = c.Folder && grid.ChildrenCount(handle) > 0;
         c.TwinPresent = !c.Folder && twin.Aktion(handle) != 20 && twin.Aktion(handle) != 21;
         c.CopyMode = rules.CopyMode;
-        // A locked target side that is no backup is a zipping profile's.
-        c.Zips = rules.LockedSide && rules.CopyMode != 5;
+        c.Zips = rules.Zips;
         c.ConflictAction = rules.ConflictAction;
         c.CompareAvailable = !Options().FileCompareApp.isEmpty();
         c.Name = grid.NameView(handle).toString();

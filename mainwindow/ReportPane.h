@@ -25,6 +25,8 @@ class CommandBar;
 class MainWindowLockShare;
 class ReportActionEditor;
 class ReportCommandDispatch;
+class ReportGridInput;
+class ReportInfoView;
 class ReportToolbar;
 class ReportView;
 class frmMain;
@@ -42,11 +44,16 @@ public:
     void ApplyOptions(bool fromOptionsDialog) override;
     QString LayoutStateName() const override { return QStringLiteral("DoraderReport"); }
     int ShortcutBar() const override { return 2; }
+    void SaveExitBlockB(ExitRows& rows) override;
 
     ReportView& View() const { return *m_view; }
+    // The file-information table below the grids.
+    ReportInfoView& Info() const { return *m_info; }
     ReportToolbar* Toolbar() const { return m_toolbar.get(); }
     ReportActionEditor& Actions() const { return *m_actions; }
     ReportCommandDispatch* Dispatch() const { return m_dispatch.get(); }
+    // The grids' keys, double clicks, tooltips and mouse menus.
+    ReportGridInput& Input() const { return *m_input; }
     // The report's steps of the window lock.
     MainWindowLockShare* LockShare() const { return m_lockShare.get(); }
 
@@ -55,19 +62,22 @@ public:
     bool Call(const QString& procedure, const QVariantList& arguments);
     // The full path of a node of a grid, as the file tools and filters take it.
     QString NodePath(int side, int handle) const;
-    // The context menu of the active grid's current entry at the position.
+    // The context menu of the grid's first selected entry (else its current
+    // one) at the position.
     void ShowContextMenu(int side, const QPoint& globalPos);
 
 private:
     frmMain& m_window;
     QWidget* m_barsPlace;
     ReportView* m_view;
+    ReportInfoView* m_info;
     CommandBars* m_bars = nullptr;
     CommandBar* m_contextMenu = nullptr;
     std::unique_ptr<ReportToolbar> m_toolbar;
     std::unique_ptr<ReportActionEditor> m_actions;
     std::unique_ptr<ReportCommandDispatch> m_dispatch;
     std::unique_ptr<MainWindowLockShare> m_lockShare;
+    std::unique_ptr<ReportGridInput> m_input;
 };
 
 // Puts a report pane into the window's slot; before the window loads.

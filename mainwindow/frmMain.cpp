@@ -8,6 +8,7 @@
 #include "mainwindow/LegendPane.h"
 #include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/ReportPane.h"
+#include "report/ReportInfoView.h"
 #include "report/ReportLegend.h"
 #include "report/ReportView.h"
 #include "options/frmMainOptions.h"
@@ -1250,6 +1251,24 @@ void frmMain::Report_AlleOrdnerAufklappen(bool expand)
 }
 
 bool frmMain::CopyPreviewAfterRun() const { return m_afterRun && m_afterRun->PreviewChecked(); }
+
+void frmMain::Init_ReportInfo()
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->Info().Init_ReportInfo();
+}
+
+void frmMain::ReportInfo_ResizeControl2Height(bool fit)
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->Info().ReportInfo_ResizeControl2Height(fit);
+}
+
+void frmMain::Report_InfoTabelle(bool show)
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->Info().Report_InfoTabelle(show);
+}
 
 CommandBars* frmMain::cbrReport()
 {

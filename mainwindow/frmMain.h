@@ -228,6 +228,9 @@ public:
     void Init_Report_Treeviews(bool preview) override;
     void Report_AlleOrdnerAufklappen(bool expand) override;
     bool CopyPreviewAfterRun() const override;
+    void Init_ReportInfo() override;
+    void ReportInfo_ResizeControl2Height(bool fit) override;
+    void Report_InfoTabelle(bool show) override;
     void Report_InitInfos() override {}
     void Report_Sortieren() override {}
     void Show_Logs(bool showErrorLog, bool goToTheEnd) override;

@@ -5,12 +5,15 @@
 #include "core/ProgramPaths.h"
 #include "profiles/ProfileList.h"
 #include "filesystem/LogTrim.h"
+#include "filesystem/TreeWalk.h"
+#include "platform/NativeName.h"
 #include "filesystem/WinLibraries.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "ui/InputBoxW.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "ui/AppTitle.h"
 #include "ui/FormPosition.h"
 #include "ui/DarkMode.h"
 #include "ui/HelpTopic.h"
@@ -21,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -38,6 +40,11 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -180,9 +187,11 @@ QString captionOf(const OptionRow& row)
         {"chkKopiervorschauErstellen", {1796, "Nach dem Kopiervorgang von allen Profilen eine Kopiervorschau erstellen"}},
         {"chkKopiervorschauOhneBestaetigung", {669, "Kopiervorschau ohne Bestätigung starten"}},
         {"chkLockTemplateList", {6308, "Automatisches Hinzufügen neuer Ordnervorlagen deaktivieren"}},
+        {"chkLoeschenOhneBestaetigung", {732, "Kein Bestätigungsdialog beim Löschen von Profilen oder Ordnern anzeigen"}},
         {"chkLogTextEditorOeffnen", {2093, "Protokolldateien mit dem internen Text-Editor öffnen"}},
         {"chkNeueVersion", {733, "Automatisch auf neue Updates prüfen"}},
         {"chkNoFolderCheckSourceDestList", {6330, "Überprüfung auf Ordnerüberschneidungen deaktivieren"}},
+        {"chkOptProfilAktiviertMerken", {675, "Status der Profil-Aktivierung beim Beenden speichern"}},
         {"chkOptProfilNurOrdnerAnzeigen", {2306, "Nur Menüpunkt 'Ordner' anzeigen"}},
         {"chkOptProfilassistent", {713, "Profil-Assistent beim Erstellen von neuen Profilen verwenden"}},
         {"chkOptProfilvorlageVerwenden", {714, "Profil-Vorlage beim Erstellen von neuen Profilen verwenden"}},
@@ -195,6 +204,8 @@ QString captionOf(const OptionRow& row)
         {"chkPause", {3254, "Festplattenzugriffe beim Profil-Lauf verzögern"}},
         {"chkPrio", {640, "Anwendungspriorität beim Profil-Start auf 'Niedrig' ändern"}},
         {"chkProfilLogdateiLoeschen", {637, "Profil-Protokolldatei vor einem Kopiervorgang löschen"}},
+        {"chkProfillisteSpalteKopiermodus", {2487, "Spalte 'Kopiermodus' anzeigen"}},
+        {"chkProfillisteSpalteLetzterStart", {2488, "Spalte 'Letzter Start' anzeigen"}},
         {"chkProfileOhneAktionenEntfernen", {3334, "Profile ohne Einträge unterhalb von Quelle und Ziel entfernen"}},
         {"chkReportEntfernenDatenOhneAktion", {3002, "Dateien und Ordner ohne Aktion oder nicht vorhanden entfernen"}},
         {"chkReportKeinHinweisfenster", {2774, "Hinweis anzeigen, wenn während des Profil-Laufs Fehler aufgetreten sind"}},
@@ -209,6 +220,7 @@ QString captionOf(const OptionRow& row)
         {"chkZipOrdnerBackup", {717, "Bei der Datensicherheitsoption 'Dateien und Ordner in einen Sicherungsordner verschieben'"}},
         {"chkZipOrdnerKopieren", {718, "Bei der Kopieroption 'Quelldatei als ZIP-Datei im Ziel speichern'"}},
         {"chkZipOrdnerSicherung", {716, "Bei der Sicherungsoption 'Dateien komprimieren' im Kopiermodus 'Sicherung'"}},
+        {"icFolderIcon", {6086, "Ordnersymbol"}},
         {"txtAnzahlFehler", {6087, "Fehler"}},
         {"txtDelDailyLogMaxDays", {1586, "Tag(e)"}},
         {"txtEmailAbsenderName", {1385, "Absendername"}},
@@ -258,6 +270,7 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
     setWindowTitle(TL(92, QStringLiteral("Optionen")));
     setModal(true);
     ShowMessage = [this](const QString& text) { MsgBoxW(text, 16, windowTitle(), QString(), 0, false, 0, this); };
+    ShowNote = [this](const QString& text) { MsgBoxW(text, 64, windowTitle(), QString(), 0, false, 0, this); };
     PickFolder = [](const QString& start) {
         return xBrowseForFolder(start, QString(), true, false, false, false, false, false);
     };
@@ -328,6 +341,23 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
     const QString id = row.Id();
     const auto changed = [this] { Options_Changed(); };
     QWidget* control = nullptr;
+    if (row.Control.startsWith(QLatin1String("txtBeispieltext("))) {
+        // The name and the size of a font share one sample.
+        const int index = row.Control.mid(16, 1).toInt();
+        if (index < 0 || index > 2)
+            return nullptr;
+        if (!m_txtBeispieltext[index]) {
+            auto* sample = new QLineEdit(GetAppTitle());
+            sample->setObjectName(row.Control);
+            sample->setReadOnly(true);
+            sample->setProperty("fontSample", index);
+            m_txtBeispieltext[index] = sample;
+            form->addRow(TL(index == 0 ? 681 : 678, index == 0 ? QStringLiteral("Protokoll-Schriftart")
+                                                               : QStringLiteral("Schriftart")),
+                         sample);
+        }
+        return m_txtBeispieltext[index];
+    }
     switch (row.Form) {
     case OptionForm::Check: {
         auto* box = new QCheckBox(captionOf(row));
@@ -404,19 +434,38 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
             auto* combo = new QComboBox;
             if (m_host)
                 for (const FolderIconEntry& e : m_host->FolderIcons())
-                    combo->addItem(e.Icon, e.Key, e.Key);
-            connect(combo, &QComboBox::currentIndexChanged, this, changed);
+                    combo->addItem(e.Icon, QString(), e.Key);
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            combo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            connect(combo, &QComboBox::currentIndexChanged, this, [this] { icFolderIcon_Click(); });
             form->addRow(captionOf(row), combo);
             control = combo;
             break;
         }
         [[fallthrough]];
     case OptionForm::Trimmed:
+        if (row.Maximum > 0 && !(row.Conversions & EmptyIsZero) && row.Key != QLatin1String("SMTPserverPort")) {
+            // A number field with its unit after it; the spin box corrects a
+            // typed value outside its range when the field is left.
+            auto* spin = new QSpinBox;
+            spin->setRange(row.Minimum, row.Maximum);
+            spin->setObjectName(row.Control);
+            connect(spin, &QSpinBox::valueChanged, this, changed);
+            auto* field = new QWidget;
+            field->setObjectName(row.Control + QStringLiteral("_Field"));
+            auto* line = new QHBoxLayout(field);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->addWidget(spin);
+            const bool megabytes = row.Key == QLatin1String("ArchiveMB");
+            line->addWidget(new QLabel(megabytes ? TL(3889, QStringLiteral("MB")) : TL(1586, QStringLiteral("Tag(e)"))));
+            line->addStretch();
+            form->addRow(row.Key == QLatin1String("UpdateCheckDays") ? captionOf(row) : QString(), field);
+            return spin;
+        }
         if (row.Control.startsWith(QLatin1String("cboSoundFile"))) {
+            // Filled with the media folder's sounds once all four exist.
             auto* combo = new QComboBox;
             combo->setEditable(true);
-            combo->addItem(QString());
-            combo->addItems(WaveFiles(SoundFolder()));
             connect(combo, &QComboBox::currentTextChanged, this, changed);
             form->addRow(captionOf(row), combo);
             control = combo;
@@ -585,20 +634,7 @@ void frmMainOptions::buildPages()
         line->addStretch();
         static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(line);
     }
-    // The data folder in force, which the options show but cannot move.
-    auto* dataFolder = new QLineEdit(Paths().MachineDataFolder);
-    dataFolder->setObjectName(QStringLiteral("txtBenutzerSpeicherort"));
-    dataFolder->setReadOnly(true);
-    static_cast<QFormLayout*>(m_pages.value(1)->layout())->addRow(QStringLiteral("Öffentlicher Systemordner"), dataFolder);
-    // The per-user folder, shown for information only.
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    auto* userFolder = new QLineEdit(config + QStringLiteral("/Dorader4"));
-    userFolder->setObjectName(QStringLiteral("txtBenutzerMehrere"));
-    userFolder->setReadOnly(true);
-    userFolder->setEnabled(false);
-    static_cast<QFormLayout*>(m_pages.value(1)->layout())->addRow(QStringLiteral("Benutzerbezogener Systemordner"), userFolder);
+    buildPageButtons();
     int widest = 0;
     for (const PageEntry& e : kPages)
         widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
@@ -610,6 +646,8 @@ void frmMainOptions::fillControls()
     for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
         const QString value = m_doc.Value(it.key());
         QWidget* w = it.value();
+        if (w->property("fontSample").isValid())
+            continue;
         if (auto* box = qobject_cast<QCheckBox*>(w)) {
             box->setTristate(value == QLatin1String("2"));
             box->setCheckState(value == QLatin1String("2") ? Qt::PartiallyChecked
@@ -625,7 +663,7 @@ void frmMainOptions::fillControls()
                                                                                                  : QVariant(value.toInt()));
             combo->setCurrentIndex(byData >= 0 ? byData : value.toInt());
         } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-            spin->setValue(value.toInt());
+            spin->setValue(value.trimmed().toInt());
         } else if (auto* size = qobject_cast<QDoubleSpinBox*>(w)) {
             size->setValue(value.toDouble());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -638,6 +676,9 @@ void frmMainOptions::fillControls()
             }
         }
     }
+    fillFontSamples();
+    if (auto* icons = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("ProfileList|FolderIcon"))))
+        m_icFolderIconTag = icons->currentIndex();
     m_lbTemplates->clear();
     m_lbTemplates->addItems(m_doc.FolderTemplates);
     m_tvwReportColor->clear();
@@ -657,6 +698,8 @@ void frmMainOptions::collectControls()
     for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
         QWidget* w = it.value();
         QString value;
+        if (w->property("fontSample").isValid())
+            continue;
         if (auto* box = qobject_cast<QCheckBox*>(w)) {
             value = QString::number(box->checkState() == Qt::PartiallyChecked ? 2 : box->isChecked() ? 1 : 0);
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
@@ -685,6 +728,7 @@ void frmMainOptions::collectControls()
         m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(code), QString::number(toWin(item->background(0).color())));
         m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(code), QString::number(toWin(item->foreground(0).color())));
     }
+    collectFontSamples();
     m_doc.FolderTemplates.clear();
     for (int i = 0; i < m_lbTemplates->count(); ++i)
         m_doc.FolderTemplates << m_lbTemplates->item(i)->text();
@@ -862,13 +906,52 @@ QString& frmMainOptions::SoundFolder()
     return folder;
 }
 
+namespace {
+
+// The wave files of the folder open as fd and below it. Folders are entered
+// as themselves, never through a link; a link to a file counts as the file.
+void collectWaveFiles(int fd, const QString& folder, QStringList& files)
+{
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(fd, entries))
+        return;
+    for (const FolderEntry& entry : entries) {
+        const QString path = folder + u'/' + NativeNameText(entry.Name);
+        struct stat own {};
+        unsigned char type = entry.Type;
+        if (type == DT_UNKNOWN && ::fstatat(fd, entry.Name.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(own.st_mode) ? DT_DIR : S_ISLNK(own.st_mode) ? DT_LNK : DT_REG;
+        if (type == DT_DIR) {
+            const int child = ::openat(fd, entry.Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0) {
+                collectWaveFiles(child, path, files);
+                ::close(child);
+            }
+            continue;
+        }
+        if (!path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+            continue;
+        struct stat target {};
+        if (::fstatat(fd, entry.Name.constData(), &target, 0) == 0 && S_ISREG(target.st_mode))
+            files << path;
+    }
+}
+
+} // namespace
+
 QStringList WaveFiles(const QString& folder)
 {
-    // Every sub-folder is searched, whatever its name.
+    // Every sub-folder is searched, whatever its name; names that are not
+    // UTF-8 keep their bytes.
     QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
+    QString base = folder;
+    while (base.size() > 1 && base.endsWith(u'/'))
+        base.chop(1);
+    const int fd = ::open(NativeNameBytes(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return files;
+    collectWaveFiles(fd, base, files);
+    ::close(fd);
     files.sort();
     return files;
 }

@@ -15,6 +15,8 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
@@ -35,6 +37,9 @@ public:
     // Shows a message with the stop icon and the dialog's caption; tests
     // replace it so that no modal loop runs.
     std::function<void(const QString& text)> ShowMessage;
+    // Shows a note with the information icon and the dialog's caption;
+    // tests replace it too.
+    std::function<void(const QString& text)> ShowNote;
     // Opens the test mail window (m_Mailtyp 1) with the given settings.
     std::function<void(const MailSettings& settings)> OpenTestMail;
 
@@ -87,6 +92,45 @@ public:
     // The characters a format box takes (besides backspace).
     static bool TimeFormatKeyAllowed(QChar c);
 
+    // Font, file and folder choice. The buttons open the user-interface
+    // library's font dialog (cCommonDialog::VBChooseFont) and the program's
+    // own picker (FileFolderDialog, xBrowseForFolder); tests answer them
+    // through SetCommonDialogRunner and SetFolderPicker. Folders open in the
+    // file manager (xOpenFolderInExplorer), and only when they exist.
+    //
+    // The font samples 0 (log), 1 (profile list) and 2 (report): the
+    // program's title in the option's font, name and size only.
+    QLineEdit* txtBeispieltext(int index) const;
+    void cmdSchriftgroesse_Click(int index);
+    // The folder symbol: a choice counts as a change only when it differs
+    // from the entry last taken over (the control's tag).
+    void icFolderIcon_Click();
+    // The general page: the data folder in force (the public system
+    // folder) is the only location; the others are shown for information.
+    void optBenutzer_Click(int index);
+    void cmdBenutzerSpeicherpfad2_Click(int index);
+    void chkNeueVersion_Click();
+    // The logs page and the archivable logs with their archive indexes.
+    void Init_List_LogFiles();
+    void chkOptProtokollEintraegeLoeschen_Click();
+    void chkDelDailyCopyLog_Click();
+    void chkArchiveLogFiles_Click();
+    // 0 the compare program's folder, 1 the ZIP folder, 2 the log archive.
+    void cmdOpenFolder_Click(int index);
+    void cmdPrgVergleich_Click();
+    void cmdZipordner_Click();
+    void txtZipordner_MouseMove();
+    // The ZIP folder's text with its placeholders expanded; a "%TEMP%" that
+    // no TEMP variable expands stands for the system's temporary folder.
+    static QString ExpandedZipFolder(const QString& text, bool environmentOnly);
+    // The sounds page. Button index j belongs to file field SoundFieldOf(j).
+    void FillSoundFileLists(const QString& folder);
+    static int SoundFieldOf(int button);
+    QComboBox* cboSoundFile(int field) const;
+    void cmdSoundWaehlen_Click(int button);
+    void cmdSoundAbspielen_Click(int button);
+    void cmdSoundStoppen_Click(int button);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 public:
@@ -113,6 +157,13 @@ protected:
 
 private:
     void buildPages();
+    // The pages' own buttons, samples and dependent fields (font, file,
+    // folder and sound buttons; the general and log pages' rules).
+    void buildPageButtons();
+    void fillFontSamples();
+    void collectFontSamples();
+    void setFieldEnabled(QWidget* field, bool on);
+    void attachButtons(QWidget* field, const QList<QWidget*>& buttons);
     void ShowPasswordButtons(bool on);
     void fillControls();
     void collectControls();
@@ -138,6 +189,9 @@ private:
     bool m_bActivated = false;
     QPushButton* m_cmdShowPassword[2] = {nullptr, nullptr};
     class QLineEdit* m_passwordFields[2] = {nullptr, nullptr};
+    QLineEdit* m_txtBeispieltext[3] = {nullptr, nullptr, nullptr};
+    int m_icFolderIconTag = -1;
+    class CTooltip* m_tipZipordner = nullptr;
 };
 
 // The WAV files below a folder, every sub-folder searched, sorted.

@@ -1,5 +1,6 @@
 #include "preview/MainWindowLink.h"
 
+#include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
 
@@ -12,19 +13,6 @@ const QString kForm = QStringLiteral("frmMain");
 
 // Pop-ups are visited two levels below the bar's own controls.
 constexpr int kPopupDepth = 2;
-
-CommandBarControl* findBelow(CommandBar* bar, int id)
-{
-    if (!bar)
-        return nullptr;
-    for (CommandBarControl* control : bar->Controls()) {
-        if (control->Id() == id)
-            return control;
-        if (CommandBarControl* inner = findBelow(control->CommandBarPopup(), id))
-            return inner;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -43,7 +31,7 @@ void Disable_Report_Toolbar_und_Menu(CommandBars* set, bool enabled)
 
 CommandBarControl* FindControlBelowBar(CommandBars* set, int bar, int id)
 {
-    return set ? findBelow(set->Bar(bar), id) : nullptr;
+    return FindControlOnBar(set, bar, id);
 }
 
 void SetControlBelowBarEnabled(CommandBars* set, int bar, int id, bool enabled)

@@ -65,6 +65,9 @@ public:
     // The copy preview of the report's profiles that the progress panel asks
     // for after a run; its error total.
     long FollowUpPreview();
+    // A copy preview from a start source (0 the checked profile rows, 2 the
+    // profiles the report shows), with chaining; its error total.
+    long StartPreview(int source) { return preview(source, false, nullptr); }
 
     // The window the runs belong to.
     MainWindowLink& Window() { return m_window; }

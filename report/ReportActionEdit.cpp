@@ -122,8 +122,8 @@ ReportSideRules ReportSideRulesOf(const ReportModel& model, int side, int handle
         return r;
     const ReportGrid& grid = model.Grid(side);
     r.CopyMode = grid.Cell(root, QStringLiteral("Kopiermodus")).toInt();
-    const bool zips = grid.Cell(root, QStringLiteral("KO_DateiZippen")).toInt() == 1;
-    r.LockedSide = side == 1 && (zips || r.CopyMode == 5);
+    r.Zips = grid.Cell(root, QStringLiteral("KO_DateiZippen")).toInt() == 1;
+    r.LockedSide = side == 1 && (r.Zips || r.CopyMode == 5);
     r.TwoWay = r.CopyMode == 3 || r.CopyMode == 4;
     r.CopySide = side == 0 || r.TwoWay;
     r.ConflictAction = r.CopyMode == 3 && grid.Cell(root, QStringLiteral("KM_Sync_Dateikonflikt")).toInt() == 1;
@@ -144,6 +144,31 @@ bool ReportSideAllows(const ReportSideRules& rules, int requested)
     default:
         return requested >= 0 && requested <= 8;
     }
+}
+
+int CheckMenuAktionen(const ReportModel& model, int side, int handle, bool previewReady)
+{
+    int bits = 0;
+    try {
+        if (!previewReady || !model.IsValid(handle) || handle == 0)
+            return 0;
+        const qint32 aktion = model.Grid(side).Aktion(handle);
+        const ReportSideRules rules = ReportSideRulesOf(model, side, handle);
+        const struct {
+            int Request;
+            int Bit;
+        } order[] = {{RequestNoAction, MenuBitNoAction},
+                     {RequestDelete, MenuBitDelete},
+                     {RequestFilter, MenuBitFilter},
+                     {RequestCopy, MenuBitCopy},
+                     {RequestConflictAction, MenuBitConflictAction}};
+        for (const auto& o : order)
+            if (ReportSideAllows(rules, o.Request) && CheckPossibleAktion(aktion, o.Request))
+                bits |= o.Bit;
+    } catch (const std::exception& e) {
+        reportError(QStringLiteral("CheckMenuAktionen"), e, {side, handle});
+    }
+    return bits;
 }
 
 // ---- the frame -------------------------------------------------------------
@@ -174,7 +199,8 @@ void ReportActionEditor::RunRequest(int requested)
         LockWindows();
     Unlock unlock{this};
     try {
-        const QVector<int> selected = SelectedNodes ? SelectedNodes() : QVector<int>();
+        const bool open = !PreviewReady || PreviewReady();
+        const QVector<int> selected = open && SelectedNodes ? SelectedNodes() : QVector<int>();
         ReportGrid& grid = m_model.Grid(ActiveReportSide);
         for (int handle : selected) {
             const ReportNodeRef node{&grid, handle};

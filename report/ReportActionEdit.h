@@ -52,6 +52,7 @@ int ReportProfileRootOf(const ReportModel& model, int handle);
 // What the profile root of an entry allows on a side.
 struct ReportSideRules {
     int CopyMode = 0;          // the root's "Kopiermodus"
+    bool Zips = false;         // the root's "KO_DateiZippen" 1
     bool LockedSide = false;   // target side of a zipping or backup profile
     bool TwoWay = false;       // copy modes 3 and 4
     bool CopySide = false;     // source side, or either side when two-way
@@ -63,6 +64,20 @@ ReportSideRules ReportSideRulesOf(const ReportModel& model, int side, int handle
 // on this side.
 bool ReportSideAllows(const ReportSideRules& rules, int requested);
 
+// The single-entry commands open for a node of a side, as bits: 2 no action,
+// 4 delete, 8 filter, 16 copy, 32 the file-conflict action. Each bit needs
+// the action rule and the side rules of the node's own profile root, so a
+// key or a double click offers nothing the context menu withholds; 0 while
+// the report holds no unprocessed preview.
+enum ReportMenuActionBits : int {
+    MenuBitNoAction = 2,
+    MenuBitDelete = 4,
+    MenuBitFilter = 8,
+    MenuBitCopy = 16,
+    MenuBitConflictAction = 32,
+};
+int CheckMenuAktionen(const ReportModel& model, int side, int handle, bool previewReady);
+
 class ReportActionEditor {
 public:
     explicit ReportActionEditor(ReportModel& model) : m_model(model) {}
@@ -71,6 +86,10 @@ public:
     int ActiveReportSide = 0;
     // Handles of the active grid's selected nodes, in selection order.
     std::function<QVector<int>()> SelectedNodes;
+    // The report holds a preview that has not been processed; outside one
+    // (a run's report, a processed preview) no command changes anything.
+    // Unset: always.
+    std::function<bool()> PreviewReady;
     // Redrawing of both grids off and on (on without fitting the columns).
     std::function<void()> LockWindows;
     std::function<void(bool fitColumns)> UnlockWindows;

@@ -37,17 +37,6 @@ int ReportPrintGrid(const ReportModel& model, const ReportPrintJob& job, QPrinte
         return 0;
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRectF area(0, 0, page.width(), page.height());
-    // The widths are screen pixels; the printout keeps their proportions and
-    // fits them to the page when they are wider.
-    const double screenToPrinter = printer.resolution() / 96.0;
-    double total = 0;
-    for (const ReportPrintColumn& c : job.Columns)
-        total += c.Width * screenToPrinter;
-    const double scale = total > area.width() && total > 0 ? area.width() / total : 1.0;
-    QVector<double> widths;
-    for (const ReportPrintColumn& c : job.Columns)
-        widths << c.Width * screenToPrinter * scale;
-
     QFont font = painter.font();
     font.setPointSizeF(9);
     // Letters printed one by one, without ligatures, so that the text of the
@@ -55,10 +44,43 @@ int ReportPrintGrid(const ReportModel& model, const ReportPrintJob& job, QPrinte
     font.setLetterSpacing(QFont::PercentageSpacing, 100.01);
     painter.setFont(font);
     const QFontMetricsF metrics(font, &printer);
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const QFontMetricsF boldMetrics(boldFont, &printer);
     const double line = metrics.height() * 1.3;
     const double footer = line * 1.5;
+    const double icon = metrics.height();
     const ReportGrid& grid = model.Grid(job.Side);
     const QVector<int> rows = ReportShownRows(model, job.Side, job.ShowAll);
+    auto cellText = [&](int c, int handle) {
+        QString text = job.Columns[c].Text ? job.Columns[c].Text(handle) : QString();
+        // A name may hold a line break; the printout keeps it on one line.
+        text.replace(u'\n', u' ').replace(u'\r', u' ');
+        return text;
+    };
+
+    // The widths are screen pixels; a column gets at least what its caption
+    // and its printed texts need (a grid fitted to the rows in view may be
+    // narrower), and the printout keeps the proportions and fits them to the
+    // page when they are wider.
+    const double screenToPrinter = printer.resolution() / 96.0;
+    QVector<double> widths;
+    double total = 0;
+    for (int c = 0; c < job.Columns.size(); ++c) {
+        double need = boldMetrics.horizontalAdvance(job.Columns[c].Caption);
+        for (int handle : rows) {
+            double w = metrics.horizontalAdvance(cellText(c, handle));
+            if (c == 0)
+                w += model.Level(handle) * kIndentStep * screenToPrinter + (job.Picture ? icon + kPadding : 0);
+            need = qMax(need, w);
+        }
+        const double width = qMax(job.Columns[c].Width * screenToPrinter, need + 2 * kPadding + 1);
+        widths << width;
+        total += width;
+    }
+    if (total > area.width() && total > 0)
+        for (double& w : widths)
+            w *= area.width() / total;
 
     int pageNumber = 0;
     double y = 0;
@@ -66,9 +88,7 @@ int ReportPrintGrid(const ReportModel& model, const ReportPrintJob& job, QPrinte
         if (pageNumber > 0)
             printer.newPage();
         ++pageNumber;
-        QFont bold = font;
-        bold.setBold(true);
-        painter.setFont(bold);
+        painter.setFont(boldFont);
         double x = 0;
         for (int c = 0; c < job.Columns.size(); ++c) {
             painter.drawText(QRectF(x + kPadding, 0, widths[c] - 2 * kPadding, line), Qt::AlignVCenter | Qt::AlignLeft,
@@ -82,7 +102,6 @@ int ReportPrintGrid(const ReportModel& model, const ReportPrintJob& job, QPrinte
         y = line * 1.2;
     };
     startPage();
-    const double icon = metrics.height();
     for (int handle : rows) {
         if (y + line > area.height() - footer)
             startPage();
@@ -100,9 +119,7 @@ int ReportPrintGrid(const ReportModel& model, const ReportPrintJob& job, QPrinte
                 }
             }
             const double room = x + widths[c] - kPadding - left;
-            QString text = job.Columns[c].Text ? job.Columns[c].Text(handle) : QString();
-            // A name may hold a line break; the printout keeps it on one line.
-            text.replace(u'\n', u' ').replace(u'\r', u' ');
+            const QString text = cellText(c, handle);
             if (room > 0)
                 painter.drawText(QRectF(left, y, room, line), Qt::AlignVCenter | Qt::AlignLeft,
                                  metrics.elidedText(text, Qt::ElideRight, room));

@@ -495,6 +495,8 @@ void ReportToolbar::SetShowCaption(bool show)
     for (int position : {3, 4})
         if (CommandBar* bar = Bar(position))
             bar->SetShowTextBelowIcons(show);
+    // The bar area follows the bars' new height.
+    m_bars->RecalcLayout();
 }
 
 void ReportToolbar::SetIconSize(int size)
@@ -503,6 +505,7 @@ void ReportToolbar::SetIconSize(int size)
     for (int position : {3, 4})
         if (CommandBar* bar = Bar(position))
             bar->SetIconSize(m_iconSize, m_iconSize);
+    m_bars->RecalcLayout();
 }
 
 void ReportToolbar::Disable_Report_Toolbar_und_Menu(bool enable)

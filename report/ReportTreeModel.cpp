@@ -5,6 +5,7 @@
 #include "settings/DateTimeFormats.h"
 #include "ui/DarkMode.h"
 
+#include <utility>
 #include <QBrush>
 
 namespace {
@@ -282,9 +283,17 @@ void ReportTreeModel::Unlock()
     if (!m_locked)
         return;
     m_locked = false;
+    const bool cellsOnly = !m_dirty && std::exchange(m_cellsDirty, false);
+    if (cellsOnly) {
+        // The views draw every row again.
+        if (const int rows = rowCount(); rows > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rows - 1, kColumns - 1));
+        return;
+    }
     if (!m_dirty)
         return;
     m_dirty = false;
+    m_cellsDirty = false;
     beginResetModel();
     rebuildHidden();
     endResetModel();
@@ -415,7 +424,7 @@ void ReportTreeModel::CellChanged(int side, int handle, const QString& cell)
         }
     }
     if (m_locked) {
-        m_dirty = true;
+        m_cellsDirty = true;
         return;
     }
     const QModelIndex first = IndexOf(handle, 0);

@@ -10,7 +10,10 @@
 // uses font colours, else the dark-mode colours while dark mode is on.
 //
 // Bulk changes: between Lock() and Unlock() the model only notes that the
-// store changed and tells its views once, at Unlock(), with one reset.
+// store changed and tells its views once, at Unlock(): with one reset when
+// rows or marks changed, else (only cell values, as an action command
+// changes them) with one change of every row's data, so the views keep their
+// selection, current row and scroll position.
 // Outside a lock, insertions, removals, moves and cell changes are forwarded
 // as they come; a hidden mark that changes resets the model.
 #include "copyrun/ReportModel.h"
@@ -54,6 +57,8 @@ public:
     // for a handle that is not there and for a node not shown.
     QModelIndex IndexOf(int handle, int column = 1) const;
     int HandleOf(const QModelIndex& index) const;
+    // The text a node shows in a column, whether or not the node is shown.
+    QString DisplayText(int handle, int column) const { return displayText(handle, column); }
 
     // ---- settings ------------------------------------------------------------
     // Show the nodes with the hidden mark too.
@@ -122,6 +127,7 @@ private:
     bool m_dark = false;
     bool m_locked = false;
     bool m_dirty = false;
+    bool m_cellsDirty = false;
     bool m_inStoreReset = false;
     // The nodes with the hidden mark on this side.
     QSet<int> m_hidden;

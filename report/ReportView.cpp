@@ -109,8 +109,6 @@ void ReportGridView::mousePressEvent(QMouseEvent* event)
         keepingSelection([&] { QTreeView::mousePressEvent(event); });
     else
         QTreeView::mousePressEvent(event);
-    if (event->button() == Qt::RightButton)
-        Q_EMIT RightPressed(event->globalPosition().toPoint());
 }
 
 void ReportGridView::mouseReleaseEvent(QMouseEvent* event)
@@ -172,8 +170,6 @@ void ReportView::wire(int side)
     connect(g, &QAbstractItemView::clicked, this, [this, side](const QModelIndex& i) { onCellClicked(side, i); });
     connect(m, &QAbstractItemModel::modelReset, this, [this, side] { restoreExpanded(side); });
     g->OnPress = [this, side](QMouseEvent* e) { return mousePressed(side, e); };
-    connect(g, &ReportGridView::RightPressed, this,
-            [this, side](const QPoint& global) { Q_EMIT ContextMenuRequested(side, global); });
     g->setContextMenuPolicy(Qt::NoContextMenu);
 }
 

@@ -68,10 +68,6 @@ public:
     // before the press.
     std::function<bool(QMouseEvent*)> OnPress;
 
-Q_SIGNALS:
-    // After a right press was handled (global position).
-    void RightPressed(const QPoint& globalPos);
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -148,10 +144,6 @@ public:
 
     // The node handle under a point of a grid's viewport, 0 for none.
     int HitTest(int side, const QPoint& viewportPos) const;
-
-Q_SIGNALS:
-    // A right press on a grid, after the press rules ran (global position).
-    void ContextMenuRequested(int side, const QPoint& globalPos);
 
 private:
     void wire(int side);

@@ -130,7 +130,7 @@ struct ProgramOptions {
     qint16 NodesShiftStep = 0;
     bool ExpandInfoSection = false;
     bool SplitHorizontal = false;
-    bool ReportGridLines = false;
+    quint8 ReportGridLines = 0; // 0 none, 1 horizontal, 2 vertical, 3 both
     bool UnicodeSupport = false;
     bool ShowMsgBoxErrors = false;
     bool ReportUseFontColors = false;

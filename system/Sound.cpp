@@ -11,53 +11,78 @@
 
 namespace {
 
-std::unique_ptr<QSoundEffect>& player()
+class MachineSoundOutput : public SoundOutput {
+public:
+    bool HasDevice() override
+    {
+        if (!QCoreApplication::instance())
+            return false;
+        return !QMediaDevices::audioOutputs().isEmpty();
+    }
+
+    void Play(const QString& path, bool wait) override
+    {
+        Stop();
+        auto effect = std::make_unique<QSoundEffect>();
+        effect->setSource(QUrl::fromLocalFile(path));
+        QSoundEffect* e = effect.get();
+        m_effect = std::move(effect);
+        if (!wait) {
+            e->play();
+            return;
+        }
+        QEventLoop loop;
+        // A file that cannot be decoded never starts; do not wait for it.
+        QObject::connect(e, &QSoundEffect::statusChanged, &loop, [e, &loop] {
+            if (e->status() == QSoundEffect::Error)
+                loop.quit();
+        });
+        QObject::connect(e, &QSoundEffect::playingChanged, &loop, [e, &loop] {
+            if (!e->isPlaying())
+                loop.quit();
+        });
+        e->play();
+        if (e->status() != QSoundEffect::Error)
+            loop.exec();
+    }
+
+    void Stop() override
+    {
+        if (m_effect) {
+            m_effect->stop();
+            m_effect.reset();
+        }
+    }
+
+private:
+    std::unique_ptr<QSoundEffect> m_effect;
+};
+
+MachineSoundOutput& machineOutput()
 {
-    static std::unique_ptr<QSoundEffect> effect;
-    return effect;
+    static MachineSoundOutput output;
+    return output;
 }
+
+SoundOutput*& currentOutput()
+{
+    static SoundOutput* output = nullptr;
+    return output;
+}
+
+SoundOutput& output() { return currentOutput() ? *currentOutput() : machineOutput(); }
 
 } // namespace
 
-bool CheckSoundcard()
-{
-    if (!QCoreApplication::instance())
-        return false;
-    return !QMediaDevices::audioOutputs().isEmpty();
-}
+void SetSoundOutput(SoundOutput* o) { currentOutput() = o; }
+
+bool CheckSoundcard() { return output().HasDevice(); }
 
 void PlayWaveSound(const QString& path, bool wait)
 {
     if (!CheckSoundcard())
         return;
-    SoundStoppen();
-    auto effect = std::make_unique<QSoundEffect>();
-    effect->setSource(QUrl::fromLocalFile(path));
-    QSoundEffect* e = effect.get();
-    player() = std::move(effect);
-    if (!wait) {
-        e->play();
-        return;
-    }
-    QEventLoop loop;
-    // A file that cannot be decoded never starts; do not wait for it.
-    QObject::connect(e, &QSoundEffect::statusChanged, &loop, [e, &loop] {
-        if (e->status() == QSoundEffect::Error)
-            loop.quit();
-    });
-    QObject::connect(e, &QSoundEffect::playingChanged, &loop, [e, &loop] {
-        if (!e->isPlaying())
-            loop.quit();
-    });
-    e->play();
-    if (e->status() != QSoundEffect::Error)
-        loop.exec();
+    output().Play(path, wait);
 }
 
-void SoundStoppen()
-{
-    if (player()) {
-        player()->stop();
-        player().reset();
-    }
-}
+void SoundStoppen() { output().Stop(); }

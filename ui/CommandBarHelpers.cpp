@@ -197,3 +197,28 @@ void Commandbar_LockRedraw(CommandBars* bars, bool lock)
         },
         {lock});
 }
+
+CommandBarControl* FindControlInBar(const CommandBar* bar, int id)
+{
+    if (!bar)
+        return nullptr;
+    for (CommandBarControl* control : bar->Controls()) {
+        if (control->Id() == id)
+            return control;
+        if (CommandBarControl* inner = FindControlInBar(control->CommandBarPopup(), id))
+            return inner;
+    }
+    return nullptr;
+}
+
+CommandBarControl* FindControlOnBar(const CommandBars* bars, int barPosition, int id)
+{
+    return bars ? FindControlInBar(bars->Bar(barPosition), id) : nullptr;
+}
+
+void SetCheckedOnBars(const CommandBars* bars, std::initializer_list<int> barPositions, int id, bool checked)
+{
+    for (int position : barPositions)
+        if (CommandBarControl* control = FindControlOnBar(bars, position, id))
+            control->SetChecked(checked);
+}

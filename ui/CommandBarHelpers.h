@@ -14,6 +14,7 @@
 // Failures go to the central error handler (module "modControls").
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 
 class CommandBar;
 class CommandBarControl;
@@ -29,6 +30,14 @@ CommandBarControl* AddControl(CommandBar* controls, int type, int id, const QStr
 // The virtual-key code of a shortcut text: "F1" to "F12" give 112 to 123,
 // any other text the code of its first character in upper case; 0 for none.
 int ShortcutVirtualKey(const QString& shortcut);
+
+// The first control with the id on the bar or in its pop-ups at any depth;
+// nullptr when there is none.
+CommandBarControl* FindControlInBar(const CommandBar* bar, int id);
+// The same on the bar at the position of the set.
+CommandBarControl* FindControlOnBar(const CommandBars* bars, int barPosition, int id);
+// Sets the check mark of that control on each of the bars that has one.
+void SetCheckedOnBars(const CommandBars* bars, std::initializer_list<int> barPositions, int id, bool checked);
 
 // The data folder's state file of a state name.
 QString ToolbarStatePath(const QString& stateName);

@@ -5,6 +5,7 @@
 #include "ui/MainInit.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -96,3 +97,12 @@ void HeldLock::Release()
 }
 
 } // namespace testing_support
+
+QString testing_support::PdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}

@@ -60,6 +60,10 @@ private:
     int fd_ = -1;
 };
 
+// The text of a PDF file as pdftotext reads it (with its layout kept; pages
+// apart by form feeds); empty when it cannot be read.
+QString PdfText(const QString& pdf);
+
 } // namespace testing_support
 
 // Readable QString values in failure messages.

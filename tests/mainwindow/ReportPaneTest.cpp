@@ -14,6 +14,7 @@
 #include "profiles/CurrentProfile.h"
 #include "report/ReportActionEdit.h"
 #include "report/ReportCommandDispatch.h"
+#include "report/ReportInfoView.h"
 #include "report/ReportView.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
@@ -95,6 +96,25 @@ protected:
         ASSERT_GT(file, 0);
     }
 
+    // The report view shown with the entry's row in sight.
+    void showEntry()
+    {
+        window->Show_Reportfenster();
+        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
+            pane->View().SetExpanded(h, true);
+        window->resize(1200, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // A right click on the entry's row of a grid; the report menu it opened.
+    CommandBar* rightClick(int side)
+    {
+        ReportGridView* grid = pane->View().tvwR(side);
+        const QPoint at = grid->visualRect(pane->View().Model(side)->IndexOf(file, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+        return pane->Host()->FindContextMenu(1);
+    }
+
     AnsweredMessages answered;
     QTemporaryDir dir;
     QString source, target;
@@ -133,7 +153,7 @@ TEST_F(ReportPaneWithPreview, TheBarsAreTheWindowsReportSetAndACommandChangesThe
 
     // The grid's context menu offers the changes the entry's code allows.
     pane->View().SelectNodes({file});
-    Q_EMIT pane->View().ContextMenuRequested(0, QPoint(50, 50));
+    pane->ShowContextMenu(0, QPoint(50, 50));
     CommandBar* menu = pane->Host()->FindContextMenu(1);
     ASSERT_TRUE(menu && menu->Menu());
     EXPECT_TRUE(menu->Menu()->isVisible());
@@ -151,9 +171,9 @@ TEST_F(ReportPaneWithPreview, TheBarsAreTheWindowsReportSetAndACommandChangesThe
     EXPECT_FALSE(ids.contains(201));
     menu->Menu()->hide();
 
-    // A command whose procedure the pane does not carry out says so.
-    Q_EMIT pane->Host()->Execute(266, nullptr);
-    EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("Report_Maximize")))
+    // A procedure the pane does not carry out says so.
+    EXPECT_FALSE(pane->Call(QStringLiteral("Report_NoSuchProcedure"), {}));
+    EXPECT_TRUE(window->m_StatusPane->text().contains(QStringLiteral("Report_NoSuchProcedure")))
         << window->m_StatusPane->text().toStdString();
 }
 
@@ -188,18 +208,86 @@ TEST_F(ReportPaneWithPreview, ARunLocksTheBarsAndOnlyStopStaysUsable)
     EXPECT_NE(RunReport().Grid(0).Aktion(file), before);
 }
 
+TEST_F(ReportPaneWithPreview, TheGridsMouseAndKeysRunThroughTheWindowsCommandHandler)
+{
+    open();
+    showEntry();
+    ReportGrid& left = RunReport().Grid(0);
+    const qint32 before = left.Aktion(file);
+    CommandBar* menu = rightClick(0);
+    ASSERT_TRUE(menu && menu->Menu() && menu->Menu()->isVisible());
+    CommandBarControl* none = nullptr;
+    for (CommandBarControl* c : menu->Controls())
+        if (c->Id() == 200)
+            none = c;
+    ASSERT_TRUE(none);
+    none->trigger();
+    EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 200);
+    EXPECT_NE(left.Aktion(file), before);
+    menu->Menu()->hide();
+
+    // The digit 2 copies it again; the keypad's 2 does nothing.
+    ReportGridView* grid = pane->View().tvwR(0);
+    QTest::keyClick(grid, Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_NE(left.Aktion(file), before);
+    QTest::keyClick(grid, Qt::Key_2);
+    EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 201);
+    EXPECT_EQ(left.Aktion(file), before);
+
+    // A double click toggles: no action, then the copy again.
+    const QPoint at = grid->visualRect(pane->View().Model(0)->IndexOf(file, 1)).center();
+    for (const int id : {200, 201}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(pane->Dispatch()->LastReportCommandId, id);
+        EXPECT_EQ(left.Aktion(file) == before, id == 201) << id;
+    }
+}
+
+// A user's shortcut on the report set runs its id through the same handler:
+// on a locked side it changes nothing, on an open one it does.
+TEST_F(ReportPaneWithPreview, AUsersShortcutKeepsTheSideRules)
+{
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0ID"), QStringLiteral("200"), QString());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Key"), QStringLiteral("Ctrl+K"),
+                              QString());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Bar"), QStringLiteral("2"), QString());
+    open();
+    showEntry();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ReportGrid& right = RunReport().Grid(1);
+    const int root = ReportProfileRootOf(RunReport(), file);
+    const qint32 before = right.Aktion(file);
+    ASSERT_TRUE(CheckPossibleAktion(before, RequestNoAction)) << before;
+    ReportGridView* grid = pane->View().tvwR(1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(pane->View().Model(1)->IndexOf(file, 1)).center());
+    grid->setFocus();
+    for (const int mode : {5, 0}) {
+        for (int side = 0; side < 2; ++side)
+            RunReport().Grid(side).SetCell(root, QStringLiteral("Kopiermodus"), mode);
+        QTest::keyClick(grid, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(pane->Dispatch()->LastReportCommandId, 200) << mode;
+        EXPECT_EQ(right.Aktion(file) == before, mode == 5) << mode;
+    }
+}
+
 TEST_F(ReportPaneWithPreview, Screenshots)
 {
     for (const bool dark : {false, true}) {
         open(dark);
-        window->Show_Reportfenster();
-        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
-            pane->View().SetExpanded(h, true);
-        window->resize(1200, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        showEntry();
         testing_support::SaveScreenshot(window.get(),
                                         dark ? QStringLiteral("report-pane-dark") : QStringLiteral("report-pane-light"));
+        CommandBar* menu = rightClick(0);
+        ASSERT_TRUE(menu && menu->Menu() && menu->Menu()->isVisible());
+        EXPECT_FALSE(testing_support::SaveScreenshotWithPopup(window.get(), menu->Menu(),
+                                                              dark ? QStringLiteral("report-pane-menu-dark")
+                                                                   : QStringLiteral("report-pane-menu-light"))
+                         .isEmpty());
+        menu->Menu()->hide();
         window.reset();
     }
 }
@@ -243,4 +331,67 @@ TEST(ReportPane, TheWindowShowsTheStoreThroughItsReportProcedures)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     testing_support::SaveScreenshot(&window, QStringLiteral("ReportPaneInMainWindow"));
     RunReport().Clear();
+}
+
+TEST_F(ReportPaneWithPreview, ColumnAndInformationTableCommandsRunThroughTheDispatch)
+{
+    open();
+    window->Show_Reportfenster();
+    CommandBars* bars = pane->Host();
+    ReportView& view = pane->View();
+    ReportInfoView& info = pane->Info();
+    const auto setting = [](const char* section, const char* key) {
+        return ProfileGetItemWide(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"),
+                                  Paths().SettingsFile);
+    };
+    // The preview set the table up; it stays hidden until switched on.
+    EXPECT_EQ(info.rowCount(), 5);
+    EXPECT_TRUE(info.isHidden());
+
+    const bool createdBefore = !view.tvwR(0)->isColumnHidden(3);
+    Q_EMIT bars->Execute(237, nullptr);
+    EXPECT_EQ(!view.tvwR(0)->isColumnHidden(3), !createdBefore);
+    EXPECT_EQ(!view.tvwR(1)->isColumnHidden(3), !createdBefore);
+    EXPECT_EQ(setting("Report", "ShowColumnDateCreated"), createdBefore ? "0" : "1");
+
+    // 231 hides the size column and writes its key; a unit shows it again in
+    // that unit without writing it.
+    ASSERT_FALSE(view.tvwR(0)->isColumnHidden(5));
+    Q_EMIT bars->Execute(231, nullptr);
+    EXPECT_TRUE(view.tvwR(0)->isColumnHidden(5));
+    EXPECT_EQ(setting("Report", "ShowColumnSize"), "0");
+    Q_EMIT bars->Execute(233, nullptr);
+    EXPECT_FALSE(view.tvwR(1)->isColumnHidden(5));
+    EXPECT_EQ(view.Model(1)->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Bytes"));
+    EXPECT_EQ(view.Model(0)->IndexOf(file, 5).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(setting("Report", "ShowColumnSize"), "0");
+
+    // 265 shows the table filled for the selected pair.
+    view.SelectNodes({file});
+    Q_EMIT bars->Execute(265, nullptr);
+    EXPECT_FALSE(info.isHidden());
+    EXPECT_EQ(info.item(0, 5)->text(), QStringLiteral("a.txt"));
+    EXPECT_EQ(setting("Options", "ReportInfoVisible"), "1");
+    Q_EMIT bars->Execute(265, nullptr);
+    EXPECT_TRUE(info.isHidden());
+    EXPECT_EQ(setting("Options", "ReportInfoVisible"), "0");
+}
+
+TEST_F(ReportPaneWithPreview, ScreenshotsWithTheInformationTable)
+{
+    for (const bool dark : {false, true}) {
+        open(dark);
+        window->Show_Reportfenster();
+        for (int h = RunReport().Parent(file); h > 0; h = RunReport().Parent(h))
+            pane->View().SetExpanded(h, true);
+        pane->View().SelectNodes({file});
+        window->Report_InfoTabelle(true);
+        window->resize(1200, 1000);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(pane->Info().isHidden());
+        testing_support::SaveScreenshot(window.get(), dark ? QStringLiteral("report-pane-info-table-dark")
+                                                           : QStringLiteral("report-pane-info-table-light"));
+        window.reset();
+    }
 }

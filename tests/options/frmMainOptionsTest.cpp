@@ -2,6 +2,7 @@
 // its page, changes made in the controls are saved and reach the options,
 // Esc and "Abbrechen" drop them, OK without a change writes nothing, a failed
 // save keeps the dialog open, and a picture of every page in both modes.
+#include "OptionsDialogTesting.h"
 #include "Screenshot.h"
 #include "SettingsEntries.h"
 #include "TestSupport.h"
@@ -64,21 +65,8 @@ protected:
         QFile::remove(Paths().SettingsFile);
         Options() = ProgramOptions{};
     }
-    std::unique_ptr<frmMainOptions> open(int page = 1)
-    {
-        auto dlg = std::make_unique<frmMainOptions>(&host);
-        dlg->ShowMessage = [this](const QString& text) { shown << text; };
-        dlg->Form_Load();
-        dlg->m_OptionsNr = page;
-        dlg->show();
-        return dlg;
-    }
-    template <class W> W* control(frmMainOptions& dlg, const char* id)
-    {
-        W* w = qobject_cast<W*>(dlg.ControlOf(QString::fromLatin1(id)));
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
+    std::unique_ptr<frmMainOptions> open(int page = 1) { return OpenOptionsDialog(host, shown, page); }
+    template <class W> W* control(frmMainOptions& dlg, const char* id) { return OptionControl<W>(dlg, id); }
     StandInMainWindow host;
     QStringList shown;
 };

@@ -3,6 +3,7 @@
 // side rules of the profile root, and the frame's lock and unlock.
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
+#include "profiles/CurrentProfile.h"
 #include "report/ReportActionEdit.h"
 #include "settings/ProgramOptions.h"
 
@@ -264,3 +265,34 @@ TEST_F(ReportActionEdit, ColoursFollowTheOptionOnly)
 }
 
 } // namespace
+
+// The single-entry commands open for a key or a double click: the rule and
+// the side rules of the entry's own profile root, never the profile loaded
+// in the window.
+TEST_F(ReportActionEdit, CheckMenuAktionenFollowsTheEntrysProfileRoot)
+{
+    const struct {
+        int CopyMode, Zips, Conflict, Side;
+        const char* Path;
+        int Bits;
+    } cases[] = {
+        {0, 0, 1, 1, "two", MenuBitDelete | MenuBitFilter},                 // the target may not copy
+        {0, 0, 1, 0, "two", MenuBitDelete | MenuBitFilter | MenuBitCopy},   // no conflict action outside mode 3
+        {3, 0, 1, 1, "two", MenuBitDelete | MenuBitFilter | MenuBitCopy | MenuBitConflictAction},
+        {4, 0, 0, 1, "two", MenuBitDelete | MenuBitFilter | MenuBitCopy},
+        {5, 0, 0, 1, "two", 0},                                             // locked
+        {3, 1, 1, 1, "fc", 0},                                              // locked by zipping
+        {3, 1, 1, 0, "fc", MenuBitNoAction | MenuBitDelete | MenuBitFilter | MenuBitCopy | MenuBitConflictAction},
+        {0, 0, 0, 0, "err", 0},                                             // an error accepts nothing
+    };
+    // The window's profile synchronises; the entries' roots say otherwise.
+    const ProfileRecord loaded = CurrentProfile();
+    CurrentProfile().CopyMode = CopyModeSynchronise;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.CopyMode << " side " << c.Side << " " << c.Path);
+        setProfile(c.CopyMode, c.Zips, c.Conflict);
+        EXPECT_EQ(CheckMenuAktionen(model, c.Side, nodes.value(QString::fromLatin1(c.Path)), true), c.Bits);
+    }
+    EXPECT_EQ(CheckMenuAktionen(model, 0, nodes.value(QStringLiteral("two")), false), 0) << "no preview";
+    CurrentProfile() = loaded;
+}

@@ -1,24 +1,15 @@
 // Printing a report grid to PDF and reading the text back: the captions at
 // the top of every page, every shown row in tree order, nothing hidden or
 // inside a collapsed folder, and the page numbers.
+#include "TestSupport.h"
 #include "copyrun/ReportModel.h"
 #include "report/ReportPrint.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST(ReportPrint, PrintsTheShownRowsOfEitherGridPageByPage)
 {
@@ -73,7 +64,7 @@ TEST(ReportPrint, PrintsTheShownRowsOfEitherGridPageByPage)
         printer.setOutputFileName(pdf);
         const int pages = ReportPrintGrid(model, job, printer);
         ASSERT_GE(pages, 2);
-        const QString text = pdfText(pdf);
+        const QString text = testing_support::PdfText(pdf);
         ASSERT_FALSE(text.isEmpty());
         const QStringList pageTexts = text.split(u'\f', Qt::SkipEmptyParts);
         ASSERT_EQ(pageTexts.size(), pages);

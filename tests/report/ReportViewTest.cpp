@@ -127,10 +127,8 @@ TEST(ReportView, APressSelectsTheNodeAndItsTwinAndKeepsASelectionItLandsIn)
     EXPECT_EQ(fx.view->SelectedHandles(1), QVector<int>{a});
 
     fx.view->SelectNodes({a, b});
-    QSignalSpy menu(fx.view.get(), &ReportView::ContextMenuRequested);
     QTest::mouseClick(fx.grid(0)->viewport(), Qt::RightButton, {}, fx.centreOf(0, b));
     EXPECT_EQ(fx.view->ActiveReportSide(), 0);
-    EXPECT_EQ(menu.count(), 1);
     QTest::mousePress(fx.grid(0)->viewport(), Qt::LeftButton, {}, fx.centreOf(0, a));
     QTest::mouseRelease(fx.grid(0)->viewport(), Qt::LeftButton, {}, fx.centreOf(0, a));
     for (int side = 0; side < 2; ++side)

@@ -7,12 +7,13 @@
 // the name, kind and code of every node of both grids:
 //   open      Report_UnlockWindows(true) with the column fit, until both
 //             grids have painted;
-//   expand    every folder expanded in both grids (the mirrored command's
-//             twin walk between lock and unlock), until both have painted;
+//   expand    the command that expands every folder (mirrored, with its
+//             lock and column fit), until both grids have painted;
 //   paging    page by page from the top to the bottom of the expanded grids,
 //             the other grid following, each step until both have painted;
 //   filter    the fixed template "only changes" applied (hidden marks by the
-//             template's codes, the show-all switch off), then its reset;
+//             template's codes, the show-all switch off, as the filter walk
+//             sets them), then its reset;
 //   reduce    the reduction of identical files as the report command runs it;
 //   memory    the peak resident set, both grids expanded, store included.
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen), Release;
@@ -22,7 +23,9 @@
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/RunHost.h"
+#include "report/ReportExpansion.h"
 #include "report/ReportReductions.h"
+#include "report/ReportWalk.h"
 #include "report/ReportView.h"
 
 #include <QApplication>
@@ -258,29 +261,6 @@ qint64 plainWalk(const ReportModel& store)
     return sum;
 }
 
-// The twin walk of the mirrored "expand every folder" command: every folder
-// of the source grid (pair roots included) expanded in both grids, between
-// the window's lock and unlock, the columns fitted after it.
-void expandEveryFolder(ReportModel& store, ReportView& view)
-{
-    RunHost& host = *RunHostForm();
-    host.DisableControls(true);
-    host.Report_LockWindows();
-    ReportGrid& source = store.Grid(0);
-    ReportGrid& target = store.Grid(1);
-    for (int i = store.Count() - 1; i >= 0; --i) {
-        const int node = store.HandleAt(i);
-        if (source.Fo(node) == 1) {
-            source.SetExpanded(node, true);
-            target.SetExpanded(node, true);
-        }
-    }
-    view.Report_Autosize_Columns(0);
-    view.Report_Autosize_Columns(1);
-    host.EnableControls();
-    host.Report_UnlockWindows(false);
-}
-
 // The fixed template "only changes": the files whose code (or the twin's)
 // is 16, 18 or 6 and the folders with 15, 17 or 3 stay shown with the folders
 // above them; the rest gets the hidden mark; the show-all switch goes off.
@@ -415,7 +395,9 @@ int main(int argc, char** argv)
     };
 
     step("open: unlock with column fit", 1, [&] { view.Report_UnlockWindows(true); });
-    step("expand all folders, mirrored", 5, [&] { expandEveryFolder(store, view); });
+    // Command 225: the mirrored walk, as the grids hold a preview.
+    ReportWalkCalls().HoldsPreview = [] { return true; };
+    step("expand all folders (225)", 5, [&] { Report_AlleOrdnerAufklappen(true, true); });
 
     // Paging from the top to the bottom of grid 0; grid 1 follows.
     QTreeView* g0 = view.tvwR(0);

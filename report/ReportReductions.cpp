@@ -3,6 +3,7 @@
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunProgress.h"
 #include "core/RunHost.h"
+#include "report/ReportWalk.h"
 #include "report/ReportWalkFrame.h"
 #include "settings/Translate.h"
 #include "ui/ErrorTrap.h"
@@ -37,7 +38,8 @@ using PairRule = std::function<bool(bool isFile, qint32 S, qint32 T, bool childl
 // looked at and a folder is seen after everything below it. The walk goes
 // by the tree itself: positions would have to be worked out again after
 // every removal.
-void removePairs(const QString& procedure, const QString& status, bool asCommand, const PairRule& removes)
+void removePairs(const QString& procedure, const QString& status, bool asCommand, const PairRule& removes,
+                 double refresh = kReportRefreshHalfSecond)
 {
     ReportModel& report = RunReport();
     if (report.Count() == 0)
@@ -46,6 +48,8 @@ void removePairs(const QString& procedure, const QString& status, bool asCommand
         ReportWalkFrame frame(status, asCommand);
         const ReportGrid& source = report.Grid(0);
         const ReportGrid& target = report.Grid(1);
+        const qint64 total = report.Count();
+        qint64 visited = 0;
         for (int node = report.LastInOrder(); node != 0;) {
             const int before = report.PreviousInOrder(node);
             if (report.Level(node) >= 2) {
@@ -55,6 +59,9 @@ void removePairs(const QString& procedure, const QString& status, bool asCommand
                     report.RemovePair(node);
             }
             node = before;
+            // A stop leaves both grids in step: pairs go whole.
+            if (ReportWalkStep(++visited, total, asCommand, refresh))
+                break;
         }
     });
     WithRunHost([](RunHost& h) { h.StatusbarSetTextLeft(QString()); });
@@ -89,7 +96,8 @@ void Report_RemoveFilesNoAction(bool asCommand)
                             || (S == AktionFileNewOnBothSides && T == AktionFileNewOnBothSides);
                     return childless && anyOf(S, {AktionFolderNoAction, AktionFolderMissing})
                         && anyOf(T, {AktionFolderNoAction, AktionFolderMissing});
-                });
+                },
+                kReportRefreshOneSecond);
 }
 
 void Report_RemoveIdenticalFiles(bool asCommand)
@@ -161,7 +169,8 @@ void Report_AlleOrdnerMitAktionenAufklappen(quint8 mode, bool asCommand)
                 target.SetExpanded(a, true);
             }
         };
-        for (int i = 0; i < report.Count(); ++i) {
+        const int total = report.Count();
+        for (int i = 0; i < total; ++i) {
             const int node = report.HandleAt(i);
             const qint32 S = source.Aktion(node);
             const qint32 T = target.Aktion(node);
@@ -176,6 +185,8 @@ void Report_AlleOrdnerMitAktionenAufklappen(quint8 mode, bool asCommand)
             default:
                 break;
             }
+            if (ReportWalkStep(i + 1, total, asCommand))
+                break;
         }
     });
 }

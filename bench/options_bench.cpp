@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <memory>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -66,6 +67,26 @@ void BM_SaveOptionsDialog(benchmark::State& state)
             state.SkipWithError("save failed");
 }
 BENCHMARK(BM_SaveOptionsDialog)->Unit(benchmark::kMillisecond);
+
+// The first save after the dialog was opened, as OK after a change makes it.
+void BM_OpenThenSaveOptionsDocument(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QString err;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<OptionsDocument>();
+        doc->Options_Load(Paths().SettingsFile);
+        state.ResumeTiming();
+        if (!doc->Options_Save({Paths().SettingsFile, Paths().GlobalDataFile, false, 0}, err))
+            state.SkipWithError(qPrintable(err));
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    (void)f;
+}
+BENCHMARK(BM_OpenThenSaveOptionsDocument)->Unit(benchmark::kMillisecond);
 
 // The same save without the reload of the options that follows it.
 void BM_SaveOptionsDocument(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "report/ReportFileCompare.h"
 #include "report/ReportFileTools.h"
 #include "report/ReportExpansion.h"
+#include "report/ReportFilter.h"
 #include "report/ReportFilterList.h"
 #include "report/ReportGridInput.h"
 #include "report/ReportInfoView.h"
@@ -20,15 +21,18 @@
 #include "report/ReportNodePaths.h"
 #include "report/ReportPrint.h"
 #include "report/ReportReductions.h"
+#include "report/ReportSearch.h"
 #include "report/ReportToolbar.h"
 #include "report/ReportView.h"
 #include "controls/ProgressBar.h"
 #include "core/ProgramPaths.h"
+#include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -133,7 +137,34 @@ ReportPane::ReportPane(frmMain& window)
         ShowContextMenu(side, globalPos);
         return true;
     };
+    connect(m_bars, &CommandBars::CommandBarKeyDown, this,
+            [this](CommandBar* bar, int key, int) { cbrReport_CommandBarKeyDown(*m_view, m_bars, bar, key); });
+    initFilter();
     ApplyOptions(false);
+}
+
+void ReportPane::initFilter()
+{
+    // Made after the grids' models, so that a new report reaches them
+    // before it turns the filter off.
+    m_filter = std::make_unique<ReportFilter>(RunReport(), m_bars);
+    ReportFilter& f = *m_filter;
+    f.SetShowAll = [this](bool showAll) {
+        m_view->Model(0)->SetShowAll(showAll);
+        m_view->Model(1)->SetShowAll(showAll);
+    };
+    f.CountsEqual = [this] { return m_view->IsTreeViewNodeCountEqual(); };
+    f.StopRequested = [this] { return m_window.Lock().ReportStopRequested != 0; };
+    f.SetProgress = [this](int percent) {
+        if (m_toolbar && m_toolbar->pbrReport())
+            m_toolbar->pbrReport()->SetValue(percent);
+    };
+    f.DisableControls = [this] { m_window.DisableControls(true); };
+    f.EnableControls = [this] { m_window.EnableControls(); };
+    f.LockWindows = [this] { m_view->Report_LockWindows(); };
+    f.UnlockWindows = [this] { m_view->Report_UnlockWindows(false); };
+    f.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    f.StatusText = [this](const QString& text) { m_window.StatusbarSetTextLeft(text); };
 }
 
 ReportPane::~ReportPane() = default;
@@ -142,6 +173,12 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
 {
     m_bars->SetIcons(images);
     m_toolbar = std::make_unique<ReportToolbar>(m_bars);
+    m_toolbar->InitReportFilter = [this](CommandBar* templates) {
+        SettingsDictionary dic;
+        ProfileLoadDIC(Paths().SettingsFile, dic);
+        m_filter->Init_Report_Filter(templates, dic, DarkModeOn());
+    };
+    m_toolbar->InitQuickButtons = [this](CommandBar*) { m_filter->Init_Report_FilterTemplates_QuickButtons(false); };
     m_toolbar->Init_ToolbarReport(ReadReportToolbarSettings(Paths().SettingsFile));
     m_dispatch->Toolbar = m_toolbar.get();
     m_info->Bars = m_bars;
@@ -150,9 +187,20 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
     InstallReportPaneCommands(*this, m_window);
 }
 
-void ReportPane::SaveExitBlockB(ExitRows& rows) { SaveReportToolbarExitRows(m_toolbar.get(), rows); }
-
 void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
+
+void ReportPane::SaveExitBlockB(ExitRows& rows)
+{
+    // Bars never built hold no choice to keep: the stored ones stay.
+    if (!m_toolbar)
+        return;
+    SaveReportToolbarExitRows(m_toolbar.get(), rows);
+    for (const auto& [key, value] : ReportSearchExitRows(m_bars))
+        rows.Set(QStringLiteral("Search"), key, value);
+    rows.RemoveSection(QStringLiteral("ReportFilter"));
+    for (const auto& [key, value] : m_filter->ExitRows())
+        rows.Set(QStringLiteral("ReportFilter"), key, value);
+}
 
 void ReportPane::ApplyOptions(bool)
 {
@@ -274,6 +322,26 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
         FilterHinzufuegen(*m_actions, false, false, argBool(a, 0), ReportHoldsPreview(), path);
     } else if (p == u"mnTreeViewFilterlistePfad_Click") {
         FilterHinzufuegen(*m_actions, true, argBool(a, 0), argBool(a, 1), ReportHoldsPreview(), path);
+        // The filter and its templates
+    } else if (p == u"Report_FilterStart") {
+        m_filter->Report_FilterStart(argBool(a, 0));
+    } else if (p == u"Report_FilterReset") {
+        m_filter->Report_FilterReset(argBool(a, 0));
+    } else if (p == u"Report_FilterAuswahlAlle") {
+        m_filter->Report_FilterAuswahlAlle();
+    } else if (p == u"Report_FilterAuswahlReset") {
+        m_filter->Report_FilterAuswahlReset();
+    } else if (p == u"Report_FilterSave") {
+        m_filter->Report_FilterSave();
+    } else if (p == u"Report_FilterLoadFixed") {
+        m_filter->Report_FilterLoadFixed(argInt(a, 0));
+    } else if (p == u"Report_FilterLoadSaved") {
+        m_filter->Report_FilterLoadSaved(argInt(a, 0));
+    } else if (p == u"Report_FilterDelete") {
+        m_filter->Report_FilterDelete(argInt(a, 0));
+        // The search
+    } else if (p == u"Report_StartSearch") {
+        Report_StartSearch(*m_view, m_bars, argBool(a, 0));
     } else {
         m_window.NotAvailableYet(p);
         return false;

@@ -25,6 +25,7 @@ class CommandBar;
 class MainWindowLockShare;
 class ReportActionEditor;
 class ReportCommandDispatch;
+class ReportFilter;
 class ReportGridInput;
 class ReportInfoView;
 class ReportToolbar;
@@ -42,9 +43,9 @@ public:
     CommandBars* Host() override { return m_bars; }
     void ApplyDarkMode() override;
     void ApplyOptions(bool fromOptionsDialog) override;
+    void SaveExitBlockB(ExitRows& rows) override;
     QString LayoutStateName() const override { return QStringLiteral("DoraderReport"); }
     int ShortcutBar() const override { return 2; }
-    void SaveExitBlockB(ExitRows& rows) override;
 
     ReportView& View() const { return *m_view; }
     // The file-information table below the grids.
@@ -52,6 +53,7 @@ public:
     ReportToolbar* Toolbar() const { return m_toolbar.get(); }
     ReportActionEditor& Actions() const { return *m_actions; }
     ReportCommandDispatch* Dispatch() const { return m_dispatch.get(); }
+    ReportFilter& Filter() const { return *m_filter; }
     // The grids' keys, double clicks, tooltips and mouse menus.
     ReportGridInput& Input() const { return *m_input; }
     // The report's steps of the window lock.
@@ -67,6 +69,8 @@ public:
     void ShowContextMenu(int side, const QPoint& globalPos);
 
 private:
+    void initFilter();
+
     frmMain& m_window;
     QWidget* m_barsPlace;
     ReportView* m_view;
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<ReportActionEditor> m_actions;
     std::unique_ptr<ReportCommandDispatch> m_dispatch;
     std::unique_ptr<MainWindowLockShare> m_lockShare;
+    std::unique_ptr<ReportFilter> m_filter;
     std::unique_ptr<ReportGridInput> m_input;
 };
 

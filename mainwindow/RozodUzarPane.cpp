@@ -354,6 +354,17 @@ void RozodUzarPane::FillTemplates()
     }
 }
 
+void RozodUzarPane::ApplyOptions(bool fromOptionsDialog)
+{
+    if (!fromOptionsDialog)
+        return;
+    TrapErrors(QStringLiteral("ApplyOptions"), kModule, [&] {
+        for (QComboBox* box : cboOrdner)
+            clearList(box);
+        FillTemplates();
+    });
+}
+
 void RozodUzarPane::Init_RozodUzar()
 {
     TrapErrors(QStringLiteral("Init_RozodUzar"), kModule, [&] {

@@ -105,6 +105,9 @@ public:
     void ApplyDarkMode() override { ApplyDarkMode(true); }
     // [Toolbar] "RozodUzarShowCaption" (the icon size is the window's row).
     void SaveExitBlockB(ExitRows& rows) override;
+    // After the options dialog the folder boxes offer the folder templates
+    // afresh: the dialog may have changed them or switched them off.
+    void ApplyOptions(bool fromOptionsDialog) override;
 
     RozodUzarPaneCalls& Calls() { return m_calls; }
     // The window's one shared tooltip; without one the pane keeps its own.

@@ -939,6 +939,8 @@ std::vector<ReportColourRow> frmMain::Init_Reportlegende() const
     return rows;
 }
 
+QIcon frmMain::IconOf(int id) const { return imMa ? imMa->Icon(id) : QIcon(); }
+
 void frmMain::PreviewTheme(int theme)
 {
     // The window is drawn once, in the new theme.

@@ -160,6 +160,7 @@ public:
     const ProfileList* ProfileRows() const override { return &m_profileRows; }
     void PreviewTheme(int theme) override;
     QWidget* OwnerWindow() const override { return const_cast<frmMain*>(this); }
+    QIcon IconOf(int id) const override;
 
     // The start page's buttons: profile buttons 0 to 4, tool buttons 0 to 2.
     void btnProfil_Click(int index);

@@ -6,6 +6,7 @@
 #include "settings/ProgramPassword.h"
 #include "settings/Translate.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -150,7 +151,7 @@ bool OptionsDocument::Options_Load(const QString& mainFile)
     m_typedPassword.clear();
     m_passwordEdited = false;
 
-    ProfileLoadDIC(mainFile, m_dicOptions);
+    ProfileLoadDIC(mainFile, m_dicOptions, m_loadedBytes);
     const bool readable = m_dicOptions.State() != SettingsDictionary::LoadState::Unreadable;
     if (!readable)
         m_loadError = m_dicOptions.LoadError();
@@ -234,13 +235,27 @@ QString OptionsDocument::StoredText(const OptionRow& row, bool darkModeInForce) 
     }
 }
 
+bool OptionsDocument::unchangedSinceLoad(const QString& mainFile) const
+{
+    if (m_loadedBytes.isEmpty() || m_dicOptions.State() != SettingsDictionary::LoadState::Loaded
+        || m_dicOptions.LoadedPath() != mainFile)
+        return false;
+    QFile file(mainFile);
+    return file.open(QIODevice::ReadOnly) && file.size() == m_loadedBytes.size() && file.readAll() == m_loadedBytes;
+}
+
 bool OptionsDocument::Options_Save(const OptionsSaveContext& context, QString& errorText)
 {
     errorText.clear();
     // Start from the file as it is now, so that keys written by others
     // while the dialog was open survive.
+    // A file still holding exactly the bytes the dialog was opened with
+    // gives the dictionary read then, which is not read again.
     SettingsDictionary dic;
-    ProfileLoadDIC(context.MainFile, dic);
+    if (unchangedSinceLoad(context.MainFile))
+        dic = m_dicOptions;
+    else
+        ProfileLoadDIC(context.MainFile, dic);
     if (dic.State() == SettingsDictionary::LoadState::Unreadable) {
         errorText = dic.LoadError();
         return false;
@@ -315,6 +330,7 @@ bool OptionsDocument::Options_Save(const OptionsSaveContext& context, QString& e
         return false;
     m_lastSaveStamp = QString::number(stamp);
     m_dicOptions = dic;
+    m_loadedBytes.clear(); // the dictionary is now the one written, not one read
     if (m_passwordEdited) {
         m_storedPassword = m_dicOptions.Value(QStringLiteral("Options|Userhandle"));
         m_passwordEdited = false;

@@ -74,8 +74,11 @@ public:
 
 private:
     QString loadRow(const OptionRow& row, bool& bad) const;
+    // The main file still holds the bytes m_dicOptions was read from.
+    bool unchangedSinceLoad(const QString& mainFile) const;
 
     SettingsDictionary m_dicOptions;
+    QByteArray m_loadedBytes; // the main file as Options_Load read it
     QHash<QString, QString> m_values;
     QStringList m_folderIconKeys;
     QStringList m_badKeys;

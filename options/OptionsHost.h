@@ -41,4 +41,11 @@ public:
     virtual void PreviewTheme(int theme) = 0;
     // The window the dialog is owned by; may be null.
     virtual QWidget* OwnerWindow() const = 0;
+    // An icon of the main window's icon store (imMa) by its id; none where
+    // the store has none.
+    virtual QIcon IconOf(int id) const
+    {
+        (void)id;
+        return {};
+    }
 };

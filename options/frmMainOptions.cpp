@@ -41,6 +41,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,25 +92,49 @@ struct PageEntry {
     long textId;
     const char* caption;
     const char* help;
+    int icon;      // the icon of the main window's icon store
 };
 
 const PageEntry kPages[] = {
-    {1, 1, 742, "Allgemein", "optionen_allgemein.htm"},
-    {2, 4, 743, "Kopiervorgang", "optionen_kopiervorgang.htm"},
-    {3, 5, 744, "Kopiervorschau", "optionen_kopiervorschau.htm"},
-    {4, 6, 745, "Layout", "optionen_layout.htm"},
-    {5, 15, 2866, "Mail-Server", "optionen_mail-server.htm"},
-    {6, 16, 6301, "Ordnervorlagen", "optionen_ordnervorlagen.htm"},
-    {7, 7, 533, "Profile", "optionen_profile.htm"},
-    {8, 8, 1505, "Profil-Liste", "optionen_profil-liste.htm"},
-    {10, 10, 746, "Protokolle", "optionen_protokolle.htm"},
-    {11, 11, 164, "Report", "optionen_report.htm"},
-    {12, 12, 748, "Reportfarben", "optionen_reportfarben.htm"},
-    {13, 2, 1905, "Sicherheit", "optionen_sicherheit.htm"},
-    {14, 3, 750, "Sounds", "optionen_sounds.htm"},
-    {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm"},
-    {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm"},
+    {1, 1, 742, "Allgemein", "optionen_allgemein.htm", 183},
+    {2, 4, 743, "Kopiervorgang", "optionen_kopiervorgang.htm", 28},
+    {3, 5, 744, "Kopiervorschau", "optionen_kopiervorschau.htm", 51},
+    {4, 6, 745, "Layout", "optionen_layout.htm", 185},
+    {5, 15, 2866, "Mail-Server", "optionen_mail-server.htm", 186},
+    {6, 16, 6301, "Ordnervorlagen", "optionen_ordnervorlagen.htm", 46},
+    {7, 7, 533, "Profile", "optionen_profile.htm", 187},
+    {8, 8, 1505, "Profil-Liste", "optionen_profil-liste.htm", 188},
+    {10, 10, 746, "Protokolle", "optionen_protokolle.htm", 190},
+    {11, 11, 164, "Report", "optionen_report.htm", 49},
+    {12, 12, 748, "Reportfarben", "optionen_reportfarben.htm", 191},
+    {13, 2, 1905, "Sicherheit", "optionen_sicherheit.htm", 192},
+    {14, 3, 750, "Sounds", "optionen_sounds.htm", 193},
+    {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm", 194},
+    {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm", 195},
 };
+
+// The controls a check box governs, by their ids: each is enabled exactly
+// while the box is ticked.
+struct DependentControls {
+    const char* governor;
+    const char* dependent;
+};
+const DependentControls kDependentControls[] = {
+    {"Options|CancelOperationReachErrorCount", "Options|CancelOperationReachErrorCountNumber"},
+    {"Options|PauseHDaccess", "Options|PauseHDaccessMS"},
+    {"Options|ShowAtSystray", "Options|AnimateSystrayIcon"},
+    {"Report|ShowColumnSize", "Report|ShowColumnSizeFormat"},
+};
+
+// The preview page's expand options, of which a click leaves one at most.
+const char* const kExpandOptions[] = {"Preview|ReportExpandActions", "Preview|ReportExpandActionsNoFilter",
+                                      "Preview|ReportExpandCopyActions"};
+
+// The time-format page's controls of each format choice: the system's
+// variants (choice 0) and the patterns (choice 1).
+const char* const kSystemFormatControls[] = {"TimeFormat|SystemDateType", "TimeFormat|SystemTimeType"};
+const char* const kPatternControls[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat",
+                                        "TimeFormat|UserTimeFormat"};
 
 const PageEntry* entryOfNr(int nr)
 {
@@ -326,6 +351,18 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
     resize(967, 853);
 
     buildPages();
+    // The stack takes the size of the page on show only, so that a wider
+    // page elsewhere in it never pushes the one on show past the scroll
+    // area's right edge.
+    const auto sizeToPage = [this](int current) {
+        for (int i = 0; i < m_stack->count(); ++i) {
+            const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+            m_stack->widget(i)->setSizePolicy(policy, policy);
+        }
+        m_stack->updateGeometry();
+    };
+    sizeToPage(m_stack->currentIndex());
+    connect(m_stack, &QStackedWidget::currentChanged, this, sizeToPage);
     connect(m_tvwMenu, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         // tvwMenu_GridRowActivate: the row's page goes on show.
         if (!item)
@@ -542,6 +579,25 @@ void frmMainOptions::buildPages()
         connect(theme, &QComboBox::currentIndexChanged, this, [this] { cboTheme_Click(); });
     if (auto* dark = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|ThemeDarkMode"))))
         connect(dark, &QCheckBox::clicked, this, [this] { chkDarkMode_Click(); });
+    for (const DependentControls& rule : kDependentControls) {
+        const QString governor = QString::fromLatin1(rule.governor);
+        if (auto* box = qobject_cast<QCheckBox*>(m_controls.value(governor)))
+            connect(box, &QCheckBox::stateChanged, this, [this, governor] { enableDependents(governor); });
+    }
+    for (const char* option : kExpandOptions) {
+        const QString id = QString::fromLatin1(option);
+        if (auto* box = qobject_cast<QCheckBox*>(m_controls.value(id)))
+            connect(box, &QCheckBox::clicked, this, [this, id] { chkOrdnerOeffnen_Click(id); });
+    }
+    if (auto* choice = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("TimeFormat|DateTimeFormat")))) {
+        connect(choice, &QComboBox::currentIndexChanged, this, [this](int index) { optDatumZeitFormat_Click(index); });
+        for (const char* id : kSystemFormatControls)
+            if (auto* variant = qobject_cast<QSpinBox*>(m_controls.value(QString::fromLatin1(id))))
+                connect(variant, &QSpinBox::valueChanged, this, [this, choice] {
+                    if (!m_bLoading)
+                        optDatumZeitFormat_Click(choice->currentIndex());
+                });
+    }
     {
         auto* test = new QPushButton(TL(0, QStringLiteral("Test-E-Mail senden")));
         test->setObjectName(QStringLiteral("cmdTestmail"));
@@ -635,10 +691,6 @@ void frmMainOptions::buildPages()
         static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(line);
     }
     buildPageButtons();
-    int widest = 0;
-    for (const PageEntry& e : kPages)
-        widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
-    m_tvwMenu->setFixedWidth(32 + widest + 4 * 10);
 }
 
 void frmMainOptions::fillControls()
@@ -748,11 +800,13 @@ void frmMainOptions::Form_Load()
         for (QWidget* page : std::as_const(m_pages))
             SetWindowThemeDarkTheme(page);
     }
+    Init_Menu();
     const bool readable = m_doc.Options_Load(Paths().SettingsFile);
     // Only the public data folder can be chosen: the one in force.
     m_doc.SetValue(QStringLiteral("Options|UserDataFolderType"), QStringLiteral("2"));
     m_doc.SetValue(QStringLiteral("Options|UserDataFolder"), Paths().MachineDataFolder);
     fillControls();
+    Enable_Dependent_Controls();
     m_bLoading = false;
     ShowPasswordButtons(!Options().SPWD);
     ShowTimeFormatExamples();
@@ -769,11 +823,51 @@ void frmMainOptions::showEvent(QShowEvent* event)
     Form_Activate();
 }
 
+void frmMainOptions::Init_Menu()
+{
+    // The rows' icons come from the main window's icon store, at 32 pixels.
+    m_tvwMenu->setIconSize(QSize(32, 32));
+    for (int i = 0; i < m_tvwMenu->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tvwMenu->topLevelItem(i);
+        if (const PageEntry* entry = entryOfNr(item->data(0, Qt::UserRole + 1).toInt()))
+            item->setIcon(0, m_host ? m_host->IconOf(entry->icon) : QIcon());
+    }
+    int widest = 0;
+    for (const PageEntry& e : kPages)
+        widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
+    m_tvwMenu->setFixedWidth(32 + widest + 4 * 10);
+    // In dark mode the rows are grey on grey, the selected one white on the
+    // window's dark background.
+    if (Options().ThemeDarkMode) {
+        const DarkModeColorSet& dark = DarkModeColors();
+        m_tvwMenu->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; }"
+                                                "QTreeWidget::item:selected { background: %3; color: %4; }")
+                                     .arg(ColorFromWin(dark.DarkPanelBackColor).name(),
+                                          ColorFromWin(dark.DarkGrayTextColor).name(),
+                                          ColorFromWin(dark.DarkBackColor).name(), ColorFromWin(dark.DarkTextColor).name()));
+    } else {
+        m_tvwMenu->setStyleSheet(QString());
+    }
+}
+
+void frmMainOptions::reject()
+{
+    // Form_QueryUnload: every way of closing keeps the placement and puts
+    // back a theme that was only previewed.
+    Save_Form_Position(this, QStringLiteral("WindowPos"));
+    if (m_host && SelectedTheme() != Options().ToolbarTheme)
+        m_host->PreviewTheme(-1);
+    QDialog::reject();
+}
+
 void frmMainOptions::Form_Activate()
 {
     if (m_bActivated)
         return;
     m_bActivated = true;
+    if (ProfileGetItemWide(QStringLiteral("WindowPos"), QStringLiteral("frmMainOptions_WindowState"), QStringLiteral("0"),
+                           Paths().SettingsFile) == QLatin1String("2"))
+        setWindowState(windowState() | Qt::WindowMaximized);
     m_bOptionsChanged = false;
     m_cmdSpeichern->setEnabled(false);
     ShowPage(m_OptionsNr);
@@ -782,9 +876,11 @@ void frmMainOptions::Form_Activate()
 
 void frmMainOptions::ShowPage(int nr)
 {
+    // A number no row carries (9) takes the row at that position; beyond
+    // the rows, the first.
     const PageEntry* entry = entryOfNr(nr);
     if (!entry)
-        entry = &kPages[0];
+        entry = nr >= 1 && nr <= int(std::size(kPages)) ? &kPages[nr - 1] : &kPages[0];
     for (int i = 0; i < m_tvwMenu->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_tvwMenu->topLevelItem(i);
         if (item->data(0, Qt::UserRole + 1).toInt() == entry->nr) {
@@ -838,19 +934,18 @@ void frmMainOptions::cmdSpeichern_Click()
     m_cmdSpeichern->setEnabled(false);
 }
 
-void frmMainOptions::cmdAbbrechen_Click()
-{
-    Save_Form_Position(this, QStringLiteral("WindowPos"));
-    // A theme only previewed goes back to the configured one.
-    if (m_host && SelectedTheme() != Options().ToolbarTheme)
-        m_host->PreviewTheme(-1);
-    reject();
-}
+void frmMainOptions::cmdAbbrechen_Click() { reject(); }
 
 void frmMainOptions::cmdHilfe_Click()
 {
     if (const PageEntry* entry = entryOfNr(m_OptionsNr))
         ShowHelpTopic(QString::fromLatin1(entry->help));
+}
+
+void frmMainOptions::cmdPrgVergleichDownload_Click()
+{
+    // The help's page of recommended compare programs; nothing is downloaded.
+    ShowHelpTopic(QStringLiteral("software-empfehlungen.htm#a7"));
 }
 
 void frmMainOptions::keyPressEvent(QKeyEvent* event)
@@ -1199,5 +1294,64 @@ void frmMainOptions::cmdFarbeZuruecksetzen_Click()
     }
     m_previewBack = defaultBack();
     m_previewText = defaultText();
+    Options_Changed();
+}
+
+void frmMainOptions::enableDependents(const QString& governor)
+{
+    auto* box = qobject_cast<QCheckBox*>(m_controls.value(governor));
+    if (!box)
+        return;
+    // Only a tick enables: the third state of a stored 2 does not.
+    const bool on = box->checkState() == Qt::Checked;
+    for (const DependentControls& rule : kDependentControls)
+        if (governor == QLatin1String(rule.governor))
+            setFieldEnabled(m_controls.value(QString::fromLatin1(rule.dependent)), on);
+}
+
+void frmMainOptions::Enable_Dependent_Controls()
+{
+    for (const DependentControls& rule : kDependentControls)
+        enableDependents(QString::fromLatin1(rule.governor));
+    if (auto* choice = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("TimeFormat|DateTimeFormat"))))
+        optDatumZeitFormat_Click(choice->currentIndex());
+}
+
+void frmMainOptions::chkOrdnerOeffnen_Click(const QString& id)
+{
+    auto* clicked = qobject_cast<QCheckBox*>(m_controls.value(id));
+    if (clicked && clicked->checkState() == Qt::Checked)
+        for (const char* option : kExpandOptions)
+            if (id != QLatin1String(option))
+                if (auto* other = qobject_cast<QCheckBox*>(m_controls.value(QString::fromLatin1(option))))
+                    other->setCheckState(Qt::Unchecked);
+    Options_Changed();
+}
+
+void frmMainOptions::optDatumZeitFormat_Click(int index)
+{
+    const bool system = index == 0;
+    for (const char* id : kSystemFormatControls)
+        setFieldEnabled(m_controls.value(QString::fromLatin1(id)), system);
+    for (int i = 0; i < 3; ++i) {
+        setFieldEnabled(m_controls.value(QString::fromLatin1(kPatternControls[i])), !system);
+        if (m_lblFormatbeispiel[i])
+            m_lblFormatbeispiel[i]->setEnabled(!system);
+    }
+    if (system) {
+        // The system's date variant, a blank and its time variant: 0 long,
+        // 1 medium, 2 short.
+        static const char* const dates[] = {"Long Date", "Medium Date", "Short Date"};
+        static const char* const times[] = {"Long Time", "Medium Time", "Short Time"};
+        const auto variant = [this](const char* id) {
+            auto* spin = qobject_cast<QSpinBox*>(m_controls.value(QString::fromLatin1(id)));
+            return spin ? std::clamp(spin->value(), 0, 2) : 0;
+        };
+        Check_Time_Format(ExpandNamedDateFormat(QString::fromLatin1(dates[variant(kSystemFormatControls[0])])) + u' ' +
+                          ExpandNamedDateFormat(QString::fromLatin1(times[variant(kSystemFormatControls[1])])));
+    } else {
+        auto* pattern = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(kPatternControls[0])));
+        Check_Time_Format(pattern ? pattern->text() : QString());
+    }
     Options_Changed();
 }

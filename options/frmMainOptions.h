@@ -48,6 +48,11 @@ public:
     // Selects the page asked for and clears the changed mark (first showing).
     void Form_Activate();
     void ShowPage(int page);
+    // The page tree's icons, width and colours (of the colour mode in force).
+    void Init_Menu();
+    // Every way of closing ends here: placement saved, a previewed theme
+    // undone.
+    void reject() override;
     int CurrentPage() const;
 
     bool Options_Save();
@@ -55,6 +60,8 @@ public:
     void cmdSpeichern_Click();
     void cmdAbbrechen_Click();
     void cmdHilfe_Click();
+    // The help's page of recommended compare programs.
+    void cmdPrgVergleichDownload_Click();
     void Options_Changed();
 
     void cmdShowPassword_Click(int index);
@@ -91,6 +98,19 @@ public:
     void ShowTimeFormatExamples();
     // The characters a format box takes (besides backspace).
     static bool TimeFormatKeyAllowed(QChar c);
+    // Brings the time-format page into the state of the format choice (0 the
+    // system's forms, 1 the patterns): the chosen side's controls enabled,
+    // the other's disabled, and the note told whether the form in force can
+    // be read back.
+    void optDatumZeitFormat_Click(int index);
+
+    // The controls that follow a check box: each is enabled exactly while its
+    // box is ticked, and its label with it. Run after the controls were
+    // filled and on every change of a governing box.
+    void Enable_Dependent_Controls();
+    // The three expand options of the preview page exclude each other: a
+    // click that leaves one ticked clears the other two.
+    void chkOrdnerOeffnen_Click(const QString& id);
 
     // Font, file and folder choice. The buttons open the user-interface
     // library's font dialog (cCommonDialog::VBChooseFont) and the program's
@@ -165,6 +185,7 @@ private:
     void setFieldEnabled(QWidget* field, bool on);
     void attachButtons(QWidget* field, const QList<QWidget*>& buttons);
     void ShowPasswordButtons(bool on);
+    void enableDependents(const QString& governor);
     void fillControls();
     void collectControls();
     QWidget* makeControl(const OptionRow& row, QWidget* page);

@@ -268,7 +268,10 @@ void frmMainOptions::buildPageButtons()
         connect(choose, &QPushButton::clicked, this, &frmMainOptions::cmdPrgVergleich_Click);
         auto* open = pageButton(QStringLiteral("cmdOpenFolder(0)"), QStringLiteral("\u2197"), openFolderTip());
         connect(open, &QPushButton::clicked, this, [this] { cmdOpenFolder_Click(0); });
-        attachButtons(program, {choose, open});
+        auto* recommended = pageButton(QStringLiteral("cmdPrgVergleichDownload"), QStringLiteral("?"),
+                                       TL(6312, QStringLiteral("Programm auswählen und herunterladen")));
+        connect(recommended, &QPushButton::clicked, this, &frmMainOptions::cmdPrgVergleichDownload_Click);
+        attachButtons(program, {choose, open, recommended});
     }
 
     // The ZIP folder.

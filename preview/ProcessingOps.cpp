@@ -1,4 +1,5 @@
 #include "preview/ProcessingOps.h"
+#include "report/ReportFilter.h"
 #include "report/ReportNodePaths.h"
 
 #include "copyrun/ConflictHelpers.h"
@@ -137,8 +138,9 @@ void Abarbeiten_GetTotals(int& node)
     for (int child : children) {
         if (!model.IsValid(child))
             continue;
-        if (grid(0).IsHidden(child)) {
+        if (ReportFilterInForce() && grid(0).IsHidden(child)) {
             // Hidden by the report's filter: neither counted nor processed.
+            // Once the filter is reset, the marks left behind count no more.
             model.RemovePair(child);
             continue;
         }

@@ -469,15 +469,32 @@ bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& error
         }
 
         step = 2;
-        QList<const SettingsDictionary::Entry*> entries;
-        entries.reserve(dic.Count());
+        // The keys in the order of their UTF-16 code units (QString's "<"),
+        // each compared through a view of its characters: one step less to
+        // reach them, and no call per comparison.
+        struct Sorted {
+            const QChar* key;
+            qsizetype length;
+            const SettingsDictionary::Entry* entry;
+        };
+        std::vector<Sorted> sorted;
+        sorted.reserve(std::size_t(dic.Count()));
         qsizetype size = 0;
         for (const auto& e : dic.Entries()) {
-            entries.append(&e);
+            sorted.push_back({e.key.constData(), e.key.size(), &e});
             size += e.key.size() + e.value.size() + 8;
         }
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto* a, const auto* b) { return a->key < b->key; });
+        std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+            const qsizetype n = std::min(a.length, b.length);
+            for (qsizetype i = 0; i < n; ++i)
+                if (a.key[i] != b.key[i])
+                    return a.key[i].unicode() < b.key[i].unicode();
+            return a.length < b.length;
+        });
+        QList<const SettingsDictionary::Entry*> entries;
+        entries.reserve(dic.Count());
+        for (const Sorted& s : sorted)
+            entries.append(s.entry);
         for (const auto* e : entries) {
             const QString why = whyUnsavable(e->key, e->value);
             if (!why.isEmpty())
@@ -558,10 +575,15 @@ void ProfileDeleteSectionDIC(const QString& section, SettingsDictionary& dic)
     try {
         if (dic.IsEmpty())
             return;
+        // A key's section ends at its first "|": a section holding one
+        // names no key's section.
+        if (section.contains(u'|'))
+            return;
+        const qsizetype length = section.size();
         QStringList doomed;
         for (const auto& e : dic.Entries()) {
-            const qsizetype bar = e.key.indexOf(u'|');
-            if (bar >= 0 && QStringView(e.key).left(bar).compare(section, Qt::CaseInsensitive) == 0)
+            if (e.key.size() > length && e.key.at(length) == u'|'
+                && QStringView(e.key).left(length).compare(section, Qt::CaseInsensitive) == 0)
                 doomed.append(e.key);
         }
         for (const QString& key : std::as_const(doomed))

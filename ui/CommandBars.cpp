@@ -372,17 +372,34 @@ CommandBarControl* CommandBar::Add(int type, int id, const QString& caption)
 void CommandBar::RemoveAll()
 {
     const QList<CommandBarControl*> controls = m_controls;
-    m_controls.clear();
-    for (CommandBarControl* control : controls) {
-        if (CommandBar* popup = control->m_popup) {
-            popup->RemoveAll();
-            m_owner->m_popups.removeOne(popup);
-            delete popup->m_widget.data();
-            delete popup;
-        }
-        m_owner->Unregister(control);
-        delete control;
+    for (CommandBarControl* control : controls)
+        Remove(control);
+}
+
+CommandBarControl* CommandBar::FindControl(int id) const
+{
+    for (CommandBarControl* c : m_controls) {
+        if (c->Id() == id)
+            return c;
+        if (c->m_popup)
+            if (CommandBarControl* inner = c->m_popup->FindControl(id))
+                return inner;
     }
+    return nullptr;
+}
+
+void CommandBar::Remove(CommandBarControl* control)
+{
+    if (!control || !m_controls.removeOne(control))
+        return;
+    if (CommandBar* popup = control->m_popup) {
+        popup->RemoveAll();
+        m_owner->m_popups.removeOne(popup);
+        delete popup->m_widget.data();
+        delete popup;
+    }
+    m_owner->Unregister(control);
+    delete control;
 }
 
 QString CommandBar::Title() const

@@ -182,6 +182,11 @@ public:
     const QList<CommandBarControl*>& Controls() const { return m_controls; }
     int Count() const { return int(m_controls.size()); }
     void RemoveAll();
+    // Removes one control of this bar with its drop-down; nothing for a
+    // control of another bar.
+    void Remove(CommandBarControl* control);
+    // The first control with the id on this bar or in its drop-downs.
+    CommandBarControl* FindControl(int id) const;
 
     QString Title() const;
     void SetTitle(const QString& title);

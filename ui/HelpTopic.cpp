@@ -15,8 +15,18 @@ const QString kModule = QStringLiteral("z_HtmlHelp");
 // 0 not yet tested, 1 missing, 2 present.
 int g_helpState = 0;
 
+HelpTopicViewer& viewer()
+{
+    static HelpTopicViewer v;
+    return v;
+}
+
 void openTopic(const QString& procedure, const QString& topic)
 {
+    if (viewer()) {
+        viewer()(topic);
+        return;
+    }
     QString mapped = topic;
     try {
         if (CheckCHMisMissing())
@@ -72,3 +82,5 @@ QUrl HelpTopicUrl(const QString& mappedTopic)
 void ShowHelpTopic(const QString& topic) { openTopic(QStringLiteral("ShowHelpTopic"), topic); }
 
 void ZeigeHelpTopicExtern(const QString& topic) { openTopic(QStringLiteral("ZeigeHelpTopicExtern"), topic); }
+
+void SetHelpTopicViewer(HelpTopicViewer v) { viewer() = std::move(v); }

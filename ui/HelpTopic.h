@@ -11,6 +11,7 @@
 // requests do nothing, also once the folder has appeared.
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 // The help folder that belongs to the current help file.
 QString HelpFolder();
@@ -28,3 +29,9 @@ void ShowHelpTopic(const QString& topic);
 // The same topic for a help shown outside the window that asked; the
 // desktop's browser is outside the program in both cases.
 void ZeigeHelpTopicExtern(const QString& topic);
+
+// With a viewer set, ShowHelpTopic and ZeigeHelpTopicExtern hand it the topic
+// as asked instead of opening the help; an empty viewer restores the help.
+// Tests of callers use this.
+using HelpTopicViewer = std::function<void(const QString& topic)>;
+void SetHelpTopicViewer(HelpTopicViewer viewer);

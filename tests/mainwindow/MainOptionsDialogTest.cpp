@@ -2,10 +2,13 @@
 // brings it up modally on its page with the window's layout saved first, a
 // saved change reaches the window, Cancel changes nothing, and a change of
 // dark mode asks for the restart.
+#include "mainwindow/LegendPane.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainLiveLog.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/ProfileListPane.h"
+#include "mainwindow/ReportPane.h"
+#include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/frmMain.h"
 #include "options/frmMainOptions.h"
 
@@ -15,14 +18,23 @@
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
+#include "platform/CommandRunner.h"
+#include "report/ReportLegend.h"
+#include "report/ReportToolbar.h"
+#include "report/ReportView.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "preview/MainWindowLink.h"
 #include "ui/CommandBars.h"
 #include "ui/LiveLogPane.h"
+#include "ui/CommonDialog.h"
 #include "ui/MsgBoxW.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -113,6 +125,13 @@ TEST_F(MainOptionsDialogTest, EveryOpenerShowsTheDialogModallyOnItsPage)
         {"start page button", [](frmMain& w) { w.btnExtras_Click(0); }, 1},
         {"live log", [this](frmMain&) { live->Pane()->LogWindow_MenuAktionen(LiveLogCommand::ProgramOptions); }, 10},
         {"profile list", [](frmMain& w) { ProfileListPaneOf(w)->cbrProfil_Execute(140, nullptr); }, 8},
+        {"report",
+         [](frmMain& w) {
+             // The report's bars are enabled once a report is shown.
+             ReportPaneOf(w)->Toolbar()->Disable_Report_Toolbar_und_Menu(true);
+             Q_EMIT ReportPaneOf(w)->Host()->Execute(140, nullptr);
+         },
+         11},
     };
     for (const Opener& o : openers) {
         QFile::remove(Paths().SettingsFile);
@@ -178,6 +197,116 @@ TEST_F(MainOptionsDialogTest, ADarkModeChangeAsksForTheRestart)
     EXPECT_TRUE(mark->Checked());
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->IsClosed());
+}
+
+TEST_F(MainOptionsDialogTest, OkGivesTheReportGridsTheLegendAndTheRozodUzarBoxesTheSavedOptions)
+{
+    window->Show_RozodUzar(); // the pane is filled once it is shown
+    RozodUzarPane* rozodUzar = RozodUzarPaneOf(*window);
+    ASSERT_TRUE(rozodUzar);
+    const QString folder = QStringLiteral("/data/Vorlage");
+    ASSERT_LT(rozodUzar->cboOrdner[0]->findText(folder), 0);
+
+    // The report font is chosen in the font dialog, answered here.
+    QString family;
+    SetCommonDialogRunner([&](QDialog& d) {
+        auto& fonts = static_cast<QFontDialog&>(d);
+        fonts.setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 13));
+        family = fonts.currentFont().family();
+        return int(QDialog::Accepted);
+    });
+    WhenModal<frmMainOptions>([&](frmMainOptions* dialog) {
+        qobject_cast<QSpinBox*>(dialog->ControlOf(QStringLiteral("Report|NodesShiftStep")))->setValue(600);
+        dialog->cmdSchriftgroesse_Click(2);
+        // Action code 6 (delete a file) gets a red background from the swatches.
+        QTreeWidget* colours = dialog->tvwReportColor();
+        for (int i = 0; i < colours->topLevelItemCount(); ++i)
+            colours->topLevelItem(i)->setSelected(colours->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 6);
+        ASSERT_EQ(colours->selectedItems().size(), 1);
+        dialog->Col_Palette_MouseDown(0, 2, 0, 5, 5);
+        dialog->Col_Palette_MouseUp(0, 2, 0, 5, 5);
+        ASSERT_TRUE(dialog->AddTemplate(folder));
+        dialog->cmdOK_Click();
+    });
+    window->ExecuteCommand(140);
+    SetCommonDialogRunner({});
+
+    ReportView& view = ReportPaneOf(*window)->View();
+    ASSERT_FALSE(family.isEmpty());
+    for (int side : {0, 1}) {
+        EXPECT_EQ(view.tvwR(side)->indentation(), 600 / 15) << side;
+        EXPECT_EQ(view.tvwR(side)->font().family(), family) << side;
+        EXPECT_DOUBLE_EQ(view.tvwR(side)->font().pointSizeF(), 13) << side;
+    }
+    QTreeWidget* legend = LegendPaneOf(*window)->Legend()->tvwLegende();
+    int deleteRows = 0;
+    for (int i = 0; i < legend->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = legend->topLevelItem(i);
+        if (row->data(1, kLegendAktionRole).toInt() == 6) {
+            ++deleteRows;
+            EXPECT_EQ(row->background(1).color(), QColor(255, 0, 0));
+        } else {
+            EXPECT_NE(row->background(1).color(), QColor(255, 0, 0)) << i;
+        }
+    }
+    EXPECT_EQ(deleteRows, 1);
+    for (QComboBox* box : rozodUzar->cboOrdner)
+        EXPECT_GE(box->findText(folder), 0);
+
+    // Templates switched off leave the boxes without them.
+    answerTicking("FolderTemplates|Deactivate", true);
+    window->ExecuteCommand(140);
+    for (QComboBox* box : rozodUzar->cboOrdner)
+        EXPECT_LT(box->findText(folder), 0);
+}
+
+TEST_F(MainOptionsDialogTest, TheCommandBarsTakeANewFontSizeOnlyWhenItChanged)
+{
+    const auto fontSizes = [this] {
+        return QList<int>{window->m_cbrMain->Options().FontSize, ReportPaneOf(*window)->Host()->Options().FontSize};
+    };
+    // A size set by hand stays while the option keeps its value.
+    window->m_cbrMain->Options().FontSize = 7;
+    answerTicking("Options|HideLog", true);
+    window->ExecuteCommand(140);
+    EXPECT_EQ(window->m_cbrMain->Options().FontSize, 7);
+
+    WhenModal<frmMainOptions>([](frmMainOptions* dialog) {
+        auto* size = qobject_cast<QComboBox*>(dialog->ControlOf(QStringLiteral("Options|ToolbarFontSize")));
+        ASSERT_TRUE(size);
+        size->setCurrentText(QStringLiteral("12"));
+        dialog->cmdOK_Click();
+    });
+    window->ExecuteCommand(140);
+    EXPECT_EQ(Options().ToolbarFontSize, 12);
+    EXPECT_EQ(fontSizes(), (QList<int>{12, 12}));
+}
+
+TEST_F(MainOptionsDialogTest, ADarkModeChangeAnsweredOkRestartsTheProgram)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        asked << r.Prompt;
+        return MsgBoxResult::Ok;
+    });
+    answerTicking("Options|ThemeDarkMode", true);
+    window->ExecuteCommand(140);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Dunkelmodus")));
+    EXPECT_TRUE(window->m_bDoraderNeuStarten);
+    for (int i = 0; i < 100 && !window->IsClosed(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(window->IsClosed());
+    QStringList started;
+    for (const RecordingCommandRunner::Call& call : runner.Calls)
+        if (call.Detached)
+            started << call.CommandLine();
+    RecordingCommandRunner::Call restart;
+    restart.Program = Paths().AppFullPath;
+    restart.Arguments = QStringList{QStringLiteral("-RESTART")};
+    EXPECT_EQ(started, QStringList{restart.CommandLine()});
+    SetSystemCommandRunner(nullptr);
 }
 
 } // namespace

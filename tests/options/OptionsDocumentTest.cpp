@@ -365,6 +365,13 @@ TEST_F(OptionsDocumentTest, WhatOthersWroteMeanwhileSurvivesAndEachSaveIsStamped
     ASSERT_TRUE(save(doc)); // the same moment of the clock
     const SettingsDictionary second = readSettings(main);
     EXPECT_NE(second.Value(QStringLiteral("Options|OptionLastSave")), first.Value(QStringLiteral("Options|OptionLastSave")));
+
+    // A change that leaves the file as long as it was is seen as well.
+    OptionsDocument reopened;
+    ASSERT_TRUE(reopened.Options_Load(main));
+    ProfileLoadAndSaveItemDIC(QStringLiteral("ListState"), QStringLiteral("lvwProfile"), QStringLiteral("3;4"), main);
+    ASSERT_TRUE(save(reopened));
+    EXPECT_EQ(readSettings(main).Value(QStringLiteral("ListState|lvwProfile")), QStringLiteral("3;4"));
 }
 
 TEST_F(OptionsDocumentTest, ALongTemplateListIsKeptWhole)

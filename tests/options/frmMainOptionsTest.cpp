@@ -7,14 +7,19 @@
 #include "SettingsEntries.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
+#include "options/OptionSchema.h"
 #include "options/frmMainOptions.h"
 #include "profiles/ProfileList.h"
 #include "ui/FormPosition.h"
+#include "ui/HelpTopic.h"
 #include "settings/ProgramOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,6 +87,41 @@ TEST_F(frmMainOptionsTest, EveryPageNumberOpensItsRow)
         EXPECT_FALSE(dlg->cmdSpeichern()->isEnabled());
     }
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// "Hilfe" and F1 open the topic of the page on show, whichever way the page
+// came on show; a number no row carries opens the row at its position.
+TEST_F(frmMainOptionsTest, HelpOpensThePagesTopic)
+{
+    QStringList topics;
+    SetHelpTopicViewer([&](const QString& topic) { topics << topic; });
+    const std::pair<int, const char*> pages[] = {
+        {1, "optionen_allgemein.htm"},      {2, "optionen_kopiervorgang.htm"},   {3, "optionen_kopiervorschau.htm"},
+        {4, "optionen_layout.htm"},         {5, "optionen_mail-server.htm"},     {6, "optionen_ordnervorlagen.htm"},
+        {7, "optionen_profile.htm"},        {8, "optionen_profil-liste.htm"},    {9, "optionen_protokolle.htm"},
+        {10, "optionen_protokolle.htm"},    {11, "optionen_report.htm"},         {12, "optionen_reportfarben.htm"},
+        {13, "optionen_sicherheit.htm"},    {14, "optionen_sounds.htm"},         {15, "optionen_zeitformat.htm"},
+        {16, "optionen_zip-datenkompression.htm"},
+    };
+    for (const auto& [nr, topic] : pages) {
+        topics.clear();
+        auto dlg = open(nr);
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdHilfe")), Qt::LeftButton);
+        // F1 reaches the window from the focused control and stops there.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get(), Qt::Key_F1);
+        EXPECT_EQ(topics, QStringList(2, QString::fromLatin1(topic))) << nr;
+    }
+    // A row chosen in the page tree brings its own topic.
+    auto dlg = open(1);
+    dlg->tvwMenu()->setCurrentItem(dlg->tvwMenu()->topLevelItem(14));
+    topics.clear();
+    dlg->cmdHilfe_Click();
+    EXPECT_EQ(topics, QStringList{QStringLiteral("optionen_zip-datenkompression.htm")});
+    // The compare program's button shows the recommended programs.
+    topics.clear();
+    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdPrgVergleichDownload")), Qt::LeftButton);
+    EXPECT_EQ(topics, QStringList{QStringLiteral("software-empfehlungen.htm#a7")});
+    SetHelpTopicViewer({});
 }
 
 TEST_F(frmMainOptionsTest, ChangesInTheControlsAreSavedAndReachTheOptions)
@@ -208,6 +248,61 @@ TEST_F(frmMainOptionsTest, ThemePreviewIsUndoneByEsc)
     EXPECT_EQ(host.previews.back(), -1);
 }
 
+// Every way of closing keeps the window's placement and puts a previewed
+// theme back; a placement saved maximised opens maximised again.
+TEST_F(frmMainOptionsTest, EveryWayOfClosingSavesThePlacementAndUndoesThePreview)
+{
+    const std::pair<const char*, std::function<void(frmMainOptions&)>> ways[] = {
+        {"close box", [](frmMainOptions& d) { d.close(); }},
+        {"Abbrechen", [](frmMainOptions& d) { QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdAbbrechen")), Qt::LeftButton); }},
+        {"OK", [](frmMainOptions& d) { d.cmdOK_Click(); }},
+    };
+    for (const auto& [name, close] : ways) {
+        QFile::remove(Paths().SettingsFile);
+        host.previews.clear();
+        auto dlg = open(4);
+        control<QComboBox>(*dlg, "Options|ToolbarTheme")->setCurrentIndex(3);
+        const bool saving = QLatin1String(name) == QLatin1String("OK");
+        close(*dlg);
+        EXPECT_FALSE(dlg->isVisible()) << name;
+        // After OK the saved theme is the configured one: nothing to undo.
+        EXPECT_EQ(host.previews.back(), saving ? 4 : -1) << name;
+        EXPECT_NE(ProfileGetItemWide(QStringLiteral("WindowPos"), QStringLiteral("frmMainOptions_WindowState"),
+                                     QStringLiteral("<none>"), Paths().SettingsFile),
+                  QStringLiteral("<none>"))
+            << name;
+    }
+    ProfileLoadAndSaveItemDIC(QStringLiteral("WindowPos"), QStringLiteral("frmMainOptions_WindowState"), QStringLiteral("2"),
+                              Paths().SettingsFile);
+    auto dlg = open(1);
+    EXPECT_TRUE(dlg->windowState() & Qt::WindowMaximized);
+}
+
+// The page tree's rows carry the icons of the main window's icon store; in
+// dark mode the rows are drawn grey on grey.
+TEST_F(frmMainOptionsTest, ThePageTreeShowsTheIconStoresIconsAndTheDarkColours)
+{
+    struct IconStore : StandInMainWindow {
+        mutable QList<int> asked;
+        QIcon IconOf(int id) const override
+        {
+            asked << id;
+            QPixmap p(32, 32);
+            p.fill(Qt::red);
+            return QIcon(p);
+        }
+    } store;
+    Options().ThemeDarkMode = true;
+    auto dlg = OpenOptionsDialog(store, shown, 1);
+    std::sort(store.asked.begin(), store.asked.end());
+    EXPECT_EQ(store.asked, (QList<int>{28, 46, 49, 51, 183, 185, 186, 187, 188, 190, 191, 192, 193, 194, 195}));
+    for (int i = 0; i < dlg->tvwMenu()->topLevelItemCount(); ++i)
+        EXPECT_FALSE(dlg->tvwMenu()->topLevelItem(i)->icon(0).isNull()) << i;
+    const QImage tree = dlg->tvwMenu()->viewport()->grab().toImage();
+    const QRect row = dlg->tvwMenu()->visualItemRect(dlg->tvwMenu()->topLevelItem(5));
+    EXPECT_EQ(tree.pixelColor(row.right() - 2, row.center().y()), QColor(0x2F, 0x2F, 0x2F));
+}
+
 TEST_F(frmMainOptionsTest, DarkModeChoosesTheme25AndBack16)
 {
     auto dlg = open(4);
@@ -327,6 +422,8 @@ TEST_F(frmMainOptionsTest, TheTimeFormatBoxesTakeFormatCharactersAndTellWhetherL
         EXPECT_FALSE(frmMainOptions::TimeFormatKeyAllowed(c)) << int(c.unicode());
 
     auto dlg = open(15);
+    // The patterns are typed under the user-defined choice.
+    control<QComboBox>(*dlg, "TimeFormat|DateTimeFormat")->setCurrentIndex(1);
     QLineEdit* box = control<QLineEdit>(*dlg, "TimeFormat|UserDateTimeFormat");
     box->clear();
     QTest::keyClicks(box, QStringLiteral("dd1.mm.yyyy hh:nn:ssx"));
@@ -382,8 +479,168 @@ TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
             auto dlg = open(nr);
             const QString name = QStringLiteral("options_%1_%2").arg(nr, 2, 10, QLatin1Char('0')).arg(dark ? "dark" : "light");
             EXPECT_FALSE(SaveScreenshot(dlg.get(), name).isEmpty());
+            // The page on show fits the scroll area's width: nothing runs
+            // past its right edge.
+            auto* area = dlg->findChild<QScrollArea*>(QStringLiteral("picMain"));
+            ASSERT_TRUE(area);
+            EXPECT_LE(area->widget()->width(), area->viewport()->width()) << name.toStdString();
         }
     }
+}
+
+// Every page's controls that follow another control. For each row the
+// governing control is switched on and off; the controls named follow it
+// (their labels with them) and no other control of the dialog changes its
+// enabled state. Check boxes that govern nothing are listed with no
+// dependents, so that a stray coupling shows as well.
+TEST_F(frmMainOptionsTest, EnablingRules)
+{
+    struct Rule {
+        const char* governor;
+        std::vector<const char*> enabledWhenOn;
+        std::vector<const char*> enabledWhenOff;
+    };
+    const Rule rules[] = {
+        // the copy-run and profile pages
+        {"Options|CancelOperationReachErrorCount", {"Options|CancelOperationReachErrorCountNumber"}, {}},
+        {"Options|PauseHDaccess", {"Options|PauseHDaccessMS"}, {}},
+        {"Options|StartCopyNoConfirm", {}, {}},
+        {"Options|Prio", {}, {}},
+        // the layout page
+        {"Options|ShowAtSystray", {"Options|AnimateSystrayIcon"}, {}},
+        {"Options|HideLog", {}, {}},
+        // the report page: the size unit follows the size column
+        {"Report|ShowColumnSize", {"Report|ShowColumnSizeFormat"}, {}},
+        {"Report|ShowColumnAttributes", {}, {}},
+        {"Report|SplitHorizontal", {}, {}},
+        // the report-colours page enables nothing
+        {"Report|ReportUseFontColors", {}, {}},
+        // the folder templates page
+        {"FolderTemplates|Deactivate", {}, {}},
+        {"FolderTemplates|Lock", {}, {}},
+        // the mail server page
+        {"Email|UseSSL", {}, {}},
+        // the general and logs pages
+        {"Options|UpdateCheck", {"Options|UpdateCheckDays"}, {}},
+        {"Log|RemoveOldLogEntries", {"Log|RemoveOldLogEntriesDays"}, {}},
+        {"Log|DelDailyCopyLogs", {"Log|DelDailyCopyLogsMaxDays"}, {}},
+        {"Log|ArchiveLogFiles",
+         {"Log|ArchiveMB", "Log|ArchiveLogFilesZIP", "Log|0ArchiveLogFile", "Log|1ArchiveLogFile", "Log|2ArchiveLogFile",
+          "Log|3ArchiveLogFile", "Log|4ArchiveLogFile", "Log|5ArchiveLogFile", "Log|6ArchiveLogFile", "Log|7ArchiveLogFile",
+          "Log|8ArchiveLogFile"},
+         {}},
+        {"Log|OpenLogInternal", {}, {}},
+        // the preview page
+        {"Preview|ShowInfoWindow", {}, {}},
+        {"Preview|RemoveIdenticalItems", {}, {}},
+        // the time-format page: "on" is the user-defined choice
+        {"TimeFormat|DateTimeFormat",
+         {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"},
+         {"TimeFormat|SystemDateType", "TimeFormat|SystemTimeType"}},
+    };
+    auto dlg = open(1);
+    const auto enabledStates = [&] {
+        QHash<QString, bool> states;
+        for (const OptionRow& row : OptionSchema())
+            if (QWidget* w = dlg->ControlOf(row.Id()))
+                states.insert(row.Id(), w->isEnabledTo(dlg.get()));
+        return states;
+    };
+    // A number field sits with its unit in a holder, which the label is for.
+    const auto labelOf = [](QWidget* w) -> QWidget* {
+        if (w->parentWidget()->objectName() == w->objectName() + QStringLiteral("_Field"))
+            w = w->parentWidget();
+        auto* form = qobject_cast<QFormLayout*>(w->parentWidget()->layout());
+        return form ? form->labelForField(w) : nullptr;
+    };
+    const auto setOn = [&](const char* id, bool on) {
+        QWidget* w = dlg->ControlOf(QString::fromLatin1(id));
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            if (box->isChecked() != on)
+                box->click();
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->setCurrentIndex(on ? 1 : 0);
+        } else {
+            ADD_FAILURE() << id;
+        }
+    };
+    for (const Rule& rule : rules) {
+        for (bool on : {true, false, true}) {
+            const QHash<QString, bool> before = enabledStates();
+            setOn(rule.governor, on);
+            const QHash<QString, bool> after = enabledStates();
+            QStringList followers;
+            for (const char* id : rule.enabledWhenOn)
+                followers << QString::fromLatin1(id);
+            for (const char* id : rule.enabledWhenOff)
+                followers << QString::fromLatin1(id);
+            for (const QString& id : followers) {
+                const bool expected = rule.enabledWhenOn.end() != std::find_if(rule.enabledWhenOn.begin(), rule.enabledWhenOn.end(),
+                                                                               [&](const char* d) { return id == QLatin1String(d); })
+                                          ? on
+                                          : !on;
+                QWidget* w = dlg->ControlOf(id);
+                EXPECT_EQ(w->isEnabledTo(dlg.get()), expected) << rule.governor << " " << on << " " << id.toStdString();
+                if (QWidget* label = labelOf(w))
+                    EXPECT_EQ(label->isEnabled(), expected) << "label of " << id.toStdString();
+            }
+            for (auto it = after.cbegin(); it != after.cend(); ++it)
+                if (!followers.contains(it.key()))
+                    EXPECT_EQ(it.value(), before.value(it.key())) << rule.governor << " moved " << it.key().toStdString();
+        }
+    }
+    // A dependent keeps its value while disabled and has it again when enabled.
+    auto* count = control<QLineEdit>(*dlg, "Options|CancelOperationReachErrorCountNumber");
+    setOn("Options|CancelOperationReachErrorCount", true);
+    count->setText(QStringLiteral("42"));
+    setOn("Options|CancelOperationReachErrorCount", false);
+    EXPECT_EQ(count->text(), QStringLiteral("42"));
+}
+
+// The state the stored values give when the dialog opens: a governing box
+// stored ticked enables its dependents, one stored clear (or in its third
+// state) leaves them disabled; the stored format choice decides the
+// time-format page.
+TEST_F(frmMainOptionsTest, TheStoredValuesDecideWhatIsEnabledWhenTheDialogOpens)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("PauseHDaccess"), QStringLiteral("1")},
+                                         {QStringLiteral("Options"), QStringLiteral("ShowAtSystray"), QStringLiteral("2")},
+                                         {QStringLiteral("Report"), QStringLiteral("ShowColumnSize"), QStringLiteral("0")},
+                                         {QStringLiteral("TimeFormat"), QStringLiteral("DateTimeFormat"), QStringLiteral("1")}});
+    auto dlg = open(15);
+    EXPECT_TRUE(dlg->ControlOf(QStringLiteral("Options|PauseHDaccessMS"))->isEnabled());
+    EXPECT_FALSE(dlg->ControlOf(QStringLiteral("Options|CancelOperationReachErrorCountNumber"))->isEnabled());
+    EXPECT_FALSE(dlg->ControlOf(QStringLiteral("Options|AnimateSystrayIcon"))->isEnabled());
+    EXPECT_FALSE(dlg->ControlOf(QStringLiteral("Report|ShowColumnSizeFormat"))->isEnabled());
+    EXPECT_TRUE(dlg->ControlOf(QStringLiteral("TimeFormat|UserDateFormat"))->isEnabled());
+    EXPECT_FALSE(dlg->ControlOf(QStringLiteral("TimeFormat|SystemDateType"))->isEnabled());
+    EXPECT_FALSE(dlg->m_bOptionsChanged);
+}
+
+// The preview page's three expand options: a click that leaves one ticked
+// clears the other two; clearing one changes nothing else.
+TEST_F(frmMainOptionsTest, TheExpandOptionsExcludeEachOther)
+{
+    auto dlg = open(3);
+    QCheckBox* boxes[] = {control<QCheckBox>(*dlg, "Preview|ReportExpandActions"),
+                          control<QCheckBox>(*dlg, "Preview|ReportExpandActionsNoFilter"),
+                          control<QCheckBox>(*dlg, "Preview|ReportExpandCopyActions")};
+    const auto ticked = [&] {
+        QString s;
+        for (QCheckBox* b : boxes)
+            s += b->isChecked() ? u'1' : u'0';
+        return s;
+    };
+    ASSERT_EQ(ticked(), QStringLiteral("100")); // the stored default
+    boxes[2]->click();
+    EXPECT_EQ(ticked(), QStringLiteral("001"));
+    boxes[1]->click();
+    EXPECT_EQ(ticked(), QStringLiteral("010"));
+    boxes[1]->click();
+    EXPECT_EQ(ticked(), QStringLiteral("000"));
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+    dlg->cmdSpeichern_Click();
+    EXPECT_FALSE(Options().ReportExpandActions);
 }
 
 } // namespace

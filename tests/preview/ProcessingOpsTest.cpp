@@ -7,6 +7,7 @@
 #include "copyrun/ReferenceList.h"
 #include "filesystem/FileTimes.h"
 #include "platform/Trash.h"
+#include "report/ReportFilter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -106,11 +107,22 @@ TEST_F(ProcessingOps, EachCodeOnEitherSideDoesWhatItSays)
          [](ProcessingOps& t) {
              RunReport().Grid(0).SetHidden(t.node("new.txt"), true);
              RunReport().Grid(0).SetHidden(t.node("olddir"), true);
+             SetReportFilterInForce(true);
          },
          {{"chg.txt", "new"}, {"d/", ""}, {"d/in.txt", "i"}, {"new.txt", "n"}, {"same.txt", "s"}},
          {{"chg.txt", "new"}, {"d/", ""}, {"d/in.txt", "i"}, {"olddir/", ""}, {"olddir/x.txt", "x"}, {"same.txt", "s"}},
          {{"new.txt", {-1, -1}}, {"olddir", {-1, -1}}, {"chg.txt", {16, 7}}},
          "files +0/1 ~0/1 -0/1 folders +0/1 -0/1 errors 0"},
+        {"marks a reset filter left behind count no more", 0,
+         [](ProcessingOps& t) {
+             RunReport().Grid(0).SetHidden(t.node("new.txt"), true);
+             RunReport().Grid(0).SetHidden(t.node("olddir"), true);
+             SetReportFilterInForce(false);
+         },
+         {{"chg.txt", "new"}, {"d/", ""}, {"d/in.txt", "i"}, {"new.txt", "n"}, {"same.txt", "s"}}, mirrored,
+         {{"new.txt", {16, 21}}, {"chg.txt", {16, 7}}, {"same.txt", {-1, -1}}, {"d", {15, 4}}, {"d/in.txt", {16, 21}},
+          {"old.txt", {20, 6}}, {"olddir", {19, 3}}, {"olddir/x.txt", {-1, -1}}, {"tdir", {19, 3}}},
+         "files +0/2 ~0/1 -0/1 folders +0/1 -0/2 errors 0"},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The report's reductions and folder expansion over a small report of one
 // profile: which node pairs each reduction takes out of both grids, by the
 // action codes on both sides, and which folders each expansion mode opens.
+#include "../common/ReportTestTree.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/RunHost.h"
@@ -14,17 +15,9 @@
 
 namespace {
 
-// One entry below the folder pair: its path ("d/x", a folder's ending in
-// "/"), and the codes of its source and target node.
-struct Entry {
-    const char* Path;
-    qint32 S;
-    qint32 T;
-};
-
 // d/ holds only identical entries; f/ is a filtered folder; k/ is a
 // filtered folder whose target is to be deleted; n/ holds a file to copy.
-const Entry kReport[] = {
+const testing_support::ReportTestEntry kReport[] = {
     {"d/", 1, 1},       {"d/same", 5, 5},   {"d/both", 26, 26}, {"d/gone", 5, 20}, {"d/e/", 1, 19},
     {"f/", 10, 19},     {"f/x", 9, 20},     {"k/", 10, 3},      {"k/y", 9, 6},     {"n/", 1, 1},
     {"n/new", 16, 21},  {"n/old", 20, 5},   {"n/filt", 9, 20},  {"n/fdel", 9, 6},  {"n/ff", 9, 9},
@@ -44,25 +37,7 @@ protected:
         info = r.AddPair(profile);
         r.Grid(0).SetAktion(info, AktionInformation);
         pair = addFolderPair(profile);
-        QMap<QString, int> folders{{QString(), pair}};
-        for (const Entry& e : kReport) {
-            QString path = QString::fromLatin1(e.Path);
-            const bool folder = path.endsWith(u'/');
-            if (folder)
-                path.chop(1);
-            const int slash = path.lastIndexOf(u'/');
-            const int parent = folders.value(slash < 0 ? QString() : path.left(slash));
-            const int node = r.AddPair(parent);
-            for (int side = 0; side < 2; ++side) {
-                r.Grid(side).SetName(node, path.mid(slash + 1));
-                r.Grid(side).SetFo(node, folder ? 1 : 2);
-            }
-            r.Grid(0).SetAktion(node, e.S);
-            r.Grid(1).SetAktion(node, e.T);
-            if (folder)
-                folders.insert(path, node);
-            nodes.insert(QString::fromLatin1(e.Path), node);
-        }
+        nodes = testing_support::AddReportTestEntries(r, pair, kReport);
     }
     void TearDown() override
     {
@@ -91,7 +66,7 @@ protected:
     static QSet<QString> all()
     {
         QSet<QString> out;
-        for (const Entry& e : kReport)
+        for (const testing_support::ReportTestEntry& e : kReport)
             out << QString::fromLatin1(e.Path);
         return out;
     }
@@ -169,7 +144,7 @@ TEST_F(ReportReductions, TheExpansionModesOpenTheFoldersOfTheirActions)
                 RunReport().Grid(side).SetExpanded(node, false);
         Report_AlleOrdnerMitAktionenAufklappen(k.mode, false);
         QStringList open;
-        for (const Entry& e : kReport) {
+        for (const testing_support::ReportTestEntry& e : kReport) {
             const int node = nodes.value(QString::fromLatin1(e.Path));
             if (RunReport().Grid(0).IsExpanded(node)) {
                 open << QString::fromLatin1(e.Path);

@@ -303,8 +303,15 @@ TEST_F(Ini, DeleteSectionRemovesExactlyThatSectionInAnyCase)
     ProfileSaveItemDIC("Options", "Width", "1", fresh);
     ProfileSaveItemDIC("options", "Width", "2", fresh);
     ProfileSaveItemDIC("Options2", "Width", "3", fresh);
+    ProfileSaveItemDIC("Options", "A|B", "4", fresh);
+    ProfileSaveItemDIC("Other", "A|B", "5", fresh);
+    // A section ends at a key's first "|": none is named with one.
+    ProfileDeleteSectionDIC("Other|A", fresh);
+    EXPECT_EQ(fresh.Count(), 5);
     ProfileDeleteSectionDIC("OPTIONS", fresh);
-    EXPECT_EQ(fresh.Keys(), QStringList{"Options2|Width"});
+    QStringList left = fresh.Keys();
+    left.sort();
+    EXPECT_EQ(left, QStringList({"Options2|Width", "Other|A|B"}));
 
     ProfileDeleteSection("OPTIONS", path);
     ProfileDeleteSection("Op", path);

@@ -11,9 +11,8 @@
 //             lock and column fit), until both grids have painted;
 //   paging    page by page from the top to the bottom of the expanded grids,
 //             the other grid following, each step until both have painted;
-//   filter    the fixed template "only changes" applied (hidden marks by the
-//             template's codes, the show-all switch off, as the filter walk
-//             sets them), then its reset;
+//   filter    the fixed template "only changes" (command 5011: loaded, the
+//             filter reset and started), then the filter's reset;
 //   reduce    the reduction of identical files as the report command runs it;
 //   memory    the peak resident set, both grids expanded, store included.
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen), Release;
@@ -24,9 +23,13 @@
 #include "copyrun/ReportModel.h"
 #include "core/RunHost.h"
 #include "report/ReportExpansion.h"
+#include "report/ReportFilter.h"
 #include "report/ReportReductions.h"
+#include "report/ReportToolbar.h"
 #include "report/ReportWalk.h"
 #include "report/ReportView.h"
+#include "settings/Ini.h"
+#include "ui/CommandBars.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -261,62 +264,6 @@ qint64 plainWalk(const ReportModel& store)
     return sum;
 }
 
-// The fixed template "only changes": the files whose code (or the twin's)
-// is 16, 18 or 6 and the folders with 15, 17 or 3 stay shown with the folders
-// above them; the rest gets the hidden mark; the show-all switch goes off.
-void filterOnlyChanges(ReportModel& store, ReportView& view)
-{
-    RunHost& host = *RunHostForm();
-    host.DisableControls(true);
-    host.Report_LockWindows();
-    for (int side = 0; side < 2; ++side)
-        view.Model(side)->SetShowAll(false);
-    const auto fileShown = [](qint32 c) { return c == 16 || c == 18 || c == 6; };
-    const auto folderShown = [](qint32 c) { return c == 15 || c == 17 || c == 3; };
-    ReportGrid& source = store.Grid(0);
-    ReportGrid& target = store.Grid(1);
-    const int n = store.Count();
-    std::vector<int> hiddenChildren(std::size_t(n) + 1, 0);
-    for (int i = n - 1; i >= 0; --i) {
-        const int node = store.HandleAt(i);
-        const int level = store.Level(node);
-        if (level < 2) {
-            if (source.Aktion(node) == AktionSourceRoot
-                && store.Children(node).size() != hiddenChildren[std::size_t(i)]) {
-                source.SetExpanded(node, true);
-                target.SetExpanded(node, true);
-            }
-            continue;
-        }
-        bool hide = false;
-        if (source.Fo(node) == 1) {
-            hide = store.Children(node).size() == hiddenChildren[std::size_t(i)]
-                && !folderShown(source.Aktion(node)) && !folderShown(target.Aktion(node));
-            if (!hide) {
-                source.SetExpanded(node, true);
-                target.SetExpanded(node, true);
-            }
-        } else if (source.Fo(node) == 2) {
-            hide = !fileShown(source.Aktion(node)) && !fileShown(target.Aktion(node));
-        }
-        if (hide)
-            ++hiddenChildren[std::size_t(store.Position(store.Parent(node)))];
-        source.SetHidden(node, hide);
-        target.SetHidden(node, hide);
-    }
-    host.EnableControls();
-    host.Report_UnlockWindows(false);
-}
-
-void filterReset(ReportView& view)
-{
-    RunHost& host = *RunHostForm();
-    host.Report_LockWindows();
-    for (int side = 0; side < 2; ++side)
-        view.Model(side)->SetShowAll(true);
-    host.Report_UnlockWindows(false);
-}
-
 struct Figure {
     const char* Name;
     double Seconds;
@@ -434,9 +381,30 @@ int main(int argc, char** argv)
     if (pagingOnly)
         return 0;
 
-    step("filter 'only changes' (5011)", 3, [&] { filterOnlyChanges(store, view); });
+    // The report's bars with the filter over them, as the pane builds them.
+    QWidget barsWindow;
+    auto* bars = new CommandBars(&barsWindow, QStringLiteral("cbrReport"));
+    ReportFilter filter(store, bars);
+    filter.SetShowAll = [&view](bool showAll) {
+        view.Model(0)->SetShowAll(showAll);
+        view.Model(1)->SetShowAll(showAll);
+    };
+    filter.CountsEqual = [&view] { return view.IsTreeViewNodeCountEqual(); };
+    filter.LockWindows = [&view] { view.Report_LockWindows(); };
+    filter.UnlockWindows = [&view] { view.Report_UnlockWindows(false); };
+    filter.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    ReportToolbar toolbar(bars);
+    toolbar.InitReportFilter = [&filter](CommandBar* templates) {
+        filter.Init_Report_Filter(templates, SettingsDictionary(), false);
+    };
+    toolbar.InitQuickButtons = [&filter](CommandBar*) { filter.Init_Report_FilterTemplates_QuickButtons(false); };
+    toolbar.Init_ToolbarReport({});
+    // Command 5011: the template loaded, the filter reset and started.
+    step("filter 'only changes' (5011)", 3, [&] { filter.Report_FilterLoadFixed(5011); });
+    std::printf("  filter in force: %s, %d of %d top rows shown\n", filter.InForce() ? "yes" : "no",
+                view.Model(0)->rowCount(), int(store.Children(0).size()));
     const double filterOn = figures.back().Seconds;
-    step("filter reset", 3, [&] { filterReset(view); });
+    step("filter reset", 3, [&] { filter.Report_FilterReset(true); });
     std::printf("  %-32s %8.3f s  = %7.1f walks   (aim < 3 s)\n", "filter + reset", filterOn + figures.back().Seconds,
                 (filterOn + figures.back().Seconds) / walk);
     const int before = store.Count();

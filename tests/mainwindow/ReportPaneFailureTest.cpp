@@ -2,8 +2,9 @@
 // enabled again, the grids are not frozen and show the store as it is, and
 // the error reaches the central error handler. The failure comes from a
 // listener of the store that stops the store's next change, as a store
-// whose memory or device gave out would; and a real preview of a few
-// actions, with every folder opened, shown in light and dark mode.
+// whose memory or device gave out would. The end of a copy run opens the
+// report's folders through the window as its run host. And a real preview
+// of a few actions, with every folder opened, shown in light and dark mode.
 #include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
@@ -13,6 +14,7 @@
 #include "copyrun/ReportModel.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
+#include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "preview/PreviewState.h"
@@ -177,6 +179,25 @@ TEST_F(ReportPaneFailure, AFailingCommandLeavesTheWindowEnabledAndTheGridsDrawin
         Q_EMIT pane->Host()->Execute(220, nullptr);
         EXPECT_LT(RunReport().Count(), count);
         EXPECT_EQ(view.Model(0)->rowCount(view.Model(0)->IndexOf(folder, 0)), 1);
+    }
+}
+
+// The end of a copy run, inside its lock, opens every folder of the run's
+// report in both grids through the window.
+TEST_F(ReportPaneFailure, TheRunHostOpensEveryFolderOfTheReport)
+{
+    fill();
+    ReportHoldsPreview() = false;
+    ReportView& view = pane->View();
+    for (int side = 0; side < 2; ++side)
+        ASSERT_FALSE(RunReport().Grid(side).IsExpanded(folder));
+    window->Report_LockWindows();
+    RunHost& host = *window;
+    host.Report_AlleOrdnerAufklappen(true);
+    window->Report_UnlockWindows(true);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_TRUE(RunReport().Grid(side).IsExpanded(folder));
+        EXPECT_TRUE(view.tvwR(side)->isExpanded(view.Model(side)->IndexOf(folder, 0)));
     }
 }
 

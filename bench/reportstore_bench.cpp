@@ -3,9 +3,10 @@
 // 1,000 files under one profile and one folder pair, added through the pair
 // layer with the cells the scan writes; then every file found by its name,
 // every node walked by position, every folder's children sorted by kind and
-// name in both grids, and every second file pair removed. The build reports
-// what the store takes: the growth of the process's resident memory per node
-// pair and the peak resident memory of the process.
+// name in both grids, every node's row asked, a walk back in tree order
+// removing files as it goes, and every second file pair removed. The build
+// reports what the store takes: the growth of the process's resident memory
+// per node pair and the peak resident memory of the process.
 #include "ResidentMemory.h"
 #include "copyrun/ReportModel.h"
 #include "bench/ResidentMemory.h"
@@ -153,6 +154,45 @@ void BM_SortEveryLevel(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
 }
 
+// The row of every node among its parent's children, as a view model asks
+// for the parent of each item it shows (folders of 1,000 files).
+void BM_RowOfEveryNode(benchmark::State& state)
+{
+    if (!g_model)
+        build();
+    const ReportModel& m = *g_model;
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (int i = 0; i < m.Count(); ++i)
+            sum += m.Row(m.HandleAt(i));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * m.Count());
+}
+
+// A walk from the last node back in tree order that removes every file with
+// an odd number as it goes, as the report's reductions do.
+void BM_WalkBackRemovingAsItGoes(benchmark::State& state)
+{
+    qint64 removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        build();
+        ReportModel& m = *g_model;
+        state.ResumeTiming();
+        for (int node = m.LastInOrder(); node != 0;) {
+            const int before = m.PreviousInOrder(node);
+            if (m.Grid(0).Fo(node) == 2 && (node & 1)) {
+                m.RemovePair(node);
+                ++removed;
+            }
+            node = before;
+        }
+    }
+    state.counters["removed"] = double(removed) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
+}
+
 void BM_RemoveHalf(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -178,6 +218,8 @@ BENCHMARK(BM_BuildThroughThePairLayer)->Iterations(1)->Unit(benchmark::kMillisec
 BENCHMARK(BM_FindByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkByPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortEveryLevel)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowOfEveryNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkBackRemovingAsItGoes)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveHalf)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -113,7 +113,7 @@ void ReportModel::Clear()
     for (ReportChangeListener* l : m_listeners)
         l->ModelAboutToBeReset();
     m_pairs.clear();
-    m_pairs.push_back(PairNode{-1, -1, {}, false});
+    m_pairs.push_back(PairNode{-1, -1, -1, {}, false});
     for (Side& s : m_sides) {
         s = Side{};
         s.Nodes.push_back(SideNode{});
@@ -157,7 +157,36 @@ int ReportModel::Row(int handle) const
 {
     if (!IsValid(handle) || handle == 0)
         return -1;
-    return int(m_pairs[std::size_t(m_pairs[std::size_t(handle)].Parent)].Children.indexOf(handle));
+    return m_pairs[std::size_t(handle)].Row;
+}
+
+void ReportModel::renumberRows(int parent, int from)
+{
+    const QVector<int>& children = m_pairs[std::size_t(parent)].Children;
+    for (qsizetype r = from; r < children.size(); ++r)
+        m_pairs[std::size_t(children[r])].Row = qint32(r);
+}
+
+int ReportModel::lastDescendant(int handle) const
+{
+    for (;;) {
+        const QVector<int>& children = m_pairs[std::size_t(handle)].Children;
+        if (children.isEmpty())
+            return handle;
+        handle = children.last();
+    }
+}
+
+int ReportModel::LastInOrder() const { return lastDescendant(0); }
+
+int ReportModel::PreviousInOrder(int handle) const
+{
+    if (handle == 0 || !IsValid(handle))
+        return 0;
+    const PairNode& p = m_pairs[std::size_t(handle)];
+    if (p.Row > 0)
+        return lastDescendant(m_pairs[std::size_t(p.Parent)].Children[p.Row - 1]);
+    return p.Parent;
 }
 
 int ReportModel::newPair(int parent)
@@ -181,6 +210,7 @@ int ReportModel::AddPair(int parent, int realSide)
     for (ReportChangeListener* l : m_listeners)
         l->RowsAboutToBeInserted(parent, row, row);
     const int handle = newPair(parent);
+    m_pairs[std::size_t(handle)].Row = qint32(row);
     m_pairs[std::size_t(parent)].Children.append(handle);
     for (int side = 0; side < 2; ++side) {
         if (realSide < 0 || realSide == side)
@@ -237,6 +267,7 @@ void ReportModel::RemovePair(int handle)
     for (ReportChangeListener* l : m_listeners)
         l->RowsAboutToBeRemoved(parent, row, row);
     m_pairs[std::size_t(parent)].Children.remove(row);
+    renumberRows(parent, row);
     removeSubtree(handle);
     m_positionsValid = false;
     for (ReportChangeListener* l : m_listeners)
@@ -294,6 +325,7 @@ bool ReportModel::ReorderChildren(int parent, const QVector<int>& newOrder)
     for (int i = 0; i < newOrder.size(); ++i)
         sorted[i] = children[newOrder[i]];
     children = std::move(sorted);
+    renumberRows(parent, 0);
     m_positionsValid = false;
     for (ReportChangeListener* l : m_listeners)
         l->RowsMoved(parent, newOrder);

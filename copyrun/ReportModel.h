@@ -239,7 +239,15 @@ public:
     int Parent(int handle) const;
     int Level(int handle) const;
     const QVector<int>& Children(int handle) const;
-    int Row(int handle) const; // its place among its parent's children
+    // Its place among its parent's children, kept with the node: constant
+    // time, also in a folder of many entries.
+    int Row(int handle) const;
+    // Tree order without positions, for walks that remove as they go: the
+    // last node of the order, and the node before a node (0 when none). A
+    // walk that takes the node before first may then remove the node with
+    // its sub-tree, since everything before it stays where it is.
+    int LastInOrder() const;
+    int PreviousInOrder(int handle) const;
 
     // Position (0 to Count() - 1, tree order) and handle, both ways; -1 and
     // 0 for what is not there.
@@ -283,6 +291,7 @@ private:
     struct PairNode {
         qint32 Parent = -1;
         qint32 Level = -1;
+        qint32 Row = -1;            // place among the parent's children
         QVector<int> Children;
         bool Removed = false;
     };
@@ -317,6 +326,8 @@ private:
     void nameRehash(int side, std::size_t buckets);
 
     int newPair(int parent);
+    void renumberRows(int parent, int from);
+    int lastDescendant(int handle) const;
     void removeSubtree(int handle);
     void ensurePositions() const;
 

@@ -103,6 +103,11 @@ void RecordingRunHost::Init_Report_Treeviews(bool preview)
 {
     Calls << QStringLiteral("Init_Report_Treeviews(%1)").arg(preview);
 }
+
+void RecordingRunHost::Report_AlleOrdnerAufklappen(bool expand)
+{
+    Calls << QStringLiteral("Report_AlleOrdnerAufklappen(%1)").arg(expand);
+}
 void RecordingRunHost::Init_ReportInfo() { Calls << QStringLiteral("Init_ReportInfo"); }
 void RecordingRunHost::ReportInfo_ResizeControl2Height(bool fit)
 {

@@ -83,6 +83,14 @@ public:
     // Both report grids emptied and set up for a preview (several rows
     // selectable) or for a copy run's report.
     virtual void Init_Report_Treeviews(bool preview) { (void)preview; }
+    // Every folder of both report grids opened (or closed), inside the
+    // caller's lock: the end of a copy run opens the report's folders when
+    // the options ask for it.
+    virtual void Report_AlleOrdnerAufklappen(bool expand) { (void)expand; }
+    // The progress panel's choice to make a copy preview after the run
+    // ("Nach dem Kopiervorgang ... eine Kopiervorschau erstellen"); a host
+    // without the panel has none.
+    virtual bool CopyPreviewAfterRun() const { return false; }
     // The file-information table: set up, sized to its rows, and shown (and
     // filled for the selected node) or hidden.
     virtual void Init_ReportInfo() {}
@@ -154,6 +162,9 @@ public:
     void Report_LockWindows() override;
     void Report_UnlockWindows(bool fitColumns) override;
     void Init_Report_Treeviews(bool preview) override;
+    void Report_AlleOrdnerAufklappen(bool expand) override;
+    bool PreviewAfterRun = false;
+    bool CopyPreviewAfterRun() const override { return PreviewAfterRun; }
     void Init_ReportInfo() override;
     void ReportInfo_ResizeControl2Height(bool fit) override;
     void Report_InfoTabelle(bool show) override;

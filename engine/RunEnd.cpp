@@ -150,6 +150,10 @@ void FinishRun(qint64 runErrors, bool anyProfileStopped)
 
     if (Mode().Start == StartMode::MainWindow) {
         WithRunHost([](RunHost& h) {
+            // While the window is still locked: the report of the run with
+            // every folder open, unless a preview follows and replaces it.
+            if (Options().ExpandAllSubfoldersAfterCopyOperation && !h.CopyPreviewAfterRun())
+                h.Report_AlleOrdnerAufklappen(true);
             h.Init_MainWindow(2, 0);
             h.EnableControls();
             h.Report_UnlockWindows(true);

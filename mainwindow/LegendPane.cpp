@@ -1,9 +1,8 @@
 #include "mainwindow/LegendPane.h"
 #include "mainwindow/frmMain.h"
 #include "report/ReportLegend.h"
-#include "ui/CommandBars.h"
+#include "report/ReportPictures.h"
 
-#include <QPointer>
 
 LegendPane::LegendPane() : m_legend(new ReportLegendPane) {}
 
@@ -16,10 +15,10 @@ LegendPane::~LegendPane()
 
 QWidget* LegendPane::Widget() { return m_legend; }
 
-void LegendPane::InitToolbars(CommandBarsImageManager* images)
+void LegendPane::InitToolbars(CommandBarsImageManager*)
 {
-    QPointer<CommandBarsImageManager> store(images);
-    m_legend->Picture = [store](int code) { return store ? store->Icon(code) : QIcon(); };
+    // The legend shows the pictures the grids show.
+    m_legend->Picture = ReportActionPicture;
     m_legend->Fill();
 }
 

@@ -1245,6 +1245,15 @@ void frmMain::Init_Report_Treeviews(bool preview)
         pane->View().Init_Report_Treeviews(preview);
 }
 
+// The run's caller holds the lock: the walk is not a command.
+void frmMain::Report_AlleOrdnerAufklappen(bool expand)
+{
+    if (ReportPane* pane = ReportPaneOf(*this))
+        pane->Call(QStringLiteral("Report_AlleOrdnerAufklappen"), {expand, false});
+}
+
+bool frmMain::CopyPreviewAfterRun() const { return m_afterRun && m_afterRun->PreviewChecked(); }
+
 void frmMain::Init_ReportInfo()
 {
     if (ReportPane* pane = ReportPaneOf(*this))

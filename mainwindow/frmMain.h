@@ -227,6 +227,8 @@ public:
     void Report_LockWindows() override;
     void Report_UnlockWindows(bool fitColumns) override;
     void Init_Report_Treeviews(bool preview) override;
+    void Report_AlleOrdnerAufklappen(bool expand) override;
+    bool CopyPreviewAfterRun() const override;
     void Init_ReportInfo() override;
     void ReportInfo_ResizeControl2Height(bool fit) override;
     void Report_InfoTabelle(bool show) override;

@@ -3,7 +3,10 @@
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunProgress.h"
 #include "core/RunHost.h"
+#include "report/ReportWalk.h"
+#include "report/ReportWalkFrame.h"
 #include "settings/Translate.h"
+#include "ui/ErrorTrap.h"
 
 #include <functional>
 
@@ -16,41 +19,7 @@ void WithRunHost(const std::function<void(RunHost&)>& action)
         action(*host);
 }
 
-// The steps around a walk: a command locks the window and the grids
-// itself; inside a preview the walk shows its progress on bar 1.
-class WalkFrame {
-public:
-    WalkFrame(const QString& status, bool asCommand, bool showAction = true) : m_asCommand(asCommand)
-    {
-        WithRunHost([&](RunHost& h) { h.StatusbarSetTextLeft(status); });
-        if (showAction)
-            Vorgang_ShowAktionInfo(status, QString(), QString(), QString());
-        WithRunHost([&](RunHost& h) {
-            if (m_asCommand) {
-                h.DisableControls(true);
-                h.Report_LockWindows();
-            } else {
-                h.SetFortschritt(1, 0, QString());
-            }
-        });
-    }
-    ~WalkFrame()
-    {
-        WithRunHost([&](RunHost& h) {
-            if (m_asCommand) {
-                h.EnableControls();
-                h.Report_UnlockWindows(false);
-            } else {
-                h.SetFortschritt(1, 100, QString());
-            }
-        });
-    }
-    WalkFrame(const WalkFrame&) = delete;
-    WalkFrame& operator=(const WalkFrame&) = delete;
-
-private:
-    bool m_asCommand;
-};
+const QString kModule = QStringLiteral("frmMain");
 
 bool anyOf(qint32 code, std::initializer_list<qint32> codes)
 {
@@ -64,29 +33,37 @@ bool anyOf(qint32 code, std::initializer_list<qint32> codes)
 // code, T the target code, childless: no child left) goes.
 using PairRule = std::function<bool(bool isFile, qint32 S, qint32 T, bool childless)>;
 
-// Walks every node below the folder-pair roots from the last position up,
-// so that a removal never moves a node still to be looked at and a folder
-// is seen after everything below it.
-void removePairs(const QString& status, bool asCommand, const PairRule& removes)
+// Walks every node below the folder-pair roots from the last one in tree
+// order back to the first, so that a removal never moves a node still to be
+// looked at and a folder is seen after everything below it. The walk goes
+// by the tree itself: positions would have to be worked out again after
+// every removal.
+void removePairs(const QString& procedure, const QString& status, bool asCommand, const PairRule& removes,
+                 double refresh = kReportRefreshHalfSecond)
 {
     ReportModel& report = RunReport();
     if (report.Count() == 0)
         return;
-    {
-        WalkFrame frame(status, asCommand);
+    TrapErrors(procedure, kModule, [&] {
+        ReportWalkFrame frame(status, asCommand);
         const ReportGrid& source = report.Grid(0);
         const ReportGrid& target = report.Grid(1);
-        for (int i = report.Count() - 1; i >= 0; --i) {
-            const int node = report.HandleAt(i);
-            if (node == 0 || report.Level(node) < 2)
-                continue;
-            const qint16 fo = source.Fo(node);
-            if (fo != 1 && fo != 2)
-                continue;
-            if (removes(fo == 2, source.Aktion(node), target.Aktion(node), report.Children(node).isEmpty()))
-                report.RemovePair(node);
+        const qint64 total = report.Count();
+        qint64 visited = 0;
+        for (int node = report.LastInOrder(); node != 0;) {
+            const int before = report.PreviousInOrder(node);
+            if (report.Level(node) >= 2) {
+                const qint16 fo = source.Fo(node);
+                if ((fo == 1 || fo == 2)
+                    && removes(fo == 2, source.Aktion(node), target.Aktion(node), report.Children(node).isEmpty()))
+                    report.RemovePair(node);
+            }
+            node = before;
+            // A stop leaves both grids in step: pairs go whole.
+            if (ReportWalkStep(++visited, total, asCommand, refresh))
+                break;
         }
-    }
+    });
     WithRunHost([](RunHost& h) { h.StatusbarSetTextLeft(QString()); });
 }
 
@@ -94,7 +71,7 @@ void removePairs(const QString& status, bool asCommand, const PairRule& removes)
 
 void Report_RemoveFilteredFiles(quint8 mode, bool asCommand)
 {
-    removePairs(TL(283, QStringLiteral("Gefilterte Daten werden entfernt...")), asCommand,
+    removePairs(QStringLiteral("Report_RemoveFilteredFiles"), TL(283, QStringLiteral("Gefilterte Daten werden entfernt...")), asCommand,
                 [mode](bool isFile, qint32 S, qint32 T, bool) {
                     if (isFile)
                         return ((mode == 0 || mode == 2)
@@ -111,7 +88,7 @@ void Report_RemoveFilteredFiles(quint8 mode, bool asCommand)
 
 void Report_RemoveFilesNoAction(bool asCommand)
 {
-    removePairs(TL(3045, QStringLiteral("Daten ohne Aktion werden entfernt")), asCommand,
+    removePairs(QStringLiteral("Report_RemoveFilesNoAction"), TL(3045, QStringLiteral("Daten ohne Aktion werden entfernt")), asCommand,
                 [](bool isFile, qint32 S, qint32 T, bool childless) {
                     if (isFile)
                         return (anyOf(S, {AktionFileNoAction, AktionFileMissing})
@@ -119,12 +96,13 @@ void Report_RemoveFilesNoAction(bool asCommand)
                             || (S == AktionFileNewOnBothSides && T == AktionFileNewOnBothSides);
                     return childless && anyOf(S, {AktionFolderNoAction, AktionFolderMissing})
                         && anyOf(T, {AktionFolderNoAction, AktionFolderMissing});
-                });
+                },
+                kReportRefreshOneSecond);
 }
 
 void Report_RemoveIdenticalFiles(bool asCommand)
 {
-    removePairs(TL(281, QStringLiteral("Identische Dateien werden entfernt...")), asCommand,
+    removePairs(QStringLiteral("Report_RemoveIdenticalFiles"), TL(281, QStringLiteral("Identische Dateien werden entfernt...")), asCommand,
                 [](bool isFile, qint32 S, qint32 T, bool childless) {
                     if (isFile)
                         return (S == AktionFileNoAction && T == AktionFileNoAction)
@@ -139,32 +117,26 @@ void Report_RemoveProfilesNoActions(bool asCommand)
     if (report.Count() == 0)
         return;
     const QString status = TL(3335, QStringLiteral("Alle Profile ohne Aktionen in Quelle oder Ziel werden entfernt"));
-    WithRunHost([&](RunHost& h) {
-        h.StatusbarSetTextLeft(status);
-        if (asCommand) {
-            h.DisableControls(true);
-            h.Report_LockWindows();
-        }
-    });
-    const QVector<int> profiles = report.Children(0);
-    for (int i = profiles.size() - 1; i >= 0; --i) {
-        bool keep = false;
-        for (int child : report.Children(profiles[i])) {
-            if (report.Grid(0).Aktion(child) == AktionSourceRoot && !report.Children(child).isEmpty()) {
-                keep = true;
-                break;
+    // No trap of its own: an error reaches the caller's, after the frame has
+    // enabled the window again.
+    {
+        ReportWalkFrame frame(status, asCommand, false, false);
+        for (int profile = report.Children(0).isEmpty() ? 0 : report.Children(0).last(); profile != 0;) {
+            const int row = report.Row(profile);
+            const int before = row > 0 ? report.Children(0)[row - 1] : 0;
+            bool keep = false;
+            for (int child : report.Children(profile)) {
+                if (report.Grid(0).Aktion(child) == AktionSourceRoot && !report.Children(child).isEmpty()) {
+                    keep = true;
+                    break;
+                }
             }
+            if (!keep)
+                report.RemovePair(profile);
+            profile = before;
         }
-        if (!keep)
-            report.RemovePair(profiles[i]);
     }
-    WithRunHost([&](RunHost& h) {
-        if (asCommand) {
-            h.EnableControls();
-            h.Report_UnlockWindows(false);
-        }
-        h.StatusbarSetTextLeft(QString());
-    });
+    WithRunHost([](RunHost& h) { h.StatusbarSetTextLeft(QString()); });
 }
 
 void Report_AlleOrdnerMitAktionenAufklappen(quint8 mode, bool asCommand)
@@ -180,36 +152,41 @@ void Report_AlleOrdnerMitAktionenAufklappen(quint8 mode, bool asCommand)
     ReportModel& report = RunReport();
     if (report.Count() == 0)
         return;
-    WalkFrame frame(TL(284, QStringLiteral("Ordner werden aufgeklappt...")), asCommand);
-    ReportGrid& source = report.Grid(0);
-    ReportGrid& target = report.Grid(1);
-    // A folder set expanded opens its collapsed ancestors too, so that it
-    // is seen; the walk goes in tree order, so an ancestor is never looked at
-    // again after that.
-    auto setExpanded = [&](int node, bool expanded) {
-        source.SetExpanded(node, expanded);
-        target.SetExpanded(node, expanded);
-        if (!expanded)
-            return;
-        for (int a = report.Parent(node); a > 0 && !source.IsExpanded(a); a = report.Parent(a)) {
-            source.SetExpanded(a, true);
-            target.SetExpanded(a, true);
+    TrapErrors(QStringLiteral("Report_AlleOrdnerMitAktionenAufklappen"), kModule, [&] {
+        ReportWalkFrame frame(TL(284, QStringLiteral("Ordner werden aufgeklappt...")), asCommand);
+        ReportGrid& source = report.Grid(0);
+        ReportGrid& target = report.Grid(1);
+        // A folder set expanded opens its collapsed ancestors too, so that it
+        // is seen; the walk goes in tree order, so an ancestor is never looked at
+        // again after that.
+        auto setExpanded = [&](int node, bool expanded) {
+            source.SetExpanded(node, expanded);
+            target.SetExpanded(node, expanded);
+            if (!expanded)
+                return;
+            for (int a = report.Parent(node); a > 0 && !source.IsExpanded(a); a = report.Parent(a)) {
+                source.SetExpanded(a, true);
+                target.SetExpanded(a, true);
+            }
+        };
+        const int total = report.Count();
+        for (int i = 0; i < total; ++i) {
+            const int node = report.HandleAt(i);
+            const qint32 S = source.Aktion(node);
+            const qint32 T = target.Aktion(node);
+            switch (source.Fo(node)) {
+            case 1:
+                setExpanded(node, S != AktionSourceRoot && (anyOf(S, sets.SourceFolder) || anyOf(T, sets.TargetFolder)));
+                break;
+            case 2:
+                if ((anyOf(S, sets.SourceFile) || anyOf(T, sets.TargetFile)) && report.Parent(node) > 0)
+                    setExpanded(report.Parent(node), true);
+                break;
+            default:
+                break;
+            }
+            if (ReportWalkStep(i + 1, total, asCommand))
+                break;
         }
-    };
-    for (int i = 0; i < report.Count(); ++i) {
-        const int node = report.HandleAt(i);
-        const qint32 S = source.Aktion(node);
-        const qint32 T = target.Aktion(node);
-        switch (source.Fo(node)) {
-        case 1:
-            setExpanded(node, S != AktionSourceRoot && (anyOf(S, sets.SourceFolder) || anyOf(T, sets.TargetFolder)));
-            break;
-        case 2:
-            if ((anyOf(S, sets.SourceFile) || anyOf(T, sets.TargetFile)) && report.Parent(node) > 0)
-                setExpanded(report.Parent(node), true);
-            break;
-        default:
-            break;
-        }
-    }
+    });
 }

@@ -6,6 +6,13 @@
 // the twin of node i of the other. Only the nodes below the folder-pair
 // roots (level 2 and more) are looked at by the pair reductions.
 //
+// The walks go through report/ReportWalk's step: progress at most every half
+// second (every second while entries without action are removed) and an end
+// after the node at which "STOP" was given, both grids still in step. They
+// run in a ReportWalkFrame, so every walk ends with the window enabled and
+// the grids drawing, an error included; the error goes to the central error
+// handler under the walk's name (the profile removal leaves it to its
+// caller's trap).
 #include <QtGlobal>
 
 // asCommand: called as a report command (the walk locks the window and the

@@ -1,5 +1,7 @@
 #include "report/ReportTreeModel.h"
 
+#include "report/ReportPictures.h"
+
 #include "settings/DateTimeFormats.h"
 #include "ui/DarkMode.h"
 
@@ -167,7 +169,7 @@ QVariant ReportTreeModel::data(const QModelIndex& index, int role) const
         return displayText(h, column);
     case Qt::DecorationRole:
         if (column == 1 && m_pictures)
-            return m_pictures(Grid().Image(h));
+            return m_pictures(ReportPictureOf(Grid().Image(h), Grid().Fo(h)));
         return QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (column == 5 ? Qt::AlignRight : Qt::AlignLeft));

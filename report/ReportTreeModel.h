@@ -5,7 +5,8 @@
 // of a node (a node with the hidden mark is left out unless show-all is on),
 // makes the display texts when asked (dates in the program-wide date-time
 // format, sizes in the size unit, attribute letters), gives the node's picture
-// through a picture source, and its colours: the node's own when the report
+// through a picture source (a node without an image of its own the default
+// folder or file picture), and its colours: the node's own when the report
 // uses font colours, else the dark-mode colours while dark mode is on.
 //
 // Bulk changes: between Lock() and Unlock() the model only notes that the

@@ -1,6 +1,7 @@
 #include "report/ReportView.h"
 
 #include "controls/Splitter2.h"
+#include "report/ReportPictures.h"
 #include "settings/GlobalWords.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
@@ -11,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -143,6 +145,7 @@ ReportView::ReportView(ReportModel& store, QWidget* parent) : QWidget(parent), m
     Captions = {QString(), TL(816, QStringLiteral("Quelle")), TL(815, QStringLiteral("Ziel")),
                 TL(2517, QStringLiteral("Änderungsdatum")), TL(2518, QStringLiteral("Erstellungsdatum")),
                 TL(3054, QStringLiteral("Zugriffsdatum")), TL(2519, QStringLiteral("Attribute"))};
+    Pictures = ReportActionPicture;
     Init_Report_Treeviews(true);
 }
 
@@ -302,8 +305,7 @@ void ReportView::restoreExpanded(int side)
 {
     // Right after a reset the view lays itself out later anyway, so each
     // expand only notes the item.
-    const bool was = m_syncing;
-    m_syncing = true;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
     ReportGridView* g = m_grids[side];
     const ReportGrid& grid = m_store.Grid(side);
     const int count = m_store.Count();
@@ -315,7 +317,6 @@ void ReportView::restoreExpanded(int side)
                 g->expand(i);
         }
     }
-    m_syncing = was;
 }
 
 void ReportView::onExpandedChanged(int side, const QModelIndex& index, bool expanded)
@@ -334,20 +335,20 @@ void ReportView::Report_SyncExpandState(int side, int handle)
     if (!inStep() || !m_store.IsValid(handle))
         return;
     const int other = 1 - side;
-    m_syncing = true;
+    // The guard ends on every path, a failing store included.
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
     const bool expanded = m_store.Grid(side).IsExpanded(handle);
     m_store.Grid(other).SetExpanded(handle, expanded);
     const QModelIndex twin = m_models[other]->IndexOf(handle, 0);
     if (twin.isValid())
         m_grids[other]->setExpanded(twin, expanded);
-    m_syncing = false;
 }
 
 void ReportView::SetExpanded(int handle, bool expanded)
 {
     if (!m_store.IsValid(handle) || handle == 0)
         return;
-    m_syncing = true;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
     for (int side = 0; side < 2; ++side) {
         m_store.Grid(side).SetExpanded(handle, expanded);
         if (expanded)
@@ -364,7 +365,6 @@ void ReportView::SetExpanded(int handle, bool expanded)
         else
             m_grids[side]->collapse(i);
     }
-    m_syncing = false;
 }
 
 // ---- scrolling and widths --------------------------------------------------------------

@@ -102,7 +102,8 @@ public:
     // Fills the file-information table for a node pair (its handle) and
     // the grid that was clicked.
     std::function<void(int handle, int side)> ShowDateiInfo;
-    // The picture of an image number (1 to 27).
+    // The picture of an image number (1 to 27): the report's action
+    // pictures unless the window gives others; taken at the next set-up.
     std::function<QIcon(int)> Pictures;
     // The captions of column 1 of each grid and of columns 2 to 6, the last
     // set by the size unit (ReportSizeCaption).

@@ -105,8 +105,16 @@ TEST(ReportStore, PairOperationsKeepTheTwinsAndThePositions)
         EXPECT_EQ(shape(m), QString::fromLatin1(s.shape));
         EXPECT_EQ(rec.Events.join(u','), QString::fromLatin1(s.events));
         EXPECT_EQ(m.Grid(0).Count(), m.Grid(1).Count());
-        for (int i = 0; i < m.Count(); ++i)
-            EXPECT_EQ(m.Position(m.HandleAt(i)), i);
+        for (int i = 0; i < m.Count(); ++i) {
+            const int node = m.HandleAt(i);
+            EXPECT_EQ(m.Position(node), i);
+            EXPECT_EQ(m.Children(m.Parent(node)).indexOf(node), m.Row(node)) << "row of node " << i;
+        }
+        // Back through the tree order without positions.
+        int visited = 0;
+        for (int node = m.LastInOrder(); node != 0; node = m.PreviousInOrder(node))
+            EXPECT_EQ(m.Position(node), m.Count() - 1 - visited++);
+        EXPECT_EQ(visited, m.Count());
     }
     EXPECT_FALSE(m.IsValid(h["a1"]));
     EXPECT_EQ(m.HandleAt(0), 0);
@@ -130,6 +138,37 @@ TEST(ReportStore, PositionsAfterAddingInTheMiddle)
     EXPECT_EQ(m.Position(b1), 4);
     EXPECT_EQ(m.HandleAt(4), b1);
     EXPECT_EQ(m.HandleAt(5), 0);
+}
+
+// A walk from the last node back that removes as it goes (as the report's
+// reductions do) sees every node once, each folder after everything below it.
+TEST(ReportStore, AWalkBackInTreeOrderMayRemoveTheNodeItStandsOn)
+{
+    ReportModel m;
+    QStringList names;
+    const auto add = [&](int parent, const QString& name) {
+        const int h = m.AddPair(parent);
+        m.Grid(0).SetName(h, name);
+        return h;
+    };
+    const int p = add(0, QStringLiteral("P"));
+    const int a = add(p, QStringLiteral("a"));
+    add(a, QStringLiteral("a1"));
+    add(a, QStringLiteral("a2"));
+    const int b = add(p, QStringLiteral("b"));
+    add(b, QStringLiteral("b1"));
+    add(p, QStringLiteral("c"));
+    for (int node = m.LastInOrder(); node != 0;) {
+        const int before = m.PreviousInOrder(node);
+        names << m.Grid(0).NameView(node).toString() + (m.Children(node).isEmpty() ? QString() : QStringLiteral("+"));
+        // Every leaf but "a1" goes; a folder left empty goes with it.
+        if (node != p && m.Grid(0).NameView(node) != u"a1" && m.Children(node).isEmpty())
+            m.RemovePair(node);
+        node = before;
+    }
+    EXPECT_EQ(names.join(u' '), QStringLiteral("c b1 b a2 a1 a+ P+"));
+    EXPECT_EQ(shape(m), QStringLiteral("P| .a| ..a1|"));
+    EXPECT_EQ(m.Row(m.HandleAt(2)), 0);
 }
 
 TEST(ReportStore, TypedCellsReadEmptyUntilWrittenAndColumnTextsAreWorkedOut)

@@ -17,6 +17,7 @@
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
+#include "settings/ProgramOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,6 +246,33 @@ TEST_F(FrameRun, AnUnexpectedFailureEndsTheRunAsAnErrorAndCleansUp)
     EXPECT_EQ(RunState(), RunStateRunning);
     EXPECT_TRUE(CurrentProfile().ProfileName.isEmpty());
     EXPECT_FALSE(RunInProgress());
+}
+
+// The end of a run in the main window opens every folder of its report,
+// while the window is still locked, when the options ask for it and no
+// preview follows to replace the report.
+TEST_F(FrameRun, TheEndOfARunInTheWindowOpensTheReportsFoldersWhenAsked)
+{
+    const QString path = profile("Open");
+    struct Case {
+        bool option, previewAfter, opened;
+    };
+    const Case cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option << ", preview after " << c.previewAfter);
+        Mode().Start = StartMode::MainWindow;
+        Options().ExpandAllSubfoldersAfterCopyOperation = c.option;
+        host.PreviewAfterRun = c.previewAfter;
+        host.Calls.clear();
+        EXPECT_EQ(RunCopyEngine({path}, false), 0);
+        const qsizetype opened = host.Calls.indexOf(QStringLiteral("Report_AlleOrdnerAufklappen(1)"));
+        EXPECT_EQ(opened >= 0, c.opened) << host.Calls.join(u'\n').toStdString();
+        if (opened >= 0)
+            EXPECT_LT(opened, host.Calls.lastIndexOf(QStringLiteral("EnableControls")));
+    }
+    Mode().Start = StartMode::CommandLineRun;
+    Options().ExpandAllSubfoldersAfterCopyOperation = false;
+    host.PreviewAfterRun = false;
 }
 
 } // namespace

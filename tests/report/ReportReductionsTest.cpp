@@ -5,7 +5,9 @@
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/RunHost.h"
+#include "core/RunMode.h"
 #include "report/ReportReductions.h"
+#include "report/ReportWalk.h"
 
 #include <QMap>
 #include <QSet>
@@ -166,6 +168,26 @@ TEST_F(ReportReductions, AsACommandTheWalkLocksAndUnlocksTheWindow)
         if (expected.contains(call))
             seen << call;
     EXPECT_EQ(seen, expected);
+}
+
+// STOP ends the walk after the node it was given at; what was removed
+// stays, the window is freed as after a whole walk.
+TEST_F(ReportReductions, StopEndsTheWalkAfterTheCurrentNode)
+{
+    int steps = 0;
+    ReportWalkCalls().StopRequested = [&] { return ++steps >= 3; };
+    Report_RemoveIdenticalFiles(true);
+    ReportWalkCalls() = {};
+    Globals().NextRefreshTime = 0;
+    // Three nodes from the end (c/z, c/, n/ff) were looked at: none of them
+    // is identical, so everything is still there.
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(left(), all());
+    EXPECT_TRUE(host.Calls.contains("EnableControls"));
+    EXPECT_EQ(host.Calls.last(), "StatusbarSetTextLeft()") << host.Calls.join(u',').toStdString();
+    // Without STOP the same command takes the identical pairs out.
+    Report_RemoveIdenticalFiles(true);
+    EXPECT_FALSE(left().contains("d/same"));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "report/ReportTreeModel.h"
+#include "report/ReportPictures.h"
+#include "report/ReportView.h"
 
 #include "settings/DateTimeFormats.h"
 #include "ui/DarkMode.h"
@@ -131,7 +133,11 @@ TEST(ReportTreeModel, PicturesAndColours)
         return QIcon();
     });
     model.IndexOf(r.a, 1).data(Qt::DecorationRole);
-    EXPECT_EQ(asked, QVector<int>{3});
+    // Without an image of its own a folder shows the folder picture, a
+    // file the file picture.
+    model.IndexOf(r.sub, 1).data(Qt::DecorationRole);
+    model.IndexOf(r.b, 1).data(Qt::DecorationRole);
+    EXPECT_EQ(asked, (QVector<int>{3, 1, 5}));
     EXPECT_FALSE(model.IndexOf(r.a, 0).data(Qt::DecorationRole).isValid()) << "only the name column has a picture";
 
     const QModelIndex a = model.IndexOf(r.a);
@@ -175,4 +181,32 @@ TEST(ReportTreeModel, ALockedModelTellsItsViewsOnceAtTheUnlock)
     r.store.Grid(0).SetHidden(r.a, false);
     r.add(r.sub, QStringLiteral("new"), 2);
     EXPECT_EQ(inserted.count(), 1);
+}
+
+// Every action code has a picture of its own; the grids show them unless
+// the window gives others.
+TEST(ReportTreeModel, EveryActionCodeHasAPictureOfItsOwnAndTheGridsShowThem)
+{
+    QList<QImage> seen;
+    for (int code = 1; code <= 26; ++code) {
+        const QIcon icon = ReportActionPicture(code);
+        ASSERT_FALSE(icon.isNull()) << code;
+        const QImage image = icon.pixmap(16).toImage();
+        // The twin of a file-conflict action shows that action's picture.
+        if (code == 24) {
+            EXPECT_EQ(image, seen.at(1));
+            continue;
+        }
+        EXPECT_FALSE(seen.contains(image)) << "code " << code << " looks like an earlier one";
+        seen << image;
+        EXPECT_EQ(icon.pixmap(32).size(), QSize(32, 32));
+    }
+    EXPECT_TRUE(ReportActionPicture(0).isNull());
+    EXPECT_TRUE(ReportActionPicture(28).isNull());
+
+    SmallReport r;
+    r.store.Grid(0).SetAktionWithPicture(r.a, 16);
+    ReportView view(r.store);
+    const QIcon shown = view.Model(0)->IndexOf(r.a, 1).data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(shown.pixmap(16).toImage(), ReportActionPicture(16).pixmap(16).toImage());
 }

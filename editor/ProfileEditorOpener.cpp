@@ -1,5 +1,6 @@
 #include "editor/ProfileEditorOpener.h"
 
+#include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "editor/EditorPages.h"
 #include "editor/frmPE.h"
@@ -87,7 +88,7 @@ void Profil_ShowPE(bool fromMainWindow, bool fromAssistant, int& rowIndex, int s
 
     QString screenshotFolder;
     bool saved = false;
-    {
+    try {
         frmPE editor(host.MainWindow, fromMainWindow ? list : nullptr);
         editor.m_bLocal = fromMainWindow;
         editor.Init_Form(row->Path(), row->Name());
@@ -124,6 +125,12 @@ void Profil_ShowPE(bool fromMainWindow, bool fromAssistant, int& rowIndex, int s
         if (askOpenScreenshotFolder)
             screenshotFolder = editor.m_bScreenshotsPath;
         saved = editor.Saved();
+    } catch (const std::exception& e) {
+        // The scope enables the main window again and frees the editor slot.
+        Fehlerbehandlung(QStringLiteral("Profil_ShowPE"), QStringLiteral("modPROFIL"), 0,
+                         AppErrorFromException(e, QStringLiteral("modPROFIL")),
+                         {fromAssistant, rowIndex, screenshotFormat, pageNr, rowPath});
+        return;
     }
     if (host.MainWindow)
         host.MainWindow->setEnabled(true);

@@ -450,8 +450,12 @@ void frmPE::runProcedure(const QString& name)
 
 void frmPE::controlChanged(const QString& name)
 {
-    if (m_binding)
-        return; // the binder is setting this widget
+    if (m_binding) {
+        // A value put from code: the store holds it already; the profile
+        // counts as changed as after a user's edit (not while loading).
+        ProfilGeändert();
+        return;
+    }
     // The store learns the user's value, so the rules that follow a control
     // run; the widget already shows it.
     {
@@ -625,7 +629,7 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
         return false;
     }
     m_ProfilDIC = dic;
-    {
+    try {
         LoadingGuard guard(*this);
         const ProfileRecord loaded = CurrentProfile();
         // The store keeps its listeners (the pages' rules attach to it).
@@ -634,6 +638,15 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
         // The baseline is what the widgets show, so a value a widget clamps
         // or cannot select counts as unchanged until the user edits it.
         m_loaded.Remember(loaded, ReadControls());
+    } catch (const std::exception& e) {
+        // The guard and the pointer are back; the window closes like after
+        // a failed read and never saves a half-filled page.
+        Fehlerbehandlung(QStringLiteral("Profil_Neu_Laden"), QStringLiteral("frmPE"), 0,
+                         AppErrorFromException(e, QStringLiteral("frmPE")), {m_sProfilpfad});
+        m_bLoadFailed = true;
+        if (closeOnFailure)
+            QTimer::singleShot(0, this, [this] { reject(); });
+        return false;
     }
     m_bProfilChanged = false;
     m_cmdMain[2]->setEnabled(false);
@@ -1024,6 +1037,7 @@ void frmPE::ShowEigenschaft()
     if (m_EigenschaftNr < 0 || m_EigenschaftNr >= kEditorPageCount)
         return;
     m_header->setText(m_sPageCaption.value(m_EigenschaftNr).toUpper());
+    m_cmdMain[3]->setToolTip(TL(1581, QStringLiteral("Hilfe für '%1' anzeigen"), m_header->text()));
     m_pages->setCurrentIndex(m_EigenschaftNr);
     m_pages->updateGeometry();
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));

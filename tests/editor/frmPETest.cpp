@@ -371,3 +371,157 @@ TEST_F(frmPETest, PicturesOfEveryPageInLightAndDarkMode)
 }
 
 } // namespace
+
+namespace {
+
+// A list of one folder row holding two profiles, as the main window shows it.
+struct OneFolderList {
+    ProfileList list;
+    ProfileListNode* folderRow = nullptr;
+    QList<ProfileListNode*> profiles;
+    OneFolderList(const QString& folder, const QStringList& names)
+    {
+        ProfileListNode* root = list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        root->Expanded = true;
+        folderRow = list.AddChild(root);
+        folderRow->SetCell(QStringLiteral("fo"), ProfileRowKind::Folder);
+        folderRow->SetPath(folder);
+        folderRow->Expanded = true;
+        for (const QString& name : names) {
+            ProfileListNode* r = list.AddChild(folderRow);
+            r->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
+            r->SetCell(QStringLiteral("name"), name);
+            r->SetPath(folder + name + QStringLiteral(".v4p"));
+            WriteAll(r->Path(), Utf16Le(QStringLiteral("[General]\r\nCopyMode=0\r\n")));
+            profiles << r;
+        }
+    }
+};
+
+// The opener: one editor at a time, the password of the profile
+// properties, the assistant's choices put into the pages, and the main
+// window enabled again afterwards.
+TEST_F(frmPETest, TheOpenerAppliesTheAssistantAndOpensOneEditorAtATime)
+{
+    OneFolderList l(folder, {QStringLiteral("Neu")});
+    l.list.Select(l.profiles.first());
+    QWidget mainWindow;
+    EditorHost().List = &l.list;
+    EditorHost().MainWindow = &mainWindow;
+    QList<int> areas;
+    bool granted = false;
+    EditorHost().CheckPassword = [&](int area) {
+        areas << area;
+        return granted;
+    };
+    int shown = 0;
+    int nested = -1;
+    QVariantList assistant;
+    EditorHost().ShowModal = [&](frmPE& e) {
+        ++shown;
+        EXPECT_FALSE(mainWindow.isEnabled());
+        // A second request while this one is open does nothing.
+        int again = -1;
+        Profil_ShowPE(true, false, again, 0, -1, 0, QString(), QString(), 0, 0, 0, false);
+        nested = again;
+        const ControlValues c = e.ReadControls();
+        for (const auto& [section, key] : {std::pair{"Options", "VSS"}, std::pair{"FolderOptions", "CheckSourceDestFolder"},
+                                           std::pair{"FolderOptions", "CheckSourceDestFolderSource"},
+                                           std::pair{"FolderOptions", "CheckSourceDestFolderDest"}})
+            assistant << c.Value(frmPE::ControlOfKey(QString::fromLatin1(section), QString::fromLatin1(key)));
+        assistant << e.ProfileChanged() << e.m_EigenschaftNr;
+    };
+
+    int index = -1;
+    Profil_ShowPE(true, true, index, 0, 9, 0, QString(), QString(), 0, 1, 1, false);
+    EXPECT_EQ(shown, 0); // refused password
+    EXPECT_EQ(areas, QList<int>{7});
+    EXPECT_TRUE(mainWindow.isEnabled());
+
+    granted = true;
+    Profil_ShowPE(true, true, index, 0, 9, 0, QString(), QString(), 0, 1, 1, false);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(nested, -1);
+    EXPECT_EQ(index, l.profiles.first()->Index());
+    // Copy open files and both folder checks on, changed by the assistant, on the page asked for.
+    EXPECT_EQ(assistant, (QVariantList{1, 1, 1, 1, true, 9}));
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_FALSE(ProfileEditorOpen());
+}
+
+// Screenshots of a folder row visit each profile below it into the
+// profile's sub-folder; a folder without rows returns at once.
+TEST_F(frmPETest, ScreenshotsOfAFolderRowCoverEveryProfileBelowIt)
+{
+    OneFolderList l(folder, {QStringLiteral("Eins"), QStringLiteral("Zwei")});
+    EditorHost().List = &l.list;
+    QStringList status;
+    EditorHost().StatusbarSetTextLeft = [&](const QString& t) { status << t; };
+    EditorHost().EscapePressed = [] { return false; };
+    answer = 7;
+    EXPECT_TRUE(Profilliste_Make_Screenshots(true, l.folderRow->Index(), 2));
+    const QDir shots(Paths().ScreenshotFolder + QStringLiteral("Work/Daily/"));
+    const int pages = int(PageTreeNodes(0, false, false).size());
+    EXPECT_EQ(shots.entryList({QStringLiteral("P_Eins_*.png")}, QDir::Files).size(), pages);
+    EXPECT_EQ(shots.entryList({QStringLiteral("P_Zwei_*.png")}, QDir::Files).size(), pages);
+    ASSERT_EQ(status.size(), 3);
+    EXPECT_TRUE(status.at(1).contains(QStringLiteral("2/2")));
+    EXPECT_TRUE(status.last().isEmpty());
+
+    messages.clear();
+    ProfileListNode* empty = l.list.AddChild(l.list.Root());
+    empty->SetCell(QStringLiteral("fo"), ProfileRowKind::Folder);
+    EXPECT_FALSE(Profilliste_Make_Screenshots(true, empty->Index(), 2));
+    EXPECT_TRUE(messages.isEmpty()); // not even the question about the old pictures
+}
+
+// OK after saving a profile without folders says which are missing, on the
+// folder page; Cancel keeps the window open with the profile saved.
+TEST_F(frmPETest, TheFolderCheckNamesWhatIsMissing)
+{
+    const QString path = write(QStringLiteral("Leer.v4p"), QStringLiteral("[General]\r\nCopyMode=0\r\n"));
+    auto w = open(path);
+    w->show();
+    w->Form_Activate();
+    answer = 2; // Cancel
+    w->cmdMain_Click(0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().prompt,
+              QStringLiteral("Es wurde kein Quellordner ausgewählt!\r\n\r\nEs wurde kein Zielordner ausgewählt!"));
+    EXPECT_EQ(w->m_EigenschaftNr, 5);
+    EXPECT_TRUE(w->isVisible());
+    answer = 1;
+    w->cmdMain_Click(0);
+    EXPECT_FALSE(w->isVisible());
+}
+
+// The page last used comes back when its node is in the tree; a page
+// number that is no number, 99 or a node the tree lacks leave page 0.
+TEST_F(frmPETest, ThePageLastUsedIsRestoredWhenItsNodeIsThere)
+{
+    const QString path = write(QStringLiteral("P.v4p"), QStringLiteral("[General]\r\nCopyMode=0\r\n"));
+    const struct {
+        const char* item;
+        const char* number;
+        int shown;
+    } cases[] = {{"c9", "9", 9}, {"c9", "abc", 0}, {"c9", "99", 0}, {"c28", "28", 0}, {"", "9", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.number);
+        QFile::remove(Paths().SettingsFile);
+        ProfileLoadAndSaveItemDIC(QStringLiteral("ProfileProperties"), QStringLiteral("MenuSelectedItem"),
+                                  QString::fromLatin1(c.item), Paths().SettingsFile);
+        ProfileLoadAndSaveItemDIC(QStringLiteral("ProfileProperties"), QStringLiteral("MenuPropertyNr"),
+                                  QString::fromLatin1(c.number), Paths().SettingsFile);
+        auto w = open(path);
+        w->show();
+        w->Form_Activate();
+        EXPECT_EQ(w->m_EigenschaftNr, c.shown);
+        w->cmdMain_Click(1);
+        // Closing stores the page shown.
+        EXPECT_EQ(ProfileGetItemWide(QStringLiteral("ProfileProperties"), QStringLiteral("MenuPropertyNr"), QString(),
+                                     Paths().SettingsFile),
+                  QString::number(c.shown));
+    }
+}
+
+} // namespace

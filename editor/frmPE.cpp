@@ -721,6 +721,10 @@ void frmPE::Form_Activate()
     m_bActivated = true;
     runProcedure(QStringLiteral("Controls_Überprüfen"));
     ShowEigenschaft();
+    if (ProfileGetItemWide(QStringLiteral("WindowPos"), objectName() + QStringLiteral("_WindowState"), QStringLiteral("0"),
+                           Paths().SettingsFile)
+        == u"2")
+        showMaximized();
     if (!m_bComeFromAssi) {
         m_bProfilChanged = false;
         m_cmdMain[2]->setEnabled(false);

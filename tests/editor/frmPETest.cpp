@@ -252,6 +252,17 @@ TEST_F(frmPETest, PreviousAndNextFollowTheListsOrder)
     EXPECT_EQ(w->m_sProfilpfad, rows.value(QStringLiteral("Inside"))->Path());
     EXPECT_EQ(list.FirstSelected(), rows.value(QStringLiteral("Inside")));
     EXPECT_NE(node(*w, QStringLiteral("c1")), nullptr); // the synchronising profile's pages
+    // With the switch toggle on, a change is saved before the switch.
+    w->cmdProfilWechselSpeichern_Click();
+    EXPECT_TRUE(w->SwitchSavesChanges());
+    auto* notes = qobject_cast<QPlainTextEdit*>(w->Control(frmPE::ControlOfKey(QStringLiteral("General"), QStringLiteral("Notes"))));
+    notes->setPlainText(QStringLiteral("kept"));
+    w->cmdUpDown_Click(0);
+    EXPECT_EQ(list.FirstSelected(), rows.value(QStringLiteral("A")));
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("Notes"), QString(),
+                                 rows.value(QStringLiteral("Inside"))->Path()),
+              QStringLiteral("kept"));
+    w->cmdUpDown_Click(1);
     w->cmdUpDown_Click(1);
     EXPECT_EQ(list.FirstSelected(), rows.value(QStringLiteral("B"))); // B has no file: the load fails
     EXPECT_TRUE(w->LoadFailed());
@@ -275,7 +286,17 @@ TEST_F(frmPETest, ThePageTreeFollowsTheCopyModeAndTheUsersChoice)
         }
     }
 
+    // The folder-only option leaves the folder page alone.
     QFile::remove(Paths().SettingsFile);
+    Options().ppShowFolderOnly = true;
+    {
+        auto only = open(write(QStringLiteral("F.v4p"), QStringLiteral("[General]\r\nCopyMode=3\r\n")));
+        EXPECT_EQ(treeKeys(*only), QStringList{QStringLiteral("c5")});
+        EXPECT_EQ(only->m_EigenschaftNr, 5);
+        EXPECT_TRUE(only->findChild<QWidget*>(QStringLiteral("chkExpertView"))->isHidden());
+    }
+    Options().ppShowFolderOnly = false;
+
     auto w = open(write(QStringLiteral("S.v4p"), QStringLiteral("[General]\r\nCopyMode=3\r\n")));
     w->show();
     w->Form_Activate();

@@ -440,10 +440,19 @@ void frmPE::RegisterProcedure(const QString& name, std::function<void()> procedu
     m_procedures.insert(name, std::move(procedure));
 }
 
+// A procedure traps its errors: the report goes to the central handler and
+// the window stays open; scope guards (loading, pointer) are back by then.
 void frmPE::runProcedure(const QString& name)
 {
-    if (const auto it = m_procedures.constFind(name); it != m_procedures.cend() && *it)
+    const auto it = m_procedures.constFind(name);
+    if (it == m_procedures.cend() || !*it)
+        return;
+    try {
         (*it)();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(name, QStringLiteral("frmPE"), 0, AppErrorFromException(e, QStringLiteral("frmPE")),
+                         {m_EigenschaftNr});
+    }
 }
 
 // ---- the binder ----

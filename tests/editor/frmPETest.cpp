@@ -19,6 +19,7 @@
 #include "settings/ProgramOptions.h"
 #include "ui/MsgBoxW.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -543,6 +544,29 @@ TEST_F(frmPETest, ThePageLastUsedIsRestoredWhenItsNodeIsThere)
                                      Paths().SettingsFile),
                   QString::number(c.shown));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A page procedure that fails is reported and leaves the window usable:
+// not loading, enabled, the pointer back, the page shown.
+TEST_F(frmPETest, AFailingProcedureLeavesTheWindowUsable)
+{
+    auto w = std::make_unique<frmPE>();
+    w->RegisterProcedure(QStringLiteral("Init_Kopiermodus"), [] { throw std::runtime_error("page rule failed"); });
+    w->RegisterProcedure(QStringLiteral("Controls_Überprüfen"), [] { throw std::runtime_error("check failed"); });
+    w->Init_Form(write(QStringLiteral("E.v4p"), QStringLiteral("[General]\r\nCopyMode=0\r\n")), QStringLiteral("E"));
+    EXPECT_FALSE(w->LoadFailed());
+    w->show();
+    w->Form_Activate();
+    EXPECT_FALSE(w->Loading());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(w->PageHeader(), Init_Menu_Caption().value(0).toUpper());
+    w->cmdMain_Click(1);
+    EXPECT_FALSE(w->isVisible());
 }
 
 } // namespace

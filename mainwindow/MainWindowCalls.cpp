@@ -1,4 +1,6 @@
 #include "mainwindow/MainWindowCalls.h"
+#include "editor/ProfileEditorOpener.h"
+#include "mainwindow/ProfileListPane.h"
 #include "mainwindow/frmMain.h"
 #include "settings/Translate.h"
 #include "ui/HelpTopic.h"
@@ -30,8 +32,8 @@ const MainWindowCallTable& MainWindowCalls()
     fill(t.FormUnload, [](frmMain&) {});
     fill(t.WindowStateChanged, [](frmMain&) {});
     fill(t.OpenProfileEditor, [](frmMain& window, const QString& caption) {
-        window.NotAvailableYet(caption.isEmpty() ? TL(0, QStringLiteral("Profil-Editor")) : caption);
-        return false;
+        InstallProfileEditorHost(window);
+        return ShowProfileEditorFor(window.m_PE_Profilpfad, window.m_PE_Profilname, caption);
     });
     fill(t.AddLiveLogRow, [](frmMain&, const LiveLogRow&) {});
     fill(t.LiveLogEnabled, [](frmMain&, bool) {});

@@ -49,8 +49,8 @@ struct MainWindowCallTable {
     std::function<void(frmMain&)> WindowStateChanged;
     // The profile editor, modal, on the window's m_PE_Profilname and
     // m_PE_Profilpfad (m_PE_AssiNichtVerwenden: without its assistant);
-    // false when no editor was opened. Default: the status bar says that
-    // the editor is not available yet.
+    // false when no editor was opened. Default: the editor's opener for one
+    // file (ShowProfileEditorFor).
     std::function<bool(frmMain&, const QString& caption)> OpenProfileEditor;
     // The live log pane: a row, and its commands on or off.
     std::function<void(frmMain&, const LiveLogRow& row)> AddLiveLogRow;

@@ -2,6 +2,7 @@
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
+#include "editor/ProfileEditorOpener.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "filesystem/PathParts.h"
@@ -965,16 +966,22 @@ bool ProfileListPane::Init_Menu_Toolbar_Profilliste(CommandBar* menu)
 // ---------------------------------------------------------------------------
 // The dispatcher
 
-// The profile editor for the selected row, through the window's one opener.
+// The profile editor for the selected row, through the editor's opener; a
+// screenshot command on a folder row takes every profile below it.
 void ProfileListPane::openEditor(int page, int screenshotFormat)
 {
-    (void)page;
-    (void)screenshotFormat;
-    if (const ProfileListNode* row = List().FirstSelected(); row && row->Kind() == ProfileRowKind::Profile) {
-        m_window.m_PE_Profilname = row->Name();
-        m_window.m_PE_Profilpfad = row->Path();
+    InstallProfileEditorHost(m_window);
+    const ProfileListNode* row = List().FirstSelected();
+    if (!row)
+        return;
+    if (screenshotFormat != 0 && row->Kind() != ProfileRowKind::Profile) {
+        Profilliste_Make_Screenshots(true, row->Index(), screenshotFormat);
+        return;
     }
-    m_window.Show_ProfilEditor();
+    if (row->Kind() != ProfileRowKind::Profile)
+        return;
+    int index = -1;
+    Profil_ShowPE(true, false, index, screenshotFormat, page, 0, QString(), QString(), 0, 0, 0, screenshotFormat != 0);
 }
 
 void ProfileListPane::cbrProfil_Execute(int id, CommandBarControl* fired)
@@ -1843,6 +1850,21 @@ bool ProfileListPane::eventFilter(QObject* watched, QEvent* event)
 ProfileListPane* ProfileListPaneOf(frmMain& window)
 {
     return dynamic_cast<ProfileListPane*>(window.Pane(PaneSlot::ProfileList));
+}
+
+void InstallProfileEditorHost(frmMain& window)
+{
+    ProfileEditorHost& host = EditorHost();
+    ProfileListPane* pane = ProfileListPaneOf(window);
+    host.List = pane ? &pane->List() : nullptr;
+    host.MainWindow = &window;
+    host.CheckPassword = [](int area) { return MainWindowCalls().CheckPassword(area); };
+    frmMain* w = &window;
+    host.SetEditedProfile = [w](const QString& name, const QString& path) {
+        w->m_PE_Profilname = name;
+        w->m_PE_Profilpfad = path;
+    };
+    host.StatusbarSetTextLeft = [w](const QString& text) { w->StatusbarSetTextLeft(text); };
 }
 
 void InstallProfileListPane(frmMain& window)

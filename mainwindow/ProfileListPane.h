@@ -223,3 +223,5 @@ private:
 // its operation.
 void InstallProfileListPane(frmMain& window);
 ProfileListPane* ProfileListPaneOf(frmMain& window);
+// Points the profile editor's opener at the window and its profile list.
+void InstallProfileEditorHost(frmMain& window);

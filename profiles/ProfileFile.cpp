@@ -176,8 +176,15 @@ bool load(const QString& path, SettingsDictionary& dic)
     return true;
 }
 
+QString& lastSaveError()
+{
+    static QString text;
+    return text;
+}
+
 bool save(const QString& path, SettingsDictionary& dic)
 {
+    lastSaveError().clear();
     ProfileRecord& p = CurrentProfile();
     ProfileSaveContext ctx;
     ctx.Path = path;
@@ -189,7 +196,8 @@ bool save(const QString& path, SettingsDictionary& dic)
         line = 6;
         QString errorText;
         if (!ProfileSaveDIC(dic, path, errorText)) {
-            LogProtokoll(saveFailedText(p.ProfileName, errorText, QString(), QString()), true);
+            lastSaveError() = saveFailedText(p.ProfileName, errorText, QString(), QString());
+            LogProtokoll(lastSaveError(), true);
             return false;
         }
         // The reference list goes only once the profile that no longer needs
@@ -204,12 +212,12 @@ bool save(const QString& path, SettingsDictionary& dic)
         }
         return true;
     } catch (const AppError& e) {
-        LogProtokoll(saveFailedText(p.ProfileName, QString::number(e.Number), e.Description, QString::number(line)),
-                     true);
+        lastSaveError() = saveFailedText(p.ProfileName, QString::number(e.Number), e.Description, QString::number(line));
+        LogProtokoll(lastSaveError(), true);
     } catch (const std::exception& e) {
-        LogProtokoll(saveFailedText(p.ProfileName, QString::number(AppErr::InvalidCall), QString::fromUtf8(e.what()),
-                                    QString::number(line)),
-                     true);
+        lastSaveError() = saveFailedText(p.ProfileName, QString::number(AppErr::InvalidCall), QString::fromUtf8(e.what()),
+                                         QString::number(line));
+        LogProtokoll(lastSaveError(), true);
     }
     return false;
 }
@@ -246,3 +254,5 @@ bool ProfilSpeichern(const QString& path)
 }
 
 bool ProfilSpeichern(const QString& path, SettingsDictionary& dic) { return save(path, dic); }
+
+QString ProfileLastSaveError() { return lastSaveError(); }

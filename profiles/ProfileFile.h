@@ -30,6 +30,9 @@ bool ProfilLaden(const QString& path, SettingsDictionary& dic);
 // logged, not returned; the result says whether the file was written.
 bool ProfilSpeichern(const QString& path);
 bool ProfilSpeichern(const QString& path, SettingsDictionary& dic);
+// The logged text of the last failed save (text 576 with the store's
+// reason); empty after a save that succeeded.
+QString ProfileLastSaveError();
 
 // "\ Work \ Daily \ " for a profile folder below the profile root, else empty.
 QString ProfileDisplayPathFor(const QString& profileFolder, const QString& profileRoot);

@@ -4,6 +4,7 @@
 #include "mainwindow/LogManagerPane.h"
 #include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/frmMain.h"
+#include "EditorOpenings.h"
 #include "TestSupport.h"
 
 #include "core/ProgramPaths.h"
@@ -54,13 +55,17 @@ TEST_F(PanesInMainWindowTest, ViewsReachThePanesAndTheirStateComesBack)
         EXPECT_TRUE(QFile::exists(Paths().RozodUzarProfile));
         EXPECT_EQ(rozodUzar->cboKopiermodus->count(), 6);
 
-        // The profile editor is not there yet: the window says so.
+        // The profile editor opens on the RozodUzar profile, under the pane's caption.
+        testing_support::EditorOpenings editors;
         rozodUzar->cbrRozodUzar_Execute(RozodUzarCommand::Edit);
         EXPECT_EQ(window.m_PE_Profilname, QStringLiteral("RozodUzar"));
         EXPECT_EQ(window.m_PE_Profilpfad, Paths().RozodUzarProfile);
         EXPECT_TRUE(window.m_PE_AssiNichtVerwenden);
-        EXPECT_TRUE(window.m_StatusPane->text().contains(QStringLiteral("RozodUzar - Profil-Eigenschaften")))
-            << window.m_StatusPane->text().toStdString();
+        ASSERT_EQ(editors.Openings.size(), 1);
+        EXPECT_EQ(editors.Openings.first().Path, Paths().RozodUzarProfile);
+        EXPECT_TRUE(editors.Openings.first().Caption.contains(QStringLiteral("RozodUzar - Profil-Eigenschaften")))
+            << editors.Openings.first().Caption.toStdString();
+        EXPECT_TRUE(window.isEnabled());
 
         window.Show_Logs(true, true);
         EXPECT_EQ(window.CurrentMainPane(), logs);

@@ -8,6 +8,7 @@
 #include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
+#include "EditorOpenings.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -161,6 +162,8 @@ protected:
     QString status() const { return window->m_StatusPane ? window->m_StatusPane->text().trimmed() : QString(); }
 
     QString base;
+    // The editors the list opens are recorded, not shown.
+    testing_support::EditorOpenings editors;
     std::unique_ptr<frmMain> window;
     ProfileListPane* pane = nullptr;
     QStringList boxes;
@@ -492,7 +495,7 @@ TEST_F(ProfileListPaneTest, ARightClickRunsItsWindowCommandAfterTheMenuClosed)
     EXPECT_EQ(pendingWhileOpen, 1);
     EXPECT_EQ(chosenOn, "Tag");
     EXPECT_EQ(pane->PendingMenuCommand(), 0);
-    EXPECT_TRUE(status().contains("Profil-Editor")) << status().toStdString();
+    EXPECT_EQ(editors.Paths(), QStringList{row("Tag.v4p")->Path()});
     // On empty space the menu is the root's.
     QString offered;
     pane->MenuPresenter = [&](CommandBar* popup, const QPoint&) { offered = entries(popup); };
@@ -694,6 +697,7 @@ TEST_F(ProfileListPaneTest, TheAssistantWritesANewProfileAndLeavesTheSelectedOne
     pane->ShowPA_Demo();
     EXPECT_EQ(folderGiven, base + "Büro/");
     const QString path = base + "Büro/Neu.v4p";
+    EXPECT_EQ(editors.Paths(), QStringList{path}); // the new profile opens in the editor
     EXPECT_EQ(ProfileGetItemWide("General", "Notes", "", path), "Neu");
     EXPECT_EQ(ProfileGetItemWide("SourceFolder", "Q0Check", "", path), "1");
     EXPECT_EQ(ProfileGetItemWide("Filter", "F1Param", "", path), "1|0|9|1|0|0|0|0|0|0|0|0");
@@ -720,17 +724,38 @@ TEST_F(ProfileListPaneTest, LaterWindowsAndTheRozodUzarCopy)
     profile("Tag.v4p");
     QFile::remove(Paths().TemplateProfile);
     open();
-    for (int id : {174, 200, 213, 219, 183, 177, 176, 197}) {
+    for (int id : {177, 176, 197}) {
         list().Select(row("Tag.v4p"));
         pane->Init_Menu_Toolbar_Profilliste(nullptr);
         window->StatusbarSetTextLeft(QString());
         pane->cbrProfil_Execute(id, control(id));
         EXPECT_TRUE(status().contains("noch nicht verfügbar")) << id << " " << status().toStdString();
     }
-    EXPECT_TRUE(QFile::exists(Paths().TemplateProfile));
-    window->StatusbarSetTextLeft(QString());
-    pane->tvwPL_GridCellDblClick(row("Tag.v4p"));
-    EXPECT_TRUE(status().contains("noch nicht verfügbar"));
+    {
+        // The editor's commands open it on the row, on the page each asks for;
+        // the template's command on the template file.
+        const struct {
+            int id;
+            int page; // -1 the page the editor restores
+        } commands[] = {{174, -1}, {200, 0}, {213, 5}, {219, 2}};
+        for (const auto& c : commands) {
+            list().Select(row("Tag.v4p"));
+            pane->Init_Menu_Toolbar_Profilliste(nullptr);
+            pane->cbrProfil_Execute(c.id, control(c.id));
+            ASSERT_FALSE(editors.Openings.isEmpty()) << c.id;
+            EXPECT_EQ(editors.Openings.last().Path, row("Tag.v4p")->Path()) << c.id;
+            EXPECT_EQ(editors.Openings.last().PageAsked, c.page != -1) << c.id;
+            if (c.page != -1)
+                EXPECT_EQ(editors.Openings.last().Page, c.page) << c.id;
+        }
+        pane->cbrProfil_Execute(183, control(183));
+        EXPECT_EQ(editors.Openings.last().Path, Paths().TemplateProfile);
+        EXPECT_TRUE(QFile::exists(Paths().TemplateProfile));
+        pane->tvwPL_GridCellDblClick(row("Tag.v4p"));
+        EXPECT_EQ(editors.Openings.size(), 6);
+        EXPECT_EQ(editors.Openings.last().Path, row("Tag.v4p")->Path());
+        EXPECT_TRUE(window->isEnabled());
+    }
 
     RozodUzarPane* rozodUzar = RozodUzarPaneOf(*window);
     ASSERT_TRUE(rozodUzar);

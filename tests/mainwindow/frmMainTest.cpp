@@ -2,6 +2,7 @@
 // its views switched by id through the menu bar, the main toolbar and a key
 // binding, locked by a run, closed, and opened a second time on what the
 // close wrote.
+#include "EditorOpenings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MainStartPage.h"
 #include "mainwindow/MainWindowCalls.h"
@@ -187,13 +188,21 @@ TEST_F(MainWindowTest, AViewWhosePaneIsNotThereYetSaysSoInTheStatusBar)
 {
     auto w = open();
     // The profile editor of the RozodUzar pane (174) has its entry point too.
-    RozodUzarPaneOf(*w)->cmdRozodUzarProfilEditieren();
-    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("RozodUzar - Profil-Eigenschaften"))) << w->m_StatusPane->text().toStdString();
+    {
+        // The RozodUzar pane's editor opens through the editor's opener.
+        testing_support::EditorOpenings editors;
+        SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+        RozodUzarPaneOf(*w)->cmdRozodUzarProfilEditieren();
+        SetMsgBoxAnswer({});
+        ASSERT_EQ(editors.Openings.size(), 1);
+        EXPECT_TRUE(editors.Openings.first().Caption.contains(QStringLiteral("RozodUzar - Profil-Eigenschaften")));
+    }
     EXPECT_EQ(w->m_PE_Profilpfad, Paths().RozodUzarProfile);
     EXPECT_TRUE(w->m_PE_AssiNichtVerwenden);
+    // The report pane is there: its view says nothing of a missing window.
     w->ExecuteCommand(111);
     EXPECT_EQ(w->CurrentMainPane(), w->SlotWidget(PaneSlot::Report));
-    EXPECT_TRUE(w->m_StatusPane->text().contains(QStringLiteral("noch nicht verfügbar"))) << w->m_StatusPane->text().toStdString();
+    EXPECT_FALSE(w->m_StatusPane->text().contains(QStringLiteral("noch nicht verfügbar"))) << w->m_StatusPane->text().toStdString();
     w->ExecuteCommand(110);
     EXPECT_EQ(w->CurrentMainPane(), w->picMainWindow);
 }

@@ -1,0 +1,210 @@
+#pragma once
+// The profile editor window: one profile's settings on 35 pages, chosen from
+// the page tree on the left, with OK, Abbrechen, Übernehmen and Hilfe below.
+//
+// The window holds no profile data of its own: the load reads the file into
+// CurrentProfile() and puts the values into the controls through the field
+// table (EditorFields.h); the save collects the controls into a copy of the
+// record and writes it into the file as the file stands at saving time, so a
+// value another process wrote meanwhile (a run's [General] LastStart) stays,
+// and a failed save is reported and leaves the profile changed.
+//
+// Controls are named as the field table names them; a control of an indexed
+// group ("chkOptKopierregeln(6)") is a widget of the group's name with the
+// property "Index". One binder moves values between the table's
+// ControlValues and the widgets, and every widget's change signal marks the
+// profile changed (ProfilGeändert) unless the load is filling the controls.
+//
+// The page tree switches the page on a mouse release over an item and on
+// the four arrow keys only; a selection made by code never switches it.
+// Closing is refused while a run is in progress (RunInProgress()).
+#include "editor/EditorFields.h"
+#include "editor/EditorPages.h"
+#include "settings/Ini.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class ProfileList;
+class ProfileListNode;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QCheckBox;
+class QScrollArea;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The editor's messages: MsgBoxW with the classic style number, owned by
+// the window (tests answer them with SetMsgBoxAnswer).
+int EditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title = {});
+
+// The profile row beside a row in the order the list shows its rows:
+// expanded folders are entered, collapsed and empty ones passed; null at the
+// end of the list. forward false searches backwards.
+ProfileListNode* ProfileRowBeside(const ProfileList& list, const ProfileListNode* from, bool forward);
+
+class frmPE : public QDialog {
+    Q_OBJECT
+public:
+    // list: the main window's profile list (null for an editor that cannot
+    // switch profiles).
+    explicit frmPE(QWidget* mainWindow = nullptr, ProfileList* list = nullptr);
+    ~frmPE() override;
+
+    // The opener's members.
+    bool m_bLocal = true;
+    bool m_bComeFromAssi = false;
+    int m_EigenschaftNr = 0;
+    bool m_EigenschaftNrFromKontextMenu = false;
+    int m_bMakeScreenshots = 0;
+    bool m_bAskOpenScreenshotsPath = false;
+    QString m_bScreenshotsPath;
+    QString m_sProfilpfad;
+    QString m_sProfilname;
+    bool m_bRozodUzarProfil = false;
+    bool m_bTemplateProfil = false;
+    int m_OrdnerNr = 0;
+    QString ListView_Yes;
+    QString ListView_No;
+
+    // Takes the profile of path and name and loads it into the controls
+    // (the window's load, then Profil_Neu_Laden).
+    void Init_Form(const QString& profilePath, const QString& profileName);
+    // Reads the file into the controls; false (after text 993) when it
+    // could not be read. closeOnFailure closes the window at once.
+    bool Profil_Neu_Laden(bool closeOnFailure);
+    // Collects and writes the profile; false (after text 576) when either
+    // failed, and the profile then stays changed.
+    bool Profil_Speichern();
+    // Collects the controls into CurrentProfile() without writing.
+    bool Profil_SpeichernGetAllValues(bool onlyFilters);
+    void ProfilGeändert();
+
+    bool ProfileChanged() const { return m_bProfilChanged; }
+    bool LoadFailed() const { return m_bLoadFailed; }
+    // True once a save of this window wrote the file.
+    bool Saved() const { return m_bSaved; }
+    bool Loading() const { return m_bLoading; }
+    bool ExpertMode() const { return m_bExpertMode; }
+
+    // The frame's buttons: 0 OK, 1 Abbrechen, 2 Übernehmen, 3 Hilfe.
+    void cmdMain_Click(int index);
+    // 0 the previous profile, 1 the next one.
+    void cmdUpDown_Click(int index);
+    void cmdProfilWechselSpeichern_Click();
+    bool SwitchSavesChanges() const { return m_switchSaves; }
+
+    // The page tree and the pages.
+    void Init_Menu(bool selectCopyModePage);
+    void ChangeExpertMode();
+    void ShowEigenschaft();
+    void ShowSelectedEigenschaft();
+    // The jump to a page: node selected, page shown.
+    void JumpToPage(int page);
+    QTreeWidget* tvwPE() const { return m_tree; }
+    QScrollArea* scMain() const { return m_scroll; }
+    QWidget* picPE(int page) const;
+    QString PageHeader() const;
+    void ShowHilfe();
+    void PrintEigenschaften();
+
+    // The widgets of a control ("cboStandard(3)"); null when there is none.
+    QWidget* Control(const QString& name) const;
+    QAbstractButton* OptionButton(const QString& group, int index) const;
+    // Puts a value into a control as a user's change would (handlers run).
+    void SetControlValue(const QString& name, const QVariant& value) { m_values.Put(name, value); }
+    // Applies copy template nr (1 to 14) to the controls.
+    bool Kopiervorlage_Einstellen(int nr);
+    // The control that shows a profile key, empty when none does.
+    static QString ControlOfKey(const QString& section, const QString& key);
+    // What the controls show now, as the field table reads them.
+    ControlValues ReadControls() const;
+    // Follow-up procedures the load names (EditorFields.h) and the pages
+    // register; unregistered ones do nothing.
+    void RegisterProcedure(const QString& name, std::function<void()> procedure);
+
+    // The hook the help button and F1 call; default ShowHelpTopic.
+    std::function<void(const QString& topic)> ShowHelpTopicHook;
+
+    // A scope in which control changes come from code: ProfilGeändert does
+    // nothing, and the flag is restored on every way out.
+    class LoadingGuard {
+    public:
+        explicit LoadingGuard(frmPE& w) : m_w(w), m_was(w.m_bLoading) { m_w.m_bLoading = true; }
+        ~LoadingGuard() { m_w.m_bLoading = m_was; }
+        LoadingGuard(const LoadingGuard&) = delete;
+        LoadingGuard& operator=(const LoadingGuard&) = delete;
+
+    private:
+        frmPE& m_w;
+        bool m_was;
+    };
+
+    // Runs the first activation now (showing the window does it otherwise).
+    void Form_Activate();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class LoadingGuard;
+    void buildWindow();
+    void buildControls();
+    QWidget* makeControl(const QString& name, const EditorField& field, QWidget* page, class QFormLayout* form);
+    void controlChanged(const QString& name);
+    QVariant readControl(const QString& name) const;
+    void putValue(const QString& name, const QVariant& value);
+    void putRows(const QString& name, const EditorRows& rows);
+    void runProcedure(const QString& name);
+    QButtonGroup* optionGroup(const QString& name) const;
+    void ensureOptionButtons(const QString& name, int count);
+    void folderCheck(bool& cancelled);
+    bool queryUnload();
+    void updateSwitchButton();
+
+    QPointer<QWidget> m_mainWindow;
+    ProfileList* m_list = nullptr;
+    bool m_bProfilChanged = false;
+    bool m_bLoading = false;
+    bool m_bActivated = false;
+    bool m_bLoadFailed = false;
+    bool m_bSaved = false;
+    bool m_bExpertMode = false;
+    bool m_switchSaves = false;
+    bool m_activationPosted = false;
+    bool m_binding = false;                  // the binder is setting a widget
+    QString m_bindingControl;                // the control whose user change is being stored
+    QStringList m_sPageCaption;
+    SettingsDictionary m_ProfilDIC;
+    LoadedProfileValues m_loaded;
+    ControlValues m_values;                  // the binder's store; puts reach the widgets
+    QHash<QString, QWidget*> m_controls;     // "name" or "name(i)" -> widget
+    QHash<QString, QButtonGroup*> m_groups;  // option groups
+    QHash<QString, QWidget*> m_groupHosts;
+    QHash<QString, EditorRows> m_rows;       // row lists as the load put them
+    QHash<QString, QVariant> m_unbound;      // values of controls without a widget
+    QSet<QString> m_textLists;               // lists whose value is the entry's text
+    QHash<QString, std::function<void()>> m_procedures;
+
+    QTreeWidget* m_tree = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QList<QWidget*> m_panels;
+    QLabel* m_header = nullptr;
+    QCheckBox* m_chkExpertView = nullptr;
+    QPushButton* m_cmdMain[4] = {};
+    QPushButton* m_cmdUpDown[2] = {};
+    QPushButton* m_cmdSwitch = nullptr;
+    QWidget* m_picProfilChange = nullptr;
+};

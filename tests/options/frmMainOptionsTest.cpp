@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollArea>
@@ -571,6 +572,13 @@ TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
             auto* area = dlg->findChild<QScrollArea*>(QStringLiteral("picMain"));
             ASSERT_TRUE(area);
             EXPECT_LE(area->widget()->width(), area->viewport()->width()) << name.toStdString();
+            // Every control of the page has its caption, not its key.
+            for (const OptionRow& row : OptionSchema()) {
+                for (const QCheckBox* box : area->widget()->findChildren<QCheckBox*>())
+                    EXPECT_NE(box->text(), row.Key) << name.toStdString();
+                for (const QLabel* label : area->widget()->findChildren<QLabel*>())
+                    EXPECT_NE(label->text(), row.Key) << name.toStdString();
+            }
             // No button of the page is narrower than its text.
             for (const QPushButton* b : area->widget()->findChildren<QPushButton*>()) {
                 if (b->isVisibleTo(dlg.get())) {

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
 #include <QJsonArray>
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
 
@@ -156,6 +158,74 @@ TEST_F(frmMainOptionsTest, ChangesInTheControlsAreSavedAndReachTheOptions)
     ProfileLoadDIC(Paths().GlobalDataFile, global);
     EXPECT_EQ(global.Value(QStringLiteral("Options|UserDataFolderType")), QStringLiteral("2"));
     EXPECT_EQ(global.Value(QStringLiteral("Options|UserDataFolder")), Paths().MachineDataFolder);
+}
+
+// What a control shows, in one text for comparing.
+QString shownValue(QWidget* w)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        return QString::number(int(box->checkState()));
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* spin = qobject_cast<QSpinBox*>(w))
+        return QString::number(spin->value());
+    if (auto* size = qobject_cast<QDoubleSpinBox*>(w))
+        return QString::number(size->value());
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        QString states;
+        for (int i = 0; i < list->count(); ++i)
+            states += list->item(i)->checkState() == Qt::Checked ? u'1' : u'0';
+        return states;
+    }
+    return QString();
+}
+
+TEST_F(frmMainOptionsTest, EveryControlSetAndSavedShowsItsValueAgain)
+{
+    // Each control of the table is given another value than it shows;
+    // after the save a new dialog shows every one of them again.
+    std::map<QString, QString> expected;
+    {
+        auto dlg = open();
+        for (const OptionRow& row : OptionSchema()) {
+            QWidget* w = dlg->ControlOf(row.Id());
+            if (!w || row.File != OptionFileKind::Main || row.Form == OptionForm::Password
+                || w->property("fontSample").isValid())
+                continue;
+            if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                box->setChecked(!box->isChecked());
+            } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                if (combo->count() > 1)
+                    combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+            } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+                spin->setValue(spin->value() == spin->maximum() ? spin->minimum() : spin->maximum());
+            } else if (auto* size = qobject_cast<QDoubleSpinBox*>(w)) {
+                size->setValue(size->value() == 9.75 ? 11.5 : 9.75);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                const QString top = QString::number(row.Maximum);
+                if (row.Maximum > 0) // a number field
+                    edit->setText(edit->text() == top ? QString::number(row.Minimum) : top);
+                else
+                    edit->setText(QStringLiteral("/srv/wert-") + row.Key);
+            } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->data(Qt::UserRole).toString() == row.Id())
+                        list->item(i)->setCheckState(list->item(i)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            }
+        }
+        for (const OptionRow& row : OptionSchema())
+            if (QWidget* w = dlg->ControlOf(row.Id()); w && row.File == OptionFileKind::Main
+                && row.Form != OptionForm::Password && !w->property("fontSample").isValid())
+                expected[row.Id()] = shownValue(w);
+        ASSERT_GT(expected.size(), 100u);
+        dlg->cmdSpeichern_Click();
+        ASSERT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    }
+    auto dlg = open();
+    for (const auto& [id, value] : expected)
+        EXPECT_EQ(shownValue(dlg->ControlOf(id)), value) << id.toStdString();
 }
 
 TEST_F(frmMainOptionsTest, EscDropsChangesAndOkWithoutAChangeWritesNothing)
@@ -574,10 +644,12 @@ TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
             EXPECT_LE(area->widget()->width(), area->viewport()->width()) << name.toStdString();
             // Every control of the page has its caption, not its key.
             for (const OptionRow& row : OptionSchema()) {
-                for (const QCheckBox* box : area->widget()->findChildren<QCheckBox*>())
+                for (const QCheckBox* box : area->widget()->findChildren<QCheckBox*>()) {
                     EXPECT_NE(box->text(), row.Key) << name.toStdString();
-                for (const QLabel* label : area->widget()->findChildren<QLabel*>())
+                }
+                for (const QLabel* label : area->widget()->findChildren<QLabel*>()) {
                     EXPECT_NE(label->text(), row.Key) << name.toStdString();
+                }
             }
             // No button of the page is narrower than its text.
             for (const QPushButton* b : area->widget()->findChildren<QPushButton*>()) {

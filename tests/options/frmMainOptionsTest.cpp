@@ -258,6 +258,23 @@ TEST_F(frmMainOptionsTest, ACheckBoxKeepsAStoredThirdState)
     EXPECT_EQ(dic.Value(QStringLiteral("Options|HideMenu")), QStringLiteral("2"));
 }
 
+TEST_F(frmMainOptionsTest, AStoredTextLongerThanTheTypingLimitIsKeptWhole)
+{
+    const QString longServer = QStringLiteral("mail.") + QString(300, u's') + QStringLiteral(".example");
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Email"), QStringLiteral("SMTPserver"), longServer}});
+    auto dlg = open(5);
+    EXPECT_EQ(control<QLineEdit>(*dlg, "Email|SMTPserver")->text(), longServer);
+    // Typing stops at 255 characters.
+    QLineEdit* name = control<QLineEdit>(*dlg, "Email|MailSenderName");
+    name->clear();
+    QTest::keyClicks(name, QString(260, u'n'));
+    EXPECT_EQ(name->text().size(), 255);
+    dlg->cmdSpeichern_Click();
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Email|SMTPserver")), longServer);
+}
+
 TEST_F(frmMainOptionsTest, BadKeysAreShownOnceAndAFailedSaveKeepsTheDialogOpen)
 {
     writeSettings(Paths().SettingsFile, {{QStringLiteral("Report"), QStringLiteral("NodesShiftStep"), QStringLiteral("5000")},

@@ -197,6 +197,25 @@ QString captionOf(const OptionRow& row)
         {"chkDeactivateTemplates", {6307, "Ordnervorlagen in allen Programmbereichen deaktivieren"}},
         {"chkDelDailyCopyLog", {638, "Tägliche Protokolldateien automatisch löschen"}},
         {"chkDuplikateAusblenden", {181, "Identische Dateien und Ordner ohne Aktion entfernen"}},
+        {"HScroll1", {726, "Horizontaler Abstand"}},
+        {"chkInfoStatistikAufklappen", {724, "Nach einem Vorgang die Info-Statistik im Report aufklappen"}},
+        {"chkDateidatumAnzeigen(0)", {2517, "Änderungsdatum"}},
+        {"chkDateidatumAnzeigen(1)", {2518, "Erstellungsdatum"}},
+        {"chkDateidatumAnzeigen(2)", {3054, "Zugriffsdatum"}},
+        {"chkDateigroesseAnzeigen", {5737, "Dateigröße"}},
+        {"cboFormatDateigroesse", {5737, "Dateigröße"}},
+        {"chkAttributeAnzeigen", {2519, "Attribute"}},
+        {"chkReportfensterHorizontalTeilen", {2773, "Reportansicht horizontal teilen"}},
+        {"chkReportUnicodeSupport", {5921, "Unicode-Unterstützung"}},
+        {"chkDatenFarbigAnzeigen", {723, "Folgende Farbeinstellungen im Report verwenden:"}},
+        {"cboFormatDatumZeit", {661, "Datum und Uhrzeit"}},
+        {"cboFormatDatum", {1637, "Datum"}},
+        {"cboFormatZeit", {646, "Uhrzeit"}},
+        {"optDatumZeitFormat", {751, "Zeitformat"}},
+        {"optSystemDatum", {1637, "Datum"}},
+        {"optSystemZeit", {646, "Uhrzeit"}},
+        {"cboFirstDayOfWeek", {6123, "Erster Tag der Woche"}},
+        {"cboFirstWeekOfYear", {6124, "Erste Woche im Jahr"}},
         {"chkExpertModeAlwaysOn", {2307, "Expertenansicht in den Profil-Eigenschaften aktivieren und ausblenden"}},
         {"chkFehlerlogdateiLoeschen", {636, "Fehlerprotokolldatei vor einem Kopiervorgang löschen"}},
         {"chkFensterpositionSpeichern", {677, "Fensterposition speichern und beim nächsten Start wiederherstellen"}},
@@ -304,6 +323,10 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
     };
     AskYesNo = [this](const QString& question) {
         return MsgBoxW(question, 4 + 32, windowTitle(), QString(), 0, false, 0, this) == 6;
+    };
+    AskRecipient = [this](const QString& sender) {
+        return InputBoxWide(this, TL(3040, QStringLiteral("Empfänger:")), TL(1484, QStringLiteral("Test-E-Mail versenden")),
+                            sender, true, false, false, false, 0, false, false);
     };
     OpenTestMail = [this](const MailSettings& settings) {
         frmSendMail mail(settings, this);
@@ -656,11 +679,21 @@ void frmMainOptions::buildPages()
         }
         palettes->addStretch();
         form->addRow(palettes);
+        auto* resets = new QHBoxLayout;
         auto* reset = new QPushButton(TL(0, QStringLiteral("Farbe zurücksetzen")));
         reset->setObjectName(QStringLiteral("cmdFarbeZuruecksetzen"));
+        reset->setToolTip(TL(680, QStringLiteral("Farbauswahl von allen markierten Zeilen zurücksetzen")));
         reset->setAutoDefault(false);
         connect(reset, &QPushButton::clicked, this, &frmMainOptions::cmdFarbeZuruecksetzen_Click);
-        form->addRow(reset);
+        resets->addWidget(reset);
+        auto* resetAll = new QPushButton(TL(0, QStringLiteral("Alle Farben zurücksetzen")));
+        resetAll->setObjectName(QStringLiteral("cmdFarbenZuruecksetzen"));
+        resetAll->setToolTip(TL(683, QStringLiteral("Farbauswahl von allen Zeilen zurücksetzen")));
+        resetAll->setAutoDefault(false);
+        connect(resetAll, &QPushButton::clicked, this, &frmMainOptions::cmdFarbenZuruecksetzen_Click);
+        resets->addWidget(resetAll);
+        resets->addStretch();
+        form->addRow(resets);
     }
     // The folder templates.
     m_lbTemplates = new QListWidget;
@@ -668,27 +701,35 @@ void frmMainOptions::buildPages()
     m_lbTemplates->setSortingEnabled(true);
     static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(m_lbTemplates);
     {
+        // The long button has a row of its own, so that its text fits
+        // beside nothing.
         auto* line = new QHBoxLayout;
-        const auto button = [this, line](const char* name, const QString& text, long tipId, const char* tip,
-                                         void (frmMainOptions::*handler)()) {
+        auto* allLine = new QHBoxLayout;
+        QHBoxLayout* target = line;
+        const auto button = [this, &target](const char* name, const QString& text, long tipId, const char* tip,
+                                            void (frmMainOptions::*handler)()) {
             auto* b = new QPushButton(text);
             b->setObjectName(QString::fromLatin1(name));
             b->setToolTip(TL(tipId, QString::fromUtf8(tip)));
             b->setAutoDefault(false);
             connect(b, &QPushButton::clicked, this, handler);
-            line->addWidget(b);
+            target->addWidget(b);
         };
         button("cmdTemplateAdd", QStringLiteral("+"), 3068, "Ordner hinzufügen", &frmMainOptions::cmdTemplateAdd_Click);
+        target = allLine;
         button("cmdTemplateAll", TL(6304, QStringLiteral("Die aktivierten Quell- und Zielordner aller Profile zur Liste hinzufügen")),
                6304, "Die aktivierten Quell- und Zielordner aller Profile zur Liste hinzufügen",
                &frmMainOptions::GetAllFoldersFromProfiles);
+        target = line;
         button("cmdTemplateEdit", QStringLiteral("..."), 1598, "Ordner bearbeiten", &frmMainOptions::Template_Edit);
         button("cmdTemplateDelFolder", QStringLiteral("-"), 3382, "Ordner aus der Liste entfernen",
                &frmMainOptions::cmdTemplateDelFolder_Click);
         button("cmdTemplateDelAll", QStringLiteral("x"), 6306, "Alle Ordner aus der Liste entfernen",
                &frmMainOptions::cmdTemplateDelAll_Click);
         line->addStretch();
+        allLine->addStretch();
         static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(line);
+        static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(allLine);
     }
     buildPageButtons();
 }
@@ -1071,7 +1112,7 @@ void frmMainOptions::chkDarkMode_Click()
 MailSettings frmMainOptions::TestMailSettings() const
 {
     // The page's values serve this one mail; the program's options stay.
-    MailSettings settings;
+    MailSettings settings = MailSettingsFromOptions();
     const auto text = [this](const char* id) {
         auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(id)));
         return edit ? edit->text().trimmed() : QString();
@@ -1091,8 +1132,18 @@ MailSettings frmMainOptions::TestMailSettings() const
 
 void frmMainOptions::cmdTestmail_Click()
 {
+    MailSettings settings = TestMailSettings();
+    if (settings.MailSender.isEmpty() || settings.SMTPserver.isEmpty()) {
+        ShowNote(TL(1381, QStringLiteral("Es konnte keine E-Mail gesendet werden, da erforderliche Angaben in den "
+                                         "Optionen nicht vorhanden sind!")));
+        return;
+    }
+    // The mail goes to the address the user names, the sender's by default.
+    settings.MailAddresses = AskRecipient ? AskRecipient(settings.MailSender).trimmed() : QString();
+    if (settings.MailAddresses.isEmpty())
+        return;
     if (OpenTestMail)
-        OpenTestMail(TestMailSettings());
+        OpenTestMail(settings);
 }
 
 bool frmMainOptions::AddTemplate(const QString& folder)
@@ -1294,6 +1345,33 @@ void frmMainOptions::cmdFarbeZuruecksetzen_Click()
     }
     m_previewBack = defaultBack();
     m_previewText = defaultText();
+    m_txtReportColor->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
+    Options_Changed();
+}
+
+void frmMainOptions::Init_Colors()
+{
+    const QColor back = defaultBack();
+    const QColor text = defaultText();
+    // The grid repaints once, after every row has its colours.
+    m_tvwReportColor->setUpdatesEnabled(false);
+    QPalette palette = m_tvwReportColor->palette();
+    palette.setColor(QPalette::Base, back);
+    m_tvwReportColor->setPalette(palette);
+    for (int i = 0; i < m_tvwReportColor->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tvwReportColor->topLevelItem(i);
+        item->setBackground(0, back);
+        item->setForeground(0, text);
+    }
+    m_tvwReportColor->setUpdatesEnabled(true);
+}
+
+void frmMainOptions::cmdFarbenZuruecksetzen_Click()
+{
+    // The preview box keeps the colours being picked.
+    if (!AskYesNo || !AskYesNo(TL(741, QStringLiteral("Soll die Farbauswahl für alle Einträge zurückgesetzt werden?"))))
+        return;
+    Init_Colors();
     Options_Changed();
 }
 

@@ -42,6 +42,9 @@ public:
     std::function<void(const QString& text)> ShowNote;
     // Opens the test mail window (m_Mailtyp 1) with the given settings.
     std::function<void(const MailSettings& settings)> OpenTestMail;
+    // The test mail's recipient, asked with the sender's address as default;
+    // empty stops the test.
+    std::function<QString(const QString& sender)> AskRecipient;
 
     // Loads the options and fills every control (the window's set-up).
     void Form_Load();
@@ -90,6 +93,10 @@ public:
     void Col_Palette_MouseUp(int index, int button, int shift, int x, int y);
     void tvwReportColor_ItemClick();
     void cmdFarbeZuruecksetzen_Click();
+    // Every row back to the default colours of the mode in force, after the
+    // question 741 (asked through AskYesNo).
+    void cmdFarbenZuruecksetzen_Click();
+    void Init_Colors();
     QTreeWidget* tvwReportColor() const { return m_tvwReportColor; }
 
     // The time-format page: whether a date-time format's example can be read

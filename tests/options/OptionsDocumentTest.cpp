@@ -219,6 +219,7 @@ struct BadCase {
     const char* value;
     bool reported; // false: a conversion the key defines, not an error
     const char* shown; // null: the row's absent value
+    bool decimalComma = false; // read under a locale with decimal commas
 };
 
 TEST_F(OptionsDocumentTest, ABadStoredValueAffectsItsOwnKeyOnly)
@@ -244,6 +245,9 @@ TEST_F(OptionsDocumentTest, ABadStoredValueAffectsItsOwnKeyOnly)
         {"Font", "ReportFontsize", "abc", true, nullptr},
         {"Font", "ReportFontsize", "1e3", true, nullptr},
         {"Font", "ReportFontsize", "-4", true, nullptr},
+        {"Font", "ReportFontsize", "9,75", true, nullptr, true},
+        {"Font", "ReportFontsize", "9.75", false, "9.75", true},
+        {"Font", "ReportFontsize", "1.000", false, "1", true},
         {"Options", "HideMenu", "5", true, nullptr},
         {"Options", "Userpos3", "-1", false, "1"},
         {"Log", "ArchiveMB", "0", true, nullptr},
@@ -252,6 +256,11 @@ TEST_F(OptionsDocumentTest, ABadStoredValueAffectsItsOwnKeyOnly)
         {"Email", "POP3PW", "zzzz", true, nullptr},
         {"Options", "Userhandle", "pbkdf2-sha256$1000", true, nullptr},
         {"Options", "Userhandle", "12G4", true, nullptr},
+        // The window placement is not the dialog's to read: garbage and a
+        // place off every screen are left as they are.
+        {"WindowPos", "frmMainOptions_Left", "abc", false, nullptr},
+        {"WindowPos", "frmMainOptions_Left", "-99999", false, nullptr},
+        {"WindowPos", "frmMainOptions_Width", "1e9", false, nullptr},
     };
     QStringList iconKeys;
     for (int n = 1; n <= 30; ++n)
@@ -273,16 +282,22 @@ TEST_F(OptionsDocumentTest, ABadStoredValueAffectsItsOwnKeyOnly)
         entries.push_back({section, key, QString::fromLatin1(c.value)});
         writeSettings(main, entries);
 
+        const QLocale before;
+        if (c.decimalComma)
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         OptionsDocument doc;
         doc.SetFolderIconKeys(iconKeys);
-        ASSERT_TRUE(doc.Options_Load(main));
+        const bool loaded = doc.Options_Load(main);
+        QLocale::setDefault(before);
+        ASSERT_TRUE(loaded);
         EXPECT_EQ(doc.BadKeys(), c.reported ? QStringList{id} : QStringList{});
         if (c.reported) {
             EXPECT_THAT(doc.BadKeysText().toStdString(), ::testing::HasSubstr(id.toStdString()));
         }
         const OptionRow* row = FindOptionRow(section, key);
-        ASSERT_NE(row, nullptr);
-        if (row->Form == OptionForm::Password) {
+        if (!row) {
+            ASSERT_EQ(section, QStringLiteral("WindowPos"));
+        } else if (row->Form == OptionForm::Password) {
             EXPECT_FALSE(doc.PasswordStored());
         } else {
             EXPECT_EQ(doc.Value(id), c.shown ? QString::fromLatin1(c.shown) : row->Absent);
@@ -300,7 +315,7 @@ TEST_F(OptionsDocumentTest, ABadStoredValueAffectsItsOwnKeyOnly)
                 EXPECT_EQ(saved.Value(e.section + u'|' + e.key), e.value) << e.key.toStdString();
             }
         }
-        if (row->Form == OptionForm::Password) { // an untouched password box keeps what is stored
+        if (!row || row->Form == OptionForm::Password) { // not the dialog's, or an untouched password box: kept as stored
             EXPECT_EQ(saved.Value(id), QString::fromLatin1(c.value));
         }
         QFile::remove(main);

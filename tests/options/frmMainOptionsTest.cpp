@@ -2,6 +2,7 @@
 // its page, changes made in the controls are saved and reach the options,
 // Esc and "Abbrechen" drop them, OK without a change writes nothing, a failed
 // save keeps the dialog open, and a picture of every page in both modes.
+#include "../system/LocalServer.h"
 #include "OptionsDialogTesting.h"
 #include "Screenshot.h"
 #include "SettingsEntries.h"
@@ -12,13 +13,21 @@
 #include "profiles/ProfileList.h"
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
+#include "ui/frmSendMail.h"
 #include "settings/ProgramOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScrollArea>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +38,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
 
@@ -150,6 +160,74 @@ TEST_F(frmMainOptionsTest, ChangesInTheControlsAreSavedAndReachTheOptions)
     EXPECT_EQ(global.Value(QStringLiteral("Options|UserDataFolder")), Paths().MachineDataFolder);
 }
 
+// What a control shows, in one text for comparing.
+QString shownValue(QWidget* w)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        return QString::number(int(box->checkState()));
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* spin = qobject_cast<QSpinBox*>(w))
+        return QString::number(spin->value());
+    if (auto* size = qobject_cast<QDoubleSpinBox*>(w))
+        return QString::number(size->value());
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        QString states;
+        for (int i = 0; i < list->count(); ++i)
+            states += list->item(i)->checkState() == Qt::Checked ? u'1' : u'0';
+        return states;
+    }
+    return QString();
+}
+
+TEST_F(frmMainOptionsTest, EveryControlSetAndSavedShowsItsValueAgain)
+{
+    // Each control of the table is given another value than it shows;
+    // after the save a new dialog shows every one of them again.
+    std::map<QString, QString> expected;
+    {
+        auto dlg = open();
+        for (const OptionRow& row : OptionSchema()) {
+            QWidget* w = dlg->ControlOf(row.Id());
+            if (!w || row.File != OptionFileKind::Main || row.Form == OptionForm::Password
+                || w->property("fontSample").isValid())
+                continue;
+            if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                box->setChecked(!box->isChecked());
+            } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                if (combo->count() > 1)
+                    combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+            } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+                spin->setValue(spin->value() == spin->maximum() ? spin->minimum() : spin->maximum());
+            } else if (auto* size = qobject_cast<QDoubleSpinBox*>(w)) {
+                size->setValue(size->value() == 9.75 ? 11.5 : 9.75);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                const QString top = QString::number(row.Maximum);
+                if (row.Maximum > 0) // a number field
+                    edit->setText(edit->text() == top ? QString::number(row.Minimum) : top);
+                else
+                    edit->setText(QStringLiteral("/srv/wert-") + row.Key);
+            } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->data(Qt::UserRole).toString() == row.Id())
+                        list->item(i)->setCheckState(list->item(i)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            }
+        }
+        for (const OptionRow& row : OptionSchema())
+            if (QWidget* w = dlg->ControlOf(row.Id()); w && row.File == OptionFileKind::Main
+                && row.Form != OptionForm::Password && !w->property("fontSample").isValid())
+                expected[row.Id()] = shownValue(w);
+        ASSERT_GT(expected.size(), 100u);
+        dlg->cmdSpeichern_Click();
+        ASSERT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    }
+    auto dlg = open();
+    for (const auto& [id, value] : expected)
+        EXPECT_EQ(shownValue(dlg->ControlOf(id)), value) << id.toStdString();
+}
+
 TEST_F(frmMainOptionsTest, EscDropsChangesAndOkWithoutAChangeWritesNothing)
 {
     writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("HideLog"), QStringLiteral("0")}});
@@ -180,13 +258,35 @@ TEST_F(frmMainOptionsTest, ACheckBoxKeepsAStoredThirdState)
     EXPECT_EQ(dic.Value(QStringLiteral("Options|HideMenu")), QStringLiteral("2"));
 }
 
+TEST_F(frmMainOptionsTest, AStoredTextLongerThanTheTypingLimitIsKeptWhole)
+{
+    const QString longServer = QStringLiteral("mail.") + QString(300, u's') + QStringLiteral(".example");
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Email"), QStringLiteral("SMTPserver"), longServer}});
+    auto dlg = open(5);
+    EXPECT_EQ(control<QLineEdit>(*dlg, "Email|SMTPserver")->text(), longServer);
+    // Typing stops at 255 characters.
+    QLineEdit* name = control<QLineEdit>(*dlg, "Email|MailSenderName");
+    name->clear();
+    QTest::keyClicks(name, QString(260, u'n'));
+    EXPECT_EQ(name->text().size(), 255);
+    dlg->cmdSpeichern_Click();
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Email|SMTPserver")), longServer);
+}
+
 TEST_F(frmMainOptionsTest, BadKeysAreShownOnceAndAFailedSaveKeepsTheDialogOpen)
 {
     writeSettings(Paths().SettingsFile, {{QStringLiteral("Report"), QStringLiteral("NodesShiftStep"), QStringLiteral("5000")},
                                          {QStringLiteral("Options"), QStringLiteral("HideLog"), QStringLiteral("1")}});
+    QFile::remove(Paths().ErrorLogFile);
     auto dlg = open();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains(QStringLiteral("Report|NodesShiftStep")));
+    // The same text is in the error log, behind a time stamp.
+    const QString logged = FromUtf16Le(ReadAll(Paths().ErrorLogFile));
+    EXPECT_TRUE(logged.contains(QStringLiteral(" - ") + shown.first())) << logged.toStdString();
+    EXPECT_EQ(logged.count(QStringLiteral("Report|NodesShiftStep")), 1) << logged.toStdString();
     EXPECT_EQ(control<QSpinBox>(*dlg, "Report|NodesShiftStep")->value(), 290);
     EXPECT_TRUE(control<QCheckBox>(*dlg, "Options|HideLog")->isChecked());
 
@@ -321,16 +421,62 @@ TEST_F(frmMainOptionsTest, DarkModeChoosesTheme25AndBack16)
 TEST_F(frmMainOptionsTest, TheTestMailTakesThePagesValuesAndLeavesTheOptions)
 {
     auto dlg = open(5);
+    QStringList asked;
+    QString recipient;
+    dlg->AskRecipient = [&](const QString& sender) { asked << sender; return recipient; };
+    int opened = 0;
+    dlg->OpenTestMail = [&](const MailSettings&) { ++opened; };
+
+    // Without a server or a sender there is nothing to send with.
+    control<QLineEdit>(*dlg, "Email|MailSender")->setText(QStringLiteral("dorader@example.org"));
+    dlg->cmdTestmail_Click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), QStringLiteral("Es konnte keine E-Mail gesendet werden, da erforderliche Angaben in den "
+                                            "Optionen nicht vorhanden sind!"));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // No recipient named: no mail.
     control<QLineEdit>(*dlg, "Email|SMTPserver")->setText(QStringLiteral(" 127.0.0.1 "));
-    control<QLineEdit>(*dlg, "Email|SMTPserverPort")->setText(QStringLiteral("2525"));
+    dlg->cmdTestmail_Click();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("dorader@example.org")});
+    EXPECT_EQ(opened, 0);
+
+    // A mail to a local server with the page's values.
+    const QString python = local_server::PythonWith(QStringLiteral("aiosmtpd"));
+    ASSERT_FALSE(python.isEmpty()) << "python3 with aiosmtpd is needed (scripts/deps.sh installs it)";
+    QTemporaryDir out;
+    local_server::ScriptServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(python, local_server::Script("smtp_server.py"), {"--out", out.path()}, &error))
+        << error.toStdString();
+    control<QLineEdit>(*dlg, "Email|SMTPserverPort")->setText(QString::number(server.Port()));
     control<QLineEdit>(*dlg, "Email|POP3PW")->setText(QStringLiteral("geheim"));
+    recipient = QStringLiteral(" anna@example.org ");
     MailSettings sent;
-    dlg->OpenTestMail = [&](const MailSettings& s) { sent = s; };
+    dlg->OpenTestMail = [&](const MailSettings& s) {
+        sent = s;
+        // The window the dialog opens, shown without its modal loop.
+        frmSendMail window(s, dlg.get());
+        window.m_Mailtyp = 1;
+        window.AskForAttachments = [](QWidget*) { return false; };
+        window.show();
+        QDeadlineTimer deadline(15000);
+        while (!window.Sender().ConnectionClosed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
     dlg->cmdTestmail_Click();
     EXPECT_EQ(sent.SMTPserver, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(sent.SMTPserverPort, 2525);
+    EXPECT_EQ(sent.SMTPserverPort, server.Port());
     EXPECT_EQ(sent.POP3PW, QStringLiteral("geheim"));
+    const QString received = out.filePath(QStringLiteral("mail-1.json"));
+    QDeadlineTimer deadline(15000);
+    while (!QFile::exists(received) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QJsonObject mail = QJsonDocument::fromJson(ReadAll(received)).object();
+    EXPECT_EQ(mail.value("mail_from").toString(), QStringLiteral("dorader@example.org"));
+    EXPECT_EQ(mail.value("rcpt_tos").toArray().first().toString(), QStringLiteral("anna@example.org"));
     EXPECT_TRUE(Options().SMTPserver.isEmpty());
+    EXPECT_TRUE(Options().MailAddresses.isEmpty());
     EXPECT_FALSE(QFile::exists(Paths().SettingsFile));
 }
 
@@ -469,6 +615,35 @@ TEST_F(frmMainOptionsTest, ColoursPickedOnBothPalettesReachTheRowsAndDefaultsAre
 
     dlg->cmdFarbeZuruecksetzen_Click();
     EXPECT_EQ(rows->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 0));
+    EXPECT_EQ(rows->topLevelItem(1)->background(0).color(), QColor(255, 0, 0)); // not selected
+
+    // Resetting every row asks first; No changes nothing, Yes resets all
+    // rows while the preview box keeps the colour being picked.
+    QStringList asked;
+    bool answer = false;
+    dlg->AskYesNo = [&](const QString& question) { asked << question; return answer; };
+    QTest::mousePress(swatches, Qt::RightButton, {}, QPoint(5, 5));
+    const QString preview = dlg->findChild<QLineEdit*>(QStringLiteral("txtReportColor"))->styleSheet();
+    auto* resetAll = dlg->findChild<QPushButton*>(QStringLiteral("cmdFarbenZuruecksetzen"));
+    ASSERT_NE(resetAll, nullptr);
+    dlg->m_bOptionsChanged = false;
+    QTest::mouseClick(resetAll, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), QStringLiteral("Soll die Farbauswahl für alle Einträge zurückgesetzt werden?"));
+    EXPECT_EQ(rows->topLevelItem(1)->background(0).color(), QColor(255, 0, 0));
+    EXPECT_FALSE(dlg->m_bOptionsChanged);
+    answer = true;
+    QTest::mouseClick(resetAll, Qt::LeftButton);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rows->topLevelItem(i)->background(0).color(), QColor(255, 255, 255)) << i;
+        EXPECT_EQ(rows->topLevelItem(i)->foreground(0).color(), QColor(0, 0, 0)) << i;
+    }
+    EXPECT_TRUE(dlg->m_bOptionsChanged);
+    EXPECT_EQ(dlg->findChild<QLineEdit*>(QStringLiteral("txtReportColor"))->styleSheet(), preview);
+    dlg->cmdSpeichern_Click();
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|7Backcolor")), QStringLiteral("-1"));
+    EXPECT_EQ(dic.Value(QStringLiteral("Report|7Frontcolor")), QStringLiteral("-1"));
 }
 
 TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
@@ -484,6 +659,22 @@ TEST_F(frmMainOptionsTest, PicturesOfEveryPageInLightAndDarkMode)
             auto* area = dlg->findChild<QScrollArea*>(QStringLiteral("picMain"));
             ASSERT_TRUE(area);
             EXPECT_LE(area->widget()->width(), area->viewport()->width()) << name.toStdString();
+            // Every control of the page has its caption, not its key.
+            for (const OptionRow& row : OptionSchema()) {
+                for (const QCheckBox* box : area->widget()->findChildren<QCheckBox*>()) {
+                    EXPECT_NE(box->text(), row.Key) << name.toStdString();
+                }
+                for (const QLabel* label : area->widget()->findChildren<QLabel*>()) {
+                    EXPECT_NE(label->text(), row.Key) << name.toStdString();
+                }
+            }
+            // No button of the page is narrower than its text.
+            for (const QPushButton* b : area->widget()->findChildren<QPushButton*>()) {
+                if (b->isVisibleTo(dlg.get())) {
+                    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width())
+                        << name.toStdString() << " " << b->objectName().toStdString();
+                }
+            }
         }
     }
 }

@@ -772,12 +772,15 @@ TEST_F(frmMainOptionsTest, EnablingRules)
                                           : !on;
                 QWidget* w = dlg->ControlOf(id);
                 EXPECT_EQ(w->isEnabledTo(dlg.get()), expected) << rule.governor << " " << on << " " << id.toStdString();
-                if (QWidget* label = labelOf(w))
+                if (QWidget* label = labelOf(w)) {
                     EXPECT_EQ(label->isEnabled(), expected) << "label of " << id.toStdString();
+                }
             }
-            for (auto it = after.cbegin(); it != after.cend(); ++it)
-                if (!followers.contains(it.key()))
+            for (auto it = after.cbegin(); it != after.cend(); ++it) {
+                if (!followers.contains(it.key())) {
                     EXPECT_EQ(it.value(), before.value(it.key())) << rule.governor << " moved " << it.key().toStdString();
+                }
+            }
         }
     }
     // A dependent keeps its value while disabled and has it again when enabled.

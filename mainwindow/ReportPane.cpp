@@ -154,16 +154,10 @@ void ReportPane::initFilter()
         m_view->Model(1)->SetShowAll(showAll);
     };
     f.CountsEqual = [this] { return m_view->IsTreeViewNodeCountEqual(); };
-    f.StopRequested = [this] { return m_window.Lock().ReportStopRequested != 0; };
-    f.SetProgress = [this](int percent) {
-        if (m_toolbar && m_toolbar->pbrReport())
-            m_toolbar->pbrReport()->SetValue(percent);
-    };
     f.DisableControls = [this] { m_window.DisableControls(true); };
     f.EnableControls = [this] { m_window.EnableControls(); };
     f.LockWindows = [this] { m_view->Report_LockWindows(); };
     f.UnlockWindows = [this] { m_view->Report_UnlockWindows(false); };
-    f.ProcessEvents = [] { QCoreApplication::processEvents(); };
     f.StatusText = [this](const QString& text) { m_window.StatusbarSetTextLeft(text); };
 }
 

@@ -1,9 +1,20 @@
 #include "platform/CommandRunner.h"
+#include "platform/NativeName.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -89,7 +100,48 @@ CommandResult ProcessCommandRunner::Run(const QString& program, const QStringLis
 bool ProcessCommandRunner::StartDetached(const QString& program, const QStringList& arguments,
                                          const QString& workingFolder)
 {
-    return QProcess::startDetached(program, arguments, workingFolder);
+    // The program, its arguments and its folder reach the system as the
+    // bytes of their names (QProcess would pass a name that is not UTF-8
+    // through the locale's encoding and change it). A program without a
+    // "/" is looked for on the PATH.
+    if (program.isEmpty())
+        return false;
+    std::vector<QByteArray> bytes;
+    bytes.reserve(std::size_t(arguments.size()) + 1);
+    bytes.push_back(NativeNameBytes(program));
+    for (const QString& a : arguments)
+        bytes.push_back(NativeNameBytes(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    const QByteArray folder = NativeNameBytes(workingFolder);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    // Its own session: the program outlives the window and its signals.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return false;
+    // The program runs on its own; its end is collected so it leaves no
+    // zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 void ProcessCommandRunner::Pause(int milliseconds)

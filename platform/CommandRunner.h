@@ -1,7 +1,9 @@
 #pragma once
 // Running other programs. A program is always started with its name and an
 // argument list, never through a shell, so no argument text is ever parsed or
-// expanded by anyone but the program itself. The real runner uses QProcess;
+// expanded by anyone but the program itself. The real runner uses QProcess,
+// and starts a program on its own with the exact bytes of the names it is
+// given (a name that is not UTF-8 included);
 // tests put a recording runner in its place and check the exact command
 // lines a job would have run. Waits between the steps of a job (retries) go
 // through the runner as well, so a recorded job runs without real waiting.

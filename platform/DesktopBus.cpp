@@ -17,7 +17,7 @@ QStringList fileUris(const QStringList& paths)
 {
     QStringList uris;
     for (const QString& p : paths)
-        uris << QString::fromLatin1(QUrl::fromLocalFile(p).toEncoded());
+        uris << QString::fromLatin1(NativeFileUri(p));
     return uris;
 }
 } // namespace

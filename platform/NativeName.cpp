@@ -97,3 +97,8 @@ QByteArray NativeNameBytes(const QString& text)
     }
     return out;
 }
+
+QByteArray NativeFileUri(const QString& absolutePath)
+{
+    return QByteArrayLiteral("file://") + NativeNameBytes(absolutePath).toPercentEncoding("/");
+}

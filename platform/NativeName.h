@@ -11,3 +11,8 @@ QString NativeNameText(const char* bytes, qsizetype size);
 inline QString NativeNameText(const QByteArray& bytes) { return NativeNameText(bytes.constData(), bytes.size()); }
 
 QByteArray NativeNameBytes(const QString& text);
+
+// The file URI of an absolute path: "file://" and the name's own bytes,
+// percent-encoded (a "/" stays), so a name that is not UTF-8 reaches the
+// desktop's programs as the file it names.
+QByteArray NativeFileUri(const QString& absolutePath);

@@ -1,6 +1,7 @@
 #include "report/ReportActionEdit.h"
 #include "copyrun/ReportAktion.h"
 #include "core/ErrorHandler.h"
+#include "report/ReportNodePaths.h"
 #include "settings/ProgramOptions.h"
 
 #include <initializer_list>
@@ -8,7 +9,6 @@
 namespace {
 const QString kForm = QStringLiteral("frmMain");
 constexpr qint16 kFolder = 1;
-constexpr qint16 kFile = 2;
 
 constexpr quint32 codes(std::initializer_list<int> list)
 {
@@ -95,14 +95,6 @@ int ReportActionRequestOf(int commandId)
         if (kCommandIds[r] == commandId)
             return r;
     return -1;
-}
-
-bool Report_NodeIsFolderOrFile(const ReportNodeRef& node)
-{
-    if (!node.Grid || !node.Grid->IsValid(node.Index) || node.Index == 0)
-        return false;
-    const qint16 fo = node.Grid->Fo(node.Index);
-    return fo == kFolder || fo == kFile;
 }
 
 int ReportProfileRootOf(const ReportModel& model, int handle)
@@ -204,7 +196,7 @@ void ReportActionEditor::RunRequest(int requested)
         ReportGrid& grid = m_model.Grid(ActiveReportSide);
         for (int handle : selected) {
             const ReportNodeRef node{&grid, handle};
-            if (!Report_NodeIsFolderOrFile(node) || !CheckPossibleAktion(node, requested))
+            if (!Report_NodeIsFolderOrFile(grid, handle) || !CheckPossibleAktion(node, requested))
                 continue;
             if (!ReportSideAllows(ReportSideRulesOf(m_model, ActiveReportSide, handle), requested))
                 continue;

@@ -42,9 +42,6 @@ bool CheckPossibleAktion(const ReportNodeRef& node, int requested);
 int ReportActionCommandId(int requested);
 int ReportActionRequestOf(int commandId);
 
-// True for a folder or file node ("fo" 1 or 2).
-bool Report_NodeIsFolderOrFile(const ReportNodeRef& node);
-
 // The profile root of a node: its ancestor right under the top (the node
 // itself when it is one); 0 for the top or an invalid node.
 int ReportProfileRootOf(const ReportModel& model, int handle);

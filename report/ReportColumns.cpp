@@ -3,6 +3,7 @@
 #include "report/ReportView.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
+#include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
 
@@ -11,19 +12,6 @@
 namespace {
 
 const QString kModule = QStringLiteral("frmMain");
-
-CommandBarControl* findBelow(const CommandBar* bar, int id)
-{
-    if (!bar)
-        return nullptr;
-    for (CommandBarControl* control : bar->Controls()) {
-        if (control->Id() == id)
-            return control;
-        if (CommandBarControl* inner = findBelow(control->CommandBarPopup(), id))
-            return inner;
-    }
-    return nullptr;
-}
 
 bool* shownFlag(ReportViewLook& look, int column)
 {
@@ -60,10 +48,10 @@ void fit(ReportView& view, int column)
 void applyMarkedColumn(CommandBars* bars, ReportViewLook& look, const ReportColumnRow& row, bool toggle)
 {
     bool* shownNow = shownFlag(look, row.Column);
-    const CommandBarControl* mark = ReportControlOnBar(bars, 3, row.Command);
+    const CommandBarControl* mark = FindControlOnBar(bars, 3, row.Command);
     if (toggle) {
         const bool shown = !(mark ? mark->Checked() : *shownNow);
-        SetReportCheckMark(bars, row.Command, shown);
+        SetCheckedOnBars(bars, {2, 3}, row.Command, shown);
         if (bool* option = optionFlag(Options(), row.Column))
             *option = shown;
         ProfileLoadAndSaveItemDIC(QStringLiteral("Report"), QString::fromLatin1(row.Key),
@@ -75,18 +63,6 @@ void applyMarkedColumn(CommandBars* bars, ReportViewLook& look, const ReportColu
 }
 
 } // namespace
-
-CommandBarControl* ReportControlOnBar(const CommandBars* bars, int bar, int id)
-{
-    return bars ? findBelow(bars->Bar(bar), id) : nullptr;
-}
-
-void SetReportCheckMark(const CommandBars* bars, int id, bool checked)
-{
-    for (int bar : {2, 3})
-        if (CommandBarControl* c = ReportControlOnBar(bars, bar, id))
-            c->SetChecked(checked);
-}
 
 const ReportColumnRow& ReportDateColumn(int which)
 {
@@ -142,7 +118,7 @@ void Report_GroesseAnzeigen(ReportView& view, CommandBars* bars)
         const ProgramOptions& o = Options();
         ReportViewLook look = view.Look();
         look.ShowSize = o.ShowColumnSize;
-        SetReportCheckMark(bars, 231, o.ShowColumnSize);
+        SetCheckedOnBars(bars, {2, 3}, 231, o.ShowColumnSize);
         if (!o.ShowColumnSize) {
             view.ApplyLook(look);
             return;
@@ -174,8 +150,8 @@ void ApplyReportColumnOptions(ReportView& view, CommandBars* bars, const Program
 {
     const bool dates[3] = {o.ShowColumnDateModified, o.ShowColumnDateCreated, o.ShowColumnDateAccess};
     for (int i = 0; i < 3; ++i)
-        SetReportCheckMark(bars, ReportDateColumn(i).Command, dates[i]);
-    SetReportCheckMark(bars, ReportAttributeColumn().Command, o.ShowColumnAttributes);
+        SetCheckedOnBars(bars, {2, 3}, ReportDateColumn(i).Command, dates[i]);
+    SetCheckedOnBars(bars, {2, 3}, ReportAttributeColumn().Command, o.ShowColumnAttributes);
     Report_DatumAnzeigen(view, bars, false, false, false);
     Report_AttributteAnzeigen(view, bars, false);
     Report_GroesseAnzeigen(view, bars);

@@ -12,17 +12,9 @@
 //
 // Every change fits the changed column to its content in both grids and
 // leaves the grids' selections as they were.
-class CommandBarControl;
 class CommandBars;
 class ReportView;
 struct ProgramOptions;
-
-// The control of an id on one report bar (by position, 1 to 10), looked for
-// in its pop-ups too; nullptr when it is not there.
-CommandBarControl* ReportControlOnBar(const CommandBars* bars, int bar, int id);
-// The check mark of an id on the menu bar (bar 2) and the Report toolbar
-// (bar 3).
-void SetReportCheckMark(const CommandBars* bars, int id, bool checked);
 
 // One optional column: its grid column, its command and its [Report] key.
 struct ReportColumnRow {

@@ -1,4 +1,5 @@
 #include "report/ReportFileTools.h"
+#include "platform/NativeName.h"
 #include "filesystem/KnownFolders.h"
 #include "platform/CommandRunner.h"
 #include "platform/DesktopBus.h"
@@ -36,7 +37,7 @@ QString timeText(const QDateTime& t)
 ReportDesktop& ReportDesktopServices()
 {
     static ReportDesktop desktop{
-        [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
+        [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromEncoded(NativeFileUri(path))); },
         [](const QString& path) { return SessionDesktopBus().ChooseApplicationFor(path); },
         [](QWidget* owner) { return QFileDialog::getOpenFileName(owner); },
         [](const QString& program, const QString& path) {

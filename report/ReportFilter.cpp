@@ -1,8 +1,8 @@
 #include "report/ReportFilter.h"
-#include "core/DateValue.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
+#include "report/ReportWalk.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
 #include "settings/Translate.h"
@@ -22,10 +22,6 @@ const QString kCategory = QStringLiteral("Controls");
 constexpr int kFirstTemplate = 5100;
 constexpr int kLastTemplate = 5199;
 constexpr int kMaxTemplates = kLastTemplate - kFirstTemplate + 1;
-// Half a second as a date value: the walk refreshes its progress at most
-// this often.
-constexpr double kRefreshStep = 5.787e-6;
-
 constexpr int kFileButtons = 13;
 
 bool g_inForce = false;
@@ -301,7 +297,6 @@ void ReportFilter::walk(const QString& fileList, const QString& folderList)
     const int count = m_store.Count();
     // counter[i]: the children of the node at position i that were hidden.
     std::vector<qint32> counter(std::size_t(count) + 1, 0);
-    double& nextRefresh = Globals().NextRefreshTime;
     for (int i = count - 1; i >= 0; --i) {
         const int node = m_store.HandleAt(i);
         const int level = m_store.Level(node);
@@ -330,15 +325,7 @@ void ReportFilter::walk(const QString& fileList, const QString& folderList)
             source.SetHidden(node, hide);
             target.SetHidden(node, hide);
         }
-        const double now = Now ? Now() : NowDateValue();
-        if (now > nextRefresh) {
-            const int percent = int(qint64(count - i) * 100 / count);
-            if (SetProgress)
-                SetProgress(percent);
-            call(ProcessEvents, [](RunHost& h) { h.ProcessEvents(); });
-            nextRefresh = (Now ? Now() : NowDateValue()) + kRefreshStep;
-        }
-        if (StopRequested && StopRequested())
+        if (ReportWalkStep(count - i, count, true))
             break;
     }
 }

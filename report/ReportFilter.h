@@ -79,23 +79,17 @@ public:
     std::function<void(bool showAll)> SetShowAll;
     // Both grids hold the same number of nodes (logs its own line if not).
     std::function<bool()> CountsEqual;
-    // "STOP" was given; tested after every node of the walk.
-    std::function<bool()> StopRequested;
-    // The report's progress bar, 0 to 100.
-    std::function<void(int percent)> SetProgress;
-    // The clock of the refresh times (a date value); NowDateValue unless set.
-    std::function<double()> Now;
     // The information box, and the prompt for a template's name (empty:
     // cancelled); MsgBoxW and InputBoxWide unless set.
     std::function<void(const QString& text)> Inform;
     std::function<QString()> AskTemplateName;
-    // The window's lock, the grids' drawing, pending events and the status
-    // text: the run host's unless set.
+    // The window's lock, the grids' drawing and the status text: the run
+    // host's unless set. STOP, the progress and the pending events of the
+    // walk are the report walks' common step (report/ReportWalk.h).
     std::function<void()> DisableControls;
     std::function<void()> EnableControls;
     std::function<void()> LockWindows;
     std::function<void()> UnlockWindows;
-    std::function<void()> ProcessEvents;
     std::function<void(const QString&)> StatusText;
 
     // ---- building ---------------------------------------------------------

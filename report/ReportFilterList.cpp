@@ -2,6 +2,7 @@
 #include "copyrun/ReportModel.h"
 #include "core/ErrorHandler.h"
 #include "report/ReportActionEdit.h"
+#include "report/ReportNodePaths.h"
 #include "settings/Ini.h"
 #include "ui/MsgBoxW.h"
 
@@ -114,7 +115,7 @@ void FilterHinzufuegen(ReportActionEditor& editor, bool asPath, bool relative, b
         const ReportGrid& grid = model.Grid(side);
         const QVector<int> selected = editor.SelectedNodes ? editor.SelectedNodes() : QVector<int>();
         for (int handle : selected) {
-            if (!Report_NodeIsFolderOrFile({&model.Grid(side), handle}))
+            if (!Report_NodeIsFolderOrFile(grid, handle))
                 continue;
             const bool folder = grid.Fo(handle) == 1;
             const int profile = ReportProfileRootOf(model, handle);

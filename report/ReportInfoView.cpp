@@ -5,6 +5,7 @@
 #include "report/ReportView.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
+#include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"
@@ -178,9 +179,9 @@ void ReportInfoView::Report_InfoTabelle(bool show)
     TrapErrors(QStringLiteral("Report_InfoTabelle"), kModule, [&] {
         if (!HoldsPreview || !HoldsPreview())
             return;
-        const CommandBarControl* mark = ReportControlOnBar(Bars, 2, 265);
+        const CommandBarControl* mark = FindControlOnBar(Bars, 2, 265);
         const bool shown = show || !(mark ? mark->Checked() : !isHidden());
-        SetReportCheckMark(Bars, 265, shown);
+        SetCheckedOnBars(Bars, {2, 3}, 265, shown);
         const bool wasHidden = isHidden();
         setVisible(shown);
         ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ReportInfoVisible"),

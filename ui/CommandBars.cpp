@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
@@ -329,6 +330,55 @@ QWidget* CommandBarControl::createWidget(QWidget* parent)
 }
 
 // ---------------------------------------------------------------------------
+// A button with a drop-down list in a menu: resting on it opens the list, a
+// click on the entry itself carries out its own command, as on a toolbar.
+
+namespace {
+
+// Closes the menu and every menu it was opened from.
+void closeMenuChain(QMenu* menu)
+{
+    while (menu) {
+        menu->hide();
+        QMenu* parent = nullptr;
+        for (QObject* o : menu->menuAction()->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o); m && m->isVisible())
+                parent = m;
+        menu = parent;
+    }
+}
+
+class SplitEntryClicks : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!menu || mouse->button() != Qt::LeftButton)
+            return false;
+        auto* control = qobject_cast<CommandBarControl*>(menu->actionAt(mouse->position().toPoint()));
+        if (!control || control->Type() != xtpControlSplitButtonPopup || !control->isEnabled())
+            return false;
+        closeMenuChain(menu);
+        control->trigger();
+        return true;
+    }
+};
+
+void clickSplitEntries(QMenu* menu)
+{
+    if (!menu || menu->property("splitEntryClicks").toBool())
+        return;
+    menu->setProperty("splitEntryClicks", true);
+    menu->installEventFilter(new SplitEntryClicks(menu));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // Bars.
 
 CommandBar::CommandBar(CommandBars* owner, Kind kind, QWidget* widget)
@@ -357,11 +407,13 @@ CommandBarControl* CommandBar::Add(int type, int id, const QString& caption)
     if (type == xtpControlPopup || type == xtpControlSplitButtonPopup) {
         control->m_popup = m_owner->NewPopup(caption);
         control->setMenu(control->m_popup->Menu());
-        // A menu entry with a sub-menu only opens it: in a menu, a button
-        // with a drop-down list carries its own command as the first entry
-        // of that list, above a separator.
-        if (type == xtpControlSplitButtonPopup && m_kind == Kind::Popup)
+        // In a menu, a button with a drop-down list runs its own command
+        // on a click and also carries it as the first entry of that list,
+        // above a separator, for the keyboard.
+        if (type == xtpControlSplitButtonPopup && m_kind == Kind::Popup) {
             control->AddOwnEntry();
+            clickSplitEntries(Menu());
+        }
     }
     m_widget->addAction(control);
     m_controls.append(control);

@@ -14,6 +14,7 @@
 #include "core/RunState.h"
 #include "report/ReportFilter.h"
 #include "report/ReportView.h"
+#include "report/ReportWalk.h"
 #include "settings/Ini.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
@@ -131,10 +132,12 @@ TEST_F(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAt
     // action is shown, the copy above it keeps its old mark.
     ReportFilter& filter = pane->Filter();
     double now = 46000;
-    filter.Now = [&now] { return now += 1e-5; };
+    ReportWalkCalls().Now = [&now] { return now += 1e-5; };
     Globals().NextRefreshTime = 0;
     int stops = 0;
-    filter.ProcessEvents = [bars, &stops] {
+    const auto showProgress = ReportWalkCalls().ShowReportProgress;
+    ReportWalkCalls().ShowReportProgress = [bars, &stops, showProgress](int percent) {
+        showProgress(percent);
         ++stops;
         Q_EMIT bars->Execute(250, bars->FindControl(250));
     };
@@ -149,8 +152,8 @@ TEST_F(ReportFilterPane, FiltersThroughTheDispatchAndWritesTemplatesAndOptionsAt
     EXPECT_FALSE(view.IsLocked());
     EXPECT_FALSE(RunInProgress());
     EXPECT_FALSE(bars->FindControl(250)->Enabled());
-    filter.Now = {};
-    filter.ProcessEvents = {};
+    ReportWalkCalls().Now = {};
+    ReportWalkCalls().ShowReportProgress = showProgress;
     click(bars, 5001);
 
     // The search finds through the dispatch too (whole names are on).

@@ -8,6 +8,7 @@
 
 #include "copyrun/ReportModel.h"
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "core/RunState.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "preview/PreviewState.h"
@@ -70,6 +71,10 @@ class ReportPaneWithPreview : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The window's panes take the dark skin in the main window's run
+        // mode only: the pictures show what the user sees.
+        savedStart = Mode().Start;
+        Mode().Start = StartMode::MainWindow;
         QFile::remove(Paths().SettingsFile);
         QFile::remove(Paths().RozodUzarProfile);
         CurrentProfile() = ProfileRecord();
@@ -79,13 +84,20 @@ protected:
         QDir().mkpath(target);
         testing_support::WriteAll(source + QStringLiteral("/a.txt"), "a");
     }
-    void TearDown() override { RunReport().Clear(); }
+    void TearDown() override
+    {
+        RunReport().Clear();
+        Mode().Start = savedStart;
+    }
 
     void open(bool dark = false)
     {
         window = std::make_unique<frmMain>();
+        // As the window's dark-mode switch stores it: the mode and its theme.
         ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"),
                                   dark ? QStringLiteral("1") : QStringLiteral("0"), QString());
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ToolbarTheme"),
+                                  dark ? QStringLiteral("25") : QStringLiteral("16"), QString());
         ASSERT_TRUE(window->Form_Load());
         pane = ReportPaneOf(*window);
         ASSERT_TRUE(pane && pane->Host());
@@ -116,6 +128,7 @@ protected:
     }
 
     AnsweredMessages answered;
+    StartMode savedStart = StartMode::None;
     QTemporaryDir dir;
     QString source, target;
     std::unique_ptr<frmMain> window;

@@ -2,11 +2,16 @@
 // other tests rely on, and the Windows-style splitting of parameter texts.
 #include "TestSupport.h"
 #include "platform/CommandRunner.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +81,33 @@ TEST(ProcessCommandRunner, WaitsKeepTheEventLoopTurning)
     const int afterProgram = turns;
     runner.Pause(400);
     EXPECT_GT(turns, afterProgram);
+}
+
+// A program started on its own gets its folder and the exact bytes of its
+// arguments; one that is not there is reported.
+TEST(ProcessCommandRunner, StartsOnItsOwnWithTheNamesOwnBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(NativeNameText(QByteArray("w \xE9")));
+    ASSERT_EQ(::mkdir(NativeNameBytes(folder).constData(), 0700), 0);
+    // The program writes into a pipe the test reads: the test waits for it
+    // to run, not for a time.
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("out")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ProcessCommandRunner runner;
+    const QString odd = NativeNameText(QByteArray("a\xFF b"));
+    ASSERT_TRUE(runner.StartDetached(QStringLiteral("sh"),
+                                     {QStringLiteral("-c"), QStringLiteral("{ pwd; printf '%s\\n' \"$1\"; } > \"$2\""),
+                                      QStringLiteral("sh"), odd, QString::fromUtf8(fifo)},
+                                     folder));
+    QFile out(QString::fromUtf8(fifo));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), NativeNameBytes(folder) + "\na\xFF b\n");
+    EXPECT_FALSE(runner.StartDetached(dir.filePath(QStringLiteral("missing")), {}));
+    EXPECT_FALSE(runner.StartDetached(QString(), {}));
+    // The temporary folder's clean-up goes by Qt's names, not these bytes.
+    EXPECT_EQ(::rmdir(NativeNameBytes(folder).constData()), 0);
 }
 
 TEST(RecordingCommandRunner, AnswersFromItsScriptAndRecordsCommandLines)

@@ -60,6 +60,27 @@ TEST(NativeName, InvalidNameGivenAsText)
     EXPECT_NE(::lstat(folder.constData(), &st), 0);
 }
 
+// A file URI carries the name's own bytes, percent-encoded, and reads back
+// as the same name.
+TEST(NativeName, FileUrisKeepTheBytes)
+{
+    const struct {
+        QByteArray Name;
+        QByteArray Uri;
+    } cases[] = {
+        {"/a b/c.txt", "file:///a%20b/c.txt"},
+        {"/caf\xC3\xA9/x", "file:///caf%C3%A9/x"},
+        {"/caf\xE9 \xFF", "file:///caf%E9%20%FF"},
+        {"/line\nbreak/%25#?", "file:///line%0Abreak/%2525%23%3F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString name = NativeNameText(c.Name);
+        EXPECT_EQ(NativeFileUri(name), c.Uri);
+        EXPECT_EQ(QByteArray::fromPercentEncoding(NativeFileUri(name).mid(7)), c.Name);
+    }
+}
+
 TEST(DeepPath, ShortAndLongPaths)
 {
     QTemporaryDir dir;

@@ -22,6 +22,10 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileList.h"
+#include "report/ReportActionEdit.h"
+#include "report/ReportFilterList.h"
+#include "report/ReportNodePaths.h"
+#include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ui/MsgBoxW.h"
 
@@ -869,3 +873,100 @@ TEST_F(PreviewDriver, TheEffectiveTargetIsComposedAsTheRunComposesIt)
 }
 
 } // namespace
+
+// Entries the user adds from the report to the profile's filter list, by
+// each target and for each side, are filtered by the next preview of that
+// profile; the entries beside them are not.
+TEST_F(PreviewDriver, EntriesAddedToTheFilterListAreFilteredByTheNextPreview)
+{
+    struct Case {
+        const char* what;
+        QStringList entry; // names below the pair root
+        bool asPath, relative, bothSides;
+        int side;
+        const char* param;
+        const char* text; // with "<dst>" for the target's root folder
+    };
+    const QList<Case> cases = {
+        {"a file's name, both sides", {"Sub", "a b.txt"}, false, false, true, 0, "1|0|0|1|0|0|0|0|0|2|0|0", "a b.txt"},
+        {"a folder's name, both sides", {"Sub"}, false, false, true, 1, "1|0|8|1|0|0|0|0|0|2|0|0", "Sub"},
+        {"a file's path, the source", {"Sub", "a b.txt"}, true, false, false, 0, "1|0|1|1|0|0|0|0|0|0|0|0",
+         "<src>/Sub/a b.txt"},
+        {"a folder's path, the target", {"Only"}, true, false, false, 1, "1|0|9|1|0|0|0|0|0|1|0|0", "<dst>/Only"},
+        {"a file's relative path, the target", {"Sub", "a b.txt"}, true, true, false, 1, "1|0|2|1|0|0|0|0|0|1|0|0",
+         "/Sub/a b.txt"},
+        {"a folder's relative path, both sides", {"Sub"}, true, true, true, 0, "1|0|10|1|0|0|0|0|0|2|0|0", "/Sub"},
+    };
+    // The node of the names below the folder pair, found by name in the
+    // report the preview built.
+    auto nodeOf = [](const QStringList& names) {
+        const ReportModel& m = RunReport();
+        int node = 0;
+        for (int child : m.Children(0).isEmpty() ? QVector<int>() : m.Children(m.Children(0).first()))
+            if (m.Grid(0).Aktion(child) == AktionSourceRoot)
+                node = child;
+        for (int i = 0; i < names.size() && node != 0; ++i)
+            node = m.Grid(0).FindChildByName(node, names[i], i + 1 < names.size() || !names[i].contains(u'.') ? 1 : 2);
+        return node;
+    };
+    const QStringList files = {"Sub/a b.txt", "Sub/keep.txt", "a b.txt"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QDir(base).removeRecursively();
+        tree("src", files);
+        // The target's files are older and shorter: every file is copied,
+        // so the reductions keep every entry.
+        for (const QString& f : files) {
+            QDir().mkpath(QFileInfo(base + QStringLiteral("/dst/") + f).absolutePath());
+            WriteAll(base + QStringLiteral("/dst/") + f, "x");
+        }
+        tree("dst", {"Only/o.txt"});
+        // A target's own filter rules decide where the target is walked as
+        // a source too: in the synchronising mode.
+        const int mode = k.side == 1 && !k.bothSides ? 3 : 0;
+        const QString path =
+            profile("F", {{"src", "dst"}}, QStringLiteral("[Filter]\nShowFilteredFoldersAtCopyPreview=1\n"), mode);
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        row(path);
+        ASSERT_EQ(start(), 0) << programLog().toStdString();
+        const int entry = nodeOf(k.entry);
+        ASSERT_NE(entry, 0);
+        const bool folder = RunReport().Grid(k.side).Fo(entry) == 1;
+        const qint32 filtered = folder ? AktionFolderFiltered : AktionFileFiltered;
+        EXPECT_NE(RunReport().Grid(k.side).Aktion(entry), filtered);
+        const QStringList besideNames = k.entry.size() == 1 ? QStringList{"a b.txt"} : QStringList{"Sub", "keep.txt"};
+        const qint32 besideCode = RunReport().Grid(k.side).Aktion(nodeOf(besideNames));
+
+        // The report's own command: the entry of the clicked side, its full
+        // path as the report forms it.
+        ReportActionEditor editor(RunReport());
+        editor.ActiveReportSide = k.side;
+        editor.SelectedNodes = [entry] { return QVector<int>{entry}; };
+        FilterHinzufuegen(editor, k.asPath, k.relative, k.bothSides, false, [](int side, int handle) {
+            return Report_GetFullpathOfNode(RunReport().Grid(side), handle, false, false);
+        });
+        const SettingsDictionary before = [&] {
+            SettingsDictionary dic;
+            ProfileLoadDIC(path, dic);
+            return dic;
+        }();
+        EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("Filter"), QStringLiteral("F1Param"), QString(), before),
+                  QString::fromLatin1(k.param));
+        EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("Filter"), QStringLiteral("F1Text"), QString(), before),
+                  QString::fromUtf8(k.text)
+                      .replace(QStringLiteral("<src>"), base + QStringLiteral("/src"))
+                      .replace(QStringLiteral("<dst>"), base + QStringLiteral("/dst")));
+        EXPECT_TRUE(boxes.isEmpty());
+
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        RunReport().Clear();
+        row(path);
+        ASSERT_EQ(start(), 0) << programLog().toStdString();
+        const int again = nodeOf(k.entry);
+        ASSERT_NE(again, 0);
+        EXPECT_EQ(RunReport().Grid(k.side).Aktion(again), filtered);
+        const int beside = nodeOf(besideNames);
+        ASSERT_NE(beside, 0);
+        EXPECT_EQ(RunReport().Grid(k.side).Aktion(beside), besideCode);
+    }
+}

@@ -18,6 +18,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
+#include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 
@@ -112,8 +113,8 @@ struct ColumnsFixture {
     }
     bool marked(int id)
     {
-        const bool onMenu = ReportControlOnBar(bars, 2, id) && ReportControlOnBar(bars, 2, id)->Checked();
-        EXPECT_EQ(onMenu, ReportControlOnBar(bars, 3, id) && ReportControlOnBar(bars, 3, id)->Checked()) << id;
+        const bool onMenu = FindControlOnBar(bars, 2, id) && FindControlOnBar(bars, 2, id)->Checked();
+        EXPECT_EQ(onMenu, FindControlOnBar(bars, 3, id) && FindControlOnBar(bars, 3, id)->Checked()) << id;
         return onMenu;
     }
     QString sizeText(int side) { return view->Model(side)->IndexOf(file, 5).data().toString(); }

@@ -4,6 +4,7 @@
 #include "../common/TestSupport.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
+#include "platform/NativeName.h"
 #include "report/ReportFileCompare.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
@@ -34,7 +35,8 @@ protected:
             model.Grid(side).SetAktion(pair, side == 0 ? AktionFileCopyRight : AktionFileOverwritten);
         }
         paths[0] = dir.filePath(QStringLiteral("left dir/it's \"a\" $(touch pwned).txt"));
-        paths[1] = dir.filePath(QStringLiteral("right/b c.txt"));
+        // A name that is not UTF-8 reaches the program as its own bytes.
+        paths[1] = dir.filePath(QStringLiteral("right/b c ") + NativeNameText(QByteArray("\xE9\xFF.txt")));
         // The compare program writes each argument on a line into a pipe
         // the test reads, so the test waits for it to run, not for a time.
         fifo = dir.filePath(QStringLiteral("args"));
@@ -59,7 +61,7 @@ protected:
         QFile f(fifo);
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return NativeNameText(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     QTemporaryDir dir;

@@ -11,6 +11,7 @@
 #include "core/RunMode.h"
 #include "report/ReportFilter.h"
 #include "report/ReportToolbar.h"
+#include "report/ReportWalk.h"
 #include "settings/Ini.h"
 #include "ui/CommandBars.h"
 
@@ -60,6 +61,7 @@ protected:
     }
     void TearDown() override
     {
+        ReportWalkCalls() = {};
         filter.reset();
         RunReport().Clear();
         SetReportFilterInForce(false);
@@ -227,14 +229,15 @@ TEST_F(ReportFilterTest, StopEndsTheWalkWithThePartDoneAndTheWindowUnlocked)
     filter->ApplySelection(selectionOf({5031}));
     // The clock moves on by more than half a second at every reading.
     double now = 46000;
-    filter->Now = [&now] { return now += 1e-5; };
+    ReportWalkCalls().Now = [&now] { return now += 1e-5; };
     Globals().NextRefreshTime = 0;
     QVector<int> progress;
-    filter->SetProgress = [&progress](int p) { progress << p; };
+    ReportWalkCalls().ShowReportProgress = [&progress](int p) { progress << p; };
+    // A call waiting in the event queue runs while the walk lets events in.
     int events = 0;
-    filter->ProcessEvents = [&events] { ++events; };
+    QMetaObject::invokeMethod(window.get(), [&events] { ++events; }, Qt::QueuedConnection);
     int steps = 0;
-    filter->StopRequested = [&steps] { return ++steps == 4; };
+    ReportWalkCalls().StopRequested = [&steps] { return ++steps == 4; };
     filter->Report_FilterStart(true);
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(startIcon(), 33);
@@ -254,12 +257,12 @@ TEST_F(ReportFilterTest, StopEndsTheWalkWithThePartDoneAndTheWindowUnlocked)
     // Progress at every node here, since the clock jumps.
     ASSERT_EQ(progress.size(), 4);
     EXPECT_EQ(progress.first(), 100 / count);
-    EXPECT_EQ(events, 4);
+    EXPECT_EQ(events, 1);
     EXPECT_EQ(host.Calls.mid(host.Calls.size() - 3),
               QStringList({"EnableControls", "Report_UnlockWindows(0)", "StatusbarSetTextLeft()"}));
 
     // A new start decides every entry again.
-    filter->StopRequested = {};
+    ReportWalkCalls().StopRequested = {};
     filter->Report_FilterStart(true);
     EXPECT_EQ(shown(), QSet<QString>({"d/", "d/copy"}));
 }
@@ -268,7 +271,7 @@ TEST_F(ReportFilterTest, AnErrorInTheWalkLeavesTheWindowEnabledAndTheGridsDrawin
 {
     build();
     filter->ApplySelection(selectionOf({5031}));
-    filter->StopRequested = []() -> bool { throw std::runtime_error("device gone"); };
+    ReportWalkCalls().StopRequested = []() -> bool { throw std::runtime_error("device gone"); };
     const long errors = ErrorCount();
     filter->Report_FilterStart(true);
     EXPECT_EQ(ErrorCount(), errors + 1);

@@ -1,12 +1,17 @@
 // The report pane's layout and look commands over real bars and grids: the
 // split and the grid lines with the marks on both bars and the keys they
 // write, the height of the bar area, the toolbars' right-click entries, the
-// clipboard texts, and each grid printed to PDF with the columns it shows.
+// clipboard texts, names with a newline or bytes that are not UTF-8, and
+// each grid printed to PDF with the columns it shows.
 #include "controls/Splitter2.h"
 #include "TestSupport.h"
 #include "copyrun/ReportModel.h"
 #include "core/ProgramPaths.h"
+#include "platform/NativeName.h"
 #include "report/ReportLayout.h"
+#include "report/ReportNodePaths.h"
+#include "report/ReportSearch.h"
+#include "report/ReportTreeModel.h"
 #include "report/ReportToolbar.h"
 #include "report/ReportView.h"
 #include "settings/Ini.h"
@@ -150,6 +155,45 @@ TEST_F(ReportLayout, TheBarAreaIsAsHighAsItsRowsAndTheToolbarMenuGetsTwoEntries)
     EXPECT_TRUE(popup->Controls()[0]->BeginGroup());
     EXPECT_EQ(popup->Controls()[1]->Id(), 50001);
     EXPECT_FALSE(popup->Controls()[1]->Checked());
+}
+
+// A name holding a newline or bytes that are not UTF-8 (lone surrogates
+// from the path layer) is shown, searched, copied and joined into paths as
+// it is, so the path turns back into the file's own bytes.
+TEST_F(ReportLayout, OddNamesAreShownSearchedCopiedAndJoinedAsTheyAre)
+{
+    const QString folderName = QStringLiteral("line\nbreak");
+    const QString fileName = NativeNameText(QByteArray("caf\xE9 \xFF.txt"));
+    ASSERT_TRUE(fileName.contains(QChar(0xDCE9)));
+    const int folder = add(shown, "", 1);
+    const int odd = add(folder, "", 2);
+    for (int side = 0; side < 2; ++side) {
+        store.Grid(side).SetName(folder, folderName);
+        store.Grid(side).SetName(odd, fileName);
+    }
+    const QString path = QStringLiteral("/shownfolder/") + folderName + u'/' + fileName;
+    EXPECT_EQ(Report_GetFullpathOfNode(store.Grid(1), odd, false, false), path);
+    EXPECT_EQ(NativeNameBytes(path), QByteArray("/shownfolder/line\nbreak/caf\xE9 \xFF.txt"));
+    EXPECT_EQ(Report_GetFullpathOfNode(store.Grid(0), folder, true, false),
+              QStringLiteral("/shownfolder/") + folderName + u'/');
+
+    EXPECT_EQ(ReportClipboardText(store, 0, odd, 254), path);
+    EXPECT_EQ(ReportClipboardText(store, 0, odd, 279), fileName);
+    Report_CopyToClipboard(store, 1, odd, 254);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
+
+    const ReportSearchOptions whole{false, true, false};
+    EXPECT_EQ(ReportSearchFind(store, QStringLiteral("break"), {}, true, -1), store.Position(folder));
+    EXPECT_EQ(ReportSearchFind(store, fileName, whole, true, -1), store.Position(odd));
+    EXPECT_EQ(ReportSearchFind(store, NativeNameText(QByteArray("\xE9 \xFF")), {}, true, -1), store.Position(odd));
+    EXPECT_EQ(ReportSearchFind(store, QStringLiteral("caf\u00E9"), {}, true, -1), -1);
+
+    view->Report_LockWindows();
+    view->Report_UnlockWindows(false);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(view->Model(side)->DisplayText(folder, 1), folderName);
+        EXPECT_EQ(view->Model(side)->DisplayText(odd, 1), fileName);
+    }
 }
 
 TEST_F(ReportLayout, TheClipboardTakesThePathTheFolderOrTheName)

@@ -303,6 +303,41 @@ TEST_F(CommandBarsTest, FindControlSearchesSubMenusOnRequest)
     EXPECT_NE(s.bars->FindControl(100, true), nullptr);
 }
 
+// In a context menu a button with a drop-down list is clicked like any
+// entry (its own command), opens its list when rested on, and carries its
+// own command at the top of the list for the keyboard.
+TEST_F(CommandBarsTest, ASplitButtonInAMenuRunsItsOwnCommandOnAClick)
+{
+    StandIn s;
+    QSignalSpy spy(s.bars, &CommandBars::Execute);
+    CommandBar* context = s.bars->FindContextMenu(900);
+    CommandBarControl* open = add(context, xtpControlSplitButtonPopup, 910, QStringLiteral("Öffnen"), 1, true);
+    add(open->CommandBarPopup(), xtpControlButton, 911, QStringLiteral("Öffnen mit..."));
+    s.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.window.get()));
+
+    context->ShowPopup(s.window->mapToGlobal(QPoint(100, 80)));
+    QMenu* menu = context->Menu();
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toInt(), 910);
+    EXPECT_FALSE(menu->isVisible());
+
+    ASSERT_NE(open->OwnEntry(), nullptr);
+    EXPECT_EQ(open->CommandBarPopup()->Menu()->actions().first(), open->OwnEntry());
+    open->OwnEntry()->trigger();
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[1][0].toInt(), 910);
+
+    // A disabled entry runs nothing.
+    open->SetEnabled(false);
+    context->ShowPopup(s.window->mapToGlobal(QPoint(100, 80)));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
+    EXPECT_EQ(spy.count(), 2);
+    menu->hide();
+}
+
 TEST_F(CommandBarsTest, EnablingABarReachesItsPopupsDownToADepth)
 {
     StandIn s;

@@ -392,7 +392,6 @@ int main(int argc, char** argv)
     filter.CountsEqual = [&view] { return view.IsTreeViewNodeCountEqual(); };
     filter.LockWindows = [&view] { view.Report_LockWindows(); };
     filter.UnlockWindows = [&view] { view.Report_UnlockWindows(false); };
-    filter.ProcessEvents = [] { QCoreApplication::processEvents(); };
     ReportToolbar toolbar(bars);
     toolbar.InitReportFilter = [&filter](CommandBar* templates) {
         filter.Init_Report_Filter(templates, SettingsDictionary(), false);

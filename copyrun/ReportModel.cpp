@@ -252,7 +252,7 @@ void ReportModel::removeSubtree(int handle)
         for (int side = 0; side < 2; ++side) {
             nameRemove(side, h);
             dropExtras(side, h);
-            m_sides[side].Nodes[std::size_t(h)] = SideNode{};
+            resetSideNode(side, h);
         }
         --m_live;
     }
@@ -299,7 +299,7 @@ void ReportModel::ClearSide(int side, int handle)
         ClearSide(side, child);
     nameRemove(side, handle);
     dropExtras(side, handle);
-    m_sides[side].Nodes[std::size_t(handle)] = SideNode{};
+    resetSideNode(side, handle);
     notifyCell(side, handle, QString());
     const bool otherReal = m_sides[1 - side].Nodes[std::size_t(handle)].Flags & FlagReal;
     if (!otherReal && m_pairs[std::size_t(handle)].Children.isEmpty())
@@ -379,6 +379,14 @@ void ReportModel::AddListener(ReportChangeListener* listener)
 }
 
 void ReportModel::RemoveListener(ReportChangeListener* listener) { m_listeners.removeAll(listener); }
+
+void ReportModel::resetSideNode(int side, int handle)
+{
+    SideNode& n = m_sides[side].Nodes[std::size_t(handle)];
+    if (n.Flags & FlagHidden)
+        --m_sides[side].Hidden;
+    n = SideNode{};
+}
 
 void ReportModel::notifyCell(int side, int handle, const QString& cell)
 {
@@ -686,9 +694,14 @@ void setFlag(quint16& flags, quint16 flag, bool on)
 
 void ReportGrid::SetHidden(int index, bool hidden)
 {
-    setFlag(m_model->sideNode(m_side, index).Flags, FlagHidden, hidden);
+    quint16& flags = m_model->sideNode(m_side, index).Flags;
+    if (bool(flags & FlagHidden) != hidden)
+        m_model->m_sides[m_side].Hidden += hidden ? 1 : -1;
+    setFlag(flags, FlagHidden, hidden);
     m_model->notifyCell(m_side, index, kCellMarks);
 }
+
+int ReportGrid::HiddenCount() const { return m_model->m_sides[m_side].Hidden; }
 
 bool ReportGrid::IsHidden(int index) const { return m_model->sideNode(m_side, index).Flags & FlagHidden; }
 

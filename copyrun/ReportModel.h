@@ -164,6 +164,8 @@ public:
     void SetSelectedColors(int index, const ReportNodeColors& colors);
     void SetHidden(int index, bool hidden);
     bool IsHidden(int index) const;
+    // How many nodes of this grid have the hidden mark (constant time).
+    int HiddenCount() const;
     void SetExpanded(int index, bool expanded);
     bool IsExpanded(int index) const;
     // Marks this side's node as standing for an entry (a placeholder filled).
@@ -310,6 +312,8 @@ private:
         std::vector<quint64> NameTable;
         qint64 NameUsed = 0;
         qint64 NameGone = 0;
+        // The nodes with the hidden mark.
+        int Hidden = 0;
     };
 
     SideNode& sideNode(int side, int handle);
@@ -317,6 +321,8 @@ private:
     Extras& extras(int side, int handle);
     const Extras* extrasOf(int side, int handle) const;
     void dropExtras(int side, int handle);
+    // Empties a node of one side, its hidden mark counted off.
+    void resetSideNode(int side, int handle);
     void notifyCell(int side, int handle, const QString& cell);
 
     void storeName(int side, int handle, QStringView name);

@@ -1,9 +1,9 @@
 #include "report/ReportExpansion.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
-#include "copyrun/RunProgress.h"
 #include "core/RunHost.h"
 #include "report/ReportWalk.h"
+#include "report/ReportWalkFrame.h"
 #include "settings/Translate.h"
 #include "ui/ErrorTrap.h"
 
@@ -35,60 +35,6 @@ void setExpanded(ReportModel& report, int node, bool expanded, bool bothGrids, i
 
 bool holdsPreview() { return ReportWalkCalls().HoldsPreview && ReportWalkCalls().HoldsPreview(); }
 
-// The steps around a walk. A command locks the window with "STOP" shown and
-// freezes the grids; inside a preview or run the walk starts bar 1 of the
-// progress panel at 0. The end, on every way out (a failure included), gives
-// the grids back (columns fitted when asked) and unlocks, or sets bar 1 to
-// 100.
-class WalkFrame {
-public:
-    WalkFrame(bool asCommand, bool fitColumns = false) : m_asCommand(asCommand), m_fit(fitColumns)
-    {
-        RunHost* host = RunHostForm();
-        if (!host)
-            return;
-        // A failure half way through the start still gives everything back.
-        try {
-            if (m_asCommand) {
-                host->DisableControls(true);
-                host->Report_LockWindows();
-                if (ReportWalkCalls().ShowReportProgress)
-                    ReportWalkCalls().ShowReportProgress(0);
-            } else {
-                host->SetFortschritt(1, 0, QString());
-            }
-        } catch (...) {
-            end();
-            throw;
-        }
-    }
-    ~WalkFrame() { end(); }
-    WalkFrame(const WalkFrame&) = delete;
-    WalkFrame& operator=(const WalkFrame&) = delete;
-
-private:
-    void end()
-    {
-        RunHost* host = RunHostForm();
-        if (!host)
-            return;
-        try {
-            if (m_asCommand)
-                host->Report_UnlockWindows(m_fit);
-            else
-                host->SetFortschritt(1, 100, QString());
-        } catch (...) {
-        }
-        try {
-            if (m_asCommand)
-                host->EnableControls();
-        } catch (...) {
-        }
-    }
-    bool m_asCommand;
-    bool m_fit;
-};
-
 // Every node handle in tree order, taken once: a walk that removes pairs
 // goes through it backwards, so a node is gone only after its descendants
 // were looked at, and no position is worked out again after a removal.
@@ -113,10 +59,8 @@ void Report_RemoveAndShowOnlyFilesEditedOnBothSides(bool asCommand)
                 return;
             const QString status = TL(1740, QStringLiteral("Dateien, welche in Quelle und Ziel geändert wurden, "
                                                            "werden angezeigt..."));
-            statusText(status);
-            Vorgang_ShowAktionInfo(status, QString(), QString(), QString());
             {
-                WalkFrame frame(asCommand);
+                ReportWalkFrame frame(status, asCommand);
                 const ReportGrid& source = report.Grid(0);
                 const ReportGrid& target = report.Grid(1);
                 const QVector<int> order = handlesInOrder(report);
@@ -152,7 +96,7 @@ void Report_AlleProfileAufklappen(bool expand)
         [&] {
             ReportModel& report = RunReport();
             ProcessPendingEvents();
-            WalkFrame frame(true);
+            ReportWalkFrame frame(true);
             for (int side = 0; side < 2; ++side)
                 for (int profile : report.Children(0))
                     report.Grid(side).SetExpanded(profile, expand);
@@ -171,9 +115,7 @@ void Report_AlleOrdnerAufklappen(bool expand, bool asCommand)
             ProcessPendingEvents();
             const QString status = expand ? TL(284, QStringLiteral("Ordner werden aufgeklappt..."))
                                           : TL(2513, QStringLiteral("Ordner werden zugeklappt..."));
-            statusText(status);
-            Vorgang_ShowAktionInfo(status, QString(), QString(), QString());
-            WalkFrame frame(asCommand, true);
+            ReportWalkFrame frame(status, asCommand, true, true, true);
             const QVector<int> order = handlesInOrder(report);
             const int count = int(order.size());
             // Opening goes from the last node up, so that an ancestor opened
@@ -215,7 +157,7 @@ void Report_OrdnerAufklappen(int side, int handle, bool expand, bool mirrored)
         QStringLiteral("Report_OrdnerAufklappen"), kForm,
         [&] {
             ReportModel& report = RunReport();
-            WalkFrame frame(true);
+            ReportWalkFrame frame(true);
             if (!report.IsValid(handle) || handle == 0)
                 return;
             const int first = report.Position(handle);

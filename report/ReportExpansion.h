@@ -1,7 +1,7 @@
 #pragma once
 // Opening and closing the report's folders and the one reduction that
 // shows only the files changed on both sides, over the report store
-// (RunReport()). Each runs in a ReportWalkFrame (report/ReportWalk.h): as a
+// (RunReport()). Each runs in a ReportWalkFrame (report/ReportWalkFrame.h): as a
 // command it locks the window with "STOP" shown and frees it again on every
 // way out; the walks over nodes test STOP after every node and keep both
 // grids in step. Setting a folder expanded opens its collapsed ancestors

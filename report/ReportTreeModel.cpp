@@ -20,7 +20,7 @@ ReportTreeModel::ReportTreeModel(ReportModel& store, int side, QObject* parent)
     : QAbstractItemModel(parent), m_store(store), m_side(side == 0 ? 0 : 1)
 {
     m_captions.fill(QString(), kColumns);
-    rebuildHidden();
+    forgetFiltered();
     m_store.AddListener(this);
 }
 
@@ -28,22 +28,15 @@ ReportTreeModel::~ReportTreeModel() { m_store.RemoveListener(this); }
 
 // ---- the visible tree ---------------------------------------------------------
 
-void ReportTreeModel::rebuildHidden()
+void ReportTreeModel::forgetFiltered()
 {
-    m_hidden.clear();
     m_filtered.clear();
-    const ReportGrid& grid = Grid();
-    const int count = m_store.Count();
-    for (int p = 0; p < count; ++p) {
-        const int h = m_store.HandleAt(p);
-        if (grid.IsHidden(h))
-            m_hidden.insert(h);
-    }
+    m_hiddenSeen = Grid().HiddenCount();
 }
 
 bool ReportTreeModel::shown(int handle) const
 {
-    return m_showAll || !m_hidden.contains(handle);
+    return m_showAll || !Grid().IsHidden(handle);
 }
 
 const ReportTreeModel::Filtered* ReportTreeModel::filteredOf(int parent) const
@@ -224,7 +217,7 @@ void ReportTreeModel::SetShowAll(bool showAll)
 {
     if (showAll == m_showAll)
         return;
-    if (m_hidden.isEmpty()) {
+    if (Grid().HiddenCount() == 0) {
         m_showAll = showAll;
         return;
     }
@@ -295,7 +288,7 @@ void ReportTreeModel::Unlock()
     m_dirty = false;
     m_cellsDirty = false;
     beginResetModel();
-    rebuildHidden();
+    forgetFiltered();
     endResetModel();
 }
 
@@ -306,7 +299,7 @@ void ReportTreeModel::resetViews()
         return;
     }
     beginResetModel();
-    rebuildHidden();
+    forgetFiltered();
     endResetModel();
 }
 
@@ -337,7 +330,7 @@ bool ReportTreeModel::endRowChange()
         return false;
     if (m_pendingReset) {
         m_pendingReset = false;
-        rebuildHidden();
+        forgetFiltered();
         endResetModel();
         return false;
     }
@@ -364,6 +357,8 @@ void ReportTreeModel::RowsAboutToBeRemoved(int parent, int first, int last)
 
 void ReportTreeModel::RowsRemoved(int, int, int)
 {
+    // The removed nodes' hidden marks went with them.
+    m_hiddenSeen = Grid().HiddenCount();
     if (endRowChange())
         endRemoveRows();
 }
@@ -397,18 +392,14 @@ void ReportTreeModel::CellChanged(int side, int handle, const QString& cell)
     if (side != m_side)
         return;
     if (cell == kMarks || cell.isEmpty()) {
-        const bool hidden = m_store.IsValid(handle) && Grid().IsHidden(handle);
-        if (hidden != m_hidden.contains(handle)) {
+        const int hiddenNow = Grid().HiddenCount();
+        if (hiddenNow != std::exchange(m_hiddenSeen, hiddenNow)) {
             if (m_locked) {
                 m_dirty = true;
                 return;
             }
             if (m_showAll) {
-                // Shown either way: only the mark set changes.
-                if (hidden)
-                    m_hidden.insert(handle);
-                else
-                    m_hidden.remove(handle);
+                // Shown either way: only the filtered lists change.
                 m_filtered.clear();
                 return;
             }
@@ -447,6 +438,6 @@ void ReportTreeModel::ModelReset()
     if (!m_inStoreReset)
         return;
     m_inStoreReset = false;
-    rebuildHidden();
+    forgetFiltered();
     endResetModel();
 }

@@ -21,7 +21,6 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QIcon>
-#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -104,7 +103,7 @@ private:
         QVector<int> Children;
         QHash<int, int> RowOf;
     };
-    bool filtering() const { return !m_showAll && !m_hidden.isEmpty(); }
+    bool filtering() const { return !m_showAll && Grid().HiddenCount() > 0; }
     const Filtered* filteredOf(int parent) const;
     int visibleCount(int parent) const;
     int visibleChild(int parent, int row) const;
@@ -112,7 +111,7 @@ private:
     bool shown(int handle) const;
     // Starts or ends a reset of the views, or notes one for the unlock.
     void resetViews();
-    void rebuildHidden();
+    void forgetFiltered();
     bool beginRowChange();
     bool endRowChange();
     QString displayText(int handle, int column) const;
@@ -129,8 +128,10 @@ private:
     bool m_dirty = false;
     bool m_cellsDirty = false;
     bool m_inStoreReset = false;
-    // The nodes with the hidden mark on this side.
-    QSet<int> m_hidden;
+    // The store's count of hidden marks on this side as last told: a mark
+    // notice that changes it changed a hidden mark, any other changed an
+    // expanded flag or the placeholder mark.
+    int m_hiddenSeen = 0;
     mutable QHash<int, Filtered> m_filtered;
     // A structural notice of the store that is forwarded as a whole reset.
     bool m_pendingReset = false;

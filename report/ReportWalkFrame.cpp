@@ -1,37 +1,65 @@
 #include "report/ReportWalkFrame.h"
 #include "copyrun/RunProgress.h"
 #include "core/RunHost.h"
+#include "report/ReportWalk.h"
 #include "ui/ErrorTrap.h"
 
-ReportWalkFrame::ReportWalkFrame(const QString& status, bool asCommand, bool showAction, bool showProgress)
-    : m_asCommand(asCommand), m_showProgress(showProgress)
+#include <utility>
+
+ReportWalkFrame::ReportWalkFrame(const QString& status, bool asCommand, bool showAction, bool showProgress,
+                                 bool fitColumns)
+    : m_asCommand(asCommand), m_showProgress(showProgress), m_fit(fitColumns)
 {
-    RunHost* host = RunHostForm();
-    if (host)
+    if (RunHost* host = RunHostForm())
         host->StatusbarSetTextLeft(status);
     if (showAction)
         Vorgang_ShowAktionInfo(status, QString(), QString(), QString());
-    if (!host)
-        return;
-    if (m_asCommand) {
-        host->DisableControls(true);
-        host->Report_LockWindows();
-    } else if (m_showProgress) {
-        host->SetFortschritt(1, 0, QString());
-    }
+    begin();
 }
 
-ReportWalkFrame::~ReportWalkFrame()
+ReportWalkFrame::ReportWalkFrame(bool asCommand, bool fitColumns)
+    : m_asCommand(asCommand), m_showProgress(true), m_fit(fitColumns)
+{
+    begin();
+}
+
+ReportWalkFrame::~ReportWalkFrame() { end(); }
+
+void ReportWalkFrame::begin()
 {
     RunHost* host = RunHostForm();
     if (!host)
+        return;
+    m_begun = true;
+    // A failure half way through the opening steps still gives everything
+    // back: the destructor does not run for an object never made.
+    try {
+        if (m_asCommand) {
+            host->DisableControls(true);
+            host->Report_LockWindows();
+            if (m_showProgress && ReportWalkCalls().ShowReportProgress)
+                ReportWalkCalls().ShowReportProgress(0);
+        } else if (m_showProgress) {
+            host->SetFortschritt(1, 0, QString());
+        }
+    } catch (...) {
+        end();
+        throw;
+    }
+}
+
+void ReportWalkFrame::end()
+{
+    RunHost* host = RunHostForm();
+    if (!std::exchange(m_begun, false) || !host)
         return;
     // Each step on its own: a failing one does not keep the next from
     // running, and nothing leaves the destructor.
     const QString module = QStringLiteral("frmMain");
     if (m_asCommand) {
         TrapErrors(QStringLiteral("EnableControls"), module, [host] { host->EnableControls(); });
-        TrapErrors(QStringLiteral("Report_UnlockWindows"), module, [host] { host->Report_UnlockWindows(false); });
+        TrapErrors(QStringLiteral("Report_UnlockWindows"), module,
+                   [host, fit = m_fit] { host->Report_UnlockWindows(fit); });
     } else if (m_showProgress) {
         TrapErrors(QStringLiteral("SetFortschritt"), module, [host] { host->SetFortschritt(1, 100, QString()); });
     }

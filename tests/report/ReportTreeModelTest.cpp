@@ -183,6 +183,39 @@ TEST(ReportTreeModel, ALockedModelTellsItsViewsOnceAtTheUnlock)
     EXPECT_EQ(inserted.count(), 1);
 }
 
+// The model reads the store's own hidden marks: the store counts them where
+// they go (a removed pair, a cleared side, a whole clear), and a mark notice
+// that leaves the count as it was (an expanded flag) resets nothing.
+TEST(ReportTreeModel, TheStoresHiddenCountFollowsEveryWayAMarkGoes)
+{
+    SmallReport r;
+    ReportGrid& g = r.store.Grid(0);
+    ReportTreeModel model(r.store, 0);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    g.SetHidden(r.b, true);
+    g.SetHidden(r.b, true);
+    g.SetHidden(r.a, true);
+    EXPECT_EQ(g.HiddenCount(), 2) << "a mark set twice counts once";
+    EXPECT_EQ(r.store.Grid(1).HiddenCount(), 0);
+    EXPECT_EQ(reset.count(), 2);
+
+    r.store.RemovePair(r.sub);
+    EXPECT_EQ(g.HiddenCount(), 1) << "a removed subtree takes its marks along";
+    const int resets = reset.count();
+    g.SetExpanded(r.pair, true);
+    EXPECT_EQ(reset.count(), resets) << "an expanded flag is no hidden mark";
+    EXPECT_EQ(namesShown(model), (QStringList{"Profile", "  /data"}));
+
+    r.store.ClearSide(0, r.a);
+    EXPECT_EQ(g.HiddenCount(), 0);
+    EXPECT_FALSE(g.IsHidden(r.a));
+    g.SetHidden(r.pair, true);
+    r.store.Clear();
+    EXPECT_EQ(g.HiddenCount(), 0);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
 // Every action code has a picture of its own; the grids show them unless
 // the window gives others.
 TEST(ReportTreeModel, EveryActionCodeHasAPictureOfItsOwnAndTheGridsShowThem)

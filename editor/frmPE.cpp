@@ -162,13 +162,43 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     ListView_Yes = words.ListView_Yes;
     ListView_No = words.ListView_No;
     m_sPageCaption = Init_Menu_Caption();
-    RegisterProcedure(QStringLiteral("Init_Kopiermodus"), [this] { Init_Menu(true); });
-    // A copy mode chosen by the user runs the same follow-up as the load's.
-    if (auto* mode = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("cboCopyMode"))))
-        connect(mode, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_bLoading)
-                runProcedure(QStringLiteral("Init_Kopiermodus"));
-        });
+    bindRules();
+    // The design's states come before any load (the guard keeps them from
+    // counting as a change).
+    ApplyDesignStates(m_values);
+}
+
+// The pages' rules on the window's store. A copy mode put by the load or
+// chosen by the user rebuilds the page tree through the rules' InitMenu
+// only, so the tree is built once per change.
+void frmPE::bindRules()
+{
+    m_rules = std::make_unique<EditorCascades>(m_values);
+    m_rules->Loading = m_bLoading;
+    m_rules->ProfileChanged = [this] { ProfilGeändert(); };
+    m_rules->InitMenu = [this](bool selectFirst) { Init_Menu(selectFirst); };
+    m_rules->ShowMessage = [this](const struct EditorMessage& m) {
+        int style = m.Kind == EditorMessage::Question      ? MsgBoxStyle::Question
+                    : m.Kind == EditorMessage::Exclamation ? MsgBoxStyle::Exclamation
+                                                           : MsgBoxStyle::Information;
+        if (m.YesNo)
+            style |= MsgBoxStyle::YesNo;
+        return ::EditorMessage(this, m.Text, style, m.Title) == MsgBoxResult::Yes;
+    };
+    m_rules->FolderPreviewRebuilt = [this] { runProcedure(QStringLiteral("Create_Folder_Preview")); };
+    m_values.OnState = [this](const QString& c) { applyState(c); };
+}
+
+void frmPE::setLoading(bool loading)
+{
+    m_bLoading = loading;
+    if (m_rules)
+        m_rules->Loading = loading;
+}
+
+void frmPE::SetControlValue(const QString& name, const QVariant& value)
+{
+    m_values.Put(name, value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value);
 }
 
 frmPE::~frmPE() = default;
@@ -551,6 +581,37 @@ void frmPE::putRows(const QString& name, const EditorRows& rows)
     }
 }
 
+// The widget of a control: the field table's own, else a child of the
+// control's name and index (a label or button the window placed itself).
+QWidget* frmPE::widgetOf(const QString& name) const
+{
+    if (QWidget* w = Control(name))
+        return w;
+    const auto [base, index] = splitName(name);
+    for (QWidget* w : findChildren<QWidget*>(base)) {
+        const QVariant i = w->property("Index");
+        if (index < 0 ? !i.isValid() : (i.isValid() && i.toInt() == index))
+            return w;
+    }
+    return nullptr;
+}
+
+// The rules' enabled and shown states: a hidden control takes its form row
+// (caption and all) with it.
+void frmPE::applyState(const QString& name)
+{
+    QWidget* w = widgetOf(name);
+    if (!w)
+        return;
+    w->setEnabled(m_values.Enabled(name));
+    const bool visible = m_values.Visible(name);
+    if (auto* form = w->parentWidget() ? qobject_cast<QFormLayout*>(w->parentWidget()->layout()) : nullptr;
+        form && form->indexOf(w) >= 0)
+        form->setRowVisible(w, visible);
+    else
+        w->setVisible(visible);
+}
+
 QVariant frmPE::readControl(const QString& name) const
 {
     if (QButtonGroup* group = optionGroup(name))
@@ -596,6 +657,8 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
     Load_Form_Position(this, QStringLiteral("WindowPos"));
     m_sProfilpfad = profilePath;
     m_sProfilname = profileName;
+    m_rules->ProfilePath = profilePath;
+    m_rules->ProfileName = profileName;
     m_bRozodUzarProfil = profilePath == Paths().RozodUzarProfile;
     m_bTemplateProfil = profilePath == Paths().TemplateProfile;
     if (m_bRozodUzarProfil || m_bTemplateProfil || !m_list)
@@ -669,7 +732,17 @@ bool frmPE::Profil_SpeichernGetAllValues(bool onlyFilters)
         return false;
     ControlValues now = ReadControls();
     EditorCollectError error;
-    if (!m_loaded.Collect(now, CurrentProfile(), onlyFilters, &error)) {
+    const bool collected = m_loaded.Collect(now, CurrentProfile(), onlyFilters, &error);
+    {
+        // What the collecting filled in (an empty box's default) is shown;
+        // it is no change of the user's.
+        LoadingGuard guard(*this);
+        const QStringList filled = now.Order();
+        for (const QString& c : filled)
+            if (!m_rows.contains(c) && now.Has(c) && !(m_values.Has(c) && m_values.Value(c) == now.Value(c)))
+                m_values.Put(c, now.Value(c));
+    }
+    if (!collected) {
         EditorMessage(this, error.Message(), MsgBoxStyle::Exclamation);
         return false;
     }

@@ -14,10 +14,14 @@
 // property "Index". One binder moves values between the table's
 // ControlValues and the widgets, and every widget's change signal marks the
 // profile changed (ProfilGeändert) unless the load is filling the controls.
+// The pages' rules (EditorCascades.h) are attached to that one store for the
+// window's life: a widget's change runs its handler by name, and the enabled
+// and shown states the rules set reach the widgets.
 //
 // The page tree switches the page on a mouse release over an item and on
 // the four arrow keys only; a selection made by code never switches it.
 // Closing is refused while a run is in progress (RunInProgress()).
+#include "editor/EditorCascades.h"
 #include "editor/EditorFields.h"
 #include "editor/EditorPages.h"
 #include "settings/Ini.h"
@@ -27,6 +31,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class ProfileList;
 class ProfileListNode;
@@ -117,8 +122,12 @@ public:
     // The widgets of a control ("cboStandard(3)"); null when there is none.
     QWidget* Control(const QString& name) const;
     QAbstractButton* OptionButton(const QString& group, int index) const;
-    // Puts a value into a control as a user's change would (handlers run).
-    void SetControlValue(const QString& name, const QVariant& value) { m_values.Put(name, value); }
+    // Puts a value into a control as a user's change would (handlers run); a
+    // check box's bool goes in as 0/1 like the box's own value.
+    void SetControlValue(const QString& name, const QVariant& value);
+    // The store the widgets are bound to, and the pages' rules on it.
+    const ControlValues& Values() const { return m_values; }
+    EditorCascades& Rules() { return *m_rules; }
     // Applies copy template nr (1 to 14) to the controls.
     bool Kopiervorlage_Einstellen(int nr);
     // The control that shows a profile key, empty when none does.
@@ -136,8 +145,8 @@ public:
     // nothing, and the flag is restored on every way out.
     class LoadingGuard {
     public:
-        explicit LoadingGuard(frmPE& w) : m_w(w), m_was(w.m_bLoading) { m_w.m_bLoading = true; }
-        ~LoadingGuard() { m_w.m_bLoading = m_was; }
+        explicit LoadingGuard(frmPE& w) : m_w(w), m_was(w.m_bLoading) { m_w.setLoading(true); }
+        ~LoadingGuard() { m_w.setLoading(m_was); }
         LoadingGuard(const LoadingGuard&) = delete;
         LoadingGuard& operator=(const LoadingGuard&) = delete;
 
@@ -166,6 +175,10 @@ private:
     QVariant readControl(const QString& name) const;
     void putValue(const QString& name, const QVariant& value);
     void putRows(const QString& name, const EditorRows& rows);
+    void applyState(const QString& name);
+    QWidget* widgetOf(const QString& name) const;
+    void setLoading(bool loading);
+    void bindRules();
     void runProcedure(const QString& name);
     QButtonGroup* optionGroup(const QString& name) const;
     void ensureOptionButtons(const QString& name, int count);
@@ -189,6 +202,7 @@ private:
     SettingsDictionary m_ProfilDIC;
     LoadedProfileValues m_loaded;
     ControlValues m_values;                  // the binder's store; puts reach the widgets
+    std::unique_ptr<EditorCascades> m_rules; // attached to m_values (goes first)
     QHash<QString, QWidget*> m_controls;     // "name" or "name(i)" -> widget
     QHash<QString, QButtonGroup*> m_groups;  // option groups
     QHash<QString, QWidget*> m_groupHosts;

@@ -2,8 +2,9 @@
 // byte for byte, a failed save is reported and keeps the changes, a value
 // another process wrote meanwhile survives, the previous and next profile
 // follow the list's order, closing waits for a run, the page tree follows
-// the copy mode and switches only on the user's click or arrow key, and the
-// screenshot mode writes one readable picture per page.
+// the copy mode and switches only on the user's click or arrow key, the
+// pages' rules reach the widgets, and the screenshot mode writes one
+// readable picture per page.
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
@@ -11,6 +12,7 @@
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
+#include "editor/EditorTemplates.h"
 #include "editor/ProfileEditorOpener.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileFile.h"
@@ -20,12 +22,14 @@
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -335,6 +339,106 @@ TEST_F(frmPETest, ThePageTreeFollowsTheCopyModeAndTheUsersChoice)
     w->JumpToPage(5);
     w->cmdMain_Click(3);
     EXPECT_EQ(topics, QStringList{HelpTopicOfPage(5)});
+}
+
+// The pages' rules work through the real window: a user's copy mode sets the
+// dependent boxes and their enabled states, builds the tree once and marks
+// the profile changed; a rule's enabled state reaches its widget; a template
+// chosen and taken over sets the boxes; the load itself changes nothing.
+TEST_F(frmPETest, ThePagesRulesReachTheWidgets)
+{
+    auto w = open(write(QStringLiteral("R.v4p"), QStringLiteral("[General]\r\nCopyMode=0\r\n")));
+    ASSERT_FALSE(w->LoadFailed());
+    EXPECT_FALSE(w->ProfileChanged());
+    auto* mode = qobject_cast<QComboBox*>(w->Control(QStringLiteral("cboCopyMode")));
+    const auto box = [&](const QString& name) { return qobject_cast<QCheckBox*>(w->Control(name)); };
+    const QString rule9 = QStringLiteral("chkOptKopierregeln(9)");
+    const QString master = QStringLiteral("chkOptMasterAktiv");
+    ASSERT_TRUE(mode && box(rule9) && box(master) && w->Control(QStringLiteral("cboSyncMaster")));
+    int builds = 0;
+    QObject::connect(w->tvwPE()->model(), &QAbstractItemModel::modelReset, [&] { ++builds; });
+
+    struct Row {
+        int mode;
+        bool rule9Checked, rule9Enabled, masterEnabled, mainEnabled, hasMasterPage;
+    };
+    for (const Row& r : {Row{3, false, false, true, false, true}, Row{5, false, true, false, true, false},
+                         Row{0, true, false, false, false, false}}) {
+        SCOPED_TRACE(r.mode);
+        builds = 0;
+        mode->setCurrentIndex(r.mode);
+        EXPECT_EQ(builds, 1);
+        EXPECT_EQ(box(rule9)->isChecked(), r.rule9Checked);
+        EXPECT_EQ(box(rule9)->isEnabled(), r.rule9Enabled);
+        EXPECT_EQ(box(master)->isEnabled(), r.masterEnabled);
+        EXPECT_EQ(w->Control(QStringLiteral("cboCopyRuleMain"))->isEnabled(), r.mainEnabled);
+        EXPECT_EQ(node(*w, QStringLiteral("c28")) != nullptr, r.hasMasterPage);
+        EXPECT_EQ(w->Values().Int(QStringLiteral("cboCopyMode"), -1), r.mode);
+    }
+    EXPECT_TRUE(w->ProfileChanged());
+
+    // The master folder list follows its box, clicked by the user.
+    mode->setCurrentIndex(3);
+    QWidget* masterList = w->Control(QStringLiteral("cboSyncMaster"));
+    EXPECT_FALSE(masterList->isEnabled());
+    box(master)->click();
+    EXPECT_TRUE(masterList->isEnabled());
+    box(master)->click();
+    EXPECT_FALSE(masterList->isEnabled());
+
+    // A template: the choice shows its description, taking it over sets the boxes.
+    w->SetControlValue(QStringLiteral("cboStandard(0)"), 3);
+    EXPECT_EQ(w->Values().Text(QStringLiteral("txtVorlageBeschreibung(0)")), w->Rules().TemplateDescriptions.value(3));
+    EXPECT_TRUE(w->Values().Enabled(QStringLiteral("cmdVorlageUebernehmen")));
+    // The same template on a copy with the rules of its own.
+    ControlValues expected = w->ReadControls();
+    {
+        EditorCascades rules(expected);
+        ASSERT_TRUE(Kopiervorlage_Einstellen(3, expected));
+    }
+    ASSERT_TRUE(w->Rules().Run(QStringLiteral("cmdVorlageUebernehmen")));
+    EXPECT_EQ(mode->currentIndex(), expected.Int(QStringLiteral("cboCopyMode")));
+    for (int i = 0; i < 18; ++i) {
+        const QString name = QStringLiteral("chkOptKopierregeln(%1)").arg(i);
+        if (QCheckBox* b = box(name))
+            EXPECT_EQ(int(b->isChecked()), expected.Int(name)) << name.toStdString();
+    }
+}
+
+// A check box put as a bool is held as the box's own 0/1, so the box's
+// later puts of 1 count as no change and run nothing again.
+TEST_F(frmPETest, ACheckBoxPutAsBoolRunsItsHandlerOnce)
+{
+    auto w = open(write(QStringLiteral("B.v4p"), QStringLiteral("[General]\r\nCopyMode=3\r\n")));
+    auto* master = qobject_cast<QCheckBox*>(w->Control(QStringLiteral("chkOptMasterAktiv")));
+    ASSERT_TRUE(master);
+    w->SetControlValue(QStringLiteral("chkOptMasterAktiv"), true);
+    EXPECT_TRUE(master->isChecked());
+    const QVariant held = w->Values().Value(QStringLiteral("chkOptMasterAktiv"));
+    EXPECT_EQ(held.typeId(), QMetaType::Int);
+    EXPECT_EQ(held.toInt(), 1);
+    EXPECT_TRUE(w->Control(QStringLiteral("cboSyncMaster"))->isEnabled());
+}
+
+// What the collecting fills in (the backup's generations default for a box
+// set below 1) is shown in the box and saved; after Übernehmen the profile
+// is unchanged.
+TEST_F(frmPETest, TheCollectingsDefaultIsShownAndSaved)
+{
+    const QString path = write(QStringLiteral("G.v4p"),
+                               QStringLiteral("[General]\r\nCopyMode=5\r\n[Backup]\r\nGenerationsCount=3\r\n"));
+    auto w = open(path);
+    ASSERT_FALSE(w->LoadFailed());
+    auto* count = qobject_cast<QSpinBox*>(w->Control(QStringLiteral("txtSicherungGenerationen(0)")));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->value(), 3);
+    count->setValue(0);
+    EXPECT_TRUE(w->ProfileChanged());
+    w->cmdMain_Click(2);
+    EXPECT_EQ(count->value(), 10);
+    EXPECT_EQ(CurrentProfile().GenerationsCount, 10);
+    EXPECT_TRUE(FromUtf16Le(ReadAll(path)).contains(QStringLiteral("GenerationsCount=10")));
+    EXPECT_FALSE(w->ProfileChanged());
 }
 
 // Screenshot mode writes one picture per page of the tree into the

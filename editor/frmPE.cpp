@@ -506,8 +506,8 @@ void frmPE::controlChanged(const QString& name)
 
 void frmPE::putValue(const QString& name, const QVariant& value)
 {
-    if (name == m_bindingControl)
-        return; // the value came from this widget
+    if (name == m_bindingControl && readControl(name) == value)
+        return; // the value came from this widget (a rule's other value for it is shown)
     QScopedValueRollback<bool> binding(m_binding, true);
     if (QButtonGroup* group = optionGroup(name)) {
         const int id = value.toInt();

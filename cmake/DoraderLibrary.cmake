@@ -1,23 +1,34 @@
-# dorader_library(<folder> LIBS ...): every .cpp/.h directly in <folder> becomes
-# the static library dorader_<folder>. Sources are globbed so that adding a
-# module to a folder needs no edit here.
+# dorader_library(<folder> [NAME <name>] LIBS ...): every .cpp/.h directly in
+# <folder> becomes the static library dorader_<folder>. A nested folder
+# ("scheduler/window") gives its target a name of its own with NAME
+# (dorader_<name>). Sources are globbed so that adding a module to a folder
+# needs no edit here.
 function(dorader_library folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  set(name ${folder})
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
-  add_library(dorader_${folder} STATIC ${srcs})
-  target_include_directories(dorader_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(dorader_${folder} PUBLIC ${ARG_LIBS})
+  add_library(dorader_${name} STATIC ${srcs})
+  target_include_directories(dorader_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(dorader_${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# dorader_test(<folder>): one GoogleTest program per test file in tests/<folder>,
-# named test_<folder>_<file>, each run by ctest under the offscreen platform.
+# dorader_test(<folder> [NAME <name>]): one GoogleTest program per test file in
+# tests/<folder>, named test_<folder>_<file> (test_<name>_<file> for a nested
+# folder given a NAME), each run by ctest under the offscreen platform.
 function(dorader_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  set(name ${folder})
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   foreach(t ${tests})
     get_filename_component(stem ${t} NAME_WE)
-    set(exe test_${folder}_${stem})
+    set(exe test_${name}_${stem})
     add_executable(${exe} ${t})
     target_link_libraries(${exe} PRIVATE dorader_testmain ${ARG_LIBS})
     gtest_discover_tests(${exe}

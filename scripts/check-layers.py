@@ -2,7 +2,9 @@
 """Fails when a library folder includes a header of a folder above it.
 
 The folders are stacked from the bottom up; a folder may include its own
-headers and those of every folder on a lower level.
+headers and those of every folder on a lower level. A nested folder named
+here ("scheduler/window") is a library of its own with its own level; the
+rest of a folder's tree belongs to the folder.
 """
 import os
 import re
@@ -25,6 +27,9 @@ LEVELS = [
     ["scheduler"],
     ["report"],
     ["preview"],
+    # The scheduler's windows stand on the progress panel of the preview.
+    ["scheduler/views", "scheduler/timelines", "scheduler/reports"],
+    ["scheduler/window"],
     ["editor"],
     ["options"],
     ["mainwindow"],
@@ -33,24 +38,39 @@ LEVELS = [
     ["app"],
 ]
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/', re.MULTILINE)
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+(?:/[a-z]+)*)/', re.MULTILINE)
+
+
+def rank_of(folder):
+    """The level of a folder path: the longest named folder it lies in."""
+    parts = folder.split("/")
+    for n in range(len(parts), 0, -1):
+        level = RANK.get("/".join(parts[:n]))
+        if level is not None:
+            return level
+    return -1
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     faults = []
-    for folder, level in RANK.items():
+    seen = set()
+    for folder in RANK:
         base = os.path.join(root, folder)
         for dirpath, _, files in os.walk(base):
+            level = rank_of(os.path.relpath(dirpath, root).replace(os.sep, "/"))
             for name in files:
                 if not name.endswith((".cpp", ".h")):
                     continue
                 path = os.path.join(dirpath, name)
+                if path in seen:
+                    continue
+                seen.add(path)
                 with open(path, encoding="utf-8") as f:
                     text = f.read()
                 for m in INCLUDE.finditer(text):
                     target = m.group(1)
-                    if RANK.get(target, -1) > level:
+                    if rank_of(target) > level:
                         faults.append(f"{os.path.relpath(path, root)} includes {target}/")
     for fault in faults:
         print(fault)

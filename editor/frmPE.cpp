@@ -22,6 +22,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QPainter>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageWriter>
@@ -166,6 +169,12 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     // The design's states come before any load (the guard keeps them from
     // counting as a change).
     ApplyDesignStates(m_values);
+    const EditorOptionList templates = Init_Vorlagen(m_values);
+    if (auto* combo = qobject_cast<QComboBox*>(m_controls.value(templates.Control))) {
+        combo->clear();
+        combo->addItems(templates.Entries);
+        combo->setCurrentIndex(templates.Selected);
+    }
 }
 
 // The pages' rules on the window's store. A copy mode put by the load or
@@ -254,8 +263,7 @@ void frmPE::buildWindow()
         auto* panel = new QWidget;
         panel->setObjectName(QStringLiteral("picPE"));
         panel->setProperty("Index", n);
-        auto* form = new QFormLayout(panel);
-        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        m_pageRoots.append(new QVBoxLayout(panel));
         m_pages->addWidget(panel);
         m_panels.append(panel);
     }
@@ -301,51 +309,282 @@ void frmPE::buildWindow()
     resize(860, 600);
 }
 
-// One widget per control the field table names, on the control's page.
+// The pages: each page's layout places its controls, captions, buttons and
+// notes; a control of the field table that no layout places follows as a
+// plain row captioned with its key, so every key stays editable.
 void frmPE::buildControls()
 {
-    QHash<QString, EditorOptionList> lists;
-    for (const EditorOptionList& l : Init_Combobox_Values())
-        lists.insert(l.Control, l);
+    QHash<QString, const EditorField*> fieldOf;
+    for (const EditorField& field : EditorFieldTable())
+        for (const QString& name : field.Controls)
+            if (!fieldOf.contains(name))
+                fieldOf.insert(name, &field);
+    for (int page = 0; page < m_panels.size(); ++page) {
+        QWidget* panel = m_panels.at(page);
+        buildLayout(EditorPageLayout(page), panel, static_cast<QBoxLayout*>(panel->layout()), fieldOf);
+    }
+    QHash<int, QFormLayout*> rest;
     for (const EditorField& field : EditorFieldTable()) {
         QWidget* page = m_panels.value(field.Page);
-        auto* form = page ? qobject_cast<QFormLayout*>(page->layout()) : nullptr;
-        if (!form)
+        if (!page)
             continue;
         for (const QString& name : field.Controls) {
             if (m_controls.contains(name) || m_groups.contains(name))
                 continue;
-            QWidget* w = makeControl(name, field, page, form);
-            if (auto* combo = qobject_cast<QComboBox*>(w); combo && lists.contains(name)) {
-                const EditorOptionList& l = lists.value(name);
-                for (int i = 0; i < l.Entries.size(); ++i)
-                    combo->addItem(l.Entries.at(i), l.ItemData.value(i));
-                combo->setCurrentIndex(l.Selected);
+            QFormLayout*& form = rest[field.Page];
+            if (!form) {
+                form = new QFormLayout;
+                form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+                static_cast<QBoxLayout*>(page->layout())->addLayout(form);
             }
+            QString caption = field.Key.isEmpty() ? field.Section : field.Key;
+            if (field.Controls.size() > 1)
+                caption += QStringLiteral(" (%1)").arg(field.Controls.indexOf(name) + 1);
+            QWidget* w = makeControl(name, field, page, caption);
+            if (qobject_cast<QCheckBox*>(w))
+                form->addRow(w);
+            else
+                form->addRow(caption, w);
+            m_rowForms.insert(w, form);
+        }
+    }
+    for (QBoxLayout* box : std::as_const(m_pageRoots))
+        if (box->count() > 0 && !box->itemAt(box->count() - 1)->spacerItem())
+            box->addStretch(1);
+    QHash<QString, EditorOptionList> lists;
+    for (const EditorOptionList& l : Init_Combobox_Values())
+        lists.insert(l.Control, l);
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+        auto* combo = qobject_cast<QComboBox*>(m_controls.value(it.key()));
+        if (!combo || combo->count() > 0)
+            continue;
+        const EditorOptionList& l = it.value();
+        for (int i = 0; i < l.Entries.size(); ++i)
+            combo->addItem(l.Entries.at(i), l.ItemData.value(i));
+        combo->setCurrentIndex(l.Selected);
+    }
+}
+
+namespace {
+
+// The copy direction's pictures: a folder, an arrow one way, arrows both ways.
+QPixmap layoutPicture(const QString& which, QWidget* w)
+{
+    if (which == u"folder")
+        return w->style()->standardIcon(QStyle::SP_DirIcon, nullptr, w).pixmap(32, 32);
+    QPixmap pm(48, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // One colour that reads on the light and on the dark window.
+    p.setPen(QPen(QColor(0x2f, 0x80, 0xed), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const auto arrow = [&p](int y, bool right) {
+        const int tip = right ? 42 : 6, back = right ? 34 : 14;
+        p.drawLine(6, y, 42, y);
+        p.drawLine(tip, y, back, y - 6);
+        p.drawLine(tip, y, back, y + 6);
+    };
+    if (which == u"sync") {
+        arrow(10, true);
+        arrow(22, false);
+    } else {
+        arrow(16, true);
+    }
+    return pm;
+}
+
+} // namespace
+
+// Turns one page's layout into widgets inside box. Containers (frames,
+// rows, columns, option groups) nest until their End.
+void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* root,
+                        const QHash<QString, const EditorField*>& fieldOf)
+{
+    if (layout.isEmpty())
+        return;
+    struct Level {
+        QBoxLayout* Box;
+        QWidget* Parent;
+        QString Group; // the option group being filled
+    };
+    QList<Level> stack{{root, panel, {}}};
+    const auto place = [&](QWidget* w, int indent) {
+        QBoxLayout* box = stack.last().Box;
+        if (indent > 0 && box->direction() == QBoxLayout::TopToBottom) {
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(indent * 20, 0, 0, 0);
+            line->addWidget(w);
+            box->addLayout(line);
+        } else {
+            box->addWidget(w);
+        }
+    };
+    const auto named = [](QWidget* w, const QString& name) {
+        const auto [base, index] = splitName(name);
+        w->setObjectName(base);
+        if (index >= 0)
+            w->setProperty("Index", index);
+    };
+    for (const PageItem& item : layout) {
+        QWidget* parent = stack.last().Parent;
+        switch (item.Type) {
+        case PageItem::End:
+            if (stack.size() > 1)
+                stack.removeLast();
+            break;
+        case PageItem::Frame: {
+            auto* box = new QGroupBox(item.Caption(), parent);
+            if (!item.Name.isEmpty()) {
+                named(box, item.Name);
+                m_displays.insert(item.Name, box);
+            }
+            auto* inner = new QVBoxLayout(box);
+            place(box, item.Indent);
+            stack.append({inner, box, {}});
+            break;
+        }
+        case PageItem::Row:
+        case PageItem::Column: {
+            QBoxLayout* inner = item.Type == PageItem::Row ? static_cast<QBoxLayout*>(new QHBoxLayout)
+                                                           : static_cast<QBoxLayout*>(new QVBoxLayout);
+            inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
+            stack.last().Box->addLayout(inner);
+            stack.append({inner, parent, {}});
+            break;
+        }
+        case PageItem::Group: {
+            auto* host = new QWidget(parent);
+            host->setObjectName(splitName(item.Name).first);
+            auto* inner = new QVBoxLayout(host);
+            inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
+            auto* group = new QButtonGroup(host);
+            group->setExclusive(true);
+            const QString name = item.Name;
+            connect(group, &QButtonGroup::idToggled, this, [this, name](int, bool on) {
+                if (on)
+                    controlChanged(name);
+            });
+            m_groups.insert(name, group);
+            m_groupHosts.insert(name, host);
+            stack.last().Box->addWidget(host);
+            stack.append({inner, host, name});
+            break;
+        }
+        case PageItem::Option: {
+            const QString group = stack.last().Group;
+            QButtonGroup* g = optionGroup(group);
+            if (!g)
+                break;
+            auto* button = new QRadioButton(item.Caption(), parent);
+            button->setObjectName(splitName(group).first + QStringLiteral("Option"));
+            button->setProperty("Index", item.Index);
+            if (!item.Tooltip().isEmpty())
+                button->setToolTip(item.Tooltip());
+            g->addButton(button, item.Index);
+            place(button, item.Indent);
+            break;
+        }
+        case PageItem::Stretch:
+            stack.last().Box->addStretch(1);
+            break;
+        case PageItem::Heading:
+        case PageItem::Label:
+        case PageItem::Note:
+        case PageItem::Picture: {
+            auto* label = new QLabel(item.Caption(), parent);
+            if (item.Type == PageItem::Heading) {
+                QFont f = label->font();
+                f.setBold(true);
+                label->setFont(f);
+            }
+            if (item.Type == PageItem::Note)
+                label->setWordWrap(true);
+            if (item.Type == PageItem::Picture)
+                label->setPixmap(layoutPicture(item.Text, label));
+            if (!item.Tooltip().isEmpty())
+                label->setToolTip(item.Tooltip());
+            if (!item.Name.isEmpty()) {
+                named(label, item.Name);
+                m_displays.insert(item.Name, label);
+            }
+            place(label, item.Indent);
+            break;
+        }
+        case PageItem::Display: {
+            auto* box = new QPlainTextEdit(parent);
+            box->setReadOnly(true);
+            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setMaximumHeight(90);
+            named(box, item.Name);
+            m_displays.insert(item.Name, box);
+            place(box, item.Indent);
+            break;
+        }
+        case PageItem::Button: {
+            auto* button = new QPushButton(item.Caption(), parent);
+            named(button, item.Name);
+            button->setAutoDefault(false);
+            if (!item.Tooltip().isEmpty())
+                button->setToolTip(item.Tooltip());
+            const QString name = item.Name;
+            connect(button, &QPushButton::clicked, this, [this, name] {
+                if (!m_rules->Run(name))
+                    runProcedure(name);
+            });
+            place(button, item.Indent);
+            break;
+        }
+        case PageItem::Control: {
+            const EditorField* field = fieldOf.value(item.Name);
+            if (m_controls.contains(item.Name) || m_groups.contains(item.Name))
+                break;
+            // A control no key is stored from (the template list) takes its
+            // kind from its name; the rules follow it like any other.
+            EditorField unstored;
+            if (!field) {
+                unstored.Kind = item.Name.startsWith(u"cbo")   ? ControlKind::List
+                                : item.Name.startsWith(u"chk") ? ControlKind::Check
+                                                               : ControlKind::Text;
+                field = &unstored;
+            }
+            QWidget* w = makeControl(item.Name, *field, parent, item.Caption());
+            if (!item.Tooltip().isEmpty())
+                w->setToolTip(item.Tooltip());
+            if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty()) {
+                place(w, item.Indent);
+            } else {
+                auto* line = new QHBoxLayout;
+                line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+                auto* caption = new QLabel(item.Caption(), parent);
+                caption->setBuddy(w);
+                line->addWidget(caption);
+                line->addWidget(w, 1);
+                stack.last().Box->addLayout(line);
+                m_captions.insert(w, caption);
+            }
+            break;
+        }
         }
     }
 }
 
-QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidget* page, QFormLayout* form)
+QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption)
 {
     const auto [base, index] = splitName(name);
-    QString caption = field.Key.isEmpty() ? field.Section : field.Key;
-    if (field.Controls.size() > 1)
-        caption += QStringLiteral(" (%1)").arg(field.Controls.indexOf(name) + 1);
     const auto changed = [this, name] { controlChanged(name); };
     QWidget* w = nullptr;
     switch (field.Kind) {
     case ControlKind::Check: {
         auto* box = new QCheckBox(caption, page);
         connect(box, &QCheckBox::stateChanged, this, changed);
-        form->addRow(box);
         w = box;
         break;
     }
     case ControlKind::List: {
         auto* combo = new QComboBox(page);
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
-        form->addRow(caption, combo);
         w = combo;
         break;
     }
@@ -363,7 +602,6 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         });
         m_groups.insert(name, group);
         m_groupHosts.insert(name, host);
-        form->addRow(caption, host);
         ensureOptionButtons(name, 2);
         return host;
     }
@@ -372,12 +610,10 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
             auto* box = new QPlainTextEdit(page);
             box->setMaximumHeight(90);
             connect(box, &QPlainTextEdit::textChanged, this, changed);
-            form->addRow(caption, box);
             w = box;
         } else {
             auto* box = new QLineEdit(page);
             connect(box, &QLineEdit::textChanged, this, changed);
-            form->addRow(caption, box);
             w = box;
         }
         break;
@@ -386,7 +622,6 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         auto* spin = new QSpinBox(page);
         spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         connect(spin, &QSpinBox::valueChanged, this, changed);
-        form->addRow(caption, spin);
         w = spin;
         break;
     }
@@ -394,21 +629,17 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         auto* time = new QTimeEdit(page);
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         connect(time, &QTimeEdit::timeChanged, this, changed);
-        form->addRow(caption, time);
         w = time;
         break;
     }
     case ControlKind::Tag: {
-        auto* label = new QLabel(page);
-        form->addRow(caption, label);
-        w = label;
+        w = new QLabel(page);
         break;
     }
     case ControlKind::Rows: {
         auto* view = new QTreeWidget(page);
         view->setRootIsDecorated(false);
         view->setMinimumHeight(120);
-        form->addRow(caption, view);
         w = view;
         break;
     }
@@ -434,7 +665,11 @@ void frmPE::ensureOptionButtons(const QString& name, int count)
         button->setObjectName(splitName(name).first + QStringLiteral("Option"));
         button->setProperty("Index", id);
         group->addButton(button, id);
-        static_cast<QHBoxLayout*>(host->layout())->insertWidget(id, button);
+        auto* box = static_cast<QBoxLayout*>(host->layout());
+        if (box->direction() == QBoxLayout::LeftToRight)
+            box->insertWidget(id, button);
+        else
+            box->addWidget(button);
     }
 }
 
@@ -526,6 +761,16 @@ void frmPE::putValue(const QString& name, const QVariant& value)
     QWidget* w = m_controls.value(name);
     if (!w) {
         m_unbound.insert(name, value);
+        if (QWidget* d = m_displays.value(name)) {
+            if (auto* label = qobject_cast<QLabel*>(d))
+                label->setText(value.toString());
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(d))
+                text->setPlainText(toWidgetLines(value.toString()));
+            else if (auto* line = qobject_cast<QLineEdit*>(d))
+                line->setText(value.toString());
+            else if (auto* frame = qobject_cast<QGroupBox*>(d))
+                frame->setTitle(value.toString());
+        }
         return;
     }
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
@@ -603,10 +848,14 @@ void frmPE::applyState(const QString& name)
     QWidget* w = widgetOf(name);
     if (!w)
         return;
-    w->setEnabled(m_values.Enabled(name));
+    const bool enabled = m_values.Enabled(name);
     const bool visible = m_values.Visible(name);
-    if (auto* form = w->parentWidget() ? qobject_cast<QFormLayout*>(w->parentWidget()->layout()) : nullptr;
-        form && form->indexOf(w) >= 0)
+    w->setEnabled(enabled);
+    if (QLabel* caption = m_captions.value(w)) {
+        caption->setEnabled(enabled);
+        caption->setVisible(visible);
+    }
+    if (QFormLayout* form = m_rowForms.value(w))
         form->setRowVisible(w, visible);
     else
         w->setVisible(visible);

@@ -24,6 +24,7 @@
 #include "editor/EditorCascades.h"
 #include "editor/EditorFields.h"
 #include "editor/EditorPages.h"
+#include "editor/PageLayouts.h"
 #include "settings/Ini.h"
 
 #include <QDialog>
@@ -170,7 +171,9 @@ private:
     friend class LoadingGuard;
     void buildWindow();
     void buildControls();
-    QWidget* makeControl(const QString& name, const EditorField& field, QWidget* page, class QFormLayout* form);
+    QWidget* makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption);
+    void buildLayout(const PageLayout& layout, QWidget* panel, class QBoxLayout* root,
+                     const QHash<QString, const EditorField*>& fieldOf);
     void controlChanged(const QString& name);
     QVariant readControl(const QString& name) const;
     void putValue(const QString& name, const QVariant& value);
@@ -215,6 +218,10 @@ private:
     QScrollArea* m_scroll = nullptr;
     QStackedWidget* m_pages = nullptr;
     QList<QWidget*> m_panels;
+    QList<class QBoxLayout*> m_pageRoots;       // each panel's own layout
+    QHash<QString, QWidget*> m_displays;      // labels, frames and locked boxes the rules write to
+    QHash<QWidget*, QLabel*> m_captions;      // a control's caption label beside it
+    QHash<QWidget*, class QFormLayout*> m_rowForms; // a plain row's form
     QLabel* m_header = nullptr;
     QCheckBox* m_chkExpertView = nullptr;
     QPushButton* m_cmdMain[4] = {};

@@ -449,7 +449,9 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
                                                            : static_cast<QBoxLayout*>(new QVBoxLayout);
             inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
             stack.last().Box->addLayout(inner);
-            stack.append({inner, parent, {}});
+            // Inside an option group a row still fills that group (an option
+            // button with its spin box and unit on one line).
+            stack.append({inner, parent, stack.last().Group});
             break;
         }
         case PageItem::Group: {
@@ -540,16 +542,22 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             const EditorField* field = fieldOf.value(item.Name);
             if (m_controls.contains(item.Name) || m_groups.contains(item.Name))
                 break;
-            // A control no key is stored from (the template list) takes its
-            // kind from its name; the rules follow it like any other.
+            // A control no key is stored from (the template list, the icon
+            // list, the task list) takes its kind from its name; the rules
+            // follow it like any other. Its text box only shows what the
+            // window puts in (the profile's file name and folder).
             EditorField unstored;
             if (!field) {
-                unstored.Kind = item.Name.startsWith(u"cbo")   ? ControlKind::List
-                                : item.Name.startsWith(u"chk") ? ControlKind::Check
-                                                               : ControlKind::Text;
+                unstored.Kind = item.Name.startsWith(u"cbo") || item.Name.startsWith(u"ic") ? ControlKind::List
+                                : item.Name.startsWith(u"chk")                              ? ControlKind::Check
+                                : item.Name.startsWith(u"lvw")                              ? ControlKind::Rows
+                                                                                            : ControlKind::Text;
                 field = &unstored;
             }
             QWidget* w = makeControl(item.Name, *field, parent, item.Caption());
+            if (field == &unstored)
+                if (auto* line = qobject_cast<QLineEdit*>(w))
+                    line->setReadOnly(true);
             if (!item.Tooltip().isEmpty())
                 w->setToolTip(item.Tooltip());
             if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty()) {
@@ -833,6 +841,8 @@ QWidget* frmPE::widgetOf(const QString& name) const
     if (QWidget* w = Control(name))
         return w;
     const auto [base, index] = splitName(name);
+    if (QButtonGroup* group = optionGroup(base); group && index >= 0)
+        return group->button(index);
     for (QWidget* w : findChildren<QWidget*>(base)) {
         const QVariant i = w->property("Index");
         if (index < 0 ? !i.isValid() : (i.isValid() && i.toInt() == index))
@@ -1375,6 +1385,10 @@ void frmPE::ShowEigenschaft()
     m_cmdMain[3]->setToolTip(TL(1581, QStringLiteral("Hilfe für '%1' anzeigen"), m_header->text()));
     m_pages->setCurrentIndex(m_EigenschaftNr);
     m_pages->updateGeometry();
+    // The page area takes the new page's height at once (a page taller than
+    // the area scrolls), not only once the posted layout request is served.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));
 }
 

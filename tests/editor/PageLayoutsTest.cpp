@@ -73,3 +73,19 @@ TEST(PageLayouts, TheWindowPlacesTheNamedWidgetsOnTheirPageWithTheirCaptions)
         for (const QString& c : f.Controls)
             EXPECT_NE(w.Control(c), nullptr) << c.toStdString();
 }
+
+// A page that has a layout shows no plain row captioned with a key: every
+// control the field table puts on it is placed by the layout.
+TEST(PageLayouts, APageWithALayoutPlacesEveryControlOfItsPage)
+{
+    for (int page = 0; page <= 34; ++page) {
+        const PageLayout layout = EditorPageLayout(page);
+        if (layout.isEmpty())
+            continue;
+        const QStringList placed = PageLayoutNames(layout);
+        for (const EditorField& f : EditorFieldTable())
+            for (const QString& c : f.Controls)
+                if (f.Page == page)
+                    EXPECT_TRUE(placed.contains(c)) << c.toStdString() << " left as a plain row on page " << page;
+    }
+}

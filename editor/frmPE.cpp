@@ -2,6 +2,7 @@
 
 #include "core/ErrorHandler.h"
 #include "editor/EditorTemplates.h"
+#include "editor/TaskListPage.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
 #include "profiles/CurrentProfile.h"
@@ -160,6 +161,7 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     LoadingGuard guard(*this);
     buildWindow();
     buildControls();
+    Init_Tasklist(qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwTask"))));
     EditorWordLists words;
     Init_Variables(words);
     ListView_Yes = words.ListView_Yes;
@@ -979,6 +981,11 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
             QTimer::singleShot(0, this, [this] { reject(); });
         return false;
     }
+    // The tasks as the task files stand now (the RozodUzar profile and the
+    // template are never started by a task).
+    ShowTaskRows(qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwTask"))),
+                 Get_Tasklist(Paths().TaskFolder, m_sProfilpfad, Paths().ProfileFolder,
+                              m_bRozodUzarProfil || m_bTemplateProfil));
     m_bProfilChanged = false;
     m_cmdMain[2]->setEnabled(false);
     setWindowTitle(TL(1477, QStringLiteral("Profil-Eigenschaften")) + QStringLiteral(" - ") + m_sProfilname);

@@ -6,7 +6,10 @@
 
 #include <QHash>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,4 +91,35 @@ TEST(PageLayouts, APageWithALayoutPlacesEveryControlOfItsPage)
                 if (f.Page == page)
                     EXPECT_TRUE(placed.contains(c)) << c.toStdString() << " left as a plain row on page " << page;
     }
+}
+
+// The option pages' widgets are the ones the rules speak of: one option
+// button of a group follows its own enabled state, an option button shares
+// a line with its spin box inside the group, and controls no key is stored
+// from get the kind their names say.
+TEST(PageLayouts, TheOptionPagesWidgetsFollowTheRules)
+{
+    frmPE w;
+    w.Rules().Loading = true; // no notes while the values are set
+    w.SetControlValue(QStringLiteral("cboDatensicherheit"), 2);
+    w.SetControlValue(QStringLiteral("chkDataBackupCreateSubFolder"), 0);
+    w.SetControlValue(QStringLiteral("chkDataBackupZipFiles"), 0);
+    w.SetControlValue(QStringLiteral("chkDataBackupGenerations"), 1);
+    QAbstractButton* count = w.OptionButton(QStringLiteral("optBackupGenerationen"), 0);
+    QAbstractButton* days = w.OptionButton(QStringLiteral("optBackupGenerationen"), 1);
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(days, nullptr);
+    EXPECT_TRUE(w.picPE(9)->isAncestorOf(days));
+    EXPECT_TRUE(count->isChecked());
+    EXPECT_TRUE(count->isEnabled());
+    EXPECT_FALSE(days->isEnabled()); // only a number of backups without a subfolder or ZIP file
+    w.SetControlValue(QStringLiteral("chkDataBackupCreateSubFolder"), 1);
+    EXPECT_TRUE(days->isEnabled());
+
+    EXPECT_NE(qobject_cast<QComboBox*>(w.Control(QStringLiteral("icProfileIcon"))), nullptr);
+    EXPECT_NE(qobject_cast<QTreeWidget*>(w.Control(QStringLiteral("lvwTask"))), nullptr);
+    auto* name = qobject_cast<QLineEdit*>(w.Control(QStringLiteral("txtProfildateiname")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isReadOnly());
+    EXPECT_TRUE(w.picPE(25)->isAncestorOf(w.Control(QStringLiteral("lvwTask"))));
 }

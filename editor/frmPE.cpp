@@ -1,6 +1,9 @@
 #include "editor/frmPE.h"
 
 #include "core/ErrorHandler.h"
+#include "editor/EditorListColumns.h"
+#include "ui/CommandBars.h"
+#include "controls/Splitter2.h"
 #include "editor/EditorTemplates.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
@@ -31,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +48,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <limits>
+#include <unistd.h>
 
 int EditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title)
 {
@@ -160,6 +165,13 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     LoadingGuard guard(*this);
     buildWindow();
     buildControls();
+    Init_Listview_VBScript();
+    Init_Listview_LW();
+    Init_Listview_Dienst();
+    Init_Listview_Ordner();
+    Init_Listview_Filter();
+    Init_Listview_Prg();
+    Init_ListView_Vars();
     EditorWordLists words;
     Init_Variables(words);
     ListView_Yes = words.ListView_Yes;
@@ -348,9 +360,16 @@ void frmPE::buildControls()
             m_rowForms.insert(w, form);
         }
     }
-    for (QBoxLayout* box : std::as_const(m_pageRoots))
-        if (box->count() > 0 && !box->itemAt(box->count() - 1)->spacerItem())
+    // A page's free space goes below its controls, unless a list or a
+    // splitter on it takes the height.
+    for (int page = 0; page < m_pageRoots.size(); ++page) {
+        QBoxLayout* box = m_pageRoots.at(page);
+        bool fills = false;
+        for (const PageItem& item : EditorPageLayout(page))
+            fills = fills || item.Type == PageItem::Splitter || item.Name.startsWith(u"lvw") || item.Name.startsWith(u"lst");
+        if (!fills && box->count() > 0 && !box->itemAt(box->count() - 1)->spacerItem())
             box->addStretch(1);
+    }
     QHash<QString, EditorOptionList> lists;
     for (const EditorOptionList& l : Init_Combobox_Values())
         lists.insert(l.Control, l);
@@ -405,10 +424,18 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
     struct Level {
         QBoxLayout* Box;
         QWidget* Parent;
-        QString Group; // the option group being filled
+        QString Group;                 // the option group being filled
+        Splitter2* Split = nullptr;    // the splitter whose two sides follow
     };
     QList<Level> stack{{root, panel, {}}};
     const auto place = [&](QWidget* w, int indent) {
+        if (Splitter2* split = stack.last().Split) {
+            if (!split->Control1())
+                split->SetControl1(w);
+            else
+                split->SetControl2(w);
+            return;
+        }
         QBoxLayout* box = stack.last().Box;
         if (indent > 0 && box->direction() == QBoxLayout::TopToBottom) {
             auto* line = new QHBoxLayout;
@@ -447,9 +474,36 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
         case PageItem::Column: {
             QBoxLayout* inner = item.Type == PageItem::Row ? static_cast<QBoxLayout*>(new QHBoxLayout)
                                                            : static_cast<QBoxLayout*>(new QVBoxLayout);
+            if (!item.Name.isEmpty() || stack.last().Split) {
+                // A panel of its own (a splitter's side).
+                auto* host = new QWidget(parent);
+                if (!item.Name.isEmpty())
+                    named(host, item.Name);
+                host->setLayout(inner);
+                inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
+                place(host, 0);
+                stack.append({inner, host, {}});
+                break;
+            }
             inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
             stack.last().Box->addLayout(inner);
             stack.append({inner, parent, {}});
+            break;
+        }
+        case PageItem::Splitter: {
+            auto* split = new Splitter2(parent);
+            named(split, item.Name);
+            split->setMinimumHeight(160);
+            split->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            split->SetSplitterShowBar(true);
+            split->SetSplitterSize(4);
+            place(split, item.Indent);
+            if (item.Index == 1 || item.Index == 2)
+                split->SetSplitterOrientation(item.Index);
+            split->SetControlKeepProportion(true);
+            split->SetControlProportion(float(item.Percent));
+            m_displays.insert(item.Name, split);
+            stack.append({nullptr, parent, {}, split});
             break;
         }
         case PageItem::Group: {
@@ -466,7 +520,7 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             });
             m_groups.insert(name, group);
             m_groupHosts.insert(name, host);
-            stack.last().Box->addWidget(host);
+            place(host, 0);
             stack.append({inner, host, name});
             break;
         }
@@ -484,8 +538,15 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             place(button, item.Indent);
             break;
         }
+        case PageItem::Bars: {
+            auto* bars = new CommandBars(this, item.Name);
+            m_commandBars.insert(item.Name, bars);
+            place(bars->Host(), item.Indent);
+            break;
+        }
         case PageItem::Stretch:
-            stack.last().Box->addStretch(1);
+            if (stack.last().Box)
+                stack.last().Box->addStretch(1);
             break;
         case PageItem::Heading:
         case PageItem::Label:
@@ -546,13 +607,14 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             if (!field) {
                 unstored.Kind = item.Name.startsWith(u"cbo")   ? ControlKind::List
                                 : item.Name.startsWith(u"chk") ? ControlKind::Check
+                                : item.Name.startsWith(u"lvw") || item.Name.startsWith(u"tvw") ? ControlKind::Rows
                                                                : ControlKind::Text;
                 field = &unstored;
             }
             QWidget* w = makeControl(item.Name, *field, parent, item.Caption());
             if (!item.Tooltip().isEmpty())
                 w->setToolTip(item.Tooltip());
-            if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty()) {
+            if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty() || stack.last().Split) {
                 place(w, item.Indent);
             } else {
                 auto* line = new QHBoxLayout;
@@ -650,6 +712,72 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     m_controls.insert(name, w);
     return w;
 }
+
+// ---- the lists' columns ----
+
+// Builds a list's columns once: captions in the language of the interface,
+// hidden columns kept out of sight, the narrow mark columns centred with
+// their header tooltips; then the visible columns are fitted.
+void frmPE::setListColumns(const QString& list)
+{
+    auto* view = qobject_cast<QTreeWidget*>(m_controls.value(list));
+    if (!view)
+        return;
+    const QList<ListColumn> columns = ListColumnsOf(list);
+    view->clear();
+    view->setColumnCount(int(columns.size()));
+    QTreeWidgetItem* header = view->headerItem();
+    for (int i = 0; i < columns.size(); ++i) {
+        const ListColumn& c = columns.at(i);
+        header->setText(i, c.Caption());
+        if (!c.Tooltip().isEmpty())
+            header->setToolTip(i, c.Tooltip());
+        if (c.Centred)
+            header->setTextAlignment(i, Qt::AlignCenter);
+        view->header()->setSectionHidden(i, c.Hidden);
+        if (!c.Hidden)
+            view->resizeColumnToContents(i);
+    }
+    view->header()->setSectionsClickable(false);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void frmPE::Init_Listview_Ordner()
+{
+    for (int i = 0; i < 3; ++i)
+        setListColumns(QStringLiteral("lvwFolder(%1)").arg(i));
+}
+
+void frmPE::Init_Listview_Filter() { setListColumns(QStringLiteral("lvwFilter")); }
+void frmPE::Init_Listview_LW() { setListColumns(QStringLiteral("lvwLW")); }
+void frmPE::Init_Listview_Prg() { setListColumns(QStringLiteral("lvwPrg")); }
+void frmPE::Init_Listview_Dienst() { setListColumns(QStringLiteral("lvwDienst")); }
+void frmPE::Init_Listview_VBScript() { setListColumns(QStringLiteral("lvwVBScript")); }
+void frmPE::Init_ListView_Vars() { setListColumns(QStringLiteral("lvwVars")); }
+
+// The environment of this process, one row per variable in the order the
+// process holds them; an entry without "=" or beginning with one is left out.
+void frmPE::ListView_Vars_Fill()
+{
+    auto* view = qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwVars")));
+    if (!view)
+        return;
+    view->clear();
+    for (char** e = environ; e && *e; ++e) {
+        const QString entry = QString::fromLocal8Bit(*e);
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        auto* item = new QTreeWidgetItem(view);
+        item->setText(0, entry.left(eq));
+        item->setText(1, entry.mid(eq + 1));
+    }
+    view->resizeColumnToContents(0);
+    view->resizeColumnToContents(1);
+}
+
+CommandBars* frmPE::Bars(const QString& name) const { return m_commandBars.value(name); }
 
 QButtonGroup* frmPE::optionGroup(const QString& name) const { return m_groups.value(name); }
 
@@ -816,7 +944,7 @@ void frmPE::putRows(const QString& name, const EditorRows& rows)
     int columns = 1;
     for (const EditorRow& row : rows)
         columns = qMax(columns, int(row.Cells.size()));
-    view->setColumnCount(columns);
+    view->setColumnCount(qMax(view->columnCount(), columns));
     for (const EditorRow& row : rows) {
         auto* item = new QTreeWidgetItem(view);
         item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
@@ -928,6 +1056,11 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
         for (QWidget* panel : std::as_const(m_panels))
             SetWindowThemeDarkTheme(panel);
         SetWindowThemeDarkExplorer(m_scroll);
+    }
+    if (auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splOrdner1")))) {
+        // 1 one above the other, 2 side by side; anything else the default.
+        const QString o = settingsValue(QStringLiteral("FolderSplitterOrientation"), QStringLiteral("2")).trimmed();
+        split->SetSplitterOrientation(o == u"1" ? 1 : 2);
     }
     m_EigenschaftNr = 0;
     Init_Menu(true);
@@ -1224,6 +1357,9 @@ bool frmPE::queryUnload()
                        m_switchSaves ? QStringLiteral("1") : QStringLiteral("0"), dic, false);
     ProfileSaveItemDIC(kProfileProperties, QStringLiteral("ExpertMode"), m_bExpertMode ? QStringLiteral("1") : QStringLiteral("0"),
                        dic, false);
+    if (auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splOrdner1"))))
+        ProfileSaveItemDIC(kProfileProperties, QStringLiteral("FolderSplitterOrientation"),
+                           QString::number(split->SplitterOrientation()), dic, false);
     if (!Options().ppShowFolderOnly) {
         QTreeWidgetItem* item = m_tree->currentItem();
         ProfileSaveItemDIC(kProfileProperties, QStringLiteral("MenuSelectedItem"),
@@ -1375,6 +1511,8 @@ void frmPE::ShowEigenschaft()
     m_cmdMain[3]->setToolTip(TL(1581, QStringLiteral("Hilfe für '%1' anzeigen"), m_header->text()));
     m_pages->setCurrentIndex(m_EigenschaftNr);
     m_pages->updateGeometry();
+    if (m_EigenschaftNr == 23)
+        ListView_Vars_Fill();
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));
 }
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -133,10 +134,10 @@ SchedulerBars::SchedulerBars(QMainWindow* window, SchedulerBarsTarget& target, c
 SchedulerBars::~SchedulerBars()
 {
     // A set made without a pane window has no parent and is ours to delete;
-    // the others go with their windows (the pointers guard against that).
+    // the others go with their windows.
     for (int set = cbrLogWindowSet; set < SetCount; ++set) {
         if (m_sets[set] && !m_sets[set]->parent())
-            delete m_sets[set];
+            delete m_sets[set].data();
     }
 }
 
@@ -149,6 +150,8 @@ void SchedulerBars::Init_Commandbar()
 {
     TrapErrors(QStringLiteral("Init_Commandbar"), kModule, [&] {
         for (CommandBars* bars : m_sets) {
+            if (!bars)
+                continue;
             bars->SetIcons(m_images);
             bars->SetVisualTheme(ThemeColors().CommandBarsTheme);
         }
@@ -188,6 +191,9 @@ void SchedulerBars::setToolsStates()
         const DesktopTool tool = FindDesktopTool(id);
         control->SetEnabled(tool.Found);
         control->SetTooltipText(tool.Found ? QString() : tool.Why);
+        // The menu shows why an entry is greyed out.
+        if (QMenu* menu = control->Parent()->Menu())
+            menu->setToolTipsVisible(true);
     }
 }
 

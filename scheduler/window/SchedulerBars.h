@@ -19,6 +19,7 @@
 // menu) are carried out here. A Tools entry whose program is missing stays in
 // its menu, greyed out, with a tooltip that says why.
 #include "scheduler/SchedulerCommands.h"
+#include "ui/CommandBars.h"
 
 #include <QList>
 #include <QObject>
@@ -180,7 +181,8 @@ private:
     QPointer<QMainWindow> m_window;
     SchedulerBarsTarget& m_target;
     CommandBarsImageManager* m_images = nullptr;
-    std::array<CommandBars*, SetCount> m_sets = {};
+    // A pane's set goes with its pane window; the others are deleted here.
+    std::array<QPointer<CommandBars>, SetCount> m_sets = {};
     SchedulerBarSettings m_settings;
     QPointer<QLabel> m_statusPanes[2];
 };

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -253,6 +254,25 @@ TEST_F(SchedulerBarsTest, BarsHoldTheirEntriesInOrderWithGroupsAndChecks)
     }
     EXPECT_EQ(bars_->StatusText(1), "OK");
     EXPECT_EQ(bars_->StatusText(2), "");
+}
+
+TEST_F(SchedulerBarsTest, PaneSetsSitOnTheirPaneWindowsAndGoWithThem)
+{
+    QMainWindow window;
+    auto* logPane = new QWidget(&window);
+    auto* calendarPane = new QWidget(&window);
+    {
+        SchedulerBars bars(&window, target_, {logPane, calendarPane});
+        bars.Init_Commandbar();
+        EXPECT_EQ(bars.Bars(SchedulerBars::cbrLogWindowSet)->Window(), logPane);
+        EXPECT_EQ(bars.Bars(SchedulerBars::cbrCalendarSet)->Window(), calendarPane);
+        EXPECT_EQ(bars.Bars(SchedulerBars::cbrTimelineMonthSet)->Window(), nullptr);
+        EXPECT_EQ(window.findChild<CommandBars*>(QStringLiteral("cbrLogWindow")),
+                  bars.Bars(SchedulerBars::cbrLogWindowSet));
+        delete logPane; // a pane closed before the bars takes its set along
+        EXPECT_EQ(bars.Bars(SchedulerBars::cbrLogWindowSet), nullptr);
+    }
+    EXPECT_NE(window.findChild<CommandBars*>(QStringLiteral("cbrCalendar")), nullptr) << "a pane's set stays with its pane";
 }
 
 TEST_F(SchedulerBarsTest, StartStatesFollowTheSettingsTheBuildersRead)
@@ -636,6 +656,7 @@ TEST_F(SchedulerBarsTest, ToolsStartTheFirstInstalledProgramOrStayGreyedSayingWh
         EXPECT_FALSE(find(P::MenuBar, id)->TooltipText().isEmpty()) << id;
     }
     EXPECT_TRUE(find(P::MenuBar, 39)->TooltipText().contains(QStringLiteral("no-such-disk-tool")));
+    EXPECT_TRUE(find(P::MenuBar, 39)->Parent()->Menu()->toolTipsVisible());
 
     // Enabling the menus again after a run leaves a missing tool greyed.
     bars_->DisableBars(false, false);

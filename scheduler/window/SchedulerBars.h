@@ -87,7 +87,9 @@ public:
     virtual void Systray_Restore_Window() = 0;                  // 21
     virtual void Systray_Scheduler_Start() = 0;                 // 23
     virtual void UnloadWindow() = 0;                            // 14, 24
-    // The scheduler log (11).
+    // The scheduler log (11): Show_LogFile with Paths().SchedulerLogFile,
+    // internal viewer not forced, opened read-only, owned by the window, no
+    // search text.
     virtual void Show_SchedulerLog() = 0;
 
     // The steps of Show_Scheduler_Options and ShowInfo.
@@ -98,7 +100,8 @@ public:
     virtual void TimerOptionenLaden() = 0;
     virtual void Setup_Scheduler_Autostart() = 0;
     virtual void Form_Resize() = 0;
-    // Shows the about box modally.
+    // Shows the about box (frmInfo) modally, owned by the window, and unloads
+    // it when it closes.
     virtual void RunInfoBox() = 0;
 };
 
@@ -152,6 +155,8 @@ public:
     void SetTrayToggle(const QString& caption, int icon);
     // The bars' share of Disable_Controls and Enable_Controls.
     void DisableBars(bool taskRunning, bool schedulerActive);
+    // EnableBars leaves the task commands to the Change_Menu_Access that
+    // follows it.
     void EnableBars(bool schedulerActive);
     // Check marks of the lower pane's view (43 to 47) in menu bar and toolbar;
     // 0 clears all.

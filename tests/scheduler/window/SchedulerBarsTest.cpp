@@ -9,7 +9,9 @@
 #include "core/RunState.h"
 #include "platform/CommandRunner.h"
 #include "scheduler/window/SchedulerBars.h"
+#include "settings/Language.h"
 #include "settings/ProgramOptions.h"
+#include "settings/StringCollection.h"
 #include "ui/CommandBars.h"
 #include "ui/HelpTopic.h"
 
@@ -273,6 +275,34 @@ TEST_F(SchedulerBarsTest, PaneSetsSitOnTheirPaneWindowsAndGoWithThem)
         EXPECT_EQ(bars.Bars(SchedulerBars::cbrLogWindowSet), nullptr);
     }
     EXPECT_NE(window.findChild<CommandBars*>(QStringLiteral("cbrCalendar")), nullptr) << "a pane's set stays with its pane";
+}
+
+TEST_F(SchedulerBarsTest, CaptionsAreTranslatedWhenBuiltAndTheFixedTextsStay)
+{
+    const CStringCollection saved = LanguageTexts();
+    LanguageTexts().Clear();
+    LanguageTexts().Add(QStringLiteral("Activate scheduler"), QStringLiteral("T2162"));
+    LanguageTexts().Add(QStringLiteral("Service"), QStringLiteral("T90"));
+    LanguageTexts().Add(QStringLiteral("Toolbar"), QStringLiteral("T2474"));
+    LanguageTexts().Add(QStringLiteral("Ready"), QStringLiteral("T1489"));
+    {
+        testing_support::LanguageScope english(9);
+        build();
+    }
+    LanguageTexts() = saved;
+    // The texts were taken when the bars were built; German is back by now.
+    EXPECT_EQ(find(P::MenuBar, 1)->Caption(), "Activate scheduler");
+    EXPECT_EQ(find(P::Toolbar, 1)->toolTip(), "Activate scheduler");
+    EXPECT_EQ(find(P::TrayMenu, 23)->Caption(), "Activate scheduler");
+    EXPECT_EQ(find(P::Toolbar, 16)->Caption(), "Service");
+    EXPECT_EQ(bars_->Bar(P::Toolbar)->Title(), "Toolbar");
+    EXPECT_EQ(bars_->StatusText(1), "Ready");
+    // An id the language lacks keeps its German text; the fixed texts stay.
+    EXPECT_EQ(find(P::Toolbar, 2)->Caption(), "Deaktivieren");
+    EXPECT_EQ(bars_->Bar(P::MenuBar)->Controls().first()->Caption(), "Scheduler");
+    EXPECT_EQ(find(P::Toolbar, 15)->Caption(), "Dorader");
+    EXPECT_EQ(find(P::Toolbar, 16)->toolTip(), "Dorader Service Tool starten");
+    EXPECT_EQ(bars_->Bar(P::TaskMenu)->Title(), "Task Menu");
 }
 
 TEST_F(SchedulerBarsTest, StartStatesFollowTheSettingsTheBuildersRead)

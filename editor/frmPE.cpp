@@ -688,8 +688,10 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
     ShowEigenschaft();
     ProfilChain_GetAllProfils();
     m_bLoadFailed = !Profil_Neu_Laden(false);
-    if (!m_bLoadFailed)
-        Init_CryptApps();
+    if (m_bLoadFailed)
+        return;
+    m_rules->Init_Button_DeleteReferenceList();
+    Init_CryptApps();
 }
 
 bool frmPE::Profil_Neu_Laden(bool closeOnFailure)

@@ -488,7 +488,6 @@ void frmPE::Profilverkettung_Laden()
     // entry of its own, so only the user's choice of another entry changes it.
     const QSignalBlocker block(combo);
     combo->addItem(stored);
-    combo->setItemData(combo->count() - 1, TL(0, QStringLiteral("Profil nicht gefunden")), Qt::ToolTipRole);
     combo->setCurrentIndex(combo->count() - 1);
 }
 

@@ -50,7 +50,7 @@
 #include <limits>
 #include <unistd.h>
 
-int EditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title)
+int ShowEditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title)
 {
     return MsgBoxW(prompt, style, title, QString(), 0, false, 0, owner);
 }
@@ -198,16 +198,18 @@ void frmPE::bindRules()
     m_rules->Loading = m_bLoading;
     m_rules->ProfileChanged = [this] { ProfilGeändert(); };
     m_rules->InitMenu = [this](bool selectFirst) { Init_Menu(selectFirst); };
-    m_rules->ShowMessage = [this](const struct EditorMessage& m) {
+    m_rules->ShowMessage = [this](const EditorMessage& m) {
         int style = m.Kind == EditorMessage::Question      ? MsgBoxStyle::Question
                     : m.Kind == EditorMessage::Exclamation ? MsgBoxStyle::Exclamation
                                                            : MsgBoxStyle::Information;
         if (m.YesNo)
             style |= MsgBoxStyle::YesNo;
-        return ::EditorMessage(this, m.Text, style, m.Title) == MsgBoxResult::Yes;
+        return ::ShowEditorMessage(this, m.Text, style, m.Title) == MsgBoxResult::Yes;
     };
     m_rules->FolderPreviewRebuilt = [this] { runProcedure(QStringLiteral("Create_Folder_Preview")); };
     m_values.OnState = [this](const QString& c) { applyState(c); };
+    bindPageRules();
+    buildPageControls();
 }
 
 void frmPE::setLoading(bool loading)
@@ -250,10 +252,10 @@ void frmPE::buildWindow()
     left->addWidget(m_tree, 1);
     m_chkExpertView = new QCheckBox(TL(6309, QStringLiteral("Expertenansicht")), this);
     m_chkExpertView->setObjectName(QStringLiteral("chkExpertView"));
-    connect(m_chkExpertView, &QCheckBox::toggled, this, [this](bool on) {
-        m_bExpertMode = on;
-        ChangeExpertMode();
-    });
+    // The box's change goes through the rules (ExpertViewChanged), which
+    // rebuild the tree once.
+    connect(m_chkExpertView, &QCheckBox::toggled, this,
+            [this](bool on) { m_values.Put(QStringLiteral("chkExpertView"), on ? 1 : 0); });
     left->addWidget(m_chkExpertView);
     body->addLayout(left);
 
@@ -1051,6 +1053,7 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
         const QSignalBlocker block(m_chkExpertView);
         m_chkExpertView->setChecked(m_bExpertMode);
     }
+    m_values.Put(QStringLiteral("chkExpertView"), m_bExpertMode ? 1 : 0);
     if (Options().ThemeDarkMode) {
         SetWindowThemeDarkTheme(this);
         for (QWidget* panel : std::as_const(m_panels))
@@ -1065,7 +1068,12 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
     m_EigenschaftNr = 0;
     Init_Menu(true);
     ShowEigenschaft();
+    ProfilChain_GetAllProfils();
     m_bLoadFailed = !Profil_Neu_Laden(false);
+    if (m_bLoadFailed)
+        return;
+    m_rules->Init_Button_DeleteReferenceList();
+    Init_CryptApps();
 }
 
 bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
@@ -1075,7 +1083,7 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
     SettingsDictionary dic;
     const bool read = ProfilLaden(m_sProfilpfad, dic);
     if (!read) {
-        EditorMessage(this, TL(993, QStringLiteral("Beim Laden des Profils ist ein Fehler aufgetreten! Der Vorgang wird abgebrochen.")),
+        ShowEditorMessage(this, TL(993, QStringLiteral("Beim Laden des Profils ist ein Fehler aufgetreten! Der Vorgang wird abgebrochen.")),
                       MsgBoxStyle::Critical);
         m_bLoadFailed = true;
         if (closeOnFailure)
@@ -1125,7 +1133,7 @@ bool frmPE::Profil_SpeichernGetAllValues(bool onlyFilters)
                 m_values.Put(c, now.Value(c));
     }
     if (!collected) {
-        EditorMessage(this, error.Message(), MsgBoxStyle::Exclamation);
+        ShowEditorMessage(this, error.Message(), MsgBoxStyle::Exclamation);
         return false;
     }
     return true;
@@ -1142,7 +1150,7 @@ bool frmPE::Profil_Speichern()
         if (reason.isEmpty())
             reason = TL(576, QStringLiteral("Fehler beim Speichern des Profils '%1': %2 - %3 - %4"), m_sProfilname,
                         m_sProfilpfad, QString(), QString());
-        EditorMessage(this, reason, MsgBoxStyle::Critical);
+        ShowEditorMessage(this, reason, MsgBoxStyle::Critical);
         m_bProfilChanged = true;
         m_cmdMain[2]->setEnabled(true);
         return false;
@@ -1240,7 +1248,7 @@ void frmPE::folderCheck(bool& cancelled)
     if (message.isEmpty() || m_bTemplateProfil || m_bRozodUzarProfil)
         return;
     JumpToPage(5);
-    cancelled = EditorMessage(this, message, MsgBoxStyle::OkCancel | MsgBoxStyle::Information,
+    cancelled = ShowEditorMessage(this, message, MsgBoxStyle::OkCancel | MsgBoxStyle::Information,
                               TL(2979, QStringLiteral("Hinweis"))) == MsgBoxResult::Cancel;
 }
 

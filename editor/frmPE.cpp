@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -416,6 +417,10 @@ QPixmap layoutPicture(const QString& which, QWidget* w)
 
 } // namespace
 
+// Controls a layout places that the page code fills and follows itself.
+const QSet<QString> kPageOwnedControls = {QStringLiteral("txtProfildateiname"), QStringLiteral("txtProfilordner"),
+                                          QStringLiteral("icProfileIcon")};
+
 // Turns one page's layout into widgets inside box. Containers (frames,
 // rows, columns, option groups) nest until their End.
 void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* root,
@@ -593,7 +598,7 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
                 button->setToolTip(item.Tooltip());
             const QString name = item.Name;
             connect(button, &QPushButton::clicked, this, [this, name] {
-                if (!m_rules->Run(name))
+                if (!ClickPageButton(name) && !m_rules->Run(name))
                     runProcedure(name);
             });
             place(button, item.Indent);
@@ -603,6 +608,28 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             const EditorField* field = fieldOf.value(item.Name);
             if (m_controls.contains(item.Name) || m_groups.contains(item.Name))
                 break;
+            if (!field && kPageOwnedControls.contains(item.Name)) {
+                // Made here, filled and followed by the page's own code
+                // (editor/frmPEPageControls.cpp): no stored value, no change mark.
+                QWidget* w = item.Name.startsWith(u"ic") ? static_cast<QWidget*>(new QComboBox(parent))
+                                                         : static_cast<QWidget*>(new QLineEdit(parent));
+                named(w, item.Name);
+                if (!item.Tooltip().isEmpty())
+                    w->setToolTip(item.Tooltip());
+                if (item.Caption().isEmpty()) {
+                    place(w, item.Indent);
+                } else {
+                    auto* line = new QHBoxLayout;
+                    line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+                    auto* caption = new QLabel(item.Caption(), parent);
+                    caption->setBuddy(w);
+                    line->addWidget(caption);
+                    line->addWidget(w, 1);
+                    stack.last().Box->addLayout(line);
+                }
+                m_displays.insert(item.Name, w);
+                break;
+            }
             // A control no key is stored from (the template list) takes its
             // kind from its name; the rules follow it like any other.
             EditorField unstored;

@@ -89,6 +89,13 @@ constexpr int kIconSize = 16;
 QPushButton* frmPE::addPageButton(const QString& name, int index, const QString& anchor, const QString& text,
                                   const QString& tip)
 {
+    const QString full = index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
+    if (auto* placed = qobject_cast<QPushButton*>(widgetOf(full))) {
+        // The page's layout placed it; its click comes here already.
+        m_pageButtons.insert(full, placed);
+        placed->setEnabled(m_values.Enabled(full));
+        return placed;
+    }
     QWidget* at = widgetOf(anchor);
     QWidget* page = at ? at->parentWidget() : nullptr;
     auto* button = new QPushButton(text, page ? page : this);
@@ -107,7 +114,6 @@ QPushButton* frmPE::addPageButton(const QString& name, int index, const QString&
     }
     if (!page)
         button->hide();
-    const QString full = index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
     m_pageButtons.insert(full, button);
     connect(button, &QPushButton::clicked, this, [this, full] { ClickPageButton(full); });
     // A state the rules set before the button was there.
@@ -122,21 +128,38 @@ void frmPE::buildPageControls()
     };
     OpenFolderHook = [](const QString& folder) { xOpenFolderInExplorer(folder, true); };
 
-    // The profile page: file name and folder read-only, the icon's list and buttons.
-    if (QWidget* page = picPE(2); page && qobject_cast<QFormLayout*>(page->layout())) {
-        auto* form = static_cast<QFormLayout*>(page->layout());
+    // The profile page: file name and folder read-only, the icon's list and
+    // buttons. The page's layout places them; a row of their own otherwise.
+    if (QWidget* page = picPE(2)) {
+        const auto rest = [this, page]() -> QFormLayout* {
+            auto* box = qobject_cast<QBoxLayout*>(page->layout());
+            for (int i = 0; box && i < box->count(); ++i)
+                if (auto* form = qobject_cast<QFormLayout*>(box->itemAt(i)->layout()))
+                    return form;
+            auto* form = new QFormLayout;
+            if (box)
+                box->insertLayout(0, form);
+            return form;
+        };
         const auto readOnly = [&](const char* name, const QString& caption) {
+            if (auto* box = qobject_cast<QLineEdit*>(widgetOf(QString::fromLatin1(name)))) {
+                box->setReadOnly(true);
+                return;
+            }
             auto* box = new QLineEdit(page);
             box->setObjectName(QString::fromLatin1(name));
             box->setReadOnly(true);
-            form->insertRow(0, caption, box);
+            rest()->insertRow(0, caption, box);
         };
         readOnly("txtProfilordner", TL(2609, QStringLiteral("Profil-Ordner")));
         readOnly("txtProfildateiname", TL(1517, QStringLiteral("Profil-Dateiname")));
-        auto* icons = new QComboBox(page);
-        icons->setObjectName(QStringLiteral("icProfileIcon"));
+        auto* icons = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("icProfileIcon")));
+        if (!icons) {
+            icons = new QComboBox(page);
+            icons->setObjectName(QStringLiteral("icProfileIcon"));
+            rest()->addRow(TL(2607, QStringLiteral("Profil-Symbol")), icons);
+        }
         icons->setIconSize(QSize(kIconSize, kIconSize));
-        form->addRow(TL(2607, QStringLiteral("Profil-Symbol")), icons);
         connect(icons, &QComboBox::currentIndexChanged, this, [this](int i) {
             if (i >= 0)
                 icProfileIcon_Click();

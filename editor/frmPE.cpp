@@ -459,6 +459,24 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
         if (index >= 0)
             w->setProperty("Index", index);
     };
+    // A control with its caption: a check box's own text, else a label
+    // before it on one line; the label, when there is one.
+    const auto placeCaptioned = [&](QWidget* w, const PageItem& item, QWidget* parent) -> QLabel* {
+        if (!item.Tooltip().isEmpty())
+            w->setToolTip(item.Tooltip());
+        if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty() || stack.last().Split) {
+            place(w, item.Indent);
+            return nullptr;
+        }
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+        auto* caption = new QLabel(item.Caption(), parent);
+        caption->setBuddy(w);
+        line->addWidget(caption);
+        line->addWidget(w, 1);
+        stack.last().Box->addLayout(line);
+        return caption;
+    };
     for (const PageItem& item : layout) {
         QWidget* parent = stack.last().Parent;
         switch (item.Type) {
@@ -614,19 +632,7 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
                 QWidget* w = item.Name.startsWith(u"ic") ? static_cast<QWidget*>(new QComboBox(parent))
                                                          : static_cast<QWidget*>(new QLineEdit(parent));
                 named(w, item.Name);
-                if (!item.Tooltip().isEmpty())
-                    w->setToolTip(item.Tooltip());
-                if (item.Caption().isEmpty()) {
-                    place(w, item.Indent);
-                } else {
-                    auto* line = new QHBoxLayout;
-                    line->setContentsMargins(item.Indent * 20, 0, 0, 0);
-                    auto* caption = new QLabel(item.Caption(), parent);
-                    caption->setBuddy(w);
-                    line->addWidget(caption);
-                    line->addWidget(w, 1);
-                    stack.last().Box->addLayout(line);
-                }
+                placeCaptioned(w, item, parent);
                 m_displays.insert(item.Name, w);
                 break;
             }
@@ -641,20 +647,8 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
                 field = &unstored;
             }
             QWidget* w = makeControl(item.Name, *field, parent, item.Caption());
-            if (!item.Tooltip().isEmpty())
-                w->setToolTip(item.Tooltip());
-            if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty() || stack.last().Split) {
-                place(w, item.Indent);
-            } else {
-                auto* line = new QHBoxLayout;
-                line->setContentsMargins(item.Indent * 20, 0, 0, 0);
-                auto* caption = new QLabel(item.Caption(), parent);
-                caption->setBuddy(w);
-                line->addWidget(caption);
-                line->addWidget(w, 1);
-                stack.last().Box->addLayout(line);
+            if (QLabel* caption = placeCaptioned(w, item, parent))
                 m_captions.insert(w, caption);
-            }
             break;
         }
         }

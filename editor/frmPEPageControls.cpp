@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -69,6 +70,9 @@ private:
 bool nameFormatTakes(QChar c) { return !QStringLiteral("\\/:*?<>|").contains(c); }
 bool digitsTake(QChar c) { return c >= u'0' && c <= u'9'; }
 bool retryRulesTake(QChar c) { return digitsTake(c) || c == u','; }
+// The split size is shown with four decimals in the user's number format,
+// so its decimal separator can be typed too.
+bool splitSizeTakes(QChar c) { return digitsTake(c) || QLocale().decimalPoint() == QString(c); }
 
 // The text box of a control: a line edit, or the edit line of an editable list.
 QWidget* typingWidget(QWidget* w)
@@ -196,11 +200,12 @@ void frmPE::buildPageControls()
                   TL(5502, QStringLiteral("Kopiergeschwindigkeit testen")));
 
     // Key filters: the name formats keep every character a name may not
-    // hold out, the split size takes digits, the retry rules digits and commas.
+    // hold out, the split size takes digits and the decimal separator, the
+    // retry rules digits and commas.
     const std::pair<QString, bool (*)(QChar)> filters[] = {
         {QStringLiteral("cboSicherungNameOrdner"), nameFormatTakes},
         {QStringLiteral("cboSicherungNameZipdatei"), nameFormatTakes},
-        {QStringLiteral("txtSicherungSplitGroesse"), digitsTake},
+        {QStringLiteral("txtSicherungSplitGroesse"), splitSizeTakes},
         {QStringLiteral("txtKopierversuche"), retryRulesTake},
     };
     for (const auto& [control, takes] : filters) {

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -314,7 +315,6 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
     const Case cases[] = {
         {"cboSicherungNameOrdner", "a/b\\c:d*e?f<g>h|i\"j", "abcdefghi\"j"},
         {"cboSicherungNameZipdatei", "%P% yy/mm", "%P% yymm"},
-        {"txtSicherungSplitGroesse", "12a,5 x", "125"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -324,6 +324,17 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
         box->clear();
         QTest::keyClicks(box, QString::fromUtf8(c.typed));
         EXPECT_EQ(box->text(), QString::fromUtf8(c.kept));
+    }
+    // The split size takes digits and the decimal separator of the user's
+    // number format, which its shown value holds.
+    {
+        const QString dp = QLocale().decimalPoint();
+        auto* box = widget<QLineEdit>(*w, QStringLiteral("txtSicherungSplitGroesse"));
+        ASSERT_TRUE(box);
+        box->setEnabled(true);
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("12a") + dp + QStringLiteral("5 x;"));
+        EXPECT_EQ(box->text(), QStringLiteral("12") + dp + QStringLiteral("5"));
     }
     auto* rules = widget<QPlainTextEdit>(*w, QStringLiteral("txtKopierversuche"));
     ASSERT_TRUE(rules);

@@ -331,8 +331,6 @@ QString TaskEditor::ValidationError() const
     const QString name = m_values.value(QStringLiteral("Task|Name")).toString();
     if (name.contains(u'\n') || name.contains(u'\r'))
         return QStringLiteral("Der Task-Name darf keinen Zeilenumbruch enthalten.");
-    if (name.trimmed().isEmpty())
-        return QStringLiteral("Bitte geben Sie einen Task-Namen ein.");
     return {};
 }
 

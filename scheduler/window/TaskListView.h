@@ -91,8 +91,17 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    bool inputLocked() const;
+    bool ask(const QString& text, const QString& title);
+    void tell(const QString& text, const QString& title);
+    bool askText(const QString& prompt, const QString& title, QString& value);
+    bool rowActivated(int row) const;
+    void onCheckChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void afterListChange();
+    bool m_applyingCheck = false;
     int m_gridLines = 3;
     int m_sortColumn = 1;
     bool m_sortDescending = false;

@@ -253,6 +253,14 @@ void TaskListView::TaskList_Change_CheckboxState(int row, bool checked)
         Timeline_Refresh();
 }
 
+void TaskListView::mousePressEvent(QMouseEvent* event)
+{
+    // A left press outside every row leaves the selection to tvwTask_MouseUp.
+    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid())
+        return;
+    QTreeView::mousePressEvent(event);
+}
+
 void TaskListView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeView::mouseReleaseEvent(event);

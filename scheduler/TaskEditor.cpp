@@ -3,11 +3,9 @@
 #include "core/DateValue.h"
 #include "core/ProgramPaths.h"
 #include "scheduler/SchedulerAutostart.h"
+#include "scheduler/TaskListCommands.h"
 #include "settings/Ini.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cmath>
 #include <variant>
 
@@ -164,23 +162,6 @@ const FieldRow* findRow(const QString& id)
     return nullptr;
 }
 
-// The highest task number in the folder (0 when there is none).
-int highestTaskNumber(const QString& folder)
-{
-    int highest = 0;
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.v4t")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& f : files) {
-        const QString name = f.fileName();
-        if (!name.endsWith(QStringLiteral(".v4t"), Qt::CaseInsensitive))
-            continue;
-        bool ok = false;
-        const int n = name.left(name.size() - 4).toInt(&ok);
-        if (ok && n > highest)
-            highest = n;
-    }
-    return highest;
-}
-
 } // namespace
 
 const QList<TaskEditorField>& TaskEditorFields()
@@ -220,35 +201,6 @@ QString TaskFieldStoredText(const TaskEditorField& field, const QVariant& value)
     case TaskFieldKind::Mask:
         return value.toString();
     }
-    return {};
-}
-
-QString CreateNewTaskFile(const QString& taskFolder, QString* errorText)
-{
-    const QString folder = taskFolder.isEmpty() ? Paths().TaskFolder : taskFolder;
-    QDir().mkpath(folder);
-    int number = highestTaskNumber(folder) + 1;
-    QString lastError;
-    // Another process may take a number between the look and the creation.
-    for (int attempt = 0; attempt < 1000; ++attempt, ++number) {
-        const QString path = TaskFile::PathOf(number, folder);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            // An empty settings file in its encoding: the byte-order mark.
-            const bool ok = f.write("\xff\xfe", 2) == 2;
-            f.close();
-            if (ok)
-                return path;
-            lastError = f.errorString();
-            QFile::remove(path);
-            break;
-        }
-        lastError = f.errorString();
-        if (!QFileInfo::exists(path))
-            break;
-    }
-    if (errorText)
-        *errorText = lastError;
     return {};
 }
 
@@ -328,9 +280,9 @@ bool TaskEditor::Changed() const
 
 QString TaskEditor::ValidationError() const
 {
-    const QString name = m_values.value(QStringLiteral("Task|Name")).toString();
-    if (name.contains(u'\n') || name.contains(u'\r'))
-        return QStringLiteral("Der Task-Name darf keinen Zeilenumbruch enthalten.");
+    QString why;
+    if (!TaskNameAcceptable(m_values.value(QStringLiteral("Task|Name")).toString(), &why))
+        return why;
     return {};
 }
 
@@ -385,19 +337,13 @@ bool TaskEditor::Task_Save_Properties(QString* errorText, bool* wrote, const QSt
     if (!Changed())
         return true;
     QString path = m_path;
-    const bool created = path.isEmpty();
-    if (created) {
-        path = CreateNewTaskFile(taskFolder, errorText);
+    if (path.isEmpty()) {
+        // The new task's file is made with every key in one go.
+        path = CreateTaskFile(taskFolder, changes(SettingsDictionary()), errorText);
         if (path.isEmpty())
             return false;
-    }
-    const bool ok = TaskFile::UpdateWith(path, [this](const SettingsDictionary& current) { return changes(current); },
-                                         errorText);
-    if (!ok) {
-        if (created) {
-            QFile::remove(path);
-            TaskFile::Forget(path);
-        }
+    } else if (!TaskFile::UpdateWith(path, [this](const SettingsDictionary& current) { return changes(current); },
+                                     errorText)) {
         return false;
     }
     m_path = path;

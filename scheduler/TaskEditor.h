@@ -44,11 +44,6 @@ const TaskEditorField* FindTaskEditorField(const QString& id);
 // The text a field's value is stored as.
 QString TaskFieldStoredText(const TaskEditorField& field, const QVariant& value);
 
-// The next free task number's file, created empty and exclusively in the task
-// folder: the highest number there + 1, trying the next one when another
-// process took it first. Empty (reason in errorText) when none could be made.
-QString CreateNewTaskFile(const QString& taskFolder, QString* errorText = nullptr);
-
 class TaskEditor {
 public:
     enum class OpenResult { Opened, Missing, Unreadable };

@@ -61,6 +61,15 @@ void TaskListModel::Append(TaskRow row)
     endInsertRows();
 }
 
+void TaskListModel::Append(QList<TaskRow> rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(std::move(rows));
+    endInsertRows();
+}
+
 void TaskListModel::Replace(int index, TaskRow row)
 {
     m_rows[index] = std::move(row);
@@ -78,6 +87,13 @@ void TaskListModel::Clear()
 {
     beginResetModel();
     m_rows.clear();
+    endResetModel();
+}
+
+void TaskListModel::Assign(QList<TaskRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
     endResetModel();
 }
 
@@ -253,6 +269,7 @@ bool TaskList::TaskList_Load()
     const QString folder = Folder();
     const QStringList names = QDir(folder).entryList(QDir::Files);
     QSet<QString> present;
+    QList<TaskRow> added; // appended at once after the walk
     bool changed = false;
     for (const QString& name : names) {
         if (!isTaskFileName(name))
@@ -269,7 +286,7 @@ bool TaskList::TaskList_Load()
             if (Task_Load(path, row) != TaskFile::LoadResult::Loaded)
                 continue;
             resetRunTimeCells(row);
-            Model.Append(std::move(row));
+            added.append(std::move(row));
             changed = true;
             continue;
         }
@@ -292,9 +309,10 @@ bool TaskList::TaskList_Load()
         if (existing >= 0)
             Model.Replace(existing, std::move(row));
         else
-            Model.Append(std::move(row));
+            added.append(std::move(row));
         changed = true;
     }
+    Model.Append(std::move(added));
     for (int i = Model.Count() - 1; i >= 0; --i) {
         if (!present.contains(Model.Row(i).dateiname)) {
             TaskFile::Forget(folder + Model.Row(i).dateiname);

@@ -41,9 +41,12 @@ public:
     void RowChanged(int row);
 
     void Append(TaskRow row);
+    void Append(QList<TaskRow> rows);
     void Replace(int index, TaskRow row);
     void RemoveAt(int index);
     void Clear();
+    // Puts every row in place of the present ones at once.
+    void Assign(QList<TaskRow> rows);
     // Puts the rows in a new order (a permutation of the present rows).
     void Reorder(const std::function<bool(const TaskRow&, const TaskRow&)>& less);
 

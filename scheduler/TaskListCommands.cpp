@@ -265,10 +265,9 @@ void FillTaskDisplayCells(TaskRow& row, const QString& profileFolder)
     row.SetCell(QStringLiteral("COL_StartOptions"), QString());
     row.SetCell(QStringLiteral("COL_Intervall"), mode == 4 ? timeText(row.Intervall) : QStringLiteral("-"));
     row.SetCell(QStringLiteral("COL_Toleranz"), mode >= 0 && mode <= 4 ? timeText(row.Toleranz) : QStringLiteral("-"));
-    if (row.COL_NextStart.isEmpty())
-        row.COL_NextStart = QStringLiteral("-");
-    if (row.COL_LastStart.isEmpty())
-        row.COL_LastStart = row.LastCheck == 0 ? QStringLiteral("-") : dateTimeText(row.LastCheck);
+    // the last start the file holds; a task that never ran shows nothing
+    if (row.COL_LastStart.isEmpty() && row.LastCheck != 0)
+        row.COL_LastStart = dateTimeText(row.LastCheck);
 
     const QString folder = profileFolder.isEmpty() ? Paths().ProfileFolder : profileFolder;
     QStringList shown;

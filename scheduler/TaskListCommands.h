@@ -51,6 +51,6 @@ QString TaskStartModeText(int mode, bool valid = true);
 
 // Fills the grid's display cells of a row: "COL_StartMode", "COL_Status"
 // (when not set), "COL_StartTime", "COL_Intervall", "COL_Toleranz",
-// "COL_NextStart" and "COL_LastStart" (when empty), "COL_LastRunTime",
-// "COL_Profiles" and "COL_Profiles_TTT". profileFolder empty: the program's.
+// "COL_LastStart" (when empty, from "LastCheck"), "COL_Profiles" and
+// "COL_Profiles_TTT". profileFolder empty: the program's.
 void FillTaskDisplayCells(TaskRow& row, const QString& profileFolder = {});

@@ -59,7 +59,7 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
                                                  "Months=1\nMonthDays=1\nMonthWeekdays=111\n"));
     task(QStringLiteral("4.v4t"), QStringLiteral("[Other]\nX=1\n"));
     task(QStringLiteral("5.v4t"), QStringLiteral("[Task]\nName=Every hour\nMode=4\nStartTime=460005000000000\n"
-                                                 "Intervall=255190416666667\n[Profiles]\nP0=Work\\Daily\nA0=1\n"
+                                                 "Intervall=255190416666667\nLastCheck=460004166666667\n[Profiles]\nP0=Work\\Daily\nA0=1\n"
                                                  "P1=Gone\nA1=1\nP2=Top\nA2=0\n"));
     WriteAll(path(QStringLiteral("6.v4t")), QByteArray("[Task]\nName=Gr\xc3\xbc\xc3\x9f" "e\nMode=1\n"));
     WriteAll(path(QStringLiteral("7.v4t")), QByteArray("\xff\xfe[\0T\0a", 7)); // cut UTF-16: unreadable
@@ -101,7 +101,6 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
         if (c.startMode)
             EXPECT_EQ(row.COL_StartMode, QString::fromUtf8(c.startMode));
         EXPECT_EQ(row.COL_Status, QStringLiteral("-"));
-        EXPECT_EQ(row.COL_NextStart, QStringLiteral("-"));
         EXPECT_EQ(row.wt.size(), 7);
         EXPECT_EQ(row.weeks.size(), 53);
         EXPECT_EQ(row.monate.size(), 12);
@@ -109,11 +108,12 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
     // a start mode that is no number still names a mode, never a stale one
     const TaskRow& bad = list.Model.Row(rowOf(QStringLiteral("2.v4t")));
     EXPECT_EQ(bad.COL_StartMode, TaskStartModeText(bad.StartModeValid ? bad.StartMode : -1));
-    EXPECT_EQ(bad.COL_LastStart, QStringLiteral("-"));
+    EXPECT_EQ(bad.COL_LastStart, QString());
 
     const TaskRow& hourly = list.Model.Row(rowOf(QStringLiteral("5.v4t")));
     EXPECT_NE(hourly.Cell(QStringLiteral("COL_Intervall")).toString(), QStringLiteral("-"));
     EXPECT_NE(hourly.Cell(QStringLiteral("col_starttime")).toString(), QStringLiteral("-"));
+    EXPECT_FALSE(hourly.COL_LastStart.isEmpty());
     // only the profiles that exist, numbered, " \ " between folders
     EXPECT_EQ(hourly.Cell(QStringLiteral("COL_Profiles_TTT")).toString(),
               QStringLiteral("1) Work \\ Daily\r\n2) Top"));

@@ -346,6 +346,9 @@ bool TaskEditor::Task_Save_Properties(QString* errorText, bool* wrote, const QSt
                                      errorText)) {
         return false;
     }
+    // The task list reloads only files whose bytes it has not seen from this
+    // process; the editor's save is a change the list must take.
+    TaskFile::Forget(path);
     m_path = path;
     m_loaded = m_values;
     m_loadedProfiles = m_profiles;

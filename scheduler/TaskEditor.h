@@ -12,6 +12,8 @@
 // [Task] "LastCheckSoll" = 0 when anything changed, through the task files'
 // locked update, so keys the editor does not know stay as they are. A new
 // task's file is created only then, exclusively, under the next free number.
+// A saved file counts as changed for the task list's next load, so the grid
+// shows what the editor wrote.
 #include "scheduler/TaskFile.h"
 
 #include <QList>

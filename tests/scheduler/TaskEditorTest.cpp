@@ -97,6 +97,8 @@ TEST_F(TaskEditorTest, EachChangedControlWritesItsOneKeyInItsEncoding)
         EXPECT_TRUE(added.isEmpty()) << c.id << " also wrote " << added.join(u',').toStdString();
         EXPECT_EQ(after.Value(QStringLiteral("Task|FutureKey")), QStringLiteral("kept"));
         EXPECT_EQ(after.Value(QStringLiteral("Custom|X")), QStringLiteral("1"));
+        // The task list takes the saved file as changed.
+        EXPECT_TRUE(TaskFile::ReadIfChanged(path).has_value()) << c.id;
     }
 }
 

@@ -4,6 +4,8 @@
 // unreadable file is refused with its reason before any window opens, and a
 // picture of every page in both modes.
 #include "scheduler/window/frmSchedulerTask.h"
+#include "scheduler/window/frmProfilePicker.h"
+#include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ModalDriver.h"
@@ -12,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -130,6 +134,26 @@ TEST_F(frmSchedulerTaskTest, TheProfilesPageWritesTheEntriesInRunOrder)
     EXPECT_EQ(after.Value(QStringLiteral("Profiles|P1")), QStringLiteral("work\\mail"));
     EXPECT_EQ(after.Value(QStringLiteral("Profiles|A1")), QStringLiteral("1"));
     EXPECT_EQ(after.Value(QStringLiteral("Task|OwnKey")), QStringLiteral("stays"));
+}
+
+TEST_F(frmSchedulerTaskTest, TheAddButtonTakesTheProfilesChosenInThePicker)
+{
+    const QString sub = Paths().ProfileFolder + QStringLiteral("Picker");
+    QDir().mkpath(sub);
+    WriteAll(sub + QStringLiteral("/Photos.v4p"), QByteArray("\xff\xfe", 2));
+    const QString path = write(sample);
+    frmSchedulerTask editor(nullptr);
+    ASSERT_TRUE(editor.Open(path, QString(), nullptr));
+    WhenModal<frmProfilePicker>([](frmProfilePicker* picker) {
+        for (QTreeWidgetItemIterator it(picker->Tree()); *it; ++it)
+            if ((*it)->text(0) == u"Photos")
+                (*it)->setCheckState(0, Qt::Checked);
+        picker->accept();
+    });
+    editor.findChild<QPushButton*>(QStringLiteral("profiles.add"))->click();
+    ASSERT_EQ(editor.ProfileGrid()->topLevelItemCount(), 2);
+    EXPECT_EQ(editor.ProfileGrid()->topLevelItem(1)->text(0), QStringLiteral("Picker\\Photos"));
+    QDir(sub).removeRecursively();
 }
 
 TEST_F(frmSchedulerTaskTest, AnUnreadableFileIsRefusedWithItsReasonAndNoEditorOpens)

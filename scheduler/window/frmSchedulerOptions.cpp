@@ -178,7 +178,9 @@ void showStored(const OptionEntry& e, QWidget* w, const QString& text)
 {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
-    const int number = ok ? n : e.Default.toInt();
+    int number = ok ? n : e.Default.toInt();
+    if (e.Key.endsWith(QStringLiteral("FontSize")) && number > 24)
+        number = 10;
     switch (e.Type) {
     case OptionEntry::Flag:
         static_cast<QCheckBox*>(w)->setChecked(number == 1);
@@ -265,7 +267,11 @@ void frmSchedulerOptions::build()
         }
         case OptionEntry::Number: {
             auto* s = new QSpinBox(parent);
-            s->setRange(0, 999999);
+            // A stored font size above 24 loads as 10.
+            if (e.Key.endsWith(QStringLiteral("FontSize")))
+                s->setRange(1, 24);
+            else
+                s->setRange(0, 999999);
             w = s;
             break;
         }

@@ -45,7 +45,7 @@ protected:
 TEST_F(frmSchedulerOptionsTest, ShowsTheStoredValuesAndABadNumberAtItsDefault)
 {
     writeScheduler(QStringLiteral("[Options]\nWindowShowOption=2\nConfirmExit=0\nTimerIntervallMS=abc\n"
-                                  "WinExitAction_EndOrRestart=2\n[Font]\nLogFontSize=12\n"));
+                                  "WinExitAction_EndOrRestart=2\n[Font]\nLogFontSize=12\nTaskListFontSize=30\n"));
     frmSchedulerOptions dialog(nullptr);
     auto combo = [&](const char* id) { return static_cast<QComboBox*>(dialog.Control(QString::fromLatin1(id))); };
     EXPECT_EQ(combo("Options|WindowShowOption")->currentIndex(), 2);
@@ -55,6 +55,7 @@ TEST_F(frmSchedulerOptionsTest, ShowsTheStoredValuesAndABadNumberAtItsDefault)
     EXPECT_FALSE(static_cast<QCheckBox*>(dialog.Control(QStringLiteral("Options|ConfirmExit")))->isChecked());
     EXPECT_EQ(static_cast<QSpinBox*>(dialog.Control(QStringLiteral("Options|TimerIntervallMS")))->value(), 950);
     EXPECT_EQ(static_cast<QSpinBox*>(dialog.Control(QStringLiteral("Font|LogFontSize")))->value(), 12);
+    EXPECT_EQ(static_cast<QSpinBox*>(dialog.Control(QStringLiteral("Font|TaskListFontSize")))->value(), 10);
     EXPECT_NE(dynamic_cast<QFontComboBox*>(dialog.Control(QStringLiteral("Font|TaskListFont"))), nullptr);
     EXPECT_NE(dialog.Control(QStringLiteral("Options|StartAtLogin")), nullptr);
     EXPECT_NE(dialog.Control(QStringLiteral("Options|SchedulerActivateOption")), nullptr);

@@ -148,6 +148,8 @@ public:
     void Init_Listview_Dienst();
     void Init_Listview_VBScript();
     void Init_ListView_Vars();
+    // Rebuilds the folder-assignment preview from the unsaved folder lists.
+    void Create_Folder_Preview();
     // Fills the environment-variable list (each time its page is shown).
     void ListView_Vars_Fill();
     // A page's command-bar host ("cbrOrdner1", "cbrOrdner2", "cbrFilterPreview").

@@ -6,6 +6,7 @@
 #include "editor/frmPE.h"
 
 #include "actions/DriveActions.h"
+#include "controls/Splitter2.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "editor/BenchmarkWindow.h"
@@ -34,6 +35,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -69,6 +72,9 @@ private:
 bool nameFormatTakes(QChar c) { return !QStringLiteral("\\/:*?<>|").contains(c); }
 bool digitsTake(QChar c) { return c >= u'0' && c <= u'9'; }
 bool retryRulesTake(QChar c) { return digitsTake(c) || c == u','; }
+// The split size is shown with four decimals in the user's number format,
+// so its decimal separator can be typed too.
+bool splitSizeTakes(QChar c) { return digitsTake(c) || QLocale().decimalPoint() == QString(c); }
 
 // The text box of a control: a line edit, or the edit line of an editable list.
 QWidget* typingWidget(QWidget* w)
@@ -196,11 +202,12 @@ void frmPE::buildPageControls()
                   TL(5502, QStringLiteral("Kopiergeschwindigkeit testen")));
 
     // Key filters: the name formats keep every character a name may not
-    // hold out, the split size takes digits, the retry rules digits and commas.
+    // hold out, the split size takes digits and the decimal separator, the
+    // retry rules digits and commas.
     const std::pair<QString, bool (*)(QChar)> filters[] = {
         {QStringLiteral("cboSicherungNameOrdner"), nameFormatTakes},
         {QStringLiteral("cboSicherungNameZipdatei"), nameFormatTakes},
-        {QStringLiteral("txtSicherungSplitGroesse"), digitsTake},
+        {QStringLiteral("txtSicherungSplitGroesse"), splitSizeTakes},
         {QStringLiteral("txtKopierversuche"), retryRulesTake},
     };
     for (const auto& [control, takes] : filters) {
@@ -240,11 +247,23 @@ void frmPE::bindPageRules()
         for (int i = 0; i < 4; ++i)
             m_values.SetEnabled(ix("cmdShowPassword", i), false);
     m_rules->BenchmarkRequested = [this] { cmdTesttool_Click(); };
-    m_rules->FolderPreviewShown = [this](bool show) {
-        m_values.SetVisible(ix("lvwFolder", 2), show);
+    // The folder-assignment preview is the second side of the folder
+    // splitter: hidden in the window's design, shown by its toolbar command.
+    auto* folderSplit = qobject_cast<Splitter2*>(widgetOf(QStringLiteral("splOrdner0")));
+    if (folderSplit)
+        folderSplit->SetControl2Visible(false);
+    m_rules->FolderPreviewShown = [this, folderSplit](bool show) {
+        if (folderSplit)
+            folderSplit->SetControl2Visible(show);
+        else
+            m_values.SetVisible(ix("lvwFolder", 2), show);
         if (show)
             m_rules->Create_Folder_Preview();
     };
+    RegisterProcedure(QStringLiteral("Create_Folder_Preview"), [this, folderSplit] {
+        if (!folderSplit || folderSplit->Control2Visible())
+            Create_Folder_Preview();
+    });
     m_rules->ExpertViewChanged = [this](bool expert) {
         m_bExpertMode = expert;
         ChangeExpertMode();
@@ -566,4 +585,48 @@ void frmPE::Init_Toolbar_Filter_Preview() {}
 void frmPE::cmdTesttool_Click()
 {
     ShowBenchmarkWindow(this, BenchmarkFoldersOf(m_values.Rows(ix("lvwFolder", 0)), m_values.Rows(ix("lvwFolder", 1))));
+}
+
+// ---- the folder-assignment preview ----
+
+// One row per pair of a checked source and a checked target: the source and
+// the target as the run expands them, with the copy direction between them.
+// Under the 1:1 assignment the n-th checked source pairs with the n-th
+// checked target, and a source without a partner stands alone.
+void frmPE::Create_Folder_Preview()
+{
+    auto* view = qobject_cast<QTreeWidget*>(widgetOf(ix("lvwFolder", 2)));
+    if (!view)
+        return;
+    const auto checked = [this](int list) {
+        QStringList paths;
+        for (const EditorRow& row : m_values.Rows(ix("lvwFolder", list)))
+            if (row.Checked)
+                paths << ReplaceSystemvariablen(row.Text, false);
+        return paths;
+    };
+    const QStringList sources = checked(0), targets = checked(1);
+    const int mode = m_values.Value(QStringLiteral("cboCopyMode")).toInt();
+    const QString arrow = mode == 3 || mode == 4 ? QStringLiteral("<-->") : QStringLiteral("-->");
+    const bool oneToOne = m_values.Value(ix("chkOptStandard", 0)).toInt() == 1;
+    view->clear();
+    for (int i = 0; i < sources.size(); ++i) {
+        const QStringList partners = oneToOne ? (i < targets.size() ? QStringList{targets.at(i)} : QStringList{})
+                                              : targets;
+        if (partners.isEmpty()) {
+            auto* item = new QTreeWidgetItem(view);
+            item->setText(0, sources.at(i));
+            item->setText(1, arrow);
+            continue;
+        }
+        for (const QString& target : partners) {
+            auto* item = new QTreeWidgetItem(view);
+            item->setText(0, sources.at(i));
+            item->setText(1, arrow);
+            item->setTextAlignment(1, Qt::AlignCenter);
+            item->setText(2, target);
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        view->resizeColumnToContents(c);
 }

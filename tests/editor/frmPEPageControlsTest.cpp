@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -314,7 +315,6 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
     const Case cases[] = {
         {"cboSicherungNameOrdner", "a/b\\c:d*e?f<g>h|i\"j", "abcdefghi\"j"},
         {"cboSicherungNameZipdatei", "%P% yy/mm", "%P% yymm"},
-        {"txtSicherungSplitGroesse", "12a,5 x", "125"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -327,6 +327,17 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
         box->clear();
         QTest::keyClicks(box, QString::fromUtf8(c.typed));
         EXPECT_EQ(box->text(), QString::fromUtf8(c.kept));
+    }
+    // The split size takes digits and the decimal separator of the user's
+    // number format, which its shown value holds.
+    {
+        const QString dp = QLocale().decimalPoint();
+        auto* box = widget<QLineEdit>(*w, QStringLiteral("txtSicherungSplitGroesse"));
+        ASSERT_TRUE(box);
+        box->setEnabled(true);
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("12a") + dp + QStringLiteral("5 x;"));
+        EXPECT_EQ(box->text(), QStringLiteral("12") + dp + QStringLiteral("5"));
     }
     auto* rules = widget<QPlainTextEdit>(*w, QStringLiteral("txtKopierversuche"));
     ASSERT_TRUE(rules);
@@ -471,3 +482,37 @@ TEST_F(frmPEPageControlsTest, EmptyEncryptionFieldsGetPresetsAndFilledOnesStay)
 }
 
 } // namespace
+
+TEST_F(frmPEPageControlsTest, TheAssignmentPreviewPairsTheCheckedFoldersWhenShown)
+{
+    const QString folders = QStringLiteral("[SourceFolder]\r\nQ0=/src/a\r\nQ0Check=-1\r\nQ1=/src/off\r\nQ1Check=0\r\n"
+                                           "Q2=/src/b\r\nQ2Check=-1\r\n[DestFolder]\r\nZ0=/dst/x\r\nZ0Check=-1\r\n"
+                                           "Z1=/dst/y\r\nZ1Check=-1\r\n");
+    struct Case {
+        const char* mode;
+        const char* oneToOne;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"0", "0", {"/src/a|-->|/dst/x", "/src/a|-->|/dst/y", "/src/b|-->|/dst/x", "/src/b|-->|/dst/y"}},
+        {"2", "1", {"/src/a|-->|/dst/x", "/src/b|-->|/dst/y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto w = open(profile(QStringLiteral("Pv"), QStringLiteral("[General]\r\nCopyMode=%1\r\n").arg(c.mode) + folders +
+                                                        QStringLiteral("[SourceDestOptions]\r\n11mode=%1\r\n").arg(c.oneToOne)));
+        auto* view = widget<QTreeWidget>(*w, QStringLiteral("lvwFolder(2)"));
+        ASSERT_TRUE(view);
+        // Hidden in the design: nothing is built until it is shown.
+        w->Rules().Create_Folder_Preview();
+        EXPECT_EQ(view->topLevelItemCount(), 0);
+        w->Rules().Show_Folder_Preview(true);
+        QStringList rows;
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = view->topLevelItem(i);
+            rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_FALSE(w->ProfileChanged());
+    }
+}

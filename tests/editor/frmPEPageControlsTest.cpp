@@ -334,7 +334,8 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
         const QString dp = QLocale().decimalPoint();
         auto* box = widget<QLineEdit>(*w, QStringLiteral("txtSicherungSplitGroesse"));
         ASSERT_TRUE(box);
-        box->setEnabled(true);
+        for (QWidget* on = box; on; on = on->parentWidget())
+            on->setEnabled(true);
         box->clear();
         QTest::keyClicks(box, QStringLiteral("12a") + dp + QStringLiteral("5 x;"));
         EXPECT_EQ(box->text(), QStringLiteral("12") + dp + QStringLiteral("5"));

@@ -659,6 +659,17 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
     }
 }
 
+// The preset entries of a text box that offers some: the name formats and
+// the backup folder.
+QStringList frmPE::textPresets(const QString& name)
+{
+    if (FormatExpressionControls().contains(name))
+        return Init_Formatausdruck();
+    if (name == u"txtBackupOrdner")
+        return {QStringLiteral("%HOME%/DoraderBackup/%P%")};
+    return {};
+}
+
 QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption)
 {
     const auto [base, index] = splitName(name);
@@ -699,6 +710,18 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
             auto* box = new QPlainTextEdit(page);
             box->setMaximumHeight(90);
             connect(box, &QPlainTextEdit::textChanged, this, changed);
+            w = box;
+        } else if (const QStringList presets = textPresets(name); !presets.isEmpty()) {
+            // A text box with preset entries to choose from (the name
+            // formats, the backup folder): its value is the text.
+            auto* box = new QComboBox(page);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->addItems(presets);
+            box->setCurrentIndex(-1);
+            box->setEditText(QString());
+            connect(box, &QComboBox::editTextChanged, this, changed);
+            m_textLists.insert(name);
             w = box;
         } else {
             auto* box = new QLineEdit(page);
@@ -934,7 +957,7 @@ void frmPE::putValue(const QString& name, const QVariant& value)
             box->setTristate(true);
         box->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (value.typeId() == QMetaType::QString) {
+        if (value.typeId() == QMetaType::QString || (combo->isEditable() && m_textLists.contains(name))) {
             m_textLists.insert(name);
             const int i = combo->findText(value.toString(), Qt::MatchExactly);
             if (i >= 0 || !combo->isEditable())

@@ -318,8 +318,11 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
-        auto* box = widget<QLineEdit>(*w, QString::fromLatin1(c.control));
-        ASSERT_TRUE(box);
+        // The name formats are editable lists with their preset formats.
+        auto* combo = widget<QComboBox>(*w, QString::fromLatin1(c.control));
+        ASSERT_TRUE(combo && combo->isEditable());
+        EXPECT_EQ(combo->count(), 4);
+        QLineEdit* box = combo->lineEdit();
         // The box and the frame it stands in (a disabled frame keeps its
         // boxes from taking keys).
         for (QWidget* on = box; on; on = on->parentWidget())
@@ -347,7 +350,7 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
     EXPECT_EQ(rules->toPlainText(), QStringLiteral("5,111"));
 
     // Pasted text passes the filter and meets the box's check.
-    auto* name = widget<QLineEdit>(*w, QStringLiteral("cboSicherungNameOrdner"));
+    QLineEdit* name = widget<QComboBox>(*w, QStringLiteral("cboSicherungNameOrdner"))->lineEdit();
     name->clear();
     QApplication::clipboard()->setText(QStringLiteral("Backup/yymmdd"));
     name->paste();

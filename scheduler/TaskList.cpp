@@ -7,6 +7,7 @@
 #include "settings/Ini.h"
 
 #include <QCollator>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -241,9 +242,14 @@ bool isTaskFileName(const QString& name)
 void TaskList::applyLoaded(TaskRow& row)
 {
     fillDisplayCells(row);
-    const int status = ProfileGetItemWide(row.dateiname, QStringLiteral("Status"), QStringLiteral("0"), StatusFile())
-                           .trimmed()
-                           .toInt();
+    if (m_listLoading && !m_status) {
+        m_status = std::make_shared<SettingsDictionary>();
+        ProfileLoadDIC(StatusFile(), *m_status);
+    }
+    const QString text = m_status ? ProfileGetItemDIC(row.dateiname, QStringLiteral("Status"), QStringLiteral("0"), *m_status)
+                                  : ProfileGetItemWide(row.dateiname, QStringLiteral("Status"), QStringLiteral("0"),
+                                                       StatusFile());
+    const int status = text.trimmed().toInt();
     if (status != 0 && SetTaskStatus)
         SetTaskStatus(row, status);
 }
@@ -271,6 +277,11 @@ bool TaskList::TaskList_Load()
     QSet<QString> present;
     QList<TaskRow> added; // appended at once after the walk
     bool changed = false;
+    m_listLoading = true;
+    const auto dropStatus = qScopeGuard([this] {
+        m_listLoading = false;
+        m_status.reset();
+    });
     for (const QString& name : names) {
         if (!isTaskFileName(name))
             continue;

@@ -67,8 +67,13 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
     WriteAll(dir.filePath(QStringLiteral("profile/Work/Daily.v4p")), "x");
     WriteAll(dir.filePath(QStringLiteral("profile/Top.v4p")), "x");
     const QByteArray unreadable = ReadAll(path(QStringLiteral("7.v4t")));
+    // the service's states reach the rows they name, read once for the load
+    writeSettings(list.StatusFile(), QStringLiteral("[1.v4t]\nStatus=0\n[5.V4T]\nStatus=3\n[9.v4t]\nStatus=2\n"));
+    QStringList applied;
+    list.SetTaskStatus = [&](TaskRow& row, int status) { applied << row.dateiname + u'=' + QString::number(status); };
 
     list.Init_Task_List(false, false);
+    EXPECT_EQ(applied, QStringList{"5.v4t=3"});
     for (int i = 0; i < list.Model.Count(); ++i)
         FillTaskDisplayCells(list.Model.Row(i), dir.filePath(QStringLiteral("profile")));
 

@@ -1,0 +1,6 @@
+#include "scheduler/window/frmSchedulerOptions.h"
+
+int ShowSchedulerOptions(QWidget*)
+{
+    return 0;
+}

@@ -277,6 +277,12 @@ bool TaskList::TaskList_Load()
     QSet<QString> present;
     QList<TaskRow> added; // appended at once after the walk
     bool changed = false;
+    // Rows by file name; rows are replaced in place and appended or removed
+    // only after the walk, so the positions hold throughout.
+    QHash<QString, int> rowOfFile;
+    rowOfFile.reserve(Model.Count());
+    for (int i = 0; i < Model.Count(); ++i)
+        rowOfFile.insert(Model.Row(i).dateiname.toLower(), i);
     m_listLoading = true;
     const auto dropStatus = qScopeGuard([this] {
         m_listLoading = false;
@@ -288,7 +294,7 @@ bool TaskList::TaskList_Load()
         const QString path = folder + name;
         present.insert(name.toLower());
         const std::optional<TaskFile::Read> read = TaskFile::ReadIfChanged(path);
-        const int existing = Model.IndexOfFile(name.toLower());
+        const int existing = rowOfFile.value(name.toLower(), -1);
         if (!read) {
             if (existing >= 0)
                 continue;
@@ -310,10 +316,8 @@ bool TaskList::TaskList_Load()
             loaded = Task_Load(read->Bytes, path, row) == TaskFile::LoadResult::Loaded;
         }
         if (!loaded) {
-            if (existing >= 0) {
-                Model.RemoveAt(existing);
-                changed = true;
-            }
+            // its row (if any) goes with the rows of vanished files below
+            present.remove(name.toLower());
             continue;
         }
         resetRunTimeCells(row);

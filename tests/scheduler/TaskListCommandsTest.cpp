@@ -137,6 +137,13 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
     EXPECT_TRUE(CopyTaskFile(path(QStringLiteral("7.v4t")), QStringLiteral("x"), &error).isEmpty());
     EXPECT_EQ(ReadAll(path(QStringLiteral("7.v4t"))), unreadable);
     EXPECT_EQ(GetMaxTaskFileNumber(folder), 7);
+
+    // a file that turns unreadable loses its row; the other rows stay whole
+    WriteAll(path(QStringLiteral("1.v4t")), QByteArray("\xff\xfe[", 3));
+    list.Init_Task_List(true, false);
+    EXPECT_EQ(rowOf(QStringLiteral("1.v4t")), -1);
+    EXPECT_EQ(list.Model.Count(), 4);
+    EXPECT_EQ(list.Model.Row(rowOf(QStringLiteral("5.v4t"))).taskname, QStringLiteral("Every hour"));
 }
 
 TEST_F(TaskListCommandsTest, HighestNumberSkipsOddNames)

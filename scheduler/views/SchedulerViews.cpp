@@ -51,7 +51,7 @@ QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 } // namespace
 
-SchedulerViews::SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* splTasklist, Splitter2* splLog,
+SchedulerViews::SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* splTasklist, QWidget* splLog,
                                TaskListModel& tasks, QObject* parent)
     : QObject(parent), m_window(window), m_splMain(splMain), m_splTasklist(splTasklist), m_splLog(splLog),
       m_tasks(tasks)

@@ -47,9 +47,9 @@ public:
     };
 
     // The panes are made on the window; splMain shows a view in its second
-    // pane, splTasklist the calendar in its second pane, splLog is the log
-    // the views give the lower pane back to.
-    SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* splTasklist, Splitter2* splLog,
+    // pane, splTasklist the calendar in its second pane, splLog is the live
+    // log pane the views give the lower pane back to.
+    SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* splTasklist, QWidget* splLog,
                    TaskListModel& tasks, QObject* parent = nullptr);
     ~SchedulerViews() override;
 
@@ -131,7 +131,7 @@ private:
     QWidget* m_window;
     QPointer<Splitter2> m_splMain;
     QPointer<Splitter2> m_splTasklist;
-    QPointer<Splitter2> m_splLog;
+    QPointer<QWidget> m_splLog;
     TaskListModel& m_tasks;
     std::array<PaneParts, ViewCount> m_panes;
     RunReportFilters m_filters;

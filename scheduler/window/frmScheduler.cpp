@@ -168,8 +168,6 @@ void frmScheduler::buildControls()
     layout->addWidget(splMain);
     splTasklist = new Splitter2(central);
     splTasklist->setObjectName(QStringLiteral("splTasklist"));
-    splLog = new Splitter2(central);
-    splLog->setObjectName(QStringLiteral("splLog"));
 
     tvwTask = new QTreeView(central);
     tvwTask->setObjectName(QStringLiteral("tvwTask"));
@@ -180,7 +178,8 @@ void frmScheduler::buildControls()
             [this](const QModelIndex& current) { m_engine->SelectedRow = current.isValid() ? current.row() : -1; });
 
     m_log = new LiveLogPane(*this, LiveLogPane::Flavour::Scheduler, central);
-    m_log->setObjectName(QStringLiteral("picLogPane"));
+    m_log->setObjectName(QStringLiteral("splLog"));
+    splLog = m_log;
     connect(m_log, &LiveLogPane::IconSizeChanged, this, [this](int size) { LogToolbarIconSize = size; });
 
     scVorgang = new QScrollArea(central);
@@ -235,11 +234,6 @@ void frmScheduler::Form_Load()
         m_log->LogWindow_InitToolbar(LogToolbarIconSize);
         if (!service)
             Load_Toolbar_State(m_log->cbrLogWindow(), QStringLiteral("SchedulerLog"));
-        splLog->SetSplitterOrientation(1);
-        splLog->SetSplitterShowBar(false);
-        splLog->SetSplitterSize(0);
-        splLog->SetControl1(m_log->picLogWindow());
-        splLog->SetControl2(m_log->lvwLogWindow());
         m_log->cbrLogWindow_Resize();
 
         if (!service) {
@@ -273,11 +267,15 @@ void frmScheduler::Form_Load()
         splTasklist->SetControl2Visible(false);
         splMain->SetSplitterOrientation(1);
         splMain->SetSplitterShowGripper(true);
+        splMain->SetControlKeepProportion(false);
+        splMain->SetSplitterShowBar(true);
+        splMain->SetSplitterSize(4);
         splMain->SetControl1MinSize(40);
+        splMain->SetControl2MinSize(100);
+        splMain->SetResizeControl2WhenResizing(false);
         splMain->SetControl1(splTasklist);
         splMain->SetControl2(splLog);
-        connect(splMain, &Splitter2::AfterResize, this, [this] { m_log->LogWindow_ResizeColumns(); },
-                Qt::UniqueConnection);
+        connect(splMain, &Splitter2::AfterResize, this, [this] { m_log->LogWindow_ResizeColumns(); });
 
         auto* bar = statusBar();
         for (int i = 0; i < 2; ++i) {
@@ -633,11 +631,19 @@ void frmScheduler::Enable_Controls()
 
 bool frmScheduler::CloseWithMode(int unloadMode)
 {
+    // The close event goes to the window itself, as the window system's close
+    // would send it, so that a question asked inside it is an ordinary modal
+    // box over a window that stays active.
     m_nextUnloadMode = unloadMode;
-    const bool closed = close();
+    QCloseEvent event;
+    QCoreApplication::sendEvent(this, &event);
     m_nextUnloadMode = UnloadUser;
-    if (closed && !m_unloaded)
-        Form_Unload();
+    const bool closed = event.isAccepted();
+    if (closed) {
+        hide();
+        if (!m_unloaded)
+            Form_Unload();
+    }
     return closed;
 }
 
@@ -660,10 +666,14 @@ void frmScheduler::PostClose()
 
 void frmScheduler::closeEvent(QCloseEvent* event)
 {
-    if (m_unloaded || Form_QueryUnload(m_nextUnloadMode))
+    if (m_unloaded || Form_QueryUnload(m_nextUnloadMode)) {
         event->accept();
-    else
+        // A close by the window system unloads once the window is gone.
+        if (!m_unloaded && m_nextUnloadMode == UnloadUser)
+            QMetaObject::invokeMethod(this, [this] { Form_Unload(); }, Qt::QueuedConnection);
+    } else {
         event->ignore();
+    }
 }
 
 bool frmScheduler::Form_QueryUnload(int unloadMode)

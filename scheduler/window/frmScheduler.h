@@ -78,7 +78,8 @@ public:
     // The controls.
     Splitter2* splMain = nullptr;
     Splitter2* splTasklist = nullptr;
-    Splitter2* splLog = nullptr;
+    // The live log pane: its bars above its list, the pane's own layout.
+    QWidget* splLog = nullptr;
     QTreeView* tvwTask = nullptr;
     QScrollArea* scVorgang = nullptr;
     ProgressPanel* picProgressInfo = nullptr;

@@ -154,6 +154,8 @@ TEST_F(SchedulerWindowTest, TheCloseRulesMinimiseAskAndClose)
     };
     const Case cases[] = {
         {"close button minimises", 0, true, true, true, true, 0, false},
+        {"quit asks, yes", 1, true, true, true, true, QMessageBox::Yes, true},
+        {"close button asks, no", 0, false, true, true, true, QMessageBox::No, false},
         {"no question while inactive", 0, false, true, false, true, 0, true},
         {"no question without an activated task", 0, false, true, true, false, 0, true},
         {"no question with the option off", 1, false, false, true, true, 0, true},
@@ -167,6 +169,8 @@ TEST_F(SchedulerWindowTest, TheCloseRulesMinimiseAskAndClose)
             o.Scheduler.ConfirmExit = c.confirm;
         });
         w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         if (c.active)
             w.Engine().Timer_Activate(false);
         bool asked = false;

@@ -1,6 +1,9 @@
 #include "editor/frmPE.h"
 
 #include "core/ErrorHandler.h"
+#include "editor/EditorListColumns.h"
+#include "ui/CommandBars.h"
+#include "controls/Splitter2.h"
 #include "editor/EditorTemplates.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
@@ -22,12 +25,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QPainter>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +48,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <limits>
+#include <unistd.h>
 
 int EditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title)
 {
@@ -157,6 +165,13 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     LoadingGuard guard(*this);
     buildWindow();
     buildControls();
+    Init_Listview_VBScript();
+    Init_Listview_LW();
+    Init_Listview_Dienst();
+    Init_Listview_Ordner();
+    Init_Listview_Filter();
+    Init_Listview_Prg();
+    Init_ListView_Vars();
     EditorWordLists words;
     Init_Variables(words);
     ListView_Yes = words.ListView_Yes;
@@ -166,6 +181,12 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     // The design's states come before any load (the guard keeps them from
     // counting as a change).
     ApplyDesignStates(m_values);
+    const EditorOptionList templates = Init_Vorlagen(m_values);
+    if (auto* combo = qobject_cast<QComboBox*>(m_controls.value(templates.Control))) {
+        combo->clear();
+        combo->addItems(templates.Entries);
+        combo->setCurrentIndex(templates.Selected);
+    }
 }
 
 // The pages' rules on the window's store. A copy mode put by the load or
@@ -254,8 +275,7 @@ void frmPE::buildWindow()
         auto* panel = new QWidget;
         panel->setObjectName(QStringLiteral("picPE"));
         panel->setProperty("Index", n);
-        auto* form = new QFormLayout(panel);
-        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        m_pageRoots.append(new QVBoxLayout(panel));
         m_pages->addWidget(panel);
         m_panels.append(panel);
     }
@@ -301,51 +321,332 @@ void frmPE::buildWindow()
     resize(860, 600);
 }
 
-// One widget per control the field table names, on the control's page.
+// The pages: each page's layout places its controls, captions, buttons and
+// notes; a control of the field table that no layout places follows as a
+// plain row captioned with its key, so every key stays editable.
 void frmPE::buildControls()
 {
-    QHash<QString, EditorOptionList> lists;
-    for (const EditorOptionList& l : Init_Combobox_Values())
-        lists.insert(l.Control, l);
+    QHash<QString, const EditorField*> fieldOf;
+    for (const EditorField& field : EditorFieldTable())
+        for (const QString& name : field.Controls)
+            if (!fieldOf.contains(name))
+                fieldOf.insert(name, &field);
+    for (int page = 0; page < m_panels.size(); ++page) {
+        QWidget* panel = m_panels.at(page);
+        buildLayout(EditorPageLayout(page), panel, static_cast<QBoxLayout*>(panel->layout()), fieldOf);
+    }
+    QHash<int, QFormLayout*> rest;
     for (const EditorField& field : EditorFieldTable()) {
         QWidget* page = m_panels.value(field.Page);
-        auto* form = page ? qobject_cast<QFormLayout*>(page->layout()) : nullptr;
-        if (!form)
+        if (!page)
             continue;
         for (const QString& name : field.Controls) {
             if (m_controls.contains(name) || m_groups.contains(name))
                 continue;
-            QWidget* w = makeControl(name, field, page, form);
-            if (auto* combo = qobject_cast<QComboBox*>(w); combo && lists.contains(name)) {
-                const EditorOptionList& l = lists.value(name);
-                for (int i = 0; i < l.Entries.size(); ++i)
-                    combo->addItem(l.Entries.at(i), l.ItemData.value(i));
-                combo->setCurrentIndex(l.Selected);
+            QFormLayout*& form = rest[field.Page];
+            if (!form) {
+                form = new QFormLayout;
+                form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+                static_cast<QBoxLayout*>(page->layout())->addLayout(form);
             }
+            QString caption = field.Key.isEmpty() ? field.Section : field.Key;
+            if (field.Controls.size() > 1)
+                caption += QStringLiteral(" (%1)").arg(field.Controls.indexOf(name) + 1);
+            QWidget* w = makeControl(name, field, page, caption);
+            if (qobject_cast<QCheckBox*>(w))
+                form->addRow(w);
+            else
+                form->addRow(caption, w);
+            m_rowForms.insert(w, form);
+        }
+    }
+    // A page's free space goes below its controls, unless a list or a
+    // splitter on it takes the height.
+    for (int page = 0; page < m_pageRoots.size(); ++page) {
+        QBoxLayout* box = m_pageRoots.at(page);
+        bool fills = false;
+        for (const PageItem& item : EditorPageLayout(page))
+            fills = fills || item.Type == PageItem::Splitter || item.Name.startsWith(u"lvw") || item.Name.startsWith(u"lst");
+        if (!fills && box->count() > 0 && !box->itemAt(box->count() - 1)->spacerItem())
+            box->addStretch(1);
+    }
+    QHash<QString, EditorOptionList> lists;
+    for (const EditorOptionList& l : Init_Combobox_Values())
+        lists.insert(l.Control, l);
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+        auto* combo = qobject_cast<QComboBox*>(m_controls.value(it.key()));
+        if (!combo || combo->count() > 0)
+            continue;
+        const EditorOptionList& l = it.value();
+        for (int i = 0; i < l.Entries.size(); ++i)
+            combo->addItem(l.Entries.at(i), l.ItemData.value(i));
+        combo->setCurrentIndex(l.Selected);
+    }
+}
+
+namespace {
+
+// The copy direction's pictures: a folder, an arrow one way, arrows both ways.
+QPixmap layoutPicture(const QString& which, QWidget* w)
+{
+    if (which == u"folder")
+        return w->style()->standardIcon(QStyle::SP_DirIcon, nullptr, w).pixmap(32, 32);
+    QPixmap pm(48, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // One colour that reads on the light and on the dark window.
+    p.setPen(QPen(QColor(0x2f, 0x80, 0xed), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const auto arrow = [&p](int y, bool right) {
+        const int tip = right ? 42 : 6, back = right ? 34 : 14;
+        p.drawLine(6, y, 42, y);
+        p.drawLine(tip, y, back, y - 6);
+        p.drawLine(tip, y, back, y + 6);
+    };
+    if (which == u"sync") {
+        arrow(10, true);
+        arrow(22, false);
+    } else {
+        arrow(16, true);
+    }
+    return pm;
+}
+
+} // namespace
+
+// Turns one page's layout into widgets inside box. Containers (frames,
+// rows, columns, option groups) nest until their End.
+void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* root,
+                        const QHash<QString, const EditorField*>& fieldOf)
+{
+    if (layout.isEmpty())
+        return;
+    struct Level {
+        QBoxLayout* Box;
+        QWidget* Parent;
+        QString Group;                 // the option group being filled
+        Splitter2* Split = nullptr;    // the splitter whose two sides follow
+    };
+    QList<Level> stack{{root, panel, {}}};
+    const auto place = [&](QWidget* w, int indent) {
+        if (Splitter2* split = stack.last().Split) {
+            if (!split->Control1())
+                split->SetControl1(w);
+            else
+                split->SetControl2(w);
+            return;
+        }
+        QBoxLayout* box = stack.last().Box;
+        if (indent > 0 && box->direction() == QBoxLayout::TopToBottom) {
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(indent * 20, 0, 0, 0);
+            line->addWidget(w);
+            box->addLayout(line);
+        } else {
+            box->addWidget(w);
+        }
+    };
+    const auto named = [](QWidget* w, const QString& name) {
+        const auto [base, index] = splitName(name);
+        w->setObjectName(base);
+        if (index >= 0)
+            w->setProperty("Index", index);
+    };
+    for (const PageItem& item : layout) {
+        QWidget* parent = stack.last().Parent;
+        switch (item.Type) {
+        case PageItem::End:
+            if (stack.size() > 1)
+                stack.removeLast();
+            break;
+        case PageItem::Frame: {
+            auto* box = new QGroupBox(item.Caption(), parent);
+            if (!item.Name.isEmpty()) {
+                named(box, item.Name);
+                m_displays.insert(item.Name, box);
+            }
+            auto* inner = new QVBoxLayout(box);
+            place(box, item.Indent);
+            stack.append({inner, box, {}});
+            break;
+        }
+        case PageItem::Row:
+        case PageItem::Column: {
+            QBoxLayout* inner = item.Type == PageItem::Row ? static_cast<QBoxLayout*>(new QHBoxLayout)
+                                                           : static_cast<QBoxLayout*>(new QVBoxLayout);
+            if (!item.Name.isEmpty() || stack.last().Split) {
+                // A panel of its own (a splitter's side).
+                auto* host = new QWidget(parent);
+                if (!item.Name.isEmpty())
+                    named(host, item.Name);
+                host->setLayout(inner);
+                inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
+                place(host, 0);
+                stack.append({inner, host, {}});
+                break;
+            }
+            inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
+            stack.last().Box->addLayout(inner);
+            stack.append({inner, parent, {}});
+            break;
+        }
+        case PageItem::Splitter: {
+            auto* split = new Splitter2(parent);
+            named(split, item.Name);
+            split->setMinimumHeight(160);
+            split->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            split->SetSplitterShowBar(true);
+            split->SetSplitterSize(4);
+            place(split, item.Indent);
+            if (item.Index == 1 || item.Index == 2)
+                split->SetSplitterOrientation(item.Index);
+            split->SetControlKeepProportion(true);
+            split->SetControlProportion(float(item.Percent));
+            m_displays.insert(item.Name, split);
+            stack.append({nullptr, parent, {}, split});
+            break;
+        }
+        case PageItem::Group: {
+            auto* host = new QWidget(parent);
+            host->setObjectName(splitName(item.Name).first);
+            auto* inner = new QVBoxLayout(host);
+            inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
+            auto* group = new QButtonGroup(host);
+            group->setExclusive(true);
+            const QString name = item.Name;
+            connect(group, &QButtonGroup::idToggled, this, [this, name](int, bool on) {
+                if (on)
+                    controlChanged(name);
+            });
+            m_groups.insert(name, group);
+            m_groupHosts.insert(name, host);
+            place(host, 0);
+            stack.append({inner, host, name});
+            break;
+        }
+        case PageItem::Option: {
+            const QString group = stack.last().Group;
+            QButtonGroup* g = optionGroup(group);
+            if (!g)
+                break;
+            auto* button = new QRadioButton(item.Caption(), parent);
+            button->setObjectName(splitName(group).first + QStringLiteral("Option"));
+            button->setProperty("Index", item.Index);
+            if (!item.Tooltip().isEmpty())
+                button->setToolTip(item.Tooltip());
+            g->addButton(button, item.Index);
+            place(button, item.Indent);
+            break;
+        }
+        case PageItem::Bars: {
+            auto* bars = new CommandBars(this, item.Name);
+            m_commandBars.insert(item.Name, bars);
+            place(bars->Host(), item.Indent);
+            break;
+        }
+        case PageItem::Stretch:
+            if (stack.last().Box)
+                stack.last().Box->addStretch(1);
+            break;
+        case PageItem::Heading:
+        case PageItem::Label:
+        case PageItem::Note:
+        case PageItem::Picture: {
+            auto* label = new QLabel(item.Caption(), parent);
+            if (item.Type == PageItem::Heading) {
+                QFont f = label->font();
+                f.setBold(true);
+                label->setFont(f);
+            }
+            if (item.Type == PageItem::Note)
+                label->setWordWrap(true);
+            if (item.Type == PageItem::Picture)
+                label->setPixmap(layoutPicture(item.Text, label));
+            if (!item.Tooltip().isEmpty())
+                label->setToolTip(item.Tooltip());
+            if (!item.Name.isEmpty()) {
+                named(label, item.Name);
+                m_displays.insert(item.Name, label);
+            }
+            place(label, item.Indent);
+            break;
+        }
+        case PageItem::Display: {
+            auto* box = new QPlainTextEdit(parent);
+            box->setReadOnly(true);
+            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setMaximumHeight(90);
+            named(box, item.Name);
+            m_displays.insert(item.Name, box);
+            place(box, item.Indent);
+            break;
+        }
+        case PageItem::Button: {
+            auto* button = new QPushButton(item.Caption(), parent);
+            named(button, item.Name);
+            button->setAutoDefault(false);
+            if (!item.Tooltip().isEmpty())
+                button->setToolTip(item.Tooltip());
+            const QString name = item.Name;
+            connect(button, &QPushButton::clicked, this, [this, name] {
+                if (!m_rules->Run(name))
+                    runProcedure(name);
+            });
+            place(button, item.Indent);
+            break;
+        }
+        case PageItem::Control: {
+            const EditorField* field = fieldOf.value(item.Name);
+            if (m_controls.contains(item.Name) || m_groups.contains(item.Name))
+                break;
+            // A control no key is stored from (the template list) takes its
+            // kind from its name; the rules follow it like any other.
+            EditorField unstored;
+            if (!field) {
+                unstored.Kind = item.Name.startsWith(u"cbo")   ? ControlKind::List
+                                : item.Name.startsWith(u"chk") ? ControlKind::Check
+                                : item.Name.startsWith(u"lvw") || item.Name.startsWith(u"tvw") ? ControlKind::Rows
+                                                               : ControlKind::Text;
+                field = &unstored;
+            }
+            QWidget* w = makeControl(item.Name, *field, parent, item.Caption());
+            if (!item.Tooltip().isEmpty())
+                w->setToolTip(item.Tooltip());
+            if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty() || stack.last().Split) {
+                place(w, item.Indent);
+            } else {
+                auto* line = new QHBoxLayout;
+                line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+                auto* caption = new QLabel(item.Caption(), parent);
+                caption->setBuddy(w);
+                line->addWidget(caption);
+                line->addWidget(w, 1);
+                stack.last().Box->addLayout(line);
+                m_captions.insert(w, caption);
+            }
+            break;
+        }
         }
     }
 }
 
-QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidget* page, QFormLayout* form)
+QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption)
 {
     const auto [base, index] = splitName(name);
-    QString caption = field.Key.isEmpty() ? field.Section : field.Key;
-    if (field.Controls.size() > 1)
-        caption += QStringLiteral(" (%1)").arg(field.Controls.indexOf(name) + 1);
     const auto changed = [this, name] { controlChanged(name); };
     QWidget* w = nullptr;
     switch (field.Kind) {
     case ControlKind::Check: {
         auto* box = new QCheckBox(caption, page);
         connect(box, &QCheckBox::stateChanged, this, changed);
-        form->addRow(box);
         w = box;
         break;
     }
     case ControlKind::List: {
         auto* combo = new QComboBox(page);
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
-        form->addRow(caption, combo);
         w = combo;
         break;
     }
@@ -363,7 +664,6 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         });
         m_groups.insert(name, group);
         m_groupHosts.insert(name, host);
-        form->addRow(caption, host);
         ensureOptionButtons(name, 2);
         return host;
     }
@@ -372,12 +672,10 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
             auto* box = new QPlainTextEdit(page);
             box->setMaximumHeight(90);
             connect(box, &QPlainTextEdit::textChanged, this, changed);
-            form->addRow(caption, box);
             w = box;
         } else {
             auto* box = new QLineEdit(page);
             connect(box, &QLineEdit::textChanged, this, changed);
-            form->addRow(caption, box);
             w = box;
         }
         break;
@@ -386,7 +684,6 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         auto* spin = new QSpinBox(page);
         spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         connect(spin, &QSpinBox::valueChanged, this, changed);
-        form->addRow(caption, spin);
         w = spin;
         break;
     }
@@ -394,21 +691,17 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         auto* time = new QTimeEdit(page);
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         connect(time, &QTimeEdit::timeChanged, this, changed);
-        form->addRow(caption, time);
         w = time;
         break;
     }
     case ControlKind::Tag: {
-        auto* label = new QLabel(page);
-        form->addRow(caption, label);
-        w = label;
+        w = new QLabel(page);
         break;
     }
     case ControlKind::Rows: {
         auto* view = new QTreeWidget(page);
         view->setRootIsDecorated(false);
         view->setMinimumHeight(120);
-        form->addRow(caption, view);
         w = view;
         break;
     }
@@ -419,6 +712,72 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     m_controls.insert(name, w);
     return w;
 }
+
+// ---- the lists' columns ----
+
+// Builds a list's columns once: captions in the language of the interface,
+// hidden columns kept out of sight, the narrow mark columns centred with
+// their header tooltips; then the visible columns are fitted.
+void frmPE::setListColumns(const QString& list)
+{
+    auto* view = qobject_cast<QTreeWidget*>(m_controls.value(list));
+    if (!view)
+        return;
+    const QList<ListColumn> columns = ListColumnsOf(list);
+    view->clear();
+    view->setColumnCount(int(columns.size()));
+    QTreeWidgetItem* header = view->headerItem();
+    for (int i = 0; i < columns.size(); ++i) {
+        const ListColumn& c = columns.at(i);
+        header->setText(i, c.Caption());
+        if (!c.Tooltip().isEmpty())
+            header->setToolTip(i, c.Tooltip());
+        if (c.Centred)
+            header->setTextAlignment(i, Qt::AlignCenter);
+        view->header()->setSectionHidden(i, c.Hidden);
+        if (!c.Hidden)
+            view->resizeColumnToContents(i);
+    }
+    view->header()->setSectionsClickable(false);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void frmPE::Init_Listview_Ordner()
+{
+    for (int i = 0; i < 3; ++i)
+        setListColumns(QStringLiteral("lvwFolder(%1)").arg(i));
+}
+
+void frmPE::Init_Listview_Filter() { setListColumns(QStringLiteral("lvwFilter")); }
+void frmPE::Init_Listview_LW() { setListColumns(QStringLiteral("lvwLW")); }
+void frmPE::Init_Listview_Prg() { setListColumns(QStringLiteral("lvwPrg")); }
+void frmPE::Init_Listview_Dienst() { setListColumns(QStringLiteral("lvwDienst")); }
+void frmPE::Init_Listview_VBScript() { setListColumns(QStringLiteral("lvwVBScript")); }
+void frmPE::Init_ListView_Vars() { setListColumns(QStringLiteral("lvwVars")); }
+
+// The environment of this process, one row per variable in the order the
+// process holds them; an entry without "=" or beginning with one is left out.
+void frmPE::ListView_Vars_Fill()
+{
+    auto* view = qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwVars")));
+    if (!view)
+        return;
+    view->clear();
+    for (char** e = environ; e && *e; ++e) {
+        const QString entry = QString::fromLocal8Bit(*e);
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        auto* item = new QTreeWidgetItem(view);
+        item->setText(0, entry.left(eq));
+        item->setText(1, entry.mid(eq + 1));
+    }
+    view->resizeColumnToContents(0);
+    view->resizeColumnToContents(1);
+}
+
+CommandBars* frmPE::Bars(const QString& name) const { return m_commandBars.value(name); }
 
 QButtonGroup* frmPE::optionGroup(const QString& name) const { return m_groups.value(name); }
 
@@ -434,7 +793,11 @@ void frmPE::ensureOptionButtons(const QString& name, int count)
         button->setObjectName(splitName(name).first + QStringLiteral("Option"));
         button->setProperty("Index", id);
         group->addButton(button, id);
-        static_cast<QHBoxLayout*>(host->layout())->insertWidget(id, button);
+        auto* box = static_cast<QBoxLayout*>(host->layout());
+        if (box->direction() == QBoxLayout::LeftToRight)
+            box->insertWidget(id, button);
+        else
+            box->addWidget(button);
     }
 }
 
@@ -526,6 +889,16 @@ void frmPE::putValue(const QString& name, const QVariant& value)
     QWidget* w = m_controls.value(name);
     if (!w) {
         m_unbound.insert(name, value);
+        if (QWidget* d = m_displays.value(name)) {
+            if (auto* label = qobject_cast<QLabel*>(d))
+                label->setText(value.toString());
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(d))
+                text->setPlainText(toWidgetLines(value.toString()));
+            else if (auto* line = qobject_cast<QLineEdit*>(d))
+                line->setText(value.toString());
+            else if (auto* frame = qobject_cast<QGroupBox*>(d))
+                frame->setTitle(value.toString());
+        }
         return;
     }
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
@@ -571,7 +944,7 @@ void frmPE::putRows(const QString& name, const EditorRows& rows)
     int columns = 1;
     for (const EditorRow& row : rows)
         columns = qMax(columns, int(row.Cells.size()));
-    view->setColumnCount(columns);
+    view->setColumnCount(qMax(view->columnCount(), columns));
     for (const EditorRow& row : rows) {
         auto* item = new QTreeWidgetItem(view);
         item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
@@ -603,10 +976,14 @@ void frmPE::applyState(const QString& name)
     QWidget* w = widgetOf(name);
     if (!w)
         return;
-    w->setEnabled(m_values.Enabled(name));
+    const bool enabled = m_values.Enabled(name);
     const bool visible = m_values.Visible(name);
-    if (auto* form = w->parentWidget() ? qobject_cast<QFormLayout*>(w->parentWidget()->layout()) : nullptr;
-        form && form->indexOf(w) >= 0)
+    w->setEnabled(enabled);
+    if (QLabel* caption = m_captions.value(w)) {
+        caption->setEnabled(enabled);
+        caption->setVisible(visible);
+    }
+    if (QFormLayout* form = m_rowForms.value(w))
         form->setRowVisible(w, visible);
     else
         w->setVisible(visible);
@@ -679,6 +1056,11 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
         for (QWidget* panel : std::as_const(m_panels))
             SetWindowThemeDarkTheme(panel);
         SetWindowThemeDarkExplorer(m_scroll);
+    }
+    if (auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splOrdner1")))) {
+        // 1 one above the other, 2 side by side; anything else the default.
+        const QString o = settingsValue(QStringLiteral("FolderSplitterOrientation"), QStringLiteral("2")).trimmed();
+        split->SetSplitterOrientation(o == u"1" ? 1 : 2);
     }
     m_EigenschaftNr = 0;
     Init_Menu(true);
@@ -975,6 +1357,9 @@ bool frmPE::queryUnload()
                        m_switchSaves ? QStringLiteral("1") : QStringLiteral("0"), dic, false);
     ProfileSaveItemDIC(kProfileProperties, QStringLiteral("ExpertMode"), m_bExpertMode ? QStringLiteral("1") : QStringLiteral("0"),
                        dic, false);
+    if (auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splOrdner1"))))
+        ProfileSaveItemDIC(kProfileProperties, QStringLiteral("FolderSplitterOrientation"),
+                           QString::number(split->SplitterOrientation()), dic, false);
     if (!Options().ppShowFolderOnly) {
         QTreeWidgetItem* item = m_tree->currentItem();
         ProfileSaveItemDIC(kProfileProperties, QStringLiteral("MenuSelectedItem"),
@@ -1126,6 +1511,8 @@ void frmPE::ShowEigenschaft()
     m_cmdMain[3]->setToolTip(TL(1581, QStringLiteral("Hilfe für '%1' anzeigen"), m_header->text()));
     m_pages->setCurrentIndex(m_EigenschaftNr);
     m_pages->updateGeometry();
+    if (m_EigenschaftNr == 23)
+        ListView_Vars_Fill();
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));
 }
 

@@ -24,6 +24,7 @@
 #include "editor/EditorCascades.h"
 #include "editor/EditorFields.h"
 #include "editor/EditorPages.h"
+#include "editor/PageLayouts.h"
 #include "settings/Ini.h"
 
 #include <QDialog>
@@ -138,6 +139,19 @@ public:
     // register; unregistered ones do nothing.
     void RegisterProcedure(const QString& name, std::function<void()> procedure);
 
+    // The lists' columns, built once when the window is made.
+    void Init_Listview_Ordner();
+    void Init_Listview_Filter();
+    void Init_Listview_LW();
+    void Init_Listview_Prg();
+    void Init_Listview_Dienst();
+    void Init_Listview_VBScript();
+    void Init_ListView_Vars();
+    // Fills the environment-variable list (each time its page is shown).
+    void ListView_Vars_Fill();
+    // A page's command-bar host ("cbrOrdner1", "cbrOrdner2", "cbrFilterPreview").
+    class CommandBars* Bars(const QString& name) const;
+
     // The hook the help button and F1 call; default ShowHelpTopic.
     std::function<void(const QString& topic)> ShowHelpTopicHook;
 
@@ -170,12 +184,15 @@ private:
     friend class LoadingGuard;
     void buildWindow();
     void buildControls();
-    QWidget* makeControl(const QString& name, const EditorField& field, QWidget* page, class QFormLayout* form);
+    QWidget* makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption);
+    void buildLayout(const PageLayout& layout, QWidget* panel, class QBoxLayout* root,
+                     const QHash<QString, const EditorField*>& fieldOf);
     void controlChanged(const QString& name);
     QVariant readControl(const QString& name) const;
     void putValue(const QString& name, const QVariant& value);
     void putRows(const QString& name, const EditorRows& rows);
     void applyState(const QString& name);
+    void setListColumns(const QString& list);
     QWidget* widgetOf(const QString& name) const;
     void setLoading(bool loading);
     void bindRules();
@@ -215,6 +232,11 @@ private:
     QScrollArea* m_scroll = nullptr;
     QStackedWidget* m_pages = nullptr;
     QList<QWidget*> m_panels;
+    QList<class QBoxLayout*> m_pageRoots;       // each panel's own layout
+    QHash<QString, QWidget*> m_displays;      // labels, frames and locked boxes the rules write to
+    QHash<QString, class CommandBars*> m_commandBars;
+    QHash<QWidget*, QLabel*> m_captions;      // a control's caption label beside it
+    QHash<QWidget*, class QFormLayout*> m_rowForms; // a plain row's form
     QLabel* m_header = nullptr;
     QCheckBox* m_chkExpertView = nullptr;
     QPushButton* m_cmdMain[4] = {};

@@ -1,0 +1,75 @@
+// The pages' layouts against the field table: each control placed once, on
+// its own page, containers closed; and the window places what they name.
+#include "editor/EditorFields.h"
+#include "editor/PageLayouts.h"
+#include "editor/frmPE.h"
+
+#include <QHash>
+#include <QComboBox>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+QHash<QString, int> fieldPages()
+{
+    QHash<QString, int> pages;
+    for (const EditorField& f : EditorFieldTable())
+        for (const QString& c : f.Controls)
+            pages.insert(c, f.Page);
+    return pages;
+}
+
+} // namespace
+
+TEST(PageLayouts, EveryControlIsPlacedOnceOnItsOwnPageAndEveryContainerIsClosed)
+{
+    const QHash<QString, int> pages = fieldPages();
+    QHash<QString, int> placedOn;
+    for (int page = 0; page <= 34; ++page) {
+        const PageLayout layout = EditorPageLayout(page);
+        int depth = 0;
+        for (const PageItem& item : layout) {
+            if (item.Type == PageItem::Frame || item.Type == PageItem::Row || item.Type == PageItem::Column ||
+                item.Type == PageItem::Group || item.Type == PageItem::Splitter)
+                ++depth;
+            if (item.Type == PageItem::End)
+                --depth;
+            EXPECT_GE(depth, 0) << "page " << page << ": an End without its container";
+            if (item.Type == PageItem::Option)
+                EXPECT_GT(depth, 0) << "page " << page << ": an option outside its group";
+        }
+        EXPECT_EQ(depth, 0) << "page " << page << ": a container left open";
+        for (const QString& name : PageLayoutNames(layout)) {
+            EXPECT_FALSE(placedOn.contains(name)) << name.toStdString() << " placed on page " << placedOn.value(name)
+                                                  << " and on page " << page;
+            placedOn.insert(name, page);
+            if (pages.contains(name))
+                EXPECT_EQ(pages.value(name), page) << name.toStdString() << " belongs to page " << pages.value(name);
+        }
+    }
+}
+
+TEST(PageLayouts, TheWindowPlacesTheNamedWidgetsOnTheirPageWithTheirCaptions)
+{
+    frmPE w;
+    const PageLayout layout = EditorPageLayout(0);
+    ASSERT_FALSE(layout.isEmpty());
+    for (const QString& name : {QStringLiteral("cboCopyMode"), QStringLiteral("cboStandard(0)")}) {
+        QWidget* c = w.Control(name);
+        ASSERT_NE(c, nullptr) << name.toStdString();
+        EXPECT_TRUE(w.picPE(0)->isAncestorOf(c)) << name.toStdString();
+    }
+    // The template list holds "-" and the fourteen templates.
+    auto* templates = qobject_cast<QComboBox*>(w.Control(QStringLiteral("cboStandard(0)")));
+    ASSERT_NE(templates, nullptr);
+    EXPECT_EQ(templates->count(), 15);
+    bool heading = false;
+    for (QLabel* l : w.picPE(0)->findChildren<QLabel*>())
+        heading = heading || l->text() == QStringLiteral("Kopiervorlage");
+    EXPECT_TRUE(heading);
+    // A control no layout names still has its widget (as a plain row).
+    for (const EditorField& f : EditorFieldTable())
+        for (const QString& c : f.Controls)
+            EXPECT_NE(w.Control(c), nullptr) << c.toStdString();
+}

@@ -7,7 +7,11 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "preview/ProgressPanel.h"
+#include "scheduler/SchedulerCommands.h"
 #include "scheduler/views/SchedulerViews.h"
+#include "scheduler/window/TaskListView.h"
+#include "scheduler/window/frmSchedulerOptions.h"
+#include "scheduler/window/frmSchedulerTask.h"
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
@@ -169,13 +173,8 @@ void frmScheduler::buildControls()
     splTasklist = new Splitter2(central);
     splTasklist->setObjectName(QStringLiteral("splTasklist"));
 
-    tvwTask = new QTreeView(central);
-    tvwTask->setObjectName(QStringLiteral("tvwTask"));
-    tvwTask->setRootIsDecorated(false);
+    tvwTask = new TaskListView(*m_engine, central);
     tvwTask->setFrameShape(QFrame::NoFrame);
-    tvwTask->setModel(&m_engine->Tasks.Model);
-    connect(tvwTask->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { m_engine->SelectedRow = current.isValid() ? current.row() : -1; });
 
     m_log = new LiveLogPane(*this, LiveLogPane::Flavour::Scheduler, central);
     m_log->setObjectName(QStringLiteral("splLog"));
@@ -195,6 +194,26 @@ void frmScheduler::buildControls()
     m_views = std::make_unique<SchedulerViews>(central, splMain, splTasklist, splLog, m_engine->Tasks.Model);
     m_views->SelectedRow = [this] { return m_engine->SelectedRow; };
     m_views->BlockInput = [this](bool block) { BlockFormInput(this, block); };
+    m_views->SetMainViewMark = [this](int id, bool checked) {
+        if (checked)
+            m_bars->SetViewChecked(id);
+    };
+
+    tvwTask->Change_Menu_Access = [this] { Change_Menu_Access(); };
+    tvwTask->ShowTaskMenu = [this](const QPoint& at) {
+        if (CommandBar* menu = m_bars->Bar(SchedulerBarPlace::TaskMenu))
+            menu->ShowPopup(at);
+    };
+    tvwTask->ShowTaskEditor = [](QWidget* owner, const QString& file, const QString& name) {
+        return ShowTaskEditor(owner, file, name);
+    };
+    tvwTask->PasswordCheck = [this](int area) { return PasswortUeberpruefen(area); };
+    tvwTask->Timeline_Refresh = [this] { m_views->Timeline_Refresh(); };
+    tvwTask->Show_LogFile = [this](const QString& path, const QString& search) {
+        Show_LogFile(path, true, true, this, search);
+    };
+
+    m_bars = std::make_unique<SchedulerBars>(this, *this);
 }
 
 // ---------------------------------------------------------------- load
@@ -224,12 +243,30 @@ void frmScheduler::Form_Load()
         m_log->LogWindow_Init();
         if (!service)
             Init_Scheduler_Options();
+        SchedulerBarSettings barSettings = SchedulerBarSettings::Zero();
+        if (!service) {
+            barSettings.MainToolbarIconSize = MainToolbarIconSize;
+            barSettings.MainToolbarShowCaption = MainToolbarShowCaption;
+            barSettings.TaskListGridLines = TaskListGridLines;
+            barSettings.ColumnSwitch = ColumnSwitch;
+            barSettings.TrayNotificationSwitch = TrayNotificationSwitch;
+        }
+        m_bars->Init_Commandbar();
+        m_bars->Init_MenuMain(barSettings);
+        m_bars->Init_ToolbarMain(barSettings);
         m_views->Init_Toolbar_Calendar();
         m_views->Init_Toolbar_TaskRunReport();
         m_views->Init_Toolbar_TaskStateReport();
         m_views->Init_Toolbar_Timeline_Month();
         m_views->Init_Toolbar_Timeline_Week();
         m_views->Init_Toolbar_Timeline_Day();
+        {
+            QList<bool> switches;
+            for (int n = 1; n <= 11; ++n)
+                switches << ColumnSwitch[n];
+            tvwTask->Init_Listview_LW(switches);
+            tvwTask->SetGridLines(TaskListGridLines);
+        }
 
         m_log->LogWindow_InitToolbar(LogToolbarIconSize);
         if (!service)
@@ -277,16 +314,8 @@ void frmScheduler::Form_Load()
         splMain->SetControl2(splLog);
         connect(splMain, &Splitter2::AfterResize, this, [this] { m_log->LogWindow_ResizeColumns(); });
 
-        auto* bar = statusBar();
-        for (int i = 0; i < 2; ++i) {
-            m_status[i] = new QLabel(bar);
-            m_status[i]->setObjectName(QStringLiteral("StatusPane%1").arg(i + 1));
-            bar->addWidget(m_status[i], i == 0 ? 1 : 0);
-        }
-        m_engine->Tasks.ShowStatusLeft = [this](const QString& text) {
-            if (m_status[1])
-                m_status[1]->setText(text);
-        };
+        m_bars->Init_StatusBar();
+        m_engine->Tasks.ShowStatusLeft = [this](const QString& text) { m_bars->SetStatusText(2, text); };
         m_loaded = true;
         if (!service) {
             m_views->LoadLayouts();
@@ -296,9 +325,7 @@ void frmScheduler::Form_Load()
         // desktop start (task list, activation as the options say).
         m_engine->Form_Load();
         // Grid column n + 1 follows switch n; the one of switch 5 stays hidden.
-        for (int n = 1; n <= 11; ++n)
-            tvwTask->setColumnHidden(n, n == 5 || !ColumnSwitch[n]);
-        tvwTask->resizeColumnToContents(0);
+        tvwTask->TaskList_Autosize_Columns();
     } catch (const std::exception& e) {
         trap("Form_Load", e);
     }
@@ -591,7 +618,8 @@ void frmScheduler::Disable_Controls()
 {
     try {
         if (m_views->Calendar_IsVisible()) {
-            SetCommandEnabled(41, Commands.value(41, true));
+            if (CommandBarControl* c = m_bars->Find(SchedulerBarPlace::Toolbar, 41))
+                c->SetChecked(false);
             m_views->Calendar_Hide();
         }
         if (splMain->Control2Name() != splLog->objectName()) {
@@ -599,12 +627,7 @@ void frmScheduler::Disable_Controls()
             m_views->Reset_IE_Reports();
             m_views->Timeline_Toolbar_ChangeButton(0);
         }
-        const bool running = m_engine->TaskRunning;
-        for (int id : {8, 9, 3})
-            Commands[id] = running;
-        Commands[14] = true;
-        if (m_engine->SchedulerActive == 1)
-            Commands[2] = true;
+        m_bars->DisableBars(m_engine->TaskRunning, m_engine->SchedulerActive == 1);
         m_log->LogWindow_Disable();
     } catch (const std::exception& e) {
         trap("Disable_Controls", e);
@@ -614,13 +637,9 @@ void frmScheduler::Disable_Controls()
 void frmScheduler::Enable_Controls()
 {
     try {
-        for (int id : {8, 9, 3})
-            Commands[id] = false;
-        if (m_engine->SchedulerActive != 0)
-            Commands[1] = false;
-        else
-            Commands[2] = false;
+        m_bars->EnableBars(m_engine->SchedulerActive != 0);
         m_log->LogWindow_Enable();
+        Change_Menu_Access();
         tvwTask->setEnabled(true);
     } catch (const std::exception& e) {
         trap("Enable_Controls", e);
@@ -763,6 +782,15 @@ bool frmScheduler::Form_QueryUnload(int unloadMode)
 void frmScheduler::Save_Scheduler_Options()
 {
     try {
+        // The dispatcher keeps the switches as its entries show them.
+        const SchedulerBarSettings bars = m_bars->Settings();
+        MainToolbarIconSize = bars.MainToolbarIconSize;
+        MainToolbarShowCaption = bars.MainToolbarShowCaption;
+        TaskListGridLines = bars.TaskListGridLines;
+        TrayNotificationSwitch = bars.TrayNotificationSwitch;
+        for (int n = 1; n <= 11; ++n)
+            if (n != 5)
+                ColumnSwitch[n] = bars.ColumnSwitch[n];
         SettingsDictionary dic;
         ProfileLoadDIC(schedulerFile(), dic);
         const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
@@ -815,9 +843,17 @@ void frmScheduler::Form_Unload()
 
 // ---------------------------------------------------------------- SchedulerView
 
-void frmScheduler::SetCommandEnabled(int commandId, bool enabled) { Commands[commandId] = enabled; }
+void frmScheduler::SetCommandEnabled(int commandId, bool enabled)
+{
+    Commands[commandId] = enabled;
+    m_bars->SetCommandEnabled(commandId, enabled);
+}
 
-void frmScheduler::SetTrayToggle(const QString& caption, int) { TrayToggleCaption = caption; }
+void frmScheduler::SetTrayToggle(const QString& caption, int icon)
+{
+    TrayToggleCaption = caption;
+    m_bars->SetTrayToggle(caption, icon);
+}
 
 void frmScheduler::SetTrayIcon(bool, const QString&) { Systray_Change_Icon(); }
 
@@ -827,11 +863,7 @@ void frmScheduler::ShowBalloon(const QString& title, const QString& text, int ic
         ShowTaskbarBalloonWide(title, text, icon);
 }
 
-void frmScheduler::SetStatusLeft(const QString& text)
-{
-    if (m_status[0])
-        m_status[0]->setText(text);
-}
+void frmScheduler::SetStatusLeft(const QString& text) { m_bars->SetStatusText(1, text); }
 
 void frmScheduler::AddLogRow(const LiveLogRow& row) { m_log->AddRow(row); }
 
@@ -931,6 +963,82 @@ int frmScheduler::MainSplitterPosition() const { return splMain->SplitterPositio
 void frmScheduler::SetMainSplitterPosition(int position) { splMain->SetSplitterPosition(position); }
 int frmScheduler::MainSplitterControl1MinSize() const { return splMain->Control1MinSize(); }
 void frmScheduler::ShowProgramOptions(int) {}
-void frmScheduler::ShowSchedulerOptions() {}
+void frmScheduler::ShowSchedulerOptions() { m_bars->Show_Scheduler_Options(false, true); }
 void frmScheduler::ShowFileLock(const QString&, const QString&) {}
 void frmScheduler::ShowErrorLog() { Show_LogFile(Paths().ErrorLogFile, true, true, this, QString()); }
+
+// ---------------------------------------------------------------- SchedulerBarsTarget
+
+bool frmScheduler::TickBusy() const { return m_engine->TickBusy; }
+void frmScheduler::Timer_Activate(bool interactive) { m_engine->Timer_Activate(interactive); }
+void frmScheduler::TimerStoppen() { m_engine->TimerStoppen(); }
+void frmScheduler::Task_Show_Properties_New() { tvwTask->Task_Show_Properties(-1); }
+void frmScheduler::Task_Edit() { tvwTask->Task_Edit(); }
+void frmScheduler::Task_Show_Log(bool lastRun, const QString& searchText) { tvwTask->Task_Show_Log(lastRun, searchText); }
+void frmScheduler::Task_Start_Manual() { m_engine->Task_Start_Manual(); }
+void frmScheduler::Task_Rename() { tvwTask->Task_Rename(); }
+void frmScheduler::Task_Copy() { tvwTask->Task_Copy(); }
+void frmScheduler::Task_Delete() { tvwTask->Task_Delete(); }
+void frmScheduler::TaskList_Autosize_Columns() { tvwTask->TaskList_Autosize_Columns(); }
+
+void frmScheduler::SetTaskGridLines(int style)
+{
+    TaskListGridLines = style;
+    tvwTask->SetGridLines(style);
+}
+
+void frmScheduler::SetTaskColumnVisible(int column, bool visible)
+{
+    // Grid column n + 1 follows switch n.
+    const int n = column - 1;
+    if (n >= 1 && n <= 11) {
+        ColumnSwitch[n] = visible;
+        tvwTask->SetColumnSwitch(n, visible);
+    }
+}
+
+void frmScheduler::Calendar_Show(int row, bool force) { m_views->Calendar_Show(row, force); }
+void frmScheduler::Calendar_Hide() { m_views->Calendar_Hide(); }
+void frmScheduler::TimelineMonth_Show() { m_views->TimelineMonth_Show(); }
+void frmScheduler::WeekTimeline_Show() { m_views->WeekTimeline_Show(); }
+void frmScheduler::DayTimeline_Show() { m_views->DayTimeline_Show(); }
+void frmScheduler::TaskRunReport_Show(int row, bool lock) { m_views->TaskRunReport_Show(row, lock); }
+void frmScheduler::TaskStatus_Show() { m_views->TaskStatus_Show(); }
+void frmScheduler::Timeline_Close() { m_views->Timeline_Close(); }
+void frmScheduler::UnloadWindow() { CloseWithMode(UnloadProgram); }
+void frmScheduler::Show_SchedulerLog() { Show_LogFile(Paths().SchedulerLogFile, true, true, this, QString()); }
+bool frmScheduler::PasswortUeberpruefen(int area) { return !PasswordCheck || PasswordCheck(area); }
+
+void frmScheduler::SetTickEnabled(bool enabled)
+{
+    if (enabled)
+        m_engine->Timer1.start();
+    else
+        m_engine->Timer1.stop();
+}
+
+void frmScheduler::RunOptionsDialog(bool taskListFont, bool logFont) { ::ShowSchedulerOptions(this, taskListFont, logFont); }
+void frmScheduler::TimerOptionenLaden() { m_engine->TimerOptionenLaden(); }
+void frmScheduler::Setup_Scheduler_Autostart() { m_engine->Setup_Scheduler_Autostart(); }
+
+void frmScheduler::RunInfoBox()
+{
+    if (InfoBox)
+        InfoBox(this);
+}
+
+void frmScheduler::Change_Menu_Access()
+{
+    SchedulerAccessInput input;
+    input.SelectedCount = tvwTask->SelectedCount();
+    input.SchedulerActive = m_engine->SchedulerActive == 1;
+    const int row = tvwTask->SelectedIndex();
+    if (row >= 0 && row < m_engine->Tasks.Model.Count()) {
+        const QString folder = m_engine->Tasks.Folder();
+        const TaskListModel& model = m_engine->Tasks.Model;
+        input.TaskLogExists = TaskLogFileExists(folder, model.Cell(row, QStringLiteral("ProtokollDateiname")).toString());
+        input.LastRunLogExists =
+            TaskLogFileExists(folder, model.Cell(row, QStringLiteral("ProtokollDateinameLast")).toString());
+    }
+    m_bars->Change_Menu_Access(input);
+}

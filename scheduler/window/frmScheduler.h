@@ -15,6 +15,7 @@
 // two options, shows the activation state and animates during a run.
 #include "scheduler/SchedulerEngine.h"
 #include "scheduler/SchedulerView.h"
+#include "scheduler/window/SchedulerBars.h"
 #include "ui/LiveLogPane.h"
 
 #include <QIcon>
@@ -28,8 +29,8 @@
 class ProgressPanel;
 class QLabel;
 class QScrollArea;
-class QTreeView;
 class SchedulerViews;
+class TaskListView;
 class Splitter2;
 
 // Unload modes of a close.
@@ -40,7 +41,7 @@ enum SchedulerUnloadMode : int {
     UnloadTerminated = 3,  // SIGTERM or SIGINT
 };
 
-class frmScheduler : public QMainWindow, public SchedulerView, public LiveLogHost {
+class frmScheduler : public QMainWindow, public SchedulerView, public LiveLogHost, public SchedulerBarsTarget {
     Q_OBJECT
 public:
     explicit frmScheduler(QWidget* parent = nullptr);
@@ -56,7 +57,7 @@ public:
     void Form_Load();
     // The first activation (once, desktop): window state and pane sizes.
     void Form_Activate();
-    void Form_Resize();
+    void Form_Resize() override;
     // The close handler: true when the window may close.
     bool Form_QueryUnload(int unloadMode);
     void Form_Unload();
@@ -80,12 +81,12 @@ public:
     Splitter2* splTasklist = nullptr;
     // The live log pane: its bars above its list, the pane's own layout.
     QWidget* splLog = nullptr;
-    QTreeView* tvwTask = nullptr;
+    TaskListView* tvwTask = nullptr;
     QScrollArea* scVorgang = nullptr;
     ProgressPanel* picProgressInfo = nullptr;
     LiveLogPane* LogPane() const { return m_log; }
     SchedulerViews* Views() const { return m_views.get(); }
-    QLabel* StatusPane(int index) const { return m_status[index]; }
+    SchedulerBars* Bars() const { return m_bars.get(); }
 
     // The progress panel and the run-time locking.
     void cmdVorgang_Click(int index);
@@ -93,7 +94,7 @@ public:
     void Enable_Controls();
     // The panel's width rule, applied on every resize of scVorgang.
     void scVorgang_Resize();
-    bool ProgressPanelShown() const;
+    bool ProgressPanelShown() const override;
 
     // The tray.
     QIcon picTaskbar[3];
@@ -102,8 +103,8 @@ public:
     void Systray_Change_ToolTipText(const QString& text);
     void Systray_Start_Icon_Animation();
     void Systray_Stop_Icon_Animation();
-    void Systray_Scheduler_Start();
-    void Systray_Restore_Window();
+    void Systray_Scheduler_Start() override;
+    void Systray_Restore_Window() override;
     void picTaskbar_MouseMove(int message);
     // One step of the run animation (the tick of TimerVorgang).
     void Vorgang_AnimateTaskbarIcon();
@@ -149,6 +150,42 @@ public:
     // Shows message boxes without a visible screen (tests answer them).
     bool ShowBoxesWithoutScreen = false;
 
+    // ---- SchedulerBarsTarget ----
+    bool TickBusy() const override;
+    QWidget* Window() override { return this; }
+    void Timer_Activate(bool interactive) override;
+    void TimerStoppen() override;
+    void Task_Show_Properties_New() override;
+    void Task_Edit() override;
+    void Task_Show_Log(bool lastRun, const QString& searchText) override;
+    void Task_Start_Manual() override;
+    void Task_Rename() override;
+    void Task_Copy() override;
+    void Task_Delete() override;
+    void TaskList_Autosize_Columns() override;
+    void SetTaskGridLines(int style) override;
+    void SetTaskColumnVisible(int column, bool visible) override;
+    void Calendar_Show(int row, bool force) override;
+    void Calendar_Hide() override;
+    void TimelineMonth_Show() override;
+    void WeekTimeline_Show() override;
+    void DayTimeline_Show() override;
+    void TaskRunReport_Show(int row, bool lock) override;
+    void TaskStatus_Show() override;
+    void Timeline_Close() override;
+    void UnloadWindow() override;
+    void Show_SchedulerLog() override;
+    bool PasswortUeberpruefen(int area) override;
+    void SetTickEnabled(bool enabled) override;
+    void RunOptionsDialog(bool taskListFont, bool logFont) override;
+    void TimerOptionenLaden() override;
+    void Setup_Scheduler_Autostart() override;
+    void RunInfoBox() override;
+    // The about box (the program's, above this library); unset shows nothing.
+    std::function<void(QWidget* owner)> InfoBox;
+    // Change_Menu_Access over the selection and the task's logs.
+    void Change_Menu_Access();
+
     // ---- LiveLogHost ----
     bool LiveLogLocked() const override;
     int MainSplitterOrientation() const override;
@@ -182,8 +219,8 @@ private:
     std::unique_ptr<SchedulerEngine> m_engine;
     std::unique_ptr<PanelRunHost> m_panelHost;
     std::unique_ptr<SchedulerViews> m_views;
+    std::unique_ptr<SchedulerBars> m_bars;
     LiveLogPane* m_log = nullptr;
-    QLabel* m_status[2] = {};
     int m_nextUnloadMode = UnloadUser;
     bool m_inClose = false;
     bool m_unloaded = false;

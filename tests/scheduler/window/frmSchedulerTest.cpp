@@ -11,7 +11,9 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "preview/ProgressPanel.h"
+#include "scheduler/SchedulerCommands.h"
 #include "scheduler/views/SchedulerViews.h"
+#include "scheduler/window/TaskListView.h"
 #include "scheduler/window/frmScheduler.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
@@ -265,10 +267,11 @@ TEST_F(SchedulerWindowTest, SchedulerDataAfterClosingComesBackAtTheNextStartByte
         frmScheduler& w = open();
         w.show();
         EXPECT_EQ(w.Views()->ZoomIndex(SchedulerViews::Calendar), 9);
-        w.TaskListGridLines = 1;
-        w.ColumnSwitch[3] = false;
+        // Through the commands, as the user changes them.
+        w.Bars()->cbrMainMain_Execute(CommandOfGridLines(1));
+        w.Bars()->cbrMainMain_Execute(503); // column switch 3
+        w.Bars()->cbrMainMain_Execute(kSchedulerCmdShowCaptions);
         w.LogToolbarIconSize = 32;
-        w.MainToolbarShowCaption = false;
         ASSERT_TRUE(w.CloseWithMode(1));
         window.reset();
     }
@@ -289,6 +292,8 @@ TEST_F(SchedulerWindowTest, SchedulerDataAfterClosingComesBackAtTheNextStartByte
     EXPECT_TRUE(again.ColumnSwitch[4]);
     EXPECT_EQ(again.LogToolbarIconSize, 32);
     EXPECT_FALSE(again.MainToolbarShowCaption);
+    EXPECT_TRUE(again.tvwTask->isColumnHidden(3)) << "grid column 4 follows switch 3";
+    EXPECT_FALSE(again.tvwTask->isColumnHidden(4));
     ASSERT_TRUE(again.CloseWithMode(1));
     EXPECT_EQ(ReadAll(Paths().SchedulerSettingsFile), first);
 }

@@ -91,16 +91,7 @@ protected:
     void task(int number, const QString& body) { writeSettings(TaskFile::PathOf(number, Paths().TaskFolder), body); }
 
     // A profile copying tree/<name>/source into tree/<name>/target.
-    void profile(const QString& name)
-    {
-        const QString root = tree.path() + u'/' + name;
-        QDir().mkpath(root + QStringLiteral("/source"));
-        WriteAll(root + QStringLiteral("/source/") + name + QStringLiteral(".txt"), name.toUtf8());
-        writeSettings(Paths().ProfileFolder + name + QStringLiteral(".v4p"),
-                      QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
-                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
-                          .arg(root));
-    }
+    void profile(const QString& name) { writeCopyProfile(Paths().ProfileFolder, tree.path(), name); }
 
     // Opens a window over the data folder; the options as given after the
     // load (the load reads them from the files).

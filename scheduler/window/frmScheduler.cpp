@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -582,6 +583,16 @@ void frmScheduler::picTaskbar_MouseMove(int message)
     case kTrayRightButtonUp:
         raise();
         activateWindow();
+        // "Fenster wiederherstellen" only while there is a window to restore.
+        if (CommandBarControl* restore = m_bars->Find(SchedulerBarPlace::TrayMenu, 21))
+            restore->SetVisible(isMinimized() || isHidden());
+        if (CommandBar* menu = m_bars->Bar(SchedulerBarPlace::TrayMenu))
+            menu->ShowPopup(QCursor::pos());
+        break;
+    case kTrayBalloonHidden:
+    case kTrayBalloonTimedOut:
+    case kTrayBalloonClicked:
+        HideTaskbarBalloonWide();
         break;
     default:
         break;

@@ -33,6 +33,11 @@ class SchedulerViews;
 class TaskListView;
 class Splitter2;
 
+// The notification codes of a balloon on the icon.
+constexpr int kTrayBalloonHidden = 1027;
+constexpr int kTrayBalloonTimedOut = 1028;
+constexpr int kTrayBalloonClicked = 1029;
+
 // Unload modes of a close.
 enum SchedulerUnloadMode : int {
     UnloadUser = 0,        // the close button, a posted close

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -429,9 +430,22 @@ TEST_F(SchedulerWindowTest, TheTrayIconAnimatesDuringARunAndReturnsToTheActivati
     EXPECT_FALSE(w.TimerVorgang.isActive());
     EXPECT_EQ(TaskbarIcon().Icon.cacheKey(), w.picTaskbar[2].cacheKey());
     EXPECT_EQ(TaskbarIcon().Tip, QStringLiteral("Scheduler ist deaktiviert"));
-    // A double click minimises the shown window.
+    // The right button's menu offers "Fenster wiederherstellen" only while
+    // the window is minimised; a double click minimises the shown window.
+    CommandBarControl* restore = w.Bars()->Find(SchedulerBarPlace::TrayMenu, 21);
+    ASSERT_NE(restore, nullptr);
+    w.picTaskbar_MouseMove(kTrayRightButtonUp);
+    EXPECT_FALSE(restore->Visible());
+    w.Bars()->Bar(SchedulerBarPlace::TrayMenu)->Menu()->close();
     w.picTaskbar_MouseMove(kTrayLeftDoubleClick);
     EXPECT_TRUE(w.isMinimized());
+    w.picTaskbar_MouseMove(kTrayRightButtonUp);
+    EXPECT_TRUE(restore->Visible());
+    w.Bars()->Bar(SchedulerBarPlace::TrayMenu)->Menu()->close();
+    // A balloon that was clicked is cleared from the record.
+    ShowTaskbarBalloonWide(QStringLiteral("T"), QStringLiteral("text"), 1);
+    w.picTaskbar_MouseMove(kTrayBalloonClicked);
+    EXPECT_TRUE(TaskbarIcon().Info.isEmpty());
 }
 
 TEST_F(SchedulerWindowTest, Screenshots)

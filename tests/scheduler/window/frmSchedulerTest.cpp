@@ -21,6 +21,7 @@
 #include "system/Systray.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
+#include "ui/HelpTopic.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -446,6 +447,50 @@ TEST_F(SchedulerWindowTest, TheTrayIconAnimatesDuringARunAndReturnsToTheActivati
     ShowTaskbarBalloonWide(QStringLiteral("T"), QStringLiteral("text"), 1);
     w.picTaskbar_MouseMove(kTrayBalloonClicked);
     EXPECT_TRUE(TaskbarIcon().Info.isEmpty());
+}
+
+TEST_F(SchedulerWindowTest, TheFirstActivationSetsThePanesAndF1OpensTheHelp)
+{
+    struct Case {
+        const char* taskListPos; // [TaskList] "SplitterPos", empty: none
+        const char* calendarPos; // [Calendar] "SplitterPos"
+        int width;
+        bool halfHeight;        // the upper pane gets half the inner height
+        int calendar;           // -1: half the width, else that position
+    };
+    const Case cases[] = {
+        {"150", "300", 900, false, 300},
+        {"5000", "", 900, true, 900 - 496},
+        {"", "5000", 400, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.taskListPos << "/" << c.calendarPos << "/" << c.width);
+        QString data;
+        if (*c.taskListPos)
+            data += QStringLiteral("[TaskList]\nSplitterPos=%1\n").arg(QString::fromLatin1(c.taskListPos));
+        if (*c.calendarPos)
+            data += QStringLiteral("[Calendar]\nSplitterPos=%1\n").arg(QString::fromLatin1(c.calendarPos));
+        writeSettings(Paths().SchedulerSettingsFile, data);
+        frmScheduler& w = open();
+        w.resize(c.width, 600);
+        w.show();
+        w.Form_Activate();
+        const int h = w.centralWidget()->height();
+        const int width = w.centralWidget()->width();
+        // Within a pixel: the splitter keeps its position in twips.
+        EXPECT_NEAR(w.splMain->SplitterPosition(), c.halfHeight ? h / 2.0 : 150, 1);
+        EXPECT_NEAR(w.splTasklist->SplitterPosition(),
+                    c.calendar < 0 ? width / 2.0 : c.calendar == 900 - 496 ? width - 496 : c.calendar, 1);
+        EXPECT_TRUE(w.isEnabled()) << "the window's input is given back";
+        window.reset();
+    }
+    QStringList topics;
+    SetHelpTopicViewer([&](const QString& topic) { topics << topic; });
+    frmScheduler& w = open();
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    SetHelpTopicViewer({});
+    EXPECT_EQ(topics, QStringList{QStringLiteral("scheduler_index.htm")});
 }
 
 TEST_F(SchedulerWindowTest, Screenshots)

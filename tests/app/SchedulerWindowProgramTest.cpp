@@ -50,13 +50,22 @@ TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnd
 
     QProcess scheduler;
     scheduler.setProcessEnvironment(child_process::Environment({{"DORADER_DATA", root}}));
-    // The run record is the task run's last write.
+    // The run record is the task run's last write: wait for its whole line
+    // (the file may appear before its line is in it).
+    const QString runLogPath = root + "/Task/1.v4ts";
+    const auto recorded = [&] {
+        return testing_support::FromUtf16Le(testing_support::ReadAll(runLogPath)).contains(QStringLiteral("\r\n"));
+    };
     QFileSystemWatcher watcher({root + "/Task"});
     QEventLoop loop;
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-        if (QFileInfo::exists(root + "/Task/1.v4ts"))
+    const auto check = [&] {
+        if (QFileInfo::exists(runLogPath) && !watcher.files().contains(runLogPath))
+            watcher.addPath(runLogPath);
+        if (recorded())
             loop.quit();
-    });
+    };
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, check);
     QObject::connect(&scheduler, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer guard;
     guard.setSingleShot(true);
@@ -64,9 +73,10 @@ TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnd
     guard.start(60000);
     scheduler.start(kProgram, {"-S", "-a"});
     ASSERT_TRUE(scheduler.waitForStarted());
-    if (!QFileInfo::exists(root + "/Task/1.v4ts"))
+    check();
+    if (!recorded())
         loop.exec();
-    ASSERT_TRUE(QFileInfo::exists(root + "/Task/1.v4ts")) << scheduler.readAllStandardError().toStdString();
+    ASSERT_TRUE(recorded()) << scheduler.readAllStandardError().toStdString();
     EXPECT_EQ(scheduler.state(), QProcess::Running);
     EXPECT_TRUE(QFileInfo::exists(root + "/tree/target/hello.txt"));
     // One run-log line: start and end moments, errors, service and manual flags.

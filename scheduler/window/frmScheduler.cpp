@@ -25,6 +25,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MainInit.h"
 #include "ui/MsgBoxW.h"
+#include "ui/Themes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -319,6 +320,8 @@ void frmScheduler::Form_Load()
         m_engine->Tasks.ShowStatusLeft = [this](const QString& text) { m_bars->SetStatusText(2, text); };
         m_loaded = true;
         if (!service) {
+            int theme = -1;
+            ChangeTheme(theme, false, false, false);
             m_views->LoadLayouts();
             m_views->Init_IE();
         }

@@ -37,10 +37,12 @@ struct PageItem {
     int TipId = 0;
     QString Tip;         // German tooltip
     int Indent = 0;      // steps of indentation (a dependent option)
+    bool Wrap = false;   // a check box whose long caption wraps onto further lines
 
     // The same item with a tooltip, or indented.
     PageItem tip(int id, const QString& text) const;
     PageItem indent(int steps = 1) const;
+    PageItem wrap() const;
     // The caption in the language of the interface (TL).
     QString Caption() const;
     QString Tooltip() const;

@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -393,6 +394,28 @@ QPixmap layoutPicture(const QString& which, QWidget* w)
     return pm;
 }
 
+// The caption of a check box that wraps its long text: a click on it works
+// the box as a click on the box's own text would.
+class CheckCaption : public QLabel {
+public:
+    CheckCaption(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), m_box(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_box->isEnabled())
+            m_box->click();
+        QLabel::mouseReleaseEvent(e);
+    }
+
+private:
+    QCheckBox* m_box;
+};
+
 } // namespace
 
 // Turns one page's layout into widgets inside box. Containers (frames,
@@ -552,7 +575,17 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             QWidget* w = makeControl(item.Name, *field, parent, item.Caption());
             if (!item.Tooltip().isEmpty())
                 w->setToolTip(item.Tooltip());
-            if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty()) {
+            if (auto* box = qobject_cast<QCheckBox*>(w); box && item.Wrap && !item.Caption().isEmpty()) {
+                box->setText(QString());
+                auto* line = new QHBoxLayout;
+                line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+                auto* caption = new CheckCaption(item.Caption(), box, parent);
+                caption->setToolTip(box->toolTip());
+                line->addWidget(box, 0, Qt::AlignTop);
+                line->addWidget(caption, 1);
+                stack.last().Box->addLayout(line);
+                m_captions.insert(w, caption);
+            } else if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty()) {
                 place(w, item.Indent);
             } else {
                 auto* line = new QHBoxLayout;
@@ -833,6 +866,9 @@ QWidget* frmPE::widgetOf(const QString& name) const
     if (QWidget* w = Control(name))
         return w;
     const auto [base, index] = splitName(name);
+    // "group(i)" is the group's option button i.
+    if (QButtonGroup* group = optionGroup(base); group && index >= 0)
+        return group->button(index);
     for (QWidget* w : findChildren<QWidget*>(base)) {
         const QVariant i = w->property("Index");
         if (index < 0 ? !i.isValid() : (i.isValid() && i.toInt() == index))

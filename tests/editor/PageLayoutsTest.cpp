@@ -73,3 +73,20 @@ TEST(PageLayouts, TheWindowPlacesTheNamedWidgetsOnTheirPageWithTheirCaptions)
         for (const QString& c : f.Controls)
             EXPECT_NE(w.Control(c), nullptr) << c.toStdString();
 }
+
+// A page that has a layout places every control the field table puts on it:
+// none is left to the plain rows captioned with their keys.
+TEST(PageLayouts, APageWithALayoutLeavesNoControlToThePlainRows)
+{
+    for (int page = 0; page <= 34; ++page) {
+        const PageLayout layout = EditorPageLayout(page);
+        if (layout.isEmpty())
+            continue;
+        const QStringList placed = PageLayoutNames(layout);
+        for (const EditorField& f : EditorFieldTable())
+            if (f.Page == page)
+                for (const QString& c : f.Controls)
+                    EXPECT_TRUE(placed.contains(c)) << "page " << page << ": " << c.toStdString() << " ["
+                                                    << f.Section.toStdString() << "] " << f.Key.toStdString();
+    }
+}

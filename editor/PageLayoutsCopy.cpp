@@ -187,14 +187,16 @@ PageLayout fileConflictPage()
         control(s("chkFileConflictShowWith(3)"), 6504, s("Während eines Kopiervorgangs über die Kommandozeile"))
             .indent(2),
         label(s("Label1(106)"), 3486, s("Timeout")).indent(),
-        row().indent(2),
-        control(s("chkFileConflictDialogCloseAutomatic"), 5970, s("Dateikonflikt-Fenster automatisch schließen")),
+        control(s("chkFileConflictDialogCloseAutomatic"), 5970, s("Dateikonflikt-Fenster automatisch schließen"))
+            .indent(2),
+        row().indent(3),
         control(s("stbFileConflictDialogCloseAutomaticSeconds")),
         label(s("Label1(53)"), 4100, s("Sekunden Wartezeit")),
         stretch(),
         end(),
-        row().indent(2),
-        control(s("chkFileConflictDialogCloseAutomaticCancel"), 3487, s("Dateikonflikt-Fenster nicht mehr anzeigen")),
+        control(s("chkFileConflictDialogCloseAutomaticCancel"), 3487, s("Dateikonflikt-Fenster nicht mehr anzeigen"))
+            .indent(3),
+        row().indent(4),
         control(s("stbFileConflictDialogCancelTimeoutCount")),
         label(s("Label1(12)"), 3488, s("Zeitüberschreitung(en)")),
         stretch(),

@@ -4,9 +4,12 @@
 #include "editor/PageLayouts.h"
 #include "editor/frmPE.h"
 
-#include <QHash>
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,5 +91,43 @@ TEST(PageLayouts, APageWithALayoutLeavesNoControlToThePlainRows)
                 for (const QString& c : f.Controls)
                     EXPECT_TRUE(placed.contains(c)) << "page " << page << ": " << c.toStdString() << " ["
                                                     << f.Section.toStdString() << "] " << f.Key.toStdString();
+    }
+}
+
+// A long check-box caption wraps in a label of its own: the label follows the
+// box's enabled state and a click on it works the box. Option buttons follow
+// the states the rules give them by their index.
+TEST(PageLayouts, WrappedCaptionsAndOptionButtonsFollowTheRules)
+{
+    frmPE w;
+    w.show();
+    auto* box = qobject_cast<QCheckBox*>(w.Control(QStringLiteral("chkOptKopierregeln(15)")));
+    ASSERT_NE(box, nullptr);
+    QLabel* caption = nullptr;
+    for (QLabel* l : w.picPE(4)->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Zugriffsberechtigungen bei der Option")))
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->wordWrap());
+    EXPECT_FALSE(box->isEnabled()); // the permission transfer is off
+    EXPECT_FALSE(caption->isEnabled());
+    QTest::mouseClick(caption, Qt::LeftButton);
+    EXPECT_FALSE(box->isChecked());
+
+    w.SetControlValue(QStringLiteral("chkOptKopierregeln(7)"), 1);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(caption->isEnabled());
+    QTest::mouseClick(caption, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(w.Values().Int(QStringLiteral("chkOptKopierregeln(15)")), 1);
+
+    // The external program's option buttons exist only for copy method D.
+    for (auto [method, enabled] : {std::pair{4, true}, std::pair{3, false}}) {
+        w.SetControlValue(QStringLiteral("cboStandard(6)"), method);
+        for (int i : {0, 1}) {
+            QAbstractButton* b = w.OptionButton(QStringLiteral("optCopyDcommand"), i);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->isEnabled(), enabled) << "method " << method << ", button " << i;
+        }
     }
 }

@@ -1086,7 +1086,13 @@ void frmPE::Form_Activate()
     if (m_bActivated)
         return;
     m_bActivated = true;
-    runProcedure(QStringLiteral("Controls_Überprüfen"));
+    // The copy rules' consistency check, once the values are in place (a
+    // procedure registered under its name stands in for the rules' own).
+    const QString check = QStringLiteral("Controls_Überprüfen");
+    if (m_procedures.contains(check))
+        runProcedure(check);
+    else
+        m_rules->Run(check);
     ShowEigenschaft();
     if (ProfileGetItemWide(QStringLiteral("WindowPos"), objectName() + QStringLiteral("_WindowState"), QStringLiteral("0"),
                            Paths().SettingsFile)

@@ -104,12 +104,23 @@ PageLayout userDefinedPage()
         control(s("chkOptKopierregeln(11)"), 4084, s("Alle Quelldateien ohne Ordnerstruktur im Zielordner speichern")),
         control(s("chkOptKopierregeln(2)"), 788, s("Quelldatei als ZIP-Datei im Ziel speichern")),
         frame(0, {}, s("nvFrame1(82)")).indent(),
-        control(s("cboSicherungKomprimierungsverfahren(1)"), 804, s("Kompressionsmethode")),
-        control(s("cboSicherungKomprimierung(1)"), 2603, s("Kompressionsgrad")),
-        control(s("cboSicherungKomprimierungVerschluesselungsmethode(1)"), 2605, s("Verschlüsselungsmethode")),
+        // Captions in one column, their lists in the next, line by line.
         row(),
-        control(s("txtSicherungZipPW(1)"), 1003, s("Passwort")),
+        column(),
+        label(s("Label1(61)"), 804, s("Kompressionsmethode")),
+        label(s("Label1(66)"), 2603, s("Kompressionsgrad")),
+        label(s("Label1(55)"), 2605, s("Verschlüsselungsmethode")),
+        label(s("Label1(56)"), 1003, s("Passwort")),
+        end(),
+        column(),
+        control(s("cboSicherungKomprimierungsverfahren(1)")),
+        control(s("cboSicherungKomprimierung(1)")),
+        control(s("cboSicherungKomprimierungVerschluesselungsmethode(1)")),
+        row(),
+        control(s("txtSicherungZipPW(1)")),
         button(s("cmdShowPassword(2)"), 0, s("\u25CE")).tip(5912, s("Passwort im Klartext anzeigen")),
+        end(),
+        end(),
         end(),
         end(),
     };
@@ -316,15 +327,18 @@ PageLayout copyMethodPage()
         end(),
         frame(3546, s("Optionen für Kopiermethode C und Dateivergleich"), s("nvFrame1(40)")),
         row(),
+        column(),
         label(s("Label1(60)"), 1742, s("Datenblock")),
-        control(s("stbAlle(4)")),
-        label(s("Label1(57)"), 3887, s("Bytes")),
-        stretch(),
-        end(),
-        row(),
         label(s("Label1(59)"), 1743, s("Pause")),
+        end(),
+        column(),
+        control(s("stbAlle(4)")),
         control(s("stbAlle(5)")),
+        end(),
+        column(),
+        label(s("Label1(57)"), 3887, s("Bytes")),
         label(s("Label1(58)"), 1582, s("ms")),
+        end(),
         stretch(),
         end(),
         end(),
@@ -414,14 +428,18 @@ PageLayout folderChecksPage()
         control(s("chkOptQuelleZielUeberpruefen(3)"), 4111, s("Überprüfung beim Start des Kopiervorgangs durchführen"))
             .indent(),
         row().indent(),
+        column(),
         label(s("Label1(33)"), 906, s("Anzahl der Überprüfungen:")),
-        control(s("txtVersuche")),
-        stretch(),
-        end(),
-        row().indent(),
         label(s("Label1(34)"), 905, s("Zeitabstand zwischen den Überprüfungen:")),
+        end(),
+        column(),
+        control(s("txtVersuche")),
         control(s("txtZeitabstand")),
+        end(),
+        column(),
+        label({}),
         label(s("Label1(17)"), 1582, s("ms")),
+        end(),
         stretch(),
         end(),
     };
@@ -467,7 +485,7 @@ PageLayout pageLayout(int page)
 PageLayout wrapLongCaptions(PageLayout l)
 {
     for (PageItem& i : l)
-        if (i.Type == PageItem::Control && i.Name.startsWith(u"chk") && i.Caption().size() > 60)
+        if (i.Type == PageItem::Control && i.Name.startsWith(u"chk") && i.Caption().size() > 40)
             i = i.wrap();
     return l;
 }

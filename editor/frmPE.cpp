@@ -71,6 +71,12 @@ public:
     {
         return currentWidget() ? currentWidget()->minimumSizeHint() : QSize();
     }
+    // The page shown decides the height for a width (the stack's own layout
+    // would take the tallest page, so a short page would scroll).
+    int heightForWidth(int width) const override
+    {
+        return currentWidget() ? currentWidget()->heightForWidth(width) : -1;
+    }
 };
 
 } // namespace
@@ -394,6 +400,20 @@ QPixmap layoutPicture(const QString& which, QWidget* w)
     return pm;
 }
 
+// A list that wants the width of its longest entry but gives way to a
+// narrow page down to some twenty characters, so a long entry never makes
+// the page wider than the page area.
+class ShrinkableCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QComboBox::minimumSizeHint();
+        s.setWidth(std::min(s.width(), fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20));
+        return s;
+    }
+};
+
 // The caption of a check box that wraps its long text: a click on it works
 // the box as a click on the box's own text would.
 class CheckCaption : public QLabel {
@@ -616,7 +636,7 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         break;
     }
     case ControlKind::List: {
-        auto* combo = new QComboBox(page);
+        auto* combo = new ShrinkableCombo(page);
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
         w = combo;
         break;

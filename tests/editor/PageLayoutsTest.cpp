@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -129,5 +131,26 @@ TEST(PageLayouts, WrappedCaptionsAndOptionButtonsFollowTheRules)
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->isEnabled(), enabled) << "method " << method << ", button " << i;
         }
+    }
+}
+
+// At the window's size a laid-out page is never wider than the page area
+// (long lists and captions give way), and a short page does not scroll as
+// far as the tallest page.
+TEST(PageLayouts, PagesFitTheWidthOfThePageAreaAndAShortPageDoesNotScroll)
+{
+    frmPE w;
+    w.show();
+    auto* area = w.findChild<QScrollArea*>(QStringLiteral("scMain"));
+    ASSERT_NE(area, nullptr);
+    for (int page = 0; page <= 34; ++page) {
+        if (EditorPageLayout(page).isEmpty())
+            continue;
+        w.JumpToPage(page);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.picPE(page)->isVisible()) << "page " << page;
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "page " << page;
+        if (page == 22) // seven check boxes
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
     }
 }

@@ -77,12 +77,26 @@ EditorRow FilterRow(int action, const QString& text, int target, int type, int u
     return row;
 }
 
+QString DriveKindName(int kind)
+{
+    switch (kind) {
+    case 0: return TL(1000, QStringLiteral("Laufwerk"));
+    case 1: return QStringLiteral("Bitlocker");
+    case 2: return TL(6361, QStringLiteral("TrueCrypt-Laufwerk"));
+    case 3: return TL(6362, QStringLiteral("VeraCrypt-Laufwerk"));
+    case 4: return TL(6363, QStringLiteral("TrueCrypt-Container"));
+    case 5: return TL(6364, QStringLiteral("VeraCrypt-Container"));
+    default: return {};
+    }
+}
+
 EditorRow DriveRow(bool active, int kind, const QString& letter, const QString& volume, const QString& name,
                    const QString& folder, const QString& user, const QString& password, const QString& container)
 {
     EditorRow row;
     row.Checked = active;
     row.Data = kind;
+    row.Text = DriveKindName(kind);
     row.SetCell(1, letter == QStringLiteral("0") ? AutomaticDriveLetterText() : letter);
     QString shown;
     if (kind >= 4) {

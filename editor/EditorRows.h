@@ -56,7 +56,9 @@ EditorRow FilterRow(int action, const QString& text, int target, int type, int u
                     int timeUnit, int value1, int value2, int attributes, const QString& notes, int matchPartial,
                     bool activated);
 
-// LW_Add_to_List: the row's hidden value the kind; cell 1 the letter (the
+// The name a drive row shows for its kind 0 to 5 (its row text).
+QString DriveKindName(int kind);
+// LW_Add_to_List: the row text the kind's name, its hidden value the kind; cell 1 the letter (the
 // automatic text for "0"), 2 the identifier (kinds 0 to 3 its first line,
 // " ..." when more follow; kinds 4 and 5 the container path), 3 name,
 // 4 folder, 5 user name, 6 the password (hidden), 7 the whole identifier.

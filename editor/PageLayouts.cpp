@@ -54,7 +54,14 @@ PageItem button(const QString& name, int id, const QString& text) { return make(
 PageItem note(int id, const QString& text, const QString& name) { return make(PageItem::Note, name, id, text); }
 PageItem frame(int id, const QString& caption, const QString& name) { return make(PageItem::Frame, name, id, caption); }
 PageItem row() { return make(PageItem::Row, {}); }
-PageItem column() { return make(PageItem::Column, {}); }
+PageItem column(const QString& name) { return make(PageItem::Column, name); }
+PageItem splitter(const QString& name, int orientation, int percent)
+{
+    PageItem i = make(PageItem::Splitter, name);
+    i.Index = orientation;
+    i.Percent = percent;
+    return i;
+}
 PageItem group(const QString& name) { return make(PageItem::Group, name); }
 PageItem option(int index, int id, const QString& text)
 {
@@ -63,6 +70,7 @@ PageItem option(int index, int id, const QString& text)
     return i;
 }
 PageItem picture(const QString& name, const QString& which) { return make(PageItem::Picture, name, 0, which); }
+PageItem bars(const QString& name) { return make(PageItem::Bars, name); }
 PageItem stretch() { return make(PageItem::Stretch, {}); }
 PageItem end() { return make(PageItem::End, {}); }
 } // namespace Page

@@ -22,9 +22,11 @@ struct PageItem {
         Note,      // a word-wrapped info text
         Frame,     // a framed box with a caption: children follow until End
         Row,       // children side by side until End
-        Column,    // children one below the other until End (inside a Row)
+        Column,    // children one below the other until End (inside a Row); named, a panel of its own
+        Splitter,  // a splitter (Splitter2) of the two children that follow, until End; Index its orientation
         Group,     // an option group of the field table: Option items follow until End
         Option,    // one option button of the enclosing Group
+        Bars,      // a command-bar host (CommandBars of the name), filled by its page
         Picture,   // a small picture: Text names it ("folder", "arrow", "sync")
         Stretch,   // free space
         End,
@@ -37,7 +39,8 @@ struct PageItem {
     int TipId = 0;
     QString Tip;         // German tooltip
     int Indent = 0;      // steps of indentation (a dependent option)
-    bool Wrap = false;   // a check box whose long caption wraps onto further lines
+    int Percent = 50;    // a splitter's share of its first side
+    bool Wrap = false;   // a check box whose caption wraps (a caption over 40 characters always does)
 
     // The same item with a tooltip, or indented.
     PageItem tip(int id, const QString& text) const;
@@ -59,10 +62,13 @@ PageItem button(const QString& name, int id, const QString& text);
 PageItem note(int id, const QString& text, const QString& name = {});
 PageItem frame(int id, const QString& caption, const QString& name = {});
 PageItem row();
-PageItem column();
+PageItem column(const QString& name = {});
+// orientation 1 one above the other, 2 side by side.
+PageItem splitter(const QString& name, int orientation, int percent = 50);
 PageItem group(const QString& name);
 PageItem option(int index, int id, const QString& text);
 PageItem picture(const QString& name, const QString& which);
+PageItem bars(const QString& name);
 PageItem stretch();
 PageItem end();
 } // namespace Page

@@ -445,7 +445,9 @@ PageLayout folderChecksPage()
     };
 }
 
-PageLayout pageLayout(int page)
+} // namespace
+
+PageLayout CopyPageLayouts(int page)
 {
     switch (page) {
     case 0:
@@ -480,16 +482,3 @@ PageLayout pageLayout(int page)
         return {};
     }
 }
-
-// A check box with a long caption wraps it, so a narrow page shows it whole.
-PageLayout wrapLongCaptions(PageLayout l)
-{
-    for (PageItem& i : l)
-        if (i.Type == PageItem::Control && i.Name.startsWith(u"chk") && i.Caption().size() > 40)
-            i = i.wrap();
-    return l;
-}
-
-} // namespace
-
-PageLayout CopyPageLayouts(int page) { return wrapLongCaptions(pageLayout(page)); }

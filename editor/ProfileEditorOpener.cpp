@@ -136,7 +136,7 @@ void Profil_ShowPE(bool fromMainWindow, bool fromAssistant, int& rowIndex, int s
         host.MainWindow->setEnabled(true);
     if (screenshotFormat != 0) {
         if (!screenshotFolder.isEmpty()
-            && EditorMessage(host.MainWindow, TL(3466, QStringLiteral("Ordner mit den erstellten Screenshots öffnen?")),
+            && ShowEditorMessage(host.MainWindow, TL(3466, QStringLiteral("Ordner mit den erstellten Screenshots öffnen?")),
                              MsgBoxStyle::YesNo | MsgBoxStyle::Question) == MsgBoxResult::Yes)
             openFolder(screenshotFolder);
     } else if (saved) {
@@ -178,7 +178,7 @@ bool Profilliste_Make_Screenshots(bool fromMainWindow, int rowIndex, int screens
     if (!row || row->ChildCount() == 0)
         return false;
     if (!xDirEmpty_W(Paths().ScreenshotFolder)
-        && EditorMessage(host.MainWindow, TL(3460, QStringLiteral("Sollen alle Daten im Screenshot-Ordner gelöscht werden?")),
+        && ShowEditorMessage(host.MainWindow, TL(3460, QStringLiteral("Sollen alle Daten im Screenshot-Ordner gelöscht werden?")),
                          MsgBoxStyle::YesNo | MsgBoxStyle::Question) == MsgBoxResult::Yes) {
         QString error;
         xDeleteFolder_W(Paths().ScreenshotFolder, error, false, false);
@@ -224,7 +224,7 @@ bool Profilliste_Make_Screenshots(bool fromMainWindow, int rowIndex, int screens
     if (host.StatusbarSetTextLeft)
         host.StatusbarSetTextLeft(QString());
     if (met
-        && EditorMessage(host.MainWindow, TL(3466, QStringLiteral("Ordner mit den erstellten Screenshots öffnen?")),
+        && ShowEditorMessage(host.MainWindow, TL(3466, QStringLiteral("Ordner mit den erstellten Screenshots öffnen?")),
                          MsgBoxStyle::YesNo | MsgBoxStyle::Question) == MsgBoxResult::Yes)
         openFolder(lastFolder);
     return met;

@@ -1,6 +1,9 @@
 #include "editor/frmPE.h"
 
 #include "core/ErrorHandler.h"
+#include "editor/EditorListColumns.h"
+#include "ui/CommandBars.h"
+#include "controls/Splitter2.h"
 #include "editor/EditorTemplates.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
@@ -31,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +42,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -45,8 +50,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <limits>
+#include <unistd.h>
 
-int EditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title)
+int ShowEditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title)
 {
     return MsgBoxW(prompt, style, title, QString(), 0, false, 0, owner);
 }
@@ -167,6 +173,13 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     LoadingGuard guard(*this);
     buildWindow();
     buildControls();
+    Init_Listview_VBScript();
+    Init_Listview_LW();
+    Init_Listview_Dienst();
+    Init_Listview_Ordner();
+    Init_Listview_Filter();
+    Init_Listview_Prg();
+    Init_ListView_Vars();
     EditorWordLists words;
     Init_Variables(words);
     ListView_Yes = words.ListView_Yes;
@@ -193,16 +206,18 @@ void frmPE::bindRules()
     m_rules->Loading = m_bLoading;
     m_rules->ProfileChanged = [this] { ProfilGeändert(); };
     m_rules->InitMenu = [this](bool selectFirst) { Init_Menu(selectFirst); };
-    m_rules->ShowMessage = [this](const struct EditorMessage& m) {
+    m_rules->ShowMessage = [this](const EditorMessage& m) {
         int style = m.Kind == EditorMessage::Question      ? MsgBoxStyle::Question
                     : m.Kind == EditorMessage::Exclamation ? MsgBoxStyle::Exclamation
                                                            : MsgBoxStyle::Information;
         if (m.YesNo)
             style |= MsgBoxStyle::YesNo;
-        return ::EditorMessage(this, m.Text, style, m.Title) == MsgBoxResult::Yes;
+        return ::ShowEditorMessage(this, m.Text, style, m.Title) == MsgBoxResult::Yes;
     };
     m_rules->FolderPreviewRebuilt = [this] { runProcedure(QStringLiteral("Create_Folder_Preview")); };
     m_values.OnState = [this](const QString& c) { applyState(c); };
+    bindPageRules();
+    buildPageControls();
 }
 
 void frmPE::setLoading(bool loading)
@@ -245,10 +260,10 @@ void frmPE::buildWindow()
     left->addWidget(m_tree, 1);
     m_chkExpertView = new QCheckBox(TL(6309, QStringLiteral("Expertenansicht")), this);
     m_chkExpertView->setObjectName(QStringLiteral("chkExpertView"));
-    connect(m_chkExpertView, &QCheckBox::toggled, this, [this](bool on) {
-        m_bExpertMode = on;
-        ChangeExpertMode();
-    });
+    // The box's change goes through the rules (ExpertViewChanged), which
+    // rebuild the tree once.
+    connect(m_chkExpertView, &QCheckBox::toggled, this,
+            [this](bool on) { m_values.Put(QStringLiteral("chkExpertView"), on ? 1 : 0); });
     left->addWidget(m_chkExpertView);
     body->addLayout(left);
 
@@ -355,9 +370,16 @@ void frmPE::buildControls()
             m_rowForms.insert(w, form);
         }
     }
-    for (QBoxLayout* box : std::as_const(m_pageRoots))
-        if (box->count() > 0 && !box->itemAt(box->count() - 1)->spacerItem())
+    // A page's free space goes below its controls, unless a list or a
+    // splitter on it takes the height.
+    for (int page = 0; page < m_pageRoots.size(); ++page) {
+        QBoxLayout* box = m_pageRoots.at(page);
+        bool fills = false;
+        for (const PageItem& item : EditorPageLayout(page))
+            fills = fills || item.Type == PageItem::Splitter || item.Name.startsWith(u"lvw") || item.Name.startsWith(u"lst");
+        if (!fills && box->count() > 0 && !box->itemAt(box->count() - 1)->spacerItem())
             box->addStretch(1);
+    }
     QHash<QString, EditorOptionList> lists;
     for (const EditorOptionList& l : Init_Combobox_Values())
         lists.insert(l.Control, l);
@@ -438,6 +460,10 @@ private:
 
 } // namespace
 
+// Controls a layout places that the page code fills and follows itself.
+const QSet<QString> kPageOwnedControls = {QStringLiteral("txtProfildateiname"), QStringLiteral("txtProfilordner"),
+                                          QStringLiteral("icProfileIcon")};
+
 // Turns one page's layout into widgets inside box. Containers (frames,
 // rows, columns, option groups) nest until their End.
 void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* root,
@@ -448,10 +474,18 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
     struct Level {
         QBoxLayout* Box;
         QWidget* Parent;
-        QString Group; // the option group being filled
+        QString Group;                 // the option group being filled
+        Splitter2* Split = nullptr;    // the splitter whose two sides follow
     };
     QList<Level> stack{{root, panel, {}}};
     const auto place = [&](QWidget* w, int indent) {
+        if (Splitter2* split = stack.last().Split) {
+            if (!split->Control1())
+                split->SetControl1(w);
+            else
+                split->SetControl2(w);
+            return;
+        }
         QBoxLayout* box = stack.last().Box;
         if (indent > 0 && box->direction() == QBoxLayout::TopToBottom) {
             auto* line = new QHBoxLayout;
@@ -467,6 +501,39 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
         w->setObjectName(base);
         if (index >= 0)
             w->setProperty("Index", index);
+    };
+    // A control with its caption: a check box's own text, else a label
+    // before it on one line; the label, when there is one.
+    const auto placeCaptioned = [&](QWidget* w, const PageItem& item, QWidget* parent) -> QLabel* {
+        if (!item.Tooltip().isEmpty())
+            w->setToolTip(item.Tooltip());
+        if (auto* box = qobject_cast<QCheckBox*>(w);
+            box && (item.Wrap || item.Caption().size() > 40) && !stack.last().Split) {
+            // A long caption wraps in a label of its own beside the box, so
+            // a narrow page shows it whole.
+            box->setText(QString());
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+            auto* caption = new CheckCaption(item.Caption(), box, parent);
+            caption->setToolTip(box->toolTip());
+            line->addWidget(box, 0, Qt::AlignTop);
+            line->addWidget(caption, 1);
+            stack.last().Box->addLayout(line);
+            return caption;
+        }
+        if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty() || stack.last().Split) {
+            place(w, item.Indent);
+            return nullptr;
+        }
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+        auto* caption = new QLabel(item.Caption(), parent);
+        caption->setBuddy(w);
+        caption->setWordWrap(item.Caption().size() > 40); // a long caption gives way to a narrow page
+        line->addWidget(caption);
+        line->addWidget(w, 1);
+        stack.last().Box->addLayout(line);
+        return caption;
     };
     for (const PageItem& item : layout) {
         QWidget* parent = stack.last().Parent;
@@ -490,9 +557,36 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
         case PageItem::Column: {
             QBoxLayout* inner = item.Type == PageItem::Row ? static_cast<QBoxLayout*>(new QHBoxLayout)
                                                            : static_cast<QBoxLayout*>(new QVBoxLayout);
+            if (!item.Name.isEmpty() || stack.last().Split) {
+                // A panel of its own (a splitter's side).
+                auto* host = new QWidget(parent);
+                if (!item.Name.isEmpty())
+                    named(host, item.Name);
+                host->setLayout(inner);
+                inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
+                place(host, 0);
+                stack.append({inner, host, {}});
+                break;
+            }
             inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
             stack.last().Box->addLayout(inner);
             stack.append({inner, parent, {}});
+            break;
+        }
+        case PageItem::Splitter: {
+            auto* split = new Splitter2(parent);
+            named(split, item.Name);
+            split->setMinimumHeight(160);
+            split->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            split->SetSplitterShowBar(true);
+            split->SetSplitterSize(4);
+            place(split, item.Indent);
+            if (item.Index == 1 || item.Index == 2)
+                split->SetSplitterOrientation(item.Index);
+            split->SetControlKeepProportion(true);
+            split->SetControlProportion(float(item.Percent));
+            m_displays.insert(item.Name, split);
+            stack.append({nullptr, parent, {}, split});
             break;
         }
         case PageItem::Group: {
@@ -509,7 +603,7 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             });
             m_groups.insert(name, group);
             m_groupHosts.insert(name, host);
-            stack.last().Box->addWidget(host);
+            place(host, 0);
             stack.append({inner, host, name});
             break;
         }
@@ -527,8 +621,15 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             place(button, item.Indent);
             break;
         }
+        case PageItem::Bars: {
+            auto* bars = new CommandBars(this, item.Name);
+            m_commandBars.insert(item.Name, bars);
+            place(bars->Host(), item.Indent);
+            break;
+        }
         case PageItem::Stretch:
-            stack.last().Box->addStretch(1);
+            if (stack.last().Box)
+                stack.last().Box->addStretch(1);
             break;
         case PageItem::Heading:
         case PageItem::Label:
@@ -573,7 +674,7 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
                 button->setToolTip(item.Tooltip());
             const QString name = item.Name;
             connect(button, &QPushButton::clicked, this, [this, name] {
-                if (!m_rules->Run(name))
+                if (!ClickPageButton(name) && !m_rules->Run(name))
                     runProcedure(name);
             });
             place(button, item.Indent);
@@ -583,40 +684,29 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             const EditorField* field = fieldOf.value(item.Name);
             if (m_controls.contains(item.Name) || m_groups.contains(item.Name))
                 break;
+            if (!field && kPageOwnedControls.contains(item.Name)) {
+                // Made here, filled and followed by the page's own code
+                // (editor/frmPEPageControls.cpp): no stored value, no change mark.
+                QWidget* w = item.Name.startsWith(u"ic") ? static_cast<QWidget*>(new QComboBox(parent))
+                                                         : static_cast<QWidget*>(new QLineEdit(parent));
+                named(w, item.Name);
+                placeCaptioned(w, item, parent);
+                m_displays.insert(item.Name, w);
+                break;
+            }
             // A control no key is stored from (the template list) takes its
             // kind from its name; the rules follow it like any other.
             EditorField unstored;
             if (!field) {
                 unstored.Kind = item.Name.startsWith(u"cbo")   ? ControlKind::List
                                 : item.Name.startsWith(u"chk") ? ControlKind::Check
+                                : item.Name.startsWith(u"lvw") || item.Name.startsWith(u"tvw") ? ControlKind::Rows
                                                                : ControlKind::Text;
                 field = &unstored;
             }
             QWidget* w = makeControl(item.Name, *field, parent, item.Caption());
-            if (!item.Tooltip().isEmpty())
-                w->setToolTip(item.Tooltip());
-            if (auto* box = qobject_cast<QCheckBox*>(w); box && item.Wrap && !item.Caption().isEmpty()) {
-                box->setText(QString());
-                auto* line = new QHBoxLayout;
-                line->setContentsMargins(item.Indent * 20, 0, 0, 0);
-                auto* caption = new CheckCaption(item.Caption(), box, parent);
-                caption->setToolTip(box->toolTip());
-                line->addWidget(box, 0, Qt::AlignTop);
-                line->addWidget(caption, 1);
-                stack.last().Box->addLayout(line);
+            if (QLabel* caption = placeCaptioned(w, item, parent))
                 m_captions.insert(w, caption);
-            } else if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty()) {
-                place(w, item.Indent);
-            } else {
-                auto* line = new QHBoxLayout;
-                line->setContentsMargins(item.Indent * 20, 0, 0, 0);
-                auto* caption = new QLabel(item.Caption(), parent);
-                caption->setBuddy(w);
-                line->addWidget(caption);
-                line->addWidget(w, 1);
-                stack.last().Box->addLayout(line);
-                m_captions.insert(w, caption);
-            }
             break;
         }
         }
@@ -703,6 +793,72 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     m_controls.insert(name, w);
     return w;
 }
+
+// ---- the lists' columns ----
+
+// Builds a list's columns once: captions in the language of the interface,
+// hidden columns kept out of sight, the narrow mark columns centred with
+// their header tooltips; then the visible columns are fitted.
+void frmPE::setListColumns(const QString& list)
+{
+    auto* view = qobject_cast<QTreeWidget*>(m_controls.value(list));
+    if (!view)
+        return;
+    const QList<ListColumn> columns = ListColumnsOf(list);
+    view->clear();
+    view->setColumnCount(int(columns.size()));
+    QTreeWidgetItem* header = view->headerItem();
+    for (int i = 0; i < columns.size(); ++i) {
+        const ListColumn& c = columns.at(i);
+        header->setText(i, c.Caption());
+        if (!c.Tooltip().isEmpty())
+            header->setToolTip(i, c.Tooltip());
+        if (c.Centred)
+            header->setTextAlignment(i, Qt::AlignCenter);
+        view->header()->setSectionHidden(i, c.Hidden);
+        if (!c.Hidden)
+            view->resizeColumnToContents(i);
+    }
+    view->header()->setSectionsClickable(false);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void frmPE::Init_Listview_Ordner()
+{
+    for (int i = 0; i < 3; ++i)
+        setListColumns(QStringLiteral("lvwFolder(%1)").arg(i));
+}
+
+void frmPE::Init_Listview_Filter() { setListColumns(QStringLiteral("lvwFilter")); }
+void frmPE::Init_Listview_LW() { setListColumns(QStringLiteral("lvwLW")); }
+void frmPE::Init_Listview_Prg() { setListColumns(QStringLiteral("lvwPrg")); }
+void frmPE::Init_Listview_Dienst() { setListColumns(QStringLiteral("lvwDienst")); }
+void frmPE::Init_Listview_VBScript() { setListColumns(QStringLiteral("lvwVBScript")); }
+void frmPE::Init_ListView_Vars() { setListColumns(QStringLiteral("lvwVars")); }
+
+// The environment of this process, one row per variable in the order the
+// process holds them; an entry without "=" or beginning with one is left out.
+void frmPE::ListView_Vars_Fill()
+{
+    auto* view = qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwVars")));
+    if (!view)
+        return;
+    view->clear();
+    for (char** e = environ; e && *e; ++e) {
+        const QString entry = QString::fromLocal8Bit(*e);
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        auto* item = new QTreeWidgetItem(view);
+        item->setText(0, entry.left(eq));
+        item->setText(1, entry.mid(eq + 1));
+    }
+    view->resizeColumnToContents(0);
+    view->resizeColumnToContents(1);
+}
+
+CommandBars* frmPE::Bars(const QString& name) const { return m_commandBars.value(name); }
 
 QButtonGroup* frmPE::optionGroup(const QString& name) const { return m_groups.value(name); }
 
@@ -869,7 +1025,7 @@ void frmPE::putRows(const QString& name, const EditorRows& rows)
     int columns = 1;
     for (const EditorRow& row : rows)
         columns = qMax(columns, int(row.Cells.size()));
-    view->setColumnCount(columns);
+    view->setColumnCount(qMax(view->columnCount(), columns));
     for (const EditorRow& row : rows) {
         auto* item = new QTreeWidgetItem(view);
         item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
@@ -979,16 +1135,27 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
         const QSignalBlocker block(m_chkExpertView);
         m_chkExpertView->setChecked(m_bExpertMode);
     }
+    m_values.Put(QStringLiteral("chkExpertView"), m_bExpertMode ? 1 : 0);
     if (Options().ThemeDarkMode) {
         SetWindowThemeDarkTheme(this);
         for (QWidget* panel : std::as_const(m_panels))
             SetWindowThemeDarkTheme(panel);
         SetWindowThemeDarkExplorer(m_scroll);
     }
+    if (auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splOrdner1")))) {
+        // 1 one above the other, 2 side by side; anything else the default.
+        const QString o = settingsValue(QStringLiteral("FolderSplitterOrientation"), QStringLiteral("2")).trimmed();
+        split->SetSplitterOrientation(o == u"1" ? 1 : 2);
+    }
     m_EigenschaftNr = 0;
     Init_Menu(true);
     ShowEigenschaft();
+    ProfilChain_GetAllProfils();
     m_bLoadFailed = !Profil_Neu_Laden(false);
+    if (m_bLoadFailed)
+        return;
+    m_rules->Init_Button_DeleteReferenceList();
+    Init_CryptApps();
 }
 
 bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
@@ -998,7 +1165,7 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
     SettingsDictionary dic;
     const bool read = ProfilLaden(m_sProfilpfad, dic);
     if (!read) {
-        EditorMessage(this, TL(993, QStringLiteral("Beim Laden des Profils ist ein Fehler aufgetreten! Der Vorgang wird abgebrochen.")),
+        ShowEditorMessage(this, TL(993, QStringLiteral("Beim Laden des Profils ist ein Fehler aufgetreten! Der Vorgang wird abgebrochen.")),
                       MsgBoxStyle::Critical);
         m_bLoadFailed = true;
         if (closeOnFailure)
@@ -1048,7 +1215,7 @@ bool frmPE::Profil_SpeichernGetAllValues(bool onlyFilters)
                 m_values.Put(c, now.Value(c));
     }
     if (!collected) {
-        EditorMessage(this, error.Message(), MsgBoxStyle::Exclamation);
+        ShowEditorMessage(this, error.Message(), MsgBoxStyle::Exclamation);
         return false;
     }
     return true;
@@ -1065,7 +1232,7 @@ bool frmPE::Profil_Speichern()
         if (reason.isEmpty())
             reason = TL(576, QStringLiteral("Fehler beim Speichern des Profils '%1': %2 - %3 - %4"), m_sProfilname,
                         m_sProfilpfad, QString(), QString());
-        EditorMessage(this, reason, MsgBoxStyle::Critical);
+        ShowEditorMessage(this, reason, MsgBoxStyle::Critical);
         m_bProfilChanged = true;
         m_cmdMain[2]->setEnabled(true);
         return false;
@@ -1169,7 +1336,7 @@ void frmPE::folderCheck(bool& cancelled)
     if (message.isEmpty() || m_bTemplateProfil || m_bRozodUzarProfil)
         return;
     JumpToPage(5);
-    cancelled = EditorMessage(this, message, MsgBoxStyle::OkCancel | MsgBoxStyle::Information,
+    cancelled = ShowEditorMessage(this, message, MsgBoxStyle::OkCancel | MsgBoxStyle::Information,
                               TL(2979, QStringLiteral("Hinweis"))) == MsgBoxResult::Cancel;
 }
 
@@ -1286,6 +1453,9 @@ bool frmPE::queryUnload()
                        m_switchSaves ? QStringLiteral("1") : QStringLiteral("0"), dic, false);
     ProfileSaveItemDIC(kProfileProperties, QStringLiteral("ExpertMode"), m_bExpertMode ? QStringLiteral("1") : QStringLiteral("0"),
                        dic, false);
+    if (auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splOrdner1"))))
+        ProfileSaveItemDIC(kProfileProperties, QStringLiteral("FolderSplitterOrientation"),
+                           QString::number(split->SplitterOrientation()), dic, false);
     if (!Options().ppShowFolderOnly) {
         QTreeWidgetItem* item = m_tree->currentItem();
         ProfileSaveItemDIC(kProfileProperties, QStringLiteral("MenuSelectedItem"),
@@ -1437,6 +1607,8 @@ void frmPE::ShowEigenschaft()
     m_cmdMain[3]->setToolTip(TL(1581, QStringLiteral("Hilfe für '%1' anzeigen"), m_header->text()));
     m_pages->setCurrentIndex(m_EigenschaftNr);
     m_pages->updateGeometry();
+    if (m_EigenschaftNr == 23)
+        ListView_Vars_Fill();
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));
 }
 

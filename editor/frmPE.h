@@ -22,6 +22,7 @@
 // the four arrow keys only; a selection made by code never switches it.
 // Closing is refused while a run is in progress (RunInProgress()).
 #include "editor/EditorCascades.h"
+#include "editor/EditorChecks.h"
 #include "editor/EditorFields.h"
 #include "editor/EditorPages.h"
 #include "editor/PageLayouts.h"
@@ -48,7 +49,7 @@ class QTreeWidgetItem;
 
 // The editor's messages: MsgBoxW with the classic style number, owned by
 // the window (tests answer them with SetMsgBoxAnswer).
-int EditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title = {});
+int ShowEditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title = {});
 
 // The profile row beside a row in the order the list shows its rows:
 // expanded folders are entered, collapsed and empty ones passed; null at the
@@ -139,8 +140,53 @@ public:
     // register; unregistered ones do nothing.
     void RegisterProcedure(const QString& name, std::function<void()> procedure);
 
+    // The lists' columns, built once when the window is made.
+    void Init_Listview_Ordner();
+    void Init_Listview_Filter();
+    void Init_Listview_LW();
+    void Init_Listview_Prg();
+    void Init_Listview_Dienst();
+    void Init_Listview_VBScript();
+    void Init_ListView_Vars();
+    // Rebuilds the folder-assignment preview from the unsaved folder lists.
+    void Create_Folder_Preview();
+    // Fills the environment-variable list (each time its page is shown).
+    void ListView_Vars_Fill();
+    // A page's command-bar host ("cbrOrdner1", "cbrOrdner2", "cbrFilterPreview").
+    class CommandBars* Bars(const QString& name) const;
+
     // The hook the help button and F1 call; default ShowHelpTopic.
     std::function<void(const QString& topic)> ShowHelpTopicHook;
+
+    // ---- the pages' own buttons, pickers and lists (frmPEPageControls.cpp) ----
+    // Profile page: the built-in icons in the main window's order, the
+    // icon the load chooses, and the profile's own icon file beside it.
+    void Init_ProfileIcons();
+    void ChooseProfileIcon();
+    void icProfileIcon_Click();
+    // 0 chooses an own icon file, 1 deletes it.
+    void cmdProfilsymbol_Click(int index);
+    // Takes an icon file as the profile's own; false (after text 6126 where
+    // the file is an icon of another kind) when it is refused.
+    bool Profilsymbol_Laden(const QString& iconFile);
+    void cmdProfilordner_Click();
+    // Chain page: the other profiles of the list, and the stored chain.
+    void ProfilChain_GetAllProfils();
+    void Profilverkettung_Laden();
+    // Set-up of the list pages, and the presets of empty encryption fields.
+    void Init_CryptApps();
+    void Init_DFU();
+    void Init_Filter_Folders();
+    void Init_Toolbar_Ordner();
+    void Init_Toolbar_Filter_Preview();
+    // The copy-method page's benchmark button.
+    void cmdTesttool_Click();
+    // Runs a button the pages placed ("cmdBackupOrdner", "cmdShowPassword(2)").
+    bool ClickPageButton(const QString& name);
+    // The icon file chooser; default a file dialog for "ICO (*.ico)".
+    std::function<QString(QWidget* owner)> ChooseIconFileHook;
+    // Opens an existing folder in the file manager; default xOpenFolderInExplorer.
+    std::function<void(const QString& folder)> OpenFolderHook;
 
     // A scope in which control changes come from code: ProfilGeändert does
     // nothing, and the flag is restored on every way out.
@@ -179,6 +225,7 @@ private:
     void putValue(const QString& name, const QVariant& value);
     void putRows(const QString& name, const EditorRows& rows);
     void applyState(const QString& name);
+    void setListColumns(const QString& list);
     QWidget* widgetOf(const QString& name) const;
     void setLoading(bool loading);
     void bindRules();
@@ -188,6 +235,12 @@ private:
     void folderCheck(bool& cancelled);
     bool queryUnload();
     void updateSwitchButton();
+    void buildPageControls();
+    void bindPageRules();
+    void showProfileFile();
+    void showIconOfCombo();
+    QPushButton* addPageButton(const QString& name, int index, const QString& anchor, const QString& text,
+                               const QString& tip);
 
     QPointer<QWidget> m_mainWindow;
     ProfileList* m_list = nullptr;
@@ -220,6 +273,7 @@ private:
     QList<QWidget*> m_panels;
     QList<class QBoxLayout*> m_pageRoots;       // each panel's own layout
     QHash<QString, QWidget*> m_displays;      // labels, frames and locked boxes the rules write to
+    QHash<QString, class CommandBars*> m_commandBars;
     QHash<QWidget*, QLabel*> m_captions;      // a control's caption label beside it
     QHash<QWidget*, class QFormLayout*> m_rowForms; // a plain row's form
     QLabel* m_header = nullptr;
@@ -228,4 +282,6 @@ private:
     QPushButton* m_cmdUpDown[2] = {};
     QPushButton* m_cmdSwitch = nullptr;
     QWidget* m_picProfilChange = nullptr;
+    QList<ChainEntry> m_chainEntries;        // the chain page's entries after the empty one
+    QHash<QString, QPushButton*> m_pageButtons;
 };

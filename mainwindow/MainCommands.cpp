@@ -14,6 +14,7 @@
 #include "settings/Translate.h"
 #include "system/DesktopTools.h"
 #include "system/Internet.h"
+#include "ui/AppTitle.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
@@ -533,7 +534,7 @@ bool MainCommands::AskDarkModeRestart(QWidget* owner)
 
 QString MainCommands::NotAvailableText(const QString& windowName)
 {
-    return QStringLiteral("%1: Dieses Fenster ist in dieser Version noch nicht verfügbar.").arg(windowName);
+    return WindowNotAvailableText(windowName);
 }
 
 void MainCommands::NotAvailable(int id)

@@ -913,13 +913,8 @@ std::vector<FolderIconEntry> frmMain::FolderIcons() const
 {
     // In the order of their numbers ("k1", "k2", ... "k10"), as the list
     // holds them.
-    QStringList keys = m_profileRows.Images.FolderIcons.keys();
-    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
-        const int na = a.mid(1).toInt(), nb = b.mid(1).toInt();
-        return na != nb ? na < nb : a < b;
-    });
     std::vector<FolderIconEntry> icons;
-    for (const QString& key : keys)
+    for (const QString& key : ImageKeysInOrder(m_profileRows.Images.FolderIcons))
         icons.push_back({key, m_profileRows.Images.FolderIcons.value(key)});
     return icons;
 }

@@ -73,20 +73,13 @@ QString copyModeName(int mode)
     return mode >= 0 && mode <= 5 ? names.value(mode) : QString();
 }
 
-// The profile's own icon file, when it holds exactly one 16-pixel image of
-// fewer than 32 bits per pixel.
+// The profile's own icon file as the row shows it.
 bool ownIcon(const QString& iconPath, QIcon& icon)
 {
     // A picture needs the window system; a process without it shows no icons.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !xExistFile_W(iconPath))
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
-    IconFile file;
-    if (!file.LoadIconFile(iconPath) || file.ImageCount() != 1)
-        return false;
-    const IconDirEntry& e = file.Entry(0);
-    if (e.Height != 16 || e.BitCount >= 32)
-        return false;
-    const QImage picture = file.IconToPicture(0, QGuiApplication::palette().color(QPalette::Button));
+    const QImage picture = OwnProfileIconPicture(iconPath, QGuiApplication::palette().color(QPalette::Button));
     if (picture.isNull())
         return false;
     icon = QIcon(QPixmap::fromImage(picture));
@@ -135,7 +128,7 @@ void Profilliste_ShowProfilInfos(ProfileList& list, ProfileListNode* row)
 
         step = 40;
         value = ProfileGetItemDIC(kGeneral, QStringLiteral("IconFileName"), QString(), dic);
-        const QString iconPath = path.chopped(4) + QStringLiteral(".ico");
+        const QString iconPath = ProfileOwnIconPath(path);
         const QString ownName = iconPath.mid(iconPath.lastIndexOf(u'/') + 1).toLower();
         QIcon icon;
         if (value.isEmpty() || value == ownName) {
@@ -186,4 +179,23 @@ QString Profillist_GetToolTipText(const ProfileListNode* row)
                          AppErrorFromException(e, kModule), {path});
         return QString();
     }
+}
+
+QString ProfileOwnIconPath(const QString& profilePath)
+{
+    return profilePath.chopped(qMin<qsizetype>(4, profilePath.size())) + QStringLiteral(".ico");
+}
+
+QImage OwnProfileIconPicture(const QString& iconPath, const QColor& background)
+{
+    if (iconPath.isEmpty() || !xExistFile_W(iconPath))
+        return QImage();
+    IconFile file;
+    if (!file.LoadIconFile(iconPath) || file.ImageCount() != 1)
+        return QImage();
+    // The depth of the image's own data (0 when it lies beyond the file's
+    // end); a truncated image draws no picture and is refused with it.
+    if (file.Entry(0).Height != 16 || file.GetIconBitCount(0) >= 32 || file.Entry(0).BitCount >= 32)
+        return QImage();
+    return file.IconToPicture(0, background);
 }

@@ -5,6 +5,8 @@
 // icon, and the tooltip that adds its first checked source and target folder.
 // Each call reads the whole file; nothing is cached. A missing file is no
 // error: every key takes its default.
+#include <QColor>
+#include <QImage>
 #include <QString>
 
 class ProfileList;
@@ -20,3 +22,12 @@ void Profilliste_ShowProfilInfos(ProfileList& list, ProfileListNode* row);
 // cells hold them, then the first checked source and target folder of the
 // file, lines joined by CR LF. Empty when the call fails.
 QString Profillist_GetToolTipText(const ProfileListNode* row);
+
+// The profile's own icon file: the profile file's path with ".ico" in place
+// of its extension (".v4p").
+QString ProfileOwnIconPath(const QString& profilePath);
+// The picture of an own icon file drawn on the background, when the file
+// holds exactly one image 16 pixels high with fewer than 32 bits per pixel
+// whose data is whole; a null image for a missing, empty, truncated or other
+// file. The file is only read.
+QImage OwnProfileIconPicture(const QString& iconPath, const QColor& background);

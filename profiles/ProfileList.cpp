@@ -225,3 +225,13 @@ void Profilliste_FillFromFolder(ProfileList& list, const QString& profileFolder,
     ProfileListDrawingPause pause(list);
     fillFolder(list, list.Reset(base, rootName));
 }
+
+QStringList ImageKeysInOrder(const QHash<QString, QIcon>& images)
+{
+    QStringList keys = images.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
+        const int na = a.mid(1).toInt(), nb = b.mid(1).toInt();
+        return na != nb ? na < nb : a < b;
+    });
+    return keys;
+}

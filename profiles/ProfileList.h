@@ -93,6 +93,9 @@ struct ProfileListImages {
     QHash<QString, QIcon> FolderIcons;
     QHash<QString, QIcon> ProfileIcons;
 };
+// The keys of an image list in the list's fixed order: by the number after
+// the letter ("k1", "k2", ... "k10"), keys of equal number by their text.
+QStringList ImageKeysInOrder(const QHash<QString, QIcon>& images);
 
 // What the main window does when the rows change in a way it must follow.
 struct ProfileListHooks {

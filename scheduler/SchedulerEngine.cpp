@@ -219,6 +219,13 @@ void SchedulerEngine::stopAllMonitoring()
             Tasks.Model.Row(i).FirstStart = m_monitoring[Tasks.Model.Row(i).dateiname].FirstStart ? 1 : 0;
 }
 
+void SchedulerEngine::StopTaskMonitoring(const QString& dateiname)
+{
+    const auto it = m_monitoring.find(dateiname);
+    if (it != m_monitoring.end())
+        Monitoring.Stop_Monitoring(it.value());
+}
+
 SchedulerEngine::~SchedulerEngine()
 {
     unsubclassWindow();

@@ -140,6 +140,8 @@ public:
     bool ServiceStarted() const;
     // 13.111
     void CheckAndRefresh_Scheduler();
+    // Closes the folder watches of one task (its activation was taken back).
+    void StopTaskMonitoring(const QString& dateiname);
     // 13.112
     void SetTaskStatus(int code, TaskRow& row, bool fitColumn);
     // 13.109

@@ -2,6 +2,8 @@
 
 #include "core/ProgramPaths.h"
 #include "scheduler/SchedulerClock.h"
+#include "scheduler/TaskListCommands.h"
+#include "ui/DarkMode.h"
 #include "settings/Ini.h"
 
 #include <QCollator>
@@ -9,6 +11,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 // ---------------------------------------------------------------------------
 // The model
@@ -33,6 +37,12 @@ int TaskListModel::IndexOfFile(const QString& dateiname) const
     return -1;
 }
 
+void TaskListModel::SetColumnHeaders(const QStringList& headers)
+{
+    m_headers = headers;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+}
+
 void TaskListModel::SetCell(int row, const QString& name, const QVariant& value)
 {
     m_rows[row].SetCell(name, value);
@@ -48,6 +58,15 @@ void TaskListModel::Append(TaskRow row)
 {
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
     m_rows.append(std::move(row));
+    endInsertRows();
+}
+
+void TaskListModel::Append(QList<TaskRow> rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(std::move(rows));
     endInsertRows();
 }
 
@@ -68,6 +87,13 @@ void TaskListModel::Clear()
 {
     beginResetModel();
     m_rows.clear();
+    endResetModel();
+}
+
+void TaskListModel::Assign(QList<TaskRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
     endResetModel();
 }
 
@@ -103,6 +129,13 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const
         return row.Checked ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::DisplayRole)
         return row.Cell(m_columns[index.column()]);
+    if (role == Qt::DecorationRole && index.column() == 0 && StatusIcon)
+        return StatusIcon(TaskStatusIconId(row.status, DarkModeOn()));
+    if (role == Qt::ToolTipRole && index.column() < ColumnToolTipCells.size()
+        && !ColumnToolTipCells[index.column()].isEmpty()) {
+        const QString tip = row.Cell(ColumnToolTipCells[index.column()]).toString();
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     return {};
 }
 
@@ -134,7 +167,7 @@ Qt::ItemFlags TaskListModel::flags(const QModelIndex& index) const
 QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
-        return m_columns[section];
+        return section < m_headers.size() ? m_headers[section] : m_columns[section];
     return {};
 }
 
@@ -181,8 +214,8 @@ namespace {
 
 void fillDisplayCells(TaskRow& row)
 {
-    row.COL_StartMode = StartModeName(row.StartModeValid ? row.StartMode : -1);
     row.NextStartValue = 0;
+    FillTaskDisplayCells(row);
 }
 
 void resetRunTimeCells(TaskRow& row)
@@ -236,6 +269,7 @@ bool TaskList::TaskList_Load()
     const QString folder = Folder();
     const QStringList names = QDir(folder).entryList(QDir::Files);
     QSet<QString> present;
+    QList<TaskRow> added; // appended at once after the walk
     bool changed = false;
     for (const QString& name : names) {
         if (!isTaskFileName(name))
@@ -252,7 +286,7 @@ bool TaskList::TaskList_Load()
             if (Task_Load(path, row) != TaskFile::LoadResult::Loaded)
                 continue;
             resetRunTimeCells(row);
-            Model.Append(std::move(row));
+            added.append(std::move(row));
             changed = true;
             continue;
         }
@@ -275,9 +309,10 @@ bool TaskList::TaskList_Load()
         if (existing >= 0)
             Model.Replace(existing, std::move(row));
         else
-            Model.Append(std::move(row));
+            added.append(std::move(row));
         changed = true;
     }
+    Model.Append(std::move(added));
     for (int i = Model.Count() - 1; i >= 0; --i) {
         if (!present.contains(Model.Row(i).dateiname)) {
             TaskFile::Forget(folder + Model.Row(i).dateiname);
@@ -302,15 +337,55 @@ void TaskList::Init_Task_List(bool RefreshList, bool DienstGestartet)
     Statusbar_ShowTaskCount();
 }
 
+namespace {
+
+// The cells whose order is that of a number, not of their text.
+std::optional<double> sortNumber(const TaskRow& row, const QString& cell)
+{
+    static const QHash<QString, QString> byValue{
+        {QStringLiteral("col_status"), QStringLiteral("status")},
+        {QStringLiteral("col_startmode"), QStringLiteral("StartMode")},
+        {QStringLiteral("col_intervall"), QStringLiteral("Intervall")},
+        {QStringLiteral("col_toleranz"), QStringLiteral("Toleranz")},
+        {QStringLiteral("col_nextstart"), QStringLiteral("NextStartValue")},
+        {QStringLiteral("col_laststart"), QStringLiteral("LastCheck")},
+    };
+    const QString lower = cell.toLower();
+    if (lower == u"col_starttime")
+        return row.StartMode == 0 ? std::trunc(row.StartDate) + (row.StartTime - std::trunc(row.StartTime))
+                                  : row.StartTime - std::trunc(row.StartTime);
+    const auto it = byValue.constFind(lower);
+    if (it == byValue.constEnd())
+        return std::nullopt;
+    return row.Cell(*it).toDouble();
+}
+
+} // namespace
+
 void TaskList::Tasklist_Sort()
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    Model.Reorder([&collator](const TaskRow& a, const TaskRow& b) {
+    const QString cell = SortCell.isEmpty() ? QStringLiteral("taskname") : SortCell;
+    const bool byName = cell.compare(QStringLiteral("taskname"), Qt::CaseInsensitive) == 0;
+    const bool descending = SortDescending;
+    Model.Reorder([&](const TaskRow& a, const TaskRow& b) {
+        if (!byName) {
+            int c = 0;
+            const std::optional<double> na = sortNumber(a, cell);
+            if (na) {
+                const double nb = *sortNumber(b, cell);
+                c = *na < nb ? -1 : (nb < *na ? 1 : 0);
+            } else {
+                c = collator.compare(a.Cell(cell).toString(), b.Cell(cell).toString());
+            }
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
         const int c = collator.compare(a.taskname, b.taskname);
         if (c != 0)
-            return c < 0;
+            return (byName && descending) ? c > 0 : c < 0;
         return a.TaskNumber() < b.TaskNumber();
     });
 }

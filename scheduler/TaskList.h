@@ -8,6 +8,7 @@
 #include "scheduler/TaskFile.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -20,6 +21,13 @@ public:
     // The cell each column shows (column 0 carries the check state).
     void SetColumnCells(const QStringList& cells);
     const QStringList& ColumnCells() const { return m_columns; }
+    // The column titles (the cell names where none is given).
+    void SetColumnHeaders(const QStringList& headers);
+    // The picture of a status icon id, for the row's picture in column 0
+    // (none when empty).
+    std::function<QIcon(int iconId)> StatusIcon;
+    // The cells that give a column's tooltip (none: no tooltip).
+    QStringList ColumnToolTipCells;
 
     int Count() const { return int(m_rows.size()); }
     TaskRow& Row(int index) { return m_rows[index]; }
@@ -33,9 +41,12 @@ public:
     void RowChanged(int row);
 
     void Append(TaskRow row);
+    void Append(QList<TaskRow> rows);
     void Replace(int index, TaskRow row);
     void RemoveAt(int index);
     void Clear();
+    // Puts every row in place of the present ones at once.
+    void Assign(QList<TaskRow> rows);
     // Puts the rows in a new order (a permutation of the present rows).
     void Reorder(const std::function<bool(const TaskRow&, const TaskRow&)>& less);
 
@@ -51,6 +62,7 @@ public:
 private:
     QList<TaskRow> m_rows;
     QStringList m_columns;
+    QStringList m_headers;
 };
 
 // The start-mode names of the modes 0 to 13 ("-" for another value).
@@ -85,7 +97,11 @@ public:
     // Fills a row from its task file and applies a non-zero service status.
     TaskFile::LoadResult Task_Load(const QString& path, TaskRow& row);
     TaskFile::LoadResult Task_Load(const QByteArray& bytes, const QString& path, TaskRow& row);
+    // Sorts by the cell SortCell (text, or number for number cells), equal
+    // rows by name and file number; SortDescending reverses the cell order.
     void Tasklist_Sort();
+    QString SortCell = QStringLiteral("taskname");
+    bool SortDescending = false;
     void Statusbar_ShowTaskCount();
     // Removes the service's status sections of task files that are gone.
     void CleanUpTaskStatus();

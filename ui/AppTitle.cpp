@@ -26,3 +26,8 @@ QString GetAppTitle(const QString& name)
     }
     return base + QLatin1Char(' ') + ProgramVersion().Text;
 }
+
+QString WindowNotAvailableText(const QString& windowName)
+{
+    return QStringLiteral("%1: Dieses Fenster ist in dieser Version noch nicht verfügbar.").arg(windowName);
+}

@@ -11,3 +11,7 @@ QString RunModeName(int modeIndex);
 // The title built on the given name, or on the current mode's name when the
 // name is empty: name, one blank, version ("4.1" or "4.1.2").
 QString GetAppTitle(const QString& name = QString());
+
+// The status line's note for a window this version does not have yet:
+// "<name>: Dieses Fenster ist in dieser Version noch nicht verfügbar."
+QString WindowNotAvailableText(const QString& windowName);

@@ -36,7 +36,7 @@ TEST(PageLayouts, EveryControlIsPlacedOnceOnItsOwnPageAndEveryContainerIsClosed)
         int depth = 0;
         for (const PageItem& item : layout) {
             if (item.Type == PageItem::Frame || item.Type == PageItem::Row || item.Type == PageItem::Column ||
-                item.Type == PageItem::Group)
+                item.Type == PageItem::Group || item.Type == PageItem::Splitter)
                 ++depth;
             if (item.Type == PageItem::End)
                 --depth;

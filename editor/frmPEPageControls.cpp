@@ -1,0 +1,632 @@
+// The option pages' own buttons and lists beside the field table's controls:
+// the profile page's icons and folder, the chain page's profiles, the folder
+// pickers and open buttons, the show-password buttons, the key filters of
+// the boxes that take only some characters, the benchmark button, and the
+// set-up calls of the list pages the load makes.
+#include "editor/frmPE.h"
+
+#include "actions/DriveActions.h"
+#include "controls/Splitter2.h"
+#include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
+#include "editor/BenchmarkWindow.h"
+#include "editor/ProfileEditorOpener.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/Folders.h"
+#include "filesystem/ShellOps.h"
+#include "filesystem/WinLibraries.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/Placeholders.h"
+#include "profiles/ProfileInfo.h"
+#include "profiles/ProfileList.h"
+#include "settings/ProgramOptions.h"
+#include "settings/Translate.h"
+#include "system/DialUp.h"
+#include "ui/IconFile.h"
+#include "ui/MsgBoxW.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTreeWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+namespace {
+
+QString ix(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+
+// Swallows the typed characters a box does not take. Only keys that type a
+// character are judged; editing keys and shortcuts (Backspace, Enter, copy,
+// paste, cut) pass, so pasted text reaches the box and its check on leaving.
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QObject* parent, std::function<bool(QChar)> takes) : QObject(parent), m_takes(std::move(takes)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            for (const QChar c : text)
+                if (c.isPrint() && !m_takes(c))
+                    return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QChar)> m_takes;
+};
+
+// The characters a file or folder name may not hold; name formats quote
+// literal text with the double quote, so it is taken.
+bool nameFormatTakes(QChar c) { return !QStringLiteral("\\/:*?<>|").contains(c); }
+bool digitsTake(QChar c) { return c >= u'0' && c <= u'9'; }
+bool retryRulesTake(QChar c) { return digitsTake(c) || c == u','; }
+// The split size is shown with four decimals in the user's number format,
+// so its decimal separator can be typed too.
+bool splitSizeTakes(QChar c) { return digitsTake(c) || QLocale().decimalPoint() == QString(c); }
+
+// The text box of a control: a line edit, or the edit line of an editable list.
+QWidget* typingWidget(QWidget* w)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        return combo->lineEdit();
+    return w;
+}
+
+constexpr int kIconSize = 16;
+
+} // namespace
+
+// ---- building ----
+
+// A button of a page beside the control it serves: a new row of that
+// control's page.
+QPushButton* frmPE::addPageButton(const QString& name, int index, const QString& anchor, const QString& text,
+                                  const QString& tip)
+{
+    const QString full = index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
+    if (auto* placed = qobject_cast<QPushButton*>(widgetOf(full))) {
+        // The page's layout placed it; its click comes here already.
+        m_pageButtons.insert(full, placed);
+        placed->setEnabled(m_values.Enabled(full));
+        return placed;
+    }
+    QWidget* at = widgetOf(anchor);
+    QWidget* page = at ? at->parentWidget() : nullptr;
+    auto* button = new QPushButton(text, page ? page : this);
+    button->setObjectName(name);
+    if (index >= 0)
+        button->setProperty("Index", index);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    if (page && page->layout()) {
+        if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
+            form->addRow(QString(), button);
+        else if (auto* box = qobject_cast<QBoxLayout*>(page->layout()))
+            box->addWidget(button);
+        else if (auto* grid = qobject_cast<QGridLayout*>(page->layout()))
+            grid->addWidget(button, grid->rowCount(), 0);
+    }
+    if (!page)
+        button->hide();
+    m_pageButtons.insert(full, button);
+    connect(button, &QPushButton::clicked, this, [this, full] { ClickPageButton(full); });
+    // A state the rules set before the button was there.
+    button->setEnabled(m_values.Enabled(full));
+    return button;
+}
+
+void frmPE::buildPageControls()
+{
+    ChooseIconFileHook = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, QString(), QString(), QStringLiteral("ICO (*.ico)"));
+    };
+    OpenFolderHook = [](const QString& folder) { xOpenFolderInExplorer(folder, true); };
+
+    // The profile page: file name and folder read-only, the icon's list and
+    // buttons. The page's layout places them; a row of their own otherwise.
+    if (QWidget* page = picPE(2)) {
+        const auto rest = [this, page]() -> QFormLayout* {
+            auto* box = qobject_cast<QBoxLayout*>(page->layout());
+            for (int i = 0; box && i < box->count(); ++i)
+                if (auto* form = qobject_cast<QFormLayout*>(box->itemAt(i)->layout()))
+                    return form;
+            auto* form = new QFormLayout;
+            if (box)
+                box->insertLayout(0, form);
+            return form;
+        };
+        const auto readOnly = [&](const char* name, const QString& caption) {
+            if (auto* box = qobject_cast<QLineEdit*>(widgetOf(QString::fromLatin1(name)))) {
+                box->setReadOnly(true);
+                return;
+            }
+            auto* box = new QLineEdit(page);
+            box->setObjectName(QString::fromLatin1(name));
+            box->setReadOnly(true);
+            rest()->insertRow(0, caption, box);
+        };
+        readOnly("txtProfilordner", TL(2609, QStringLiteral("Profil-Ordner")));
+        readOnly("txtProfildateiname", TL(1517, QStringLiteral("Profil-Dateiname")));
+        auto* icons = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("icProfileIcon")));
+        if (!icons) {
+            icons = new QComboBox(page);
+            icons->setObjectName(QStringLiteral("icProfileIcon"));
+            rest()->addRow(TL(2607, QStringLiteral("Profil-Symbol")), icons);
+        }
+        icons->setIconSize(QSize(kIconSize, kIconSize));
+        connect(icons, &QComboBox::currentIndexChanged, this, [this](int i) {
+            if (i >= 0)
+                icProfileIcon_Click();
+        });
+    }
+    addPageButton(QStringLiteral("cmdProfilordner"), -1, QStringLiteral("txtProfilordner"), QStringLiteral("…"),
+                  TL(1602, QStringLiteral("Ordner öffnen")));
+    addPageButton(QStringLiteral("cmdProfilsymbol"), 0, QStringLiteral("picIcon"), QStringLiteral("..."),
+                  TL(3214, QStringLiteral("Symboldatei auswählen")));
+    addPageButton(QStringLiteral("cmdProfilsymbol"), 1, QStringLiteral("picIcon"), QStringLiteral("✕"),
+                  TL(3213, QStringLiteral("Symboldatei löschen")));
+    m_values.SetEnabled(ix("cmdProfilsymbol", 1), false);
+
+    // Folder pickers and open buttons.
+    const QString choose = QStringLiteral("...");
+    const QString open = TL(1602, QStringLiteral("Ordner öffnen"));
+    addPageButton(QStringLiteral("cmdBackupOrdner"), -1, QStringLiteral("txtBackupOrdner"), choose, QString());
+    addPageButton(QStringLiteral("cmdBackupordnerExplorer"), -1, QStringLiteral("txtBackupOrdner"), open, open);
+    addPageButton(QStringLiteral("cmdSicherungPfadVollsicherung"), -1, QStringLiteral("txtSicherungPfadVollsicherung"),
+                  choose, QString());
+    addPageButton(QStringLiteral("cmdSicherungPfadVollsicherungOpen"), -1, QStringLiteral("txtSicherungPfadVollsicherung"),
+                  open, open);
+    addPageButton(QStringLiteral("cmdZipTempordner"), -1, QStringLiteral("txtZipTempordner"), choose, QString());
+    addPageButton(QStringLiteral("cmdZipTempFolderOpen"), -1, QStringLiteral("txtZipTempordner"), open, open);
+
+    // Show-password buttons beside their fields.
+    const QString showTip = TL(5912, QStringLiteral("Passwort im Klartext anzeigen"));
+    const QString passwordFields[4] = {ix("txtPW", 0), ix("txtSicherungZipPW", 0), ix("txtSicherungZipPW", 1),
+                                       ix("txtPW", 1)};
+    for (int i = 0; i < 4; ++i)
+        addPageButton(QStringLiteral("cmdShowPassword"), i, passwordFields[i], QStringLiteral("👁"), showTip);
+
+    addPageButton(QStringLiteral("cmdTesttool"), -1, ix("cboStandard", 6), QStringLiteral("⏱"),
+                  TL(5502, QStringLiteral("Kopiergeschwindigkeit testen")));
+
+    // Key filters: the name formats keep every character a name may not
+    // hold out, the split size takes digits and the decimal separator, the
+    // retry rules digits and commas.
+    const std::pair<QString, bool (*)(QChar)> filters[] = {
+        {QStringLiteral("cboSicherungNameOrdner"), nameFormatTakes},
+        {QStringLiteral("cboSicherungNameZipdatei"), nameFormatTakes},
+        {QStringLiteral("txtSicherungSplitGroesse"), splitSizeTakes},
+        {QStringLiteral("txtKopierversuche"), retryRulesTake},
+    };
+    for (const auto& [control, takes] : filters) {
+        if (QWidget* w = typingWidget(widgetOf(control)))
+            w->installEventFilter(new KeyFilter(w, takes));
+    }
+
+    // The load's set-up steps, in their order.
+    Init_Filter_Folders();
+    Init_ProfileIcons();
+    Init_DFU();
+    Init_Toolbar_Ordner();
+    Init_Toolbar_Filter_Preview();
+}
+
+// The rules' hooks and inputs that the window answers, and the procedures
+// the load names.
+void frmPE::bindPageRules()
+{
+    // A password field's mask and a box's length limit are values of the
+    // store; the widgets follow them.
+    const auto put = m_values.OnPut;
+    m_values.OnPut = [this, put](const QString& c, const QVariant& v) {
+        if (put)
+            put(c, v);
+        if (c.endsWith(QLatin1String(".PasswordChar"))) {
+            if (auto* line = qobject_cast<QLineEdit*>(widgetOf(c.chopped(13))))
+                line->setEchoMode(v.toString().isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+        } else if (c.endsWith(QLatin1String(".MaxLength"))) {
+            if (auto* line = qobject_cast<QLineEdit*>(widgetOf(c.chopped(10))))
+                line->setMaxLength(v.toInt() > 0 ? v.toInt() : 32767);
+        }
+    };
+    // Passwords are never shown in clear while the program option forbids it.
+    m_rules->NoClearPasswords = Options().SPWD;
+    if (Options().SPWD)
+        for (int i = 0; i < 4; ++i)
+            m_values.SetEnabled(ix("cmdShowPassword", i), false);
+    m_rules->BenchmarkRequested = [this] { cmdTesttool_Click(); };
+    // The folder-assignment preview is the second side of the folder
+    // splitter: hidden in the window's design, shown by its toolbar command.
+    auto* folderSplit = qobject_cast<Splitter2*>(widgetOf(QStringLiteral("splOrdner0")));
+    if (folderSplit)
+        folderSplit->SetControl2Visible(false);
+    m_rules->FolderPreviewShown = [this, folderSplit](bool show) {
+        if (folderSplit)
+            folderSplit->SetControl2Visible(show);
+        else
+            m_values.SetVisible(ix("lvwFolder", 2), show);
+        if (show)
+            m_rules->Create_Folder_Preview();
+    };
+    RegisterProcedure(QStringLiteral("Create_Folder_Preview"), [this, folderSplit] {
+        if (!folderSplit || folderSplit->Control2Visible())
+            Create_Folder_Preview();
+    });
+    m_rules->ExpertViewChanged = [this](bool expert) {
+        m_bExpertMode = expert;
+        ChangeExpertMode();
+    };
+    RegisterProcedure(QStringLiteral("ChooseProfileIcon"), [this] {
+        showProfileFile();
+        ChooseProfileIcon();
+    });
+    RegisterProcedure(QStringLiteral("ProfilChain_GetAllProfils"), [this] { ProfilChain_GetAllProfils(); });
+    RegisterProcedure(QStringLiteral("Profilverkettung_Laden"), [this] { Profilverkettung_Laden(); });
+}
+
+bool frmPE::ClickPageButton(const QString& name)
+{
+    static const QRegularExpression indexed(QStringLiteral("^(.*)\\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = indexed.match(name);
+    const QString base = m.hasMatch() ? m.captured(1) : name;
+    const int i = m.hasMatch() ? m.captured(2).toInt() : -1;
+    // Expands a folder box as the run reads it.
+    const auto expanded = [this](const QString& box) {
+        return ReplaceSystemvariablen(m_values.Text(box), false).trimmed();
+    };
+    const auto openIfThere = [this](const QString& folder) {
+        if (!folder.isEmpty() && xExistFolder_W(folder) && OpenFolderHook)
+            OpenFolderHook(folder);
+    };
+    try {
+        if (base == u"cmdProfilsymbol" && (i == 0 || i == 1)) {
+            cmdProfilsymbol_Click(i);
+        } else if (base == u"cmdProfilordner") {
+            cmdProfilordner_Click();
+        } else if (base == u"cmdShowPassword" || base == u"cmdTesttool") {
+            m_rules->Run(name);
+        } else if (base == u"cmdBackupOrdner") {
+            QString start = expanded(QStringLiteral("txtBackupOrdner"));
+            start.replace(QStringLiteral("%P%"), CurrentProfile().ProfileName, Qt::CaseInsensitive);
+            const QString chosen = xBrowseForFolder(start, QString(), true, false, false, false, false, true);
+            if (!chosen.isEmpty() && m_rules->IsBackupordnerOK(chosen))
+                SetControlValue(QStringLiteral("txtBackupOrdner"), chosen);
+        } else if (base == u"cmdBackupordnerExplorer") {
+            QString folder = expanded(QStringLiteral("txtBackupOrdner"));
+            folder.replace(QStringLiteral("%P%"), CurrentProfile().ProfileName, Qt::CaseInsensitive);
+            openIfThere(folder);
+        } else if (base == u"cmdSicherungPfadVollsicherung" || base == u"cmdZipTempordner") {
+            const QString box = base == u"cmdZipTempordner" ? QStringLiteral("txtZipTempordner")
+                                                              : QStringLiteral("txtSicherungPfadVollsicherung");
+            const QString chosen =
+                xBrowseForFolder(expanded(box), QString(), true, false, false, false, false, base == u"cmdZipTempordner");
+            if (!chosen.isEmpty())
+                SetControlValue(box, chosen);
+        } else if (base == u"cmdSicherungPfadVollsicherungOpen") {
+            openIfThere(expanded(QStringLiteral("txtSicherungPfadVollsicherung")));
+        } else if (base == u"cmdZipTempFolderOpen") {
+            openIfThere(expanded(QStringLiteral("txtZipTempordner")));
+        } else {
+            return false;
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(base + QStringLiteral("_Click"), QStringLiteral("frmPE"), 0,
+                         AppErrorFromException(e, QStringLiteral("frmPE")), {name});
+    }
+    return true;
+}
+
+// ---- the profile page ----
+
+namespace {
+
+const ProfileList* iconList(const ProfileList* own)
+{
+    return own ? own : EditorHost().List;
+}
+
+} // namespace
+
+void frmPE::Init_ProfileIcons()
+{
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("icProfileIcon")));
+    if (!combo)
+        return;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    if (const ProfileList* list = iconList(m_list)) {
+        const QHash<QString, QIcon>& icons = list->Images.ProfileIcons;
+        for (const QString& key : ImageKeysInOrder(icons))
+            combo->addItem(icons.value(key), QString(), key);
+    }
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void frmPE::showProfileFile()
+{
+    const QFileInfo file(m_sProfilpfad);
+    if (auto* name = qobject_cast<QLineEdit*>(widgetOf(QStringLiteral("txtProfildateiname"))))
+        name->setText(m_sProfilname + QStringLiteral(".v4p"));
+    if (auto* folder = qobject_cast<QLineEdit*>(widgetOf(QStringLiteral("txtProfilordner")))) {
+        QString path = file.absolutePath();
+        if (!path.endsWith(u'/'))
+            path += u'/';
+        folder->setText(path);
+    }
+}
+
+// picIcon shows the built-in icon selected in the list, its key the tag.
+void frmPE::showIconOfCombo()
+{
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("icProfileIcon")));
+    auto* picture = qobject_cast<QLabel*>(widgetOf(QStringLiteral("picIcon")));
+    if (!combo || combo->currentIndex() < 0)
+        return;
+    if (picture)
+        picture->setPixmap(combo->itemIcon(combo->currentIndex()).pixmap(kIconSize, kIconSize));
+    m_values.Put(QStringLiteral("picIcon"), combo->currentData().toString());
+    m_values.SetEnabled(ix("cmdProfilsymbol", 1), false);
+}
+
+void frmPE::ChooseProfileIcon()
+{
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("icProfileIcon")));
+    auto* picture = qobject_cast<QLabel*>(widgetOf(QStringLiteral("picIcon")));
+    const QString stored = m_values.Text(QStringLiteral("picIcon"));
+    const QString own = ProfileOwnIconPath(m_sProfilpfad);
+    const QString ownName = QFileInfo(own).fileName().toLower();
+    if (!stored.isEmpty() && stored.toLower() != ownName) {
+        // A built-in icon; a key the list lacks leaves the page as it is
+        // (and the stored name in the tag).
+        const int i = combo ? combo->findData(stored) : -1;
+        if (i >= 0) {
+            if (combo->currentIndex() == i)
+                showIconOfCombo();
+            else
+                combo->setCurrentIndex(i);
+        }
+        return;
+    }
+    const QImage ownPicture = OwnProfileIconPicture(own, palette().color(QPalette::Button));
+    if (!ownPicture.isNull()) {
+        if (picture)
+            picture->setPixmap(QPixmap::fromImage(ownPicture));
+        m_values.Put(QStringLiteral("picIcon"), ownName);
+        m_values.SetEnabled(ix("cmdProfilsymbol", 1), true);
+        return;
+    }
+    if (combo && combo->count() > 0) {
+        if (combo->currentIndex() == 0)
+            showIconOfCombo();
+        else
+            combo->setCurrentIndex(0);
+    } else {
+        // No built-in icons: nothing to show; the tag keeps the stored name.
+        if (picture)
+            picture->clear();
+        m_values.SetEnabled(ix("cmdProfilsymbol", 1), false);
+    }
+}
+
+void frmPE::icProfileIcon_Click()
+{
+    try {
+        showIconOfCombo();
+        ProfilGeändert();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("icProfileIcon_Click"), QStringLiteral("frmPE"), 0,
+                         AppErrorFromException(e, QStringLiteral("frmPE")), {});
+    }
+}
+
+void frmPE::cmdProfilsymbol_Click(int index)
+{
+    if (index == 0) {
+        const QString chosen = ChooseIconFileHook ? ChooseIconFileHook(this) : QString();
+        if (!chosen.isEmpty())
+            Profilsymbol_Laden(chosen);
+        return;
+    }
+    const QString own = ProfileOwnIconPath(m_sProfilpfad);
+    if (!xExistFile_W(own))
+        return;
+    if (!QFile::remove(own)) {
+        QFile::setPermissions(own, QFile::permissions(own) | QFileDevice::WriteOwner);
+        QFile::remove(own);
+    }
+    ProfilGeändert();
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("icProfileIcon")));
+    if (combo && combo->currentIndex() >= 0) {
+        showIconOfCombo();
+    } else {
+        if (auto* picture = qobject_cast<QLabel*>(widgetOf(QStringLiteral("picIcon"))))
+            picture->clear();
+        m_values.Put(QStringLiteral("picIcon"), QString());
+    }
+    m_values.SetEnabled(ix("cmdProfilsymbol", 1), false);
+}
+
+bool frmPE::Profilsymbol_Laden(const QString& iconFile)
+{
+    IconFile file;
+    // Not an icon file at all (missing, empty, another kind): nothing to say.
+    if (!xExistFile_W(iconFile) || !file.LoadIconFile(iconFile))
+        return false;
+    const QString own = ProfileOwnIconPath(m_sProfilpfad);
+    const QImage picture = OwnProfileIconPicture(iconFile, palette().color(QPalette::Button));
+    // The copy never replaces an own icon that is there already.
+    if (picture.isNull() || xExistFile_W(own) || !QFile::copy(iconFile, own)) {
+        ShowEditorMessage(this,
+                          TL(6126, QStringLiteral("Es werden nur Symbole mit einer Größe von 16x16 Pixel und einer "
+                                                  "maximalen Farbtiefe von 24 Bit unterstützt.")),
+                          MsgBoxStyle::Information, windowTitle());
+        return false;
+    }
+    if (auto* label = qobject_cast<QLabel*>(widgetOf(QStringLiteral("picIcon"))))
+        label->setPixmap(QPixmap::fromImage(picture));
+    m_values.Put(QStringLiteral("picIcon"), QFileInfo(own).fileName());
+    m_values.SetEnabled(ix("cmdProfilsymbol", 1), true);
+    ProfilGeändert();
+    return true;
+}
+
+void frmPE::cmdProfilordner_Click()
+{
+    auto* box = qobject_cast<QLineEdit*>(widgetOf(QStringLiteral("txtProfilordner")));
+    if (box && xExistFolder_W(box->text()) && OpenFolderHook)
+        OpenFolderHook(box->text());
+}
+
+// ---- the chain page ----
+
+void frmPE::ProfilChain_GetAllProfils()
+{
+    m_chainEntries.clear();
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("cboProfilChain")));
+    if (!combo)
+        return;
+    {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItem(QString());
+        if (const ProfileList* list = iconList(m_list)) {
+            const QList<ChainEntry> entries = ::ProfilChain_GetAllProfils(*list, m_sProfilpfad);
+            for (int i = 1; i < entries.size(); ++i) {
+                m_chainEntries.append(entries.at(i));
+                combo->addItem(entries.at(i).DisplayPath);
+            }
+        }
+    }
+    LoadingGuard guard(*this);
+    m_values.Put(QStringLiteral("cboProfilChain"), QString());
+}
+
+void frmPE::Profilverkettung_Laden()
+{
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("cboProfilChain")));
+    if (!combo)
+        return;
+    const QString stored = m_values.Text(QStringLiteral("cboProfilChain"));
+    QList<ChainEntry> entries{ChainEntry{}};
+    entries += m_chainEntries;
+    const int found = ChainEntryIndex(entries, Paths().ProfileFolder, stored);
+    if (found >= 0) {
+        m_values.Put(QStringLiteral("cboProfilChain"), combo->itemText(found));
+        return;
+    }
+    // A chain no profile answers to stays as stored: it is offered as an
+    // entry of its own, so only the user's choice of another entry changes it.
+    const QSignalBlocker block(combo);
+    combo->addItem(stored);
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
+// ---- set-up of the list pages ----
+
+void frmPE::Init_CryptApps()
+{
+    const auto preset = [this](const QString& control, const QString& value) {
+        if (m_values.Text(control).isEmpty() && !value.isEmpty())
+            m_values.Put(control, value);
+    };
+    for (int k = 0; k < 3; ++k) {
+        preset(ix("txtCryptApp", k), DefaultCryptAppPath(k));
+        preset(ix("txtCryptAppParameterDisconnect", k), DefaultCryptDisconnectTemplate(k));
+    }
+    for (int k = 0; k < 5; ++k)
+        preset(ix("txtCryptAppParameterConnect", k), DefaultCryptConnectTemplate(k));
+}
+
+// The dial-up entries: the connection list holds the system's connection
+// names in their order; with none the list is empty and disabled.
+void frmPE::Init_DFU()
+{
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(ix("cboStandard", 3)));
+    if (!combo)
+        return;
+    QStringList entries;
+    QString error;
+    GetRASEntries(entries, error);
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItems(entries);
+    combo->setCurrentIndex(entries.isEmpty() ? -1 : 0);
+    m_values.SetEnabled(ix("cboStandard", 3), !entries.isEmpty());
+}
+
+// The filter preview's trees and splitter and the folder and preview
+// toolbars belong to the folder and filter pages; with their hosts not
+// placed on the pages there is nothing to set up.
+void frmPE::Init_Filter_Folders()
+{
+    for (QWidget* tree : findChildren<QWidget*>(QStringLiteral("tvwFilter")))
+        if (auto* frame = qobject_cast<QFrame*>(tree))
+            frame->setFrameShape(QFrame::NoFrame);
+}
+
+void frmPE::Init_Toolbar_Ordner() {}
+
+void frmPE::Init_Toolbar_Filter_Preview() {}
+
+// ---- the copy-method page ----
+
+void frmPE::cmdTesttool_Click()
+{
+    ShowBenchmarkWindow(this, BenchmarkFoldersOf(m_values.Rows(ix("lvwFolder", 0)), m_values.Rows(ix("lvwFolder", 1))));
+}
+
+// ---- the folder-assignment preview ----
+
+// One row per pair of a checked source and a checked target: the source and
+// the target as the run expands them, with the copy direction between them.
+// Under the 1:1 assignment the n-th checked source pairs with the n-th
+// checked target, and a source without a partner stands alone.
+void frmPE::Create_Folder_Preview()
+{
+    auto* view = qobject_cast<QTreeWidget*>(widgetOf(ix("lvwFolder", 2)));
+    if (!view)
+        return;
+    const auto checked = [this](int list) {
+        QStringList paths;
+        for (const EditorRow& row : m_values.Rows(ix("lvwFolder", list)))
+            if (row.Checked)
+                paths << ReplaceSystemvariablen(row.Text, false);
+        return paths;
+    };
+    const QStringList sources = checked(0), targets = checked(1);
+    const int mode = m_values.Value(QStringLiteral("cboCopyMode")).toInt();
+    const QString arrow = mode == 3 || mode == 4 ? QStringLiteral("<-->") : QStringLiteral("-->");
+    const bool oneToOne = m_values.Value(ix("chkOptStandard", 0)).toInt() == 1;
+    view->clear();
+    for (int i = 0; i < sources.size(); ++i) {
+        const QStringList partners = oneToOne ? (i < targets.size() ? QStringList{targets.at(i)} : QStringList{})
+                                              : targets;
+        if (partners.isEmpty()) {
+            auto* item = new QTreeWidgetItem(view);
+            item->setText(0, sources.at(i));
+            item->setText(1, arrow);
+            continue;
+        }
+        for (const QString& target : partners) {
+            auto* item = new QTreeWidgetItem(view);
+            item->setText(0, sources.at(i));
+            item->setText(1, arrow);
+            item->setTextAlignment(1, Qt::AlignCenter);
+            item->setText(2, target);
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        view->resizeColumnToContents(c);
+}

@@ -5,6 +5,7 @@
 #include "ui/CommandBars.h"
 #include "controls/Splitter2.h"
 #include "editor/EditorTemplates.h"
+#include "editor/TaskListPage.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
 #include "profiles/CurrentProfile.h"
@@ -180,6 +181,7 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     Init_Listview_Filter();
     Init_Listview_Prg();
     Init_ListView_Vars();
+    Init_Tasklist(qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwTask"))));
     EditorWordLists words;
     Init_Variables(words);
     ListView_Yes = words.ListView_Yes;
@@ -570,7 +572,9 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             }
             inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
             stack.last().Box->addLayout(inner);
-            stack.append({inner, parent, {}});
+            // Inside an option group a row still fills that group (an option
+            // button with its spin box and unit on one line).
+            stack.append({inner, parent, stack.last().Group});
             break;
         }
         case PageItem::Splitter: {
@@ -713,6 +717,17 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
     }
 }
 
+// The preset entries of a text box that offers some: the name formats and
+// the backup folder.
+QStringList frmPE::textPresets(const QString& name)
+{
+    if (FormatExpressionControls().contains(name))
+        return Init_Formatausdruck();
+    if (name == u"txtBackupOrdner")
+        return {QStringLiteral("%HOME%/DoraderBackup/%P%")};
+    return {};
+}
+
 QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption)
 {
     const auto [base, index] = splitName(name);
@@ -753,6 +768,18 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
             auto* box = new QPlainTextEdit(page);
             box->setMaximumHeight(90);
             connect(box, &QPlainTextEdit::textChanged, this, changed);
+            w = box;
+        } else if (const QStringList presets = textPresets(name); !presets.isEmpty()) {
+            // A text box with preset entries to choose from (the name
+            // formats, the backup folder): its value is the text.
+            auto* box = new QComboBox(page);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->addItems(presets);
+            box->setCurrentIndex(-1);
+            box->setEditText(QString());
+            connect(box, &QComboBox::editTextChanged, this, changed);
+            m_textLists.insert(name);
             w = box;
         } else {
             auto* box = new QLineEdit(page);
@@ -988,7 +1015,7 @@ void frmPE::putValue(const QString& name, const QVariant& value)
             box->setTristate(true);
         box->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (value.typeId() == QMetaType::QString) {
+        if (value.typeId() == QMetaType::QString || (combo->isEditable() && m_textLists.contains(name))) {
             m_textLists.insert(name);
             const int i = combo->findText(value.toString(), Qt::MatchExactly);
             if (i >= 0 || !combo->isEditable())
@@ -1192,6 +1219,11 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
             QTimer::singleShot(0, this, [this] { reject(); });
         return false;
     }
+    // The tasks as the task files stand now (the RozodUzar profile and the
+    // template are never started by a task).
+    ShowTaskRows(qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwTask"))),
+                 Get_Tasklist(Paths().TaskFolder, m_sProfilpfad, Paths().ProfileFolder,
+                              m_bRozodUzarProfil || m_bTemplateProfil));
     m_bProfilChanged = false;
     m_cmdMain[2]->setEnabled(false);
     setWindowTitle(TL(1477, QStringLiteral("Profil-Eigenschaften")) + QStringLiteral(" - ") + m_sProfilname);
@@ -1607,6 +1639,10 @@ void frmPE::ShowEigenschaft()
     m_cmdMain[3]->setToolTip(TL(1581, QStringLiteral("Hilfe für '%1' anzeigen"), m_header->text()));
     m_pages->setCurrentIndex(m_EigenschaftNr);
     m_pages->updateGeometry();
+    // The page area takes the new page's height at once (a page taller than
+    // the area scrolls), not only once the posted layout request is served.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
     if (m_EigenschaftNr == 23)
         ListView_Vars_Fill();
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));

@@ -224,11 +224,32 @@ struct Loader {
         Bad.append({QStringLiteral("[%1] %2").arg(section, QString::fromLatin1(key)), v});
     }
 
-    void load(const Key& k)
+    // The store's comparison form of every key of kKeys, made once: a loaded
+    // dictionary compares keys ignoring case, and these names are ASCII.
+    static const QList<QString>& foldedKeys()
     {
-        const bool present = Dic.Contains(*k.Section + u'|' + QString::fromLatin1(k.Name));
+        static const QList<QString> keys = [] {
+            QList<QString> out;
+            for (const Key& k : kKeys)
+                out.append((*k.Section + u'|' + QString::fromLatin1(k.Name)).toLower());
+            return out;
+        }();
+        return keys;
+    }
+
+    void load(const Key& k, const QString& folded)
+    {
         const QString def = k.Default ? QString::fromLatin1(k.Default) : QString();
-        const QString v = value(*k.Section, k.Name, def);
+        bool present = false;
+        QString v;
+        if (Dic.CaseInsensitive()) {
+            const auto it = Dic.Entries().constFind(folded);
+            present = it != Dic.Entries().cend();
+            v = present ? it->value : def;
+        } else {
+            present = Dic.Contains(*k.Section + u'|' + QString::fromLatin1(k.Name));
+            v = value(*k.Section, k.Name, def);
+        }
         auto setInt = [&](int x) { Row.*std::get<int TaskRow::*>(k.Cell) = x; };
         auto number = [&](qint64* out) {
             if (readInteger(v, out))
@@ -302,8 +323,9 @@ struct Loader {
 
     void loadAll()
     {
-        for (const Key& k : kKeys)
-            load(k);
+        const QList<QString>& folded = foldedKeys();
+        for (qsizetype i = 0; i < qsizetype(std::size(kKeys)); ++i)
+            load(kKeys[i], folded[i]);
         for (const GatedKey& g : kGated) {
             qint64 flag = 0;
             const QString f = value(kTask, g.Flag, QStringLiteral("0"));

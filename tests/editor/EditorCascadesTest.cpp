@@ -7,6 +7,7 @@
 #include "core/ProgramPaths.h"
 #include "editor/EditorChecks.h"
 #include "editor/EditorTemplates.h"
+#include "platform/CommandRunner.h"
 #include "profiles/ProfileFile.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
@@ -572,6 +573,22 @@ TEST(EditorCascades, ChainLogAndMail)
         {"mail off keeps values", {"chkSendLogByEmail=1", "txtMailEmpfaenger=a@b", "chkSendLogByEmail=0"},
          {"txtMailEmpfaenger:off", "txtMailEmpfaenger=a@b", "chkOptEmailVersendenBei(4):off"}},
     });
+}
+
+// The task page's button starts the program itself as the scheduler and
+// leaves the profile untouched.
+TEST(EditorCascades, TheSchedulerButtonStartsTheProgramWithItsSchedulerSwitch)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    Fixture f;
+    EXPECT_TRUE(f.k->Run(QStringLiteral("cmdStartScheduler")));
+    SetSystemCommandRunner(nullptr);
+    ASSERT_EQ(runner.Calls.size(), 1);
+    EXPECT_EQ(runner.Calls[0].Program, Paths().AppFullPath);
+    EXPECT_EQ(runner.Calls[0].Arguments, QStringList{QStringLiteral("-S")});
+    EXPECT_TRUE(runner.Calls[0].Detached);
+    EXPECT_EQ(f.changes, 0);
 }
 
 TEST(EditorCascades, TheExpertBoxSwitchesTheViewOnlyWhenTheUserChangesIt)

@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,9 +81,9 @@ TEST(PageLayouts, TheWindowPlacesTheNamedWidgetsOnTheirPageWithTheirCaptions)
             EXPECT_NE(w.Control(c), nullptr) << c.toStdString();
 }
 
-// A page that has a layout places every control the field table puts on it:
-// none is left to the plain rows captioned with their keys.
-TEST(PageLayouts, APageWithALayoutLeavesNoControlToThePlainRows)
+// A page that has a layout shows no plain row captioned with a key: every
+// control the field table puts on it is placed by the layout.
+TEST(PageLayouts, APageWithALayoutPlacesEveryControlOfItsPage)
 {
     for (int page = 0; page <= 34; ++page) {
         const PageLayout layout = EditorPageLayout(page);
@@ -89,10 +91,9 @@ TEST(PageLayouts, APageWithALayoutLeavesNoControlToThePlainRows)
             continue;
         const QStringList placed = PageLayoutNames(layout);
         for (const EditorField& f : EditorFieldTable())
-            if (f.Page == page)
-                for (const QString& c : f.Controls)
-                    EXPECT_TRUE(placed.contains(c)) << "page " << page << ": " << c.toStdString() << " ["
-                                                    << f.Section.toStdString() << "] " << f.Key.toStdString();
+            for (const QString& c : f.Controls)
+                if (f.Page == page)
+                    EXPECT_TRUE(placed.contains(c)) << c.toStdString() << " left as a plain row on page " << page;
     }
 }
 
@@ -153,4 +154,31 @@ TEST(PageLayouts, PagesFitTheWidthOfThePageAreaAndAShortPageDoesNotScroll)
         if (page == 22) // seven check boxes
             EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
     }
+}
+
+// The option pages' widgets are the ones the rules speak of: one option
+// button of a group follows its own enabled state, an option button shares
+// a line with its spin box inside the group, and the icon and task lists
+// the page code fills stand on their pages.
+TEST(PageLayouts, TheOptionPagesWidgetsFollowTheRules)
+{
+    frmPE w;
+    w.Rules().Loading = true; // no notes while the values are set
+    w.SetControlValue(QStringLiteral("cboDatensicherheit"), 2);
+    w.SetControlValue(QStringLiteral("chkDataBackupCreateSubFolder"), 0);
+    w.SetControlValue(QStringLiteral("chkDataBackupZipFiles"), 0);
+    w.SetControlValue(QStringLiteral("chkDataBackupGenerations"), 1);
+    QAbstractButton* count = w.OptionButton(QStringLiteral("optBackupGenerationen"), 0);
+    QAbstractButton* days = w.OptionButton(QStringLiteral("optBackupGenerationen"), 1);
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(days, nullptr);
+    EXPECT_TRUE(w.picPE(9)->isAncestorOf(days));
+    EXPECT_TRUE(count->isChecked());
+    EXPECT_TRUE(count->isEnabled());
+    EXPECT_FALSE(days->isEnabled()); // only a number of backups without a subfolder or ZIP file
+    w.SetControlValue(QStringLiteral("chkDataBackupCreateSubFolder"), 1);
+    EXPECT_TRUE(days->isEnabled());
+
+    EXPECT_NE(w.picPE(2)->findChild<QComboBox*>(QStringLiteral("icProfileIcon")), nullptr);
+    EXPECT_NE(w.picPE(25)->findChild<QTreeWidget*>(QStringLiteral("lvwTask")), nullptr);
 }

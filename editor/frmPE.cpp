@@ -984,6 +984,8 @@ QWidget* frmPE::widgetOf(const QString& name) const
     if (QWidget* w = Control(name))
         return w;
     const auto [base, index] = splitName(name);
+    if (QButtonGroup* group = optionGroup(base); group && index >= 0)
+        return group->button(index);
     for (QWidget* w : findChildren<QWidget*>(base)) {
         const QVariant i = w->property("Index");
         if (index < 0 ? !i.isValid() : (i.isValid() && i.toInt() == index))

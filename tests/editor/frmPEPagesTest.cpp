@@ -43,7 +43,9 @@ using namespace profile_fixtures;
 
 namespace {
 
-// A widget hidden by its own state (not by a hidden page or frame around it).
+// A widget hidden by its own state (not by a hidden page or frame around it);
+// Qt::WA_ForceDisabled likewise marks a widget disabled itself, not by a
+// disabled frame around it.
 bool explicitlyHidden(const QWidget* w)
 {
     return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
@@ -129,14 +131,14 @@ protected:
                     EXPECT_TRUE(held == seen || held.toString() == seen.toString())
                         << "held " << held.toString().toStdString() << ", shown " << seen.toString().toStdString();
                 }
-                EXPECT_EQ(!c->testAttribute(Qt::WA_Disabled), rules.Enabled(name));
+                EXPECT_EQ(!c->testAttribute(Qt::WA_ForceDisabled), rules.Enabled(name));
                 EXPECT_EQ(!explicitlyHidden(c), rules.Visible(name));
                 if (f.Kind == ControlKind::Option) {
                     for (int i = 0; i < 8; ++i) {
                         const QAbstractButton* b = w.OptionButton(name, i);
                         const QString option = QStringLiteral("%1(%2)").arg(name).arg(i);
                         if (b)
-                            EXPECT_EQ(!b->testAttribute(Qt::WA_Disabled), rules.Enabled(option)) << option.toStdString();
+                            EXPECT_EQ(!b->testAttribute(Qt::WA_ForceDisabled), rules.Enabled(option)) << option.toStdString();
                     }
                 }
             }
@@ -270,7 +272,7 @@ TEST_F(frmPEPagesTest, CopyModesAndTemplatesReachEveryWidget)
                 if (!c || !expected.Has(name) || !offered(c, expected.Value(name)))
                     continue;
                 EXPECT_EQ(shown.Value(name).toString(), expected.Value(name).toString()) << name.toStdString();
-                EXPECT_EQ(!c->testAttribute(Qt::WA_Disabled), expected.Enabled(name)) << name.toStdString();
+                EXPECT_EQ(!c->testAttribute(Qt::WA_ForceDisabled), expected.Enabled(name)) << name.toStdString();
             }
         }
         expectWidgetsFollowTheRules(*w);
@@ -286,7 +288,7 @@ TEST_F(frmPEPagesTest, TheOptionPagesCascadesThroughTheUsersClicks)
         const char* title;
         int copyMode;
         std::vector<const char*> actions;
-        // "name:on"/"name:off" (the widget's own enabled state),
+        // "name:on"/"name:off" (whether the user can use the widget),
         // "name:checked"/"name:unchecked", "name=N" (a list's or group's index,
         // a spin box's value).
         std::vector<const char*> expected;
@@ -381,7 +383,7 @@ TEST_F(frmPEPagesTest, TheOptionPagesCascadesThroughTheUsersClicks)
             }
             const QString state = x.mid(colon + 1);
             if (state == u"on" || state == u"off")
-                EXPECT_EQ(!widget->testAttribute(Qt::WA_Disabled), state == u"on");
+                EXPECT_EQ(widget->isEnabled(), state == u"on");
             else if (auto* box = qobject_cast<QCheckBox*>(widget))
                 EXPECT_EQ(box->checkState(), state == u"checked" ? Qt::Checked : Qt::Unchecked);
             else

@@ -790,7 +790,7 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     }
     case ControlKind::Spin: {
         auto* spin = new QSpinBox(page);
-        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        spin->setRange(int(field.Minimum), int(field.Maximum));
         connect(spin, &QSpinBox::valueChanged, this, changed);
         w = spin;
         break;

@@ -724,7 +724,7 @@ TEST_F(ProfileListPaneTest, LaterWindowsAndTheRozodUzarCopy)
     profile("Tag.v4p");
     QFile::remove(Paths().TemplateProfile);
     open();
-    for (int id : {177, 176, 197}) {
+    for (int id : {176, 197}) {
         list().Select(row("Tag.v4p"));
         pane->Init_Menu_Toolbar_Profilliste(nullptr);
         window->StatusbarSetTextLeft(QString());

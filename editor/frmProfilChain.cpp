@@ -21,6 +21,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -317,7 +318,10 @@ frmProfilChain::frmProfilChain(QWidget* owner, const ProfileListImages* images)
         ChangeThemeCommandbars(ThemeColors().CommandBarsTheme, cbrMain);
         Init_Toolbar();
         Init_Listview();
-        ChangeTheme_Grid(tvwPV);
+        // The grid's theme colours are those of dark mode; the light grid
+        // stays white with black text as Init_Listview made it.
+        if (dark)
+            ChangeTheme_Grid(tvwPV);
         Init_Profil_List();
         Profil_Liste_Autosize_Columns(true);
         // 10740 x 6525 twips at 96 dots per inch.
@@ -379,6 +383,9 @@ void frmProfilChain::Init_Listview()
         QPalette p = tvwPV->palette();
         p.setColor(QPalette::Base, ColorFromWin(DarkModeColors().DarkBackColor));
         p.setColor(QPalette::Text, ColorFromWin(DarkModeColors().DarkTextColor));
+        // The check boxes take their frame from the window colour: light
+        // enough to be seen on the dark grid.
+        p.setColor(QPalette::Window, ColorFromWin(DarkModeColors().DarkGrayTextColor));
         tvwPV->setPalette(p);
     } else {
         QPalette p = tvwPV->palette();
@@ -412,6 +419,11 @@ void frmProfilChain::Init_Profil_List()
 void frmProfilChain::rowsChanged()
 {
     m_model->Reset();
+    // Column 0 holds nothing; it takes no room.
+    tvwPV->setColumnHidden(0, false);
+    tvwPV->header()->setMinimumSectionSize(0);
+    tvwPV->setColumnWidth(0, 0);
+    tvwPV->setColumnHidden(0, true);
     tvwPV->expandAll();
 }
 
@@ -441,8 +453,21 @@ void frmProfilChain::Profil_Liste_Autosize_Columns(bool bLeaveRedraw)
     TrapErrors(QStringLiteral("Profil_Liste_Autosize_Columns"), kForm, [&] {
         WaitPointer wait;
         DrawingLock pause(tvwPV, !bLeaveRedraw);
-        tvwPV->resizeColumnToContents(1);
-        tvwPV->resizeColumnToContents(2);
+        // Measured over all rows, not only those laid out: column 1 with the
+        // tree's indentation and the picture, column 2 the names alone.
+        const QFontMetrics fm(tvwPV->font());
+        const int margin = 2 * tvwPV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tvwPV) + 8;
+        int pathWidth = fm.horizontalAdvance(TL(1001, QStringLiteral("Ordner")));
+        int nameWidth = fm.horizontalAdvance(TL(1531, QStringLiteral("Profil")));
+        for (const ProfileChainRow* r : m_rows.Rows()) {
+            int level = 0;
+            for (const ProfileChainRow* l = r->Leader; l; l = l->Leader)
+                ++level;
+            pathWidth = std::max(pathWidth, (level + 1) * tvwPV->indentation() + 18 + fm.horizontalAdvance(r->path));
+            nameWidth = std::max(nameWidth, fm.horizontalAdvance(r->pname));
+        }
+        tvwPV->setColumnWidth(1, pathWidth + margin);
+        tvwPV->setColumnWidth(2, nameWidth + margin);
         for (int c = 3; c <= 8; ++c)
             tvwPV->setColumnWidth(c, 40);
     });

@@ -6,6 +6,8 @@
 #include "profiles/ProfileInfo.h"
 #include "settings/Ini.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 const char* const kChainFlagKeys[kChainFlagCount] = {"Active", "Dorader", "CopyPreview", "Scheduler", "CL"};
@@ -90,6 +92,10 @@ ProfileChainRow* ProfileChainRows::FindByPath(const QString& pfad) const
 {
     if (ProfileChainRow* exact = m_byPath.value(pfad))
         return exact;
+    // Built at the first look-up that needs it; rows never change paths.
+    if (m_byFolded.isEmpty())
+        for (auto it = m_byPath.cbegin(); it != m_byPath.cend(); ++it)
+            m_byFolded.insert(it.key().toCaseFolded(), it.value());
     return m_byFolded.value(pfad.toCaseFolded());
 }
 
@@ -123,6 +129,12 @@ void ProfileChainRows::listFolder(const QString& folder, const QHash<QString, QI
         // A folder that cannot be listed adds no rows.
         ListProfileFolder(folder, entries);
         std::sort(entries.begin(), entries.end(), lessByName);
+        // The own icon files of the folder, so that a profile without one
+        // costs no look-up.
+        QSet<QString> names;
+        for (const ProfileFolderEntry& e : entries)
+            if (!e.IsFolder && e.Name.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive))
+                names.insert(e.Name);
         line = 20;
         for (const ProfileFolderEntry& e : entries) {
             if (e.IsLink)
@@ -148,16 +160,15 @@ void ProfileChainRows::listFolder(const QString& folder, const QHash<QString, QI
                 row->Unreadable = true;
                 noteProblem(row->pfad);
             }
-            row->Icon = ProfileRowIcon(row->pfad,
-                                       ProfileGetItemDIC(QStringLiteral("General"), QStringLiteral("IconFileName"),
-                                                         QString(), dic),
-                                       profileIcons);
+            const QString iconName =
+                ProfileGetItemDIC(QStringLiteral("General"), QStringLiteral("IconFileName"), QString(), dic);
+            if (!iconName.isEmpty() || names.contains(row->pname + QStringLiteral(".ico")))
+                row->Icon = ProfileRowIcon(row->pfad, iconName, profileIcons);
             row->StoredReference = ProfileGetItemDIC(kChain, QStringLiteral("Profil"), QString(), dic);
             for (int i = 0; i < kChainFlagCount; ++i)
                 row->Values[i] = ProfileGetItemDIC(kChain, flagKey(i), QStringLiteral("0"), dic).trimmed() == u"1";
 
             m_byPath.insert(row->pfad, row.get());
-            m_byFolded.insert(row->pfad.toCaseFolded(), row.get());
             m_top.push_back(row.get());
             m_owned.push_back(std::move(row));
         }
@@ -187,12 +198,14 @@ void ProfileChainRows::loadChains()
     int line = 10;
     int i = 0;
     try {
-        const int n = Count();
+        // The rows in list order, kept in step with each move here: a moved
+        // row is a row without follower that goes right after row i, which
+        // has none yet, so the order changes by one row taken out and put in.
+        std::vector<ProfileChainRow*> order = flat();
+        const int n = int(order.size());
         for (i = 1; i < n; ++i) {
             line = 20;
-            ProfileChainRow* row = Row(i);
-            if (!row)
-                break;
+            ProfileChainRow* row = order[size_t(i)];
             const QString& reference = row->StoredReference;
             if (reference.isEmpty())
                 continue;
@@ -206,6 +219,13 @@ void ProfileChainRows::loadChains()
             detach(found);
             putBelow(found, row, -1);
             row->ChainCells = true;
+            // From before row i, row i moves up one place and the moved row
+            // takes index i; from after it, it takes index i + 1. The next
+            // pass takes index i + 1 either way.
+            const auto from = std::find(order.begin(), order.end(), found);
+            const bool before = from - order.begin() < i;
+            order.erase(from);
+            order.insert(order.begin() + (before ? i : i + 1), found);
         }
     } catch (const std::exception& e) {
         report(QStringLiteral("Load_Profile_Chains"), line, e, {i});

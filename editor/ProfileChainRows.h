@@ -140,7 +140,7 @@ private:
     std::vector<std::unique_ptr<ProfileChainRow>> m_owned;
     std::vector<ProfileChainRow*> m_top;
     QHash<QString, ProfileChainRow*> m_byPath;   // exact path
-    QHash<QString, ProfileChainRow*> m_byFolded; // case-folded path
+    mutable QHash<QString, ProfileChainRow*> m_byFolded; // case-folded path
     QString m_base;
     mutable std::vector<ProfileChainRow*> m_flat;
     mutable bool m_flatValid = false;

@@ -457,14 +457,21 @@ void frmProfilChain::Profil_Liste_Autosize_Columns(bool bLeaveRedraw)
         // tree's indentation and the picture, column 2 the names alone.
         const QFontMetrics fm(tvwPV->font());
         const int margin = 2 * tvwPV->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tvwPV) + 8;
-        int pathWidth = fm.horizontalAdvance(TL(1001, QStringLiteral("Ordner")));
+        const int indent = tvwPV->indentation();
+        int pathWidth = std::max(fm.horizontalAdvance(TL(1001, QStringLiteral("Ordner"))),
+                                 indent + 18 + fm.horizontalAdvance(m_rows.Root()->path));
         int nameWidth = fm.horizontalAdvance(TL(1531, QStringLiteral("Profil")));
-        for (const ProfileChainRow* r : m_rows.Rows()) {
-            int level = 0;
-            for (const ProfileChainRow* l = r->Leader; l; l = l->Leader)
-                ++level;
-            pathWidth = std::max(pathWidth, (level + 1) * tvwPV->indentation() + 18 + fm.horizontalAdvance(r->path));
-            nameWidth = std::max(nameWidth, fm.horizontalAdvance(r->pname));
+        // Many rows share a folder: each folder text is measured once.
+        QHash<QString, int> pathWidths;
+        for (const ProfileChainRow* top : m_rows.TopLevel()) {
+            int level = 1;
+            for (const ProfileChainRow* r = top; r; r = r->Follower, ++level) {
+                auto it = pathWidths.find(r->path);
+                if (it == pathWidths.end())
+                    it = pathWidths.insert(r->path, fm.horizontalAdvance(r->path));
+                pathWidth = std::max(pathWidth, (level + 1) * indent + 18 + it.value());
+                nameWidth = std::max(nameWidth, fm.horizontalAdvance(r->pname));
+            }
         }
         tvwPV->setColumnWidth(1, pathWidth + margin);
         tvwPV->setColumnWidth(2, nameWidth + margin);

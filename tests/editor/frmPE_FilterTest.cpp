@@ -14,6 +14,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
+#include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>
@@ -394,6 +395,23 @@ TEST_F(frmPE_FilterTest, TheHistoryReadsUpToItsFirstGapAndIsWrittenOnlyWhenChang
     ProfileLoadDIC(Paths().SettingsFile, dic);
     EXPECT_EQ(item("F0"), QStringLiteral("<none>"));
     EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("Other"), QStringLiteral("Keep"), {}, dic), QStringLiteral("1"));
+}
+
+TEST_F(frmPE_FilterTest, EscClosesLikeCancelAndF1OpensTheHelp)
+{
+    QStringList topics;
+    SetHelpTopicViewer([&](const QString& topic) { topics << topic; });
+    auto d = open();
+    d->cboFilter->setEditText(QStringLiteral("*.log"));
+    d->show();
+    QTest::keyClick(d.get(), Qt::Key_F1);
+    EXPECT_EQ(topics, QStringList{QStringLiteral("profil-eigenschaften_dateifilter-ordnerfilter.htm")});
+    EXPECT_TRUE(d->isVisible());
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), int(QDialog::Rejected));
+    EXPECT_TRUE(added.isEmpty());
+    SetHelpTopicViewer({});
 }
 
 TEST_F(frmPE_FilterTest, Screenshots)

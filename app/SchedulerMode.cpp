@@ -1,33 +1,37 @@
 #include "app/SchedulerMode.h"
 #include "app/CloseSignals.h"
+#include "app/PasswordPrompt.h"
+#include "app/RunModes.h"
 #include "core/ExitCodes.h"
 #include "core/RunMode.h"
-#include "app/RunModes.h"
-#include "scheduler/SchedulerEngine.h"
-
-#include <QDBusConnection>
-#include <functional>
+#include "scheduler/window/frmScheduler.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
-// Runs the engine until its window unloads; a SIGTERM or SIGINT is handed to
-// the handler on the event loop.
-int runEngine(SchedulerEngine& engine, const std::function<void()>& onSignalled)
+// Runs the window until it unloads; a SIGTERM or SIGINT is handed to the
+// handler on the event loop.
+int runWindow(frmScheduler& window, const std::function<void()>& onSignalled, bool show)
 {
-    QObject::connect(&engine, &SchedulerEngine::Unloaded, qApp, [] { QCoreApplication::exit(0); },
+    QObject::connect(&window, &frmScheduler::WindowUnloaded, qApp, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
     const CloseSignals closeSignals({SIGTERM, SIGINT}, onSignalled);
     if (!closeSignals.Active())
         return ExitCode::StartupFailed;
 
-    engine.UseSystemEvents(QDBusConnection::systemBus());
-    engine.Form_Load();
-    const int code = engine.Closed ? 0 : QCoreApplication::exec();
+    window.Engine().UseSystemEvents(QDBusConnection::systemBus());
+    window.Form_Load();
+    if (window.Unloaded())
+        return ExitCode::Ok;
+    if (show && !window.isMinimized())
+        window.show();
+    const int code = QCoreApplication::exec();
     return code == 0 ? ExitCode::Ok : code;
 }
 
@@ -39,18 +43,13 @@ int RunHeadlessScheduler()
     m.Start = StartMode::Scheduler;
     m.Kind = StartKind::Scheduler;
 
-    HeadlessSchedulerView view;
-    SchedulerEngine engine(view);
-    // A close request: at once when no task runs, else once the task that is
-    // cancelled now has ended.
-    auto closeRequest = [&engine] {
-        if (engine.Closed)
-            return;
-        if (engine.Form_QueryUnload(0))
-            engine.Form_Unload();
+    frmScheduler window;
+    window.PasswordCheck = [](int area) { return PasswortÜberprüfen(area); };
+    auto closeRequest = [&window] {
+        if (!window.Unloaded())
+            window.CloseWithMode(UnloadTerminated);
     };
-    view.OnClose = [closeRequest] { QTimer::singleShot(0, closeRequest); };
-    return runEngine(engine, closeRequest);
+    return runWindow(window, closeRequest, true);
 }
 
 int RunSchedulerService()
@@ -58,21 +57,14 @@ int RunSchedulerService()
     RunMode& m = Mode();
     m.Start = StartMode::Scheduler;
 
-    HeadlessSchedulerView view;
-    SchedulerEngine engine(view);
-    engine.IsServiceToolRunning = [] { return IsServiceToolRunning(); };
+    frmScheduler window;
+    window.Engine().IsServiceToolRunning = [] { return IsServiceToolRunning(); };
     // SIGTERM is the service manager's stop.
-    auto stop = [&engine] {
-        if (engine.Closed)
+    auto stop = [&window] {
+        if (window.Unloaded())
             return;
         QList<bool> parameters;
-        engine.NTservice_ObjectEvent(QStringLiteral("Stop"), parameters);
+        window.Engine().NTservice_ObjectEvent(QStringLiteral("Stop"), parameters);
     };
-    view.OnClose = [&engine] {
-        QTimer::singleShot(0, &engine, [&engine] {
-            if (!engine.Closed && engine.Form_QueryUnload(0))
-                engine.Form_Unload();
-        });
-    };
-    return runEngine(engine, stop);
+    return runWindow(window, stop, false);
 }

@@ -1,11 +1,13 @@
 // The scheduler window's task list: 2,000 task files loaded and shown in the
 // grid beside loading the same files through the settings store alone; a
 // second load with no file changed; 100,000 rows put straight into the
-// model, shown and scrolled from top to bottom; the run's peak memory.
+// model, shown and scrolled from top to bottom; the run's peak memory. Every
+// task has a section in the service status file, as after a day of runs.
 #include "ResidentMemory.h"
 #include "core/ProgramPaths.h"
 #include "scheduler/SchedulerEngine.h"
 #include "scheduler/TaskList.h"
+#include "scheduler/TaskListCommands.h"
 #include "scheduler/window/TaskListView.h"
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"
@@ -32,6 +34,13 @@ QString folder() { return g_dir->path() + QStringLiteral("/Task/"); }
 void writeTasks()
 {
     QDir().mkpath(folder());
+    // every task has ended once: the status file holds a section for each
+    SettingsDictionary status;
+    for (int i = 1; i <= kTasks; ++i)
+        ProfileSaveItemDIC(QStringLiteral("%1.v4t").arg(i), QStringLiteral("Status"), QStringLiteral("2"), status);
+    QString statusError;
+    if (!ProfileSaveDIC(status, Paths().ServiceTaskStatusFile, statusError))
+        qFatal("cannot write %s", qPrintable(statusError));
     for (int i = 1; i <= kTasks; ++i) {
         TaskRow r;
         r.taskname = QStringLiteral("Task %1").arg(i);
@@ -92,6 +101,18 @@ void BM_InitTaskListShown(benchmark::State& state)
     }
     if (w.engine.Tasks.Model.Count() != kTasks)
         state.SkipWithError("not every task loaded");
+    // The share of the display cells and of the loader proper.
+    QElapsedTimer part;
+    part.start();
+    for (int i = 0; i < kTasks; ++i)
+        FillTaskDisplayCells(w.engine.Tasks.Model.Row(i));
+    state.counters["display_s"] = part.nsecsElapsed() / 1e9;
+    part.restart();
+    for (int i = 1; i <= kTasks; ++i) {
+        TaskRow row;
+        TaskFile::Load(TaskFile::PathOf(i, folder()), row, 46000.5);
+    }
+    state.counters["loader_s"] = part.nsecsElapsed() / 1e9;
     state.counters["first_s"] = g_firstSeconds;
     state.counters["first_per_store"] = g_storeSeconds > 0 ? g_firstSeconds / g_storeSeconds : 0;
 }

@@ -5,8 +5,10 @@
 #include "editor/EditorRows.h"
 #include "editor/EditorTemplates.h"
 #include "copyrun/DrivesAfterRun.h"
+#include "core/ProgramPaths.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/FileOps.h"
+#include "platform/CommandRunner.h"
 #include "profiles/CopyTemplates.h"
 #include "profiles/Placeholders.h"
 #include "settings/GlobalWords.h"
@@ -255,13 +257,18 @@ bool EditorCascades::Run(const QString& name)
     else if (base == QLatin1String("ShowSicherungName") && (i == 63 || i == 64))
         ShowSicherungName(text(i == 63 ? QStringLiteral("cboSicherungNameOrdner") : QStringLiteral("cboSicherungNameZipdatei")),
                           lb(i));
+    else if (base == QLatin1String("cmdStartScheduler")) {
+        // The program itself with "-S" opens the scheduler (or brings the
+        // running one to the front); the editor stays open.
+        SystemCommandRunner().StartDetached(Paths().AppFullPath, {QStringLiteral("-S")}, Paths().AppFolder);
+    }
     else if (base == QLatin1String("cmdOrdnerConvert")) {
         QString path = text(QStringLiteral("txtBackupOrdner"));
         put(QStringLiteral("txtBackupOrdner"), ConvertPathToLWBandBack(path));
     }
     else if (name == QLatin1String("Init_Kopiermodus")) Init_Kopiermodus(index(QStringLiteral("cboCopyMode")));
     else if (name == QLatin1String("Set_Kopierregeln")) Set_Kopierregeln();
-    else if (name == QLatin1String("Controls_Überprüfen")) Controls_Überprüfen();
+    else if (name == u"Controls_Überprüfen") Controls_Überprüfen();
     else if (name == QLatin1String("SicherungsoptionenEinstellen")) SicherungsoptionenEinstellen();
     else if (name == QLatin1String("SetOptionSicherungsordnerErstellen")) SetOptionSicherungsordnerErstellen();
     else if (name == QLatin1String("SetBackupordnerOptionen")) SetBackupordnerOptionen();

@@ -17,6 +17,13 @@ PageItem PageItem::indent(int steps) const
     return i;
 }
 
+PageItem PageItem::wrap() const
+{
+    PageItem i = *this;
+    i.Wrap = true;
+    return i;
+}
+
 QString PageItem::Caption() const
 {
     if (Type == Picture)
@@ -83,12 +90,17 @@ PageLayout EditorPageLayout(int page)
 QStringList PageLayoutNames(const PageLayout& layout)
 {
     QStringList names;
+    QStringList open; // the group of each open container ("" for others)
     QString group;
     for (const PageItem& i : layout) {
-        if (i.Type == PageItem::Group)
-            group = i.Name;
-        else if (i.Type == PageItem::End)
-            group.clear();
+        if (i.Type == PageItem::Group || i.Type == PageItem::Frame || i.Type == PageItem::Row ||
+            i.Type == PageItem::Column) {
+            open << (i.Type == PageItem::Group ? i.Name : i.Type == PageItem::Frame ? QString() : group);
+            group = open.last();
+        } else if (i.Type == PageItem::End && !open.isEmpty()) {
+            open.removeLast();
+            group = open.isEmpty() ? QString() : open.last();
+        }
         if (i.Type == PageItem::Option) {
             if (!group.isEmpty() && !names.contains(group))
                 names << group;

@@ -5,6 +5,7 @@
 #include "ui/CommandBars.h"
 #include "controls/Splitter2.h"
 #include "editor/EditorTemplates.h"
+#include "editor/TaskListPage.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
 #include "profiles/CurrentProfile.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +78,12 @@ public:
     QSize minimumSizeHint() const override
     {
         return currentWidget() ? currentWidget()->minimumSizeHint() : QSize();
+    }
+    // The page shown decides the height for a width (the stack's own layout
+    // would take the tallest page, so a short page would scroll).
+    int heightForWidth(int width) const override
+    {
+        return currentWidget() ? currentWidget()->heightForWidth(width) : -1;
     }
 };
 
@@ -174,6 +182,7 @@ frmPE::frmPE(QWidget* mainWindow, ProfileList* list) : QDialog(mainWindow), m_ma
     Init_Listview_Filter();
     Init_Listview_Prg();
     Init_ListView_Vars();
+    Init_Tasklist(qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwTask"))));
     EditorWordLists words;
     Init_Variables(words);
     ListView_Yes = words.ListView_Yes;
@@ -416,6 +425,42 @@ QPixmap layoutPicture(const QString& which, QWidget* w)
     return pm;
 }
 
+// A list that wants the width of its longest entry but gives way to a
+// narrow page down to some twenty characters, so a long entry never makes
+// the page wider than the page area.
+class ShrinkableCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QComboBox::minimumSizeHint();
+        s.setWidth(std::min(s.width(), fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20));
+        return s;
+    }
+};
+
+// The caption of a check box that wraps its long text: a click on it works
+// the box as a click on the box's own text would.
+class CheckCaption : public QLabel {
+public:
+    CheckCaption(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), m_box(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_box->isEnabled())
+            m_box->click();
+        QLabel::mouseReleaseEvent(e);
+    }
+
+private:
+    QCheckBox* m_box;
+};
+
 } // namespace
 
 // Controls a layout places that the page code fills and follows itself.
@@ -465,6 +510,20 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
     const auto placeCaptioned = [&](QWidget* w, const PageItem& item, QWidget* parent) -> QLabel* {
         if (!item.Tooltip().isEmpty())
             w->setToolTip(item.Tooltip());
+        if (auto* box = qobject_cast<QCheckBox*>(w);
+            box && (item.Wrap || item.Caption().size() > 40) && !stack.last().Split) {
+            // A long caption wraps in a label of its own beside the box, so
+            // a narrow page shows it whole.
+            box->setText(QString());
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+            auto* caption = new CheckCaption(item.Caption(), box, parent);
+            caption->setToolTip(box->toolTip());
+            line->addWidget(box, 0, Qt::AlignTop);
+            line->addWidget(caption, 1);
+            stack.last().Box->addLayout(line);
+            return caption;
+        }
         if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty() || stack.last().Split) {
             place(w, item.Indent);
             return nullptr;
@@ -473,6 +532,7 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
         line->setContentsMargins(item.Indent * 20, 0, 0, 0);
         auto* caption = new QLabel(item.Caption(), parent);
         caption->setBuddy(w);
+        caption->setWordWrap(item.Caption().size() > 40); // a long caption gives way to a narrow page
         line->addWidget(caption);
         line->addWidget(w, 1);
         stack.last().Box->addLayout(line);
@@ -513,7 +573,9 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             }
             inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
             stack.last().Box->addLayout(inner);
-            stack.append({inner, parent, {}});
+            // Inside an option group a row still fills that group (an option
+            // button with its spin box and unit on one line).
+            stack.append({inner, parent, stack.last().Group});
             break;
         }
         case PageItem::Splitter: {
@@ -656,6 +718,17 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
     }
 }
 
+// The preset entries of a text box that offers some: the name formats and
+// the backup folder.
+QStringList frmPE::textPresets(const QString& name)
+{
+    if (FormatExpressionControls().contains(name))
+        return Init_Formatausdruck();
+    if (name == u"txtBackupOrdner")
+        return {QStringLiteral("%HOME%/DoraderBackup/%P%")};
+    return {};
+}
+
 QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption)
 {
     const auto [base, index] = splitName(name);
@@ -669,7 +742,7 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         break;
     }
     case ControlKind::List: {
-        auto* combo = new QComboBox(page);
+        auto* combo = new ShrinkableCombo(page);
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
         w = combo;
         break;
@@ -697,6 +770,18 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
             box->setMaximumHeight(90);
             connect(box, &QPlainTextEdit::textChanged, this, changed);
             w = box;
+        } else if (const QStringList presets = textPresets(name); !presets.isEmpty()) {
+            // A text box with preset entries to choose from (the name
+            // formats, the backup folder): its value is the text.
+            auto* box = new QComboBox(page);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->addItems(presets);
+            box->setCurrentIndex(-1);
+            box->setEditText(QString());
+            connect(box, &QComboBox::editTextChanged, this, changed);
+            m_textLists.insert(name);
+            w = box;
         } else {
             auto* box = new QLineEdit(page);
             connect(box, &QLineEdit::textChanged, this, changed);
@@ -706,7 +791,7 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     }
     case ControlKind::Spin: {
         auto* spin = new QSpinBox(page);
-        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        spin->setRange(int(field.Minimum), int(field.Maximum));
         connect(spin, &QSpinBox::valueChanged, this, changed);
         w = spin;
         break;
@@ -931,7 +1016,7 @@ void frmPE::putValue(const QString& name, const QVariant& value)
             box->setTristate(true);
         box->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (value.typeId() == QMetaType::QString) {
+        if (value.typeId() == QMetaType::QString || (combo->isEditable() && m_textLists.contains(name))) {
             m_textLists.insert(name);
             const int i = combo->findText(value.toString(), Qt::MatchExactly);
             if (i >= 0 || !combo->isEditable())
@@ -987,6 +1072,9 @@ QWidget* frmPE::widgetOf(const QString& name) const
     if (QWidget* w = Control(name))
         return w;
     const auto [base, index] = splitName(name);
+    // "group(i)" is the group's option button i.
+    if (QButtonGroup* group = optionGroup(base); group && index >= 0)
+        return group->button(index);
     for (QWidget* w : findChildren<QWidget*>(base)) {
         const QVariant i = w->property("Index");
         if (index < 0 ? !i.isValid() : (i.isValid() && i.toInt() == index))
@@ -1134,6 +1222,11 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
             QTimer::singleShot(0, this, [this] { reject(); });
         return false;
     }
+    // The tasks as the task files stand now (the RozodUzar profile and the
+    // template are never started by a task).
+    ShowTaskRows(qobject_cast<QTreeWidget*>(m_controls.value(QStringLiteral("lvwTask"))),
+                 Get_Tasklist(Paths().TaskFolder, m_sProfilpfad, Paths().ProfileFolder,
+                              m_bRozodUzarProfil || m_bTemplateProfil));
     m_bProfilChanged = false;
     m_cmdMain[2]->setEnabled(false);
     setWindowTitle(TL(1477, QStringLiteral("Profil-Eigenschaften")) + QStringLiteral(" - ") + m_sProfilname);
@@ -1215,7 +1308,13 @@ void frmPE::Form_Activate()
     if (m_bActivated)
         return;
     m_bActivated = true;
-    runProcedure(QStringLiteral("Controls_Überprüfen"));
+    // The copy rules' consistency check, once the values are in place (a
+    // procedure registered under its name stands in for the rules' own).
+    const QString check = QStringLiteral("Controls_Überprüfen");
+    if (m_procedures.contains(check))
+        runProcedure(check);
+    else
+        m_rules->Run(check);
     ShowEigenschaft();
     if (ProfileGetItemWide(QStringLiteral("WindowPos"), objectName() + QStringLiteral("_WindowState"), QStringLiteral("0"),
                            Paths().SettingsFile)
@@ -1543,6 +1642,10 @@ void frmPE::ShowEigenschaft()
     m_cmdMain[3]->setToolTip(TL(1581, QStringLiteral("Hilfe für '%1' anzeigen"), m_header->text()));
     m_pages->setCurrentIndex(m_EigenschaftNr);
     m_pages->updateGeometry();
+    // The page area takes the new page's height at once (a page taller than
+    // the area scrolls), not only once the posted layout request is served.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
     if (m_EigenschaftNr == 23)
         ListView_Vars_Fill();
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));

@@ -250,6 +250,7 @@ private:
     void putRows(const QString& name, const EditorRows& rows);
     void applyState(const QString& name);
     void setListColumns(const QString& list);
+    static QStringList textPresets(const QString& name);
     QWidget* widgetOf(const QString& name) const;
     void setLoading(bool loading);
     void bindRules();

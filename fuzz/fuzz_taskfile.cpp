@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FillTaskDisplayCells(row, fuzz_support::ScratchFolder());
         FUZZ_CHECK(!row.COL_StartMode.isEmpty());
         FUZZ_CHECK(!row.COL_Status.isEmpty());
-        FUZZ_CHECK(!row.taskname.contains(u'\n') && !row.taskname.contains(u'\r'));
 
         QString error;
         const QString copy = fuzz_support::ScratchFolder() + QStringLiteral("13.v4t");

@@ -761,6 +761,7 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
 
 void SchedulerEngine::endOfRun(int index, double startTime, long errorCount, bool manualStart)
 {
+    m_tickRunErrors += qMax(0L, errorCount);
     TaskRow& row = Tasks.Model.Row(index);
     const SchedulerGroupOptions& o = Options().Scheduler;
     if (o.ShowErrorLog && errorCount > 0 && row.StartMode == 5 && m_showLogAtStart != 2) {
@@ -856,7 +857,7 @@ void SchedulerEngine::Task_Start_Manual()
         Task_START(SelectedRow, true);
         Enable_Controls();
         if (PendingUnloadMode != -1)
-            Form_Unload();
+            unloadDeferred();
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Task_Start_Manual"), kModule, 0,
                          AppErrorFromException(e, QStringLiteral("Task_Start_Manual")));
@@ -932,12 +933,16 @@ void SchedulerEngine::Timer1_Timer()
         }
         if (SchedulerActive == 1) {
             TickBusy = false;
+            m_tickRunErrors = 0;
             const bool started = Timer_Start_Tasks();
             TickBusy = true;
             if (started && !StopRequested) {
                 if (Tasks.ActivatedTaskCount > 0)
                     Due.Timer_GetNextStart(Tasks.Model, true);
-                if (View.chkPCausschalten()) {
+                // With "Aktion bei Fehlermeldungen nicht ausführen" ticked a
+                // run with errors leaves the computer as it is, so the user
+                // finds the errors.
+                if (View.chkPCausschalten() && !(View.chkPCausschaltenFehler() && m_tickRunErrors > 0)) {
                     const int code = View.cboComputerBeenden();
                     if (code == EndActionCloseProgram) {
                         View.PostClose();
@@ -1131,7 +1136,7 @@ void SchedulerEngine::Timer_Stop()
         WindowsEndKind = 0;
         MessageHookActive = WatchWindowsEnd = WatchWakeUp = WatchMonitor = false;
         if (PendingUnloadMode != -1)
-            Form_Unload();
+            unloadDeferred();
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Timer_Stop"), kModule, 0,
                          AppErrorFromException(e, QStringLiteral("Timer_Stop")));
@@ -1141,6 +1146,104 @@ void SchedulerEngine::Timer_Stop()
 // ---------------------------------------------------------------- window life
 
 void SchedulerEngine::Disable_Controls() { View.SetTaskControlsEnabled(false); }
+
+// ---------------------------------------------------------------- the window's run members
+
+void SchedulerEngine::SetVorgangInfo(int index, const QString& caption)
+{
+    if (RunHost* h = View.PanelHost())
+        h->SetVorgangInfo(index, caption);
+}
+
+void SchedulerEngine::SetLabel1(int index, const QString& caption)
+{
+    if (RunHost* h = View.PanelHost())
+        h->SetLabel1(index, caption);
+}
+
+void SchedulerEngine::SetFortschritt(int index, int value, const QString& text)
+{
+    if (RunHost* h = View.PanelHost())
+        h->SetFortschritt(index, value, text);
+}
+
+void SchedulerEngine::SetFortschrittRange(int index, int max, bool showPercentText)
+{
+    if (RunHost* h = View.PanelHost())
+        h->SetFortschrittRange(index, max, showPercentText);
+}
+
+void SchedulerEngine::SetVorgangButton(int index, bool enabled, const QString& caption)
+{
+    if (RunHost* h = View.PanelHost())
+        h->SetVorgangButton(index, enabled, caption);
+}
+
+void SchedulerEngine::RefreshVorgangInfo(int index)
+{
+    if (RunHost* h = View.PanelHost())
+        h->RefreshVorgangInfo(index);
+}
+
+void SchedulerEngine::SetRunOptions(bool lowPriority, bool diskPause, int pauseMs)
+{
+    if (RunHost* h = View.PanelHost())
+        h->SetRunOptions(lowPriority, diskPause, pauseMs);
+}
+
+void SchedulerEngine::SetVorgangButtonBold(int index, bool bold)
+{
+    if (RunHost* h = View.PanelHost())
+        h->SetVorgangButtonBold(index, bold);
+}
+
+void SchedulerEngine::ShowTaskbarPicture(int index)
+{
+    if (RunHost* h = View.PanelHost())
+        h->ShowTaskbarPicture(index);
+}
+
+int SchedulerEngine::AccessDelayMs() const
+{
+    RunHost* h = View.PanelHost();
+    return h ? h->AccessDelayMs() : 0;
+}
+
+bool SchedulerEngine::MainWindowMinimized() const
+{
+    RunHost* h = View.PanelHost();
+    return h && h->MainWindowMinimized();
+}
+
+void SchedulerEngine::Systray_Start_Icon_Animation()
+{
+    if (RunHost* h = View.PanelHost())
+        h->Systray_Start_Icon_Animation();
+}
+
+void SchedulerEngine::Systray_Change_ToolTipText(const QString& text)
+{
+    if (RunHost* h = View.PanelHost())
+        h->Systray_Change_ToolTipText(text);
+}
+
+void SchedulerEngine::Systray_Stop_Icon_Animation()
+{
+    if (RunHost* h = View.PanelHost())
+        h->Systray_Stop_Icon_Animation();
+}
+
+void SchedulerEngine::LogWindow_Disable()
+{
+    if (RunHost* h = View.PanelHost())
+        h->LogWindow_Disable();
+}
+
+void SchedulerEngine::LogWindow_Enable()
+{
+    if (RunHost* h = View.PanelHost())
+        h->LogWindow_Enable();
+}
 
 void SchedulerEngine::Enable_Controls() { View.SetTaskControlsEnabled(true); }
 
@@ -1265,10 +1368,22 @@ bool SchedulerEngine::Form_QueryUnload(int unloadMode)
         return false;
     }
     const SchedulerGroupOptions& o = Options().Scheduler;
+    // Holding Ctrl while the session ends skips the Windows-end tasks.
     if (SchedulerActive == 1
-        && CloseRunsWindowsEndTasks(unloadMode, WindowsEndKind, o.WinExitAction_LogOff, o.WinExitAction_EndOrRestart))
+        && CloseRunsWindowsEndTasks(unloadMode, WindowsEndKind, o.WinExitAction_LogOff, o.WinExitAction_EndOrRestart)
+        && WalksWindowsEndTasks(CtrlHeld && CtrlHeld())) {
         runWindowsEndTasks(WindowsEndKind);
+        if (m_events)
+            ShutdownBlockReasonDestroy(*m_events);
+    }
     return true;
+}
+
+void SchedulerEngine::unloadDeferred()
+{
+    // The close that waited for the run is issued again by the program.
+    if (View.UnloadWindow(1) < 0)
+        Form_Unload();
 }
 
 void SchedulerEngine::Form_Unload()
@@ -1278,8 +1393,11 @@ void SchedulerEngine::Form_Unload()
     Closed = true;
     Timer1.stop();
     stopAllMonitoring();
-    ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("SchedulerActivateLast"),
-                              (SchedulerActive == 1 || m_activeAtClose) ? QStringLiteral("1") : QStringLiteral("0"), schedulerFile());
+    // The service stores nothing of the desktop scheduler's.
+    if (!Mode().IsSchedulerService)
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("SchedulerActivateLast"),
+                                  (SchedulerActive == 1 || m_activeAtClose) ? QStringLiteral("1") : QStringLiteral("0"),
+                                  schedulerFile());
     m_startMutex.Release();
     unsubclassWindow();
     if (m_events) {
@@ -1366,10 +1484,13 @@ void SchedulerEngine::onSessionEnding(long kind, bool refused)
         return;
     if (WindowsEndKind == 0)
         WindowsEndKind = int(kind);
-    if (Form_QueryUnload(UnloadModeAppWindows)) {
+    const int closed = View.UnloadWindow(UnloadModeAppWindows);
+    if (closed < 0 && Form_QueryUnload(UnloadModeAppWindows)) {
         if (m_events)
             m_events->LetShutdownGoOn();
         Form_Unload();
+    } else if (closed == 1 && m_events) {
+        m_events->LetShutdownGoOn();
     }
 }
 
@@ -1465,7 +1586,7 @@ void SchedulerEngine::NTservice_ObjectEvent(const QString& name, QList<bool>& pa
         if (name == u"Stop") {
             NotifyServiceManager(QByteArrayLiteral("STOPPING=1"));
             LogService(TL(1230, QStringLiteral("Dienst wird beendet...")), true);
-            if (Form_QueryUnload(0))
+            if (View.UnloadWindow(0) < 0 && Form_QueryUnload(0))
                 Form_Unload();
         } else if (name == u"Start") {
             for (bool& p : parameters)

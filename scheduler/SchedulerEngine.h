@@ -179,20 +179,25 @@ public:
     // The running task's row; nullptr when none was run yet or it is gone.
     TaskRow* RunningTask();
 
-    // RunHost
-    void SetVorgangInfo(int, const QString&) override {}
-    void SetLabel1(int, const QString&) override {}
-    void SetFortschritt(int, int, const QString&) override {}
-    void SetFortschrittRange(int, int, bool) override {}
-    void SetVorgangButton(int, bool, const QString&) override {}
-    void RefreshVorgangInfo(int) override {}
+    // RunHost: the panel's members go to the window's panel, when there is one.
+    void SetVorgangInfo(int index, const QString& caption) override;
+    void SetLabel1(int index, const QString& caption) override;
+    void SetFortschritt(int index, int value, const QString& text) override;
+    void SetFortschrittRange(int index, int max, bool showPercentText) override;
+    void SetVorgangButton(int index, bool enabled, const QString& caption) override;
+    void RefreshVorgangInfo(int index) override;
+    void SetRunOptions(bool lowPriority, bool diskPause, int pauseMs) override;
+    void SetVorgangButtonBold(int index, bool bold) override;
+    void ShowTaskbarPicture(int index) override;
+    int AccessDelayMs() const override;
+    bool MainWindowMinimized() const override;
     void SetSchedulerCommandEnabled(int commandId, bool enabled) override;
     void LogScheduler(const QString& text) override;
     void SetRunningTaskStatus(int status, bool fitColumn) override;
     void AddLiveLogRow(const LiveLogRow& row) override;
-    void Systray_Start_Icon_Animation() override {}
-    void Systray_Change_ToolTipText(const QString&) override {}
-    void Systray_Stop_Icon_Animation() override {}
+    void Systray_Start_Icon_Animation() override;
+    void Systray_Change_ToolTipText(const QString& text) override;
+    void Systray_Stop_Icon_Animation() override;
     void Init_MainWindow(int, int) override {}
     void DisableControls(bool) override {}
     void EnableControls() override {}
@@ -202,8 +207,8 @@ public:
     void Report_Sortieren() override {}
     void Show_Logs(bool, bool) override {}
     void Send_Service_State(const QString& text) override;
-    void LogWindow_Disable() override {}
-    void LogWindow_Enable() override {}
+    void LogWindow_Disable() override;
+    void LogWindow_Enable() override;
     void ProcessEvents() override;
 
 Q_SIGNALS:
@@ -238,4 +243,8 @@ private:
     std::unique_ptr<SystemEventSource> m_events;
     std::unique_ptr<QWidget> m_hookWindow;
     bool m_delayTaken = false;
+    // The errors of the runs of the present tick (for chkPCausschaltenFehler).
+    long m_tickRunErrors = 0;
+    // Unloads through the window when there is one, else by itself.
+    void unloadDeferred();
 };

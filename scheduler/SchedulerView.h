@@ -71,6 +71,18 @@ public:
     virtual void OpenLog(const QString& path) = 0;
     // The window's close request, posted to be handled after the current event.
     virtual void PostClose() = 0;
+    // The progress panel's "Aktion bei Fehlermeldungen nicht ausführen": when
+    // ticked, a run that just ended with errors is not followed by the
+    // after-run action.
+    virtual bool chkPCausschaltenFehler() const { return false; }
+    // The window's own members of a run (progress panel, tray animation and
+    // tooltip, the log toolbar around the run, the disk pause); null where
+    // there is no window.
+    virtual RunHost* PanelHost() { return nullptr; }
+    // Closes the window with the unload mode, through the window's own close
+    // handler: 1 closed, 0 the close was cancelled, -1 there is no window
+    // and the engine unloads by itself.
+    virtual int UnloadWindow(int unloadMode) { (void)unloadMode; return -1; }
 };
 
 // The view of the headless scheduler: it remembers everything, one line

@@ -7,6 +7,7 @@
 #include "settings/Ini.h"
 
 #include <QCollator>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -241,9 +242,14 @@ bool isTaskFileName(const QString& name)
 void TaskList::applyLoaded(TaskRow& row)
 {
     fillDisplayCells(row);
-    const int status = ProfileGetItemWide(row.dateiname, QStringLiteral("Status"), QStringLiteral("0"), StatusFile())
-                           .trimmed()
-                           .toInt();
+    if (m_listLoading && !m_status) {
+        m_status = std::make_shared<SettingsDictionary>();
+        ProfileLoadDIC(StatusFile(), *m_status);
+    }
+    const QString text = m_status ? ProfileGetItemDIC(row.dateiname, QStringLiteral("Status"), QStringLiteral("0"), *m_status)
+                                  : ProfileGetItemWide(row.dateiname, QStringLiteral("Status"), QStringLiteral("0"),
+                                                       StatusFile());
+    const int status = text.trimmed().toInt();
     if (status != 0 && SetTaskStatus)
         SetTaskStatus(row, status);
 }
@@ -267,17 +273,29 @@ TaskFile::LoadResult TaskList::Task_Load(const QString& path, TaskRow& row)
 bool TaskList::TaskList_Load()
 {
     const QString folder = Folder();
-    const QStringList names = QDir(folder).entryList(QDir::Files);
+    // Unsorted: the rows are put in order by Tasklist_Sort afterwards.
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
     QSet<QString> present;
     QList<TaskRow> added; // appended at once after the walk
     bool changed = false;
+    // Rows by file name; rows are replaced in place and appended or removed
+    // only after the walk, so the positions hold throughout.
+    QHash<QString, int> rowOfFile;
+    rowOfFile.reserve(Model.Count());
+    for (int i = 0; i < Model.Count(); ++i)
+        rowOfFile.insert(Model.Row(i).dateiname.toLower(), i);
+    m_listLoading = true;
+    const auto dropStatus = qScopeGuard([this] {
+        m_listLoading = false;
+        m_status.reset();
+    });
     for (const QString& name : names) {
         if (!isTaskFileName(name))
             continue;
         const QString path = folder + name;
         present.insert(name.toLower());
         const std::optional<TaskFile::Read> read = TaskFile::ReadIfChanged(path);
-        const int existing = Model.IndexOfFile(name.toLower());
+        const int existing = rowOfFile.value(name.toLower(), -1);
         if (!read) {
             if (existing >= 0)
                 continue;
@@ -299,10 +317,8 @@ bool TaskList::TaskList_Load()
             loaded = Task_Load(read->Bytes, path, row) == TaskFile::LoadResult::Loaded;
         }
         if (!loaded) {
-            if (existing >= 0) {
-                Model.RemoveAt(existing);
-                changed = true;
-            }
+            // its row (if any) goes with the rows of vanished files below
+            present.remove(name.toLower());
             continue;
         }
         resetRunTimeCells(row);

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TaskListModel : public QAbstractItemModel {
     Q_OBJECT
@@ -111,4 +112,8 @@ public:
 
 private:
     void applyLoaded(TaskRow& row);
+    // The service status file, read once for a whole load of the list (at
+    // the first row that is loaded).
+    std::shared_ptr<SettingsDictionary> m_status;
+    bool m_listLoading = false;
 };

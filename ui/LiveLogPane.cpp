@@ -698,8 +698,12 @@ void LiveLogPane::cbrLogWindow_Resize()
     TrapErrors(QStringLiteral("cbrLogWindow_Resize"), kWindow, [this] {
         // The bars' host lays its visible bars out in rows, bars docked side
         // by side in one row; its smallest height is the height of those rows.
+        // Inside the host's own layout request the layout is already due to
+        // be redone; invalidating it there would post the next request, and
+        // the host would lay itself out for ever.
         QLayout* layout = m_barsHost->layout();
-        layout->invalidate();
+        if (!m_inLayoutRequest)
+            layout->invalidate();
         const int height = layout->totalMinimumSize().height();
         if (m_barArea->minimumHeight() != height || m_barArea->maximumHeight() != height)
             m_barArea->setFixedHeight(height);
@@ -942,8 +946,11 @@ bool LiveLogPane::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::LayoutRequest:
         // The bars' host is about to lay out bars that came, went or moved.
-        if (watched == m_barsHost)
+        if (watched == m_barsHost) {
+            m_inLayoutRequest = true;
             cbrLogWindow_Resize();
+            m_inLayoutRequest = false;
+        }
         break;
     case QEvent::Show:
     case QEvent::Hide:

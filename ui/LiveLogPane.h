@@ -270,4 +270,5 @@ private:
     QTimer m_flushTimer;
     int m_flushDelayMs = 0;
     bool m_resizeQueued = false;
+    bool m_inLayoutRequest = false;
 };

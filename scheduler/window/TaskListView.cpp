@@ -4,6 +4,7 @@
 #include "scheduler/SchedulerEngine.h"
 #include "scheduler/TaskList.h"
 #include "scheduler/TaskListCommands.h"
+#include "scheduler/window/frmSchedulerTask.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "ui/InputBoxW.h"
@@ -374,11 +375,10 @@ int TaskListView::Task_Show_Properties(int row)
             tell(why, title);
         }
     }
-    if (!ShowTaskEditor)
-        return 0;
     const bool ticking = Engine.Timer1.isActive();
     Engine.Timer1.stop();
-    const int saved = ShowTaskEditor(window(), fileName, name);
+    const int saved = ShowTaskEditor ? ShowTaskEditor(window(), fileName, name)
+                                     : ::ShowTaskEditor(window(), fileName, name);
     if (saved == 1) {
         Init_Task_List(true, false);
         if (fileName.isEmpty()) {

@@ -39,7 +39,7 @@ public:
     // The task context menu (context menu 1) at a global position.
     std::function<void(const QPoint& globalPos)> ShowTaskMenu;
     // The task editor: file name (empty for a new task) and task name; 1 when
-    // it saved.
+    // it saved. Empty: the scheduler's task editor (ShowTaskEditor).
     std::function<int(QWidget* owner, const QString& fileName, const QString& taskName)> ShowTaskEditor;
     // The program password check for a protected area (true: go on).
     std::function<bool(int area)> PasswordCheck;

@@ -7,6 +7,7 @@
 #include "core/ProgramPaths.h"
 #include "editor/EditorChecks.h"
 #include "editor/EditorTemplates.h"
+#include "platform/CommandRunner.h"
 #include "profiles/ProfileFile.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
@@ -280,6 +281,9 @@ TEST(EditorCascades, CopyRules)
          {"txtSicherungZipPW(1):on", "cmdShowPassword(2):off"}},
         {"the two tolerances", {"cboCopyMode=2", "chkOptKopierregeln(18)=1"},
          {"dtpAlle(0):on", "Label1(52):on", "dtpAlle(1):off"}},
+        {"the check run by its name: nothing moved, no empty-folder deletion",
+         {"cboCopyMode=2", "chkOptKopierregeln(4)=1", "run Controls_Überprüfen"},
+         {"chkOptKopierregeln(4)=0", "chkOptKopierregeln(4):off", "chkOptStandard(10):on"}},
         {"archive attribute filter", {"cboCopyMode=5", "chkOptKopierregeln(6)=1", "chkOptKopierregeln(14)=1",
                                       "chkOptKopierregeln(6)=0"},
          {"chkOptKopierregeln(14)=0", "chkOptKopierregeln(14):off"}},
@@ -569,6 +573,22 @@ TEST(EditorCascades, ChainLogAndMail)
         {"mail off keeps values", {"chkSendLogByEmail=1", "txtMailEmpfaenger=a@b", "chkSendLogByEmail=0"},
          {"txtMailEmpfaenger:off", "txtMailEmpfaenger=a@b", "chkOptEmailVersendenBei(4):off"}},
     });
+}
+
+// The task page's button starts the program itself as the scheduler and
+// leaves the profile untouched.
+TEST(EditorCascades, TheSchedulerButtonStartsTheProgramWithItsSchedulerSwitch)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    Fixture f;
+    EXPECT_TRUE(f.k->Run(QStringLiteral("cmdStartScheduler")));
+    SetSystemCommandRunner(nullptr);
+    ASSERT_EQ(runner.Calls.size(), 1);
+    EXPECT_EQ(runner.Calls[0].Program, Paths().AppFullPath);
+    EXPECT_EQ(runner.Calls[0].Arguments, QStringList{QStringLiteral("-S")});
+    EXPECT_TRUE(runner.Calls[0].Detached);
+    EXPECT_EQ(f.changes, 0);
 }
 
 TEST(EditorCascades, TheExpertBoxSwitchesTheViewOnlyWhenTheUserChangesIt)

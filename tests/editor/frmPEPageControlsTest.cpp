@@ -318,9 +318,15 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
-        auto* box = widget<QLineEdit>(*w, QString::fromLatin1(c.control));
-        ASSERT_TRUE(box);
-        box->setEnabled(true);
+        // The name formats are editable lists with their preset formats.
+        auto* combo = widget<QComboBox>(*w, QString::fromLatin1(c.control));
+        ASSERT_TRUE(combo && combo->isEditable());
+        EXPECT_EQ(combo->count(), 4);
+        QLineEdit* box = combo->lineEdit();
+        // The box and the frame it stands in (a disabled frame keeps its
+        // boxes from taking keys).
+        for (QWidget* on = box; on; on = on->parentWidget())
+            on->setEnabled(true);
         box->clear();
         QTest::keyClicks(box, QString::fromUtf8(c.typed));
         EXPECT_EQ(box->text(), QString::fromUtf8(c.kept));
@@ -331,7 +337,8 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
         const QString dp = QLocale().decimalPoint();
         auto* box = widget<QLineEdit>(*w, QStringLiteral("txtSicherungSplitGroesse"));
         ASSERT_TRUE(box);
-        box->setEnabled(true);
+        for (QWidget* on = box; on; on = on->parentWidget())
+            on->setEnabled(true);
         box->clear();
         QTest::keyClicks(box, QStringLiteral("12a") + dp + QStringLiteral("5 x;"));
         EXPECT_EQ(box->text(), QStringLiteral("12") + dp + QStringLiteral("5"));
@@ -343,7 +350,7 @@ TEST_F(frmPEPageControlsTest, KeyFiltersSwallowTypedCharactersButLetPastesReachT
     EXPECT_EQ(rules->toPlainText(), QStringLiteral("5,111"));
 
     // Pasted text passes the filter and meets the box's check.
-    auto* name = widget<QLineEdit>(*w, QStringLiteral("cboSicherungNameOrdner"));
+    QLineEdit* name = widget<QComboBox>(*w, QStringLiteral("cboSicherungNameOrdner"))->lineEdit();
     name->clear();
     QApplication::clipboard()->setText(QStringLiteral("Backup/yymmdd"));
     name->paste();

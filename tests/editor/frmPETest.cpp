@@ -441,6 +441,31 @@ TEST_F(frmPETest, TheCollectingsDefaultIsShownAndSaved)
     EXPECT_FALSE(w->ProfileChanged());
 }
 
+// The scheduler page lists the tasks whose files start the loaded profile,
+// read when the profile is loaded, sorted by name.
+TEST_F(frmPETest, TheSchedulerPageListsTheTasksOfTheLoadedProfile)
+{
+    QDir(Paths().TaskFolder).removeRecursively();
+    QDir().mkpath(Paths().TaskFolder);
+    const auto task = [](const char* file, const char* text) {
+        WriteAll(Paths().TaskFolder + QString::fromLatin1(file), Utf16Le(QString::fromUtf8(text)));
+    };
+    task("1.v4t", "[Task]\r\nName=Nightly\r\nActivated=1\r\nMode=1\r\n[Profiles]\r\nP0=\\Work\\Daily\\Sync\r\nA0=1\r\n");
+    task("2.v4t", "[Task]\r\nName=Other\r\nMode=2\r\n[Profiles]\r\nP0=\\Work\\Else\r\nA0=1\r\n");
+    task("3.v4t", "[Task]\r\nName=Early\r\nMode=6\r\n[Profiles]\r\nP0=\\work\\daily\\sync\r\nA0=1\r\n");
+    const QString path = write(QStringLiteral("Sync.v4p"), scrambledFixture(kSyncProfile));
+    auto w = open(path);
+    auto* list = qobject_cast<QTreeWidget*>(w->Control(QStringLiteral("lvwTask")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Startart"));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Early"));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Windows-Start"));
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Nightly"));
+    EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("-"));
+    QDir(Paths().TaskFolder).removeRecursively();
+}
+
 // Screenshot mode writes one picture per page of the tree into the
 // profile's sub-folder of the screenshot folder, and closes by itself.
 TEST_F(frmPETest, ScreenshotsInEveryFormatAreReadableOnePerPage)
@@ -671,6 +696,23 @@ TEST_F(frmPETest, AFailingProcedureLeavesTheWindowUsable)
     EXPECT_EQ(w->PageHeader(), Init_Menu_Caption().value(0).toUpper());
     w->cmdMain_Click(1);
     EXPECT_FALSE(w->isVisible());
+}
+
+// The first activation runs the copy rules' check on the loaded values:
+// without moving, the empty-folder deletions after moving are off.
+TEST_F(frmPETest, TheFirstActivationChecksTheCopyRules)
+{
+    auto w = std::make_unique<frmPE>();
+    w->Init_Form(write(QStringLiteral("M.v4p"),
+                       QStringLiteral("[General]\r\nCopyMode=2\r\n[Options]\r\nDeleteSourceData=0\r\nMoveDataDelFolder=1\r\n")),
+                 QStringLiteral("M"));
+    ASSERT_FALSE(w->LoadFailed());
+    w->show();
+    w->Form_Activate();
+    EXPECT_EQ(w->Values().Int(QStringLiteral("chkOptKopierregeln(4)")), 0);
+    EXPECT_FALSE(w->Control(QStringLiteral("chkOptKopierregeln(4)"))->isEnabled());
+    EXPECT_TRUE(w->Control(QStringLiteral("chkOptStandard(10)"))->isEnabled());
+    w->cmdMain_Click(1);
 }
 
 } // namespace

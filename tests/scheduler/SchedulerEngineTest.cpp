@@ -110,16 +110,7 @@ protected:
     }
 
     // A profile copying tree/<name>/source into tree/<name>/target.
-    void profile(const QString& name)
-    {
-        const QString root = tree.path() + u'/' + name;
-        QDir().mkpath(root + QStringLiteral("/source"));
-        WriteAll(root + QStringLiteral("/source/") + name + QStringLiteral(".txt"), name.toUtf8());
-        writeSettings(Paths().ProfileFolder + name + QStringLiteral(".v4p"),
-                      QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
-                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n")
-                          .arg(root));
-    }
+    void profile(const QString& name) { writeCopyProfile(Paths().ProfileFolder, tree.path(), name); }
     bool copied(const QString& name) const
     {
         return QFileInfo::exists(tree.path() + u'/' + name + QStringLiteral("/target/") + name + QStringLiteral(".txt"));

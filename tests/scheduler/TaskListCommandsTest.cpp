@@ -61,14 +61,20 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
     task(QStringLiteral("5.v4t"), QStringLiteral("[Task]\nName=Every hour\nMode=4\nStartTime=460005000000000\n"
                                                  "Intervall=255190416666667\nLastCheck=460004166666667\n[Profiles]\nP0=Work\\Daily\nA0=1\n"
                                                  "P1=Gone\nA1=1\nP2=Top\nA2=0\n"));
+    task(QStringLiteral("8.v4t"), QStringLiteral("[task]\nNAME=Any case\nmode=1\nACTIVATED=1\n"));
     WriteAll(path(QStringLiteral("6.v4t")), QByteArray("[Task]\nName=Gr\xc3\xbc\xc3\x9f" "e\nMode=1\n"));
     WriteAll(path(QStringLiteral("7.v4t")), QByteArray("\xff\xfe[\0T\0a", 7)); // cut UTF-16: unreadable
     QDir().mkpath(dir.filePath(QStringLiteral("profile/Work")));
     WriteAll(dir.filePath(QStringLiteral("profile/Work/Daily.v4p")), "x");
     WriteAll(dir.filePath(QStringLiteral("profile/Top.v4p")), "x");
     const QByteArray unreadable = ReadAll(path(QStringLiteral("7.v4t")));
+    // the service's states reach the rows they name, read once for the load
+    writeSettings(list.StatusFile(), QStringLiteral("[1.v4t]\nStatus=0\n[5.V4T]\nStatus=3\n[9.v4t]\nStatus=2\n"));
+    QStringList applied;
+    list.SetTaskStatus = [&](TaskRow& row, int status) { applied << row.dateiname + u'=' + QString::number(status); };
 
     list.Init_Task_List(false, false);
+    EXPECT_EQ(applied, QStringList{"5.v4t=3"});
     for (int i = 0; i < list.Model.Count(); ++i)
         FillTaskDisplayCells(list.Model.Row(i), dir.filePath(QStringLiteral("profile")));
 
@@ -77,7 +83,7 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
         EXPECT_EQ(rowOf(QString::fromUtf8(name)), -1) << name;
         EXPECT_EQ(log.filter(QString::fromUtf8(name) + QStringLiteral("||")).size(), 1) << name;
     }
-    ASSERT_EQ(list.Model.Count(), 5);
+    ASSERT_EQ(list.Model.Count(), 6);
 
     struct Case {
         const char* file;
@@ -90,6 +96,7 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
         {"3.v4t", "Short masks", false, "Wöchentlich"},
         {"4.v4t", "-", false, "Einmalig"},
         {"5.v4t", "Every hour", false, "Intervall"},
+        {"8.v4t", "Any case", true, "Täglich"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -131,7 +138,14 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
     EXPECT_FALSE(RenameTaskFile(path(QStringLiteral("7.v4t")), QStringLiteral("x"), &error));
     EXPECT_TRUE(CopyTaskFile(path(QStringLiteral("7.v4t")), QStringLiteral("x"), &error).isEmpty());
     EXPECT_EQ(ReadAll(path(QStringLiteral("7.v4t"))), unreadable);
-    EXPECT_EQ(GetMaxTaskFileNumber(folder), 7);
+    EXPECT_EQ(GetMaxTaskFileNumber(folder), 8);
+
+    // a file that turns unreadable loses its row; the other rows stay whole
+    WriteAll(path(QStringLiteral("1.v4t")), QByteArray("\xff\xfe[", 3));
+    list.Init_Task_List(true, false);
+    EXPECT_EQ(rowOf(QStringLiteral("1.v4t")), -1);
+    EXPECT_EQ(list.Model.Count(), 5);
+    EXPECT_EQ(list.Model.Row(rowOf(QStringLiteral("5.v4t"))).taskname, QStringLiteral("Every hour"));
 }
 
 TEST_F(TaskListCommandsTest, HighestNumberSkipsOddNames)

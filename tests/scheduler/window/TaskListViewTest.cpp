@@ -5,6 +5,7 @@
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -92,6 +93,8 @@ TEST_F(TaskListViewTest, ColumnsHeadersAndSwitches)
                                     "Toleranz", "Nächster Start", "Letzter Start", "Laufzeit", "Profile"}));
     EXPECT_EQ(names(), (QStringList{"Alpha", "Bravo", "Charlie"}));
     EXPECT_EQ(grid->model()->index(rowOf(1), 2).data().toString(), QStringLiteral("Intervall"));
+    grid->TaskList_Autosize_Columns();
+    testing_support::SaveScreenshot(grid.get(), QStringLiteral("tasklist-grid"));
 
     QList<bool> switches(11, false);
     switches[4] = true; // switch 5 cannot show column 6

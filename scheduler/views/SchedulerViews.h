@@ -1,0 +1,139 @@
+#pragma once
+// The lower-pane views of the scheduler window and the calendar beside the
+// task list: the month, week and day timelines, the task-run report, the
+// task-state report and the task's calendar. Each view is a pane with its
+// command bars (a zoom list 22 and the automatic print preview 41 in the
+// pop-up of the print button 40; the run report also its filters 500 to
+// 560) above an HTML view. The window calls in through the members below:
+// building the bars (which read back their stored settings from
+// Scheduler.data), showing a view in the lower pane of splMain (or the
+// calendar in the second pane of splTasklist), closing it (the log comes
+// back), the marks of the view commands, blanking the pages, and the call-
+// backs of the task list. The pages themselves are plain: a view shows the
+// heading of what it is for; the timelines and reports are built on top of
+// these members.
+#include <QObject>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QWidget>
+#include <QString>
+#include <array>
+#include <functional>
+
+class CommandBars;
+class CommandBarControl;
+class SettingsDictionary;
+class Splitter2;
+class TaskListModel;
+
+class SchedulerViews : public QObject {
+    Q_OBJECT
+public:
+    // The views in the order of their builders' layout names.
+    enum View { Calendar, TaskRunReport, TaskStateReport, TimelineMonth, TimelineWeek, TimelineDay, ViewCount };
+
+    // The filters of the task-run report as [ReportTaskStarts] stores them.
+    struct RunReportFilters {
+        int FilterSelection = 0;
+        bool FilterTimePeriod = false;
+        double FilterTimePeriodDate1 = 0; // day numbers
+        double FilterTimePeriodDate2 = 0;
+        bool FilterError = false;
+        int FilterDay = 0;
+        int FilterStartType = 0;
+        bool FilterDuration = false;
+        QString FilterDurationTime = QStringLiteral("0"); // a date value x 1e10, as stored
+        int RowGrouping = 0;
+    };
+
+    // The panes are made on the window; splMain shows a view in its second
+    // pane, splTasklist the calendar in its second pane, splLog is the live
+    // log pane the views give the lower pane back to.
+    SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* splTasklist, QWidget* splLog,
+                   TaskListModel& tasks, QObject* parent = nullptr);
+    ~SchedulerViews() override;
+
+    // The builders; each reads its section of the scheduler settings file.
+    void Init_Toolbar_Calendar();
+    void Init_Toolbar_TaskRunReport();
+    void Init_Toolbar_TaskStateReport();
+    void Init_Toolbar_Timeline_Month();
+    void Init_Toolbar_Timeline_Week();
+    void Init_Toolbar_Timeline_Day();
+    // Blank start pages in every view.
+    void Init_IE();
+
+    // Row -1: the selected row, or the first row when none is selected.
+    void Calendar_Show(int row, bool force);
+    void Calendar_Hide();
+    void TimelineMonth_Show();
+    void WeekTimeline_Show();
+    void DayTimeline_Show();
+    // Row -1 the selected row, -2 the last shown; lock blocks the window's
+    // input while the page is built.
+    void TaskRunReport_Show(int row, bool lock);
+    void TaskStatus_Show();
+    void Timeline_Close();
+    // 500 month, 501 week, 502 day, -1 run report, -2 state report, 0 none.
+    void Timeline_Toolbar_ChangeButton(int view);
+    // Rebuilds the view shown after a change of the task list.
+    void Timeline_Refresh();
+    void Reset_IE_Reports();
+
+    // The call-backs of the task list.
+    bool Calendar_IsVisible() const;
+    bool TaskRunReport_IsVisible() const;
+    bool TaskStatus_IsVisible() const;
+    void Calendar_SetTaskname(const QString& name);
+    void TaskRunReport_SetTaskname(const QString& name);
+    void Calendar_SetTaskForwardBackButtons();
+    void TaskRunReport_SetTaskForwardBackButtons();
+    int m_TaskRunReportTaskIndex = -1;
+
+    // The widgets and bars of a view.
+    QWidget* Pane(View view) const { return m_panes[view].Picture; }
+    QTextBrowser* Browser(View view) const { return m_panes[view].Browser; }
+    CommandBars* Bars(View view) const { return m_panes[view].Bars; }
+    // The layout name of a view's bars ("SchedulerCalendar", ...).
+    static QString LayoutName(View view);
+    // The section of a view's settings ("Calendar", "Timeline", ...).
+    static QString SettingsSection(View view);
+    int ZoomIndex(View view) const { return m_panes[view].ZoomIndex; }
+    void SetZoomIndex(View view, int index) { m_panes[view].ZoomIndex = index; }
+    bool AutoPrintPreview(View view) const;
+    const RunReportFilters& Filters() const { return m_filters; }
+
+    // The window's part: the selected row, the marks of the view commands
+    // 43 to 47 on its menu bar and toolbar, blocking its input.
+    std::function<int()> SelectedRow;
+    std::function<void(int id, bool checked)> SetMainViewMark;
+    std::function<void(bool block)> BlockInput;
+
+    // The closing: the settings of every view into the dictionary, the
+    // layouts of their bars into their files; and loading those layouts.
+    void SaveSettings(SettingsDictionary& dic) const;
+    void SaveLayouts() const;
+    void LoadLayouts();
+
+private:
+    struct PaneParts {
+        QPointer<QWidget> Picture;
+        QPointer<QTextBrowser> Browser;
+        CommandBars* Bars = nullptr;
+        int ZoomIndex = 6;
+        QString Tag; // the shown task's name (calendar, run report) or "used"
+    };
+    void buildBar(View view);
+    void showInLowerPane(View view, int mark);
+    void fillPage(View view, const QString& heading);
+    int resolveRow(int row) const;
+
+    QWidget* m_window;
+    QPointer<Splitter2> m_splMain;
+    QPointer<Splitter2> m_splTasklist;
+    QPointer<QWidget> m_splLog;
+    TaskListModel& m_tasks;
+    std::array<PaneParts, ViewCount> m_panes;
+    RunReportFilters m_filters;
+    int m_lastRunReportRow = -1;
+};

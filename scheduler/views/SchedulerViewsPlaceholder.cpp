@@ -1,4 +1,0 @@
-// Holds the views library together until its procedures are in.
-namespace {
-[[maybe_unused]] int schedulerViewsPlaceholder = 0;
-}

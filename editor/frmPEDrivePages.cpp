@@ -124,6 +124,7 @@ QWidget* placeButtons(QWidget* control, const QList<QPushButton*>& buttons, bool
 QPushButton* pageButton(const QString& name, int index, const QString& text, const QString& tip)
 {
     auto* b = new QPushButton(text);
+    b->setMaximumWidth(48);
     b->setObjectName(name);
     b->setProperty("Index", index);
     b->setToolTip(tip);
@@ -178,10 +179,10 @@ void frmPE::buildDrivePages()
         int Id;
         const char* Tip;
         const char* Text;
-    } drives[8] = {{5643, "Laufwerk verbinden", "🔌"},        {6018, "Laufwerk trennen", "⏏"},
+    } drives[8] = {{5643, "Laufwerk verbinden", "⇆"},        {6018, "Laufwerk trennen", "⏏"},
                    {982, "Laufwerk hinzufügen", "+"},         {981, "Laufwerk bearbeiten", "✎"},
-                   {6016, "Laufwerk entfernen", "✕"},         {1602, "Ordner öffnen", "📁"},
-                   {6020, "Laufwerk öffnen", "🖴"},           {5912, "Passwort im Klartext anzeigen", "👁"}};
+                   {6016, "Laufwerk entfernen", "✕"},         {1602, "Ordner öffnen", "…"},
+                   {6020, "Laufwerk öffnen", "↗"},           {5912, "Passwort im Klartext anzeigen", "◉"}};
     QList<QPushButton*> lw;
     for (int i = 0; i < 8; ++i) {
         QPushButton* b = pageButton(QStringLiteral("cmdLW"), i, QString::fromUtf8(drives[i].Text),
@@ -230,7 +231,7 @@ void frmPE::buildDrivePages()
         QList<QPushButton*> b;
         b << pageButton(QStringLiteral("cmdSelectCryptApp"), i, QStringLiteral("..."),
                         TL(5954, QStringLiteral("Programm auswählen")));
-        b << pageButton(QStringLiteral("cmdCryptAppOpen"), i, QStringLiteral("📁"), TL(1602, QStringLiteral("Ordner öffnen")));
+        b << pageButton(QStringLiteral("cmdCryptAppOpen"), i, QStringLiteral("↗"), TL(1602, QStringLiteral("Ordner öffnen")));
         b << pageButton(QStringLiteral("cmdCryptAppStart"), i, QStringLiteral("▶"), TL(6003, QStringLiteral("Programm starten")));
         connect(b[0], &QPushButton::clicked, this, [this, i] { cmdSelectCryptApp_Click(i); });
         connect(b[1], &QPushButton::clicked, this, [this, i] { cmdCryptAppOpen_Click(i); });
@@ -252,7 +253,7 @@ void frmPE::buildDrivePages()
     } dfu[7] = {{6024, "Neue Remote-Verbindung erstellen", "+"},
                 {6023, "Eigenschaften der Remote-Verbindung bearbeiten", "✎"},
                 {6026, "Remote-Verbindung löschen", "✕"},
-                {1579, "Remote-Verbindung herstellen", "📞"},
+                {1579, "Remote-Verbindung herstellen", "☎"},
                 {6022, "Remote-Verbindung trennen", "⏏"},
                 {6025, "Liste mit den Remote-Verbindungen aktualisieren", "⟳"},
                 {6021, "Status der Verbindung überprüfen", "?"}};
@@ -267,8 +268,15 @@ void frmPE::buildDrivePages()
         ras << b;
     }
     placeButtons(widgetOf(ix("cboStandard", 3)), ras, false);
-    if (auto* check = qobject_cast<QCheckBox*>(widgetOf(QStringLiteral("chkRAS"))))
-        connect(check, &QCheckBox::clicked, this, [this] { chkRAS_Click(); });
+    // The box follows its value, whether the user ticked it or the load put
+    // it in: without connections it does not stay ticked.
+    const auto changed = m_values.OnChanged;
+    m_values.OnChanged = [this, changed](const QString& control) {
+        if (changed)
+            changed(control);
+        if (control == u"chkRAS")
+            chkRAS_Click();
+    };
 }
 
 // ---- the drive list ----
@@ -592,11 +600,13 @@ void frmPE::chkRAS_Click()
         ProfilGeändert();
         return;
     }
-    if (m_values.Int(QStringLiteral("chkRAS")) != 0 && !m_bLoading)
+    if (m_values.Int(QStringLiteral("chkRAS")) == 0)
+        return;
+    if (!m_bLoading)
         ShowEditorMessage(this, TL(980, QStringLiteral("Es ist keine Remote-Verbindung vorhanden!")),
                           MsgBoxStyle::Information, windowTitle());
     LoadingGuard guard(*this);
-    SetControlValue(QStringLiteral("chkRAS"), 0);
+    m_values.Put(QStringLiteral("chkRAS"), 0);
 }
 
 void frmPE::cmdDFU_Click(int index)

@@ -47,6 +47,7 @@ QString containerFolder(const QString& path)
 QPushButton* smallButton(const QString& text, const QString& tip, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
+    b->setFixedWidth(36);
     b->setToolTip(tip);
     b->setAutoDefault(false);
     return b;
@@ -140,7 +141,7 @@ frmPE_Drive::frmPE_Drive(QWidget* owner) : QDialog(owner)
     txtPW = new QLineEdit(this);
     txtPW->setObjectName(QStringLiteral("txtPW"));
     txtPW->setEchoMode(QLineEdit::Password);
-    cmdShowPassword = smallButton(QStringLiteral("👁"), TL(5912, QStringLiteral("Passwort im Klartext anzeigen")), this);
+    cmdShowPassword = smallButton(QStringLiteral("◉"), TL(5912, QStringLiteral("Passwort im Klartext anzeigen")), this);
     cmdShowPassword->setObjectName(QStringLiteral("cmdShowPassword"));
     grid->addWidget(txtPW, 7, 1, 1, 2);
     grid->addWidget(cmdShowPassword, 7, 3);
@@ -178,10 +179,12 @@ frmPE_Drive::frmPE_Drive(QWidget* owner) : QDialog(owner)
     try {
         SPEICHERN = false;
         m_activated = false;
-        const bool dark = DarkModeOn();
+        const bool dark = Options().ThemeDarkMode;
         TranslateAllObjects(this, dark);
-        if (dark)
+        if (dark) {
+            SetWindowThemeDarkTheme(this);
             SetControlBackColor(this, DarkModeColors().DarkBackColor);
+        }
         for (int kind = 0; kind <= 5; ++kind)
             cboType->addItem(DriveKindName(kind));
         cboType->setCurrentIndex(0);

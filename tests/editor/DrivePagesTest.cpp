@@ -219,6 +219,21 @@ TEST_F(DrivePages, RowsAreLoadedEditedAndCollectedBack)
     w->cmdMain_Click(1);
 }
 
+TEST_F(DrivePages, TickingARowSelectsItAndMarksTheProfileChanged)
+{
+    auto w = open(profile(QStringLiteral("P"), twoDrives()));
+    ASSERT_FALSE(w->ProfileChanged());
+    auto* view = widget<QTreeWidget>(*w, QStringLiteral("lvwLW"));
+    view->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rows(*w)[1].Checked);
+    EXPECT_EQ(view->currentItem(), view->topLevelItem(1));
+    EXPECT_TRUE(w->ProfileChanged());
+    ASSERT_TRUE(w->Profil_SpeichernGetAllValues(false));
+    EXPECT_TRUE(CurrentProfile().DriveActive[2]);
+    w->cmdMain_Click(1);
+}
+
 TEST_F(DrivePages, NoPasswordInClearWhileTheProgramOptionForbidsIt)
 {
     Options().SPWD = true;
@@ -286,6 +301,18 @@ TEST_F(DrivePages, TestConnectAndDisconnectPerKind)
         EXPECT_EQ(m.Style, MsgBoxStyle::Exclamation);
         EXPECT_EQ(row.Cell(1).Data.toString(), mount); // the drive stays with the row
     }
+
+    // An automatic entry is mounted on a folder of the program's own, which
+    // goes again when the mount failed.
+    runner.Calls.clear();
+    EditorRow automatic = DriveRow(true, 5, QStringLiteral("0"), {}, {}, {}, {}, QStringLiteral("s3cret"),
+                                   QStringLiteral("/data/c.hc"));
+    DriveTestConnect(automatic, 4, crypt);
+    ASSERT_EQ(runner.Calls.size(), 1);
+    const QString own = runner.Calls[0].Arguments.constLast();
+    EXPECT_TRUE(own.startsWith(QDir::cleanPath(Paths().TempFolder))) << own.toStdString();
+    EXPECT_EQ(automatic.Cell(1).Data.toString(), own);
+    EXPECT_FALSE(QFileInfo::exists(own));
 
     // A template that names the password gets nothing there: it is read
     // from standard input.

@@ -247,8 +247,12 @@ void frmPE_Drive::Form_Activate()
     setEnabled(false);
     try {
         Init_Driveletters();
+        // The templates are offered in the list; the folder typed or set
+        // stays the box's text.
+        const QString folder = cboOrdner->currentText();
         std::optional<SettingsDictionary> settings;
         GetAllFolderTemplates(cboOrdner, settings);
+        cboOrdner->setEditText(folder);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Form_Activate"), kForm, 0, AppErrorFromException(e, kForm));
     }
@@ -262,7 +266,6 @@ void frmPE_Drive::Form_Activate()
 void frmPE_Drive::Init_Driveletters()
 {
     try {
-        const QString kept = cboOrdner->currentText();
         cboLW->clear();
         cboLW->addItem(AutomaticDriveLetterText());
         int selected = 0;
@@ -287,7 +290,6 @@ void frmPE_Drive::Init_Driveletters()
                 cboDriveName->addItem(label);
         }
         cboDriveName->setEditText(name);
-        cboOrdner->setEditText(kept);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Init_Driveletters"), kForm, 0, AppErrorFromException(e, kForm));
     }

@@ -576,6 +576,14 @@ TEST_F(DriveDialog, OkChecksPerKind)
         EXPECT_EQ(d.SPEICHERN, c.refusal.isEmpty());
         EXPECT_EQ(messages, c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
     }
+
+    // The accepted share became a folder template; the list offers it and
+    // the folder set for an entry stays its text.
+    frmPE_Drive d;
+    d.cboOrdner->setEditText(QStringLiteral("//nas/other"));
+    d.Form_Activate();
+    EXPECT_GE(d.cboOrdner->findText(QStringLiteral("//nas/a")), 0);
+    EXPECT_EQ(d.cboOrdner->currentText(), QStringLiteral("//nas/other"));
 }
 
 TEST_F(DriveDialog, KindsSwitchTheirFieldsAndTheDriveIsPreselected)

@@ -15,6 +15,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/DialUp.h"
+#include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>
@@ -192,6 +193,8 @@ void frmPE::buildDrivePages()
     }
     placeButtons(widgetOf(kDrives), lw, true);
     if (auto* view = qobject_cast<QTreeWidget*>(widgetOf(kDrives))) {
+        if (Options().ThemeDarkMode)
+            SetListItemsDarkForeColor(view);
         view->header()->setSectionsClickable(true);
         connect(view->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvwLW_ColumnClick(c); });
         connect(view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {

@@ -219,6 +219,23 @@ TEST_F(DrivePages, RowsAreLoadedEditedAndCollectedBack)
     w->cmdMain_Click(1);
 }
 
+TEST_F(DrivePages, AHeaderClickSortsTheRowsOneDirectionAtATime)
+{
+    auto w = open(profile(QStringLiteral("P"), twoDrives()));
+    const auto kinds = [&w] {
+        QList<int> k;
+        for (const EditorRow& r : rows(*w))
+            k << r.Data.toInt();
+        return k;
+    };
+    w->lvwLW_ColumnClick(0);
+    EXPECT_EQ(kinds(), (QList<int>{3, 0})); // the first click sorts descending
+    EXPECT_TRUE(w->ProfileChanged());
+    w->lvwLW_ColumnClick(3);
+    EXPECT_EQ(kinds(), (QList<int>{0, 3})); // "" before "Vault"
+    w->cmdMain_Click(1);
+}
+
 TEST_F(DrivePages, TickingARowSelectsItAndMarksTheProfileChanged)
 {
     auto w = open(profile(QStringLiteral("P"), twoDrives()));

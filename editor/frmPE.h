@@ -21,6 +21,7 @@
 // The page tree switches the page on a mouse release over an item and on
 // the four arrow keys only; a selection made by code never switches it.
 // Closing is refused while a run is in progress (RunInProgress()).
+#include "actions/DriveActions.h"
 #include "editor/EditorCascades.h"
 #include "editor/EditorChecks.h"
 #include "editor/EditorFields.h"
@@ -212,6 +213,29 @@ public:
     // answer the dialog here.
     std::function<void(class frmPE_Filter& dialog)> ShowFilterDialogHook;
 
+    // ---- the drive, encryption-program and remote-connection pages (frmPEDrivePages.cpp) ----
+    // The drive list's buttons 0 to 7 and what they run.
+    void cmdLW_Click(int index);
+    void LWhinzufügen();
+    void LWbearbeiten();
+    void LWlöschen();
+    void LWverbinden();
+    void LWtrennen();
+    void LW_Open_Folder(bool folder);
+    void LW_Show_Password();
+    void lvwLW_ColumnClick(int column);
+    bool DrivePasswordsShown() const { return m_lwPasswordsShown; }
+    // The encryption programs and templates the page shows now.
+    DriveCryptSettings ShownCryptSettings() const;
+    void cmdStandardwerte_Click(int index);
+    void cmdSelectCryptApp_Click(int index);
+    void cmdCryptAppOpen_Click(int index);
+    void cmdCryptAppStart_Click(int index);
+    void chkRAS_Click();
+    void cmdDFU_Click(int index);
+    // Shows the drive dialog modally; tests answer it here.
+    std::function<void(class frmPE_Drive& dialog)> ShowDriveDialogHook;
+
     // A scope in which control changes come from code: ProfilGeändert does
     // nothing, and the flag is restored on every way out.
     class LoadingGuard {
@@ -266,6 +290,17 @@ private:
     void showIconOfCombo();
     QPushButton* addPageButton(const QString& name, int index, const QString& anchor, const QString& text,
                                const QString& tip);
+
+    // The drive, encryption-program and remote-connection pages.
+    void buildDrivePages();
+    int selectedRow(const QString& list) const;
+    void selectRow(const QString& list, int row);
+    void putDriveRows(const EditorRows& rows, int select); // select -1 keeps the selection, -2 clears it
+    void fitDriveColumns();
+    void driveTest(bool connectIt);
+    bool m_lwPasswordsShown = false;
+    bool m_lwSortDescending = false;
+    QPushButton* m_dfuButtons[7] = {};
 
     QPointer<QWidget> m_mainWindow;
     ProfileList* m_list = nullptr;

@@ -226,6 +226,7 @@ void frmPE::buildPageControls()
     // The load's set-up steps, in their order.
     Init_Filter_Folders();
     Init_ProfileIcons();
+    buildDrivePages(); // editor/frmPEDrivePages.cpp
     Init_DFU();
     Init_Toolbar_Ordner();
     Init_Toolbar_Filter_Preview();
@@ -555,23 +556,6 @@ void frmPE::Init_CryptApps()
     }
     for (int k = 0; k < 5; ++k)
         preset(ix("txtCryptAppParameterConnect", k), DefaultCryptConnectTemplate(k));
-}
-
-// The dial-up entries: the connection list holds the system's connection
-// names in their order; with none the list is empty and disabled.
-void frmPE::Init_DFU()
-{
-    auto* combo = qobject_cast<QComboBox*>(widgetOf(ix("cboStandard", 3)));
-    if (!combo)
-        return;
-    QStringList entries;
-    QString error;
-    GetRASEntries(entries, error);
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItems(entries);
-    combo->setCurrentIndex(entries.isEmpty() ? -1 : 0);
-    m_values.SetEnabled(ix("cboStandard", 3), !entries.isEmpty());
 }
 
 // The filter preview's trees and splitter and the folder and preview

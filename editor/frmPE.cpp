@@ -811,6 +811,27 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         auto* view = new QTreeWidget(page);
         view->setRootIsDecorated(false);
         view->setMinimumHeight(120);
+        // A tick the user sets or clears in a list is the row's activation:
+        // it goes into the rows the save collects. (The drive list's page
+        // code follows its own ticks.)
+        if (name != u"lvwLW")
+            connect(view, &QTreeWidget::itemChanged, this, [this, name, view](QTreeWidgetItem* item, int column) {
+                if (m_binding || column != 0)
+                    return;
+                const int i = view->indexOfTopLevelItem(item);
+                EditorRows rows = m_values.Rows(name);
+                if (i < 0 || i >= rows.size())
+                    return;
+                const bool checked = item->checkState(0) == Qt::Checked;
+                if (rows[i].Checked == checked)
+                    return;
+                rows[i].Checked = checked;
+                {
+                    QScopedValueRollback<QString> from(m_bindingControl, name);
+                    m_values.PutRows(name, rows);
+                }
+                ProfilGeändert();
+            });
         w = view;
         break;
     }
@@ -1047,8 +1068,9 @@ void frmPE::putRows(const QString& name, const EditorRows& rows)
 {
     m_rows.insert(name, rows);
     auto* view = qobject_cast<QTreeWidget*>(m_controls.value(name));
-    if (!view)
-        return;
+    if (!view || name == m_bindingControl)
+        return; // the view shows them already (the user's tick)
+    QScopedValueRollback<bool> binding(m_binding, true);
     view->clear();
     int columns = 1;
     for (const EditorRow& row : rows)

@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -161,6 +162,32 @@ CommandBarControl* addCommand(CommandBar* bar, int id, bool beginGroup, bool des
 }
 
 int iconSize() { return Options().FolderIconSize == 16 ? 16 : 32; }
+
+// The pictures of the folder commands' icon ids: the desktop theme's, else
+// the style's own.
+void loadFolderIcons(CommandBarsImageManager* images)
+{
+    struct Row {
+        int Id;
+        const char* Theme;
+        QStyle::StandardPixmap Fallback;
+    };
+    static const Row rows[] = {
+        {47, "folder-new", QStyle::SP_FileDialogNewFolder},   {86, "folder-templates", QStyle::SP_DirIcon},
+        {180, "edit-rename", QStyle::SP_FileDialogDetailedView}, {93, "document-edit", QStyle::SP_FileDialogContentsView},
+        {152, "edit-delete", QStyle::SP_TrashIcon},           {72, "document-properties", QStyle::SP_FileDialogInfoView},
+        {165, "folder-open", QStyle::SP_DirOpenIcon},         {94, "go-up", QStyle::SP_ArrowUp},
+        {95, "go-down", QStyle::SP_ArrowDown},                {34, "view-filter", QStyle::SP_FileDialogListView},
+        {96, "object-flip-horizontal", QStyle::SP_BrowserReload}, {177, "view-list-details", QStyle::SP_FileDialogDetailedView},
+        {158, "view-split-left-right", QStyle::SP_ToolBarHorizontalExtensionButton},
+        {87, "view-split-top-bottom", QStyle::SP_ToolBarVerticalExtensionButton},
+    };
+    QStyle* style = QApplication::style();
+    for (const Row& r : rows) {
+        QIcon icon = QIcon::fromTheme(QString::fromLatin1(r.Theme));
+        images->SetIcon(r.Id, icon.isNull() && style ? style->standardIcon(r.Fallback) : icon);
+    }
+}
 
 } // namespace
 
@@ -500,11 +527,27 @@ void fillBar(CommandBar* bar, int list, bool menu, bool emptyArea, int orientati
 
 } // namespace
 
+// cbrOrdner1_ToolBarContextMenu, cbrOrdner2_ToolBarContextMenu: a toolbar's
+// own menu gets the icon-size entry.
+static void addIconSizeEntry(CommandBar* bar, CommandBar* popup)
+{
+    if (!bar || !popup)
+        return;
+    CommandBarControl* c = popup->Add(xtpControlButton, 50000, TL(5485, QStringLiteral("Große Symbole")));
+    c->SetBeginGroup(true);
+    c->SetChecked(iconSize() == 32);
+}
+
 void frmPE::Init_Toolbar_Ordner()
 {
     bindFolderPage();
     auto* split = qobject_cast<Splitter2*>(widgetOf(QStringLiteral("splOrdner1")));
     const int orientation = split ? split->SplitterOrientation() : 2;
+    auto* images = new CommandBarsImageManager(this);
+    loadFolderIcons(images);
+    for (const char* name : {"cbrOrdner1", "cbrOrdner2"})
+        if (CommandBars* bars = Bars(QString::fromLatin1(name)))
+            bars->SetIcons(images);
     if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner1"))) {
         fillBar(bars->Add(QStringLiteral("Ordner")), 1, false, false, orientation);
         // The filter page's menus live on this host; the filter page fills them.
@@ -514,24 +557,12 @@ void frmPE::Init_Toolbar_Ordner()
         multi->Add(xtpControlSplitButtonPopup, 1500, TL(5835, QStringLiteral("Mehrere Ordnerfilter hinzufügen")));
         bars->AddContextMenu(2000, QStringLiteral("FilterDelete"));
         connect(bars, &CommandBars::Execute, this, [this](int id, CommandBarControl* c) { cbrOrdner1_Execute(id, c); });
-        connect(bars, &CommandBars::ToolBarContextMenu, this, [](CommandBar* bar, CommandBar* popup) {
-            if (!bar || !popup)
-                return;
-            CommandBarControl* c = popup->Add(xtpControlButton, 50000, TL(5485, QStringLiteral("Große Symbole")));
-            c->SetBeginGroup(true);
-            c->SetChecked(iconSize() == 32);
-        });
+        connect(bars, &CommandBars::ToolBarContextMenu, this, addIconSizeEntry);
     }
     if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner2"))) {
         fillBar(bars->Add(QStringLiteral("Ordner")), 2, false, false, orientation);
         connect(bars, &CommandBars::Execute, this, [this](int id, CommandBarControl* c) { cbrOrdner2_Execute(id, c); });
-        connect(bars, &CommandBars::ToolBarContextMenu, this, [](CommandBar* bar, CommandBar* popup) {
-            if (!bar || !popup)
-                return;
-            CommandBarControl* c = popup->Add(xtpControlButton, 50000, TL(5485, QStringLiteral("Große Symbole")));
-            c->SetBeginGroup(true);
-            c->SetChecked(iconSize() == 32);
-        });
+        connect(bars, &CommandBars::ToolBarContextMenu, this, addIconSizeEntry);
     }
 }
 

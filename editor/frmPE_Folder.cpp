@@ -11,6 +11,7 @@
 #include "settings/Translate.h"
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
+#include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,7 +49,7 @@ frmPE_Folder::frmPE_Folder(QWidget* owner) : QDialog(owner)
     cmdOrdnerConvert->setObjectName(QStringLiteral("cmdOrdnerConvert"));
     cmdOrdnerConvert->setToolTip(TL(3332, QStringLiteral("Laufwerksbuchstabe in '%{Laufwerksbuchstabe}:{Laufwerksname}%' "
                                                          "konvertieren und umgekehrt")));
-    cmdOrdnerOffnen = new QPushButton(QStringLiteral("📂"), this);
+    cmdOrdnerOffnen = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString(), this);
     cmdOrdnerOffnen->setObjectName(QStringLiteral("cmdOrdnerOffnen"));
     cmdOrdnerOffnen->setToolTip(TL(1602, QStringLiteral("Ordner öffnen")));
     for (QPushButton* b : {cmdOrdner, cmdOrdnerConvert, cmdOrdnerOffnen})
@@ -83,7 +85,7 @@ frmPE_Folder::frmPE_Folder(QWidget* owner) : QDialog(owner)
     txtPW = new QLineEdit(this);
     txtPW->setObjectName(QStringLiteral("txtPW"));
     txtPW->setEchoMode(QLineEdit::Password);
-    cmdShowPassword = new QPushButton(QStringLiteral("👁"), this);
+    cmdShowPassword = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), this);
     cmdShowPassword->setObjectName(QStringLiteral("cmdShowPassword"));
     cmdShowPassword->setToolTip(TL(5912, QStringLiteral("Passwort im Klartext anzeigen")));
     cmdShowPassword->setAutoDefault(false);
@@ -108,6 +110,8 @@ frmPE_Folder::frmPE_Folder(QWidget* owner) : QDialog(owner)
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
 
+    if (Options().ThemeDarkMode)
+        SetWindowThemeDarkTheme(this);
     if (Options().SPWD) {
         cmdShowPassword->setEnabled(false);
         cmdShowPassword->hide();

@@ -2,6 +2,8 @@
 
 #include "editor/FolderTemplates.h"
 #include "settings/Translate.h"
+#include "settings/ProgramOptions.h"
+#include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
 
 #include <QCheckBox>
@@ -80,6 +82,8 @@ frmPE_FolderTemplates::frmPE_FolderTemplates(QWidget* owner) : QDialog(owner)
         reject();
     });
     connect(cboSysFolder, &QComboBox::currentIndexChanged, this, [this] { cboSysFolder_Click(); });
+    if (Options().ThemeDarkMode)
+        SetWindowThemeDarkTheme(this);
     Load_Form_Position(this, QStringLiteral("WindowPos"), -1, -1, 640, 480, false, true);
     Init_Controls();
 }

@@ -263,8 +263,10 @@ TEST_F(FolderPageTest, RowMenusOfferWhatSuitsThePlaceAndEditTheRowClicked)
 {
     auto w = open();
     w->show();
-    w->Ordner_hinzufügen_zur_Liste(1, QStringLiteral("/t1"), false, 0, 0, {}, {}, false);
-    w->Ordner_hinzufügen_zur_Liste(1, QStringLiteral("/t2"), false, 0, 0, QStringLiteral("bob"), QStringLiteral("pw"), false);
+    const QString edited = tmp.path() + QStringLiteral("/t2/neu");
+    w->Ordner_hinzufügen_zur_Liste(1, folder(QStringLiteral("t1")), false, 0, 0, {}, {}, false);
+    w->Ordner_hinzufügen_zur_Liste(1, folder(QStringLiteral("t2")), false, 0, 0, QStringLiteral("bob"),
+                                   QStringLiteral("pw"), false);
     QTreeWidget* targets = nullptr;
     QTreeWidget* sources = nullptr;
     for (auto* v : w->findChildren<QTreeWidget*>(QStringLiteral("lvwFolder")))
@@ -281,16 +283,18 @@ TEST_F(FolderPageTest, RowMenusOfferWhatSuitsThePlaceAndEditTheRowClicked)
     EXPECT_EQ(menu->FindControl(14)->Parameter(), QStringLiteral("1"));
     EXPECT_EQ(w->FolderSelectedRow(1), 1);
     menu->Menu()->close();
-    WhenModal<frmPE_Folder>([](frmPE_Folder* d) {
+    WhenModal<frmPE_Folder>([&](frmPE_Folder* d) {
         EXPECT_FALSE(d->chkOptKeineUVkopieren->isEnabled());
         EXPECT_EQ(d->txtLogin->text(), QStringLiteral("bob"));
         EXPECT_EQ(d->txtPW->text(), QStringLiteral("pw"));
-        d->cboOrdner->setEditText(QStringLiteral("/t2/neu"));
+        d->cboOrdner->setEditText(edited);
         d->txtPW->clear();
         d->cmdOK->click();
     });
     menu->FindControl(3)->trigger();
-    EXPECT_EQ(rows(*w, 1).at(1).Text, QStringLiteral("/t2/neu"));
+    EXPECT_EQ(rows(*w, 1).at(1).Text, edited);
+    // The missing folder was offered for creation, and made on the answer Yes.
+    EXPECT_TRUE(QFileInfo(edited).isDir());
     EXPECT_EQ(rows(*w, 1).at(1).Cell(2).Text, QString());
     EXPECT_TRUE(rows(*w, 1).at(1).Cell(2).Data.toString().isEmpty());
 

@@ -672,8 +672,11 @@ void frmPE::bindFolderPage()
             if (row < 0 || row >= rows.size())
                 return;
             const bool checked = item->checkState(0) == Qt::Checked;
+            // Handled after the view's own signal: the handler rebuilds the
+            // view, and with it the item that is signalling now.
             if (rows.at(row).Checked != checked)
-                lvwFolder_ItemCheck(list, row, checked);
+                QMetaObject::invokeMethod(
+                    this, [this, list, row, checked] { lvwFolder_ItemCheck(list, row, checked); }, Qt::QueuedConnection);
         });
         connect(view, &QTreeWidget::itemDoubleClicked, this, [this, list](QTreeWidgetItem*, int) {
             if (QApplication::mouseButtons() == Qt::NoButton || QApplication::mouseButtons() & Qt::LeftButton)

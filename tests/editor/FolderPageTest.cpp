@@ -255,8 +255,49 @@ TEST_F(FolderPageTest, ACheckMarkRunsThePairRuleAndTheFolderCheck)
             sourceView = v;
     ASSERT_TRUE(sourceView);
     sourceView->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    QCoreApplication::processEvents();
     EXPECT_EQ(texts(*w, 0).at(0), "x" + a);
     EXPECT_EQ(texts(*w, 1).at(0), "x" + t);
+
+    // In the RozodUzar profile one row per list stays checked.
+    w->SetControlValue(QStringLiteral("chkOptStandard(0)"), 0);
+    w->m_bRozodUzarProfil = true;
+    w->lvwFolder_ItemCheck(0, 1, true);
+    EXPECT_EQ(texts(*w, 0).at(0).at(0), u'-');
+    EXPECT_EQ(texts(*w, 0).at(1).at(0), u'x');
+}
+
+TEST_F(FolderPageTest, SwitchingTheSourceFolderOptionOffInTheBackupModeUnchecksTheSources)
+{
+    auto w = open();
+    w->show();
+    w->SetControlValue(QStringLiteral("cboCopyMode"), 5);
+    w->Ordner_hinzufügen_zur_Liste(0, folder(QStringLiteral("a")), true, 0, 0, {}, {}, false);
+    w->Ordner_hinzufügen_zur_Liste(0, folder(QStringLiteral("b")), true, 0, 0, {}, {}, false);
+    w->SetControlValue(QStringLiteral("chkOptStandard(1)"), 1);
+    w->JumpToPage(12);
+    messages.clear();
+    w->SetControlValue(QStringLiteral("chkOptStandard(1)"), 0);
+    EXPECT_EQ(Ordner_GetSelectCount(rows(*w, 0)), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("HINWEIS: Aus Gründen der Datensicherheit")));
+    EXPECT_EQ(w->m_EigenschaftNr, 5);
+    EXPECT_FALSE(w->Values().Enabled(QStringLiteral("chkOptStandard(2)")));
+
+    // Exclude subfolders needs a selected row; then it goes to the filter page.
+    QString start;
+    w->FilterSelectFilesHook = [&](bool files, const QString& folder, const QString& side) {
+        EXPECT_FALSE(files);
+        EXPECT_EQ(side, QStringLiteral("0"));
+        start = folder;
+    };
+    w->Ordner_Filtern(0);
+    EXPECT_TRUE(start.isEmpty());
+    w->SelectFolderRow(0, 1);
+    w->Ordner_Filtern(0);
+    EXPECT_EQ(start, rows(*w, 0).at(1).Text);
+    EXPECT_EQ(w->m_EigenschaftNr, 24);
+    w->cmdMain_Click(1);
 }
 
 TEST_F(FolderPageTest, RowMenusOfferWhatSuitsThePlaceAndEditTheRowClicked)

@@ -463,6 +463,11 @@ private:
 
 } // namespace
 
+// Lists whose page code follows the user's ticks itself (it runs the folder
+// check, or re-renders the row); the others store a tick as it is.
+const QSet<QString> kListsWithOwnTicks = {QStringLiteral("lvwFolder(0)"), QStringLiteral("lvwFolder(1)"),
+                                          QStringLiteral("lvwLW")};
+
 // Controls a layout places that the page code fills and follows itself.
 const QSet<QString> kPageOwnedControls = {QStringLiteral("txtProfildateiname"), QStringLiteral("txtProfilordner"),
                                           QStringLiteral("icProfileIcon")};
@@ -812,9 +817,9 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         view->setRootIsDecorated(false);
         view->setMinimumHeight(120);
         // A tick the user sets or clears in a list is the row's activation:
-        // it goes into the rows the save collects. (The drive list's page
-        // code follows its own ticks.)
-        if (name != u"lvwLW")
+        // it goes into the rows the save collects. (The folder and drive
+        // lists' page code follows their ticks itself.)
+        if (!kListsWithOwnTicks.contains(name))
             connect(view, &QTreeWidget::itemChanged, this, [this, name, view](QTreeWidgetItem* item, int column) {
                 if (m_binding || column != 0)
                     return;

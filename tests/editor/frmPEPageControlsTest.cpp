@@ -530,6 +530,7 @@ TEST_F(frmPEPageControlsTest, ATickTheUserChangesInAListIsSaved)
     ASSERT_TRUE(view && view->topLevelItemCount() == 1);
     EXPECT_FALSE(w->ProfileChanged());
     view->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    QCoreApplication::processEvents(); // the folder page follows a tick just after it
     EXPECT_TRUE(w->ProfileChanged());
     EXPECT_FALSE(w->Values().Rows(QStringLiteral("lvwFolder(0)")).value(0).Checked);
     // The row stays where it is, with its text.

@@ -783,6 +783,8 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
             w = box;
         } else {
             auto* box = new QLineEdit(page);
+            if (field.MaxLength > 0)
+                box->setMaxLength(field.MaxLength);
             connect(box, &QLineEdit::textChanged, this, changed);
             w = box;
         }
@@ -790,7 +792,10 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     }
     case ControlKind::Spin: {
         auto* spin = new QSpinBox(page);
-        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (field.HasRange())
+            spin->setRange(int(field.Min), int(field.Max));
+        else
+            spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         connect(spin, &QSpinBox::valueChanged, this, changed);
         w = spin;
         break;

@@ -789,6 +789,8 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
             w = box;
         } else {
             auto* box = new QLineEdit(page);
+            if (field.MaxLength > 0)
+                box->setMaxLength(field.MaxLength);
             connect(box, &QLineEdit::textChanged, this, changed);
             w = box;
         }
@@ -796,7 +798,10 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     }
     case ControlKind::Spin: {
         auto* spin = new QSpinBox(page);
-        spin->setRange(int(field.Minimum), int(field.Maximum));
+        if (field.HasRange())
+            spin->setRange(int(field.Min), int(field.Max));
+        else
+            spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         connect(spin, &QSpinBox::valueChanged, this, changed);
         w = spin;
         break;

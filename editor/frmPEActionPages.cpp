@@ -60,14 +60,15 @@ protected:
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex at = m_view->indexAt(help->pos());
         const EditorRows rows = m_rows();
-        if (!at.isValid() || at.column() != m_column || at.row() >= rows.size()) {
+        const QString text = at.isValid() && at.column() == m_column && at.row() < rows.size()
+            ? LineBreaksToNewlines(Get_Vorgang_Description_TTT(rows.at(at.row()).Cell(m_column).Data.toString()))
+            : QString();
+        // The text shown is kept on the list, where a test reads it.
+        m_view->setProperty("ConditionTip", text);
+        if (text.isEmpty())
             QToolTip::hideText();
-            return true;
-        }
-        const EditorRow& row = rows.at(at.row());
-        QToolTip::showText(help->globalPos(),
-                           LineBreaksToNewlines(Get_Vorgang_Description_TTT(row.Cell(m_column).Data.toString())),
-                           m_view->viewport());
+        else
+            QToolTip::showText(help->globalPos(), text, m_view->viewport());
         return true;
     }
 
@@ -76,6 +77,13 @@ private:
     std::function<EditorRows()> m_rows;
     int m_column;
 };
+
+// A double click of the left button (or one made by code): others do nothing.
+bool leftDoubleClick()
+{
+    const Qt::MouseButtons b = QApplication::mouseButtons();
+    return b == Qt::NoButton || (b & Qt::LeftButton);
+}
 
 void report(const char* procedure, const std::exception& e)
 {
@@ -124,6 +132,8 @@ void frmPE::buildActionPages()
             connect(view->header(), &QHeaderView::sectionClicked, this,
                     [this, list](int c) { ActionList_ColumnClick(list, c); });
             connect(view, &QTreeWidget::itemDoubleClicked, this, [this, list](QTreeWidgetItem*, int) {
+                if (!leftDoubleClick())
+                    return;
                 if (list == kPrograms)
                     Prg_Edit();
                 else if (list == kServices)
@@ -153,7 +163,8 @@ void frmPE::buildActionPages()
     }
     if (auto* vars = qobject_cast<QTreeWidget*>(widgetOf(kVars)))
         connect(vars, &QTreeWidget::itemDoubleClicked, this, [this, vars](QTreeWidgetItem* item, int column) {
-            lvwVars_ItemDblClick(vars->indexOfTopLevelItem(item), column);
+            if (leftDoubleClick())
+                lvwVars_ItemDblClick(vars->indexOfTopLevelItem(item), column);
         });
 }
 

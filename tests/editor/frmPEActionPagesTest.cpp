@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -201,6 +202,26 @@ TEST_F(frmPEActionPagesTest, ListClicksSortAndMarkTheProfileChanged)
     EXPECT_FALSE(w2->Values().Rows(s("lvwDienst")).at(0).Checked);
     ASSERT_TRUE(w2->Profil_Speichern());
     EXPECT_TRUE(saved().contains(s("D1Check=0\r\n")));
+}
+
+// Over the start-condition cell the tooltip lists the row's conditions;
+// elsewhere there is none.
+TEST_F(frmPEActionPagesTest, TheStartConditionCellShowsItsConditions)
+{
+    auto w = open(kActions);
+    w->show();
+    QTreeWidget* v = view(*w, s("lvwPrg"));
+    w->JumpToPage(12);
+    const auto tipAt = [v](int row, int column) {
+        const QRect cell = v->visualRect(v->model()->index(row, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), v->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(v->viewport(), &help);
+        return v->property("ConditionTip").toString();
+    };
+    EXPECT_EQ(tipAt(0, 3), s("Startbedingungen:\n- Beim manuellen Start eines Kopiervorgangs\n"
+                             "- Beim Abarbeiten einer Kopiervorschau\n- Beim Start über die Kommandozeile"));
+    EXPECT_EQ(tipAt(0, 1), QString());
+    w->cmdMain_Click(1);
 }
 
 TEST_F(frmPEActionPagesTest, OrderListsMoveTheirEntries)

@@ -125,6 +125,16 @@ void frmPE::buildActionPages()
             view->setMaximumHeight(view->fontMetrics().height() * 5 + 3 * view->frameWidth() + 12);
             view->setMinimumHeight(view->maximumHeight());
             view->setHeaderHidden(true);
+            // A filled list shows its first entry selected, as the load leaves it.
+            connect(view->model(), &QAbstractItemModel::rowsInserted, this, [this, view] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [view] {
+                        if (!view->currentItem() && view->topLevelItemCount() > 0)
+                            view->setCurrentItem(view->topLevelItem(0));
+                    },
+                    Qt::QueuedConnection);
+            });
             view->setRootIsDecorated(false);
             view->setSelectionMode(QAbstractItemView::SingleSelection);
         } else {

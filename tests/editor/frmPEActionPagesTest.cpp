@@ -232,6 +232,12 @@ TEST_F(frmPEActionPagesTest, OrderListsMoveTheirEntries)
     EXPECT_EQ(start.first().Text, s("Windows-Dienste steuern"));
     EXPECT_EQ(w->Values().Rows(s("lstExterneOptionen(1)")).size(), 4);
 
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 2; ++i) { // the first entry selected after the load
+        QTreeWidget* order = view(*w, s("lstExterneOptionen(%1)").arg(i));
+        EXPECT_EQ(order->currentItem(), order->topLevelItem(0)) << i;
+    }
+    view(*w, s("lstExterneOptionen(0)"))->setCurrentItem(nullptr);
     w->cmdUpExtern_Click(0); // nothing selected
     EXPECT_FALSE(w->ProfileChanged());
     select(*w, s("lstExterneOptionen(0)"), 0);

@@ -230,6 +230,9 @@ void frmPE::buildPageControls()
     Init_DFU();
     Init_Toolbar_Ordner();
     Init_Toolbar_Filter_Preview();
+
+    // The program, service, script and order pages' commands.
+    buildActionPages(); // editor/frmPEActionPages.cpp
 }
 
 // The rules' hooks and inputs that the window answers, and the procedures

@@ -1,7 +1,7 @@
 #include "editor/EditorRows.h"
 
-#include "editor/FilterRowTexts.h"
 #include "editor/ActionRows.h"
+#include "editor/FilterRowTexts.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
 

@@ -148,6 +148,12 @@ TEST_F(TimelinePagesTest, MonthColumnsWeeksAndIntervalToday)
     // The body class follows commands 30 and 31, 30 first.
     EXPECT_EQ(TimelineMonth_FillData_HTML(3, 2026, in, true, true, "", "").BodyClass, QStringLiteral("show-days"));
     EXPECT_EQ(TimelineMonth_FillData_HTML(3, 2026, in, false, true, "", "").BodyClass, QStringLiteral("show-nr"));
+    // Today's header: bold in the light theme, coloured in the dark one.
+    EXPECT_TRUE(month(3, 2026).Html.contains(QStringLiteral("#timeline th.today {font-weight:bold;}")));
+    in.DarkMode = true;
+    const QString dark = month(3, 2026).Html;
+    EXPECT_TRUE(dark.contains(QStringLiteral("#timeline th.today {color:#F5E65B;}")));
+    EXPECT_TRUE(dark.contains(QStringLiteral("#timeline td.today {background-color: #5349B3;}")));
 }
 
 TEST_F(TimelinePagesTest, MessagesAndShownRowsOfEveryTimeline)
@@ -235,6 +241,17 @@ TEST_F(TimelinePagesTest, WeekPageAtTheTurnOfTheYear)
     EXPECT_EQ(count(once, QStringLiteral("<td class=\"next\"")), 1);
     EXPECT_EQ(count(once, QStringLiteral("<td class=\"empty\"")), 6);
     EXPECT_TRUE(setInfoArguments(once)[1].contains(QStringLiteral("29.12.2025")));
+
+    // A week across two months reads each day's month: a monthly task of
+    // April only starts on 2 April, not on 30 March.
+    rows = {task(3, QStringLiteral("Monthly"), 6, 9)};
+    rows[0].monate = QStringLiteral("000100000000");
+    rows[0].MonthDays = QStringLiteral("2,0,30,0");
+    in.Now = at(2026, 3, 1, 10);
+    const QString spanning = rowOf(TimelineWeek_FillData_HTML(14, 2026, in, "").Html, 6);
+    EXPECT_EQ(count(spanning, QStringLiteral("<td class=\"next\"")), 1);
+    EXPECT_EQ(count(spanning, QStringLiteral("<td class=\"[a-z]+\"")), 7);
+    EXPECT_TRUE(setInfoArguments(spanning)[4].contains(QStringLiteral("02.04.2026")));
 
     // An interval task shows its window in one unbreakable span.
     rows = {task(4, QStringLiteral("Interval"), 5, 8, 18)};

@@ -4,7 +4,7 @@
 // (the detail pane's setInfo and the Ctrl + wheel blocker), the CSS of the
 // detail pane and the legend, and the escaping of text for a single-quoted
 // script argument inside a double-quoted attribute. The print copies are
-// made by literal replacements over the page text, so every piece here is
+// made by literal replacements over the page text, so every text here is
 // emitted exactly as it stands.
 #include <QString>
 #include <QtGlobal>

@@ -348,7 +348,7 @@ void frmServiceTool::Init_ToolbarMain()
     add(logMenu, xtpControlButton, 2001, TL(139, QStringLiteral("Kopieren")), 9999, false);
 }
 
-void frmServiceTool::Form_Load()
+bool frmServiceTool::Form_Load()
 {
     try {
         ProgramLogHooks().ServiceToolLog = [this](const QString& m) { LogServiceTool(m); };
@@ -367,7 +367,7 @@ void frmServiceTool::Form_Load()
             const CommandLineOptions& o = CommandLine();
             // The password of the command line is taken and never used.
             InstallSchedulerService(o.ServiceLogonMode, o.ServiceStartType, o.ServiceUser);
-            return;
+            return false;
         }
         m_link->Init_Winsock();
         Init_LogWindows();
@@ -379,6 +379,8 @@ void frmServiceTool::Form_Load()
             Init_DarkModeColors();
             SetWindowThemeDarkTheme(this);
         }
+        if (PasswordCheck && !PasswordCheck(6))
+            return false; // nothing saved or logged
         Init_ToolbarMain();
         m_tray = new QSystemTrayIcon(windowIcon(), this);
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
@@ -413,6 +415,7 @@ void frmServiceTool::Form_Load()
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Form_Load"), kWindow, 0, AppErrorFromException(e, QStringLiteral("Form_Load")));
     }
+    return true;
 }
 
 void frmServiceTool::Show_Window(int page)
@@ -867,6 +870,7 @@ void frmServiceTool::closeEvent(QCloseEvent* event)
 {
     Form_QueryUnload();
     QMainWindow::closeEvent(event);
+    Q_EMIT Closed();
 }
 
 void frmServiceTool::changeEvent(QEvent* event)

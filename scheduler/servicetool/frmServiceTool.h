@@ -10,6 +10,7 @@
 #include "system/Services.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class CommandBars;
@@ -34,7 +35,11 @@ public:
     explicit frmServiceTool(bool silentInstall = false, QWidget* parent = nullptr);
     ~frmServiceTool() override;
 
-    void Form_Load();
+    // False when the window ends during its load (a refused program
+    // password, or after a silent installation).
+    bool Form_Load();
+    // The program password of protected area 6; unset: access granted.
+    std::function<bool(int area)> PasswordCheck;
     void Show_Window(int page);
     int CurrentPage() const;
 
@@ -95,6 +100,10 @@ public:
     QPushButton* cmdPortSaveAndTest = nullptr;
     QTimer* Timer1 = nullptr;
     bool ShowNotifications = true;
+
+Q_SIGNALS:
+    // The window has closed: its process ends.
+    void Closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

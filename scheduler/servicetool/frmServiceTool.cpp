@@ -369,13 +369,14 @@ bool frmServiceTool::Form_Load()
             InstallSchedulerService(o.ServiceLogonMode, o.ServiceStartType, o.ServiceUser);
             return false;
         }
+        OptionenLaden(false);
         m_link->Init_Winsock();
         Init_LogWindows();
         txtPort->setText(m_link->RemotePort() ? QString::number(m_link->RemotePort()) : ServicePortSetting());
         cboStarttyp->setCurrentIndex(0);
         applyLinkDisplay();
         ServiceToolOptions_Load();
-        if (DarkModeOn()) {
+        if (Options().ThemeDarkMode) {
             Init_DarkModeColors();
             SetWindowThemeDarkTheme(this);
         }
@@ -436,7 +437,7 @@ void frmServiceTool::Init_LogWindows()
 {
     for (QTreeWidget* list : lvwLog) {
         list->clear();
-        if (DarkModeOn()) {
+        if (Options().ThemeDarkMode) {
             SetControlBackColor(list, DarkModeColors().DarkBackColor);
             SetControlForeColor(list, DarkModeColors().DarkTextColor);
         }
@@ -496,7 +497,7 @@ void frmServiceTool::setStateLabel(int text, long color)
     m_stateTag = state;
     lblDienststatus->setText(TL(2689, QStringLiteral("Status: %1"), state));
     long c = color;
-    if (DarkModeOn())
+    if (Options().ThemeDarkMode)
         c = color == kRed    ? DarkModeColors().DarkErrorTextColor
             : color == kBlue ? DarkModeColors().DarkHighlightColor
                              : DarkModeColors().DarkTextColor;

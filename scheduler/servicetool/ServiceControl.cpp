@@ -160,23 +160,23 @@ QString CreateDoraderService(int accountType, int startTypeIndex, const QString&
     return {};
 }
 
-QString StartDoraderService()
+namespace {
+
+// Starts or stops the known unit without waiting for it.
+QString controlUnit(const QString& verb, const char* step)
 {
     QString error;
     if (!unitKnown(&error))
         return error;
-    const CommandResult r = userSystemctl({QStringLiteral("start"), QStringLiteral("--no-block"), kServiceUnitName});
-    return r.Succeeded() ? QString() : commandFailed(r, "StartService");
+    const CommandResult r = userSystemctl({verb, QStringLiteral("--no-block"), kServiceUnitName});
+    return r.Succeeded() ? QString() : commandFailed(r, step);
 }
 
-QString StopDoraderService()
-{
-    QString error;
-    if (!unitKnown(&error))
-        return error;
-    const CommandResult r = userSystemctl({QStringLiteral("stop"), QStringLiteral("--no-block"), kServiceUnitName});
-    return r.Succeeded() ? QString() : commandFailed(r, "ControlService");
-}
+} // namespace
+
+QString StartDoraderService() { return controlUnit(QStringLiteral("start"), "StartService"); }
+
+QString StopDoraderService() { return controlUnit(QStringLiteral("stop"), "ControlService"); }
 
 QString DeleteDoraderService()
 {

@@ -1,6 +1,7 @@
 #include "scheduler/servicetool/ServiceToolLink.h"
 
 #include "scheduler/ServiceLink.h"
+#include "scheduler/servicetool/ServiceToolLog.h"
 #include "settings/Translate.h"
 
 #include <QDateTime>
@@ -8,27 +9,19 @@
 
 namespace {
 
-const QString kLogSeparator = QStringLiteral("\u00A0-\u00A0");
-
 QString portLabel(quint16 port)
 {
     return TL(2854, QStringLiteral("TCP-Port:")) + (port ? u' ' + QString::number(port) : QStringLiteral(" -"));
 }
 
-// The number of a text of digits; -1 for anything else, a large value
-// staying large.
+// The number of a text of digits (blanks around it allowed); -1 for
+// anything else. A long number stays above every port.
 qint64 digitsValue(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 12)
-        return t.isEmpty() ? -1 : (std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) ? 99999999 : -1);
-    qint64 v = 0;
-    for (const QChar c : t) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    return v;
+    if (t.isEmpty() || !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return -1;
+    return t.size() > 9 ? 999999999 : t.toLongLong();
 }
 
 } // namespace
@@ -152,14 +145,9 @@ void ServiceToolLink::HandleMessage(const QString& piece)
     } else if (code == QLatin1String(ServiceLinkText::ErrorLine)) {
         if (LogServiceMessage)
             LogServiceMessage(rest);
-        // The service writes " - " between stamp and text; older services
-        // the no-break form.
-        const qsizetype plain = rest.indexOf(QLatin1String(" - "));
-        const qsizetype nbsp = rest.indexOf(kLogSeparator);
-        const qsizetype at = plain < 0 ? nbsp : nbsp < 0 ? plain : std::min(plain, nbsp);
-        if (at >= 0)
-            notice(&ServiceNoticeSwitches::TaskError,
-                   TL(4076, QStringLiteral("Task '%1'"), m_display.TaskName), rest.mid(at + 3), 3);
+        QString stamp, text;
+        if (SplitServiceLogLine(rest, &stamp, &text))
+            notice(&ServiceNoticeSwitches::TaskError, TL(4076, QStringLiteral("Task '%1'"), m_display.TaskName), text, 3);
     } else if (LogServiceMessage) {
         LogServiceMessage(piece);
     }

@@ -690,34 +690,29 @@ void frmServiceTool::cmdStart_Click()
                 MsgBoxStyle::Information);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
-    const QString error = StartDoraderService();
-    QApplication::restoreOverrideCursor();
-    if (!error.isEmpty()) {
-        const QString failed = TL(3287, QStringLiteral("Beim Starten des Dienstes ist ein Fehler aufgetreten:"));
-        LogServiceTool(failed + u' ' + error);
-        showBox(failed + kBreak2 + error, MsgBoxStyle::Exclamation);
-    } else {
-        LogServiceTool(TL(1253, QStringLiteral("Der Dienst wurde vom Anwender gestartet.")));
-    }
-    QCoreApplication::processEvents();
+    controlService(StartDoraderService, TL(3287, QStringLiteral("Beim Starten des Dienstes ist ein Fehler aufgetreten:")),
+                   TL(1253, QStringLiteral("Der Dienst wurde vom Anwender gestartet.")));
 }
 
 void frmServiceTool::cmdBeenden_Click()
 {
     if (!cmdBeenden->isEnabled())
         return;
+    controlService(StopDoraderService, TL(3286, QStringLiteral("Beim Beenden des Dienstes ist ein Fehler aufgetreten:")),
+                   TL(1252, QStringLiteral("Der Dienst wurde vom Anwender beendet.")));
+}
+
+void frmServiceTool::controlService(QString (*operation)(), const QString& failedText, const QString& doneText)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
-    const QString error = StopDoraderService();
+    const QString error = operation();
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
-        const QString failed = TL(3286, QStringLiteral("Beim Beenden des Dienstes ist ein Fehler aufgetreten:"));
-        LogServiceTool(failed + u' ' + error);
-        showBox(failed + kBreak2 + error, MsgBoxStyle::Exclamation);
+        LogServiceTool(failedText + u' ' + error);
+        showBox(failedText + kBreak2 + error, MsgBoxStyle::Exclamation);
     } else {
-        LogServiceTool(TL(1252, QStringLiteral("Der Dienst wurde vom Anwender beendet.")));
+        LogServiceTool(doneText);
     }
     QCoreApplication::processEvents();
 }

@@ -119,6 +119,8 @@ private:
     void setStateLabel(int text, long color);
     void trayPicture(int picture);
     int showBox(const QString& text, int style);
+    // Start or stop: the hourglass, the call, and its log line or message.
+    void controlService(QString (*operation)(), const QString& failedText, const QString& doneText);
     void Form_QueryUnload();
 
     std::unique_ptr<CServices> m_service;

@@ -205,3 +205,29 @@ TEST_F(ServiceControlTest, TheStateSeesUnitsThatAreNotLoadedAndReadsDisabledAsMa
 }
 
 } // namespace
+
+namespace {
+
+// The user's own systemd, only when asked for: it installs, starts, stops
+// and removes the real unit of this user.
+TEST(ServiceControlSystemd, ARealInstallStartStopAndRemoval)
+{
+    if (qEnvironmentVariable("DORADER_TEST_SYSTEMD") != u"1")
+        GTEST_SKIP() << "set DORADER_TEST_SYSTEMD=1 to install, start, stop and remove the user's real unit";
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME"); // the folder the user's systemd reads
+    Paths().AppFullPath = QStringLiteral(DORADER_PROGRAM);
+    ASSERT_EQ(CreateDoraderService(0, 1, QString()), QString());
+    std::unique_ptr<CServices> service;
+    EXPECT_EQ(GetTimerServiceStatus(service), QString());
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->StartType, 3u);
+    EXPECT_EQ(StartDoraderService(), QString());
+    EXPECT_EQ(StopDoraderService(), QString());
+    EXPECT_EQ(DeleteDoraderService(), QString());
+    EXPECT_EQ(GetTimerServiceStatus(service), QString());
+    EXPECT_FALSE(service);
+    qputenv("XDG_DATA_HOME", saved);
+}
+
+} // namespace

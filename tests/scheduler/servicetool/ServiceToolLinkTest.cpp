@@ -6,6 +6,7 @@
 #include "scheduler/ServiceLinkKey.h"
 #include "tests/scheduler/WaitForEvents.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -168,6 +169,32 @@ TEST(ServiceToolLink, AServiceFailingItsSideOfTheHandshakeIsClosedAndShowsNothin
     // The tool sent its own proof and nothing else.
     ASSERT_EQ(service.Received.size(), 1);
     EXPECT_TRUE(service.Received[0].startsWith(QLatin1String("#00#")));
+}
+
+TEST(ServiceToolLink, AKeyFileOpenToOthersOrALinkKeepsTheToolFromConnecting)
+{
+    FakeService service;
+    const QString key = ServiceLinkKeyFile();
+    ASSERT_TRUE(LoadOrCreateServiceLinkKey(key).Error.isEmpty());
+    const QByteArray good = testing_support::ReadAll(key);
+    const auto tryLink = [&] {
+        ServiceToolLink link;
+        link.Init_Winsock(QString::number(service.Port()));
+        link.Upkeep();
+        EXPECT_TRUE(WaitUntil([&] { return !link.IsOpen(); }));
+        EXPECT_FALSE(link.IsConnected());
+    };
+    ASSERT_TRUE(QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    tryLink();
+    QFile::remove(key);
+    const QString elsewhere = key + QStringLiteral(".real");
+    testing_support::WriteAll(elsewhere, good);
+    QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::link(elsewhere, key));
+    tryLink();
+    EXPECT_FALSE(service.Proven); // nothing reached the service's proof
+    QFile::remove(key);
+    QFile::remove(elsewhere);
 }
 
 TEST(ServiceToolLink, ABadPortIsNamedOnceAndKeepsTheLinkClosedUntilAGoodOneComes)

@@ -235,6 +235,7 @@ void frmServiceTool::buildPages()
         lvwLog[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
         lvwLog[i]->setUniformRowHeights(true);
         lvwLog[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+        lvwLog[i]->installEventFilter(this);
         connect(lvwLog[i], &QWidget::customContextMenuRequested, this, [this, i](const QPoint& at) {
             if (!lvwLog[i]->itemAt(at))
                 return;
@@ -475,7 +476,9 @@ void frmServiceTool::LogServiceMessage(const QString& line)
     ShowMessageAtLogWindow(time, message, false);
 }
 
-void frmServiceTool::LogCopyToClipboard(int index)
+void frmServiceTool::LogCopyToClipboard(int index) { copyRows(index, QStringLiteral(" ")); }
+
+void frmServiceTool::copyRows(int index, const QString& separator)
 {
     if (index < 0 || index > 1)
         return;
@@ -483,7 +486,7 @@ void frmServiceTool::LogCopyToClipboard(int index)
     for (int i = 0; i < lvwLog[index]->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvwLog[index]->topLevelItem(i);
         if (row->isSelected())
-            lines << row->text(0) + u' ' + row->text(1);
+            lines << row->text(0) + separator + row->text(1);
     }
     if (!lines.isEmpty())
         QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
@@ -886,6 +889,21 @@ void frmServiceTool::changeEvent(QEvent* event)
         if (CommandBarControl* c = menu->FindControl(1005))
             c->SetEnabled(cmdBeenden->isEnabled());
     }
+}
+
+bool frmServiceTool::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl alone with C copies a list's selected rows with " - " between
+    // time and text (the menu's copy puts a blank); Ctrl+A is the list's own.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        for (int i = 0; i < 2; ++i)
+            if (watched == lvwLog[i] && key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
+                copyRows(i, QStringLiteral(" - "));
+                return true;
+            }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmServiceTool::keyPressEvent(QKeyEvent* event)

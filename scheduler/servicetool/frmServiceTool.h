@@ -109,6 +109,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPages();
@@ -119,6 +120,9 @@ private:
     void setStateLabel(int text, long color);
     void trayPicture(int picture);
     int showBox(const QString& text, int style);
+    // The selected rows of a list, time and text joined by the separator,
+    // one line each, onto the clipboard.
+    void copyRows(int list, const QString& separator);
     // Start or stop: the hourglass, the call, and its log line or message.
     void controlService(QString (*operation)(), const QString& failedText, const QString& doneText);
     void Form_QueryUnload();

@@ -10,7 +10,9 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -152,6 +154,19 @@ TEST_F(frmServiceToolTest, LogListsKeepTheirLimitAndServiceLinesKeepTheirOwnTime
     tool.chkProtokollfensterMaxZeilen->setChecked(false);
     tool.LogServiceMessage(QStringLiteral("no separator"));
     EXPECT_EQ(tool.lvwLog[1]->topLevelItemCount(), 51);
+
+    // Copying the selected rows: a blank from the menu, " - " with Ctrl+C.
+    tool.lvwLog[1]->clearSelection();
+    tool.lvwLog[1]->topLevelItem(0)->setSelected(true);
+    tool.lvwLog[1]->topLevelItem(1)->setSelected(true);
+    tool.LogCopyToClipboard(1);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10:00:10 line 10\r\n10:00:11 line 11"));
+    tool.lvwLog[1]->setFocus();
+    QTest::keyClick(tool.lvwLog[1], Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10:00:10 - line 10\r\n10:00:11 - line 11"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(tool.lvwLog[1], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); // Ctrl alone only
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
 
     // The tool's own lines go to its list and its file.
     tool.LogServiceTool(QStringLiteral("hello"));

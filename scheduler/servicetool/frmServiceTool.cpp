@@ -100,16 +100,16 @@ void frmServiceTool::buildPages()
     auto* picInstall = new QWidget(pages);
     picInstall->setObjectName(QStringLiteral("picInstall"));
     auto* install = new QVBoxLayout(picInstall);
-    auto* account = new QGroupBox(TL(1186, QStringLiteral("Anmelden als")), picInstall);
+    auto* account = new QGroupBox(TL(0, QStringLiteral("Anmelden als")), picInstall);
     auto* accountLayout = new QFormLayout(account);
-    OptAccount[0] = new QRadioButton(TL(1187, QStringLiteral("Lokales Systemkonto")), account);
-    OptAccount[1] = new QRadioButton(TL(1188, QStringLiteral("Benutzerkonto")), account);
+    OptAccount[0] = new QRadioButton(TL(0, QStringLiteral("Lokales Systemkonto")), account);
+    OptAccount[1] = new QRadioButton(TL(0, QStringLiteral("Benutzerkonto")), account);
     accountLayout->addRow(OptAccount[0]);
     accountLayout->addRow(OptAccount[1]);
     txtBenutzername = new QComboBox(account);
     txtBenutzername->setEditable(true);
     txtBenutzername->addItem(OwnAccountName());
-    accountLayout->addRow(TL(1189, QStringLiteral("Name")), txtBenutzername);
+    accountLayout->addRow(TL(0, QStringLiteral("Name")), txtBenutzername);
     txtKennwort = new QLineEdit(account);
     txtKennwort->setEchoMode(QLineEdit::Password);
     // The user unit runs as this user and needs no password: the box is
@@ -119,19 +119,19 @@ void frmServiceTool::buildPages()
     auto* pw = new QHBoxLayout;
     pw->addWidget(txtKennwort);
     pw->addWidget(cmdShowPassword);
-    accountLayout->addRow(TL(1190, QStringLiteral("Passwort")), pw);
+    accountLayout->addRow(TL(0, QStringLiteral("Passwort")), pw);
     install->addWidget(account);
     auto* startType = new QHBoxLayout;
-    startType->addWidget(new QLabel(TL(1185, QStringLiteral("Starttyp:")), picInstall));
+    startType->addWidget(new QLabel(TL(0, QStringLiteral("Starttyp:")), picInstall));
     cboStarttyp = new QComboBox(picInstall);
     cboStarttyp->addItems({TL(1198, QStringLiteral("Automatisch")), TL(1199, QStringLiteral("Manuell")),
                            TL(1200, QStringLiteral("Deaktiviert"))});
     startType->addWidget(cboStarttyp, 1);
     install->addLayout(startType);
     auto* installButtons = new QHBoxLayout;
-    cmdInstall = button(TL(1183, QStringLiteral("Installieren")), picInstall);
-    cmdUninstall = button(TL(1184, QStringLiteral("Deinstallieren")), picInstall);
-    cmdShowService = button(TL(1192, QStringLiteral("Dienste")), picInstall);
+    cmdInstall = button(TL(0, QStringLiteral("Installieren")), picInstall);
+    cmdUninstall = button(TL(0, QStringLiteral("Deinstallieren")), picInstall);
+    cmdShowService = button(TL(0, QStringLiteral("Dienste")), picInstall);
     cmdShowService->setEnabled(false);
     cmdShowService->setToolTip(QStringLiteral("systemctl --user status DoraderService4.service"));
     installButtons->addWidget(cmdInstall);
@@ -157,8 +157,8 @@ void frmServiceTool::buildPages()
     status->addLayout(startStop);
     auto* task = new QHBoxLayout;
     lblTaskname = new QLabel(QStringLiteral("-"), picStatus);
-    cmdTaskBeenden = button(TL(2438, QStringLiteral("Abbrechen")), picStatus);
-    cmdTaskBeenden->setToolTip(TL(2439, QStringLiteral("Task abbrechen")));
+    cmdTaskBeenden = button(TL(0, QStringLiteral("Abbrechen")), picStatus);
+    cmdTaskBeenden->setToolTip(TL(0, QStringLiteral("Task abbrechen")));
     cmdTaskBeenden->setEnabled(false);
     task->addWidget(lblTaskname, 1);
     task->addWidget(cmdTaskBeenden);
@@ -167,7 +167,7 @@ void frmServiceTool::buildPages()
     lblCommState = new QLabel(picStatus);
     status->addWidget(lblCommPort);
     status->addWidget(lblCommState);
-    status->addWidget(new QLabel(TL(2692, QStringLiteral("Dienst-Protokoll")), picStatus));
+    status->addWidget(new QLabel(TL(0, QStringLiteral("Dienst-Protokoll")), picStatus));
     status->addStretch();
     pages->addWidget(picStatus);
 
@@ -216,7 +216,7 @@ void frmServiceTool::buildPages()
     txtPort->setMaxLength(5);
     txtPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), txtPort));
     cmdPortSaveAndTest = button(QStringLiteral("OK"), comm);
-    cmdPortSaveAndTest->setToolTip(TL(2856, QStringLiteral("TCP-Port übernehmen")));
+    cmdPortSaveAndTest->setToolTip(TL(0, QStringLiteral("TCP-Port übernehmen")));
     cmdPortSaveAndTest->setEnabled(false);
     c->addWidget(txtPort);
     c->addWidget(cmdPortSaveAndTest);

@@ -11,6 +11,8 @@
 #include "core/RunMode.h"
 #include "app/RunModes.h"
 #include "app/SchedulerMode.h"
+#include "app/ServiceToolMode.h"
+#include "scheduler/servicetool/ServiceControl.h"
 #include "app/MainWindowMode.h"
 #include "app/frmError.h"
 #include "engine/frmSyncAction.h"
@@ -61,21 +63,13 @@ void startupMessage(const QString& text, int style, const QString& title)
 
 void printReport(const QString& report, const AppError&) { printLine(report); }
 
-// A mode whose window this build does not have yet.
-int notAvailable(const QString& what, const QString& why = QString())
-{
-    printLine(QStringLiteral("Dorader: ") + what + QStringLiteral(" is not available yet")
-              + (why.isEmpty() ? QString() : QStringLiteral("; ") + why) + u'.');
-    return ExitCode::ModeNotAvailable;
-}
-
 // The window of the mode, in the order the flags are tested.
 int openModeWindow()
 {
     RunMode& m = Mode();
     const CommandLineOptions& o = CommandLine();
     if (m.IsServiceTool)
-        return Check_Start_ServiceTool() ? notAvailable(QStringLiteral("the service tool")) : ExitCode::Ok;
+        return Check_Start_ServiceTool() ? RunServiceTool() : ExitCode::Ok;
     if (m.IsSchedulerService)
         return Check_Start_Dienst() ? RunSchedulerService() : ExitCode::Ok;
     if (m.IsScheduler)
@@ -119,8 +113,13 @@ int startProgram()
         return ExitCode::StartupFailed;
     }
 
-    if (arguments == u"-ServiceUninstall")
-        return notAvailable(QStringLiteral("the service tool"), QStringLiteral("it removes the service"));
+    if (arguments == u"-ServiceUninstall") {
+        const QString error = DeleteDoraderService();
+        if (error.isEmpty())
+            return ExitCode::Ok;
+        startupMessage(error, MsgBoxStyle::Exclamation, QStringLiteral("-ServiceUninstall"));
+        return ExitCode::StartupFailed;
+    }
 
     if (arguments.contains(QStringLiteral("-RESTART"))
         && !WaitForMutexRelease(QStringLiteral("DoraderMain4"), 5000, 500))
@@ -161,7 +160,7 @@ int startProgram()
         m.IsServiceTool = true;
         m.RunModeIndex = 2;
         m.Start = StartMode::ServiceTool;
-        return notAvailable(QStringLiteral("the service tool"), QStringLiteral("it installs the service"));
+        return RunSilentServiceInstall();
     }
     return openModeWindow();
 }

@@ -10,6 +10,11 @@ const QString kRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVer
 
 QString SchedulerAutostartCommand(const QString& programPath)
 {
+    return AutostartCommand(programPath, QStringLiteral("-S -a -ws"));
+}
+
+QString AutostartCommand(const QString& programPath, const QString& switches)
+{
     // Inside a quoted Exec argument '"', '`', '$' and '\' take a backslash;
     // '%' would start a field code and is doubled.
     QString quoted;
@@ -20,18 +25,24 @@ QString SchedulerAutostartCommand(const QString& programPath)
             quoted += u'%';
         quoted += c;
     }
-    return u'"' + quoted + QStringLiteral("\" -S -a -ws");
+    return u'"' + quoted + QStringLiteral("\" ") + switches;
 }
 
 void Setup_Scheduler_Autostart(const QString& startAtLogin, const QString& programPath)
 {
-    if (startAtLogin == QLatin1String("1")) {
+    SetupAutostartValue(kSchedulerAutostartValue, startAtLogin == QLatin1String("1"),
+                        SchedulerAutostartCommand(programPath));
+}
+
+void SetupAutostartValue(const QString& valueName, bool on, const QString& command)
+{
+    if (on) {
         platform::RegValue value;
         value.Type = platform::REG_SZ;
-        value.Data = SchedulerAutostartCommand(programPath).toUtf8();
+        value.Data = command.toUtf8();
         long error = 0;
-        platform::RegWriteValue(platform::HKEY_CURRENT_USER, kRunKey, kSchedulerAutostartValue, value, &error);
+        platform::RegWriteValue(platform::HKEY_CURRENT_USER, kRunKey, valueName, value, &error);
     } else {
-        platform::RegDeleteValue(platform::HKEY_CURRENT_USER, kRunKey, kSchedulerAutostartValue);
+        platform::RegDeleteValue(platform::HKEY_CURRENT_USER, kRunKey, valueName);
     }
 }

@@ -14,3 +14,10 @@ void Setup_Scheduler_Autostart(const QString& startAtLogin, const QString& progr
 
 // The value's command for a program path.
 QString SchedulerAutostartCommand(const QString& programPath);
+
+// Any Run value of the program: its command is the program's path in double
+// quotes, escaped for a desktop entry's Exec line, a blank and the switches.
+QString AutostartCommand(const QString& programPath, const QString& switches);
+// Writes the Run value with the command when on, else removes it; failures
+// are ignored.
+void SetupAutostartValue(const QString& valueName, bool on, const QString& command);

@@ -29,7 +29,7 @@ LEVELS = [
     ["preview"],
     # The scheduler's windows stand on the progress panel of the preview.
     ["scheduler/views", "scheduler/timelines", "scheduler/reports"],
-    ["scheduler/window"],
+    ["scheduler/window", "scheduler/servicetool"],
     ["editor"],
     ["options"],
     ["mainwindow"],

@@ -53,7 +53,7 @@ CommandResult systemctl(const Target& t, const QStringList& args)
 
 // A failed call as "#number - message": the manager unreachable, the unit
 // unknown, or the operation refused.
-enum class Step { Manager, Service, Operation };
+using Step = ServiceCallStep;
 long errorNumber(const CommandResult& r, Step* step)
 {
     const QString text = r.Message();
@@ -64,6 +64,10 @@ long errorNumber(const CommandResult& r, Step* step)
     if (text.contains(QLatin1String("Failed to connect to bus")) || text.contains(QLatin1String("Failed to connect"))) {
         *step = Step::Manager;
         return kServiceDatabaseMissing;
+    }
+    if (text.contains(QLatin1String("is masked"))) {
+        *step = Step::Operation;
+        return 1058; // disabled
     }
     if (r.ExitCode == 5 || text.contains(QLatin1String("not found")) || text.contains(QLatin1String("not loaded"))) {
         *step = Step::Service;
@@ -169,12 +173,13 @@ ServiceConfigRecord configOf(const Target& t, const QString& name)
     if (!r.Succeeded())
         return c;
     const auto p = properties(r.StandardOutput);
-    if (p.value(QStringLiteral("LoadState")) == u"not-found")
+    if (p.value(QStringLiteral("LoadState")) == u"not-found" || p.value(QStringLiteral("LoadState")).isEmpty())
         return c;
     const QString state = p.value(QStringLiteral("UnitFileState"));
     c.ServiceType = 0x10;
+    // A unit that is only not enabled can still be started by hand.
     c.StartType = state == u"enabled" || state == u"enabled-runtime" ? 2 // automatic
-        : state == u"disabled" || state == u"masked"                 ? 4 // disabled
+        : state == u"masked" || state == u"masked-runtime"           ? 4 // disabled
                                                                      : 3; // on demand
     c.ErrorControl = 1;
     c.BinaryPathName = firstArgv(p.value(QStringLiteral("ExecStart")));
@@ -204,6 +209,15 @@ QVector<UnitLine> unitLines(const QByteArray& output)
 }
 
 } // namespace
+
+QString ServiceCommandErrorText(const CommandResult& result, ServiceCallStep* step)
+{
+    ServiceCallStep s = ServiceCallStep::Operation;
+    const long n = errorNumber(result, &s);
+    if (step)
+        *step = s;
+    return errorText(result, n);
+}
 
 ServiceStatusRecord ServiceStatus(const QString& computer, const QString& serviceName)
 {
@@ -285,32 +299,39 @@ QString GetTimerServiceStatus(std::unique_ptr<CServices>& service)
         const long n = errorNumber(r, &step);
         return QStringLiteral("GetTimerServiceStatus/OpenSCManager: ") + errorText(r, n);
     }
+    // The list holds loaded units only: a unit whose file systemd knows but
+    // has not loaded (or a masked one) is installed too, so the unit itself
+    // is asked.
     const QString wanted = QString::fromLatin1(kSchedulerServiceName);
+    QString description;
     for (const UnitLine& u : unitLines(r.StandardOutput)) {
-        if (u.Name != wanted) // letter case counts
-            continue;
-        auto s = std::make_unique<CServices>();
-        const ServiceStatusRecord st = statusOf(t, u.Name);
-        s->ServiceName = u.Name;
-        s->DisplayName = u.Description;
-        s->ServiceType = st.ServiceType;
-        s->CurrentStatus = st.CurrentState;
-        s->ControlsAccepted = st.ControlsAccepted;
-        s->Win32ExitCode = st.Win32ExitCode;
-        s->ServiceSpecificExitCode = st.ServiceSpecificExitCode;
-        s->CheckPoint = st.CheckPoint;
-        s->WaitHint = st.WaitHint;
-        const ServiceConfigRecord c = configOf(t, u.Name);
-        s->StartType = c.StartType;
-        s->ErrorControl = c.ErrorControl;
-        s->PathName = c.BinaryPathName;
-        s->LoadOrderGroup = c.LoadOrderGroup;
-        s->TagID = c.TagId;
-        s->Dependencies = c.Dependencies;
-        s->StartName = c.ServiceStartName;
-        service = std::move(s);
-        break;
+        if (u.Name == wanted) { // letter case counts
+            description = u.Description;
+            break;
+        }
     }
+    const ServiceStatusRecord st = statusOf(t, wanted);
+    const ServiceConfigRecord c = configOf(t, wanted);
+    if (c.ServiceType == 0)
+        return {}; // systemd knows no such unit
+    auto s = std::make_unique<CServices>();
+    s->ServiceName = wanted;
+    s->DisplayName = description.isEmpty() ? c.DisplayName : description;
+    s->ServiceType = c.ServiceType;
+    s->CurrentStatus = st.CurrentState ? st.CurrentState : kServiceStopped;
+    s->ControlsAccepted = st.ControlsAccepted;
+    s->Win32ExitCode = st.Win32ExitCode;
+    s->ServiceSpecificExitCode = st.ServiceSpecificExitCode;
+    s->CheckPoint = st.CheckPoint;
+    s->WaitHint = st.WaitHint;
+    s->StartType = c.StartType;
+    s->ErrorControl = c.ErrorControl;
+    s->PathName = c.BinaryPathName;
+    s->LoadOrderGroup = c.LoadOrderGroup;
+    s->TagID = c.TagId;
+    s->Dependencies = c.Dependencies;
+    s->StartName = c.ServiceStartName;
+    service = std::move(s);
     return {};
 }
 

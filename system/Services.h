@@ -5,6 +5,8 @@
 // finding the program's own scheduler service, which runs as a user unit.
 // Results are texts: empty for success, else the error with its number and
 // the failed step.
+#include "platform/CommandRunner.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -61,6 +63,11 @@ public:
     QString Dependencies;
     QString StartName;
 };
+
+// A failed systemctl call as "#number - message", and the step it failed
+// at: the manager unreachable, the unit unknown, or the operation refused.
+enum class ServiceCallStep { Manager, Service, Operation };
+QString ServiceCommandErrorText(const CommandResult& result, ServiceCallStep* step);
 
 ServiceStatusRecord ServiceStatus(const QString& computer, const QString& serviceName);
 // Other computers are reached with the user's own key-based login; a

@@ -66,26 +66,24 @@ protected:
     QTemporaryDir data;
 };
 
-TEST_F(ProgramStart, EachModeSaysThatItsWindowIsNotThereYet)
+TEST_F(ProgramStart, TheServiceToolRunsUntilItIsEndedAndAFailedRemovalIsNamed)
 {
-    struct Case {
-        QStringList args;
-        const char* line;
-    };
-    const Case cases[] = {
-        {{"-ST"}, "Dorader: the service tool is not available yet."},
-        {{"-InstallService"}, "Dorader: the service tool is not available yet; it installs the service."},
-        {{"-ServiceUninstall"}, "Dorader: the service tool is not available yet; it removes the service."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
-        const auto r = run(c.args);
-        ASSERT_TRUE(r.Finished);
-        EXPECT_EQ(r.ExitCode, ExitCode::ModeNotAvailable);
-        EXPECT_EQ(said(r), QString::fromUtf8(c.line));
-    }
+    // The tool's window comes up (its start is in its log) and ends on
+    // SIGTERM as on a close, with its end line.
+    const auto tool = child_process::RunAndSignal(
+        kProgram, {"-ST"}, child_process::Environment({{"DORADER_DATA", data.path()}}),
+        [this]() { return fileText("Log/servicetool.txt").contains("gestartet."); }, SIGTERM);
+    ASSERT_TRUE(tool.Finished);
+    EXPECT_EQ(tool.ExitCode, ExitCode::Ok);
+    EXPECT_TRUE(fileText("Log/servicetool.txt").contains("wird beendet.")) << fileText("Log/servicetool.txt").toStdString();
     // The first start laid out the data folder.
     EXPECT_TRUE(QFileInfo(data.path() + "/profile").isDir());
+
+    // No unit of this test's own is installed: the removal names its step.
+    const auto removal = run({"-ServiceUninstall"});
+    ASSERT_TRUE(removal.Finished);
+    EXPECT_EQ(removal.ExitCode, ExitCode::StartupFailed);
+    EXPECT_TRUE(said(removal).endsWith(QLatin1String("]"))) << said(removal).toStdString();
 }
 
 TEST_F(ProgramStart, AMissingProfileOfACommandLineRunIsNamedAndNothingRuns)

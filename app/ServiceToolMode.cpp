@@ -1,0 +1,40 @@
+#include "app/ServiceToolMode.h"
+
+#include "app/CloseSignals.h"
+#include "app/PasswordPrompt.h"
+#include "core/CommandLineOptions.h"
+#include "core/ExitCodes.h"
+#include "core/RunMode.h"
+#include "scheduler/servicetool/frmServiceTool.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <csignal>
+
+int RunServiceTool()
+{
+    Mode().Start = StartMode::ServiceTool;
+    frmServiceTool window;
+    window.PasswordCheck = [](int area) { return PasswortÜberprüfen(area); };
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &frmServiceTool::Closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    const CloseSignals closeSignals({SIGTERM, SIGINT}, [&window] { window.close(); });
+    if (!closeSignals.Active())
+        return ExitCode::StartupFailed;
+    if (!window.Form_Load())
+        return ExitCode::Ok;
+    window.show();
+    if (CommandLine().StartedAtLogon)
+        window.showMinimized();
+    const int code = QCoreApplication::exec();
+    return code == 0 ? ExitCode::Ok : code;
+}
+
+int RunSilentServiceInstall()
+{
+    Mode().Start = StartMode::ServiceTool;
+    frmServiceTool window(true);
+    window.Form_Load();
+    return ExitCode::Ok;
+}

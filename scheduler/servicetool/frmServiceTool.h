@@ -1,0 +1,138 @@
+#pragma once
+// The service tool's window ("-ST"): three pages (Setup, Status, Optionen)
+// over two log lists (the tool's own log and the service's live log), a
+// toolbar, the notification-area icon with its menu, and a one-second timer
+// that refreshes the state of the scheduler's user unit and keeps the link
+// to the running service. It is its process's run host, so the program's
+// logs reach the tool's log through LogServiceTool. A silent installation
+// ("-InstallService") loads it without showing it and installs at once.
+#include "scheduler/servicetool/ServiceToolLink.h"
+#include "system/Services.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class CommandBars;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QSplitter;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QTimer;
+class QTreeWidget;
+
+class frmServiceTool : public QMainWindow {
+    Q_OBJECT
+public:
+    // silentInstall: the window is never shown; Form_Load installs with the
+    // command line's values.
+    explicit frmServiceTool(bool silentInstall = false, QWidget* parent = nullptr);
+    ~frmServiceTool() override;
+
+    // False when the window ends during its load (a refused program
+    // password, or after a silent installation).
+    bool Form_Load();
+    // The program password of protected area 6; unset: access granted.
+    std::function<bool(int area)> PasswordCheck;
+    void Show_Window(int page);
+    int CurrentPage() const;
+
+    void LogServiceTool(const QString& message);
+    void LogServiceMessage(const QString& line);
+    void LogCopyToClipboard(int list);
+
+    void Show_Service_State();
+    void Timer1_Timer();
+    void InstallSchedulerService(int accountType, int startTypeIndex, const QString& userName);
+    void cmdInstall_Click();
+    void cmdUninstall_Click();
+    void cmdStart_Click();
+    void cmdBeenden_Click();
+    void cboStarttyp_Click();
+    void OptAccount_Click(int index);
+    void cmdPortSaveAndTest_Click();
+    void Options_Save();
+    void ServiceToolOptions_Load();
+    void cbrMain_Execute(int id);
+
+    ServiceToolLink& Link() { return *m_link; }
+    const CServices* ServiceRecord() const { return m_service.get(); }
+    int StartTypeIndex = 0;
+    QString ServiceStateTexts[6];
+
+    // Controls the handlers read and the tests drive.
+    CommandBars* cbrMain = nullptr;
+    QStackedWidget* pages = nullptr;
+    QTreeWidget* lvwLog[2] = {nullptr, nullptr};
+    QRadioButton* OptAccount[2] = {nullptr, nullptr};
+    QComboBox* txtBenutzername = nullptr;
+    QLineEdit* txtKennwort = nullptr;
+    QPushButton* cmdShowPassword = nullptr;
+    QComboBox* cboStarttyp = nullptr;
+    QPushButton* cmdInstall = nullptr;
+    QPushButton* cmdUninstall = nullptr;
+    QPushButton* cmdShowService = nullptr;
+    QLabel* lblDienststatus = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QPushButton* cmdBeenden = nullptr;
+    QLabel* lblTaskname = nullptr;
+    QPushButton* cmdTaskBeenden = nullptr;
+    QLabel* lblCommPort = nullptr;
+    QLabel* lblCommState = nullptr;
+    QCheckBox* chkAutomatischStarten = nullptr;
+    QCheckBox* chkFensterpositionSpeichern = nullptr;
+    QCheckBox* chkTaskleiste = nullptr;
+    QLabel* lblNotifications = nullptr;
+    QCheckBox* chkShowPopUpMessageTaskStart = nullptr;
+    QCheckBox* chkShowPopUpMessageTaskError = nullptr;
+    QCheckBox* chkShowPopUpMessageTaskEnde = nullptr;
+    QCheckBox* chkProtokollfensterMaxZeilen = nullptr;
+    QSpinBox* txtProtokollfensterMaxZeilen = nullptr;
+    QCheckBox* chkOptProtokollEintraegeLoeschen = nullptr;
+    QSpinBox* txtTageProtokollLoeschen = nullptr;
+    QLineEdit* txtPort = nullptr;
+    QPushButton* cmdPortSaveAndTest = nullptr;
+    QTimer* Timer1 = nullptr;
+    bool ShowNotifications = true;
+
+Q_SIGNALS:
+    // The window has closed: its process ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPages();
+    void Init_ToolbarMain();
+    void Init_LogWindows();
+    void ShowMessageAtLogWindow(const QString& time, const QString& message, bool own);
+    void applyLinkDisplay();
+    void setStateLabel(int text, long color);
+    void trayPicture(int picture);
+    int showBox(const QString& text, int style);
+    // The selected rows of a list, time and text joined by the separator,
+    // one line each, onto the clipboard.
+    void copyRows(int list, const QString& separator);
+    // Start or stop: the hourglass, the call, and its log line or message.
+    void controlService(QString (*operation)(), const QString& failedText, const QString& doneText);
+    void Form_QueryUnload();
+
+    std::unique_ptr<CServices> m_service;
+    ServiceToolLink* m_link = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QSplitter* splMain = nullptr;
+    bool m_silentInstall = false;
+    bool m_loaded = false;
+    bool m_closed = false;
+    QString m_stateTag;
+};

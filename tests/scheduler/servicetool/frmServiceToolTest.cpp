@@ -1,0 +1,246 @@
+#include "scheduler/servicetool/frmServiceTool.h"
+
+#include "Screenshot.h"
+#include "TestSupport.h"
+#include "core/CommandLineOptions.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "platform/CommandRunner.h"
+#include "scheduler/servicetool/ServiceControl.h"
+#include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::FromUtf16Le;
+using testing_support::ReadAll;
+
+// systemd as the tool sees it: the unit's load, file and active states.
+class FakeSystemd {
+public:
+    FakeSystemd()
+    {
+        Runner.Responder = [this](const RecordingCommandRunner::Call& call) {
+            const QString line = call.CommandLine();
+            if (call.Program == u"loginctl")
+                return RecordingCommandRunner::Succeeding("Linger=no\n");
+            if (call.Arguments.contains(QStringLiteral("list-units")))
+                return RecordingCommandRunner::Succeeding("");
+            if (call.Arguments.contains(QStringLiteral("show"))) {
+                if (Unit.isEmpty())
+                    return RecordingCommandRunner::Succeeding("LoadState=not-found\nActiveState=inactive\n");
+                return RecordingCommandRunner::Succeeding(
+                    QStringLiteral("LoadState=loaded\nUnitFileState=%1\nActiveState=%2\n").arg(Unit, Active).toUtf8());
+            }
+            Commands << line;
+            return RecordingCommandRunner::Succeeding();
+        };
+        SetSystemCommandRunner(&Runner);
+    }
+    ~FakeSystemd() { SetSystemCommandRunner(nullptr); }
+
+    RecordingCommandRunner Runner;
+    QString Unit;                       // UnitFileState; empty: no unit
+    QString Active = QStringLiteral("inactive");
+    QStringList Commands;               // everything but the queries
+};
+
+class frmServiceToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals().AppTitle = QStringLiteral("Dorader Service Tool");
+        for (const QString& f : {Paths().ServiceToolSettingsFile, Paths().ServiceToolLogFile, Paths().GlobalDataFile})
+            QFile::remove(f);
+    }
+    QString ToolLog() const { return FromUtf16Le(ReadAll(Paths().ServiceToolLogFile)); }
+    FakeSystemd Systemd;
+};
+
+TEST_F(frmServiceToolTest, TheStateDisplayFollowsTheUnitAndTheStartTypeList)
+{
+    frmServiceTool tool;
+    ASSERT_TRUE(tool.Form_Load());
+    EXPECT_EQ(tool.CurrentPage(), 0); // nothing installed: Setup
+    EXPECT_TRUE(tool.cmdInstall->isEnabled());
+    EXPECT_FALSE(tool.cmdUninstall->isEnabled());
+    EXPECT_FALSE(tool.cmdStart->isEnabled());
+    EXPECT_TRUE(tool.OptAccount[0]->isChecked());
+    EXPECT_TRUE(tool.OptAccount[0]->isEnabled());
+    EXPECT_EQ(tool.lblDienststatus->text(), QStringLiteral("Status: Der Dienst ist nicht installiert"));
+    EXPECT_EQ(tool.lblTaskname->text(), QStringLiteral("Es ist kein Task gestartet"));
+    EXPECT_FALSE(tool.cmdShowService->isEnabled());
+    EXPECT_FALSE(tool.cmdShowService->toolTip().isEmpty());
+
+    struct Case {
+        QString unit, active;
+        bool start, stop, uninstall;
+        QString state;
+        int listIndex;
+    };
+    const QList<Case> cases{
+        {"disabled", "inactive", true, false, true, "Der Dienst ist nicht gestartet", 1},
+        {"enabled", "active", false, true, false, "Der Dienst ist gestartet", 0},
+        {"masked", "inactive", true, false, true, "Der Dienst ist nicht gestartet", 2},
+        {"enabled", "activating", false, false, false, "Der Dienst wird gestartet...", 0},
+        {"enabled", "deactivating", false, false, false, "Der Dienst wird gestartet...", 0}, // stop pending: unchanged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.unit + " " + c.active).toStdString());
+        Systemd.Unit = c.unit;
+        Systemd.Active = c.active;
+        tool.Show_Service_State();
+        EXPECT_EQ(tool.cmdStart->isEnabled(), c.start);
+        EXPECT_EQ(tool.cmdBeenden->isEnabled(), c.stop);
+        EXPECT_EQ(tool.cmdUninstall->isEnabled(), c.uninstall);
+        EXPECT_FALSE(tool.cmdInstall->isEnabled());
+        EXPECT_FALSE(tool.OptAccount[0]->isEnabled());
+        EXPECT_EQ(tool.lblDienststatus->text(), QStringLiteral("Status: ") + c.state);
+        EXPECT_EQ(tool.cboStarttyp->currentIndex(), c.listIndex);
+        EXPECT_EQ(tool.StartTypeIndex, c.listIndex);
+    }
+}
+
+TEST_F(frmServiceToolTest, AStartTypeChosenIsAppliedOnlyWhileTheUnitIsInstalledAndStopped)
+{
+    frmServiceTool tool;
+    ASSERT_TRUE(tool.Form_Load());
+    Systemd.Unit = QStringLiteral("enabled");
+    Systemd.Active = QStringLiteral("active");
+    tool.Show_Service_State();
+    tool.cboStarttyp->setCurrentIndex(2);
+    tool.cboStarttyp_Click();
+    EXPECT_TRUE(Systemd.Commands.isEmpty());
+    EXPECT_EQ(tool.StartTypeIndex, 0);
+    tool.Show_Service_State(); // the list goes back to the unit's own type
+    EXPECT_EQ(tool.cboStarttyp->currentIndex(), 2); // a change while running stays visible
+    Systemd.Active = QStringLiteral("inactive");
+    tool.Show_Service_State();
+    tool.cboStarttyp->setCurrentIndex(2);
+    tool.cboStarttyp_Click();
+    EXPECT_EQ(Systemd.Commands, (QStringList{"systemctl --user disable DoraderService4.service",
+                                             "systemctl --user mask DoraderService4.service"}));
+    EXPECT_EQ(tool.StartTypeIndex, 2);
+}
+
+TEST_F(frmServiceToolTest, LogListsKeepTheirLimitAndServiceLinesKeepTheirOwnTime)
+{
+    frmServiceTool tool;
+    ASSERT_TRUE(tool.Form_Load());
+    tool.chkProtokollfensterMaxZeilen->setChecked(true);
+    tool.txtProtokollfensterMaxZeilen->setValue(50);
+    for (int i = 0; i < 60; ++i)
+        tool.LogServiceMessage(QStringLiteral("10:00:%1 - line %1").arg(i, 2, 10, QChar(u'0')));
+    ASSERT_EQ(tool.lvwLog[1]->topLevelItemCount(), 50);
+    EXPECT_EQ(tool.lvwLog[1]->topLevelItem(0)->text(0), QStringLiteral("10:00:10"));
+    EXPECT_EQ(tool.lvwLog[1]->topLevelItem(49)->text(1), QStringLiteral("line 59"));
+    tool.chkProtokollfensterMaxZeilen->setChecked(false);
+    tool.LogServiceMessage(QStringLiteral("no separator"));
+    EXPECT_EQ(tool.lvwLog[1]->topLevelItemCount(), 51);
+
+    // Copying the selected rows: a blank from the menu, " - " with Ctrl+C.
+    tool.lvwLog[1]->clearSelection();
+    tool.lvwLog[1]->topLevelItem(0)->setSelected(true);
+    tool.lvwLog[1]->topLevelItem(1)->setSelected(true);
+    tool.LogCopyToClipboard(1);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10:00:10 line 10\r\n10:00:11 line 11"));
+    tool.lvwLog[1]->setFocus();
+    QTest::keyClick(tool.lvwLog[1], Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10:00:10 - line 10\r\n10:00:11 - line 11"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(tool.lvwLog[1], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); // Ctrl alone only
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+
+    // The tool's own lines go to its list and its file.
+    tool.LogServiceTool(QStringLiteral("hello"));
+    EXPECT_EQ(tool.lvwLog[0]->topLevelItem(tool.lvwLog[0]->topLevelItemCount() - 1)->text(1), QStringLiteral("hello"));
+    EXPECT_TRUE(ToolLog().contains(QStringLiteral(" - hello\r\n")));
+}
+
+TEST_F(frmServiceToolTest, ClosingSavesTheOptionsAndThePortAndLogsTheEnd)
+{
+    {
+        frmServiceTool tool;
+        ASSERT_TRUE(tool.Form_Load());
+        EXPECT_TRUE(ToolLog().contains(QStringLiteral("Dorader Service Tool gestartet.")));
+        tool.chkTaskleiste->setChecked(false);
+        EXPECT_FALSE(tool.chkShowPopUpMessageTaskStart->isEnabled());
+        tool.txtPort->setText(QStringLiteral(" 4711 "));
+        tool.close();
+    }
+    EXPECT_TRUE(ToolLog().contains(QStringLiteral("Dorader Service Tool wird beendet.")));
+    EXPECT_EQ(ProfileGetItemWide("OptionsServiceTool", "ShowAtSystray", "", Paths().ServiceToolSettingsFile), "0");
+    EXPECT_EQ(ProfileGetItemWide("OptionsServiceTool", "LogMaxLineCount", "", Paths().ServiceToolSettingsFile), "1000");
+    EXPECT_EQ(ProfileGetItemWide("Options", "ServicePort", "", Paths().GlobalDataFile), "4711");
+    EXPECT_EQ(ProfileGetItemWide("WindowPos", "frmServiceTool_Init", "", Paths().ServiceToolSettingsFile), "1-2");
+
+    frmServiceTool again;
+    ASSERT_TRUE(again.Form_Load());
+    EXPECT_FALSE(again.chkTaskleiste->isChecked());
+    EXPECT_EQ(again.Link().RemotePort(), 4711);
+}
+
+TEST_F(frmServiceToolTest, ASilentInstallationInstallsAndWritesNoOptionsAndNoStartLine)
+{
+    QTemporaryDir xdg;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path()));
+    CommandLine().ServiceStartType = 2;
+    CommandLine().ServicePassword = QStringLiteral("never used");
+    {
+        frmServiceTool tool(true);
+        EXPECT_FALSE(tool.Form_Load());
+    }
+    CommandLine() = CommandLineOptions();
+    EXPECT_EQ(Systemd.Commands, (QStringList{"systemctl --user daemon-reload", "systemctl --user mask DoraderService4.service"}));
+    EXPECT_TRUE(QFile::exists(ServiceUnitFile()));
+    EXPECT_FALSE(QFile::exists(Paths().ServiceToolSettingsFile));
+    EXPECT_TRUE(ToolLog().contains(QStringLiteral("Der Scheduler wurde erfolgreich als Dienst installiert.")));
+    EXPECT_FALSE(ToolLog().contains(QStringLiteral("gestartet.")));
+    EXPECT_FALSE(ToolLog().contains(QStringLiteral("never used")));
+    EXPECT_FALSE(ReadAll(ServiceUnitFile()).contains("never used"));
+    qputenv("XDG_DATA_HOME", saved);
+}
+
+TEST_F(frmServiceToolTest, PicturesOfEveryPageInLightAndDarkMode)
+{
+    for (bool dark : {false, true}) {
+        ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", dark ? "1" : "0", Paths().SettingsFile);
+        frmServiceTool tool;
+        ASSERT_TRUE(tool.Form_Load());
+        tool.resize(760, 640);
+        tool.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+        tool.LogServiceTool(QStringLiteral("Task 'Daily' gestartet"));
+        tool.LogServiceMessage(QStringLiteral("27/12/2026 10:00:01 - copied 3 files"));
+        for (int page = 0; page < 3; ++page) {
+            tool.Show_Window(page);
+            QCoreApplication::sendPostedEvents();
+            EXPECT_FALSE(testing_support::SaveScreenshot(
+                             &tool, QStringLiteral("servicetool_%1_%2").arg(page + 1).arg(dark ? "dark" : "light"))
+                             .isEmpty());
+        }
+        tool.close();
+    }
+    ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", "0", Paths().SettingsFile);
+    Options().ThemeDarkMode = false;
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "editor/EditorRows.h"
 
+#include "editor/FilterRowTexts.h"
+
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
 
@@ -60,7 +62,6 @@ EditorRow FilterRow(int action, const QString& text, int target, int type, int u
 {
     EditorRow row;
     row.Checked = activated;
-    row.Text = text;
     row.Data = action;
     row.SetCell(1, QString(), type);
     row.SetCell(2, text, text);
@@ -74,6 +75,8 @@ EditorRow FilterRow(int action, const QString& text, int target, int type, int u
     row.SetCell(10, QString(), value2);
     row.SetCell(11, notes);
     row.SetCell(12, QString(), matchPartial);
+    SetFilterRowTexts(row);
+    row.Image = FilterRowImage(row);
     return row;
 }
 

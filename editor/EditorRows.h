@@ -22,6 +22,7 @@ struct EditorRow {
     bool Checked = false;
     QString Text;
     QVariant Data;
+    int Image = 0;             // the picture of the main window's list the row shows, 0 for none
     QList<EditorCell> Cells;   // Cells[i] is cell i
     EditorCell Cell(int i) const { return i >= 0 && i < Cells.size() ? Cells.at(i) : EditorCell{}; }
     void SetCell(int i, const QString& text, const QVariant& data = {});
@@ -47,7 +48,8 @@ int Ordner_GetSelectCount(const EditorRows& rows);
 // Filter_Add_to_Listview: the row's hidden value the action; hidden values
 // of cells 1 to 10 and 12: type, text, target, use-with, ignore case,
 // attributes, size unit, time unit, value 1, value 2, match partial; cell 11
-// the notes as text.
+// the notes as text. The shown texts and the image are those of
+// FilterRowTexts.h.
 // The hidden cell beyond the columns that carries what a row's stored
 // parameters hold after their twelfth field (a later version's fields), so
 // that editing the filter list never drops them.

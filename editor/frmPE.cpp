@@ -13,6 +13,7 @@
 #include "profiles/ProfileList.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "report/ReportPictures.h"
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
 #include "ui/Grafik.h"
@@ -999,6 +1000,8 @@ void frmPE::putRows(const QString& name, const EditorRows& rows)
         auto* item = new QTreeWidgetItem(view);
         item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
         item->setText(0, row.Text);
+        if (row.Image != 0)
+            item->setIcon(0, MainListPicture(row.Image));
         for (int i = 1; i < row.Cells.size(); ++i)
             item->setText(i, row.Cells.at(i).Text);
     }

@@ -188,6 +188,30 @@ public:
     // Opens an existing folder in the file manager; default xOpenFolderInExplorer.
     std::function<void(const QString& folder)> OpenFolderHook;
 
+    // ---- the filter list's rows and the filter dialog (frmPEFilterList.cpp) ----
+    // Appends a rule as a row of lvwFilter; CheckIt ticks it, selects it,
+    // scrolls it into view and marks the profile changed.
+    void Filter_Add_to_Listview(int FilterAktion, const QString& Filtertext, int CompareWith, int FilterTyp,
+                                int FilterUseWith, int TextCase, int FilterTyp_SizeUnit, int FilterTyp_TimeUnit,
+                                int FilterTyp_Date1, int FilterTyp_Date2, int FilterTyp_Attributes,
+                                const QString& sNotes, int MatchPartial, bool CheckIt);
+    // Rewrites the row at ListItemIndex (counted from 1) with the rule; its
+    // check state, its position and what it holds beyond the rule stay.
+    void Filter_Edit_at_Listview(int ListItemIndex, int FilterAktion, const QString& Filtertext, int CompareWith,
+                                 int FilterTyp, int FilterUseWith, int TextCase, int FilterTyp_SizeUnit,
+                                 int FilterTyp_TimeUnit, int FilterTyp_Date1, int FilterTyp_Date2,
+                                 int FilterTyp_Attributes, const QString& sNotes, int MatchPartial);
+    // The filter row at a position counted from 1; an empty row outside.
+    EditorRow FilterRowAt(int position) const;
+    // The selected filter row's position counted from 1; 0 for none.
+    int SelectedFilterRow() const;
+    // A new rule, and the selected rule changed, through the filter dialog.
+    void Filter_NEW();
+    void Filter_Files_Edit();
+    // Opens the filter dialog modally; default frmPE_Filter's exec. Tests
+    // answer the dialog here.
+    std::function<void(class frmPE_Filter& dialog)> ShowFilterDialogHook;
+
     // A scope in which control changes come from code: ProfilGeändert does
     // nothing, and the flag is restored on every way out.
     class LoadingGuard {

@@ -215,6 +215,14 @@ void frmPE::buildPageControls()
             w->installEventFilter(new KeyFilter(w, takes));
     }
 
+    // The filter list: a double click on a row edits it through the filter
+    // dialog; "Filter_NEW" and "Filter_Files_Edit" open the dialog by name.
+    if (auto* filters = qobject_cast<QTreeWidget*>(Control(QStringLiteral("lvwFilter")))) {
+        connect(filters, &QTreeWidget::itemDoubleClicked, this, [this] { Filter_Files_Edit(); });
+        RegisterProcedure(QStringLiteral("Filter_NEW"), [this] { Filter_NEW(); });
+        RegisterProcedure(QStringLiteral("Filter_Files_Edit"), [this] { Filter_Files_Edit(); });
+    }
+
     // The load's set-up steps, in their order.
     Init_Filter_Folders();
     Init_ProfileIcons();

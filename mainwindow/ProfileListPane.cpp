@@ -12,6 +12,7 @@
 #include "mainwindow/MainStartPage.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "controls/Splitter2.h"
+#include "system/LikePattern.h"
 #include "settings/GlobalWords.h"
 #include "mainwindow/PaneBars.h"
 #include "mainwindow/ProfileListModel.h"
@@ -108,17 +109,10 @@ CommandBarControl* add(CommandBar* bar, int type, int id, const QString& caption
 // as plain characters.
 bool likePatternValid(const QString& text, QString& error)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'[')
-            continue;
-        const qsizetype close = text.indexOf(u']', i + 1);
-        if (close < 0) {
-            error = QStringLiteral("93 - ") + TL(0, QStringLiteral("Ungültige Musterzeichenfolge"));
-            return false;
-        }
-        i = close;
-    }
-    return true;
+    if (LikePatternWellFormed(text))
+        return true;
+    error = QStringLiteral("93 - ") + TL(0, QStringLiteral("Ungültige Musterzeichenfolge"));
+    return false;
 }
 
 // QTreeView draws no grid lines: the delegate draws the list's style (0 none,

@@ -55,6 +55,8 @@ PictureRow rowOf(int code)
     case AktionFileConflictTwin: return {Base::File, Mark::Swap, kOrange};
     case AktionFileConflict: return {Base::File, Mark::Alert, kOrange};
     case AktionFileNewOnBothSides: return {Base::File, Mark::Equal, kBlue};
+    case 28: return {Base::File, Mark::Funnel, kGreen};   // a file a filter rule includes
+    case 29: return {Base::Folder, Mark::Funnel, kGreen}; // a folder a filter rule includes
     default: return {Base::File, Mark::None, 0};
     }
 }
@@ -212,18 +214,23 @@ QPixmap draw(int code, int size)
 
 } // namespace
 
-QIcon ReportActionPicture(int code)
+QIcon MainListPicture(int image)
 {
-    constexpr int kCodes = 27;
-    static std::array<QIcon, kCodes + 1> pictures;
-    if (code < 1 || code > kCodes)
+    constexpr int kImages = 29;
+    static std::array<QIcon, kImages + 1> pictures;
+    if (image < 1 || image > kImages)
         return QIcon();
-    QIcon& icon = pictures[std::size_t(code)];
+    QIcon& icon = pictures[std::size_t(image)];
     if (icon.isNull()) {
-        icon.addPixmap(draw(code, 16));
-        icon.addPixmap(draw(code, 32));
+        icon.addPixmap(draw(image, 16));
+        icon.addPixmap(draw(image, 32));
     }
     return icon;
+}
+
+QIcon ReportActionPicture(int code)
+{
+    return code >= 1 && code <= 27 ? MainListPicture(code) : QIcon();
 }
 
 int ReportPictureOf(int image, int fo)

@@ -9,6 +9,10 @@
 #include <QIcon>
 
 QIcon ReportActionPicture(int code);
+// The main window's image list: images 1 to 27 are the report's pictures,
+// 28 and 29 a file and a folder that a filter rule includes (a green
+// funnel); no picture outside 1 to 29.
+QIcon MainListPicture(int image);
 
 // The picture a node shows: its own image, or for image 0 the grid's default
 // picture, the folder picture (1) for a folder and the file picture (5) for

@@ -79,3 +79,16 @@ bool LikeMatch(QStringView text, QStringView pattern)
         ++p;
     return p == pattern.size();
 }
+
+bool LikePatternWellFormed(QStringView pattern)
+{
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != u'[')
+            continue;
+        const qsizetype close = pattern.indexOf(u']', i + 1);
+        if (close < 0)
+            return false;
+        i = close;
+    }
+    return true;
+}

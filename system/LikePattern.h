@@ -7,3 +7,8 @@
 #include <QString>
 
 bool LikeMatch(QStringView text, QStringView pattern);
+
+// False when the pattern opens a character list with "[" that no "]" after
+// it closes: such a pattern is refused where a pattern is typed (LikeMatch
+// would take the "[" literally).
+bool LikePatternWellFormed(QStringView pattern);

@@ -114,10 +114,15 @@ int xCreatePathDorader(const QString& path, QString& errorText, quint8 templateM
 QString GetSourceFolderNameAtDest(const QString& path)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (p.CreateSourceFolderAtDest && p.CreateSourceFolderAtDestType != 0) {
+    return GetSourceFolderNameAtDest(path, p.CreateSourceFolderAtDest, p.CreateSourceFolderAtDestType,
+                                     p.CreateSourceFolderAtDestWithDrive);
+}
+
+QString GetSourceFolderNameAtDest(const QString& path, bool createSourceFolder, int type, bool withDrive)
+{
+    if (createSourceFolder && type != 0) {
         const QString withoutSlash = xWithoutBackslash(path);
-        return p.CreateSourceFolderAtDestWithDrive ? xGetPathWithRootAsPath(withoutSlash)
-                                                   : xGetPathWithoutRoot(withoutSlash);
+        return withDrive ? xGetPathWithRootAsPath(withoutSlash) : xGetPathWithoutRoot(withoutSlash);
     }
     if (path.size() > 1)
         return xGetLastPathname(xWithBackslash(path));

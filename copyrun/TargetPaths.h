@@ -35,6 +35,10 @@ int xCreatePathDorader(const QString& path, QString& errorText, quint8 templateM
 // profile asks for it), else the path's last folder name. The root has no
 // name of its own and gives an empty text.
 QString GetSourceFolderNameAtDest(const QString& path);
+// The same name from options given here instead of the current profile's
+// ("CreateSourceFolderAtDest", "CreateSourceFolderAtDestType",
+// "CreateSourceFolderAtDestWithDrive"), for a profile not yet saved.
+QString GetSourceFolderNameAtDest(const QString& path, bool createSourceFolder, int type, bool withDrive);
 
 // Switching the file-system redirection of 32-bit programs on 64-bit
 // systems off and on: there is no such redirection here, so it does nothing.

@@ -422,7 +422,8 @@ QPixmap layoutPicture(const QString& which, QWidget* w)
 
 // Controls a layout places that the page code fills and follows itself.
 const QSet<QString> kPageOwnedControls = {QStringLiteral("txtProfildateiname"), QStringLiteral("txtProfilordner"),
-                                          QStringLiteral("icProfileIcon")};
+                                          QStringLiteral("icProfileIcon"),
+                                          QStringLiteral("txtFilterSearch")};
 
 // Turns one page's layout into widgets inside box. Containers (frames,
 // rows, columns, option groups) nest until their End.

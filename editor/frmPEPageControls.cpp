@@ -229,6 +229,8 @@ void frmPE::buildPageControls()
     Init_DFU();
     Init_Toolbar_Ordner();
     Init_Toolbar_Filter_Preview();
+    // The filter page's buttons, list events and menus (frmPEFilterPage.cpp).
+    Init_Filter_Page();
 }
 
 // The rules' hooks and inputs that the window answers, and the procedures
@@ -574,19 +576,9 @@ void frmPE::Init_DFU()
     m_values.SetEnabled(ix("cboStandard", 3), !entries.isEmpty());
 }
 
-// The filter preview's trees and splitter and the folder and preview
-// toolbars belong to the folder and filter pages; with their hosts not
-// placed on the pages there is nothing to set up.
-void frmPE::Init_Filter_Folders()
-{
-    for (QWidget* tree : findChildren<QWidget*>(QStringLiteral("tvwFilter")))
-        if (auto* frame = qobject_cast<QFrame*>(tree))
-            frame->setFrameShape(QFrame::NoFrame);
-}
+// The filter preview's trees and bar: editor/frmPEFilterPreview.cpp.
 
 void frmPE::Init_Toolbar_Ordner() {}
-
-void frmPE::Init_Toolbar_Filter_Preview() {}
 
 // ---- the copy-method page ----
 

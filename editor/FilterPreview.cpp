@@ -244,16 +244,22 @@ QList<QPersistentModelIndex> FilterPreviewModel::NodesLastFirst() const
     return all;
 }
 
+void FilterPreviewModel::removeChildren(const QModelIndex& index)
+{
+    Node* n = nodeOf(index);
+    if (n->Children.empty())
+        return;
+    beginRemoveRows(index, 0, int(n->Children.size()) - 1);
+    n->Children.clear();
+    endRemoveRows();
+}
+
 void FilterPreviewModel::MarkExcluded(const QModelIndex& index)
 {
     Node* n = nodeOf(index);
     if (!index.isValid())
         return;
-    if (!n->Children.empty()) {
-        beginRemoveRows(index, 0, int(n->Children.size()) - 1);
-        n->Children.clear();
-        endRemoveRows();
-    }
+    removeChildren(index);
     n->Image = FilterPreviewImage::Excluded;
     Q_EMIT dataChanged(index, index, {Qt::DecorationRole});
 }
@@ -263,11 +269,7 @@ void FilterPreviewModel::SetChildren(const QModelIndex& index, std::vector<Found
     Node* n = nodeOf(index);
     if (!index.isValid())
         return;
-    if (!n->Children.empty()) {
-        beginRemoveRows(index, 0, int(n->Children.size()) - 1);
-        n->Children.clear();
-        endRemoveRows();
-    }
+    removeChildren(index);
     if (!n->Parent || n->Parent == m_root.get()) {
         // A root's subfolders are sorted by name.
         QCollator collator;

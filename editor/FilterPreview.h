@@ -115,6 +115,7 @@ public:
 private:
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(Node* node) const;
+    void removeChildren(const QModelIndex& index);
 
     int m_side;
     std::unique_ptr<Node> m_root;

@@ -1391,6 +1391,8 @@ void frmPE::cmdUpDown_Click(int index)
     m_sProfilname = found->Name();
     runProcedure(QStringLiteral("ProfilChain_GetAllProfils"));
     Profil_Neu_Laden(true);
+    // The filter preview showed the other profile's folders.
+    Filter_Preview_Clear();
 }
 
 void frmPE::keyPressEvent(QKeyEvent* event)
@@ -1414,7 +1416,7 @@ void frmPE::keyPressEvent(QKeyEvent* event)
 
 bool frmPE::queryUnload()
 {
-    if (RunInProgress())
+    if (RunInProgress() || m_previewBusy)
         return false;
     if (Options().SaveFormPos)
         Save_Form_Position(this, QStringLiteral("WindowPos"));
@@ -1447,7 +1449,7 @@ void frmPE::done(int result)
 
 void frmPE::closeEvent(QCloseEvent* event)
 {
-    if (RunInProgress()) {
+    if (RunInProgress() || m_previewBusy) {
         event->ignore();
         return;
     }

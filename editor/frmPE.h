@@ -20,7 +20,8 @@
 //
 // The page tree switches the page on a mouse release over an item and on
 // the four arrow keys only; a selection made by code never switches it.
-// Closing is refused while a run is in progress (RunInProgress()).
+// Closing is refused while a run is in progress (RunInProgress()) or a pass
+// of the filter preview reads folders.
 #include "editor/EditorCascades.h"
 #include "editor/EditorChecks.h"
 #include "editor/EditorFields.h"

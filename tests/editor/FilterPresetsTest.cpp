@@ -6,6 +6,8 @@
 #include "editor/EditorPages.h"
 #include "editor/FilterRowTexts.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +194,25 @@ TEST_F(FilterPresetsTest, RowCommandsChangeTheirCellAndTheImageFollowsTheOneRule
 
     for (int id : {6002, 6005, 6103, 6111, 6199, 5999})
         EXPECT_FALSE(ApplyFilterRowCommand(row, id)) << id;
+}
+
+TEST_F(FilterPresetsTest, TheDialogRefusesALevelListThatIsNotWholeNumbers)
+{
+    QList<FilterListEntry> added;
+    FilterDialogHost host;
+    host.Add = [&](const FilterListEntry& e) { added << e; };
+    frmPE_Filter dialog(host);
+    dialog.Form_Activate();
+    dialog.cboTyp->setCurrentIndex(12);
+    for (const QString& text : {QStringLiteral("1,x"), QStringLiteral("x"), QStringLiteral("1,,2"), QStringLiteral("-1")}) {
+        dialog.txtFolderLevel->setText(text);
+        dialog.cmdOK_Click();
+        EXPECT_TRUE(added.isEmpty()) << text.toStdString();
+    }
+    dialog.txtFolderLevel->setText(QStringLiteral("1, 3"));
+    dialog.cmdOK_Click();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.first().Filtertext, QStringLiteral("1, 3"));
 }
 
 } // namespace

@@ -19,7 +19,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+// One entry as the kernel hands it over.
+struct linux_dirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
 
 namespace {
 
@@ -59,34 +69,36 @@ bool isFolderEntry(int dirFd, const FolderEntry& e)
 }
 
 // Whether the folder `name` inside dirFd holds a subfolder (no link to
-// one): the listing stops at the first.
+// one): the listing stops at the first, read in small pieces without the
+// buffer of a directory stream.
 bool holdsSubfolder(int dirFd, const char* name)
 {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
+    alignas(8) char buffer[4096];
     bool found = false;
-    while (dirent* d = ::readdir(dir)) {
-        if (d->d_name[0] == '.' && (d->d_name[1] == 0 || (d->d_name[1] == '.' && d->d_name[2] == 0)))
-            continue;
-        if (d->d_type == DT_DIR) {
-            found = true;
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n <= 0)
             break;
-        }
-        if (d->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+        for (long at = 0; at < n && !found;) {
+            const auto* d = reinterpret_cast<const linux_dirent64*>(buffer + at);
+            at += d->d_reclen;
+            const char* entry = d->d_name;
+            if (entry[0] == '.' && (entry[1] == 0 || (entry[1] == '.' && entry[2] == 0)))
+                continue;
+            if (d->d_type == DT_DIR) {
                 found = true;
-                break;
+            } else if (d->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                found = ::fstatat(fd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
             }
         }
+        if (found)
+            break;
     }
-    ::closedir(dir);
+    ::close(fd);
     return found;
 }
 

@@ -268,7 +268,7 @@ bool EditorCascades::Run(const QString& name)
     }
     else if (name == QLatin1String("Init_Kopiermodus")) Init_Kopiermodus(index(QStringLiteral("cboCopyMode")));
     else if (name == QLatin1String("Set_Kopierregeln")) Set_Kopierregeln();
-    else if (name == QLatin1String("Controls_Überprüfen")) Controls_Überprüfen();
+    else if (name == u"Controls_Überprüfen") Controls_Überprüfen();
     else if (name == QLatin1String("SicherungsoptionenEinstellen")) SicherungsoptionenEinstellen();
     else if (name == QLatin1String("SetOptionSicherungsordnerErstellen")) SetOptionSicherungsordnerErstellen();
     else if (name == QLatin1String("SetBackupordnerOptionen")) SetBackupordnerOptionen();

@@ -294,6 +294,8 @@ public:
     {
         EditorField& f = add(section, key, ControlKind::Spin, {control},
                              emptyDefault.isNull() ? FieldConversion::Plain : FieldConversion::Repaired);
+        f.Minimum = qMax(qint64(std::numeric_limits<int>::min()), qint64(std::numeric_limits<T>::min()));
+        f.Maximum = qMin(qint64(std::numeric_limits<int>::max()), qint64(std::numeric_limits<T>::max()));
         f.Show = [m, control](const ProfileRecord& r, ControlValues& c) {
             c.Put(control, qint64(static_cast<const B&>(r).*m));
         };
@@ -875,7 +877,8 @@ QList<EditorField> buildTable()
     // 12. retries
     b.at(12, 6);
     b.spin("Options", "CopyAttempsInterval", stb(7), &ProfileCopyMethodOptions::CopyAttempsInterval);
-    b.spin("Options", "CopyAttemps", stb(6), &ProfileCopyMethodOptions::CopyAttemps);
+    // At least one attempt: the box takes 1 to 255, what its stored byte holds.
+    b.spin("Options", "CopyAttemps", stb(6), &ProfileCopyMethodOptions::CopyAttemps).Minimum = 1;
     {
         const QString control = QStringLiteral("txtKopierversuche");
         EditorField& f = b.add("Options", "CopyAttempsRules", ControlKind::Text, {control}, FieldConversion::RetryRules);

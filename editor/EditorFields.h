@@ -49,6 +49,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <limits>
 
 // The controls' values, standing in for the widgets.
 class ControlValues {
@@ -128,6 +129,9 @@ struct EditorField {
     QStringList Controls;     // the controls that show the field
     QStringList DependsOn;    // further controls its collecting reads
     QString After;            // the follow-up the load calls after putting it
+    // A spin box's range: what the field's stored number holds.
+    qint64 Minimum = std::numeric_limits<int>::min();
+    qint64 Maximum = std::numeric_limits<int>::max();
     // Puts the value into the controls (may put nothing where the load only
     // sets the control under a condition).
     std::function<void(const ProfileRecord&, ControlValues&)> Show;

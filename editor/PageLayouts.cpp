@@ -17,6 +17,13 @@ PageItem PageItem::indent(int steps) const
     return i;
 }
 
+PageItem PageItem::wrap() const
+{
+    PageItem i = *this;
+    i.Wrap = true;
+    return i;
+}
+
 QString PageItem::Caption() const
 {
     if (Type == Picture)

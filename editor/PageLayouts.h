@@ -40,10 +40,12 @@ struct PageItem {
     QString Tip;         // German tooltip
     int Indent = 0;      // steps of indentation (a dependent option)
     int Percent = 50;    // a splitter's share of its first side
+    bool Wrap = false;   // a check box whose caption wraps (a caption over 40 characters always does)
 
     // The same item with a tooltip, or indented.
     PageItem tip(int id, const QString& text) const;
     PageItem indent(int steps = 1) const;
+    PageItem wrap() const;
     // The caption in the language of the interface (TL).
     QString Caption() const;
     QString Tooltip() const;

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,6 +78,12 @@ public:
     QSize minimumSizeHint() const override
     {
         return currentWidget() ? currentWidget()->minimumSizeHint() : QSize();
+    }
+    // The page shown decides the height for a width (the stack's own layout
+    // would take the tallest page, so a short page would scroll).
+    int heightForWidth(int width) const override
+    {
+        return currentWidget() ? currentWidget()->heightForWidth(width) : -1;
     }
 };
 
@@ -418,6 +425,42 @@ QPixmap layoutPicture(const QString& which, QWidget* w)
     return pm;
 }
 
+// A list that wants the width of its longest entry but gives way to a
+// narrow page down to some twenty characters, so a long entry never makes
+// the page wider than the page area.
+class ShrinkableCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QComboBox::minimumSizeHint();
+        s.setWidth(std::min(s.width(), fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20));
+        return s;
+    }
+};
+
+// The caption of a check box that wraps its long text: a click on it works
+// the box as a click on the box's own text would.
+class CheckCaption : public QLabel {
+public:
+    CheckCaption(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), m_box(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_box->isEnabled())
+            m_box->click();
+        QLabel::mouseReleaseEvent(e);
+    }
+
+private:
+    QCheckBox* m_box;
+};
+
 } // namespace
 
 // Controls a layout places that the page code fills and follows itself.
@@ -468,6 +511,20 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
     const auto placeCaptioned = [&](QWidget* w, const PageItem& item, QWidget* parent) -> QLabel* {
         if (!item.Tooltip().isEmpty())
             w->setToolTip(item.Tooltip());
+        if (auto* box = qobject_cast<QCheckBox*>(w);
+            box && (item.Wrap || item.Caption().size() > 40) && !stack.last().Split) {
+            // A long caption wraps in a label of its own beside the box, so
+            // a narrow page shows it whole.
+            box->setText(QString());
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(item.Indent * 20, 0, 0, 0);
+            auto* caption = new CheckCaption(item.Caption(), box, parent);
+            caption->setToolTip(box->toolTip());
+            line->addWidget(box, 0, Qt::AlignTop);
+            line->addWidget(caption, 1);
+            stack.last().Box->addLayout(line);
+            return caption;
+        }
         if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty() || stack.last().Split) {
             place(w, item.Indent);
             return nullptr;
@@ -476,6 +533,7 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
         line->setContentsMargins(item.Indent * 20, 0, 0, 0);
         auto* caption = new QLabel(item.Caption(), parent);
         caption->setBuddy(w);
+        caption->setWordWrap(item.Caption().size() > 40); // a long caption gives way to a narrow page
         line->addWidget(caption);
         line->addWidget(w, 1);
         stack.last().Box->addLayout(line);
@@ -685,7 +743,7 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         break;
     }
     case ControlKind::List: {
-        auto* combo = new QComboBox(page);
+        auto* combo = new ShrinkableCombo(page);
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
         w = combo;
         break;
@@ -734,7 +792,7 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     }
     case ControlKind::Spin: {
         auto* spin = new QSpinBox(page);
-        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        spin->setRange(int(field.Minimum), int(field.Maximum));
         connect(spin, &QSpinBox::valueChanged, this, changed);
         w = spin;
         break;
@@ -1015,6 +1073,7 @@ QWidget* frmPE::widgetOf(const QString& name) const
     if (QWidget* w = Control(name))
         return w;
     const auto [base, index] = splitName(name);
+    // "group(i)" is the group's option button i.
     if (QButtonGroup* group = optionGroup(base); group && index >= 0)
         return group->button(index);
     for (QWidget* w : findChildren<QWidget*>(base)) {
@@ -1250,7 +1309,13 @@ void frmPE::Form_Activate()
     if (m_bActivated)
         return;
     m_bActivated = true;
-    runProcedure(QStringLiteral("Controls_Überprüfen"));
+    // The copy rules' consistency check, once the values are in place (a
+    // procedure registered under its name stands in for the rules' own).
+    const QString check = QStringLiteral("Controls_Überprüfen");
+    if (m_procedures.contains(check))
+        runProcedure(check);
+    else
+        m_rules->Run(check);
     ShowEigenschaft();
     if (ProfileGetItemWide(QStringLiteral("WindowPos"), objectName() + QStringLiteral("_WindowState"), QStringLiteral("0"),
                            Paths().SettingsFile)

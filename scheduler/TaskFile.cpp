@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <variant>
@@ -378,39 +381,73 @@ QHash<QString, Known>& known()
     return map;
 }
 
+// The key of a path in the map: the path itself when it is absolute (the
+// task folder's paths are), so no file-system look-up is needed for it.
+QString knownKey(const QString& path)
+{
+    return path.startsWith(u'/') && !path.contains(QStringLiteral("//")) && !path.contains(QStringLiteral("/./")) &&
+                   !path.contains(QStringLiteral("/../")) && !path.endsWith(QStringLiteral("/.")) &&
+                   !path.endsWith(QStringLiteral("/.."))
+               ? path
+               : QFileInfo(path).absoluteFilePath();
+}
+
 void remember(const QString& path, Known k)
 {
     QMutexLocker lock(&g_knownLock);
-    known().insert(QFileInfo(path).absoluteFilePath(), std::move(k));
+    known().insert(knownKey(path), std::move(k));
 }
 
 bool sameAsKnown(const QString& path, const Known& now)
 {
     QMutexLocker lock(&g_knownLock);
-    const auto it = known().constFind(QFileInfo(path).absoluteFilePath());
+    const auto it = known().constFind(knownKey(path));
     return it != known().constEnd() && it->What == now.What && it->Data == now.Data;
 }
 
 // Reads a file's bytes as they are: Missing, Unreadable (the reason in
-// Data) or Bytes.
+// Data) or Bytes. One open, one size query and one read: the task list reads
+// every task file at each refresh to tell changed files from unchanged ones.
 Known readBytes(const QString& path)
 {
     Known k;
-    QFile f(path);
-    if (!f.exists())
-        return k;
-    if (!f.open(QIODevice::ReadOnly)) {
-        k.What = Known::Unreadable;
-        k.Data = f.errorString().toUtf8();
-        return k;
-    }
-    k.Data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        k.What = Known::Unreadable;
-        k.Data = f.errorString().toUtf8();
+    const QByteArray name = NativeNameBytes(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            k.What = Known::Unreadable;
+            k.Data = QString::fromLocal8Bit(strerror(errno)).toUtf8();
+        }
         return k;
     }
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        k.What = Known::Unreadable;
+        k.Data = QString::fromLocal8Bit(strerror(S_ISDIR(st.st_mode) ? EISDIR : errno)).toUtf8();
+        return k;
+    }
+    QByteArray data;
+    data.resize(qsizetype(st.st_size > 0 ? st.st_size : 4096));
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            k.What = Known::Unreadable;
+            k.Data = QString::fromLocal8Bit(strerror(errno)).toUtf8();
+            return k;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    data.resize(got);
     k.What = Known::Bytes;
+    k.Data = std::move(data);
     return k;
 }
 
@@ -720,7 +757,7 @@ std::optional<TaskFile::Read> TaskFile::ReadIfChanged(const QString& path)
 void TaskFile::Forget(const QString& path)
 {
     QMutexLocker lock(&g_knownLock);
-    known().remove(QFileInfo(path).absoluteFilePath());
+    known().remove(knownKey(path));
 }
 
 // ---------------------------------------------------------------------------

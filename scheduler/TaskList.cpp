@@ -273,7 +273,8 @@ TaskFile::LoadResult TaskList::Task_Load(const QString& path, TaskRow& row)
 bool TaskList::TaskList_Load()
 {
     const QString folder = Folder();
-    const QStringList names = QDir(folder).entryList(QDir::Files);
+    // Unsorted: the rows are put in order by Tasklist_Sort afterwards.
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
     QSet<QString> present;
     QList<TaskRow> added; // appended at once after the walk
     bool changed = false;

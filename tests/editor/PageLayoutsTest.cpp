@@ -4,11 +4,15 @@
 #include "editor/PageLayouts.h"
 #include "editor/frmPE.h"
 
-#include <QHash>
-#include <QComboBox>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -90,6 +94,65 @@ TEST(PageLayouts, APageWithALayoutPlacesEveryControlOfItsPage)
             for (const QString& c : f.Controls)
                 if (f.Page == page)
                     EXPECT_TRUE(placed.contains(c)) << c.toStdString() << " left as a plain row on page " << page;
+    }
+}
+
+// A long check-box caption wraps in a label of its own: the label follows the
+// box's enabled state and a click on it works the box. Option buttons follow
+// the states the rules give them by their index.
+TEST(PageLayouts, WrappedCaptionsAndOptionButtonsFollowTheRules)
+{
+    frmPE w;
+    w.show();
+    auto* box = qobject_cast<QCheckBox*>(w.Control(QStringLiteral("chkOptKopierregeln(15)")));
+    ASSERT_NE(box, nullptr);
+    QLabel* caption = nullptr;
+    for (QLabel* l : w.picPE(4)->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Zugriffsberechtigungen bei der Option")))
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->wordWrap());
+    EXPECT_FALSE(box->isEnabled()); // the permission transfer is off
+    EXPECT_FALSE(caption->isEnabled());
+    QTest::mouseClick(caption, Qt::LeftButton);
+    EXPECT_FALSE(box->isChecked());
+
+    w.SetControlValue(QStringLiteral("chkOptKopierregeln(7)"), 1);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(caption->isEnabled());
+    QTest::mouseClick(caption, Qt::LeftButton);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(w.Values().Int(QStringLiteral("chkOptKopierregeln(15)")), 1);
+
+    // The external program's option buttons exist only for copy method D.
+    for (auto [method, enabled] : {std::pair{4, true}, std::pair{3, false}}) {
+        w.SetControlValue(QStringLiteral("cboStandard(6)"), method);
+        for (int i : {0, 1}) {
+            QAbstractButton* b = w.OptionButton(QStringLiteral("optCopyDcommand"), i);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->isEnabled(), enabled) << "method " << method << ", button " << i;
+        }
+    }
+}
+
+// At the window's size a laid-out page is never wider than the page area
+// (long lists and captions give way), and a short page does not scroll as
+// far as the tallest page.
+TEST(PageLayouts, PagesFitTheWidthOfThePageAreaAndAShortPageDoesNotScroll)
+{
+    frmPE w;
+    w.show();
+    auto* area = w.findChild<QScrollArea*>(QStringLiteral("scMain"));
+    ASSERT_NE(area, nullptr);
+    for (int page = 0; page <= 34; ++page) {
+        if (EditorPageLayout(page).isEmpty())
+            continue;
+        w.JumpToPage(page);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.picPE(page)->isVisible()) << "page " << page;
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "page " << page;
+        if (page == 22) // seven check boxes
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
     }
 }
 

@@ -698,4 +698,21 @@ TEST_F(frmPETest, AFailingProcedureLeavesTheWindowUsable)
     EXPECT_FALSE(w->isVisible());
 }
 
+// The first activation runs the copy rules' check on the loaded values:
+// without moving, the empty-folder deletions after moving are off.
+TEST_F(frmPETest, TheFirstActivationChecksTheCopyRules)
+{
+    auto w = std::make_unique<frmPE>();
+    w->Init_Form(write(QStringLiteral("M.v4p"),
+                       QStringLiteral("[General]\r\nCopyMode=2\r\n[Options]\r\nDeleteSourceData=0\r\nMoveDataDelFolder=1\r\n")),
+                 QStringLiteral("M"));
+    ASSERT_FALSE(w->LoadFailed());
+    w->show();
+    w->Form_Activate();
+    EXPECT_EQ(w->Values().Int(QStringLiteral("chkOptKopierregeln(4)")), 0);
+    EXPECT_FALSE(w->Control(QStringLiteral("chkOptKopierregeln(4)"))->isEnabled());
+    EXPECT_TRUE(w->Control(QStringLiteral("chkOptStandard(10)"))->isEnabled());
+    w->cmdMain_Click(1);
+}
+
 } // namespace

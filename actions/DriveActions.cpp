@@ -111,10 +111,19 @@ bool isEncrypted(quint8 kind) { return kind >= DriveBitLocker && kind <= DriveVe
 QString runCryptProgram(const QString& program, const QString& parameterTemplate,
                         const QList<QPair<QString, QString>>& values, const QString& password, int limitSeconds)
 {
-    QStringList args = SplitWindowsCommandLine(parameterTemplate);
-    for (QString& a : args)
+    // The password never becomes an argument (another user's process list
+    // shows arguments): "%P%" stands for nothing there, and an argument that
+    // held nothing else is left out; the program reads the password from
+    // its standard input.
+    QStringList args;
+    for (QString a : SplitWindowsCommandLine(parameterTemplate)) {
+        if (a == u"%P%")
+            continue;
+        a.replace(QStringLiteral("%P%"), QString());
         for (const auto& [placeholder, value] : values)
             a.replace(placeholder, value);
+        args << a;
+    }
     CommandOptions options;
     options.TimeoutMs = limitSeconds * 1000;
     if (!password.isEmpty())
@@ -207,6 +216,229 @@ void Laufwerk_WaitSeconds()
     });
 }
 
+DriveCryptSettings CryptSettingsOf(const ProfileDriveConnections& p)
+{
+    DriveCryptSettings s;
+    s.AppPath = p.CryptAppPath;
+    s.Connect = p.CryptAppParameterConnect;
+    s.Disconnect = p.CryptAppParameterDisconnect;
+    return s;
+}
+
+QString AutomaticDriveFor(quint8 kind, int entry)
+{
+    return isEncrypted(kind) ? makeOwnMountPoint(entry) : freeDriveName(kind == DriveShare ? 'A' : 'C');
+}
+
+void RemoveOwnMountPoint(const QString& drive)
+{
+    if (ownMountPoints().contains(drive) && !DriveIsPresent(drive))
+        QDir().rmdir(drive);
+}
+
+DriveStepResult ConnectDriveEntry(const DriveConnectionEntry& e, const DriveCryptSettings& crypt, bool progress)
+{
+    DriveStepResult result;
+    QStringList& failures = result.Failures;
+    const quint8 kind = e.Type;
+    const QString& drive = e.Letter;
+    const QString& folder = e.Folder;
+    const QString& id = e.VolumeID;
+    const QString& password = e.Password;
+    if (kind == DriveShare) {
+        if (LaufwerkSchonVorhanden(drive, folder)) {
+            result.KeepAfterRun = true;
+            return result;
+        }
+        if (progress)
+            ActionProgressLine(prefix() + TL(2545, QStringLiteral("Verbinde Laufwerk '%1' mit '%2'..."), drive, folder), true);
+        QString error;
+        if (isShare(folder)) {
+            error = ConnectNetworkDriveW(folder, drive, ReplaceSystemvariablen(e.User, true), password, false);
+        } else {
+            const long n = DefineFolderSubstitute(drive, folder);
+            if (n != 0)
+                error = GetWin32ErrorText(n == 85 ? 142 : n);
+        }
+        if (error.isEmpty()) {
+            if (progress)
+                ActionProgressLine(prefix() + TL(582, QStringLiteral("Laufwerk '%1' wurde erfolgreich mit '%2' verbunden."), drive, folder));
+            result.ShareConnected = true;
+        } else {
+            failures << TL(581, QStringLiteral("Laufwerk '%1' konnte nicht mit '%2' verbunden werden: %3"), drive, folder, error);
+        }
+    } else if (kind == DriveBitLocker) {
+        if (progress)
+            ActionProgressLine(prefix() + TL(5669, QStringLiteral("Entsperre Laufwerk '%1'..."), drive), true);
+        const QString program = crypt.AppPath[0];
+        const QString before = mountAt(drive);
+        if (!QFileInfo(program).isFile()) {
+            failures << TL(5653, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden! (%2)"),
+                           QStringLiteral("Bitlocker"), program);
+        } else {
+            const QString r = runCryptProgram(program, crypt.Connect[0],
+                                              {{QStringLiteral("%V%"), id}, {QStringLiteral("%D%"), drive}}, password, 15);
+            if (r == u"0") {
+                if (progress)
+                    ActionProgressLine(prefix() + TL(5671, QStringLiteral("Laufwerk '%1' wurde entsperrt."), drive), true);
+            } else if (r == u"-1" || r == u"255") { // an exit status of -1 reads 255 here
+                result.KeepAfterRun = true; // unlocked before the run: it stays so after it
+                if (progress)
+                    ActionProgressLine(prefix() + TL(5672, QStringLiteral("Laufwerk '%1' ist bereits entsperrt."), drive), true);
+            } else {
+                const QString why = r == u"-2147217405"
+                    ? TL(5680, QStringLiteral("Administratorrechte benötigt")) + u' ' + r
+                    : r;
+                failures << TL(5675, QStringLiteral("Laufwerk '%1' konnte nicht entsperrt werden! (%2)"), drive, why);
+            }
+        }
+        // What sat on the mount point before is not the run's to lock
+        // afterwards.
+        if (!failures.isEmpty() && !before.isEmpty())
+            result.KeepAfterRun = true;
+    } else if (kind >= DriveTrueCrypt && kind <= DriveVeraCryptContainer) {
+        const bool vera = kind == DriveVeraCrypt || kind == DriveVeraCryptContainer;
+        const int templateIndex = kind - 1;
+        const QString program = crypt.AppPath[vera ? 2 : 1];
+        const int limit = vera ? 20 : 15;
+        QStringList volumes;
+        if (kind == DriveTrueCrypt || kind == DriveVeraCrypt) {
+            // The volumes of a drive are tried one after another until one
+            // of them is mounted.
+            for (const QString& line : id.split(kCrLf))
+                if (!line.trimmed().isEmpty())
+                    volumes << line.trimmed();
+        } else if (kind == DriveTrueCryptContainer && id.isEmpty()) {
+            result.Skipped = true;
+            return result;
+        } else {
+            volumes << id;
+        }
+        bool connected = false;
+        bool occupiedBefore = false;
+        for (const QString& volume : volumes) {
+            if (progress)
+                ActionProgressLine(prefix() + TL(2545, QStringLiteral("Verbinde Laufwerk '%1' mit '%2'..."), drive, volume), true);
+            if (!QFileInfo(program).isFile()) {
+                failures = {TL(5653, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden! (%2)"),
+                               vera ? QStringLiteral("VeraCrypt") : QStringLiteral("TrueCrypt"), program)};
+                break;
+            }
+            const QString before = mountAt(drive);
+            occupiedBefore = occupiedBefore || !before.isEmpty();
+            if (!before.isEmpty() && labelOf(drive).compare(e.Name, Qt::CaseInsensitive) == 0) {
+                if (progress)
+                    ActionProgressLine(prefix() + TL(1013, QStringLiteral("Laufwerk '%1' ist bereits verbunden."), drive));
+                result.KeepAfterRun = true; // mounted before the run: it stays so after it
+                connected = true;
+                break;
+            }
+            const QString r = runCryptProgram(program, crypt.Connect[templateIndex],
+                                              {{QStringLiteral("%V%"), volume}, {QStringLiteral("%D%"), drive}},
+                                              password, limit);
+            const QString after = mountAt(drive);
+            // Another volume that sat there already is not the one the
+            // program was asked to mount.
+            if (!after.isEmpty() && after != before) {
+                if (progress)
+                    ActionProgressLine(prefix() + TL(582, QStringLiteral("Laufwerk '%1' wurde erfolgreich mit '%2' verbunden."), drive, volume));
+                connected = true;
+                break;
+            }
+            failures << TL(581, QStringLiteral("Laufwerk '%1' konnte nicht mit '%2' verbunden werden: %3"), drive, volume, r);
+        }
+        if (connected)
+            failures.clear();
+        else if (occupiedBefore)
+            result.KeepAfterRun = true; // another volume held the mount point: not the run's to dismount
+        if (volumes.isEmpty())
+            failures << TL(5608, QStringLiteral("Es wurde kein Laufwerk ausgewählt!"));
+    } else {
+        result.Skipped = true;
+    }
+    return result;
+}
+
+DriveStepResult DisconnectDriveEntry(const DriveConnectionEntry& e, const DriveCryptSettings& crypt, bool progress)
+{
+    DriveStepResult result;
+    const quint8 kind = e.Type;
+    const QString& drive = e.Letter;
+    const QString& folder = e.Folder;
+    QString failure;
+    if (kind == DriveShare) {
+        if (progress) {
+            ActionProgressLine(prefix() + TL(584, QStringLiteral("Laufwerk '%1' wird jetzt getrennt..."), drive), true);
+            Laufwerk_WaitSeconds();
+        }
+        QString error;
+        if (isShare(folder)) {
+            error = DisconnectNetworkDriveW(drive);
+        } else if (const long n = RemoveFolderSubstitute(drive, folder); n != 0) {
+            error = GetWin32ErrorText(n);
+        }
+        if (error.isEmpty()) {
+            if (progress)
+                ActionProgressLine(prefix() + TL(580, QStringLiteral("Laufwerk '%1' wurde erfolgreich getrennt."), drive));
+        } else {
+            failure = TL(583, QStringLiteral("Laufwerk '%1' konnte nicht getrennt werden: %2"), drive, error);
+        }
+    } else if (kind == DriveBitLocker) {
+        if (progress) {
+            ActionProgressLine(prefix() + TL(5677, QStringLiteral("Laufwerk '%1' wird gesperrt..."), drive), true);
+            Laufwerk_WaitSeconds();
+        }
+        const QString r = runCryptProgram(crypt.AppPath[0], crypt.Disconnect[0],
+                                          {{QStringLiteral("%V%"), e.VolumeID}, {QStringLiteral("%D%"), drive}},
+                                          QString(), 15);
+        if (r == u"-2144272384") {
+            if (progress)
+                ActionProgressLine(prefix() + TL(5678, QStringLiteral("Laufwerk '%1' ist bereits gesperrt."), drive));
+        } else if (r == u"0") {
+            if (progress)
+                ActionProgressLine(prefix() + TL(5679, QStringLiteral("Laufwerk '%1' wurde gesperrt."), drive));
+        } else {
+            const QString why = r == u"-2147217405"
+                ? TL(5680, QStringLiteral("Administratorrechte benötigt")) + u' ' + r
+                : r;
+            failure = TL(5681, QStringLiteral("Laufwerk '%1' konnte nicht gesperrt werden! (%2)"), drive, why);
+        }
+    } else if (kind >= DriveTrueCrypt && kind <= DriveVeraCryptContainer) {
+        const bool vera = kind == DriveVeraCrypt || kind == DriveVeraCryptContainer;
+        const QString program = crypt.AppPath[vera ? 2 : 1];
+        if (!QFileInfo(program).isFile()) {
+            result.Failures << TL(5653, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden! (%2)"),
+                                  vera ? QStringLiteral("VeraCrypt") : QStringLiteral("TrueCrypt"), program);
+            return result;
+        }
+        if (progress) {
+            ActionProgressLine(prefix() + TL(584, QStringLiteral("Laufwerk '%1' wird jetzt getrennt..."), drive), true);
+            Laufwerk_WaitSeconds();
+        }
+        const QString r = runCryptProgram(program, crypt.Disconnect[vera ? 2 : 1],
+                                          {{QStringLiteral("%V%"), e.VolumeID}, {QStringLiteral("%D%"), drive}},
+                                          QString(), vera ? 20 : 15);
+        bool gone = false;
+        for (int check = 0; check < 10 && !gone; ++check) {
+            ProcessPendingEvents();
+            gone = !DriveIsPresent(drive);
+            if (!gone)
+                SystemCommandRunner().Pause(1000);
+        }
+        if (gone) {
+            if (progress)
+                ActionProgressLine(prefix() + TL(580, QStringLiteral("Laufwerk '%1' wurde erfolgreich getrennt."), drive));
+        } else {
+            failure = TL(583, QStringLiteral("Laufwerk '%1' konnte nicht getrennt werden: %2"), drive, r);
+        }
+    } else {
+        result.Skipped = true;
+    }
+    if (!failure.isEmpty())
+        result.Failures << failure;
+    return result;
+}
+
 void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount, QWidget* owner)
 {
     ProfileRecord& p = CurrentProfile();
@@ -214,6 +446,7 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
     int active = 0, failedEntries = 0;
     bool shareConnected = false;
     const bool normal = !testMode;
+    const DriveCryptSettings crypt = CryptSettingsOf(p);
     int j = 0;
     try {
         for (j = 1; j <= p.DriveCount; ++j) {
@@ -223,131 +456,20 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
             const quint8 kind = p.DriveType.value(j);
             // A volume is mounted on a folder, which a drive name is not.
             if (p.DriveLetter[j] == u"0")
-                p.DriveLetter[j] = isEncrypted(kind) ? makeOwnMountPoint(j) : freeDriveName(kind == DriveShare ? 'A' : 'C');
-            const QString drive = p.DriveLetter[j];
-            const QString folder = p.DriveFolder.value(j);
-            const QString id = p.DriveVolumeID.value(j);
-            const QString password = p.DrivePassword.value(j);
-            QStringList failures; // the messages of a failed entry
-            if (kind == DriveShare) {
-                if (LaufwerkSchonVorhanden(drive, folder)) {
-                    p.DriveConnected[j] = true;
-                    continue;
-                }
-                if (normal)
-                    ActionProgressLine(prefix() + TL(2545, QStringLiteral("Verbinde Laufwerk '%1' mit '%2'..."), drive, folder), true);
-                QString error;
-                if (isShare(folder)) {
-                    error = ConnectNetworkDriveW(folder, drive, ReplaceSystemvariablen(p.DriveUser.value(j), true),
-                                                 password, false);
-                } else {
-                    const long n = DefineFolderSubstitute(drive, folder);
-                    if (n != 0)
-                        error = GetWin32ErrorText(n == 85 ? 142 : n);
-                }
-                if (error.isEmpty()) {
-                    if (normal)
-                        ActionProgressLine(prefix() + TL(582, QStringLiteral("Laufwerk '%1' wurde erfolgreich mit '%2' verbunden."), drive, folder));
-                    shareConnected = true;
-                } else {
-                    failures << TL(581, QStringLiteral("Laufwerk '%1' konnte nicht mit '%2' verbunden werden: %3"), drive, folder, error);
-                }
-            } else if (kind == DriveBitLocker) {
-                if (normal)
-                    ActionProgressLine(prefix() + TL(5669, QStringLiteral("Entsperre Laufwerk '%1'..."), drive), true);
-                const QString program = p.CryptAppPath[0];
-                const QString before = mountAt(drive);
-                QString r;
-                if (!QFileInfo(program).isFile()) {
-                    failures << TL(5653, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden! (%2)"),
-                                   QStringLiteral("Bitlocker"), program);
-                } else {
-                    r = runCryptProgram(program, p.CryptAppParameterConnect[0],
-                                        {{QStringLiteral("%V%"), id}, {QStringLiteral("%D%"), drive}, {QStringLiteral("%P%"), password}},
-                                        password, 15);
-                    if (r == u"0") {
-                        if (normal)
-                            ActionProgressLine(prefix() + TL(5671, QStringLiteral("Laufwerk '%1' wurde entsperrt."), drive), true);
-                    } else if (r == u"-1" || r == u"255") { // an exit status of -1 reads 255 here
-                        p.DriveConnected[j] = true; // unlocked before the run: it stays so after it
-                        if (normal)
-                            ActionProgressLine(prefix() + TL(5672, QStringLiteral("Laufwerk '%1' ist bereits entsperrt."), drive), true);
-                    } else {
-                        const QString why = r == u"-2147217405"
-                            ? TL(5680, QStringLiteral("Administratorrechte benötigt")) + u' ' + r
-                            : r;
-                        failures << TL(5675, QStringLiteral("Laufwerk '%1' konnte nicht entsperrt werden! (%2)"), drive, why);
-                    }
-                }
-                // What sat on the mount point before is not the run's to
-                // lock afterwards.
-                if (!failures.isEmpty() && !before.isEmpty())
-                    p.DriveConnected[j] = true;
-            } else if (kind >= DriveTrueCrypt && kind <= DriveVeraCryptContainer) {
-                const bool vera = kind == DriveVeraCrypt || kind == DriveVeraCryptContainer;
-                const int templateIndex = kind - 1;
-                const QString program = p.CryptAppPath[vera ? 2 : 1];
-                const int limit = vera ? 20 : 15;
-                QStringList volumes;
-                if (kind == DriveTrueCrypt) {
-                    for (const QString& line : id.split(kCrLf))
-                        if (!line.isEmpty())
-                            volumes << line;
-                } else if (kind == DriveTrueCryptContainer && id.isEmpty()) {
-                    continue;
-                } else {
-                    volumes << id;
-                }
-                bool connected = false;
-                bool occupiedBefore = false;
-                for (const QString& volume : volumes) {
-                    if (normal)
-                        ActionProgressLine(prefix() + TL(2545, QStringLiteral("Verbinde Laufwerk '%1' mit '%2'..."), drive, volume), true);
-                    if (!QFileInfo(program).isFile()) {
-                        failures = {TL(5653, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden! (%2)"),
-                                       vera ? QStringLiteral("VeraCrypt") : QStringLiteral("TrueCrypt"), program)};
-                        break;
-                    }
-                    const QString before = mountAt(drive);
-                    occupiedBefore = occupiedBefore || !before.isEmpty();
-                    if (!before.isEmpty() && labelOf(drive).compare(p.DriveName.value(j), Qt::CaseInsensitive) == 0) {
-                        ActionProgressLine(prefix() + TL(1013, QStringLiteral("Laufwerk '%1' ist bereits verbunden."), drive));
-                        p.DriveConnected[j] = true; // mounted before the run: it stays so after it
-                        connected = true;
-                        break;
-                    }
-                    const QString r = runCryptProgram(program, p.CryptAppParameterConnect[templateIndex],
-                                                      {{QStringLiteral("%V%"), volume}, {QStringLiteral("%D%"), drive},
-                                                       {QStringLiteral("%P%"), password}},
-                                                      password, limit);
-                    const QString after = mountAt(drive);
-                    // Another volume that sat there already is not the one
-                    // the program was asked to mount.
-                    if (!after.isEmpty() && after != before) {
-                        if (normal)
-                            ActionProgressLine(prefix() + TL(582, QStringLiteral("Laufwerk '%1' wurde erfolgreich mit '%2' verbunden."), drive, volume));
-                        connected = true;
-                        failures.clear();
-                        break;
-                    }
-                    failures << TL(581, QStringLiteral("Laufwerk '%1' konnte nicht mit '%2' verbunden werden: %3"), drive, volume, r);
-                }
-                if (connected)
-                    failures.clear();
-                else if (occupiedBefore)
-                    p.DriveConnected[j] = true; // another volume held the mount point: not the run's to dismount
-            } else {
-                continue;
-            }
-            if (failures.isEmpty())
+                p.DriveLetter[j] = AutomaticDriveFor(kind, j);
+            const DriveStepResult r = ConnectDriveEntry(DriveConnectionAt(p, j), crypt, normal);
+            if (r.KeepAfterRun)
+                p.DriveConnected[j] = true;
+            shareConnected = shareConnected || r.ShareConnected;
+            if (r.Skipped || r.Failures.isEmpty())
                 continue;
             if (testMode) {
-                testBox(failures.last(), owner);
+                testBox(r.Failures.last(), owner);
                 continue;
             }
             ++errorCount;
             ++failedEntries;
-            for (const QString& f : failures)
+            for (const QString& f : r.Failures)
                 ActionErrorLine(prefix() + f);
             if (p.CancelProfil && p.CancelProfilType == 0) {
                 continueProfile = false;
@@ -378,6 +500,7 @@ void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner)
 {
     const ProfileRecord& p = CurrentProfile();
     const bool normal = !testMode;
+    const DriveCryptSettings crypt = CryptSettingsOf(p);
     int j = 0;
     try {
         for (j = 1; j <= p.DriveCount; ++j) {
@@ -387,77 +510,15 @@ void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner)
             // Present before the run: left as the run found it.
             if (p.DriveConnected.value(j))
                 continue;
-            const quint8 kind = p.DriveType.value(j);
-            const QString folder = p.DriveFolder.value(j);
-            QString failure;
-            if (kind == DriveShare) {
-                if (normal) {
-                    ActionProgressLine(prefix() + TL(584, QStringLiteral("Laufwerk '%1' wird jetzt getrennt..."), drive), true);
-                    Laufwerk_WaitSeconds();
-                }
-                QString error;
-                if (isShare(folder)) {
-                    error = DisconnectNetworkDriveW(drive);
-                } else if (const long n = RemoveFolderSubstitute(drive, folder); n != 0) {
-                    error = GetWin32ErrorText(n);
-                }
-                if (error.isEmpty()) {
-                    if (normal)
-                        ActionProgressLine(prefix() + TL(580, QStringLiteral("Laufwerk '%1' wurde erfolgreich getrennt."), drive));
-                } else {
-                    failure = TL(583, QStringLiteral("Laufwerk '%1' konnte nicht getrennt werden: %2"), drive, error);
-                }
-            } else if (kind == DriveBitLocker) {
-                if (normal) {
-                    ActionProgressLine(prefix() + TL(5677, QStringLiteral("Laufwerk '%1' wird gesperrt..."), drive), true);
-                    Laufwerk_WaitSeconds();
-                }
-                const QString r = runCryptProgram(p.CryptAppPath[0], p.CryptAppParameterDisconnect[0],
-                                                  {{QStringLiteral("%V%"), p.DriveVolumeID.value(j)}, {QStringLiteral("%D%"), drive}},
-                                                  QString(), 15);
-                if (r == u"-2144272384") {
-                    if (normal)
-                        ActionProgressLine(prefix() + TL(5678, QStringLiteral("Laufwerk '%1' ist bereits gesperrt."), drive));
-                } else if (r == u"0") {
-                    if (normal)
-                        ActionProgressLine(prefix() + TL(5679, QStringLiteral("Laufwerk '%1' wurde gesperrt."), drive));
-                } else {
-                    const QString why = r == u"-2147217405"
-                        ? TL(5680, QStringLiteral("Administratorrechte benötigt")) + u' ' + r
-                        : r;
-                    failure = TL(5681, QStringLiteral("Laufwerk '%1' konnte nicht gesperrt werden! (%2)"), drive, why);
-                }
-            } else if (kind >= DriveTrueCrypt && kind <= DriveVeraCryptContainer) {
-                const bool vera = kind == DriveVeraCrypt || kind == DriveVeraCryptContainer;
-                if (normal) {
-                    ActionProgressLine(prefix() + TL(584, QStringLiteral("Laufwerk '%1' wird jetzt getrennt..."), drive), true);
-                    Laufwerk_WaitSeconds();
-                }
-                const QString r = runCryptProgram(p.CryptAppPath[vera ? 2 : 1], p.CryptAppParameterDisconnect[vera ? 2 : 1],
-                                                  {{QStringLiteral("%V%"), p.DriveVolumeID.value(j)}, {QStringLiteral("%D%"), drive}},
-                                                  QString(), vera ? 20 : 15);
-                bool gone = false;
-                for (int check = 0; check < 10 && !gone; ++check) {
-                    ProcessPendingEvents();
-                    gone = !DriveIsPresent(drive);
-                    if (!gone)
-                        SystemCommandRunner().Pause(1000);
-                }
-                if (gone) {
-                    if (normal)
-                        ActionProgressLine(prefix() + TL(580, QStringLiteral("Laufwerk '%1' wurde erfolgreich getrennt."), drive));
-                } else {
-                    failure = TL(583, QStringLiteral("Laufwerk '%1' konnte nicht getrennt werden: %2"), drive, r);
-                }
-            }
-            if (failure.isEmpty())
+            const DriveStepResult r = DisconnectDriveEntry(DriveConnectionAt(p, j), crypt, normal);
+            if (r.Failures.isEmpty())
                 continue;
             if (testMode) {
-                testBox(prefix() + failure, owner);
+                testBox(prefix() + r.Failures.last(), owner);
                 continue;
             }
             ++errorCount;
-            ActionErrorLine(prefix() + failure);
+            ActionErrorLine(prefix() + r.Failures.last());
         }
     } catch (const std::exception& ex) {
         Fehlerbehandlung(QStringLiteral("LaufwerkEntfernen"), QStringLiteral("modEXTERN"), 0,

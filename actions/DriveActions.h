@@ -6,8 +6,10 @@
 // (%D% the drive, a mount point here, %V% the volume or container, %P% the
 // password). The templates are split into arguments before the placeholders
 // are put in, so a value never becomes more than one argument; the password
-// also goes to the program on its standard input, which is how the default
-// templates read it, and it appears in no log line or message.
+// goes to the program on its standard input only ("%P%" stands for nothing
+// in the arguments), and it appears in no log line or message. The volumes
+// of a TrueCrypt or VeraCrypt drive (one per line) are tried one after
+// another until one is mounted.
 //
 // An encrypted entry whose drive is "0" (automatic) is mounted on an empty
 // folder that the program makes for it in the data folder's temp folder; the
@@ -19,10 +21,43 @@
 // already mounted under the entry's label, a drive already unlocked) is left
 // as it was after the run. A volume of another label under the wanted mount
 // point never counts as the one the entry mounted.
+#include "profiles/ProfileActions.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <array>
 
 class QWidget;
+
+// The encryption programs and templates an entry is connected with: the
+// profile's stored ones for the run, the ones the editor shows for its test.
+struct DriveCryptSettings {
+    std::array<QString, 3> AppPath;    // 0 BitLocker, 1 TrueCrypt, 2 VeraCrypt
+    std::array<QString, 5> Connect;    // the kinds 1..5 in order
+    std::array<QString, 3> Disconnect; // as AppPath
+};
+DriveCryptSettings CryptSettingsOf(const ProfileDriveConnections& p);
+
+// What connecting or removing one entry came to.
+struct DriveStepResult {
+    QStringList Failures;        // the messages of a failure, empty when it worked
+    bool KeepAfterRun = false;   // present before: not the run's to remove
+    bool ShareConnected = false; // a share or folder was connected
+    bool Skipped = false;        // nothing to do for the entry
+};
+// One entry, whose drive is set (no "0"): the run's own steps, also those
+// of the editor's test buttons. progress writes the run's progress lines.
+// The password goes to a program on its standard input only and appears in
+// no failure text.
+DriveStepResult ConnectDriveEntry(const DriveConnectionEntry& entry, const DriveCryptSettings& crypt, bool progress);
+DriveStepResult DisconnectDriveEntry(const DriveConnectionEntry& entry, const DriveCryptSettings& crypt, bool progress);
+// The drive an automatic entry gets: an empty folder of the program's own
+// for an encrypted kind, else the first free drive name.
+QString AutomaticDriveFor(quint8 kind, int entry);
+// Removes an own folder that AutomaticDriveFor made once nothing is mounted
+// on it.
+void RemoveOwnMountPoint(const QString& drive);
 
 // Works through the active entries. testMode: the editor's trial, whose
 // failures go to a message box owned by owner instead of the logs.

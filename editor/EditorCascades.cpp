@@ -538,7 +538,33 @@ void EditorCascades::Ordner1zu1Modus_Click()
 
 void EditorCascades::QuellordnerErstellen_Click()
 {
-    // The folder page's share of the option; the rest comes with that page.
+    const char* type = "optQuelleInZielErstellen";
+    const QString group = QString::fromLatin1(type);
+    if (on(os(1))) {
+        // Each switching on starts again from the last folder name.
+        put(group, 0);
+        enable({ix(type, 0), ix(type, 1), os(2)}, true);
+    } else {
+        put(group, -1);
+        enable({ix(type, 0), ix(type, 1)}, false);
+        check(os(2), false);
+        enable(os(2), false);
+        // Several backups would land in one folder: the sources go off.
+        const QString sources = ix("lvwFolder", 0);
+        if (index(QStringLiteral("cboCopyMode")) == 5 && !on(os(0)) && !Loading
+            && Ordner_GetSelectCount(m_c.Rows(sources)) > 1) {
+            EditorRows rows = m_c.Rows(sources);
+            for (EditorRow& r : rows)
+                r.Checked = false;
+            m_c.PutRows(sources, rows);
+            EditorMessage m;
+            m.Text = TL(2319, QStringLiteral("HINWEIS: Aus Gründen der Datensicherheit wurden alle Quellordner "
+                                             "deaktiviert. Bitte überprüfen Sie die Quellordnerliste."));
+            tell(m);
+            if (ShowFolderPage)
+                ShowFolderPage();
+        }
+    }
     SetOptionSicherungsordnerErstellen();
 }
 

@@ -56,6 +56,7 @@ public:
     std::function<void()> FolderPreviewRebuilt;                    // Create_Folder_Preview done
     std::function<void(bool show)> FolderPreviewShown;             // Show_Folder_Preview
     std::function<void()> BenchmarkRequested;                      // cmdTesttool
+    std::function<void()> ShowFolderPage;                          // the jump to the folder page
     // chkExpertView changed by the user (the load sets the box without it):
     // the window rebuilds its tree and shows PageAfterViewChange (EditorPages.h).
     std::function<void(bool expert)> ExpertViewChanged;            // ChangeExpertMode

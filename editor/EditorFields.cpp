@@ -288,14 +288,15 @@ public:
         return f;
     }
 
+    // A spin box from min to max.
     template <class T, class B>
-    EditorField& spin(const char* section, const char* key, const QString& control, T B::*m,
+    EditorField& spin(const char* section, const char* key, const QString& control, T B::*m, qint64 min, qint64 max,
                       const QString& emptyDefault = {})
     {
         EditorField& f = add(section, key, ControlKind::Spin, {control},
                              emptyDefault.isNull() ? FieldConversion::Plain : FieldConversion::Repaired);
-        f.Minimum = qMax(qint64(std::numeric_limits<int>::min()), qint64(std::numeric_limits<T>::min()));
-        f.Maximum = qMin(qint64(std::numeric_limits<int>::max()), qint64(std::numeric_limits<T>::max()));
+        f.Min = min;
+        f.Max = max;
         f.Show = [m, control](const ProfileRecord& r, ControlValues& c) {
             c.Put(control, qint64(static_cast<const B&>(r).*m));
         };
@@ -755,7 +756,7 @@ QList<EditorField> buildTable()
     // 3. ZIP target of the user-defined mode
     b.at(3, 26);
     b.check("Options", "ZipDestFile", kr(2), &ProfileCopyRules::ZipDestFile);
-    b.text("Options", "ZipDestFilePW", ix("txtSicherungZipPW", 1), &ProfileCopyRules::ZipDestFilePW, true);
+    b.text("Options", "ZipDestFilePW", ix("txtSicherungZipPW", 1), &ProfileCopyRules::ZipDestFilePW, true).MaxLength = 79;
     b.list("Options", "ZipDestFileCryptMode", ix("cboSicherungKomprimierungVerschluesselungsmethode", 1),
            &ProfileCopyRules::ZipDestFileCryptMode);
     b.level("Options", "ZipDestFileCompressMode", ix("cboSicherungKomprimierung", 1),
@@ -828,9 +829,9 @@ QList<EditorField> buildTable()
     b.check("FolderOptions", "CheckSourceDestFolderAtProfileStart", ix("chkOptQuelleZielUeberpruefen", 3),
             &ProfileFolderPairs::CheckSourceDestFolderAtProfileStart);
     b.spin("FolderOptions", "CheckSourceDestFolderAttempts", QStringLiteral("txtVersuche"),
-           &ProfileFolderPairs::CheckSourceDestFolderAttempts, QStringLiteral("0"));
+           &ProfileFolderPairs::CheckSourceDestFolderAttempts, 1, 999, QStringLiteral("0"));
     b.spin("FolderOptions", "CheckSourceDestFolderAttemptInterval", QStringLiteral("txtZeitabstand"),
-           &ProfileFolderPairs::CheckSourceDestFolderAttemptInterval);
+           &ProfileFolderPairs::CheckSourceDestFolderAttemptInterval, 500, 9999);
     // 10. copy options
     b.at(10, 4);
     b.check("Options", "VSS", os(13), &ProfileCopyMethodOptions::VSS);
@@ -851,16 +852,17 @@ QList<EditorField> buildTable()
     b.check("Options", "CopyFileDate", os(16), &ProfileCopyMethodOptions::CopyFileDate);
     b.check("Options", "DelDestFileIfError", os(18), &ProfileCopyMethodOptions::DelDestFileIfError);
     b.check("Options", "MonitorFileSize", os(17), &ProfileCopyMethodOptions::MonitorFileSize);
-    b.spin("Options", "MonitorFileSizeInterval", stb(2), &ProfileCopyMethodOptions::MonitorFileSizeInterval);
+    b.spin("Options", "MonitorFileSizeInterval", stb(2), &ProfileCopyMethodOptions::MonitorFileSizeInterval, 100, 9999);
     b.check("Options", "CompareFileContent", os(10), &ProfileCopyMethodOptions::CompareFileContent);
     b.check("Options", "CompareFileContentMaxSize", os(11), &ProfileCopyMethodOptions::CompareFileContentMaxSize);
-    b.spin("Options", "CompareFileContentMaxSizeValue", stb(3), &ProfileCopyMethodOptions::CompareFileContentMaxSizeValue);
+    b.spin("Options", "CompareFileContentMaxSizeValue", stb(3), &ProfileCopyMethodOptions::CompareFileContentMaxSizeValue, 10, 9999);
     // 11. copy method
     b.at(11, 33);
     b.list("Options", "CopyMethod", ix("cboStandard", 6), &ProfileCopyMethodOptions::CopyMethod);
     b.check("Options", "CopyMethodNoBuffer", os(20), &ProfileCopyMethodOptions::CopyMethodNoBuffer);
-    b.spin("Options", "CopyMethodCbytes", stb(4), &ProfileCopyMethodOptions::CopyMethodCbytes, QStringLiteral("32768"));
-    b.spin("Options", "CopyMethodCpause", stb(5), &ProfileCopyMethodOptions::CopyMethodCpause, QStringLiteral("0"));
+    b.spin("Options", "CopyMethodCbytes", stb(4), &ProfileCopyMethodOptions::CopyMethodCbytes, 4096, 2097152,
+           QStringLiteral("32768"));
+    b.spin("Options", "CopyMethodCpause", stb(5), &ProfileCopyMethodOptions::CopyMethodCpause, 0, 999, QStringLiteral("0"));
     b.text("Options", "CopyMethodD", QStringLiteral("txtKopierroutineD"), &ProfileCopyMethodOptions::CopyMethodD, true);
     b.text("Options", "CopyMethodDparam", QStringLiteral("txtKopierroutineDparam"),
            &ProfileCopyMethodOptions::CopyMethodDparam, true);
@@ -873,12 +875,13 @@ QList<EditorField> buildTable()
         Builder::keep(f, &ProfileCopyMethodOptions::CopyMethodDtype);
     }
     b.check("Options", "CopyMethodDsecureDelete", os(21), &ProfileCopyMethodOptions::CopyMethodDsecureDelete);
-    b.spin("Options", "CopyMethodCLimitKB", stb(14), &ProfileCopyMethodOptions::CopyMethodCLimitKB, QStringLiteral("0"));
+    b.spin("Options", "CopyMethodCLimitKB", stb(14), &ProfileCopyMethodOptions::CopyMethodCLimitKB, 0, 99999999,
+           QStringLiteral("0"));
     // 12. retries
     b.at(12, 6);
-    b.spin("Options", "CopyAttempsInterval", stb(7), &ProfileCopyMethodOptions::CopyAttempsInterval);
-    // At least one attempt: the box takes 1 to 255, what its stored byte holds.
-    b.spin("Options", "CopyAttemps", stb(6), &ProfileCopyMethodOptions::CopyAttemps).Minimum = 1;
+    b.spin("Options", "CopyAttempsInterval", stb(7), &ProfileCopyMethodOptions::CopyAttempsInterval, 1, 999);
+    // The number of tries is kept in one byte: the box offers what it holds.
+    b.spin("Options", "CopyAttemps", stb(6), &ProfileCopyMethodOptions::CopyAttemps, 1, 255);
     {
         const QString control = QStringLiteral("txtKopierversuche");
         EditorField& f = b.add("Options", "CopyAttempsRules", ControlKind::Text, {control}, FieldConversion::RetryRules);
@@ -934,11 +937,11 @@ QList<EditorField> buildTable()
     b.check("FileConflict", "DialogTimeout", QStringLiteral("chkFileConflictDialogCloseAutomatic"),
             &ProfileConflictOptions::DialogTimeout);
     b.spin("FileConflict", "DialogTimeoutSeconds", QStringLiteral("stbFileConflictDialogCloseAutomaticSeconds"),
-           &ProfileConflictOptions::DialogTimeoutSeconds);
+           &ProfileConflictOptions::DialogTimeoutSeconds, 1, 99);
     b.check("FileConflict", "AutoHideDialog", QStringLiteral("chkFileConflictDialogCloseAutomaticCancel"),
             &ProfileConflictOptions::AutoHideDialog);
     b.spin("FileConflict", "AutoHideDialogCount", QStringLiteral("stbFileConflictDialogCancelTimeoutCount"),
-           &ProfileConflictOptions::AutoHideDialogCount);
+           &ProfileConflictOptions::AutoHideDialogCount, 1, 99);
     b.check("FileConflict", "OverwriteFileCopy", QStringLiteral("chkOptKopieImmerUeberschreiben"),
             &ProfileConflictOptions::OverwriteFileCopy);
     const char* templateKeys[4] = {"FileNameTemplateCopy", "FileNameTemplateSource", "FileNameTemplateDest",
@@ -988,7 +991,7 @@ QList<EditorField> buildTable()
         const QString control = ix("txtSicherungGenerationen", i);
         const QString def = i == 0 ? QStringLiteral("10") : QStringLiteral("14");
         auto m = i == 0 ? &ProfileBackupOptions::GenerationsCount : &ProfileBackupOptions::GenerationsDays;
-        EditorField& f = b.spin("Backup", i == 0 ? "GenerationsCount" : "GenerationsDays", control, m);
+        EditorField& f = b.spin("Backup", i == 0 ? "GenerationsCount" : "GenerationsDays", control, m, 1, i == 0 ? 999 : 9999);
         f.Conversion = FieldConversion::Repaired;
         f.DependsOn = {kCopyMode};
         f.Collect = [control, def, m](ControlValues& c, R& r) {
@@ -1008,7 +1011,7 @@ QList<EditorField> buildTable()
     b.text("Backup", "ZipFileName", QStringLiteral("cboSicherungNameZipdatei"), &ProfileBackupOptions::ZipFileName, true)
         .After = QStringLiteral("ShowSicherungName");
     b.check("Backup", "ZipCryptFile", QStringLiteral("chkSicherungEncryptZipFile"), &ProfileBackupOptions::ZipCryptFile);
-    b.text("Backup", "ZipCryptPW", ix("txtSicherungZipPW", 0), &ProfileBackupOptions::ZipCryptPW, true);
+    b.text("Backup", "ZipCryptPW", ix("txtSicherungZipPW", 0), &ProfileBackupOptions::ZipCryptPW, true).MaxLength = 79;
     b.list("Backup", "ZipCryptType", ix("cboSicherungKomprimierungVerschluesselungsmethode", 0),
            &ProfileBackupOptions::ZipCryptType);
     b.level("Backup", "ZipCompressType", ix("cboSicherungKomprimierung", 0), &ProfileBackupOptions::ZipCompressType);
@@ -1035,6 +1038,8 @@ QList<EditorField> buildTable()
         const QString unit = QStringLiteral("cboSicherungSplitEinheit");
         EditorField& f = b.add("Backup", "ZipSplitSize", ControlKind::Text, {control}, FieldConversion::SplitSize);
         f.DependsOn = {unit};
+        // Ten digits until a unit is chosen; the unit list sets it anew.
+        f.MaxLength = 10;
         f.Show = [control, unit](const R& r, ControlValues& c) {
             c.Put(control, SplitSizeToText(r.ZipSplitSize, c.Int(unit, -1)));
         };
@@ -1104,14 +1109,15 @@ QList<EditorField> buildTable()
         f.Kind = ControlKind::List;
         f.Conversion = FieldConversion::EntryText;
     }
-    b.spin("ExtRAS", "WaitSeconds", stb(8), &ProfileDialUp::RasWaitSeconds, QStringLiteral("0"));
+    b.spin("ExtRAS", "WaitSeconds", stb(8), &ProfileDialUp::RasWaitSeconds, 0, 9999, QStringLiteral("0"));
     // 26. drives
     b.at(26, 13);
     addDriveList(b);
     b.check("ConnectDrives", "CancelProfil", QStringLiteral("chkLW_ProfilAbbrechen"), &ProfileDriveConnections::CancelProfil);
     b.list("ConnectDrives", "CancelProfilType", ix("cboStandard", 4), &ProfileDriveConnections::CancelProfilType);
-    b.spin("ConnectDrives", "WaitSeconds", stb(13), &ProfileDriveConnections::DrivesWaitSeconds);
-    b.spin("ConnectDrives", "WaitSecondsBeforeDisconnect", stb(9), &ProfileDriveConnections::WaitSecondsBeforeDisconnect);
+    b.spin("ConnectDrives", "WaitSeconds", stb(13), &ProfileDriveConnections::DrivesWaitSeconds, 0, 999);
+    b.spin("ConnectDrives", "WaitSecondsBeforeDisconnect", stb(9), &ProfileDriveConnections::WaitSecondsBeforeDisconnect, 0,
+           999);
     // 27. encryption programs
     b.at(27, 19);
     for (int k = 0; k < 3; ++k) {
@@ -1183,10 +1189,10 @@ QList<EditorField> buildTable()
             &ProfileDataProtectionOptions::DataProtectionZipData);
     b.check("DataProtection", "Generations", QStringLiteral("chkDataBackupGenerations"),
             &ProfileDataProtectionOptions::DataProtectionGenerations);
-    b.spin("DataProtection", "GenerationsCount", stb(0), &ProfileDataProtectionOptions::DataProtectionGenerationsCount,
-           QStringLiteral("10"));
-    b.spin("DataProtection", "GenerationsDays", stb(1), &ProfileDataProtectionOptions::DataProtectionGenerationsDays,
-           QStringLiteral("14"));
+    b.spin("DataProtection", "GenerationsCount", stb(0), &ProfileDataProtectionOptions::DataProtectionGenerationsCount, 1,
+           9999, QStringLiteral("10"));
+    b.spin("DataProtection", "GenerationsDays", stb(1), &ProfileDataProtectionOptions::DataProtectionGenerationsDays, 1,
+           9999, QStringLiteral("14"));
     b.option("DataProtection", "GenerationsType", QStringLiteral("optBackupGenerationen"),
              &ProfileDataProtectionOptions::DataProtectionGenerationsType);
     b.bits("DataProtection", "BackupDataType", indexed("chkDatensicherheitWelcheSichern", {0, 1, 2, 3}), kBitsPowersOfTwo4,
@@ -1207,12 +1213,12 @@ QList<EditorField> buildTable()
             &ProfileLogMailOptions::RemoveOldLogEntries)
         .After = QStringLiteral("chkOptProtokollEintraegeLoeschen_Click");
     b.spin("Log", "RemoveOldLogEntriesDays", QStringLiteral("txtTageProtokollLoeschen"),
-           &ProfileLogMailOptions::RemoveOldLogEntriesDays, QStringLiteral("0"));
+           &ProfileLogMailOptions::RemoveOldLogEntriesDays, 1, 999, QStringLiteral("0"));
     b.check("Log", "CopyLogToDest", QStringLiteral("chkOptLogCopyLogToDest"), &ProfileLogMailOptions::CopyLogToDest);
     // 35. e-mail
     b.at(35, 8);
     b.check("Email", "SendMail", QStringLiteral("chkSendLogByEmail"), &ProfileLogMailOptions::SendMail);
-    b.text("Email", "Emails", QStringLiteral("txtMailEmpfaenger"), &ProfileLogMailOptions::Emails, true);
+    b.text("Email", "Emails", QStringLiteral("txtMailEmpfaenger"), &ProfileLogMailOptions::Emails, true).MaxLength = 255;
     b.list("Email", "SendRule", QStringLiteral("cboEmailRule"), &ProfileLogMailOptions::SendRule);
     b.check("Email", "SendLoggedActions", QStringLiteral("chkEmailAktionenVersenden"),
             &ProfileLogMailOptions::SendLoggedActions);

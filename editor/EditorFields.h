@@ -129,9 +129,15 @@ struct EditorField {
     QStringList Controls;     // the controls that show the field
     QStringList DependsOn;    // further controls its collecting reads
     QString After;            // the follow-up the load calls after putting it
-    // A spin box's range: what the field's stored number holds.
-    qint64 Minimum = std::numeric_limits<int>::min();
-    qint64 Maximum = std::numeric_limits<int>::max();
+    // A spin box's smallest and greatest value (Min < Max; a field without
+    // them takes any whole number), and a text box's greatest number of
+    // characters (0 no limit). The window's widgets take them from here; a
+    // stored value outside them is shown clamped and, while the user leaves
+    // the control alone, saved as it was stored.
+    qint64 Min = 0;
+    qint64 Max = 0;
+    int MaxLength = 0;
+    bool HasRange() const { return Min < Max; }
     // Puts the value into the controls (may put nothing where the load only
     // sets the control under a condition).
     std::function<void(const ProfileRecord&, ControlValues&)> Show;

@@ -463,6 +463,11 @@ private:
 
 } // namespace
 
+// Lists whose page code follows the user's ticks itself (it runs the folder
+// check, or re-renders the row); the others store a tick as it is.
+const QSet<QString> kListsWithOwnTicks = {QStringLiteral("lvwFolder(0)"), QStringLiteral("lvwFolder(1)"),
+                                          QStringLiteral("lvwLW")};
+
 // Controls a layout places that the page code fills and follows itself.
 const QSet<QString> kPageOwnedControls = {QStringLiteral("txtProfildateiname"), QStringLiteral("txtProfilordner"),
                                           QStringLiteral("icProfileIcon"),
@@ -785,6 +790,8 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
             w = box;
         } else {
             auto* box = new QLineEdit(page);
+            if (field.MaxLength > 0)
+                box->setMaxLength(field.MaxLength);
             connect(box, &QLineEdit::textChanged, this, changed);
             w = box;
         }
@@ -792,7 +799,10 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
     }
     case ControlKind::Spin: {
         auto* spin = new QSpinBox(page);
-        spin->setRange(int(field.Minimum), int(field.Maximum));
+        if (field.HasRange())
+            spin->setRange(int(field.Min), int(field.Max));
+        else
+            spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         connect(spin, &QSpinBox::valueChanged, this, changed);
         w = spin;
         break;
@@ -812,6 +822,27 @@ QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidg
         auto* view = new QTreeWidget(page);
         view->setRootIsDecorated(false);
         view->setMinimumHeight(120);
+        // A tick the user sets or clears in a list is the row's activation:
+        // it goes into the rows the save collects. (The folder and drive
+        // lists' page code follows their ticks itself.)
+        if (!kListsWithOwnTicks.contains(name))
+            connect(view, &QTreeWidget::itemChanged, this, [this, name, view](QTreeWidgetItem* item, int column) {
+                if (m_binding || column != 0)
+                    return;
+                const int i = view->indexOfTopLevelItem(item);
+                EditorRows rows = m_values.Rows(name);
+                if (i < 0 || i >= rows.size())
+                    return;
+                const bool checked = item->checkState(0) == Qt::Checked;
+                if (rows[i].Checked == checked)
+                    return;
+                rows[i].Checked = checked;
+                {
+                    QScopedValueRollback<QString> from(m_bindingControl, name);
+                    m_values.PutRows(name, rows);
+                }
+                ProfilGeändert();
+            });
         w = view;
         break;
     }
@@ -1048,8 +1079,9 @@ void frmPE::putRows(const QString& name, const EditorRows& rows)
 {
     m_rows.insert(name, rows);
     auto* view = qobject_cast<QTreeWidget*>(m_controls.value(name));
-    if (!view)
-        return;
+    if (!view || name == m_bindingControl)
+        return; // the view shows them already (the user's tick)
+    QScopedValueRollback<bool> binding(m_binding, true);
     view->clear();
     int columns = 1;
     for (const EditorRow& row : rows)

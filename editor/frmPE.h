@@ -22,6 +22,7 @@
 // the four arrow keys only; a selection made by code never switches it.
 // Closing is refused while a run is in progress (RunInProgress()) or a pass
 // of the filter preview reads folders.
+#include "actions/DriveActions.h"
 #include "editor/EditorCascades.h"
 #include "editor/EditorChecks.h"
 #include "editor/EditorFields.h"
@@ -215,6 +216,68 @@ public:
     // answer the dialog here.
     std::function<void(class frmPE_Filter& dialog)> ShowFilterDialogHook;
 
+    // ---- the drive, encryption-program and remote-connection pages (frmPEDrivePages.cpp) ----
+    // The drive list's buttons 0 to 7 and what they run.
+    void cmdLW_Click(int index);
+    void LWhinzufügen();
+    void LWbearbeiten();
+    void LWlöschen();
+    void LWverbinden();
+    void LWtrennen();
+    void LW_Open_Folder(bool folder);
+    void LW_Show_Password();
+    void lvwLW_ColumnClick(int column);
+    bool DrivePasswordsShown() const { return m_lwPasswordsShown; }
+    // The encryption programs and templates the page shows now.
+    DriveCryptSettings ShownCryptSettings() const;
+    void cmdStandardwerte_Click(int index);
+    void cmdSelectCryptApp_Click(int index);
+    void cmdCryptAppOpen_Click(int index);
+    void cmdCryptAppStart_Click(int index);
+    void chkRAS_Click();
+    void cmdDFU_Click(int index);
+    // Shows the drive dialog modally; tests answer it here.
+    std::function<void(class frmPE_Drive& dialog)> ShowDriveDialogHook;
+
+    // ---- the folder page: lists, commands, check, toolbars (frmPEFolderPage.cpp) ----
+    // Appends one row to list 0 (source) or 1 (target); no check, no change mark.
+    void Ordner_hinzufügen_zur_Liste(int Index, const QString& sFolder, bool Checked, int DontCopySubfolder,
+                                     int FilterLevel0Files, const QString& sUsername, const QString& sPassword,
+                                     bool bSelectItem);
+    int Ordner_GetSelectCount(int Index) const;
+    void Ordner_Hinzufügen_per_Texteingabe(int Index);
+    void Ordner_Hinzufügen_Template(int Index);
+    void Ordner_hinzufügen_per_Auswahl();
+    void Ordner_Bearbeiten(int Index);
+    void Ordner_Löschen();
+    void OrdnerHoch();
+    void OrdnerRunter();
+    void Ordner_tauschen();
+    void OrdnerMitExplorerÖffnen();
+    void OrdnereigenschaftenAnzeigen();
+    void Ordner_Filtern(int Index);
+    void Ordner_Ueberpruefen();
+    // Every folder command arrives here by its control's id.
+    void OrdnerToolbarExecute(int id, class CommandBarControl* control);
+    void cbrOrdner1_Execute(int id, CommandBarControl* control);
+    void cbrOrdner2_Execute(int id, CommandBarControl* control);
+    // 1 the source list above the target list, 2 side by side.
+    void Ordnerfenster_Set_Teilung(int orientation);
+    void lvwFolder_ItemCheck(int list, int row, bool checked);
+    void lvwFolder_KeyUp(int list, int key);
+    void lvwFolder_MouseUp(int list, Qt::MouseButton button, const QPoint& pos);
+    // Appends the dropped folders that exist; false when the data holds no file list.
+    bool lvwFolder_OLEDragDrop(int list, const class QMimeData* data);
+    // The selected row of a folder list, -1 when none.
+    int FolderSelectedRow(int list) const;
+    void SelectFolderRow(int list, int row);
+    // The filter page's share of the folder hosts: the filter menus' ids
+    // (1100-1999, 2001-2003, 3001-3012, 6000-6199) and Filter_Select_Files.
+    std::function<void(int id, CommandBarControl* control)> FilterCommandHook;
+    std::function<void(bool files, const QString& startFolder, const QString& useWith)> FilterSelectFilesHook;
+    // The folder's properties window; default xShowFileAttributesWide.
+    std::function<void(const QString& folder)> ShowFolderPropertiesHook;
+
     // A scope in which control changes come from code: ProfilGeändert does
     // nothing, and the flag is restored on every way out.
     class LoadingGuard {
@@ -316,8 +379,25 @@ private:
     void bindPageRules();
     void showProfileFile();
     void showIconOfCombo();
+    void bindFolderPage();
+    int currentFolderRow(int list);
+    void putFolderRows(int list, const EditorRows& rows, int selectRow);
+    void folderListChanged(int list, bool check, bool fit);
+    bool m_folderCheckRunning = false;
+    bool m_folderRowMoving = false;
     QPushButton* addPageButton(const QString& name, int index, const QString& anchor, const QString& text,
                                const QString& tip);
+
+    // The drive, encryption-program and remote-connection pages.
+    void buildDrivePages();
+    int selectedRow(const QString& list) const;
+    void selectRow(const QString& list, int row);
+    void putDriveRows(const EditorRows& rows, int select); // select -1 keeps the selection, -2 clears it
+    void fitDriveColumns();
+    void driveTest(bool connectIt);
+    bool m_lwPasswordsShown = false;
+    bool m_lwSortDescending = false;
+    QPushButton* m_dfuButtons[7] = {};
 
     QPointer<QWidget> m_mainWindow;
     ProfileList* m_list = nullptr;

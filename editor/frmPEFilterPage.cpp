@@ -117,23 +117,6 @@ void frmPE::Init_Filter_Page()
     if (QTreeWidget* view = filterList()) {
         view->header()->setSectionsClickable(true);
         connect(view->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvwFilter_ColumnClick(c); });
-        // A ticked or cleared row: the store learns it without the list
-        // being rebuilt under the click.
-        connect(view, &QTreeWidget::itemChanged, this, [this, view](QTreeWidgetItem* item, int column) {
-            const int i = view->indexOfTopLevelItem(item);
-            EditorRows rows = m_values.Rows(kFilterList);
-            if (column != 0 || i < 0 || i >= rows.size())
-                return;
-            const bool checked = item->checkState(0) == Qt::Checked;
-            if (rows.at(i).Checked == checked)
-                return;
-            rows[i].Checked = checked;
-            const auto put = std::exchange(m_values.OnPutRows, {});
-            m_values.PutRows(kFilterList, rows);
-            m_values.OnPutRows = put;
-            m_rows.insert(kFilterList, rows);
-            ProfilGeändert();
-        });
         view->installEventFilter(new ListEvents(view, [this](QObject*, QEvent* e) {
             if (e->type() != QEvent::KeyRelease)
                 return false;
@@ -195,30 +178,46 @@ void frmPE::Init_Filter_Page()
         }));
     }
 
-    // The three menus of the filter page's buttons on the source toolbar's
-    // bars, and the row menu on the target toolbar's.
+    // The three menus of the filter page's buttons live on the source
+    // toolbar's host, the row menu on the target toolbar's; the folder page
+    // registers the hosts' menus and hands their commands over here.
     if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner1"))) {
-        fill(bars->AddContextMenu(kPresetMenu, QStringLiteral("FilterAdd")), FilterPresetMenuEntries());
-        CommandBar* multi = bars->AddContextMenu(kMultiMenu, QStringLiteral("FilterAdd"));
-        const QString category = QStringLiteral("Controls");
+        const auto menu = [bars](int id, const QString& title) {
+            CommandBar* m = bars->FindContextMenu(id);
+            return m ? m : bars->AddContextMenu(id, title);
+        };
+        CommandBar* presets = menu(kPresetMenu, QStringLiteral("FilterAdd"));
+        presets->RemoveAll();
+        fill(presets, FilterPresetMenuEntries());
+        CommandBar* multi = menu(kMultiMenu, QStringLiteral("FilterAdd"));
         for (const auto& [id, textId, german, kind] :
              {std::tuple{1100, 5834, "Mehrere Dateifilter hinzufügen", FilterMenuCommand::PickFiles},
               std::tuple{1500, 5835, "Mehrere Ordnerfilter hinzufügen", FilterMenuCommand::PickFolders}}) {
             const QString caption = TL(textId, QString::fromUtf8(german));
-            CommandBarControl* c = AddControl(multi, xtpControlSplitButtonPopup, id, caption, 9999, false, caption,
-                                              0, category, true, 0, QString(), true, true, false, false,
-                                              QStringLiteral("0"), false, false);
+            CommandBarControl* c = nullptr;
+            for (CommandBarControl* own : multi->Controls())
+                if (own->Id() == id)
+                    c = own;
+            if (!c)
+                c = multi->Add(xtpControlSplitButtonPopup, id, caption);
+            c->SetTooltipText(caption);
+            c->SetIconId(9999);
+            c->SetParameter(QStringLiteral("0"));
             FilterMenuCommand command;
             command.What = kind;
             SetFilterMenuCommand(c, command);
         }
-        fill(bars->AddContextMenu(kDeleteMenu, QStringLiteral("FilterDelete")), FilterDeleteMenuEntries());
-        connect(bars, &CommandBars::Execute, this, [this](int, CommandBarControl* c) { Filter_Menu_Execute(c); });
+        CommandBar* remove = menu(kDeleteMenu, QStringLiteral("FilterDelete"));
+        remove->RemoveAll();
+        fill(remove, FilterDeleteMenuEntries());
     }
-    if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner2"))) {
-        bars->AddContextMenu(kRowMenu, QStringLiteral("FilterMenu"));
-        connect(bars, &CommandBars::Execute, this, [this](int, CommandBarControl* c) { Filter_Menu_Execute(c); });
-    }
+    if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner2")))
+        if (!bars->FindContextMenu(kRowMenu))
+            bars->AddContextMenu(kRowMenu, QStringLiteral("FilterMenu"));
+    FilterCommandHook = [this](int, CommandBarControl* control) { Filter_Menu_Execute(control); };
+    FilterSelectFilesHook = [this](bool files, const QString& start, const QString& useWith) {
+        Filter_Select_Files(files, start, useWith);
+    };
 }
 
 // ---- buttons and menus ----

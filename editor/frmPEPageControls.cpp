@@ -226,6 +226,7 @@ void frmPE::buildPageControls()
     // The load's set-up steps, in their order.
     Init_Filter_Folders();
     Init_ProfileIcons();
+    buildDrivePages(); // editor/frmPEDrivePages.cpp
     Init_DFU();
     Init_Toolbar_Ordner();
     Init_Toolbar_Filter_Preview();
@@ -559,74 +560,11 @@ void frmPE::Init_CryptApps()
         preset(ix("txtCryptAppParameterConnect", k), DefaultCryptConnectTemplate(k));
 }
 
-// The dial-up entries: the connection list holds the system's connection
-// names in their order; with none the list is empty and disabled.
-void frmPE::Init_DFU()
-{
-    auto* combo = qobject_cast<QComboBox*>(widgetOf(ix("cboStandard", 3)));
-    if (!combo)
-        return;
-    QStringList entries;
-    QString error;
-    GetRASEntries(entries, error);
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItems(entries);
-    combo->setCurrentIndex(entries.isEmpty() ? -1 : 0);
-    m_values.SetEnabled(ix("cboStandard", 3), !entries.isEmpty());
-}
-
 // The filter preview's trees and bar: editor/frmPEFilterPreview.cpp.
-
-void frmPE::Init_Toolbar_Ordner() {}
 
 // ---- the copy-method page ----
 
 void frmPE::cmdTesttool_Click()
 {
     ShowBenchmarkWindow(this, BenchmarkFoldersOf(m_values.Rows(ix("lvwFolder", 0)), m_values.Rows(ix("lvwFolder", 1))));
-}
-
-// ---- the folder-assignment preview ----
-
-// One row per pair of a checked source and a checked target: the source and
-// the target as the run expands them, with the copy direction between them.
-// Under the 1:1 assignment the n-th checked source pairs with the n-th
-// checked target, and a source without a partner stands alone.
-void frmPE::Create_Folder_Preview()
-{
-    auto* view = qobject_cast<QTreeWidget*>(widgetOf(ix("lvwFolder", 2)));
-    if (!view)
-        return;
-    const auto checked = [this](int list) {
-        QStringList paths;
-        for (const EditorRow& row : m_values.Rows(ix("lvwFolder", list)))
-            if (row.Checked)
-                paths << ReplaceSystemvariablen(row.Text, false);
-        return paths;
-    };
-    const QStringList sources = checked(0), targets = checked(1);
-    const int mode = m_values.Value(QStringLiteral("cboCopyMode")).toInt();
-    const QString arrow = mode == 3 || mode == 4 ? QStringLiteral("<-->") : QStringLiteral("-->");
-    const bool oneToOne = m_values.Value(ix("chkOptStandard", 0)).toInt() == 1;
-    view->clear();
-    for (int i = 0; i < sources.size(); ++i) {
-        const QStringList partners = oneToOne ? (i < targets.size() ? QStringList{targets.at(i)} : QStringList{})
-                                              : targets;
-        if (partners.isEmpty()) {
-            auto* item = new QTreeWidgetItem(view);
-            item->setText(0, sources.at(i));
-            item->setText(1, arrow);
-            continue;
-        }
-        for (const QString& target : partners) {
-            auto* item = new QTreeWidgetItem(view);
-            item->setText(0, sources.at(i));
-            item->setText(1, arrow);
-            item->setTextAlignment(1, Qt::AlignCenter);
-            item->setText(2, target);
-        }
-    }
-    for (int c = 0; c < 3; ++c)
-        view->resizeColumnToContents(c);
 }

@@ -3,6 +3,7 @@
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
 #include "editor/ProfileEditorOpener.h"
+#include "editor/frmProfilChain.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "filesystem/PathParts.h"
@@ -1323,7 +1324,28 @@ void ProfileListPane::Profilliste_ShowAlleAktivierteProfile()
     }
 }
 
-void ProfileListPane::Profil_ShowVerkettung(bool) { entryPoint(177, TL(0, QStringLiteral("Profil-Verkettung"))); }
+void ProfileListPane::Profil_ShowVerkettung(bool withSelectedProfile)
+{
+    try {
+        // The chain manager takes the pointer back once it is shown.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct PointerBack {
+            bool shown = false;
+            ~PointerBack()
+            {
+                if (!shown)
+                    QApplication::restoreOverrideCursor();
+            }
+        } pointer;
+        frmProfilChain chain(&m_window, &List().Images);
+        if (const ProfileListNode* row = List().FirstSelected(); withSelectedProfile && row)
+            chain.Show_Profil(row->Path(), QStringLiteral("111"));
+        pointer.shown = true;
+        chain.exec();
+    } catch (const std::exception& e) {
+        trap("Profil_ShowVerkettung", e);
+    }
+}
 
 void ProfileListPane::Profil_VerknüpfungErstellen()
 {

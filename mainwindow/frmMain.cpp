@@ -291,9 +291,18 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(120, [this] { m_runs.Init_Kopiervorgang(false, false); });
     SetCommandHandler(121, [this] { Start_Kopiervorschau_Profilliste(); });
     SetCommandHandler(140, [this] { Show_Optionen(1); });
+    // The chain manager from the main menu and the start page, without a
+    // profile to show first.
+    const auto showChains = [this] {
+        if (ProfileListPane* pane = ProfileListPaneOf(*this))
+            pane->Profil_ShowVerkettung(false);
+    };
+    SetCommandHandler(177, showChains);
     // The start page's buttons go through the command set's own table.
-    if (MainCommandSet* set = MainCommandSet::Of(*this))
+    if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
+        set->Commands().SetHandler(177, showChains);
+    }
 }
 
 void frmMain::Init_Splitter()

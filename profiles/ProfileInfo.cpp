@@ -128,15 +128,8 @@ void Profilliste_ShowProfilInfos(ProfileList& list, ProfileListNode* row)
 
         step = 40;
         value = ProfileGetItemDIC(kGeneral, QStringLiteral("IconFileName"), QString(), dic);
-        const QString iconPath = ProfileOwnIconPath(path);
-        const QString ownName = iconPath.mid(iconPath.lastIndexOf(u'/') + 1).toLower();
-        QIcon icon;
-        if (value.isEmpty() || value == ownName) {
-            if (ownIcon(iconPath, icon))
-                row->Icon = icon;
-        } else if (list.Images.ProfileIcons.contains(value)) {
-            row->Icon = list.Images.ProfileIcons.value(value);
-        }
+        if (const QIcon icon = ProfileRowIcon(path, value, list.Images.ProfileIcons); !icon.isNull())
+            row->Icon = icon;
 
         step = 50;
         QString notes = ProfileGetItemDIC(kGeneral, QStringLiteral("Notes"), QString(), dic);
@@ -179,6 +172,19 @@ QString Profillist_GetToolTipText(const ProfileListNode* row)
                          AppErrorFromException(e, kModule), {path});
         return QString();
     }
+}
+
+QIcon ProfileRowIcon(const QString& profilePath, const QString& iconFileName,
+                     const QHash<QString, QIcon>& profileIcons)
+{
+    const QString iconPath = ProfileOwnIconPath(profilePath);
+    const QString ownName = iconPath.mid(iconPath.lastIndexOf(u'/') + 1).toLower();
+    QIcon icon;
+    if (iconFileName.isEmpty() || iconFileName == ownName)
+        ownIcon(iconPath, icon);
+    else
+        icon = profileIcons.value(iconFileName);
+    return icon;
 }
 
 QString ProfileOwnIconPath(const QString& profilePath)

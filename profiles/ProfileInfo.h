@@ -6,6 +6,8 @@
 // Each call reads the whole file; nothing is cached. A missing file is no
 // error: every key takes its default.
 #include <QColor>
+#include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -26,6 +28,11 @@ QString Profillist_GetToolTipText(const ProfileListNode* row);
 // The profile's own icon file: the profile file's path with ".ico" in place
 // of its extension (".v4p").
 QString ProfileOwnIconPath(const QString& profilePath);
+// The picture a profile row shows: the built-in profile icon its
+// "IconFileName" names, or, when that is empty or names the own icon file,
+// the own icon file's picture; a null icon when there is none.
+QIcon ProfileRowIcon(const QString& profilePath, const QString& iconFileName,
+                     const QHash<QString, QIcon>& profileIcons);
 // The picture of an own icon file drawn on the background, when the file
 // holds exactly one image 16 pixels high with fewer than 32 bits per pixel
 // whose data is whole; a null image for a missing, empty, truncated or other

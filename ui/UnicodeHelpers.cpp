@@ -1,5 +1,7 @@
 #include "ui/UnicodeHelpers.h"
 
+#include "platform/NativeName.h"
+
 #include "settings/TextEncoding.h"
 
 #include <QClipboard>
@@ -112,9 +114,31 @@ bool GetDroppedFileNames(const QMimeData* data, QStringList& files)
     if (!data || !data->hasUrls())
         return false;
     QStringList names;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            names.append(url.toLocalFile());
+    // The list's own bytes: a name that is not UTF-8 comes percent-encoded
+    // byte by byte, which QUrl would turn into replacement characters.
+    const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+    if (!list.isEmpty()) {
+        for (QByteArray line : list.split('\n')) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QByteArray lower = line.left(7).toLower();
+            if (lower != "file://")
+                continue;
+            QByteArray rest = line.mid(7);
+            // "file://host/path": only the local host's names are files here.
+            const qsizetype slash = rest.indexOf('/');
+            if (slash < 0)
+                continue;
+            const QByteArray host = rest.left(slash);
+            if (!host.isEmpty() && host != "localhost")
+                continue;
+            names.append(NativeNameText(QByteArray::fromPercentEncoding(rest.mid(slash))));
+        }
+    } else {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                names.append(url.toLocalFile());
     }
     if (names.isEmpty())
         return false;

@@ -520,3 +520,25 @@ TEST_F(frmPEPageControlsTest, TheAssignmentPreviewPairsTheCheckedFoldersWhenShow
         EXPECT_FALSE(w->ProfileChanged());
     }
 }
+
+TEST_F(frmPEPageControlsTest, ATickTheUserChangesInAListIsSaved)
+{
+    const QString path = profile(QStringLiteral("Tick"), plain + QStringLiteral("[SourceFolder]\r\nQ0=/src/a\r\nQ0Check=-1\r\n"
+                                                                             "[DestFolder]\r\nZ0=/dst/x\r\nZ0Check=-1\r\n"));
+    auto w = open(path);
+    auto* view = widget<QTreeWidget>(*w, QStringLiteral("lvwFolder(0)"));
+    ASSERT_TRUE(view && view->topLevelItemCount() == 1);
+    EXPECT_FALSE(w->ProfileChanged());
+    view->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    QCoreApplication::processEvents(); // the folder page follows a tick just after it
+    EXPECT_TRUE(w->ProfileChanged());
+    EXPECT_FALSE(w->Values().Rows(QStringLiteral("lvwFolder(0)")).value(0).Checked);
+    // The row stays where it is, with its text.
+    ASSERT_EQ(view->topLevelItemCount(), 1);
+    EXPECT_EQ(view->topLevelItem(0)->text(0), QStringLiteral("/src/a"));
+    ASSERT_TRUE(w->Profil_Speichern());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = FromUtf16Le(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Q0Check=0\r\n"))) << text.toStdString();
+}

@@ -27,12 +27,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace testing_support;
@@ -420,10 +423,10 @@ TEST_F(frmPETest, ACheckBoxPutAsBoolRunsItsHandlerOnce)
     EXPECT_TRUE(w->Control(QStringLiteral("cboSyncMaster"))->isEnabled());
 }
 
-// What the collecting fills in (the backup's generations default for a box
-// set below 1) is shown in the box and saved; after Übernehmen the profile
-// is unchanged.
-TEST_F(frmPETest, TheCollectingsDefaultIsShownAndSaved)
+// A generations box set below 1 holds its smallest value, 1, which is saved
+// as it stands (the collecting's default for a count below 1 no longer
+// applies); after Übernehmen the profile is unchanged.
+TEST_F(frmPETest, AGenerationsBoxSetBelowOneSavesItsSmallestValue)
 {
     const QString path = write(QStringLiteral("G.v4p"),
                                QStringLiteral("[General]\r\nCopyMode=5\r\n[Backup]\r\nGenerationsCount=3\r\n"));
@@ -435,10 +438,149 @@ TEST_F(frmPETest, TheCollectingsDefaultIsShownAndSaved)
     count->setValue(0);
     EXPECT_TRUE(w->ProfileChanged());
     w->cmdMain_Click(2);
-    EXPECT_EQ(count->value(), 10);
-    EXPECT_EQ(CurrentProfile().GenerationsCount, 10);
-    EXPECT_TRUE(FromUtf16Le(ReadAll(path)).contains(QStringLiteral("GenerationsCount=10")));
+    EXPECT_EQ(count->value(), 1);
+    EXPECT_EQ(CurrentProfile().GenerationsCount, 1);
+    EXPECT_TRUE(FromUtf16Le(ReadAll(path)).contains(QStringLiteral("GenerationsCount=1\r\n")));
     EXPECT_FALSE(w->ProfileChanged());
+}
+
+// Replaces the value of a key of one section in a profile's text.
+QString withValue(QString text, const QString& section, const QString& key, const QString& value)
+{
+    const qsizetype start = text.indexOf(QStringLiteral("[%1]\r\n").arg(section));
+    const QRegularExpression line(QStringLiteral("\r\n%1=[^\r]*\r\n").arg(QRegularExpression::escape(key)));
+    const QRegularExpressionMatch m = line.match(text, start);
+    EXPECT_TRUE(start >= 0 && m.hasMatch()) << qPrintable(section + u' ' + key);
+    if (start >= 0 && m.hasMatch())
+        text.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("\r\n%1=%2\r\n").arg(key, value));
+    return text;
+}
+
+// The spin boxes offer the ranges of the field table and the text boxes
+// their greatest lengths.
+TEST_F(frmPETest, TheWidgetsOfferTheRangesAndLengthsOfTheFieldTable)
+{
+    auto w = open(write(QStringLiteral("Sync.v4p"), scrambledFixture(kSyncProfile)));
+    const struct {
+        const char* control;
+        int min;
+        int max;
+    } spins[] = {
+        {"txtVersuche", 1, 999},
+        {"txtZeitabstand", 500, 9999},
+        {"stbAlle(0)", 1, 9999},
+        {"stbAlle(1)", 1, 9999},
+        {"stbAlle(2)", 100, 9999},
+        {"stbAlle(3)", 10, 9999},
+        {"stbAlle(4)", 4096, 2097152},
+        {"stbAlle(5)", 0, 999},
+        {"stbAlle(6)", 1, 255},
+        {"stbAlle(7)", 1, 999},
+        {"stbAlle(8)", 0, 9999},
+        {"stbAlle(9)", 0, 999},
+        {"stbAlle(13)", 0, 999},
+        {"stbAlle(14)", 0, 99999999},
+        {"stbFileConflictDialogCloseAutomaticSeconds", 1, 99},
+        {"stbFileConflictDialogCancelTimeoutCount", 1, 99},
+        {"txtSicherungGenerationen(0)", 1, 999},
+        {"txtSicherungGenerationen(1)", 1, 9999},
+        {"txtTageProtokollLoeschen", 1, 999},
+    };
+    for (const auto& s : spins) {
+        SCOPED_TRACE(s.control);
+        auto* spin = qobject_cast<QSpinBox*>(w->Control(QString::fromLatin1(s.control)));
+        ASSERT_TRUE(spin);
+        EXPECT_EQ(spin->minimum(), s.min);
+        EXPECT_EQ(spin->maximum(), s.max);
+    }
+    // No spin box of the window is left without a range.
+    for (const QSpinBox* spin : w->findChildren<QSpinBox*>())
+        EXPECT_NE(spin->minimum(), std::numeric_limits<int>::min()) << qPrintable(spin->objectName());
+
+    const struct {
+        const char* control;
+        int length;
+    } texts[] = {
+        {"txtSicherungZipPW(0)", 79},
+        {"txtSicherungZipPW(1)", 79},
+        {"txtMailEmpfaenger", 255},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.control);
+        auto* line = qobject_cast<QLineEdit*>(w->Control(QString::fromLatin1(t.control)));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->maxLength(), t.length);
+    }
+}
+
+// A stored value outside a box's range is shown clamped, yet saved byte for
+// byte as it was stored while the user leaves the control alone; the same
+// controls set by the user beyond their other end are saved as the boxes
+// clamp them.
+TEST_F(frmPETest, StoredValuesOutsideTheRangesSurviveUntilTheUserChangesThem)
+{
+    const struct {
+        const char* fixture; // the copy mode whose pages save the key
+        const char* control;
+        const char* section;
+        const char* key;
+        QString stored;
+        QString typed;
+        QString saved;
+    } cases[] = {
+        {kSyncProfile, "txtVersuche", "FolderOptions", "CheckSourceDestFolderAttempts", "0", "5000", "999"},
+        {kSyncProfile, "stbAlle(2)", "Options", "MonitorFileSizeInterval", "20000", "0", "100"},
+        {kSyncProfile, "stbAlle(3)", "Options", "CompareFileContentMaxSizeValue", "5", "99999", "9999"},
+        {kSyncProfile, "stbAlle(4)", "Options", "CopyMethodCbytes", "3000000", "0", "4096"},
+        {kSyncProfile, "stbAlle(5)", "Options", "CopyMethodCpause", "-20", "5000", "999"},
+        {kSyncProfile, "stbAlle(14)", "Options", "CopyMethodCLimitKB", "-1", "200000000", "99999999"},
+        {kSyncProfile, "stbAlle(7)", "Options", "CopyAttempsInterval", "5000", "0", "1"},
+        {kSyncProfile, "stbFileConflictDialogCloseAutomaticSeconds", "FileConflict", "DialogTimeoutSeconds", "200", "0", "1"},
+        {kSyncProfile, "stbFileConflictDialogCancelTimeoutCount", "FileConflict", "AutoHideDialogCount", "0", "500", "99"},
+        {kSyncProfile, "stbAlle(0)", "DataProtection", "GenerationsCount", "0", "20000", "9999"},
+        {kSyncProfile, "stbAlle(1)", "DataProtection", "GenerationsDays", "0", "20000", "9999"},
+        {kSyncProfile, "stbAlle(8)", "ExtRAS", "WaitSeconds", "20000", "-1", "0"},
+        {kSyncProfile, "stbAlle(13)", "ConnectDrives", "WaitSeconds", "5000", "-5", "0"},
+        {kSyncProfile, "stbAlle(9)", "ConnectDrives", "WaitSecondsBeforeDisconnect", "-3", "5000", "999"},
+        {kSyncProfile, "txtTageProtokollLoeschen", "Log", "RemoveOldLogEntriesDays", "0", "5000", "999"},
+        {kSyncProfile, "txtMailEmpfaenger", "Email", "Emails", QString(300, u'a'), QString(300, u'b'), QString(255, u'b')},
+        {kBackupProfile, "txtSicherungGenerationen(0)", "Backup", "GenerationsCount", "0", "5000", "999"},
+        {kBackupProfile, "txtSicherungGenerationen(1)", "Backup", "GenerationsDays", "20000", "0", "1"},
+    };
+    for (const char* fixture : {kSyncProfile, kBackupProfile}) {
+        SCOPED_TRACE(fixture == kSyncProfile ? "synchronising" : "backup");
+        QString text = scrambledFixture(fixture);
+        for (const auto& c : cases)
+            if (c.fixture == fixture)
+                text = withValue(text, QString::fromLatin1(c.section), QString::fromLatin1(c.key), c.stored);
+        const QString path = write(QStringLiteral("Ranges.v4p"), text);
+
+        auto w = open(path);
+        ASSERT_FALSE(w->LoadFailed());
+        ASSERT_TRUE(w->Profil_Speichern());
+        EXPECT_EQ(FromUtf16Le(ReadAll(path)), text);
+
+        for (const auto& c : cases) {
+            if (c.fixture != fixture)
+                continue;
+            QWidget* control = w->Control(QString::fromLatin1(c.control));
+            if (auto* spin = qobject_cast<QSpinBox*>(control))
+                spin->setValue(c.typed.toInt());
+            else if (auto* line = qobject_cast<QLineEdit*>(control))
+                line->setText(c.typed);
+            else
+                ADD_FAILURE() << c.control;
+        }
+        ASSERT_TRUE(w->Profil_Speichern());
+        for (const auto& c : cases) {
+            if (c.fixture != fixture)
+                continue;
+            SCOPED_TRACE(c.control);
+            EXPECT_EQ(ProfileGetItemWide(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString(), path),
+                      c.saved);
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 // The scheduler page lists the tasks whose files start the loaded profile,

@@ -581,17 +581,19 @@ TEST_F(MainCommandsTest, EveryWindowNotAvailableYetReachesItsEntryPoint)
 
     // The start page's buttons reach the same entry points.
     host_.status.clear();
-    commands_->btnProfil_Click(3); // chain manager
     commands_->btnProfil_Click(4); // shortcut wizard
     commands_->btnExtras_Click(0); // options
-    EXPECT_EQ(host_.status.size(), 3);
+    EXPECT_EQ(host_.status.size(), 2);
 
-    // A registered window replaces its entry point.
+    // A registered window replaces its entry point; the chain manager's
+    // button reaches the window the main window registers.
     int opened = 0;
     commands_->SetHandler(140, [&] { ++opened; });
+    commands_->SetHandler(177, [&] { opened += 10; });
     host_.status.clear();
     choose(140);
-    EXPECT_EQ(opened, 1);
+    commands_->btnProfil_Click(3);
+    EXPECT_EQ(opened, 11);
     EXPECT_TRUE(host_.status.isEmpty());
 }
 

@@ -9,6 +9,8 @@
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
 #include "EditorOpenings.h"
+#include "ModalDriver.h"
+#include "editor/frmProfilChain.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -717,6 +719,42 @@ TEST_F(ProfileListPaneTest, TheAssistantWritesANewProfileAndLeavesTheSelectedOne
     EXPECT_FALSE(QFile::exists(base + "Büro/tag.v4p"));
 }
 
+// Command 177 opens the chain manager modally over the main window on the
+// selected profile, whose link it leaves as it is; the main window's own
+// command opens it on no profile.
+TEST_F(ProfileListPaneTest, TheChainCommandOpensTheChainManagerOnTheSelectedProfile)
+{
+    profile("Büro/Tag.v4p", {{"ProfileChain|Profil", "\\Woche"}, {"ProfileChain|Active", "1"}});
+    profile("Woche.v4p");
+    open();
+    window->show();
+    list().Select(row("Büro/Tag.v4p"));
+    pane->Init_Menu_Toolbar_Profilliste(nullptr);
+    QString current;
+    QString shownOver;
+    bool chainShown = false;
+    testing_support::WhenModal<frmProfilChain>([&](frmProfilChain* chain) {
+        current = chain->CurrentRow() ? chain->CurrentRow()->pfad : QString();
+        shownOver = chain->parentWidget() ? chain->parentWidget()->objectName() : QString();
+        chainShown = chain->Rows().FindByPath(base + "Büro/Tag.v4p")->Follower != nullptr;
+        chain->cbrMain_Execute(3);
+    });
+    pane->cbrProfil_Execute(177, control(177));
+    EXPECT_EQ(current, base + "Büro/Tag.v4p");
+    EXPECT_EQ(shownOver, window->objectName());
+    EXPECT_TRUE(chainShown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    current = QStringLiteral("-");
+    testing_support::WhenModal<frmProfilChain>([&](frmProfilChain* chain) {
+        current = chain->CurrentRow() ? chain->CurrentRow()->pfad : QString();
+        chain->reject();
+    });
+    EXPECT_TRUE(window->ExecuteCommand(177));
+    EXPECT_EQ(current, QString());
+    EXPECT_TRUE(status().isEmpty() || !status().contains("noch nicht verfügbar"));
+}
+
 // Every command of a window still to come reaches the window's entry point;
 // the RozodUzar pane's copy makes a real profile through the list.
 TEST_F(ProfileListPaneTest, LaterWindowsAndTheRozodUzarCopy)
@@ -724,7 +762,7 @@ TEST_F(ProfileListPaneTest, LaterWindowsAndTheRozodUzarCopy)
     profile("Tag.v4p");
     QFile::remove(Paths().TemplateProfile);
     open();
-    for (int id : {177, 176, 197}) {
+    for (int id : {176, 197}) {
         list().Select(row("Tag.v4p"));
         pane->Init_Menu_Toolbar_Profilliste(nullptr);
         window->StatusbarSetTextLeft(QString());

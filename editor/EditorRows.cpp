@@ -1,7 +1,7 @@
 #include "editor/EditorRows.h"
 
+#include "editor/ActionRows.h"
 #include "editor/FilterRowTexts.h"
-
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
 
@@ -149,11 +149,11 @@ EditorRow ProgramRow(bool active, const QString& file, const QString& parameters
     row.Checked = active;
     row.Text = file;
     row.SetCell(1, parameters);
-    row.SetCell(2, QString(), startType);
-    row.SetCell(3, QString(), operation);
-    row.SetCell(4, QString(), focus);
+    row.SetCell(2, StartTypeText(startType), startType);
+    row.SetCell(3, Get_Vorgang_Description(operation), operation);
+    row.SetCell(4, WindowStateName(focus), focus);
     row.SetCell(5, QString::number(waitSeconds));
-    row.SetCell(6, QString(), quit);
+    row.SetCell(6, yesNo(quit ? 1 : 0), quit);
     return row;
 }
 
@@ -162,9 +162,9 @@ EditorRow ScriptRow(bool active, const QString& file, int startType, const Vorga
     EditorRow row;
     row.Checked = active;
     row.Text = file;
-    row.SetCell(1, QString(), startType);
-    row.SetCell(2, QString(), operation);
-    row.SetCell(3, QString(), timeoutSec);
+    row.SetCell(1, StartTypeText(startType), startType);
+    row.SetCell(2, Get_Vorgang_Description(operation), operation);
+    row.SetCell(3, QString::number(timeoutSec), timeoutSec);
     return row;
 }
 
@@ -176,12 +176,14 @@ EditorRow ServiceRow(bool checked, const QString& displayName, const QString& se
     row.Checked = checked;
     row.Text = displayName;
     row.Data = serviceName;
-    row.SetCell(1, QString(), startType);
-    row.SetCell(2, QString(), action);
-    row.SetCell(3, QString(), useWith);
+    row.SetCell(1, StartTypeText(startType), startType);
+    row.SetCell(2, ServiceActionText(action), action);
+    row.SetCell(3, Get_Vorgang_Description(useWith), useWith);
+    // A service of this computer keeps no account.
+    const bool remote = !computer.isEmpty();
     row.SetCell(4, computer);
-    row.SetCell(5, user);
-    row.SetCell(6, masked(password), password);
+    row.SetCell(5, remote ? user : QString());
+    row.SetCell(6, remote ? masked(password) : QString(), remote ? password : QString());
     return row;
 }
 

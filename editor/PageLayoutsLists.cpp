@@ -9,6 +9,30 @@ namespace {
 
 QString n(const char* name) { return QString::fromUtf8(name); }
 
+struct ListButton {
+    const char* Face;
+    int Tip;
+    const char* TipText;
+};
+
+// A row of the list's command buttons name(0), name(1), ... under it.
+PageLayout listButtons(const char* name, std::initializer_list<ListButton> buttons)
+{
+    PageLayout items{row()};
+    int i = 0;
+    for (const ListButton& b : buttons)
+        items.append(button(QStringLiteral("%1(%2)").arg(n(name)).arg(i++), 0, n(b.Face)).tip(b.Tip, n(b.TipText)));
+    items.append(stretch());
+    items.append(end());
+    return items;
+}
+
+PageLayout operator+(PageLayout a, const PageLayout& b)
+{
+    a.append(b);
+    return a;
+}
+
 // Page 5: the source and target lists side by side (or one above the
 // other), the folder-assignment preview below them, the options under both.
 PageLayout foldersPage()
@@ -77,8 +101,14 @@ PageLayout filterPreviewPage()
 
 PageLayout programsPage()
 {
-    return {
-        control(n("lvwPrg")),
+    return PageLayout{control(n("lvwPrg"))}
+        + listButtons("cmdPrg", {{"+", 5720, "Programm hinzufügen"},
+                                 {"✎", 5723, "Programm bearbeiten"},
+                                 {"✕", 5999, "Programm entfernen"},
+                                 {"▶", 6003, "Programm starten"},
+                                 {"▲", 6000, "Programm in der Tabelle nach oben verschieben"},
+                                 {"▼", 6001, "Programm in der Tabelle nach unten verschieben"}})
+        + PageLayout{
         heading(92, n("Optionen")),
         control(n("chkOptStandard(27)"), 3143, n("Profil abbrechen, wenn ein Programm einen Fehler zurückgibt")),
         control(n("chkOptStandard(28)"), 2611,
@@ -124,8 +154,15 @@ PageLayout remotePage()
 
 PageLayout scriptsPage()
 {
-    return {
-        control(n("lvwVBScript")),
+    return PageLayout{control(n("lvwVBScript"))}
+        + listButtons("cmdVBScript", {{"+", 6046, "Neues VB-Skript erstellen"},
+                                      {"✎", 5722, "VB-Skript bearbeiten"},
+                                      {"✕", 6005, "VB-Skript entfernen"},
+                                      {"▶", 6008, "VB-Skript starten"},
+                                      {"▲", 6006, "VB-Skript in der Tabelle nach oben verschieben"},
+                                      {"▼", 6007, "VB-Skript in der Tabelle nach unten verschieben"},
+                                      {"...", 5721, "VB-Skript auswählen"}})
+        + PageLayout{
         heading(92, n("Optionen")),
         control(n("chkOptStandard(33)"), 3141, n("Profil abbrechen, wenn ein VB-Skript mit einem Fehler beendet wurde")),
     };
@@ -162,8 +199,15 @@ PageLayout cryptPage()
 
 PageLayout servicesPage()
 {
-    return {
-        control(n("lvwDienst")),
+    return PageLayout{control(n("lvwDienst"))}
+        + listButtons("cmdService", {{"+", 5724, "Dienst hinzufügen"},
+                                     {"...", 2623, "Dienst bearbeiten"},
+                                     {"✕", 6011, "Dienst entfernen"},
+                                     {"▲", 6012, "Dienst in der Tabelle nach oben verschieben"},
+                                     {"▼", 6013, "Dienst in der Tabelle nach unten verschieben"},
+                                     {"👁", 5912, "Passwort im Klartext anzeigen"},
+                                     {"⚙", 6125, "Windows Diensteverwaltung"}})
+        + PageLayout{
         heading(92, n("Optionen")),
         control(n("chkDienstBeiFehlerAbbrechen"), 3142,
                 n("Profil abbrechen, wenn bei der Änderung eines Dienststatus ein Fehler auftritt")),
@@ -176,9 +220,23 @@ PageLayout actionOrderPage()
     return {
         note(2621, n("Hier legen Sie die Startreihenfolge der externen Aktionen fest")),
         heading(5707, n("Profil-Start")),
+        row(),
         control(n("lstExterneOptionen(0)")),
+        column(),
+        button(n("cmdUpExtern(0)"), 0, n("▲")),
+        button(n("cmdDownExtern(0)"), 0, n("▼")),
+        stretch(),
+        end(),
+        end(),
         heading(5708, n("Profil-Ende")),
+        row(),
         control(n("lstExterneOptionen(1)")),
+        column(),
+        button(n("cmdUpExtern(1)"), 0, n("▲")),
+        button(n("cmdDownExtern(1)"), 0, n("▼")),
+        stretch(),
+        end(),
+        end(),
     };
 }
 

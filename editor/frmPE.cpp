@@ -681,6 +681,11 @@ void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* ro
             auto* button = new QPushButton(item.Caption(), parent);
             named(button, item.Name);
             button->setAutoDefault(false);
+            // A symbol button ("...", "+", an arrow) is as wide as it is high,
+            // not as wide as the style's least width of a text button.
+            if (item.Caption().size() <= 3)
+                button->setFixedWidth(qMax(button->sizeHint().height(),
+                                           button->fontMetrics().horizontalAdvance(item.Caption()) + 16));
             if (!item.Tooltip().isEmpty())
                 button->setToolTip(item.Tooltip());
             const QString name = item.Name;

@@ -277,6 +277,41 @@ public:
     std::function<void(bool files, const QString& startFolder, const QString& useWith)> FilterSelectFilesHook;
     // The folder's properties window; default xShowFileAttributesWide.
     std::function<void(const QString& folder)> ShowFolderPropertiesHook;
+    // ---- the program, service, script, order and environment pages (frmPEActionPages.cpp) ----
+    void cmdPrg_Click(int index);
+    void Prg_New();
+    void Prg_Edit();
+    void Prg_Delete();
+    void Prg_Start();
+    void Prg_Move_Up();
+    void Prg_Move_Down();
+    void cmdService_Click(int index);
+    void Dienst_New();
+    void Dienst_Edit();
+    void Dienst_Delete();
+    void Dienst_Move_Up();
+    void Dienst_Move_Down();
+    void Dienst_Show_Password();
+    bool ServicePasswordsShown() const { return m_servicePasswordsShown; }
+    void cmdVBScript_Click(int index);
+    void VBScript_new();
+    void VBScript_Select();
+    void VBScript_Edit();
+    void VBScript_Delete();
+    void VBScript_Run();
+    void VBScript_Move_Up();
+    void VBScript_Move_Down();
+    void cmdUpExtern_Click(int index);
+    void cmdDownExtern_Click(int index);
+    // A column click on one of the three lists (sorts; the order is the run's).
+    void ActionList_ColumnClick(const QString& list, int column);
+    // The environment list's double click on a cell: the name as "%NAME%"
+    // (column 0) or the value, on the clipboard.
+    void lvwVars_ItemDblClick(int row, int column);
+    // The dialogs are shown modally through these; tests answer them here.
+    std::function<void(class frmPE_Program& dialog)> ShowProgramDialogHook;
+    std::function<void(class frmPE_Service& dialog)> ShowServiceDialogHook;
+    std::function<void(class frmPE_VBScript& dialog)> ShowScriptDialogHook;
 
     // A scope in which control changes come from code: ProfilGeändert does
     // nothing, and the flag is restored on every way out.
@@ -398,6 +433,14 @@ private:
     bool m_lwPasswordsShown = false;
     bool m_lwSortDescending = false;
     QPushButton* m_dfuButtons[7] = {};
+    // The program, service, script and order pages.
+    void buildActionPages();
+    int actionRow(const QString& list) const;
+    void putActionRows(const QString& list, const EditorRows& rows, int select);
+    void fitActionColumns(const QString& list);
+    void moveActionRow(const QString& list, bool up);
+    bool m_servicePasswordsShown = false;
+    QHash<QString, bool> m_actionSortDescending;
 
     QPointer<QWidget> m_mainWindow;
     ProfileList* m_list = nullptr;

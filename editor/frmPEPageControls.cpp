@@ -232,6 +232,9 @@ void frmPE::buildPageControls()
     Init_Toolbar_Filter_Preview();
     // The filter page's buttons, list events and menus (frmPEFilterPage.cpp).
     Init_Filter_Page();
+
+    // The program, service, script and order pages' commands.
+    buildActionPages(); // editor/frmPEActionPages.cpp
 }
 
 // The rules' hooks and inputs that the window answers, and the procedures

@@ -96,6 +96,14 @@ int weekOfYear(const QDate& d, int firstDayOfWeek, int firstWeekOfYear, const QL
     qint64 diff = week1Start.daysTo(d);
     if (diff < 0) // belongs to the last week of the year before
         return weekOfYear(QDate(d.year() - 1, 12, 31), firstDayOfWeek, firstWeekOfYear, locale);
+    // Under the four-day rule the last days of December can already lie in
+    // week 1 of the next year (29 December 2025 begins week 1 of 2026).
+    if (rule == 2) {
+        const QDate nextJan1(d.year() + 1, 1, 1);
+        const int nextWd = weekdayNumber(nextJan1, firstDayOfWeek, locale);
+        if (nextWd <= 4 && d >= nextJan1.addDays(-(nextWd - 1)))
+            return 1;
+    }
     return int(diff / 7) + 1;
 }
 
@@ -198,11 +206,9 @@ QString LocaleTimeFormat(const QLocale& locale)
     return f.simplified();
 }
 
-void InitTimeFormat()
+QString MarkAmPmDesignator(const QString& windowsTimeFormat)
 {
-    auto& f = TimeFormats();
-    f.DateDisplayFormat = GetLocaleInfoString(LOCALE_SSHORTDATE);
-    QString time = GetLocaleInfoString(LOCALE_STIMEFORMAT);
+    QString time = windowsTimeFormat;
     time.replace(QLatin1String("tt"), QLatin1String("AMPM"));
     // A lone "t" is the one-letter marker; the "AMPM" just written has none.
     QString marked;
@@ -216,7 +222,14 @@ void InitTimeFormat()
             marked += time[i];
         }
     }
-    f.TimeDisplayFormat = marked;
+    return marked;
+}
+
+void InitTimeFormat()
+{
+    auto& f = TimeFormats();
+    f.DateDisplayFormat = GetLocaleInfoString(LOCALE_SSHORTDATE);
+    f.TimeDisplayFormat = MarkAmPmDesignator(GetLocaleInfoString(LOCALE_STIMEFORMAT));
     f.DateTimeDisplayFormat = f.DateDisplayFormat + u' ' + f.TimeDisplayFormat;
 }
 
@@ -477,6 +490,7 @@ QString GetLocaleInfoString(int item)
     case LOCALE_SSHORTDATE: return NumericShortDatePattern(locale);
     case LOCALE_SLONGDATE: return windowsPattern(locale.dateFormat(QLocale::LongFormat));
     case LOCALE_STIMEFORMAT: return windowsPattern(locale.timeFormat(QLocale::LongFormat));
+    case LOCALE_SSHORTTIME: return windowsPattern(locale.timeFormat(QLocale::ShortFormat));
     case LOCALE_IFIRSTDAYOFWEEK: return QString::number(int(locale.firstDayOfWeek()) - 1);
     case LOCALE_IFIRSTWEEKOFYEAR:
         // Weeks that start on Monday follow the four-day rule; the others count

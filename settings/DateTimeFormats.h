@@ -39,6 +39,9 @@ WeekRules& TimeFormatWeekRules();
 // Fills the formats from the user's locale: short date, time (AM/PM markers
 // written as "AMPM") and the two joined by a blank.
 void InitTimeFormat();
+// A time format of the locale's Windows form with its AM/PM designator
+// ("tt", then a lone "t") written as "AMPM".
+QString MarkAmPmDesignator(const QString& windowsTimeFormat);
 
 // The locale's formats converted to the program's format codes.
 QString LocaleShortDateFormat(const QLocale& locale = QLocale());
@@ -94,6 +97,7 @@ QString ExpandNamedDateFormat(const QString& format, const QLocale& locale = QLo
 enum LocaleItem : int {
     LOCALE_SSHORTDATE = 0x1F,
     LOCALE_SLONGDATE = 0x20,
+    LOCALE_SSHORTTIME = 0x79,
     LOCALE_STIMEFORMAT = 0x1003,
     LOCALE_IFIRSTDAYOFWEEK = 0x100C,
     LOCALE_IFIRSTWEEKOFYEAR = 0x100D,

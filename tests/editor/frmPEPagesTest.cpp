@@ -61,6 +61,12 @@ QString controlName(const QWidget* w)
 // is kept, not shown.
 bool offered(const QWidget* c, const QVariant& value)
 {
+    // A spin box shows a value outside its range clamped.
+    if (const auto* spin = qobject_cast<const QSpinBox*>(c)) {
+        bool ok = false;
+        const qint64 v = value.toLongLong(&ok);
+        return ok && v >= spin->minimum() && v <= spin->maximum();
+    }
     const auto* combo = qobject_cast<const QComboBox*>(c);
     return !combo || value.typeId() != QMetaType::QString || combo->isEditable() || combo->findText(value.toString()) >= 0;
 }

@@ -57,9 +57,26 @@ PageLayout foldersPage()
     };
 }
 
+// Page 24: the filter rules with their buttons (symbols; the meaning is in
+// the tooltips; the arrows beside 0 and 3 open their menus) and the search.
 PageLayout filtersPage()
 {
     return {
+        row(),
+        button(n("cmdFilter(0)"), 0, n("+")).tip(1478, n("Filter hinzufügen")),
+        button(n("cmdFilterArrow(0)"), 0, n("▾")).tip(5834, n("Mehrere Dateifilter hinzufügen")),
+        button(n("cmdFilter(1)"), 0, n("✎")).tip(1033, n("Filter bearbeiten")),
+        button(n("cmdFilter(2)"), 0, n("❐")).tip(5990, n("Filter kopieren")),
+        button(n("cmdFilter(3)"), 0, n("−")).tip(5987, n("Filter entfernen")),
+        button(n("cmdFilterArrow(3)"), 0, n("▾")).tip(5848, n("Alle Filter entfernen")),
+        button(n("cmdFilter(4)"), 0, n("▲")).tip(5988, n("Filter in der Liste nach oben verschieben")),
+        button(n("cmdFilter(5)"), 0, n("▼")).tip(5989, n("Filter in der Liste nach unten verschieben")),
+        button(n("cmdFilter(6)"), 0, n("★")).tip(5851, n("Filtervorlagen")),
+        button(n("cmdFilter(7)"), 0, n("▶")).tip(6348, n("Filtervorschau erstellen")),
+        stretch(),
+        control(n("txtFilterSearch")),
+        button(n("cmdSearchFilter"), 0, n("⌕")).tip(1479, n("Spalte 'Filtertext' durchsuchen")),
+        end(),
         control(n("lvwFilter")),
         row(),
         label(n("Label1(150)"), 0, n("Filterkombination")),

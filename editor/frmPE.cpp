@@ -470,7 +470,8 @@ const QSet<QString> kListsWithOwnTicks = {QStringLiteral("lvwFolder(0)"), QStrin
 
 // Controls a layout places that the page code fills and follows itself.
 const QSet<QString> kPageOwnedControls = {QStringLiteral("txtProfildateiname"), QStringLiteral("txtProfilordner"),
-                                          QStringLiteral("icProfileIcon")};
+                                          QStringLiteral("icProfileIcon"),
+                                          QStringLiteral("txtFilterSearch")};
 
 // Turns one page's layout into widgets inside box. Containers (frames,
 // rows, columns, option groups) nest until their End.
@@ -1492,6 +1493,8 @@ void frmPE::cmdUpDown_Click(int index)
     m_sProfilname = found->Name();
     runProcedure(QStringLiteral("ProfilChain_GetAllProfils"));
     Profil_Neu_Laden(true);
+    // The filter preview showed the other profile's folders.
+    Filter_Preview_Clear();
 }
 
 void frmPE::keyPressEvent(QKeyEvent* event)
@@ -1515,7 +1518,7 @@ void frmPE::keyPressEvent(QKeyEvent* event)
 
 bool frmPE::queryUnload()
 {
-    if (RunInProgress())
+    if (RunInProgress() || m_previewBusy)
         return false;
     if (Options().SaveFormPos)
         Save_Form_Position(this, QStringLiteral("WindowPos"));
@@ -1548,7 +1551,7 @@ void frmPE::done(int result)
 
 void frmPE::closeEvent(QCloseEvent* event)
 {
-    if (RunInProgress()) {
+    if (RunInProgress() || m_previewBusy) {
         event->ignore();
         return;
     }

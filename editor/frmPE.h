@@ -20,7 +20,8 @@
 //
 // The page tree switches the page on a mouse release over an item and on
 // the four arrow keys only; a selection made by code never switches it.
-// Closing is refused while a run is in progress (RunInProgress()).
+// Closing is refused while a run is in progress (RunInProgress()) or a pass
+// of the filter preview reads folders.
 #include "actions/DriveActions.h"
 #include "editor/EditorCascades.h"
 #include "editor/EditorChecks.h"
@@ -31,6 +32,8 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QModelIndex>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -329,6 +332,55 @@ public:
 
     void done(int result) override;
 
+    // ---- the filter page's commands and menus (frmPEFilterPage.cpp) ----
+    // The buttons cmdFilter 0 to 7 and the split arrows of 0 and 3.
+    void cmdFilter_Click(int index);
+    void cmdFilter_DropDown(int index);
+    void Filter_NEW_DropDown();
+    void Filter_DropDown_Add();
+    void Filter_Copy();
+    void Filter_Files_Delete();
+    void Filter_Delete_All();
+    void Filter_Delete_All_Special(bool files);
+    // Picks files (files) or folders and appends one exclude rule each;
+    // startFolder empty starts on the system's root with the whole tree.
+    void Filter_Select_Files(bool files, const QString& startFolder, const QString& useWith);
+    void cmdSearchFilter_Click();
+    void lvwFilter_ColumnClick(int column);
+    // The right button over a row: the row menu of the clicked column.
+    void lvwFilter_ItemClick(int row, int column, const QPoint& globalPos);
+    // A command of the row menu (6000 to 6199) on the selected row.
+    void Filter_Row_Execute(int id);
+    // A command of the filter menus, told by the entry's own data; false
+    // for a control of another menu.
+    bool Filter_Menu_Execute(class CommandBarControl* control);
+    void Filter_Add_System_Filters(int FilterType, bool ResizeColumns, const QString& sDriveLetter);
+    // The picker of Filter_Select_Files; default FileFolderDialog.
+    std::function<QStringList(bool files, const QString& startFolder)> PickFilterPathsHook;
+
+    // ---- the filter preview on page 30 (frmPEFilterPreview.cpp) ----
+    void cbrFilterPreview_Execute(int id, class CommandBarControl* control);
+    void Filter_Preview_Start();
+    void Filter_Preview_Aufklappen();
+    void Filter_Preview_Stop();
+    void tvwFilter_Expand(int index, const QModelIndex& node);
+    void tvwFilter_MouseUp(int index, const QPoint& pos);
+    void Filter_Preview_Folder_Filter_Add(int side, const QString& folderName);
+    void Filter_Preview_Add_Folder_Path(int side, const QString& folderPath);
+    void Filter_Preview_Add_Folder_Level(int side, int level);
+    // Empties both trees (a profile switch).
+    void Filter_Preview_Clear();
+    bool FilterPreviewBusy() const { return m_previewBusy; }
+    class FilterPreviewModel* FilterPreviewTree(int index) const;
+    class QTreeView* tvwFilter(int index) const;
+    // The event step of a long read; default QCoreApplication::processEvents.
+    std::function<void()> FilterPreviewEventsHook;
+    int FilterPreviewIntervalMs = 1000;
+    // "Inhalt gefilterter Ordner in der Kopiervorschau anzeigen" as the
+    // preview read it: excluded folders can be opened, their content shown
+    // excluded.
+    bool FilterPreviewShowsFilteredContent() const { return m_previewShowFiltered; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -432,4 +484,23 @@ private:
     QWidget* m_picProfilChange = nullptr;
     QList<ChainEntry> m_chainEntries;        // the chain page's entries after the empty one
     QHash<QString, QPushButton*> m_pageButtons;
+
+    // The filter page and its preview.
+    void Init_Filter_Page();
+    void Filter_Preview_Disable();
+    void Filter_Preview_Enable();
+    void filterPreviewPass(const std::function<void()>& body, const QString& procedure);
+    void addFilterRule(const struct FilterListEntry& rule);
+    void addPreviewRule(const struct FilterListEntry& rule);
+    void fitFilterColumns();
+    void storeFilterRows(const EditorRows& rows, int select);
+    class QTreeWidget* filterList() const;
+    bool m_previewBusy = false;
+    bool m_previewStop = false;
+    bool m_previewShowFiltered = false;
+    bool m_filterSortDescending = false; // the first column click sorts descending
+    QPoint m_filterPressPos;
+    class FilterPreviewModel* m_previewModels[2] = {};
+    class QTreeView* m_previewTrees[2] = {};
+    QList<QPointer<QWidget>> m_previewDisabled; // what a pass disabled, enabled again after it
 };

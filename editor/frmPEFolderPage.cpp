@@ -8,6 +8,7 @@
 #include "actions/DriveActions.h"
 #include "controls/Splitter2.h"
 #include "copyrun/RunHelpers.h"
+#include "editor/FilterPresets.h"
 #include "editor/FolderChecks.h"
 #include "editor/FolderTemplates.h"
 #include "editor/frmPE_Folder.h"
@@ -569,7 +570,9 @@ void frmPE::Init_Toolbar_Ordner()
 void frmPE::cbrOrdner1_Execute(int id, CommandBarControl* control)
 {
     m_OrdnerNr = 0;
-    if ((id >= 1100 && id <= 1999) || (id >= 2001 && id <= 2003) || (id >= 3001 && id <= 3012)) {
+    // The filter menus' entries carry their command: past the 400th ticked
+    // folder their ids run into other ranges.
+    if (FilterMenuCommandOf(control).What != FilterMenuCommand::None || (id >= 1100 && id <= 1999) || (id >= 2001 && id <= 2003) || (id >= 3001 && id <= 3012)) {
         if (FilterCommandHook)
             FilterCommandHook(id, control);
         return;

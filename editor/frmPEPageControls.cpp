@@ -230,6 +230,8 @@ void frmPE::buildPageControls()
     Init_DFU();
     Init_Toolbar_Ordner();
     Init_Toolbar_Filter_Preview();
+    // The filter page's buttons, list events and menus (frmPEFilterPage.cpp).
+    Init_Filter_Page();
 
     // The program, service, script and order pages' commands.
     buildActionPages(); // editor/frmPEActionPages.cpp
@@ -561,17 +563,7 @@ void frmPE::Init_CryptApps()
         preset(ix("txtCryptAppParameterConnect", k), DefaultCryptConnectTemplate(k));
 }
 
-// The filter preview's trees and splitter and the folder and preview
-// toolbars belong to the folder and filter pages; with their hosts not
-// placed on the pages there is nothing to set up.
-void frmPE::Init_Filter_Folders()
-{
-    for (QWidget* tree : findChildren<QWidget*>(QStringLiteral("tvwFilter")))
-        if (auto* frame = qobject_cast<QFrame*>(tree))
-            frame->setFrameShape(QFrame::NoFrame);
-}
-
-void frmPE::Init_Toolbar_Filter_Preview() {}
+// The filter preview's trees and bar: editor/frmPEFilterPreview.cpp.
 
 // ---- the copy-method page ----
 

@@ -636,6 +636,13 @@ void frmPE_Filter::cmdOK_Click()
             blink(lbAttr);
             return;
         }
+        // A level list is whole numbers separated by commas: the compile of
+        // the rules would drop the "x" of "1,x" without a word.
+        static const QRegularExpression levels(QStringLiteral("^\\s*\\d+\\s*(,\\s*\\d+\\s*)*$"));
+        if (txtFolderLevel->isEnabled() && !levels.match(txtFolderLevel->text()).hasMatch()) {
+            blink(txtFolderLevel);
+            return;
+        }
         FilterListEntry e;
         if (cboFilter->isEnabled())
             e.Filtertext = text;

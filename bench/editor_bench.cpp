@@ -14,6 +14,7 @@
 // (default 3), with the first run shown beside it. Aims: the
 // example opens in under 0.5 s, the large profile opens and saves within
 // three times the store's load and save, the screenshots take under 3 s.
+#include "bench/BenchProgram.h"
 #include "core/ProgramPaths.h"
 #include "editor/EditorPages.h"
 #include "editor/frmPE.h"
@@ -385,24 +386,10 @@ void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a.startsWith("--runs="))
-            g_runs = std::max(1, a.mid(7).toInt());
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("DORADER_DATA", dir.path().toUtf8());
-    const QString home = dir.path() + QStringLiteral("/home");
+    g_runs = BenchRuns(argc, argv, g_runs);
+    BenchProgram program(argc, argv, quietPlatformNotes);
+    const QString home = program.DataPath() + QStringLiteral("/home");
     QDir().mkpath(home);
-    qInstallMessageHandler(quietPlatformNotes);
-    QApplication app(argc, argv);
-    InitMain();
-    const QString err = InitMainAll();
-    if (!err.isEmpty())
-        qFatal("%s", qPrintable(err));
-    QDir().mkpath(Paths().ProfileFolder);
     SetProfileClock([] { return QDateTime(QDate(2026, 12, 27), QTime(12, 0)); });
     // A message would wait for a user; it is counted and answered.
     SetMsgBoxAnswer([](const MsgBoxRequest& r) {

@@ -6,6 +6,7 @@
 // -maxdepth 3 -type d` plus the same folders looked up and tested by
 // Check_Filtertext_Ordner alone, in the same run. Every figure is the best of
 // --runs=N (default 3). Aim: within twice the comparison.
+#include "bench/BenchProgram.h"
 #include "core/ProgramPaths.h"
 #include "editor/FilterPreview.h"
 #include "editor/frmPE.h"
@@ -100,28 +101,14 @@ int countNodes(const FilterPreviewModel& m, const QModelIndex& parent)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a.startsWith("--runs="))
-            g_runs = std::max(1, a.mid(7).toInt());
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("DORADER_DATA", dir.path().toUtf8());
-    qInstallMessageHandler(quiet);
-    QApplication app(argc, argv);
-    InitMain();
-    const QString err = InitMainAll();
-    if (!err.isEmpty())
-        qFatal("%s", qPrintable(err));
-    QDir().mkpath(Paths().ProfileFolder);
+    g_runs = BenchRuns(argc, argv, g_runs);
+    BenchProgram program(argc, argv, quiet);
     SetMsgBoxAnswer([](const MsgBoxRequest& r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.Prompt));
         return 1;
     });
 
-    const QString root = dir.path() + QStringLiteral("/tree");
+    const QString root = program.DataPath() + QStringLiteral("/tree");
     QDir().mkpath(root);
     const int folders = makeTree(root);
     const QString profile = Paths().ProfileFolder + QStringLiteral("Preview.v4p");
@@ -129,7 +116,7 @@ int main(int argc, char** argv)
         QFile f(profile);
         f.open(QIODevice::WriteOnly);
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-        f.write(utf16(profileText(root, dir.path() + QStringLiteral("/no target"))));
+        f.write(utf16(profileText(root, program.DataPath() + QStringLiteral("/no target"))));
     }
     std::printf("filterpreview_bench: %d folders three levels deep, %d folder rules, best of %d\n", folders, kRules,
                 g_runs);

@@ -3,6 +3,7 @@
 // change mark while the folder page is shown, beside filling a plain item
 // model with the same 10,000 rows of three texts in the same run. Each
 // figure is the best of --runs=N (default 5). Aim: within 2 times.
+#include "bench/BenchProgram.h"
 #include "core/ProgramPaths.h"
 #include "editor/frmPE.h"
 #include "profiles/CurrentProfile.h"
@@ -59,22 +60,8 @@ QString target(int i) { return QStringLiteral("/media/sicherung/Ziel %1").arg(i)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a.startsWith("--runs="))
-            g_runs = std::max(1, a.mid(7).toInt());
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("DORADER_DATA", dir.path().toUtf8());
-    qInstallMessageHandler(quietPlatformNotes);
-    QApplication app(argc, argv);
-    InitMain();
-    const QString err = InitMainAll();
-    if (!err.isEmpty())
-        qFatal("%s", qPrintable(err));
-    QDir().mkpath(Paths().ProfileFolder);
+    g_runs = BenchRuns(argc, argv, g_runs);
+    BenchProgram program(argc, argv, quietPlatformNotes);
     SetMsgBoxAnswer([](const MsgBoxRequest&) { return 1; });
 
     const QString path = Paths().ProfileFolder + QStringLiteral("Preview.v4p");

@@ -1,4 +1,6 @@
 #include "app/ProgramServices.h"
+#include "app/HiddenText.h"
+#include "tools/importexport/OldProfileFile.h"
 #include "controls/ProgressBar.h"
 #include "copyrun/RunProgress.h"
 #include "core/ErrorHandler.h"
@@ -93,6 +95,11 @@ void InstallProgramServices()
     SetSystemColorResolver(ResolveColor);
     InstallFolderPicker();
     SetSystemMessageDelivery(DeliverSystemMessage);
+    // Old profiles' passwords; one that does not unscramble is kept as stored.
+    SetOldPasswordDecoder([](const QString& stored) {
+        const QString plain = Crypt3(stored, false);
+        return plain.isEmpty() ? stored : plain;
+    });
     SetFolderTemplateLister([](QComboBox* box) {
         std::optional<SettingsDictionary> settings;
         GetAllFolderTemplates(box, settings);

@@ -236,6 +236,11 @@ QString ProfileDisplayPathFor(const QString& profileFolder, const QString& profi
     return QStringLiteral("\\ ") + below + QStringLiteral(" \\ ");
 }
 
+void ProfileRecordFromDictionary(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
+{
+    loadSections(dic, p, ctx);
+}
+
 bool ProfilLaden(const QString& path)
 {
     SettingsDictionary dic;

@@ -18,12 +18,19 @@
 #include <QString>
 
 class SettingsDictionary;
+struct ProfileRecord;
+struct ProfileLoadContext;
 
 // Loads the file into CurrentProfile(); the dictionary, when given, holds the
 // file's content afterwards. False when the file does not exist (the record
 // is left as it was) or the load failed (logged).
 bool ProfilLaden(const QString& path);
 bool ProfilLaden(const QString& path, SettingsDictionary& dic);
+
+// The section readers of ProfilLaden over a dictionary that holds a profile
+// file's keys, into the given record (identity, reset and normalising are
+// the caller's). Raises AppError for a value that fails, as the load does.
+void ProfileRecordFromDictionary(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx);
 
 // Normalises CurrentProfile() and writes it to the file. The dictionary of
 // the preceding load keeps the keys the saver does not write. Failures are

@@ -31,6 +31,8 @@ LEVELS = [
     ["scheduler/views", "scheduler/timelines", "scheduler/reports"],
     ["scheduler/window", "scheduler/servicetool"],
     ["editor"],
+    # The import and export tools and the wizards open from the main window.
+    ["tools/importexport", "tools/wizards"],
     ["options"],
     ["mainwindow"],
     # The fuzz targets and the benchmarks drive the libraries, never the program.

@@ -1,6 +1,8 @@
 #include "app/ProgramServices.h"
 #include "app/HiddenText.h"
+#include "scheduler/window/frmScheduler.h"
 #include "tools/importexport/OldProfileFile.h"
+#include "tools/importexport/frmSchedulerTaskImport.h"
 #include "controls/ProgressBar.h"
 #include "copyrun/RunProgress.h"
 #include "core/ErrorHandler.h"
@@ -100,6 +102,11 @@ void InstallProgramServices()
         const QString plain = Crypt3(stored, false);
         return plain.isEmpty() ? stored : plain;
     });
+    SchedulerTaskImportWindow() = [](QWidget* owner) {
+        frmSchedulerTaskImport window(owner);
+        window.exec();
+        return window.TasksImported();
+    };
     SetFolderTemplateLister([](QComboBox* box) {
         std::optional<SettingsDictionary> settings;
         GetAllFolderTemplates(box, settings);

@@ -514,7 +514,6 @@ const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows
         {145, "Kopiermethoden-Benchmark"},
         {146, "Tastaturkürzel bearbeiten"},
         {154, "Dorader Update-Tool"},
-        {275, "Profil-Import"},
         {276, "ZIP-Dateimanager"},
         {277, "File-Lock-Analyzer"},
         {290, "Spracheditor"},

@@ -1,4 +1,5 @@
 #include "mainwindow/ProfileListPane.h"
+#include "tools/importexport/frmProfilImport.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
@@ -1288,7 +1289,16 @@ void ProfileListPane::Profil_VorgabeBearbeiten()
 
 void ProfileListPane::ImportProfile3()
 {
-    entryPoint(275, TL(0, QStringLiteral("Profil-Import")));
+    // The profile import of the previous versions; the list is reloaded when
+    // it imported a profile.
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        frmProfilImport window(&m_window);
+        QApplication::restoreOverrideCursor();
+        window.exec();
+        if (window.ProfilesImported())
+            m_view->setProperty("tag", QStringLiteral("1"));
+    }
     if (m_view->property("tag").toString() == u"1") {
         m_view->setProperty("tag", QString());
         Profilliste_Neu_Laden();

@@ -298,10 +298,17 @@ void frmMain::RegisterWindowCommands()
             pane->Profil_ShowVerkettung(false);
     };
     SetCommandHandler(177, showChains);
+    // The profile import of program versions 2 and 3 (from the menu and the profile list).
+    const auto importProfiles = [this] {
+        if (ProfileListPane* pane = ProfileListPaneOf(*this))
+            pane->ImportProfile3();
+    };
+    SetCommandHandler(275, importProfiles);
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
         set->Commands().SetHandler(177, showChains);
+        set->Commands().SetHandler(275, importProfiles);
     }
 }
 

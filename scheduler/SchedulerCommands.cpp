@@ -101,6 +101,8 @@ const std::vector<SchedulerBarRow>& SchedulerMenuBarRows()
                     button(20, {5668, "Task löschen"}, 139),
                     button(6, {1973, "Task-Protokoll anzeigen"}, 18, true),
                     button(25, {6067, "Task-Protokoll des letzten Task-Laufs anzeigen"}, kNo),
+                    // The tasks of program versions 2 and 3.
+                    button(27, {6115, "Scheduler-Tasks aus Dorader Version 2 oder 3 importieren"}, kNo, true),
                 }),
         submenu(K::Submenu, 0, {79, "Ansicht"}, kNo, false,
                 {

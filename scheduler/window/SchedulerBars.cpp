@@ -402,6 +402,7 @@ void SchedulerBars::act(int id, CommandBarControl* control)
     case 18: m_target.Task_Rename(); break;
     case 19: m_target.Task_Copy(); break;
     case 20: m_target.Task_Delete(); break;
+    case 27: m_target.Task_Import(); break;
     case 10: Show_Scheduler_Options(false, false); break;
     case 35: Show_Scheduler_Options(true, false); break;
     case 11: m_target.Show_SchedulerLog(); break;

@@ -73,6 +73,7 @@ public:
     virtual void Task_Rename() = 0;                             // 18
     virtual void Task_Copy() = 0;                               // 19
     virtual void Task_Delete() = 0;                             // 20
+    virtual void Task_Import() {}                               // 27: tasks of versions 2 and 3
     virtual void TaskList_Autosize_Columns() = 0;               // 17
     virtual void SetTaskGridLines(int style) = 0;               // 30 to 33: 0 to 3
     virtual void SetTaskColumnVisible(int column, bool visible) = 0; // 501 to 511: column 2 to 12

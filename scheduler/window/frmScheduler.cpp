@@ -993,6 +993,22 @@ void frmScheduler::Task_Start_Manual() { m_engine->Task_Start_Manual(); }
 void frmScheduler::Task_Rename() { tvwTask->Task_Rename(); }
 void frmScheduler::Task_Copy() { tvwTask->Task_Copy(); }
 void frmScheduler::Task_Delete() { tvwTask->Task_Delete(); }
+
+std::function<bool(QWidget*)>& SchedulerTaskImportWindow()
+{
+    static std::function<bool(QWidget*)> window;
+    return window;
+}
+
+void frmScheduler::Task_Import()
+{
+    if (!SchedulerTaskImportWindow())
+        return;
+    if (SchedulerTaskImportWindow()(this)) {
+        tvwTask->Init_Task_List(true, false);
+        m_views->Timeline_Refresh();
+    }
+}
 void frmScheduler::TaskList_Autosize_Columns() { tvwTask->TaskList_Autosize_Columns(); }
 
 void frmScheduler::SetTaskGridLines(int style)

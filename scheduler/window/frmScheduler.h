@@ -46,6 +46,11 @@ enum SchedulerUnloadMode : int {
     UnloadTerminated = 3,  // SIGTERM or SIGINT
 };
 
+// The window of the import of old tasks, installed by the program (it lies
+// above this window's library): shows it modally over the owner and answers
+// whether it wrote task files. Without one, the command does nothing.
+std::function<bool(QWidget* owner)>& SchedulerTaskImportWindow();
+
 class frmScheduler : public QMainWindow, public SchedulerView, public LiveLogHost, public SchedulerBarsTarget {
     Q_OBJECT
 public:
@@ -167,6 +172,9 @@ public:
     void Task_Rename() override;
     void Task_Copy() override;
     void Task_Delete() override;
+    // Opens the import of old tasks (SchedulerTaskImportWindow); when it
+    // wrote task files, the task list and the timelines are reloaded.
+    void Task_Import() override;
     void TaskList_Autosize_Columns() override;
     void SetTaskGridLines(int style) override;
     void SetTaskColumnVisible(int column, bool visible) override;

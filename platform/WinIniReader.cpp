@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -94,17 +95,51 @@ QString DecodeWinIniText(const QByteArray& bytes)
 WinIniResult ReadWinIniValue(const QString& path, const QString& section, const QString& key,
                              QString* value, int* errnoValue)
 {
-    QByteArray bytes;
-    int err = 0;
-    if (!readWhole(path, &bytes, &err)) {
-        if (err == ENOENT || err == ENOTDIR)
-            return WinIniResult::NotFound;
-        if (errnoValue)
-            *errnoValue = err;
-        return WinIniResult::Failed;
+    // A file read key by key (an old profile has some hundred keys) is read
+    // and decoded once: the decoded text is kept for as long as the file's
+    // identity, size and modification time stay the same. File times are
+    // coarse (a few milliseconds), so a file changed within the last two
+    // seconds is never kept: a second change in the same tick could not be
+    // told from the first.
+    struct Cached {
+        QString Path;
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        off_t Size = -1;
+        struct timespec Modified {};
+        QString Text;
+    };
+    thread_local Cached cache;
+    struct stat st {};
+    const QByteArray native = NativeNameBytes(path);
+    const bool known = ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!(known && cache.Path == path && cache.Device == st.st_dev && cache.Inode == st.st_ino
+          && cache.Size == st.st_size && cache.Modified.tv_sec == st.st_mtim.tv_sec
+          && cache.Modified.tv_nsec == st.st_mtim.tv_nsec)) {
+        QByteArray bytes;
+        int err = 0;
+        if (!readWhole(path, &bytes, &err)) {
+            cache = Cached{};
+            if (err == ENOENT || err == ENOTDIR)
+                return WinIniResult::NotFound;
+            if (errnoValue)
+                *errnoValue = err;
+            return WinIniResult::Failed;
+        }
+        cache = Cached{};
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const bool settled = now.tv_sec - st.st_mtim.tv_sec > 2;
+        if (known && settled && bytes.size() == st.st_size) {
+            cache.Path = path;
+            cache.Device = st.st_dev;
+            cache.Inode = st.st_ino;
+            cache.Size = st.st_size;
+            cache.Modified = st.st_mtim;
+        }
+        cache.Text = DecodeWinIniText(bytes);
     }
-
-    const QString text = DecodeWinIniText(bytes);
+    const QString& text = cache.Text;
     const QStringView wantedSection = QStringView(section).trimmed();
     const QStringView wantedKey = QStringView(key).trimmed();
     bool inSection = false;

@@ -57,6 +57,7 @@ public:
     void Task_Rename() override { add("Task_Rename"); }
     void Task_Copy() override { add("Task_Copy"); }
     void Task_Delete() override { add("Task_Delete"); }
+    void Task_Import() override { add("Task_Import"); }
     void TaskList_Autosize_Columns() override { add("TaskList_Autosize_Columns"); }
     void SetTaskGridLines(int style) override { add("SetTaskGridLines", style); }
     void SetTaskColumnVisible(int column, bool visible) override { add("SetTaskColumnVisible", column, visible); }
@@ -195,7 +196,7 @@ TEST_F(SchedulerBarsTest, BarsHoldTheirEntriesInOrderWithGroupsAndChecks)
 {
     build();
     EXPECT_EQ(layout(bars_->Bar(P::MenuBar)),
-              "0[1 |11 |10 |14] 0[|7 8 9 |5 18 |19 20 |6 25] 0[3 |0[30 31 32 33] |35] "
+              "0[1 |11 |10 |14] 0[|7 8 9 |5 18 |19 20 |6 25 |27] 0[3 |0[30 31 32 33] |35] "
               "500[501* 502* 503* 504* 506* 507* 508* 509* 510* 511* |17] 0[47 |43 44 45 |46] "
               "0[40 39 38 36 37] 0[13 |12]");
     EXPECT_EQ(layout(bars_->Bar(P::TaskMenu)), "5 18 |19 20 |6 25");
@@ -500,6 +501,7 @@ TEST_F(SchedulerBarsTest, CommandsReachTheWindowOrActHere)
         {P::TaskMenu, 18, {"Task_Rename()"}},
         {P::TaskMenu, 19, {"Task_Copy()"}},
         {P::TaskMenu, 20, {"Task_Delete()"}},
+        {P::MenuBar, 27, {"Task_Import()"}},
         {P::MenuBar, 17, {"TaskList_Autosize_Columns()"}},
         {P::MenuBar, 11, {"Show_SchedulerLog()"}},
         {P::MenuBar, 12, {"Help(scheduler_index.htm)"}},

@@ -117,6 +117,10 @@ TEST(OldTaskConversion, Version2TaskReadsBackAsTheEditorWouldSaveIt)
     EXPECT_TRUE(keys.contains(QStringLiteral("LastCheck=0\r\n")));
     EXPECT_FALSE(keys.contains(QStringLiteral("CutLogFile")));   // version 3 keys stay out
     EXPECT_FALSE(keys.contains(QStringLiteral("[Monitoring]")));
+
+    const TaskRow undated = f.convert(f.task(QStringLiteral("2.task"), QStringLiteral("[Task]\nName=x\n")));
+    EXPECT_EQ(undated.StartDate, std::floor(NowDateValue())); // today at midnight
+    EXPECT_FALSE(undated.Checked);
 }
 
 TEST(OldTaskConversion, Version2WeekdayRule)

@@ -128,6 +128,17 @@ TEST(OldProfileImport, OverwriteReplacesAtomicallyAndAFailedSaveIsAnError)
     EXPECT_EQ(c.Imported, 1);
     ASSERT_TRUE(ProfilLaden(t.now + QStringLiteral("Backup.v4p")));
     EXPECT_EQ(CurrentProfile().CopyMode, 1);
+    // A folder in the new profile's place: the save fails, also for root.
+    t.profile(QStringLiteral("Ordner.pvd"));
+    QDir().mkpath(t.now + QStringLiteral("Ordner.v4p"));
+    QStringList lines;
+    c = t.run(ProfileImportRule::Overwrite, false, &lines);
+    EXPECT_EQ(c.Imported, 1);
+    EXPECT_EQ(c.Errors, 1);
+    EXPECT_TRUE(QFileInfo(t.now + QStringLiteral("Ordner.v4p")).isDir());
+    EXPECT_TRUE(lines.filter(QStringLiteral("FEHLER: ")).size() == 1);
+    QDir(t.now + QStringLiteral("Ordner.v4p")).removeRecursively();
+    QFile::remove(t.old + QStringLiteral("Ordner.pvd"));
     if (geteuid() != 0) {
         QFile::setPermissions(t.now, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         c = t.run(ProfileImportRule::Overwrite, false);
@@ -159,4 +170,18 @@ TEST(OldProfileImport, NewFolderAndNothingTickedAndReaderFailure)
     c = ImportProfiles(root, {}, [&lines](const QString& l) { lines << l; });
     EXPECT_EQ(c.Message, "Es sind keine Profile ausgewählt!");
     EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(OldProfileTree, UnreadableFoldersArePassedOver)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    Tree t;
+    t.profile(QStringLiteral("Gesperrt/x.pvd"));
+    t.profile(QStringLiteral("y.pvd"));
+    QFile::setPermissions(t.old + QStringLiteral("Gesperrt"), QFileDevice::Permissions());
+    const OldProfileNode root = BuildOldProfileTree(t.old);
+    QFile::setPermissions(t.old + QStringLiteral("Gesperrt"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(texts(root), QStringList{QStringLiteral("y")});
 }

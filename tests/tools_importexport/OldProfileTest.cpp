@@ -472,7 +472,8 @@ TEST(OldReferenceFile, ConvertedListIsReadByTheCopyRun)
     CStringCollection list;
     ReferenzlisteLaden(list, true);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.v4r.damaged"))));
-    EXPECT_GE(list.Count(), 1);
+    EXPECT_TRUE(list.ExistKey(src + QStringLiteral("/Unter/"))) << list.Count();
+    EXPECT_TRUE(list.ExistKey(src + QStringLiteral("/Unter/f.txt")));
 }
 
 TEST(OldLogFile, LinesAreReEncodedWithTheirEnds)

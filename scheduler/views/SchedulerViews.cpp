@@ -202,7 +202,7 @@ void SchedulerViews::Init_Toolbar_Timeline_Day() { buildBar(TimelineDay); }
 void SchedulerViews::Init_IE()
 {
     QString page = MarkOfTheWebComment() + QStringLiteral("\r\n");
-    if (DarkModeOn())
+    if (Options().ThemeDarkMode)
         page += QStringLiteral("<html><head></head><body style='background-color:")
                 + ColorToHtml(quint32(DarkModeColors().DarkBackColor)) + QStringLiteral("'></body></html>");
     else
@@ -584,19 +584,30 @@ void SchedulerViews::openPrintPreview(const QString& path)
                 return;
             }
             QPrinter printer(QPrinter::HighResolution);
-            QPrintPreviewDialog dialog(&printer, m_window);
-            connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-                QEventLoop loop;
-                connect(m_printView, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-                m_printView->print(target);
-                loop.exec();
-            });
-            dialog.exec();
+            QPrintPreviewDialog* dialog = CreatePrintPreview(&printer);
+            dialog->exec();
+            delete dialog;
         });
     }
     m_printView->Page()->AllowFile(path);
     m_printView->show();
     m_printView->load(QUrl::fromLocalFile(path));
+}
+
+QPrintPreviewDialog* SchedulerViews::CreatePrintPreview(QPrinter* printer)
+{
+    auto* dialog = new QPrintPreviewDialog(printer, m_window);
+    QPointer<SchedulerWebView> view = m_printView;
+    connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [view](QPrinter* target) {
+        if (!view)
+            return;
+        // The view prints asynchronously; the preview needs its pages now.
+        QEventLoop loop;
+        connect(view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+        view->print(target);
+        loop.exec();
+    });
+    return dialog;
 }
 
 void SchedulerViews::TimelineMonth_Print() { Print(TimelineMonth); }

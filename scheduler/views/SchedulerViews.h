@@ -22,6 +22,8 @@
 #include <functional>
 
 class CommandBars;
+class QPrintPreviewDialog;
+class QPrinter;
 class CommandBarControl;
 class SettingsDictionary;
 class Splitter2;
@@ -154,8 +156,11 @@ public:
     std::function<void(const QUrl&)> OpenPrintCopy;
     // The in-app print view of the last print with the preview ticked.
     SchedulerWebView* PrintView() const { return m_printView; }
-    // Asked to show the preview over a printer (tests replace it).
+    // Asked to show the preview over a printer (tests replace it); by
+    // default the preview of CreatePrintPreview runs modally.
     std::function<void(SchedulerWebView*)> ShowPrintPreview;
+    // A preview of the print view over the printer, owned by the caller.
+    QPrintPreviewDialog* CreatePrintPreview(QPrinter* printer);
 
 private:
     struct PaneParts {

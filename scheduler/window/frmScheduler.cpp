@@ -211,6 +211,11 @@ void frmScheduler::buildControls()
     };
     tvwTask->PasswordCheck = [this](int area) { return PasswortUeberpruefen(area); };
     tvwTask->Timeline_Refresh = [this] { m_views->Timeline_Refresh(); };
+    // The pages' links: the row becomes current and selected, then the
+    // editor or the log opens for it.
+    m_views->SelectTaskRow = [this](int row) { tvwTask->SelectRow(row); };
+    m_views->Task_Show_Properties = [this](int row) { tvwTask->Task_Show_Properties(row); };
+    m_views->Task_Show_Log = [this](bool lastRun, const QString& search) { tvwTask->Task_Show_Log(lastRun, search); };
     tvwTask->Show_LogFile = [this](const QString& path, const QString& search) {
         Show_LogFile(path, true, true, this, search);
     };

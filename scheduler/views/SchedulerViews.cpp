@@ -272,10 +272,10 @@ bool SchedulerViews::Calendar_IsVisible() const
 
 void SchedulerViews::showInLowerPane(View view, int mark)
 {
-    if (m_splMain && m_splMain->Control2Name() != QString::fromLatin1(kPictureNames[view])) {
-        Timeline_Toolbar_ChangeButton(mark);
+    // The marks first: the two-pane page head reads the month's mark.
+    Timeline_Toolbar_ChangeButton(mark);
+    if (m_splMain && m_splMain->Control2Name() != QString::fromLatin1(kPictureNames[view]))
         m_splMain->SetControl2(m_panes[view].Picture);
-    }
     m_panes[view].Tag = QStringLiteral("used");
 }
 

@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
+#include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
 #include "scheduler/TaskList.h"
 #include "scheduler/timelines/TimelineFrame.h"
@@ -258,6 +259,52 @@ TEST_F(ViewsTest, StartPagesAndBlanking)
     views->Reset_IE_Reports();
     EXPECT_TRUE(views->Tag(V::TimelineMonth).isEmpty());
     EXPECT_EQ(views->Tag(V::TaskStateReport), QString());
+}
+
+TEST_F(ViewsTest, TheLowerPaneShowsOneViewAndItsMarksFollow)
+{
+    Splitter2 splMain(&window);
+    QWidget top(&window);
+    QWidget splLog(&window);
+    splLog.setObjectName(QStringLiteral("splLog"));
+    splMain.SetControl1(&top);
+    splMain.SetControl2(&splLog);
+    SchedulerViews lower(&window, &splMain, nullptr, &splLog, tasks);
+    QMap<int, bool> marks;
+    lower.SetMainViewMark = [&](int id, bool checked) { marks[id] = checked; };
+    auto checked = [&] {
+        QList<int> ids;
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+            if (it.value())
+                ids << it.key();
+        return ids;
+    };
+    struct Step {
+        std::function<void()> action;
+        const char* shown;
+        QList<int> marks;
+    };
+    const Step steps[] = {
+        {[&] { lower.Timeline_Close(); }, "splLog", {}},
+        {[&] { lower.TimelineMonth_Show(); }, "picTimelineMonth", {43}},
+        {[&] { lower.WeekTimeline_Show(); }, "picTimelineWeek", {44}},
+        {[&] { lower.TaskRunReport_Show(-1, false); }, "picTaskRunReport", {46}},
+        {[&] { lower.Timeline_Refresh(); }, "picTaskRunReport", {46}},
+        {[&] { lower.TaskStatus_Show(); }, "picTaskStateReport", {47}},
+        {[&] { lower.DayTimeline_Show(); }, "picTimelineDay", {45}},
+        {[&] { lower.Timeline_Refresh(); }, "picTimelineDay", {45}},
+        {[&] { lower.Timeline_Close(); }, "splLog", {}},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        s.action();
+        EXPECT_EQ(splMain.Control2Name(), QString::fromLatin1(s.shown)) << i;
+        EXPECT_EQ(checked(), s.marks) << i;
+        ++i;
+    }
+    EXPECT_FALSE(lower.TimelineDay_IsVisible());
+    EXPECT_TRUE(lower.Tag(V::TimelineDay).isEmpty());
+    EXPECT_EQ(lower.Tag(V::TaskStateReport), QStringLiteral("used"));
 }
 
 // A month page as the builders write it, printed to a PDF through its copy.

@@ -196,9 +196,10 @@ void frmScheduler::buildControls()
     m_views = std::make_unique<SchedulerViews>(central, splMain, splTasklist, splLog, m_engine->Tasks.Model);
     m_views->SelectedRow = [this] { return m_engine->SelectedRow; };
     m_views->BlockInput = [this](bool block) { BlockFormInput(this, block); };
+    // Every mark follows the shown view, also when none is shown (a closed
+    // view leaves no command checked, or its next click would close again).
     m_views->SetMainViewMark = [this](int id, bool checked) {
-        if (checked)
-            m_bars->SetViewChecked(id);
+        SetCheckedOnBars(m_bars->cbrMain(), {1, 2}, id, checked);
     };
 
     tvwTask->Change_Menu_Access = [this] { Change_Menu_Access(); };

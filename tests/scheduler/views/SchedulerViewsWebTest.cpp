@@ -354,32 +354,40 @@ TEST_F(ViewsTest, PrintCopyOfAViewRendersToPdf)
 TEST_F(ViewsTest, WithThePreviewTickedThePrintCopyAsksToPrint)
 {
     show(V::Calendar);
-    ASSERT_TRUE(loads(views->Browser(V::Calendar), [&] {
-        views->DeliverPage(V::Calendar, QStringLiteral("<html><head></head><body><table id=\"cal\"><tr><td>1</td>"
-                                                       "</tr></table></body></html>"));
-    }));
     ASSERT_TRUE(views->AutoPrintPreview(V::Calendar));
     bool viewer = false;
     views->OpenPrintCopy = [&](const QUrl&) { viewer = true; };
-    SchedulerWebView* asked = nullptr;
-    QEventLoop loop;
-    views->ShowPrintPreview = [&](SchedulerWebView* view) {
-        asked = view;
-        loop.quit();
-    };
-    views->Calendar_Print();
-    if (!asked)
-        loop.exec();
-    EXPECT_FALSE(viewer);
-    ASSERT_EQ(asked, views->PrintView());
+    for (bool dark : {false, true}) {
+        TimelineColors colors;
+        Timeline_GetColors(colors, dark);
+        QString head;
+        Timeline_InitHTML(head, colors, false, dark, false);
+        const QString page = head + QStringLiteral("td {border: 1px solid #888;padding: 4px;}</style></head><body>"
+                                                   "<table id=\"cal\"><tr><td>Mo 4</td><td>Di 5</td></tr><tr>"
+                                                   "<td title=\"09:00\">09:00 Nightly backup</td><td></td></tr>"
+                                                   "</table></body></html>");
+        ASSERT_TRUE(loads(views->Browser(V::Calendar), [&] { views->DeliverPage(V::Calendar, page); }));
+        SchedulerWebView* asked = nullptr;
+        QEventLoop loop;
+        views->ShowPrintPreview = [&](SchedulerWebView* view) {
+            asked = view;
+            loop.quit();
+        };
+        views->Calendar_Print();
+        if (!asked)
+            loop.exec();
+        EXPECT_FALSE(viewer);
+        ASSERT_EQ(asked, views->PrintView());
 
-    QPrinter printer;
-    std::unique_ptr<QPrintPreviewDialog> preview(views->CreatePrintPreview(&printer));
-    preview->resize(800, 600);
-    QSignalSpy painted(preview.get(), &QPrintPreviewDialog::paintRequested);
-    preview->show();
-    ASSERT_TRUE(painted.count() > 0 || painted.wait(30000));
-    testing_support::SaveScreenshot(preview.get(), QStringLiteral("scheduler_print_preview"));
+        QPrinter printer;
+        std::unique_ptr<QPrintPreviewDialog> preview(views->CreatePrintPreview(&printer));
+        preview->resize(800, 600);
+        QSignalSpy painted(preview.get(), &QPrintPreviewDialog::paintRequested);
+        preview->show();
+        ASSERT_TRUE(painted.count() > 0 || painted.wait(30000));
+        testing_support::SaveScreenshot(preview.get(),
+                                        QStringLiteral("scheduler_print_preview_%1").arg(dark ? "dark" : "light"));
+    }
 }
 
 TEST_F(ViewsTest, Screenshots)

@@ -244,20 +244,32 @@ TEST_F(ViewsTest, ZoomStepsChangeTheZoomOnlyAndStoredNonsenseIsHundredPercent)
 
 TEST_F(ViewsTest, StartPagesAndBlanking)
 {
+    show(V::TimelineMonth);
+    views->SetZoomIndex(V::TimelineMonth, 8);
     Options().ThemeDarkMode = true;
-    views->Init_IE();
+    ASSERT_TRUE(loads(views->Browser(V::TimelineMonth), [&] { views->Init_IE(); }));
     Options().ThemeDarkMode = false;
+    // The stored zoom holds on the loaded start page.
+    EXPECT_DOUBLE_EQ(views->Browser(V::TimelineMonth)->zoomFactor(), ScaledBrowserZoom(120, BrowserDpiFactor()) / 100.0);
+    EXPECT_EQ(views->Browser(V::TimelineMonth)->url(),
+              QUrl::fromLocalFile(Paths().TempFolder + QStringLiteral("dorader_scheduler_ie_init.html")));
     QFile start(Paths().TempFolder + QStringLiteral("dorader_scheduler_ie_init.html"));
     ASSERT_TRUE(start.open(QIODevice::ReadOnly));
     EXPECT_EQ(start.readAll(), QByteArray("<!-- saved from url=(0016)http://localhost -->\r\n<html><head></head>"
                                           "<body style='background-color:#242424'></body></html>"));
-    show(V::TimelineMonth);
     ASSERT_TRUE(loads(views->Browser(V::TimelineMonth), [&] {
         views->DeliverPage(V::TimelineMonth, QStringLiteral("<html><body>m</body></html>"));
     }));
+    // A view whose Tag is empty is left as it is.
+    show(V::TaskRunReport);
+    ASSERT_TRUE(loads(views->Browser(V::TaskRunReport), [&] {
+        views->DeliverPage(V::TaskRunReport, QStringLiteral("<html><body>kept</body></html>"));
+    }));
     views->SetTag(V::TaskRunReport, QString());
-    views->Reset_IE_Reports();
+    ASSERT_TRUE(loads(views->Browser(V::TimelineMonth), [&] { views->Reset_IE_Reports(); }));
     EXPECT_TRUE(views->Tag(V::TimelineMonth).isEmpty());
+    EXPECT_FALSE(pageHtml(views->Browser(V::TimelineMonth)->page()).contains(QStringLiteral(">m<")));
+    EXPECT_TRUE(pageHtml(views->Browser(V::TaskRunReport)->page()).contains(QStringLiteral("kept")));
     EXPECT_EQ(views->Tag(V::TaskStateReport), QString());
 }
 

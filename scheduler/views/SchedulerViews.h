@@ -14,13 +14,16 @@
 // these members.
 #include <QObject>
 #include <QPointer>
-#include <QTextBrowser>
+#include "scheduler/views/SchedulerWebView.h"
+#include <QUrl>
 #include <QWidget>
 #include <QString>
 #include <array>
 #include <functional>
 
 class CommandBars;
+class QPrintPreviewDialog;
+class QPrinter;
 class CommandBarControl;
 class SettingsDictionary;
 class Splitter2;
@@ -79,6 +82,9 @@ public:
     // Rebuilds the view shown after a change of the task list.
     void Timeline_Refresh();
     void Reset_IE_Reports();
+    bool TimelineMonth_IsVisible() const;
+    bool TimelineWeek_IsVisible() const;
+    bool TimelineDay_IsVisible() const;
 
     // The call-backs of the task list.
     bool Calendar_IsVisible() const;
@@ -92,7 +98,7 @@ public:
 
     // The widgets and bars of a view.
     QWidget* Pane(View view) const { return m_panes[view].Picture; }
-    QTextBrowser* Browser(View view) const { return m_panes[view].Browser; }
+    SchedulerWebView* Browser(View view) const { return m_panes[view].Browser; }
     CommandBars* Bars(View view) const { return m_panes[view].Bars; }
     // The layout name of a view's bars ("SchedulerCalendar", ...).
     static QString LayoutName(View view);
@@ -115,10 +121,51 @@ public:
     void SaveLayouts() const;
     void LoadLayouts();
 
+    // ---- Page delivery, in-page links, zoom and printing ----
+    // Writes the page into the view (pages over 2 MB are loaded from the
+    // saved file) and saves it as the view's page file; the timelines and
+    // the state report mark their view "used".
+    void DeliverPage(View view, const QString& html);
+    // The page file of a view in the temp folder and its print copy.
+    static QString PageFileName(View view);
+    static QString PageFilePath(View view);
+    static QString PrintCopyPath(View view);
+    QString Tag(View view) const { return m_panes[view].Tag; }
+    void SetTag(View view, const QString& tag) { m_panes[view].Tag = tag; }
+    // The zoom list's percentage at a position (1 to 16); 100 elsewhere.
+    static int ZoomPercent(int index);
+    void ApplyZoom(View view);
+    // The links of the pages: "dorader:edit-task?id=<task>" and
+    // "dorader://<task>|<start x 1e10>".
+    void EditTaskLink(const QString& address);
+    void RunLink(const QString& address);
+    // The print copies; each reads its view's page file and toolbar.
+    void TimelineMonth_Print();
+    void TimelineWeek_Print();
+    void TimelineDay_Print();
+    void Calendar_Print();
+    void TaskRunReport_Print();
+    void TaskStatus_Print();
+    void Print(View view);
+    // The window's part for the links: make a row current and selected,
+    // open the editor for a row, open the selected task's log at a text.
+    std::function<void(int row)> SelectTaskRow;
+    std::function<void(int row)> Task_Show_Properties;
+    std::function<void(bool lastRun, const QString& search)> Task_Show_Log;
+    // Opens a print copy in the user's HTML viewer (tests replace it).
+    std::function<void(const QUrl&)> OpenPrintCopy;
+    // The in-app print view of the last print with the preview ticked.
+    SchedulerWebView* PrintView() const { return m_printView; }
+    // Asked to show the preview over a printer (tests replace it); by
+    // default the preview of CreatePrintPreview runs modally.
+    std::function<void(SchedulerWebView*)> ShowPrintPreview;
+    // A preview of the print view over the printer, owned by the caller.
+    QPrintPreviewDialog* CreatePrintPreview(QPrinter* printer);
+
 private:
     struct PaneParts {
         QPointer<QWidget> Picture;
-        QPointer<QTextBrowser> Browser;
+        QPointer<SchedulerWebView> Browser;
         CommandBars* Bars = nullptr;
         int ZoomIndex = 6;
         QString Tag; // the shown task's name (calendar, run report) or "used"
@@ -136,4 +183,7 @@ private:
     std::array<PaneParts, ViewCount> m_panes;
     RunReportFilters m_filters;
     int m_lastRunReportRow = -1;
+    int findTaskRow(const QString& taskId) const;
+    void openPrintPreview(const QString& path);
+    QPointer<SchedulerWebView> m_printView;
 };

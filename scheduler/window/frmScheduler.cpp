@@ -196,9 +196,10 @@ void frmScheduler::buildControls()
     m_views = std::make_unique<SchedulerViews>(central, splMain, splTasklist, splLog, m_engine->Tasks.Model);
     m_views->SelectedRow = [this] { return m_engine->SelectedRow; };
     m_views->BlockInput = [this](bool block) { BlockFormInput(this, block); };
+    // Every mark follows the shown view, also when none is shown (a closed
+    // view leaves no command checked, or its next click would close again).
     m_views->SetMainViewMark = [this](int id, bool checked) {
-        if (checked)
-            m_bars->SetViewChecked(id);
+        SetCheckedOnBars(m_bars->cbrMain(), {1, 2}, id, checked);
     };
 
     tvwTask->Change_Menu_Access = [this] { Change_Menu_Access(); };
@@ -211,6 +212,11 @@ void frmScheduler::buildControls()
     };
     tvwTask->PasswordCheck = [this](int area) { return PasswortUeberpruefen(area); };
     tvwTask->Timeline_Refresh = [this] { m_views->Timeline_Refresh(); };
+    // The pages' links: the row becomes current and selected, then the
+    // editor or the log opens for it.
+    m_views->SelectTaskRow = [this](int row) { tvwTask->SelectRow(row); };
+    m_views->Task_Show_Properties = [this](int row) { tvwTask->Task_Show_Properties(row); };
+    m_views->Task_Show_Log = [this](bool lastRun, const QString& search) { tvwTask->Task_Show_Log(lastRun, search); };
     tvwTask->Show_LogFile = [this](const QString& path, const QString& search) {
         Show_LogFile(path, true, true, this, search);
     };

@@ -152,12 +152,8 @@ void SchedulerViews::buildBar(View view)
     }
 }
 
-void SchedulerViews::Init_Toolbar_Calendar() { buildBar(Calendar); }
 void SchedulerViews::Init_Toolbar_TaskRunReport() { buildBar(TaskRunReport); }
 void SchedulerViews::Init_Toolbar_TaskStateReport() { buildBar(TaskStateReport); }
-void SchedulerViews::Init_Toolbar_Timeline_Month() { buildBar(TimelineMonth); }
-void SchedulerViews::Init_Toolbar_Timeline_Week() { buildBar(TimelineWeek); }
-void SchedulerViews::Init_Toolbar_Timeline_Day() { buildBar(TimelineDay); }
 
 void SchedulerViews::Init_IE() { Reset_IE_Reports(); }
 
@@ -183,30 +179,10 @@ void SchedulerViews::fillPage(View view, const QString& heading)
         b->setHtml(QStringLiteral("<html><body><h3>%1</h3></body></html>").arg(heading.toHtmlEscaped()));
 }
 
-void SchedulerViews::Calendar_Show(int row, bool force)
-{
-    if (!force && !Calendar_IsVisible())
-        return;
-    const int r = resolveRow(row);
-    if (m_splTasklist) {
-        m_splTasklist->SetControl2(m_panes[Calendar].Picture);
-        m_splTasklist->SetControl2Visible(true);
-    }
-    m_panes[Calendar].Tag = r >= 0 ? m_tasks.Row(r).taskname : QString();
-    fillPage(Calendar, m_panes[Calendar].Tag);
-    Calendar_SetTaskForwardBackButtons();
-}
-
 void SchedulerViews::Calendar_Hide()
 {
     if (m_splTasklist)
         m_splTasklist->SetControl2Visible(false);
-}
-
-bool SchedulerViews::Calendar_IsVisible() const
-{
-    return m_splTasklist && m_splTasklist->Control2Visible()
-           && m_splTasklist->Control2Name() == QString::fromLatin1(kPictureNames[Calendar]);
 }
 
 void SchedulerViews::showInLowerPane(View view, int mark)
@@ -216,24 +192,6 @@ void SchedulerViews::showInLowerPane(View view, int mark)
         m_splMain->SetControl2(m_panes[view].Picture);
     }
     m_panes[view].Tag = QStringLiteral("used");
-}
-
-void SchedulerViews::TimelineMonth_Show()
-{
-    showInLowerPane(TimelineMonth, 500);
-    fillPage(TimelineMonth, QStringLiteral("Monatsübersicht"));
-}
-
-void SchedulerViews::WeekTimeline_Show()
-{
-    showInLowerPane(TimelineWeek, 501);
-    fillPage(TimelineWeek, QStringLiteral("Wochenübersicht"));
-}
-
-void SchedulerViews::DayTimeline_Show()
-{
-    showInLowerPane(TimelineDay, 502);
-    fillPage(TimelineDay, QStringLiteral("Tagesübersicht"));
 }
 
 void SchedulerViews::TaskRunReport_Show(int row, bool lock)
@@ -310,19 +268,11 @@ void SchedulerViews::Reset_IE_Reports()
     }
 }
 
-void SchedulerViews::Calendar_SetTaskname(const QString& name)
-{
-    m_panes[Calendar].Tag = name;
-    fillPage(Calendar, name);
-}
-
 void SchedulerViews::TaskRunReport_SetTaskname(const QString& name)
 {
     m_panes[TaskRunReport].Tag = name;
     fillPage(TaskRunReport, name);
 }
-
-void SchedulerViews::Calendar_SetTaskForwardBackButtons() {}
 
 void SchedulerViews::TaskRunReport_SetTaskForwardBackButtons() {}
 
@@ -359,4 +309,14 @@ void SchedulerViews::LoadLayouts()
 {
     for (int v = 0; v < ViewCount; ++v)
         Load_Toolbar_State(m_panes[v].Bars, LayoutName(View(v)));
+}
+
+// ---- Delivery of a page into a view ----
+// Sets the view's content; the views host replaces it with the web view's
+// delivery (text into the view, the page file saved).
+void SchedulerViews::DeliverPage(View view, const QString& html)
+{
+    m_panes[view].Delivered = html;
+    if (QTextBrowser* b = m_panes[view].Browser)
+        b->setHtml(html);
 }

@@ -12,10 +12,16 @@
 // backs of the task list. The pages themselves are plain: a view shows the
 // heading of what it is for; the timelines and reports are built on top of
 // these members.
+#include "scheduler/timelines/TimelineCommands.h"
+#include "scheduler/timelines/TimelinePages.h"
+
+#include <QComboBox>
+#include <QDateEdit>
 #include <QObject>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QWidget>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <functional>
@@ -115,6 +121,33 @@ public:
     void SaveLayouts() const;
     void LoadLayouts();
 
+    // ---- The timeline and calendar bars (TimelineViewBars.cpp) ----
+    // The calendar pane is shown (the second pane of splTasklist).
+    bool Calendar_IsVisisble() const;
+    // The window's week rules and the day page's time format (set once
+    // when the window loads). The pages take the scheduler's clock.
+    WeekRules m_WeekRules;
+    QString m_ShortTimeFormat = QStringLiteral("HH:mm");
+    // A command of a timeline or calendar bar, as a click runs it.
+    void ExecuteBarCommand(View view, int id);
+    // The state of a view's bars and its lists as shown.
+    const TimelineBarState& BarState(View view) const { return m_bars[view]; }
+    QComboBox* BarCombo(View view, int id) const;
+    // Selects a row of the task grid (the calendar's task buttons).
+    std::function<void(int row)> SelectTaskRow;
+    QDateEdit* dtpTimelineDay() const { return m_dtpTimelineDay; }
+    // The day picker's calendar closed.
+    void dtpTimelineDay_CloseUp();
+    // The caption of a label of a view's bars (100 to 102, 50, 60).
+    QString BarLabel(View view, int id) const;
+    // Runs a script in the live page of a view.
+    void RunPageScript(View view, const QString& script);
+    // The last text a view's page got.
+    QString DeliveredPage(View view) const { return m_panes[view].Delivered; }
+
+    // ---- Delivery of a page into a view (the host's call) ----
+    void DeliverPage(View view, const QString& html);
+
 private:
     struct PaneParts {
         QPointer<QWidget> Picture;
@@ -122,7 +155,18 @@ private:
         CommandBars* Bars = nullptr;
         int ZoomIndex = 6;
         QString Tag; // the shown task's name (calendar, run report) or "used"
+        QString Delivered;
     };
+    // The timeline and calendar bars.
+    void buildTimelineBars(View view);
+    void applyBarState(View view);
+    void applyBarResult(View view, const BarCommandResult& r);
+    TimelinePageInput pageInput() const;
+    void setLabel(View view, int id, const QString& caption);
+    std::array<TimelineBarState, ViewCount> m_bars;
+    std::array<QHash<int, QPointer<QComboBox>>, ViewCount> m_lists;
+    QPointer<QDateEdit> m_dtpTimelineDay;
+    CalendarTaskButtons m_calendarButtons;
     void buildBar(View view);
     void showInLowerPane(View view, int mark);
     void fillPage(View view, const QString& heading);

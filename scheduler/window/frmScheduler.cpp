@@ -7,7 +7,9 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "preview/ProgressPanel.h"
+#include "scheduler/DueRules.h"
 #include "scheduler/SchedulerCommands.h"
+#include "scheduler/timelines/PlannedStarts.h"
 #include "scheduler/views/SchedulerViews.h"
 #include "scheduler/window/TaskListView.h"
 #include "scheduler/window/frmSchedulerOptions.h"
@@ -195,6 +197,7 @@ void frmScheduler::buildControls()
 
     m_views = std::make_unique<SchedulerViews>(central, splMain, splTasklist, splLog, m_engine->Tasks.Model);
     m_views->SelectedRow = [this] { return m_engine->SelectedRow; };
+    m_views->SelectTaskRow = [this](int row) { tvwTask->SelectRow(row); };
     m_views->BlockInput = [this](bool block) { BlockFormInput(this, block); };
     m_views->SetMainViewMark = [this](int id, bool checked) {
         if (checked)
@@ -256,6 +259,11 @@ void frmScheduler::Form_Load()
         m_bars->Init_Commandbar();
         m_bars->Init_MenuMain(barSettings);
         m_bars->Init_ToolbarMain(barSettings);
+        m_FirstDayOfWeek = GetRealFirstDayOfWeek();
+        m_FirstWeekOfYear = GetRealFirstWeekOfYear();
+        m_ShortTimeFormat = GetShortTimeFormat();
+        m_views->m_WeekRules = WeekRules{m_FirstDayOfWeek, m_FirstWeekOfYear};
+        m_views->m_ShortTimeFormat = m_ShortTimeFormat;
         m_views->Init_Toolbar_Calendar();
         m_views->Init_Toolbar_TaskRunReport();
         m_views->Init_Toolbar_TaskStateReport();

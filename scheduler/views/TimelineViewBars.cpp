@@ -366,6 +366,9 @@ void SchedulerViews::TimelineMonth_Show()
                                                           s.ShowNumbers, s.Months.Text(), s.Years.Text());
     setLabel(TimelineMonth, 102, page.Caption);
     DeliverPage(TimelineMonth, page.Html);
+    // The weekday and day-number switches live in the shown page only.
+    if (!page.BodyClass.isEmpty())
+        RunPageScript(TimelineMonth, BodyClassScript(page.BodyClass));
 }
 
 void SchedulerViews::WeekTimeline_Show()

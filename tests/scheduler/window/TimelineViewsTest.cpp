@@ -19,6 +19,7 @@
 #include "system/Systray.h"
 #include "ui/CommandBars.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -203,8 +204,11 @@ TEST_F(TimelineViewsTest, EveryViewBuildsAndDeliversItsPage)
             rows.Row(r).taskname = QStringLiteral("Renamed");
     v->dtpTimelineDay_CloseUp();
     EXPECT_FALSE(v->DeliveredPage(V::TimelineDay).contains(QStringLiteral("Renamed"))) << "same day: no rebuild";
+    // A day chosen in the drop-down calendar, which then closes.
+    QWidget* popup = picker->calendarWidget()->window();
+    popup->show();
     picker->setDate(QDate(2027, 3, 1));
-    v->dtpTimelineDay_CloseUp();
+    popup->hide();
     EXPECT_TRUE(v->DeliveredPage(V::TimelineDay).contains(QStringLiteral("Renamed")));
     EXPECT_NE(v->BarLabel(V::TimelineDay, 102), tomorrow);
     v->ExecuteBarCommand(V::TimelineDay, 10);

@@ -320,3 +320,15 @@ void SchedulerViews::DeliverPage(View view, const QString& html)
     if (QTextBrowser* b = m_panes[view].Browser)
         b->setHtml(html);
 }
+
+// Runs a script in the page a view shows; once the views are web views it
+// runs after the page delivered last has loaded. A plain browser has no
+// script engine: the switches then show in the next page only.
+void SchedulerViews::RunPageScript(View view, const QString& script)
+{
+    Q_UNUSED(view);
+    Q_UNUSED(script);
+}
+
+// Printing a view's page comes with the views host.
+void SchedulerViews::Print(View view) { Q_UNUSED(view); }

@@ -140,13 +140,15 @@ public:
     void dtpTimelineDay_CloseUp();
     // The caption of a label of a view's bars (100 to 102, 50, 60).
     QString BarLabel(View view, int id) const;
-    // Runs a script in the live page of a view.
-    void RunPageScript(View view, const QString& script);
     // The last text a view's page got.
     QString DeliveredPage(View view) const { return m_panes[view].Delivered; }
 
-    // ---- Delivery of a page into a view (the host's call) ----
+    // ---- Delivery of a page into a view, its scripts and its print (the
+    // host's calls) ----
     void DeliverPage(View view, const QString& html);
+    // Runs a script in the live page of a view.
+    void RunPageScript(View view, const QString& script);
+    void Print(View view);
 
 private:
     struct PaneParts {

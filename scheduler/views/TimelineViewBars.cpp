@@ -125,13 +125,6 @@ TimelinePageInput SchedulerViews::pageInput() const
     return in;
 }
 
-void SchedulerViews::RunPageScript(View view, const QString& script)
-{
-    // A web view runs the script in its page; a plain browser has none.
-    if (QObject* b = m_panes[view].Browser)
-        QMetaObject::invokeMethod(b, "runJavaScript", Qt::DirectConnection, Q_ARG(QString, script));
-}
-
 // The heading bar, the toolbar with its lists and, for the day view, the
 // picker; the stored zoom and print-preview keys read from Scheduler.data.
 void SchedulerViews::buildTimelineBars(View view)
@@ -328,6 +321,8 @@ void SchedulerViews::applyBarResult(View view, const BarCommandResult& r)
         WebBrowser_SetZoom(m_panes[view].Browser, m_bars[view].Zoom.Value());
     if (r.SetBodyClass)
         RunPageScript(view, BodyClassScript(r.BodyClass));
+    if (r.Print)
+        Print(view);
     if (r.Help)
         ShowHelpTopic(kHelpTopic);
     if (r.Close)

@@ -70,7 +70,8 @@ void label(CommandBar* bar, int id, const QString& caption, bool group)
                false, false, QString(), true, false);
 }
 
-void fillCombo(QComboBox* combo, const BarList& list)
+// A list is as wide as its widest entry plus the margin.
+void fillCombo(QComboBox* combo, const BarList& list, int margin = 30)
 {
     const QSignalBlocker block(combo);
     QStringList shown;
@@ -83,7 +84,7 @@ void fillCombo(QComboBox* combo, const BarList& list)
             combo->addItem(list.Texts[i], list.Values[i]);
             widest = qMax(widest, combo->fontMetrics().horizontalAdvance(list.Texts[i]));
         }
-        combo->setFixedWidth(widest + 30);
+        combo->setFixedWidth(widest + margin);
     }
     combo->setCurrentIndex(list.Position - 1);
 }
@@ -144,10 +145,12 @@ void SchedulerViews::buildTimelineBars(View view)
     TimelineBarState& s = m_bars[view];
     CommandBars* bars = m_panes[view].Bars;
 
+    // The week list is as wide as its widest entry, the others 30 pixels more.
+    auto listMargin = [view](int id) { return view == TimelineWeek && id == 5 ? 0 : 30; };
     auto addList = [&](CommandBar* bar, int id, const BarList& list) {
         auto* combo = new QComboBox;
         combo->setObjectName(QStringLiteral("cbo%1").arg(id));
-        fillCombo(combo, list);
+        fillCombo(combo, list, listMargin(id));
         bar->ToolBar()->addWidget(combo);
         m_lists[view].insert(id, combo);
         connect(combo, &QComboBox::activated, this, [this, view, id](int index) {
@@ -271,7 +274,7 @@ void SchedulerViews::applyBarState(View view)
     if (QComboBox* c = lists.value(2))
         fillCombo(c, s.Years);
     if (QComboBox* c = lists.value(5))
-        fillCombo(c, view == TimelineWeek ? s.Weeks : s.Months);
+        fillCombo(c, view == TimelineWeek ? s.Weeks : s.Months, view == TimelineWeek ? 0 : 30);
     if (QComboBox* c = lists.value(22))
         fillCombo(c, s.Zoom);
     CommandBars* bars = m_panes[view].Bars;

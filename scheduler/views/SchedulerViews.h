@@ -138,6 +138,10 @@ public:
     QDateEdit* dtpTimelineDay() const { return m_dtpTimelineDay; }
     // The day picker's calendar closed.
     void dtpTimelineDay_CloseUp();
+    // The task list's calls: another row became the grid's current row; a
+    // task got a new name.
+    void Calendar_RowActivated(int row);
+    void Calendar_TaskRenamed(const QString& oldName, const QString& newName);
     // The caption of a label of a view's bars (100 to 102, 50, 60).
     QString BarLabel(View view, int id) const;
     // The last text a view's page got.

@@ -444,3 +444,15 @@ void SchedulerViews::Calendar_SetTaskForwardBackButtons()
     m_calendarButtons.NextEnabled = m_tasks.Count() != selected + 1;
     enableTaskButtons(m_panes[Calendar].Bars, m_calendarButtons);
 }
+
+void SchedulerViews::Calendar_RowActivated(int row)
+{
+    if (Calendar_IsVisible() && row >= 0 && row < m_tasks.Count() && m_tasks.Row(row).taskname != m_panes[Calendar].Tag)
+        Calendar_Show(row, false);
+}
+
+void SchedulerViews::Calendar_TaskRenamed(const QString& oldName, const QString& newName)
+{
+    if (Calendar_IsVisible() && m_panes[Calendar].Tag == oldName)
+        Calendar_SetTaskname(newName);
+}

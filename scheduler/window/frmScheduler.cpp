@@ -214,6 +214,10 @@ void frmScheduler::buildControls()
     };
     tvwTask->PasswordCheck = [this](int area) { return PasswortUeberpruefen(area); };
     tvwTask->Timeline_Refresh = [this] { m_views->Timeline_Refresh(); };
+    tvwTask->SelectedRowChanged = [this](int row) { m_views->Calendar_RowActivated(row); };
+    tvwTask->TaskRenamed = [this](const QString& oldName, const QString& newName) {
+        m_views->Calendar_TaskRenamed(oldName, newName);
+    };
     tvwTask->Show_LogFile = [this](const QString& path, const QString& search) {
         Show_LogFile(path, true, true, this, search);
     };

@@ -249,6 +249,16 @@ TEST_F(TimelineViewsTest, CalendarFollowsTheTaskButtonsAndTheMonthLists)
     v->ExecuteBarCommand(V::Calendar, 62);
     EXPECT_EQ(w.Engine().SelectedRow, 1) << "at the last row nothing moves";
 
+    // Another row chosen in the grid, and a rename of the shown task.
+    w.tvwTask->SelectRow(0);
+    EXPECT_EQ(v->BarLabel(V::Calendar, 60), u' ' + first + u' ');
+    ASSERT_TRUE(w.tvwTask->TaskRenamed);
+    w.tvwTask->TaskRenamed(second, QStringLiteral("Other"));
+    EXPECT_EQ(v->BarLabel(V::Calendar, 60), u' ' + first + u' ') << "not the shown task";
+    w.tvwTask->TaskRenamed(first, QStringLiteral("New name"));
+    EXPECT_EQ(v->BarLabel(V::Calendar, 60), QStringLiteral(" New name "));
+    w.tvwTask->SelectRow(1);
+
     v->ExecuteBarCommand(V::Calendar, 6);
     EXPECT_EQ(v->BarLabel(V::Calendar, 50), QStringLiteral("Januar 2027"));
     EXPECT_TRUE(v->DeliveredPage(V::Calendar).contains(QStringLiteral("<table id=\"cal\">")));

@@ -214,6 +214,7 @@ void frmScheduler::buildControls()
     };
     tvwTask->PasswordCheck = [this](int area) { return PasswortUeberpruefen(area); };
     tvwTask->Timeline_Refresh = [this] { m_views->Timeline_Refresh(); };
+    tvwTask->Calendar_Refresh = [this] { m_views->Calendar_Show(-1, false); };
     tvwTask->SelectedRowChanged = [this](int row) { m_views->Calendar_RowActivated(row); };
     tvwTask->TaskRenamed = [this](const QString& oldName, const QString& newName) {
         m_views->Calendar_TaskRenamed(oldName, newName);

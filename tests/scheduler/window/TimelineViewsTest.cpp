@@ -264,6 +264,14 @@ TEST_F(TimelineViewsTest, CalendarFollowsTheTaskButtonsAndTheMonthLists)
     EXPECT_TRUE(v->DeliveredPage(V::Calendar).contains(QStringLiteral("<table id=\"cal\">")));
     v->ExecuteBarCommand(V::Calendar, 10);
     EXPECT_EQ(v->BarLabel(V::Calendar, 50), QStringLiteral("Dezember 2026"));
+
+    // Deleting the shown task: the calendar shows the row selected then.
+    w.tvwTask->AskYesNo = [](const QString&, const QString&) { return true; };
+    w.tvwTask->SelectRow(1);
+    EXPECT_EQ(v->BarLabel(V::Calendar, 60), u' ' + second + u' ');
+    ASSERT_TRUE(w.tvwTask->Task_Delete());
+    ASSERT_EQ(w.Engine().Tasks.Model.Count(), 1);
+    EXPECT_EQ(v->BarLabel(V::Calendar, 60), u' ' + first + u' ');
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -101,6 +102,15 @@ SchedulerViews::SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* s
             connect(browser->Page(), &SchedulerWebPage::EditTaskLink, this, &SchedulerViews::EditTaskLink);
         if (v == TaskRunReport)
             connect(browser->Page(), &SchedulerWebPage::RunLink, this, &SchedulerViews::RunLink);
+        connect(browser, &QWebEngineView::loadStarted, this, [this, v] { m_panes[v].Loading = true; });
+        connect(browser, &QWebEngineView::loadFinished, this, [this, v] {
+            PaneParts& pane = m_panes[v];
+            pane.Loading = false;
+            const QStringList scripts = std::exchange(pane.PendingScripts, {});
+            for (const QString& script : scripts)
+                if (pane.Browser)
+                    pane.Browser->page()->runJavaScript(script);
+        });
         picture->hide();
         m_panes[v].Picture = picture;
         m_panes[v].Browser = browser;
@@ -191,12 +201,8 @@ void SchedulerViews::buildBar(View view)
     }
 }
 
-void SchedulerViews::Init_Toolbar_Calendar() { buildBar(Calendar); }
 void SchedulerViews::Init_Toolbar_TaskRunReport() { buildBar(TaskRunReport); }
 void SchedulerViews::Init_Toolbar_TaskStateReport() { buildBar(TaskStateReport); }
-void SchedulerViews::Init_Toolbar_Timeline_Month() { buildBar(TimelineMonth); }
-void SchedulerViews::Init_Toolbar_Timeline_Week() { buildBar(TimelineWeek); }
-void SchedulerViews::Init_Toolbar_Timeline_Day() { buildBar(TimelineDay); }
 
 // Every view starts on a blank page of the theme, with its stored zoom.
 void SchedulerViews::Init_IE()
@@ -244,30 +250,10 @@ void SchedulerViews::fillPage(View view, const QString& heading)
         m_panes[view].Tag = tag;
 }
 
-void SchedulerViews::Calendar_Show(int row, bool force)
-{
-    if (!force && !Calendar_IsVisible())
-        return;
-    const int r = resolveRow(row);
-    if (m_splTasklist) {
-        m_splTasklist->SetControl2(m_panes[Calendar].Picture);
-        m_splTasklist->SetControl2Visible(true);
-    }
-    m_panes[Calendar].Tag = r >= 0 ? m_tasks.Row(r).taskname : QString();
-    fillPage(Calendar, m_panes[Calendar].Tag);
-    Calendar_SetTaskForwardBackButtons();
-}
-
 void SchedulerViews::Calendar_Hide()
 {
     if (m_splTasklist)
         m_splTasklist->SetControl2Visible(false);
-}
-
-bool SchedulerViews::Calendar_IsVisible() const
-{
-    return m_splTasklist && m_splTasklist->Control2Visible()
-           && m_splTasklist->Control2Name() == QString::fromLatin1(kPictureNames[Calendar]);
 }
 
 void SchedulerViews::showInLowerPane(View view, int mark)
@@ -277,24 +263,6 @@ void SchedulerViews::showInLowerPane(View view, int mark)
     if (m_splMain && m_splMain->Control2Name() != QString::fromLatin1(kPictureNames[view]))
         m_splMain->SetControl2(m_panes[view].Picture);
     m_panes[view].Tag = QStringLiteral("used");
-}
-
-void SchedulerViews::TimelineMonth_Show()
-{
-    showInLowerPane(TimelineMonth, 500);
-    fillPage(TimelineMonth, QStringLiteral("Monatsübersicht"));
-}
-
-void SchedulerViews::WeekTimeline_Show()
-{
-    showInLowerPane(TimelineWeek, 501);
-    fillPage(TimelineWeek, QStringLiteral("Wochenübersicht"));
-}
-
-void SchedulerViews::DayTimeline_Show()
-{
-    showInLowerPane(TimelineDay, 502);
-    fillPage(TimelineDay, QStringLiteral("Tagesübersicht"));
 }
 
 void SchedulerViews::TaskRunReport_Show(int row, bool lock)
@@ -390,19 +358,11 @@ void SchedulerViews::Reset_IE_Reports()
     }
 }
 
-void SchedulerViews::Calendar_SetTaskname(const QString& name)
-{
-    m_panes[Calendar].Tag = name;
-    fillPage(Calendar, name);
-}
-
 void SchedulerViews::TaskRunReport_SetTaskname(const QString& name)
 {
     m_panes[TaskRunReport].Tag = name;
     fillPage(TaskRunReport, name);
 }
-
-void SchedulerViews::Calendar_SetTaskForwardBackButtons() {}
 
 void SchedulerViews::TaskRunReport_SetTaskForwardBackButtons() {}
 
@@ -473,6 +433,8 @@ void SchedulerViews::DeliverPage(View view, const QString& html)
 {
     if (view == TimelineMonth || view == TimelineWeek || view == TimelineDay || view == TaskStateReport)
         m_panes[view].Tag = QStringLiteral("used");
+    m_panes[view].Delivered = html;
+    m_panes[view].Loading = true; // until its loadFinished
     // Saved first, whole and renamed into place: printing and a large page
     // read it back. A failed write is not reported.
     ConvertAndSaveTextAsUTF8(PageFilePath(view), html);
@@ -616,3 +578,17 @@ void SchedulerViews::TimelineDay_Print() { Print(TimelineDay); }
 void SchedulerViews::Calendar_Print() { Print(Calendar); }
 void SchedulerViews::TaskRunReport_Print() { Print(TaskRunReport); }
 void SchedulerViews::TaskStatus_Print() { Print(TaskStateReport); }
+
+// Runs a script in the page a view shows, after the page delivered last has
+// loaded (a script run into a page still loading would be lost).
+void SchedulerViews::RunPageScript(View view, const QString& script)
+{
+    SchedulerWebView* browser = m_panes[view].Browser;
+    if (!browser)
+        return;
+    if (!m_panes[view].Loading) {
+        browser->page()->runJavaScript(script);
+        return;
+    }
+    m_panes[view].PendingScripts.append(script);
+}

@@ -12,11 +12,17 @@
 // backs of the task list. The pages themselves are plain: a view shows the
 // heading of what it is for; the timelines and reports are built on top of
 // these members.
+#include "scheduler/timelines/TimelineCommands.h"
+#include "scheduler/timelines/TimelinePages.h"
+
+#include <QComboBox>
+#include <QDateEdit>
 #include <QObject>
 #include <QPointer>
 #include "scheduler/views/SchedulerWebView.h"
 #include <QUrl>
 #include <QWidget>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <functional>
@@ -161,6 +167,32 @@ public:
     std::function<void(SchedulerWebView*)> ShowPrintPreview;
     // A preview of the print view over the printer, owned by the caller.
     QPrintPreviewDialog* CreatePrintPreview(QPrinter* printer);
+    // ---- The timeline and calendar bars (TimelineViewBars.cpp) ----
+    // The calendar pane is shown (the second pane of splTasklist).
+    bool Calendar_IsVisisble() const;
+    // The window's week rules and the day page's time format (set once
+    // when the window loads). The pages take the scheduler's clock.
+    WeekRules m_WeekRules;
+    QString m_ShortTimeFormat = QStringLiteral("HH:mm");
+    // A command of a timeline or calendar bar, as a click runs it.
+    void ExecuteBarCommand(View view, int id);
+    // The state of a view's bars and its lists as shown.
+    const TimelineBarState& BarState(View view) const { return m_bars[view]; }
+    QComboBox* BarCombo(View view, int id) const;
+    QDateEdit* dtpTimelineDay() const { return m_dtpTimelineDay; }
+    // The day picker's calendar closed.
+    void dtpTimelineDay_CloseUp();
+    // The task list's calls: another row became the grid's current row; a
+    // task got a new name.
+    void Calendar_RowActivated(int row);
+    void Calendar_TaskRenamed(const QString& oldName, const QString& newName);
+    // The caption of a label of a view's bars (100 to 102, 50, 60).
+    QString BarLabel(View view, int id) const;
+    // The last text a view's page got.
+    QString DeliveredPage(View view) const { return m_panes[view].Delivered; }
+
+    // Runs a script in the live page of a view.
+    void RunPageScript(View view, const QString& script);
 
 private:
     struct PaneParts {
@@ -169,7 +201,21 @@ private:
         CommandBars* Bars = nullptr;
         int ZoomIndex = 6;
         QString Tag; // the shown task's name (calendar, run report) or "used"
+        QString Delivered;
+        // A page is loading: scripts for it wait until it has loaded.
+        bool Loading = false;
+        QStringList PendingScripts;
     };
+    // The timeline and calendar bars.
+    void buildTimelineBars(View view);
+    void applyBarState(View view);
+    void applyBarResult(View view, const BarCommandResult& r);
+    TimelinePageInput pageInput() const;
+    void setLabel(View view, int id, const QString& caption);
+    std::array<TimelineBarState, ViewCount> m_bars;
+    std::array<QHash<int, QPointer<QComboBox>>, ViewCount> m_lists;
+    QPointer<QDateEdit> m_dtpTimelineDay;
+    CalendarTaskButtons m_calendarButtons;
     void buildBar(View view);
     void showInLowerPane(View view, int mark);
     void fillPage(View view, const QString& heading);

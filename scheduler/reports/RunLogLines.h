@@ -3,7 +3,8 @@
 // mark) read back: five or more comma-separated fields, the start and the
 // end as date value x 1e10, the error count, the service flag and the
 // manual flag. A line that is blank, has fewer than five fields or whose
-// start, end or error count is not a number is no record; the reports pass
+// start, end or error count is not a number (or a moment no date value
+// holds) is no record; the reports pass
 // such a line over and go on with the next one.
 #include <QStringView>
 

@@ -1,10 +1,10 @@
 #include "scheduler/reports/TaskStateReport.h"
 #include "core/DateValue.h"
 #include "filesystem/ApiHelpers.h"
-#include "filesystem/FileNames.h"
-#include "filesystem/FileOps.h"
+#include "filesystem/FindData.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/NativeFile.h"
+#include "platform/NativeName.h"
 #include "scheduler/DueRules.h"
 #include "scheduler/reports/RunLogLines.h"
 #include "scheduler/timelines/TimelineFrame.h"
@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -36,7 +37,13 @@ QString weekdayShort(double date)
     return TL(1265 + nr, QString::fromLatin1(german[nr - 1]));
 }
 
-QString dateText(double date) { return FormatDateValue(date, TimeFormats().DateDisplayFormat); }
+// The fields of a date value alone: a log holds wall-clock times, so no
+// time-zone lookup is needed to show them.
+QString dateText(double date, bool withTime = false)
+{
+    const DateTimeFormats& f = TimeFormats();
+    return FormatDate(WallClockOfDateValue(date), withTime ? f.DateTimeDisplayFormat : f.DateDisplayFormat);
+}
 
 class StatsWalk {
 public:
@@ -82,40 +89,51 @@ private:
     double m_windowStart;
 };
 
-QString utf16Line(const QByteArray& bytes, qsizetype from, qsizetype to)
-{
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + from), (to - from) / 2);
-}
+// The line between two byte offsets of the buffer; a view where the bytes
+// lie on code-unit boundaries of memory, else a copy.
+class LineText {
+public:
+    LineText(const QByteArray& bytes, qsizetype from, qsizetype to)
+    {
+        const char* p = bytes.constData() + from;
+        const qsizetype units = (to - from) / 2;
+        if (reinterpret_cast<quintptr>(p) % alignof(char16_t) == 0) {
+            m_view = QStringView(reinterpret_cast<const char16_t*>(p), units);
+        } else {
+            m_copy.resize(units);
+            memcpy(m_copy.data(), p, size_t(units) * 2);
+            m_view = m_copy;
+        }
+    }
+    operator QStringView() const { return m_view; }
+
+private:
+    QString m_copy;
+    QStringView m_view;
+};
 
 } // namespace
 
-bool TaskStatus_GetTaskStats(cTaskStateReportTaskData& d, double now)
+namespace {
+
+void clearFigures(cTaskStateReportTaskData& d)
 {
     d.StatTodayRuns = d.StatTodayErrors = 0;
     d.StatYesterdayRuns = d.StatYesterdayErrors = 0;
     d.Stat7DayRuns = d.Stat7DayErrors = 0;
     d.LastRun = 0;
     d.LastRunErrors = 0;
+}
 
-    if (!xExistFile_W(d.LogFilename))
-        return false;
-    const int fd = OpenShared(d.LogFilename, O_RDONLY, FileShare::ReadWrite);
-    if (fd < 0)
-        return false;
-    FdCloser closer(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        FailFromErrno();
-        LogFehler(QStringLiteral("TaskStatus_GetTaskStats / xGetFileSizeByHandle: ") + LastErrorText());
-        return false;
-    }
-
+// The walk over the first `size` bytes of the log open as fd.
+bool walkLog(cTaskStateReportTaskData& d, double now, int fd, qint64 size)
+{
     StatsWalk walk(d, now);
     // Bytes from the start of the block read last up to its first line end:
     // the end of a line whose start lies in an earlier block.
     QByteArray tail;
     bool skipping = false; // inside an over-long line
-    qint64 blockEnd = st.st_size;
+    qint64 blockEnd = size;
     while (blockEnd > 0) {
         const qint64 pos = qMax<qint64>(0, blockEnd - kTaskStateBlockBytes);
         QByteArray buf(blockEnd - pos, Qt::Uninitialized);
@@ -133,21 +151,27 @@ bool TaskStatus_GetTaskStats(cTaskStateReportTaskData& d, double now)
         // Lines end at CR LF code units, that is at even offsets from the
         // start of the file.
         qsizetype segEnd = buf.size();
-        qsizetype i = buf.size() - 4;
-        if ((pos + i) % 2 != 0)
-            --i;
-        for (; i >= 0; i -= 2) {
-            if (buf[i] != '\r' || buf[i + 1] != 0 || buf[i + 2] != '\n' || buf[i + 3] != 0)
+        const char* const data = buf.constData();
+        for (qsizetype searchEnd = buf.size(); searchEnd > 0;) {
+            const void* hit = ::memrchr(data, '\n', size_t(searchEnd));
+            if (!hit)
+                break;
+            const qsizetype nl = static_cast<const char*>(hit) - data;
+            searchEnd = nl;
+            const qsizetype i = nl - 2; // the CR of a CR LF ending at this LF
+            if (i < 0 || (pos + i) % 2 != 0 || nl + 1 >= buf.size() || data[nl + 1] != 0 || data[i] != '\r'
+                || data[i + 1] != 0)
                 continue;
+            searchEnd = i;
             if (skipping)
                 skipping = false;
-            else if (!walk.line(utf16Line(buf, i + 4, segEnd)))
+            else if (!walk.line(LineText(buf, i + 4, segEnd)))
                 return true;
             segEnd = i;
         }
         if (pos == 0) {
             if (!skipping)
-                walk.line(utf16Line(buf, 0, segEnd));
+                walk.line(LineText(buf, 0, segEnd));
             return true;
         }
         if (!skipping) {
@@ -159,6 +183,24 @@ bool TaskStatus_GetTaskStats(cTaskStateReportTaskData& d, double now)
         blockEnd = pos;
     }
     return true;
+}
+
+} // namespace
+
+bool TaskStatus_GetTaskStats(cTaskStateReportTaskData& d, double now)
+{
+    clearFigures(d);
+    const int fd = OpenShared(d.LogFilename, O_RDONLY, FileShare::ReadWrite);
+    if (fd < 0)
+        return false;
+    FdCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        FailFromErrno();
+        LogFehler(QStringLiteral("TaskStatus_GetTaskStats / xGetFileSizeByHandle: ") + LastErrorText());
+        return false;
+    }
+    return walkLog(d, now, fd, st.st_size);
 }
 
 namespace {
@@ -245,8 +287,9 @@ QString figureCells(const cTaskStateReportTaskData& d)
 {
     const auto n = [](int v) { return QString::number(v); };
     QString c;
+    c.reserve(400);
     if (d.LastRun != 0)
-        c += QStringLiteral("<td class=\"date\">") + FormatDateValue(d.LastRun, TimeFormats().DateTimeDisplayFormat) +
+        c += QStringLiteral("<td class=\"date\">") + dateText(d.LastRun, true) +
              QStringLiteral("</td>") +
              (d.LastRunErrors != 0 ? QStringLiteral("<td class=\"err stat\">") : QStringLiteral("<td class=\"stat\">")) +
              n(d.LastRunErrors) + QStringLiteral("</td>");
@@ -275,28 +318,30 @@ QString figureCells(const cTaskStateReportTaskData& d)
 }
 
 // Refreshes the record's figures from its log where needed; false when the
-// task has no data to show (no log, or an empty one).
+// task has no data to show (no log, or an empty one). The log is opened
+// once: its handle gives the size and the last-write time, and the walk
+// reads through it.
 bool refreshRecord(cTaskStateReportTaskData& d, double now)
 {
-    if (!xExistFile_W(d.LogFilename)) {
+    const int fd = OpenShared(d.LogFilename, O_RDONLY, FileShare::ReadWrite);
+    FdCloser closer(fd);
+    struct stat st {};
+    const bool known = fd >= 0 ? ::fstat(fd, &st) == 0 : ::stat(NativeNameBytes(d.LogFilename).constData(), &st) == 0;
+    if (!known || st.st_size == 0) {
         d.LogFileSize = 0;
         d.LogFileDate = 0;
         return false;
     }
-    const qint64 size = xGetFileSizeByPath_W(d.LogFilename);
-    if (size == 0) {
-        d.LogFileSize = 0;
-        d.LogFileDate = 0;
-        return false;
-    }
-    const double modified = xGetModifiedDateByPath_W(d.LogFilename);
+    const qint64 size = st.st_size;
+    const double modified = FileTimeToDateValue(FileTime{qint64(st.st_mtim.tv_sec), qint32(st.st_mtim.tv_nsec)}, false);
     const double today = std::floor(now);
     if (size != d.LogFileSize || modified != d.LogFileDate || d.StatsDay != today) {
         d.LogFileSize = size;
         d.LogFileDate = modified;
-        // A failed reading (the log held by a rewrite) is tried again at the
-        // next build rather than showing no figures until the log changes.
-        d.StatsDay = TaskStatus_GetTaskStats(d, now) ? today : 0;
+        clearFigures(d);
+        // A log held by a rewrite could not be opened: it is read again at
+        // the next build rather than showing no figures until it changes.
+        d.StatsDay = fd >= 0 && walkLog(d, now, fd, size) ? today : 0;
     }
     return true;
 }

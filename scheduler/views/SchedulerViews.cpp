@@ -253,7 +253,7 @@ void SchedulerViews::TaskRunReport_Show(int row, bool lock)
 void SchedulerViews::TaskStatus_Show()
 {
     showInLowerPane(TaskStateReport, -2);
-    fillPage(TaskStateReport, TL(6775, QStringLiteral("Task-Statusübersicht")));
+    TaskStatus_FillData_HTML();
 }
 
 bool SchedulerViews::TaskRunReport_IsVisible() const

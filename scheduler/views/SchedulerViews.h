@@ -12,6 +12,8 @@
 // backs of the task list. The pages themselves are plain: a view shows the
 // heading of what it is for; the timelines and reports are built on top of
 // these members.
+#include "scheduler/reports/TaskStateReport.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTextBrowser>
@@ -115,6 +117,18 @@ public:
     void SaveLayouts() const;
     void LoadLayouts();
 
+    // ---- the task state report's page (SchedulerViewsStateReport.cpp)
+    // Builds the page over the grid's rows and the scheduler's clock and
+    // delivers it; the figures are kept between builds.
+    void TaskStatus_FillData_HTML();
+    const TaskStateCache& StateCache() const { return m_TaskStateCache; }
+    // The text into the view's browser and its page file (the temp folder's
+    // "dorader_scheduler_*.data", UTF-8 without a mark); a failed save is
+    // not reported.
+    void DeliverPage(View view, const QString& html);
+    static QString PageFileName(View view);
+    // ----
+
 private:
     struct PaneParts {
         QPointer<QWidget> Picture;
@@ -136,4 +150,5 @@ private:
     std::array<PaneParts, ViewCount> m_panes;
     RunReportFilters m_filters;
     int m_lastRunReportRow = -1;
+    TaskStateCache m_TaskStateCache;
 };

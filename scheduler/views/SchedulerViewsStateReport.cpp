@@ -1,0 +1,40 @@
+// The task state report in the lower pane: its page over the task grid's
+// rows, the scheduler's clock and the theme in force, and the delivery of a
+// page into a view.
+#include "core/ProgramPaths.h"
+#include "scheduler/SchedulerClock.h"
+#include "scheduler/TaskList.h"
+#include "scheduler/views/SchedulerViews.h"
+#include "settings/ProgramOptions.h"
+#include "settings/TextEncoding.h"
+
+#include <QTextBrowser>
+
+void SchedulerViews::TaskStatus_FillData_HTML()
+{
+    TaskStatePageInput in;
+    in.Rows = &m_tasks.Rows();
+    in.Now = Clock().Now();
+    in.DarkMode = Options().ThemeDarkMode;
+    in.TaskFolder = Paths().TaskFolder;
+    DeliverPage(TaskStateReport, ::TaskStatus_FillData_HTML(in, m_TaskStateCache).Html);
+}
+
+QString SchedulerViews::PageFileName(View view)
+{
+    static const char* const names[ViewCount] = {
+        "dorader_scheduler_calendar.data",       "dorader_scheduler_task_run.data",
+        "dorader_scheduler_task_state.data",     "dorader_scheduler_timeline_month.data",
+        "dorader_scheduler_timeline_week.data",  "dorader_scheduler_timeline_day.data"};
+    return QString::fromLatin1(names[view]);
+}
+
+void SchedulerViews::DeliverPage(View view, const QString& html)
+{
+    PaneParts& pane = m_panes[view];
+    if (view != Calendar && view != TaskRunReport)
+        pane.Tag = QStringLiteral("used");
+    if (pane.Browser)
+        pane.Browser->setHtml(html);
+    ConvertAndSaveTextAsUTF8(Paths().TempFolder + PageFileName(view), html);
+}

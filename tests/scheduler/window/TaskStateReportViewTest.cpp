@@ -124,6 +124,12 @@ TEST_F(TaskStateReportViewTest, ShownByItsCommandRebuiltInPlaceAndClosed)
     Q_EMIT bars->Execute(21, bars->FindControl(21));
     EXPECT_EQ(v.ZoomIndex(SchedulerViews::TaskStateReport), 16);
     SaveScreenshot(v.Pane(SchedulerViews::TaskStateReport), QStringLiteral("scheduler_task_state_report"));
+    Options().ThemeDarkMode = true;
+    v.TaskStatus_Show();
+    EXPECT_TRUE(ReadAll(Paths().TempFolder + SchedulerViews::PageFileName(SchedulerViews::TaskStateReport))
+                    .contains("scrollbar-face-color: #4D4D4D;"));
+    SaveScreenshot(v.Pane(SchedulerViews::TaskStateReport), QStringLiteral("scheduler_task_state_report_dark"));
+    Options().ThemeDarkMode = false;
 
     Q_EMIT bars->Execute(99, bars->FindControl(99));
     EXPECT_FALSE(v.TaskStatus_IsVisible());

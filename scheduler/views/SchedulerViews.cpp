@@ -282,7 +282,7 @@ void SchedulerViews::TaskRunReport_Show(int row, bool lock)
 void SchedulerViews::TaskStatus_Show()
 {
     showInLowerPane(TaskStateReport, -2);
-    fillPage(TaskStateReport, TL(6775, QStringLiteral("Task-Statusübersicht")));
+    TaskStatus_FillData_HTML();
 }
 
 bool SchedulerViews::TimelineMonth_IsVisible() const

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include "scheduler/reports/TaskStateReport.h"
 #include <QObject>
 #include <QPointer>
 #include "scheduler/views/SchedulerWebView.h"
@@ -193,6 +194,12 @@ public:
 
     // Runs a script in the live page of a view.
     void RunPageScript(View view, const QString& script);
+    // ---- the task state report's page (SchedulerViewsStateReport.cpp)
+    // Builds the page over the grid's rows and the scheduler's clock and
+    // delivers it; the figures are kept between builds.
+    void TaskStatus_FillData_HTML();
+    const TaskStateCache& StateCache() const { return m_TaskStateCache; }
+    // ----
 
 private:
     struct PaneParts {
@@ -232,4 +239,5 @@ private:
     int findTaskRow(const QString& taskId) const;
     void openPrintPreview(const QString& path);
     QPointer<SchedulerWebView> m_printView;
+    TaskStateCache m_TaskStateCache;
 };

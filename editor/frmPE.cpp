@@ -1322,8 +1322,8 @@ void frmPE::ProfilGeändert()
         return;
     m_bProfilChanged = true;
     m_cmdMain[2]->setEnabled(true);
-    if (m_EigenschaftNr == 5)
-        runProcedure(QStringLiteral("Create_Folder_Preview"));
+    // Rebuilt at once on the folder page, marked stale on any other.
+    runProcedure(QStringLiteral("Create_Folder_Preview"));
 }
 
 // ---- activation, buttons, keys, closing ----

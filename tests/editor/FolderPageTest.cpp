@@ -378,6 +378,7 @@ TEST_F(FolderPageTest, ThePreviewShowsWhereTheRunCopies)
     // Switched on afresh: the last folder name.
     w->SetControlValue(QStringLiteral("chkOptStandard(1)"), 0);
     w->SetControlValue(QStringLiteral("chkOptStandard(1)"), 1);
+    w->JumpToPage(5);
     w->Rules().Show_Folder_Preview(true);
     auto* view = w->findChild<QTreeWidget*>(QStringLiteral("lvwFolder"), Qt::FindChildrenRecursively);
     QTreeWidget* preview = nullptr;

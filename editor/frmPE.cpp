@@ -19,6 +19,7 @@
 #include "ui/Grafik.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
+#include "ui/Themes.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -1210,6 +1211,9 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
             SetWindowThemeDarkTheme(panel);
         SetWindowThemeDarkExplorer(m_scroll);
     }
+    // The folder page's and filter preview's bars and splitters take the
+    // current theme, as the main window's bars do.
+    ChangeThemeProfileEditor(this);
     if (auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splOrdner1")))) {
         // 1 one above the other, 2 side by side; anything else the default.
         const QString o = settingsValue(QStringLiteral("FolderSplitterOrientation"), QStringLiteral("2")).trimmed();

@@ -1,6 +1,8 @@
 #include "editor/frmPE.h"
 
 #include "core/ErrorHandler.h"
+#include "editor/ActionRows.h"
+#include "editor/DriveListPage.h"
 #include "editor/EditorListColumns.h"
 #include "ui/CommandBars.h"
 #include "controls/Splitter2.h"
@@ -1230,6 +1232,13 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
     Init_CryptApps();
 }
 
+void frmPE::showListPasswords(const QString& list, void (*show)(EditorRows&, bool))
+{
+    EditorRows rows = m_values.Rows(list);
+    show(rows, true);
+    m_values.PutRows(list, rows);
+}
+
 bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
 {
     const WaitCursor wait;
@@ -1251,6 +1260,12 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
         // The store keeps its listeners (the pages' rules attach to it).
         m_values.ClearOrder();
         FillControlsFromProfile(loaded, m_values);
+        // Passwords the user has shown stay shown in the rows of the profile
+        // loaded now, as the buttons say.
+        if (m_lwPasswordsShown)
+            showListPasswords(QStringLiteral("lvwLW"), ShowDrivePasswords);
+        if (m_servicePasswordsShown)
+            showListPasswords(QStringLiteral("lvwDienst"), ShowServicePasswords);
         // The baseline is what the widgets show, so a value a widget clamps
         // or cannot select counts as unchanged until the user edits it.
         m_loaded.Remember(loaded, ReadControls());

@@ -433,6 +433,7 @@ private:
     void buildDrivePages();
     void driveTest(bool connectIt);
     bool m_lwPasswordsShown = false;
+    void showListPasswords(const QString& list, void (*show)(EditorRows&, bool));
     bool m_lwSortDescending = false;
     QPushButton* m_dfuButtons[7] = {};
     // The program, service, script and order pages.

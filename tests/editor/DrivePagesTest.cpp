@@ -251,6 +251,24 @@ TEST_F(DrivePages, TickingARowSelectsItAndMarksTheProfileChanged)
     w->cmdMain_Click(1);
 }
 
+TEST_F(DrivePages, ShownPasswordsStayShownInAnotherProfileLoaded)
+{
+    const QString services = QStringLiteral("[ExtServices]\r\nD1=ssh\r\nD1Comp=host\r\nD1Cuser=bob\r\nD1CPW=%1\r\n")
+                                 .arg(CryptUnicode(QStringLiteral("svc"), true));
+    auto w = open(profile(QStringLiteral("P"), twoDrives() + services));
+    w->cmdLW_Click(7);
+    w->Dienst_Show_Password();
+    w->m_sProfilpfad = profile(QStringLiteral("Q"), twoDrives() + services);
+    ASSERT_TRUE(w->Profil_Neu_Laden(false));
+    EXPECT_EQ(rows(*w)[1].Cell(6).Text, QStringLiteral("s3cret"));
+    EXPECT_EQ(w->Values().Rows(QStringLiteral("lvwDienst")).value(0).Cell(6).Text, QStringLiteral("svc"));
+    EXPECT_FALSE(w->ProfileChanged());
+    // Hidden again, the next profile comes masked.
+    w->cmdLW_Click(7);
+    ASSERT_TRUE(w->Profil_Neu_Laden(false));
+    EXPECT_EQ(rows(*w)[1].Cell(6).Text, kMaskedPassword);
+}
+
 TEST_F(DrivePages, NoPasswordInClearWhileTheProgramOptionForbidsIt)
 {
     Options().SPWD = true;

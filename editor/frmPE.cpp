@@ -1268,7 +1268,12 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
             showListPasswords(QStringLiteral("lvwDienst"), ShowServicePasswords);
         // The baseline is what the widgets show, so a value a widget clamps
         // or cannot select counts as unchanged until the user edits it.
-        m_loaded.Remember(loaded, ReadControls());
+        ControlValues shown = ReadControls();
+        // A stored dial-up the load cleared (no connection to dial) counts as
+        // changed: it is saved as the box shows it.
+        if (loaded.RasActivated && shown.Int(QStringLiteral("chkRAS")) == 0)
+            shown.Put(QStringLiteral("chkRAS"), 1);
+        m_loaded.Remember(loaded, shown);
     } catch (const std::exception& e) {
         // The guard and the pointer are back; the window closes like after
         // a failed read and never saves a half-filled page.

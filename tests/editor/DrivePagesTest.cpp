@@ -533,11 +533,16 @@ TEST_F(DrivePages, RemoteConnectionsAreNetworkManagerConnections)
 
 TEST_F(DrivePages, WithoutNmcliThePageIsOutOfUse)
 {
-    // A stored connection is cleared while loading, without a message.
-    auto w = open(profile(QStringLiteral("P"), QStringLiteral("[General]\r\nCopyMode=0\r\n[ExtRAS]\r\n"
-                                                              "Activated=1\r\nConnection=Office VPN\r\n")));
+    // A stored connection is cleared while loading, without a message, and
+    // saved as the box shows it.
+    const QString file = profile(QStringLiteral("P"), QStringLiteral("[General]\r\nCopyMode=0\r\n[ExtRAS]\r\n"
+                                                                     "Activated=1\r\nConnection=Office VPN\r\n"));
+    auto w = open(file);
     EXPECT_EQ(w->Values().Int(QStringLiteral("chkRAS")), 0);
     EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(w->Profil_Speichern());
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("ExtRAS"), QStringLiteral("Activated"), QString(), file),
+              QStringLiteral("0"));
     EXPECT_FALSE(widget<QComboBox>(*w, QStringLiteral("cboStandard(3)"))->isEnabled());
     for (int i = 0; i <= 5; ++i)
         EXPECT_FALSE(widget<QPushButton>(*w, QStringLiteral("cmdDFU(%1)").arg(i))->isEnabled()) << i;

@@ -573,6 +573,8 @@ bool frmPA::Read_SubFolders(int tree, const QString& folder, QTreeWidgetItem* pa
         node->setIcon(0, icon);
         node->setData(0, Qt::UserRole, e.Path);
         node->setCheckState(0, Qt::Unchecked);
+        // The order nodes were added in: the order the opener reads ticks in.
+        node->setData(0, Qt::UserRole + 1, ++m_nodesAdded);
         if (e.HasSubFolders) {
             auto* placeholder = new QTreeWidgetItem(node, QStringList{QString()});
             placeholder->setIcon(0, icon);
@@ -604,10 +606,15 @@ frmPA::Outcome frmPA::Result() const
     r.FolderCheck = chkCheckFolderExist->isChecked() ? 1 : 0;
     r.OpenFiles = chkCopyOpenFiles->isChecked() ? 1 : 0;
     for (int i = 0; i < 2; ++i) {
-        QTreeWidgetItemIterator it(tvwFilter[size_t(i)]);
-        for (; *it; ++it)
+        QList<const QTreeWidgetItem*> ticked;
+        for (QTreeWidgetItemIterator it(tvwFilter[size_t(i)]); *it; ++it)
             if ((*it)->parent() && (*it)->checkState(0) == Qt::Checked)
-                r.Folders.append({NodePath(*it), i});
+                ticked << *it;
+        std::stable_sort(ticked.begin(), ticked.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+            return a->data(0, Qt::UserRole + 1).toLongLong() < b->data(0, Qt::UserRole + 1).toLongLong();
+        });
+        for (const QTreeWidgetItem* node : ticked)
+            r.Folders.append({NodePath(node), i});
     }
     return r;
 }

@@ -73,6 +73,7 @@ public:
     void cboCopyMode_Click();
     // The full path of a tree node (its folder).
     static QString NodePath(const QTreeWidgetItem* node);
+    // Ticked subfolders come in the order their nodes were added.
 
     // The folder picker; tests put a chooser in its place.
     std::function<QString(const QString& start)> BrowseForFolder;
@@ -122,4 +123,5 @@ private:
     std::array<QString, 15> m_descriptions;
     bool m_activated = false;
     bool m_stored = false;
+    qint64 m_nodesAdded = 0;
 };

@@ -15,6 +15,7 @@
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
 #include "settings/Ini.h"
+#include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "ui/MsgBoxW.h"
 
@@ -273,6 +274,7 @@ TEST_F(frmPATest, PicturesOfEveryStepInLightAndDarkMode)
 {
     for (bool dark : {false, true}) {
         Options().ThemeDarkMode = dark;
+        CurrentLogOptions().ThemeDarkMode = dark;
         frmPA w;
         w.txtProfilname->setText("Neues Profil");
         w.cboFolder[0]->setEditText(src);
@@ -290,6 +292,7 @@ TEST_F(frmPATest, PicturesOfEveryStepInLightAndDarkMode)
         w.cmdCancel_Click();
     }
     Options().ThemeDarkMode = false;
+    CurrentLogOptions().ThemeDarkMode = false;
 }
 
 } // namespace

@@ -9,9 +9,7 @@ void copyChildren(const ProfileListNode* from, ProfileList& to, ProfileListNode*
         if (foldersOnly && row->Kind() == ProfileRowKind::Profile)
             continue;
         ProfileListNode* copy = to.AddChild(into);
-        for (const char* cell : {"fo", "aktion", "pfad", "name", "copymode", "laststart", "notes"})
-            if (const QVariant v = row->Cell(QString::fromLatin1(cell)); v.isValid())
-                copy->SetCell(QString::fromLatin1(cell), v);
+        copy->CopyCellsFrom(*row);
         copy->Text = row->Text;
         copy->Icon = row->Icon;
         copy->ForeColor = row->ForeColor;
@@ -27,8 +25,7 @@ void CopyProfileRows(const ProfileList& from, ProfileList& to, bool foldersOnly)
     ProfileListDrawingPause pause(to);
     const ProfileListNode* root = from.Root();
     ProfileListNode* copy = to.Reset(root->Path(), root->Text);
-    copy->SetCell(QStringLiteral("fo"), ProfileRowKind::Root);
-    copy->SetCell(QStringLiteral("name"), root->Name());
+    copy->CopyCellsFrom(*root);
     copy->Icon = root->Icon;
     copyChildren(root, to, copy, foldersOnly);
     to.Images = from.Images;

@@ -90,13 +90,6 @@ frmShortcutAssistant::frmShortcutAssistant(const ProfileList& profiles, QWidget*
     Init_Controls();
     Init_Profilliste(profiles);
     txtLinkFolder->setText(xGetKnownFolderPath(KnownFolderId::Desktop));
-    // The drive letters' place: the mount points of the drives.
-    const QStringList roots = GetAllDriveString(false).split(u' ', Qt::SkipEmptyParts);
-    for (QComboBox* b : cboFolder) {
-        const QSignalBlocker quiet(b);
-        b->addItems(roots);
-        b->setEditText(QString());
-    }
     SettingsDictionary dic;
     ProfileLoadDIC(Paths().SettingsFile, dic);
     cboFolder[0]->setEditText(ProfileGetItemDIC(kWindow, QStringLiteral("RozodUzarPath1"), QString(), dic));
@@ -572,9 +565,27 @@ bool frmShortcutAssistant::bothFoldersValid() const
     return xIsPathValid(cboFolder[0]->currentText()) && xIsPathValid(cboFolder[1]->currentText());
 }
 
+void frmShortcutAssistant::fillDriveLists()
+{
+    // The drive letters' place: the mount points of the drives. Listed
+    // when the boxes first become usable, since probing the mounts is slow.
+    if (m_drivesListed)
+        return;
+    m_drivesListed = true;
+    const QStringList roots = GetAllDriveString(false).split(u' ', Qt::SkipEmptyParts);
+    for (QComboBox* b : cboFolder) {
+        const QSignalBlocker quiet(b);
+        const QString text = b->currentText();
+        b->addItems(roots);
+        b->setEditText(text);
+    }
+}
+
 void frmShortcutAssistant::chkRozodUzarStarten_Click()
 {
     const bool t = chkRozodUzarStarten->isChecked();
+    if (t)
+        fillDriveLists();
     for (QWidget* w : std::initializer_list<QWidget*>{cboKopiermodus, cboFolder[0], cboFolder[1],
                                                       cmdRozodUzarOrdner[0], cmdRozodUzarOrdner[1], cmdOpenFolder[0],
                                                       cmdOpenFolder[1]})

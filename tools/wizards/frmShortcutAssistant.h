@@ -136,6 +136,7 @@ private:
     void Init_Profilliste(const ProfileList& profiles);
     void Init_Icons();
     void fillGridView(int grid);
+    void fillDriveLists();
     void syncTicks(int grid);
     void storeSettings();
     int message(const QString& text, int style);
@@ -145,5 +146,6 @@ private:
     int m_page = 1;
     bool m_activated = false;
     bool m_stored = false;
+    bool m_drivesListed = false;
     std::array<QVector<QTreeWidgetItem*>, 2> m_items;
 };

@@ -336,6 +336,8 @@ void frmPA::cmdFolder_Click(int index)
 
 void frmPA::cboFolder_Change(int index)
 {
+    // A long folder is shown whole in the box's tooltip.
+    cboFolder[size_t(index)]->setToolTip(cboFolder[size_t(index)]->currentText());
     if (m_step == 3 + 2 * index)
         setForward(xIsPathValid(cboFolder[size_t(index)]->currentText()));
 }

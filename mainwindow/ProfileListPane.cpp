@@ -1259,8 +1259,14 @@ void ProfileListPane::ShowPA_Demo()
         const bool shown = RunAssistant ? RunAssistant(result, folder) : runAssistantWindow(result, folder);
         if (!shown || !result.Save)
             return;
-        if (!WriteAssistantProfile(result).isEmpty())
-            openEditor(-1);
+        if (WriteAssistantProfile(result).isEmpty())
+            return;
+        // The editor applies the assistant's template and options to the
+        // new profile.
+        InstallProfileEditorHost(m_window);
+        int index = -1;
+        Profil_ShowPE(true, true, index, 0, -1, result.TemplateIndex, result.Source, result.Target,
+                      result.DataProtection, result.FolderCheck, result.OpenFiles, false);
     } catch (const std::exception& e) {
         trap("ShowPA_Demo", e);
     }

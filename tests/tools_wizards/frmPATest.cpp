@@ -75,6 +75,13 @@ TEST_F(frmPATest, TheWholeRoadMakesTheProfileWithOneFilterPerLeftOutFolder)
         ASSERT_TRUE(ProfileSaveDIC(dic, base + "Büro/Tag.v4p", error));
     }
     testing_support::EditorOpenings editors;
+    // The editor opens as after the assistant, with its template applied.
+    bool fromAssistant = false;
+    const auto record = EditorHost().ShowModal;
+    EditorHost().ShowModal = [&](frmPE& e) {
+        fromAssistant = e.m_bComeFromAssi;
+        record(e);
+    };
     RunInProgress() = false;
     auto window = std::make_unique<frmMain>();
     InstallProfileListPane(*window);
@@ -119,6 +126,7 @@ TEST_F(frmPATest, TheWholeRoadMakesTheProfileWithOneFilterPerLeftOutFolder)
     const QString path = base + "Büro/Neu.v4p";
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(editors.Paths(), QStringList{path});
+    EXPECT_TRUE(fromAssistant);
     EXPECT_EQ(ProfileGetItemWide("SourceFolder", "Q0", "", path), src);
     EXPECT_EQ(ProfileGetItemWide("DestFolder", "Z0", "", path), dst);
     const struct {

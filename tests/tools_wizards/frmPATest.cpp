@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -275,6 +276,39 @@ TEST_F(frmPATest, TheTreesReadOneLevelAtATimeAndKeepTheirTicks)
     EXPECT_EQ(AssistantRootText("/"), "/");
     QList<SubFolderEntry> none;
     EXPECT_FALSE(Read_SubFolders(tmp.path() + "/nicht-da/", none));
+    w.cmdCancel_Click();
+}
+
+// The folder menu holds the mount points and the special folders, and
+// writes into the box whose arrow opened it; the picker writes into its box
+// and a cancel changes nothing.
+TEST_F(frmPATest, TheFolderMenuAndThePickerFillTheirOwnBox)
+{
+    frmPA w;
+    ASSERT_FALSE(w.FolderMenu.isEmpty());
+    EXPECT_EQ(w.FolderMenu.first().first, 501);
+    EXPECT_TRUE(std::any_of(w.FolderMenu.begin(), w.FolderMenu.end(),
+                            [](const auto& e) { return e.second == "/"; }));
+    int shownFor = -1;
+    w.ShowFolderMenu = [&](int index) { shownFor = index; };
+    w.findChild<QToolButton*>("cmdFolderDrop1")->click();
+    EXPECT_EQ(shownFor, 1);
+    w.cbrFolder_Execute(w.FolderMenu.last().first);
+    EXPECT_EQ(w.cboFolder[1]->currentText(), w.FolderMenu.last().second);
+    EXPECT_TRUE(w.cboFolder[0]->currentText().isEmpty());
+
+    QString started;
+    w.BrowseForFolder = [&](const QString& start) {
+        started = start;
+        return QString();
+    };
+    w.cboFolder[0]->setEditText("  /alt ");
+    w.cmdFolder_Click(0);
+    EXPECT_EQ(started, "/alt");
+    EXPECT_EQ(w.cboFolder[0]->currentText(), "  /alt ");
+    w.BrowseForFolder = [](const QString&) { return QString("/neu"); };
+    w.cmdFolder_Click(0);
+    EXPECT_EQ(w.cboFolder[0]->currentText(), "/neu");
     w.cmdCancel_Click();
 }
 

@@ -172,6 +172,24 @@ TEST_F(frmShortcutAssistantTest, PagesSkipTheProfilePageForTheProgramKinds)
     w->cmdBack_Click();
     EXPECT_TRUE(w->cmdForward->isEnabled());
     EXPECT_FALSE(w->cmdCreateLink->isEnabled());
+
+    // The storage-folder menu: the desktop and the autostart folder, no
+    // Quick Launch.
+    ASSERT_EQ(w->FolderMenu.size(), 2);
+    EXPECT_EQ(w->FolderMenu[0].first, 1);
+    EXPECT_EQ(w->FolderMenu[1].first, 2);
+    EXPECT_TRUE(w->FolderMenu[1].second.endsWith("/autostart"));
+    w->cbrFolder_Execute(2);
+    EXPECT_EQ(w->txtLinkFolder->text(), w->FolderMenu[1].second);
+
+    // Refused keys: the storage folder takes "/" and "\" but not "*"; the
+    // name refuses ":" and "/".
+    w->txtLinkFolder->clear();
+    QTest::keyClicks(w->txtLinkFolder, "/a*b\\c");
+    EXPECT_EQ(w->txtLinkFolder->text(), "/ab\\c");
+    w->txtLinkName->clear();
+    QTest::keyClicks(w->txtLinkName, "a:b/c d");
+    EXPECT_EQ(w->txtLinkName->text(), "abc d");
 }
 
 TEST_F(frmShortcutAssistantTest, KindsOptionsAndTheProfileGrids)

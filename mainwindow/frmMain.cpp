@@ -310,6 +310,21 @@ void frmMain::RegisterWindowCommands()
         set->Commands().SetHandler(177, showChains);
         set->Commands().SetHandler(275, importProfiles);
     }
+    // The profile assistant (the start page's button) and the shortcut
+    // wizard without a profile.
+    const auto showAssistant = [this] {
+        if (ProfileListPane* pane = ProfileListPaneOf(*this))
+            pane->ShowPA_Demo();
+    };
+    const auto showShortcuts = [this] {
+        if (ProfileListPane* pane = ProfileListPaneOf(*this))
+            pane->Show_Verknüpfungsmanager();
+    };
+    SetCommandHandler(141, showShortcuts);
+    if (MainCommandSet* set = MainCommandSet::Of(*this)) {
+        set->Commands().SetHandler(141, showShortcuts);
+        set->Commands().SetHandler(kEntryProfileAssistant, showAssistant);
+    }
 }
 
 void frmMain::Init_Splitter()

@@ -31,6 +31,7 @@ LEVELS = [
     ["scheduler/views", "scheduler/timelines", "scheduler/reports"],
     ["scheduler/window", "scheduler/servicetool"],
     ["editor"],
+    ["tools/importexport", "tools/wizards"],
     ["options"],
     ["mainwindow"],
     # The fuzz targets and the benchmarks drive the libraries, never the program.

@@ -1,4 +1,7 @@
 #include "mainwindow/frmMain.h"
+#include "core/SettingsRestored.h"
+#include "tools/importexport/frmExport.h"
+#include "tools/importexport/frmImport.h"
 #include "mainwindow/ProfileListPane.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/MainStartPage.h"
@@ -298,10 +301,14 @@ void frmMain::RegisterWindowCommands()
             pane->Profil_ShowVerkettung(false);
     };
     SetCommandHandler(177, showChains);
+    SetCommandHandler(102, [this] { Show_ExportDoraderDaten(); });
+    SetCommandHandler(101, [this] { Show_ImportDoraderDaten(); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
         set->Commands().SetHandler(177, showChains);
+        set->Commands().SetHandler(102, [this] { Show_ExportDoraderDaten(); });
+        set->Commands().SetHandler(101, [this] { Show_ImportDoraderDaten(); });
     }
 }
 
@@ -877,6 +884,37 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
     }
 }
 
+void frmMain::Show_ExportDoraderDaten()
+{
+    try {
+        SetBusyCursor(true);
+        frmExport dialog(this);
+        SetBusyCursor(false);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_ExportDoraderDaten", e);
+    }
+}
+
+void frmMain::Show_ImportDoraderDaten()
+{
+    try {
+        SetBusyCursor(true);
+        {
+            frmImport dialog(this);
+            dialog.RestartRequest = [this](bool restart) { m_bDoraderNeuStarten = restart; };
+            SetBusyCursor(false);
+            dialog.exec();
+        }
+        if (m_bDoraderNeuStarten && !m_closed)
+            RequestClose();
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_ImportDoraderDaten", e);
+    }
+}
+
 void frmMain::Show_Optionen(int OptFenster)
 {
     if (m_optionsOpen)
@@ -1091,6 +1129,10 @@ void frmMain::Form_Unload()
 
 void frmMain::Init_Exit_Dorader()
 {
+    // Restored settings files and bar layouts lie in place for the restart;
+    // the window's state of before the import must not overwrite them.
+    if (SettingsRestored())
+        return;
     try {
         if (m_topTag == u"1")
             SetCheckOnMainBars(113, true);

@@ -321,7 +321,7 @@ int ZipReader::TestAll(qint64* failedIndex)
     return result;
 }
 
-int ZipReader::ExtractEntry(qint64 index, const QString& targetFile)
+int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool createNew)
 {
     if (!IsOpen())
         return fail(ZipReadResult::NotOpen, m_path);
@@ -333,15 +333,19 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile)
     const QFileInfo target(targetFile);
     const QByteArray temp =
         NativeNameBytes(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    QByteArray tempName = temp;
-    const int fd = ::mkstemp(tempName.data());
+    QByteArray tempName = createNew ? NativeNameBytes(targetFile) : temp;
+    const int fd = createNew ? ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                             : ::mkstemp(tempName.data());
     if (fd < 0)
         return fail(ZipReadResult::WriteFailed, targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
-    ::fchmod(fd, 0666 & ~[] {
+    // mkstemp makes the file for the owner alone; it gets what a new file gets.
+    static const mode_t mask = [] {
         const mode_t m = ::umask(0);
         ::umask(m);
         return m;
-    }());
+    }();
+    if (!createNew)
+        ::fchmod(fd, 0666 & ~mask);
     int writeError = 0;
     int result = ReadEntry(index, [&](const char* bytes, qint64 n) {
         qint64 done = 0;
@@ -367,7 +371,8 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile)
     if (writeError != 0)
         result = fail(ZipReadResult::WriteFailed, targetFile + QStringLiteral(": ")
                                                       + QString::fromLocal8Bit(std::strerror(writeError)));
-    if (result == ZipReadResult::Success && ::rename(tempName.constData(), NativeNameBytes(targetFile).constData()) != 0)
+    if (result == ZipReadResult::Success && !createNew
+        && ::rename(tempName.constData(), NativeNameBytes(targetFile).constData()) != 0)
         result = fail(ZipReadResult::WriteFailed, targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
     if (result != ZipReadResult::Success)
         ::unlink(tempName.constData());

@@ -116,7 +116,10 @@ public:
     // GlobalStatus64 and ProcessCompleted64; the first fault ends it.
     int TestAll(qint64* failedIndex = nullptr);
     // Extracts the file entry into targetFile (its folder must exist).
-    int ExtractEntry(qint64 index, const QString& targetFile);
+    // createNew: targetFile must not exist and is written in place (a
+    // private folder's file nobody reads before the answer); a failure
+    // removes it.
+    int ExtractEntry(qint64 index, const QString& targetFile, bool createNew = false);
 
     // The indexes of the entries whose names match one of the patterns: a
     // pattern without a folder matches names at the root, one with a folder

@@ -6,6 +6,8 @@
 #include "platform/Trash.h"
 #include "settings/Translate.h"
 
+#include "filesystem/FileOps.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +93,51 @@ void syncFolder(const QString& folder)
     }
 }
 
+// The files of the group below its folder, as paths relative to it, in one
+// walk for all its patterns (matched without regard to case, as the names
+// were matched where the archive began). Symbolic links are no data of the
+// program's and are left out, so every archive restores without refusal.
+void listGroupFiles(const QString& folder, const QString& relative, const BackupGroupRow& row, QStringList& out)
+{
+    const QString path = relative.isEmpty() ? folder : folder + u'/' + relative;
+    DIR* dir = ::opendir(NativeNameBytes(path).constData());
+    if (!dir)
+        return;
+    QStringList files;
+    QStringList folders;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        }
+        const QString name = NativeNameText(e->d_name, qsizetype(std::strlen(e->d_name)));
+        if (type == DT_DIR) {
+            folders << name;
+        } else if (type == DT_REG) {
+            const QString folded = name.toCaseFolded();
+            for (const QString& pattern : row.Patterns)
+                if (xWildcardMatch(folded, pattern.toCaseFolded())) {
+                    files << name;
+                    break;
+                }
+        }
+    }
+    ::closedir(dir);
+    files.sort();
+    folders.sort();
+    const QString prefix = relative.isEmpty() ? QString() : relative + u'/';
+    for (const QString& name : std::as_const(files))
+        out << prefix + name;
+    if (row.Subfolders)
+        for (const QString& name : std::as_const(folders))
+            listGroupFiles(folder, prefix + name, row, out);
+}
+
 QString errorLine(int code, const QString& description)
 {
     return TL(6193, QStringLiteral("Während der Sicherung ist ein Fehler aufgetreten: %1"),
@@ -134,8 +182,11 @@ bool DataExport::Run()
         zip.BasePath = row.DiskFolder();
         zip.PreservePaths = !row.FolderWord.isEmpty();
         zip.ProcessSubfolders = row.Subfolders;
-        for (const QString& pattern : row.Patterns)
-            zip.AddFilesToProcess(pattern);
+        listGroupFiles(zip.BasePath, QString(), row, zip.FilesToProcess);
+        if (zip.FilesToProcess.isEmpty()) {
+            log(TL(203, QStringLiteral("Dateien gesichert:")) + QStringLiteral(" 0"));
+            continue;
+        }
         DataExportSink sink(*this, row);
         zip.Events = &sink;
         m_warning = false;

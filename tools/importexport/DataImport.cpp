@@ -248,7 +248,7 @@ bool DataImport::Run()
             ++serial;
             f.Staged = m_staging + QStringLiteral("/new/") + QString::number(serial);
             f.Old = m_staging + QStringLiteral("/old/") + QString::number(serial);
-            if (const int code = reader.ExtractEntry(f.Index, f.Staged)) {
+            if (const int code = reader.ExtractEntry(f.Index, f.Staged, true)) {
                 const QString detail = reader.LastErrorDetail();
                 dropStaging();
                 return refuse(codeText(reader, ZipTextResult, code) + QStringLiteral(" (") + detail + u')');
@@ -314,11 +314,9 @@ bool DataImport::Run()
         }
         for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
             ::rmdir(native(*it).constData());
-        syncFileSystemOf(tempFolder);
         dropStaging();
         return refuse(failure);
     }
-    syncFileSystemOf(tempFolder);
     for (int r = 0; r < rows.size(); ++r) {
         if (plan[r].isEmpty())
             continue;

@@ -98,6 +98,8 @@ void fillDataFolder(const QString& d)
     put(d + QStringLiteral("/profile/P1.last.txt"), "last log");
     put(d + QStringLiteral("/profile/Sub/Deep/P2.v4p"), "nested profile");
     put(d + QStringLiteral("/profile/Sub/Deep/P2.err.txt"), "nested error log");
+    // A link is no data of the program's: never stored, so the archive restores.
+    QFile::link(d + QStringLiteral("/profile/P1.v4p"), d + QStringLiteral("/profile/Link.v4p"));
     put(d + QStringLiteral("/Scripts/s.vbs"), "script");
     put(d + QStringLiteral("/Scripts/x.js"), "not a script of the list");
     put(d + QStringLiteral("/Scripts/sub/t.vbs"), "nested script");

@@ -11,6 +11,7 @@
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/UnicodeHelpers.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -104,6 +107,8 @@ DataToolWindow::DataToolWindow(QWidget* owner, const QString& objectName, const 
     txtLOG->setUndoRedoEnabled(false);
     txtLOG->setAcceptRichText(false);
     txtLOG->installEventFilter(this);
+    txtLOG->setContextMenuPolicy(Qt::NoContextMenu);
+    txtLOG->viewport()->installEventFilter(this);
     body->addWidget(txtLOG, 1);
 
 }
@@ -264,6 +269,19 @@ bool DataToolWindow::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && txtLOG->textCursor().hasSelection()) {
         QTextCursor cursor = txtLOG->textCursor();
         cursor.removeSelectedText();
+        return true;
+    }
+    // A right click over a selection: "Kopieren" and "Löschen" of it.
+    if (watched == txtLOG->viewport() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && txtLOG->textCursor().hasSelection()) {
+        QMenu menu(this);
+        QAction* copy = menu.addAction(TL(139, QStringLiteral("Kopieren")));
+        QAction* remove = menu.addAction(TL(120, QStringLiteral("Löschen")));
+        QAction* chosen = menu.exec(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        if (chosen == copy)
+            ClipboardSetText(txtLOG->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")), true);
+        else if (chosen == remove)
+            txtLOG->textCursor().removeSelectedText();
         return true;
     }
     return QDialog::eventFilter(watched, event);

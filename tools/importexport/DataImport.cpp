@@ -265,8 +265,8 @@ bool DataImport::Run()
     std::vector<const PlannedFile*> done;
     QStringList createdFolders;
     QString failure;
-    for (const QVector<PlannedFile>& files : std::as_const(plan)) {
-        for (const PlannedFile& f : files) {
+    for (QVector<PlannedFile>& files : plan) {
+        for (PlannedFile& f : files) {
             const QString folder = QFileInfo(f.Target).absolutePath();
             if (!QFileInfo(folder).isDir()) {
                 // The levels made here, from the top, so a rollback removes them.
@@ -289,7 +289,7 @@ bool DataImport::Run()
                 failure = f.Target + QStringLiteral(": ") + systemText(errno);
                 break;
             }
-            const_cast<PlannedFile&>(f).HadOld = exists;
+            f.HadOld = exists;
             if (::rename(native(f.Staged).constData(), native(f.Target).constData()) != 0) {
                 failure = f.Target + QStringLiteral(": ") + systemText(errno);
                 if (exists)

@@ -13,6 +13,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -102,6 +103,7 @@ frmExport::frmExport(QWidget* owner)
         const QString folder = cboSicherungsordner->currentText();
         std::optional<SettingsDictionary> templates(dic);
         GetAllFolderTemplates(cboSicherungsordner, templates);
+        cboSicherungsordner->model()->sort(0);
         cboSicherungsordner->setEditText(folder);
         resize(723, 713);
         Load_Form_Position(this, QStringLiteral("WindowPos"), -1, -1, 723, 713);

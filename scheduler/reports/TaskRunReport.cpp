@@ -42,14 +42,14 @@ QString whole(qint64 n) { return FormatSizeByUnit(0, n, false, false, false); }
 struct DayFacts {
     QDate Date;
     QString DateText;
-    QString ShortDateText;
+    QString WeekText; // two digits
     int Week = 0;
     int Weekday = 0; // 1 Monday .. 7 Sunday
 };
 
 class DayBook {
 public:
-    DayBook(const TaskRunReportInput& in) : m_in(in) {}
+    DayBook(const TaskRunReportInput& in) : m_in(in) { prepareTime(); }
 
     const DayFacts& of(qint64 day)
     {
@@ -61,6 +61,7 @@ public:
         const QDateTime midnight(f.Date, QTime(0, 0));
         f.DateText = FormatDate(midnight, m_in.DateFormat, m_in.FirstDayOfWeek, m_in.FirstWeekOfYear);
         f.Week = WeekOfYear(f.Date, m_in.FirstDayOfWeek, m_in.FirstWeekOfYear);
+        f.WeekText = QStringLiteral("%1").arg(f.Week, 2, 10, QLatin1Char('0'));
         f.Weekday = f.Date.dayOfWeek();
         return *m_days.insert(day, f);
     }
@@ -74,13 +75,44 @@ public:
                                                m_in.ShortDateFormat));
     }
 
-    const QString& time(qint64 secondOfDay)
+    // Appends the time of day in the time format.
+    void appendTime(QString& out, qint64 secondOfDay)
     {
-        auto it = m_times.constFind(secondOfDay);
-        if (it != m_times.constEnd())
-            return *it;
-        const QDateTime moment(QDate(2000, 1, 1), QTime(0, 0).addSecs(int(secondOfDay)));
-        return *m_times.insert(secondOfDay, FormatDate(moment, m_in.TimeFormat));
+        if (!m_fastTime) {
+            auto it = m_times.constFind(secondOfDay);
+            if (it == m_times.constEnd()) {
+                const QDateTime moment(QDate(2000, 1, 1), QTime(0, 0).addSecs(int(secondOfDay)));
+                it = m_times.insert(secondOfDay, FormatDate(moment, m_in.TimeFormat));
+            }
+            out += *it;
+            return;
+        }
+        const int parts[] = {int(secondOfDay / 3600), int(secondOfDay / 60 % 60), int(secondOfDay % 60)};
+        for (const DateFormatToken& t : m_timeTokens) {
+            int v = 0;
+            switch (t.Type) {
+            case DateFormatToken::Kind::Literal: out += t.Text; continue;
+            case DateFormatToken::Kind::Hour: v = parts[0]; break;
+            case DateFormatToken::Kind::Minute: v = parts[1]; break;
+            default: v = parts[2]; break;
+            }
+            if (t.Run >= 2 || v >= 10)
+                out += QChar(u'0' + v / 10);
+            out += QChar(u'0' + v % 10);
+        }
+    }
+
+    // Plain 24-hour formats of hours, minutes, seconds and literal text are
+    // written directly; any other goes through the program's formatter.
+    void prepareTime()
+    {
+        const QString format = ExpandNamedDateFormat(m_in.TimeFormat);
+        m_timeTokens = TokenizeDateFormat(format);
+        m_fastTime = true;
+        for (const DateFormatToken& t : m_timeTokens)
+            if (t.Type != DateFormatToken::Kind::Literal && t.Type != DateFormatToken::Kind::Hour
+                && t.Type != DateFormatToken::Kind::Minute && t.Type != DateFormatToken::Kind::Second)
+                m_fastTime = false;
     }
 
 private:
@@ -88,6 +120,8 @@ private:
     QHash<qint64, DayFacts> m_days;
     QHash<qint64, QString> m_short;
     QHash<qint64, QString> m_times;
+    QVector<DateFormatToken> m_timeTokens;
+    bool m_fastTime = false;
 };
 
 // Day number and second of the day of a date value, to the whole second.
@@ -227,8 +261,16 @@ QString TaskRunReport_FormatDuration(qint64 seconds)
 {
     if (seconds < 0)
         seconds = 0;
-    return QString::number(seconds / 3600) + u':' + QStringLiteral("%1").arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-           + u':' + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    QString s = QString::number(seconds / 3600);
+    const int m = int(seconds / 60 % 60);
+    const int sec = int(seconds % 60);
+    s += u':';
+    s += QChar(u'0' + m / 10);
+    s += QChar(u'0' + m % 10);
+    s += u':';
+    s += QChar(u'0' + sec / 10);
+    s += QChar(u'0' + sec % 10);
+    return s;
 }
 
 bool TaskRunLogCache::Refresh(const QString& taskFolder, const QString& taskFileName)
@@ -248,9 +290,12 @@ bool TaskRunLogCache::Refresh(const QString& taskFolder, const QString& taskFile
         Size = info.size();
         LastWrite = lastWrite;
         ReadRunLogLines(path, &Lines);
+        ++Generation;
     }
     return true;
 }
+
+TaskRunLogCache::~TaskRunLogCache() { delete Page; }
 
 TaskRunReportInput TaskRunReport_PrepareInput(int rowCount, int taskIndex, const QString& taskName,
                                               const QString& taskFileName, const QString& taskFolder,
@@ -275,10 +320,54 @@ TaskRunReportInput TaskRunReport_PrepareInput(int rowCount, int taskIndex, const
                                                       : TaskRunReportInput::State::NoData;
     in.Lines = &cache.Lines;
     in.LogSize = cache.Size;
+    in.Cache = &cache;
     return in;
 }
 
+namespace {
+
+// What a report page depends on besides its lines.
+QString pageKey(const TaskRunReportInput& in)
+{
+    const TaskRunReportFilter& f = in.Filter;
+    qint64 today = 0;
+    qint64 second = 0;
+    split(in.Now, &today, &second);
+    QStringList k{QString::number(in.Cache->Generation), in.Cache->TaskFileName, QString::number(int(in.Stage)),
+                  in.TaskName, in.TaskFileName, QString::number(in.LogSize), QString::number(today),
+                  // Only the last 24 hours move with the time of day.
+                  f.Period == 3 ? QString::number(second) : QString(), QString::number(in.DarkMode),
+                  QString::number(in.FirstDayOfWeek), QString::number(in.FirstWeekOfYear), in.DateFormat,
+                  in.TimeFormat, in.ShortDateFormat, QString::number(f.Period), QString::number(f.DateRange),
+                  QString::number(f.RangeFirstDay), QString::number(f.RangeLastDay), QString::number(f.ErrorsOnly),
+                  QString::number(f.MinDuration), QString::number(f.MinDurationSeconds), QString::number(f.Weekday),
+                  QString::number(f.StartType), QString::number(f.RowGrouping),
+                  // a change of language
+                  TL(6721, QStringLiteral("Nr.")) + TL(1199, QStringLiteral("Manuell"))};
+    return k.join(QChar(0x1F));
+}
+
+TaskRunReportPage buildPage(const TaskRunReportInput& in);
+
+} // namespace
+
 TaskRunReportPage TaskRunReport_FillData_HTML(const TaskRunReportInput& in)
+{
+    if (!in.Cache || in.Lines != &in.Cache->Lines)
+        return buildPage(in);
+    const QString key = pageKey(in);
+    if (in.Cache->Page && in.Cache->PageKey == key)
+        return *in.Cache->Page;
+    TaskRunReportPage page = buildPage(in);
+    delete in.Cache->Page;
+    in.Cache->Page = new TaskRunReportPage(page);
+    in.Cache->PageKey = key;
+    return page;
+}
+
+namespace {
+
+TaskRunReportPage buildPage(const TaskRunReportInput& in)
 {
     TaskRunReportPage page;
     TimelineColors colours;
@@ -330,6 +419,10 @@ TaskRunReportPage TaskRunReport_FillData_HTML(const TaskRunReportInput& in)
         const QStringList& lines = in.Lines ? *in.Lines : kNone;
         const QString base = TaskFileBase(in.TaskFileName);
         DayBook book(in);
+        QString weekdayNames[7];
+        for (int w = 1; w <= 7; ++w)
+            weekdayNames[w - 1] = weekdayName(w);
+        const QString startTypeNames[3] = {startTypeName(1), startTypeName(2), startTypeName(3)};
 
         Reference ref;
         qint64 nowSecond = 0;
@@ -429,25 +522,34 @@ TaskRunReportPage TaskRunReport_FillData_HTML(const TaskRunReportInput& in)
                 row += first ? QStringLiteral("<td class=\"c0 statok\">&#10003;</td>")
                              : QStringLiteral("<td class=\"statok\">&#10003;</td>");
             row += first ? QStringLiteral("<td class=\"c1 rnr\">") : QStringLiteral("<td class=\"rnr\">");
-            row += QString::number(n) + QStringLiteral(".</td>");
+            row += QString::number(n);
+            row += QStringLiteral(".</td>");
             row += first ? QStringLiteral("<td class=\"c2\">") : QStringLiteral("<td>");
-            row += facts.DateText + QStringLiteral("</td>");
+            row += facts.DateText;
+            row += QStringLiteral("</td>");
             row += first ? QStringLiteral("<td class=\"c3\">") : QStringLiteral("<td>");
-            row += QStringLiteral("%1").arg(week, 2, 10, QLatin1Char('0')) + QStringLiteral("</td>");
+            row += facts.WeekText;
+            row += QStringLiteral("</td>");
             row += first ? QStringLiteral("<td class=\"c4 day\">") : QStringLiteral("<td class=\"day\">");
-            row += weekdayName(facts.Weekday) + QStringLiteral("</td>");
+            row += weekdayNames[facts.Weekday - 1];
+            row += QStringLiteral("</td>");
             row += first ? QStringLiteral("<td class=\"c5\">") : QStringLiteral("<td>");
-            row += book.time(second) + QStringLiteral("</td>");
+            book.appendTime(row, second);
+            row += QStringLiteral("</td>");
             if (endDay <= day) {
                 row += first ? QStringLiteral("<td class=\"c6\">") : QStringLiteral("<td>");
-                row += book.time(endSecond) + QStringLiteral("</td>");
+                book.appendTime(row, endSecond);
+                row += QStringLiteral("</td>");
             } else {
                 row += first ? QStringLiteral("<td class=\"c6 info\" title=\"") : QStringLiteral("<td class=\"info\" title=\"");
-                row += book.shortDate(endDay) + QStringLiteral("\">") + book.time(endSecond)
-                       + QStringLiteral("<span class=\"arrow\">&nbsp;&#9650;</span></td>");
+                row += book.shortDate(endDay);
+                row += QStringLiteral("\">");
+                book.appendTime(row, endSecond);
+                row += QStringLiteral("<span class=\"arrow\">&nbsp;&#9650;</span></td>");
             }
             row += first ? QStringLiteral("<td class=\"c7\">") : QStringLiteral("<td>");
-            row += TaskRunReport_FormatDuration(duration) + QStringLiteral("</td>");
+            row += TaskRunReport_FormatDuration(duration);
+            row += QStringLiteral("</td>");
             if (errorText)
                 row += first ? QStringLiteral("<td class=\"c8 err1\">") : QStringLiteral("<td class=\"err1\">");
             else
@@ -455,7 +557,8 @@ TaskRunReportPage TaskRunReport_FillData_HTML(const TaskRunReportInput& in)
             row += r.ErrorText;
             row += QStringLiteral("</td>");
             row += first ? QStringLiteral("<td class=\"c9\">") : QStringLiteral("<td>");
-            row += startTypeName(r.StartType()) + QStringLiteral("</td><td class=\"c10\"></td></tr>");
+            row += startTypeNames[r.StartType() - 1];
+            row += QStringLiteral("</td><td class=\"c10\"></td></tr>");
             parts << row;
         }
 
@@ -496,3 +599,5 @@ TaskRunReportPage TaskRunReport_FillData_HTML(const TaskRunReportInput& in)
     page.Html = parts.join(kCrLf);
     return page;
 }
+
+} // namespace

@@ -21,6 +21,17 @@ struct TaskRunLogCache {
     qint64 Size = 0;
     double LastWrite = 0;
     QStringList Lines;
+    quint64 Generation = 0; // counts the reads
+
+    // The last page built over these lines and what it was built from: a
+    // build from the same lines, filters, day and formats gives the same
+    // text, so it is handed back without scanning again.
+    QString PageKey;
+    struct TaskRunReportPage* Page = nullptr;
+    TaskRunLogCache() = default;
+    TaskRunLogCache(const TaskRunLogCache&) = delete;
+    TaskRunLogCache& operator=(const TaskRunLogCache&) = delete;
+    ~TaskRunLogCache();
 
     // Looks at the task's log; false when it is missing or empty (then the
     // cache holds this task, size 0, time 0 and one empty line). Reads the
@@ -58,6 +69,7 @@ struct TaskRunReportInput {
     QString TimeFormat;
     QString ShortDateFormat;        // the system's short date (the end day's title)
     TaskRunReportFilter Filter;
+    TaskRunLogCache* Cache = nullptr; // the lines' cache, when they come from one
 };
 
 struct TaskRunReportPage {

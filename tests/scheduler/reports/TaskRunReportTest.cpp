@@ -305,6 +305,22 @@ TEST_F(TaskRunReportTest, TheRememberedLogIsReadOnlyWhenItChanged)
     const TaskRunReportInput in = TaskRunReport_PrepareInput(2, 0, QStringLiteral("T"), QStringLiteral("3.v4t"), folder, cache);
     EXPECT_EQ(in.Stage, TaskRunReportInput::State::Report);
     EXPECT_EQ(in.Lines->size(), 2);
+    // A rebuild over the same lines and filters hands back the same page; a
+    // changed filter or a new day builds anew.
+    TaskRunReportInput again = in;
+    again.Now = at(2026, 5, 5, 12);
+    again.Filter.Period = 0;
+    const QString first = TaskRunReport_FillData_HTML(again).Html;
+    EXPECT_EQ(TaskRunReport_FillData_HTML(again).Html, first);
+    again.Filter.ErrorsOnly = true;
+    EXPECT_NE(TaskRunReport_FillData_HTML(again).Html, first);
+    again.Filter.ErrorsOnly = false;
+    again.Filter.Period = 1;
+    again.Now = at(2026, 4, 10, 12);
+    const int todayRuns = TaskRunReport_FillData_HTML(again).Shown;
+    again.Now += 1;
+    EXPECT_EQ(todayRuns, 1);
+    EXPECT_EQ(TaskRunReport_FillData_HTML(again).Shown, 0);
     EXPECT_EQ(TaskRunReport_PrepareInput(0, 0, {}, {}, folder, cache).Stage, TaskRunReportInput::State::NoTasks);
     EXPECT_EQ(TaskRunReport_PrepareInput(2, -1, {}, {}, folder, cache).Stage, TaskRunReportInput::State::NoTask);
 }

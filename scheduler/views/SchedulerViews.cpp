@@ -236,20 +236,6 @@ void SchedulerViews::DayTimeline_Show()
     fillPage(TimelineDay, QStringLiteral("Tagesübersicht"));
 }
 
-void SchedulerViews::TaskRunReport_Show(int row, bool lock)
-{
-    const int r = row == -2 ? resolveRow(m_lastRunReportRow) : resolveRow(row);
-    if (lock && BlockInput)
-        BlockInput(true);
-    showInLowerPane(TaskRunReport, -1);
-    m_lastRunReportRow = r;
-    m_TaskRunReportTaskIndex = r;
-    m_panes[TaskRunReport].Tag = r >= 0 ? m_tasks.Row(r).taskname : QString();
-    fillPage(TaskRunReport, m_panes[TaskRunReport].Tag);
-    if (lock && BlockInput)
-        BlockInput(false);
-}
-
 void SchedulerViews::TaskStatus_Show()
 {
     showInLowerPane(TaskStateReport, -2);
@@ -316,15 +302,7 @@ void SchedulerViews::Calendar_SetTaskname(const QString& name)
     fillPage(Calendar, name);
 }
 
-void SchedulerViews::TaskRunReport_SetTaskname(const QString& name)
-{
-    m_panes[TaskRunReport].Tag = name;
-    fillPage(TaskRunReport, name);
-}
-
 void SchedulerViews::Calendar_SetTaskForwardBackButtons() {}
-
-void SchedulerViews::TaskRunReport_SetTaskForwardBackButtons() {}
 
 void SchedulerViews::SaveSettings(SettingsDictionary& dic) const
 {

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTextBrowser>
 #include <QWidget>
+#include "scheduler/reports/TaskRunReport.h"
 #include <QString>
 #include <array>
 #include <functional>
@@ -115,7 +116,34 @@ public:
     void SaveLayouts() const;
     void LoadLayouts();
 
+    // ---- the run report (SchedulerViewsRunReport.cpp)
+    // The grid row of the report's task, or the fallback row; -1 for none.
+    int TaskRunReport_GetTaskIndex() const;
+    // Commands 51 and 52: select the previous or next row and show its report.
+    void TaskRunReport_PreviousTask();
+    void TaskRunReport_NextTask();
+    // days 30 .. 360, 0 asks (AskDays); removes the older runs of the selected task.
+    void TaskRunReport_TrimLogFile(int days);
+    // Moves the selected task's run log to the trash, after AskYesNo when confirm.
+    void TaskRunReport_DeleteLogFile(bool confirm);
+    // Writes a page into a view's browser.
+    void DeliverPage(View view, const QString& html);
+    const TaskRunLogCache& RunLog() const { return m_runLog; }
+    const TaskRunReportPage& LastRunReportPage() const { return m_runReportPage; }
+    // The window's part: selecting a grid row (without its activation), the
+    // question before deleting, the days of a custom trim (0 none), a message.
+    std::function<void(int row)> SelectGridRow;
+    std::function<bool(const QString& question)> AskYesNo;
+    std::function<int()> AskDays;
+    std::function<void(const QString& text)> ShowMessage;
+    std::function<double()> Clock; // a date value; empty: the system clock
+
 private:
+    TaskRunLogCache m_runLog;
+    TaskRunReportPage m_runReportPage;
+    bool m_runReportBusy = false;
+    void enableRunReportButton(int id, bool on);
+
     struct PaneParts {
         QPointer<QWidget> Picture;
         QPointer<QTextBrowser> Browser;

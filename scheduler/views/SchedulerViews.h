@@ -22,6 +22,8 @@
 #include <functional>
 
 class CommandBars;
+class QComboBox;
+class QDateTimeEdit;
 class CommandBarControl;
 class SettingsDictionary;
 class Splitter2;
@@ -132,13 +134,33 @@ public:
     const TaskRunReportPage& LastRunReportPage() const { return m_runReportPage; }
     // The window's part: selecting a grid row (without its activation), the
     // question before deleting, the days of a custom trim (0 none), a message.
-    std::function<void(int row)> SelectGridRow;
+    std::function<void(int row)> SelectTaskRow;
     std::function<bool(const QString& question)> AskYesNo;
     std::function<int()> AskDays;
     std::function<void(const QString& text)> ShowMessage;
     std::function<double()> Clock; // a date value; empty: the system clock
 
+    // The Execute event of the report's bars; the hosted lists and pickers
+    // raise it with their ids (500, 520, 530, 560, 22) when the user picks.
+    void cbrTaskRunReport_Execute(int id);
+    // The lists (500 period, 520 start type, 530 weekday, 560 grouping, 22
+    // zoom) and the pickers 0, 1 (range) and 2 (minimum duration).
+    QComboBox* RunReportList(int id) const;
+    QDateTimeEdit* dtpTaskRunReportFilter(int index) const;
+    // The filters as the bars hold them now (also what SaveSettings writes).
+    TaskRunReportFilter RunReportFilterState() const;
+
 private:
+    struct RunReportWidgets {
+        QPointer<QComboBox> Period, StartType, Weekday, Grouping, Zoom;
+        QPointer<QDateTimeEdit> Picker[3];
+    };
+    RunReportWidgets m_rr;
+    CommandBarControl* m_rrPeriodLabel = nullptr; // lives as long as the bars
+    void syncRunReportFilters();
+    RunReportFilters currentRunReportFilters() const;
+    void setRunReportSummary(const TaskRunReportPage& page);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     TaskRunLogCache m_runLog;
     TaskRunReportPage m_runReportPage;
     bool m_runReportBusy = false;

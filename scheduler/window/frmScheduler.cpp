@@ -196,7 +196,7 @@ void frmScheduler::buildControls()
     m_views = std::make_unique<SchedulerViews>(central, splMain, splTasklist, splLog, m_engine->Tasks.Model);
     m_views->SelectedRow = [this] { return m_engine->SelectedRow; };
     m_views->BlockInput = [this](bool block) { BlockFormInput(this, block); };
-    m_views->SelectGridRow = [this](int row) {
+    m_views->SelectTaskRow = [this](int row) {
         if (tvwTask)
             tvwTask->SelectRow(row);
     };

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cstdio>
 
 namespace {
 
@@ -100,8 +101,14 @@ TEST(RunLogTrim, AppendingChild)
     if (path.isEmpty())
         GTEST_SKIP() << "runs only as the appending process of the trim test";
     const int count = qEnvironmentVariableIntValue("DORADER_TEST_RUNLOG_COUNT");
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         ASSERT_EQ(AppendTaskRunRecord(path, rec(kCutoff + 1, i) + QStringLiteral("\r\n")), LogAppendStep::Done) << i;
+        if (i % 25 == 0) {
+            // Tells the trimming process that appends are under way.
+            std::fputs(".", stdout);
+            std::fflush(stdout);
+        }
+    }
 }
 
 TEST(RunLogTrim, TrimWhileAnotherProcessAppends)
@@ -119,23 +126,25 @@ TEST(RunLogTrim, TrimWhileAnotherProcessAppends)
     env.insert(QStringLiteral("DORADER_TEST_RUNLOG_APPEND"), path);
     env.insert(QStringLiteral("DORADER_TEST_RUNLOG_COUNT"), QString::number(kAppends));
     child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RunLogTrim.AppendingChild")});
     ASSERT_TRUE(child.waitForStarted());
 
-    // Trim again and again while the child appends; each trim drops the old
-    // lines it finds and keeps every appended run.
+    // Trim whenever the child reports progress, while it goes on appending;
+    // each trim drops the old lines it finds and keeps every appended run.
     int trims = 0;
-    while (child.state() != QProcess::NotRunning) {
-        const RunLogTrimOutcome o = TrimTaskRunLog(path, kCutoff);
-        ASSERT_NE(o, RunLogTrimOutcome::Failed);
+    QByteArray output;
+    while (child.waitForReadyRead(60000)) {
+        output += child.readAll();
+        ASSERT_NE(TrimTaskRunLog(path, kCutoff), RunLogTrimOutcome::Failed);
         ++trims;
-        child.waitForFinished(0);
     }
+    if (child.state() != QProcess::NotRunning)
+        ASSERT_TRUE(child.waitForFinished(60000)) << output.toStdString();
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(child.exitCode(), 0);
     ASSERT_NE(TrimTaskRunLog(path, kCutoff), RunLogTrimOutcome::Failed);
-    EXPECT_GT(trims, 0);
+    EXPECT_GT(trims, 1);
 
     const QByteArray bytes = readAll(path);
     ASSERT_GE(bytes.size(), 2);

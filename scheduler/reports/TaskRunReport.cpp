@@ -444,6 +444,8 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
         int lastMonth = 0;
         QString oldest;
         QString newest;
+        QString row;
+        row.reserve(qMin<qsizetype>(lines.size(), 200000) * 480);
         for (qsizetype i = lines.size() - 1; i >= 0; --i) {
             const QString& line = lines.at(i);
             TaskRunLine r;
@@ -503,8 +505,10 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
             if (errorText)
                 ++page.WithErrors;
 
-            QString row;
-            row.reserve(600);
+            // The run parts go into one text, CR LF between them, as the
+            // join of the page's parts puts them.
+            if (!first)
+                row += kCrLf;
             row += QStringLiteral("<tr ondblclick=\"window.location.href='dorader://");
             row += base;
             row += u'|';
@@ -559,8 +563,9 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
             row += first ? QStringLiteral("<td class=\"c9\">") : QStringLiteral("<td>");
             row += startTypeNames[r.StartType() - 1];
             row += QStringLiteral("</td><td class=\"c10\"></td></tr>");
-            parts << row;
         }
+        if (!row.isEmpty())
+            parts << row;
 
         page.LineTotal = int(lines.size());
         if (page.Shown == 0) {

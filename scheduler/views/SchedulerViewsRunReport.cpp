@@ -18,6 +18,9 @@
 #include "ui/CommandBarHelpers.h"
 #include "ui/BrowserZoom.h"
 #include "ui/HelpTopic.h"
+#include "ui/InputBoxW.h"
+#include "ui/MsgBoxW.h"
+#include "settings/Log.h"
 #include "ui/UnicodeHelpers.h"
 
 #include <QComboBox>
@@ -26,7 +29,6 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolBar>
-#include <QMessageBox>
 #include <QTextBrowser>
 #include <cmath>
 
@@ -191,7 +193,15 @@ void SchedulerViews::TaskRunReport_TrimLogFile(int days)
     if (m_tasks.Count() == 0 || selected < 0 || selected >= m_tasks.Count())
         return;
     if (days == 0) {
-        days = AskDays ? AskDays() : 0;
+        if (AskDays) {
+            days = AskDays();
+        } else {
+            const QString answer = InputBoxWide(
+                m_window, TL(6726, QStringLiteral("Alle Einträge entfernen, die älter sind als (Tage):")),
+                TL(6725, QStringLiteral("Benutzerdefiniertes Löschen")), QStringLiteral("90"), true, false, false, true,
+                3, false, false);
+            days = answer.toInt();
+        }
         if (days <= 0)
             return;
     }
@@ -205,8 +215,14 @@ void SchedulerViews::TaskRunReport_TrimLogFile(int days)
     const RunLogTrimOutcome outcome = TrimTaskRunLog(path, cutoff, &message);
     if (outcome == RunLogTrimOutcome::AllOld)
         TaskRunReport_DeleteLogFile(false);
-    if (outcome == RunLogTrimOutcome::Failed && ShowMessage)
-        ShowMessage(message);
+    if (outcome == RunLogTrimOutcome::Failed) {
+        // The log stays as it was; say why instead of passing over it.
+        LogFehler(message);
+        if (ShowMessage)
+            ShowMessage(message);
+        else
+            MsgBoxW(message, 48, QString(), QString(), 0, false, 0, m_window);
+    }
     if (outcome != RunLogTrimOutcome::NothingOld)
         TaskRunReport_Show(-2, false);
     if (BlockInput)
@@ -225,8 +241,9 @@ void SchedulerViews::TaskRunReport_DeleteLogFile(bool confirm)
     if (confirm) {
         const QString question =
             TL(6727, QStringLiteral("Soll die Protokolldatei des Tasks '%1' wirklich gelöscht werden?"), row.taskname);
+        // Yes and No with the question icon.
         const bool yes = AskYesNo ? AskYesNo(question)
-                                  : QMessageBox::question(m_window, QString(), question) == QMessageBox::Yes;
+                                  : MsgBoxW(question, 4 + 32, QString(), QString(), 0, false, 0, m_window) == 6;
         if (!yes)
             return;
     }

@@ -400,6 +400,7 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
     page.Label111 = FormatSizeAuto(in.LogSize, true) + u' ';
 
     QString message;
+    QString prebuilt; // the page up to its last run, when it has runs
     switch (in.Stage) {
     case TaskRunReportInput::State::NoTasks:
         message = TL(6700, QStringLiteral("Keine Tasks vorhanden"));
@@ -444,8 +445,17 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
         int lastMonth = 0;
         QString oldest;
         QString newest;
+        // The page is written straight into one text: the parts before the
+        // runs (with the style of a page without a message, the only kind
+        // that has runs), then the runs. A page without runs is joined
+        // from its parts below.
         QString row;
-        row.reserve(qMin<qsizetype>(lines.size(), 200000) * 480);
+        row.reserve(qMin<qsizetype>(lines.size(), 200000) * 480 + 16384);
+        {
+            QStringList before = parts;
+            before[1] = styleRules(colours, false, in.DarkMode);
+            row = before.join(kCrLf);
+        }
         for (qsizetype i = lines.size() - 1; i >= 0; --i) {
             const QString& line = lines.at(i);
             TaskRunLine r;
@@ -507,8 +517,7 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
 
             // The run parts go into one text, CR LF between them, as the
             // join of the page's parts puts them.
-            if (!first)
-                row += kCrLf;
+            row += kCrLf;
             row += QStringLiteral("<tr ondblclick=\"window.location.href='dorader://");
             row += base;
             row += u'|';
@@ -564,8 +573,8 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
             row += startTypeNames[r.StartType() - 1];
             row += QStringLiteral("</td><td class=\"c10\"></td></tr>");
         }
-        if (!row.isEmpty())
-            parts << row;
+        if (page.Shown > 0)
+            prebuilt = std::move(row);
 
         page.LineTotal = int(lines.size());
         if (page.Shown == 0) {
@@ -600,6 +609,12 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
     else
         last = QStringLiteral("<tr><td colspan=11 class=\"msg\">") + message + QStringLiteral("</td></tr>");
     last += QStringLiteral("</tbody></table></div>") + widthScript() + QStringLiteral("</body></html>");
+    if (!prebuilt.isEmpty()) {
+        prebuilt += kCrLf;
+        prebuilt += last;
+        page.Html = std::move(prebuilt);
+        return page;
+    }
     parts << last;
     page.Html = parts.join(kCrLf);
     return page;

@@ -210,6 +210,11 @@ TEST_F(TaskRunReportTest, CellsLabelsAndDurations)
     EXPECT_TRUE(page.Html.contains(QStringLiteral("table-layout:fixed")));
     EXPECT_TRUE(page.Html.contains(QStringLiteral("color: green;")));
     EXPECT_TRUE(page.Html.endsWith(QStringLiteral("</script></body></html>")));
+    // The parts are joined by CR LF: one run per line, the measuring row after them.
+    EXPECT_TRUE(page.Html.contains(QStringLiteral("<tbody>\r\n<tr ondblclick")));
+    EXPECT_TRUE(page.Html.contains(QStringLiteral("</tr>\r\n<tr ondblclick")));
+    EXPECT_TRUE(page.Html.contains(QStringLiteral("</tr>\r\n<tr id=\"tempHeaderRow\">")));
+    EXPECT_EQ(page.Html.count(QStringLiteral("</style>\r\n")), 1);
 
     TaskRunReportInput dark = input(none());
     dark.DarkMode = true;

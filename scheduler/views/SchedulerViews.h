@@ -121,6 +121,9 @@ public:
     // ---- the run report (SchedulerViewsRunReport.cpp)
     // The grid row of the report's task, or the fallback row; -1 for none.
     int TaskRunReport_GetTaskIndex() const;
+    // The grid activated a row: while the report is shown, it follows a row
+    // of another task than the one it shows.
+    void TaskRunReport_RowActivated(int row);
     // Commands 51 and 52: select the previous or next row and show its report.
     void TaskRunReport_PreviousTask();
     void TaskRunReport_NextTask();

@@ -131,6 +131,14 @@ void SchedulerViews::setRunReportSummary(const TaskRunReportPage& page)
         c->SetEnabled(page.Menu112);
 }
 
+void SchedulerViews::TaskRunReport_RowActivated(int row)
+{
+    if (row < 0 || row >= m_tasks.Count() || !TaskRunReport_IsVisible())
+        return;
+    if (m_tasks.Row(row).taskname != m_panes[TaskRunReport].Tag)
+        TaskRunReport_Show(row, true);
+}
+
 int SchedulerViews::TaskRunReport_GetTaskIndex() const
 {
     const int n = m_tasks.Count();

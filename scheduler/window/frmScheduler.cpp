@@ -215,6 +215,7 @@ void frmScheduler::buildControls()
     };
     tvwTask->PasswordCheck = [this](int area) { return PasswortUeberpruefen(area); };
     tvwTask->Timeline_Refresh = [this] { m_views->Timeline_Refresh(); };
+    tvwTask->SelectedRowChanged = [this](int row) { m_views->TaskRunReport_RowActivated(row); };
     tvwTask->Show_LogFile = [this](const QString& path, const QString& search) {
         Show_LogFile(path, true, true, this, search);
     };

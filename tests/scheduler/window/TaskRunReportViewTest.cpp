@@ -293,6 +293,19 @@ TEST_F(TaskRunReportViewTest, PreviousAndNextTaskStopAtTheGridsEnds)
     EXPECT_FALSE(enabled(52));
 }
 
+TEST_F(TaskRunReportViewTest, TheReportFollowsTheActivatedRowWhileItIsShown)
+{
+    open();
+    views->TaskRunReport_RowActivated(1); // not shown yet: nothing
+    EXPECT_EQ(builds, 0);
+    views->TaskRunReport_Show(0, true);
+    views->TaskRunReport_RowActivated(0); // the same task: no rebuild
+    EXPECT_EQ(builds, 1);
+    views->TaskRunReport_RowActivated(2);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(shownName(), QStringLiteral(" Task 3 "));
+}
+
 TEST_F(TaskRunReportViewTest, ASecondShowingWhileOneBuildsIsRefused)
 {
     open();

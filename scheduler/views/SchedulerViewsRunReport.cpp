@@ -555,6 +555,10 @@ TaskRunReportFilter SchedulerViews::RunReportFilterState() const
         f.RangeFirstDay = int(QDate(1899, 12, 30).daysTo(m_rr.Picker[0]->date()));
         f.RangeLastDay = int(QDate(1899, 12, 30).daysTo(m_rr.Picker[1]->date()));
         f.MinDurationSeconds = m_rr.Picker[2]->time().msecsSinceStartOfDay() / 1000;
+        const RunReportFilters now = currentRunReportFilters();
+        f.DateRange = now.FilterTimePeriod;
+        f.ErrorsOnly = now.FilterError;
+        f.MinDuration = now.FilterDuration;
     }
     return f;
 }

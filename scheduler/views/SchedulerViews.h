@@ -223,7 +223,6 @@ public:
     std::function<bool(const QString& question)> AskYesNo;
     std::function<int()> AskDays;
     std::function<void(const QString& text)> ShowMessage;
-    std::function<double()> Clock; // a date value; empty: the system clock
 
     // The Execute event of the report's bars; the hosted lists and pickers
     // raise it with their ids (500, 520, 530, 560, 22) when the user picks.

@@ -2,6 +2,7 @@
 // showing while one builds), its task navigation, trimming and deleting the
 // task's run log. The page is built by the reports library and delivered.
 #include "scheduler/views/SchedulerViews.h"
+#include "scheduler/SchedulerClock.h"
 
 #include "controls/Splitter2.h"
 #include "core/DateValue.h"
@@ -77,7 +78,7 @@ void SchedulerViews::TaskRunReport_Show(int row, bool lock)
     const QString file = r >= 0 ? m_tasks.Row(r).dateiname : QString();
     TaskRunReportInput in =
         TaskRunReport_PrepareInput(m_tasks.Count(), r, name, file, Paths().TaskFolder, m_runLog);
-    in.Now = Clock ? Clock() : NowDateValue();
+    in.Now = Clock().Now();
     in.DarkMode = Options().ThemeDarkMode;
     in.FirstDayOfWeek = GetRealFirstDayOfWeek();
     in.FirstWeekOfYear = GetRealFirstWeekOfYear();
@@ -208,7 +209,7 @@ void SchedulerViews::TaskRunReport_TrimLogFile(int days)
     }
     if (BlockInput)
         BlockInput(true);
-    const double now = Clock ? Clock() : NowDateValue();
+    const double now = Clock().Now();
     const qint64 cutoff = qint64(std::floor(now)) - days;
     // The selected task's own log, read again under the writers' lock.
     const QString path = TaskRunLogPath(Paths().TaskFolder, m_tasks.Row(selected).dateiname);
@@ -310,7 +311,7 @@ void SchedulerViews::Init_Toolbar_TaskRunReport()
     SettingsDictionary dic;
     ProfileLoadDIC(Paths().SchedulerSettingsFile, dic);
     CommandBars* bars = m_panes[TaskRunReport].Bars;
-    const qint64 today = qint64(std::floor(Clock ? Clock() : NowDateValue()));
+    const qint64 today = qint64(std::floor(Clock().Now()));
 
     // Heading bar.
     CommandBar* heading = bars->ActiveMenuBar() ? bars->ActiveMenuBar() : bars->Add(QString());

@@ -21,7 +21,6 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
-#include <QTextBrowser>
 #include <memory>
 
 namespace {
@@ -35,8 +34,12 @@ QString rec(double start, int errors = 0)
 
 class TaskRunReportViewTest : public ::testing::Test {
 protected:
+    void TearDown() override { SetClock(nullptr); }
+    TestClock clock;
     void SetUp() override
     {
+        clock.At = kNow;
+        SetClock(&clock);
         QFile::remove(Paths().SchedulerSettingsFile);
         QDir().mkpath(Paths().TaskFolder);
         for (int i = 1; i <= 3; ++i)
@@ -62,7 +65,6 @@ protected:
             if (block)
                 ++builds;
         };
-        views->Clock = [] { return kNow; };
         views->Init_Toolbar_TaskRunReport();
     }
 

@@ -999,7 +999,11 @@ void frmScheduler::SetMainSplitterPosition(int position) { splMain->SetSplitterP
 int frmScheduler::MainSplitterControl1MinSize() const { return splMain->Control1MinSize(); }
 void frmScheduler::ShowProgramOptions(int) {}
 void frmScheduler::ShowSchedulerOptions() { m_bars->Show_Scheduler_Options(false, true); }
-void frmScheduler::ShowFileLock(const QString&, const QString&) {}
+void frmScheduler::ShowFileLock(const QString& file1, const QString& file2)
+{
+    if (SchedulerFileLockWindow())
+        SchedulerFileLockWindow()(this, file1, file2);
+}
 void frmScheduler::ShowErrorLog() { Show_LogFile(Paths().ErrorLogFile, true, true, this, QString()); }
 
 // ---------------------------------------------------------------- SchedulerBarsTarget
@@ -1018,6 +1022,12 @@ void frmScheduler::Task_Delete() { tvwTask->Task_Delete(); }
 std::function<bool(QWidget*)>& SchedulerTaskImportWindow()
 {
     static std::function<bool(QWidget*)> window;
+    return window;
+}
+
+std::function<void(QWidget*, const QString&, const QString&)>& SchedulerFileLockWindow()
+{
+    static std::function<void(QWidget*, const QString&, const QString&)> window;
     return window;
 }
 

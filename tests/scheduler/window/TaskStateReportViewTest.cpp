@@ -16,6 +16,7 @@
 #include "scheduler/window/SchedulerBars.h"
 #include "scheduler/window/frmScheduler.h"
 #include "settings/DateTimeFormats.h"
+#include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ui/BrowserZoom.h"
 #include "ui/CommandBars.h"
@@ -152,6 +153,19 @@ TEST_F(TaskStateReportViewTest, ShownByItsCommandRebuiltInPlaceAndClosed)
     EXPECT_EQ(reloaded.count(), 0);
     v.SetZoomIndex(SchedulerViews::TaskStateReport, 6);
     Q_EMIT bars->Execute(22, nullptr);
+
+    // 41 switches its own mark; the close writes it and the zoom position.
+    ASSERT_TRUE(v.AutoPrintPreview(SchedulerViews::TaskStateReport));
+    Q_EMIT bars->Execute(41, bars->FindControl(41));
+    EXPECT_FALSE(v.AutoPrintPreview(SchedulerViews::TaskStateReport));
+    Q_EMIT bars->Execute(21, bars->FindControl(21));
+    SettingsDictionary stored;
+    v.SaveSettings(stored);
+    EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("TaskStateReport"), QStringLiteral("AutoPrintPreview"), QString(), stored),
+              QStringLiteral("0"));
+    EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("TaskStateReport"), QStringLiteral("ZoomIndex"), QString(), stored),
+              QStringLiteral("7"));
+    Q_EMIT bars->Execute(41, bars->FindControl(41));
 
     for (bool dark : {false, true}) {
         Options().ThemeDarkMode = dark;

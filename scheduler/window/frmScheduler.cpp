@@ -226,6 +226,7 @@ void frmScheduler::buildControls()
     };
     tvwTask->TaskRenamed = [this](const QString& oldName, const QString& newName) {
         m_views->Calendar_TaskRenamed(oldName, newName);
+        m_views->TaskRunReport_TaskRenamed(oldName, newName);
     };
     tvwTask->Show_LogFile = [this](const QString& path, const QString& search) {
         Show_LogFile(path, true, true, this, search);

@@ -157,6 +157,8 @@ public:
     // asked for the restart the window closes and the program starts again.
     void Show_ExportDoraderDaten();
     void Show_ImportDoraderDaten();
+    // The environment variables in the text viewer, modal.
+    void SystemVariablenAnzeigen();
 
     // ---- OptionsHost ----
     std::vector<FolderIconEntry> FolderIcons() const override;

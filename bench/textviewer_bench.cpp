@@ -60,13 +60,13 @@ int main(int argc, char** argv)
     const QString log = work.path() + QStringLiteral("/dorader.txt");
     writeLog(log, 10 * 1000 * 1000);
 
-    qsizetype decodedSize = 0;
+    qsizetype lines = 0;
     const double decode = best(runs, [&] {
         LoadedTextFile loaded;
         QString reason;
         if (!LoadTextFile(log, loaded, reason))
             qFatal("cannot read the log");
-        decodedSize = loaded.Text.size();
+        lines = loaded.Text.count(u'\n');
     });
     const double open = best(runs, [&] {
         frmTextEditor window;
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         window.m_bOpenLocked = true;
         window.show();
         QCoreApplication::processEvents();
-        if (window.rtfLog->document()->characterCount() < decodedSize)
+        if (window.rtfLog->document()->blockCount() < lines)
             qFatal("the viewer did not show the whole log");
         window.close();
     });

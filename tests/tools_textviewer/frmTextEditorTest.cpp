@@ -5,11 +5,13 @@
 #include "tools/textviewer/frmTextEditor.h"
 
 #include "DarkModeScope.h"
+#include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
+#include "settings/ProgramLog.h"
 #include "ui/CommandBars.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBoxW.h"
@@ -203,6 +205,20 @@ TEST_F(frmTextEditorTest, ReadOnlyLogThenSaveAsThenDelete)
     w->close();
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(frmTextEditorTest, ShowLogFileOpensTheViewerReadOnlyWithTheSearch)
+{
+    bool seen = false;
+    testing_support::WhenModal<frmTextEditor>([&](frmTextEditor* w) {
+        seen = true;
+        EXPECT_EQ(w->m_sDatei, log);
+        EXPECT_TRUE(w->rtfLog->isReadOnly());
+        EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Ende"));
+        w->close();
+    });
+    Show_LogFile(log, true, true, nullptr, QStringLiteral("Ende"));
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(frmTextEditorTest, TextWithoutFile)

@@ -290,35 +290,47 @@ void frmTextEditor::ShowFileAndSize(const QString& path, bool load)
     TrapErrors(QStringLiteral("ShowFileAndSize"), kModule, [&] {
         SetMenuEnabled();
         QString reason;
-        if (xCanOpenFile_W(path, reason) != 0) {
+        const auto cannotOpen = [&] {
             ask(TL(1132, QStringLiteral("Die Datei '%1' konnte nicht geöffnet werden:"), path) + QStringLiteral("\r\n\r\n")
-                        + reason,
-                    MsgBoxStyle::OkOnly | MsgBoxStyle::Information);
+                    + reason,
+                MsgBoxStyle::OkOnly | MsgBoxStyle::Information);
+        };
+        if (xCanOpenFile_W(path, reason) != 0) {
+            cannotOpen();
             return;
         }
         StatusbarSetTextRight(sizeText(path));
         if (load) {
             StatusbarSetTextLeft(TL(5682, QStringLiteral("Datei '%1' wird geladen..."), path));
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            QCoreApplication::processEvents();
-            m_IsFileUnicode = true;
-            LoadedTextFile loaded;
-            const bool read = LoadTextFile(path, loaded, reason);
-            if (read) {
-                rtfLog->setUpdatesEnabled(false);
-                rtfLog->setPlainText(loaded.Text);
-                m_form = loaded.Form;
-                m_lineEnd = LineEndOf(loaded.Text);
-                rtfLog->setUpdatesEnabled(true);
+            // The hourglass and the locked redraw end also when the load fails.
+            struct Busy {
+                QPlainTextEdit* Box;
+                Busy(QPlainTextEdit* box) : Box(box) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+                ~Busy()
+                {
+                    Box->setUpdatesEnabled(true);
+                    QApplication::restoreOverrideCursor();
+                }
+            };
+            bool read = false;
+            {
+                Busy busy(rtfLog);
+                QCoreApplication::processEvents();
+                m_IsFileUnicode = true;
+                LoadedTextFile loaded;
+                read = LoadTextFile(path, loaded, reason);
+                if (read) {
+                    rtfLog->setUpdatesEnabled(false);
+                    rtfLog->setPlainText(loaded.Text);
+                    m_form = loaded.Form;
+                    m_lineEnd = LineEndOf(loaded.Text);
+                }
             }
             QCoreApplication::processEvents();
-            QApplication::restoreOverrideCursor();
             if (!read) {
                 StatusbarSetTextLeft(TL(1489, QStringLiteral("OK")));
                 StatusbarSetTextRight(QString());
-                ask(TL(1132, QStringLiteral("Die Datei '%1' konnte nicht geöffnet werden:"), path)
-                            + QStringLiteral("\r\n\r\n") + reason,
-                        MsgBoxStyle::OkOnly | MsgBoxStyle::Information);
+                cannotOpen();
                 return;
             }
             rtfLog->setReadOnly(m_bOpenLocked);
@@ -576,7 +588,7 @@ void frmTextEditor::keyPressEvent(QKeyEvent* event)
 bool frmTextEditor::Form_QueryUnload()
 {
     bool close = false;
-    TrapErrors(QStringLiteral("Form_QueryUnload"), kModule, [&] {
+    const bool ran = TrapErrors(QStringLiteral("Form_QueryUnload"), kModule, [&] {
         if (rtfLog->document()->isModified() && !m_sDatei.isEmpty()) {
             const int answer = ask(TL(2238, QStringLiteral("Der Text in der Datei '%1' wurde geändert."), m_sDatei)
                                            + QStringLiteral("\r\n\r\n")
@@ -599,7 +611,8 @@ bool frmTextEditor::Form_QueryUnload()
         rtfLog->clear();
         close = true;
     });
-    return close;
+    // After an unexpected error the window still closes.
+    return close || !ran;
 }
 
 void frmTextEditor::done(int result)

@@ -252,16 +252,22 @@ TEST_F(frmTextEditorTest, TextWithoutFile)
 
 TEST_F(frmTextEditorTest, UnreadableFileLeavesAnEmptyWindow)
 {
-    auto w = open(dir.filePath(QStringLiteral("fehlt.txt")), true);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(
-        QStringLiteral("Die Datei '%1' konnte nicht geöffnet werden:\r\n\r\n").arg(dir.filePath(QStringLiteral("fehlt.txt")))));
-    EXPECT_GT(boxes[0].size(), QStringLiteral("Die Datei '' konnte nicht geöffnet werden:\r\n\r\n").size()
-                                   + dir.filePath(QStringLiteral("fehlt.txt")).size());
-    EXPECT_TRUE(w->rtfLog->toPlainText().isEmpty());
-    EXPECT_EQ(w->StatusLeft(), QStringLiteral("OK "));
-    EXPECT_TRUE(w->PathBoxText().isEmpty());
-    EXPECT_FALSE(w->rtfLog->isReadOnly());
+    // A missing file, and a log another program holds locked.
+    const QString missing = dir.filePath(QStringLiteral("fehlt.txt"));
+    testing_support::HeldLock lock(log);
+    for (const QString& path : {missing, log}) {
+        boxes.clear();
+        auto w = open(path, true);
+        ASSERT_EQ(boxes.size(), 1) << path.toStdString();
+        const QString head = QStringLiteral("Die Datei '%1' konnte nicht geöffnet werden:\r\n\r\n").arg(path);
+        EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+        EXPECT_GT(boxes[0].size(), head.size()) << "the system's reason";
+        EXPECT_TRUE(w->rtfLog->toPlainText().isEmpty());
+        EXPECT_EQ(w->StatusLeft(), QStringLiteral("OK "));
+        EXPECT_TRUE(w->PathBoxText().isEmpty());
+        EXPECT_FALSE(w->rtfLog->isReadOnly());
+        w->close();
+    }
 }
 
 TEST_F(frmTextEditorTest, FailedSavesSaySoAndKeepTheState)

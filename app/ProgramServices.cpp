@@ -1,4 +1,6 @@
 #include "app/ProgramServices.h"
+#include "settings/ProgramLog.h"
+#include "tools/textviewer/frmTextEditor.h"
 #include "app/HiddenText.h"
 #include "scheduler/window/frmScheduler.h"
 #include "tools/importexport/OldProfileFile.h"
@@ -112,6 +114,15 @@ void InstallProgramServices()
         frmFileLock window(owner);
         window.m_sFile1 = file1;
         window.m_sFile2 = file2;
+        window.exec();
+    };
+    // Logs open in the program's own text viewer, modal and without owner
+    // (the owner is the one of the message for a missing log).
+    ProgramLogHooks().LogViewer = [](const QString& path, bool openLocked, const QString& searchText, QWidget*) {
+        frmTextEditor window(nullptr);
+        window.m_sDatei = path;
+        window.m_bOpenLocked = openLocked;
+        window.m_SearchString = searchText;
         window.exec();
     };
     SetFolderTemplateLister([](QComboBox* box) {

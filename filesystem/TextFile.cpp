@@ -49,28 +49,6 @@ QByteArray swapPairs(QByteArray bytes)
     return bytes;
 }
 
-// The decoding rules; false only for a UTF-8 mark with nothing behind it.
-bool decode(const QByteArray& bytes, QString& text)
-{
-    if (CheckBOM(bytes, BomKind::Utf16LE)) {
-        text = utf16LE(bytes, 1);
-    } else if (CheckBOM(bytes, BomKind::Utf16BE)) {
-        text = utf16LE(swapPairs(bytes), 1);
-    } else if (CheckBOM(bytes, BomKind::Utf8)) {
-        if (bytes.size() == 3)
-            return false;
-        text = FromUTF8(bytes, 3);
-    } else if (IsUTF16LE(bytes)) {
-        text = utf16LE(bytes, 0);
-    } else if (IsUTF16BE(bytes)) {
-        text = utf16LE(swapPairs(bytes), 0);
-    } else if (IsUTF8(bytes)) {
-        text = FromUTF8(bytes, 0);
-    } else {
-        text = ByteArrayToString(bytes);
-    }
-    return true;
-}
 } // namespace
 
 bool XGetFileContentW(const QString& path, QString& text)
@@ -100,7 +78,75 @@ bool XGetFileContentW(const QString& path, QString& text)
     bytes.truncate(got); // the file shrank while it was read
     if (bytes.isEmpty())
         return true;
-    return decode(bytes, text);
+    TextFileForm form = TextFileForm::Utf16LE;
+    text = DecodeTextFileBytes(bytes, &form);
+    // A UTF-8 mark with nothing behind it reads as no text.
+    return !(form == TextFileForm::Utf8Mark && bytes.size() == 3);
+}
+
+QString DecodeTextFileBytes(const QByteArray& bytes, TextFileForm* form)
+{
+    TextFileForm found = TextFileForm::Utf16LE;
+    QString text;
+    if (bytes.isEmpty()) {
+    } else if (CheckBOM(bytes, BomKind::Utf16LE)) {
+        found = TextFileForm::Utf16LEMark;
+        text = utf16LE(bytes, 1);
+    } else if (CheckBOM(bytes, BomKind::Utf16BE)) {
+        found = TextFileForm::Utf16BEMark;
+        text = utf16LE(swapPairs(bytes), 1);
+    } else if (CheckBOM(bytes, BomKind::Utf8)) {
+        found = TextFileForm::Utf8Mark;
+        if (bytes.size() > 3)
+            text = FromUTF8(bytes, 3);
+    } else if (IsUTF16LE(bytes)) {
+        text = utf16LE(bytes, 0);
+    } else if (IsUTF16BE(bytes)) {
+        found = TextFileForm::Utf16BE;
+        text = utf16LE(swapPairs(bytes), 0);
+    } else if (IsUTF8(bytes)) {
+        found = TextFileForm::Utf8;
+        text = FromUTF8(bytes, 0);
+    } else {
+        found = TextFileForm::Latin1;
+        text = ByteArrayToString(bytes);
+    }
+    if (form)
+        *form = found;
+    return text;
+}
+
+bool EncodeTextFileBytes(const QString& text, TextFileForm form, QByteArray& bytes)
+{
+    bytes.clear();
+    const auto utf16 = [&](bool bigEndian, bool mark) {
+        bytes.reserve(text.size() * 2 + 2);
+        if (mark)
+            bytes.append(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2);
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            const char lo = char(u & 0xFF), hi = char(u >> 8);
+            bytes.append(bigEndian ? hi : lo);
+            bytes.append(bigEndian ? lo : hi);
+        }
+    };
+    switch (form) {
+    case TextFileForm::Utf16LE: utf16(false, false); return true;
+    case TextFileForm::Utf16LEMark: utf16(false, true); return true;
+    case TextFileForm::Utf16BE: utf16(true, false); return true;
+    case TextFileForm::Utf16BEMark: utf16(true, true); return true;
+    case TextFileForm::Utf8Mark: bytes = QByteArray("\xEF\xBB\xBF", 3);
+        [[fallthrough]];
+    case TextFileForm::Utf8: bytes += text.toUtf8(); return true;
+    case TextFileForm::Latin1:
+        for (QChar c : text) {
+            if (c.unicode() > 0xFF)
+                return false;
+        }
+        bytes = text.toLatin1();
+        return true;
+    }
+    return false;
 }
 
 bool xReplaceFileContentWithZeros(const QString& path, QString& errorText, bool truncate)

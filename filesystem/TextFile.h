@@ -9,6 +9,7 @@
 // or UTF-8 byte-order mark; UTF-16 LE or BE without mark (the content tests
 // of settings/TextEncoding.h); UTF-8; else each byte as the character of the same
 // number (ISO 8859-1).
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +19,16 @@
 // also gives false, with an empty text. Another process may be reading or
 // writing the file meanwhile.
 bool XGetFileContentW(const QString& path, QString& text);
+
+// The forms the reading rules tell apart, so that a text can be written back
+// in the form it was read in.
+enum class TextFileForm { Utf16LE, Utf16LEMark, Utf16BE, Utf16BEMark, Utf8, Utf8Mark, Latin1 };
+// The bytes decoded by the rules above (a mark is not part of the text);
+// form receives the rule that matched. No bytes are UTF-16LE without mark.
+QString DecodeTextFileBytes(const QByteArray& bytes, TextFileForm* form);
+// The text in that form, its mark first where the form has one. False (and
+// no bytes) when ISO 8859-1 cannot hold every character of the text.
+bool EncodeTextFileBytes(const QString& text, TextFileForm form, QByteArray& bytes);
 
 // Overwrites every byte of the file with zeros in 8,192-byte blocks and
 // flushes them to the disk; with `truncate` the file is then cut to length 0.

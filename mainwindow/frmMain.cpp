@@ -1,4 +1,6 @@
 #include "mainwindow/frmMain.h"
+#include "tools/textviewer/frmTextEditor.h"
+#include "ui/UnicodeText.h"
 #include "core/SettingsRestored.h"
 #include "tools/importexport/frmExport.h"
 #include "tools/importexport/frmImport.h"
@@ -330,6 +332,8 @@ void frmMain::RegisterWindowCommands()
     // The file-lock analyzer, without a file (the live log view hands its
     // files to Show_FileLockAnalyzer).
     SetCommandHandler(277, [this] { Show_FileLockAnalyzer(); });
+    // The environment variables in the text viewer.
+    SetCommandHandler(142, [this] { SystemVariablenAnzeigen(); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
@@ -339,6 +343,7 @@ void frmMain::RegisterWindowCommands()
         set->Commands().SetHandler(kEntryProfileAssistant, showAssistant);
         set->Commands().SetHandler(102, showExport);
         set->Commands().SetHandler(101, showImport);
+        set->Commands().SetHandler(142, [this] { SystemVariablenAnzeigen(); });
     }
 }
 
@@ -1392,4 +1397,18 @@ MainWindowLockShare* frmMain::LockShare()
 {
     ReportPane* report = ReportPaneOf(*this);
     return report ? report->LockShare() : nullptr;
+}
+
+// The process's environment as a read-only text without file, owned by the
+// main window.
+void frmMain::SystemVariablenAnzeigen()
+{
+    try {
+        frmTextEditor window(this);
+        window.SetTextWithoutFile(GetAllEnvironmentVariablesW(false),
+                                  TL(992, QStringLiteral("Windows-Umgebungsvariablen")));
+        window.exec();
+    } catch (const std::exception& e) {
+        trap("SystemVariablenAnzeigen", e);
+    }
 }

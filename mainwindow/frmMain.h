@@ -162,6 +162,8 @@ public:
     void Show_ImportDoraderDaten();
     // The file-lock analyzer, modal; the given files are examined at once.
     void Show_FileLockAnalyzer(const QString& file1 = {}, const QString& file2 = {});
+    // The environment variables in the text viewer, modal.
+    void SystemVariablenAnzeigen();
 
     // ---- OptionsHost ----
     std::vector<FolderIconEntry> FolderIcons() const override;

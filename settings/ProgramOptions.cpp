@@ -281,6 +281,8 @@ void serviceNote(long id, const QString& german) { LogService(TL(id, german), tr
 
 } // namespace
 
+double LeadingNumberOfText(const QString& text) { return leadingNumber(text); }
+
 ProgramOptions& Options()
 {
     static ProgramOptions o;

@@ -208,6 +208,11 @@ struct ProgramOptions {
 // The one instance of the process.
 ProgramOptions& Options();
 
+// The number a stored text begins with, as the options read such values:
+// blanks first are skipped, "." is the decimal point, a text that does not
+// begin with a number reads as 0 ("1.5x" 1.5, ".5" 0.5, "abc" 0).
+double LeadingNumberOfText(const QString& text);
+
 // Loads the options. With onlyIfChanged (the scheduler service's periodic
 // check) the scheduler service loads only the files whose "OptionLastSave"
 // stamp changed since its last load and answers false when neither did;

@@ -1,0 +1,485 @@
+// The text viewer window: its three states and the deleted state, the moves
+// between them by "Speichern unter" and "Löschen", saves that fail, the close
+// question, zoom and font kept as texts, a file in another encoding, the
+// opener's search text, printing to PDF and the window in both themes.
+#include "tools/textviewer/frmTextEditor.h"
+
+#include "DarkModeScope.h"
+#include "ModalDriver.h"
+#include "Screenshot.h"
+#include "TestSupport.h"
+
+#include "core/ProgramPaths.h"
+#include "settings/Ini.h"
+#include "settings/ProgramLog.h"
+#include "ui/CommandBars.h"
+#include "ui/CommonDialog.h"
+#include "ui/MsgBoxW.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using testing_support::ReadAll;
+using testing_support::Utf16Le;
+using testing_support::WriteAll;
+
+namespace {
+
+class frmTextEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Paths().SettingsFile);
+        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+            boxes << r.Prompt;
+            styles << r.Style;
+            return answer;
+        });
+        log = dir.filePath(QStringLiteral("dorader.txt"));
+        WriteAll(log, Utf16Le(QStringLiteral("18:00 - Start\r\n18:01 - Fehler in Datei\r\n18:02 - Ende\r\n")));
+    }
+    void TearDown() override
+    {
+        SetMsgBoxAnswer({});
+        SetCommonDialogRunner({});
+        for (const QString& m : std::as_const(mounts))
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m});
+    }
+
+    // A folder whose writability the test switches: read-only permissions,
+    // or for root, who writes past them, a small tmpfs remounted read-only.
+    // The size limits what fits in it. False when root cannot mount here.
+    bool makeFolder(const QString& folder, const QString& size = QStringLiteral("1m"))
+    {
+        QDir().mkpath(folder);
+        if (::geteuid() != 0)
+            return true;
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                         QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder})
+            != 0)
+            return false;
+        mounts << folder;
+        return true;
+    }
+    void setWritable(const QString& folder, bool on)
+    {
+        if (::geteuid() == 0)
+            ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
+                                        {QStringLiteral("-o"), on ? QStringLiteral("remount,rw") : QStringLiteral("remount,ro"), folder}),
+                      0);
+        else
+            QFile::setPermissions(folder, on ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                             : QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+    // A window as an opener shows it; the trash removes the file.
+    std::unique_ptr<frmTextEditor> open(const QString& path, bool locked, const QString& search = {})
+    {
+        auto w = std::make_unique<frmTextEditor>();
+        w->MoveToTrash = [](const QString& p) { return QFile::remove(p) ? 0 : 2; };
+        w->OpenWithProgram = [this](const QString& p) { opened << p; };
+        w->OpenFolder = [this](const QString& p) { opened << p; };
+        w->m_sDatei = path;
+        w->m_bOpenLocked = locked;
+        w->m_SearchString = search;
+        w->show();
+        return w;
+    }
+
+    static bool enabled(frmTextEditor& w, int id) { return w.Control(id)->Enabled(); }
+    // Save, delete; save as, print.
+    static std::array<bool, 4> commands(frmTextEditor& w)
+    {
+        return {enabled(w, 101), enabled(w, 103), enabled(w, 102), enabled(w, 104)};
+    }
+    static QString setting(const QString& key)
+    {
+        SettingsDictionary dic;
+        ProfileLoadDIC(Paths().SettingsFile, dic);
+        return ProfileGetItemDIC(QStringLiteral("TextEditor"), key, QStringLiteral("<none>"), dic);
+    }
+    static void storeSettings(const QString& zoom, const QString& fontName, const QString& fontSize)
+    {
+        SettingsDictionary dic;
+        if (!zoom.isNull())
+            ProfileSaveItemDIC(QStringLiteral("TextEditor"), QStringLiteral("ZoomFactor"), zoom, dic);
+        if (!fontName.isNull())
+            ProfileSaveItemDIC(QStringLiteral("TextEditor"), QStringLiteral("FontName"), fontName, dic);
+        if (!fontSize.isNull())
+            ProfileSaveItemDIC(QStringLiteral("TextEditor"), QStringLiteral("FontSize"), fontSize, dic);
+        QString error;
+        ASSERT_TRUE(ProfileSaveDIC(dic, Paths().SettingsFile, error)) << error.toStdString();
+    }
+    // The save dialog answers with this path (empty: cancelled) and records
+    // where it started and what it offered.
+    void answerSaveDialog(const QString& path)
+    {
+        SetCommonDialogRunner([this, path](QDialog& d) {
+            auto& files = static_cast<QFileDialog&>(d);
+            dialogFolder = files.directory().absolutePath();
+            dialogFilters = files.nameFilters();
+            if (path.isEmpty())
+                return int(QDialog::Rejected);
+            files.selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    QTemporaryDir dir;
+    QString log;
+    QStringList boxes;
+    QList<int> styles;
+    QStringList opened;
+    QStringList mounts;
+    int answer = MsgBoxResult::Ok;
+    QString dialogFolder;
+    QStringList dialogFilters;
+};
+
+} // namespace
+
+TEST_F(frmTextEditorTest, ReadOnlyLogThenSaveAsThenDelete)
+{
+    auto w = open(log, true);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Text-Editor"));
+    EXPECT_EQ(w->rtfLog->toPlainText(), QStringLiteral("18:00 - Start\n18:01 - Fehler in Datei\n18:02 - Ende\n"));
+    EXPECT_TRUE(w->rtfLog->isReadOnly());
+    EXPECT_EQ(commands(*w), (std::array<bool, 4>{false, false, true, true}));
+    EXPECT_EQ(w->PathBoxText(), log);
+    EXPECT_EQ(w->StatusLeft(), log + u' ');
+    EXPECT_EQ(w->StatusRight(), QStringLiteral("108 Bytes  "));
+    QTest::keyClicks(w->rtfLog, QStringLiteral("xyz"));
+    EXPECT_FALSE(w->rtfLog->document()->isModified());
+
+    // "Speichern unter": the file's folder and its extension as the filter.
+    const QString copy = dir.filePath(QStringLiteral("kopie.log"));
+    answerSaveDialog(copy);
+    w->cbrMain_Execute(102);
+    EXPECT_EQ(QDir(dialogFolder), QDir(dir.path()));
+    EXPECT_EQ(dialogFilters, QStringList{QStringLiteral("(*.txt) (*.txt)")});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(w->m_sDatei, copy);
+    EXPECT_FALSE(w->m_bOpenLocked);
+    EXPECT_FALSE(w->rtfLog->isReadOnly());
+    EXPECT_EQ(commands(*w), (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(w->PathBoxText(), copy);
+    EXPECT_EQ(w->StatusLeft(), copy + u' ');
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Text-Editor"));
+    EXPECT_EQ(ReadAll(copy), ReadAll(log)); // UTF-16LE without mark, as it came
+
+    // An edit, then "Speichern": written, the flag cleared.
+    w->rtfLog->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->rtfLog, QStringLiteral("18:03 - Neu"));
+    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    w->cbrMain_Execute(101);
+    EXPECT_FALSE(w->rtfLog->document()->isModified());
+    EXPECT_TRUE(testing_support::FromUtf16Le(ReadAll(copy)).endsWith(QStringLiteral("Ende\r\n18:03 - Neu")));
+
+    // "Löschen": no keeps everything, yes empties the window for good.
+    answer = MsgBoxResult::No;
+    w->cbrMain_Execute(103);
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(boxes.last(), QStringLiteral("Soll die Datei '%1' wirklich gelöscht werden?").arg(copy));
+    answer = MsgBoxResult::Yes;
+    w->cbrMain_Execute(103);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(w->m_sDatei.isEmpty());
+    EXPECT_TRUE(w->rtfLog->toPlainText().isEmpty());
+    EXPECT_TRUE(w->rtfLog->isReadOnly());
+    EXPECT_EQ(commands(*w), (std::array<bool, 4>{false, false, false, false}));
+    EXPECT_TRUE(w->PathBoxText().isEmpty());
+    EXPECT_TRUE(w->StatusLeft().isEmpty());
+    EXPECT_TRUE(w->StatusRight().isEmpty());
+    boxes.clear();
+    w->close();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(frmTextEditorTest, ShowLogFileOpensTheViewerReadOnlyWithTheSearch)
+{
+    bool seen = false;
+    testing_support::WhenModal<frmTextEditor>([&](frmTextEditor* w) {
+        seen = true;
+        EXPECT_EQ(w->m_sDatei, log);
+        EXPECT_TRUE(w->rtfLog->isReadOnly());
+        EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Ende"));
+        w->close();
+    });
+    Show_LogFile(log, true, true, nullptr, QStringLiteral("Ende"));
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(frmTextEditorTest, TextWithoutFile)
+{
+    auto w = std::make_unique<frmTextEditor>();
+    w->SetTextWithoutFile(QStringLiteral("HOME=/home/anna\r\nLANG=C"), QStringLiteral("Windows-Umgebungsvariablen"));
+    w->show();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Windows-Umgebungsvariablen"));
+    EXPECT_EQ(w->StatusLeft(), QStringLiteral("OK "));
+    EXPECT_TRUE(w->StatusRight().isEmpty());
+    EXPECT_TRUE(w->rtfLog->isReadOnly());
+    EXPECT_EQ(commands(*w), (std::array<bool, 4>{false, false, true, true}));
+
+    // Its "Speichern unter" starts in the home folder with the text filter; a
+    // cancel changes nothing.
+    answerSaveDialog(QString());
+    w->cbrMain_Execute(102);
+    EXPECT_EQ(QDir(dialogFolder), QDir(QDir::homePath()));
+    EXPECT_EQ(dialogFilters, QStringList{QStringLiteral("(*.txt) (*.txt)")});
+    EXPECT_TRUE(w->rtfLog->isReadOnly());
+    EXPECT_TRUE(w->m_sDatei.isEmpty());
+
+    // Saved: the program's own form, and the window edits the new file.
+    const QString saved = dir.filePath(QStringLiteral("env.txt"));
+    answerSaveDialog(saved);
+    w->cbrMain_Execute(102);
+    EXPECT_EQ(ReadAll(saved), Utf16Le(QStringLiteral("HOME=/home/anna\r\nLANG=C")));
+    EXPECT_FALSE(w->rtfLog->isReadOnly());
+    EXPECT_EQ(commands(*w), (std::array<bool, 4>{true, true, true, true}));
+}
+
+TEST_F(frmTextEditorTest, UnreadableFileLeavesAnEmptyWindow)
+{
+    // A missing file, and a log another program holds locked.
+    const QString missing = dir.filePath(QStringLiteral("fehlt.txt"));
+    testing_support::HeldLock lock(log);
+    for (const QString& path : {missing, log}) {
+        boxes.clear();
+        auto w = open(path, true);
+        ASSERT_EQ(boxes.size(), 1) << path.toStdString();
+        const QString head = QStringLiteral("Die Datei '%1' konnte nicht geöffnet werden:\r\n\r\n").arg(path);
+        EXPECT_TRUE(boxes[0].startsWith(head)) << boxes[0].toStdString();
+        EXPECT_GT(boxes[0].size(), head.size()) << "the system's reason";
+        EXPECT_TRUE(w->rtfLog->toPlainText().isEmpty());
+        EXPECT_EQ(w->StatusLeft(), QStringLiteral("OK "));
+        EXPECT_TRUE(w->PathBoxText().isEmpty());
+        EXPECT_FALSE(w->rtfLog->isReadOnly());
+        w->close();
+    }
+}
+
+TEST_F(frmTextEditorTest, FailedSavesSaySoAndKeepTheState)
+{
+    const QString folder = dir.filePath(QStringLiteral("gesperrt"));
+    if (!makeFolder(folder))
+        GTEST_SKIP() << "no read-only folder for root here";
+    const QString file = folder + QStringLiteral("/notiz.txt");
+    WriteAll(file, QByteArray("alt\r\n"));
+    auto w = open(file, false);
+    EXPECT_EQ(w->FileForm(), TextFileForm::Utf8);
+    w->rtfLog->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->rtfLog, QStringLiteral("neu"));
+    setWritable(folder, false);
+
+    w->cbrMain_Execute(101);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file)));
+    EXPECT_GT(boxes[0].size(), QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file).size());
+    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_EQ(ReadAll(file), QByteArray("alt\r\n"));
+
+    // "Speichern unter" into the locked folder: the window stays as it was.
+    const QString other = folder + QStringLiteral("/anders.txt");
+    answerSaveDialog(other);
+    w->cbrMain_Execute(102);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(w->m_sDatei, file);
+    EXPECT_EQ(w->PathBoxText(), file);
+    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_FALSE(QFile::exists(other));
+
+    // Closing with "yes" and a save that fails keeps the window open.
+    answer = MsgBoxResult::Yes;
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(boxes.size(), 4); // the question, then the failure
+    setWritable(folder, true);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ReadAll(file), QByteArray("alt\r\nneu"));
+}
+
+TEST_F(frmTextEditorTest, SaveOntoAFullFileSystemKeepsTheOldFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString folder = dir.filePath(QStringLiteral("voll"));
+    if (!makeFolder(folder, QStringLiteral("64k")))
+        GTEST_SKIP() << "no tmpfs here";
+    const QString file = folder + QStringLiteral("/klein.txt");
+    WriteAll(file, Utf16Le(QStringLiteral("klein")));
+    auto w = open(file, false);
+    w->rtfLog->moveCursor(QTextCursor::End);
+    w->rtfLog->insertPlainText(QString(100000, u'x'));
+    w->cbrMain_Execute(101);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file)))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_EQ(ReadAll(file), Utf16Le(QStringLiteral("klein")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("klein.txt")});
+    answer = MsgBoxResult::No;
+    w->close();
+}
+
+TEST_F(frmTextEditorTest, CloseQuestionAndStoredSettings)
+{
+    storeSettings(QStringLiteral(".5"), QStringLiteral("DejaVu Serif"), QString());
+    {
+        auto w = open(log, false);
+        EXPECT_DOUBLE_EQ(w->ZoomFactor(), 0.5);
+        EXPECT_EQ(w->TextFont().family(), QStringLiteral("DejaVu Serif"));
+        EXPECT_DOUBLE_EQ(w->TextFont().pointSizeF(), 9.75);
+        EXPECT_DOUBLE_EQ(w->rtfLog->font().pointSizeF(), 4.875);
+        QTest::keyClicks(w->rtfLog, QStringLiteral("x"));
+
+        answer = MsgBoxResult::Cancel;
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], QStringLiteral("Der Text in der Datei '%1' wurde geändert.\r\n\r\n"
+                                           "Sollen die Änderungen gespeichert werden?")
+                                .arg(log));
+        EXPECT_EQ(styles[0], MsgBoxStyle::YesNoCancel | MsgBoxStyle::Information);
+        EXPECT_EQ(setting(QStringLiteral("FontSize")), QStringLiteral("<none>"));
+
+        answer = MsgBoxResult::No;
+        const QByteArray before = ReadAll(log);
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(ReadAll(log), before);
+    }
+    EXPECT_EQ(setting(QStringLiteral("ZoomFactor")), QStringLiteral(".5"));
+    EXPECT_EQ(setting(QStringLiteral("FontName")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(setting(QStringLiteral("FontSize")), QStringLiteral("9.75"));
+
+    // Texts that are no numbers: zoom 1 and the design size, stored back as such.
+    storeSettings(QStringLiteral("abc"), QStringLiteral("DejaVu Sans"), QStringLiteral("groß"));
+    {
+        auto w = open(log, true);
+        EXPECT_DOUBLE_EQ(w->ZoomFactor(), 1);
+        EXPECT_DOUBLE_EQ(w->TextFont().pointSizeF(), 9.75);
+        w->close();
+    }
+    EXPECT_EQ(setting(QStringLiteral("ZoomFactor")), QStringLiteral("1"));
+    EXPECT_EQ(setting(QStringLiteral("FontSize")), QStringLiteral("9.75"));
+}
+
+TEST_F(frmTextEditorTest, WordWrapFontSearchJumpsAndCopy)
+{
+    auto w = open(log, true, QStringLiteral("fehler"));
+    // The opener's search text is found at the first activation.
+    EXPECT_EQ(w->SearchBoxText(), QStringLiteral("fehler"));
+    EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Fehler"));
+    w->cbrMain_Execute(201);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Fehler"));
+
+    w->cbrMain_Execute(1103); // match case
+    EXPECT_TRUE(w->Control(1103)->Checked());
+    w->cbrMain_Execute(1110);
+    w->cbrMain_Execute(1102);
+    EXPECT_FALSE(w->rtfLog->textCursor().hasSelection());
+    w->SetSearchBoxText(QStringLiteral("Ende"));
+    w->cbrMain_Execute(1102);
+    EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Ende"));
+    w->cbrMain_Execute(1111);
+    EXPECT_EQ(w->rtfLog->textCursor().position(), w->rtfLog->toPlainText().size());
+    w->SetSearchBoxText(QStringLiteral("Start"));
+    w->cbrMain_Execute(1101);
+    EXPECT_EQ(w->rtfLog->textCursor().selectionStart(), 8);
+
+    EXPECT_FALSE(w->WordWrap());
+    w->cbrMain_Execute(301);
+    EXPECT_TRUE(w->WordWrap());
+    EXPECT_TRUE(w->Control(301)->Checked());
+    w->cbrMain_Execute(301);
+    EXPECT_FALSE(w->WordWrap());
+    EXPECT_FALSE(w->Control(301)->Checked());
+
+    // The font dialog: name and size are taken, bold is not.
+    SetCommonDialogRunner([](QDialog& d) {
+        static_cast<QFontDialog&>(d).setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 14, QFont::Bold));
+        return int(QDialog::Accepted);
+    });
+    w->cbrMain_Execute(302);
+    EXPECT_EQ(w->TextFont().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_DOUBLE_EQ(w->TextFont().pointSizeF(), 14);
+    EXPECT_FALSE(w->rtfLog->font().bold());
+
+    // Opening the file and its folder.
+    w->cbrMain_Execute(1001);
+    w->cbrMain_Execute(1002);
+    EXPECT_EQ(opened, (QStringList{log, dir.path()}));
+    w->close();
+}
+
+TEST_F(frmTextEditorTest, FileInAnotherEncodingIsShownAndSavedBackAsItCame)
+{
+    const QString latin = dir.filePath(QStringLiteral("alt.ini"));
+    WriteAll(latin, QByteArray("[Gr\xF6\xDF" "e]\r\nWert=1\r\n"));
+    const QString marked = dir.filePath(QStringLiteral("marke.txt"));
+    WriteAll(marked, QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("Übersicht")));
+    {
+        auto w = open(marked, false);
+        EXPECT_EQ(w->rtfLog->toPlainText(), QStringLiteral("Übersicht")); // no mark shown
+        w->rtfLog->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->rtfLog, QStringLiteral("!"));
+        w->cbrMain_Execute(101);
+        EXPECT_EQ(ReadAll(marked), QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("Übersicht!")));
+        w->close();
+    }
+    auto w = open(latin, false);
+    EXPECT_EQ(w->rtfLog->toPlainText(), QStringLiteral("[Größe]\nWert=1\n"));
+    w->rtfLog->moveCursor(QTextCursor::End);
+    w->rtfLog->insertPlainText(QStringLiteral("Neu=ä\n"));
+    w->cbrMain_Execute(101);
+    // The file's CR LF line ends stay, also for the new line.
+    EXPECT_EQ(ReadAll(latin), QByteArray("[Gr\xF6\xDF" "e]\r\nWert=1\r\nNeu=\xE4\r\n"));
+    w->close();
+}
+
+TEST_F(frmTextEditorTest, PrintsTheTextToPdf)
+{
+    const QString pdf = dir.filePath(QStringLiteral("druck.pdf"));
+    auto w = open(log, true);
+    SetCommonDialogRunner([&](QDialog& d) {
+        QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    w->cbrMain_Execute(104);
+    const QString text = testing_support::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("18:01 - Fehler in Datei"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("18:02 - Ende"))) << text.toStdString();
+
+    // A cancelled dialog prints nothing.
+    QFile::remove(pdf);
+    SetCommonDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    w->cbrMain_Execute(104);
+    EXPECT_FALSE(QFile::exists(pdf));
+    w->close();
+}
+
+TEST_F(frmTextEditorTest, Screenshots)
+{
+    for (const bool dark : {false, true}) {
+        testing_support::DarkModeScope scope(dark);
+        auto w = open(log, true, QStringLiteral("Fehler"));
+        w->resize(1100, 380);
+        testing_support::SaveScreenshot(w.get(), dark ? QStringLiteral("frmTextEditor_dark") : QStringLiteral("frmTextEditor_light"));
+        w->close();
+    }
+}

@@ -1,0 +1,173 @@
+#include "tools/textviewer/TextViewerLogic.h"
+#include "core/LongPath.h"
+#include "filesystem/NativeFile.h"
+#include "settings/ProgramOptions.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+bool wholeWordAt(const QString& text, qsizetype at, qsizetype length)
+{
+    if (at > 0 && isWordChar(text.at(at - 1)))
+        return false;
+    const qsizetype end = at + length;
+    return end >= text.size() || !isWordChar(text.at(end));
+}
+
+// The first match starting in [from, text end).
+qsizetype findForward(const QString& text, const QString& what, qsizetype from, const TextSearchOptions& o)
+{
+    const Qt::CaseSensitivity cs = o.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = text.indexOf(what, from, cs); at >= 0; at = text.indexOf(what, at + 1, cs)) {
+        if (!o.WholeWord || wholeWordAt(text, at, what.size()))
+            return at;
+    }
+    return -1;
+}
+
+// The nearest match that ends at or before `end`.
+qsizetype findBackward(const QString& text, const QString& what, qsizetype end, const TextSearchOptions& o)
+{
+    const Qt::CaseSensitivity cs = o.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    qsizetype from = end - what.size();
+    if (from < 0)
+        return -1;
+    for (qsizetype at = text.lastIndexOf(what, from, cs); at >= 0; at = at > 0 ? text.lastIndexOf(what, at - 1, cs) : -1) {
+        if (!o.WholeWord || wholeWordAt(text, at, what.size()))
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool SearchTextStep(const QString& text, const QString& searchText, bool forward, const TextSearchOptions& options,
+                    TextSelection& selection)
+{
+    if (searchText.isEmpty())
+        return false;
+    qsizetype at = -1;
+    if (forward) {
+        const qsizetype from = selection.Start + selection.Length;
+        at = findForward(text, searchText, from, options);
+        if (at < 0 && selection.Length > 0 && options.WrapAround)
+            at = findForward(text, searchText, 0, options);
+    } else {
+        if (selection.Length > 0 && selection.Start == 0)
+            return false;
+        const qsizetype start = selection.Length > 0 ? selection.Start - 1 : selection.Start;
+        at = findBackward(text, searchText, start, options);
+    }
+    if (at < 0)
+        return false;
+    selection = {at, searchText.size()};
+    return true;
+}
+
+QString StoredNumberText(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (text.startsWith(QStringLiteral("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QStringLiteral("-0.")))
+        text.remove(1, 1);
+    return text;
+}
+
+double ZoomFromStoredText(const QString& text)
+{
+    const double zoom = LeadingNumberOfText(text);
+    return zoom > 0 && zoom <= 64 ? zoom : 1.0;
+}
+
+double FontSizeFromStoredText(const QString& text, double fallback)
+{
+    const double size = LeadingNumberOfText(text);
+    return size >= 1 && size <= 1638 ? size : fallback;
+}
+
+QString SaveAsFilterOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    if (name.isEmpty())
+        return QStringLiteral("(*.txt)|*.txt");
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString ext = dot >= 0 ? name.mid(dot + 1) : QString();
+    return QStringLiteral("(*.%1)|*.%1").arg(ext);
+}
+
+QString LineEndOf(const QString& text)
+{
+    if (text.contains(u'\n') && !text.contains(QStringLiteral("\r\n")))
+        return QStringLiteral("\n");
+    return QStringLiteral("\r\n");
+}
+
+QString TextWithLineEnds(const QString& boxText, const QString& lineEnd)
+{
+    if (lineEnd == QStringLiteral("\n"))
+        return boxText;
+    QString text = boxText;
+    return text.replace(u'\n', lineEnd);
+}
+
+bool LoadTextFile(const QString& path, LoadedTextFile& loaded, QString& reason)
+{
+    loaded = {};
+    const int fd = OpenShared(path, O_RDONLY, FileShare::ReadWrite);
+    if (fd < 0) {
+        reason = LastErrorText();
+        return false;
+    }
+    QByteArray bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    loaded.Text = DecodeTextFileBytes(bytes, &loaded.Form);
+    return true;
+}
+
+QString SaveTextFile(const QString& path, const QString& text, TextFileForm& form)
+{
+    QByteArray bytes;
+    TextFileForm target = form;
+    if (!EncodeTextFileBytes(text, target, bytes)) {
+        target = TextFileForm::Utf8;
+        EncodeTextFileBytes(text, target, bytes);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    form = target;
+    return {};
+}

@@ -33,6 +33,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/Sound.h"
+#include "tools/benchmark/frmBechnmark.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
@@ -304,6 +305,13 @@ void frmMain::RegisterWindowCommands()
             pane->ImportProfile3();
     };
     SetCommandHandler(275, importProfiles);
+    // The copy-method benchmark (from the menu, the start page and the
+    // profile editor's test-tool button).
+    InstallBenchmarkWindow();
+    const auto showBenchmark = [this] { ShowBenchmark(this, {}); };
+    SetCommandHandler(145, showBenchmark);
+    if (MainCommandSet* set = MainCommandSet::Of(*this))
+        set->Commands().SetHandler(145, showBenchmark);
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });

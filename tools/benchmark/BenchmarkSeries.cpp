@@ -519,7 +519,7 @@ void BenchmarkRun::WriteSummary()
     Log_Text(TL(6635, QStringLiteral("Hinweise: %1"), count(Info.NoteCount)));
 }
 
-bool BenchmarkRun::RunSeries(QString& openError)
+bool BenchmarkRun::OpenRunLog(QString& openError)
 {
     QString why;
     if (!Log.Open(LogPath, why)) {
@@ -527,6 +527,19 @@ bool BenchmarkRun::RunSeries(QString& openError)
         return false;
     }
     Info.LogFileOpen = true;
+    return true;
+}
+
+bool BenchmarkRun::RunSeries(QString& openError)
+{
+    if (!OpenRunLog(openError))
+        return false;
+    RunOpenedSeries();
+    return true;
+}
+
+void BenchmarkRun::RunOpenedSeries()
+{
     RunState = 0;
     Info.StartTime = m_clock.Now();
     TrapErrors(QStringLiteral("Start_Copy_Test"), kModule, [&] { Start_Copy_Test(); },
@@ -535,7 +548,6 @@ bool BenchmarkRun::RunSeries(QString& openError)
     TrapErrors(QStringLiteral("cmdTest_Click"), kModule, [&] { WriteSummary(); }, {RunState});
     Log.Close();
     Info.LogFileOpen = false;
-    return true;
 }
 
 void BenchmarkRun::Init_Protokolldatei(const QString& settingsFile)

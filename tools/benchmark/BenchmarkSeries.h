@@ -84,8 +84,10 @@ public:
     // The series (after the start checks and with the log open).
     void Start_Copy_Test();
     // The start command's part after the checks: opens the log (false with
-    // the message text when it cannot), runs the series, writes the
+    // the message text when it cannot), then runs the series, writes the
     // summary and closes the log, also after an unexpected error.
+    bool OpenRunLog(QString& openError);
+    void RunOpenedSeries();
     bool RunSeries(QString& openError);
 
     void Test_Copy_Method(int method, qint32 blockSize, CopyTestResult& result);

@@ -3,6 +3,7 @@
 // through the toolbar, a close request during a series, closing with the
 // settings saved, the opening from the profile editor, the log view's line
 // limit, and a screenshot of every page in both themes.
+#include "DarkModeScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -120,6 +122,15 @@ TEST_F(BenchmarkWindow, FirstOpeningShowsTheDefaults)
     EXPECT_EQ(w.lblInfo[3]->text(), QStringLiteral("0"));
     for (int i = 0; i < roots.size(); ++i)
         EXPECT_EQ(w.cbrMain->FindContextMenu(500)->FindControl(501 + i)->Caption(), roots[i]);
+    // A drive chosen from the target button's drop-down becomes the target.
+    if (!roots.isEmpty()) {
+        QMenu* menu = w.cmdOrdnerAuswaehlen[1]->menu();
+        Q_EMIT menu->aboutToShow();
+        ASSERT_EQ(menu->actions().size(), roots.size());
+        menu->actions()[0]->trigger();
+        EXPECT_EQ(w.cboOrdner[1]->currentText(), roots[0]);
+        EXPECT_EQ(w.m_FolderMenuIndex, 1);
+    }
     // The opening stored today's removal day at once.
     EXPECT_NE(stored("RemoveOldLogEntriesLastCheckDate"), QStringLiteral("<none>"));
 }
@@ -307,7 +318,7 @@ TEST_F(BenchmarkWindow, TheLogViewKeepsRoomBelowItsLimit)
 TEST_F(BenchmarkWindow, Screenshots)
 {
     for (bool dark : {false, true}) {
-        setDark(dark);
+        DarkModeScope scope(dark);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         frmBechnmark w;
         w.show();

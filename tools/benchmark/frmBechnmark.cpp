@@ -220,12 +220,10 @@ void frmBechnmark::buildPages()
             cmdOrdnerAuswaehlen[i]->setText(QStringLiteral("..."));
             cmdOrdnerAuswaehlen[i]->setToolTip(TL(5211, QStringLiteral("Ordner auswählen")));
             cmdOrdnerAuswaehlen[i]->setPopupMode(QToolButton::MenuButtonPopup);
+            // The drop-down part offers the drives menu's entries.
             auto* menu = new QMenu(cmdOrdnerAuswaehlen[i]);
             cmdOrdnerAuswaehlen[i]->setMenu(menu);
-            connect(menu, &QMenu::aboutToShow, this, [this, i, menu] {
-                menu->hide();
-                QMetaObject::invokeMethod(this, [this, i] { cmdOrdnerAuswaehlen_DropDown(i); }, Qt::QueuedConnection);
-            });
+            connect(menu, &QMenu::aboutToShow, this, [this, i] { cmdOrdnerAuswaehlen_DropDown(i); });
             connect(cmdOrdnerAuswaehlen[i], &QToolButton::clicked, this, [this, i] { cmdOrdnerAuswaehlen_Click(i); });
             cmdOrdnerOeffnen[i] = pictureButton(fraOrdner, "", QStyle::SP_DirOpenIcon, TL(1602, QStringLiteral("Ordner öffnen")));
             cmdOrdnerOeffnen[i]->setObjectName(QStringLiteral("cmdOrdnerOeffnen_%1").arg(i));
@@ -626,10 +624,11 @@ void frmBechnmark::cmdOrdnerAuswaehlen_Click(int index)
 void frmBechnmark::cmdOrdnerAuswaehlen_DropDown(int index)
 {
     m_FolderMenuIndex = index;
-    if (CommandBar* drives = cbrMain->FindContextMenu(500)) {
-        const QWidget* b = cmdOrdnerAuswaehlen[index];
-        drives->ShowPopup(b->mapToGlobal(QPoint(1, b->height())));
-    }
+    QMenu* menu = cmdOrdnerAuswaehlen[index]->menu();
+    menu->clear();
+    if (CommandBar* drives = cbrMain->FindContextMenu(500))
+        for (CommandBarControl* c : drives->Controls())
+            menu->addAction(c);
 }
 
 void frmBechnmark::GetTestInfo()

@@ -8,6 +8,7 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "controls/ProgressBar.h"
+#include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "filesystem/DriveInfo.h"
 #include "settings/Ini.h"
@@ -281,6 +282,33 @@ TEST_F(BenchmarkWindow, ClosingDuringASeriesStopsItAndClosingAfterwardsSaves)
     EXPECT_TRUE(again.chkKopiermethode[1]->isChecked());
     EXPECT_TRUE(again.cboDataBlocks->isEnabled());
     EXPECT_EQ(again.txtTestAnzahl->value(), 3);
+}
+
+namespace {
+int g_reports = 0;
+void countReport(const QString&, const AppError&) { ++g_reports; }
+} // namespace
+
+TEST_F(BenchmarkWindow, AnUnexpectedErrorDuringASeriesLeavesTheWindowIdle)
+{
+    frmBechnmark w;
+    w.show();
+    smallSeries(w);
+    g_reports = 0;
+    SetErrorPresenter(&countReport);
+    w.Run().Hooks.ProcessEvents = [] { throw std::runtime_error("Ausfall"); };
+    w.cbrMain_Execute(10);
+    SetErrorPresenter(nullptr);
+    EXPECT_EQ(g_reports, 1);
+    EXPECT_FALSE(w.m_bTestRunning);
+    EXPECT_TRUE(enabled(w, 10));
+    EXPECT_TRUE(enabled(w, 40));
+    EXPECT_FALSE(enabled(w, 20));
+    EXPECT_EQ(w.m_pages->currentWidget(), w.fraCopyMethod);
+    EXPECT_FALSE(w.Run().Log.IsOpen());
+    EXPECT_TRUE(w.txtLOG->toPlainText().contains(QStringLiteral(" - Hinweise: 0")));
+    w.close();
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(BenchmarkWindow, TheProfileEditorOpensItWithItsFolders)

@@ -40,6 +40,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/Sound.h"
+#include "tools/benchmark/frmBechnmark.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
@@ -334,6 +335,13 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(277, [this] { Show_FileLockAnalyzer(); });
     // The environment variables in the text viewer.
     SetCommandHandler(142, [this] { SystemVariablenAnzeigen(); });
+    // The copy-method benchmark (from the menu, the start page and the
+    // profile editor's test-tool button).
+    InstallBenchmarkWindow();
+    const auto showBenchmark = [this] { ShowBenchmark(this, {}); };
+    SetCommandHandler(145, showBenchmark);
+    if (MainCommandSet* set = MainCommandSet::Of(*this))
+        set->Commands().SetHandler(145, showBenchmark);
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });

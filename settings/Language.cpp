@@ -83,22 +83,6 @@ QStringView trimSpaces(QStringView s)
     return s.mid(b, e - b);
 }
 
-// The id of a line's first four characters when they are four decimal digits.
-bool lineId(QStringView line, long& id)
-{
-    if (line.size() < 4)
-        return false;
-    long v = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
-        const char16_t c = line[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        v = v * 10 + (c - u'0');
-    }
-    id = v;
-    return true;
-}
-
 QString textKey(long id) { return QStringLiteral("T") + QString::number(id); }
 
 qint32 readLangId(const QString& stored)
@@ -195,7 +179,7 @@ void LoadLanguageFile(const QString& path, CStringCollection& texts)
         texts.Clear();
         for (const QString& line : splitLines(text)) {
             long id = 0;
-            if (line.startsWith(u'#') || trimSpaces(line).size() <= 5 || line[4] != u'=' || !lineId(line, id))
+            if (line.startsWith(u'#') || trimSpaces(line).size() <= 5 || line[4] != u'=' || !LanguageTextId(line, id))
                 continue;
             const QString key = textKey(id);
             const QString value = line.mid(5);
@@ -223,7 +207,7 @@ qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts)
         if (line.startsWith(u'#') || trimSpaces(line).isEmpty() || line.size() < 5 || line[4] != u'=')
             continue;
         long id = 0;
-        if (!lineId(line, id))
+        if (!LanguageTextId(line, id))
             throw AppError(AppErr::TypeMismatch, QStringLiteral("LoadLanguageFileForCompare"),
                            QStringLiteral("Type mismatch: ") + line.left(4));
         const QStringView part = QStringView(line).mid(5);
@@ -242,6 +226,21 @@ qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts)
         texts.Add(item, textKey(id));
     }
     return withPlaceholders;
+}
+
+bool LanguageTextId(QStringView line, long& id)
+{
+    if (line.size() < 4)
+        return false;
+    long v = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t c = line[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    id = v;
+    return true;
 }
 
 void FreeLanguageLibrary() {}

@@ -12,6 +12,8 @@
 #include "report/ReportLegend.h"
 #include "report/ReportView.h"
 #include "options/frmMainOptions.h"
+#include "settings/StringCollection.h"
+#include "tools/editors/frmLangManager.h"
 
 #include "controls/Splitter2.h"
 #include "core/AppError.h"
@@ -304,6 +306,7 @@ void frmMain::RegisterWindowCommands()
             pane->ImportProfile3();
     };
     SetCommandHandler(275, importProfiles);
+    SetCommandHandler(290, [this] { Show_LangTools(); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
@@ -881,6 +884,21 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
         m_cbrMain->RecalcLayout();
     } catch (const std::exception& e) {
         trap("OptionenLadenMain", e);
+    }
+}
+
+void frmMain::Show_LangTools()
+{
+    try {
+        frmLangManager::GetAllLanguages = [](CStringCollection& names) { ::GetAllLanguages(names); };
+        {
+            frmLangManager editor(this, imMa);
+            editor.SetRestartFlag(&m_bDoraderNeuStarten);
+            editor.exec();
+        }
+        Init_MainWindow(7, 0);
+    } catch (const std::exception& e) {
+        trap("Show_LangTools", e);
     }
 }
 

@@ -152,6 +152,9 @@ public:
     // it; a changed dark mode asks for the restart, a changed toolbar font
     // size reaches every command bar.
     void Show_Optionen(int OptFenster);
+    // The language-file editor (command 290), modal; its restart commands
+    // set m_bDoraderNeuStarten.
+    void Show_LangTools();
     bool OptionsDialogOpen() const { return m_optionsOpen; }
 
     // ---- OptionsHost ----

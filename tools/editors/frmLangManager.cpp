@@ -1155,15 +1155,21 @@ void frmLangManager::LogLang(const QString& text, bool fehlermeldung, long textC
     }, {text});
 }
 
-void frmLangManager::LogCopyToClipboard()
+// The selected rows, time stamp and message apart by the separator; nothing
+// is put on the clipboard when no row is selected.
+static void copySelectedRows(const QTreeWidget* list, const QString& separator)
 {
     QStringList lines;
-    for (int i = 0; i < lvwLogWindow->topLevelItemCount(); ++i)
-        if (const QTreeWidgetItem* item = lvwLogWindow->topLevelItem(i); item->isSelected())
-            lines << item->text(0) + u' ' + item->text(2);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (const QTreeWidgetItem* item = list->topLevelItem(i); item->isSelected())
+            lines << item->text(0) + separator + item->text(2);
     if (!lines.isEmpty())
         ClipboardSetText(lines.join(QStringLiteral("\r\n")));
 }
+
+// The menu's copy entry parts time stamp and message by one blank, Ctrl+C by
+// " - " as every log list does.
+void frmLangManager::LogCopyToClipboard() { copySelectedRows(lvwLogWindow, QStringLiteral(" ")); }
 
 void frmLangManager::lvwLogWindow_ItemDblClick(int row)
 {
@@ -1209,12 +1215,7 @@ bool frmLangManager::eventFilter(QObject* watched, QEvent* event)
             if (key->key() == Qt::Key_A) {
                 lvwLogWindow->selectAll();
             } else if (key->key() == Qt::Key_C) {
-                QStringList lines;
-                for (int i = 0; i < lvwLogWindow->topLevelItemCount(); ++i)
-                    if (const QTreeWidgetItem* item = lvwLogWindow->topLevelItem(i); item->isSelected())
-                        lines << item->text(0) + QStringLiteral(" - ") + item->text(2);
-                if (!lines.isEmpty())
-                    ClipboardSetText(lines.join(QStringLiteral("\r\n")));
+                copySelectedRows(lvwLogWindow, QStringLiteral(" - "));
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <bit>
 
 namespace {
 
@@ -215,11 +216,18 @@ qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts)
         if (!part.contains(u'%')) {
             item = QStringLiteral("0-0|") + line;
         } else {
-            int placeholders = 0;
-            for (int k = 1; k <= 9; ++k)
-                if (part.contains(QStringLiteral("%") + QString::number(k)))
-                    ++placeholders;
-            const int breaks = std::min<int>(int(part.count(QStringLiteral("%0"))), 15);
+            // One pass: which of "%1".."%9" occur, and how many "%0".
+            unsigned seen = 0;
+            int breaks = 0;
+            for (qsizetype i = part.indexOf(u'%'); i >= 0 && i + 1 < part.size(); i = part.indexOf(u'%', i + 1)) {
+                const char16_t d = part[i + 1].unicode();
+                if (d == u'0')
+                    ++breaks;
+                else if (d >= u'1' && d <= u'9')
+                    seen |= 1u << (d - u'0');
+            }
+            const int placeholders = std::popcount(seen);
+            breaks = std::min(breaks, 15);
             item = QString::number(placeholders) + u'-' + QString::number(breaks) + u'|' + line;
             ++withPlaceholders;
         }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
 
@@ -63,7 +64,17 @@ private:
     const LangLogSink& m_log;
 };
 
-QString textKey(long id) { return QStringLiteral("T") + QString::number(id); }
+// Which of "%0".."%9" a text holds: bit d for "%d".
+unsigned placeholderMask(QStringView text)
+{
+    unsigned mask = 0;
+    for (qsizetype i = text.indexOf(u'%'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'%', i + 1)) {
+        const char16_t d = text[i + 1].unicode();
+        if (d >= u'0' && d <= u'9')
+            mask |= 1u << (d - u'0');
+    }
+    return mask;
+}
 
 bool checkSyntax(Reporter& r, const QString& line, const QString& text, const QString& id)
 {
@@ -88,21 +99,36 @@ bool checkSyntax(Reporter& r, const QString& line, const QString& text, const QS
     return fault;
 }
 
-bool compareWithEnglish(Reporter& r, const CStringCollection& reference, const QString& line, long idValue,
-                        const QString& id, const QString& text, const QString& fileName)
+// The reference's entries by id: their positions in the collection.
+using ReferenceIndex = QHash<long, qint32>;
+
+ReferenceIndex indexReference(const CStringCollection& reference)
 {
-    const QString key = textKey(idValue);
-    if (!reference.ExistKey(key)) {
+    ReferenceIndex index;
+    index.reserve(reference.Count());
+    for (qint32 p = 1; p <= reference.Count(); ++p) {
+        const QString key = reference.Key(p);
+        index.insert(QStringView(key).mid(1).toLong(), p);
+    }
+    return index;
+}
+
+bool compareWithEnglish(Reporter& r, const CStringCollection& reference, const ReferenceIndex& index,
+                        const QString& line, long idValue, const QString& id, const QString& text,
+                        const QString& fileName)
+{
+    const qint32 position = index.value(idValue, 0);
+    if (position == 0) {
         r.head(TL(6452, QStringLiteral("Die Zeile '%1' existiert nicht in der englischen Referenzdatei '%2':"), id,
                   kEnglishFile),
                id);
         r.line(line);
         return true;
     }
-    const QString item = reference.Item(key);
+    const QString item = reference.Item(position); // "j-k|" and the English line
     const qsizetype bar = item.indexOf(u'|');
-    const QString counts = item.left(bar);
-    const QString english = item.mid(bar + 1);
+    const QStringView counts = QStringView(item).left(bar);
+    const QStringView english = QStringView(item).mid(bar + 1);
     const qsizetype dash = counts.indexOf(u'-');
     const int j = counts.left(dash).toInt();
     const int k = counts.mid(dash + 1).toInt();
@@ -111,31 +137,27 @@ bool compareWithEnglish(Reporter& r, const CStringCollection& reference, const Q
     const auto block = [&](const QString& headText) {
         r.head(headText, id);
         r.plain(fileName + QStringLiteral(": ") + line);
-        r.plain(kEnglishFile + QStringLiteral(": ") + english);
+        r.plain(kEnglishFile + QStringLiteral(": ") + english.toString());
         fault = true;
     };
+    const unsigned textMask = placeholderMask(text);
     if (j > 0 || k > 0) {
         if (!text.contains(u'%')) {
             block(TL(6454, QStringLiteral("Es fehlen Platzhalter in der Zeile '%1':"), id));
             return true;
         }
-        for (int n = 1; n <= j; ++n) {
-            const QString placeholder = QStringLiteral("%") + QString::number(n);
-            if (english.contains(placeholder) && !text.contains(placeholder))
+        const unsigned englishMask = placeholderMask(english);
+        for (int n = 1; n <= j; ++n)
+            if ((englishMask & (1u << n)) && !(textMask & (1u << n)))
                 block(TL(6455, QStringLiteral("Der Platzhalter (%) mit der Nummer '%1' fehlt in der folgenden Zeile:"),
                          n));
-        }
         if (k > 0 && text.count(QStringLiteral("%0")) < k)
             block(TL(6456, QStringLiteral("Der Platzhalter '%1' fehlt in der Zeile '%2':"), QStringLiteral("%0"), id));
-    } else {
-        bool any = text.contains(QStringLiteral("%0"));
-        for (int n = 1; n <= 9 && !any; ++n)
-            any = text.contains(QStringLiteral("%") + QString::number(n));
-        if (any)
-            block(TL(6457,
-                     QStringLiteral("Die Zeile '%1' verwendet Platzhalter, die im englischen Referenztext nicht "
-                                    "vorhanden sind:"),
-                     id));
+    } else if (textMask != 0) {
+        block(TL(6457,
+                 QStringLiteral("Die Zeile '%1' verwendet Platzhalter, die im englischen Referenztext nicht "
+                                "vorhanden sind:"),
+                 id));
     }
     return fault;
 }
@@ -175,8 +197,11 @@ bool Lang_CheckLangLines(const QStringList& lines, bool afterMark, const QString
 
     const bool compare = !englishPath.isEmpty();
     CStringCollection reference;
-    if (compare)
+    ReferenceIndex index;
+    if (compare) {
         LoadLanguageFileForCompare(englishPath, reference);
+        index = indexReference(reference);
+    }
 
     bool fault = false;
     qint64 lineCount = 0;
@@ -220,13 +245,13 @@ bool Lang_CheckLangLines(const QStringList& lines, bool afterMark, const QString
             continue;
         if (checkSyntax(r, line, text, id))
             fault = true;
-        if (compare && compareWithEnglish(r, reference, line, value, id, text, fileName))
+        if (compare && compareWithEnglish(r, reference, index, line, value, id, text, fileName))
             fault = true;
     }
 
     if (compare) {
         for (qint32 p = 1; p <= reference.Count(); ++p) {
-            const long value = reference.Key(p).mid(1).toLong();
+            const long value = QStringView(reference.Key(p)).mid(1).toLong();
             if (seen.contains(value))
                 continue;
             const QString item = reference.Item(p);

@@ -1,4 +1,5 @@
 #include "app/SubMain.h"
+#include "scheduler/views/SchedulerWebView.h"
 #include "app/ProgramServices.h"
 #include "ui/AppTitle.h"
 #include "system/CommandLine.h"
@@ -204,6 +205,7 @@ int SubMain(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     EnsureRuntimeFolder();
     SilenceWindowManagerNotes();
+    PrepareWebViews();
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -338,7 +338,7 @@ struct ZipRun {
 
     // 0 when the file can be read now, else the skip reason. A link's text
     // is read already, and nobody can lock a link.
-    static int ReadableNow(const Candidate& c)
+    static int ReadableNow(const Candidate& c, bool lockedToo)
     {
         if (c.IsLink)
             return 0;
@@ -346,7 +346,7 @@ struct ZipRun {
         if (fd < 0)
             return errno == ENOENT ? ZipSkipReason::Missing : ZipSkipReason::CannotOpen;
         int reason = 0;
-        if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        if (!lockedToo && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             reason = ZipSkipReason::Locked;
         ::close(fd);
         return reason;
@@ -385,7 +385,7 @@ struct ZipRun {
                 Skip(c, ZipSkipReason::DuplicateName);
                 continue;
             }
-            if (const int reason = ReadableNow(c)) {
+            if (const int reason = ReadableNow(c, Z.ZipOpenedFiles)) {
                 Skip(c, reason);
                 continue;
             }

@@ -209,6 +209,8 @@ public:
     QString TempFolder;
     bool ReplaceExistingEntries = true; // a new file replaces an entry of the same name
     bool StoreFileTimes = true;         // the files' modification times go into the archive
+    bool ZipOpenedFiles = false;        // a file another process holds a lock on is read as it
+                                        // stands instead of being skipped (Locked)
     bool Abort = false;             // set to stop the running zip; cleared when a zip starts
 
     // Where the events go; none: no events.

@@ -8,7 +8,7 @@ namespace {
 // The value of a text of at most 18 decimal digits, with an optional leading
 // "-": what the locale-aware conversion gives, without its cost (lists hold
 // millions of such numbers). False for any other text.
-bool plainInteger(const QString& text, qint64& value)
+bool plainInteger(QStringView text, qint64& value)
 {
     const bool negative = !text.isEmpty() && text[0] == u'-';
     const qsizetype digits = text.size() - (negative ? 1 : 0);
@@ -27,7 +27,7 @@ bool plainInteger(const QString& text, qint64& value)
 
 } // namespace
 
-bool ParseStoredInteger(const QString& text, qint64& value)
+bool ParseStoredInteger(QStringView text, qint64& value)
 {
     if (text.isEmpty() || text.size() > 19)
         return false;
@@ -41,11 +41,11 @@ bool ParseStoredInteger(const QString& text, qint64& value)
     return ok;
 }
 
-bool ParseStoredDecimal(const QString& text, double& value)
+bool ParseStoredDecimal(QStringView text, double& value)
 {
     if (text.isEmpty() || text.trimmed().size() != text.size())
         return false;
-    QString t = text;
+    QString t = text.toString();
     t.replace(u',', u'.');
     bool ok = false;
     const double v = t.toDouble(&ok);
@@ -55,7 +55,7 @@ bool ParseStoredDecimal(const QString& text, double& value)
     return true;
 }
 
-bool ParseStoredE10Time(const QString& text, double& dateValue)
+bool ParseStoredE10Time(QStringView text, double& dateValue)
 {
     double e10 = 0;
     // Whole numbers, as the program writes them, exactly as a double holds

@@ -3,15 +3,16 @@
 // never grouped. Reading also takes "," as the decimal sign, which files
 // written under another locale may hold.
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // An optional "-" and the digits 0-9 only; false for anything else.
-bool ParseStoredInteger(const QString& text, qint64& value);
+bool ParseStoredInteger(QStringView text, qint64& value);
 // A finite decimal number ("." or "," as the decimal sign, an exponent
 // allowed); false for anything else.
-bool ParseStoredDecimal(const QString& text, double& value);
+bool ParseStoredDecimal(QStringView text, double& value);
 // A moment as the run's files store it: its date value times 10^10, an
 // integer as written here or a decimal number as other writers may have
 // left it; false for anything else, a moment outside the range of date
 // values (system/DateValue.h) included.
-bool ParseStoredE10Time(const QString& text, double& dateValue);
+bool ParseStoredE10Time(QStringView text, double& dateValue);

@@ -240,6 +240,11 @@ QDateTime FromDateValue(double value)
     return wallClockOf(value, false);
 }
 
+QDateTime WallClockOfDateValue(double value)
+{
+    return wallClockOf(value, true);
+}
+
 double LocalDateValueToUtc(double local)
 {
     return serialOf(FromDateValue(local).toUTC());

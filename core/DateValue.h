@@ -18,6 +18,9 @@ bool IsDateValueInRange(double value);
 
 double ToDateValue(const QDateTime& local);
 QDateTime FromDateValue(double value);      // local time, whole seconds
+// The same date and time of day marked UTC: for formatting the fields
+// alone, without a time-zone lookup.
+QDateTime WallClockOfDateValue(double value);
 double NowDateValue();
 
 // The same moment as a date value in UTC, and back to local time, each with

@@ -102,16 +102,18 @@ FolderCheckResult Ordner_Ueberpruefen(const FolderCheckInput& in)
                     report += Ordner_FormatText(src[i].Text, other);
                 }
             }
-            const bool oneTarget = in.CopyMode == 3 || in.CopyMode == 4;
-            int targetsSeen = 0;
+            // The two-way modes keep one target: the surplus ones go first,
+            // silently, so that they cannot take the first one with them as
+            // an overlap.
+            if (in.CopyMode == 3 || in.CopyMode == 4) {
+                int targetsSeen = 0;
+                for (EditorRow& row : dst)
+                    if (row.Checked && ++targetsSeen > 1)
+                        row.Checked = false;
+            }
             for (int i = 0; i < dst.size(); ++i) {
                 if (!dst[i].Checked)
                     continue;
-                ++targetsSeen;
-                if (oneTarget && targetsSeen > 1) {
-                    dst[i].Checked = false;
-                    continue;
-                }
                 const QString other = Check_Ordner_Vorhanden(dst, i, dst[i].Text, false);
                 if (!other.isEmpty()) {
                     dst[i].Checked = false;

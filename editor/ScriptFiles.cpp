@@ -14,7 +14,7 @@ QStringList ListScriptFiles(const QString& folder)
     QStringList names;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& e : entries)
-        if (!e.isDir() && e.fileName().endsWith(QStringLiteral(".vbs"), Qt::CaseInsensitive))
+        if (!e.isDir() && e.fileName().endsWith(QString::fromLatin1(kScriptFilePattern + 1), Qt::CaseInsensitive))
             names.append(e.fileName());
     names.sort(Qt::CaseInsensitive);
     return names;

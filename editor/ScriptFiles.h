@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+// The pattern of the script files, also the one the data backup stores.
+inline constexpr char kScriptFilePattern[] = "*.vbs";
+
 // The ".vbs" files of the folder (the ending compared ignoring case, folders
 // left out), sorted; empty for a folder that is missing or unreadable.
 QStringList ListScriptFiles(const QString& folder);

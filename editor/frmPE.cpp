@@ -1,6 +1,8 @@
 #include "editor/frmPE.h"
 
 #include "core/ErrorHandler.h"
+#include "editor/ActionRows.h"
+#include "editor/DriveListPage.h"
 #include "editor/EditorListColumns.h"
 #include "ui/CommandBars.h"
 #include "controls/Splitter2.h"
@@ -19,6 +21,7 @@
 #include "ui/Grafik.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
+#include "ui/Themes.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -1210,6 +1213,9 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
             SetWindowThemeDarkTheme(panel);
         SetWindowThemeDarkExplorer(m_scroll);
     }
+    // The folder page's and filter preview's bars and splitters take the
+    // current theme, as the main window's bars do.
+    ChangeThemeProfileEditor(this);
     if (auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splOrdner1")))) {
         // 1 one above the other, 2 side by side; anything else the default.
         const QString o = settingsValue(QStringLiteral("FolderSplitterOrientation"), QStringLiteral("2")).trimmed();
@@ -1224,6 +1230,13 @@ void frmPE::Init_Form(const QString& profilePath, const QString& profileName)
         return;
     m_rules->Init_Button_DeleteReferenceList();
     Init_CryptApps();
+}
+
+void frmPE::showListPasswords(const QString& list, void (*show)(EditorRows&, bool))
+{
+    EditorRows rows = m_values.Rows(list);
+    show(rows, true);
+    m_values.PutRows(list, rows);
 }
 
 bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
@@ -1247,9 +1260,20 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
         // The store keeps its listeners (the pages' rules attach to it).
         m_values.ClearOrder();
         FillControlsFromProfile(loaded, m_values);
+        // Passwords the user has shown stay shown in the rows of the profile
+        // loaded now, as the buttons say.
+        if (m_lwPasswordsShown)
+            showListPasswords(QStringLiteral("lvwLW"), ShowDrivePasswords);
+        if (m_servicePasswordsShown)
+            showListPasswords(QStringLiteral("lvwDienst"), ShowServicePasswords);
         // The baseline is what the widgets show, so a value a widget clamps
         // or cannot select counts as unchanged until the user edits it.
-        m_loaded.Remember(loaded, ReadControls());
+        ControlValues shown = ReadControls();
+        // A stored dial-up the load cleared (no connection to dial) counts as
+        // changed: it is saved as the box shows it.
+        if (loaded.RasActivated && shown.Int(QStringLiteral("chkRAS")) == 0)
+            shown.Put(QStringLiteral("chkRAS"), 1);
+        m_loaded.Remember(loaded, shown);
     } catch (const std::exception& e) {
         // The guard and the pointer are back; the window closes like after
         // a failed read and never saves a half-filled page.
@@ -1322,8 +1346,8 @@ void frmPE::ProfilGeändert()
         return;
     m_bProfilChanged = true;
     m_cmdMain[2]->setEnabled(true);
-    if (m_EigenschaftNr == 5)
-        runProcedure(QStringLiteral("Create_Folder_Preview"));
+    // Rebuilt at once on the folder page, marked stale on any other.
+    runProcedure(QStringLiteral("Create_Folder_Preview"));
 }
 
 // ---- activation, buttons, keys, closing ----

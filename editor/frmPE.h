@@ -423,21 +423,21 @@ private:
     QPushButton* addPageButton(const QString& name, int index, const QString& anchor, const QString& text,
                                const QString& tip);
 
+    // The lists of the drive and action pages: the selected row (-1 for
+    // none), and rows put in with the row to select (-1 selects none).
+    int listRow(const QString& list) const;
+    void putListRows(const QString& list, const EditorRows& rows, int select);
+    bool removeListRow(const QString& list, bool selectFirst);
+    void fitListColumns(const QString& list); // the shown columns to their contents
     // The drive, encryption-program and remote-connection pages.
     void buildDrivePages();
-    int selectedRow(const QString& list) const;
-    void selectRow(const QString& list, int row);
-    void putDriveRows(const EditorRows& rows, int select); // select -1 keeps the selection, -2 clears it
-    void fitDriveColumns();
     void driveTest(bool connectIt);
     bool m_lwPasswordsShown = false;
+    void showListPasswords(const QString& list, void (*show)(EditorRows&, bool));
     bool m_lwSortDescending = false;
     QPushButton* m_dfuButtons[7] = {};
     // The program, service, script and order pages.
     void buildActionPages();
-    int actionRow(const QString& list) const;
-    void putActionRows(const QString& list, const EditorRows& rows, int select);
-    void fitActionColumns(const QString& list);
     void moveActionRow(const QString& list, bool up);
     bool m_servicePasswordsShown = false;
     QHash<QString, bool> m_actionSortDescending;

@@ -180,7 +180,7 @@ void frmPE::buildActionPages()
 
 // ---- shared by the lists ----
 
-int frmPE::actionRow(const QString& list) const
+int frmPE::listRow(const QString& list) const
 {
     auto* view = qobject_cast<QTreeWidget*>(widgetOf(list));
     if (!view || !view->currentItem() || !view->currentItem()->isSelected())
@@ -188,8 +188,9 @@ int frmPE::actionRow(const QString& list) const
     return view->indexOfTopLevelItem(view->currentItem());
 }
 
-// Puts the rows into the list; select -1 selects none.
-void frmPE::putActionRows(const QString& list, const EditorRows& rows, int select)
+// Puts the rows into the list (no change signal while it is rebuilt) and
+// selects the given row; -1 or a row beyond the list selects none.
+void frmPE::putListRows(const QString& list, const EditorRows& rows, int select)
 {
     auto* view = qobject_cast<QTreeWidget*>(widgetOf(list));
     {
@@ -204,7 +205,21 @@ void frmPE::putActionRows(const QString& list, const EditorRows& rows, int selec
         view->setCurrentItem(nullptr);
 }
 
-void frmPE::fitActionColumns(const QString& list)
+// Takes the selected row out of the list (then the first row is selected
+// when asked, none otherwise); false with no row selected.
+bool frmPE::removeListRow(const QString& list, bool selectFirst)
+{
+    const int i = listRow(list);
+    EditorRows rows = m_values.Rows(list);
+    if (i < 0 || i >= rows.size())
+        return false;
+    rows.removeAt(i);
+    putListRows(list, rows, selectFirst && !rows.isEmpty() ? 0 : -1);
+    ProfilGeändert();
+    return true;
+}
+
+void frmPE::fitListColumns(const QString& list)
 {
     auto* view = qobject_cast<QTreeWidget*>(widgetOf(list));
     if (!view)
@@ -217,10 +232,10 @@ void frmPE::fitActionColumns(const QString& list)
 void frmPE::moveActionRow(const QString& list, bool up)
 {
     EditorRows rows = m_values.Rows(list);
-    int i = actionRow(list);
+    int i = listRow(list);
     if (!MoveEditorRow(rows, i, up))
         return;
-    putActionRows(list, rows, i);
+    putListRows(list, rows, i);
     ProfilGeändert();
 }
 
@@ -234,7 +249,7 @@ void frmPE::ActionList_ColumnClick(const QString& list, int column)
     const bool descending = !m_actionSortDescending.value(list, false);
     m_actionSortDescending.insert(list, descending);
     SortEditorRows(rows, column, descending);
-    putActionRows(list, rows, -1);
+    putListRows(list, rows, -1);
     ProfilGeändert();
 }
 
@@ -244,12 +259,12 @@ void frmPE::cmdUpExtern_Click(int index)
 {
     const QString list = orderList(index);
     EditorRows rows = m_values.Rows(list);
-    int i = actionRow(list);
+    int i = listRow(list);
     if (rows.size() < 2 || i < 0)
         return;
     // The move counts as a change also when the row stands at the top.
     if (MoveEditorRow(rows, i, true))
-        putActionRows(list, rows, i);
+        putListRows(list, rows, i);
     ProfilGeändert();
 }
 
@@ -257,11 +272,11 @@ void frmPE::cmdDownExtern_Click(int index)
 {
     const QString list = orderList(index);
     EditorRows rows = m_values.Rows(list);
-    int i = actionRow(list);
+    int i = listRow(list);
     if (rows.size() < 2 || i < 0)
         return;
     if (MoveEditorRow(rows, i, false))
-        putActionRows(list, rows, i);
+        putListRows(list, rows, i);
     ProfilGeändert();
 }
 
@@ -293,14 +308,14 @@ void frmPE::Prg_New()
         return;
     EditorRows rows = m_values.Rows(kPrograms);
     rows.append(NewProgramRow(dialog.Values()));
-    putActionRows(kPrograms, rows, -1);
-    fitActionColumns(kPrograms);
+    putListRows(kPrograms, rows, -1);
+    fitListColumns(kPrograms);
     ProfilGeändert();
 }
 
 void frmPE::Prg_Edit()
 {
-    const int i = actionRow(kPrograms);
+    const int i = listRow(kPrograms);
     EditorRows rows = m_values.Rows(kPrograms);
     if (i < 0 || i >= rows.size())
         return;
@@ -310,30 +325,21 @@ void frmPE::Prg_Edit()
     ShowProgramDialogHook(dialog);
     if (dialog.SPEICHERN) {
         EditProgramRow(rows[i], dialog.Values());
-        putActionRows(kPrograms, rows, i);
-        fitActionColumns(kPrograms);
+        putListRows(kPrograms, rows, i);
+        fitListColumns(kPrograms);
         ProfilGeändert();
     } else {
-        putActionRows(kPrograms, rows, i);
+        putListRows(kPrograms, rows, i);
     }
 }
 
-void frmPE::Prg_Delete()
-{
-    const int i = actionRow(kPrograms);
-    EditorRows rows = m_values.Rows(kPrograms);
-    if (i < 0 || i >= rows.size())
-        return;
-    rows.removeAt(i);
-    putActionRows(kPrograms, rows, -1);
-    ProfilGeändert();
-}
+void frmPE::Prg_Delete() { removeListRow(kPrograms, false); }
 
 // Started as the run starts it: the path expanded, the parameters as they
 // stand, split into an argument list; nothing is waited for.
 void frmPE::Prg_Start()
 {
-    const int i = actionRow(kPrograms);
+    const int i = listRow(kPrograms);
     const EditorRows rows = m_values.Rows(kPrograms);
     if (i < 0 || i >= rows.size())
         return;
@@ -372,14 +378,14 @@ void frmPE::Dienst_New()
         return;
     EditorRows rows = m_values.Rows(kServices);
     rows.append(NewServiceRow(dialog.ChosenEntry(), dialog.optComputer[1]->isChecked(), m_servicePasswordsShown));
-    putActionRows(kServices, rows, int(rows.size()) - 1);
-    fitActionColumns(kServices);
+    putListRows(kServices, rows, int(rows.size()) - 1);
+    fitListColumns(kServices);
     ProfilGeändert();
 }
 
 void frmPE::Dienst_Edit()
 {
-    const int i = actionRow(kServices);
+    const int i = listRow(kServices);
     EditorRows rows = m_values.Rows(kServices);
     if (i < 0 || i >= rows.size())
         return;
@@ -388,24 +394,15 @@ void frmPE::Dienst_Edit()
     ShowServiceDialogHook(dialog);
     if (dialog.SPEICHERN) {
         EditServiceRow(rows[i], dialog.ChosenEntry(), dialog.optComputer[1]->isChecked(), m_servicePasswordsShown);
-        putActionRows(kServices, rows, i);
-        fitActionColumns(kServices);
+        putListRows(kServices, rows, i);
+        fitListColumns(kServices);
         ProfilGeändert();
     } else {
-        putActionRows(kServices, rows, i);
+        putListRows(kServices, rows, i);
     }
 }
 
-void frmPE::Dienst_Delete()
-{
-    const int i = actionRow(kServices);
-    EditorRows rows = m_values.Rows(kServices);
-    if (i < 0 || i >= rows.size())
-        return;
-    rows.removeAt(i);
-    putActionRows(kServices, rows, rows.isEmpty() ? -1 : 0);
-    ProfilGeändert();
-}
+void frmPE::Dienst_Delete() { removeListRow(kServices, true); }
 
 void frmPE::Dienst_Move_Up() { moveActionRow(kServices, true); }
 void frmPE::Dienst_Move_Down() { moveActionRow(kServices, false); }
@@ -418,7 +415,7 @@ void frmPE::Dienst_Show_Password()
     EditorRows rows = m_values.Rows(kServices);
     ShowServicePasswords(rows, m_servicePasswordsShown);
     const LoadingGuard guard(*this);
-    putActionRows(kServices, rows, actionRow(kServices));
+    putListRows(kServices, rows, listRow(kServices));
 }
 
 // ---- scripts ----
@@ -476,8 +473,8 @@ void frmPE::VBScript_new()
     // A new script action starts without a time-out.
     ScriptDialogValues v = dialog.Values();
     rows.append(NewScriptRow(v));
-    putActionRows(kScripts, rows, int(rows.size()) - 1);
-    fitActionColumns(kScripts);
+    putListRows(kScripts, rows, int(rows.size()) - 1);
+    fitListColumns(kScripts);
     ProfilGeändert();
 }
 
@@ -491,14 +488,14 @@ void frmPE::VBScript_Select()
         return;
     EditorRows rows = m_values.Rows(kScripts);
     rows.append(NewScriptRow(dialog.Values()));
-    putActionRows(kScripts, rows, int(rows.size()) - 1);
-    fitActionColumns(kScripts);
+    putListRows(kScripts, rows, int(rows.size()) - 1);
+    fitListColumns(kScripts);
     ProfilGeändert();
 }
 
 void frmPE::VBScript_Edit()
 {
-    const int i = actionRow(kScripts);
+    const int i = listRow(kScripts);
     EditorRows rows = m_values.Rows(kScripts);
     if (i < 0 || i >= rows.size())
         return;
@@ -515,30 +512,21 @@ void frmPE::VBScript_Edit()
     ShowScriptDialogHook(dialog);
     if (dialog.SPEICHERN) {
         EditScriptRow(rows[i], dialog.Values());
-        putActionRows(kScripts, rows, i);
-        fitActionColumns(kScripts);
+        putListRows(kScripts, rows, i);
+        fitListColumns(kScripts);
         ProfilGeändert();
     } else {
-        putActionRows(kScripts, rows, i);
+        putListRows(kScripts, rows, i);
     }
 }
 
-void frmPE::VBScript_Delete()
-{
-    const int i = actionRow(kScripts);
-    EditorRows rows = m_values.Rows(kScripts);
-    if (i < 0 || i >= rows.size())
-        return;
-    rows.removeAt(i);
-    putActionRows(kScripts, rows, -1);
-    ProfilGeändert();
-}
+void frmPE::VBScript_Delete() { removeListRow(kScripts, false); }
 
 // The saved script runs in the run's script host with the row's time-out;
 // what it reports (its ExitCode or an error) is shown.
 void frmPE::VBScript_Run()
 {
-    const int i = actionRow(kScripts);
+    const int i = listRow(kScripts);
     const EditorRows rows = m_values.Rows(kScripts);
     if (i < 0 || i >= rows.size())
         return;

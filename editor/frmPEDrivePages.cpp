@@ -217,7 +217,7 @@ void frmPE::buildDrivePages()
                     EditorRows now = m_values.Rows(kDrives);
                     if (i < now.size()) {
                         now[i].Checked = m_rows.value(kDrives).value(i).Checked;
-                        putDriveRows(now, i);
+                        putListRows(kDrives, now, i);
                     }
                     ProfilGeändert();
                 },
@@ -284,46 +284,6 @@ void frmPE::buildDrivePages()
 
 // ---- the drive list ----
 
-int frmPE::selectedRow(const QString& list) const
-{
-    auto* view = qobject_cast<QTreeWidget*>(widgetOf(list));
-    if (!view || !view->currentItem() || !view->currentItem()->isSelected())
-        return -1;
-    return view->indexOfTopLevelItem(view->currentItem());
-}
-
-void frmPE::selectRow(const QString& list, int row)
-{
-    auto* view = qobject_cast<QTreeWidget*>(widgetOf(list));
-    if (!view || row < 0 || row >= view->topLevelItemCount())
-        return;
-    view->setCurrentItem(view->topLevelItem(row));
-}
-
-void frmPE::putDriveRows(const EditorRows& rows, int select)
-{
-    auto* view = qobject_cast<QTreeWidget*>(widgetOf(kDrives));
-    const int keep = select >= 0 ? select : selectedRow(kDrives);
-    {
-        const QSignalBlocker block(view);
-        m_values.PutRows(kDrives, rows);
-    }
-    if (keep >= 0 && keep < rows.size())
-        selectRow(kDrives, keep);
-    else if (view)
-        view->setCurrentItem(nullptr);
-}
-
-void frmPE::fitDriveColumns()
-{
-    auto* view = qobject_cast<QTreeWidget*>(widgetOf(kDrives));
-    if (!view)
-        return;
-    for (int c = 0; c < view->columnCount(); ++c)
-        if (!view->header()->isSectionHidden(c))
-            view->resizeColumnToContents(c);
-}
-
 void frmPE::cmdLW_Click(int index)
 {
     try {
@@ -375,14 +335,14 @@ void frmPE::LWhinzufügen()
         return;
     EditorRows rows = m_values.Rows(kDrives);
     rows.append(NewDriveRow(valuesOf(dialog), m_lwPasswordsShown));
-    putDriveRows(rows, -1);
-    fitDriveColumns();
+    putListRows(kDrives, rows, listRow(kDrives));
+    fitListColumns(kDrives);
     ProfilGeändert();
 }
 
 void frmPE::LWbearbeiten()
 {
-    const int i = selectedRow(kDrives);
+    const int i = listRow(kDrives);
     EditorRows rows = m_values.Rows(kDrives);
     if (i < 0 || i >= rows.size())
         return;
@@ -408,21 +368,15 @@ void frmPE::LWbearbeiten()
     if (!dialog.SPEICHERN)
         return;
     EditDriveRow(rows[i], valuesOf(dialog), m_lwPasswordsShown);
-    putDriveRows(rows, i);
-    fitDriveColumns();
+    putListRows(kDrives, rows, i);
+    fitListColumns(kDrives);
     ProfilGeändert();
 }
 
 void frmPE::LWlöschen()
 {
-    const int i = selectedRow(kDrives);
-    EditorRows rows = m_values.Rows(kDrives);
-    if (i < 0 || i >= rows.size())
-        return;
-    rows.removeAt(i);
-    putDriveRows(rows, -2);
-    fitDriveColumns();
-    ProfilGeändert();
+    if (removeListRow(kDrives, false))
+        fitListColumns(kDrives);
 }
 
 DriveCryptSettings frmPE::ShownCryptSettings() const
@@ -442,7 +396,7 @@ void frmPE::driveTest(bool connectIt)
     EditorRows rows = m_values.Rows(kDrives);
     if (rows.isEmpty())
         return;
-    const int i = selectedRow(kDrives);
+    const int i = listRow(kDrives);
     if (i < 0 || i >= rows.size()) {
         ShowEditorMessage(this, TL(983, QStringLiteral("Es wurde kein Laufwerk ausgewählt.")),
                           MsgBoxStyle::Information, windowTitle());
@@ -460,7 +414,7 @@ void frmPE::driveTest(bool connectIt)
     QApplication::restoreOverrideCursor();
     // The drive used stays with the row (its hidden value) for the open
     // button and the disconnect.
-    putDriveRows(rows, i);
+    putListRows(kDrives, rows, i);
     if (!m.Text.isEmpty())
         ShowEditorMessage(this, m.Text, m.Style, windowTitle());
 }
@@ -470,7 +424,7 @@ void frmPE::LWtrennen() { driveTest(false); }
 
 void frmPE::LW_Open_Folder(bool folder)
 {
-    const int i = selectedRow(kDrives);
+    const int i = listRow(kDrives);
     const EditorRows rows = m_values.Rows(kDrives);
     if (i < 0 || i >= rows.size())
         return;
@@ -486,7 +440,7 @@ void frmPE::LW_Show_Password()
     m_lwPasswordsShown = !m_lwPasswordsShown;
     EditorRows rows = m_values.Rows(kDrives);
     ShowDrivePasswords(rows, m_lwPasswordsShown);
-    putDriveRows(rows, -1);
+    putListRows(kDrives, rows, listRow(kDrives));
 }
 
 void frmPE::lvwLW_ColumnClick(int column)
@@ -500,7 +454,7 @@ void frmPE::lvwLW_ColumnClick(int column)
         const int c = QString::localeAwareCompare(key(a), key(b));
         return m_lwSortDescending ? c > 0 : c < 0;
     });
-    putDriveRows(rows, -2);
+    putListRows(kDrives, rows, -1);
     ProfilGeändert();
 }
 

@@ -42,6 +42,8 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include <memory>
+
 namespace {
 
 QString ix(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
@@ -263,9 +265,26 @@ void frmPE::bindPageRules()
     m_rules->BenchmarkRequested = [this] { cmdTesttool_Click(); };
     // The folder-assignment preview is the second side of the folder
     // splitter: hidden in the window's design, shown by its toolbar command.
+    // Its rows (every checked source by every checked target) are built only
+    // while the folder page shows it; a change elsewhere marks them stale and
+    // the page builds them again when it is shown.
     auto* folderSplit = qobject_cast<Splitter2*>(widgetOf(QStringLiteral("splOrdner0")));
     if (folderSplit)
         folderSplit->SetControl2Visible(false);
+    auto previewStale = std::make_shared<bool>(false);
+    const auto previewOn = [this, folderSplit] {
+        return folderSplit ? folderSplit->Control2Visible() : m_values.Visible(ix("lvwFolder", 2));
+    };
+    const auto buildPreview = [this, previewOn, previewStale] {
+        if (!previewOn())
+            return;
+        if (m_EigenschaftNr != 5) {
+            *previewStale = true;
+            return;
+        }
+        *previewStale = false;
+        Create_Folder_Preview();
+    };
     m_rules->FolderPreviewShown = [this, folderSplit](bool show) {
         if (folderSplit)
             folderSplit->SetControl2Visible(show);
@@ -274,9 +293,10 @@ void frmPE::bindPageRules()
         if (show)
             m_rules->Create_Folder_Preview();
     };
-    RegisterProcedure(QStringLiteral("Create_Folder_Preview"), [this, folderSplit] {
-        if (!folderSplit || folderSplit->Control2Visible())
-            Create_Folder_Preview();
+    RegisterProcedure(QStringLiteral("Create_Folder_Preview"), buildPreview);
+    RegisterProcedure(QStringLiteral("ShowEigenschaft_5"), [buildPreview, previewStale] {
+        if (*previewStale)
+            buildPreview();
     });
     m_rules->ExpertViewChanged = [this](bool expert) {
         m_bExpertMode = expert;

@@ -16,6 +16,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/UnicodeHelpers.h"
 #include "ui/WindowTranslate.h"
 
 #include <QAbstractItemModel>
@@ -460,9 +461,10 @@ void frmProfilChain::Profil_Liste_Autosize_Columns(bool bLeaveRedraw)
         const int indent = tvwPV->indentation();
         int pathWidth = std::max(fm.horizontalAdvance(TL(1001, QStringLiteral("Ordner"))),
                                  indent + 18 + fm.horizontalAdvance(m_rows.Root()->path));
-        int nameWidth = fm.horizontalAdvance(TL(1531, QStringLiteral("Profil")));
-        // Many rows share a folder: each folder text is measured once.
+        // Many rows share a folder: each folder text is measured once. Of
+        // the names only the widest counts.
         QHash<QString, int> pathWidths;
+        QStringList names{TL(1531, QStringLiteral("Profil"))};
         for (const ProfileChainRow* top : m_rows.TopLevel()) {
             int level = 1;
             for (const ProfileChainRow* r = top; r; r = r->Follower, ++level) {
@@ -470,9 +472,10 @@ void frmProfilChain::Profil_Liste_Autosize_Columns(bool bLeaveRedraw)
                 if (it == pathWidths.end())
                     it = pathWidths.insert(r->path, fm.horizontalAdvance(r->path));
                 pathWidth = std::max(pathWidth, (level + 1) * indent + 18 + it.value());
-                nameWidth = std::max(nameWidth, fm.horizontalAdvance(r->pname));
+                names << r->pname;
             }
         }
+        const int nameWidth = WidestTextWidth(names, tvwPV->font());
         tvwPV->setColumnWidth(1, pathWidth + margin);
         tvwPV->setColumnWidth(2, nameWidth + margin);
         for (int c = 3; c <= 8; ++c)

@@ -506,10 +506,7 @@ void MainCommands::cbrMain_ToolBarContextMenu(CommandBar* bar, CommandBar* popup
 const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows()
 {
     static const std::vector<std::pair<int, const char*>> rows = {
-        {101, "Dorader Datenimport"},
-        {102, "Dorader Datenexport"},
         {140, "Optionen"},
-        {141, "Verknüpfungsassistent"},
         {142, "Windows-Umgebungsvariablen anzeigen"},
         {145, "Kopiermethoden-Benchmark"},
         {146, "Tastaturkürzel bearbeiten"},
@@ -517,7 +514,6 @@ const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows
         {276, "ZIP-Dateimanager"},
         {277, "File-Lock-Analyzer"},
         {290, "Spracheditor"},
-        {kEntryProfileAssistant, "Profil-Assistent"},
     };
     return rows;
 }

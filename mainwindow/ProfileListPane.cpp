@@ -33,6 +33,8 @@
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Tooltip.h"
+#include "tools/wizards/frmPA.h"
+#include "tools/wizards/frmShortcutAssistant.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -42,6 +44,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -1253,15 +1256,18 @@ void ProfileListPane::ShowPA_Demo()
         QString folder = List().Root()->Path();
         if (row)
             folder = row->Kind() == ProfileRowKind::Profile ? row->Parent()->Path() : row->Path();
-        if (!RunAssistant) {
-            notAvailable(TL(0, QStringLiteral("Profil-Assistent")));
-            return;
-        }
         AssistantResult result;
-        if (!RunAssistant(result, folder) || !result.Save)
+        const bool shown = RunAssistant ? RunAssistant(result, folder) : runAssistantWindow(result, folder);
+        if (!shown || !result.Save)
             return;
-        if (!WriteAssistantProfile(result).isEmpty())
-            openEditor(-1);
+        if (WriteAssistantProfile(result).isEmpty())
+            return;
+        // The editor applies the assistant's template and options to the
+        // new profile.
+        InstallProfileEditorHost(m_window);
+        int index = -1;
+        Profil_ShowPE(true, true, index, 0, -1, result.TemplateIndex, result.Source, result.Target,
+                      result.DataProtection, result.FolderCheck, result.OpenFiles, false);
     } catch (const std::exception& e) {
         trap("ShowPA_Demo", e);
     }
@@ -1357,14 +1363,65 @@ void ProfileListPane::Profil_ShowVerkettung(bool withSelectedProfile)
     }
 }
 
-void ProfileListPane::Profil_VerknüpfungErstellen()
+// ---------------------------------------------------------------------------
+// The profile assistant and the shortcut wizard
+
+// The assistant's window over the main window: the new profile goes into
+// folder under the name typed there; a free name is proposed.
+bool ProfileListPane::runAssistantWindow(AssistantResult& result, const QString& folder)
 {
-    if (!List().FirstSelected())
-        return;
-    entryPoint(141, TL(0, QStringLiteral("Verknüpfungs-Assistent")));
+    frmPA pa(&m_window);
+    pa.m_ProfilPfad = folder;
+    const QString base = TL(0, QStringLiteral("Neues Profil"));
+    QString name = base;
+    for (int n = 2; n < 1000 && (xExistFile_W(folder + name + QStringLiteral(".v4p"))
+                                 || NameTakenInFolder(folder, name + QStringLiteral(".v4p"), false));
+         ++n)
+        name = base + QStringLiteral(" (%1)").arg(n);
+    pa.txtProfilname->setText(name);
+    pa.exec();
+    if (!pa.SPEICHERN)
+        return false;
+    const frmPA::Outcome r = pa.Result();
+    result.Save = true;
+    result.Name = r.Name;
+    result.TemplateIndex = r.TemplateIndex;
+    result.Source = r.Source;
+    result.Target = r.Target;
+    result.DataProtection = r.DataProtection;
+    result.FolderCheck = r.FolderCheck;
+    result.OpenFiles = r.OpenFiles;
+    result.Folders = r.Folders;
+    return true;
 }
 
-void ProfileListPane::Show_Verknüpfungsmanager() { entryPoint(141, TL(0, QStringLiteral("Verknüpfungs-Assistent"))); }
+void ProfileListPane::Profil_VerknüpfungErstellen()
+{
+    try {
+        const ProfileListNode* row = List().FirstSelected();
+        if (!row)
+            return;
+        frmShortcutAssistant wizard(List(), &m_window);
+        wizard.ProfilName = row->Name();
+        wizard.Profilpfad = row->Path();
+        wizard.exec();
+    } catch (const std::exception& e) {
+        trap("Profil_VerknüpfungErstellen", e);
+    }
+}
+
+void ProfileListPane::Show_Verknüpfungsmanager()
+{
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        frmShortcutAssistant wizard(List(), &m_window);
+        wizard.ProfilName.clear();
+        QApplication::restoreOverrideCursor();
+        wizard.exec();
+    } catch (const std::exception& e) {
+        trap("Show_Verknüpfungsmanager", e);
+    }
+}
 
 void ProfileListPane::Profil_ShowProtokoll(bool fromMenu)
 {

@@ -174,9 +174,11 @@ public:
     // Shows the context menu; tests put a chooser in its place. The default
     // opens the menu at the position and waits until it closes.
     std::function<void(CommandBar* popup, const QPoint& globalPos)> MenuPresenter;
-    // The profile assistant: fills the result; empty: the window is not
-    // there yet.
+    // The profile assistant: fills the result; empty: the assistant's own
+    // window (frmPA).
     std::function<bool(AssistantResult& result, const QString& folder)> RunAssistant;
+    // The assistant's own window, used when RunAssistant is empty.
+    bool runAssistantWindow(AssistantResult& result, const QString& folder);
     // The row under a viewport position.
     ProfileListNode* RowAt(const QPoint& pos) const;
     // Makes the view follow the rows after they changed.

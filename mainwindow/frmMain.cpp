@@ -1,4 +1,7 @@
 #include "mainwindow/frmMain.h"
+#include "core/SettingsRestored.h"
+#include "tools/importexport/frmExport.h"
+#include "tools/importexport/frmImport.h"
 #include "mainwindow/ProfileListPane.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/MainStartPage.h"
@@ -300,18 +303,37 @@ void frmMain::RegisterWindowCommands()
             pane->Profil_ShowVerkettung(false);
     };
     SetCommandHandler(177, showChains);
-    // The profile import of program versions 2 and 3 (from the menu and the profile list).
+    // The profile import of program versions 2 and 3 (from the menu and the
+    // profile list), the profile assistant (the start page's button), the
+    // shortcut wizard without a profile, and the data export and restore.
     const auto importProfiles = [this] {
         if (ProfileListPane* pane = ProfileListPaneOf(*this))
             pane->ImportProfile3();
     };
+    const auto showAssistant = [this] {
+        if (ProfileListPane* pane = ProfileListPaneOf(*this))
+            pane->ShowPA_Demo();
+    };
+    const auto showShortcuts = [this] {
+        if (ProfileListPane* pane = ProfileListPaneOf(*this))
+            pane->Show_Verknüpfungsmanager();
+    };
+    const auto showExport = [this] { Show_ExportDoraderDaten(); };
+    const auto showImport = [this] { Show_ImportDoraderDaten(); };
     SetCommandHandler(275, importProfiles);
+    SetCommandHandler(141, showShortcuts);
+    SetCommandHandler(102, showExport);
+    SetCommandHandler(101, showImport);
     SetCommandHandler(290, [this] { Show_LangTools(); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
         set->Commands().SetHandler(177, showChains);
         set->Commands().SetHandler(275, importProfiles);
+        set->Commands().SetHandler(141, showShortcuts);
+        set->Commands().SetHandler(kEntryProfileAssistant, showAssistant);
+        set->Commands().SetHandler(102, showExport);
+        set->Commands().SetHandler(101, showImport);
     }
 }
 
@@ -902,6 +924,37 @@ void frmMain::Show_LangTools()
     }
 }
 
+void frmMain::Show_ExportDoraderDaten()
+{
+    try {
+        SetBusyCursor(true);
+        frmExport dialog(this);
+        SetBusyCursor(false);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_ExportDoraderDaten", e);
+    }
+}
+
+void frmMain::Show_ImportDoraderDaten()
+{
+    try {
+        SetBusyCursor(true);
+        {
+            frmImport dialog(this);
+            dialog.RestartRequest = [this](bool restart) { m_bDoraderNeuStarten = restart; };
+            SetBusyCursor(false);
+            dialog.exec();
+        }
+        if (m_bDoraderNeuStarten && !m_closed)
+            RequestClose();
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_ImportDoraderDaten", e);
+    }
+}
+
 void frmMain::Show_Optionen(int OptFenster)
 {
     if (m_optionsOpen)
@@ -1116,6 +1169,10 @@ void frmMain::Form_Unload()
 
 void frmMain::Init_Exit_Dorader()
 {
+    // Restored settings files and bar layouts lie in place for the restart;
+    // the window's state of before the import must not overwrite them.
+    if (SettingsRestored())
+        return;
     try {
         if (m_topTag == u"1")
             SetCheckOnMainBars(113, true);

@@ -156,6 +156,10 @@ public:
     // set m_bDoraderNeuStarten.
     void Show_LangTools();
     bool OptionsDialogOpen() const { return m_optionsOpen; }
+    // The data export and data import windows, modal; after an import that
+    // asked for the restart the window closes and the program starts again.
+    void Show_ExportDoraderDaten();
+    void Show_ImportDoraderDaten();
 
     // ---- OptionsHost ----
     std::vector<FolderIconEntry> FolderIcons() const override;

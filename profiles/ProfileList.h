@@ -42,6 +42,12 @@ public:
     // Named cells; a cell never set reads as an invalid value.
     QVariant Cell(const QString& name) const { return m_cells.value(name); }
     void SetCell(const QString& name, const QVariant& value) { m_cells.insert(name, value); }
+    // Takes the other row's cells and grid columns (a snapshot copy of a row).
+    void CopyCellsFrom(const ProfileListNode& other)
+    {
+        m_cells = other.m_cells;
+        m_columns = other.m_columns;
+    }
 
     int Kind() const { return m_cells.value(QStringLiteral("fo")).toInt(); }
     QString Path() const { return m_cells.value(QStringLiteral("pfad")).toString(); }

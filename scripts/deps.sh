@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl1-mesa-dev
-  qt6-declarative-dev qt6-multimedia-dev
+  qt6-declarative-dev qt6-multimedia-dev qt6-webengine-dev
   libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip

@@ -6,5 +6,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORADER_BUILD_TESTS=ON -DDORADER_BUILD_BENCH=ON
 cmake --build "$here/build/test"
 export QT_QPA_PLATFORM=offscreen
+# The web views' sandbox cannot start as root (CI) nor without user namespaces.
+export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$here/build/test"
 ctest --output-on-failure -j"$(nproc)"

@@ -396,29 +396,11 @@ int WeekOfYear(const QDate& date, int firstDayOfWeek, int firstWeekOfYear, const
     return weekOfYear(date, firstDayOfWeek, firstWeekOfYear, locale);
 }
 
-namespace {
-
-int germanWeekNr(const QDate& d)
-{
-    // The week count from 1 January, shifted so that a year whose first
-    // Thursday falls in its first days starts with week 1.
-    const QDate jan1(d.year(), 1, 1);
-    const int w = (jan1.dayOfWeek() % 7) + 1; // 1 Sunday .. 7 Saturday
-    const qint64 n = qint64(std::floor((double(jan1.daysTo(d)) + double((w + 1) % 7) - 3.0) / 7.0)) + 1;
-    if (n == 0)
-        return germanWeekNr(QDate(d.year() - 1, 12, 31));
-    const int dec31 = (QDate(d.year(), 12, 31).dayOfWeek() % 7) + 1;
-    if (n == 53 && (dec31 - 1) % 7 <= 3)
-        return 1;
-    return int(n);
-}
-
-} // namespace
-
 int GetGermanWeekNr(double dateValue)
 {
+    // ISO 8601: weeks from Monday, week 1 the first with four days.
     const QDateTime moment = FromDateValue(std::floor(dateValue));
-    return moment.isValid() ? germanWeekNr(moment.date()) : 0;
+    return moment.isValid() ? weekOfYear(moment.date(), 2, 2, QLocale()) : 0;
 }
 
 QString FormatDateValue(double value, const QString& format)

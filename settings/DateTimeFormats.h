@@ -82,7 +82,8 @@ QString FormatDateValue(double value, const QString& format);
 // last day of December can be in week 54.
 int WeekOfYear(const QDate& date, int firstDayOfWeek, int firstWeekOfYear, const QLocale& locale = QLocale());
 // The ISO 8601 week number (weeks from Monday; week 1 holds the year's first
-// Thursday), 1 to 53, of the day of a date value.
+// Thursday), 1 to 53, of the day of a date value: WeekOfYear with Monday and
+// the four-day rule.
 int GetGermanWeekNr(double dateValue);
 
 // The format behind one of the named formats ("General Date", "Short Date",

@@ -1,7 +1,7 @@
 #include "ui/DarkMode.h"
 #include "core/AppError.h"
 #include "core/ErrorHandler.h"
-#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -27,7 +27,7 @@ DarkModeColorSet& DarkModeColors()
 
 void Init_DarkModeColors() { DarkModeColors() = DarkModeColorSet{}; }
 
-bool DarkModeOn() { return CurrentLogOptions().ThemeDarkMode; }
+bool DarkModeOn() { return Options().ThemeDarkMode; }
 
 QColor ColorFromWin(long color)
 {

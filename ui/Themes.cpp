@@ -186,6 +186,23 @@ void ChangeThemeCommandbars(int theme, CommandBars* bars)
     });
 }
 
+void ChangeThemeProfileEditor(QWidget* editor)
+{
+    TrapErrors(QStringLiteral("ChangeThemeProfileEditor"), kModule, [&] {
+        if (!editor)
+            return;
+        const ThemeColorSet& t = ThemeColors();
+        for (const char* name : {"cbrOrdner1", "cbrOrdner2", "cbrFilterPreview"})
+            themeBars(editor, name, t.CommandBarsTheme);
+        for (const char* name : {"splOrdner0", "splOrdner1", "splFilter"}) {
+            splitterColors(editor, name);
+            splitterSize(editor, name, 2);
+        }
+        lineBorder(arrayItem(editor, "Line1", 5), t.FormBackColor);
+        lineBorder(arrayItem(editor, "Line1", 0), t.FormBackColor);
+    });
+}
+
 void ChangeTheme_Grid(QAbstractItemView* grid)
 {
     TrapErrors(QStringLiteral("ChangeTheme_Grid"), kModule, [&] {
@@ -277,9 +294,7 @@ void ChangeTheme(int& ThemeIndex, bool ForProfileEditor, bool ForTextEditor, boo
             if (mode == StartMode::MainWindow) {
                 mainWindow = "frmMain";
                 if (ForProfileEditor) {
-                    for (QWidget* editor : windowsNamed("frmPE"))
-                        for (const char* name : {"cbrOrdner1", "cbrOrdner2", "cbrFilterPreview"})
-                            themeBars(editor, name, theme);
+                    // The editors are themed whole below.
                 } else if (!ReportOnly) {
                     for (QWidget* main : windowsNamed("frmMain")) {
                         for (const char* name : {"cbrMain", "cbrProfil", "cbrLogWindow", "cbrMainWindow", "cbrRozodUzar",
@@ -325,14 +340,8 @@ void ChangeTheme(int& ThemeIndex, bool ForProfileEditor, bool ForTextEditor, boo
 
             step = 7;
             if (mode == StartMode::MainWindow && ForProfileEditor) {
-                for (QWidget* editor : windowsNamed("frmPE")) {
-                    for (const char* name : {"splOrdner0", "splOrdner1", "splFilter"})
-                        splitterColors(editor, name);
-                    for (const char* name : {"splOrdner0", "splOrdner1", "splFilter"})
-                        splitterSize(editor, name, 2);
-                    lineBorder(arrayItem(editor, "Line1", 5), t.FormBackColor);
-                    lineBorder(arrayItem(editor, "Line1", 0), t.FormBackColor);
-                }
+                for (QWidget* editor : windowsNamed("frmPE"))
+                    ChangeThemeProfileEditor(editor);
             } else if (mode == StartMode::MainWindow && ReportOnly) {
                 for (QWidget* main : windowsNamed("frmMain")) {
                     splitterColors(main, "splReportFolders");

@@ -22,6 +22,7 @@ class CommandBars;
 class QAbstractItemView;
 class QPainter;
 class QPoint;
+class QWidget;
 
 struct ThemeRow {
     int Index;           // -1 for the row of every index outside 0 to 25
@@ -67,6 +68,11 @@ ThemeColorSet& ThemeColors();
 
 // ThemeIndex -1 takes the option "ToolbarTheme" and hands it back.
 void ChangeTheme(int& ThemeIndex, bool ForProfileEditor, bool ForTextEditor, bool ReportOnly);
+// One profile editor in the current theme: the folder page's and the filter
+// preview's bars (cbrOrdner1, cbrOrdner2, cbrFilterPreview), the folder and
+// filter splitters and the page lines. The editor calls it as it is built;
+// ChangeTheme calls it for every open editor.
+void ChangeThemeProfileEditor(QWidget* editor);
 // The command bars' look for a command-bar theme number and the toolbar font
 // size of the options.
 void ChangeThemeCommandbars(int theme, CommandBars* bars);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -17,6 +18,8 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -171,6 +174,41 @@ bool ClipboardSetText(const QString& text, bool emptyFirst)
 int GetTextWidthW(const QString& text, const QFont& font)
 {
     return text.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(text);
+}
+
+int WidestTextWidth(const QStringList& texts, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    // An upper bound per text: the characters' advances one by one (kerning
+    // in the Latin, Greek and Cyrillic letters narrows a text or leaves it).
+    // Beyond them (marks, joined scripts, surrogate pairs) a text is always
+    // shaped.
+    QHash<char16_t, int> advances;
+    std::vector<std::pair<qint64, qsizetype>> bounds;
+    bounds.reserve(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& text = texts[i];
+        qint64 bound = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x0300 && (c.unicode() < 0x0370 || c.unicode() >= 0x0530)) {
+                bound = std::numeric_limits<qint64>::max();
+                break;
+            }
+            auto it = advances.find(c.unicode());
+            if (it == advances.end())
+                it = advances.insert(c.unicode(), fm.horizontalAdvance(c));
+            bound += it.value();
+        }
+        bounds.emplace_back(bound, i);
+    }
+    std::sort(bounds.begin(), bounds.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = 0;
+    for (const auto& [bound, i] : bounds) {
+        if (bound <= widest)
+            break;
+        widest = std::max(widest, fm.horizontalAdvance(texts[i]));
+    }
+    return widest;
 }
 
 int GetTextWidthW(const QString& text, const QWidget* window)

@@ -39,6 +39,10 @@ bool ClipboardSetText(const QString& text, bool emptyFirst = true);
 // font); 0 for an empty text.
 int GetTextWidthW(const QString& text, const QWidget* window);
 int GetTextWidthW(const QString& text, const QFont& font);
+// The pixel width of the widest of the texts in the font (0 for none).
+// Meant for sizing a column over thousands of rows: a text is shaped only
+// while the sum of its characters' advances could still make it the widest.
+int WidestTextWidth(const QStringList& texts, const QFont& font);
 
 // The text escaped for a rich-text box: \\ \{ \}, CR (LF) as "\line ",
 // controls and 128-255 as \'hh, others as \uN? (N signed 16-bit). With

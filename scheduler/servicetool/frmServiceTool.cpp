@@ -24,6 +24,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/WindowTranslate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,7 +40,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QSplitter>
@@ -68,12 +73,54 @@ QPushButton* button(const QString& caption, QWidget* parent)
 
 } // namespace
 
+namespace {
+
+// The six notification-area pictures, drawn here: a disc in the state's
+// colour (grey not installed, green running, amber paused, red stopped,
+// blue start pending), and for a running task the green disc with a white
+// play mark.
+void makeTrayPictures(QIcon (&pictures)[6])
+{
+    const QColor colors[6] = {QColor(0x80, 0x80, 0x80), QColor(0x2E, 0x9E, 0x44), QColor(0xE0, 0xA0, 0x20),
+                              QColor(0xC4, 0x3B, 0x3B), QColor(0x2F, 0x6F, 0xD0), QColor(0x2E, 0x9E, 0x44)};
+    for (int i = 0; i < 6; ++i) {
+        QIcon icon;
+        for (int size : {16, 24, 32, 48}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(colors[i].darker(140), qMax(1, size / 16)));
+            painter.setBrush(colors[i]);
+            const qreal m = size / 16.0;
+            painter.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            if (i == 5) { // a task runs: a play mark
+                const QPointF mark[3] = {{size * 0.38, size * 0.28}, {size * 0.38, size * 0.72}, {size * 0.74, size * 0.5}};
+                painter.drawPolygon(mark, 3);
+            } else if (i == 2) { // paused: two bars
+                painter.drawRect(QRectF(size * 0.32, size * 0.3, size * 0.12, size * 0.4));
+                painter.drawRect(QRectF(size * 0.56, size * 0.3, size * 0.12, size * 0.4));
+            } else if (i == 3) { // stopped: a square
+                painter.drawRect(QRectF(size * 0.34, size * 0.34, size * 0.32, size * 0.32));
+            }
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
+        pictures[i] = icon;
+    }
+}
+
+} // namespace
+
 frmServiceTool::frmServiceTool(bool silentInstall, QWidget* parent)
     : QMainWindow(parent), m_silentInstall(silentInstall)
 {
     setObjectName(kWindow);
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_link = new ServiceToolLink(this);
+    makeTrayPictures(picTaskbar);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &frmServiceTool::Timer1_Timer);
@@ -383,8 +430,25 @@ bool frmServiceTool::Form_Load()
         }
         if (PasswordCheck && !PasswordCheck(6))
             return false; // nothing saved or logged
+        // The design tags name the text ids of the captions, so the window
+        // is translated (and in dark mode themed) the way every window is.
+        const std::pair<QWidget*, const char*> tags[] = {
+            {cmdStart, "1165T-"},
+            {cmdBeenden, "1164T-"},
+            {chkAutomatischStarten, "1367T-"},
+            {chkFensterpositionSpeichern, "677T-"},
+            {chkTaskleiste, "673T-"},
+            {chkShowPopUpMessageTaskStart, "4096T-"},
+            {chkShowPopUpMessageTaskError, "6170T-"},
+            {chkShowPopUpMessageTaskEnde, "3804T-"},
+            {chkProtokollfensterMaxZeilen, "1868T-"},
+            {chkOptProtokollEintraegeLoeschen, "2805T-"},
+        };
+        for (const auto& [control, tag] : tags)
+            control->setProperty("Tag", QString::fromLatin1(tag));
+        TranslateAllObjects(this, Options().ThemeDarkMode);
         Init_ToolbarMain();
-        m_tray = new QSystemTrayIcon(windowIcon(), this);
+        m_tray = new QSystemTrayIcon(picTaskbar[0], this);
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
             if (why == QSystemTrayIcon::DoubleClick)
                 cbrMain_Execute(1001);
@@ -511,10 +575,11 @@ void frmServiceTool::setStateLabel(int text, long color)
 
 void frmServiceTool::trayPicture(int picture)
 {
+    m_trayPicture = picture >= 0 && picture < 6 ? picture : 0;
     if (!m_tray)
         return;
     m_tray->setToolTip(m_stateTag);
-    m_tray->setProperty("picture", picture);
+    m_tray->setIcon(picTaskbar[m_trayPicture]);
 }
 
 void frmServiceTool::Show_Service_State()
@@ -917,4 +982,44 @@ void frmServiceTool::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void frmServiceTool::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_bActivated)
+        QTimer::singleShot(0, this, &frmServiceTool::Form_Activate);
+}
+
+void frmServiceTool::Form_Activate()
+{
+    try {
+        if (m_bActivated)
+            return;
+        m_bActivated = true;
+        if (CommandLine().StartedAtLogon) {
+            if (!isMinimized())
+                showMinimized();
+            return;
+        }
+        const QString& own = Paths().ServiceToolSettingsFile;
+        const QString key = QStringLiteral("frmServiceTool_WindowState");
+        const QString file =
+            ProfileGetItemWide(QStringLiteral("WindowPos"), key, QString(), own).isEmpty() ? Paths().SettingsFile : own;
+        if (ProfileGetItemWide(QStringLiteral("WindowPos"), key, QStringLiteral("0"), file).trimmed() == u"2")
+            showMaximized();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Form_Activate"), kWindow, 0, AppErrorFromException(e, QStringLiteral("Form_Activate")));
+    }
+}
+
+void frmServiceTool::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_resizing || isMinimized() || isMaximized() || isFullScreen())
+        return;
+    m_resizing = true;
+    if (height() < kMinimumHeight)
+        resize(width(), kMinimumHeight);
+    m_resizing = false;
 }

@@ -9,6 +9,7 @@
 #include "scheduler/servicetool/ServiceToolLink.h"
 #include "system/Services.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -61,6 +62,17 @@ public:
     void ServiceToolOptions_Load();
     void cbrMain_Execute(int id);
 
+    // The first activation: a start at logon ("-ws") minimises the window,
+    // any other start restores the saved maximised state.
+    void Form_Activate();
+    // The notification-area pictures: 0 not installed (and states without a
+    // picture of their own), 1 running, 2 paused, 3 stopped, 4 start
+    // pending, 5 a task is running; and the one the icon shows.
+    QIcon picTaskbar[6];
+    int TrayPicture() const { return m_trayPicture; }
+    // The smallest height of the window (10,485 twips).
+    static constexpr int kMinimumHeight = 699;
+
     ServiceToolLink& Link() { return *m_link; }
     const CServices* ServiceRecord() const { return m_service.get(); }
     int StartTypeIndex = 0;
@@ -108,6 +120,8 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -135,4 +149,7 @@ private:
     bool m_loaded = false;
     bool m_closed = false;
     QString m_stateTag;
+    int m_trayPicture = 0;
+    bool m_bActivated = false;
+    bool m_resizing = false;
 };

@@ -157,6 +157,20 @@ QString GetDayMonthFormat(const QString& shortDateFormat)
 
 QString GetDayMonthFormat() { return GetDayMonthFormat(TimeFormats().DateDisplayFormat); }
 
+QString DayMonthText(const QDate& day)
+{
+    QString separator = QStringLiteral("/");
+    for (const QChar ch : TimeFormats().DateDisplayFormat) {
+        if (!ch.isLetterOrNumber()) {
+            separator = QString(ch);
+            break;
+        }
+    }
+    QString format = GetDayMonthFormat();
+    format.replace(u'/', separator);
+    return FormatDate(QDateTime(day, QTime(0, 0)), format);
+}
+
 QString GetShortTimeFormat(const QString& localeShortTime, const QString& programTimeFormat)
 {
     if (localeShortTime.isEmpty())

@@ -51,6 +51,9 @@ QDate TimelineWeek_GetStartDateOfTargetWeek(int year, int week, int firstDayOfWe
 // else "dd/mm".
 QString GetDayMonthFormat();
 QString GetDayMonthFormat(const QString& shortDateFormat);
+// A day in that format, the slash standing for the date separator of the
+// program's short date.
+QString DayMonthText(const QDate& day);
 
 // The views' time format from the user's locale ("AMPM" for the AM/PM
 // designator); with no locale answer "h:mm AMPM" when the program's time

@@ -50,12 +50,7 @@ QString longWeekday(int w)
     return TL(3711 + w, QString::fromUtf8(names[w - 1]));
 }
 
-QString monthName(int m)
-{
-    static const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-    return TL(3718 + m, QString::fromUtf8(names[m - 1]));
-}
+QString monthName(int m) { return TimelineMonthName(m); }
 
 QString markText(const QString& mark)
 {
@@ -190,17 +185,14 @@ QString removeAmPm(QString text)
     return text.trimmed();
 }
 
-// The separator of the program's short date, for the day-and-month texts.
-QString dateSeparator()
-{
-    for (const QChar ch : TimeFormats().DateDisplayFormat) {
-        if (!ch.isLetterOrNumber())
-            return QString(ch);
-    }
-    return QStringLiteral("/");
-}
-
 } // namespace
+
+QString TimelineMonthName(int m)
+{
+    static const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    return m >= 1 && m <= 12 ? TL(3718 + m, QString::fromUtf8(names[m - 1])) : QString();
+}
 
 bool TimelineRowActivated(const TaskRow& row)
 {
@@ -509,8 +501,6 @@ TimelinePage TimelineWeek_FillData_HTML(int weekNr, int year, const TimelinePage
     TimelineColors t;
     Timeline_GetColors(t, in.DarkMode);
     const Clock k = clockOf(in.Now);
-    QString dayMonth = GetDayMonthFormat();
-    dayMonth.replace(u'/', dateSeparator());
     const QString legend = TimelineMonth_Legende(in.LegendAvailable);
     const QDate first = TimelineWeek_GetStartDateOfTargetWeek(year, weekNr, in.FirstDayOfWeek, in.FirstWeekOfYear);
     page.Caption = u' ' + monthName(first.month()) + u' ' + QString::number(first.year()) + QStringLiteral(" - ") +
@@ -526,7 +516,7 @@ TimelinePage TimelineWeek_FillData_HTML(int weekNr, int year, const TimelinePage
                             : w >= 6        ? QStringLiteral("weekend")
                                             : QStringLiteral("normal");
         header += QStringLiteral("<th class=\"") + cls + QStringLiteral("\">") +
-                  FormatDate(QDateTime(date, QTime(0, 0)), dayMonth) + QStringLiteral("<br>") + longWeekday(w) +
+                  DayMonthText(date) + QStringLiteral("<br>") + longWeekday(w) +
                   QStringLiteral("</th>");
     }
     parts << header + QStringLiteral("</tr></thead>");

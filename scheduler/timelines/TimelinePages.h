@@ -38,6 +38,9 @@ struct TimelinePage {
     int RowsBuilt = 0;
 };
 
+// The month name of 1..12 ("Januar" ..).
+QString TimelineMonthName(int month);
+
 // Whether a row counts as activated (its CheckboxActive cell, else its
 // check state) and is shown on the timelines (also a mode from 0 to 4).
 bool TimelineRowActivated(const TaskRow& row);

@@ -7,9 +7,25 @@
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 
+#include "filesystem/ApiHelpers.h"
+#include "filesystem/TextFile.h"
+#include "scheduler/timelines/TimelineFrame.h"
+#include "scheduler/views/PrintCopy.h"
+#include "settings/TextEncoding.h"
+#include "core/ErrorHandler.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/ProgramOptions.h"
+#include "ui/BrowserZoom.h"
+#include "ui/DarkMode.h"
+
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QMainWindow>
-#include <QTextBrowser>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -19,6 +35,9 @@ const char* const kPictureNames[SchedulerViews::ViewCount] = {
 const char* const kBrowserNames[SchedulerViews::ViewCount] = {
     "webCalendar", "webTaskRunReport", "webTaskStateReport", "webTimelineMonth", "webTimelineWeek",
     "webTimelineDay"};
+const char* const kInnerNames[SchedulerViews::ViewCount] = {
+    nullptr, "picIE_TaskRunReport", "picIE_TaskStateReport", "picIE_Timeline_Month", "picIE_Timeline_Week",
+    "picIE_Timelline_Day"};
 const char* const kBarNames[SchedulerViews::ViewCount] = {
     "cbrCalendar", "cbrTaskRunReport", "cbrTaskStateReport", "cbrTimelineMonth", "cbrTimelineWeek",
     "cbrTimelineDay"};
@@ -64,10 +83,34 @@ SchedulerViews::SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* s
         layout->setSpacing(0);
         auto* bars = new CommandBars(picture, QString::fromLatin1(kBarNames[v]));
         layout->addWidget(bars->Host());
-        auto* browser = new QTextBrowser(picture);
+        // The timelines and reports hold their browser in an inner box.
+        QWidget* host = picture;
+        if (kInnerNames[v]) {
+            host = new QWidget(picture);
+            host->setObjectName(QString::fromLatin1(kInnerNames[v]));
+            auto* inner = new QVBoxLayout(host);
+            inner->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(host, 1);
+        }
+        auto* browser = new SchedulerWebView(host);
         browser->setObjectName(QString::fromLatin1(kBrowserNames[v]));
-        browser->setOpenLinks(false);
-        layout->addWidget(browser, 1);
+        if (host == picture)
+            layout->addWidget(browser, 1);
+        else
+            host->layout()->addWidget(browser);
+        if (v == TimelineMonth || v == TimelineWeek || v == TimelineDay || v == TaskStateReport)
+            connect(browser->Page(), &SchedulerWebPage::EditTaskLink, this, &SchedulerViews::EditTaskLink);
+        if (v == TaskRunReport)
+            connect(browser->Page(), &SchedulerWebPage::RunLink, this, &SchedulerViews::RunLink);
+        connect(browser, &QWebEngineView::loadStarted, this, [this, v] { m_panes[v].Loading = true; });
+        connect(browser, &QWebEngineView::loadFinished, this, [this, v] {
+            PaneParts& pane = m_panes[v];
+            pane.Loading = false;
+            const QStringList scripts = std::exchange(pane.PendingScripts, {});
+            for (const QString& script : scripts)
+                if (pane.Browser)
+                    pane.Browser->page()->runJavaScript(script);
+        });
         picture->hide();
         m_panes[v].Picture = picture;
         m_panes[v].Browser = browser;
@@ -100,7 +143,9 @@ void SchedulerViews::buildBar(View view)
     SettingsDictionary dic;
     ProfileLoadDIC(schedulerFile(), dic);
     const QString section = SettingsSection(view);
-    m_panes[view].ZoomIndex = readInt(dic, section, QStringLiteral("ZoomIndex"), 6);
+    // A stored position that is no number or lies outside the list is 100 %.
+    const int zoomIndex = readInt(dic, section, QStringLiteral("ZoomIndex"), 6);
+    m_panes[view].ZoomIndex = zoomIndex >= 1 && zoomIndex <= 16 ? zoomIndex : 6;
     const bool autoPreview = readInt(dic, section, QStringLiteral("AutoPrintPreview"), 1) != 0;
 
     CommandBars* bars = m_panes[view].Bars;
@@ -125,41 +170,42 @@ void SchedulerViews::buildBar(View view)
     connect(bars, &CommandBars::Execute, this, [this, view](int id, CommandBarControl* control) {
         if (id == 41 && control)
             control->SetChecked(!control->Checked());
-        else if (id == 20 && m_panes[view].ZoomIndex > 1)
+        else if (id == 20 && m_panes[view].ZoomIndex > 1) {
             --m_panes[view].ZoomIndex;
-        else if (id == 21 && m_panes[view].ZoomIndex < 16)
+            ApplyZoom(view);
+        } else if (id == 21 && m_panes[view].ZoomIndex < 16) {
             ++m_panes[view].ZoomIndex;
+            ApplyZoom(view);
+        } else if (id == 40)
+            Print(view);
         else if (id == 99)
             view == Calendar ? Calendar_Hide() : Timeline_Close();
     });
-
-    if (view == TaskRunReport) {
-        RunReportFilters& f = m_filters;
-        const QString s = section;
-        f.FilterSelection = readInt(dic, s, QStringLiteral("FilterSelection"), 0);
-        f.FilterTimePeriod = readInt(dic, s, QStringLiteral("FilterTimePeriod"), 0) != 0;
-        f.FilterTimePeriodDate1 = readDouble(dic, s, QStringLiteral("FilterTimePeriodDate1"));
-        f.FilterTimePeriodDate2 = readDouble(dic, s, QStringLiteral("FilterTimePeriodDate2"));
-        f.FilterError = readInt(dic, s, QStringLiteral("FilterError"), 0) != 0;
-        f.FilterDay = readInt(dic, s, QStringLiteral("FilterDay"), 0);
-        f.FilterStartType = readInt(dic, s, QStringLiteral("FilterStartType"), 0);
-        f.FilterDuration = readInt(dic, s, QStringLiteral("FilterDuration"), 0) != 0;
-        bool ok = false;
-        const QString duration = ProfileGetItemDIC(s, QStringLiteral("FilterDurationTime"), QStringLiteral("0"), dic);
-        duration.trimmed().toLongLong(&ok);
-        f.FilterDurationTime = ok ? duration.trimmed() : QStringLiteral("0");
-        f.RowGrouping = readInt(dic, s, QStringLiteral("RowGrouping"), 0);
-    }
 }
 
-void SchedulerViews::Init_Toolbar_Calendar() { buildBar(Calendar); }
-void SchedulerViews::Init_Toolbar_TaskRunReport() { buildBar(TaskRunReport); }
 void SchedulerViews::Init_Toolbar_TaskStateReport() { buildBar(TaskStateReport); }
-void SchedulerViews::Init_Toolbar_Timeline_Month() { buildBar(TimelineMonth); }
-void SchedulerViews::Init_Toolbar_Timeline_Week() { buildBar(TimelineWeek); }
-void SchedulerViews::Init_Toolbar_Timeline_Day() { buildBar(TimelineDay); }
 
-void SchedulerViews::Init_IE() { Reset_IE_Reports(); }
+// Every view starts on a blank page of the theme, with its stored zoom.
+void SchedulerViews::Init_IE()
+{
+    QString page = MarkOfTheWebComment() + QStringLiteral("\r\n");
+    if (Options().ThemeDarkMode)
+        page += QStringLiteral("<html><head></head><body style='background-color:")
+                + ColorToHtml(quint32(DarkModeColors().DarkBackColor)) + QStringLiteral("'></body></html>");
+    else
+        page += QStringLiteral("<html><head></head><body></body></html>");
+    const QString path = Paths().TempFolder + QStringLiteral("dorader_scheduler_ie_init.html");
+    ConvertAndSaveTextAsUTF8(path, page); // a failed write is not reported
+    const View order[] = {Calendar, TimelineMonth, TimelineWeek, TimelineDay, TaskRunReport, TaskStateReport};
+    for (View v : order) {
+        SchedulerWebView* browser = m_panes[v].Browser;
+        if (!browser)
+            continue;
+        browser->Page()->AllowFile(path);
+        browser->load(QUrl::fromLocalFile(path));
+        ApplyZoom(v);
+    }
+}
 
 bool SchedulerViews::AutoPrintPreview(View view) const
 {
@@ -179,22 +225,10 @@ int SchedulerViews::resolveRow(int row) const
 
 void SchedulerViews::fillPage(View view, const QString& heading)
 {
-    if (QTextBrowser* b = m_panes[view].Browser)
-        b->setHtml(QStringLiteral("<html><body><h3>%1</h3></body></html>").arg(heading.toHtmlEscaped()));
-}
-
-void SchedulerViews::Calendar_Show(int row, bool force)
-{
-    if (!force && !Calendar_IsVisible())
-        return;
-    const int r = resolveRow(row);
-    if (m_splTasklist) {
-        m_splTasklist->SetControl2(m_panes[Calendar].Picture);
-        m_splTasklist->SetControl2Visible(true);
-    }
-    m_panes[Calendar].Tag = r >= 0 ? m_tasks.Row(r).taskname : QString();
-    fillPage(Calendar, m_panes[Calendar].Tag);
-    Calendar_SetTaskForwardBackButtons();
+    const QString tag = m_panes[view].Tag;
+    DeliverPage(view, QStringLiteral("<html><body><h3>%1</h3></body></html>").arg(heading.toHtmlEscaped()));
+    if (view == Calendar || view == TaskRunReport)
+        m_panes[view].Tag = tag;
 }
 
 void SchedulerViews::Calendar_Hide()
@@ -203,57 +237,34 @@ void SchedulerViews::Calendar_Hide()
         m_splTasklist->SetControl2Visible(false);
 }
 
-bool SchedulerViews::Calendar_IsVisible() const
-{
-    return m_splTasklist && m_splTasklist->Control2Visible()
-           && m_splTasklist->Control2Name() == QString::fromLatin1(kPictureNames[Calendar]);
-}
-
 void SchedulerViews::showInLowerPane(View view, int mark)
 {
-    if (m_splMain && m_splMain->Control2Name() != QString::fromLatin1(kPictureNames[view])) {
-        Timeline_Toolbar_ChangeButton(mark);
+    // The marks first: the two-pane page head reads the month's mark.
+    Timeline_Toolbar_ChangeButton(mark);
+    if (m_splMain && m_splMain->Control2Name() != QString::fromLatin1(kPictureNames[view]))
         m_splMain->SetControl2(m_panes[view].Picture);
-    }
     m_panes[view].Tag = QStringLiteral("used");
-}
-
-void SchedulerViews::TimelineMonth_Show()
-{
-    showInLowerPane(TimelineMonth, 500);
-    fillPage(TimelineMonth, QStringLiteral("Monatsübersicht"));
-}
-
-void SchedulerViews::WeekTimeline_Show()
-{
-    showInLowerPane(TimelineWeek, 501);
-    fillPage(TimelineWeek, QStringLiteral("Wochenübersicht"));
-}
-
-void SchedulerViews::DayTimeline_Show()
-{
-    showInLowerPane(TimelineDay, 502);
-    fillPage(TimelineDay, QStringLiteral("Tagesübersicht"));
-}
-
-void SchedulerViews::TaskRunReport_Show(int row, bool lock)
-{
-    const int r = row == -2 ? resolveRow(m_lastRunReportRow) : resolveRow(row);
-    if (lock && BlockInput)
-        BlockInput(true);
-    showInLowerPane(TaskRunReport, -1);
-    m_lastRunReportRow = r;
-    m_TaskRunReportTaskIndex = r;
-    m_panes[TaskRunReport].Tag = r >= 0 ? m_tasks.Row(r).taskname : QString();
-    fillPage(TaskRunReport, m_panes[TaskRunReport].Tag);
-    if (lock && BlockInput)
-        BlockInput(false);
 }
 
 void SchedulerViews::TaskStatus_Show()
 {
     showInLowerPane(TaskStateReport, -2);
-    fillPage(TaskStateReport, TL(6775, QStringLiteral("Task-Statusübersicht")));
+    TaskStatus_FillData_HTML();
+}
+
+bool SchedulerViews::TimelineMonth_IsVisible() const
+{
+    return m_splMain && m_splMain->Control2Name() == QString::fromLatin1(kPictureNames[TimelineMonth]);
+}
+
+bool SchedulerViews::TimelineWeek_IsVisible() const
+{
+    return m_splMain && m_splMain->Control2Name() == QString::fromLatin1(kPictureNames[TimelineWeek]);
+}
+
+bool SchedulerViews::TimelineDay_IsVisible() const
+{
+    return m_splMain && m_splMain->Control2Name() == QString::fromLatin1(kPictureNames[TimelineDay]);
 }
 
 bool SchedulerViews::TaskRunReport_IsVisible() const
@@ -290,41 +301,30 @@ void SchedulerViews::Timeline_Refresh()
 {
     if (!m_splMain)
         return;
-    const QString shown = m_splMain->Control2Name();
-    if (shown == QString::fromLatin1(kPictureNames[TimelineMonth]))
+    if (TimelineMonth_IsVisible())
         TimelineMonth_Show();
-    else if (shown == QString::fromLatin1(kPictureNames[TimelineWeek]))
+    else if (TimelineWeek_IsVisible())
         WeekTimeline_Show();
-    else if (shown == QString::fromLatin1(kPictureNames[TimelineDay]))
+    else if (TimelineDay_IsVisible())
         DayTimeline_Show();
-    else if (shown == QString::fromLatin1(kPictureNames[TaskStateReport]))
+    else if (TaskStatus_IsVisible())
         TaskStatus_Show();
 }
 
+// Blanks the day, week and month timelines and the run report when they
+// hold a page; the state report and the calendar keep theirs.
 void SchedulerViews::Reset_IE_Reports()
 {
-    for (PaneParts& p : m_panes) {
+    for (View v : {TimelineDay, TimelineWeek, TimelineMonth, TaskRunReport}) {
+        PaneParts& p = m_panes[v];
+        if (p.Tag.isEmpty())
+            continue;
         if (p.Browser)
             p.Browser->setHtml(QString());
         p.Tag.clear();
     }
 }
 
-void SchedulerViews::Calendar_SetTaskname(const QString& name)
-{
-    m_panes[Calendar].Tag = name;
-    fillPage(Calendar, name);
-}
-
-void SchedulerViews::TaskRunReport_SetTaskname(const QString& name)
-{
-    m_panes[TaskRunReport].Tag = name;
-    fillPage(TaskRunReport, name);
-}
-
-void SchedulerViews::Calendar_SetTaskForwardBackButtons() {}
-
-void SchedulerViews::TaskRunReport_SetTaskForwardBackButtons() {}
 
 void SchedulerViews::SaveSettings(SettingsDictionary& dic) const
 {
@@ -333,14 +333,12 @@ void SchedulerViews::SaveSettings(SettingsDictionary& dic) const
         ProfileSaveItemDIC(s, QStringLiteral("ZoomIndex"), QString::number(m_panes[v].ZoomIndex), dic);
         ProfileSaveItemDIC(s, QStringLiteral("AutoPrintPreview"), flag(AutoPrintPreview(View(v))), dic);
     }
-    const RunReportFilters& f = m_filters;
+    const RunReportFilters f = currentRunReportFilters();
     const QString s = SettingsSection(TaskRunReport);
     ProfileSaveItemDIC(s, QStringLiteral("FilterSelection"), QString::number(f.FilterSelection), dic);
     ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriod"), flag(f.FilterTimePeriod), dic);
-    ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriodDate1"), QString::number(f.FilterTimePeriodDate1, 'g', 15),
-                       dic);
-    ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriodDate2"), QString::number(f.FilterTimePeriodDate2, 'g', 15),
-                       dic);
+    ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriodDate1"), QString::number(qint64(f.FilterTimePeriodDate1)), dic);
+    ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriodDate2"), QString::number(qint64(f.FilterTimePeriodDate2)), dic);
     ProfileSaveItemDIC(s, QStringLiteral("FilterError"), flag(f.FilterError), dic);
     ProfileSaveItemDIC(s, QStringLiteral("FilterDay"), QString::number(f.FilterDay), dic);
     ProfileSaveItemDIC(s, QStringLiteral("FilterStartType"), QString::number(f.FilterStartType), dic);
@@ -359,4 +357,196 @@ void SchedulerViews::LoadLayouts()
 {
     for (int v = 0; v < ViewCount; ++v)
         Load_Toolbar_State(m_panes[v].Bars, LayoutName(View(v)));
+}
+
+// ---- Page delivery, in-page links, zoom and printing ----
+
+namespace {
+
+const char* const kPageFiles[SchedulerViews::ViewCount] = {
+    "dorader_scheduler_calendar", "dorader_scheduler_task_run",       "dorader_scheduler_task_state",
+    "dorader_scheduler_timeline_month", "dorader_scheduler_timeline_week", "dorader_scheduler_timeline_day"};
+
+// setHtml takes at most 2 MB of text.
+constexpr qsizetype kMaxSetHtmlBytes = 2 * 1024 * 1024;
+
+void writeErrorLine(const QString& text)
+{
+    if (ErrorServices().WriteErrorLog)
+        ErrorServices().WriteErrorLog(text + QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QString SchedulerViews::PageFileName(View view) { return QString::fromLatin1(kPageFiles[view]) + QStringLiteral(".data"); }
+
+QString SchedulerViews::PageFilePath(View view) { return Paths().TempFolder + PageFileName(view); }
+
+QString SchedulerViews::PrintCopyPath(View view)
+{
+    return Paths().TempFolder + QString::fromLatin1(kPageFiles[view]) + QStringLiteral(".html");
+}
+
+void SchedulerViews::DeliverPage(View view, const QString& html)
+{
+    if (view == TimelineMonth || view == TimelineWeek || view == TimelineDay || view == TaskStateReport)
+        m_panes[view].Tag = QStringLiteral("used");
+    m_panes[view].Delivered = html;
+    m_panes[view].Loading = true; // until its loadFinished
+    // Saved first, whole and renamed into place: printing and a large page
+    // read it back. A failed write is not reported.
+    ConvertAndSaveTextAsUTF8(PageFilePath(view), html);
+    SchedulerWebView* browser = m_panes[view].Browser;
+    if (!browser)
+        return;
+    if (html.toUtf8().size() <= kMaxSetHtmlBytes)
+        browser->setHtml(html);
+    else
+        browser->load(SavedPageUrl(PageFileName(view)));
+}
+
+int SchedulerViews::ZoomPercent(int index) { return index >= 1 && index <= 16 ? 40 + 10 * index : 100; }
+
+void SchedulerViews::ApplyZoom(View view) { WebBrowser_SetZoom(m_panes[view].Browser, ZoomPercent(m_panes[view].ZoomIndex)); }
+
+int SchedulerViews::findTaskRow(const QString& taskId) const
+{
+    return m_tasks.IndexOfFile(taskId + QStringLiteral(".v4t"));
+}
+
+// The id is what follows the first "id=" (exact case) to the end.
+void SchedulerViews::EditTaskLink(const QString& address)
+{
+    const qsizetype at = address.indexOf(QLatin1String("id="));
+    const QString id = address.mid(at < 0 ? 2 : at + 3);
+    const int row = findTaskRow(id);
+    if (row < 0)
+        return;
+    if (SelectTaskRow)
+        SelectTaskRow(row);
+    if (Task_Show_Properties)
+        Task_Show_Properties(row);
+}
+
+void SchedulerViews::RunLink(const QString& address)
+{
+    QString link = address;
+    if (link.endsWith(QLatin1Char('/')))
+        link.chop(1);
+    const qsizetype at = link.indexOf(QLatin1String("://"));
+    const QStringList pieces = link.mid(at < 0 ? 0 : at + 3).split(QLatin1Char('|'));
+    bool ok = false;
+    const double start = pieces.size() >= 2 ? pieces.at(1).trimmed().toDouble(&ok) : 0;
+    if (!ok) {
+        // A link the report never builds; refused without a dialog.
+        writeErrorLine(QStringLiteral("webTaskRunReport_BeforeNavigate2: run link refused: ") + address);
+        return;
+    }
+    QString format = Options().UserDateTimeFormat;
+    if (format.isEmpty())
+        format = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+    const QString search = FormatDateValue(start / 1e10, format);
+    const int row = findTaskRow(pieces.at(0));
+    if (row < 0)
+        return;
+    if (SelectTaskRow)
+        SelectTaskRow(row);
+    if (Task_Show_Log)
+        Task_Show_Log(false, search);
+}
+
+void SchedulerViews::Print(View view)
+{
+    static const PrintCopyKind kinds[ViewCount] = {PrintCopyKind::Calendar,      PrintCopyKind::TaskRunReport,
+                                                   PrintCopyKind::TaskStatus,    PrintCopyKind::TimelineMonth,
+                                                   PrintCopyKind::TimelineWeek,  PrintCopyKind::TimelineDay};
+    const QString pageFile = PageFilePath(view);
+    QString page;
+    if (!QFileInfo::exists(pageFile) || !XGetFileContentW(pageFile, page))
+        return;
+    TimelineColors colors;
+    Timeline_GetColors(colors);
+    PrintCopyState state;
+    state.AutoPrint = AutoPrintPreview(view);
+    CommandBars* bars = m_panes[view].Bars;
+    if (view == TimelineMonth) {
+        const CommandBarControl* days = bars->FindControl(30);
+        const CommandBarControl* numbers = bars->FindControl(31);
+        state.ShowDays = days && days->Checked();
+        state.ShowNumbers = numbers && numbers->Checked();
+    }
+    for (int id : {101, 102, 50, 60, 700, 710, 720})
+        if (const CommandBarControl* label = bars->FindControl(id))
+            state.Captions.insert(id, label->Caption());
+    const QString path = PrintCopyPath(view);
+    ConvertAndSaveTextAsUTF8(path, BuildPrintCopy(kinds[view], page, colors, state)); // not reported
+    if (state.AutoPrint)
+        openPrintPreview(path);
+    else if (OpenPrintCopy)
+        OpenPrintCopy(QUrl::fromLocalFile(path));
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// The print copy in a view of its own: its script asks to print once the
+// page has loaded, and the preview opens over a printer in place of the
+// browser's print dialog.
+void SchedulerViews::openPrintPreview(const QString& path)
+{
+    if (!m_printView) {
+        m_printView = new SchedulerWebView(m_window);
+        m_printView->setObjectName(QStringLiteral("webPrintCopy"));
+        m_printView->setAttribute(Qt::WA_DontShowOnScreen);
+        m_printView->resize(1000, 800);
+        connect(m_printView, &QWebEngineView::printRequested, this, [this] {
+            if (ShowPrintPreview) {
+                ShowPrintPreview(m_printView);
+                return;
+            }
+            QPrinter printer(QPrinter::HighResolution);
+            QPrintPreviewDialog* dialog = CreatePrintPreview(&printer);
+            dialog->exec();
+            delete dialog;
+        });
+    }
+    m_printView->Page()->AllowFile(path);
+    m_printView->show();
+    m_printView->load(QUrl::fromLocalFile(path));
+}
+
+QPrintPreviewDialog* SchedulerViews::CreatePrintPreview(QPrinter* printer)
+{
+    auto* dialog = new QPrintPreviewDialog(printer, m_window);
+    QPointer<SchedulerWebView> view = m_printView;
+    connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [view](QPrinter* target) {
+        if (!view)
+            return;
+        // The view prints asynchronously; the preview needs its pages now.
+        QEventLoop loop;
+        connect(view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+        view->print(target);
+        loop.exec();
+    });
+    return dialog;
+}
+
+void SchedulerViews::TimelineMonth_Print() { Print(TimelineMonth); }
+void SchedulerViews::TimelineWeek_Print() { Print(TimelineWeek); }
+void SchedulerViews::TimelineDay_Print() { Print(TimelineDay); }
+void SchedulerViews::Calendar_Print() { Print(Calendar); }
+void SchedulerViews::TaskRunReport_Print() { Print(TaskRunReport); }
+void SchedulerViews::TaskStatus_Print() { Print(TaskStateReport); }
+
+// Runs a script in the page a view shows, after the page delivered last has
+// loaded (a script run into a page still loading would be lost).
+void SchedulerViews::RunPageScript(View view, const QString& script)
+{
+    SchedulerWebView* browser = m_panes[view].Browser;
+    if (!browser)
+        return;
+    if (!m_panes[view].Loading) {
+        browser->page()->runJavaScript(script);
+        return;
+    }
+    m_panes[view].PendingScripts.append(script);
 }

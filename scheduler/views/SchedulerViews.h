@@ -12,15 +12,28 @@
 // backs of the task list. The pages themselves are plain: a view shows the
 // heading of what it is for; the timelines and reports are built on top of
 // these members.
+#include "scheduler/timelines/TimelineCommands.h"
+#include "scheduler/timelines/TimelinePages.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include "scheduler/reports/TaskStateReport.h"
 #include <QObject>
 #include <QPointer>
-#include <QTextBrowser>
+#include "scheduler/views/SchedulerWebView.h"
+#include <QUrl>
 #include <QWidget>
+#include <QHash>
+#include "scheduler/reports/TaskRunReport.h"
 #include <QString>
 #include <array>
 #include <functional>
 
 class CommandBars;
+class QPrintPreviewDialog;
+class QPrinter;
+class QComboBox;
+class QDateTimeEdit;
 class CommandBarControl;
 class SettingsDictionary;
 class Splitter2;
@@ -79,6 +92,9 @@ public:
     // Rebuilds the view shown after a change of the task list.
     void Timeline_Refresh();
     void Reset_IE_Reports();
+    bool TimelineMonth_IsVisible() const;
+    bool TimelineWeek_IsVisible() const;
+    bool TimelineDay_IsVisible() const;
 
     // The call-backs of the task list.
     bool Calendar_IsVisible() const;
@@ -92,7 +108,7 @@ public:
 
     // The widgets and bars of a view.
     QWidget* Pane(View view) const { return m_panes[view].Picture; }
-    QTextBrowser* Browser(View view) const { return m_panes[view].Browser; }
+    SchedulerWebView* Browser(View view) const { return m_panes[view].Browser; }
     CommandBars* Bars(View view) const { return m_panes[view].Bars; }
     // The layout name of a view's bars ("SchedulerCalendar", ...).
     static QString LayoutName(View view);
@@ -115,14 +131,146 @@ public:
     void SaveLayouts() const;
     void LoadLayouts();
 
+    // ---- Page delivery, in-page links, zoom and printing ----
+    // Writes the page into the view (pages over 2 MB are loaded from the
+    // saved file) and saves it as the view's page file; the timelines and
+    // the state report mark their view "used".
+    void DeliverPage(View view, const QString& html);
+    // The page file of a view in the temp folder and its print copy.
+    static QString PageFileName(View view);
+    static QString PageFilePath(View view);
+    static QString PrintCopyPath(View view);
+    QString Tag(View view) const { return m_panes[view].Tag; }
+    void SetTag(View view, const QString& tag) { m_panes[view].Tag = tag; }
+    // The zoom list's percentage at a position (1 to 16); 100 elsewhere.
+    static int ZoomPercent(int index);
+    void ApplyZoom(View view);
+    // The links of the pages: "dorader:edit-task?id=<task>" and
+    // "dorader://<task>|<start x 1e10>".
+    void EditTaskLink(const QString& address);
+    void RunLink(const QString& address);
+    // The print copies; each reads its view's page file and toolbar.
+    void TimelineMonth_Print();
+    void TimelineWeek_Print();
+    void TimelineDay_Print();
+    void Calendar_Print();
+    void TaskRunReport_Print();
+    void TaskStatus_Print();
+    void Print(View view);
+    // The window's part for the links: make a row current and selected,
+    // open the editor for a row, open the selected task's log at a text.
+    std::function<void(int row)> SelectTaskRow;
+    std::function<void(int row)> Task_Show_Properties;
+    std::function<void(bool lastRun, const QString& search)> Task_Show_Log;
+    // Opens a print copy in the user's HTML viewer (tests replace it).
+    std::function<void(const QUrl&)> OpenPrintCopy;
+    // The in-app print view of the last print with the preview ticked.
+    SchedulerWebView* PrintView() const { return m_printView; }
+    // Asked to show the preview over a printer (tests replace it); by
+    // default the preview of CreatePrintPreview runs modally.
+    std::function<void(SchedulerWebView*)> ShowPrintPreview;
+    // A preview of the print view over the printer, owned by the caller.
+    QPrintPreviewDialog* CreatePrintPreview(QPrinter* printer);
+    // ---- The timeline and calendar bars (TimelineViewBars.cpp) ----
+    // The calendar pane is shown (the second pane of splTasklist).
+    bool Calendar_IsVisisble() const;
+    // The window's week rules and the day page's time format (set once
+    // when the window loads). The pages take the scheduler's clock.
+    WeekRules m_WeekRules;
+    QString m_ShortTimeFormat = QStringLiteral("HH:mm");
+    // A command of a timeline or calendar bar, as a click runs it.
+    void ExecuteBarCommand(View view, int id);
+    // The state of a view's bars and its lists as shown.
+    const TimelineBarState& BarState(View view) const { return m_bars[view]; }
+    QComboBox* BarCombo(View view, int id) const;
+    QDateEdit* dtpTimelineDay() const { return m_dtpTimelineDay; }
+    // The day picker's calendar closed.
+    void dtpTimelineDay_CloseUp();
+    // The task list's calls: another row became the grid's current row; a
+    // task got a new name.
+    void Calendar_RowActivated(int row);
+    void Calendar_TaskRenamed(const QString& oldName, const QString& newName);
+    // The caption of a label of a view's bars (100 to 102, 50, 60).
+    QString BarLabel(View view, int id) const;
+    // The last text a view's page got.
+    QString DeliveredPage(View view) const { return m_panes[view].Delivered; }
+
+    // Runs a script in the live page of a view.
+    void RunPageScript(View view, const QString& script);
+    // ---- the task state report's page (SchedulerViewsStateReport.cpp)
+    // Builds the page over the grid's rows and the scheduler's clock and
+    // delivers it; the figures are kept between builds.
+    void TaskStatus_FillData_HTML();
+    const TaskStateCache& StateCache() const { return m_TaskStateCache; }
+    // ----
+    // ---- the run report (SchedulerViewsRunReport.cpp)
+    // The grid row of the report's task, or the fallback row; -1 for none.
+    int TaskRunReport_GetTaskIndex() const;
+    // The grid activated a row: while the report is shown, it follows a row
+    // of another task than the one it shows.
+    void TaskRunReport_RowActivated(int row);
+    // Commands 51 and 52: select the previous or next row and show its report.
+    void TaskRunReport_PreviousTask();
+    void TaskRunReport_NextTask();
+    // days 30 .. 360, 0 asks (AskDays); removes the older runs of the selected task.
+    void TaskRunReport_TrimLogFile(int days);
+    // Moves the selected task's run log to the trash, after AskYesNo when confirm.
+    void TaskRunReport_DeleteLogFile(bool confirm);
+    const TaskRunLogCache& RunLog() const { return m_runLog; }
+    const TaskRunReportPage& LastRunReportPage() const { return m_runReportPage; }
+    // The window's part: the question before deleting, the days of a
+    // custom trim (0 none), a message.
+    std::function<bool(const QString& question)> AskYesNo;
+    std::function<int()> AskDays;
+    std::function<void(const QString& text)> ShowMessage;
+
+    // The Execute event of the report's bars; the hosted lists and pickers
+    // raise it with their ids (500, 520, 530, 560, 22) when the user picks.
+    void cbrTaskRunReport_Execute(int id);
+    // The lists (500 period, 520 start type, 530 weekday, 560 grouping, 22
+    // zoom) and the pickers 0, 1 (range) and 2 (minimum duration).
+    QComboBox* RunReportList(int id) const;
+    QDateTimeEdit* dtpTaskRunReportFilter(int index) const;
+    // The filters as the bars hold them now (also what SaveSettings writes).
+    TaskRunReportFilter RunReportFilterState() const;
+
 private:
+    struct RunReportWidgets {
+        QPointer<QComboBox> Period, StartType, Weekday, Grouping, Zoom;
+        QPointer<QDateTimeEdit> Picker[3];
+    };
+    RunReportWidgets m_rr;
+    CommandBarControl* m_rrPeriodLabel = nullptr; // lives as long as the bars
+    void syncRunReportFilters();
+    RunReportFilters currentRunReportFilters() const;
+    void setRunReportSummary(const TaskRunReportPage& page);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    TaskRunLogCache m_runLog;
+    TaskRunReportPage m_runReportPage;
+    bool m_runReportBusy = false;
+    void enableRunReportButton(int id, bool on);
+
     struct PaneParts {
         QPointer<QWidget> Picture;
-        QPointer<QTextBrowser> Browser;
+        QPointer<SchedulerWebView> Browser;
         CommandBars* Bars = nullptr;
         int ZoomIndex = 6;
         QString Tag; // the shown task's name (calendar, run report) or "used"
+        QString Delivered;
+        // A page is loading: scripts for it wait until it has loaded.
+        bool Loading = false;
+        QStringList PendingScripts;
     };
+    // The timeline and calendar bars.
+    void buildTimelineBars(View view);
+    void applyBarState(View view);
+    void applyBarResult(View view, const BarCommandResult& r);
+    TimelinePageInput pageInput() const;
+    void setLabel(View view, int id, const QString& caption);
+    std::array<TimelineBarState, ViewCount> m_bars;
+    std::array<QHash<int, QPointer<QComboBox>>, ViewCount> m_lists;
+    QPointer<QDateEdit> m_dtpTimelineDay;
+    CalendarTaskButtons m_calendarButtons;
     void buildBar(View view);
     void showInLowerPane(View view, int mark);
     void fillPage(View view, const QString& heading);
@@ -136,4 +284,8 @@ private:
     std::array<PaneParts, ViewCount> m_panes;
     RunReportFilters m_filters;
     int m_lastRunReportRow = -1;
+    int findTaskRow(const QString& taskId) const;
+    void openPrintPreview(const QString& path);
+    QPointer<SchedulerWebView> m_printView;
+    TaskStateCache m_TaskStateCache;
 };

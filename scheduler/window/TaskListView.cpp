@@ -349,6 +349,8 @@ void TaskListView::afterListChange()
     Tasks().Statusbar_ShowTaskCount();
     if (Change_Menu_Access)
         Change_Menu_Access();
+    if (Calendar_Refresh)
+        Calendar_Refresh();
 }
 
 int TaskListView::Task_Show_Properties(int row)

@@ -45,6 +45,9 @@ public:
     std::function<bool(int area)> PasswordCheck;
     // The views that follow the list.
     std::function<void()> Timeline_Refresh;
+    // After a task was made, edited, copied or deleted: the calendar pane,
+    // when shown, follows the selected row.
+    std::function<void()> Calendar_Refresh;
     std::function<void(int row)> SelectedRowChanged;
     std::function<void(const QString& oldName, const QString& newName)> TaskRenamed;
     // Opens a log file with the internal viewer, with a text to search for.

@@ -7,7 +7,9 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "preview/ProgressPanel.h"
+#include "scheduler/DueRules.h"
 #include "scheduler/SchedulerCommands.h"
+#include "scheduler/timelines/PlannedStarts.h"
 #include "scheduler/views/SchedulerViews.h"
 #include "scheduler/window/TaskListView.h"
 #include "scheduler/window/frmSchedulerOptions.h"
@@ -195,10 +197,12 @@ void frmScheduler::buildControls()
 
     m_views = std::make_unique<SchedulerViews>(central, splMain, splTasklist, splLog, m_engine->Tasks.Model);
     m_views->SelectedRow = [this] { return m_engine->SelectedRow; };
+    m_views->SelectTaskRow = [this](int row) { tvwTask->SelectRow(row); };
     m_views->BlockInput = [this](bool block) { BlockFormInput(this, block); };
+    // Every mark follows the shown view, also when none is shown (a closed
+    // view leaves no command checked, or its next click would close again).
     m_views->SetMainViewMark = [this](int id, bool checked) {
-        if (checked)
-            m_bars->SetViewChecked(id);
+        SetCheckedOnBars(m_bars->cbrMain(), {1, 2}, id, checked);
     };
 
     tvwTask->Change_Menu_Access = [this] { Change_Menu_Access(); };
@@ -211,6 +215,18 @@ void frmScheduler::buildControls()
     };
     tvwTask->PasswordCheck = [this](int area) { return PasswortUeberpruefen(area); };
     tvwTask->Timeline_Refresh = [this] { m_views->Timeline_Refresh(); };
+    // The pages' links: the row becomes current and selected, then the
+    // editor or the log opens for it.
+    m_views->Task_Show_Properties = [this](int row) { tvwTask->Task_Show_Properties(row); };
+    m_views->Task_Show_Log = [this](bool lastRun, const QString& search) { tvwTask->Task_Show_Log(lastRun, search); };
+    tvwTask->Calendar_Refresh = [this] { m_views->Calendar_Show(-1, false); };
+    tvwTask->SelectedRowChanged = [this](int row) {
+        m_views->Calendar_RowActivated(row);
+        m_views->TaskRunReport_RowActivated(row);
+    };
+    tvwTask->TaskRenamed = [this](const QString& oldName, const QString& newName) {
+        m_views->Calendar_TaskRenamed(oldName, newName);
+    };
     tvwTask->Show_LogFile = [this](const QString& path, const QString& search) {
         Show_LogFile(path, true, true, this, search);
     };
@@ -256,6 +272,11 @@ void frmScheduler::Form_Load()
         m_bars->Init_Commandbar();
         m_bars->Init_MenuMain(barSettings);
         m_bars->Init_ToolbarMain(barSettings);
+        m_FirstDayOfWeek = GetRealFirstDayOfWeek();
+        m_FirstWeekOfYear = GetRealFirstWeekOfYear();
+        m_ShortTimeFormat = GetShortTimeFormat();
+        m_views->m_WeekRules = WeekRules{m_FirstDayOfWeek, m_FirstWeekOfYear};
+        m_views->m_ShortTimeFormat = m_ShortTimeFormat;
         m_views->Init_Toolbar_Calendar();
         m_views->Init_Toolbar_TaskRunReport();
         m_views->Init_Toolbar_TaskStateReport();

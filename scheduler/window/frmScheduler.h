@@ -124,6 +124,12 @@ public:
     static constexpr int TrayAnimationInterval = 250;
     bool TrayIconPresent() const;
 
+    // The week rules and the time format of the views, read once while the
+    // window loads.
+    int m_FirstDayOfWeek = 0;
+    int m_FirstWeekOfYear = 0;
+    QString m_ShortTimeFormat;
+
     // The window's saved state.
     void Init_Scheduler_Options();
     void Save_Scheduler_Options();

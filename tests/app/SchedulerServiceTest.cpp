@@ -9,6 +9,7 @@
 #include "platform/NamedMutex.h"
 #include "scheduler/ServiceLink.h"
 #include "scheduler/ServiceLinkKey.h"
+#include "scheduler/servicetool/ServiceToolLink.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -317,6 +319,45 @@ TEST_F(SchedulerService, StopTaskCountsOnlyFromAToolThatProvedItselfAndSigtermSt
     EXPECT_FALSE(QFileInfo::exists(data.path() + "/tree/target/hello.txt")) << "the cancelled task ran its profile";
     EXPECT_TRUE(QFileInfo::exists(data.path() + "/Task/2.v4ts"));
     EXPECT_TRUE(fileText("ServiceTaskStatus.data").contains("[2.v4t]\r\nStatus="));
+}
+
+// The service tool's own link client against the real service: it shows the
+// running task, its abort stops the task before its profile copied anything,
+// and the task's end comes back to the tool.
+TEST_F(SchedulerService, TheToolsAbortStopsTheRunningTask)
+{
+    writeWaitingTask();
+    NamedMutex toolRunning = hold("DoraderServiceTool4");
+    start();
+    ServiceToolLink tool;
+    QStringList serviceLines;
+    tool.LogServiceMessage = [&serviceLines](const QString& line) { serviceLines << line; };
+    tool.Init_Winsock(QString::number(port));
+    QSignalSpy changed(&tool, &ServiceToolLink::DisplayChanged);
+    // Until the display shows what is asked for; each tick connects again
+    // while the service has not listened yet.
+    const auto waitUntil = [&](const std::function<bool()>& shown) {
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!shown() && !deadline.hasExpired()) {
+            if (!tool.IsConnected())
+                tool.Upkeep();
+            changed.wait(1000);
+        }
+        return shown();
+    };
+    ASSERT_TRUE(waitUntil([&] { return tool.Display().AbortEnabled && tool.Display().TaskName.contains("First"); }))
+        << fileText("Log/service.txt").toStdString();
+
+    tool.cmdTaskBeenden_Click();
+    EXPECT_FALSE(tool.Display().AbortEnabled);
+    EXPECT_EQ(tool.Display().TaskName, QStringLiteral("'First' wird beendet..."));
+    // The service's end of the task clears the display.
+    ASSERT_TRUE(waitUntil([&] { return tool.Display().TaskName == tool.NoTaskText; }))
+        << serviceLines.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data.path() + "/tree/target/hello.txt")) << "the stopped task ran its profile";
+    tool.ClientClose();
+    stop();
+    EXPECT_TRUE(QFileInfo::exists(data.path() + "/Task/1.v4ts"));
 }
 
 TEST_F(SchedulerService, APortChangeIsTakenWithinOneRefresh)

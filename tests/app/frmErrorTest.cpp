@@ -13,6 +13,7 @@
 #include "settings/GlobalWords.h"
 #include "ui/MainInit.h"
 #include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         GlobalWords().ErrorReportAddress = "bugs@example.org";
-        CurrentLogOptions().ThemeDarkMode = false;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
         QGuiApplication::clipboard()->setText("before");
         SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
             boxes << r;
@@ -60,7 +61,7 @@ protected:
     {
         SetMsgBoxAnswer({});
         SetSystemCommandRunner(nullptr);
-        CurrentLogOptions().ThemeDarkMode = false;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
     }
 
     // Chooses the folder in the folder browser the dialog opens, as a person
@@ -282,7 +283,7 @@ TEST(KeepSavedReport, NeverReplacesAnEarlierReport)
 
 TEST_F(ErrorDialog, DarkModeHasTheDarkBackgroundAndLogo)
 {
-    CurrentLogOptions().ThemeDarkMode = true;
+    ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = true;
     frmError dialog;
     dialog.SetReport(kReport);
     dialog.show();

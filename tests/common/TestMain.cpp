@@ -4,6 +4,7 @@
 // settings of its file dialogs, for one) changes what a test sees.
 #include "TestSupport.h"
 #include "app/ProgramServices.h"
+#include "scheduler/views/SchedulerWebView.h"
 #include "platform/SessionEnvironment.h"
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     SilenceWindowManagerNotes();
     InstallProgramServices();
     ::testing::InitGoogleMock(&argc, argv);
+    PrepareWebViews();
     QApplication app(argc, argv);
     testing_support::InitProgramFolders();
     return RUN_ALL_TESTS();

@@ -251,6 +251,24 @@ TEST_F(DrivePages, TickingARowSelectsItAndMarksTheProfileChanged)
     w->cmdMain_Click(1);
 }
 
+TEST_F(DrivePages, ShownPasswordsStayShownInAnotherProfileLoaded)
+{
+    const QString services = QStringLiteral("[ExtServices]\r\nD1=ssh\r\nD1Comp=host\r\nD1Cuser=bob\r\nD1CPW=%1\r\n")
+                                 .arg(CryptUnicode(QStringLiteral("svc"), true));
+    auto w = open(profile(QStringLiteral("P"), twoDrives() + services));
+    w->cmdLW_Click(7);
+    w->Dienst_Show_Password();
+    w->m_sProfilpfad = profile(QStringLiteral("Q"), twoDrives() + services);
+    ASSERT_TRUE(w->Profil_Neu_Laden(false));
+    EXPECT_EQ(rows(*w)[1].Cell(6).Text, QStringLiteral("s3cret"));
+    EXPECT_EQ(w->Values().Rows(QStringLiteral("lvwDienst")).value(0).Cell(6).Text, QStringLiteral("svc"));
+    EXPECT_FALSE(w->ProfileChanged());
+    // Hidden again, the next profile comes masked.
+    w->cmdLW_Click(7);
+    ASSERT_TRUE(w->Profil_Neu_Laden(false));
+    EXPECT_EQ(rows(*w)[1].Cell(6).Text, kMaskedPassword);
+}
+
 TEST_F(DrivePages, NoPasswordInClearWhileTheProgramOptionForbidsIt)
 {
     Options().SPWD = true;
@@ -515,11 +533,16 @@ TEST_F(DrivePages, RemoteConnectionsAreNetworkManagerConnections)
 
 TEST_F(DrivePages, WithoutNmcliThePageIsOutOfUse)
 {
-    // A stored connection is cleared while loading, without a message.
-    auto w = open(profile(QStringLiteral("P"), QStringLiteral("[General]\r\nCopyMode=0\r\n[ExtRAS]\r\n"
-                                                              "Activated=1\r\nConnection=Office VPN\r\n")));
+    // A stored connection is cleared while loading, without a message, and
+    // saved as the box shows it.
+    const QString file = profile(QStringLiteral("P"), QStringLiteral("[General]\r\nCopyMode=0\r\n[ExtRAS]\r\n"
+                                                                     "Activated=1\r\nConnection=Office VPN\r\n"));
+    auto w = open(file);
     EXPECT_EQ(w->Values().Int(QStringLiteral("chkRAS")), 0);
     EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(w->Profil_Speichern());
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("ExtRAS"), QStringLiteral("Activated"), QString(), file),
+              QStringLiteral("0"));
     EXPECT_FALSE(widget<QComboBox>(*w, QStringLiteral("cboStandard(3)"))->isEnabled());
     for (int i = 0; i <= 5; ++i)
         EXPECT_FALSE(widget<QPushButton>(*w, QStringLiteral("cmdDFU(%1)").arg(i))->isEnabled()) << i;

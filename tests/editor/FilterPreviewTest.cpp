@@ -6,6 +6,7 @@
 // context commands; the filter page's buttons and menus in the window.
 #include "editor/FilterPreview.h"
 
+#include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -550,7 +551,7 @@ TEST_F(FilterPageWindowTest, TheMultiFilterMenuIsRefilledAtEveryOpeningAndTellsI
 TEST_F(FilterPageWindowTest, Screenshots)
 {
     for (bool dark : {false, true}) {
-        Options().ThemeDarkMode = dark;
+        const DarkModeScope look(dark);
         auto w = open({src}, {dst});
         for (int id : {3011, 3007, 3009}) {
             const std::optional<FilterListEntry> r = FilterPresetOf(id);

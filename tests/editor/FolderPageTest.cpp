@@ -4,6 +4,7 @@
 // and folder-template dialogs with their OK checks.
 #include "editor/frmPE.h"
 
+#include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "ModalDriver.h"
@@ -378,6 +379,7 @@ TEST_F(FolderPageTest, ThePreviewShowsWhereTheRunCopies)
     // Switched on afresh: the last folder name.
     w->SetControlValue(QStringLiteral("chkOptStandard(1)"), 0);
     w->SetControlValue(QStringLiteral("chkOptStandard(1)"), 1);
+    w->JumpToPage(5);
     w->Rules().Show_Folder_Preview(true);
     auto* view = w->findChild<QTreeWidget*>(QStringLiteral("lvwFolder"), Qt::FindChildrenRecursively);
     QTreeWidget* preview = nullptr;
@@ -449,9 +451,17 @@ TEST_F(FolderPageTest, TheTemplateDialogAddsTheTickedChoicesInOrder)
 TEST_F(FolderPageTest, PicturesOfThePageAndTheDialogsInLightAndDarkMode)
 {
     for (bool dark : {false, true}) {
-        Options().ThemeDarkMode = dark;
+        const DarkModeScope look(dark);
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
         auto w = open();
+        // The folder page's bars wear the theme as the main window's do; the
+        // dark theme's skin paints them dark.
+        for (const char* name : {"cbrOrdner1", "cbrOrdner2", "cbrFilterPreview"}) {
+            CommandBars* bars = w->Bars(QString::fromLatin1(name));
+            ASSERT_TRUE(bars) << name;
+            EXPECT_EQ(bars->VisualTheme(), ThemeColors().CommandBarsTheme) << name;
+            EXPECT_EQ(bars->EffectiveStyleSheet().contains(QLatin1String("#363636")), dark) << name;
+        }
         w->show();
         w->Form_Activate();
         w->Ordner_hinzufügen_zur_Liste(0, QStringLiteral("/home/anna/Fotos"), true, 1, 0, QStringLiteral("anna"),
@@ -474,7 +484,6 @@ TEST_F(FolderPageTest, PicturesOfThePageAndTheDialogsInLightAndDarkMode)
         EXPECT_FALSE(SaveScreenshot(&t, QStringLiteral("frmPE_FolderTemplates_") + mode).isEmpty());
         w->cmdMain_Click(1);
     }
-    Options().ThemeDarkMode = false;
 }
 
 } // namespace

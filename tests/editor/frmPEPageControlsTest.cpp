@@ -510,7 +510,11 @@ TEST_F(frmPEPageControlsTest, TheAssignmentPreviewPairsTheCheckedFoldersWhenShow
         // Hidden in the design: nothing is built until it is shown.
         w->Rules().Create_Folder_Preview();
         EXPECT_EQ(view->topLevelItemCount(), 0);
+        // Shown off the folder page (the first activation does so): the rows
+        // wait for the page.
         w->Rules().Show_Folder_Preview(true);
+        EXPECT_EQ(view->topLevelItemCount(), 0);
+        w->JumpToPage(5);
         QStringList rows;
         for (int i = 0; i < view->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = view->topLevelItem(i);

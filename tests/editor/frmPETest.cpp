@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
+#include "platform/CommandRunner.h"
 #include "editor/EditorTemplates.h"
 #include "editor/ProfileEditorOpener.h"
 #include "profiles/CurrentProfile.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -46,6 +48,36 @@ namespace {
 struct Message {
     QString prompt;
     int style;
+};
+
+// NetworkManager with the one connection the synchronising fixture dials,
+// so that its stored dial-up shows ticked as stored (without a connection
+// the load clears the box and the save writes it so).
+class DialUpConnection {
+public:
+    DialUpConnection() : m_path(qgetenv("PATH"))
+    {
+        const QString nmcli = m_bin.filePath(QStringLiteral("nmcli"));
+        WriteAll(nmcli, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(nmcli, QFile::permissions(nmcli) | QFileDevice::ExeOwner);
+        qputenv("PATH", m_bin.path().toLocal8Bit());
+        m_runner.Responder = [](const RecordingCommandRunner::Call& c) {
+            if (c.Arguments.contains(QStringLiteral("show")) && !c.Arguments.contains(QStringLiteral("--active")))
+                return RecordingCommandRunner::Succeeding("Office VPN\n");
+            return RecordingCommandRunner::Succeeding();
+        };
+        SetSystemCommandRunner(&m_runner);
+    }
+    ~DialUpConnection()
+    {
+        SetSystemCommandRunner(nullptr);
+        qputenv("PATH", m_path);
+    }
+
+private:
+    QByteArray m_path;
+    QTemporaryDir m_bin;
+    RecordingCommandRunner m_runner;
 };
 
 class frmPETest : public ::testing::Test {
@@ -111,6 +143,7 @@ protected:
 
 TEST_F(frmPETest, HandWrittenProfilesComeBackByteForByte)
 {
+    const DialUpConnection dialUp;
     for (const auto& [name, fixture] : {std::pair{"Sync", kSyncProfile}, std::pair{"Backup", kBackupProfile}}) {
         SCOPED_TRACE(name);
         const QString path = write(QString::fromLatin1(name) + QStringLiteral(".v4p"), scrambledFixture(fixture));
@@ -547,6 +580,7 @@ TEST_F(frmPETest, StoredValuesOutsideTheRangesSurviveUntilTheUserChangesThem)
         {kBackupProfile, "txtSicherungGenerationen(0)", "Backup", "GenerationsCount", "0", "5000", "999"},
         {kBackupProfile, "txtSicherungGenerationen(1)", "Backup", "GenerationsDays", "20000", "0", "1"},
     };
+    const DialUpConnection dialUp;
     for (const char* fixture : {kSyncProfile, kBackupProfile}) {
         SCOPED_TRACE(fixture == kSyncProfile ? "synchronising" : "backup");
         QString text = scrambledFixture(fixture);

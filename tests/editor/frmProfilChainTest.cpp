@@ -6,7 +6,6 @@
 #include "core/ProgramPaths.h"
 #include "editor/frmProfilChain.h"
 #include "settings/Ini.h"
-#include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "controls/ProgressBar.h"
 #include "ui/CommandBars.h"
@@ -52,7 +51,7 @@ protected:
     {
         SetMsgBoxAnswer({});
         SetHelpTopicViewer({});
-        CurrentLogOptions().ThemeDarkMode = false;
+        Options().ThemeDarkMode = false;
     }
     void profile(const QString& rel, const QString& chain = {})
     {
@@ -336,7 +335,7 @@ TEST_F(frmProfilChainTest, Screenshots)
     profile("Büro/Tägliche Sicherung.v4p", "\\Büro\\Wöchentlich");
     profile("Büro/Wöchentlich.v4p");
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        Options().ThemeDarkMode = dark;
         open();
         window->SetCurrentRow(row("S"));
         window->tvwPV->setFocus();

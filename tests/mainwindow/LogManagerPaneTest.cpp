@@ -426,7 +426,7 @@ TEST_F(LogManagerPaneTest, Screenshots)
     CommandBarsImageManager icons;
     LoadMainIcons(&icons);
     for (const bool dark : {false, true}) {
-        Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
+        Options().ThemeDarkMode = ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         LogManagerPane shown;
         shown.Init_ToolbarLogs(&icons);
         shown.resize(1000, 560);
@@ -445,7 +445,7 @@ TEST_F(LogManagerPaneTest, Screenshots)
         testing_support::SaveScreenshot(&shown, dark ? QStringLiteral("LogManagerPane-dark")
                                                      : QStringLiteral("LogManagerPane-light"));
     }
-    Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
+    Options().ThemeDarkMode = ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
 }
 
 } // namespace

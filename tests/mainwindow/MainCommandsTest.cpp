@@ -581,9 +581,8 @@ TEST_F(MainCommandsTest, EveryWindowNotAvailableYetReachesItsEntryPoint)
 
     // The start page's buttons reach the same entry points.
     host_.status.clear();
-    commands_->btnProfil_Click(4); // shortcut wizard
     commands_->btnExtras_Click(0); // options
-    EXPECT_EQ(host_.status.size(), 2);
+    EXPECT_EQ(host_.status.size(), 1);
 
     // A registered window replaces its entry point; the chain manager's
     // button reaches the window the main window registers.

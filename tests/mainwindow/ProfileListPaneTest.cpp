@@ -11,6 +11,8 @@
 #include "EditorOpenings.h"
 #include "ModalDriver.h"
 #include "editor/frmProfilChain.h"
+#include "tools/wizards/frmPA.h"
+#include "tools/wizards/frmShortcutAssistant.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -755,19 +757,37 @@ TEST_F(ProfileListPaneTest, TheChainCommandOpensTheChainManagerOnTheSelectedProf
     EXPECT_TRUE(status().isEmpty() || !status().contains("noch nicht verfügbar"));
 }
 
-// Every command of a window still to come reaches the window's entry point;
-// the RozodUzar pane's copy makes a real profile through the list.
+// The shortcut wizard (176) and the assistant (197) open over the main
+// window; cancelled, they leave the list as it was. The RozodUzar pane's copy
+// makes a real profile through the list.
 TEST_F(ProfileListPaneTest, LaterWindowsAndTheRozodUzarCopy)
 {
     profile("Tag.v4p");
     QFile::remove(Paths().TemplateProfile);
     open();
-    for (int id : {176, 197}) {
+    window->show();
+    {
         list().Select(row("Tag.v4p"));
         pane->Init_Menu_Toolbar_Profilliste(nullptr);
-        window->StatusbarSetTextLeft(QString());
-        pane->cbrProfil_Execute(id, control(id));
-        EXPECT_TRUE(status().contains("noch nicht verfügbar")) << id << " " << status().toStdString();
+        QString forProfile;
+        testing_support::WhenModal<frmShortcutAssistant>([&](frmShortcutAssistant* w) {
+            forProfile = w->Profilpfad;
+            w->reject();
+        });
+        pane->cbrProfil_Execute(176, control(176));
+        EXPECT_EQ(forProfile, row("Tag.v4p")->Path());
+        const int rows = list().Count();
+        bool assistant = false;
+        testing_support::WhenModal<frmPA>([&](frmPA* w) {
+            assistant = true;
+            w->cmdCancel_Click();
+        });
+        list().Select(row("Tag.v4p"));
+        pane->Init_Menu_Toolbar_Profilliste(nullptr);
+        pane->cbrProfil_Execute(197, control(197));
+        EXPECT_TRUE(assistant);
+        EXPECT_EQ(list().Count(), rows);
+        EXPECT_TRUE(editors.Openings.isEmpty());
     }
     {
         // The editor's commands open it on the row, on the page each asks for;

@@ -432,7 +432,7 @@ TEST_F(RozodUzarPaneTest, Screenshots)
     CommandBarsImageManager icons;
     LoadMainIcons(&icons);
     for (const bool dark : {false, true}) {
-        Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
+        Options().ThemeDarkMode = ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         CurrentProfile() = ProfileRecord();
         RozodUzarPane shown;
         shown.Init_ToolbarRozodUzar(&icons);
@@ -452,7 +452,7 @@ TEST_F(RozodUzarPaneTest, Screenshots)
         testing_support::SaveScreenshot(&shown, dark ? QStringLiteral("RozodUzarPane-dark")
                                                      : QStringLiteral("RozodUzarPane-light"));
     }
-    Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
+    Options().ThemeDarkMode = ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
 }
 
 } // namespace

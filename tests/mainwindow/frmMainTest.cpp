@@ -2,6 +2,7 @@
 // its views switched by id through the menu bar, the main toolbar and a key
 // binding, locked by a run, closed, and opened a second time on what the
 // close wrote.
+#include "core/SettingsRestored.h"
 #include "EditorOpenings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MainStartPage.h"
@@ -692,6 +693,28 @@ TEST_F(MainWindowTest, ARestartRequestStartsTheProgramAgainAtTheClose)
     EXPECT_TRUE(runner.Calls[0].Detached);
     EXPECT_EQ(runner.Calls[0].Program, Paths().AppFullPath);
     EXPECT_EQ(runner.Calls[0].Arguments, QStringList{"-RESTART"});
+}
+
+// After a restore of the options the closing window leaves the restored
+// settings file and bar layouts as they came.
+TEST_F(MainWindowTest, TheExitSaveLeavesRestoredSettingsAlone)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    {
+        auto w = open();
+        testing_support::WriteAll(Paths().SettingsFile, "restored settings");
+        testing_support::WriteAll(Paths().DataFolder + QStringLiteral("/DoraderMain.bin"), "restored layout");
+        MarkSettingsRestored();
+        w->m_bDoraderNeuStarten = true;
+        ASSERT_TRUE(w->close());
+    }
+    ClearSettingsRestored();
+    SetSystemCommandRunner(nullptr);
+    EXPECT_EQ(testing_support::ReadAll(Paths().SettingsFile), QByteArray("restored settings"));
+    EXPECT_EQ(testing_support::ReadAll(Paths().DataFolder + QStringLiteral("/DoraderMain.bin")),
+              QByteArray("restored layout"));
+    EXPECT_EQ(runner.Calls.size(), 1u);
 }
 
 // The start page: the language box, the captions in both modes, the profile

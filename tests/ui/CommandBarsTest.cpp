@@ -12,6 +12,7 @@
 #include "ui/DarkMode.h"
 #include "ui/Themes.h"
 #include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "core/RunMode.h"
 
 #include <QApplication>
@@ -554,7 +555,7 @@ protected:
     }
     void TearDown() override
     {
-        CurrentLogOptions().ThemeDarkMode = savedDark_;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = savedDark_;
         Mode().Start = savedStart_;
         CommandBarsTest::TearDown();
     }
@@ -573,7 +574,7 @@ TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)
                  {"CommandBars_dark", 3, true},
                  {"CommandBars_dark_skinned", 25, true}};
     for (const auto& s : shots) {
-        CurrentLogOptions().ThemeDarkMode = s.dark;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = s.dark;
         QMainWindow window;
         window.setObjectName(QStringLiteral("frmMain"));
         auto* text = new QTextEdit(QStringLiteral("Profil Dokumente: 1.204 Dateien, 3 Ordner"), &window);

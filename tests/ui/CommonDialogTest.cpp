@@ -5,6 +5,7 @@
 #include "Screenshot.h"
 #include "filesystem/ApiHelpers.h"
 #include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "ui/CommonDialog.h"
 
 #include <QCheckBox>
@@ -411,7 +412,7 @@ TEST(CommonDialog, TheRealDialogsRunAndTheConfirmedPrinterPrintsAPdf)
     const QString ico = dir.path() + QStringLiteral("/symbol.ico");
     Touch(ico);
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         const QString look = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         cCommonDialog cd;
 
@@ -488,5 +489,5 @@ TEST(CommonDialog, TheRealDialogsRunAndTheConfirmedPrinterPrintsAPdf)
         ASSERT_TRUE(text.waitForFinished(60000));
         EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Fehlerbericht Zeile 1")));
     }
-    CurrentLogOptions().ThemeDarkMode = false;
+    ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
 }

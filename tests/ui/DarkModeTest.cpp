@@ -1,5 +1,7 @@
 #include "ui/DarkMode.h"
 #include "core/AppError.h"
+#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "ui/WindowTranslate.h"
 
 #include "Screenshot.h"
@@ -19,6 +21,17 @@ namespace {
 long winColor(const QColor& c) { return c.red() | (long(c.green()) << 8) | (long(c.blue()) << 16); }
 
 } // namespace
+
+TEST(DarkMode, IsOnWhileTheProgramOptionIsWhateverTheLogsCopySays)
+{
+    for (const bool program : {false, true}) {
+        Options().ThemeDarkMode = program;
+        CurrentLogOptions().ThemeDarkMode = !program;
+        EXPECT_EQ(DarkModeOn(), program);
+    }
+    Options().ThemeDarkMode = false;
+    CurrentLogOptions().ThemeDarkMode = false;
+}
 
 TEST(DarkMode, TranslateColorPassesColoursResolvesSystemColoursAndRefusesTheRest)
 {

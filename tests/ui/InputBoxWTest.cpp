@@ -2,7 +2,7 @@
 
 #include "ModalDriver.h"
 #include "TestSupport.h"
-#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "ui/MsgBoxW.h"
 #include "ui/UnicodeHelpers.h"
 
@@ -394,7 +394,7 @@ TEST(InputBoxWindow, SizedForThePromptAndOnlyWidthCanChange)
 TEST(InputBoxWindow, CaptionTooltipTabOrderAndDarkMode)
 {
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        ::Options().ThemeDarkMode = dark;
         Options o;
         o.title.clear();
         o.toolTip = QStringLiteral("Nur Buchstaben");
@@ -413,7 +413,7 @@ TEST(InputBoxWindow, CaptionTooltipTabOrderAndDarkMode)
             QTest::keyClick(f->txtInput, Qt::Key_Escape);
         });
     }
-    CurrentLogOptions().ThemeDarkMode = false;
+    ::Options().ThemeDarkMode = false;
 }
 
 TEST(InputBoxWindow, TypingDiscardsForbiddenCharacters)

@@ -140,7 +140,7 @@ protected:
         pane.reset();
         window.reset();
         Options().ThemeDarkMode = false;
-        CurrentLogOptions().ThemeDarkMode = false;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
     }
     void make(LiveLogPane::Flavour flavour, int iconSize)
     {
@@ -709,7 +709,7 @@ TEST_F(LiveLogPaneTest, Screenshots)
 {
     for (bool dark : {false, true}) {
         Options().ThemeDarkMode = dark;
-        CurrentLogOptions().ThemeDarkMode = dark;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         Init_DarkModeColors();
         make(LiveLogPane::Flavour::MainWindow, 32);
         if (dark) {

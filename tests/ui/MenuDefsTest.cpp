@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "platform/CommandRunner.h"
 #include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "ui/MenuDefs.h"
 
 #include <QApplication>
@@ -189,7 +190,7 @@ TEST_F(MenuDefsTest, TheMenuReturnsTheChosenNumber)
 TEST_F(MenuDefsTest, ScreenshotsLightAndDark)
 {
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         QString path;
         QColor background;
         int separators = 0;
@@ -204,7 +205,7 @@ TEST_F(MenuDefsTest, ScreenshotsLightAndDark)
         EXPECT_EQ(background.lightness() < 100, dark);
         EXPECT_EQ(separators, 3); // before the other applications, the file manager and the properties
     }
-    CurrentLogOptions().ThemeDarkMode = false;
+    ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
 }
 
 } // namespace

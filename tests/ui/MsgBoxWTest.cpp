@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "ui/AppTitle.h"
 #include "settings/Language.h"
-#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "ui/DarkMode.h"
 
 #include <QAbstractButton>
@@ -308,7 +308,7 @@ TEST(MsgBoxDialog, AnswerBeforeTheTimeIsUpIsKept)
 TEST(MsgBoxDialog, DarkModeGivesTheDarkBackgroundAndWhiteText)
 {
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        Options().ThemeDarkMode = dark;
         QColor background;
         QColor text;
         WhenModal<QMessageBox>([&](QMessageBox* box) {
@@ -324,7 +324,7 @@ TEST(MsgBoxDialog, DarkModeGivesTheDarkBackgroundAndWhiteText)
             EXPECT_NE(background, QColor(36, 36, 36));
         }
     }
-    CurrentLogOptions().ThemeDarkMode = false;
+    Options().ThemeDarkMode = false;
 }
 
 TEST(MsgBoxDialog, SystemButtonsSpeakTheProgramLanguage)

@@ -157,7 +157,7 @@ protected:
         savedAppFolder_ = Paths().AppFolder;
         Mode().Start = StartMode::MainWindow;
         Options().ToolbarFontSize = 10;
-        CurrentLogOptions().ThemeDarkMode = false;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
         ThemeColors() = ThemeColorSet{};
         Init_DarkModeColors();
     }
@@ -166,7 +166,7 @@ protected:
         SetErrorPresenter(nullptr);
         Mode() = savedMode_;
         Options() = savedOptions_;
-        CurrentLogOptions().ThemeDarkMode = savedDark_;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = savedDark_;
         Paths().AppFolder = savedAppFolder_;
     }
     // Every command bar of the windows on theme `theme`, to see which a call
@@ -319,7 +319,7 @@ TEST_F(Themes, FlagsChooseWhatIsThemed)
     EXPECT_EQ(ThemeColors().PanelBackColor, 0xF0F0F0);
     EXPECT_FALSE(text->Child("rtfLog")->property("WindowTheme").isValid());
     // In dark mode its text box gets the dark explorer theme.
-    CurrentLogOptions().ThemeDarkMode = true;
+    ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = true;
     ChangeTheme(theme, false, true, false);
     EXPECT_EQ(text->Child("rtfLog")->property("WindowTheme").toString(), QStringLiteral("DarkMode_Explorer"));
     EXPECT_EQ(g_reports, 0);
@@ -379,7 +379,7 @@ TEST_F(Themes, EachStartModeThemesItsOwnWindow)
 TEST_F(Themes, DarkModeOnALightThemeDarkensGridsAndBackstageButtons)
 {
     auto main = mainWindow();
-    CurrentLogOptions().ThemeDarkMode = true;
+    ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = true;
     int theme = 16;
     ChangeTheme(theme, false, false, false);
     const DarkModeColorSet& d = DarkModeColors();
@@ -505,7 +505,7 @@ TEST_F(Themes, TheColourTestStandsUnderTheFourthBackstageButton)
 TEST_F(Themes, ScreenshotsOfBackstageButtons)
 {
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         auto main = mainWindow();
         QWidget* c = main->window->centralWidget();
         auto* layout = new QVBoxLayout(c);

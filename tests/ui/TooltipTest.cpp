@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 #include "core/ErrorHandler.h"
 #include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "ui/Tooltip.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ TEST(Tooltip, TheTipShowsItselfNotTheToolkitsTipAndTakesTextsAndColours)
     }
 
     // Dark mode gives the dark tip; the form variant keeps the light one.
-    CurrentLogOptions().ThemeDarkMode = true;
+    ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = true;
     tip.BackColor = tip.ForeColor = 0;
     tip.CreateForControls(button, false);
     EXPECT_EQ(tip.TipWindow()->BackColor(), QColor(0x24, 0x24, 0x24));
@@ -110,7 +111,7 @@ TEST(Tooltip, TheTipShowsItselfNotTheToolkitsTipAndTakesTextsAndColours)
     tip.Destroy();
     tip.Create(button, false);
     EXPECT_NE(tip.TipWindow()->BackColor(), QColor(0x24, 0x24, 0x24));
-    CurrentLogOptions().ThemeDarkMode = false;
+    ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
 }
 
 TEST(Tooltip, LinesWrapAt400PixelsOnlyInMultiLineMode)
@@ -223,7 +224,7 @@ TEST(Tooltip, TheFormVariantKeepsItsWindowForTheSameTextAndReportsAMissingContro
 TEST(Tooltip, Screenshots)
 {
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
         QWidget w;
         auto* button = new QPushButton(QStringLiteral("Sichern"), &w);
         button->move(20, 20);
@@ -249,5 +250,5 @@ TEST(Tooltip, Screenshots)
                                                                            : QStringLiteral("light")));
         }
     }
-    CurrentLogOptions().ThemeDarkMode = false;
+    ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
 }

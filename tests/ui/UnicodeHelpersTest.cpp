@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -91,6 +92,33 @@ TEST(GetTextWidthW, MeasuresInTheWindowsFont)
     window.setFont(big);
     EXPECT_GT(small, 0);
     EXPECT_GT(GetTextWidthW(QStringLiteral("漢字 width"), &window), small * 2);
+}
+
+TEST(WidestTextWidth, IsTheWidthOfTheWidestTextNotTheLongest)
+{
+    const QFont font;
+    const QFontMetrics fm(font);
+    const auto widest = [&](const QStringList& texts) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, fm.horizontalAdvance(t));
+        return w;
+    };
+    QStringList many;
+    for (int i = 0; i < 2000; ++i)
+        many << QStringLiteral("profile %1").arg(i, 4, 10, QLatin1Char('0'));
+    const QStringList cases[] = {
+        {},
+        {QStringLiteral("iiiiiiiiiiii"), QStringLiteral("WWWW"), QStringLiteral("lll")},
+        {QStringLiteral("abc"), QStringLiteral("漢字漢字"), QStringLiteral("abcdefg")},
+        {QStringLiteral("e\u0301\u0301\u0301"), QStringLiteral("ee")},
+        {QStringLiteral("😀😀😀"), QStringLiteral("xx")},
+        many + QStringList{QStringLiteral("MMMMMMMMMMMM")},
+    };
+    for (const QStringList& texts : cases) {
+        SCOPED_TRACE(texts.value(0).toStdString());
+        EXPECT_EQ(WidestTextWidth(texts, font), widest(texts));
+    }
 }
 
 TEST(GetRtfUnicodeEscapedString2, EscapesForRichText)

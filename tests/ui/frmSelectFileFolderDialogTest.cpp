@@ -11,7 +11,7 @@
 #include "filesystem/WinLibraries.h"
 #include "platform/NativeName.h"
 #include "settings/Ini.h"
-#include "settings/ProgramLog.h"
+#include "settings/ProgramOptions.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"
 #include "ui/ShellTree.h"
@@ -61,7 +61,7 @@ protected:
         SetMsgBoxAnswer({});
         SetInputBoxAnswer({});
         SetNetworkComputerSource({});
-        CurrentLogOptions().ThemeDarkMode = false;
+        Options().ThemeDarkMode = false;
         InstallProgramServices(); // the program's own template lister again
     }
 
@@ -110,7 +110,7 @@ protected:
     }
     static void shoot(Form* f, const char* mode)
     {
-        const bool dark = CurrentLogOptions().ThemeDarkMode;
+        const bool dark = Options().ThemeDarkMode;
         SaveScreenshot(f, QStringLiteral("frmSelectFileFolderDialog_") + QString::fromUtf8(mode)
                               + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
     }
@@ -411,7 +411,7 @@ TEST_F(Picker, ScreenshotsOfEveryModeLightAndDark)
 {
     SetFolderTemplateLister([this](QComboBox* box) { box->addItem(root + QStringLiteral("/Alpha")); });
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        Options().ThemeDarkMode = dark;
         auto shootThen = [&](const char* mode, std::function<void(Form*)> act) {
             return [=](Form* f) {
                 act(f);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +215,18 @@ TEST(ServiceControlSystemd, ARealInstallStartStopAndRemoval)
 {
     if (qEnvironmentVariable("DORADER_TEST_SYSTEMD") != u"1")
         GTEST_SKIP() << "set DORADER_TEST_SYSTEMD=1 to install, start, stop and remove the user's real unit";
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("systemctl"), {QStringLiteral("--user"), QStringLiteral("is-system-running")});
+        const bool ran = probe.waitForStarted() && probe.waitForFinished(30000);
+        const QString state = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+        if (!ran || state.isEmpty() || state == u"offline")
+            GTEST_SKIP() << "no systemd user manager is reachable here ("
+                         << (ran ? (state.isEmpty() ? QString::fromUtf8(probe.readAllStandardError()).trimmed() : state)
+                                 : QStringLiteral("systemctl did not run"))
+                                .toStdString()
+                         << ")";
+    }
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_HOME"); // the folder the user's systemd reads
     Paths().AppFullPath = QStringLiteral(DORADER_PROGRAM);

@@ -15,6 +15,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -244,3 +247,84 @@ TEST_F(frmServiceToolTest, PicturesOfEveryPageInLightAndDarkMode)
 }
 
 } // namespace
+
+TEST_F(frmServiceToolTest, TheTrayPictureFollowsTheUnitsState)
+{
+    frmServiceTool tool;
+    ASSERT_TRUE(tool.Form_Load());
+    QSet<QByteArray> images;
+    for (const QIcon& icon : tool.picTaskbar) {
+        const QImage image = icon.pixmap(16, 16).toImage();
+        images << QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    }
+    EXPECT_EQ(images.size(), 6) << "six pictures, each its own";
+
+    struct Case {
+        QString unit, active;
+        int picture;
+    };
+    const QList<Case> cases{
+        {"", "inactive", 0},        {"disabled", "inactive", 3}, {"enabled", "active", 1},
+        {"enabled", "activating", 4}, {"enabled", "deactivating", 0}, // stopping: no picture of its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.unit + " " + c.active).toStdString());
+        Systemd.Unit = c.unit;
+        Systemd.Active = c.active;
+        tool.Show_Service_State();
+        EXPECT_EQ(tool.TrayPicture(), c.picture);
+    }
+}
+
+TEST_F(frmServiceToolTest, FirstActivationMinimisesAtLogonElseRestoresTheMaximisedState)
+{
+    const CommandLineOptions saved = CommandLine();
+    struct Case {
+        const char* what;
+        bool atLogon;
+        const char* ownState;  // [WindowPos] frmServiceTool_WindowState of ServiceTool.data
+        const char* mainState; // the same in the main settings file
+        bool minimised, maximised;
+    } cases[] = {
+        {"at logon", true, "2", "", true, false},
+        {"own file maximised", false, "2", "0", false, true},
+        {"own file normal wins over the main file", false, "0", "2", false, false},
+        {"no own placement: the main file's", false, "", "2", false, true},
+        {"nothing saved", false, "", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Paths().ServiceToolSettingsFile);
+        QFile::remove(Paths().SettingsFile);
+        if (*c.ownState)
+            ProfileLoadAndSaveItemDIC(QStringLiteral("WindowPos"), QStringLiteral("frmServiceTool_WindowState"),
+                                      QString::fromLatin1(c.ownState), Paths().ServiceToolSettingsFile);
+        if (*c.mainState)
+            ProfileLoadAndSaveItemDIC(QStringLiteral("WindowPos"), QStringLiteral("frmServiceTool_WindowState"),
+                                      QString::fromLatin1(c.mainState), Paths().SettingsFile);
+        CommandLine().StartedAtLogon = c.atLogon;
+        frmServiceTool tool;
+        ASSERT_TRUE(tool.Form_Load());
+        tool.Form_Activate();
+        EXPECT_EQ(tool.isMinimized(), c.minimised);
+        EXPECT_EQ(tool.isMaximized(), c.maximised);
+        tool.showNormal();
+        tool.Form_Activate(); // only the first activation counts
+        EXPECT_FALSE(tool.isMinimized());
+    }
+    CommandLine() = saved;
+    QFile::remove(Paths().SettingsFile);
+}
+
+TEST_F(frmServiceToolTest, TheWindowKeepsItsMinimumHeightAndIsTranslatedByItsTags)
+{
+    frmServiceTool tool;
+    ASSERT_TRUE(tool.Form_Load());
+    tool.show();
+    const int width = tool.width() + 50;
+    tool.resize(width, 300);
+    EXPECT_EQ(tool.height(), frmServiceTool::kMinimumHeight);
+    EXPECT_EQ(tool.width(), width);
+    EXPECT_EQ(tool.cmdStart->property("Tag").toString(), QStringLiteral("1165T-"));
+    EXPECT_EQ(tool.cmdStart->text(), QStringLiteral("Dienst starten"));
+}

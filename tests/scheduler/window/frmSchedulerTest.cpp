@@ -517,3 +517,26 @@ TEST_F(SchedulerWindowTest, Screenshots)
 }
 
 } // namespace
+
+TEST_F(SchedulerWindowTest, AClosedViewLeavesNoMarkSoItsCommandShowsItAgain)
+{
+    task(1, kActiveTask);
+    frmScheduler& w = open();
+    w.show();
+    auto marked = [&](int id) {
+        const CommandBarControl* c = w.Bars()->cbrMain()->FindControl(id);
+        return c && c->Checked();
+    };
+    w.Bars()->cbrMainMain_Execute(44);
+    EXPECT_TRUE(w.Views()->TimelineWeek_IsVisible());
+    EXPECT_TRUE(marked(44));
+    w.Views()->Timeline_Close(); // the view's own close button
+    EXPECT_FALSE(w.Views()->TimelineWeek_IsVisible());
+    EXPECT_FALSE(marked(44));
+    w.Bars()->cbrMainMain_Execute(44);
+    EXPECT_TRUE(w.Views()->TimelineWeek_IsVisible());
+    w.Bars()->cbrMainMain_Execute(43);
+    EXPECT_TRUE(w.Views()->TimelineMonth_IsVisible());
+    EXPECT_TRUE(marked(43));
+    EXPECT_FALSE(marked(44));
+}

@@ -12,6 +12,8 @@
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -281,6 +283,48 @@ TEST_F(LangWindow, RestartCommandsAndTheOpenMenu)
     EXPECT_TRUE(restart);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(setting("General", "UseLangTxt"), QStringLiteral("<none>"));
+}
+
+TEST_F(LangWindow, LogCopiesKeysAndIconSizes)
+{
+    frmLangManager w;
+    w.show();
+    const int first = w.lvwLogWindow->topLevelItemCount();
+    w.LogLang(QStringLiteral("$-"), false, 0, false, QString());
+    w.LogLang(QStringLiteral("Zeile"), false, 0, false, QString());
+    ASSERT_EQ(w.lvwLogWindow->topLevelItemCount(), first + 2);
+    const QTreeWidgetItem* rule = w.lvwLogWindow->topLevelItem(first);
+    const QTreeWidgetItem* line = w.lvwLogWindow->topLevelItem(first + 1);
+    EXPECT_EQ(rule->text(2), QString(75, u'-'));
+    QApplication::clipboard()->setText(QStringLiteral("old"));
+    w.LogCopyToClipboard(); // nothing selected: the clipboard keeps its text
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("old"));
+    w.lvwLogWindow->topLevelItem(first)->setSelected(true);
+    w.lvwLogWindow->topLevelItem(first + 1)->setSelected(true);
+    w.LogCopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              rule->text(0) + u' ' + rule->text(2) + QStringLiteral("\r\n") + line->text(0) + QStringLiteral(" Zeile"));
+    QTest::keyClick(w.lvwLogWindow, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), rule->text(0) + QStringLiteral(" - ") + rule->text(2) +
+                                                     QStringLiteral("\r\n") + line->text(0) + QStringLiteral(" - Zeile"));
+
+    // Ctrl+F with a selection searches for it; without one it does nothing.
+    WriteAll(folder + QStringLiteral("/lang_fre.txt"), kMark + Utf16Le(QStringLiteral("# xy\r\n0001=xy")));
+    w.Lang_LoadFile(folder + QStringLiteral("/lang_fre.txt"));
+    QTextCursor c = w.rtfLang->textCursor();
+    c.setPosition(2);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    w.rtfLang->setTextCursor(c);
+    QTest::keyClick(w.rtfLang, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(w.Control(11)->EditText(), QStringLiteral("xy"));
+    EXPECT_EQ(w.rtfLang->textCursor().selectionStart(), 10);
+
+    // "Große Symbole" switches the three upper bars only.
+    w.cbrLang_Execute(50000);
+    for (int bar : {2, 3, 4})
+        EXPECT_EQ(w.cbrLang->Bar(bar)->IconSize(), QSize(16, 16)) << bar;
+    EXPECT_EQ(Options().LangIconSize, 16);
+    EXPECT_NE(w.cbrLang->Bar(5)->IconSize(), QSize(16, 16));
 }
 
 TEST_F(LangWindow, Screenshots)

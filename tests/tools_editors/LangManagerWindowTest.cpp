@@ -114,6 +114,15 @@ TEST_F(LangWindow, OpenEditSaveAndClose)
     QTest::keyClicks(w.rtfLang, QStringLiteral("X"));
     EXPECT_TRUE(w.rtfLang->document()->isModified());
     EXPECT_TRUE(enabled(w, 4));
+    // Word wrap and the highlight switched back and forth keep the mark.
+    for (int id : {9, 9, 30}) {
+        w.cbrLang_Execute(id);
+        EXPECT_TRUE(w.rtfLang->document()->isModified()) << id;
+    }
+    EXPECT_TRUE(w.rtfLang->extraSelections().isEmpty()); // the highlight is off at once
+    EXPECT_EQ(w.HighlightedLine(), -1);
+    w.cbrLang_Execute(30);
+    EXPECT_EQ(w.rtfLang->extraSelections().size(), 1);
 
     // Opening another file: Cancel keeps everything, Yes saves first.
     answer = MsgBoxResult::Cancel;

@@ -1,6 +1,7 @@
 // The language-file editor window driven headless: opening, editing, saving
 // and closing, the check with its log rows, search and zoom, the restart
 // commands, the settings it keeps, and screenshots light and dark.
+#include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -339,7 +340,7 @@ TEST_F(LangWindow, LogCopiesKeysAndIconSizes)
 TEST_F(LangWindow, Screenshots)
 {
     for (const bool dark : {false, true}) {
-        Options().ThemeDarkMode = dark;
+        DarkModeScope scope(dark);
         frmLangManager w;
         w.resize(900, 600);
         w.show();

@@ -152,6 +152,9 @@ public:
     // it; a changed dark mode asks for the restart, a changed toolbar font
     // size reaches every command bar.
     void Show_Optionen(int OptFenster);
+    // The keyboard-shortcut editor over the four sets, then the keys bound
+    // again.
+    void Show_Shortcuts();
     // The language-file editor (command 290), modal; its restart commands
     // set m_bDoraderNeuStarten.
     void Show_LangTools();

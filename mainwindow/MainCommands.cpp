@@ -509,7 +509,6 @@ const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows
         {140, "Optionen"},
         {154, "Dorader Update-Tool"},
         {276, "ZIP-Dateimanager"},
-        {290, "Spracheditor"},
     };
     return rows;
 }

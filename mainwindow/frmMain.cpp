@@ -19,6 +19,8 @@
 #include "report/ReportView.h"
 #include "options/frmMainOptions.h"
 #include "tools/editors/frmShortcuts.h"
+#include "settings/StringCollection.h"
+#include "tools/editors/frmLangManager.h"
 
 #include "controls/Splitter2.h"
 #include "core/AppError.h"
@@ -342,6 +344,8 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(145, showBenchmark);
     if (MainCommandSet* set = MainCommandSet::Of(*this))
         set->Commands().SetHandler(145, showBenchmark);
+    // The language-file editor.
+    SetCommandHandler(290, [this] { Show_LangTools(); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
@@ -924,6 +928,21 @@ void frmMain::OptionenLadenMain(bool fromOptionsDialog)
         m_cbrMain->RecalcLayout();
     } catch (const std::exception& e) {
         trap("OptionenLadenMain", e);
+    }
+}
+
+void frmMain::Show_LangTools()
+{
+    try {
+        frmLangManager::GetAllLanguages = [](CStringCollection& names) { ::GetAllLanguages(names); };
+        {
+            frmLangManager editor(this, imMa);
+            editor.SetRestartFlag(&m_bDoraderNeuStarten);
+            editor.exec();
+        }
+        Init_MainWindow(7, 0);
+    } catch (const std::exception& e) {
+        trap("Show_LangTools", e);
     }
 }
 

@@ -155,6 +155,9 @@ public:
     // The keyboard-shortcut editor over the four sets, then the keys bound
     // again.
     void Show_Shortcuts();
+    // The language-file editor (command 290), modal; its restart commands
+    // set m_bDoraderNeuStarten.
+    void Show_LangTools();
     bool OptionsDialogOpen() const { return m_optionsOpen; }
     // The data export and data import windows, modal; after an import that
     // asked for the restart the window closes and the program starts again.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <bit>
 
 namespace {
 
@@ -81,22 +82,6 @@ QStringView trimSpaces(QStringView s)
     while (e > b && s[e - 1] == u' ')
         --e;
     return s.mid(b, e - b);
-}
-
-// The id of a line's first four characters when they are four decimal digits.
-bool lineId(QStringView line, long& id)
-{
-    if (line.size() < 4)
-        return false;
-    long v = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
-        const char16_t c = line[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        v = v * 10 + (c - u'0');
-    }
-    id = v;
-    return true;
 }
 
 QString textKey(long id) { return QStringLiteral("T") + QString::number(id); }
@@ -195,7 +180,7 @@ void LoadLanguageFile(const QString& path, CStringCollection& texts)
         texts.Clear();
         for (const QString& line : splitLines(text)) {
             long id = 0;
-            if (line.startsWith(u'#') || trimSpaces(line).size() <= 5 || line[4] != u'=' || !lineId(line, id))
+            if (line.startsWith(u'#') || trimSpaces(line).size() <= 5 || line[4] != u'=' || !LanguageTextId(line, id))
                 continue;
             const QString key = textKey(id);
             const QString value = line.mid(5);
@@ -223,7 +208,7 @@ qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts)
         if (line.startsWith(u'#') || trimSpaces(line).isEmpty() || line.size() < 5 || line[4] != u'=')
             continue;
         long id = 0;
-        if (!lineId(line, id))
+        if (!LanguageTextId(line, id))
             throw AppError(AppErr::TypeMismatch, QStringLiteral("LoadLanguageFileForCompare"),
                            QStringLiteral("Type mismatch: ") + line.left(4));
         const QStringView part = QStringView(line).mid(5);
@@ -231,17 +216,39 @@ qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts)
         if (!part.contains(u'%')) {
             item = QStringLiteral("0-0|") + line;
         } else {
-            int placeholders = 0;
-            for (int k = 1; k <= 9; ++k)
-                if (part.contains(QStringLiteral("%") + QString::number(k)))
-                    ++placeholders;
-            const int breaks = std::min<int>(int(part.count(QStringLiteral("%0"))), 15);
+            // One pass: which of "%1".."%9" occur, and how many "%0".
+            unsigned seen = 0;
+            int breaks = 0;
+            for (qsizetype i = part.indexOf(u'%'); i >= 0 && i + 1 < part.size(); i = part.indexOf(u'%', i + 1)) {
+                const char16_t d = part[i + 1].unicode();
+                if (d == u'0')
+                    ++breaks;
+                else if (d >= u'1' && d <= u'9')
+                    seen |= 1u << (d - u'0');
+            }
+            const int placeholders = std::popcount(seen);
+            breaks = std::min(breaks, 15);
             item = QString::number(placeholders) + u'-' + QString::number(breaks) + u'|' + line;
             ++withPlaceholders;
         }
         texts.Add(item, textKey(id));
     }
     return withPlaceholders;
+}
+
+bool LanguageTextId(QStringView line, long& id)
+{
+    if (line.size() < 4)
+        return false;
+    long v = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t c = line[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    id = v;
+    return true;
 }
 
 void FreeLanguageLibrary() {}

@@ -8,6 +8,7 @@
 // line, so that line is never a text line. An id given twice keeps the later
 // text. The id must be four decimal digits.
 #include <QString>
+#include <QStringView>
 
 class CStringCollection;
 
@@ -42,6 +43,11 @@ void LoadLanguageFile(const QString& path, CStringCollection& texts);
 // A line whose id is not a number (13), an id given twice (8) and an empty
 // file (62) raise AppError to the caller; the entries read before stay.
 qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts);
+
+// The loader's id test: true when the line's first four characters are four
+// ASCII digits, their value in id. Every check of a language file uses this
+// test, so that it accepts exactly the ids the loader reads.
+bool LanguageTextId(QStringView line, long& id);
 
 // Kept for the windows' unload handlers; the text store needs no release.
 void FreeLanguageLibrary();

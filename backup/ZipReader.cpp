@@ -6,13 +6,19 @@
 #include "platform/NativeName.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -108,6 +114,50 @@ bool rawCentralNames(const QString& path, QVector<QByteArray>& names)
     return true;
 }
 
+// True when the archive's end record names a disk other than the first:
+// the last part of a split archive.
+bool endRecordOfLaterDisk(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22)
+        return false;
+    const qint64 tailSize = std::min<qint64>(f.size(), 22 + 65535);
+    f.seek(f.size() - tailSize);
+    const QByteArray tail = f.read(tailSize);
+    const auto* t = reinterpret_cast<const uchar*>(tail.constData());
+    for (qint64 i = tail.size() - 22; i >= 0; --i)
+        if (le32(t + i) == 0x06054b50)
+            return le16(t + i + 4) != 0 || le16(t + i + 6) != 0;
+    return false;
+}
+
+// The creation time of the NTFS extra field (id 10, attribute 1: modified,
+// accessed and created as 100 ns counts since 1601, UTC); 0 without one.
+double ntfsCreationTime(zip_t* za, zip_uint64_t index)
+{
+    for (zip_flags_t where : {zip_flags_t(ZIP_FL_CENTRAL), zip_flags_t(ZIP_FL_LOCAL)}) {
+        zip_uint16_t length = 0;
+        const zip_uint8_t* data = zip_file_extra_field_get_by_id(za, index, 0x000a, 0, &length, where);
+        if (!data || length < 4)
+            continue;
+        for (int at = 4; at + 4 <= length;) {
+            const int tag = le16(data + at);
+            const int size = le16(data + at + 2);
+            if (at + 4 + size > length)
+                break;
+            if (tag == 1 && size >= 24) {
+                const quint64 ticks = le64(data + at + 4 + 16);
+                if (ticks == 0)
+                    return 0;
+                const qint64 unixTicks = qint64(ticks) - 116444736000000000LL;
+                return FileTimeToDateValue(FileTime{unixTicks / 10000000, qint32((unixTicks % 10000000) * 100)}, false);
+            }
+            at += 4 + size;
+        }
+    }
+    return 0;
+}
+
 QString zipErrorText(int code, int systemError = 0)
 {
     zip_error_t error;
@@ -124,11 +174,37 @@ bool caseBlindMatch(const QString& name, const QString& pattern)
     return xWildcardMatch(name.toCaseFolded(), pattern.toCaseFolded());
 }
 
+bool aesWithoutCrc(const ZipEntryInfo& e)
+{
+    return e.EncryptionMethod >= ZIP_EM_AES_128 && e.EncryptionMethod <= ZIP_EM_AES_256 && e.Crc == 0;
+}
+
 int percentOf(qint64 part, qint64 whole)
 {
     if (whole <= 0)
         return 100;
     return int(std::clamp<qint64>(part * 100 / whole, 0, 100));
+}
+
+ZipFileStatusEvent completedFile(const ZipEntryInfo& e)
+{
+    ZipFileStatusEvent f;
+    f.FileName = e.StoredName;
+    f.Size = e.Size;
+    f.CompressedSize = e.CompressedSize;
+    f.BytesProcessed = e.Size;
+    f.BytesPercent = 100;
+    f.FileCompleted = true;
+    return f;
+}
+
+ZipGlobalStatusEvent globalStatusOf(const ZipTotals& done)
+{
+    ZipGlobalStatusEvent g;
+    static_cast<ZipTotals&>(g) = done;
+    g.FilesPercent = percentOf(done.FilesProcessed + done.FilesSkipped, done.FilesTotal);
+    g.BytesPercent = percentOf(done.BytesProcessed, done.BytesTotal);
+    return g;
 }
 
 } // namespace
@@ -167,10 +243,14 @@ int ZipReader::Open(const QString& zipFilename)
     struct stat st {};
     if (::stat(NativeNameBytes(zipFilename).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return fail(ZipReadResult::NotAnArchive, zipFilename);
+    if (endRecordOfLaterDisk(zipFilename))
+        return fail(ZipReadResult::MultiPart, zipFilename);
     int error = 0;
     zip_t* za = zip_open(NativeNameBytes(zipFilename).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!za) {
-        const int code = error == ZIP_ER_INCONS ? ZipReadResult::Inconsistent : ZipReadResult::NotAnArchive;
+        const int code = error == ZIP_ER_MULTIDISK  ? ZipReadResult::MultiPart
+                         : error == ZIP_ER_INCONS ? ZipReadResult::Inconsistent
+                                                  : ZipReadResult::NotAnArchive;
         return fail(code, zipErrorText(error, errno));
     }
     QVector<QByteArray> raw;
@@ -198,8 +278,10 @@ int ZipReader::Open(const QString& zipFilename)
         e.Crc = (zs.valid & ZIP_STAT_CRC) ? zs.crc : 0;
         e.Method = (zs.valid & ZIP_STAT_COMP_METHOD) ? zs.comp_method : 0;
         e.Encrypted = (zs.valid & ZIP_STAT_ENCRYPTION_METHOD) && zs.encryption_method != ZIP_EM_NONE;
+        e.EncryptionMethod = e.Encrypted ? zs.encryption_method : 0;
         if (zs.valid & ZIP_STAT_MTIME)
             e.LastModified = FileTimeToDateValue(FileTime{qint64(zs.mtime), 0}, false);
+        e.Created = ntfsCreationTime(za, zip_uint64_t(i));
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes) == 0) {
@@ -228,12 +310,24 @@ int ZipReader::ReadEntry(qint64 index, const std::function<bool(const char*, qin
     if (index < 0 || index >= m_entries.size())
         return fail(ZipReadResult::NoSuchEntry, QString::number(index));
     const ZipEntryInfo& e = m_entries[int(index)];
-    if (e.Encrypted)
+    if (e.Encrypted && Password.isEmpty())
         return fail(ZipReadResult::Encrypted, e.StoredName);
-    zip_file_t* f = zip_fopen_index(m_archive->Za, zip_uint64_t(index), 0);
-    if (!f)
-        return fail(ZipReadResult::ReadFailed, e.StoredName + QStringLiteral(": ")
-                                                   + QString::fromUtf8(zip_strerror(m_archive->Za)));
+    if (!zip_compression_method_supported(e.Method, 0))
+        return readWith7z(e, sink);
+    zip_file_t* f = e.Encrypted ? zip_fopen_index_encrypted(m_archive->Za, zip_uint64_t(index), 0,
+                                                            Password.toUtf8().constData())
+                                : zip_fopen_index(m_archive->Za, zip_uint64_t(index), 0);
+    if (!f) {
+        const int code = zip_error_code_zip(zip_get_error(m_archive->Za));
+        const QString detail = e.StoredName + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(m_archive->Za));
+        if (code == ZIP_ER_WRONGPASSWD)
+            return fail(ZipReadResult::WrongPassword, e.StoredName);
+        if (code == ZIP_ER_NOPASSWD)
+            return fail(ZipReadResult::Encrypted, e.StoredName);
+        if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_COMPNOTSUPP)
+            return readWith7z(e, sink);
+        return fail(ZipReadResult::ReadFailed, detail);
+    }
     QByteArray buffer(int(std::min<qint64>(kReadChunk, std::max<qint64>(e.Size, 1))), Qt::Uninitialized);
     uLong crc = crc32(0L, Z_NULL, 0);
     qint64 total = 0;
@@ -243,6 +337,11 @@ int ZipReader::ReadEntry(qint64 index, const std::function<bool(const char*, qin
         if (n < 0) {
             zip_error_t* error = zip_file_get_error(f);
             const int code = zip_error_code_zip(error);
+            // libzip checks the stored CRC 0 of an AES entry of the second
+            // kind at the end of its data, after the authentication code
+            // passed; the data is whole and its size is checked below.
+            if (code == ZIP_ER_CRC && aesWithoutCrc(e))
+                break;
             result = code == ZIP_ER_CRC ? ZipReadResult::CrcMismatch : ZipReadResult::ReadFailed;
             m_lastDetail = e.StoredName + QStringLiteral(": ") + QString::fromUtf8(zip_error_strerror(error));
             break;
@@ -265,9 +364,100 @@ int ZipReader::ReadEntry(qint64 index, const std::function<bool(const char*, qin
         return result;
     if (total != e.Size)
         return fail(ZipReadResult::SizeMismatch, e.StoredName);
-    if (quint32(crc) != e.Crc)
+    // AES entries of the second kind store no CRC (0); libzip has checked
+    // their authentication code instead.
+    if (quint32(crc) != e.Crc && !aesWithoutCrc(e))
         return fail(ZipReadResult::CrcMismatch, e.StoredName);
     return ZipReadResult::Success;
+}
+
+QString& ZipReader::SevenZipProgram()
+{
+    static QString program = QStringLiteral("7z");
+    return program;
+}
+
+int ZipReader::UnreadableReason(const ZipEntryInfo& e) const
+{
+    if (zip_compression_method_supported(e.Method, 0))
+        return 0;
+    static const bool have7z = !QStandardPaths::findExecutable(SevenZipProgram()).isEmpty()
+                               || QFileInfo(SevenZipProgram()).isExecutable();
+    return have7z ? 0 : ZipReadSkipReason::UnsupportedMethod;
+}
+
+int ZipReader::readWith7z(const ZipEntryInfo& e, const std::function<bool(const char*, qint64)>& sink)
+{
+    if (UnreadableReason(e) != 0)
+        return fail(ZipReadResult::MethodUnsupported, e.StoredName);
+    // 7z gets the name as stored with wildcards switched off (-spd); it
+    // asks for a password on its standard input, which is closed after it.
+    QProcess p;
+    p.setProgram(SevenZipProgram());
+    p.setArguments({QStringLiteral("x"), QStringLiteral("-so"), QStringLiteral("-spd"), QStringLiteral("-bd"),
+                    QStringLiteral("-y"), QStringLiteral("-scsUTF-8"), QStringLiteral("-tzip"), m_path,
+                    e.StoredName});
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start();
+    if (!p.waitForStarted(30000))
+        return fail(ZipReadResult::MethodUnsupported, SevenZipProgram() + QStringLiteral(": ") + p.errorString());
+    p.write(e.Encrypted ? Password.toUtf8() + '\n' : QByteArray());
+    p.closeWriteChannel();
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 total = 0;
+    int result = ZipReadResult::Success;
+    QByteArray errors;
+    auto take = [&] {
+        const QByteArray chunk = p.readAllStandardOutput();
+        errors += p.readAllStandardError();
+        if (chunk.isEmpty() || result != ZipReadResult::Success)
+            return;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+        total += chunk.size();
+        if (total > e.Size)
+            result = fail(ZipReadResult::SizeMismatch, e.StoredName);
+        else if (sink && !sink(chunk.constData(), chunk.size()))
+            result = fail(ZipReadResult::ReadFailed, e.StoredName);
+        if (result != ZipReadResult::Success)
+            p.kill();
+    };
+    while (p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(1000);
+        take();
+    }
+    p.waitForFinished(-1);
+    take();
+    if (result != ZipReadResult::Success)
+        return result;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString text = QString::fromLocal8Bit(errors).simplified();
+        if (e.Encrypted && text.contains(QStringLiteral("Wrong password"), Qt::CaseInsensitive))
+            return fail(ZipReadResult::WrongPassword, e.StoredName);
+        if (text.contains(QStringLiteral("CRC"), Qt::CaseInsensitive))
+            return fail(ZipReadResult::CrcMismatch, e.StoredName);
+        return fail(ZipReadResult::ReadFailed, e.StoredName + QStringLiteral(": ") + text);
+    }
+    if (total != e.Size)
+        return fail(ZipReadResult::SizeMismatch, e.StoredName);
+    if (quint32(crc) != e.Crc)
+        return fail(e.Encrypted ? ZipReadResult::WrongPassword : ZipReadResult::CrcMismatch, e.StoredName);
+    return ZipReadResult::Success;
+}
+
+void ZipReader::skip(ZipReaderEventSink& ev, const ZipEntryInfo& e, int reason)
+{
+    ZipSkippingFileEvent s;
+    s.FileName = e.StoredName;
+    s.Size = e.Size;
+    s.CompressedSize = e.CompressedSize;
+    s.Attributes = e.Attributes;
+    s.Crc = e.Crc;
+    s.LastModified = e.LastModified;
+    s.Created = e.Created;
+    s.Method = e.Method;
+    s.Encrypted = e.Encrypted;
+    s.Reason = reason;
+    ev.SkippingFile64(*this, s);
 }
 
 int ZipReader::ReadEntry(qint64 index, QByteArray& data)
@@ -293,6 +483,21 @@ int ZipReader::TestAll(qint64* failedIndex)
         const ZipEntryInfo& e = m_entries[i];
         if (!e.IsFolder)
             result = ReadEntry(e.Index);
+        const int skipReason = !SkipUnreadableEntries                           ? 0
+                               : result == ZipReadResult::Encrypted         ? int(ZipReadSkipReason::EncryptedEntry)
+                               : result == ZipReadResult::WrongPassword     ? int(ZipReadSkipReason::WrongPassword)
+                               : result == ZipReadResult::MethodUnsupported ? int(ZipReadSkipReason::UnsupportedMethod)
+                                                                            : 0;
+        if (skipReason != 0) {
+            result = ZipReadResult::Success;
+            ++done.FilesSkipped;
+            done.BytesSkipped += e.Size;
+            skip(ev, e, skipReason);
+            ev.GlobalStatus64(*this, globalStatusOf(done));
+            if (Abort)
+                result = fail(ZipReadResult::Aborted, m_path);
+            continue;
+        }
         if (result != ZipReadResult::Success) {
             if (failedIndex)
                 *failedIndex = e.Index;
@@ -300,19 +505,8 @@ int ZipReader::TestAll(qint64* failedIndex)
         }
         ++done.FilesProcessed;
         done.BytesProcessed += e.Size;
-        ZipFileStatusEvent f;
-        f.FileName = e.StoredName;
-        f.Size = e.Size;
-        f.CompressedSize = e.CompressedSize;
-        f.BytesProcessed = e.Size;
-        f.BytesPercent = 100;
-        f.FileCompleted = true;
-        ev.FileStatus64(*this, f);
-        ZipGlobalStatusEvent g;
-        static_cast<ZipTotals&>(g) = done;
-        g.FilesPercent = percentOf(done.FilesProcessed, done.FilesTotal);
-        g.BytesPercent = percentOf(done.BytesProcessed, done.BytesTotal);
-        ev.GlobalStatus64(*this, g);
+        ev.FileStatus64(*this, completedFile(e));
+        ev.GlobalStatus64(*this, globalStatusOf(done));
         if (Abort)
             result = fail(ZipReadResult::Aborted, m_path);
     }
@@ -321,7 +515,7 @@ int ZipReader::TestAll(qint64* failedIndex)
     return result;
 }
 
-int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool createNew)
+int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool createNew, bool keepExisting)
 {
     if (!IsOpen())
         return fail(ZipReadResult::NotOpen, m_path);
@@ -346,6 +540,14 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
     }();
     if (!createNew)
         ::fchmod(fd, 0666 & ~mask);
+    // An entry that cannot fit is refused before a byte is written, so no
+    // partial file stands in the folder even for a moment.
+    struct statvfs vfs {};
+    if (::fstatvfs(fd, &vfs) == 0 && e.Size > 0 && quint64(e.Size) > quint64(vfs.f_bavail) * vfs.f_frsize) {
+        ::close(fd);
+        ::unlink(tempName.constData());
+        return fail(ZipReadResult::NoSpace, targetFile);
+    }
     int writeError = 0;
     int result = ReadEntry(index, [&](const char* bytes, qint64 n) {
         qint64 done = 0;
@@ -371,11 +573,165 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
     if (writeError != 0)
         result = fail(ZipReadResult::WriteFailed, targetFile + QStringLiteral(": ")
                                                       + QString::fromLocal8Bit(std::strerror(writeError)));
-    if (result == ZipReadResult::Success && !createNew
-        && ::rename(tempName.constData(), NativeNameBytes(targetFile).constData()) != 0)
-        result = fail(ZipReadResult::WriteFailed, targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (writeError == ENOSPC)
+        result = fail(ZipReadResult::NoSpace, targetFile);
+    if (result == ZipReadResult::Success && !createNew) {
+        // Keeping existing files renames without replacing, so a file that
+        // appeared while the entry was written is kept too.
+        const QByteArray target = NativeNameBytes(targetFile);
+        int renamed = keepExisting ? ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(),
+                                                 RENAME_NOREPLACE)
+                                   : ::rename(tempName.constData(), target.constData());
+        // A file system without that rename: a hard link never replaces either.
+        if (renamed != 0 && keepExisting && errno == EINVAL) {
+            renamed = ::link(tempName.constData(), target.constData());
+            if (renamed == 0)
+                ::unlink(tempName.constData());
+        }
+        if (renamed != 0)
+            result = keepExisting && errno == EEXIST
+                         ? fail(ZipReadResult::TargetExists, targetFile)
+                         : fail(ZipReadResult::WriteFailed,
+                                targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
     if (result != ZipReadResult::Success)
         ::unlink(tempName.constData());
+    return result;
+}
+
+namespace {
+
+// Makes the folders of parts below root, one by one, never through a
+// symbolic link: 0, or ThroughLink when a part is a link, or -1 with errno.
+int makeFoldersBelow(const QByteArray& root, const QStringList& parts, QByteArray& path)
+{
+    path = root;
+    for (const QString& part : parts) {
+        path += '/' + NativeNameBytes(part);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return ZipReadSkipReason::ThroughLink;
+            if (!S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
+                return -1;
+            }
+            continue;
+        }
+        if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+            return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ZipReader::ExtractAll(const QString& folder, bool usePaths, bool skipExisting)
+{
+    Abort = false;
+    ZipReaderEventSink silent;
+    ZipReaderEventSink& ev = Events ? *Events : silent;
+    ZipProcessCompletedEvent done;
+    for (const ZipEntryInfo& e : std::as_const(m_entries))
+        if (!e.IsFolder) {
+            ++done.FilesTotal;
+            done.BytesTotal += e.Size;
+        }
+    int result = IsOpen() ? ZipReadResult::Success : fail(ZipReadResult::NotOpen, m_path);
+    const QByteArray root = NativeNameBytes(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    QSet<QByteArray> written;
+    auto progress = [&] {
+        ev.GlobalStatus64(*this, globalStatusOf(done));
+        if (Abort && result == ZipReadResult::Success)
+            result = fail(ZipReadResult::Aborted, m_path);
+    };
+    auto skipped = [&](const ZipEntryInfo& e, int reason) {
+        ++done.FilesSkipped;
+        done.BytesSkipped += e.Size;
+        skip(ev, e, reason);
+        progress();
+    };
+    for (int i = 0; result == ZipReadResult::Success && i < m_entries.size(); ++i) {
+        const ZipEntryInfo& e = m_entries[i];
+        if (const int reason = UnsafeNameReason(e.RawName)) {
+            if (e.IsFolder)
+                continue;
+            skipped(e, reason);
+            continue;
+        }
+        QStringList parts = NameParts(e.StoredName);
+        if (e.IsFolder) {
+            if (!usePaths || e.IsLink)
+                continue;
+            while (!parts.isEmpty() && parts.last().isEmpty())
+                parts.removeLast();
+            QByteArray made;
+            const int r = makeFoldersBelow(root, parts, made);
+            if (r < 0)
+                result = fail(ZipReadResult::WriteFailed, NativeNameText(made) + QStringLiteral(": ")
+                                                              + QString::fromLocal8Bit(std::strerror(errno)));
+            continue;
+        }
+        if (e.IsLink) {
+            skipped(e, ZipReadSkipReason::SymbolicLink);
+            continue;
+        }
+        if (const int reason = UnreadableReason(e)) {
+            skipped(e, reason);
+            continue;
+        }
+        const QString fileName = parts.takeLast();
+        QByteArray targetFolder;
+        const int r = makeFoldersBelow(root, usePaths ? parts : QStringList(), targetFolder);
+        if (r == ZipReadSkipReason::ThroughLink) {
+            skipped(e, r);
+            continue;
+        }
+        if (r < 0) {
+            result = fail(ZipReadResult::WriteFailed, NativeNameText(targetFolder) + QStringLiteral(": ")
+                                                          + QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        const QByteArray target = targetFolder + '/' + NativeNameBytes(fileName);
+        if (written.contains(target)) {
+            skipped(e, ZipReadSkipReason::DuplicateTarget);
+            continue;
+        }
+        struct stat st {};
+        const bool exists = ::lstat(target.constData(), &st) == 0;
+        if (exists && S_ISLNK(st.st_mode)) {
+            skipped(e, ZipReadSkipReason::ThroughLink);
+            continue;
+        }
+        if (exists && skipExisting) {
+            skipped(e, ZipReadSkipReason::TargetExists);
+            continue;
+        }
+        const int code = ExtractEntry(e.Index, NativeNameText(target), false, skipExisting);
+        if (code == ZipReadResult::Encrypted || code == ZipReadResult::WrongPassword) {
+            skipped(e, code == ZipReadResult::Encrypted ? ZipReadSkipReason::EncryptedEntry
+                                                        : ZipReadSkipReason::WrongPassword);
+            continue;
+        }
+        if (code == ZipReadResult::TargetExists) {
+            skipped(e, ZipReadSkipReason::TargetExists);
+            continue;
+        }
+        if (code != ZipReadResult::Success) {
+            result = code;
+            break;
+        }
+        written.insert(target);
+        ++done.FilesProcessed;
+        done.BytesProcessed += e.Size;
+        done.BytesOutput += e.Size;
+        ev.FileStatus64(*this, completedFile(e));
+        progress();
+    }
+    if (result == ZipReadResult::Success && done.FilesTotal == 0)
+        result = ZipReadResult::NothingMatched;
+    done.Result = result;
+    ev.ProcessCompleted64(*this, done);
     return result;
 }
 
@@ -445,6 +801,11 @@ QString ZipReader::GetErrorDescription(int kind, int code) const
         case ZipReadSkipReason::SymbolicLink: return QStringLiteral("The entry is a symbolic link.");
         case ZipReadSkipReason::EncryptedEntry: return QStringLiteral("The entry is encrypted.");
         case ZipReadSkipReason::DuplicateTarget: return QStringLiteral("Another entry lands on the same file.");
+        case ZipReadSkipReason::TargetExists: return QStringLiteral("The file exists and is kept.");
+        case ZipReadSkipReason::UnsupportedMethod:
+            return QStringLiteral("Its compression method cannot be read here (7z is not installed).");
+        case ZipReadSkipReason::ThroughLink: return QStringLiteral("Its path passes through a symbolic link.");
+        case ZipReadSkipReason::WrongPassword: return QStringLiteral("The password is wrong.");
         default: return QStringLiteral("Unknown reason %1.").arg(code);
         }
     }
@@ -462,6 +823,11 @@ QString ZipReader::GetErrorDescription(int kind, int code) const
     case ZipReadResult::NothingMatched: return QStringLiteral("No entry matched the patterns.");
     case ZipReadResult::Aborted: return QStringLiteral("Stopped.");
     case ZipReadResult::NotAFile: return QStringLiteral("The entry is no file.");
+    case ZipReadResult::WrongPassword: return QStringLiteral("The password is wrong.");
+    case ZipReadResult::MultiPart: return QStringLiteral("The archive is one part of a split archive.");
+    case ZipReadResult::MethodUnsupported: return QStringLiteral("The entry's compression method cannot be read here.");
+    case ZipReadResult::TargetExists: return QStringLiteral("The file exists and is kept.");
+    case ZipReadResult::NoSpace: return QStringLiteral("There is not enough free space for the file.");
     default: return QStringLiteral("Unknown code %1.").arg(code);
     }
 }

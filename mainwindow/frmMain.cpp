@@ -2,6 +2,7 @@
 #include "core/SettingsRestored.h"
 #include "tools/importexport/frmExport.h"
 #include "tools/importexport/frmImport.h"
+#include "tools/ziptool/frmZipTool.h"
 #include "mainwindow/ProfileListPane.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/MainStartPage.h"
@@ -322,6 +323,8 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(141, showShortcuts);
     SetCommandHandler(102, showExport);
     SetCommandHandler(101, showImport);
+    // The ZIP file manager.
+    SetCommandHandler(276, [this] { Show_ZipTool(); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
@@ -916,6 +919,19 @@ void frmMain::Show_ExportDoraderDaten()
     } catch (const std::exception& e) {
         SetBusyCursor(false);
         trap("Show_ExportDoraderDaten", e);
+    }
+}
+
+void frmMain::Show_ZipTool()
+{
+    try {
+        SetBusyCursor(true);
+        frmZipTool dialog(this);
+        SetBusyCursor(false);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_ZipTool", e);
     }
 }
 

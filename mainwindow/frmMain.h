@@ -157,6 +157,7 @@ public:
     // asked for the restart the window closes and the program starts again.
     void Show_ExportDoraderDaten();
     void Show_ImportDoraderDaten();
+    void Show_ZipTool();
 
     // ---- OptionsHost ----
     std::vector<FolderIconEntry> FolderIcons() const override;

@@ -3,6 +3,7 @@
 // binding, a folder command with the file manager recorded, an entry point
 // writing the status bar, the restart of a language change closing the
 // window, and the tray following the window's state.
+#include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -13,6 +14,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "system/Systray.h"
+#include "tools/ziptool/frmZipTool.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 
@@ -99,6 +101,16 @@ TEST_F(MainCommandSetTest, TheWindowCarriesTheBarsAndRunsTheCommandsById)
     EXPECT_EQ(runner_.Calls.back().Arguments, QStringList{Paths().LogFolder});
     EXPECT_TRUE(window.ExecuteCommand(277));
     EXPECT_TRUE(window.m_StatusPane->text().contains(QStringLiteral("File-Lock-Analyzer")));
+    // The ZIP file manager opens modally from its command.
+    bool zipToolShown = false;
+    testing_support::WhenModal<frmZipTool>([&](frmZipTool* w) {
+        zipToolShown = true;
+        w->close();
+    });
+    EXPECT_TRUE(window.ExecuteCommand(276));
+    EXPECT_TRUE(zipToolShown);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     testing_support::SaveScreenshot(&window, QStringLiteral("MainCommandSet_window"));
 
     // Locked for a run, no command acts, by menu, key or id.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -49,7 +50,62 @@ bool readAt(int fd, qint64 offset, qint64 length, QByteArray& out)
 // The stored names of the central directory in their order, read straight
 // from the file, so that a NUL inside a name is not lost as it is through
 // libzip's C strings. Empty when the directory cannot be found.
-bool rawCentralNames(const QString& path, QVector<QByteArray>& names)
+// The DOS date and time of an entry (local wall-clock time) as a date value,
+// by arithmetic alone: no time-zone lookup per entry. 0 for no valid date.
+double dosTimeToDateValue(quint16 time, quint16 date)
+{
+    const QDate day(1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F);
+    if (!day.isValid())
+        return 0;
+    const int seconds = (time >> 11) * 3600 + ((time >> 5) & 0x3F) * 60 + (time & 0x1F) * 2;
+    return double(QDate(1899, 12, 30).daysTo(day)) + seconds / 86400.0;
+}
+
+// One record of the central directory as it stands in the file.
+struct CentralRecord {
+    QByteArray Name;
+    QByteArray Extra;
+    quint16 MadeBy = 0, Flags = 0, Method = 0, Time = 0, Date = 0;
+    quint32 Crc = 0, ExternalAttributes = 0;
+    quint64 CompressedSize = 0, Size = 0;
+};
+
+// The extra field's block of the id, or empty.
+QByteArray extraBlock(const QByteArray& extra, int id)
+{
+    const auto* x = reinterpret_cast<const uchar*>(extra.constData());
+    for (qsizetype at = 0; at + 4 <= extra.size();) {
+        const int tag = le16(x + at);
+        const int size = le16(x + at + 2);
+        if (at + 4 + size > extra.size())
+            break;
+        if (tag == id)
+            return extra.mid(at + 4, size);
+        at += 4 + size;
+    }
+    return {};
+}
+
+// The creation time of the NTFS extra field (id 10, attribute 1: modified,
+// accessed and created as 100 ns counts since 1601, UTC); 0 without one.
+double ntfsCreationTime(const QByteArray& extra)
+{
+    const QByteArray ntfs = extraBlock(extra, 0x000a);
+    const QByteArray times = ntfs.size() > 4 ? extraBlock(ntfs.mid(4), 1) : QByteArray();
+    if (times.size() < 24)
+        return 0;
+    const quint64 ticks = le64(reinterpret_cast<const uchar*>(times.constData()) + 16);
+    if (ticks == 0)
+        return 0;
+    const qint64 unixTicks = qint64(ticks) - 116444736000000000LL;
+    return FileTimeToDateValue(FileTime{unixTicks / 10000000, qint32((unixTicks % 10000000) * 100)}, false);
+}
+
+// The central directory's records in their order, read straight from the
+// file, so that a NUL inside a name is not lost as it is through libzip's
+// C strings, and a listing needs no time-zone lookup per entry (libzip's
+// open converts every entry's time). False when it cannot be found.
+bool readCentralDirectory(const QString& path, QVector<CentralRecord>& records)
 {
     const int fd = ::open(NativeNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -99,19 +155,91 @@ bool rawCentralNames(const QString& path, QVector<QByteArray>& names)
         return false;
     const auto* d = reinterpret_cast<const uchar*>(dir.constData());
     qint64 at = 0;
-    names.clear();
+    records.clear();
+    records.reserve(qsizetype(std::min<quint64>(count, quint64(dir.size() / 46))));
     for (quint64 k = 0; k < count; ++k) {
         if (at + 46 > dir.size() || le32(d + at) != 0x02014b50)
             return false;
         const int nameLength = le16(d + at + 28);
         const int extraLength = le16(d + at + 30);
         const int commentLength = le16(d + at + 32);
-        if (at + 46 + nameLength > dir.size())
+        if (at + 46 + nameLength + extraLength > dir.size())
             return false;
-        names << QByteArray(dir.constData() + at + 46, nameLength);
+        CentralRecord r;
+        r.MadeBy = le16(d + at + 4);
+        r.Flags = le16(d + at + 8);
+        r.Method = le16(d + at + 10);
+        r.Time = le16(d + at + 12);
+        r.Date = le16(d + at + 14);
+        r.Crc = le32(d + at + 16);
+        r.CompressedSize = le32(d + at + 20);
+        r.Size = le32(d + at + 24);
+        r.ExternalAttributes = le32(d + at + 38);
+        r.Name = QByteArray(dir.constData() + at + 46, nameLength);
+        r.Extra = QByteArray(dir.constData() + at + 46 + nameLength, extraLength);
+        // Zip64: the sizes that do not fit stand in its extra block, in order.
+        if (r.Size == 0xFFFFFFFF || r.CompressedSize == 0xFFFFFFFF) {
+            const QByteArray z = extraBlock(r.Extra, 0x0001);
+            const auto* zp = reinterpret_cast<const uchar*>(z.constData());
+            qsizetype zi = 0;
+            if (r.Size == 0xFFFFFFFF && zi + 8 <= z.size())
+                r.Size = le64(zp + zi), zi += 8;
+            if (r.CompressedSize == 0xFFFFFFFF && zi + 8 <= z.size())
+                r.CompressedSize = le64(zp + zi);
+        }
+        records << r;
         at += 46 + nameLength + extraLength + commentLength;
     }
     return true;
+}
+
+// The facts of the entry its central record gives; libzip's reading of
+// the same record is used where an archive is open.
+void applyAttributes(ZipEntryInfo& e, int opsys, quint32 attributes)
+{
+    if (opsys == ZIP_OPSYS_UNIX) {
+        e.UnixMode = attributes >> 16;
+        e.IsLink = S_ISLNK(e.UnixMode);
+        e.IsFolder = S_ISDIR(e.UnixMode);
+    }
+    if (attributes & 0x10)
+        e.IsFolder = true;
+    e.Attributes = attributes & 0xFF;
+    if (e.StoredName.endsWith(u'/') || e.StoredName.endsWith(u'\\'))
+        e.IsFolder = true;
+    if (e.Attributes == 0)
+        e.Attributes = e.IsFolder ? Win32Attr::Directory : Win32Attr::Normal;
+}
+
+ZipEntryInfo entryOfRecord(const CentralRecord& r, qint64 index)
+{
+    ZipEntryInfo e;
+    e.Index = index;
+    e.RawName = r.Name;
+    // Flag 11 marks UTF-8; other names are taken as UTF-8 where they are
+    // valid UTF-8, else byte for byte.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(r.Name);
+    e.StoredName = (r.Flags & 0x800) || !utf8.hasError() ? decoded : QString::fromLatin1(r.Name);
+    e.Size = qint64(r.Size);
+    e.CompressedSize = qint64(r.CompressedSize);
+    e.Crc = r.Crc;
+    e.Method = r.Method;
+    e.Encrypted = r.Flags & 1;
+    if (e.Encrypted)
+        e.EncryptionMethod = ZIP_EM_TRAD_PKWARE;
+    if (r.Method == 99) {
+        const QByteArray aes = extraBlock(r.Extra, 0x9901);
+        if (aes.size() >= 7) {
+            const auto* p = reinterpret_cast<const uchar*>(aes.constData());
+            e.EncryptionMethod = ZIP_EM_AES_128 + std::clamp(int(p[4]), 1, 3) - 1;
+            e.Method = le16(p + 5);
+        }
+    }
+    e.LastModified = dosTimeToDateValue(r.Time, r.Date);
+    e.Created = ntfsCreationTime(r.Extra);
+    applyAttributes(e, r.MadeBy >> 8, r.ExternalAttributes);
+    return e;
 }
 
 // True when the archive's end record names a disk other than the first:
@@ -129,33 +257,6 @@ bool endRecordOfLaterDisk(const QString& path)
         if (le32(t + i) == 0x06054b50)
             return le16(t + i + 4) != 0 || le16(t + i + 6) != 0;
     return false;
-}
-
-// The creation time of the NTFS extra field (id 10, attribute 1: modified,
-// accessed and created as 100 ns counts since 1601, UTC); 0 without one.
-double ntfsCreationTime(zip_t* za, zip_uint64_t index)
-{
-    for (zip_flags_t where : {zip_flags_t(ZIP_FL_CENTRAL), zip_flags_t(ZIP_FL_LOCAL)}) {
-        zip_uint16_t length = 0;
-        const zip_uint8_t* data = zip_file_extra_field_get_by_id(za, index, 0x000a, 0, &length, where);
-        if (!data || length < 4)
-            continue;
-        for (int at = 4; at + 4 <= length;) {
-            const int tag = le16(data + at);
-            const int size = le16(data + at + 2);
-            if (at + 4 + size > length)
-                break;
-            if (tag == 1 && size >= 24) {
-                const quint64 ticks = le64(data + at + 4 + 16);
-                if (ticks == 0)
-                    return 0;
-                const qint64 unixTicks = qint64(ticks) - 116444736000000000LL;
-                return FileTimeToDateValue(FileTime{unixTicks / 10000000, qint32((unixTicks % 10000000) * 100)}, false);
-            }
-            at += 4 + size;
-        }
-    }
-    return 0;
 }
 
 QString zipErrorText(int code, int systemError = 0)
@@ -253,9 +354,9 @@ int ZipReader::Open(const QString& zipFilename)
                                                   : ZipReadResult::NotAnArchive;
         return fail(code, zipErrorText(error, errno));
     }
-    QVector<QByteArray> raw;
+    QVector<CentralRecord> raw;
     const zip_int64_t n = zip_get_num_entries(za, 0);
-    if (!rawCentralNames(zipFilename, raw) || raw.size() != n) {
+    if (!readCentralDirectory(zipFilename, raw) || raw.size() != n) {
         zip_discard(za);
         return fail(ZipReadResult::Inconsistent, zipFilename);
     }
@@ -270,7 +371,7 @@ int ZipReader::Open(const QString& zipFilename)
         }
         ZipEntryInfo e;
         e.Index = i;
-        e.RawName = raw[int(i)];
+        e.RawName = raw[int(i)].Name;
         const char* name = zs.name ? zs.name : "";
         e.StoredName = QString::fromUtf8(name, qsizetype(std::strlen(name)));
         e.Size = (zs.valid & ZIP_STAT_SIZE) ? qint64(zs.size) : 0;
@@ -279,27 +380,31 @@ int ZipReader::Open(const QString& zipFilename)
         e.Method = (zs.valid & ZIP_STAT_COMP_METHOD) ? zs.comp_method : 0;
         e.Encrypted = (zs.valid & ZIP_STAT_ENCRYPTION_METHOD) && zs.encryption_method != ZIP_EM_NONE;
         e.EncryptionMethod = e.Encrypted ? zs.encryption_method : 0;
-        if (zs.valid & ZIP_STAT_MTIME)
-            e.LastModified = FileTimeToDateValue(FileTime{qint64(zs.mtime), 0}, false);
-        e.Created = ntfsCreationTime(za, zip_uint64_t(i));
+        e.LastModified = dosTimeToDateValue(raw[int(i)].Time, raw[int(i)].Date);
+        e.Created = ntfsCreationTime(raw[int(i)].Extra);
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes) == 0) {
-            if (opsys == ZIP_OPSYS_UNIX) {
-                e.UnixMode = attributes >> 16;
-                e.IsLink = S_ISLNK(e.UnixMode);
-                e.IsFolder = S_ISDIR(e.UnixMode);
-            }
-            if (attributes & 0x10)
-                e.IsFolder = true;
-            e.Attributes = attributes & 0xFF;
-        }
-        if (e.StoredName.endsWith(u'/') || e.StoredName.endsWith(u'\\'))
-            e.IsFolder = true;
-        if (e.Attributes == 0)
-            e.Attributes = e.IsFolder ? Win32Attr::Directory : Win32Attr::Normal;
+        zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes);
+        applyAttributes(e, opsys, attributes);
         m_entries << e;
     }
+    return ZipReadResult::Success;
+}
+
+int ZipReader::ListEntries(const QString& zipFilename, QVector<ZipEntryInfo>& entries)
+{
+    entries.clear();
+    struct stat st {};
+    if (::stat(NativeNameBytes(zipFilename).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return ZipReadResult::NotAnArchive;
+    if (endRecordOfLaterDisk(zipFilename))
+        return ZipReadResult::MultiPart;
+    QVector<CentralRecord> records;
+    if (!readCentralDirectory(zipFilename, records))
+        return ZipReadResult::NotAnArchive;
+    entries.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        entries << entryOfRecord(records[i], i);
     return ZipReadResult::Success;
 }
 

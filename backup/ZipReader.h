@@ -131,6 +131,10 @@ public:
     int Open(const QString& zipFilename);
     void Close();
     bool IsOpen() const;
+    // The entries of the archive's central directory alone, without the
+    // consistency check and without opening it (a quick listing); names
+    // that are not UTF-8 are taken byte for byte.
+    static int ListEntries(const QString& zipFilename, QVector<ZipEntryInfo>& entries);
     const QString& ZipFilename() const { return m_path; }
     const QVector<ZipEntryInfo>& Entries() const { return m_entries; }
 

@@ -161,13 +161,15 @@ void ZipToolOperations::ZIP_Show_Content()
         m_model->Clear();
         m_model->SizeFormat = SizeFormat;
         ListedSizeTotal = 0;
-        int result = m_reader.Open(path);
+        // The listing reads the central directory alone, as a listing tool
+        // does; the test reads every entry.
+        QVector<ZipEntryInfo> entries;
+        int result = ZipReader::ListEntries(path, entries);
         if (result == ZipReadResult::MultiPart)
             MultiPartArchive = true;
         QVector<ZipEntryRow> rows;
         qint64 compressedTotal = 0;
         if (result == ZipReadResult::Success) {
-            const QVector<ZipEntryInfo>& entries = m_reader.Entries();
             rows.reserve(entries.size());
             for (int i = 0; i < entries.size(); ++i) {
                 const ZipEntryInfo& e = entries[i];
@@ -198,7 +200,7 @@ void ZipToolOperations::ZIP_Show_Content()
         }
         m_model->SetRows(std::move(rows));
         if (result == ZipReadResult::Success) {
-            const qint64 files = m_reader.Entries().size();
+            const qint64 files = entries.size();
             if (StatusPane) {
                 StatusPane(2, TL(3245, QStringLiteral("Dateien:")) + u' ' + QString::number(files));
                 StatusPane(3, TL(6266, QStringLiteral("Komprimiert: %1"), GetSizeFormatted(compressedTotal)));

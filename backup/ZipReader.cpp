@@ -486,8 +486,13 @@ int ZipReader::UnreadableReason(const ZipEntryInfo& e) const
 {
     if (zip_compression_method_supported(e.Method, 0))
         return 0;
-    static const bool have7z = !QStandardPaths::findExecutable(SevenZipProgram()).isEmpty()
-                               || QFileInfo(SevenZipProgram()).isExecutable();
+    // Looked up once per program name, not once per entry.
+    thread_local QString checked;
+    thread_local bool have7z = false;
+    if (checked != SevenZipProgram() || checked.isEmpty()) {
+        checked = SevenZipProgram();
+        have7z = !QStandardPaths::findExecutable(checked).isEmpty() || QFileInfo(checked).isExecutable();
+    }
     return have7z ? 0 : ZipReadSkipReason::UnsupportedMethod;
 }
 

@@ -11,7 +11,7 @@
 //   holding a NUL is seen for what it is.
 // - ReadEntry() hands the data on in pieces and answers 0 only when the
 //   whole entry came out with the CRC and the size its directory declares;
-//   an encrypted entry is never read (no password is ever asked for).
+//   an encrypted entry is read only with Password (none is ever asked for).
 // - ExtractEntry() writes the file under a temporary name in the target's
 //   folder, verifies the data, gives it the entry's modification time and
 //   only then renames it over the target. A failed or damaged entry leaves

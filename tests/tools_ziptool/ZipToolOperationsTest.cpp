@@ -399,3 +399,46 @@ TEST_F(ZipToolTest, AnEntryLargerThanTheFreeSpaceLeavesNoPartialFile)
     EXPECT_TRUE(logged(QStringLiteral("Das Entpacken der ZIP-Datei wurde mit einem Fehler abgebrochen: 557 - "))) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(filesBelow(dest).isEmpty());
 }
+
+TEST_F(ZipToolTest, TheQuickListingAgreesWithTheOpenedArchive)
+{
+    const QStringList archives{
+        zipped(),
+        make(QStringLiteral("e.zip"), QStringLiteral("zip"), {"-qr", "-P", "pw1", "%A", "a.txt", "sub"}),
+        make(QStringLiteral("aes.zip"), QStringLiteral("7z"), {"a", "-tzip", "-mem=AES256", "-p", "-bd", "%A", "a.txt", "sub"}, "pw1\n"),
+        make(QStringLiteral("d64.zip"), QStringLiteral("7z"), {"a", "-tzip", "-mm=Deflate64", "-bd", "%A", "a.txt", "sub"}),
+        handMade(root + QStringLiteral("/links.zip"), {{"link", "target", 0120777}, {"dir/", "", 040755}, {"f\xc3\xa4.txt", "x", 0}}),
+    };
+    for (const QString& archive : archives) {
+        ZipReader opened;
+        ASSERT_EQ(opened.Open(archive), ZipReadResult::Success) << archive.toStdString();
+        QVector<ZipEntryInfo> listed;
+        ASSERT_EQ(ZipReader::ListEntries(archive, listed), ZipReadResult::Success);
+        ASSERT_EQ(listed.size(), opened.Entries().size());
+        for (int i = 0; i < listed.size(); ++i) {
+            const ZipEntryInfo& a = listed[i];
+            const ZipEntryInfo& b = opened.Entries()[i];
+            const std::string where = archive.toStdString() + " / " + b.StoredName.toStdString();
+            EXPECT_EQ(a.StoredName, b.StoredName) << where;
+            EXPECT_EQ(a.RawName, b.RawName) << where;
+            EXPECT_EQ(a.Size, b.Size) << where;
+            EXPECT_EQ(a.CompressedSize, b.CompressedSize) << where;
+            EXPECT_EQ(a.Crc, b.Crc) << where;
+            EXPECT_EQ(a.Method, b.Method) << where;
+            EXPECT_EQ(a.Encrypted, b.Encrypted) << where;
+            EXPECT_EQ(a.EncryptionMethod, b.EncryptionMethod) << where;
+            EXPECT_EQ(a.Attributes, b.Attributes) << where;
+            EXPECT_EQ(a.IsFolder, b.IsFolder) << where;
+            EXPECT_EQ(a.IsLink, b.IsLink) << where;
+            EXPECT_EQ(a.LastModified, b.LastModified) << where;
+        }
+    }
+    // A truncated archive cannot be listed and says so.
+    const QString truncated = root + QStringLiteral("/truncated.zip");
+    WriteAll(truncated, ReadAll(zipped()).left(100));
+    ops.ZipFile = truncated;
+    ops.ZIP_Show_Content();
+    EXPECT_TRUE(logged(QStringLiteral("Bei der Auflistung des Inhalts der ZIP-Datei ist ein Fehler aufgetreten: 541 - ")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(model.rowCount(), 0);
+}

@@ -6,13 +6,20 @@
 #include "platform/NativeName.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -43,7 +50,62 @@ bool readAt(int fd, qint64 offset, qint64 length, QByteArray& out)
 // The stored names of the central directory in their order, read straight
 // from the file, so that a NUL inside a name is not lost as it is through
 // libzip's C strings. Empty when the directory cannot be found.
-bool rawCentralNames(const QString& path, QVector<QByteArray>& names)
+// The DOS date and time of an entry (local wall-clock time) as a date value,
+// by arithmetic alone: no time-zone lookup per entry. 0 for no valid date.
+double dosTimeToDateValue(quint16 time, quint16 date)
+{
+    const QDate day(1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F);
+    if (!day.isValid())
+        return 0;
+    const int seconds = (time >> 11) * 3600 + ((time >> 5) & 0x3F) * 60 + (time & 0x1F) * 2;
+    return double(QDate(1899, 12, 30).daysTo(day)) + seconds / 86400.0;
+}
+
+// One record of the central directory as it stands in the file.
+struct CentralRecord {
+    QByteArray Name;
+    QByteArray Extra;
+    quint16 MadeBy = 0, Flags = 0, Method = 0, Time = 0, Date = 0;
+    quint32 Crc = 0, ExternalAttributes = 0;
+    quint64 CompressedSize = 0, Size = 0;
+};
+
+// The extra field's block of the id, or empty.
+QByteArray extraBlock(const QByteArray& extra, int id)
+{
+    const auto* x = reinterpret_cast<const uchar*>(extra.constData());
+    for (qsizetype at = 0; at + 4 <= extra.size();) {
+        const int tag = le16(x + at);
+        const int size = le16(x + at + 2);
+        if (at + 4 + size > extra.size())
+            break;
+        if (tag == id)
+            return extra.mid(at + 4, size);
+        at += 4 + size;
+    }
+    return {};
+}
+
+// The creation time of the NTFS extra field (id 10, attribute 1: modified,
+// accessed and created as 100 ns counts since 1601, UTC); 0 without one.
+double ntfsCreationTime(const QByteArray& extra)
+{
+    const QByteArray ntfs = extraBlock(extra, 0x000a);
+    const QByteArray times = ntfs.size() > 4 ? extraBlock(ntfs.mid(4), 1) : QByteArray();
+    if (times.size() < 24)
+        return 0;
+    const quint64 ticks = le64(reinterpret_cast<const uchar*>(times.constData()) + 16);
+    if (ticks == 0)
+        return 0;
+    const qint64 unixTicks = qint64(ticks) - 116444736000000000LL;
+    return FileTimeToDateValue(FileTime{unixTicks / 10000000, qint32((unixTicks % 10000000) * 100)}, false);
+}
+
+// The central directory's records in their order, read straight from the
+// file, so that a NUL inside a name is not lost as it is through libzip's
+// C strings, and a listing needs no time-zone lookup per entry (libzip's
+// open converts every entry's time). False when it cannot be found.
+bool readCentralDirectory(const QString& path, QVector<CentralRecord>& records)
 {
     const int fd = ::open(NativeNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -93,19 +155,108 @@ bool rawCentralNames(const QString& path, QVector<QByteArray>& names)
         return false;
     const auto* d = reinterpret_cast<const uchar*>(dir.constData());
     qint64 at = 0;
-    names.clear();
+    records.clear();
+    records.reserve(qsizetype(std::min<quint64>(count, quint64(dir.size() / 46))));
     for (quint64 k = 0; k < count; ++k) {
         if (at + 46 > dir.size() || le32(d + at) != 0x02014b50)
             return false;
         const int nameLength = le16(d + at + 28);
         const int extraLength = le16(d + at + 30);
         const int commentLength = le16(d + at + 32);
-        if (at + 46 + nameLength > dir.size())
+        if (at + 46 + nameLength + extraLength > dir.size())
             return false;
-        names << QByteArray(dir.constData() + at + 46, nameLength);
+        CentralRecord r;
+        r.MadeBy = le16(d + at + 4);
+        r.Flags = le16(d + at + 8);
+        r.Method = le16(d + at + 10);
+        r.Time = le16(d + at + 12);
+        r.Date = le16(d + at + 14);
+        r.Crc = le32(d + at + 16);
+        r.CompressedSize = le32(d + at + 20);
+        r.Size = le32(d + at + 24);
+        r.ExternalAttributes = le32(d + at + 38);
+        r.Name = QByteArray(dir.constData() + at + 46, nameLength);
+        r.Extra = QByteArray(dir.constData() + at + 46 + nameLength, extraLength);
+        // Zip64: the sizes that do not fit stand in its extra block, in order.
+        if (r.Size == 0xFFFFFFFF || r.CompressedSize == 0xFFFFFFFF) {
+            const QByteArray z = extraBlock(r.Extra, 0x0001);
+            const auto* zp = reinterpret_cast<const uchar*>(z.constData());
+            qsizetype zi = 0;
+            if (r.Size == 0xFFFFFFFF && zi + 8 <= z.size())
+                r.Size = le64(zp + zi), zi += 8;
+            if (r.CompressedSize == 0xFFFFFFFF && zi + 8 <= z.size())
+                r.CompressedSize = le64(zp + zi);
+        }
+        records << r;
         at += 46 + nameLength + extraLength + commentLength;
     }
     return true;
+}
+
+// The facts of the entry its central record gives; libzip's reading of
+// the same record is used where an archive is open.
+void applyAttributes(ZipEntryInfo& e, int opsys, quint32 attributes)
+{
+    if (opsys == ZIP_OPSYS_UNIX) {
+        e.UnixMode = attributes >> 16;
+        e.IsLink = S_ISLNK(e.UnixMode);
+        e.IsFolder = S_ISDIR(e.UnixMode);
+    }
+    if (attributes & 0x10)
+        e.IsFolder = true;
+    e.Attributes = attributes & 0xFF;
+    if (e.StoredName.endsWith(u'/') || e.StoredName.endsWith(u'\\'))
+        e.IsFolder = true;
+    if (e.Attributes == 0)
+        e.Attributes = e.IsFolder ? Win32Attr::Directory : Win32Attr::Normal;
+}
+
+ZipEntryInfo entryOfRecord(const CentralRecord& r, qint64 index)
+{
+    ZipEntryInfo e;
+    e.Index = index;
+    e.RawName = r.Name;
+    // Flag 11 marks UTF-8; other names are taken as UTF-8 where they are
+    // valid UTF-8, else byte for byte.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(r.Name);
+    e.StoredName = (r.Flags & 0x800) || !utf8.hasError() ? decoded : QString::fromLatin1(r.Name);
+    e.Size = qint64(r.Size);
+    e.CompressedSize = qint64(r.CompressedSize);
+    e.Crc = r.Crc;
+    e.Method = r.Method;
+    e.Encrypted = r.Flags & 1;
+    if (e.Encrypted)
+        e.EncryptionMethod = ZIP_EM_TRAD_PKWARE;
+    if (r.Method == 99) {
+        const QByteArray aes = extraBlock(r.Extra, 0x9901);
+        if (aes.size() >= 7) {
+            const auto* p = reinterpret_cast<const uchar*>(aes.constData());
+            e.EncryptionMethod = ZIP_EM_AES_128 + std::clamp(int(p[4]), 1, 3) - 1;
+            e.Method = le16(p + 5);
+        }
+    }
+    e.LastModified = dosTimeToDateValue(r.Time, r.Date);
+    e.Created = ntfsCreationTime(r.Extra);
+    applyAttributes(e, r.MadeBy >> 8, r.ExternalAttributes);
+    return e;
+}
+
+// True when the archive's end record names a disk other than the first:
+// the last part of a split archive.
+bool endRecordOfLaterDisk(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22)
+        return false;
+    const qint64 tailSize = std::min<qint64>(f.size(), 22 + 65535);
+    f.seek(f.size() - tailSize);
+    const QByteArray tail = f.read(tailSize);
+    const auto* t = reinterpret_cast<const uchar*>(tail.constData());
+    for (qint64 i = tail.size() - 22; i >= 0; --i)
+        if (le32(t + i) == 0x06054b50)
+            return le16(t + i + 4) != 0 || le16(t + i + 6) != 0;
+    return false;
 }
 
 QString zipErrorText(int code, int systemError = 0)
@@ -124,11 +275,37 @@ bool caseBlindMatch(const QString& name, const QString& pattern)
     return xWildcardMatch(name.toCaseFolded(), pattern.toCaseFolded());
 }
 
+bool aesWithoutCrc(const ZipEntryInfo& e)
+{
+    return e.EncryptionMethod >= ZIP_EM_AES_128 && e.EncryptionMethod <= ZIP_EM_AES_256 && e.Crc == 0;
+}
+
 int percentOf(qint64 part, qint64 whole)
 {
     if (whole <= 0)
         return 100;
     return int(std::clamp<qint64>(part * 100 / whole, 0, 100));
+}
+
+ZipFileStatusEvent completedFile(const ZipEntryInfo& e)
+{
+    ZipFileStatusEvent f;
+    f.FileName = e.StoredName;
+    f.Size = e.Size;
+    f.CompressedSize = e.CompressedSize;
+    f.BytesProcessed = e.Size;
+    f.BytesPercent = 100;
+    f.FileCompleted = true;
+    return f;
+}
+
+ZipGlobalStatusEvent globalStatusOf(const ZipTotals& done)
+{
+    ZipGlobalStatusEvent g;
+    static_cast<ZipTotals&>(g) = done;
+    g.FilesPercent = percentOf(done.FilesProcessed + done.FilesSkipped, done.FilesTotal);
+    g.BytesPercent = percentOf(done.BytesProcessed, done.BytesTotal);
+    return g;
 }
 
 } // namespace
@@ -167,15 +344,19 @@ int ZipReader::Open(const QString& zipFilename)
     struct stat st {};
     if (::stat(NativeNameBytes(zipFilename).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return fail(ZipReadResult::NotAnArchive, zipFilename);
+    if (endRecordOfLaterDisk(zipFilename))
+        return fail(ZipReadResult::MultiPart, zipFilename);
     int error = 0;
     zip_t* za = zip_open(NativeNameBytes(zipFilename).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!za) {
-        const int code = error == ZIP_ER_INCONS ? ZipReadResult::Inconsistent : ZipReadResult::NotAnArchive;
+        const int code = error == ZIP_ER_MULTIDISK  ? ZipReadResult::MultiPart
+                         : error == ZIP_ER_INCONS ? ZipReadResult::Inconsistent
+                                                  : ZipReadResult::NotAnArchive;
         return fail(code, zipErrorText(error, errno));
     }
-    QVector<QByteArray> raw;
+    QVector<CentralRecord> raw;
     const zip_int64_t n = zip_get_num_entries(za, 0);
-    if (!rawCentralNames(zipFilename, raw) || raw.size() != n) {
+    if (!readCentralDirectory(zipFilename, raw) || raw.size() != n) {
         zip_discard(za);
         return fail(ZipReadResult::Inconsistent, zipFilename);
     }
@@ -190,7 +371,7 @@ int ZipReader::Open(const QString& zipFilename)
         }
         ZipEntryInfo e;
         e.Index = i;
-        e.RawName = raw[int(i)];
+        e.RawName = raw[int(i)].Name;
         const char* name = zs.name ? zs.name : "";
         e.StoredName = QString::fromUtf8(name, qsizetype(std::strlen(name)));
         e.Size = (zs.valid & ZIP_STAT_SIZE) ? qint64(zs.size) : 0;
@@ -198,26 +379,32 @@ int ZipReader::Open(const QString& zipFilename)
         e.Crc = (zs.valid & ZIP_STAT_CRC) ? zs.crc : 0;
         e.Method = (zs.valid & ZIP_STAT_COMP_METHOD) ? zs.comp_method : 0;
         e.Encrypted = (zs.valid & ZIP_STAT_ENCRYPTION_METHOD) && zs.encryption_method != ZIP_EM_NONE;
-        if (zs.valid & ZIP_STAT_MTIME)
-            e.LastModified = FileTimeToDateValue(FileTime{qint64(zs.mtime), 0}, false);
+        e.EncryptionMethod = e.Encrypted ? zs.encryption_method : 0;
+        e.LastModified = dosTimeToDateValue(raw[int(i)].Time, raw[int(i)].Date);
+        e.Created = ntfsCreationTime(raw[int(i)].Extra);
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes) == 0) {
-            if (opsys == ZIP_OPSYS_UNIX) {
-                e.UnixMode = attributes >> 16;
-                e.IsLink = S_ISLNK(e.UnixMode);
-                e.IsFolder = S_ISDIR(e.UnixMode);
-            }
-            if (attributes & 0x10)
-                e.IsFolder = true;
-            e.Attributes = attributes & 0xFF;
-        }
-        if (e.StoredName.endsWith(u'/') || e.StoredName.endsWith(u'\\'))
-            e.IsFolder = true;
-        if (e.Attributes == 0)
-            e.Attributes = e.IsFolder ? Win32Attr::Directory : Win32Attr::Normal;
+        zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes);
+        applyAttributes(e, opsys, attributes);
         m_entries << e;
     }
+    return ZipReadResult::Success;
+}
+
+int ZipReader::ListEntries(const QString& zipFilename, QVector<ZipEntryInfo>& entries)
+{
+    entries.clear();
+    struct stat st {};
+    if (::stat(NativeNameBytes(zipFilename).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return ZipReadResult::NotAnArchive;
+    if (endRecordOfLaterDisk(zipFilename))
+        return ZipReadResult::MultiPart;
+    QVector<CentralRecord> records;
+    if (!readCentralDirectory(zipFilename, records))
+        return ZipReadResult::NotAnArchive;
+    entries.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        entries << entryOfRecord(records[i], i);
     return ZipReadResult::Success;
 }
 
@@ -228,12 +415,24 @@ int ZipReader::ReadEntry(qint64 index, const std::function<bool(const char*, qin
     if (index < 0 || index >= m_entries.size())
         return fail(ZipReadResult::NoSuchEntry, QString::number(index));
     const ZipEntryInfo& e = m_entries[int(index)];
-    if (e.Encrypted)
+    if (e.Encrypted && Password.isEmpty())
         return fail(ZipReadResult::Encrypted, e.StoredName);
-    zip_file_t* f = zip_fopen_index(m_archive->Za, zip_uint64_t(index), 0);
-    if (!f)
-        return fail(ZipReadResult::ReadFailed, e.StoredName + QStringLiteral(": ")
-                                                   + QString::fromUtf8(zip_strerror(m_archive->Za)));
+    if (!zip_compression_method_supported(e.Method, 0))
+        return readWith7z(e, sink);
+    zip_file_t* f = e.Encrypted ? zip_fopen_index_encrypted(m_archive->Za, zip_uint64_t(index), 0,
+                                                            Password.toUtf8().constData())
+                                : zip_fopen_index(m_archive->Za, zip_uint64_t(index), 0);
+    if (!f) {
+        const int code = zip_error_code_zip(zip_get_error(m_archive->Za));
+        const QString detail = e.StoredName + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(m_archive->Za));
+        if (code == ZIP_ER_WRONGPASSWD)
+            return fail(ZipReadResult::WrongPassword, e.StoredName);
+        if (code == ZIP_ER_NOPASSWD)
+            return fail(ZipReadResult::Encrypted, e.StoredName);
+        if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_COMPNOTSUPP)
+            return readWith7z(e, sink);
+        return fail(ZipReadResult::ReadFailed, detail);
+    }
     QByteArray buffer(int(std::min<qint64>(kReadChunk, std::max<qint64>(e.Size, 1))), Qt::Uninitialized);
     uLong crc = crc32(0L, Z_NULL, 0);
     qint64 total = 0;
@@ -243,6 +442,11 @@ int ZipReader::ReadEntry(qint64 index, const std::function<bool(const char*, qin
         if (n < 0) {
             zip_error_t* error = zip_file_get_error(f);
             const int code = zip_error_code_zip(error);
+            // libzip checks the stored CRC 0 of an AES entry of the second
+            // kind at the end of its data, after the authentication code
+            // passed; the data is whole and its size is checked below.
+            if (code == ZIP_ER_CRC && aesWithoutCrc(e))
+                break;
             result = code == ZIP_ER_CRC ? ZipReadResult::CrcMismatch : ZipReadResult::ReadFailed;
             m_lastDetail = e.StoredName + QStringLiteral(": ") + QString::fromUtf8(zip_error_strerror(error));
             break;
@@ -265,9 +469,105 @@ int ZipReader::ReadEntry(qint64 index, const std::function<bool(const char*, qin
         return result;
     if (total != e.Size)
         return fail(ZipReadResult::SizeMismatch, e.StoredName);
-    if (quint32(crc) != e.Crc)
+    // AES entries of the second kind store no CRC (0); libzip has checked
+    // their authentication code instead.
+    if (quint32(crc) != e.Crc && !aesWithoutCrc(e))
         return fail(ZipReadResult::CrcMismatch, e.StoredName);
     return ZipReadResult::Success;
+}
+
+QString& ZipReader::SevenZipProgram()
+{
+    static QString program = QStringLiteral("7z");
+    return program;
+}
+
+int ZipReader::UnreadableReason(const ZipEntryInfo& e) const
+{
+    if (zip_compression_method_supported(e.Method, 0))
+        return 0;
+    // Looked up once per program name, not once per entry.
+    thread_local QString checked;
+    thread_local bool have7z = false;
+    if (checked != SevenZipProgram() || checked.isEmpty()) {
+        checked = SevenZipProgram();
+        have7z = !QStandardPaths::findExecutable(checked).isEmpty() || QFileInfo(checked).isExecutable();
+    }
+    return have7z ? 0 : ZipReadSkipReason::UnsupportedMethod;
+}
+
+int ZipReader::readWith7z(const ZipEntryInfo& e, const std::function<bool(const char*, qint64)>& sink)
+{
+    if (UnreadableReason(e) != 0)
+        return fail(ZipReadResult::MethodUnsupported, e.StoredName);
+    // 7z gets the name as stored with wildcards switched off (-spd); it
+    // asks for a password on its standard input, which is closed after it.
+    QProcess p;
+    p.setProgram(SevenZipProgram());
+    p.setArguments({QStringLiteral("x"), QStringLiteral("-so"), QStringLiteral("-spd"), QStringLiteral("-bd"),
+                    QStringLiteral("-y"), QStringLiteral("-scsUTF-8"), QStringLiteral("-tzip"), m_path,
+                    e.StoredName});
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start();
+    if (!p.waitForStarted(30000))
+        return fail(ZipReadResult::MethodUnsupported, SevenZipProgram() + QStringLiteral(": ") + p.errorString());
+    p.write(e.Encrypted ? Password.toUtf8() + '\n' : QByteArray());
+    p.closeWriteChannel();
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 total = 0;
+    int result = ZipReadResult::Success;
+    QByteArray errors;
+    auto take = [&] {
+        const QByteArray chunk = p.readAllStandardOutput();
+        errors += p.readAllStandardError();
+        if (chunk.isEmpty() || result != ZipReadResult::Success)
+            return;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+        total += chunk.size();
+        if (total > e.Size)
+            result = fail(ZipReadResult::SizeMismatch, e.StoredName);
+        else if (sink && !sink(chunk.constData(), chunk.size()))
+            result = fail(ZipReadResult::ReadFailed, e.StoredName);
+        if (result != ZipReadResult::Success)
+            p.kill();
+    };
+    while (p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(1000);
+        take();
+    }
+    p.waitForFinished(-1);
+    take();
+    if (result != ZipReadResult::Success)
+        return result;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString text = QString::fromLocal8Bit(errors).simplified();
+        if (e.Encrypted && text.contains(QStringLiteral("Wrong password"), Qt::CaseInsensitive))
+            return fail(ZipReadResult::WrongPassword, e.StoredName);
+        if (text.contains(QStringLiteral("CRC"), Qt::CaseInsensitive))
+            return fail(ZipReadResult::CrcMismatch, e.StoredName);
+        return fail(ZipReadResult::ReadFailed, e.StoredName + QStringLiteral(": ") + text);
+    }
+    if (total != e.Size)
+        return fail(ZipReadResult::SizeMismatch, e.StoredName);
+    if (quint32(crc) != e.Crc)
+        return fail(e.Encrypted ? ZipReadResult::WrongPassword : ZipReadResult::CrcMismatch, e.StoredName);
+    return ZipReadResult::Success;
+}
+
+void ZipReader::skip(ZipReaderEventSink& ev, const ZipEntryInfo& e, int reason)
+{
+    ZipSkippingFileEvent s;
+    s.FileName = e.StoredName;
+    s.Size = e.Size;
+    s.CompressedSize = e.CompressedSize;
+    s.Attributes = e.Attributes;
+    s.Crc = e.Crc;
+    s.LastModified = e.LastModified;
+    s.Created = e.Created;
+    s.Method = e.Method;
+    s.Encrypted = e.Encrypted;
+    s.Reason = reason;
+    ev.SkippingFile64(*this, s);
 }
 
 int ZipReader::ReadEntry(qint64 index, QByteArray& data)
@@ -293,6 +593,21 @@ int ZipReader::TestAll(qint64* failedIndex)
         const ZipEntryInfo& e = m_entries[i];
         if (!e.IsFolder)
             result = ReadEntry(e.Index);
+        const int skipReason = !SkipUnreadableEntries                           ? 0
+                               : result == ZipReadResult::Encrypted         ? int(ZipReadSkipReason::EncryptedEntry)
+                               : result == ZipReadResult::WrongPassword     ? int(ZipReadSkipReason::WrongPassword)
+                               : result == ZipReadResult::MethodUnsupported ? int(ZipReadSkipReason::UnsupportedMethod)
+                                                                            : 0;
+        if (skipReason != 0) {
+            result = ZipReadResult::Success;
+            ++done.FilesSkipped;
+            done.BytesSkipped += e.Size;
+            skip(ev, e, skipReason);
+            ev.GlobalStatus64(*this, globalStatusOf(done));
+            if (Abort)
+                result = fail(ZipReadResult::Aborted, m_path);
+            continue;
+        }
         if (result != ZipReadResult::Success) {
             if (failedIndex)
                 *failedIndex = e.Index;
@@ -300,19 +615,8 @@ int ZipReader::TestAll(qint64* failedIndex)
         }
         ++done.FilesProcessed;
         done.BytesProcessed += e.Size;
-        ZipFileStatusEvent f;
-        f.FileName = e.StoredName;
-        f.Size = e.Size;
-        f.CompressedSize = e.CompressedSize;
-        f.BytesProcessed = e.Size;
-        f.BytesPercent = 100;
-        f.FileCompleted = true;
-        ev.FileStatus64(*this, f);
-        ZipGlobalStatusEvent g;
-        static_cast<ZipTotals&>(g) = done;
-        g.FilesPercent = percentOf(done.FilesProcessed, done.FilesTotal);
-        g.BytesPercent = percentOf(done.BytesProcessed, done.BytesTotal);
-        ev.GlobalStatus64(*this, g);
+        ev.FileStatus64(*this, completedFile(e));
+        ev.GlobalStatus64(*this, globalStatusOf(done));
         if (Abort)
             result = fail(ZipReadResult::Aborted, m_path);
     }
@@ -321,7 +625,7 @@ int ZipReader::TestAll(qint64* failedIndex)
     return result;
 }
 
-int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool createNew)
+int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool createNew, bool keepExisting)
 {
     if (!IsOpen())
         return fail(ZipReadResult::NotOpen, m_path);
@@ -346,6 +650,14 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
     }();
     if (!createNew)
         ::fchmod(fd, 0666 & ~mask);
+    // An entry that cannot fit is refused before a byte is written, so no
+    // partial file stands in the folder even for a moment.
+    struct statvfs vfs {};
+    if (::fstatvfs(fd, &vfs) == 0 && e.Size > 0 && quint64(e.Size) > quint64(vfs.f_bavail) * vfs.f_frsize) {
+        ::close(fd);
+        ::unlink(tempName.constData());
+        return fail(ZipReadResult::NoSpace, targetFile);
+    }
     int writeError = 0;
     int result = ReadEntry(index, [&](const char* bytes, qint64 n) {
         qint64 done = 0;
@@ -371,11 +683,165 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
     if (writeError != 0)
         result = fail(ZipReadResult::WriteFailed, targetFile + QStringLiteral(": ")
                                                       + QString::fromLocal8Bit(std::strerror(writeError)));
-    if (result == ZipReadResult::Success && !createNew
-        && ::rename(tempName.constData(), NativeNameBytes(targetFile).constData()) != 0)
-        result = fail(ZipReadResult::WriteFailed, targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (writeError == ENOSPC)
+        result = fail(ZipReadResult::NoSpace, targetFile);
+    if (result == ZipReadResult::Success && !createNew) {
+        // Keeping existing files renames without replacing, so a file that
+        // appeared while the entry was written is kept too.
+        const QByteArray target = NativeNameBytes(targetFile);
+        int renamed = keepExisting ? ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(),
+                                                 RENAME_NOREPLACE)
+                                   : ::rename(tempName.constData(), target.constData());
+        // A file system without that rename: a hard link never replaces either.
+        if (renamed != 0 && keepExisting && errno == EINVAL) {
+            renamed = ::link(tempName.constData(), target.constData());
+            if (renamed == 0)
+                ::unlink(tempName.constData());
+        }
+        if (renamed != 0)
+            result = keepExisting && errno == EEXIST
+                         ? fail(ZipReadResult::TargetExists, targetFile)
+                         : fail(ZipReadResult::WriteFailed,
+                                targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
     if (result != ZipReadResult::Success)
         ::unlink(tempName.constData());
+    return result;
+}
+
+namespace {
+
+// Makes the folders of parts below root, one by one, never through a
+// symbolic link: 0, or ThroughLink when a part is a link, or -1 with errno.
+int makeFoldersBelow(const QByteArray& root, const QStringList& parts, QByteArray& path)
+{
+    path = root;
+    for (const QString& part : parts) {
+        path += '/' + NativeNameBytes(part);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return ZipReadSkipReason::ThroughLink;
+            if (!S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
+                return -1;
+            }
+            continue;
+        }
+        if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+            return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ZipReader::ExtractAll(const QString& folder, bool usePaths, bool skipExisting)
+{
+    Abort = false;
+    ZipReaderEventSink silent;
+    ZipReaderEventSink& ev = Events ? *Events : silent;
+    ZipProcessCompletedEvent done;
+    for (const ZipEntryInfo& e : std::as_const(m_entries))
+        if (!e.IsFolder) {
+            ++done.FilesTotal;
+            done.BytesTotal += e.Size;
+        }
+    int result = IsOpen() ? ZipReadResult::Success : fail(ZipReadResult::NotOpen, m_path);
+    const QByteArray root = NativeNameBytes(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    QSet<QByteArray> written;
+    auto progress = [&] {
+        ev.GlobalStatus64(*this, globalStatusOf(done));
+        if (Abort && result == ZipReadResult::Success)
+            result = fail(ZipReadResult::Aborted, m_path);
+    };
+    auto skipped = [&](const ZipEntryInfo& e, int reason) {
+        ++done.FilesSkipped;
+        done.BytesSkipped += e.Size;
+        skip(ev, e, reason);
+        progress();
+    };
+    for (int i = 0; result == ZipReadResult::Success && i < m_entries.size(); ++i) {
+        const ZipEntryInfo& e = m_entries[i];
+        if (const int reason = UnsafeNameReason(e.RawName)) {
+            if (e.IsFolder)
+                continue;
+            skipped(e, reason);
+            continue;
+        }
+        QStringList parts = NameParts(e.StoredName);
+        if (e.IsFolder) {
+            if (!usePaths || e.IsLink)
+                continue;
+            while (!parts.isEmpty() && parts.last().isEmpty())
+                parts.removeLast();
+            QByteArray made;
+            const int r = makeFoldersBelow(root, parts, made);
+            if (r < 0)
+                result = fail(ZipReadResult::WriteFailed, NativeNameText(made) + QStringLiteral(": ")
+                                                              + QString::fromLocal8Bit(std::strerror(errno)));
+            continue;
+        }
+        if (e.IsLink) {
+            skipped(e, ZipReadSkipReason::SymbolicLink);
+            continue;
+        }
+        if (const int reason = UnreadableReason(e)) {
+            skipped(e, reason);
+            continue;
+        }
+        const QString fileName = parts.takeLast();
+        QByteArray targetFolder;
+        const int r = makeFoldersBelow(root, usePaths ? parts : QStringList(), targetFolder);
+        if (r == ZipReadSkipReason::ThroughLink) {
+            skipped(e, r);
+            continue;
+        }
+        if (r < 0) {
+            result = fail(ZipReadResult::WriteFailed, NativeNameText(targetFolder) + QStringLiteral(": ")
+                                                          + QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        const QByteArray target = targetFolder + '/' + NativeNameBytes(fileName);
+        if (written.contains(target)) {
+            skipped(e, ZipReadSkipReason::DuplicateTarget);
+            continue;
+        }
+        struct stat st {};
+        const bool exists = ::lstat(target.constData(), &st) == 0;
+        if (exists && S_ISLNK(st.st_mode)) {
+            skipped(e, ZipReadSkipReason::ThroughLink);
+            continue;
+        }
+        if (exists && skipExisting) {
+            skipped(e, ZipReadSkipReason::TargetExists);
+            continue;
+        }
+        const int code = ExtractEntry(e.Index, NativeNameText(target), false, skipExisting);
+        if (code == ZipReadResult::Encrypted || code == ZipReadResult::WrongPassword) {
+            skipped(e, code == ZipReadResult::Encrypted ? ZipReadSkipReason::EncryptedEntry
+                                                        : ZipReadSkipReason::WrongPassword);
+            continue;
+        }
+        if (code == ZipReadResult::TargetExists) {
+            skipped(e, ZipReadSkipReason::TargetExists);
+            continue;
+        }
+        if (code != ZipReadResult::Success) {
+            result = code;
+            break;
+        }
+        written.insert(target);
+        ++done.FilesProcessed;
+        done.BytesProcessed += e.Size;
+        done.BytesOutput += e.Size;
+        ev.FileStatus64(*this, completedFile(e));
+        progress();
+    }
+    if (result == ZipReadResult::Success && done.FilesTotal == 0)
+        result = ZipReadResult::NothingMatched;
+    done.Result = result;
+    ev.ProcessCompleted64(*this, done);
     return result;
 }
 
@@ -445,6 +911,11 @@ QString ZipReader::GetErrorDescription(int kind, int code) const
         case ZipReadSkipReason::SymbolicLink: return QStringLiteral("The entry is a symbolic link.");
         case ZipReadSkipReason::EncryptedEntry: return QStringLiteral("The entry is encrypted.");
         case ZipReadSkipReason::DuplicateTarget: return QStringLiteral("Another entry lands on the same file.");
+        case ZipReadSkipReason::TargetExists: return QStringLiteral("The file exists and is kept.");
+        case ZipReadSkipReason::UnsupportedMethod:
+            return QStringLiteral("Its compression method cannot be read here (7z is not installed).");
+        case ZipReadSkipReason::ThroughLink: return QStringLiteral("Its path passes through a symbolic link.");
+        case ZipReadSkipReason::WrongPassword: return QStringLiteral("The password is wrong.");
         default: return QStringLiteral("Unknown reason %1.").arg(code);
         }
     }
@@ -462,6 +933,11 @@ QString ZipReader::GetErrorDescription(int kind, int code) const
     case ZipReadResult::NothingMatched: return QStringLiteral("No entry matched the patterns.");
     case ZipReadResult::Aborted: return QStringLiteral("Stopped.");
     case ZipReadResult::NotAFile: return QStringLiteral("The entry is no file.");
+    case ZipReadResult::WrongPassword: return QStringLiteral("The password is wrong.");
+    case ZipReadResult::MultiPart: return QStringLiteral("The archive is one part of a split archive.");
+    case ZipReadResult::MethodUnsupported: return QStringLiteral("The entry's compression method cannot be read here.");
+    case ZipReadResult::TargetExists: return QStringLiteral("The file exists and is kept.");
+    case ZipReadResult::NoSpace: return QStringLiteral("There is not enough free space for the file.");
     default: return QStringLiteral("Unknown code %1.").arg(code);
     }
 }

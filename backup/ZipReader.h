@@ -11,7 +11,7 @@
 //   holding a NUL is seen for what it is.
 // - ReadEntry() hands the data on in pieces and answers 0 only when the
 //   whole entry came out with the CRC and the size its directory declares;
-//   an encrypted entry is never read (no password is ever asked for).
+//   an encrypted entry is read only with Password (none is ever asked for).
 // - ExtractEntry() writes the file under a temporary name in the target's
 //   folder, verifies the data, gives it the entry's modification time and
 //   only then renames it over the target. A failed or damaged entry leaves
@@ -21,6 +21,16 @@
 //   ZipReadResult::NothingMatched.
 // - UnsafeNameReason() tells why a stored name cannot be extracted below a
 //   folder (absolute, a drive, a ".." or empty part, a NUL); 0 when it can.
+// - Encrypted entries are read with Password (ZIP 2.0 and AES); no password
+//   gives Encrypted, a wrong one WrongPassword. Methods libzip cannot decode
+//   (Deflate64, BWT, ...) are streamed out of the program "7z" where it is
+//   installed, the password on its standard input; else MethodUnsupported.
+// - A split archive (a part of several) is refused with MultiPart.
+// - ExtractAll() never writes outside its folder: unsafe names, link
+//   entries and paths through a symbolic link below the folder are skipped
+//   with their reason; each file is written under a temporary name, checked
+//   and then renamed, and with skipExisting an existing file is never
+//   replaced, not even one that appears while the entry is written.
 #include "backup/ZipComponent.h"
 
 #include <QByteArray>
@@ -47,6 +57,11 @@ constexpr int WriteFailed = 549;       // the target file cannot be written
 constexpr int NothingMatched = 550;    // no entry matched the patterns
 constexpr int Aborted = 551;           // stopped through Abort
 constexpr int NotAFile = 552;          // a folder or a symbolic link entry
+constexpr int WrongPassword = 553;     // the password does not open the entry
+constexpr int MultiPart = 554;         // one part of a split archive
+constexpr int MethodUnsupported = 555; // no decoder here for the entry's method
+constexpr int TargetExists = 556;      // the target file exists and is kept
+constexpr int NoSpace = 557;           // the entry does not fit the free space
 } // namespace ZipReadResult
 
 // Why an entry is not extracted (SkippingFile64 and UnsafeNameReason).
@@ -59,6 +74,10 @@ constexpr int NulInName = 205;      // holds a NUL character
 constexpr int SymbolicLink = 206;   // the entry is a symbolic link
 constexpr int EncryptedEntry = 207; // the entry is encrypted
 constexpr int DuplicateTarget = 208; // another entry lands on the same file
+constexpr int TargetExists = 209;    // the file exists and existing files are kept
+constexpr int UnsupportedMethod = 210; // no decoder for the entry's method
+constexpr int ThroughLink = 211;     // the path passes through a symbolic link
+constexpr int WrongPassword = 212;   // the password does not open the entry
 } // namespace ZipReadSkipReason
 
 // One entry as the archive's directory describes it.
@@ -70,10 +89,12 @@ struct ZipEntryInfo {
     qint64 CompressedSize = 0;
     quint32 Crc = 0;
     double LastModified = 0; // date value, local time
+    double Created = 0;      // from the NTFS extra field; 0 when it has none
     quint32 Attributes = 0;  // the program's attribute word
     quint32 UnixMode = 0;    // 0 when the archive was not made on Unix
     int Method = 0;
     bool Encrypted = false;
+    int EncryptionMethod = 0; // libzip's number (ZIP 2.0 1, AES 257 to 259)
     bool IsFolder = false;
     bool IsLink = false;
 };
@@ -98,12 +119,22 @@ public:
 
     ZipReaderEventSink* Events = nullptr;
     bool Abort = false;
+    // The password for encrypted entries; never logged, put on a command
+    // line or kept beyond the object.
+    QString Password;
+    // TestAll: an entry that cannot be read for want of the right password
+    // or a decoder is skipped (SkippingFile64) instead of ending the test.
+    bool SkipUnreadableEntries = false;
 
     // Opens the archive read-only with the consistency check; an archive
     // open before is closed first.
     int Open(const QString& zipFilename);
     void Close();
     bool IsOpen() const;
+    // The entries of the archive's central directory alone, without the
+    // consistency check and without opening it (a quick listing); names
+    // that are not UTF-8 are taken byte for byte.
+    static int ListEntries(const QString& zipFilename, QVector<ZipEntryInfo>& entries);
     const QString& ZipFilename() const { return m_path; }
     const QVector<ZipEntryInfo>& Entries() const { return m_entries; }
 
@@ -119,7 +150,21 @@ public:
     // createNew: targetFile must not exist and is written in place (a
     // private folder's file nobody reads before the answer); a failure
     // removes it.
-    int ExtractEntry(qint64 index, const QString& targetFile, bool createNew = false);
+    // keepExisting: an existing targetFile is never replaced (TargetExists).
+    // An entry larger than the free space of the target's file system fails
+    // with NoSpace before anything is written.
+    int ExtractEntry(qint64 index, const QString& targetFile, bool createNew = false, bool keepExisting = false);
+    // Extracts every entry below folder (which must exist): with usePaths
+    // into the entries' folders, else each file straight into folder.
+    // Events as TestAll; ProcessCompleted64 counts the files written
+    // (FilesProcessed, BytesOutput) and skipped. NothingMatched when the
+    // archive holds no file to extract. A read or write fault ends the run.
+    int ExtractAll(const QString& folder, bool usePaths, bool skipExisting);
+    // The entry's reason not to be read here (a password missing or wrong
+    // is only found when it is read): UnsupportedMethod or 0.
+    int UnreadableReason(const ZipEntryInfo& e) const;
+    // The program streaming the methods libzip cannot decode; tests point it elsewhere.
+    static QString& SevenZipProgram();
 
     // The indexes of the entries whose names match one of the patterns: a
     // pattern without a folder matches names at the root, one with a folder
@@ -137,6 +182,8 @@ public:
 
 private:
     int fail(int code, const QString& detail);
+    int readWith7z(const ZipEntryInfo& e, const std::function<bool(const char*, qint64)>& sink);
+    void skip(ZipReaderEventSink& ev, const ZipEntryInfo& e, int reason);
     struct Archive;
     Archive* m_archive = nullptr;
     QString m_path;

@@ -508,7 +508,6 @@ const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows
     static const std::vector<std::pair<int, const char*>> rows = {
         {140, "Optionen"},
         {154, "Dorader Update-Tool"},
-        {276, "ZIP-Dateimanager"},
     };
     return rows;
 }

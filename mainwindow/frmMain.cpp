@@ -5,6 +5,7 @@
 #include "tools/importexport/frmExport.h"
 #include "tools/importexport/frmImport.h"
 #include "tools/filelock/frmFileLock.h"
+#include "tools/ziptool/frmZipTool.h"
 #include "mainwindow/ProfileListPane.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/MainStartPage.h"
@@ -346,6 +347,8 @@ void frmMain::RegisterWindowCommands()
         set->Commands().SetHandler(145, showBenchmark);
     // The language-file editor.
     SetCommandHandler(290, [this] { Show_LangTools(); });
+    // The ZIP file manager.
+    SetCommandHandler(276, [this] { Show_ZipTool(); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
@@ -956,6 +959,19 @@ void frmMain::Show_ExportDoraderDaten()
     } catch (const std::exception& e) {
         SetBusyCursor(false);
         trap("Show_ExportDoraderDaten", e);
+    }
+}
+
+void frmMain::Show_ZipTool()
+{
+    try {
+        SetBusyCursor(true);
+        frmZipTool dialog(this);
+        SetBusyCursor(false);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_ZipTool", e);
     }
 }
 

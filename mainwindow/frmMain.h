@@ -167,6 +167,8 @@ public:
     void Show_FileLockAnalyzer(const QString& file1 = {}, const QString& file2 = {});
     // The environment variables in the text viewer, modal.
     void SystemVariablenAnzeigen();
+    // The ZIP file manager, modal.
+    void Show_ZipTool();
 
     // ---- OptionsHost ----
     std::vector<FolderIconEntry> FolderIcons() const override;

@@ -18,6 +18,7 @@
 #include "tools/editors/ShortcutListModel.h"
 #include "tools/editors/frmShortcuts.h"
 #include "tools/filelock/frmFileLock.h"
+#include "tools/ziptool/frmZipTool.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 #include "ui/ShortcutText.h"
@@ -145,6 +146,14 @@ TEST_F(MainCommandSetTest, TheWindowCarriesTheBarsAndRunsTheCommandsById)
     });
     EXPECT_TRUE(window.ExecuteCommand(277));
     EXPECT_TRUE(analyzer);
+    // The ZIP file manager opens modally from its command.
+    bool zipToolShown = false;
+    testing_support::WhenModal<frmZipTool>([&](frmZipTool* w) {
+        zipToolShown = true;
+        w->close();
+    });
+    EXPECT_TRUE(window.ExecuteCommand(276));
+    EXPECT_TRUE(zipToolShown);
     // The keys below go to the window once it is active again.
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

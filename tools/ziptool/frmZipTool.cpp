@@ -1,4 +1,5 @@
 #include "tools/ziptool/frmZipTool.h"
+#include "ui/ToolLogBox.h"
 
 #include "core/ProgramPaths.h"
 #include "filesystem/PathParts.h"
@@ -468,19 +469,7 @@ void frmZipTool::cbrMain_Execute(int id)
 
 bool frmZipTool::UnzipPanelShown() const { return upperPane->currentWidget() == picUnzip; }
 
-void frmZipTool::Log_Text(const QString& text)
-{
-    const QString format =
-        Options().UserDateTimeFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : Options().UserDateTimeFormat;
-    txtLOG->setUpdatesEnabled(false);
-    txtLOG->moveCursor(QTextCursor::End);
-    txtLOG->insertPlainText(FormatDate(QDateTime::currentDateTime(), format) + QStringLiteral(" - ") + text + u'\n');
-    if (DarkModeOn())
-        ChangeRichTextBoxFontColorDarkMode(txtLOG, false);
-    txtLOG->moveCursor(QTextCursor::End);
-    txtLOG->ensureCursorVisible();
-    txtLOG->setUpdatesEnabled(true);
-}
+void frmZipTool::Log_Text(const QString& text) { AppendToolLogLine(txtLOG, text); }
 
 void frmZipTool::StatusbarSetPane1Text(const QString& text) { static_cast<QLabel*>(m_panes[0])->setText(u' ' + text); }
 namespace {

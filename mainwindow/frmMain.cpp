@@ -1,5 +1,9 @@
 #include "mainwindow/frmMain.h"
 #include "core/SettingsRestored.h"
+#include "core/RunMode.h"
+#include "tools/update/UpdateInstall.h"
+#include "tools/update/UpdateSettings.h"
+#include "tools/update/frmUpdateTool.h"
 #include "tools/importexport/frmExport.h"
 #include "tools/importexport/frmImport.h"
 #include "mainwindow/ProfileListPane.h"
@@ -322,6 +326,8 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(141, showShortcuts);
     SetCommandHandler(102, showExport);
     SetCommandHandler(101, showImport);
+    // The update tool.
+    SetCommandHandler(154, [this] { Show_InternetUpdate(false); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
@@ -331,6 +337,7 @@ void frmMain::RegisterWindowCommands()
         set->Commands().SetHandler(kEntryProfileAssistant, showAssistant);
         set->Commands().SetHandler(102, showExport);
         set->Commands().SetHandler(101, showImport);
+        set->Commands().SetHandler(154, [this] { Show_InternetUpdate(false); });
     }
 }
 
@@ -937,6 +944,38 @@ void frmMain::Show_ImportDoraderDaten()
     }
 }
 
+bool frmMain::Show_InternetUpdate(bool startDirectly)
+{
+    try {
+        SetBusyCursor(true);
+        const UpdateAddresses addresses = LoadUpdateAddresses(Paths().SettingsFile);
+        bool install = false;
+        {
+            frmUpdateTool tool(this);
+            tool.m_ProgName = Globals().ProgramName;
+            tool.m_UpdateDirektStarten = startDirectly;
+            tool.m_URL_Version = addresses.Version;
+            tool.m_URL_History = addresses.History;
+            tool.m_URL_Download = addresses.Download;
+            if (startDirectly && !tool.CheckForUpdate()) {
+                tool.close();
+                SetBusyCursor(false);
+                return false;
+            }
+            SetBusyCursor(false);
+            tool.exec();
+            install = PendingUpdateInstall().UpdateInstallMode != 0;
+        }
+        if (install && !m_closed)
+            RequestClose();
+        return install;
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_InternetUpdate", e);
+    }
+    return false;
+}
+
 void frmMain::Show_Optionen(int OptFenster)
 {
     if (m_optionsOpen)
@@ -1144,6 +1183,12 @@ void frmMain::Form_Unload()
         MainWindowCalls().FormUnload(*this);
         if (m_bDoraderNeuStarten)
             SystemCommandRunner().StartDetached(Paths().AppFullPath, {QStringLiteral("-RESTART")}, Paths().AppFolder);
+        // The update the user chose to install, checked once more.
+        if (PendingUpdateInstall().UpdateInstallMode != 0) {
+            QString why;
+            if (!StartUpdateInstaller(SystemCommandRunner(), &why))
+                LogFehler(why);
+        }
     } catch (const std::exception& e) {
         trap("Form_Unload", e);
     }

@@ -157,6 +157,10 @@ public:
     // asked for the restart the window closes and the program starts again.
     void Show_ExportDoraderDaten();
     void Show_ImportDoraderDaten();
+    // The update tool (startDirectly: the start-up check, the window only
+    // shown when a newer version is offered); true when the user chose to
+    // install, the window then closes and starts the installer at its end.
+    bool Show_InternetUpdate(bool startDirectly);
 
     // ---- OptionsHost ----
     std::vector<FolderIconEntry> FolderIcons() const override;

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QThread>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -414,6 +415,12 @@ public:
     LogTrimmer(const QString& path, int days, const QDate& today)
         : m_path(path), m_days(days), m_today(today), m_stamps(TimeFormats().DateTimeDisplayFormat, QLocale())
     {}
+    // Trims by the caller's choice of the first line to keep, writing no
+    // byte-order mark.
+    LogTrimmer(const QString& path, const std::function<qsizetype(const QStringList&)>& keepFrom)
+        : m_path(path), m_days(0), m_stamps(TimeFormats().DateTimeDisplayFormat, QLocale()), m_keepFrom(keepFrom),
+          m_writeBom(false)
+    {}
 
     ~LogTrimmer()
     {
@@ -445,7 +452,7 @@ public:
 
         qint64 cut = 0;
         bool bom = false;
-        if (!scan(&cut, &bom))
+        if (!(m_keepFrom ? measureLines(&cut, &bom) : scan(&cut, &bom)))
             return readFailed(errno);
         if (cut == 0)
             return QString();
@@ -527,6 +534,38 @@ private:
         return true;
     }
 
+    // Reads the whole log and asks which complete line is the first to
+    // stay; an unfinished last line always stays. False when a read fails.
+    bool measureLines(qint64* cut, bool* bom)
+    {
+        QByteArray bytes(qsizetype(m_size), '\0');
+        if (m_size > 0 && !readAt(m_log, bytes.data(), bytes.size(), 0))
+            return false;
+        qsizetype begin = 0;
+        if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
+            *bom = true;
+            begin = 2;
+        }
+        QStringList lines;
+        QList<qsizetype> ends; // offset after each line's CR LF
+        for (qsizetype from = begin;;) {
+            const qsizetype end = findLineEnd(bytes, from);
+            if (end < 0)
+                break;
+            lines << QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + from), (end - from) / 2);
+            ends << end + 4;
+            from = end + 4;
+        }
+        const qsizetype keep = qBound<qsizetype>(0, m_keepFrom(lines), lines.size());
+        m_dropped = keep;
+        *cut = keep == 0 ? 0 : ends.at(keep - 1) - begin;
+        return true;
+    }
+
+public:
+    qsizetype dropped() const { return m_dropped; }
+
+private:
     QString temporaryPath() const { return m_path + QStringLiteral(".tmp"); }
 
     void removeTemporary()
@@ -551,7 +590,7 @@ private:
             return TL(5085, QStringLiteral("Die Datei '%1' konnte nicht erstellt werden. (%2)"), temporaryPath(),
                       ErrnoText(tmp.IsValid() ? errno : tmp.Error()));
         static const char kBom[] = {char(0xFF), char(0xFE)};
-        if (!writeAll(m_tmp, kBom, 2))
+        if (m_writeBom && !writeAll(m_tmp, kBom, 2))
             return writeFailed(temporaryPath(), errno);
         QByteArray block(kBlockSize, '\0');
         qint64 offset = cut;
@@ -625,6 +664,9 @@ private:
     int m_tmp = -1;
     qint64 m_size = 0;
     mode_t m_mode = 0644;
+    std::function<qsizetype(const QStringList&)> m_keepFrom;
+    bool m_writeBom = true;
+    qsizetype m_dropped = 0;
 };
 
 } // namespace
@@ -656,6 +698,23 @@ QString Cut_Logfile(const QString& path, int days, const QDate& today)
         return trimmer.run();
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Cut_Logfile"), kModule, 10, AppErrorFromException(e, kModule), {path, days});
+        return QString();
+    }
+}
+
+QString TrimLogLines(const QString& path, const std::function<qsizetype(const QStringList& lines)>& keepFrom,
+                     qsizetype* dropped)
+{
+    if (dropped)
+        *dropped = 0;
+    try {
+        LogTrimmer trimmer(path, keepFrom);
+        const QString error = trimmer.run();
+        if (dropped && error.isEmpty())
+            *dropped = trimmer.dropped();
+        return error;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("TrimLogLines"), kModule, 10, AppErrorFromException(e, kModule), {path});
         return QString();
     }
 }

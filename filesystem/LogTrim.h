@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // Removes the lines at the start of the log whose time stamp lies `days` or
 // more calendar days before today, up to the first line that is newer, in
@@ -23,6 +25,17 @@
 QString Cut_Logfile(const QString& path, int days);
 // The same, counting from the given day instead of today.
 QString Cut_Logfile(const QString& path, int days, const QDate& today);
+
+// Removes the first complete lines of a UTF-16LE log of CR LF lines the way
+// Cut_Logfile does (held exclusively, the kept part written under
+// "<log>.tmp" and renamed over the log, every failure leaving the log as it
+// was), but the rewritten log has no byte-order mark. keepFrom is given the
+// log's complete lines as read under the lock and answers the index of the
+// first line to keep (0 keeps all; an unfinished last line always stays).
+// Empty when trimmed, nothing to trim or no log; else the translated error
+// text. dropped (may be null) gets the number of lines removed.
+QString TrimLogLines(const QString& path, const std::function<qsizetype(const QStringList& lines)>& keepFrom,
+                     qsizetype* dropped = nullptr);
 
 // Saves the text as the whole content of the file, atomically: UTF-16LE, or
 // with ansi the Western code page; no byte-order mark. Empty on success,

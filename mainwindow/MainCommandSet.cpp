@@ -41,13 +41,22 @@ void MainCommandSet::Build()
     w.SetCommandHandler(158, [&w] { w.Show_Logs(false, false); });
 }
 
-void MainCommandSet::LoadShortcuts()
+std::array<CommandBars*, 4> MainCommandSet::ShortcutSets() const
 {
-    m_shortcuts.SetSet(0, m_window.m_cbrMain);
+    std::array<CommandBars*, 4> sets{m_window.m_cbrMain, nullptr, nullptr, nullptr};
     for (int slot = 0; slot < PaneSlotCount; ++slot)
         if (MainWindowPane* pane = m_window.Pane(PaneSlot(slot)))
             if (pane->Host() && pane->ShortcutBar() >= 1 && pane->ShortcutBar() <= 3)
-                m_shortcuts.SetSet(pane->ShortcutBar(), pane->Host());
+                sets[size_t(pane->ShortcutBar())] = pane->Host();
+    return sets;
+}
+
+void MainCommandSet::LoadShortcuts()
+{
+    const std::array<CommandBars*, 4> sets = ShortcutSets();
+    for (int bar = 0; bar < 4; ++bar)
+        if (sets[size_t(bar)])
+            m_shortcuts.SetSet(bar, sets[size_t(bar)]);
     m_shortcuts.LoadShortcuts();
 }
 

@@ -34,6 +34,9 @@ public:
     void Build();
     // Binds the keys to cbrMain and the panes' hosts.
     void LoadShortcuts();
+    // The four sets by bar number: cbrMain, then the hosts of the profile
+    // list, the report and the live log (null where the pane is missing).
+    std::array<CommandBars*, 4> ShortcutSets() const;
 
     // MainCommandHost.
     bool RunInProgress() const override;

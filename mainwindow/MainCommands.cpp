@@ -509,7 +509,6 @@ const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows
         {140, "Optionen"},
         {142, "Windows-Umgebungsvariablen anzeigen"},
         {145, "Kopiermethoden-Benchmark"},
-        {146, "Tastaturkürzel bearbeiten"},
         {154, "Dorader Update-Tool"},
         {276, "ZIP-Dateimanager"},
         {277, "File-Lock-Analyzer"},

@@ -8,22 +8,6 @@
 
 namespace {
 
-struct NamedKey {
-    const char* Name;
-    Qt::Key Key;
-    bool Keypad;
-};
-
-const NamedKey kNamedKeys[] = {
-    {"Space", Qt::Key_Space, false},      {"Del", Qt::Key_Delete, false},
-    {"Backspace", Qt::Key_Backspace, false}, {"Enter", Qt::Key_Return, false},
-    {"Ins", Qt::Key_Insert, false},       {"Num +", Qt::Key_Plus, true},
-    {"Num *", Qt::Key_Asterisk, true},    {"Separator", Qt::Key_Comma, true},
-    {"Num -", Qt::Key_Minus, true},       {"Num .", Qt::Key_Period, true},
-    {"Num /", Qt::Key_Slash, true},       {"Pause", Qt::Key_Pause, false},
-    {"Print", Qt::Key_Print, false},      {"Scrl Lock", Qt::Key_ScrollLock, false},
-};
-
 bool parseNumber(const QString& text, int& value)
 {
     bool ok = false;
@@ -32,57 +16,6 @@ bool parseNumber(const QString& text, int& value)
 }
 
 } // namespace
-
-QKeySequence ShortcutKeySequence(const QString& keyText)
-{
-    QString rest = keyText;
-    Qt::KeyboardModifiers mods;
-    // The editor writes the modifiers in this order; a text written by hand
-    // may give them in any order.
-    for (bool found = true; found;) {
-        found = false;
-        static const std::pair<const char*, Qt::KeyboardModifier> prefixes[] = {
-            {"Ctrl+", Qt::ControlModifier}, {"Alt+", Qt::AltModifier}, {"Shift+", Qt::ShiftModifier}};
-        for (const auto& [prefix, mod] : prefixes) {
-            const QString p = QString::fromLatin1(prefix);
-            // "Ctrl++" is Ctrl and the "+" key: keep at least one character.
-            if (rest.size() > p.size() && rest.startsWith(p, Qt::CaseInsensitive)) {
-                mods |= mod;
-                rest = rest.mid(p.size());
-                found = true;
-            }
-        }
-    }
-    if (rest.isEmpty())
-        return {};
-    Qt::Key key = Qt::Key_unknown;
-    for (const NamedKey& named : kNamedKeys)
-        if (rest.compare(QString::fromLatin1(named.Name), Qt::CaseInsensitive) == 0) {
-            key = named.Key;
-            if (named.Keypad)
-                mods |= Qt::KeypadModifier;
-        }
-    if (key == Qt::Key_unknown && rest.size() >= 2 && rest.size() <= 3 && rest[0].toUpper() == u'F') {
-        int n = 0;
-        if (parseNumber(rest.mid(1), n) && n >= 1 && n <= 24 && rest[1].isDigit())
-            key = Qt::Key(Qt::Key_F1 + n - 1);
-    }
-    if (key == Qt::Key_unknown && rest.size() == 5 && rest.startsWith(QStringLiteral("NUM "), Qt::CaseInsensitive)
-        && rest[4].isDigit()) {
-        key = Qt::Key(Qt::Key_0 + rest[4].digitValue());
-        mods |= Qt::KeypadModifier;
-    }
-    if (key == Qt::Key_unknown && rest.size() == 1) {
-        const QChar c = rest[0].toUpper();
-        // Qt numbers the keys of printable Latin-1 characters by the
-        // character; letters by their capital.
-        if (c.unicode() > 0x20 && c.unicode() < 0xFF && c.unicode() != 0x7F)
-            key = Qt::Key(c.unicode());
-    }
-    if (key == Qt::Key_unknown)
-        return {};
-    return QKeySequence(QKeyCombination(mods, key));
-}
 
 void MainShortcuts::SetSet(int bar, CommandBars* set)
 {
@@ -101,7 +34,6 @@ void MainShortcuts::LoadShortcuts(const QString& settingsFile)
 
     SettingsDictionary dic;
     ProfileLoadDIC(settingsFile.isEmpty() ? Paths().SettingsFile : settingsFile, dic);
-    const QString section = QStringLiteral("KeyShortcuts");
     QHash<QKeySequence, QString> taken; // key -> the entry that bound it
 
     auto skip = [&](int n, const QString& idValue, const QString& keyText, const QString& reason) {
@@ -112,22 +44,16 @@ void MainShortcuts::LoadShortcuts(const QString& settingsFile)
                       .arg(idValue, keyText, reason));
     };
 
-    for (int n = 0;; ++n) {
+    for (const StoredShortcut& entry : ReadStoredShortcuts(dic)) {
+        const int n = entry.Number;
         const QString prefix = QString::number(n);
-        const QString idValue = ProfileGetItemDIC(section, prefix + QStringLiteral("ID"), QStringLiteral("stop"), dic);
-        if (idValue == QStringLiteral("stop"))
-            break;
-        const QString keyText = ProfileGetItemDIC(section, prefix + QStringLiteral("Key"), QString(), dic);
-        if (keyText.isEmpty())
-            continue;
-        const QString barText = ProfileGetItemDIC(section, prefix + QStringLiteral("Bar"), QStringLiteral("-1"), dic);
-        int bar = -1;
-        if (!parseNumber(barText, bar)) {
-            skip(n, idValue, keyText, QStringLiteral("the bar \"%1\" is not a number").arg(barText));
+        const QString& idValue = entry.Ids;
+        const QString& keyText = entry.Key;
+        if (!entry.Skipped.isEmpty()) {
+            skip(n, idValue, keyText, entry.Skipped);
             continue;
         }
-        if (bar == -1)
-            continue;
+        const int bar = entry.Bar;
         QList<int> ids;
         bool idsOk = true;
         for (const QString& part : idValue.split(u',')) {

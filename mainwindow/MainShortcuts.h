@@ -1,8 +1,8 @@
 #pragma once
 // The keyboard shortcuts of the main window: [KeyShortcuts] of the main
-// settings file holds numbered entries "<n>ID" (a command id or several
-// separated by ","), "<n>Key" (the key text the shortcut editor writes) and
-// "<n>Bar" (0 cbrMain, 1 cbrProfil, 2 cbrReport, 3 cbrLogWindow), numbered
+// settings file holds numbered entries "ID<n>" (a command id or several
+// separated by ","), "Key<n>" (the key text the shortcut editor writes) and
+// "Bar<n>" (0 cbrMain, 1 cbrProfil, 2 cbrReport, 3 cbrLogWindow), numbered
 // from 0 without gaps. LoadShortcuts removes every binding of the four sets
 // and binds the entries again; a bound key fires its id through its own set,
 // as if its control had been chosen.
@@ -12,19 +12,14 @@
 // number, or whose key text is not understood, is logged and skipped, and
 // the entries after it are still bound. A key that an earlier entry bound in
 // any of the four sets is not bound again (logged), so no key is ambiguous.
+#include "ui/ShortcutText.h"
+
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
 #include <array>
 
 class CommandBars;
-
-// The key combination of a key text: the modifiers "Ctrl+", "Alt+" and
-// "Shift+", then the key: "F1" to "F24", "NUM 0" to "NUM 9", "Space", "Del",
-// "Backspace", "Enter", "Ins", "Num +", "Num *", "Separator", "Num -",
-// "Num .", "Num /", "Pause", "Print", "Scrl Lock", or one character. An empty
-// sequence when the text is none of these.
-QKeySequence ShortcutKeySequence(const QString& keyText);
 
 class MainShortcuts {
 public:

@@ -19,6 +19,7 @@
 #include "report/ReportLegend.h"
 #include "report/ReportView.h"
 #include "options/frmMainOptions.h"
+#include "tools/editors/frmShortcuts.h"
 
 #include "controls/Splitter2.h"
 #include "core/AppError.h"
@@ -326,6 +327,9 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(141, showShortcuts);
     SetCommandHandler(102, showExport);
     SetCommandHandler(101, showImport);
+    // The keyboard-shortcut editor; the keys are bound again once it has
+    // closed, whether or not it saved.
+    SetCommandHandler(146, [this] { Show_Shortcuts(); });
     // The update tool.
     SetCommandHandler(154, [this] { Show_InternetUpdate(false); });
     // The start page's buttons go through the command set's own table.
@@ -1015,6 +1019,28 @@ void frmMain::Show_Optionen(int OptFenster)
         trap("Show_Optionen", e);
     }
     m_optionsOpen = false;
+}
+
+void frmMain::Show_Shortcuts()
+{
+    try {
+        std::array<const CommandBars*, 4> sets{m_cbrMain, nullptr, nullptr, nullptr};
+        if (MainCommandSet* set = MainCommandSet::Of(*this)) {
+            const std::array<CommandBars*, 4> own = set->ShortcutSets();
+            std::copy(own.begin(), own.end(), sets.begin());
+        }
+        SetBusyCursor(true);
+        {
+            frmShortcuts editor(sets, this);
+            // The pointer is the editor's own while it is open.
+            SetBusyCursor(false);
+            editor.exec();
+        }
+        MainWindowCalls().LoadShortcuts(*this);
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_Shortcuts", e);
+    }
 }
 
 std::vector<FolderIconEntry> frmMain::FolderIcons() const

@@ -152,6 +152,9 @@ public:
     // it; a changed dark mode asks for the restart, a changed toolbar font
     // size reaches every command bar.
     void Show_Optionen(int OptFenster);
+    // The keyboard-shortcut editor over the four sets, then the keys bound
+    // again.
+    void Show_Shortcuts();
     bool OptionsDialogOpen() const { return m_optionsOpen; }
     // The data export and data import windows, modal; after an import that
     // asked for the restart the window closes and the program starts again.

@@ -38,6 +38,8 @@
 #include "ui/MainInit.h"
 
 #include <QApplication>
+#include <QThread>
+#include <cerrno>
 #include <QCoreApplication>
 #include <QWidget>
 #include <QDir>
@@ -128,6 +130,18 @@ QString TaskRunRecord(double startTime, double endTime, long errorCount, bool se
 {
     return DateValueToE10Text(startTime) + u',' + DateValueToE10Text(endTime) + u',' + QString::number(errorCount)
            + u',' + (serviceRun ? u'1' : u'0') + u',' + (manualStart ? u'1' : u'0') + QStringLiteral("\r\n");
+}
+
+LogAppendStep AppendTaskRunRecord(const QString& path, const QString& record)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(record.utf16()), record.size() * 2);
+    for (int attempt = 0;; ++attempt) {
+        const LogAppendStep step = AppendBytesToLog(path, bytes.constData(), bytes.size());
+        // A trim holds the log for as long as it rewrites it; wait it out.
+        if (step != LogAppendStep::Open || errno != EWOULDBLOCK || attempt >= 50)
+            return step;
+        QThread::msleep(20);
+    }
 }
 
 bool TaskMailRuleAdmits(int rule, long errors, bool changes)
@@ -394,8 +408,7 @@ void SchedulerEngine::Task_Log_Run(const QString& TaskFileName, double StartTime
 {
     const QString path = Tasks.Folder() + TaskFileName.chopped(qMin<int>(4, TaskFileName.size())) + ".v4ts";
     const QString record = TaskRunRecord(StartTime, EndTime, ErrorCount, Mode().IsSchedulerService, ManualStart);
-    const QByteArray bytes(reinterpret_cast<const char*>(record.utf16()), record.size() * 2);
-    const LogAppendStep step = AppendBytesToLog(path, bytes.constData(), bytes.size());
+    const LogAppendStep step = AppendTaskRunRecord(path, record);
     if (step != LogAppendStep::Done)
         LogFehler(TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
                      QString::fromLocal8Bit(strerror(errno))));

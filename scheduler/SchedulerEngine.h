@@ -11,6 +11,7 @@
 // The tick is a timer of the event loop; a tick that arrives while a tick is
 // running a task returns at once. Every moment and wait comes from the
 // scheduler's clock (scheduler/SchedulerClock.h).
+#include "settings/Log.h"
 #include "core/RunHost.h"
 #include "platform/NamedMutex.h"
 #include "scheduler/DueRules.h"
@@ -42,6 +43,10 @@ QString GetTaskStatusText(int code, QString& tooltip);
 // One line of a task's run log (".v4ts"): start and end as date value x 1e10,
 // the error count, the service flag and the manual flag, then CR LF.
 QString TaskRunRecord(double startTime, double endTime, long errorCount, bool serviceRun, bool manualStart);
+// Appends a record to a run log through the log writer (its shared lock, one
+// write). While a trim holds the log exclusively the append waits for it,
+// up to a second, so a run that ends during a trim is not lost.
+LogAppendStep AppendTaskRunRecord(const QString& path, const QString& record);
 
 // Whether a task mail's own recipients stay for the rule, the error count
 // and the task's changes.

@@ -315,10 +315,12 @@ QWidget* CommandBarControl::createWidget(QWidget* parent)
         label->setContentsMargins(4, 0, 4, 0);
         return label;
     }
-    if (onToolBar && (m_type == xtpControlPopup || m_type == xtpControlSplitButtonPopup)) {
+    if (onToolBar && (m_type == xtpControlPopup || m_type == xtpControlButtonPopup
+                      || m_type == xtpControlSplitButtonPopup)) {
         auto* button = new QToolButton(parent);
         button->setDefaultAction(this);
-        button->setPopupMode(m_type == xtpControlPopup ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+        button->setPopupMode(m_type == xtpControlSplitButtonPopup ? QToolButton::MenuButtonPopup
+                                                                  : QToolButton::InstantPopup);
         auto* bar = qobject_cast<QToolBar*>(parent);
         button->setIconSize(bar->iconSize());
         button->setToolButtonStyle(bar->toolButtonStyle());
@@ -397,14 +399,14 @@ QToolBar* CommandBar::ToolBar() const { return qobject_cast<QToolBar*>(m_widget.
 
 CommandBarControl* CommandBar::Add(int type, int id, const QString& caption)
 {
-    if (type != xtpControlButton && type != xtpControlPopup && type != xtpControlSplitButtonPopup &&
-        type != xtpControlEdit && type != xtpControlLabel)
+    if (type != xtpControlButton && type != xtpControlPopup && type != xtpControlButtonPopup
+        && type != xtpControlSplitButtonPopup && type != xtpControlEdit && type != xtpControlLabel)
         throw AppError(AppErr::InvalidCall, QStringLiteral("CommandBar.Add"),
                        QStringLiteral("Control type %1 is not offered.").arg(type));
     if (!m_widget)
         throw AppError(AppErr::InvalidCall, QStringLiteral("CommandBar.Add"), QStringLiteral("The bar is gone."));
     auto* control = new CommandBarControl(this, type, id, caption);
-    if (type == xtpControlPopup || type == xtpControlSplitButtonPopup) {
+    if (type == xtpControlPopup || type == xtpControlButtonPopup || type == xtpControlSplitButtonPopup) {
         control->m_popup = m_owner->NewPopup(caption);
         control->setMenu(control->m_popup->Menu());
         // In a menu, a button with a drop-down list runs its own command

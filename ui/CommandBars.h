@@ -6,10 +6,11 @@
 //   - its bars by 1-based index: 1 the menu bar, then the toolbars in the
 //     order added; context menus by id; the pop-up bars of pop-up controls;
 //   - controls of types 1 (button), 2 (pop-up), 3 (button with a drop-down
-//     list), 6 (edit box) and 8 (label), each a QAction carrying its command
-//     id; any other type is refused; in a menu, where an entry with a
-//     sub-menu only opens it, a button with a drop-down list offers its own
-//     command as the first entry of its list;
+//     list that only opens the list), 4 (split button: its own command and a
+//     drop-down list), 6 (edit box) and 8 (label), each a QAction carrying
+//     its command id; any other type is refused; in a menu, where an entry
+//     with a sub-menu only opens it, a split button offers its own command as
+//     the first entry of its list;
 //   - one registry of all its controls, in the order added, through which
 //     every window finds a control by its command id (`FindControl`) and
 //     dispatches: a control's trigger, and a key binding, emit `Execute` with
@@ -46,7 +47,8 @@ class QToolBar;
 enum CommandBarControlType {
     xtpControlButton = 1,
     xtpControlPopup = 2,
-    xtpControlSplitButtonPopup = 3,
+    xtpControlButtonPopup = 3,
+    xtpControlSplitButtonPopup = 4,
     xtpControlEdit = 6,
     xtpControlLabel = 8,
 };

@@ -15,6 +15,7 @@
 
 #include <QStringList>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -55,9 +56,16 @@ public:
     // False once a run older than the window was met: the walk ends.
     bool line(QStringView text)
     {
-        RunLogLine r;
-        if (!ParseRunLogLine(text, r))
+        TaskRunLine rec;
+        // A line that holds no run, or more errors than a count here holds,
+        // is passed over.
+        if (ParseRunLogLine(text.trimmed(), &rec) != RunLogLineKind::Record || rec.ErrorCount < INT_MIN
+            || rec.ErrorCount > INT_MAX)
             return true;
+        struct {
+            double Start;
+            int Errors;
+        } r{rec.Start, int(rec.ErrorCount)};
         const double day = std::floor(r.Start);
         if (day < m_windowStart) {
             if (m_d.LastRun == 0) {

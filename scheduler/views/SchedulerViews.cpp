@@ -181,27 +181,8 @@ void SchedulerViews::buildBar(View view)
         else if (id == 99)
             view == Calendar ? Calendar_Hide() : Timeline_Close();
     });
-
-    if (view == TaskRunReport) {
-        RunReportFilters& f = m_filters;
-        const QString s = section;
-        f.FilterSelection = readInt(dic, s, QStringLiteral("FilterSelection"), 0);
-        f.FilterTimePeriod = readInt(dic, s, QStringLiteral("FilterTimePeriod"), 0) != 0;
-        f.FilterTimePeriodDate1 = readDouble(dic, s, QStringLiteral("FilterTimePeriodDate1"));
-        f.FilterTimePeriodDate2 = readDouble(dic, s, QStringLiteral("FilterTimePeriodDate2"));
-        f.FilterError = readInt(dic, s, QStringLiteral("FilterError"), 0) != 0;
-        f.FilterDay = readInt(dic, s, QStringLiteral("FilterDay"), 0);
-        f.FilterStartType = readInt(dic, s, QStringLiteral("FilterStartType"), 0);
-        f.FilterDuration = readInt(dic, s, QStringLiteral("FilterDuration"), 0) != 0;
-        bool ok = false;
-        const QString duration = ProfileGetItemDIC(s, QStringLiteral("FilterDurationTime"), QStringLiteral("0"), dic);
-        duration.trimmed().toLongLong(&ok);
-        f.FilterDurationTime = ok ? duration.trimmed() : QStringLiteral("0");
-        f.RowGrouping = readInt(dic, s, QStringLiteral("RowGrouping"), 0);
-    }
 }
 
-void SchedulerViews::Init_Toolbar_TaskRunReport() { buildBar(TaskRunReport); }
 void SchedulerViews::Init_Toolbar_TaskStateReport() { buildBar(TaskStateReport); }
 
 // Every view starts on a blank page of the theme, with its stored zoom.
@@ -263,20 +244,6 @@ void SchedulerViews::showInLowerPane(View view, int mark)
     if (m_splMain && m_splMain->Control2Name() != QString::fromLatin1(kPictureNames[view]))
         m_splMain->SetControl2(m_panes[view].Picture);
     m_panes[view].Tag = QStringLiteral("used");
-}
-
-void SchedulerViews::TaskRunReport_Show(int row, bool lock)
-{
-    const int r = row == -2 ? resolveRow(m_lastRunReportRow) : resolveRow(row);
-    if (lock && BlockInput)
-        BlockInput(true);
-    showInLowerPane(TaskRunReport, -1);
-    m_lastRunReportRow = r;
-    m_TaskRunReportTaskIndex = r;
-    m_panes[TaskRunReport].Tag = r >= 0 ? m_tasks.Row(r).taskname : QString();
-    fillPage(TaskRunReport, m_panes[TaskRunReport].Tag);
-    if (lock && BlockInput)
-        BlockInput(false);
 }
 
 void SchedulerViews::TaskStatus_Show()
@@ -358,13 +325,6 @@ void SchedulerViews::Reset_IE_Reports()
     }
 }
 
-void SchedulerViews::TaskRunReport_SetTaskname(const QString& name)
-{
-    m_panes[TaskRunReport].Tag = name;
-    fillPage(TaskRunReport, name);
-}
-
-void SchedulerViews::TaskRunReport_SetTaskForwardBackButtons() {}
 
 void SchedulerViews::SaveSettings(SettingsDictionary& dic) const
 {
@@ -373,14 +333,12 @@ void SchedulerViews::SaveSettings(SettingsDictionary& dic) const
         ProfileSaveItemDIC(s, QStringLiteral("ZoomIndex"), QString::number(m_panes[v].ZoomIndex), dic);
         ProfileSaveItemDIC(s, QStringLiteral("AutoPrintPreview"), flag(AutoPrintPreview(View(v))), dic);
     }
-    const RunReportFilters& f = m_filters;
+    const RunReportFilters f = currentRunReportFilters();
     const QString s = SettingsSection(TaskRunReport);
     ProfileSaveItemDIC(s, QStringLiteral("FilterSelection"), QString::number(f.FilterSelection), dic);
     ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriod"), flag(f.FilterTimePeriod), dic);
-    ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriodDate1"), QString::number(f.FilterTimePeriodDate1, 'g', 15),
-                       dic);
-    ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriodDate2"), QString::number(f.FilterTimePeriodDate2, 'g', 15),
-                       dic);
+    ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriodDate1"), QString::number(qint64(f.FilterTimePeriodDate1)), dic);
+    ProfileSaveItemDIC(s, QStringLiteral("FilterTimePeriodDate2"), QString::number(qint64(f.FilterTimePeriodDate2)), dic);
     ProfileSaveItemDIC(s, QStringLiteral("FilterError"), flag(f.FilterError), dic);
     ProfileSaveItemDIC(s, QStringLiteral("FilterDay"), QString::number(f.FilterDay), dic);
     ProfileSaveItemDIC(s, QStringLiteral("FilterStartType"), QString::number(f.FilterStartType), dic);

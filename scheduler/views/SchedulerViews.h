@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <QHash>
+#include "scheduler/reports/TaskRunReport.h"
 #include <QString>
 #include <array>
 #include <functional>
@@ -31,6 +32,8 @@
 class CommandBars;
 class QPrintPreviewDialog;
 class QPrinter;
+class QComboBox;
+class QDateTimeEdit;
 class CommandBarControl;
 class SettingsDictionary;
 class Splitter2;
@@ -200,8 +203,53 @@ public:
     void TaskStatus_FillData_HTML();
     const TaskStateCache& StateCache() const { return m_TaskStateCache; }
     // ----
+    // ---- the run report (SchedulerViewsRunReport.cpp)
+    // The grid row of the report's task, or the fallback row; -1 for none.
+    int TaskRunReport_GetTaskIndex() const;
+    // The grid activated a row: while the report is shown, it follows a row
+    // of another task than the one it shows.
+    void TaskRunReport_RowActivated(int row);
+    // Commands 51 and 52: select the previous or next row and show its report.
+    void TaskRunReport_PreviousTask();
+    void TaskRunReport_NextTask();
+    // days 30 .. 360, 0 asks (AskDays); removes the older runs of the selected task.
+    void TaskRunReport_TrimLogFile(int days);
+    // Moves the selected task's run log to the trash, after AskYesNo when confirm.
+    void TaskRunReport_DeleteLogFile(bool confirm);
+    const TaskRunLogCache& RunLog() const { return m_runLog; }
+    const TaskRunReportPage& LastRunReportPage() const { return m_runReportPage; }
+    // The window's part: the question before deleting, the days of a
+    // custom trim (0 none), a message.
+    std::function<bool(const QString& question)> AskYesNo;
+    std::function<int()> AskDays;
+    std::function<void(const QString& text)> ShowMessage;
+
+    // The Execute event of the report's bars; the hosted lists and pickers
+    // raise it with their ids (500, 520, 530, 560, 22) when the user picks.
+    void cbrTaskRunReport_Execute(int id);
+    // The lists (500 period, 520 start type, 530 weekday, 560 grouping, 22
+    // zoom) and the pickers 0, 1 (range) and 2 (minimum duration).
+    QComboBox* RunReportList(int id) const;
+    QDateTimeEdit* dtpTaskRunReportFilter(int index) const;
+    // The filters as the bars hold them now (also what SaveSettings writes).
+    TaskRunReportFilter RunReportFilterState() const;
 
 private:
+    struct RunReportWidgets {
+        QPointer<QComboBox> Period, StartType, Weekday, Grouping, Zoom;
+        QPointer<QDateTimeEdit> Picker[3];
+    };
+    RunReportWidgets m_rr;
+    CommandBarControl* m_rrPeriodLabel = nullptr; // lives as long as the bars
+    void syncRunReportFilters();
+    RunReportFilters currentRunReportFilters() const;
+    void setRunReportSummary(const TaskRunReportPage& page);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    TaskRunLogCache m_runLog;
+    TaskRunReportPage m_runReportPage;
+    bool m_runReportBusy = false;
+    void enableRunReportButton(int id, bool on);
+
     struct PaneParts {
         QPointer<QWidget> Picture;
         QPointer<SchedulerWebView> Browser;

@@ -220,7 +220,10 @@ void frmScheduler::buildControls()
     m_views->Task_Show_Properties = [this](int row) { tvwTask->Task_Show_Properties(row); };
     m_views->Task_Show_Log = [this](bool lastRun, const QString& search) { tvwTask->Task_Show_Log(lastRun, search); };
     tvwTask->Calendar_Refresh = [this] { m_views->Calendar_Show(-1, false); };
-    tvwTask->SelectedRowChanged = [this](int row) { m_views->Calendar_RowActivated(row); };
+    tvwTask->SelectedRowChanged = [this](int row) {
+        m_views->Calendar_RowActivated(row);
+        m_views->TaskRunReport_RowActivated(row);
+    };
     tvwTask->TaskRenamed = [this](const QString& oldName, const QString& newName) {
         m_views->Calendar_TaskRenamed(oldName, newName);
     };

@@ -3,6 +3,7 @@
 // binding, a folder command with the file manager recorded, an entry point
 // writing the status bar, the restart of a language change closing the
 // window, and the tray following the window's state.
+#include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -13,8 +14,11 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "system/Systray.h"
+#include "tools/editors/ShortcutListModel.h"
+#include "tools/editors/frmShortcuts.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
+#include "ui/ShortcutText.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,11 +64,45 @@ protected:
     ProgramOptions savedOptions_;
 };
 
+// Command 146 opens the shortcut editor over the window's four sets; what it
+// saved is bound as soon as it has closed.
+TEST_F(MainCommandSetTest, TheShortcutEditorListsTheFourSetsAndItsKeysAreBoundAfterIt)
+{
+    frmMain window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Yes; });
+    QList<int> bars;
+    bool searchBarListed = false;
+    testing_support::WhenModal<frmShortcuts>([&](frmShortcuts* editor) {
+        ShortcutListModel* m = editor->Model();
+        int target = -1;
+        for (int r = 0; r < m->Count(); ++r) {
+            const ShortcutRow& row = m->Rows()[r];
+            if (!bars.contains(row.BarID))
+                bars << row.BarID;
+            // The profile list's search toolbar is left out.
+            if (row.BarID == 1 && (row.Id == QStringLiteral("12") || row.Id == QStringLiteral("13")))
+                searchBarListed = true;
+            if (row.Id == QStringLiteral("146") && target < 0)
+                target = r;
+        }
+        EXPECT_EQ(m->AssignShortcut(target, QStringLiteral("Ctrl+Alt+K")), ShortcutListModel::KeyResult::Assigned);
+        editor->Control(4)->trigger();
+    });
+    EXPECT_TRUE(window.ExecuteCommand(146));
+    EXPECT_TRUE(bars.contains(0));
+    EXPECT_TRUE(bars.contains(1));
+    EXPECT_FALSE(searchBarListed);
+    EXPECT_EQ(window.m_cbrMain->KeyBindingId(ShortcutKeySequence(QStringLiteral("Ctrl+Alt+K"))), 146);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(MainCommandSetTest, TheWindowCarriesTheBarsAndRunsTheCommandsById)
 {
     testing_support::WriteAll(Paths().SettingsFile,
-                              testing_support::Utf16Le(QStringLiteral("\uFEFF[KeyShortcuts]\r\n0ID=158\r\n0Key=Ctrl+L\r\n"
-                                                                      "0Bar=0\r\n1ID=110\r\n1Key=F2\r\n1Bar=0\r\n")));
+                              testing_support::Utf16Le(QStringLiteral("\uFEFF[KeyShortcuts]\r\nID0=158\r\nKey0=Ctrl+L\r\n"
+                                                                      "Bar0=0\r\nID1=110\r\nKey1=F2\r\nBar1=0\r\n")));
     frmMain window;
     ASSERT_TRUE(window.Form_Load());
     MainCommandSet* set = MainCommandSet::Of(window);

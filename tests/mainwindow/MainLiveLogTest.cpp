@@ -179,11 +179,11 @@ TEST_F(MainLiveLogTest, TheWebSearchTakesItsAddressFromTheSettings)
 
 TEST_F(MainLiveLogTest, AKeyOfBar3FiresTheLiveLogsCommandAndItsLayoutComesBack)
 {
-    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0ID"), QStringLiteral("3"),
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("ID0"), QStringLiteral("3"),
                               Paths().SettingsFile);
-    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Key"), QStringLiteral("F9"),
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("Key0"), QStringLiteral("F9"),
                               Paths().SettingsFile);
-    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Bar"), QStringLiteral("3"),
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("Bar0"), QStringLiteral("3"),
                               Paths().SettingsFile);
     open();
     window->activateWindow();

@@ -107,24 +107,24 @@ TEST_F(MainShortcutsTest, EntriesAreReadUpToTheFirstGapOrStopAndBadOnesAreSkippe
     } cases[] = {
         {"no section", "", {{0, "F5", 0}}},
         {"a gap ends the list",
-         "0ID=110\r\n0Key=F5\r\n0Bar=0\r\n1ID=111\r\n1Key=F6\r\n1Bar=0\r\n3ID=112\r\n3Key=F7\r\n3Bar=0\r\n",
+         "ID0=110\r\nKey0=F5\r\nBar0=0\r\nID1=111\r\nKey1=F6\r\nBar1=0\r\nID3=112\r\nKey3=F7\r\nBar3=0\r\n",
          {{0, "F5", 110}, {0, "F6", 111}, {0, "F7", 0}}},
-        {"stop ends the list", "0ID=stop\r\n0Key=F5\r\n0Bar=0\r\n1ID=111\r\n1Key=F6\r\n1Bar=0\r\n",
+        {"stop ends the list", "ID0=stop\r\nKey0=F5\r\nBar0=0\r\nID1=111\r\nKey1=F6\r\nBar1=0\r\n",
          {{0, "F5", 0}, {0, "F6", 0}}},
         {"empty key, missing bar and bar 4 are passed over",
-         "0ID=110\r\n0Key=\r\n0Bar=0\r\n1ID=111\r\n1Key=F6\r\n2ID=112\r\n2Key=F7\r\n2Bar=4\r\n"
-         "3ID=113\r\n3Key=F8\r\n3Bar=1\r\n",
+         "ID0=110\r\nKey0=\r\nBar0=0\r\nID1=111\r\nKey1=F6\r\nID2=112\r\nKey2=F7\r\nBar2=4\r\n"
+         "ID3=113\r\nKey3=F8\r\nBar3=1\r\n",
          {{0, "F6", 0}, {0, "F7", 0}, {1, "F8", 113}}},
         {"a bar or an id that is no number unbinds nothing after it",
-         "0ID=110\r\n0Key=F5\r\n0Bar=x\r\n1ID=11a\r\n1Key=F6\r\n1Bar=0\r\n2ID=112\r\n2Key=F7\r\n2Bar=2\r\n",
+         "ID0=110\r\nKey0=F5\r\nBar0=x\r\nID1=11a\r\nKey1=F6\r\nBar1=0\r\nID2=112\r\nKey2=F7\r\nBar2=2\r\n",
          {{0, "F5", 0}, {0, "F6", 0}, {2, "F7", 112}}},
         {"a key text not understood is skipped",
-         "0ID=110\r\n0Key=Hyper+Q\r\n0Bar=0\r\n1ID=111\r\n1Key=Ctrl+NUM 5\r\n1Bar=3\r\n",
+         "ID0=110\r\nKey0=Hyper+Q\r\nBar0=0\r\nID1=111\r\nKey1=Ctrl+NUM 5\r\nBar1=3\r\n",
          {{3, "Ctrl+NUM 5", 111}}},
         {"a key bound earlier in any set is not bound again",
-         "0ID=110\r\n0Key=Ctrl+L\r\n0Bar=0\r\n1ID=200\r\n1Key=Ctrl+L\r\n1Bar=1\r\n2ID=111\r\n2Key=Ctrl+M\r\n2Bar=1\r\n",
+         "ID0=110\r\nKey0=Ctrl+L\r\nBar0=0\r\nID1=200\r\nKey1=Ctrl+L\r\nBar1=1\r\nID2=111\r\nKey2=Ctrl+M\r\nBar2=1\r\n",
          {{0, "Ctrl+L", 110}, {1, "Ctrl+L", 0}, {1, "Ctrl+M", 111}}},
-        {"several ids: the first takes the key", "0ID=120,,121\r\n0Key=F9\r\n0Bar=0\r\n",
+        {"several ids: the first takes the key", "ID0=120,,121\r\nKey0=F9\r\nBar0=0\r\n",
          {{0, "F9", 120}}},
     };
     for (const auto& c : cases) {
@@ -160,8 +160,8 @@ public:
 TEST(MainShortcutsKeyTest, AKeyPressedFiresItsCommandUnlessItsFirstControlIsDisabled)
 {
     QFile::remove(Paths().SettingsFile);
-    writeSettings(QStringLiteral("[KeyShortcuts]\r\n0ID=110\r\n0Key=Ctrl+H\r\n0Bar=0\r\n"
-                                 "1ID=111\r\n1Key=NUM 5\r\n1Bar=0\r\n"));
+    writeSettings(QStringLiteral("[KeyShortcuts]\r\nID0=110\r\nKey0=Ctrl+H\r\nBar0=0\r\n"
+                                 "ID1=111\r\nKey1=NUM 5\r\nBar1=0\r\n"));
     // A text box would take printable keys for itself; the keys go to a
     // plain pane.
     QMainWindow window;

@@ -262,10 +262,10 @@ TEST_F(ReportPaneWithPreview, TheGridsMouseAndKeysRunThroughTheWindowsCommandHan
 // on a locked side it changes nothing, on an open one it does.
 TEST_F(ReportPaneWithPreview, AUsersShortcutKeepsTheSideRules)
 {
-    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0ID"), QStringLiteral("200"), QString());
-    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Key"), QStringLiteral("Ctrl+K"),
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("ID0"), QStringLiteral("200"), QString());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("Key0"), QStringLiteral("Ctrl+K"),
                               QString());
-    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("0Bar"), QStringLiteral("2"), QString());
+    ProfileLoadAndSaveItemDIC(QStringLiteral("KeyShortcuts"), QStringLiteral("Bar0"), QStringLiteral("2"), QString());
     open();
     showEntry();
     window->activateWindow();

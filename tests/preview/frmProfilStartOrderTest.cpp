@@ -2,6 +2,7 @@
 // unchecked, then OK, Cancel, Escape or the window closed; what the caller
 // reads back, and which option "do not show again" writes.
 #include "TestSupport.h"
+#include "DarkModeScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "core/ProgramPaths.h"
@@ -157,7 +158,7 @@ TEST_F(StartOrder, OnlyOkWritesOnlyItsOwnKey)
 TEST_F(StartOrder, TitleAndPictureByKindInLightAndDarkMode)
 {
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        const testing_support::DarkModeScope scope(dark);
         for (bool preview : {true, false}) {
             ask(preview, {QStringLiteral("Sicherung\\Dokumente"), QStringLiteral("Fotos"),
                           QStringLiteral("Projekte\\2026\\Ein recht langer Profilname für die Kundendaten")},

@@ -3,6 +3,7 @@
 // export and an import driven from the toolbar, the probe's message, the
 // restart, and a screenshot of each window in the light and the dark theme.
 #include "ModalDriver.h"
+#include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -189,7 +190,7 @@ TEST_F(DataWindowsTest, ImportRestoresRefusesAndAsksForTheRestart)
 TEST_F(DataWindowsTest, Screenshots)
 {
     for (bool dark : {false, true}) {
-        CurrentLogOptions().ThemeDarkMode = dark;
+        const testing_support::DarkModeScope scope(dark);
         const QString theme = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         {
             frmExport w;
@@ -211,5 +212,4 @@ TEST_F(DataWindowsTest, Screenshots)
             w.close();
         }
     }
-    CurrentLogOptions().ThemeDarkMode = false;
 }

@@ -170,7 +170,7 @@ TEST_F(CommandBarsTest, StandInHasItsBarsAndControlsInOrder)
     EXPECT_NE(qobject_cast<QLabel*>(s.bars->Bar(2)->ToolBar()->widgetForAction(s.bars->Bar(2)->Controls()[3])), nullptr);
 
     // A type the layer does not offer is refused and reported; nothing is added.
-    EXPECT_EQ(add(s.bars->Bar(2), 4, 250, QStringLiteral("Kombination")), nullptr);
+    EXPECT_EQ(add(s.bars->Bar(2), 5, 250, QStringLiteral("Kombination")), nullptr);
     EXPECT_EQ(g_reports, 1);
     EXPECT_TRUE(g_lastReport.contains(QStringLiteral("AddControl")));
     EXPECT_EQ(s.bars->Bar(2)->Count(), 4);

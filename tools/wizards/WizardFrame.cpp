@@ -1,4 +1,7 @@
 #include "tools/wizards/WizardFrame.h"
+#include <QIcon>
+#include <QStyle>
+#include <QPushButton>
 
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
@@ -104,4 +107,25 @@ void StoreWizardFolders(QWidget* window, const QString& key1, const QString& fol
     QString error;
     ProfileSaveDIC(dic, Paths().SettingsFile, error);
     Save_Form_Position(window, QStringLiteral("WindowPos"));
+}
+
+QPushButton* NewPictureButton(WizardButtonPicture picture)
+{
+    QStyle* style = QApplication::style();
+    QIcon icon;
+    switch (picture) {
+    case WizardButtonPicture::OpenFolder:
+        icon = style->standardIcon(QStyle::SP_DirOpenIcon);
+        break;
+    case WizardButtonPicture::Clipboard:
+        icon = QIcon::fromTheme(QStringLiteral("edit-copy"), style->standardIcon(QStyle::SP_FileDialogContentsView));
+        break;
+    case WizardButtonPicture::Start:
+        icon = style->standardIcon(QStyle::SP_MediaPlay);
+        break;
+    case WizardButtonPicture::Delete:
+        icon = style->standardIcon(QStyle::SP_TrashIcon);
+        break;
+    }
+    return new QPushButton(icon, QString());
 }

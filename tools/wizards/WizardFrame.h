@@ -33,6 +33,11 @@ void ApplyWizardColors(QDialog* window, QFrame* top, QFrame* buttons);
 // Folder boxes refuse what xIsPathValid refuses; "/" is the separator and
 // accepted.
 bool RefusedInFolderBox(QChar ch);
+// A picture button of the wizards, drawn with the style's own icon (the
+// desktop's fonts need not hold a symbol for it).
+enum class WizardButtonPicture { OpenFolder, Clipboard, Start, Delete };
+class QPushButton;
+QPushButton* NewPictureButton(WizardButtonPicture picture);
 // Name boxes refuse \ / : * ? " < > |.
 bool RefusedInNameBox(QChar ch);
 // The line of the nine refused characters the name messages show.

@@ -148,7 +148,7 @@ void frmPA::build()
         auto* arrow = new QToolButton;
         arrow->setObjectName(QStringLiteral("cmdFolderDrop%1").arg(i));
         arrow->setArrowType(Qt::DownArrow);
-        cmdOpenFolder[size_t(i)] = new QPushButton(QStringLiteral("\U0001F4C2"));
+        cmdOpenFolder[size_t(i)] = NewPictureButton(WizardButtonPicture::OpenFolder);
         cmdOpenFolder[size_t(i)]->setObjectName(QStringLiteral("cmdOpenFolder%1").arg(i));
         cmdOpenFolder[size_t(i)]->setProperty("Tag", QStringLiteral("-T1602"));
         buttons->addWidget(cmdFolder[size_t(i)]);

@@ -143,7 +143,7 @@ void frmShortcutAssistant::build()
             cmdRozodUzarOrdner[size_t(i)]->setObjectName(QStringLiteral("cmdRozodUzarOrdner%1").arg(i));
             cmdRozodUzarOrdner[size_t(i)]->setProperty("Tag", QString::fromLatin1(pickTags[i]));
             g->addWidget(cmdRozodUzarOrdner[size_t(i)], 2 + i, 2);
-            cmdOpenFolder[size_t(i)] = new QPushButton(QStringLiteral("\U0001F4C2"));
+            cmdOpenFolder[size_t(i)] = NewPictureButton(WizardButtonPicture::OpenFolder);
             cmdOpenFolder[size_t(i)]->setObjectName(QStringLiteral("cmdOpenFolder%1").arg(i));
             cmdOpenFolder[size_t(i)]->setProperty("Tag", QStringLiteral("-T1602"));
             g->addWidget(cmdOpenFolder[size_t(i)], 2 + i, 3);
@@ -231,7 +231,7 @@ void frmShortcutAssistant::build()
         cmdWo->setText(QStringLiteral("..."));
         auto* arrow = NamedControl(new QToolButton, "cmdWoDrop");
         arrow->setArrowType(Qt::DownArrow);
-        cmdOpenFolder[2] = NamedControl(new QPushButton(QStringLiteral("\U0001F4C2")), "cmdOpenFolder2", "-T1602");
+        cmdOpenFolder[2] = NamedControl(NewPictureButton(WizardButtonPicture::OpenFolder), "cmdOpenFolder2", "-T1602");
         row->addWidget(txtLinkFolder, 1);
         row->addWidget(cmdWo);
         row->addWidget(arrow);
@@ -299,8 +299,8 @@ void frmShortcutAssistant::build()
         txtLink->setReadOnly(true);
         row->addWidget(txtLink, 1);
         auto* side = new QVBoxLayout;
-        cmdCL_Clipboard = NamedControl(new QPushButton(QStringLiteral("\U0001F4CB")), "cmdCL_Clipboard", "-T6068");
-        cmdCL_Start = NamedControl(new QPushButton(QStringLiteral("\u25B6")), "cmdCL_Start", "-T6069");
+        cmdCL_Clipboard = NamedControl(NewPictureButton(WizardButtonPicture::Clipboard), "cmdCL_Clipboard", "-T6068");
+        cmdCL_Start = NamedControl(NewPictureButton(WizardButtonPicture::Start), "cmdCL_Start", "-T6069");
         side->addWidget(cmdCL_Clipboard);
         side->addWidget(cmdCL_Start);
         side->addStretch();
@@ -310,8 +310,8 @@ void frmShortcutAssistant::build()
         imgIconCreate = NamedControl(new QLabel, "imgIconCreate");
         imgIconCreate->setFixedSize(32, 32);
         lblLinkName = NamedControl(new QLabel, "lblText6");
-        cmdShortcut_Start = NamedControl(new QPushButton(QStringLiteral("\u25B6")), "cmdShortcut_Start", "-T6071");
-        cmdShortcut_Delete = NamedControl(new QPushButton(QStringLiteral("\u2716")), "cmdShortcut_Delete", "-T6070");
+        cmdShortcut_Start = NamedControl(NewPictureButton(WizardButtonPicture::Start), "cmdShortcut_Start", "-T6071");
+        cmdShortcut_Delete = NamedControl(NewPictureButton(WizardButtonPicture::Delete), "cmdShortcut_Delete", "-T6070");
         link->addWidget(imgIconCreate);
         link->addWidget(lblLinkName, 1);
         link->addWidget(cmdShortcut_Start);

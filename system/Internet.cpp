@@ -86,7 +86,7 @@ struct Transfer {
     qint64 received = 0;
     bool noSize = false;    // no size announced where one was required
     bool stopped = false;
-    bool overrun = false;   // more bytes than announced, or than a text may have
+    qint64 overrunLimit = 0; // more bytes came than this (the announced size or a text's limit)
 
     qint64 announced() const { return contentLength > 0 ? contentLength : fileSizeHeader; }
 
@@ -159,9 +159,12 @@ size_t onWrite(char* data, size_t size, size_t count, void* user)
             return 0;
     }
     const qint64 announced = t->announced();
-    if ((announced > 0 && t->received + qint64(bytes) > announced)
-        || (!t->fileMode && c.MaxTextBytes > 0 && t->received + qint64(bytes) > c.MaxTextBytes)) {
-        t->overrun = true;
+    if (announced > 0 && t->received + qint64(bytes) > announced) {
+        t->overrunLimit = announced;
+        return 0;
+    }
+    if (!t->fileMode && c.MaxTextBytes > 0 && t->received + qint64(bytes) > c.MaxTextBytes) {
+        t->overrunLimit = -c.MaxTextBytes;
         return 0;
     }
     if (!t->fileMode) {
@@ -276,12 +279,11 @@ DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode,
         } else if (t.stopped) {
             r.Stopped = true;
             r.Text = QStringLiteral("#42 - stopped after %1 bytes (InternetReadFile)").arg(t.received);
-        } else if (t.overrun) {
-            r.Text = r.Announced > 0 && fileMode
-                         ? QStringLiteral("#0 - the answer is longer than the %1 bytes it announced (InternetReadFile)")
-                               .arg(r.Announced)
-                         : QStringLiteral("#0 - the answer is longer than %1 bytes (InternetReadFile)")
-                               .arg(r.Announced > 0 ? r.Announced : controls.MaxTextBytes);
+        } else if (t.overrunLimit > 0) {
+            r.Text = QStringLiteral("#0 - the answer is longer than the %1 bytes it announced (InternetReadFile)")
+                         .arg(t.overrunLimit);
+        } else if (t.overrunLimit < 0) {
+            r.Text = QStringLiteral("#0 - the answer is longer than %1 bytes (InternetReadFile)").arg(-t.overrunLimit);
         } else if (!t.fileError.isEmpty()) {
             r.Text = t.fileError;
         } else if (code != CURLE_OK) {

@@ -69,6 +69,7 @@ TEST_F(UpdateServerTest, VersionRepliesDecideWhetherAnUpdateIsOffered)
         {"/files/v-empty.txt", false, "Bei der Überprüfung auf eine neue Version trat ein Fehler auf: "},
         {"/files/v-page.txt", false, "Bei der Überprüfung auf eine neue Version trat ein Fehler auf: <html>"},
         {"/missing", false, "Bei der Überprüfung auf eine neue Version trat ein Fehler auf: HttpQueryStatusCode: 404"},
+        {"/files/v-big.txt", false, "Bei der Überprüfung auf eine neue Version trat ein Fehler auf: #0 - the answer is longer than 1048576 bytes"},
         {"/endless", false, "Bei der Überprüfung auf eine neue Version trat ein Fehler auf: #0 - the answer is longer than 1048576"},
     };
     for (const Case& c : cases) {

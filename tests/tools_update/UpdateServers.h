@@ -71,6 +71,7 @@ struct UpdateServers {
         put("v-nohash.txt", "4.1.3");
         put("v-empty.txt", "");
         put("v-page.txt", "<html><body>Service unavailable</body></html>");
+        put("v-big.txt", "#4.1.3" + QByteArray(2 * 1024 * 1024, ' '));
         put("history.txt", "4.1.4\r\n- faster scan\n4.1.3\r\n- fix one\r\n\r\n4.1.2\r\n- old entry\r\n");
         const QString python = PythonWith(QStringLiteral("http.server"));
         https = std::make_unique<ScriptServer>();

@@ -229,8 +229,10 @@ TEST_F(frmUpdateToolTest, TheAutomaticCheckRunsOnceAtTheFirstActivation)
     frmUpdateTool w;
     aim(w);
     const auto checks = [&] { return logLines(w).count(QStringLiteral("Versionsüberprüfung gestartet...")); };
-    w.show();
-    QTRY_COMPARE_WITH_TIMEOUT(checks(), 1, 20000);
+    w.show(); // the first activation comes as a posted call
+    for (int round = 0; round < 400 && checks() == 0; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(checks(), 1);
     w.hide();
     w.show();
     w.Form_Activate();

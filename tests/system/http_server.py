@@ -18,6 +18,7 @@ With --files DIR, the files of DIR (names without folders):
   /long/NAME      "X-File-Size" of half the file, the whole file sent
                   (NAME.sha256 comes as under /files on every route)
   /endless        text without a length that never ends
+  /goto/PORT/...  302 to http://127.0.0.1:PORT/... (from HTTPS to plain HTTP)
   anything else   404 with a short body
 
 With --tls CERT KEY the server speaks HTTPS with that certificate.
@@ -87,6 +88,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # A checksum beside a file always comes whole with its length.
             route = "files" if parts[1].endswith(".sha256") else parts[0]
             self.send_file(parts[1], *FILE_ROUTES[route])
+        elif parts[0] == "goto" and len(parts) >= 3:
+            self.redirect("http://127.0.0.1:%s/%s" % (parts[1], "/".join(parts[2:])))
         elif parts[0] == "endless":
             self.endless()
         elif parts[0] == "bytes" and len(parts) == 2:

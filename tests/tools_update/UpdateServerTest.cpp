@@ -166,6 +166,9 @@ TEST_F(UpdateServerTest, UnsafeAddressesAndVersionsAreRefused)
     const Case cases[] = {
         {QStringLiteral("http://127.0.0.1:%1/files/pkg.deb").arg(plain->Port()), "4.1.3", "keine HTTPS-Adresse"},
         {QString(), "4.1.3", "DownloadURL"},
+        // an HTTPS address that sends the program on to plain HTTP
+        {url("/goto/") + QString::number(plain->Port()) + QStringLiteral("/files/pkg.deb"), "4.1.3",
+         "konnte nicht geladen werden: #1 - "},
         {url("/files/pkg.deb"), "4.1.3/../../x", "nicht nur aus Zahlen und Punkten"},
         {url("/files/pkg.deb"), "", "nicht nur aus Zahlen und Punkten"},
     };

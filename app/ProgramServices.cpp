@@ -3,6 +3,7 @@
 #include "scheduler/window/frmScheduler.h"
 #include "tools/importexport/OldProfileFile.h"
 #include "tools/importexport/frmSchedulerTaskImport.h"
+#include "tools/filelock/frmFileLock.h"
 #include "controls/ProgressBar.h"
 #include "copyrun/RunProgress.h"
 #include "core/ErrorHandler.h"
@@ -106,6 +107,12 @@ void InstallProgramServices()
         frmSchedulerTaskImport window(owner);
         window.exec();
         return window.TasksImported();
+    };
+    SchedulerFileLockWindow() = [](QWidget* owner, const QString& file1, const QString& file2) {
+        frmFileLock window(owner);
+        window.m_sFile1 = file1;
+        window.m_sFile2 = file2;
+        window.exec();
     };
     SetFolderTemplateLister([](QComboBox* box) {
         std::optional<SettingsDictionary> settings;

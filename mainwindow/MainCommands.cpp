@@ -511,7 +511,6 @@ const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows
         {145, "Kopiermethoden-Benchmark"},
         {154, "Dorader Update-Tool"},
         {276, "ZIP-Dateimanager"},
-        {277, "File-Lock-Analyzer"},
         {290, "Spracheditor"},
     };
     return rows;

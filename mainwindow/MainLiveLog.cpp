@@ -1,6 +1,5 @@
 #include "mainwindow/MainLiveLog.h"
 #include "controls/Splitter2.h"
-#include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
 #include "core/ProgramPaths.h"
@@ -11,8 +10,6 @@
 
 namespace {
 const char* const kPaneProperty = "LiveLogPane";
-// The main command that opens the file lock analyser.
-constexpr int kFileLockCommand = 277;
 } // namespace
 
 MainLiveLog::MainLiveLog(frmMain& window)
@@ -99,26 +96,12 @@ int MainLiveLog::MainSplitterControl1MinSize() const
     return m_window.splMain ? m_window.splMain->Control1MinSize() : 0;
 }
 
-namespace {
-
-// A command of the window's command set: the window behind it, or its entry
-// point while the window is not there yet.
-void runMainCommand(frmMain& window, int id, const char* windowName)
-{
-    if (MainCommandSet* set = MainCommandSet::Of(window))
-        set->Commands().RunCommand(id);
-    else
-        window.NotAvailableYet(QString::fromUtf8(windowName));
-}
-
-} // namespace
-
 void MainLiveLog::ShowProgramOptions(int page) { m_window.Show_Optionen(page); }
 
-// The file lock analyser takes its files once it is there.
-void MainLiveLog::ShowFileLock(const QString&, const QString&)
+// The file-lock analyzer examines the log line's file or files.
+void MainLiveLog::ShowFileLock(const QString& file1, const QString& file2)
 {
-    runMainCommand(m_window, kFileLockCommand, "File-Lock-Analyzer");
+    m_window.Show_FileLockAnalyzer(file1, file2);
 }
 
 void MainLiveLog::ShowErrorLog() { m_window.Show_Logs(true, true); }

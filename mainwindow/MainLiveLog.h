@@ -14,9 +14,8 @@
 //   - the icon size the toolbar's context menu chooses, kept in the options
 //     for the exit save.
 // The window's side of the pane: its busy flag, splMain, the error log of
-// the log manager, and the options dialog and the file lock analyser
-// through the main commands 140 and 277 (whose entry points say in the
-// status bar that a window is not available yet).
+// the log manager, the options dialog, and the file-lock analyzer with the
+// log line's file or files.
 #include "mainwindow/MainWindowPane.h"
 #include "ui/LiveLogPane.h"
 

@@ -6,6 +6,7 @@
 #include "tools/update/frmUpdateTool.h"
 #include "tools/importexport/frmExport.h"
 #include "tools/importexport/frmImport.h"
+#include "tools/filelock/frmFileLock.h"
 #include "mainwindow/ProfileListPane.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/MainStartPage.h"
@@ -330,6 +331,9 @@ void frmMain::RegisterWindowCommands()
     // The keyboard-shortcut editor; the keys are bound again once it has
     // closed, whether or not it saved.
     SetCommandHandler(146, [this] { Show_Shortcuts(); });
+    // The file-lock analyzer, without a file (the live log view hands its
+    // files to Show_FileLockAnalyzer).
+    SetCommandHandler(277, [this] { Show_FileLockAnalyzer(); });
     // The update tool.
     SetCommandHandler(154, [this] { Show_InternetUpdate(false); });
     // The start page's buttons go through the command set's own table.
@@ -945,6 +949,18 @@ void frmMain::Show_ImportDoraderDaten()
     } catch (const std::exception& e) {
         SetBusyCursor(false);
         trap("Show_ImportDoraderDaten", e);
+    }
+}
+
+void frmMain::Show_FileLockAnalyzer(const QString& file1, const QString& file2)
+{
+    try {
+        frmFileLock dialog(this);
+        dialog.m_sFile1 = file1;
+        dialog.m_sFile2 = file2;
+        dialog.exec();
+    } catch (const std::exception& e) {
+        trap("Show_FileLockAnalyzer", e);
     }
 }
 

@@ -160,6 +160,8 @@ public:
     // asked for the restart the window closes and the program starts again.
     void Show_ExportDoraderDaten();
     void Show_ImportDoraderDaten();
+    // The file-lock analyzer, modal; the given files are examined at once.
+    void Show_FileLockAnalyzer(const QString& file1 = {}, const QString& file2 = {});
     // The update tool (startDirectly: the start-up check, the window only
     // shown when a newer version is offered); true when the user chose to
     // install, the window then closes and starts the installer at its end.

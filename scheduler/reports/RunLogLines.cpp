@@ -64,18 +64,20 @@ bool readFlag(QStringView field, bool* on)
 
 RunLogLineKind ParseRunLogLine(QStringView line, TaskRunLine* record)
 {
+    // The fields are short: a plain scan for the commas beats a search call
+    // per field.
     QStringView fields[5];
+    const char16_t* const text = line.utf16();
+    const qsizetype size = line.size();
     qsizetype from = 0;
     for (int i = 0; i < 5; ++i) {
-        const qsizetype comma = line.indexOf(u',', from);
-        if (i < 4) {
-            if (comma < 0)
-                return RunLogLineKind::Short;
-            fields[i] = line.mid(from, comma - from);
-            from = comma + 1;
-        } else {
-            fields[i] = comma < 0 ? line.mid(from) : line.mid(from, comma - from);
-        }
+        qsizetype comma = from;
+        while (comma < size && text[comma] != u',')
+            ++comma;
+        if (i < 4 && comma >= size)
+            return RunLogLineKind::Short;
+        fields[i] = line.mid(from, comma - from);
+        from = comma + 1;
     }
     TaskRunLine r;
     bool ok = false;

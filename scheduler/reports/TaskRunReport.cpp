@@ -2,6 +2,7 @@
 
 #include "core/DateValue.h"
 #include "filesystem/ApiHelpers.h"
+#include "platform/LargeBuffers.h"
 #include "scheduler/timelines/TimelineFrame.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Translate.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +38,70 @@ QString startTypeName(int type)
 }
 
 QString whole(qint64 n) { return FormatSizeByUnit(0, n, false, false, false); }
+
+// The page's runs are written straight into the text's own buffer: a
+// hundred thousand runs make some forty million characters, and an append
+// through QString for each of their few dozen pieces costs more than the
+// characters themselves.
+class PageWriter {
+public:
+    explicit PageWriter(QString& text) : m_text(text), m_used(text.size()) {}
+
+    template <qsizetype N>
+    void put(const char16_t (&literal)[N])
+    {
+        put(literal, N - 1);
+    }
+    void put(QStringView v) { put(v.utf16(), v.size()); }
+    void put(const char16_t* data, qsizetype n)
+    {
+        char16_t* to = room(n);
+        std::memcpy(to, data, size_t(n) * sizeof(char16_t));
+        m_used += n;
+    }
+    void put(char16_t c) { *room(1) = c, ++m_used; }
+    void number(qint64 v)
+    {
+        char16_t digits[24];
+        int n = 0;
+        quint64 u = v < 0 ? quint64(-(v + 1)) + 1 : quint64(v);
+        do {
+            digits[n++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (v < 0)
+            put(u'-');
+        char16_t* to = room(n);
+        for (int i = 0; i < n; ++i)
+            to[i] = digits[n - 1 - i];
+        m_used += n;
+    }
+    // Makes room for at least n more characters without writing them.
+    void reserve(qsizetype n) { room(n); }
+    void finish()
+    {
+        if (m_text.size() != m_used)
+            m_text.resize(m_used);
+    }
+
+private:
+    char16_t* room(qsizetype n)
+    {
+        if (m_text.size() - m_used < n) {
+            // resize leaves the new characters unwritten; finish() cuts the
+            // text back to what was written.
+            m_text.resize(qMax(m_used + n, m_text.size() * 2 + 1024));
+            m_data = reinterpret_cast<char16_t*>(m_text.data());
+            AdviseLargeBuffer(m_data + m_used, size_t(m_text.size() - m_used) * sizeof(char16_t));
+        } else if (!m_data) {
+            m_data = reinterpret_cast<char16_t*>(m_text.data());
+        }
+        return m_data + m_used;
+    }
+    QString& m_text;
+    char16_t* m_data = nullptr;
+    qsizetype m_used;
+};
 
 // What a build needs of one calendar day, worked out once per day: runs of
 // one day share it.
@@ -76,7 +142,7 @@ public:
     }
 
     // Appends the time of day in the time format.
-    void appendTime(QString& out, qint64 secondOfDay)
+    void appendTime(PageWriter& out, qint64 secondOfDay)
     {
         if (!m_fastTime) {
             auto it = m_times.constFind(secondOfDay);
@@ -84,21 +150,21 @@ public:
                 const QDateTime moment(QDate(2000, 1, 1), QTime(0, 0).addSecs(int(secondOfDay)));
                 it = m_times.insert(secondOfDay, FormatDate(moment, m_in.TimeFormat));
             }
-            out += *it;
+            out.put(*it);
             return;
         }
         const int parts[] = {int(secondOfDay / 3600), int(secondOfDay / 60 % 60), int(secondOfDay % 60)};
         for (const DateFormatToken& t : m_timeTokens) {
             int v = 0;
             switch (t.Type) {
-            case DateFormatToken::Kind::Literal: out += t.Text; continue;
+            case DateFormatToken::Kind::Literal: out.put(t.Text); continue;
             case DateFormatToken::Kind::Hour: v = parts[0]; break;
             case DateFormatToken::Kind::Minute: v = parts[1]; break;
             default: v = parts[2]; break;
             }
             if (t.Run >= 2 || v >= 10)
-                out += QChar(u'0' + v / 10);
-            out += QChar(u'0' + v % 10);
+                out.put(char16_t(u'0' + v / 10));
+            out.put(char16_t(u'0' + v % 10));
         }
     }
 
@@ -450,12 +516,14 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
         // that has runs), then the runs. A page without runs is joined
         // from its parts below.
         QString row;
-        row.reserve(qMin<qsizetype>(lines.size(), 200000) * 480 + 16384);
         {
             QStringList before = parts;
             before[1] = styleRules(colours, false, in.DarkMode);
             row = before.join(kCrLf);
         }
+        PageWriter out(row);
+        // A run takes some 470 characters with the usual formats.
+        out.reserve(qMin<qsizetype>(lines.size(), 200000) * 480 + 16384);
         for (qsizetype i = lines.size() - 1; i >= 0; --i) {
             const QString& line = lines.at(i);
             TaskRunLine r;
@@ -517,62 +585,99 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
 
             // The run parts go into one text, CR LF between them, as the
             // join of the page's parts puts them.
-            row += kCrLf;
-            row += QStringLiteral("<tr ondblclick=\"window.location.href='dorader://");
-            row += base;
-            row += u'|';
-            row += r.StartText;
-            row += QStringLiteral("';\"");
+            out.put(u"\r\n<tr ondblclick=\"window.location.href='dorader://");
+            out.put(base);
+            out.put(u'|');
+            out.put(r.StartText);
+            out.put(u"';\"");
             if (shade)
-                row += QStringLiteral(" class=\"bg\"");
+                out.put(u" class=\"bg\"");
             if (first)
-                row += QStringLiteral(" id=\"firstDataRow\"");
-            row += u'>';
-            if (r.ErrorCount != 0)
-                row += first ? QStringLiteral("<td class=\"c0 staterr\">&#10008;</td>")
-                             : QStringLiteral("<td class=\"staterr\">&#10008;</td>");
-            else
-                row += first ? QStringLiteral("<td class=\"c0 statok\">&#10003;</td>")
-                             : QStringLiteral("<td class=\"statok\">&#10003;</td>");
-            row += first ? QStringLiteral("<td class=\"c1 rnr\">") : QStringLiteral("<td class=\"rnr\">");
-            row += QString::number(n);
-            row += QStringLiteral(".</td>");
-            row += first ? QStringLiteral("<td class=\"c2\">") : QStringLiteral("<td>");
-            row += facts.DateText;
-            row += QStringLiteral("</td>");
-            row += first ? QStringLiteral("<td class=\"c3\">") : QStringLiteral("<td>");
-            row += facts.WeekText;
-            row += QStringLiteral("</td>");
-            row += first ? QStringLiteral("<td class=\"c4 day\">") : QStringLiteral("<td class=\"day\">");
-            row += weekdayNames[facts.Weekday - 1];
-            row += QStringLiteral("</td>");
-            row += first ? QStringLiteral("<td class=\"c5\">") : QStringLiteral("<td>");
-            book.appendTime(row, second);
-            row += QStringLiteral("</td>");
-            if (endDay <= day) {
-                row += first ? QStringLiteral("<td class=\"c6\">") : QStringLiteral("<td>");
-                book.appendTime(row, endSecond);
-                row += QStringLiteral("</td>");
+                out.put(u" id=\"firstDataRow\"");
+            out.put(u'>');
+            if (r.ErrorCount != 0) {
+                if (first)
+                    out.put(u"<td class=\"c0 staterr\">&#10008;</td>");
+                else
+                    out.put(u"<td class=\"staterr\">&#10008;</td>");
+            } else if (first) {
+                out.put(u"<td class=\"c0 statok\">&#10003;</td>");
             } else {
-                row += first ? QStringLiteral("<td class=\"c6 info\" title=\"") : QStringLiteral("<td class=\"info\" title=\"");
-                row += book.shortDate(endDay);
-                row += QStringLiteral("\">");
-                book.appendTime(row, endSecond);
-                row += QStringLiteral("<span class=\"arrow\">&nbsp;&#9650;</span></td>");
+                out.put(u"<td class=\"statok\">&#10003;</td>");
             }
-            row += first ? QStringLiteral("<td class=\"c7\">") : QStringLiteral("<td>");
-            row += TaskRunReport_FormatDuration(duration);
-            row += QStringLiteral("</td>");
-            if (errorText)
-                row += first ? QStringLiteral("<td class=\"c8 err1\">") : QStringLiteral("<td class=\"err1\">");
+            if (first)
+                out.put(u"<td class=\"c1 rnr\">");
             else
-                row += first ? QStringLiteral("<td class=\"c8 err\">") : QStringLiteral("<td class=\"err\">");
-            row += r.ErrorText;
-            row += QStringLiteral("</td>");
-            row += first ? QStringLiteral("<td class=\"c9\">") : QStringLiteral("<td>");
-            row += startTypeNames[r.StartType() - 1];
-            row += QStringLiteral("</td><td class=\"c10\"></td></tr>");
+                out.put(u"<td class=\"rnr\">");
+            out.number(n);
+            if (first)
+                out.put(u".</td><td class=\"c2\">");
+            else
+                out.put(u".</td><td>");
+            out.put(facts.DateText);
+            if (first)
+                out.put(u"</td><td class=\"c3\">");
+            else
+                out.put(u"</td><td>");
+            out.put(facts.WeekText);
+            if (first)
+                out.put(u"</td><td class=\"c4 day\">");
+            else
+                out.put(u"</td><td class=\"day\">");
+            out.put(weekdayNames[facts.Weekday - 1]);
+            if (first)
+                out.put(u"</td><td class=\"c5\">");
+            else
+                out.put(u"</td><td>");
+            book.appendTime(out, second);
+            if (endDay <= day) {
+                if (first)
+                    out.put(u"</td><td class=\"c6\">");
+                else
+                    out.put(u"</td><td>");
+                book.appendTime(out, endSecond);
+                out.put(u"</td>");
+            } else {
+                if (first)
+                    out.put(u"</td><td class=\"c6 info\" title=\"");
+                else
+                    out.put(u"</td><td class=\"info\" title=\"");
+                out.put(book.shortDate(endDay));
+                out.put(u"\">");
+                book.appendTime(out, endSecond);
+                out.put(u"<span class=\"arrow\">&nbsp;&#9650;</span></td>");
+            }
+            if (first)
+                out.put(u"<td class=\"c7\">");
+            else
+                out.put(u"<td>");
+            // The duration: whole hours, then minutes and seconds of two digits.
+            const qint64 d = duration < 0 ? 0 : duration;
+            out.number(d / 3600);
+            const int minutes = int(d / 60 % 60);
+            const int seconds = int(d % 60);
+            const char16_t clock[] = {u':', char16_t(u'0' + minutes / 10), char16_t(u'0' + minutes % 10), u':',
+                                      char16_t(u'0' + seconds / 10), char16_t(u'0' + seconds % 10)};
+            out.put(clock, 6);
+            if (errorText) {
+                if (first)
+                    out.put(u"</td><td class=\"c8 err1\">");
+                else
+                    out.put(u"</td><td class=\"err1\">");
+            } else if (first) {
+                out.put(u"</td><td class=\"c8 err\">");
+            } else {
+                out.put(u"</td><td class=\"err\">");
+            }
+            out.put(r.ErrorText);
+            if (first)
+                out.put(u"</td><td class=\"c9\">");
+            else
+                out.put(u"</td><td>");
+            out.put(startTypeNames[r.StartType() - 1]);
+            out.put(u"</td><td class=\"c10\"></td></tr>");
         }
+        out.finish();
         if (page.Shown > 0)
             prebuilt = std::move(row);
 

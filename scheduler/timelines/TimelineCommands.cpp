@@ -204,6 +204,11 @@ TimelineBarState CalendarBars(const QDate& today, const QString& zoomIndex, cons
     return TimelineMonthBars(today, zoomIndex, autoPreview);
 }
 
+TimelineBarState TaskStateReportBars(const QString& zoomIndex, const QString& autoPreview)
+{
+    return common(zoomIndex, autoPreview);
+}
+
 TimelineBarState TimelineWeekBars(const QDate& today, const WeekRules& rules, const QString& zoomIndex,
                                   const QString& autoPreview)
 {
@@ -248,6 +253,14 @@ BarCommandResult TimelineMonth_Execute(TimelineBarState& s, int id, const QDate&
     if (shared(s, id, r))
         return r;
     r.Rebuild = stepYearMonth(s, id, today);
+    return r;
+}
+
+BarCommandResult TaskStatus_Execute(TimelineBarState& s, int id)
+{
+    BarCommandResult r;
+    if ((id >= 20 && id <= 22) || id == 40 || id == 41 || id == 98 || id == 99)
+        shared(s, id, r);
     return r;
 }
 

@@ -76,6 +76,8 @@ TimelineBarState TimelineWeekBars(const QDate& today, const WeekRules& rules, co
                                   const QString& autoPreview);
 TimelineBarState TimelineDayBars(const QDate& today, const QString& zoomIndex, const QString& autoPreview);
 TimelineBarState CalendarBars(const QDate& today, const QString& zoomIndex, const QString& autoPreview);
+// The state report's bar: the zoom list and the print-preview mark only.
+TimelineBarState TaskStateReportBars(const QString& zoomIndex, const QString& autoPreview);
 
 // The text a day is taken over as (the picker's Tag).
 QString TimelineDayTag(const QDate& day);
@@ -99,6 +101,8 @@ BarCommandResult TimelineMonth_Execute(TimelineBarState& s, int id, const QDate&
 BarCommandResult TimelineWeek_Execute(TimelineBarState& s, int id, const QDate& today);
 BarCommandResult TimelineDay_Execute(TimelineBarState& s, int id, const QDate& today);
 BarCommandResult Calendar_Execute(TimelineBarState& s, int id, const QDate& today);
+// Zoom 20 to 22, print 40, its preview mark 41, help 98 and close 99.
+BarCommandResult TaskStatus_Execute(TimelineBarState& s, int id);
 // The day picker's calendar closed on its day: a rebuild only on another day.
 BarCommandResult TimelineDay_PickerClosed(TimelineBarState& s);
 

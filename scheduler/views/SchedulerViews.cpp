@@ -50,22 +50,6 @@ struct ViewMark {
 };
 constexpr ViewMark kMarks[] = {{500, 43}, {501, 44}, {502, 45}, {-1, 46}, {-2, 47}};
 
-QString schedulerFile() { return Paths().SchedulerSettingsFile; }
-
-int readInt(const SettingsDictionary& dic, const QString& section, const QString& key, int fallback)
-{
-    bool ok = false;
-    const int v = ProfileGetItemDIC(section, key, QString::number(fallback), dic).trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
-double readDouble(const SettingsDictionary& dic, const QString& section, const QString& key)
-{
-    bool ok = false;
-    const double v = ProfileGetItemDIC(section, key, QStringLiteral("0"), dic).trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
-
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 } // namespace
@@ -135,55 +119,6 @@ QString SchedulerViews::SettingsSection(View view)
     return QString::fromLatin1(names[view]);
 }
 
-// The bars of a view: the heading, and the toolbar with zoom out (20), the
-// zoom list (22, kept as its position), zoom in (21), print (40) with the
-// automatic print preview (41) in its pop-up, help (98) and close (99).
-void SchedulerViews::buildBar(View view)
-{
-    SettingsDictionary dic;
-    ProfileLoadDIC(schedulerFile(), dic);
-    const QString section = SettingsSection(view);
-    // A stored position that is no number or lies outside the list is 100 %.
-    const int zoomIndex = readInt(dic, section, QStringLiteral("ZoomIndex"), 6);
-    m_panes[view].ZoomIndex = zoomIndex >= 1 && zoomIndex <= 16 ? zoomIndex : 6;
-    const bool autoPreview = readInt(dic, section, QStringLiteral("AutoPrintPreview"), 1) != 0;
-
-    CommandBars* bars = m_panes[view].Bars;
-    CommandBar* toolbar = bars->Add(TL(2474, QStringLiteral("Symbolleiste")));
-    toolbar->SetBarId(200);
-    AddControl(toolbar, xtpControlButton, 20, QString(), 63, true, TL(6693, QStringLiteral("Ansicht verkleinern")), 0,
-               QString(), true, 0, QString(), true, true, false, false, QString(), true, false);
-    AddControl(toolbar, xtpControlButton, 21, QString(), 64, false, TL(6694, QStringLiteral("Ansicht vergrößern")),
-               0, QString(), true, 0, QString(), true, true, false, false, QString(), true, false);
-    CommandBarControl* print =
-        AddControl(toolbar, xtpControlSplitButtonPopup, 40, QString(), 67, true, TL(5687, QStringLiteral("Drucken")),
-                   0, QString(), true, 0, QString(), true, true, false, false, QString(), true, false);
-    if (print && print->CommandBarPopup())
-        AddControl(print->CommandBarPopup(), xtpControlButton, 41,
-                   TL(6777, QStringLiteral("Druckvorschau automatisch starten")), -1, false, QString(), 0, QString(),
-                   true, 0, QString(), true, true, autoPreview, false, QString(), false, false);
-    AddControl(toolbar, xtpControlButton, 98, TL(98, QStringLiteral("Hilfe")), 8, true, QString(), 0, QString(), true,
-               0, QString(), true, true, false, false, QString(), true, false);
-    AddControl(toolbar, xtpControlButton, 99, QString(), 81, false,
-               TL(6767, QStringLiteral("Übersicht schließen und Scheduler-Protokoll anzeigen")), 0, QString(), true,
-               0, QString(), true, true, false, false, QString(), true, false);
-    connect(bars, &CommandBars::Execute, this, [this, view](int id, CommandBarControl* control) {
-        if (id == 41 && control)
-            control->SetChecked(!control->Checked());
-        else if (id == 20 && m_panes[view].ZoomIndex > 1) {
-            --m_panes[view].ZoomIndex;
-            ApplyZoom(view);
-        } else if (id == 21 && m_panes[view].ZoomIndex < 16) {
-            ++m_panes[view].ZoomIndex;
-            ApplyZoom(view);
-        } else if (id == 40)
-            Print(view);
-        else if (id == 99)
-            view == Calendar ? Calendar_Hide() : Timeline_Close();
-    });
-}
-
-void SchedulerViews::Init_Toolbar_TaskStateReport() { buildBar(TaskStateReport); }
 
 // Every view starts on a blank page of the theme, with its stored zoom.
 void SchedulerViews::Init_IE()

@@ -115,7 +115,8 @@ public:
     // The section of a view's settings ("Calendar", "Timeline", ...).
     static QString SettingsSection(View view);
     int ZoomIndex(View view) const { return m_panes[view].ZoomIndex; }
-    void SetZoomIndex(View view, int index) { m_panes[view].ZoomIndex = index; }
+    // Selects a zoom position in the view's zoom list too (no zoom applied).
+    void SetZoomIndex(View view, int index);
     bool AutoPrintPreview(View view) const;
     const RunReportFilters& Filters() const { return m_filters; }
 
@@ -209,6 +210,8 @@ public:
     // The grid activated a row: while the report is shown, it follows a row
     // of another task than the one it shows.
     void TaskRunReport_RowActivated(int row);
+    // A task got a new name: the report showing it takes the new name.
+    void TaskRunReport_TaskRenamed(const QString& oldName, const QString& newName);
     // Commands 51 and 52: select the previous or next row and show its report.
     void TaskRunReport_PreviousTask();
     void TaskRunReport_NextTask();
@@ -271,7 +274,6 @@ private:
     std::array<QHash<int, QPointer<QComboBox>>, ViewCount> m_lists;
     QPointer<QDateEdit> m_dtpTimelineDay;
     CalendarTaskButtons m_calendarButtons;
-    void buildBar(View view);
     void showInLowerPane(View view, int mark);
     void fillPage(View view, const QString& heading);
     int resolveRow(int row) const;

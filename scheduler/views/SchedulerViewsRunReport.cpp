@@ -99,6 +99,12 @@ void SchedulerViews::TaskRunReport_SetTaskname(const QString& name)
         c->SetCaption(u' ' + name + u' ');
 }
 
+void SchedulerViews::TaskRunReport_TaskRenamed(const QString& oldName, const QString& newName)
+{
+    if (TaskRunReport_IsVisible() && m_panes[TaskRunReport].Tag == oldName)
+        TaskRunReport_SetTaskname(newName);
+}
+
 void SchedulerViews::setRunReportSummary(const TaskRunReportPage& page)
 {
     CommandBars* bars = m_panes[TaskRunReport].Bars;

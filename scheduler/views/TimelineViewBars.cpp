@@ -139,6 +139,7 @@ void SchedulerViews::buildTimelineBars(View view)
     case TimelineMonth: m_bars[view] = TimelineMonthBars(today, zoom, preview); break;
     case TimelineWeek: m_bars[view] = TimelineWeekBars(today, m_WeekRules, zoom, preview); break;
     case TimelineDay: m_bars[view] = TimelineDayBars(today, zoom, preview); break;
+    case TaskStateReport: m_bars[view] = TaskStateReportBars(zoom, preview); break;
     default: m_bars[view] = CalendarBars(today, zoom, preview); break;
     }
     TimelineBarState& s = m_bars[view];
@@ -200,6 +201,23 @@ void SchedulerViews::buildTimelineBars(View view)
         button(bar, 6, 59, TL(6673, QStringLiteral("Nächster Monat")), false);
         addTodayZoom(bar);
         addPrint(bar);
+    } else if (view == TaskStateReport) {
+        CommandBar* heading = bars->ActiveMenuBar();
+        heading->SetTitle(TL(2485, QStringLiteral("Überschrift anzeigen")));
+        heading->SetBarId(100);
+        heading->SetIconSize(16, 16);
+        label(heading, 100, UcaseW(TL(6775, QStringLiteral("Task-Statusübersicht"))), false);
+
+        CommandBar* bar = bars->Add(TL(2474, QStringLiteral("Symbolleiste")));
+        bar->SetBarId(200);
+        bar->SetIconSize(24, 24);
+        button(bar, 20, 63, TL(6693, QStringLiteral("Ansicht verkleinern")), true);
+        addList(bar, 22, s.Zoom);
+        button(bar, 21, 64, TL(6694, QStringLiteral("Ansicht vergrößern")), false);
+        addPrint(bar);
+        AddControl(bar, xtpControlButton, 98, TL(98, QStringLiteral("Hilfe")), 8, true, QString(), 0, QString(), true,
+                   0, QString(), true, true, false, false, QString(), true, false);
+        button(bar, 99, 81, TL(6767, QStringLiteral("Übersicht schließen und Scheduler-Protokoll anzeigen")), false);
     } else {
         static const int headings[] = {0, 0, 0, 6708, 6709, 6710};
         static const char* const headingTexts[] = {"", "", "", "Monatsübersicht", "Wochenübersicht", "Tagesübersicht"};
@@ -259,10 +277,22 @@ void SchedulerViews::buildTimelineBars(View view)
     applyBarState(view);
 }
 
+void SchedulerViews::SetZoomIndex(View view, int index)
+{
+    m_panes[view].ZoomIndex = index;
+    QComboBox* list = view == TaskRunReport ? m_rr.Zoom.data() : m_lists[view].value(22).data();
+    if (m_bars[view].Zoom.SelectPosition(index) || view == TaskRunReport)
+        if (list && index >= 1 && index <= list->count()) {
+            const QSignalBlocker block(list);
+            list->setCurrentIndex(index - 1);
+        }
+}
+
 void SchedulerViews::Init_Toolbar_Calendar() { buildTimelineBars(Calendar); }
 void SchedulerViews::Init_Toolbar_Timeline_Month() { buildTimelineBars(TimelineMonth); }
 void SchedulerViews::Init_Toolbar_Timeline_Week() { buildTimelineBars(TimelineWeek); }
 void SchedulerViews::Init_Toolbar_Timeline_Day() { buildTimelineBars(TimelineDay); }
+void SchedulerViews::Init_Toolbar_TaskStateReport() { buildTimelineBars(TaskStateReport); }
 
 // The widgets after a command: the lists, the check marks, the picker and
 // the zoom position the window saves.
@@ -311,6 +341,7 @@ void SchedulerViews::ExecuteBarCommand(View view, int id)
     case TimelineWeek: r = TimelineWeek_Execute(s, id, today); break;
     case TimelineDay: r = TimelineDay_Execute(s, id, today); break;
     case Calendar: r = Calendar_Execute(s, id, today); break;
+    case TaskStateReport: r = TaskStatus_Execute(s, id); break;
     default: return;
     }
     applyBarState(view);
@@ -320,13 +351,13 @@ void SchedulerViews::ExecuteBarCommand(View view, int id)
 void SchedulerViews::applyBarResult(View view, const BarCommandResult& r)
 {
     if (r.ApplyZoom)
-        WebBrowser_SetZoom(m_panes[view].Browser, m_bars[view].Zoom.Value());
+        ApplyZoom(view);
     if (r.SetBodyClass)
         RunPageScript(view, BodyClassScript(r.BodyClass));
     if (r.Print)
         Print(view);
     if (r.Help)
-        ShowHelpTopic(kHelpTopic);
+        ShowHelpTopic(view == TaskStateReport ? QStringLiteral("scheduler_berichte.htm#a4") : kHelpTopic);
     if (r.Close)
         Timeline_Close();
     if (r.Rebuild) {

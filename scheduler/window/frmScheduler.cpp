@@ -226,6 +226,7 @@ void frmScheduler::buildControls()
     };
     tvwTask->TaskRenamed = [this](const QString& oldName, const QString& newName) {
         m_views->Calendar_TaskRenamed(oldName, newName);
+        m_views->TaskRunReport_TaskRenamed(oldName, newName);
     };
     tvwTask->Show_LogFile = [this](const QString& path, const QString& search) {
         Show_LogFile(path, true, true, this, search);
@@ -999,7 +1000,11 @@ void frmScheduler::SetMainSplitterPosition(int position) { splMain->SetSplitterP
 int frmScheduler::MainSplitterControl1MinSize() const { return splMain->Control1MinSize(); }
 void frmScheduler::ShowProgramOptions(int) {}
 void frmScheduler::ShowSchedulerOptions() { m_bars->Show_Scheduler_Options(false, true); }
-void frmScheduler::ShowFileLock(const QString&, const QString&) {}
+void frmScheduler::ShowFileLock(const QString& file1, const QString& file2)
+{
+    if (SchedulerFileLockWindow())
+        SchedulerFileLockWindow()(this, file1, file2);
+}
 void frmScheduler::ShowErrorLog() { Show_LogFile(Paths().ErrorLogFile, true, true, this, QString()); }
 
 // ---------------------------------------------------------------- SchedulerBarsTarget
@@ -1018,6 +1023,12 @@ void frmScheduler::Task_Delete() { tvwTask->Task_Delete(); }
 std::function<bool(QWidget*)>& SchedulerTaskImportWindow()
 {
     static std::function<bool(QWidget*)> window;
+    return window;
+}
+
+std::function<void(QWidget*, const QString&, const QString&)>& SchedulerFileLockWindow()
+{
+    static std::function<void(QWidget*, const QString&, const QString&)> window;
     return window;
 }
 

@@ -50,6 +50,10 @@ enum SchedulerUnloadMode : int {
 // above this window's library): shows it modally over the owner and answers
 // whether it wrote task files. Without one, the command does nothing.
 std::function<bool(QWidget* owner)>& SchedulerTaskImportWindow();
+// The file-lock analyzer, installed by the program the same way: the live
+// log view hands it the one or two files of a log line. Without one, the
+// command does nothing.
+std::function<void(QWidget* owner, const QString& file1, const QString& file2)>& SchedulerFileLockWindow();
 
 class frmScheduler : public QMainWindow, public SchedulerView, public LiveLogHost, public SchedulerBarsTarget {
     Q_OBJECT

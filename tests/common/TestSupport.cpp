@@ -96,6 +96,32 @@ void HeldLock::Release()
     fd_ = -1;
 }
 
+ChildHolder::ChildHolder(const QString& path, bool exclusive) : process_(new QProcess)
+{
+    // The script says "ready" once it holds the file, then waits for its
+    // input to close.
+    if (exclusive)
+        process_->start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), path, QStringLiteral("sh"),
+                                                  QStringLiteral("-c"), QStringLiteral("echo ready; exec cat")});
+    else
+        process_->start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                               QStringLiteral("exec 3<\"$0\"; echo ready; exec cat"), path});
+    ready_ = process_->waitForStarted(30000) && process_->waitForReadyRead(30000)
+             && process_->readAllStandardOutput().startsWith("ready");
+    EXPECT_TRUE(ready_) << "the holding program did not come up";
+}
+
+ChildHolder::~ChildHolder()
+{
+    process_->closeWriteChannel();
+    if (!process_->waitForFinished(30000))
+        process_->kill();
+    process_->waitForFinished(30000);
+    delete process_;
+}
+
+qint64 ChildHolder::Pid() const { return process_->processId(); }
+
 } // namespace testing_support
 
 QString testing_support::PdfText(const QString& pdf)

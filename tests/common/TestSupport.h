@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QProcess;
+
 namespace testing_support {
 
 // The data folder the test program runs in; created once, removed at exit.
@@ -58,6 +60,26 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// Another program that holds the file: with `exclusive` the flock program
+// holds an exclusive lock on it (and its child, a cat reading the standard
+// input, keeps it open as well); without, a shell only keeps it open for
+// reading. Ready once the program said it holds the file; it ends when the
+// object goes.
+class ChildHolder {
+public:
+    ChildHolder(const QString& path, bool exclusive);
+    ~ChildHolder();
+    bool Ready() const { return ready_; }
+    // The holder's process id (the flock program for an exclusive lock).
+    qint64 Pid() const;
+    ChildHolder(const ChildHolder&) = delete;
+    ChildHolder& operator=(const ChildHolder&) = delete;
+
+private:
+    QProcess* process_ = nullptr;
+    bool ready_ = false;
 };
 
 // The text of a PDF file as pdftotext reads it (with its layout kept; pages

@@ -5,6 +5,7 @@
 // window, and the tray following the window's state.
 #include "ModalDriver.h"
 #include "Screenshot.h"
+#include "ModalDriver.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "mainwindow/MainCommandSet.h"
@@ -16,6 +17,7 @@
 #include "system/Systray.h"
 #include "tools/editors/ShortcutListModel.h"
 #include "tools/editors/frmShortcuts.h"
+#include "tools/filelock/frmFileLock.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 #include "ui/ShortcutText.h"
@@ -129,14 +131,23 @@ TEST_F(MainCommandSetTest, TheWindowCarriesTheBarsAndRunsTheCommandsById)
     QTest::keyClick(&window, Qt::Key_F2);
     EXPECT_EQ(window.CurrentMainPane(), window.picMainWindow);
 
-    // A folder opens in the file manager; a window not there yet says so.
+    // A folder opens in the file manager; the file-lock analyzer opens
+    // modally over the window.
     ASSERT_TRUE(QDir().mkpath(Paths().LogFolder));
     EXPECT_TRUE(window.ExecuteCommand(10));
     ASSERT_FALSE(runner_.Calls.isEmpty());
     EXPECT_EQ(runner_.Calls.back().Program, QStringLiteral("xdg-open"));
     EXPECT_EQ(runner_.Calls.back().Arguments, QStringList{Paths().LogFolder});
+    bool analyzer = false;
+    testing_support::WhenModal<frmFileLock>([&](frmFileLock* w) {
+        analyzer = w->parentWidget() == &window && w->m_sFile1.isEmpty();
+        w->close();
+    });
     EXPECT_TRUE(window.ExecuteCommand(277));
-    EXPECT_TRUE(window.m_StatusPane->text().contains(QStringLiteral("File-Lock-Analyzer")));
+    EXPECT_TRUE(analyzer);
+    // The keys below go to the window once it is active again.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     testing_support::SaveScreenshot(&window, QStringLiteral("MainCommandSet_window"));
 
     // Locked for a run, no command acts, by menu, key or id.

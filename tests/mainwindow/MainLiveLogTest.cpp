@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
 
+#include "ModalDriver.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -15,6 +16,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "system/Internet.h"
+#include "tools/filelock/frmFileLock.h"
 #include "ui/CommandBars.h"
 
 #include <QApplication>
@@ -139,16 +141,20 @@ TEST_F(MainLiveLogTest, CommandsActOnTheWindowAndTheExitSaveKeepsTheirState)
     pane->LogWindow_MenuAktionen(LiveLogCommand::ErrorLog);
     EXPECT_EQ(window->CurrentMainPane(), window->SlotWidget(PaneSlot::LogManager));
 
-    // The file lock analyser is reached through its main command's entry
-    // point.
-    const std::pair<int, const char*> entries[] = {{LiveLogCommand::FileLockSource, "File-Lock-Analyzer"},
-                                                    {LiveLogCommand::FileLockBoth, "File-Lock-Analyzer"}};
-    for (const auto& [id, name] : entries) {
-        window->m_StatusPane->clear();
-        pane->LogWindow_MenuAktionen(id, QStringLiteral("/q/a.txt"), {}, {QStringLiteral("/q/a"), QStringLiteral("/z/a")});
-        const QString text = window->m_StatusPane->text();
-        EXPECT_TRUE(text.contains(MainCommands::NotAvailableText(QString()).mid(2)) && text.contains(QString::fromUtf8(name)))
-            << id << " " << text.toStdString();
+    // The file-lock analyzer opens with the line's file, or with both.
+    struct Opening { int id; QString file1, file2; };
+    const Opening openings[] = {{LiveLogCommand::FileLockSource, QStringLiteral("/q/a.txt"), {}},
+                                {LiveLogCommand::FileLockBoth, QStringLiteral("/q/a"), QStringLiteral("/z/a")}};
+    for (const Opening& o : openings) {
+        QString file1, file2;
+        testing_support::WhenModal<frmFileLock>([&](frmFileLock* w) {
+            file1 = w->m_sFile1;
+            file2 = w->m_sFile2;
+            w->close();
+        });
+        pane->LogWindow_MenuAktionen(o.id, QStringLiteral("/q/a.txt"), {}, {QStringLiteral("/q/a"), QStringLiteral("/z/a")});
+        EXPECT_EQ(file1, o.file1) << o.id;
+        EXPECT_EQ(file2, o.file2) << o.id;
     }
 
     // The exit puts the maximised pane back before it keeps the position.

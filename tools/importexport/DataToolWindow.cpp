@@ -11,13 +11,13 @@
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/ToolLogBox.h"
 #include "ui/UnicodeHelpers.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -158,20 +158,7 @@ void DataToolWindow::ShowProgress(const QString& step, int percent)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void DataToolWindow::Log_Text(const QString& text)
-{
-    const QString format =
-        Options().UserDateTimeFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : Options().UserDateTimeFormat;
-    const QString line = FormatDate(QDateTime::currentDateTime(), format) + QStringLiteral(" - ") + text;
-    txtLOG->setUpdatesEnabled(false);
-    txtLOG->moveCursor(QTextCursor::End);
-    txtLOG->insertPlainText(line + u'\n');
-    if (DarkModeOn())
-        ChangeRichTextBoxFontColorDarkMode(txtLOG, false);
-    txtLOG->moveCursor(QTextCursor::End);
-    txtLOG->ensureCursorVisible();
-    txtLOG->setUpdatesEnabled(true);
-}
+void DataToolWindow::Log_Text(const QString& text) { AppendToolLogLine(txtLOG, text); }
 
 BackupGroupChoice DataToolWindow::Choice() const
 {

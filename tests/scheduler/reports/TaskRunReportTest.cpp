@@ -221,6 +221,22 @@ TEST_F(TaskRunReportTest, CellsLabelsAndDurations)
     EXPECT_FALSE(TaskRunReport_FillData_HTML(dark).Html.contains(QStringLiteral("color: green;")));
 }
 
+// Rows far longer than the page's first estimate (a task file name of
+// thousands of characters): the page grows and loses or moves nothing.
+TEST_F(TaskRunReportTest, RowsBeyondTheEstimateGrowThePageIntact)
+{
+    const TaskRunReportPage plain = TaskRunReport_FillData_HTML(input(none()));
+    TaskRunReportInput in = input(none());
+    const QString base = QString(8000, u'x') + QStringLiteral("\u00e9");
+    in.TaskFileName = base + QStringLiteral(".v4t");
+    const TaskRunReportPage big = TaskRunReport_FillData_HTML(in);
+    QString expected = plain.Html;
+    expected.replace(QStringLiteral("dorader://3|"), QStringLiteral("dorader://") + base + u'|');
+    EXPECT_EQ(big.Html.size(), expected.size());
+    EXPECT_TRUE(big.Html == expected);
+    EXPECT_EQ(big.Shown, 6);
+}
+
 TEST_F(TaskRunReportTest, MessagesAndEarlyEnds)
 {
     const QString dash = QString(QChar(0x2013));

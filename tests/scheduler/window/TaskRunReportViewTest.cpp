@@ -3,6 +3,7 @@
 // other, apply at once, reset), zoom at the ends of its list, previous and
 // next task at the grid's ends, the guard against a second showing, and the
 // trim and delete commands on the task's run log.
+#include "Screenshot.h"
 #include "TestSupport.h"
 #include "../SchedulerTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include "scheduler/TaskList.h"
 #include "scheduler/views/SchedulerViews.h"
 #include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
 #include "ui/CommandBars.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <memory>
 
 namespace {
@@ -377,6 +380,72 @@ TEST_F(TaskRunReportViewTest, TrimAndDeleteWorkOnTheSelectedTasksLog)
     views->cbrTaskRunReport_Execute(118);
     EXPECT_FALSE(QFile::exists(path1));
     EXPECT_FALSE(enabled(112));
+}
+
+TEST_F(TaskRunReportViewTest, ARenamedTaskKeepsItsReportUnderTheNewName)
+{
+    open();
+    views->TaskRunReport_TaskRenamed(QStringLiteral("Task 1"), QStringLiteral("Nightly")); // not shown: nothing
+    EXPECT_EQ(shownName(), QString());
+    views->TaskRunReport_Show(0, true);
+    views->TaskRunReport_TaskRenamed(QStringLiteral("Task 2"), QStringLiteral("Other")); // another task
+    EXPECT_EQ(shownName(), QStringLiteral(" Task 1 "));
+    views->TaskRunReport_TaskRenamed(QStringLiteral("Task 1"), QStringLiteral("Nightly"));
+    EXPECT_EQ(shownName(), QStringLiteral(" Nightly "));
+    EXPECT_EQ(views->Tag(SchedulerViews::TaskRunReport), QStringLiteral("Nightly"));
+    EXPECT_EQ(builds, 1); // a new caption, not a new page
+}
+
+// Command 40 prints the report through its copy: the heading carries the
+// task and the summary labels, the copy has no script and no double-click.
+TEST_F(TaskRunReportViewTest, PrintWritesTheCopyWithTheSummaryInItsHeading)
+{
+    writeLog(1, {rec(kNow - 2), rec(kNow - 1, 3)});
+    open();
+    views->TaskRunReport_Show(0, true);
+    control(41)->SetChecked(false);
+    QUrl opened;
+    views->OpenPrintCopy = [&](const QUrl& url) { opened = url; };
+    Q_EMIT views->Bars(SchedulerViews::TaskRunReport)->Execute(40, control(40));
+    ASSERT_EQ(opened, QUrl::fromLocalFile(SchedulerViews::PrintCopyPath(SchedulerViews::TaskRunReport)));
+    const QString copy = QString::fromUtf8(testing_support::ReadAll(opened.toLocalFile()));
+    EXPECT_TRUE(copy.contains(QStringLiteral("<p class=\"title\">Dorader Scheduler")));
+    EXPECT_TRUE(copy.contains(QStringLiteral("Task-Lauf-Bericht: Task 1<br>")))
+        << qPrintable(copy.mid(copy.indexOf(QStringLiteral("<p class")), 600));
+    EXPECT_TRUE(copy.contains(QStringLiteral("Task-Läufe: ") + control(710)->Caption().trimmed()
+                              + QStringLiteral("&nbsp;&nbsp;|&nbsp;&nbsp;Fehler: 1</p>")));
+    EXPECT_TRUE(copy.contains(QStringLiteral("<td class=\"c8 err1\">3</td>")));
+    EXPECT_FALSE(copy.contains(QStringLiteral("<script")));
+    EXPECT_FALSE(copy.contains(QStringLiteral("ondblclick")));
+}
+
+TEST_F(TaskRunReportViewTest, Screenshots)
+{
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines << rec(kNow - 3 + i * 0.25, i % 5 == 0 ? 1 : 0);
+    writeLog(1, lines);
+    open();
+    window->resize(1100, 600);
+    window->show();
+    splMain->resize(1100, 600);
+    for (bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        QWidget* pane = views->Pane(SchedulerViews::TaskRunReport);
+        SchedulerWebView* web = views->Browser(SchedulerViews::TaskRunReport);
+        QSignalSpy loaded(web, &QWebEngineView::loadFinished);
+        views->TaskRunReport_Show(0, true);
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));
+        pane->setGeometry(0, 0, 1100, 600);
+        pane->show();
+        // Two frames drawn after the load, so the picture shows the page.
+        QSignalSpy titled(web, &QWebEngineView::titleChanged);
+        web->page()->runJavaScript(QStringLiteral(
+            "requestAnimationFrame(function() { requestAnimationFrame(function() { document.title = 'drawn'; }); });"));
+        titled.wait(10000);
+        testing_support::SaveScreenshot(pane, QStringLiteral("scheduler_task_run_report_web_%1").arg(dark ? "dark" : "light"));
+    }
+    Options() = ProgramOptions();
 }
 
 } // namespace

@@ -16,10 +16,15 @@
 #include "scheduler/window/SchedulerBars.h"
 #include "scheduler/window/frmScheduler.h"
 #include "settings/DateTimeFormats.h"
+#include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
+#include "ui/BrowserZoom.h"
 #include "ui/CommandBars.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -118,20 +123,81 @@ TEST_F(TaskStateReportViewTest, ShownByItsCommandRebuiltInPlaceAndClosed)
     EXPECT_TRUE(page().contains(QStringLiteral("Nightly 18.03.2026 08:48:00 0 2 2 - - 2 2"))) << qPrintable(page());
     EXPECT_TRUE(v.TaskStatus_IsVisible());
 
-    // Zoom at its ends changes only the list's position; 99 gives the log back.
+    // The heading, and the zoom list between its buttons: its ends stop the
+    // steps, each step zooms the live page without loading it again.
     CommandBars* bars = v.Bars(SchedulerViews::TaskStateReport);
+    ASSERT_TRUE(bars->FindControl(100));
+    EXPECT_EQ(bars->FindControl(100)->Caption(), QStringLiteral("TASK-STATUSÜBERSICHT"));
+    QComboBox* zoom = v.BarCombo(SchedulerViews::TaskStateReport, 22);
+    ASSERT_TRUE(zoom);
+    ASSERT_EQ(zoom->count(), 16);
+    EXPECT_EQ(zoom->itemText(0), QStringLiteral(" 50%"));
+    EXPECT_EQ(zoom->itemData(15).toInt(), 200);
+    EXPECT_EQ(zoom->currentIndex(), 5);
+    SchedulerWebView* web = v.Browser(SchedulerViews::TaskStateReport);
+    QSignalSpy reloaded(web, &QWebEngineView::loadStarted);
     v.SetZoomIndex(SchedulerViews::TaskStateReport, 1);
+    EXPECT_EQ(zoom->currentIndex(), 0);
     Q_EMIT bars->Execute(20, bars->FindControl(20));
     EXPECT_EQ(v.ZoomIndex(SchedulerViews::TaskStateReport), 1);
-    v.SetZoomIndex(SchedulerViews::TaskStateReport, 16);
+    Q_EMIT bars->Execute(21, bars->FindControl(21));
+    EXPECT_EQ(v.ZoomIndex(SchedulerViews::TaskStateReport), 2);
+    EXPECT_EQ(zoom->currentIndex(), 1);
+    EXPECT_DOUBLE_EQ(web->zoomFactor(), ScaledBrowserZoom(60, BrowserDpiFactor()) / 100.0);
+    zoom->setCurrentIndex(15);
+    Q_EMIT zoom->activated(15);
+    EXPECT_EQ(v.ZoomIndex(SchedulerViews::TaskStateReport), 16);
     Q_EMIT bars->Execute(21, bars->FindControl(21));
     EXPECT_EQ(v.ZoomIndex(SchedulerViews::TaskStateReport), 16);
-    SaveScreenshot(v.Pane(SchedulerViews::TaskStateReport), QStringLiteral("scheduler_task_state_report"));
-    Options().ThemeDarkMode = true;
-    v.TaskStatus_Show();
-    EXPECT_TRUE(ReadAll(Paths().TempFolder + SchedulerViews::PageFileName(SchedulerViews::TaskStateReport))
-                    .contains("scrollbar-face-color: #4D4D4D;"));
-    SaveScreenshot(v.Pane(SchedulerViews::TaskStateReport), QStringLiteral("scheduler_task_state_report_dark"));
+    EXPECT_DOUBLE_EQ(web->zoomFactor(), ScaledBrowserZoom(200, BrowserDpiFactor()) / 100.0);
+    EXPECT_EQ(reloaded.count(), 0);
+    v.SetZoomIndex(SchedulerViews::TaskStateReport, 6);
+    Q_EMIT bars->Execute(22, nullptr);
+
+    // 41 switches its own mark; the close writes it and the zoom position.
+    ASSERT_TRUE(v.AutoPrintPreview(SchedulerViews::TaskStateReport));
+    Q_EMIT bars->Execute(41, bars->FindControl(41));
+    EXPECT_FALSE(v.AutoPrintPreview(SchedulerViews::TaskStateReport));
+    Q_EMIT bars->Execute(21, bars->FindControl(21));
+    SettingsDictionary stored;
+    v.SaveSettings(stored);
+    EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("TaskStateReport"), QStringLiteral("AutoPrintPreview"), QString(), stored),
+              QStringLiteral("0"));
+    EXPECT_EQ(ProfileGetItemDIC(QStringLiteral("TaskStateReport"), QStringLiteral("ZoomIndex"), QString(), stored),
+              QStringLiteral("7"));
+    Q_EMIT bars->Execute(41, bars->FindControl(41));
+
+    for (bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        QSignalSpy loaded(web, &QWebEngineView::loadFinished);
+        v.TaskStatus_Show();
+        // Earlier builds may still be loading: wait until this page is in.
+        auto inView = [web, dark] {
+            QString html;
+            QEventLoop loop;
+            web->page()->toHtml([&](const QString& h) {
+                html = h;
+                loop.quit();
+            });
+            loop.exec();
+            return html.contains(QStringLiteral("Nightly"))
+                   && html.contains(QStringLiteral("scrollbar-face-color: #4D4D4D;")) == dark;
+        };
+        for (int i = 0; i < 5 && !inView(); ++i)
+            loaded.wait(10000);
+        ASSERT_TRUE(inView());
+        if (dark) {
+            EXPECT_TRUE(ReadAll(Paths().TempFolder + SchedulerViews::PageFileName(SchedulerViews::TaskStateReport))
+                            .contains("scrollbar-face-color: #4D4D4D;"));
+        }
+        // Two frames drawn after the load, so the picture shows the page.
+        QSignalSpy titled(web, &QWebEngineView::titleChanged);
+        web->page()->runJavaScript(QStringLiteral(
+            "requestAnimationFrame(function() { requestAnimationFrame(function() { document.title = 'drawn'; }); });"));
+        titled.wait(10000);
+        SaveScreenshot(v.Pane(SchedulerViews::TaskStateReport),
+                       dark ? QStringLiteral("scheduler_task_state_report_dark") : QStringLiteral("scheduler_task_state_report"));
+    }
     Options().ThemeDarkMode = false;
 
     Q_EMIT bars->Execute(99, bars->FindControl(99));

@@ -1,0 +1,25 @@
+#include "ui/ToolLogBox.h"
+
+#include "settings/DateTimeFormats.h"
+#include "settings/ProgramOptions.h"
+#include "ui/DarkMode.h"
+
+#include <QDateTime>
+#include <QTextEdit>
+
+void AppendToolLogLine(QTextEdit* box, const QString& text)
+{
+    if (!box)
+        return;
+    const QString format =
+        Options().UserDateTimeFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : Options().UserDateTimeFormat;
+    const QString line = FormatDate(QDateTime::currentDateTime(), format) + QStringLiteral(" - ") + text;
+    box->setUpdatesEnabled(false);
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(line + u'\n');
+    if (DarkModeOn())
+        ChangeRichTextBoxFontColorDarkMode(box, false);
+    box->moveCursor(QTextCursor::End);
+    box->ensureCursorVisible();
+    box->setUpdatesEnabled(true);
+}

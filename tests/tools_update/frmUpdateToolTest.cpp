@@ -20,7 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -70,7 +70,7 @@ protected:
     static QStringList logLines(frmUpdateTool& w)
     {
         QStringList out;
-        for (const QString& line : w.txtInfo->toPlainText().split(u'\n'))
+        for (const QString& line : w.txtInfo->toPlainText().split(u'\n', Qt::SkipEmptyParts))
             out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
         return out;
     }

@@ -3,7 +3,6 @@
 #include "core/ProgramPaths.h"
 #include "filesystem/ShellOps.h"
 #include "filesystem/WinLibraries.h"
-#include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
 #include "settings/LogArchive.h"
@@ -20,6 +19,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/ToolLogBox.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>
@@ -35,10 +35,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -172,10 +171,11 @@ frmUpdateTool::frmUpdateTool(QWidget* owner)
     proxy->addRow(TL(2992, QStringLiteral("Passwort")), passwordRow);
     pages->addWidget(nvFrame[2]);
 
-    txtInfo = new QPlainTextEdit(this);
+    txtInfo = new QTextEdit(this);
     txtInfo->setObjectName(QStringLiteral("txtInfo"));
     txtInfo->setReadOnly(true);
     txtInfo->setUndoRedoEnabled(false);
+    txtInfo->setAcceptRichText(false);
     auto* infoBox = new QVBoxLayout;
     infoBox->setContentsMargins(8, 0, 8, 0);
     infoBox->addWidget(txtInfo);
@@ -290,11 +290,7 @@ void frmUpdateTool::Init_Protokolldatei()
 void frmUpdateTool::Log_Text(const QString& text)
 {
     TrapErrors(QStringLiteral("Log_Text"), kForm, [&] {
-        const QString format = Options().UserDateTimeFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss")
-                                                                      : Options().UserDateTimeFormat;
-        const QString line = FormatDate(QDateTime::currentDateTime(), format) + QStringLiteral(" - ") + text;
-        txtInfo->appendPlainText(line);
-        txtInfo->verticalScrollBar()->setValue(txtInfo->verticalScrollBar()->maximum());
+        const QString line = AppendToolLogLine(txtInfo, text);
         QString ignored;
         LogAppendToFile(Paths().UpdateLogFile, line + QStringLiteral("\r\n"), &ignored);
     });

@@ -20,9 +20,9 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QTextEdit;
 
 class frmUpdateTool : public QDialog {
     Q_OBJECT
@@ -60,7 +60,7 @@ public:
     QLineEdit* txtProxyUser = nullptr;
     QLineEdit* txtProxyPW = nullptr;
     QPushButton* cmdPasswordHide = nullptr;
-    QPlainTextEdit* txtInfo = nullptr;
+    QTextEdit* txtInfo = nullptr;
 
     void Log_Text(const QString& text);
     // True when a newer version is offered.

@@ -507,7 +507,6 @@ const std::vector<std::pair<int, const char*>>& MainCommands::UnavailableWindows
 {
     static const std::vector<std::pair<int, const char*>> rows = {
         {140, "Optionen"},
-        {154, "Dorader Update-Tool"},
     };
     return rows;
 }

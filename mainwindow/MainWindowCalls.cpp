@@ -22,7 +22,7 @@ const MainWindowCallTable& MainWindowCalls()
     fill(t.BuildMainCommands, [](frmMain&) {});
     fill(t.RegisterProgramCommands, [](frmMain&) {});
     fill(t.LoadShortcuts, [](frmMain&) {});
-    fill(t.ShowInternetUpdate, [](frmMain&, bool) {});
+    fill(t.ShowInternetUpdate, [](frmMain& w, bool startDirectly) { w.Show_InternetUpdate(startDirectly); });
     fill(t.ShowHelpTopic, [](const QString& topic) { ShowHelpTopic(topic); });
     fill(t.Init_RozodUzar, [](frmMain&) {});
     fill(t.StartRozodUzar, [](frmMain&, const QString&, const QString&, int) {});

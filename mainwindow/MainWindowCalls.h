@@ -26,7 +26,7 @@ struct MainWindowCallTable {
     // Reads [KeyShortcuts] and binds the keys.
     std::function<void(frmMain&)> LoadShortcuts;
     // The automatic update check (startDirectly: no window unless a newer
-    // version exists). Default: nothing.
+    // version exists). Default: the window's update tool (Show_InternetUpdate).
     std::function<void(frmMain&, bool startDirectly)> ShowInternetUpdate;
     // A help topic. Default: ShowHelpTopic.
     std::function<void(const QString& topic)> ShowHelpTopic;

@@ -2,6 +2,10 @@
 #include "tools/textviewer/frmTextEditor.h"
 #include "ui/UnicodeText.h"
 #include "core/SettingsRestored.h"
+#include "core/RunMode.h"
+#include "tools/update/UpdateInstall.h"
+#include "tools/update/UpdateSettings.h"
+#include "tools/update/frmUpdateTool.h"
 #include "tools/importexport/frmExport.h"
 #include "tools/importexport/frmImport.h"
 #include "tools/filelock/frmFileLock.h"
@@ -349,6 +353,8 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(290, [this] { Show_LangTools(); });
     // The ZIP file manager.
     SetCommandHandler(276, [this] { Show_ZipTool(); });
+    // The update tool.
+    SetCommandHandler(154, [this] { Show_InternetUpdate(false); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
@@ -359,6 +365,7 @@ void frmMain::RegisterWindowCommands()
         set->Commands().SetHandler(102, showExport);
         set->Commands().SetHandler(101, showImport);
         set->Commands().SetHandler(142, [this] { SystemVariablenAnzeigen(); });
+        set->Commands().SetHandler(154, [this] { Show_InternetUpdate(false); });
     }
 }
 
@@ -1005,6 +1012,38 @@ void frmMain::Show_FileLockAnalyzer(const QString& file1, const QString& file2)
     }
 }
 
+bool frmMain::Show_InternetUpdate(bool startDirectly)
+{
+    try {
+        SetBusyCursor(true);
+        const UpdateAddresses addresses = LoadUpdateAddresses(Paths().SettingsFile);
+        bool install = false;
+        {
+            frmUpdateTool tool(this);
+            tool.m_ProgName = Globals().ProgramName;
+            tool.m_UpdateDirektStarten = startDirectly;
+            tool.m_URL_Version = addresses.Version;
+            tool.m_URL_History = addresses.History;
+            tool.m_URL_Download = addresses.Download;
+            if (startDirectly && !tool.CheckForUpdate()) {
+                tool.close();
+                SetBusyCursor(false);
+                return false;
+            }
+            SetBusyCursor(false);
+            tool.exec();
+            install = PendingUpdateInstall().UpdateInstallMode != 0;
+        }
+        if (install && !m_closed)
+            RequestClose();
+        return install;
+    } catch (const std::exception& e) {
+        SetBusyCursor(false);
+        trap("Show_InternetUpdate", e);
+    }
+    return false;
+}
+
 void frmMain::Show_Optionen(int OptFenster)
 {
     if (m_optionsOpen)
@@ -1234,6 +1273,12 @@ void frmMain::Form_Unload()
         MainWindowCalls().FormUnload(*this);
         if (m_bDoraderNeuStarten)
             SystemCommandRunner().StartDetached(Paths().AppFullPath, {QStringLiteral("-RESTART")}, Paths().AppFolder);
+        // The update the user chose to install, checked once more.
+        if (PendingUpdateInstall().UpdateInstallMode != 0) {
+            QString why;
+            if (!StartUpdateInstaller(SystemCommandRunner(), &why))
+                LogFehler(why);
+        }
     } catch (const std::exception& e) {
         trap("Form_Unload", e);
     }

@@ -169,6 +169,10 @@ public:
     void SystemVariablenAnzeigen();
     // The ZIP file manager, modal.
     void Show_ZipTool();
+    // The update tool (startDirectly: the start-up check, the window only
+    // shown when a newer version is offered); true when the user chose to
+    // install, the window then closes and starts the installer at its end.
+    bool Show_InternetUpdate(bool startDirectly);
 
     // ---- OptionsHost ----
     std::vector<FolderIconEntry> FolderIcons() const override;

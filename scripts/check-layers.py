@@ -32,7 +32,7 @@ LEVELS = [
     ["scheduler/window", "scheduler/servicetool"],
     ["editor"],
     # The import and export tools and the wizards open from the main window.
-    ["tools/importexport", "tools/wizards", "tools/editors", "tools/filelock", "tools/textviewer", "tools/benchmark", "tools/ziptool"],
+    ["tools/importexport", "tools/wizards", "tools/editors", "tools/filelock", "tools/textviewer", "tools/benchmark", "tools/ziptool", "tools/update"],
     ["options"],
     ["mainwindow"],
     # The fuzz targets and the benchmarks drive the libraries, never the program.

@@ -9,11 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QSaveFile>
 #include <QUrl>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <curl/curl.h>
+#include <limits>
 #include <memory>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -73,11 +75,20 @@ struct Transfer {
     CURL* handle = nullptr;
     bool fileMode = false;
     QString filePath;
+    const DownloadControls* controls = nullptr;
     std::unique_ptr<QSaveFile> file;
     QByteArray text;
     bool bodyStarted = false;
     long refusedStatus = 0; // the final answer was not 200
     QString fileError;      // text with its step, when the file could not be written
+    qint64 contentLength = 0; // of the answer whose headers came last
+    qint64 fileSizeHeader = 0;
+    qint64 received = 0;
+    bool noSize = false;    // no size announced where one was required
+    bool stopped = false;
+    qint64 overrunLimit = 0; // more bytes came than this (the announced size or a text's limit)
+
+    qint64 announced() const { return contentLength > 0 ? contentLength : fileSizeHeader; }
 
     bool openFile()
     {
@@ -90,10 +101,48 @@ struct Transfer {
     }
 };
 
+// The leading decimal digits of a header value; 0 when there are none.
+qint64 leadingNumber(QByteArrayView value)
+{
+    qint64 n = 0;
+    qsizetype i = 0;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
+        ++i;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        if (n > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return 0;
+        n = n * 10 + (value[i] - '0');
+    }
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    const QByteArrayView line(data, qsizetype(bytes));
+    if (line.startsWith("HTTP/")) { // a new answer (after a redirect) announces afresh
+        t->contentLength = 0;
+        t->fileSizeHeader = 0;
+        return bytes;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+        return bytes;
+    const QByteArray name = line.first(colon).trimmed().toByteArray().toLower();
+    const QByteArrayView value = line.sliced(colon + 1);
+    if (name == "content-length")
+        t->contentLength = leadingNumber(value);
+    else if (name == "x-file-size")
+        t->fileSizeHeader = leadingNumber(value);
+    return bytes;
+}
+
 size_t onWrite(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
+    const DownloadControls& c = *t->controls;
     if (!t->bodyStarted) {
         t->bodyStarted = true;
         long status = 0;
@@ -102,16 +151,35 @@ size_t onWrite(char* data, size_t size, size_t count, void* user)
             t->refusedStatus = status;
             return 0;
         }
-        if (t->fileMode && !t->openFile())
+        if (c.RequireAnnouncedSize && t->announced() <= 0) {
+            t->noSize = true;
             return 0;
+        }
+        if (t->fileMode && !c.Sink && !t->openFile())
+            return 0;
+    }
+    const qint64 announced = t->announced();
+    if (announced > 0 && t->received + qint64(bytes) > announced) {
+        t->overrunLimit = announced;
+        return 0;
+    }
+    if (!t->fileMode && c.MaxTextBytes > 0 && t->received + qint64(bytes) > c.MaxTextBytes) {
+        t->overrunLimit = -c.MaxTextBytes;
+        return 0;
     }
     if (!t->fileMode) {
         t->text.append(data, qsizetype(bytes));
-        return bytes;
+    } else {
+        QIODevice* out = c.Sink ? c.Sink : static_cast<QIODevice*>(t->file.get());
+        errno = 0;
+        if (out->write(data, qint64(bytes)) != qint64(bytes)) {
+            t->fileError = fileErrorText(errno, out->errorString()) + QStringLiteral(" (WriteFile)");
+            return 0;
+        }
     }
-    errno = 0;
-    if (t->file->write(data, qint64(bytes)) != qint64(bytes)) {
-        t->fileError = fileErrorText(errno, t->file->errorString()) + QStringLiteral(" (WriteFile)");
+    t->received += qint64(bytes);
+    if (c.Progress && !c.Progress(t->received, announced)) {
+        t->stopped = true;
         return 0;
     }
     return bytes;
@@ -140,7 +208,7 @@ struct CurlDeleter {
 
 DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode, const QString& filePath,
                                           bool useProxy, const QString& proxyHost, const QString& proxyPort,
-                                          QString& userName, QString& password)
+                                          QString& userName, QString& password, const DownloadControls& controls)
 {
     DownloadResult r;
     try {
@@ -157,6 +225,7 @@ DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode,
         t.handle = h;
         t.fileMode = fileMode;
         t.filePath = filePath;
+        t.controls = &controls;
         char errorBuffer[CURL_ERROR_SIZE] = {};
 
         const QByteArray url = address.trimmed().toUtf8();
@@ -166,8 +235,12 @@ DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode,
         const QByteArray pass = password.toUtf8();
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        const char* protocols = controls.HttpsOnly ? "https" : "http,https";
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        const QByteArray caFile = QFile::encodeName(controls.TrustedCertificatesFile);
+        if (!caFile.isEmpty())
+            curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -187,6 +260,8 @@ DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode,
             curl_easy_setopt(h, CURLOPT_PASSWORD, pass.constData());
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onWrite);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
 
@@ -195,16 +270,34 @@ DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode,
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
 
         r.Result = -1;
+        r.Announced = t.announced();
+        r.Received = t.received;
         if (t.refusedStatus != 0 || (code == CURLE_OK && status != 200)) {
             r.Text = QStringLiteral("HttpQueryStatusCode: ") + QString::number(t.refusedStatus ? t.refusedStatus : status);
+        } else if (t.noSize || (code == CURLE_OK && controls.RequireAnnouncedSize && r.Announced <= 0)) {
+            r.Text = QStringLiteral("Filesize Zero");
+        } else if (t.stopped) {
+            r.Stopped = true;
+            r.Text = QStringLiteral("#42 - stopped after %1 bytes (InternetReadFile)").arg(t.received);
+        } else if (t.overrunLimit > 0) {
+            r.Text = QStringLiteral("#0 - the answer is longer than the %1 bytes it announced (InternetReadFile)")
+                         .arg(t.overrunLimit);
+        } else if (t.overrunLimit < 0) {
+            r.Text = QStringLiteral("#0 - the answer is longer than %1 bytes (InternetReadFile)").arg(-t.overrunLimit);
         } else if (!t.fileError.isEmpty()) {
             r.Text = t.fileError;
         } else if (code != CURLE_OK) {
             r.Text = QLatin1Char('#') + QString::number(int(code)) + QStringLiteral(" - ") + CurlErrorText(code, errorBuffer)
                 + failedStep(code, status);
+        } else if (r.Announced > 0 && t.received != r.Announced) {
+            r.Text = QStringLiteral("#0 - the answer ended after %1 of the %2 bytes it announced (InternetReadFile)")
+                         .arg(t.received)
+                         .arg(r.Announced);
         } else if (!fileMode) {
             r.Result = 0;
             r.Text = QString::fromLocal8Bit(t.text);
+        } else if (controls.Sink) {
+            r.Result = 0;
         } else if (!t.file && !t.openFile()) {
             r.Text = t.fileError;
         } else if (!t.file->commit()) {

@@ -7,15 +7,44 @@
 // A download follows redirects (to http and https only), reads the body to
 // its very end and counts as done only when the final answer was status 200
 // and every byte arrived; otherwise it fails with a text saying why, and a
-// file being downloaded is left as it was before.
+// file being downloaded is left as it was before. The announced size is the
+// final answer's Content-Length, else its "X-File-Size" header; a body that
+// ends short of it or runs past it fails.
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
+class QIODevice;
 class QUrl;
 
 struct DownloadResult {
-    short Result = 0; // 0 success, -1 failure
-    QString Text;     // text mode: the text; on failure: the error text
+    short Result = 0;    // 0 success, -1 failure
+    QString Text;        // text mode: the text; on failure: the error text
+    qint64 Announced = 0; // the size the answer announced; 0: none
+    qint64 Received = 0;  // body bytes received
+    bool Stopped = false; // the progress callback stopped the download
+};
+
+// What a caller may add to a download; a default-made value is the plain
+// download.
+struct DownloadControls {
+    // Called after every block of the body with the bytes received so far
+    // and the announced size (0: none); false stops the download, which then
+    // fails with Stopped set.
+    std::function<bool(qint64 received, qint64 announced)> Progress;
+    // Only "https" addresses, on redirects too; the peer's certificate is
+    // always checked.
+    bool HttpsOnly = false;
+    // A PEM file of the certificates to trust instead of the system's.
+    QString TrustedCertificatesFile;
+    // Text mode: a body longer than this many bytes fails (0: no limit).
+    qint64 MaxTextBytes = 0;
+    // File mode: the body goes into this open device instead of replacing
+    // the file at filePath; the caller owns it, and on a failure it holds
+    // whatever arrived.
+    QIODevice* Sink = nullptr;
+    // Fails with "Filesize Zero" when the answer announces no size.
+    bool RequireAnnouncedSize = false;
 };
 
 // GET of the address. fileMode: the body replaces the file at filePath;
@@ -23,10 +52,12 @@ struct DownloadResult {
 // useProxy: through proxyHost:proxyPort, else the system's proxy settings
 // (the proxy environment variables). Empty user name or password: none is
 // sent. Failures: "HttpQueryStatusCode: " + status for an answer other than
-// 200, else "#" + number + " - " + reason + " (step)".
+// 200, "Filesize Zero" (see the controls), else "#" + number + " - " +
+// reason + " (step)".
 DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode, const QString& filePath,
                                           bool useProxy, const QString& proxyHost, const QString& proxyPort,
-                                          QString& userName, QString& password);
+                                          QString& userName, QString& password,
+                                          const DownloadControls& controls = {});
 
 // Removes a leading "http://" or "https://" (lower case only) and splits at
 // the first "/": address keeps the host, path gets "/" and the rest. Without

@@ -4,6 +4,7 @@
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
@@ -221,4 +222,11 @@ void SetCheckedOnBars(const CommandBars* bars, std::initializer_list<int> barPos
     for (int position : barPositions)
         if (CommandBarControl* control = FindControlOnBar(bars, position, id))
             control->SetChecked(checked);
+}
+
+void SetThemedIcons(CommandBarsImageManager* images, std::initializer_list<ThemedIconRow> rows)
+{
+    QStyle* style = QApplication::style();
+    for (const ThemedIconRow& row : rows)
+        images->SetIcon(row.Id, QIcon::fromTheme(QString::fromLatin1(row.ThemeName), style->standardIcon(row.Fallback)));
 }

@@ -14,11 +14,13 @@
 // Failures go to the central error handler (module "modControls").
 #include <QByteArray>
 #include <QString>
+#include <QStyle>
 #include <initializer_list>
 
 class CommandBar;
 class CommandBarControl;
 class CommandBars;
+class CommandBarsImageManager;
 struct CommandBarsStateOptions;
 
 CommandBarControl* AddControl(CommandBar* controls, int type, int id, const QString& caption, int iconId,
@@ -76,3 +78,13 @@ private:
 bool ExchangeState(CommandBarsStateExchange& exchange, CommandBars* bars, const QString& stateName);
 
 void Commandbar_LockRedraw(CommandBars* bars, bool lock);
+
+// One picture behind an icon id: a freedesktop icon name, and the toolkit's
+// standard icon where the desktop theme has none.
+struct ThemedIconRow {
+    int Id;
+    const char* ThemeName;
+    QStyle::StandardPixmap Fallback;
+};
+// Puts the pictures of the rows into the icon store under their ids.
+void SetThemedIcons(CommandBarsImageManager* images, std::initializer_list<ThemedIconRow> rows);

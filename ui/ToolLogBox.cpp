@@ -7,13 +7,13 @@
 #include <QDateTime>
 #include <QTextEdit>
 
-void AppendToolLogLine(QTextEdit* box, const QString& text)
+QString AppendToolLogLine(QTextEdit* box, const QString& text)
 {
-    if (!box)
-        return;
     const QString format =
         Options().UserDateTimeFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : Options().UserDateTimeFormat;
     const QString line = FormatDate(QDateTime::currentDateTime(), format) + QStringLiteral(" - ") + text;
+    if (!box)
+        return line;
     box->setUpdatesEnabled(false);
     box->moveCursor(QTextCursor::End);
     box->insertPlainText(line + u'\n');
@@ -22,4 +22,5 @@ void AppendToolLogLine(QTextEdit* box, const QString& text)
     box->moveCursor(QTextCursor::End);
     box->ensureCursorVisible();
     box->setUpdatesEnabled(true);
+    return line;
 }

@@ -22,6 +22,7 @@
 #include "settings/ProgramOptions.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
+#include "tools/update/UpdateInstall.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -693,6 +694,46 @@ TEST_F(MainWindowTest, ARestartRequestStartsTheProgramAgainAtTheClose)
     EXPECT_TRUE(runner.Calls[0].Detached);
     EXPECT_EQ(runner.Calls[0].Program, Paths().AppFullPath);
     EXPECT_EQ(runner.Calls[0].Arguments, QStringList{"-RESTART"});
+}
+
+// A handed-over update starts as the window's last step, only while the file
+// still matches the checksum it was checked against.
+TEST_F(MainWindowTest, AHandedOverUpdateStartsAtTheCloseOnlyWhenItStillMatches)
+{
+    const QString file = Paths().TempFolder + QStringLiteral("Dorader_Update_9.9.9.deb");
+    QDir().mkpath(Paths().TempFolder);
+    testing_support::WriteAll(file, "package bytes");
+    QString error;
+    const QString sum = Sha256OfRegularFile(file, &error);
+    struct Case {
+        quint8 mode;
+        QByteArray onDisk;
+        const char* started;
+    };
+    const Case cases[] = {
+        {1, "package bytes", "pkexec apt-get install --yes "},
+        {2, "package bytes", "xdg-open "},
+        {1, "changed bytes", nullptr},
+        {0, "package bytes", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        testing_support::WriteAll(file, c.onDisk);
+        RecordingCommandRunner runner;
+        SetSystemCommandRunner(&runner);
+        {
+            auto w = open();
+            PendingUpdateInstall() = {c.mode, file, sum};
+            ASSERT_TRUE(w->close());
+        }
+        SetSystemCommandRunner(nullptr);
+        if (c.started)
+            EXPECT_EQ(runner.CommandLines(), QStringList{QString::fromLatin1(c.started) + file});
+        else
+            EXPECT_TRUE(runner.Calls.isEmpty());
+        EXPECT_EQ(PendingUpdateInstall().UpdateInstallMode, 0);
+    }
+    QFile::remove(file);
 }
 
 // After a restore of the options the closing window leaves the restored

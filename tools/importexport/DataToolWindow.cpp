@@ -32,19 +32,6 @@
 
 namespace {
 
-struct ToolIcon {
-    int Id;
-    const char* ThemeName;
-    QStyle::StandardPixmap Fallback;
-};
-constexpr ToolIcon kIcons[] = {
-    {103, "document-save-as", QStyle::SP_DialogSaveButton},
-    {104, "document-open", QStyle::SP_DialogOpenButton},
-    {118, "view-refresh", QStyle::SP_BrowserReload},
-    {58, "help-contents", QStyle::SP_DialogHelpButton},
-    {77, "application-exit", QStyle::SP_DialogCloseButton},
-};
-
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -61,9 +48,11 @@ DataToolWindow::DataToolWindow(QWidget* owner, const QString& objectName, const 
 {
     setObjectName(objectName);
     m_images = new CommandBarsImageManager(this);
-    QStyle* style = QApplication::style();
-    for (const ToolIcon& i : kIcons)
-        m_images->SetIcon(i.Id, QIcon::fromTheme(QString::fromLatin1(i.ThemeName), style->standardIcon(i.Fallback)));
+    SetThemedIcons(m_images, {{103, "document-save-as", QStyle::SP_DialogSaveButton},
+                              {104, "document-open", QStyle::SP_DialogOpenButton},
+                              {118, "view-refresh", QStyle::SP_BrowserReload},
+                              {58, "help-contents", QStyle::SP_DialogHelpButton},
+                              {77, "application-exit", QStyle::SP_DialogCloseButton}});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     cbrMain = new CommandBars(this, QStringLiteral("cbrMain"));

@@ -3,6 +3,7 @@
 // blanking, and printing through the print copy.
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "DarkModeScope.h"
 #include "core/ErrorHandler.h"
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
@@ -93,6 +94,7 @@ protected:
         for (const char* file : {"7.v4t", "12.v4t"}) {
             TaskRow row;
             row.dateiname = QString::fromLatin1(file);
+            row.taskname = QStringLiteral("Task ") + QString::fromLatin1(file).section(u'.', 0, 0);
             tasks.Append(row);
         }
         window.resize(900, 600);
@@ -404,18 +406,20 @@ TEST_F(ViewsTest, WithThePreviewTickedThePrintCopyAsksToPrint)
 
 TEST_F(ViewsTest, Screenshots)
 {
+    // Each view with the page its own builder makes over the two tasks.
+    const std::pair<V::View, std::function<void()>> builds[] = {
+        {V::TimelineMonth, [&] { views->TimelineMonth_Show(); }},
+        {V::TimelineWeek, [&] { views->WeekTimeline_Show(); }},
+        {V::TimelineDay, [&] { views->DayTimeline_Show(); }},
+        {V::Calendar, [&] { views->Calendar_Show(0, true); }},
+        {V::TaskRunReport, [&] { views->TaskRunReport_Show(0, false); }},
+        {V::TaskStateReport, [&] { views->TaskStatus_Show(); }},
+    };
     for (bool dark : {false, true}) {
-        TimelineColors colors;
-        Timeline_GetColors(colors, dark);
-        QString head;
-        Timeline_InitHTML(head, colors, false, dark, false);
-        for (V::View v : kAllViews) {
+        const testing_support::DarkModeScope scope(dark);
+        for (const auto& [v, build] : builds) {
             show(v);
-            const QString page = head + QStringLiteral("</style></head><body><h3>%1</h3><table id=\"timeline\" "
-                                                       "border=1><tr><td>Nightly backup</td><td>09:00</td></tr>"
-                                                       "</table></body></html>")
-                                            .arg(V::LayoutName(v));
-            ASSERT_TRUE(loads(views->Browser(v), [&] { views->DeliverPage(v, page); }));
+            ASSERT_TRUE(loads(views->Browser(v), build)) << int(v);
             waitForFrames(views->Browser(v));
             testing_support::SaveScreenshot(views->Pane(v), QStringLiteral("scheduler_view_%1_%2")
                                                                 .arg(V::LayoutName(v), dark ? "dark" : "light"));

@@ -8,6 +8,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "tools/importexport/ImportWindowParts.h"
 #include "tools/importexport/OldTaskFile.h"
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
@@ -82,32 +83,12 @@ frmSchedulerTaskImport::frmSchedulerTaskImport(QWidget* owner) : QDialog(owner)
     lvwTasks->sortByColumn(0, Qt::AscendingOrder);
     lvwTasks->setMinimumHeight(160);
     root->addWidget(lvwTasks, 2);
-    rtfLog = new QTextEdit(this);
-    rtfLog->setObjectName(QStringLiteral("rtfLog"));
-    rtfLog->setReadOnly(true);
-    rtfLog->setLineWrapMode(QTextEdit::NoWrap);
-    root->addWidget(rtfLog, 1);
-    pbInfo = new QProgressBar(this);
-    pbInfo->setObjectName(QStringLiteral("pbInfo"));
-    pbInfo->setVisible(false);
-    root->addWidget(pbInfo);
-    auto* buttons = new QHBoxLayout;
-    root->addLayout(buttons);
-    cmdHelp = new QPushButton(TL(98, QStringLiteral("Hilfe")), this);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    cmdOK = new QPushButton(TL(604, QStringLiteral("Importieren")), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdAbbrechen = new QPushButton(TL(400, QStringLiteral("Abbrechen")), this);
-    cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAbbrechen);
-
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ImportTasks(); });
-    connect(cmdAbbrechen, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("scheduler_task-import.htm")); });
+    const ImportWindowFooter footer = AddImportWindowFooter(this, root, QStringLiteral("scheduler_task-import.htm"), [this] { ImportTasks(); });
+    rtfLog = footer.rtfLog;
+    pbInfo = footer.pbInfo;
+    cmdHelp = footer.cmdHelp;
+    cmdOK = footer.cmdOK;
+    cmdAbbrechen = footer.cmdAbbrechen;
     connect(cmdReloadTasks, &QPushButton::clicked, this, [this] { Init_Task_List(); });
     connect(cmdOrdnerNeu, &QPushButton::clicked, this, [this] {
         const QString chosen = xBrowseForFolder(txtTasksFolder->text(), QString(), true, false, false, false, false, false);

@@ -1,0 +1,25 @@
+#pragma once
+// The lower part that the two import windows of old profiles and old tasks
+// share: the log box of the runs, the progress bar (hidden until a run),
+// and the button row with help on the left and "Importieren" and
+// "Abbrechen" on the right. "Abbrechen" closes the window, help opens the
+// window's topic, "Importieren" runs the window's import.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+class QVBoxLayout;
+
+struct ImportWindowFooter {
+    QTextEdit* rtfLog = nullptr;
+    QProgressBar* pbInfo = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdAbbrechen = nullptr;
+};
+
+ImportWindowFooter AddImportWindowFooter(QDialog* window, QVBoxLayout* root, const QString& helpTopic,
+                                         const std::function<void()>& import);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -40,4 +41,25 @@ ImportWindowFooter AddImportWindowFooter(QDialog* window, QVBoxLayout* root, con
     QObject::connect(f.cmdAbbrechen, &QPushButton::clicked, window, &QDialog::reject);
     QObject::connect(f.cmdHelp, &QPushButton::clicked, window, [helpTopic] { ShowHelpTopic(helpTopic); });
     return f;
+}
+
+ImportFolderButtons AddImportFolderButtons(QDialog* window, QHBoxLayout* row, const QString& reloadName,
+                                           const QString& reloadTip)
+{
+    ImportFolderButtons b;
+    b.cmdOrdnerNeu = new QPushButton(QStringLiteral("..."), window);
+    b.cmdOrdnerNeu->setObjectName(QStringLiteral("cmdOrdnerNeu"));
+    b.cmdOrdnerNeu->setToolTip(TL(5211, QStringLiteral("Ordner auswählen")));
+    b.cmdOrdnerÖffnen = new QPushButton(window);
+    b.cmdOrdnerÖffnen->setObjectName(QStringLiteral("cmdOrdnerOeffnen"));
+    b.cmdOrdnerÖffnen->setIcon(window->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    b.cmdOrdnerÖffnen->setToolTip(TL(1602, QStringLiteral("Ordner öffnen")));
+    b.cmdReload = new QPushButton(window);
+    b.cmdReload->setObjectName(reloadName);
+    b.cmdReload->setIcon(window->style()->standardIcon(QStyle::SP_BrowserReload));
+    b.cmdReload->setToolTip(reloadTip);
+    row->addWidget(b.cmdOrdnerNeu);
+    row->addWidget(b.cmdOrdnerÖffnen);
+    row->addWidget(b.cmdReload);
+    return b;
 }

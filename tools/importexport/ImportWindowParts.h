@@ -1,5 +1,5 @@
 #pragma once
-// The lower part that the two import windows of old profiles and old tasks
+// The folder row's buttons and the lower part that the two import windows of old profiles and old tasks
 // share: the log box of the runs, the progress bar (hidden until a run),
 // and the button row with help on the left and "Importieren" and
 // "Abbrechen" on the right. "Abbrechen" closes the window, help opens the
@@ -8,6 +8,7 @@
 #include <functional>
 
 class QDialog;
+class QHBoxLayout;
 class QProgressBar;
 class QPushButton;
 class QTextEdit;
@@ -23,3 +24,15 @@ struct ImportWindowFooter {
 
 ImportWindowFooter AddImportWindowFooter(QDialog* window, QVBoxLayout* root, const QString& helpTopic,
                                          const std::function<void()>& import);
+
+// The buttons behind the folder box of the row: pick a folder ("..."),
+// open it in the file manager, and search it again (named reloadName,
+// with its tooltip).
+struct ImportFolderButtons {
+    QPushButton* cmdOrdnerNeu = nullptr;
+    QPushButton* cmdOrdnerÖffnen = nullptr;
+    QPushButton* cmdReload = nullptr;
+};
+
+ImportFolderButtons AddImportFolderButtons(QDialog* window, QHBoxLayout* row, const QString& reloadName,
+                                           const QString& reloadTip);

@@ -52,21 +52,12 @@ frmProfilImport::frmProfilImport(QWidget* owner) : QDialog(owner)
     txtProfilFolder->setEditable(true);
     txtProfilFolder->setInsertPolicy(QComboBox::NoInsert);
     txtProfilFolder->setMinimumWidth(360);
-    cmdOrdnerNeu = new QPushButton(QStringLiteral("..."), this);
-    cmdOrdnerNeu->setObjectName(QStringLiteral("cmdOrdnerNeu"));
-    cmdOrdnerNeu->setToolTip(TL(5211, QStringLiteral("Ordner auswählen")));
-    cmdOrdnerÖffnen = new QPushButton(this);
-    cmdOrdnerÖffnen->setObjectName(QStringLiteral("cmdOrdnerOeffnen"));
-    cmdOrdnerÖffnen->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    cmdOrdnerÖffnen->setToolTip(TL(1602, QStringLiteral("Ordner öffnen")));
-    cmdReloadProfiles = new QPushButton(this);
-    cmdReloadProfiles->setObjectName(QStringLiteral("cmdReloadProfiles"));
-    cmdReloadProfiles->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    cmdReloadProfiles->setToolTip(TL(6108, QStringLiteral("In dem Speicherort nach Profilen suchen")));
     folderRow->addWidget(txtProfilFolder, 1);
-    folderRow->addWidget(cmdOrdnerNeu);
-    folderRow->addWidget(cmdOrdnerÖffnen);
-    folderRow->addWidget(cmdReloadProfiles);
+    const ImportFolderButtons folderButtons = AddImportFolderButtons(
+        this, folderRow, QStringLiteral("cmdReloadProfiles"), TL(6108, QStringLiteral("In dem Speicherort nach Profilen suchen")));
+    cmdOrdnerNeu = folderButtons.cmdOrdnerNeu;
+    cmdOrdnerÖffnen = folderButtons.cmdOrdnerÖffnen;
+    cmdReloadProfiles = folderButtons.cmdReload;
     root->addWidget(new QLabel(TL(6098, QStringLiteral("Wählen Sie alle Profile aus, die importiert werden sollen:")), this));
     tvwProfil = new QTreeWidget(this);
     tvwProfil->setObjectName(QStringLiteral("tvwProfil"));

@@ -53,21 +53,12 @@ frmSchedulerTaskImport::frmSchedulerTaskImport(QWidget* owner) : QDialog(owner)
     txtTasksFolder = new QLineEdit(this);
     txtTasksFolder->setObjectName(QStringLiteral("txtTasksFolder"));
     txtTasksFolder->setMinimumWidth(360);
-    cmdOrdnerNeu = new QPushButton(QStringLiteral("..."), this);
-    cmdOrdnerNeu->setObjectName(QStringLiteral("cmdOrdnerNeu"));
-    cmdOrdnerNeu->setToolTip(TL(5211, QStringLiteral("Ordner auswählen")));
-    cmdOrdnerÖffnen = new QPushButton(this);
-    cmdOrdnerÖffnen->setObjectName(QStringLiteral("cmdOrdnerOeffnen"));
-    cmdOrdnerÖffnen->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    cmdOrdnerÖffnen->setToolTip(TL(1602, QStringLiteral("Ordner öffnen")));
-    cmdReloadTasks = new QPushButton(this);
-    cmdReloadTasks->setObjectName(QStringLiteral("cmdReloadTasks"));
-    cmdReloadTasks->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    cmdReloadTasks->setToolTip(TL(6116, QStringLiteral("In dem Speicherort nach Tasks suchen")));
     folderRow->addWidget(txtTasksFolder, 1);
-    folderRow->addWidget(cmdOrdnerNeu);
-    folderRow->addWidget(cmdOrdnerÖffnen);
-    folderRow->addWidget(cmdReloadTasks);
+    const ImportFolderButtons folderButtons = AddImportFolderButtons(
+        this, folderRow, QStringLiteral("cmdReloadTasks"), TL(6116, QStringLiteral("In dem Speicherort nach Tasks suchen")));
+    cmdOrdnerNeu = folderButtons.cmdOrdnerNeu;
+    cmdOrdnerÖffnen = folderButtons.cmdOrdnerÖffnen;
+    cmdReloadTasks = folderButtons.cmdReload;
     auto* listHead = new QHBoxLayout;
     root->addLayout(listHead);
     listHead->addWidget(new QLabel(TL(6118, QStringLiteral("Wählen Sie alle Tasks aus, die importiert werden sollen:")), this), 1);

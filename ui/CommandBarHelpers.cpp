@@ -224,9 +224,14 @@ void SetCheckedOnBars(const CommandBars* bars, std::initializer_list<int> barPos
             control->SetChecked(checked);
 }
 
-void SetThemedIcons(CommandBarsImageManager* images, std::initializer_list<ThemedIconRow> rows)
+void SetThemedIcons(CommandBarsImageManager* images, std::span<const ThemedIconRow> rows)
 {
     QStyle* style = QApplication::style();
     for (const ThemedIconRow& row : rows)
         images->SetIcon(row.Id, QIcon::fromTheme(QString::fromLatin1(row.ThemeName), style->standardIcon(row.Fallback)));
+}
+
+void SetThemedIcons(CommandBarsImageManager* images, std::initializer_list<ThemedIconRow> rows)
+{
+    SetThemedIcons(images, std::span<const ThemedIconRow>(rows.begin(), rows.size()));
 }

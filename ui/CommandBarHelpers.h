@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStyle>
 #include <initializer_list>
+#include <span>
 
 class CommandBar;
 class CommandBarControl;
@@ -88,3 +89,4 @@ struct ThemedIconRow {
 };
 // Puts the pictures of the rows into the icon store under their ids.
 void SetThemedIcons(CommandBarsImageManager* images, std::initializer_list<ThemedIconRow> rows);
+void SetThemedIcons(CommandBarsImageManager* images, std::span<const ThemedIconRow> rows);

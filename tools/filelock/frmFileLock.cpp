@@ -42,12 +42,7 @@ const QString kForm = QStringLiteral("frmFileLock");
 // The system monitor of the main window's Tools menu.
 constexpr int kTaskManagerTool = 37;
 
-struct ToolIcon {
-    int Id;
-    const char* ThemeName;
-    QStyle::StandardPixmap Fallback;
-};
-constexpr ToolIcon kIcons[] = {
+constexpr ThemedIconRow kIcons[] = {
     {184, "system-search", QStyle::SP_FileDialogContentsView},
     {58, "help-contents", QStyle::SP_DialogHelpButton},
     {77, "application-exit", QStyle::SP_DialogCloseButton},
@@ -81,8 +76,7 @@ frmFileLock::frmFileLock(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     QStyle* style = QApplication::style();
     m_images = new CommandBarsImageManager(this);
-    for (const ToolIcon& i : kIcons)
-        m_images->SetIcon(i.Id, QIcon::fromTheme(QString::fromLatin1(i.ThemeName), style->standardIcon(i.Fallback)));
+    SetThemedIcons(m_images, kIcons);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -41,12 +41,7 @@ const QString kSection = QStringLiteral("TextEditor");
 const QString kDesignFont = QStringLiteral("Segoe UI");
 constexpr double kDesignFontSize = 9.75;
 
-struct EditorIcon {
-    int Id;
-    const char* ThemeName;
-    QStyle::StandardPixmap Fallback;
-};
-const EditorIcon kIcons[] = {
+const ThemedIconRow kIcons[] = {
     {1, "document-open", QStyle::SP_FileIcon},
     {2, "folder-open", QStyle::SP_DirOpenIcon},
     {3, "go-previous", QStyle::SP_ArrowBack},
@@ -99,9 +94,7 @@ void frmTextEditor::Form_Load()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_images = new CommandBarsImageManager(this);
-    QStyle* style = QApplication::style();
-    for (const EditorIcon& i : kIcons)
-        m_images->SetIcon(i.Id, QIcon::fromTheme(QString::fromLatin1(i.ThemeName), style->standardIcon(i.Fallback)));
+    SetThemedIcons(m_images, kIcons);
     cbrMain = new CommandBars(this, QStringLiteral("cbrMain"));
     layout->addWidget(cbrMain->Host());
     rtfLog = new QPlainTextEdit(cbrMain->Host());

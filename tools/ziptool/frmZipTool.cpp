@@ -54,12 +54,7 @@ const QString kForm = QStringLiteral("frmZipTool");
 const QString kSection = QStringLiteral("ZipTool");
 const QString kMissing = QStringLiteral("!(nix].-.");
 
-struct ToolIcon {
-    int Id;
-    const char* ThemeName;
-    QStyle::StandardPixmap Fallback;
-};
-constexpr ToolIcon kIcons[] = {
+constexpr ThemedIconRow kIcons[] = {
     {110, "archive-extract", QStyle::SP_ArrowDown},
     {231, "dialog-ok-apply", QStyle::SP_DialogApplyButton},
     {232, "view-list-details", QStyle::SP_FileDialogDetailedView},
@@ -161,9 +156,7 @@ frmZipTool::frmZipTool(QWidget* owner)
     m_model = new ZipEntryModel(this);
     m_ops = new ZipToolOperations(m_model);
     m_images = new CommandBarsImageManager(this);
-    for (const ToolIcon& i : kIcons)
-        m_images->SetIcon(i.Id, QIcon::fromTheme(QString::fromLatin1(i.ThemeName),
-                                                 QApplication::style()->standardIcon(i.Fallback)));
+    SetThemedIcons(m_images, kIcons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

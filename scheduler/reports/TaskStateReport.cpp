@@ -62,30 +62,28 @@ public:
         if (ParseRunLogLine(text.trimmed(), &rec) != RunLogLineKind::Record || rec.ErrorCount < INT_MIN
             || rec.ErrorCount > INT_MAX)
             return true;
-        struct {
-            double Start;
-            int Errors;
-        } r{rec.Start, int(rec.ErrorCount)};
-        const double day = std::floor(r.Start);
+        const double start = rec.Start;
+        const int errors = int(rec.ErrorCount);
+        const double day = std::floor(start);
         if (day < m_windowStart) {
             if (m_d.LastRun == 0) {
-                m_d.LastRun = r.Start;
-                m_d.LastRunErrors = r.Errors;
+                m_d.LastRun = start;
+                m_d.LastRunErrors = errors;
             }
             return false;
         }
         if (day == m_today) {
             ++m_d.StatTodayRuns;
-            m_d.StatTodayErrors += r.Errors;
+            m_d.StatTodayErrors += errors;
         } else if (day == m_yesterday) {
             ++m_d.StatYesterdayRuns;
-            m_d.StatYesterdayErrors += r.Errors;
+            m_d.StatYesterdayErrors += errors;
         }
         ++m_d.Stat7DayRuns;
-        m_d.Stat7DayErrors += r.Errors;
+        m_d.Stat7DayErrors += errors;
         if (m_d.LastRun == 0) {
-            m_d.LastRun = r.Start;
-            m_d.LastRunErrors = r.Errors;
+            m_d.LastRun = start;
+            m_d.LastRunErrors = errors;
         }
         return true;
     }

@@ -10,9 +10,9 @@ import json
 import sys
 import zipfile
 
-out, spec = sys.argv[1], json.loads(sys.argv[2])
+out, entries = sys.argv[1], json.loads(sys.argv[2])
 with zipfile.ZipFile(out, "w") as z:
-    for e in spec:
+    for e in entries:
         info = zipfile.ZipInfo(e["name"], date_time=(2026, 3, 15, 14, 5, 8))
         info.create_system = 3
         info.compress_type = zipfile.ZIP_STORED if e.get("stored") or e.get("flip") else zipfile.ZIP_DEFLATED
@@ -24,7 +24,7 @@ with zipfile.ZipFile(out, "w") as z:
             info.external_attr = (0o100644 << 16)
         z.writestr(info, e.get("data", ""))
 blob = bytearray(open(out, "rb").read())
-for e in spec:
+for e in entries:
     if "raw" in e:
         old, new = e["name"].encode(), e["raw"].encode("latin-1")
         assert len(old) == len(new)

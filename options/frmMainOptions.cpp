@@ -622,7 +622,7 @@ void frmMainOptions::buildPages()
                 });
     }
     {
-        auto* test = new QPushButton(TL(0, QStringLiteral("Test-E-Mail senden")));
+        auto* test = new QPushButton(TL(8049, QStringLiteral("Test-E-Mail senden")));
         test->setObjectName(QStringLiteral("cmdTestmail"));
         test->setAutoDefault(false);
         connect(test, &QPushButton::clicked, this, &frmMainOptions::cmdTestmail_Click);
@@ -680,13 +680,13 @@ void frmMainOptions::buildPages()
         palettes->addStretch();
         form->addRow(palettes);
         auto* resets = new QHBoxLayout;
-        auto* reset = new QPushButton(TL(0, QStringLiteral("Farbe zurücksetzen")));
+        auto* reset = new QPushButton(TL(8039, QStringLiteral("Farbe zurücksetzen")));
         reset->setObjectName(QStringLiteral("cmdFarbeZuruecksetzen"));
         reset->setToolTip(TL(680, QStringLiteral("Farbauswahl von allen markierten Zeilen zurücksetzen")));
         reset->setAutoDefault(false);
         connect(reset, &QPushButton::clicked, this, &frmMainOptions::cmdFarbeZuruecksetzen_Click);
         resets->addWidget(reset);
-        auto* resetAll = new QPushButton(TL(0, QStringLiteral("Alle Farben zurücksetzen")));
+        auto* resetAll = new QPushButton(TL(8004, QStringLiteral("Alle Farben zurücksetzen")));
         resetAll->setObjectName(QStringLiteral("cmdFarbenZuruecksetzen"));
         resetAll->setToolTip(TL(683, QStringLiteral("Farbauswahl von allen Zeilen zurücksetzen")));
         resetAll->setAutoDefault(false);
@@ -765,7 +765,7 @@ void frmMainOptions::fillControls()
             edit->setText(value);
             if (it.key() == QLatin1String("Options|Userhandle")) {
                 edit->clear();
-                edit->setPlaceholderText(m_doc.PasswordStored() ? TL(0, QStringLiteral("(Passwort gesetzt)")) : QString());
+                edit->setPlaceholderText(m_doc.PasswordStored() ? TL(8003, QStringLiteral("(Passwort gesetzt)")) : QString());
             }
         }
     }

@@ -403,7 +403,7 @@ void frmShortcutAssistant::Init_Controls()
     for (auto* name : {"lblText2", "lblText3", "lblText4"})
         if (auto* label = findChild<QLabel*>(QString::fromLatin1(name)))
             label->setEnabled(false);
-    chkAdmin->setToolTip(TL(0, QStringLiteral("Starter unter Linux kennen kein Ausführen als Administrator.")));
+    chkAdmin->setToolTip(TL(8046, QStringLiteral("Starter unter Linux kennen kein Ausführen als Administrator.")));
     Set_Shortcut_Options();
 
     // The storage-folder menu: the desktop and the autostart folder. Quick

@@ -386,7 +386,7 @@ void frmServiceTool::Init_ToolbarMain()
     add(bar, xtpControlButton, 5, TL(109, QStringLiteral("Info")), 4, false);
     add(bar, xtpControlButton, 6, TL(71, QStringLiteral("Beenden")), 5, true);
 
-    CommandBar* tray = cbrMain->AddContextMenu(1000, TL(1000, QStringLiteral("Windows-Benachrichtigungsbereich")));
+    CommandBar* tray = cbrMain->AddContextMenu(1000, QStringLiteral("Windows-Benachrichtigungsbereich"));
     add(tray, xtpControlButton, 1004, TL(1165, QStringLiteral("Dienst starten")), 12, false);
     add(tray, xtpControlButton, 1005, TL(1164, QStringLiteral("Dienst beenden")), 13, false);
     add(tray, xtpControlButton, 1001, TL(5503, QStringLiteral("Fenster wiederherstellen")), 11, true);

@@ -25,11 +25,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_DIRS_LEFT_OUT = {"build", "tests", "fuzz", "bench", ".git", "scripts", "cmake", "lang", "docs"}
 
 STRINGS = r'((?:"(?:[^"\\\n]|\\.)*"\s*)+)'
-WRAP = r'(?:QStringLiteral\(\s*|QString::fromUtf8\(\s*|QLatin1String\(\s*|s\(\s*|u8?(?="))?'
+WRAP = r'(?:QStringLiteral\(\s*|QString::fromUtf8\(\s*|QLatin1String\(\s*|[sn]\(\s*|u8?(?="))?'
 TL_CALL = re.compile(r'\bTLv?\(\s*(\d+)\s*,\s*' + WRAP + STRINGS)
 # An id followed by its German text inside a call or a table row:
 # button(267, 5586, "...", ...), {2341, "..."}, label(s("x"), 1586, s("Tag(e)")).
 ID_AND_TEXT = re.compile(r'(?<![\w.\-])(\d{1,4})\s*,\s*' + WRAP + STRINGS)
+ID_AND_NAME = re.compile(r'\b(?:TL|TLv|tip|label|caption|heading|button)\(\s*(\d{1,4})\s*,\s*([A-Za-z_]\w*)\s*[,)]')
 TAG = re.compile(r'"([0-9]+|-)T([0-9]+|-)"')
 
 # Calls and files where a number followed by a text is something else: option
@@ -39,8 +40,11 @@ NOT_TEXT_CALLS = {
     "reportStartupFailure", ".Write", "out.replace", "scanFolder", "rule", "row", "addPageButton",
     "AddControl", "bars->AddContextMenu", "cbrMain->AddContextMenu", "cbrLang->AddContextMenu",
     "m_cbrFilter->AddContextMenu", "m_bars->AddContextMenu", "h.SetFortschritt", "h.SetVorgangInfo",
-    "host->SetVorgangInfo", "setInfo", "entry", "add",
+    "host->SetVorgangInfo", "setInfo", "add", "report/ReportCommandDispatch.cpp:entry",
 }
+# A run of ids computed from a first id and a table of German texts:
+# TL(3711 + w, QString::fromUtf8(names[w - 1])) with names[] = {"Montag", ...}.
+COMPUTED = re.compile(r'\b\w+\(\s*(\d+)\s*\+\s*(\w+)\s*,\s*(?:QString::fromUtf8\(\s*)?(\w+)\[\s*\2\s*-\s*1\s*\]')
 NOT_TEXT_FILES = {
     "core/LongPath.cpp", "settings/Language.cpp", "ui/Themes.cpp", "system/DialUp.cpp",
     "copyrun/CopyDecision.cpp", "system/DesktopTools.cpp", "options/OptionSchema.cpp", "system/MailSender.cpp",
@@ -163,9 +167,24 @@ def scan(root):
                     continue
                 if re.match(r'\)?\s*,\s*QStyle::', s[m.end():m.end() + 24]):
                     continue  # an icon name with its stand-in picture
-                if enclosing_call(s, m.start()) in NOT_TEXT_CALLS:
+                call = enclosing_call(s, m.start())
+                if call in NOT_TEXT_CALLS or rel + ":" + call in NOT_TEXT_CALLS:
                     continue
                 found[i][text].add(rel)
+        for m in COMPUTED.finditer(s):
+            tables = list(re.finditer(r'\b%s\[\d*\]\s*=\s*\{([^{}]*)\}' % m.group(3), s, 0))
+            tables = [t for t in tables if t.start() < m.start()]
+            if tables:
+                names = [unescape(x.group(0)) for x in re.finditer(r'"(?:[^"\\\n]|\\.)*"', tables[-1].group(1))]
+                for k, text in enumerate(names, 1):
+                    found[int(m.group(1)) + k][text].add(rel)
+        # an id with a text named just above: const QString params = s("..."); ...tip(5976, params)
+        for m in ID_AND_NAME.finditer(s):
+            if int(m.group(1)) <= 0:
+                continue
+            d = re.search(r'\b%s\s*=\s*%s%s' % (m.group(2), WRAP, STRINGS), s[max(0, m.start() - 3000):m.start()])
+            if d:
+                found[int(m.group(1))][unescape(d.group(1))].add(rel)
         tags = list(TAG.finditer(s))
         for m in tags:
             caption, tip = tag_texts(s, m)
@@ -175,7 +194,7 @@ def scan(root):
     return found
 
 
-LITERAL = re.compile(WRAP + r'"((?:[^"\\\n]|\\.)*)"')
+LITERAL = re.compile(WRAP + STRINGS)
 
 
 def is_text(t):
@@ -191,7 +210,7 @@ def statement_bounds(s, pos):
 def tooltip_set_beside(s, pos):
     """A tooltip the statement after pos gives the same control, if any."""
     tip = re.match(r';\s*[\w\->.\[\]()]*setToolTip\(\s*' + LITERAL.pattern, s[pos:pos + 300])
-    return unescape('"%s"' % tip.group(1)) if tip else ""
+    return unescape(tip.group(1)) if tip else ""
 
 
 def tag_texts(s, m):
@@ -202,7 +221,7 @@ def tag_texts(s, m):
         after = re.match(r'\s*,\s*' + LITERAL.pattern + r'\)?', s[pos:pos + 600])
         if not after:
             break
-        following.append(unescape('"%s"' % after.group(1)))
+        following.append(unescape(after.group(1)))
         pos += after.end()
     worded = [t for t in following if is_text(t) and any(c.isalpha() for c in t)]
     if worded:
@@ -211,7 +230,7 @@ def tag_texts(s, m):
     # new QLabel(QStringLiteral("Kopiermodus")), "lblText2", "1004T-" -- a text in the same statement
     start, end = statement_bounds(s, m.start())
     for lit in LITERAL.finditer(s, start, end):
-        text = unescape('"%s"' % lit.group(1))
+        text = unescape(lit.group(1))
         if lit.start() != m.start() and is_text(text) and re.search(r'new Q\w+\(\s*$', s[max(0, lit.start() - 40):lit.start()]):
             return text, tooltip_set_beside(s, end)
     # const char* tags[3] = {...}; const char* texts[3] = {...}; -- arrays paired by index

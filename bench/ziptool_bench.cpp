@@ -7,6 +7,7 @@
 // machines; the figures scale with it.
 #include "BenchProgram.h"
 #include "ResidentMemory.h"
+#include "platform/SessionEnvironment.h"
 #include "tools/ziptool/ZipEntryModel.h"
 #include "tools/ziptool/ZipToolOperations.h"
 
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <zip.h>
 
 namespace {
@@ -85,8 +87,16 @@ Archives& archives()
     return a;
 }
 
+// Argument 0 lists with TZ unset, so that the C library looks at
+// /etc/localtime again at every time conversion (libzip's and the date
+// cells'); 1 with the zone file pinned as the program's start pins it.
 void BM_ListIntoTableModel(benchmark::State& state)
 {
+    if (state.range(0) == 0)
+        qunsetenv("TZ");
+    else
+        PinTimeZoneFile();
+    ::tzset();
     ZipEntryModel model;
     ZipToolOperations ops(&model);
     ops.ZipFile = archives().many;
@@ -96,8 +106,9 @@ void BM_ListIntoTableModel(benchmark::State& state)
     }
     state.counters["rows"] = model.rowCount();
     state.counters["peak_MB"] = double(peakResidentBytes()) / (1 << 20);
+    PinTimeZoneFile();
 }
-BENCHMARK(BM_ListIntoTableModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListIntoTableModel)->ArgName("zone_pinned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnzipZ1(benchmark::State& state)
 {

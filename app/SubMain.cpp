@@ -198,6 +198,7 @@ int reportStartupFailure(long number, const QString& description)
 
 int SubMain(int argc, char** argv)
 {
+    PinTimeZoneFile();
     InstallProgramServices();
     // The service runs without a desktop; its hidden window needs no screen.
     if (argc > 1 && QByteArray(argv[1]).startsWith("-NTD") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    PinTimeZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DORADER_DATA", testing_support::DataFolder().toUtf8());

@@ -18,6 +18,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/WindowTranslate.h"
 
 #include <QApplication>
 #include <array>
@@ -464,6 +465,8 @@ void frmBechnmark::Form_Load()
 {
     setWindowTitle(TL(6519, QStringLiteral("Kopiermethoden-Benchmark")));
     const bool dark = DarkModeOn();
+    // The dark theme of every control (check boxes, option buttons, lists).
+    TranslateAllObjects(this, dark);
     if (dark) {
         SetControlBackColor(this, DarkModeColors().DarkBackColor);
         QPalette p = txtLOG->palette();

@@ -781,7 +781,10 @@ int frmLangManager::Lang_SaveTextFile(bool bAskToSave)
                              Lang_GetLangFileFromTextBox(true, false), error);
             failed.Fehlermeldung = true;
             logEntry(failed);
-            return; // the changes stay marked
+            // The changes stay marked, and the answer is Cancel, so that
+            // opening or closing a file stops instead of dropping them.
+            answer = MsgBoxResult::Cancel;
+            return;
         }
         LangLogEntry saved;
         saved.Text = TL(6442, QStringLiteral("Die Sprachdatei '%1' wurde gespeichert."),

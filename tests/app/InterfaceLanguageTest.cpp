@@ -192,6 +192,35 @@ TEST(InterfaceLanguageFiles, TheStartAddsOnlyTheFilesTheLanguageFolderLacks)
     EXPECT_EQ(InstallShippedLanguageFiles(testing_support::ShippedLanguageFolder(), folder.path()), QStringList());
 }
 
+// The program itself, started in a data folder whose language folder holds a
+// translator's edited file: the start adds the shipped files beside it,
+// keeps the edited one and stores the language the locale gave.
+TEST(InterfaceLanguageFiles, TheProgramsStartInstallsTheShippedFiles)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QDir().mkpath(data.filePath("lang"));
+    const QByteArray edited = testing_support::Utf16Le(QStringLiteral("\uFEFF# edited\r\n0074=Mine\r\n"));
+    testing_support::WriteAll(data.filePath("lang/lang_fre.txt"), edited);
+    QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("nl_NL.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("nl_NL.UTF-8"));
+    // A command-line run of a profile that does not exist: the start runs
+    // through, then the program ends at once.
+    const auto r = child_process::Run(QStringLiteral(DORADER_PROGRAM), {QStringLiteral("Nichts"), QStringLiteral("-h")},
+                                      env);
+    ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+    EXPECT_EQ(QDir(data.filePath("lang")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"lang_dut.txt", "lang_eng.txt", "lang_fre.txt", "lang_ita.txt", "lang_spa.txt"}));
+    EXPECT_EQ(testing_support::ReadAll(data.filePath("lang/lang_fre.txt")), edited);
+    EXPECT_EQ(testing_support::ReadAll(data.filePath("lang/lang_dut.txt")),
+              testing_support::ReadAll(testing_support::ShippedLanguageFile(19)));
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("Lang"), QStringLiteral("<none>"),
+                                 data.filePath("Dorader.data")),
+              QStringLiteral("19"));
+}
+
 // The build lays the files beside the program too.
 TEST(InterfaceLanguageFiles, TheBuildLaysTheFilesBesideTheProgram)
 {

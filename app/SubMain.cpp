@@ -134,11 +134,7 @@ int startProgram()
         }
     }
 
-    const QString useLangTxt =
-        ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("UseLangTxt"), QStringLiteral("0"), QString());
-    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(),
-                 true);
-    Init_GlobalWords();
+    StartLanguage(Paths().AppFolder + QStringLiteral("/lang"));
 
     m.IsCommandLineRun = false;
     if (!arguments.isEmpty()) {
@@ -195,6 +191,16 @@ int reportStartupFailure(long number, const QString& description)
 }
 
 } // namespace
+
+void StartLanguage(const QString& shippedLanguageFolder)
+{
+    InstallShippedLanguageFiles(shippedLanguageFolder, Paths().LanguageFolder);
+    const QString useLangTxt =
+        ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("UseLangTxt"), QStringLiteral("0"), QString());
+    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(),
+                 true);
+    Init_GlobalWords();
+}
 
 int SubMain(int argc, char** argv)
 {

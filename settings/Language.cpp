@@ -9,6 +9,7 @@
 #include "settings/Log.h"
 #include "settings/StringCollection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -249,6 +250,26 @@ bool LanguageTextId(QStringView line, long& id)
     }
     id = v;
     return true;
+}
+
+QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QString& languageFolder)
+{
+    QStringList copied;
+    const QStringList names =
+        QDir(shippedFolder).entryList({QStringLiteral("lang_*.txt")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : names) {
+        const QString target = languageFolder + u'/' + name;
+        if (QFileInfo::exists(target))
+            continue;
+        // QFile::copy writes a temporary file beside the target and renames
+        // it, so a start that ends half-way leaves no cut-off language file.
+        if (QFile::copy(shippedFolder + u'/' + name, target))
+            copied << name;
+        else
+            LogDebug(QStringLiteral("InstallShippedLanguageFiles: %1 could not be copied to %2")
+                         .arg(name, languageFolder));
+    }
+    return copied;
 }
 
 void FreeLanguageLibrary() {}

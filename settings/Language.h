@@ -51,10 +51,13 @@ qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts)
 bool LanguageTextId(QStringView line, long& id);
 
 // Puts every language file ("lang_" and a name, ".txt") of the folder the
-// program ships them in into the language folder where that folder lacks it.
-// A file already there stays as it is, so a translator's edited file is never
-// replaced; a file that cannot be copied is left out with a debug-log line.
-// Returns the names copied.
+// program ships them in into the language folder where that folder lacks it,
+// or where the file there has a lower "# Version" header number than the
+// shipped one (a program update with new texts). A replaced file is kept as
+// "<name>.bak"; a file of the same or a higher version stays as it is, so a
+// translator's edited file is not replaced by the same release. A file that
+// cannot be copied is left out with a debug-log line. Returns the names
+// copied.
 QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QString& languageFolder);
 
 // Kept for the windows' unload handlers; the text store needs no release.

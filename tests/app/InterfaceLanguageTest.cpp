@@ -15,6 +15,7 @@
 #include "core/ProgramPaths.h"
 #include "mainwindow/frmMain.h"
 #include "settings/Ini.h"
+#include <QFileInfo>
 #include "ui/AppTitle.h"
 #include "ui/CommandBars.h"
 
@@ -180,12 +181,20 @@ TEST(InterfaceLanguageFiles, TheStartAddsOnlyTheFilesTheLanguageFolderLacks)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QByteArray edited = testing_support::Utf16Le(QStringLiteral("\uFEFF# edited\r\n0074=Mine\r\n"));
+    // Edited in this release (the shipped version number), and an edit of an
+    // older release that a newer shipped file replaces but keeps.
+    const QByteArray edited = testing_support::Utf16Le(QStringLiteral("\uFEFF# Version 1\r\n# edited\r\n0074=Mine\r\n"));
+    const QByteArray older = testing_support::Utf16Le(QStringLiteral("\uFEFF# edited\r\n0074=Old\r\n"));
     testing_support::WriteAll(folder.filePath("lang_spa.txt"), edited);
+    testing_support::WriteAll(folder.filePath("lang_ita.txt"), older);
     const QStringList copied =
         InstallShippedLanguageFiles(testing_support::ShippedLanguageFolder(), folder.path());
     EXPECT_EQ(copied, (QStringList{"lang_dut.txt", "lang_eng.txt", "lang_fre.txt", "lang_ita.txt"}));
     EXPECT_EQ(testing_support::ReadAll(folder.filePath("lang_spa.txt")), edited);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("lang_spa.txt.bak")));
+    EXPECT_EQ(testing_support::ReadAll(folder.filePath("lang_ita.txt")),
+              testing_support::ReadAll(testing_support::ShippedLanguageFile(16)));
+    EXPECT_EQ(testing_support::ReadAll(folder.filePath("lang_ita.txt.bak")), older);
     EXPECT_EQ(testing_support::ReadAll(folder.filePath("lang_fre.txt")),
               testing_support::ReadAll(testing_support::ShippedLanguageFile(12)));
     // A second start finds them all.
@@ -200,7 +209,7 @@ TEST(InterfaceLanguageFiles, TheProgramsStartInstallsTheShippedFiles)
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     QDir().mkpath(data.filePath("lang"));
-    const QByteArray edited = testing_support::Utf16Le(QStringLiteral("\uFEFF# edited\r\n0074=Mine\r\n"));
+    const QByteArray edited = testing_support::Utf16Le(QStringLiteral("\uFEFF# Version 1\r\n0074=Mine\r\n"));
     testing_support::WriteAll(data.filePath("lang/lang_fre.txt"), edited);
     QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
     env.remove(QStringLiteral("LANGUAGE"));

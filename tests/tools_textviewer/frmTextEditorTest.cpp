@@ -159,8 +159,8 @@ TEST_F(frmTextEditorTest, ReadOnlyLogThenSaveAsThenDelete)
     EXPECT_EQ(w->PathBoxText(), log);
     EXPECT_EQ(w->StatusLeft(), log + u' ');
     EXPECT_EQ(w->StatusRight(), QStringLiteral("108 Bytes  "));
-    QTest::keyClicks(w->rtfLog, QStringLiteral("xyz"));
-    EXPECT_FALSE(w->rtfLog->document()->isModified());
+    QTest::keyClicks(w->rtfLog->currentWidget(), QStringLiteral("xyz"));
+    EXPECT_FALSE(w->rtfLog->isModified());
 
     // "Speichern unter": the file's folder and its extension as the filter.
     const QString copy = dir.filePath(QStringLiteral("kopie.log"));
@@ -179,11 +179,11 @@ TEST_F(frmTextEditorTest, ReadOnlyLogThenSaveAsThenDelete)
     EXPECT_EQ(ReadAll(copy), ReadAll(log)); // UTF-16LE without mark, as it came
 
     // An edit, then "Speichern": written, the flag cleared.
-    w->rtfLog->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w->rtfLog, QStringLiteral("18:03 - Neu"));
-    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    w->rtfLog->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->rtfLog->editor(), QStringLiteral("18:03 - Neu"));
+    EXPECT_TRUE(w->rtfLog->isModified());
     w->cbrMain_Execute(101);
-    EXPECT_FALSE(w->rtfLog->document()->isModified());
+    EXPECT_FALSE(w->rtfLog->isModified());
     EXPECT_TRUE(testing_support::FromUtf16Le(ReadAll(copy)).endsWith(QStringLiteral("Ende\r\n18:03 - Neu")));
 
     // "Löschen": no keeps everything, yes empties the window for good.
@@ -214,7 +214,7 @@ TEST_F(frmTextEditorTest, ShowLogFileOpensTheViewerReadOnlyWithTheSearch)
         seen = true;
         EXPECT_EQ(w->m_sDatei, log);
         EXPECT_TRUE(w->rtfLog->isReadOnly());
-        EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Ende"));
+        EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("Ende"));
         w->close();
     });
     Show_LogFile(log, true, true, nullptr, QStringLiteral("Ende"));
@@ -279,15 +279,15 @@ TEST_F(frmTextEditorTest, FailedSavesSaySoAndKeepTheState)
     WriteAll(file, QByteArray("alt\r\n"));
     auto w = open(file, false);
     EXPECT_EQ(w->FileForm(), TextFileForm::Utf8);
-    w->rtfLog->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w->rtfLog, QStringLiteral("neu"));
+    w->rtfLog->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->rtfLog->editor(), QStringLiteral("neu"));
     setWritable(folder, false);
 
     w->cbrMain_Execute(101);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file)));
     EXPECT_GT(boxes[0].size(), QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file).size());
-    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_TRUE(w->rtfLog->isModified());
     EXPECT_EQ(ReadAll(file), QByteArray("alt\r\n"));
 
     // "Speichern unter" into the locked folder: the window stays as it was.
@@ -297,7 +297,7 @@ TEST_F(frmTextEditorTest, FailedSavesSaySoAndKeepTheState)
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_EQ(w->m_sDatei, file);
     EXPECT_EQ(w->PathBoxText(), file);
-    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_TRUE(w->rtfLog->isModified());
     EXPECT_FALSE(QFile::exists(other));
 
     // Closing with "yes" and a save that fails keeps the window open.
@@ -321,13 +321,13 @@ TEST_F(frmTextEditorTest, SaveOntoAFullFileSystemKeepsTheOldFile)
     const QString file = folder + QStringLiteral("/klein.txt");
     WriteAll(file, Utf16Le(QStringLiteral("klein")));
     auto w = open(file, false);
-    w->rtfLog->moveCursor(QTextCursor::End);
-    w->rtfLog->insertPlainText(QString(100000, u'x'));
+    w->rtfLog->editor()->moveCursor(QTextCursor::End);
+    w->rtfLog->editor()->insertPlainText(QString(100000, u'x'));
     w->cbrMain_Execute(101);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file)))
         << boxes[0].toStdString();
-    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_TRUE(w->rtfLog->isModified());
     EXPECT_EQ(ReadAll(file), Utf16Le(QStringLiteral("klein")));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("klein.txt")});
     answer = MsgBoxResult::No;
@@ -343,7 +343,7 @@ TEST_F(frmTextEditorTest, CloseQuestionAndStoredSettings)
         EXPECT_EQ(w->TextFont().family(), QStringLiteral("DejaVu Serif"));
         EXPECT_DOUBLE_EQ(w->TextFont().pointSizeF(), 9.75);
         EXPECT_DOUBLE_EQ(w->rtfLog->font().pointSizeF(), 4.875);
-        QTest::keyClicks(w->rtfLog, QStringLiteral("x"));
+        QTest::keyClicks(w->rtfLog->editor(), QStringLiteral("x"));
 
         answer = MsgBoxResult::Cancel;
         w->close();
@@ -382,7 +382,7 @@ TEST_F(frmTextEditorTest, WordWrapFontSearchJumpsAndCopy)
     auto w = open(log, true, QStringLiteral("fehler"));
     // The opener's search text is found at the first activation.
     EXPECT_EQ(w->SearchBoxText(), QStringLiteral("fehler"));
-    EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Fehler"));
+    EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("Fehler"));
     w->cbrMain_Execute(201);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Fehler"));
 
@@ -390,15 +390,15 @@ TEST_F(frmTextEditorTest, WordWrapFontSearchJumpsAndCopy)
     EXPECT_TRUE(w->Control(1103)->Checked());
     w->cbrMain_Execute(1110);
     w->cbrMain_Execute(1102);
-    EXPECT_FALSE(w->rtfLog->textCursor().hasSelection());
+    EXPECT_FALSE(w->rtfLog->hasSelection());
     w->SetSearchBoxText(QStringLiteral("Ende"));
     w->cbrMain_Execute(1102);
-    EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Ende"));
+    EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("Ende"));
     w->cbrMain_Execute(1111);
-    EXPECT_EQ(w->rtfLog->textCursor().position(), w->rtfLog->toPlainText().size());
+    EXPECT_EQ(w->rtfLog->position(), w->rtfLog->toPlainText().size());
     w->SetSearchBoxText(QStringLiteral("Start"));
     w->cbrMain_Execute(1101);
-    EXPECT_EQ(w->rtfLog->textCursor().selectionStart(), 8);
+    EXPECT_EQ(w->rtfLog->selectionStart(), 8);
 
     EXPECT_FALSE(w->WordWrap());
     w->cbrMain_Execute(301);
@@ -434,16 +434,16 @@ TEST_F(frmTextEditorTest, FileInAnotherEncodingIsShownAndSavedBackAsItCame)
     {
         auto w = open(marked, false);
         EXPECT_EQ(w->rtfLog->toPlainText(), QStringLiteral("Übersicht")); // no mark shown
-        w->rtfLog->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w->rtfLog, QStringLiteral("!"));
+        w->rtfLog->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->rtfLog->editor(), QStringLiteral("!"));
         w->cbrMain_Execute(101);
         EXPECT_EQ(ReadAll(marked), QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("Übersicht!")));
         w->close();
     }
     auto w = open(latin, false);
     EXPECT_EQ(w->rtfLog->toPlainText(), QStringLiteral("[Größe]\nWert=1\n"));
-    w->rtfLog->moveCursor(QTextCursor::End);
-    w->rtfLog->insertPlainText(QStringLiteral("Neu=ä\n"));
+    w->rtfLog->editor()->moveCursor(QTextCursor::End);
+    w->rtfLog->editor()->insertPlainText(QStringLiteral("Neu=ä\n"));
     w->cbrMain_Execute(101);
     // The file's CR LF line ends stay, also for the new line.
     EXPECT_EQ(ReadAll(latin), QByteArray("[Gr\xF6\xDF" "e]\r\nWert=1\r\nNeu=\xE4\r\n"));

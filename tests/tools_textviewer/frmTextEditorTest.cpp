@@ -1,8 +1,10 @@
 // The text viewer window: its three states and the deleted state, the moves
 // between them by "Speichern unter" and "Löschen", saves that fail, the close
 // question, zoom and font kept as texts, a file in another encoding, the
-// opener's search text, printing to PDF and the window in both themes.
+// opener's search text, printing to PDF and the window in both themes; the
+// read-only view of a long log and of a huge line, and the switch to editing.
 #include "tools/textviewer/frmTextEditor.h"
+#include "tools/textviewer/PlainTextView.h"
 
 #include "DarkModeScope.h"
 #include "ModalDriver.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -482,4 +485,127 @@ TEST_F(frmTextEditorTest, Screenshots)
         testing_support::SaveScreenshot(w.get(), dark ? QStringLiteral("frmTextEditor_dark") : QStringLiteral("frmTextEditor_light"));
         w->close();
     }
+}
+
+namespace {
+
+// A log of 3000 short lines and a last line that runs far to the right.
+QString bigLog()
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("18:%1 - Zeile %2 kopiert\r\n").arg(i % 60, 2, 10, QChar(u'0')).arg(i);
+    return text + QString(400, u'-') + QStringLiteral(" Fehler am Ende");
+}
+
+QString lfText(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+} // namespace
+
+TEST_F(frmTextEditorTest, ReadOnlyViewOfALongLogSearchesJumpsSelectsAndCopies)
+{
+    const QString big = dir.filePath(QStringLiteral("gross.txt"));
+    WriteAll(big, Utf16Le(bigLog()));
+    auto w = open(big, true, QStringLiteral("Zeile 2500 "));
+    PlainTextView* view = w->rtfLog->view();
+    ASSERT_EQ(w->rtfLog->currentWidget(), view);
+    EXPECT_EQ(w->rtfLog->toPlainText(), lfText(bigLog()));
+
+    // The opener's search: the hit is selected and scrolled into view.
+    EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("Zeile 2500 "));
+    EXPECT_GT(view->firstVisibleRow(), 2400);
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->selectionStart()));
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->selectionEnd()));
+
+    // A hit far right on the last line scrolls sideways too.
+    w->SetSearchBoxText(QStringLiteral("Ende"));
+    w->cbrMain_Execute(1102);
+    EXPECT_EQ(w->rtfLog->selectionStart(), w->rtfLog->length() - 4);
+    EXPECT_GT(view->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->selectionEnd()));
+
+    // The jumps: caret at the start and at the end, each line shown.
+    w->cbrMain_Execute(1110);
+    EXPECT_EQ(view->firstVisibleRow(), 0);
+    EXPECT_EQ(w->rtfLog->position(), 0);
+    EXPECT_FALSE(w->rtfLog->hasSelection());
+    w->cbrMain_Execute(1111);
+    EXPECT_EQ(w->rtfLog->position(), w->rtfLog->length());
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->length()));
+    EXPECT_GT(view->firstVisibleRow(), 2900);
+    w->cbrMain_Execute(1110);
+
+    // Selecting the first line with the mouse; "Kopieren" gives CR LF, the
+    // view's own copy key gives the text as the box holds it.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(1, 5));
+    QTest::mouseMove(view->viewport(), QPoint(view->viewport()->width() - 2, 5));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 2, 5));
+    EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("18:00 - Zeile 0 kopiert"));
+    w->rtfLog->select(0, 47);
+    w->cbrMain_Execute(201);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("18:00 - Zeile 0 kopiert\r\n18:01 - Zeile 1 kopiert"));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("18:00 - Zeile 0 kopiert\n18:01 - Zeile 1 kopiert"));
+
+    // Keys the view does not use reach the window: Escape closes it.
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(frmTextEditorTest, BecomingEditableKeepsTextSelectionAndTheRowAtTheTop)
+{
+    const QString big = dir.filePath(QStringLiteral("gross.txt"));
+    WriteAll(big, Utf16Le(bigLog()));
+    auto w = open(big, true, QStringLiteral("Zeile 2500 "));
+    // The hit some rows below the top.
+    w->rtfLog->view()->scrollToRow(2490);
+    const qsizetype top = w->rtfLog->view()->firstVisibleRow();
+    ASSERT_EQ(top, 2490);
+    const qsizetype start = w->rtfLog->selectionStart();
+
+    const QString copy = dir.filePath(QStringLiteral("kopie.txt"));
+    answerSaveDialog(copy);
+    w->cbrMain_Execute(102);
+    QPlainTextEdit* editor = w->rtfLog->editor();
+    ASSERT_EQ(w->rtfLog->currentWidget(), editor);
+    EXPECT_EQ(editor->toPlainText(), lfText(bigLog()));
+    EXPECT_EQ(editor->textCursor().selectionStart(), start);
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("Zeile 2500 "));
+    EXPECT_EQ(editor->cursorForPosition(QPoint(0, 0)).blockNumber(), top);
+    EXPECT_TRUE(editor->viewport()->rect().contains(editor->cursorRect()));
+    EXPECT_FALSE(w->rtfLog->isModified());
+    EXPECT_EQ(ReadAll(copy), ReadAll(big));
+
+    // Typing now changes the text, and closing asks.
+    QTest::keyClicks(editor, QStringLiteral("neu "));
+    EXPECT_TRUE(w->rtfLog->isModified());
+    EXPECT_TRUE(w->rtfLog->toPlainText().contains(QStringLiteral("neu ")));
+    answer = MsgBoxResult::No;
+    w->close();
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(frmTextEditorTest, AHugeLineOpensAndItsHitIsShownWithAndWithoutWordWrap)
+{
+    QString line(1000000, u'x');
+    line.replace(999000, 6, QStringLiteral("Fehler"));
+    const QString file = dir.filePath(QStringLiteral("eine.txt"));
+    WriteAll(file, Utf16Le(line + QStringLiteral("\r\n")));
+    auto w = open(file, true, QStringLiteral("Fehler"));
+    PlainTextView* view = w->rtfLog->view();
+    EXPECT_EQ(w->rtfLog->toPlainText(), line + u'\n');
+    EXPECT_EQ(w->rtfLog->selectionStart(), 999000);
+    EXPECT_TRUE(view->isPositionVisible(999000));
+    EXPECT_TRUE(view->isPositionVisible(999006));
+
+    // Wrapped, the row holding the hit runs over many screen lines.
+    w->cbrMain_Execute(301);
+    ASSERT_TRUE(view->wordWrap());
+    w->rtfLog->select(999000, 6);
+    EXPECT_TRUE(view->isPositionVisible(999006));
+    w->cbrMain_Execute(1111);
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->length()));
+    w->cbrMain_Execute(1110);
+    EXPECT_EQ(view->firstVisibleRow(), 0);
+    w->close();
 }

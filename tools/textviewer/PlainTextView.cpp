@@ -273,43 +273,44 @@ void PlainTextView::setTop(qsizetype row, int line)
     viewport()->update();
 }
 
+std::pair<qsizetype, int> PlainTextView::movedBy(qsizetype row, qsizetype line, qsizetype lines) const
+{
+    if (!m_wrap)
+        return {std::clamp<qsizetype>(row + lines, 0, rowCount() - 1), 0};
+    while (lines > 0) {
+        const qsizetype rest = linesOf(row) - 1 - line;
+        if (lines <= rest) {
+            line += lines;
+            break;
+        }
+        if (row + 1 >= rowCount()) {
+            line = linesOf(row) - 1;
+            break;
+        }
+        lines -= rest + 1;
+        ++row;
+        line = 0;
+    }
+    while (lines < 0) {
+        if (-lines <= line) {
+            line += lines;
+            break;
+        }
+        if (row == 0) {
+            line = 0;
+            break;
+        }
+        lines += line + 1;
+        --row;
+        line = linesOf(row) - 1;
+    }
+    return {row, int(line)};
+}
+
 void PlainTextView::scrollLines(qsizetype lines)
 {
-    qsizetype row = m_topRow;
-    qsizetype line = m_topLine;
-    if (!m_wrap) {
-        row = std::clamp<qsizetype>(row + lines, 0, rowCount() - 1);
-        line = 0;
-    } else {
-        while (lines > 0) {
-            const qsizetype rest = linesOf(row) - 1 - line;
-            if (lines <= rest) {
-                line += lines;
-                break;
-            }
-            if (row + 1 >= rowCount()) {
-                line = linesOf(row) - 1;
-                break;
-            }
-            lines -= rest + 1;
-            ++row;
-            line = 0;
-        }
-        while (lines < 0) {
-            if (-lines <= line) {
-                line += lines;
-                break;
-            }
-            if (row == 0) {
-                line = 0;
-                break;
-            }
-            lines += line + 1;
-            --row;
-            line = linesOf(row) - 1;
-        }
-    }
-    setTop(row, int(line));
+    const auto [row, line] = movedBy(m_topRow, m_topLine, lines);
+    setTop(row, line);
 }
 
 void PlainTextView::scrollToRow(qsizetype row) { setTop(row, 0); }
@@ -350,8 +351,8 @@ void PlainTextView::ensureCaretVisible()
             setTop(row, lineNo);
         } else if (offset >= visibleLines()) {
             // The caret's line becomes the last one shown.
-            setTop(row, lineNo);
-            scrollLines(-(visibleLines() - 1));
+            const auto [top, topLine] = movedBy(row, lineNo, -(visibleLines() - 1));
+            setTop(top, topLine);
         }
     }
     if (!m_wrap && line.isValid()) {
@@ -538,9 +539,10 @@ void PlainTextView::mouseMoveEvent(QMouseEvent* event)
 
 void PlainTextView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !m_selecting)
         return;
     m_selecting = false;
+    setSelection(m_anchor, positionAt(event->position().toPoint()));
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection())
         clipboard->setText(selectedText(), QClipboard::Selection);

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -83,7 +84,10 @@ private:
     int lineHeight() const;
     int visibleLines() const;
     void dropLayouts();
-    // Moves the top by visual lines (negative: up), within the text.
+    // The place `lines` screen lines below (negative: above) a row and its
+    // line, within the text.
+    std::pair<qsizetype, int> movedBy(qsizetype row, qsizetype line, qsizetype lines) const;
+    // Moves the top by screen lines.
     void scrollLines(qsizetype lines);
     void setTop(qsizetype row, int line);
     void clampTop();

@@ -210,8 +210,8 @@ void PlainTextView::widen(qreal width) const
         return;
     m_maxWidth = width;
     // Painting may find the wider row; the bars follow after it.
-    QMetaObject::invokeMethod(const_cast<PlainTextView*>(this), [this] { const_cast<PlainTextView*>(this)->updateScrollBars(); },
-                              Qt::QueuedConnection);
+    auto* self = const_cast<PlainTextView*>(this);
+    QMetaObject::invokeMethod(self, [self] { self->updateScrollBars(); }, Qt::QueuedConnection);
 }
 
 void PlainTextView::clampTop()
@@ -565,11 +565,13 @@ void PlainTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     // The entries and texts of the edit box's own menu.
     QMenu menu(this);
-    QAction* copyAction = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this, [this] { copy(); });
+    QAction* copyAction =
+        menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this, [this] { copy(); });
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setEnabled(hasSelection());
     menu.addSeparator();
-    QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this, [this] { selectAll(); });
+    QAction* all =
+        menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this, [this] { selectAll(); });
     all->setShortcut(QKeySequence::SelectAll);
     all->setEnabled(!m_text.isEmpty());
     menu.exec(event->globalPos());

@@ -315,49 +315,52 @@ void PlainTextView::scrollLines(qsizetype lines)
 
 void PlainTextView::scrollToRow(qsizetype row) { setTop(row, 0); }
 
+PlainTextView::Place PlainTextView::placeOf(qsizetype position) const
+{
+    // Taken from the layout at once: a later layout may drop it from the cache.
+    const qsizetype row = rowOf(position);
+    const int column = int(position - rowStart(row));
+    const QTextLine line = layoutOf(row)->lineForTextPosition(column);
+    if (!line.isValid())
+        return {row, 0, 0};
+    return {row, line.lineNumber(), line.cursorToX(column) + kMargin};
+}
+
+qsizetype PlainTextView::linesFromTop(const Place& place) const
+{
+    if (place.Row < m_topRow || (place.Row == m_topRow && place.Line < m_topLine))
+        return -1;
+    qsizetype offset = place.Line - m_topLine;
+    for (qsizetype r = m_topRow; r < place.Row && offset < visibleLines(); ++r)
+        offset += linesOf(r);
+    return offset;
+}
+
 bool PlainTextView::isPositionVisible(qsizetype position) const
 {
-    const qsizetype row = rowOf(position);
-    QTextLayout* layout = layoutOf(row);
-    const QTextLine line = layout->lineForTextPosition(int(position - rowStart(row)));
-    const int lineNo = line.isValid() ? line.lineNumber() : 0;
-    if (row < m_topRow || (row == m_topRow && lineNo < m_topLine))
+    const Place place = placeOf(position);
+    const qsizetype offset = linesFromTop(place);
+    if (offset < 0 || offset >= visibleLines())
         return false;
-    qsizetype offset = lineNo - m_topLine;
-    for (qsizetype r = m_topRow; r < row && offset < visibleLines(); ++r)
-        offset += linesOf(r);
-    if (offset >= visibleLines())
-        return false;
-    if (m_wrap || !line.isValid())
-        return true;
-    const qreal x = line.cursorToX(int(position - rowStart(row))) + kMargin - horizontalScrollBar()->value();
+    const qreal x = place.X - (m_wrap ? 0 : horizontalScrollBar()->value());
     return x >= 0 && x <= viewport()->width();
 }
 
 void PlainTextView::ensureCaretVisible()
 {
-    const qsizetype row = rowOf(m_position);
-    QTextLayout* layout = layoutOf(row);
-    const int column = int(m_position - rowStart(row));
-    const QTextLine line = layout->lineForTextPosition(column);
-    const int lineNo = line.isValid() ? line.lineNumber() : 0;
+    const Place place = placeOf(m_position);
     updateScrollBars();
-    if (!isPositionVisible(m_position)) {
-        const bool above = row < m_topRow || (row == m_topRow && lineNo < m_topLine);
-        qsizetype offset = lineNo - m_topLine;
-        for (qsizetype r = m_topRow; !above && r < row && offset < visibleLines(); ++r)
-            offset += linesOf(r);
-        if (above) {
-            setTop(row, lineNo);
-        } else if (offset >= visibleLines()) {
-            // The caret's line becomes the last one shown.
-            const auto [top, topLine] = movedBy(row, lineNo, -(visibleLines() - 1));
-            setTop(top, topLine);
-        }
+    const qsizetype offset = linesFromTop(place);
+    if (offset < 0) {
+        setTop(place.Row, place.Line);
+    } else if (offset >= visibleLines()) {
+        // The caret's line becomes the last one shown.
+        const auto [top, topLine] = movedBy(place.Row, place.Line, -(visibleLines() - 1));
+        setTop(top, topLine);
     }
-    if (!m_wrap && line.isValid()) {
-        const int x = int(line.cursorToX(column)) + kMargin;
+    if (!m_wrap) {
         QScrollBar* h = horizontalScrollBar();
+        const int x = int(place.X);
         if (x < h->value() || x > h->value() + viewport()->width())
             h->setValue(x - viewport()->width() / 2);
     }

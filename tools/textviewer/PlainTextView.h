@@ -78,6 +78,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Where a position is shown: its row, the screen line within the row and
+    // its x in the text (without the horizontal scroll).
+    struct Place {
+        qsizetype Row;
+        int Line;
+        qreal X;
+    };
+    Place placeOf(qsizetype position) const;
+    // Screen lines from the top line to the place; -1 above the top.
+    qsizetype linesFromTop(const Place& place) const;
     qsizetype rowEnd(qsizetype row) const;
     QTextLayout* layoutOf(qsizetype row) const;
     int linesOf(qsizetype row) const;

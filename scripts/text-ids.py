@@ -220,6 +220,10 @@ def tag_texts(s, m):
     while len(following) < 3:
         after = re.match(r'\s*,\s*' + LITERAL.pattern + r'\)?', s[pos:pos + 600])
         if not after:
+            empty = re.match(r'\s*,\s*QString\(\)', s[pos:pos + 40])
+            if empty:
+                pos += empty.end()
+                continue
             break
         following.append(unescape(after.group(1)))
         pos += after.end()
@@ -229,25 +233,39 @@ def tag_texts(s, m):
         return worded[0], worded[1] if has_caption and len(worded) > 1 else worded[0]
     # new QLabel(QStringLiteral("Kopiermodus")), "lblText2", "1004T-" -- a text in the same statement
     start, end = statement_bounds(s, m.start())
+    control = re.match(r'\s*([\w\[\]().]+?)\s*(?:=[^=]|->setProperty\(\s*"Tag")', s[start:m.start()])
+    own_tip = ""
+    if control:
+        tip = re.search(re.escape(control.group(1)) + r'->setToolTip\(\s*' + LITERAL.pattern, s[end:end + 1500])
+        own_tip = unescape(tip.group(1)) if tip else ""
     for lit in LITERAL.finditer(s, start, end):
         text = unescape(lit.group(1))
         if lit.start() != m.start() and is_text(text) and re.search(r'new Q\w+\(\s*$', s[max(0, lit.start() - 40):lit.start()]):
-            return text, tooltip_set_beside(s, end)
-    # const char* tags[3] = {...}; const char* texts[3] = {...}; -- arrays paired by index
-    arr = re.compile(r'\[(\d+)\]\s*=\s*\{([^{};]*)\}')
+            return text, own_tip or tooltip_set_beside(s, end)
+    # const char* tags[3] = {...}; const char* texts[3] = {...}; -- arrays paired by index,
+    # the array whose name shares the longest beginning with the tags' array first
+    arr = re.compile(r'(\w+)\[(\d+)\]\s*=\s*\{([^{};]*)\}')
     here = None
     for a in arr.finditer(s, max(0, m.start() - 300), min(len(s), m.end() + 300)):
-        if a.start(2) <= m.start() < a.end(2):
+        if a.start(3) <= m.start() < a.end(3):
             here = a
     if here:
-        items = [x.group(0) for x in re.finditer(r'"(?:[^"\\\n]|\\.)*"', here.group(2))]
+        items = [x.group(0) for x in re.finditer(r'"(?:[^"\\\n]|\\.)*"', here.group(3))]
         index = items.index(m.group(0)) if m.group(0) in items else -1
+        candidates = []
         for a in arr.finditer(s, max(0, here.start() - 400), min(len(s), here.end() + 400)):
-            if a is here or a.group(1) != here.group(1):
+            if a.start() == here.start() or a.group(2) != here.group(2):
                 continue
-            texts = [unescape(x.group(0)) for x in re.finditer(r'"(?:[^"\\\n]|\\.)*"', a.group(2))]
+            texts = [unescape(x.group(0)) for x in re.finditer(r'"(?:[^"\\\n]|\\.)*"', a.group(3))]
             if len(texts) == len(items) and index >= 0 and all(is_text(t) for t in texts):
-                return texts[index], texts[index]
+                shared = len(os.path.commonprefix([a.group(1), here.group(1)]))
+                candidates.append((-shared, abs(a.start() - here.start()), texts[index]))
+        if candidates:
+            text = min(candidates)[2]
+            return text, text
+    # cmdX = NamedControl(..., "-T6068"); ... cmdX->setToolTip("...") -- the control's own tooltip
+    if own_tip:
+        return "", own_tip
     return "", ""
 
 

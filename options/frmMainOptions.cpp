@@ -148,18 +148,20 @@ const PageEntry* entryOfNr(int nr)
 QStringList listEntries(const QString& id)
 {
     if (id == QLatin1String("Report|ShowColumnSizeFormat"))
-        return {QStringLiteral("B (Bytes)"), QStringLiteral("KB (Kilobytes)"), QStringLiteral("MB (Megabytes)"),
-                QStringLiteral("GB (Gigabytes)")};
+        return {TL(5627, QStringLiteral("B (Bytes)")), TL(5628, QStringLiteral("KB (Kilobytes)")),
+                TL(5629, QStringLiteral("MB (Megabytes)")), TL(5630, QStringLiteral("GB (Gigabytes)"))};
+    const QString systemSettings = TL(654, QStringLiteral("Systemeinstellungen verwenden"));
     if (id == QLatin1String("TimeFormat|FirstDayOfWeek"))
-        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("Sonntag"), QStringLiteral("Montag"),
-                QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
-                QStringLiteral("Freitag"), QStringLiteral("Samstag")};
+        return {systemSettings, TL(3718, QStringLiteral("Sonntag")), TL(3712, QStringLiteral("Montag")),
+                TL(3713, QStringLiteral("Dienstag")), TL(3714, QStringLiteral("Mittwoch")),
+                TL(3715, QStringLiteral("Donnerstag")), TL(3716, QStringLiteral("Freitag")),
+                TL(3717, QStringLiteral("Samstag"))};
     if (id == QLatin1String("TimeFormat|FirstWeekOfYear"))
-        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("1. Januar"),
-                QStringLiteral("Erste Woche mit mindestens vier Tagen im neuen Jahr"),
-                QStringLiteral("Erste vollständige Woche des Jahres")};
+        return {systemSettings, TL(6120, QStringLiteral("1. Januar")),
+                TL(6121, QStringLiteral("Erste Woche mit mindestens vier Tagen im neuen Jahr")),
+                TL(6122, QStringLiteral("Erste vollständige Woche des Jahres"))};
     if (id == QLatin1String("TimeFormat|DateTimeFormat"))
-        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("Benutzerdefiniertes Format verwenden")};
+        return {systemSettings, TL(5920, QStringLiteral("Benutzerdefiniertes Format verwenden"))};
     return {};
 }
 

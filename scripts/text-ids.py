@@ -231,6 +231,12 @@ def tag_texts(s, m):
     if worded:
         has_caption = m.group(1) != "-"
         return worded[0], worded[1] if has_caption and len(worded) > 1 else worded[0]
+    # makeButton(this, "cmdWeiter", QStringLiteral("Weiter"), "443T-") -- the text just before the tag
+    before = re.search(LITERAL.pattern + r'\)?\s*,\s*$', s[max(0, m.start() - 400):m.start()])
+    if before and m.group(1) != "-":
+        text = unescape(before.group(1))
+        if is_text(text) and any(c.isalpha() for c in text) and not re.fullmatch(r'[A-Za-z_]+\d+(\(\d+\))?', text):
+            return text, text
     # new QLabel(QStringLiteral("Kopiermodus")), "lblText2", "1004T-" -- a text in the same statement
     start, end = statement_bounds(s, m.start())
     control = re.match(r'\s*([\w\[\]().]+?)\s*(?:=[^=]|->setProperty\(\s*"Tag")', s[start:m.start()])

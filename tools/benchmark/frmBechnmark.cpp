@@ -18,6 +18,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/WindowTranslate.h"
 
 #include <QApplication>
 #include <array>
@@ -464,6 +465,7 @@ void frmBechnmark::Form_Load()
 {
     setWindowTitle(TL(6519, QStringLiteral("Kopiermethoden-Benchmark")));
     const bool dark = DarkModeOn();
+    TranslateAllObjects(this, dark);
     if (dark) {
         SetControlBackColor(this, DarkModeColors().DarkBackColor);
         QPalette p = txtLOG->palette();
@@ -471,6 +473,11 @@ void frmBechnmark::Form_Load()
         p.setColor(QPalette::Text, ColorFromWin(DarkModeColors().DarkTextColor));
         txtLOG->setPalette(p);
         SetWindowThemeDarkExplorer(txtLOG);
+        for (ProgressBar* bar : {pbrAll, pbrFile}) {
+            bar->SetBackColor(DarkModeColors().DarkBackColor);
+            bar->SetForeColor(DarkModeColors().DarkTextColor);
+            bar->SetBorderColor(DarkModeColors().DarkProgressBorderColor);
+        }
     }
     ChangeThemeCommandbars(ThemeColors().CommandBarsTheme, cbrMain);
     m_sCSVFile = QStringLiteral("benchmark.csv");

@@ -7,6 +7,7 @@
 #include "core/ErrorHandler.h"
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "scheduler/TaskList.h"
 #include "scheduler/timelines/TimelineFrame.h"
 #include "scheduler/views/SchedulerViews.h"
@@ -14,6 +15,7 @@
 #include "settings/ProgramOptions.h"
 #include "ui/BrowserZoom.h"
 #include "ui/CommandBars.h"
+#include "ui/Themes.h"
 
 #include <QDir>
 #include <QFile>
@@ -415,9 +417,21 @@ TEST_F(ViewsTest, Screenshots)
         {V::TaskRunReport, [&] { views->TaskRunReport_Show(0, false); }},
         {V::TaskStateReport, [&] { views->TaskStatus_Show(); }},
     };
+    // The views sit in the scheduler's window, whose bars ChangeTheme themes
+    // in the scheduler's run mode.
+    window.setObjectName(QStringLiteral("frmScheduler"));
+    const struct SchedulerMode {
+        StartMode before = Mode().Start;
+        SchedulerMode() { Mode().Start = StartMode::Scheduler; }
+        ~SchedulerMode() { Mode().Start = before; }
+    } mode;
     for (bool dark : {false, true}) {
         const testing_support::DarkModeScope scope(dark);
         for (const auto& [v, build] : builds) {
+            CommandBars* bars = views->Bars(v);
+            ASSERT_TRUE(bars) << int(v);
+            EXPECT_EQ(bars->VisualTheme(), ThemeColors().CommandBarsTheme) << int(v);
+            EXPECT_EQ(bars->EffectiveStyleSheet().contains(QLatin1String("#363636")), dark) << int(v);
             show(v);
             ASSERT_TRUE(loads(views->Browser(v), build)) << int(v);
             waitForFrames(views->Browser(v));

@@ -775,8 +775,8 @@ QString CommandBars::EffectiveStyleSheet() const
                              .arg(size);
     QString edits;
     if (m_options.EditBackColor >= 0 && m_options.EditTextColor >= 0)
-        edits = QStringLiteral("QToolBar QLineEdit, QToolBar QComboBox, QToolBar QComboBox QAbstractItemView "
-                               "{ background: %1; color: %2; }\n")
+        edits = QStringLiteral("QToolBar QLineEdit, QToolBar QComboBox, QToolBar QComboBox QAbstractItemView, "
+                               "QToolBar QAbstractSpinBox { background: %1; color: %2; }\n")
                     .arg(ColorFromWin(m_options.EditBackColor).name(), ColorFromWin(m_options.EditTextColor).name());
     if (themeUsesSkin(m_theme) && !skin().sheet.isEmpty())
         return skin().sheet + u'\n' + font + edits;

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
@@ -463,7 +464,8 @@ TEST_F(Themes, TheToolbarFontSizeReachesTheBars)
 TEST_F(Themes, InDarkModeTheBarsEditBoxesAndListsAreDarkWhateverTheLook)
 {
     // Theme 25 draws with the black skin, whose edit boxes are white; theme
-    // 3 with a built-in look.
+    // 3 with a built-in look. The edit box, the list and the date box stand for
+    // what the windows put on their bars.
     for (const int theme : {25, 3}) {
         for (const bool dark : {false, true}) {
             ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
@@ -476,6 +478,8 @@ TEST_F(Themes, InDarkModeTheBarsEditBoxesAndListsAreDarkWhateverTheLook)
             auto* list = new QComboBox;
             list->addItem(QStringLiteral("100%"));
             bar->ToolBar()->addWidget(list);
+            auto* date = new QDateEdit(QDate(2026, 12, 27));
+            bar->ToolBar()->addWidget(date);
             ChangeThemeCommandbars(ThemeColors().CommandBarsTheme, &bars);
             w.resize(400, 80);
             w.show();
@@ -484,13 +488,16 @@ TEST_F(Themes, InDarkModeTheBarsEditBoxesAndListsAreDarkWhateverTheLook)
             ASSERT_TRUE(edit);
             const QColor editBack = edit->grab().toImage().pixelColor(edit->width() / 2, edit->height() / 2);
             const QColor listBack = list->grab().toImage().pixelColor(6, list->height() / 2);
+            const QColor dateBack = date->grab().toImage().pixelColor(3, date->height() / 2);
             const std::string where = "theme " + std::to_string(theme) + (dark ? " dark" : " light");
             if (dark) {
                 EXPECT_EQ(editBack, ColorFromWin(DarkModeColors().DarkBackColor)) << where;
                 EXPECT_LT(listBack.lightness(), 80) << where;
+                EXPECT_LT(dateBack.lightness(), 80) << where;
             } else {
                 EXPECT_GT(editBack.lightness(), 200) << where;
                 EXPECT_GT(listBack.lightness(), 200) << where;
+                EXPECT_GT(dateBack.lightness(), 200) << where;
             }
         }
     }

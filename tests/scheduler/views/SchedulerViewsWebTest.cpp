@@ -17,6 +17,7 @@
 #include "ui/CommandBars.h"
 #include "ui/Themes.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
@@ -433,6 +434,10 @@ TEST_F(ViewsTest, Screenshots)
             EXPECT_EQ(bars->VisualTheme(), ThemeColors().CommandBarsTheme) << int(v);
             EXPECT_EQ(bars->EffectiveStyleSheet().contains(QLatin1String("#363636")), dark) << int(v);
             show(v);
+            // Every list on the bars shows its widest entry whole (the
+            // style's own width for it, give or take a pixel of rounding).
+            for (QComboBox* list : views->Pane(v)->findChildren<QComboBox*>())
+                EXPECT_GE(list->width() + 1, list->sizeHint().width()) << list->currentText().toStdString();
             ASSERT_TRUE(loads(views->Browser(v), build)) << int(v);
             waitForFrames(views->Browser(v));
             testing_support::SaveScreenshot(views->Pane(v), QStringLiteral("scheduler_view_%1_%2")

@@ -60,7 +60,7 @@ long Start_Kopiervorgang(const QStringList& profiles, bool withoutChaining)
 
 QString NoProfileFoundText()
 {
-    return QStringLiteral("Keines der Profile der Kommandozeile wurde gefunden – es wurde nichts ausgeführt.");
+    return TL(8101, QStringLiteral("Keines der Profile der Kommandozeile wurde gefunden – es wurde nichts ausgeführt."));
 }
 
 int RunCommandLineMode(const QStringList& profiles, const CommandLineRunOptions& options)

@@ -134,11 +134,7 @@ int startProgram()
         }
     }
 
-    const QString useLangTxt =
-        ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("UseLangTxt"), QStringLiteral("0"), QString());
-    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(),
-                 true);
-    Init_GlobalWords();
+    StartLanguage(Paths().AppFolder + QStringLiteral("/lang"));
 
     m.IsCommandLineRun = false;
     if (!arguments.isEmpty()) {
@@ -196,8 +192,19 @@ int reportStartupFailure(long number, const QString& description)
 
 } // namespace
 
+void StartLanguage(const QString& shippedLanguageFolder)
+{
+    InstallShippedLanguageFiles(shippedLanguageFolder, Paths().LanguageFolder);
+    const QString useLangTxt =
+        ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("UseLangTxt"), QStringLiteral("0"), QString());
+    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(),
+                 true);
+    Init_GlobalWords();
+}
+
 int SubMain(int argc, char** argv)
 {
+    PinTimeZoneFile();
     InstallProgramServices();
     // The service runs without a desktop; its hidden window needs no screen.
     if (argc > 1 && QByteArray(argv[1]).startsWith("-NTD") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")

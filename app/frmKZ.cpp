@@ -180,6 +180,7 @@ void frmKZ::BuildControls()
         chkPCausschaltenErzwingen[1]->setObjectName(QStringLiteral("chkPCausschaltenErzwingen(1)"));
         cmdBeenden = Tagged(new QPushButton(QStringLiteral("OK"), fraEnd), "1489T5907");
         cmdBeenden->setObjectName(QStringLiteral("cmdBeenden"));
+        cmdBeenden->setToolTip(QStringLiteral("Fenster schließen und die ausgewählte Aktion ausführen"));
         cmdAbbrechen = Tagged(new QPushButton(QStringLiteral("Abbrechen"), fraEnd), "400T-");
         cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
         cmdFehlerinfo = Tagged(new QPushButton(QStringLiteral("Protokoll"), fraEnd), "40T5513");

@@ -275,7 +275,7 @@ qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder)
             if (folders && !p.ZipData && p.UseOldBackupData && i == count - 1) {
                 const QString error = isGenerationIn(dir, targetFolder, p.BackupFolderName)
                     ? carryOver(path, old, targetFolder)
-                    : TL(0, QStringLiteral("'%1' ist kein Sicherungsordner dieses Profils."), withoutSlash(targetFolder));
+                    : TL(8002, QStringLiteral("'%1' ist kein Sicherungsordner dieses Profils."), withoutSlash(targetFolder));
                 if (error.isEmpty()) {
                     infoLine(TL(2374, QStringLiteral("Die alten Sicherungsdaten von '%1' wurden in den neuen "
                                                      "Sicherungsordner '%2' übernommen."),
@@ -393,7 +393,7 @@ QString GetBackupDateiname(const QString& folder, const QString& name)
             if (!error.isEmpty() && xExistFile_W(numbered(n))) {
                 // The copy that could not move stays; the new one takes the
                 // number that is free now, so no copy is overwritten.
-                ZipLogLine(TL(0, QStringLiteral("Die Sicherungsdatei '%1' konnte nicht in '%2' umbenannt werden: %3"),
+                ZipLogLine(TL(8024, QStringLiteral("Die Sicherungsdatei '%1' konnte nicht in '%2' umbenannt werden: %3"),
                               numbered(n), numbered(n - 1), error),
                            true);
                 return suffix = u'.' + QString::asprintf("%04d", n - 1);

@@ -305,7 +305,7 @@ void ZIP_MakeSplittedZipFilesCompatibleWithWinZip(const QString& base)
         // Without its last part under the archive's name the archive cannot
         // be opened; the parts are all still there.
         if (!error.isEmpty())
-            ZipLogLine(TL(0, QStringLiteral("Der letzte Teil '%1' der mehrteiligen ZIP-Datei konnte nicht in '%2' "
+            ZipLogLine(TL(8015, QStringLiteral("Der letzte Teil '%1' der mehrteiligen ZIP-Datei konnte nicht in '%2' "
                                             "umbenannt werden: %3"),
                           partName(base, n - 1), archive, error),
                        true);

@@ -224,7 +224,7 @@ int WritableZipMethod(int method, const QString& password)
 {
     if (ZipComponent::CanWriteMethod(method, password))
         return method;
-    ZipLogLine(TL(0, QStringLiteral("Die Komprimierungsmethode %1 kann auf diesem System nicht geschrieben werden; "
+    ZipLogLine(TL(8019, QStringLiteral("Die Komprimierungsmethode %1 kann auf diesem System nicht geschrieben werden; "
                                     "es wird Deflate verwendet."),
                   method),
                false);

@@ -4,6 +4,7 @@
 // folder of the run's own (gone with the run), the program's start-up and
 // the profile folder in place. Made first in main(), before any window.
 #include "core/ProgramPaths.h"
+#include "platform/SessionEnvironment.h"
 #include "settings/DataFolders.h"
 #include "ui/MainInit.h"
 
@@ -30,6 +31,7 @@ struct BenchEnvironment {
     QTemporaryDir Data;
     BenchEnvironment()
     {
+        PinTimeZoneFile();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("DORADER_DATA", Data.path().toUtf8());

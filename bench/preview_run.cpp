@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     InstallCopyEngineOperations();
     InstallCopyRunCalls();
     InstallProfileLogCalls();
+    PinTimeZoneFile();
     EnsureRuntimeFolder();
     SilenceWindowManagerNotes();
     QApplication app(argc, argv);

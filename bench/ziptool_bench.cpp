@@ -4,9 +4,13 @@
 // testing and extracting a big archive against "unzip -tq" and "unzip -oq"
 // (within 1.3x and 1.5x). The big archive is 256 MB of original data here
 // (the "--big-mb=N" option sets it), to spare the disk of shared build
-// machines; the figures scale with it.
+// machines; the figures scale with it (at 1024 MB the whole run takes about
+// three minutes and 4 GB of temporary space). The listing and the archive's
+// facts run once with TZ unset and once with the zone file pinned, which
+// shows what pinning it at the program's start saves.
 #include "BenchProgram.h"
 #include "ResidentMemory.h"
+#include "platform/SessionEnvironment.h"
 #include "tools/ziptool/ZipEntryModel.h"
 #include "tools/ziptool/ZipToolOperations.h"
 
@@ -17,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <zip.h>
 
 namespace {
@@ -85,8 +90,21 @@ Archives& archives()
     return a;
 }
 
+// Argument 0 runs with TZ unset, so that the C library looks at
+// /etc/localtime again at every time conversion (libzip's and the date
+// cells'); 1 with the zone file pinned as the program's start pins it.
+void chooseZone(const benchmark::State& state)
+{
+    if (state.range(0) == 0)
+        qunsetenv("TZ");
+    else
+        PinTimeZoneFile();
+    ::tzset();
+}
+
 void BM_ListIntoTableModel(benchmark::State& state)
 {
+    chooseZone(state);
     ZipEntryModel model;
     ZipToolOperations ops(&model);
     ops.ZipFile = archives().many;
@@ -96,8 +114,29 @@ void BM_ListIntoTableModel(benchmark::State& state)
     }
     state.counters["rows"] = model.rowCount();
     state.counters["peak_MB"] = double(peakResidentBytes()) / (1 << 20);
+    PinTimeZoneFile();
 }
-BENCHMARK(BM_ListIntoTableModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListIntoTableModel)->ArgName("zone_pinned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The archive's facts read through libzip, which converts every entry's
+// time: the same two zone settings.
+void BM_InfoOfManyEntries(benchmark::State& state)
+{
+    chooseZone(state);
+    ZipEntryModel model;
+    ZipToolOperations ops(&model);
+    ops.ZipFile = archives().many;
+    QStringList lines;
+    ops.Log = [&](const QString& t) { lines << t; };
+    for (auto _ : state) {
+        lines.clear();
+        ops.ZIP_Show_Info();
+    }
+    if (!lines.contains(QStringLiteral("Dateianzahl: %1").arg(kEntries)))
+        state.SkipWithError(lines.join(u'|').toUtf8().constData());
+    PinTimeZoneFile();
+}
+BENCHMARK(BM_InfoOfManyEntries)->ArgName("zone_pinned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnzipZ1(benchmark::State& state)
 {

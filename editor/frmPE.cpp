@@ -304,7 +304,7 @@ void frmPE::buildWindow()
     m_picProfilChange->setObjectName(QStringLiteral("picProfilChange"));
     auto* change = new QHBoxLayout(m_picProfilChange);
     change->setContentsMargins(0, 0, 0, 0);
-    const QString upDown[2] = {TL(0, QStringLiteral("Vorheriges Profil")), TL(0, QStringLiteral("Nächstes Profil"))};
+    const QString upDown[2] = {TL(8052, QStringLiteral("Vorheriges Profil")), TL(8044, QStringLiteral("Nächstes Profil"))};
     for (int i = 0; i < 2; ++i) {
         m_cmdUpDown[i] = new QPushButton(i == 0 ? QStringLiteral("▲") : QStringLiteral("▼"), m_picProfilChange);
         m_cmdUpDown[i]->setObjectName(QStringLiteral("cmdUpDown"));
@@ -322,8 +322,8 @@ void frmPE::buildWindow()
     updateSwitchButton();
     buttons->addWidget(m_picProfilChange);
     buttons->addStretch(1);
-    const QString captions[4] = {TL(0, QStringLiteral("OK")), TL(0, QStringLiteral("Abbrechen")),
-                                 TL(0, QStringLiteral("Übernehmen")), TL(98, QStringLiteral("Hilfe"))};
+    const QString captions[4] = {TL(1489, QStringLiteral("OK")), TL(400, QStringLiteral("Abbrechen")),
+                                 TL(2952, QStringLiteral("Übernehmen")), TL(98, QStringLiteral("Hilfe"))};
     for (int i = 0; i < 4; ++i) {
         m_cmdMain[i] = new QPushButton(captions[i], this);
         m_cmdMain[i]->setObjectName(QStringLiteral("cmdMain"));

@@ -47,7 +47,7 @@ frmPE_FolderTemplates::frmPE_FolderTemplates(QWidget* owner) : QDialog(owner)
     chkAddSysFolder->setObjectName(QStringLiteral("chkAddSysFolder"));
     cboSysFolder = new QComboBox(this);
     cboSysFolder->setObjectName(QStringLiteral("cboSysFolder"));
-    lblSysPath = new QLabel(QStringLiteral("Pfad:"), this);
+    lblSysPath = new QLabel(TL(8115, QStringLiteral("Pfad:")), this);
     lblSysPath->setObjectName(QStringLiteral("lblSysPath"));
     chkFolderTemplate = new QCheckBox(TL(1605, QStringLiteral("Benutzerdefinierte Ordnervorlage hinzufügen")), this);
     chkFolderTemplate->setObjectName(QStringLiteral("chkFolderTemplate"));

@@ -432,7 +432,7 @@ void frmProfilChain::nameProblemFiles(const QStringList& files)
 {
     if (files.isEmpty())
         return;
-    MsgBoxW(TL(0, QStringLiteral("Diese Profildateien konnten nicht gelesen oder geschrieben werden; ihre "
+    MsgBoxW(TL(8035, QStringLiteral("Diese Profildateien konnten nicht gelesen oder geschrieben werden; ihre "
                                  "Profil-Verkettung bleibt unverändert:%0%1"),
                QStringList(files).join(QStringLiteral("\r\n"))),
             MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, false, 0, this);

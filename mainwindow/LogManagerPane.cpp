@@ -442,7 +442,7 @@ void LogManagerPane::ShowLogFiles(int kind, const QString& file)
             }
             const qint64 size = xGetFileSizeByPath_W(path);
             if (size > kLogManagerMaxFileBytes) {
-                ShowMessage(TL(0, QStringLiteral("Die Datei '%1' ist mit %2 zu groß, um hier angezeigt zu werden "
+                ShowMessage(TL(8017, QStringLiteral("Die Datei '%1' ist mit %2 zu groß, um hier angezeigt zu werden "
                                                  "(höchstens %3)."),
                                xGetFileName(path), FormatSizeByUnit(2, size, true, false, true),
                                FormatSizeByUnit(2, kLogManagerMaxFileBytes, true, false, false)));
@@ -453,7 +453,7 @@ void LogManagerPane::ShowLogFiles(int kind, const QString& file)
                     if (!text.isEmpty())
                         ShowMessage(text);
                 } else if (text.contains(QChar(u'\0'))) {
-                    ShowMessage(TL(0, QStringLiteral("Die Datei '%1' enthält keinen Text und wird nicht angezeigt."),
+                    ShowMessage(TL(8016, QStringLiteral("Die Datei '%1' enthält keinen Text und wird nicht angezeigt."),
                                    xGetFileName(path)));
                 } else {
                     m_text->setPlainText(text);
@@ -621,7 +621,7 @@ void LogManagerPane::cbrLogs_Execute(int id, CommandBarControl* control)
                 break;
             case LogsCommand::Properties:
                 if (!shown.isEmpty() && !SessionDesktopBus().ShowItemProperties({shown}))
-                    MsgBoxW(TL(0, QStringLiteral("Der Dateimanager bietet kein Eigenschaftenfenster für '%1' an."),
+                    MsgBoxW(TL(8011, QStringLiteral("Der Dateimanager bietet kein Eigenschaftenfenster für '%1' an."),
                                shown),
                             MsgBoxStyle::Information, QString(), QString(), 0, false, 0, window());
                 break;

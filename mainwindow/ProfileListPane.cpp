@@ -85,7 +85,7 @@ bool readSwitch(const QString& value, bool def, const QString& key)
         return true;
     if (v == u"false" || v == u"falsch")
         return false;
-    LogProtokoll(TL(0, QStringLiteral("Der Wert '%1' von '%2' ist kein Schalter; es gilt sein Standardwert."), value, key), true);
+    LogProtokoll(TL(8014, QStringLiteral("Der Wert '%1' von '%2' ist kein Schalter; es gilt sein Standardwert."), value, key), true);
     return def;
 }
 
@@ -116,7 +116,7 @@ bool likePatternValid(const QString& text, QString& error)
 {
     if (LikePatternWellFormed(text))
         return true;
-    error = QStringLiteral("93 - ") + TL(0, QStringLiteral("Ungültige Musterzeichenfolge"));
+    error = QStringLiteral("93 - ") + TL(8051, QStringLiteral("Ungültige Musterzeichenfolge"));
     return false;
 }
 
@@ -1372,7 +1372,7 @@ bool ProfileListPane::runAssistantWindow(AssistantResult& result, const QString&
 {
     frmPA pa(&m_window);
     pa.m_ProfilPfad = folder;
-    const QString base = TL(0, QStringLiteral("Neues Profil"));
+    const QString base = TL(8043, QStringLiteral("Neues Profil"));
     QString name = base;
     for (int n = 2; n < 1000 && (xExistFile_W(folder + name + QStringLiteral(".v4p"))
                                  || NameTakenInFolder(folder, name + QStringLiteral(".v4p"), false));

@@ -1338,7 +1338,7 @@ void frmMain::Init_Exit_Dorader()
         MainWindowCalls().SaveExitRows(*this, rows);
         QString error;
         if (!ProfileSaveDIC(dic, Paths().SettingsFile, error))
-            LogFehler(TL(0, QStringLiteral("The window state could not be saved: %1"), error));
+            LogFehler(TL(8050, QStringLiteral("The window state could not be saved: %1"), error));
     } catch (const std::exception& e) {
         trap("Init_Exit_Dorader", e);
     }

@@ -148,18 +148,20 @@ const PageEntry* entryOfNr(int nr)
 QStringList listEntries(const QString& id)
 {
     if (id == QLatin1String("Report|ShowColumnSizeFormat"))
-        return {QStringLiteral("B (Bytes)"), QStringLiteral("KB (Kilobytes)"), QStringLiteral("MB (Megabytes)"),
-                QStringLiteral("GB (Gigabytes)")};
+        return {TL(5627, QStringLiteral("B (Bytes)")), TL(5628, QStringLiteral("KB (Kilobytes)")),
+                TL(5629, QStringLiteral("MB (Megabytes)")), TL(5630, QStringLiteral("GB (Gigabytes)"))};
+    const QString systemSettings = TL(654, QStringLiteral("Systemeinstellungen verwenden"));
     if (id == QLatin1String("TimeFormat|FirstDayOfWeek"))
-        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("Sonntag"), QStringLiteral("Montag"),
-                QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
-                QStringLiteral("Freitag"), QStringLiteral("Samstag")};
+        return {systemSettings, TL(3718, QStringLiteral("Sonntag")), TL(3712, QStringLiteral("Montag")),
+                TL(3713, QStringLiteral("Dienstag")), TL(3714, QStringLiteral("Mittwoch")),
+                TL(3715, QStringLiteral("Donnerstag")), TL(3716, QStringLiteral("Freitag")),
+                TL(3717, QStringLiteral("Samstag"))};
     if (id == QLatin1String("TimeFormat|FirstWeekOfYear"))
-        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("1. Januar"),
-                QStringLiteral("Erste Woche mit mindestens vier Tagen im neuen Jahr"),
-                QStringLiteral("Erste vollständige Woche des Jahres")};
+        return {systemSettings, TL(6120, QStringLiteral("1. Januar")),
+                TL(6121, QStringLiteral("Erste Woche mit mindestens vier Tagen im neuen Jahr")),
+                TL(6122, QStringLiteral("Erste vollständige Woche des Jahres"))};
     if (id == QLatin1String("TimeFormat|DateTimeFormat"))
-        return {QStringLiteral("Systemeinstellungen verwenden"), QStringLiteral("Benutzerdefiniertes Format verwenden")};
+        return {systemSettings, TL(5920, QStringLiteral("Benutzerdefiniertes Format verwenden"))};
     return {};
 }
 
@@ -622,7 +624,7 @@ void frmMainOptions::buildPages()
                 });
     }
     {
-        auto* test = new QPushButton(TL(0, QStringLiteral("Test-E-Mail senden")));
+        auto* test = new QPushButton(TL(8049, QStringLiteral("Test-E-Mail senden")));
         test->setObjectName(QStringLiteral("cmdTestmail"));
         test->setAutoDefault(false);
         connect(test, &QPushButton::clicked, this, &frmMainOptions::cmdTestmail_Click);
@@ -680,13 +682,13 @@ void frmMainOptions::buildPages()
         palettes->addStretch();
         form->addRow(palettes);
         auto* resets = new QHBoxLayout;
-        auto* reset = new QPushButton(TL(0, QStringLiteral("Farbe zurücksetzen")));
+        auto* reset = new QPushButton(TL(8039, QStringLiteral("Farbe zurücksetzen")));
         reset->setObjectName(QStringLiteral("cmdFarbeZuruecksetzen"));
         reset->setToolTip(TL(680, QStringLiteral("Farbauswahl von allen markierten Zeilen zurücksetzen")));
         reset->setAutoDefault(false);
         connect(reset, &QPushButton::clicked, this, &frmMainOptions::cmdFarbeZuruecksetzen_Click);
         resets->addWidget(reset);
-        auto* resetAll = new QPushButton(TL(0, QStringLiteral("Alle Farben zurücksetzen")));
+        auto* resetAll = new QPushButton(TL(8004, QStringLiteral("Alle Farben zurücksetzen")));
         resetAll->setObjectName(QStringLiteral("cmdFarbenZuruecksetzen"));
         resetAll->setToolTip(TL(683, QStringLiteral("Farbauswahl von allen Zeilen zurücksetzen")));
         resetAll->setAutoDefault(false);
@@ -765,7 +767,7 @@ void frmMainOptions::fillControls()
             edit->setText(value);
             if (it.key() == QLatin1String("Options|Userhandle")) {
                 edit->clear();
-                edit->setPlaceholderText(m_doc.PasswordStored() ? TL(0, QStringLiteral("(Passwort gesetzt)")) : QString());
+                edit->setPlaceholderText(m_doc.PasswordStored() ? TL(8003, QStringLiteral("(Passwort gesetzt)")) : QString());
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,4 +70,12 @@ void SilenceWindowManagerNotes()
     const QtMessageHandler current = qInstallMessageHandler(withoutWindowManagerNotes);
     if (current != withoutWindowManagerNotes)
         previousHandler() = current;
+}
+
+void PinTimeZoneFile()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        ::tzset();
+    }
 }

@@ -2,7 +2,8 @@
 // What the program settles before Qt starts, so that a run outside a desktop
 // session (a terminal, a scheduler, the offscreen platform) prints only the
 // program's own lines: a runtime folder where the session gives none, and
-// no notes of Qt's platform plugin that tell nothing about the program.
+// no notes of Qt's platform plugin that tell nothing about the program; and
+// a time zone the C library reads once rather than at every conversion.
 #include <QString>
 
 // Sets XDG_RUNTIME_DIR when it is unset or not an absolute path: to the folder
@@ -19,3 +20,10 @@ QString EnsureRuntimeFolder();
 // propagateSizeHints()", "... raise()", "... lower()". There is nobody to
 // tell these to. Every other message goes where it went before.
 void SilenceWindowManagerNotes();
+
+// Sets TZ to ":/etc/localtime" when it is unset, and nothing otherwise. The
+// zone stays the machine's, but the C library, which with TZ unset looks at
+// /etc/localtime again at every mktime and localtime (the ZIP reader and the
+// date formatting make one call per entry), then reads it once. An empty TZ
+// (UTC) and every zone given are kept. Call before anything converts a time.
+void PinTimeZoneFile();

@@ -101,7 +101,7 @@ QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName
     const QString name = ConflictFileName(nameTemplate, fileName);
     if (!name.isEmpty() && !name.contains(u'/') && name != u"." && name != u".." && !name.contains(QChar(0)))
         return name;
-    LogEngineError(TL(0, QStringLiteral("Der Name '%1' aus der Vorlage '%2' für die Datei '%3' ist kein Dateiname "
+    LogEngineError(TL(8013, QStringLiteral("Der Name '%1' aus der Vorlage '%2' für die Datei '%3' ist kein Dateiname "
                                         "und wird nicht verwendet."),
                       name, nameTemplate, fileName));
     Report_AddInfoStatistik(side, AktionError, 0, 1);

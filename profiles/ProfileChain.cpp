@@ -160,7 +160,7 @@ QString GetNextProfilVerkettung(bool isPreview, const QStringList& profilesInRun
         for (const QString& started : std::as_const(inRun)) {
             if (canonical(started) != next)
                 continue;
-            LogProtokoll(TL(0,
+            LogProtokoll(TL(8020,
                             QStringLiteral("Die Profil-Verkettung von Profil '%1' führt zurück zum Profil '%2', das "
                                            "in diesem Lauf bereits gestartet wurde. Die Verkettung endet hier."),
                             p.ProfileName, result),

@@ -96,7 +96,7 @@ void NoteSkippedListEntries(const SettingsDictionary& dic, const ProfileNumbered
     QStringList names;
     for (const int n : numbers)
         names << list.LeadingKey(n);
-    ctx.Notes << TL(0,
+    ctx.Notes << TL(8045,
                     QStringLiteral("Profil '%1': Die Einträge %2 in [%3] folgen auf eine Lücke in der Nummerierung "
                                    "(%4 fehlt); sie wurden nicht geladen und werden nicht ausgeführt, bleiben aber "
                                    "in der Datei erhalten."),

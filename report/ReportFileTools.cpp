@@ -90,11 +90,11 @@ QString ReportPropertiesText(const QString& path)
     lines << TL(1518, QStringLiteral("Dateiname")) + QStringLiteral(": ") + info.fileName();
     lines << TL(1519, QStringLiteral("Dateipfad")) + QStringLiteral(": ") + info.absolutePath();
     if (info.isFile())
-        lines << QStringLiteral("Größe: %1 Bytes").arg(QLocale::c().toString(info.size()));
-    lines << QStringLiteral("Geändert: ") + timeText(info.lastModified());
-    lines << QStringLiteral("Erstellt: ") + timeText(info.birthTime());
-    lines << QStringLiteral("Letzter Zugriff: ") + timeText(info.lastRead());
-    lines << QStringLiteral("Rechte: ") + permissionsText(info.permissions()) + u' ' + info.owner() + u':' +
+        lines << TL(8119, QStringLiteral("Größe: %1 Bytes"), QLocale::c().toString(info.size()));
+    lines << TL(6239, QStringLiteral("Geändert")) + QStringLiteral(": ") + timeText(info.lastModified());
+    lines << TL(6240, QStringLiteral("Erstellt")) + QStringLiteral(": ") + timeText(info.birthTime());
+    lines << TL(8120, QStringLiteral("Letzter Zugriff")) + QStringLiteral(": ") + timeText(info.lastRead());
+    lines << TL(8121, QStringLiteral("Rechte")) + QStringLiteral(": ") + permissionsText(info.permissions()) + u' ' + info.owner() + u':' +
                  info.group();
     return lines.join(u'\n');
 }

@@ -51,10 +51,10 @@ private:
 QString ReportSizeCaption(int unit)
 {
     switch (unit) {
-    case 0: return QStringLiteral("Bytes");
-    case 1: return QStringLiteral("KB");
-    case 2: return QStringLiteral("MB");
-    case 3: return QStringLiteral("GB");
+    case 0: return TL(3887, QStringLiteral("Bytes"));
+    case 1: return TL(3888, QStringLiteral("KB"));
+    case 2: return TL(3889, QStringLiteral("MB"));
+    case 3: return TL(3890, QStringLiteral("GB"));
     default: {
         const QStringList& words = GlobalWords().SizeUnitNames;
         return words.size() > 5 && !words[5].isEmpty() ? words[5] : TL(1198, QStringLiteral("Automatisch"));

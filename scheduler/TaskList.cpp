@@ -5,6 +5,7 @@
 #include "scheduler/TaskListCommands.h"
 #include "ui/DarkMode.h"
 #include "settings/Ini.h"
+#include "settings/Translate.h"
 
 #include <QCollator>
 #include <QScopeGuard>
@@ -175,17 +176,31 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
 // ---------------------------------------------------------------------------
 // Texts
 
+namespace {
+
+// The start modes' names with their text ids, modes 0 to 13.
+struct StartModeText {
+    long Id;
+    const char* German;
+};
+const StartModeText kStartModes[] = {
+    {1263, "Einmalig"},          {1264, "Täglich"},           {1265, "Wöchentlich"},
+    {1273, "Monatlich"},         {1275, "Intervall"},         {1276, "Windows-Ende"},
+    {1277, "Windows-Start"},     {2900, "Verbindung"},        {3025, "Überwachung"},
+    {8102, "Scheduler-Aktivierung"}, {8103, "Bildschirmschoner"}, {8104, "Systemleerlauf"},
+    {8105, "System-Wake-Up"},    {8106, "Monitor-Standby"},
+};
+
+} // namespace
+
 QString StartModeName(int mode)
 {
-    static const char* const names[] = {
-        "Einmalig",  "Täglich",  "Wöchentlich",           "Monatlich",         "Intervall",
-        "Windows-Ende", "Windows-Start", "Verbindung", "Überwachung", "Scheduler-Aktivierung",
-        "Bildschirmschoner", "Systemleerlauf", "System-Wake-Up", "Monitor-Standby",
-    };
     if (mode < 0 || mode > 13)
         return QStringLiteral("-");
-    return QString::fromUtf8(names[mode]);
+    return QString::fromUtf8(kStartModes[mode].German);
 }
+
+long StartModeTextId(int mode) { return mode < 0 || mode > 13 ? 0 : kStartModes[mode].Id; }
 
 void Time_RemoveSeconds(QString& text)
 {
@@ -411,7 +426,7 @@ void TaskList::Statusbar_ShowTaskCount()
     ActivatedTaskCount = int(std::count_if(Model.Rows().begin(), Model.Rows().end(),
                                            [](const TaskRow& r) { return r.Checked; }));
     if (ShowStatusLeft)
-        ShowStatusLeft(QStringLiteral("Tasks: %1/%2").arg(ActivatedTaskCount).arg(Model.Count()));
+        ShowStatusLeft(TL(1972, QStringLiteral("Tasks: %1/%2"), ActivatedTaskCount, Model.Count()));
 }
 
 void TaskList::CleanUpTaskStatus()

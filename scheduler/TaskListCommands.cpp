@@ -239,12 +239,9 @@ int TaskStatusIconId(int code, bool dark)
 
 QString TaskStartModeText(int mode, bool valid)
 {
-    static const long ids[] = {1263, 1264, 1265, 1273, 1275, 1276, 1277, 2900, 3025};
     if (!valid || mode < 0 || mode > 13)
         return QStringLiteral("-");
-    if (mode <= 8)
-        return TL(ids[mode], StartModeName(mode));
-    return StartModeName(mode);
+    return TL(StartModeTextId(mode), StartModeName(mode));
 }
 
 void FillTaskDisplayCells(TaskRow& row, const QString& profileFolder)

@@ -77,7 +77,7 @@ WindowsEndAfter AfterWindowsEnd(const WindowsEndFinish& finish, bool actionOk, c
         a.StopScheduling = true;
     }
     if (!endsSession || !actionOk) {
-        a.NoEndLine = QStringLiteral("INFO: Die Sitzung wird nicht beendet, der Scheduler läuft weiter.");
+        a.NoEndLine = TL(8114, QStringLiteral("INFO: Die Sitzung wird nicht beendet, der Scheduler läuft weiter."));
         a.TickOn = true;
     }
     return a;

@@ -9,6 +9,7 @@
 #include "settings/Log.h"
 #include "settings/StringCollection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -249,6 +250,70 @@ bool LanguageTextId(QStringView line, long& id)
     }
     id = v;
     return true;
+}
+
+namespace {
+
+// The number of a language file's "# Version" header line; 0 when the file
+// has none or cannot be read. Only the header is looked at.
+long languageFileVersion(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(4096);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(head.constData()), head.size() / 2);
+    if (text.startsWith(u'\uFEFF'))
+        text.remove(0, 1);
+    for (QStringView line : QStringView(text).split(QStringLiteral("\r\n"))) {
+        if (!line.startsWith(u'#'))
+            break;
+        if (line.startsWith(QStringLiteral("# Version"))) {
+            bool ok = false;
+            const long version = line.mid(9).trimmed().toLong(&ok);
+            return ok ? version : 0;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QString& languageFolder)
+{
+    QStringList copied;
+    const QStringList names =
+        QDir(shippedFolder).entryList({QStringLiteral("lang_*.txt")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : names) {
+        const QString shipped = shippedFolder + u'/' + name;
+        const QString target = languageFolder + u'/' + name;
+        const QString kept = target + QStringLiteral(".bak");
+        bool replacing = false;
+        if (QFileInfo::exists(target)) {
+            if (languageFileVersion(shipped) <= languageFileVersion(target))
+                continue;
+            // A newer file came with the program: the one there is kept
+            // beside it, so a translator's changes to it are not lost.
+            QFile::remove(kept);
+            if (!QFile::rename(target, kept)) {
+                LogDebug(QStringLiteral("InstallShippedLanguageFiles: %1 could not be set aside for a newer one")
+                             .arg(target));
+                continue;
+            }
+            replacing = true;
+        }
+        // QFile::copy writes a temporary file beside the target and renames
+        // it, so a start that ends half-way leaves no cut-off language file.
+        if (QFile::copy(shipped, target)) {
+            copied << name;
+        } else {
+            LogDebug(QStringLiteral("InstallShippedLanguageFiles: %1 could not be copied to %2")
+                         .arg(name, languageFolder));
+            if (replacing)
+                QFile::rename(kept, target);
+        }
+    }
+    return copied;
 }
 
 void FreeLanguageLibrary() {}

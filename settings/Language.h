@@ -8,6 +8,7 @@
 // line, so that line is never a text line. An id given twice keeps the later
 // text. The id must be four decimal digits.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class CStringCollection;
@@ -48,6 +49,16 @@ qint32 LoadLanguageFileForCompare(const QString& path, CStringCollection& texts)
 // ASCII digits, their value in id. Every check of a language file uses this
 // test, so that it accepts exactly the ids the loader reads.
 bool LanguageTextId(QStringView line, long& id);
+
+// Puts every language file ("lang_" and a name, ".txt") of the folder the
+// program ships them in into the language folder where that folder lacks it,
+// or where the file there has a lower "# Version" header number than the
+// shipped one (a program update with new texts). A replaced file is kept as
+// "<name>.bak"; a file of the same or a higher version stays as it is, so a
+// translator's edited file is not replaced by the same release. A file that
+// cannot be copied is left out with a debug-log line. Returns the names
+// copied.
+QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QString& languageFolder);
 
 // Kept for the windows' unload handlers; the text store needs no release.
 void FreeLanguageLibrary();

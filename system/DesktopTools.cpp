@@ -2,6 +2,7 @@
 #include "core/ProgramPaths.h"
 #include "platform/CommandRunner.h"
 #include "settings/Ini.h"
+#include "settings/Translate.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -72,8 +73,8 @@ DesktopTool FindDesktopTool(int command, const QString& settingsFile)
         }
     }
     tool.Why = tried.isEmpty()
-        ? QStringLiteral("Für dieses Werkzeug gibt es auf diesem System kein Gegenstück.")
-        : QStringLiteral("Keines dieser Programme ist installiert: %1").arg(tried.join(QStringLiteral(", ")));
+        ? TL(8111, QStringLiteral("Für dieses Werkzeug gibt es auf diesem System kein Gegenstück."))
+        : TL(8112, QStringLiteral("Keines dieser Programme ist installiert: %1"), tried.join(QStringLiteral(", ")));
     return tool;
 }
 

@@ -29,5 +29,5 @@ QString GetAppTitle(const QString& name)
 
 QString WindowNotAvailableText(const QString& windowName)
 {
-    return QStringLiteral("%1: Dieses Fenster ist in dieser Version noch nicht verfügbar.").arg(windowName);
+    return TL(8113, QStringLiteral("%1: Dieses Fenster ist in dieser Version noch nicht verfügbar."), windowName);
 }

@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <QSaveFile>
 
@@ -226,9 +228,25 @@ void SetCheckedOnBars(const CommandBars* bars, std::initializer_list<int> barPos
 
 void SetThemedIcons(CommandBarsImageManager* images, std::span<const ThemedIconRow> rows)
 {
+    // The style draws its standard icons from image files each time it is
+    // asked; they are asked once per style and kept for every window.
+    static QPointer<QStyle> cachedStyle;
+    static QHash<int, QIcon> standardIcons;
     QStyle* style = QApplication::style();
-    for (const ThemedIconRow& row : rows)
-        images->SetIcon(row.Id, QIcon::fromTheme(QString::fromLatin1(row.ThemeName), style->standardIcon(row.Fallback)));
+    if (cachedStyle != style) {
+        cachedStyle = style;
+        standardIcons.clear();
+    }
+    for (const ThemedIconRow& row : rows) {
+        QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.ThemeName));
+        if (icon.isNull()) {
+            auto it = standardIcons.find(int(row.Fallback));
+            if (it == standardIcons.end())
+                it = standardIcons.insert(int(row.Fallback), style->standardIcon(row.Fallback));
+            icon = *it;
+        }
+        images->SetIcon(row.Id, icon);
+    }
 }
 
 void SetThemedIcons(CommandBarsImageManager* images, std::initializer_list<ThemedIconRow> rows)

@@ -3,9 +3,9 @@
 #include "platform/CommandRunner.h"
 #include "platform/DesktopBus.h"
 #include "platform/NativeName.h"
+#include "settings/Translate.h"
 #include "ui/DarkMode.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeDatabase>
@@ -31,7 +31,6 @@ public:
 
 ItemHandlerSource* g_source = nullptr;
 
-QString menuText(const char* text) { return QCoreApplication::translate("MenuDefs", text); }
 
 constexpr long kLastCarriedOut = 998;
 
@@ -76,13 +75,13 @@ QList<ItemMenuEntry> ItemMenuEntries(const QStringList& paths, ItemHandlerSource
     for (qsizetype i = 0; i < apps.size(); ++i) {
         ItemMenuEntry e;
         e.What = i == 0 ? ItemMenuEntry::Open : ItemMenuEntry::OpenWith;
-        e.Text = i == 0 ? menuText("Open") : menuText("Open with %1").arg(apps[i].Name);
+        e.Text = i == 0 ? TL(8107, QStringLiteral("Öffnen")) : TL(8108, QStringLiteral("Öffnen mit %1"), apps[i].Name);
         e.Application = apps[i];
         e.StartsGroup = i == 1;
         entries << e;
     }
-    entries << ItemMenuEntry{ItemMenuEntry::ShowInFolder, menuText("Show in file manager"), {}, !entries.isEmpty()};
-    entries << ItemMenuEntry{ItemMenuEntry::Properties, menuText("Properties"), {}, true};
+    entries << ItemMenuEntry{ItemMenuEntry::ShowInFolder, TL(8109, QStringLiteral("Im Dateimanager anzeigen")), {}, !entries.isEmpty()};
+    entries << ItemMenuEntry{ItemMenuEntry::Properties, TL(8110, QStringLiteral("Eigenschaften")), {}, true};
     return entries;
 }
 

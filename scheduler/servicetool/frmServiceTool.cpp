@@ -147,38 +147,38 @@ void frmServiceTool::buildPages()
     auto* picInstall = new QWidget(pages);
     picInstall->setObjectName(QStringLiteral("picInstall"));
     auto* install = new QVBoxLayout(picInstall);
-    auto* account = new QGroupBox(TL(0, QStringLiteral("Anmelden als")), picInstall);
+    auto* account = new QGroupBox(TL(8005, QStringLiteral("Anmelden als")), picInstall);
     auto* accountLayout = new QFormLayout(account);
-    OptAccount[0] = new QRadioButton(TL(0, QStringLiteral("Lokales Systemkonto")), account);
-    OptAccount[1] = new QRadioButton(TL(0, QStringLiteral("Benutzerkonto")), account);
+    OptAccount[0] = new QRadioButton(TL(8042, QStringLiteral("Lokales Systemkonto")), account);
+    OptAccount[1] = new QRadioButton(TL(3278, QStringLiteral("Benutzerkonto")), account);
     accountLayout->addRow(OptAccount[0]);
     accountLayout->addRow(OptAccount[1]);
     txtBenutzername = new QComboBox(account);
     txtBenutzername->setEditable(true);
     txtBenutzername->addItem(OwnAccountName());
-    accountLayout->addRow(TL(0, QStringLiteral("Name")), txtBenutzername);
+    accountLayout->addRow(TL(5598, QStringLiteral("Name")), txtBenutzername);
     txtKennwort = new QLineEdit(account);
     txtKennwort->setEchoMode(QLineEdit::Password);
     // The user unit runs as this user and needs no password: the box is
     // taken and never read.
-    txtKennwort->setToolTip(TL(0, QStringLiteral("Der Dienst läuft als dieser Benutzer und braucht kein Passwort.")));
+    txtKennwort->setToolTip(TL(8012, QStringLiteral("Der Dienst läuft als dieser Benutzer und braucht kein Passwort.")));
     cmdShowPassword = button(QStringLiteral("..."), account);
     auto* pw = new QHBoxLayout;
     pw->addWidget(txtKennwort);
     pw->addWidget(cmdShowPassword);
-    accountLayout->addRow(TL(0, QStringLiteral("Passwort")), pw);
+    accountLayout->addRow(TL(1003, QStringLiteral("Passwort")), pw);
     install->addWidget(account);
     auto* startType = new QHBoxLayout;
-    startType->addWidget(new QLabel(TL(0, QStringLiteral("Starttyp:")), picInstall));
+    startType->addWidget(new QLabel(TL(8047, QStringLiteral("Starttyp:")), picInstall));
     cboStarttyp = new QComboBox(picInstall);
     cboStarttyp->addItems({TL(1198, QStringLiteral("Automatisch")), TL(1199, QStringLiteral("Manuell")),
                            TL(1200, QStringLiteral("Deaktiviert"))});
     startType->addWidget(cboStarttyp, 1);
     install->addLayout(startType);
     auto* installButtons = new QHBoxLayout;
-    cmdInstall = button(TL(0, QStringLiteral("Installieren")), picInstall);
-    cmdUninstall = button(TL(0, QStringLiteral("Deinstallieren")), picInstall);
-    cmdShowService = button(TL(0, QStringLiteral("Dienste")), picInstall);
+    cmdInstall = button(TL(8040, QStringLiteral("Installieren")), picInstall);
+    cmdUninstall = button(TL(8010, QStringLiteral("Deinstallieren")), picInstall);
+    cmdShowService = button(TL(8034, QStringLiteral("Dienste")), picInstall);
     cmdShowService->setEnabled(false);
     cmdShowService->setToolTip(QStringLiteral("systemctl --user status DoraderService4.service"));
     installButtons->addWidget(cmdInstall);
@@ -204,8 +204,8 @@ void frmServiceTool::buildPages()
     status->addLayout(startStop);
     auto* task = new QHBoxLayout;
     lblTaskname = new QLabel(QStringLiteral("-"), picStatus);
-    cmdTaskBeenden = button(TL(0, QStringLiteral("Abbrechen")), picStatus);
-    cmdTaskBeenden->setToolTip(TL(0, QStringLiteral("Task abbrechen")));
+    cmdTaskBeenden = button(TL(400, QStringLiteral("Abbrechen")), picStatus);
+    cmdTaskBeenden->setToolTip(TL(1249, QStringLiteral("Task abbrechen")));
     cmdTaskBeenden->setEnabled(false);
     task->addWidget(lblTaskname, 1);
     task->addWidget(cmdTaskBeenden);
@@ -214,7 +214,7 @@ void frmServiceTool::buildPages()
     lblCommState = new QLabel(picStatus);
     status->addWidget(lblCommPort);
     status->addWidget(lblCommState);
-    status->addWidget(new QLabel(TL(0, QStringLiteral("Dienst-Protokoll")), picStatus));
+    status->addWidget(new QLabel(TL(8033, QStringLiteral("Dienst-Protokoll")), picStatus));
     status->addStretch();
     pages->addWidget(picStatus);
 
@@ -263,7 +263,7 @@ void frmServiceTool::buildPages()
     txtPort->setMaxLength(5);
     txtPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), txtPort));
     cmdPortSaveAndTest = button(QStringLiteral("OK"), comm);
-    cmdPortSaveAndTest->setToolTip(TL(0, QStringLiteral("TCP-Port übernehmen")));
+    cmdPortSaveAndTest->setToolTip(TL(8048, QStringLiteral("TCP-Port übernehmen")));
     cmdPortSaveAndTest->setEnabled(false);
     c->addWidget(txtPort);
     c->addWidget(cmdPortSaveAndTest);
@@ -386,7 +386,7 @@ void frmServiceTool::Init_ToolbarMain()
     add(bar, xtpControlButton, 5, TL(109, QStringLiteral("Info")), 4, false);
     add(bar, xtpControlButton, 6, TL(71, QStringLiteral("Beenden")), 5, true);
 
-    CommandBar* tray = cbrMain->AddContextMenu(1000, TL(0, QStringLiteral("Windows-Benachrichtigungsbereich")));
+    CommandBar* tray = cbrMain->AddContextMenu(1000, QStringLiteral("Windows-Benachrichtigungsbereich"));
     add(tray, xtpControlButton, 1004, TL(1165, QStringLiteral("Dienst starten")), 12, false);
     add(tray, xtpControlButton, 1005, TL(1164, QStringLiteral("Dienst beenden")), 13, false);
     add(tray, xtpControlButton, 1001, TL(5503, QStringLiteral("Fenster wiederherstellen")), 11, true);

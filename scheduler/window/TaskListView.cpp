@@ -365,7 +365,7 @@ int TaskListView::Task_Show_Properties(int row)
         name = Model().Row(row).taskname;
         activated = rowActivated(row);
     } else {
-        const QString title = QStringLiteral("Task hinzufügen");
+        const QString title = TL(2413, QStringLiteral("Task hinzufügen"));
         for (;;) {
             name.clear();
             if (!askText(TL(1976, QStringLiteral("Task-Name:")), title, name) || name.trimmed().isEmpty())
@@ -414,7 +414,7 @@ bool TaskListView::Task_Rename()
     const int row = SelectedIndex();
     if (row < 0 || inputLocked())
         return false;
-    const QString title = QStringLiteral("Task umbenennen");
+    const QString title = TL(2928, QStringLiteral("Task umbenennen"));
     TaskRow& r = Model().Row(row);
     const QString oldName = r.taskname;
     QString name = oldName;
@@ -445,7 +445,7 @@ bool TaskListView::Task_Copy()
     const int row = SelectedIndex();
     if (row < 0 || inputLocked())
         return false;
-    const QString title = QStringLiteral("Task kopieren");
+    const QString title = TL(5667, QStringLiteral("Task kopieren"));
     const TaskRow& r = Model().Row(row);
     QString name = r.taskname;
     if (!askText(TL(1976, QStringLiteral("Task-Name:")), title, name))
@@ -470,9 +470,9 @@ bool TaskListView::Task_Delete()
     const int row = SelectedIndex();
     if (row < 0 || inputLocked())
         return false;
-    const QString title = QStringLiteral("Task löschen");
+    const QString title = TL(5668, QStringLiteral("Task löschen"));
     const QString file = Model().Row(row).dateiname;
-    if (!ask(QStringLiteral("Soll der Task '%1' gelöscht werden?").arg(Model().Row(row).taskname), title))
+    if (!ask(TL(8100, QStringLiteral("Soll der Task '%1' gelöscht werden?"), Model().Row(row).taskname), title))
         return false;
     const bool activated = rowActivated(row);
     QString error;

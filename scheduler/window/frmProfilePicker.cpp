@@ -30,7 +30,7 @@ frmProfilePicker::frmProfilePicker(QWidget* owner, const QString& profileFolder)
     : QDialog(owner), m_folder(profileFolder.isEmpty() ? Paths().ProfileFolder : profileFolder)
 {
     setObjectName(QStringLiteral("frmProfilePicker"));
-    setWindowTitle(QStringLiteral("Profile auswählen"));
+    setWindowTitle(TL(8116, QStringLiteral("Profile auswählen")));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     m_tree = new QTreeWidget(this);

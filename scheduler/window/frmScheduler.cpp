@@ -134,7 +134,7 @@ private:
 frmScheduler::frmScheduler(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(kWindowName);
-    setWindowTitle(QStringLiteral("Dorader Scheduler - Zeitgesteuerte Profilausführung"));
+    setWindowTitle(TL(8117, QStringLiteral("Dorader Scheduler - Zeitgesteuerte Profilausführung")));
     resize(15660 / kTwipsPerPixel, 9975 / kTwipsPerPixel);
     m_engine = std::make_unique<SchedulerEngine>(*this);
     m_panelHost = std::make_unique<PanelRunHost>(*this);

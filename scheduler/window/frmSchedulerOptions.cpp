@@ -37,58 +37,63 @@ struct OptionEntry {
     QString Id() const { return Section + u'|' + Key; }
 };
 
-// The captions without a text id: key -> German caption.
+// The captions by key, with their text ids.
+struct CaptionText {
+    const char* Key;
+    long Id;
+    const char* German;
+};
 // clang-format off
-const std::pair<const char*, const char*> kCaptions[] = {
-    {"Options|StartAtLogin", "Scheduler bei der Anmeldung starten"},
-    {"Options|StartAtLoginMinimized", "Bei der Anmeldung minimiert starten"},
-    {"Options|SchedulerActivateOption", "Beim Start:"},
-    {"Options|MinimizeWithXbutton", "Mit dem X-Button minimieren"},
-    {"Options|ShowProgressIndicator", "Fortschrittsanzeige zeigen"},
-    {"Options|ConfirmExit", "Beenden bestätigen"},
-    {"Options|ProcessPrio", "Mit niedriger Prozesspriorität arbeiten"},
-    {"Options|SaveFormPos", "Fensterposition speichern"},
-    {"Options|WindowShowOption", "Fenster anzeigen:"},
-    {"Options|WindowMinimizeOption", "Minimiertes Fenster:"},
-    {"Options|AnimateSystrayIcon", "Infobereich-Symbol animieren"},
-    {"Options|SystrayShowPopup", "Infobereich-Meldungen zeigen"},
-    {"Font|TaskListFont", "Schrift der Task-Liste:"},
-    {"Font|TaskListFontSize", "Schriftgröße der Task-Liste:"},
-    {"Options|ShowErrorWindow", "Fehlerfenster zeigen"},
-    {"SchedulerOptions|PauseHDaccess", "Pause bei Festplattenzugriffen"},
-    {"SchedulerOptions|PauseHDaccessMS", "Pause (ms):"},
-    {"Options|TimerIntervallMS", "Timer-Intervall (ms):"},
-    {"Options|WinExitAction_LogOff", "Beim Abmelden:"},
-    {"Options|WinExitAction_EndOrRestart", "Beim Herunterfahren oder Neustarten:"},
-    {"ExclusionPeriod|Activated", "Ausschlusszeit aktivieren"},
-    {"ExclusionPeriod|Type", "Art der Ausschlusszeit:"},
-    {"ExclusionPeriod|StopTask", "Laufenden Task beenden"},
-    {"ExclusionPeriod|TimeStart", "Ausschlusszeit von:"},
-    {"ExclusionPeriod|TimeEnd", "Ausschlusszeit bis:"},
-    {"ExclusionPeriod|WeekDays", "Wochentage (Mo-So, 0/1):"},
-    {"SchedulerOptions|RemoveOldLogEntries", "Alte Protokolleinträge entfernen"},
-    {"SchedulerOptions|RemoveOldLogEntriesDays", "Älter als (Tage):"},
-    {"Options|ShowErrorLog", "Fehlerprotokoll beim Start zeigen"},
-    {"Font|LogFont", "Schrift des Protokolls:"},
-    {"Font|LogFontSize", "Schriftgröße des Protokolls:"},
-    {"Options|LogLimitLineCount", "Zeilen des Protokolls begrenzen"},
-    {"Options|LogMaxLineCount", "Höchstens Zeilen:"},
-    {"Email|BugreportPerEmail", "Fehlerberichte per E-Mail senden"},
-    {"Email|BugreportEmails", "Empfänger der Fehlerberichte:"},
-    {"Email|TaskNotStartedSendEmail", "E-Mail senden, wenn ein Task nicht gestartet wurde"},
-    {"Email|TaskNotStartedEmails", "Empfänger:"},
-    {"Email|SendLogIfError", "Protokoll bei Fehlern senden"},
-    {"Email|SendLogIfErrorEmails", "Empfänger des Protokolls:"},
-    {"title", "Scheduler-Optionen"},
-    {"notsaved", "Die Scheduler-Optionen konnten nicht gespeichert werden: %1"},
+const CaptionText kCaptions[] = {
+    {"Options|StartAtLogin", 8122, "Scheduler bei der Anmeldung starten"},
+    {"Options|StartAtLoginMinimized", 8123, "Bei der Anmeldung minimiert starten"},
+    {"Options|SchedulerActivateOption", 8124, "Beim Start:"},
+    {"Options|MinimizeWithXbutton", 8125, "Mit dem X-Button minimieren"},
+    {"Options|ShowProgressIndicator", 8126, "Fortschrittsanzeige zeigen"},
+    {"Options|ConfirmExit", 8127, "Beenden bestätigen"},
+    {"Options|ProcessPrio", 8128, "Mit niedriger Prozesspriorität arbeiten"},
+    {"Options|SaveFormPos", 8129, "Fensterposition speichern"},
+    {"Options|WindowShowOption", 8130, "Fenster anzeigen:"},
+    {"Options|WindowMinimizeOption", 8131, "Minimiertes Fenster:"},
+    {"Options|AnimateSystrayIcon", 8132, "Infobereich-Symbol animieren"},
+    {"Options|SystrayShowPopup", 8133, "Infobereich-Meldungen zeigen"},
+    {"Font|TaskListFont", 8134, "Schrift der Task-Liste:"},
+    {"Font|TaskListFontSize", 8135, "Schriftgröße der Task-Liste:"},
+    {"Options|ShowErrorWindow", 8136, "Fehlerfenster zeigen"},
+    {"SchedulerOptions|PauseHDaccess", 8137, "Pause bei Festplattenzugriffen"},
+    {"SchedulerOptions|PauseHDaccessMS", 8138, "Pause (ms):"},
+    {"Options|TimerIntervallMS", 8139, "Timer-Intervall (ms):"},
+    {"Options|WinExitAction_LogOff", 8140, "Beim Abmelden:"},
+    {"Options|WinExitAction_EndOrRestart", 8141, "Beim Herunterfahren oder Neustarten:"},
+    {"ExclusionPeriod|Activated", 8142, "Ausschlusszeit aktivieren"},
+    {"ExclusionPeriod|Type", 8143, "Art der Ausschlusszeit:"},
+    {"ExclusionPeriod|StopTask", 8144, "Laufenden Task beenden"},
+    {"ExclusionPeriod|TimeStart", 8145, "Ausschlusszeit von:"},
+    {"ExclusionPeriod|TimeEnd", 8146, "Ausschlusszeit bis:"},
+    {"ExclusionPeriod|WeekDays", 8147, "Wochentage (Mo-So, 0/1):"},
+    {"SchedulerOptions|RemoveOldLogEntries", 8148, "Alte Protokolleinträge entfernen"},
+    {"SchedulerOptions|RemoveOldLogEntriesDays", 8149, "Älter als (Tage):"},
+    {"Options|ShowErrorLog", 8150, "Fehlerprotokoll beim Start zeigen"},
+    {"Font|LogFont", 8151, "Schrift des Protokolls:"},
+    {"Font|LogFontSize", 8152, "Schriftgröße des Protokolls:"},
+    {"Options|LogLimitLineCount", 8153, "Zeilen des Protokolls begrenzen"},
+    {"Options|LogMaxLineCount", 8154, "Höchstens Zeilen:"},
+    {"Email|BugreportPerEmail", 8155, "Fehlerberichte per E-Mail senden"},
+    {"Email|BugreportEmails", 8156, "Empfänger der Fehlerberichte:"},
+    {"Email|TaskNotStartedSendEmail", 8157, "E-Mail senden, wenn ein Task nicht gestartet wurde"},
+    {"Email|TaskNotStartedEmails", 3040, "Empfänger:"},
+    {"Email|SendLogIfError", 8158, "Protokoll bei Fehlern senden"},
+    {"Email|SendLogIfErrorEmails", 8159, "Empfänger des Protokolls:"},
+    {"title", 1910, "Scheduler-Optionen"},
+    {"notsaved", 8160, "Die Scheduler-Optionen konnten nicht gespeichert werden: %1"},
 };
 // clang-format on
 
 QString caption(const QString& id)
 {
-    for (const auto& [k, t] : kCaptions)
-        if (id == QLatin1String(k))
-            return QString::fromUtf8(t);
+    for (const CaptionText& c : kCaptions)
+        if (id == QLatin1String(c.Key))
+            return TL(c.Id, QString::fromUtf8(c.German));
     return id.section(u'|', 1);
 }
 
@@ -104,8 +109,8 @@ QStringList listOf(const QString& id)
         return {keepGoing, TL(3812, QStringLiteral("Systemaktion abbrechen, Tasks starten und Windows herunterfahren")),
                 TL(3813, QStringLiteral("Systemaktion abbrechen, Tasks starten und Windows neu starten"))};
     if (id == u"Options|SchedulerActivateOption")
-        return {QStringLiteral("Scheduler nicht aktivieren"), QStringLiteral("Scheduler aktivieren"),
-                QStringLiteral("Scheduler aktivieren, wenn er beim Beenden aktiviert war")};
+        return {TL(8161, QStringLiteral("Scheduler nicht aktivieren")), TL(2162, QStringLiteral("Scheduler aktivieren")),
+                TL(8162, QStringLiteral("Scheduler aktivieren, wenn er beim Beenden aktiviert war"))};
     return {};
 }
 
@@ -142,14 +147,14 @@ QList<OptionEntry> entries()
 QString groupOf(const QString& section)
 {
     if (section == u"Font")
-        return QStringLiteral("Schriften");
+        return TL(8163, QStringLiteral("Schriften"));
     if (section == u"ExclusionPeriod")
-        return QStringLiteral("Ausschlusszeit");
+        return TL(8164, QStringLiteral("Ausschlusszeit"));
     if (section == u"Email")
-        return QStringLiteral("E-Mail");
+        return TL(1384, QStringLiteral("E-Mail"));
     if (section == u"SchedulerOptions")
-        return QStringLiteral("Protokoll und Festplatte");
-    return QStringLiteral("Allgemein");
+        return TL(8165, QStringLiteral("Protokoll und Festplatte"));
+    return TL(742, QStringLiteral("Allgemein"));
 }
 
 // The stored text a control stands for.

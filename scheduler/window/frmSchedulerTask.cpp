@@ -5,6 +5,7 @@
 #include "core/ProgramPaths.h"
 #include "preview/RunControl.h"
 #include "scheduler/TaskList.h"
+#include "scheduler/TaskListCommands.h"
 #include "scheduler/window/frmProfilePicker.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
@@ -31,92 +32,99 @@
 
 namespace {
 
-// The window's captions that have no text id: page, key -> German caption.
+// The window's captions: page, key -> text id and German caption (a text
+// id of 0 where the caption has none yet).
 struct Caption {
     int Page;
     const char* Id;
+    long TextId;
     const char* Text;
 };
 
-const char* const kPageTitles[] = {
-    "Startart und Zeiten", "Profile", "Überwachung", "E-Mail", "Ausschlusszeit", "Aktion nach Task", "Optionen",
+// The pages' titles with their text ids.
+const struct {
+    long Id;
+    const char* German;
+} kPageTitles[] = {
+    {8166, "Startart und Zeiten"}, {533, "Profile"}, {3025, "Überwachung"}, {1384, "E-Mail"},
+    {8164, "Ausschlusszeit"}, {8167, "Aktion nach Task"}, {92, "Optionen"},
 };
 
 // clang-format off
 const Caption kCaptions[] = {
-    {0, "Task|Name", "Task-Name:"},
-    {0, "Task|Activated", "Task aktiviert"},
-    {0, "Task|Mode", "Startart:"},
-    {0, "Task|StartDate", "Startdatum:"},
-    {0, "Task|StartTime", "Startzeit:"},
-    {0, "Task|EndTime", "Endzeit:"},
-    {0, "Task|Intervall", "Intervall:"},
-    {0, "Task|Tolerance", "Toleranz:"},
-    {0, "Task|WT", "Wochentage:"},
-    {0, "Task|Weeks", "Kalenderwochen:"},
-    {0, "Task|Months", "Monate:"},
-    {0, "Task|MonthDays", "Tage des Monats:"},
-    {0, "Task|MonthWeekdays", "Wochentage des Monats:"},
-    {0, "Task|StartUpWindowsStartOncePerDay", "Nur einmal am Tag starten"},
-    {0, "Task|StartUpExitWindowsType", "Windows-Ende:"},
-    {0, "Task|LWV", "Verbindung:"},
-    {0, "Task|RunTaskIfLastStartOlderThan", "Task sofort starten, wenn der letzte Start älter ist als"},
-    {0, "Task|RunTaskIfLastStartOlderThanDays", "Tage:"},
-    {2, "Monitoring|Folder", "Ordner:"},
-    {2, "Monitoring|Folder2", "Zweiter Ordner:"},
-    {2, "Monitoring|Flags", "Überwachte Änderungen (Bitwert):"},
-    {2, "Monitoring|MonitorSubfolders", "Unterordner überwachen"},
-    {2, "Monitoring|TaskRunPauseMonitor", "Überwachung während des Tasks anhalten"},
-    {2, "Monitoring|ChangeCount", "Anzahl Änderungen:"},
-    {2, "Monitoring|IntervalCheckFolder", "Ordner prüfen alle:"},
-    {3, "Email|SendEmailPerProfile", "E-Mail pro Profil senden"},
-    {3, "Email|DontUseOptionEmails", "E-Mail-Empfänger der Optionen nicht benutzen"},
-    {3, "Email|SendEmails", "E-Mail an folgende Empfänger senden"},
-    {3, "Email|EmailAddresses", "Empfänger:"},
-    {3, "Email|SendAttachment", "Anhänge senden"},
-    {3, "Email|AttachmentFiles", "Anhänge:"},
-    {3, "Email|SendProfileActions", "Profil-Aktionen senden"},
-    {3, "Email|EmailSendRule", "Senden:"},
-    {3, "Email|EmailSendLogType", "Protokoll:"},
-    {4, "ExclusionPeriod|Activated", "Ausschlusszeit aktivieren"},
-    {4, "ExclusionPeriod|Type", "Art:"},
-    {4, "ExclusionPeriod|StopTask", "Laufenden Task beenden"},
-    {4, "ExclusionPeriod|TimeStart", "Von:"},
-    {4, "ExclusionPeriod|TimeEnd", "Bis:"},
-    {4, "ExclusionPeriod|WeekDays", "Wochentage:"},
-    {5, "Task|TaskEndAction", "Nach dem Task folgende Aktion ausführen"},
-    {5, "Task|TaskEndActionType", "Aktion:"},
-    {5, "Task|TaskEndActionForce", "Aktion erzwingen"},
-    {6, "Task|TaskStartFolderExist", "Task nur starten, wenn der Ordner erreichbar ist"},
-    {6, "Task|TaskStartFolderExistPath", "Ordner:"},
-    {6, "Task|DisableProfileChain", "Profil-Verkettung nicht anwenden"},
-    {6, "Task|NoFileConflictDialog", "Keine Nachfrage bei Dateikonflikten"},
-    {6, "Task|ShowTaskState", "Task-Status anzeigen"},
-    {6, "Task|ShowInfoAfterTask", "Info nach dem Task anzeigen"},
-    {6, "Task|DelayProfilStart", "Profilstart verzögern"},
-    {6, "Task|WaittimeProfilstart", "Wartezeit (Sekunden):"},
-    {6, "Task|ConfirmTaskstart", "Taskstart bestätigen lassen"},
-    {6, "Task|ConfirmTaskstartWaittime", "Wartezeit der Bestätigung (Sekunden):"},
-    {6, "Task|TaskStartChangeSchedulerWindowState", "Scheduler-Fenster beim Taskstart ändern"},
-    {6, "Task|TaskStartChangeSchedulerWindowStateType", "Fenster beim Start:"},
-    {6, "Task|TaskEndChangeSchedulerWindowState", "Scheduler-Fenster beim Taskende ändern"},
-    {6, "Task|TaskEndChangeSchedulerWindowStateType", "Fenster am Ende:"},
-    {6, "Task|TaskStartShowPopupInfo", "Info beim Taskstart anzeigen"},
-    {6, "Task|TaskEndShowPopupInfo", "Info beim Taskende anzeigen"},
-    {6, "Task|TaskErrorShowPopupInfo", "Info bei Fehlern anzeigen"},
-    {6, "Task|ScreenSaverCancelTask", "Task beim Ende des Bildschirmschoners abbrechen"},
-    {6, "Task|CutLogFile", "Protokoll kürzen"},
-    {6, "Task|CutLogFileDays", "Einträge behalten (Tage):"},
-    {-1, "Task|StartUpExitWindowsType.1", "beim Abmelden"},
-    {-1, "Task|StartUpExitWindowsType.2", "beim Herunterfahren oder Neustarten"},
-    {-1, "profiles.add", "Hinzufügen..."},
-    {-1, "profiles.remove", "Entfernen"},
-    {-1, "profiles.up", "Nach oben"},
-    {-1, "profiles.down", "Nach unten"},
-    {-1, "unreadable", "Die Task-Datei %1 kann nicht gelesen werden und wird nicht geöffnet: %2"},
-    {-1, "missing", "Die Task-Datei %1 wurde nicht gefunden."},
-    {-1, "notsaved", "Der Task konnte nicht gespeichert werden: %1"},
-    {-1, "title", "Task-Eigenschaften"},
+    {0, "Task|Name", 1976, "Task-Name:"},
+    {0, "Task|Activated", 8176, "Task aktiviert"},
+    {0, "Task|Mode", 8177, "Startart:"},
+    {0, "Task|StartDate", 8178, "Startdatum:"},
+    {0, "Task|StartTime", 8179, "Startzeit:"},
+    {0, "Task|EndTime", 8180, "Endzeit:"},
+    {0, "Task|Intervall", 8181, "Intervall:"},
+    {0, "Task|Tolerance", 8182, "Toleranz:"},
+    {0, "Task|WT", 8183, "Wochentage:"},
+    {0, "Task|Weeks", 8184, "Kalenderwochen:"},
+    {0, "Task|Months", 8185, "Monate:"},
+    {0, "Task|MonthDays", 8186, "Tage des Monats:"},
+    {0, "Task|MonthWeekdays", 8187, "Wochentage des Monats:"},
+    {0, "Task|StartUpWindowsStartOncePerDay", 8188, "Nur einmal am Tag starten"},
+    {0, "Task|StartUpExitWindowsType", 8189, "Windows-Ende:"},
+    {0, "Task|LWV", 8190, "Verbindung:"},
+    {0, "Task|RunTaskIfLastStartOlderThan", 8191, "Task sofort starten, wenn der letzte Start älter ist als"},
+    {0, "Task|RunTaskIfLastStartOlderThanDays", 8192, "Tage:"},
+    {2, "Monitoring|Folder", 3128, "Ordner:"},
+    {2, "Monitoring|Folder2", 8196, "Zweiter Ordner:"},
+    {2, "Monitoring|Flags", 8197, "Überwachte Änderungen (Bitwert):"},
+    {2, "Monitoring|MonitorSubfolders", 8198, "Unterordner überwachen"},
+    {2, "Monitoring|TaskRunPauseMonitor", 8199, "Überwachung während des Tasks anhalten"},
+    {2, "Monitoring|ChangeCount", 0, "Anzahl Änderungen:"},
+    {2, "Monitoring|IntervalCheckFolder", 0, "Ordner prüfen alle:"},
+    {3, "Email|SendEmailPerProfile", 0, "E-Mail pro Profil senden"},
+    {3, "Email|DontUseOptionEmails", 0, "E-Mail-Empfänger der Optionen nicht benutzen"},
+    {3, "Email|SendEmails", 0, "E-Mail an folgende Empfänger senden"},
+    {3, "Email|EmailAddresses", 3040, "Empfänger:"},
+    {3, "Email|SendAttachment", 0, "Anhänge senden"},
+    {3, "Email|AttachmentFiles", 0, "Anhänge:"},
+    {3, "Email|SendProfileActions", 0, "Profil-Aktionen senden"},
+    {3, "Email|EmailSendRule", 0, "Senden:"},
+    {3, "Email|EmailSendLogType", 0, "Protokoll:"},
+    {4, "ExclusionPeriod|Activated", 8142, "Ausschlusszeit aktivieren"},
+    {4, "ExclusionPeriod|Type", 0, "Art:"},
+    {4, "ExclusionPeriod|StopTask", 8144, "Laufenden Task beenden"},
+    {4, "ExclusionPeriod|TimeStart", 0, "Von:"},
+    {4, "ExclusionPeriod|TimeEnd", 0, "Bis:"},
+    {4, "ExclusionPeriod|WeekDays", 8183, "Wochentage:"},
+    {5, "Task|TaskEndAction", 0, "Nach dem Task folgende Aktion ausführen"},
+    {5, "Task|TaskEndActionType", 0, "Aktion:"},
+    {5, "Task|TaskEndActionForce", 3945, "Aktion erzwingen"},
+    {6, "Task|TaskStartFolderExist", 0, "Task nur starten, wenn der Ordner erreichbar ist"},
+    {6, "Task|TaskStartFolderExistPath", 3128, "Ordner:"},
+    {6, "Task|DisableProfileChain", 0, "Profil-Verkettung nicht anwenden"},
+    {6, "Task|NoFileConflictDialog", 0, "Keine Nachfrage bei Dateikonflikten"},
+    {6, "Task|ShowTaskState", 0, "Task-Status anzeigen"},
+    {6, "Task|ShowInfoAfterTask", 0, "Info nach dem Task anzeigen"},
+    {6, "Task|DelayProfilStart", 0, "Profilstart verzögern"},
+    {6, "Task|WaittimeProfilstart", 0, "Wartezeit (Sekunden):"},
+    {6, "Task|ConfirmTaskstart", 0, "Taskstart bestätigen lassen"},
+    {6, "Task|ConfirmTaskstartWaittime", 0, "Wartezeit der Bestätigung (Sekunden):"},
+    {6, "Task|TaskStartChangeSchedulerWindowState", 0, "Scheduler-Fenster beim Taskstart ändern"},
+    {6, "Task|TaskStartChangeSchedulerWindowStateType", 0, "Fenster beim Start:"},
+    {6, "Task|TaskEndChangeSchedulerWindowState", 0, "Scheduler-Fenster beim Taskende ändern"},
+    {6, "Task|TaskEndChangeSchedulerWindowStateType", 0, "Fenster am Ende:"},
+    {6, "Task|TaskStartShowPopupInfo", 0, "Info beim Taskstart anzeigen"},
+    {6, "Task|TaskEndShowPopupInfo", 0, "Info beim Taskende anzeigen"},
+    {6, "Task|TaskErrorShowPopupInfo", 0, "Info bei Fehlern anzeigen"},
+    {6, "Task|ScreenSaverCancelTask", 0, "Task beim Ende des Bildschirmschoners abbrechen"},
+    {6, "Task|CutLogFile", 0, "Protokoll kürzen"},
+    {6, "Task|CutLogFileDays", 0, "Einträge behalten (Tage):"},
+    {-1, "Task|StartUpExitWindowsType.1", 8168, "beim Abmelden"},
+    {-1, "Task|StartUpExitWindowsType.2", 8169, "beim Herunterfahren oder Neustarten"},
+    {-1, "profiles.add", 8170, "Hinzufügen..."},
+    {-1, "profiles.remove", 3587, "Entfernen"},
+    {-1, "profiles.up", 8171, "Nach oben"},
+    {-1, "profiles.down", 8172, "Nach unten"},
+    {-1, "unreadable", 8173, "Die Task-Datei %1 kann nicht gelesen werden und wird nicht geöffnet: %2"},
+    {-1, "missing", 8174, "Die Task-Datei %1 wurde nicht gefunden."},
+    {-1, "notsaved", 8175, "Der Task konnte nicht gespeichert werden: %1"},
+    {-1, "title", 6706, "Task-Eigenschaften"},
 };
 // clang-format on
 
@@ -124,7 +132,7 @@ QString caption(const char* id)
 {
     for (const Caption& c : kCaptions)
         if (qstrcmp(c.Id, id) == 0)
-            return QString::fromUtf8(c.Text);
+            return TL(c.TextId, QString::fromUtf8(c.Text));
     return QString::fromLatin1(id);
 }
 
@@ -142,32 +150,34 @@ QStringList listOf(const QString& id)
     if (id == u"Task|Mode") {
         QStringList out;
         for (int m = 0; m <= 13; ++m)
-            out << StartModeName(m);
+            out << TaskStartModeText(m);
         return out;
     }
     if (id == u"Email|EmailSendRule")
-        return {QStringLiteral("E-Mail immer senden"), QStringLiteral("E-Mail nur bei Fehlern senden"),
-                QStringLiteral("E-Mail nur bei Änderungen senden"),
-                QStringLiteral("E-Mail nur bei Fehlern sowie Änderungen senden"),
-                QStringLiteral("E-Mail nur bei Fehlern oder Änderungen senden"),
-                QStringLiteral("E-Mail nur senden, wenn keine Änderungen durchgeführt wurden")};
+        return {TL(2253, QStringLiteral("E-Mail immer senden")), TL(2254, QStringLiteral("E-Mail nur bei Fehlern senden")),
+                TL(2255, QStringLiteral("E-Mail nur bei Änderungen senden")),
+                TL(2256, QStringLiteral("E-Mail nur bei Fehlern sowie Änderungen senden")),
+                TL(2257, QStringLiteral("E-Mail nur bei Fehlern oder Änderungen senden")),
+                TL(6310, QStringLiteral("E-Mail nur senden, wenn keine Änderungen durchgeführt wurden"))};
     if (id == u"Email|EmailSendLogType")
-        return {QStringLiteral("Protokoll als Text in der E-Mail und als Anhang senden"),
-                QStringLiteral("Protokoll nur als Text in der E-Mail senden"),
-                QStringLiteral("Protokoll nur als Anhang senden")};
+        return {TL(8193, QStringLiteral("Protokoll als Text in der E-Mail und als Anhang senden")),
+                TL(8194, QStringLiteral("Protokoll nur als Text in der E-Mail senden")),
+                TL(8195, QStringLiteral("Protokoll nur als Anhang senden"))};
     if (id == u"Task|TaskEndActionType")
         return EndActionTexts();
     if (id == u"Task|TaskStartChangeSchedulerWindowStateType" || id == u"Task|TaskEndChangeSchedulerWindowStateType")
-        return {QStringLiteral("Normal"), QStringLiteral("Minimiert"), QStringLiteral("Maximiert")};
+        return {TL(1028, QStringLiteral("Normal")), TL(3501, QStringLiteral("Minimiert")),
+                TL(3502, QStringLiteral("Maximiert"))};
     return {};
 }
 
 // The labels of a mask's positions.
 QStringList maskLabels(const TaskEditorField& f, int* columns)
 {
-    static const QStringList days = {QStringLiteral("Mo"), QStringLiteral("Di"), QStringLiteral("Mi"),
-                                     QStringLiteral("Do"), QStringLiteral("Fr"), QStringLiteral("Sa"),
-                                     QStringLiteral("So")};
+    const QStringList days = {TL(1266, QStringLiteral("Mo")), TL(1267, QStringLiteral("Di")),
+                              TL(1268, QStringLiteral("Mi")), TL(1269, QStringLiteral("Do")),
+                              TL(1270, QStringLiteral("Fr")), TL(1271, QStringLiteral("Sa")),
+                              TL(1272, QStringLiteral("So"))};
     QStringList out;
     *columns = 7;
     if (f.Length == 7)
@@ -286,8 +296,8 @@ QVariant editorValue(QWidget* w, const TaskEditorField& f)
 QStringList frmSchedulerTask::PageTitles()
 {
     QStringList out;
-    for (const char* t : kPageTitles)
-        out << QString::fromUtf8(t);
+    for (const auto& t : kPageTitles)
+        out << TL(t.Id, QString::fromUtf8(t.German));
     return out;
 }
 
@@ -362,7 +372,7 @@ void frmSchedulerTask::build()
         auto* page = new QWidget(scroll);
         forms.append(new QFormLayout(page));
         scroll->setWidget(page);
-        m_pages->addTab(scroll, QString::fromUtf8(kPageTitles[p]));
+        m_pages->addTab(scroll, TL(kPageTitles[p].Id, QString::fromUtf8(kPageTitles[p].German)));
     }
     for (const TaskEditorField& f : TaskEditorFields()) {
         const QString id = f.Id();

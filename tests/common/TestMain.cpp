@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    PinTimeZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DORADER_DATA", testing_support::DataFolder().toUtf8());
@@ -21,6 +22,11 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(home));
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(variable);
+    // The programs the tests start choose their language from the desktop's
+    // when none is stored: they speak German, the texts the tests expect,
+    // whatever this machine's language (the tests of the language choice set
+    // their own).
+    qputenv("LANGUAGE", "de");
     EnsureRuntimeFolder();
     SilenceWindowManagerNotes();
     InstallProgramServices();

@@ -9,6 +9,7 @@
 
 #include "ProfileFixtures.h"
 #include "Screenshot.h"
+#include "ShippedLanguage.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
@@ -888,6 +889,17 @@ TEST_F(frmPETest, TheFirstActivationChecksTheCopyRules)
     EXPECT_EQ(w->Values().Int(QStringLiteral("chkOptKopierregeln(4)")), 0);
     EXPECT_FALSE(w->Control(QStringLiteral("chkOptKopierregeln(4)"))->isEnabled());
     EXPECT_TRUE(w->Control(QStringLiteral("chkOptStandard(10)"))->isEnabled());
+    w->cmdMain_Click(1);
+}
+
+// The editor in English, for a person to look at.
+TEST_F(frmPETest, PictureInEnglish)
+{
+    testing_support::ShippedLanguageScope english(9);
+    auto w = open(write(QStringLiteral("Sync.v4p"), scrambledFixture(kSyncProfile)));
+    w->show();
+    w->Form_Activate();
+    EXPECT_FALSE(SaveScreenshot(w.get(), QStringLiteral("frmPE_eng")).isEmpty());
     w->cmdMain_Click(1);
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "ShippedLanguage.h"
 
 #include "copyrun/ReportModel.h"
 #include "core/ProgramPaths.h"
@@ -135,6 +136,15 @@ protected:
     ReportPane* pane = nullptr;
     int file = 0;
 };
+
+// The copy preview with its report in English, for a person to look at.
+TEST_F(ReportPaneWithPreview, ScreenshotInEnglish)
+{
+    testing_support::ShippedLanguageScope english(9);
+    open();
+    showEntry();
+    EXPECT_FALSE(testing_support::SaveScreenshot(window.get(), QStringLiteral("report-pane-eng")).isEmpty());
+}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/RozodUzarPane.h"
 #include "Screenshot.h"
+#include "ShippedLanguage.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -885,6 +886,20 @@ TEST_F(MainWindowTest, ScreenshotsOfEveryViewInLightAndDarkMode)
     }
     Options().ThemeDarkMode = false;
     putSetting("Options", "ThemeDarkMode", "0");
+}
+
+// The window in each shipped language, for a person to look at.
+TEST_F(MainWindowTest, ScreenshotsInEachShippedLanguage)
+{
+    for (long language : {9, 10, 12, 16, 19}) {
+        testing_support::ShippedLanguageScope scope(language);
+        auto w = open();
+        w->resize(1004, 722);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(testing_support::SaveScreenshot(w.get(), QStringLiteral("mainwindow-%1")
+                                                                  .arg(LanguageFileName(language).mid(5, 3)))
+                         .isEmpty());
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "../system/LocalServer.h"
 #include "OptionsDialogTesting.h"
 #include "Screenshot.h"
+#include "ShippedLanguage.h"
 #include "SettingsEntries.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -835,6 +836,14 @@ TEST_F(frmMainOptionsTest, TheExpandOptionsExcludeEachOther)
     EXPECT_TRUE(dlg->m_bOptionsChanged);
     dlg->cmdSpeichern_Click();
     EXPECT_FALSE(Options().ReportExpandActions);
+}
+
+// The dialog in English, for a person to look at.
+TEST_F(frmMainOptionsTest, PictureInEnglish)
+{
+    testing_support::ShippedLanguageScope english(9);
+    auto dlg = open(1);
+    EXPECT_FALSE(SaveScreenshot(dlg.get(), QStringLiteral("options_eng")).isEmpty());
 }
 
 } // namespace

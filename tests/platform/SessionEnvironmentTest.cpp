@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -117,4 +118,38 @@ TEST(WindowManagerNotes, OnlyThoseNotesAreDropped)
     EXPECT_EQ(caught(), (QStringList{"This plugin does not support propagateSizeHints() for this window",
                                      "This plugin does not support grabbing the keyboard",
                                      "This plugin does not support raise()"}));
+}
+
+namespace {
+// The local wall clock of a few moments across a year, as the C library
+// gives it under the TZ in force.
+QList<QList<long>> wallClocks()
+{
+    ::tzset();
+    QList<QList<long>> clocks;
+    for (time_t t = 1767225600; t < 1767225600 + 366 * 86400; t += 86400 * 29 + 3607) {
+        struct tm tm {};
+        ::localtime_r(&t, &tm);
+        clocks.append({tm.tm_year, tm.tm_yday, tm.tm_hour, tm.tm_min, tm.tm_isdst, tm.tm_gmtoff});
+    }
+    return clocks;
+}
+} // namespace
+
+TEST(TimeZoneFile, AnUnsetZoneBecomesTheMachineFileAndAGivenOneStays)
+{
+    struct Case {
+        const char* given; // nullptr: unset
+        const char* after;
+    } cases[] = {{nullptr, ":/etc/localtime"}, {"", ""}, {"Europe/Berlin", "Europe/Berlin"}, {"UTC", "UTC"}};
+    for (const Case& c : cases) {
+        const VariableScope tz("TZ", c.given ? QByteArray(c.given) : QByteArray(), c.given != nullptr);
+        const QList<QList<long>> before = wallClocks();
+        PinTimeZoneFile();
+        EXPECT_TRUE(qEnvironmentVariableIsSet("TZ")) << (c.given ? c.given : "unset");
+        EXPECT_EQ(qgetenv("TZ"), QByteArray(c.after)) << (c.given ? c.given : "unset");
+        // The times shown are those the machine's zone gave before.
+        EXPECT_EQ(wallClocks(), before) << (c.given ? c.given : "unset");
+    }
+    ::tzset();
 }

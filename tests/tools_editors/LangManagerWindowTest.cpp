@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -144,6 +145,33 @@ TEST_F(LangWindow, OpenEditSaveAndClose)
     EXPECT_EQ(w.lvwLogWindow->topLevelItem(w.lvwLogWindow->topLevelItemCount() - 1)->foreground(2).color(),
               QColor(255, 0, 0));
     EXPECT_FALSE(enabled(w, 1));
+}
+
+// A save that cannot be written keeps the changes: opening another file or
+// closing this one stops, and the text stays marked changed.
+TEST_F(LangWindow, AFailedSaveKeepsTheFileOpenWithItsChanges)
+{
+    const QString fre = folder + QStringLiteral("/lang_fre.txt");
+    frmLangManager w;
+    w.show();
+    w.Lang_LoadFile(fre);
+    QTest::keyClicks(w.rtfLang, QStringLiteral("X"));
+    // A folder in the file's place: no replacement can be renamed there.
+    ASSERT_TRUE(QFile::remove(fre));
+    ASSERT_TRUE(QDir().mkpath(fre));
+    answer = MsgBoxResult::Yes;
+    EXPECT_EQ(w.Lang_SaveTextFile(false), MsgBoxResult::Cancel);
+    for (const auto& step : {std::function<void()>([&] { w.Lang_LoadFile(folder + QStringLiteral("/lang_eng.txt")); }),
+                             std::function<void()>([&] { w.Lang_CloseFile(true); })}) {
+        step();
+        EXPECT_EQ(w.Lang_GetLangFileFromTextBox(false, false), fre);
+        EXPECT_TRUE(w.rtfLang->toPlainText().startsWith(u'X'));
+        EXPECT_TRUE(w.rtfLang->document()->isModified());
+        EXPECT_TRUE(logTexts(w).last().startsWith(QStringLiteral("Die Sprachdatei 'lang_fre.txt' konnte nicht gespeichert")))
+            << logTexts(w).last().toStdString();
+    }
+    QDir(fre).removeRecursively();
+    answer = MsgBoxResult::No;
 }
 
 TEST_F(LangWindow, ClosingAsksKeepsOrSavesAndStoresTheSettings)

@@ -1,8 +1,10 @@
 // The text viewer window: its three states and the deleted state, the moves
 // between them by "Speichern unter" and "Löschen", saves that fail, the close
 // question, zoom and font kept as texts, a file in another encoding, the
-// opener's search text, printing to PDF and the window in both themes.
+// opener's search text, printing to PDF and the window in both themes; the
+// read-only view of a long log and of a huge line, and the switch to editing.
 #include "tools/textviewer/frmTextEditor.h"
+#include "tools/textviewer/PlainTextView.h"
 
 #include "DarkModeScope.h"
 #include "ModalDriver.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,8 +162,8 @@ TEST_F(frmTextEditorTest, ReadOnlyLogThenSaveAsThenDelete)
     EXPECT_EQ(w->PathBoxText(), log);
     EXPECT_EQ(w->StatusLeft(), log + u' ');
     EXPECT_EQ(w->StatusRight(), QStringLiteral("108 Bytes  "));
-    QTest::keyClicks(w->rtfLog, QStringLiteral("xyz"));
-    EXPECT_FALSE(w->rtfLog->document()->isModified());
+    QTest::keyClicks(w->rtfLog->currentWidget(), QStringLiteral("xyz"));
+    EXPECT_FALSE(w->rtfLog->isModified());
 
     // "Speichern unter": the file's folder and its extension as the filter.
     const QString copy = dir.filePath(QStringLiteral("kopie.log"));
@@ -179,11 +182,11 @@ TEST_F(frmTextEditorTest, ReadOnlyLogThenSaveAsThenDelete)
     EXPECT_EQ(ReadAll(copy), ReadAll(log)); // UTF-16LE without mark, as it came
 
     // An edit, then "Speichern": written, the flag cleared.
-    w->rtfLog->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w->rtfLog, QStringLiteral("18:03 - Neu"));
-    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    w->rtfLog->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->rtfLog->editor(), QStringLiteral("18:03 - Neu"));
+    EXPECT_TRUE(w->rtfLog->isModified());
     w->cbrMain_Execute(101);
-    EXPECT_FALSE(w->rtfLog->document()->isModified());
+    EXPECT_FALSE(w->rtfLog->isModified());
     EXPECT_TRUE(testing_support::FromUtf16Le(ReadAll(copy)).endsWith(QStringLiteral("Ende\r\n18:03 - Neu")));
 
     // "Löschen": no keeps everything, yes empties the window for good.
@@ -214,7 +217,7 @@ TEST_F(frmTextEditorTest, ShowLogFileOpensTheViewerReadOnlyWithTheSearch)
         seen = true;
         EXPECT_EQ(w->m_sDatei, log);
         EXPECT_TRUE(w->rtfLog->isReadOnly());
-        EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Ende"));
+        EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("Ende"));
         w->close();
     });
     Show_LogFile(log, true, true, nullptr, QStringLiteral("Ende"));
@@ -279,15 +282,15 @@ TEST_F(frmTextEditorTest, FailedSavesSaySoAndKeepTheState)
     WriteAll(file, QByteArray("alt\r\n"));
     auto w = open(file, false);
     EXPECT_EQ(w->FileForm(), TextFileForm::Utf8);
-    w->rtfLog->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w->rtfLog, QStringLiteral("neu"));
+    w->rtfLog->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->rtfLog->editor(), QStringLiteral("neu"));
     setWritable(folder, false);
 
     w->cbrMain_Execute(101);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file)));
     EXPECT_GT(boxes[0].size(), QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file).size());
-    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_TRUE(w->rtfLog->isModified());
     EXPECT_EQ(ReadAll(file), QByteArray("alt\r\n"));
 
     // "Speichern unter" into the locked folder: the window stays as it was.
@@ -297,7 +300,7 @@ TEST_F(frmTextEditorTest, FailedSavesSaySoAndKeepTheState)
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_EQ(w->m_sDatei, file);
     EXPECT_EQ(w->PathBoxText(), file);
-    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_TRUE(w->rtfLog->isModified());
     EXPECT_FALSE(QFile::exists(other));
 
     // Closing with "yes" and a save that fails keeps the window open.
@@ -321,13 +324,13 @@ TEST_F(frmTextEditorTest, SaveOntoAFullFileSystemKeepsTheOldFile)
     const QString file = folder + QStringLiteral("/klein.txt");
     WriteAll(file, Utf16Le(QStringLiteral("klein")));
     auto w = open(file, false);
-    w->rtfLog->moveCursor(QTextCursor::End);
-    w->rtfLog->insertPlainText(QString(100000, u'x'));
+    w->rtfLog->editor()->moveCursor(QTextCursor::End);
+    w->rtfLog->editor()->insertPlainText(QString(100000, u'x'));
     w->cbrMain_Execute(101);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: ").arg(file)))
         << boxes[0].toStdString();
-    EXPECT_TRUE(w->rtfLog->document()->isModified());
+    EXPECT_TRUE(w->rtfLog->isModified());
     EXPECT_EQ(ReadAll(file), Utf16Le(QStringLiteral("klein")));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("klein.txt")});
     answer = MsgBoxResult::No;
@@ -343,7 +346,7 @@ TEST_F(frmTextEditorTest, CloseQuestionAndStoredSettings)
         EXPECT_EQ(w->TextFont().family(), QStringLiteral("DejaVu Serif"));
         EXPECT_DOUBLE_EQ(w->TextFont().pointSizeF(), 9.75);
         EXPECT_DOUBLE_EQ(w->rtfLog->font().pointSizeF(), 4.875);
-        QTest::keyClicks(w->rtfLog, QStringLiteral("x"));
+        QTest::keyClicks(w->rtfLog->editor(), QStringLiteral("x"));
 
         answer = MsgBoxResult::Cancel;
         w->close();
@@ -382,7 +385,7 @@ TEST_F(frmTextEditorTest, WordWrapFontSearchJumpsAndCopy)
     auto w = open(log, true, QStringLiteral("fehler"));
     // The opener's search text is found at the first activation.
     EXPECT_EQ(w->SearchBoxText(), QStringLiteral("fehler"));
-    EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Fehler"));
+    EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("Fehler"));
     w->cbrMain_Execute(201);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Fehler"));
 
@@ -390,15 +393,15 @@ TEST_F(frmTextEditorTest, WordWrapFontSearchJumpsAndCopy)
     EXPECT_TRUE(w->Control(1103)->Checked());
     w->cbrMain_Execute(1110);
     w->cbrMain_Execute(1102);
-    EXPECT_FALSE(w->rtfLog->textCursor().hasSelection());
+    EXPECT_FALSE(w->rtfLog->hasSelection());
     w->SetSearchBoxText(QStringLiteral("Ende"));
     w->cbrMain_Execute(1102);
-    EXPECT_EQ(w->rtfLog->textCursor().selectedText(), QStringLiteral("Ende"));
+    EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("Ende"));
     w->cbrMain_Execute(1111);
-    EXPECT_EQ(w->rtfLog->textCursor().position(), w->rtfLog->toPlainText().size());
+    EXPECT_EQ(w->rtfLog->position(), w->rtfLog->toPlainText().size());
     w->SetSearchBoxText(QStringLiteral("Start"));
     w->cbrMain_Execute(1101);
-    EXPECT_EQ(w->rtfLog->textCursor().selectionStart(), 8);
+    EXPECT_EQ(w->rtfLog->selectionStart(), 8);
 
     EXPECT_FALSE(w->WordWrap());
     w->cbrMain_Execute(301);
@@ -434,16 +437,16 @@ TEST_F(frmTextEditorTest, FileInAnotherEncodingIsShownAndSavedBackAsItCame)
     {
         auto w = open(marked, false);
         EXPECT_EQ(w->rtfLog->toPlainText(), QStringLiteral("Übersicht")); // no mark shown
-        w->rtfLog->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w->rtfLog, QStringLiteral("!"));
+        w->rtfLog->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->rtfLog->editor(), QStringLiteral("!"));
         w->cbrMain_Execute(101);
         EXPECT_EQ(ReadAll(marked), QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("Übersicht!")));
         w->close();
     }
     auto w = open(latin, false);
     EXPECT_EQ(w->rtfLog->toPlainText(), QStringLiteral("[Größe]\nWert=1\n"));
-    w->rtfLog->moveCursor(QTextCursor::End);
-    w->rtfLog->insertPlainText(QStringLiteral("Neu=ä\n"));
+    w->rtfLog->editor()->moveCursor(QTextCursor::End);
+    w->rtfLog->editor()->insertPlainText(QStringLiteral("Neu=ä\n"));
     w->cbrMain_Execute(101);
     // The file's CR LF line ends stay, also for the new line.
     EXPECT_EQ(ReadAll(latin), QByteArray("[Gr\xF6\xDF" "e]\r\nWert=1\r\nNeu=\xE4\r\n"));
@@ -482,4 +485,127 @@ TEST_F(frmTextEditorTest, Screenshots)
         testing_support::SaveScreenshot(w.get(), dark ? QStringLiteral("frmTextEditor_dark") : QStringLiteral("frmTextEditor_light"));
         w->close();
     }
+}
+
+namespace {
+
+// A log of 3000 short lines and a last line that runs far to the right.
+QString bigLog()
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("18:%1 - Zeile %2 kopiert\r\n").arg(i % 60, 2, 10, QChar(u'0')).arg(i);
+    return text + QString(400, u'-') + QStringLiteral(" Fehler am Ende");
+}
+
+QString lfText(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+} // namespace
+
+TEST_F(frmTextEditorTest, ReadOnlyViewOfALongLogSearchesJumpsSelectsAndCopies)
+{
+    const QString big = dir.filePath(QStringLiteral("gross.txt"));
+    WriteAll(big, Utf16Le(bigLog()));
+    auto w = open(big, true, QStringLiteral("Zeile 2500 "));
+    PlainTextView* view = w->rtfLog->view();
+    ASSERT_EQ(w->rtfLog->currentWidget(), view);
+    EXPECT_EQ(w->rtfLog->toPlainText(), lfText(bigLog()));
+
+    // The opener's search: the hit is selected and scrolled into view.
+    EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("Zeile 2500 "));
+    EXPECT_GT(view->firstVisibleRow(), 2400);
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->selectionStart()));
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->selectionEnd()));
+
+    // A hit far right on the last line scrolls sideways too.
+    w->SetSearchBoxText(QStringLiteral("Ende"));
+    w->cbrMain_Execute(1102);
+    EXPECT_EQ(w->rtfLog->selectionStart(), w->rtfLog->length() - 4);
+    EXPECT_GT(view->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->selectionEnd()));
+
+    // The jumps: caret at the start and at the end, each line shown.
+    w->cbrMain_Execute(1110);
+    EXPECT_EQ(view->firstVisibleRow(), 0);
+    EXPECT_EQ(w->rtfLog->position(), 0);
+    EXPECT_FALSE(w->rtfLog->hasSelection());
+    w->cbrMain_Execute(1111);
+    EXPECT_EQ(w->rtfLog->position(), w->rtfLog->length());
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->length()));
+    EXPECT_GT(view->firstVisibleRow(), 2900);
+    w->cbrMain_Execute(1110);
+
+    // Selecting the first line with the mouse; "Kopieren" gives CR LF, the
+    // view's own copy key gives the text as the box holds it.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(1, 5));
+    QTest::mouseMove(view->viewport(), QPoint(view->viewport()->width() - 2, 5));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 2, 5));
+    EXPECT_EQ(w->rtfLog->selectedText(), QStringLiteral("18:00 - Zeile 0 kopiert"));
+    w->rtfLog->select(0, 47);
+    w->cbrMain_Execute(201);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("18:00 - Zeile 0 kopiert\r\n18:01 - Zeile 1 kopiert"));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("18:00 - Zeile 0 kopiert\n18:01 - Zeile 1 kopiert"));
+
+    // Keys the view does not use reach the window: Escape closes it.
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(frmTextEditorTest, BecomingEditableKeepsTextSelectionAndTheRowAtTheTop)
+{
+    const QString big = dir.filePath(QStringLiteral("gross.txt"));
+    WriteAll(big, Utf16Le(bigLog()));
+    auto w = open(big, true, QStringLiteral("Zeile 2500 "));
+    // The hit some rows below the top.
+    w->rtfLog->view()->scrollToRow(2490);
+    const qsizetype top = w->rtfLog->view()->firstVisibleRow();
+    ASSERT_EQ(top, 2490);
+    const qsizetype start = w->rtfLog->selectionStart();
+
+    const QString copy = dir.filePath(QStringLiteral("kopie.txt"));
+    answerSaveDialog(copy);
+    w->cbrMain_Execute(102);
+    QPlainTextEdit* editor = w->rtfLog->editor();
+    ASSERT_EQ(w->rtfLog->currentWidget(), editor);
+    EXPECT_EQ(editor->toPlainText(), lfText(bigLog()));
+    EXPECT_EQ(editor->textCursor().selectionStart(), start);
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("Zeile 2500 "));
+    EXPECT_EQ(editor->cursorForPosition(QPoint(0, 0)).blockNumber(), top);
+    EXPECT_TRUE(editor->viewport()->rect().contains(editor->cursorRect()));
+    EXPECT_FALSE(w->rtfLog->isModified());
+    EXPECT_EQ(ReadAll(copy), ReadAll(big));
+
+    // Typing now changes the text, and closing asks.
+    QTest::keyClicks(editor, QStringLiteral("neu "));
+    EXPECT_TRUE(w->rtfLog->isModified());
+    EXPECT_TRUE(w->rtfLog->toPlainText().contains(QStringLiteral("neu ")));
+    answer = MsgBoxResult::No;
+    w->close();
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(frmTextEditorTest, AHugeLineOpensAndItsHitIsShownWithAndWithoutWordWrap)
+{
+    QString line(1000000, u'x');
+    line.replace(999000, 6, QStringLiteral("Fehler"));
+    const QString file = dir.filePath(QStringLiteral("eine.txt"));
+    WriteAll(file, Utf16Le(line + QStringLiteral("\r\n")));
+    auto w = open(file, true, QStringLiteral("Fehler"));
+    PlainTextView* view = w->rtfLog->view();
+    EXPECT_EQ(w->rtfLog->toPlainText(), line + u'\n');
+    EXPECT_EQ(w->rtfLog->selectionStart(), 999000);
+    EXPECT_TRUE(view->isPositionVisible(999000));
+    EXPECT_TRUE(view->isPositionVisible(999006));
+
+    // Wrapped, the row holding the hit runs over many screen lines.
+    w->cbrMain_Execute(301);
+    ASSERT_TRUE(view->wordWrap());
+    w->rtfLog->select(999000, 6);
+    EXPECT_TRUE(view->isPositionVisible(999006));
+    w->cbrMain_Execute(1111);
+    EXPECT_TRUE(view->isPositionVisible(w->rtfLog->length()));
+    w->cbrMain_Execute(1110);
+    EXPECT_EQ(view->firstVisibleRow(), 0);
+    w->close();
 }

@@ -271,8 +271,11 @@ TEST_F(ZipToolTest, SplitArchivesAreRefused)
     EXPECT_TRUE(filesBelow(dest).isEmpty());
     lines.clear();
     ops.ZIP_Show_Info();
+    // Either the facts of all parts or the refusal, never the zeros of a
+    // directory that was not read.
     EXPECT_TRUE(logged(QStringLiteral("Archivtyp: Mehrteilig")) || logged(QStringLiteral("INFO: Die mehrteilige")))
         << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(logged(QStringLiteral("Dateianzahl: 0"))) << lines.join(u'\n').toStdString();
 }
 
 TEST_F(ZipToolTest, HostileEntriesAreSkippedAndNothingLandsOutside)

@@ -108,13 +108,13 @@ TEST_F(MenuDefsTest, EntriesForOneItemAndForSeveral)
 {
     const QString a = dir.filePath("a.txt");
     EXPECT_EQ(texts(ItemMenuEntries({a}, handlers)),
-              QStringList({"Open", "Open with Viewer", "Show in file manager", "Properties"}));
+              QStringList({"Öffnen", "Öffnen mit Viewer", "Im Dateimanager anzeigen", "Eigenschaften"}));
     // A file and a folder: only what takes both, opened by the first of those.
     EXPECT_EQ(texts(ItemMenuEntries({a, dir.filePath("folder")}, handlers)),
-              QStringList({"Open", "Show in file manager", "Properties"}));
+              QStringList({"Öffnen", "Im Dateimanager anzeigen", "Eigenschaften"}));
     EXPECT_EQ(handlers.asked, QStringList({"text/plain", "text/plain", "inode/directory"}));
     handlers.apps.clear();
-    EXPECT_EQ(texts(ItemMenuEntries({a}, handlers)), QStringList({"Show in file manager", "Properties"}));
+    EXPECT_EQ(texts(ItemMenuEntries({a}, handlers)), QStringList({"Im Dateimanager anzeigen", "Eigenschaften"}));
     EXPECT_TRUE(ItemMenuEntries({}, handlers).isEmpty());
 }
 

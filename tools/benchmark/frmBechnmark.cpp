@@ -255,7 +255,7 @@ void frmBechnmark::buildPages()
         cboTestFileSizes = new QComboBox(fraTestFile);
         cboTestFileSizes->setObjectName(QStringLiteral("cboTestFileSizes"));
         cboTestFileSizes->setEditable(true);
-        cboTestFileSizes->setToolTip(QStringLiteral("Dateigrößen müssen durch ein Komma getrennt werden"));
+        cboTestFileSizes->setToolTip(TL(8118, QStringLiteral("Dateigrößen müssen durch ein Komma getrennt werden")));
         cboTestFileSizeFormat = new QComboBox(fraTestFile);
         cboTestFileSizeFormat->setObjectName(QStringLiteral("cboTestFileSizeFormat"));
         cboTestFileSizeFormatRange = new QComboBox(fraTestFile);
@@ -465,6 +465,7 @@ void frmBechnmark::Form_Load()
 {
     setWindowTitle(TL(6519, QStringLiteral("Kopiermethoden-Benchmark")));
     const bool dark = DarkModeOn();
+    // The dark theme of every control (check boxes, option buttons, lists).
     TranslateAllObjects(this, dark);
     if (dark) {
         SetControlBackColor(this, DarkModeColors().DarkBackColor);

@@ -214,7 +214,7 @@ bool Lang_CheckLangLines(const QStringList& lines, bool afterMark, const QString
         ++lineCount;
         const QString line = trimTrailingBlanks(raw);
         if (i == 0 && afterMark) {
-            r.head(TL(0, QStringLiteral("Die erste Zeile steht hinter der Bytereihenfolge-Markierung der Datei und "
+            r.head(TL(8031, QStringLiteral("Die erste Zeile steht hinter der Bytereihenfolge-Markierung der Datei und "
                                         "wird daher nie als Text gelesen; sie muss ein Kommentar sein:")),
                    QString());
             r.line(line);

@@ -141,17 +141,17 @@ bool LangOpenFailureEntry(const LangFileText& read, const QString& path, LangLog
         e.Text = TL(6444, QStringLiteral("Die Sprachdatei '%1' konnte nicht geladen werden: UTF-16-Header fehlt!"), name);
         break;
     case LangOpenResult::OddLength:
-        e.Text = TL(0, QStringLiteral("Die Sprachdatei '%1' konnte nicht geladen werden: Die Anzahl der Bytes ist "
+        e.Text = TL(8025, QStringLiteral("Die Sprachdatei '%1' konnte nicht geladen werden: Die Anzahl der Bytes ist "
                                       "ungerade, die Datei ist kein UTF-16-Text."),
                     name);
         break;
     case LangOpenResult::NotText:
-        e.Text = TL(0, QStringLiteral("Die Sprachdatei '%1' konnte nicht geladen werden: Die Datei enthält "
+        e.Text = TL(8026, QStringLiteral("Die Sprachdatei '%1' konnte nicht geladen werden: Die Datei enthält "
                                       "Binärdaten."),
                     name);
         break;
     case LangOpenResult::Unreadable:
-        e.Text = TL(0, QStringLiteral("Die Sprachdatei '%1' konnte nicht gelesen werden: %2"), name, read.ErrorText);
+        e.Text = TL(8027, QStringLiteral("Die Sprachdatei '%1' konnte nicht gelesen werden: %2"), name, read.ErrorText);
         e.Fehlermeldung = true;
         break;
     }

@@ -312,7 +312,7 @@ bool frmLangManager::Form_QueryUnload()
                 // A save that failed would lose the changes: the window stays
                 // unless the user lets them go.
                 if (rtfLang->document()->isModified()
-                    && MsgBoxW(TL(0, QStringLiteral("Die Sprachdatei '%1' konnte nicht gespeichert werden. Möchten "
+                    && MsgBoxW(TL(8028, QStringLiteral("Die Sprachdatei '%1' konnte nicht gespeichert werden. Möchten "
                                                     "Sie das Fenster trotzdem schließen und die Änderungen "
                                                     "verwerfen?"),
                                   Lang_GetLangFileFromTextBox(true, false)),
@@ -777,11 +777,14 @@ int frmLangManager::Lang_SaveTextFile(bool bAskToSave)
         const QString path = Lang_GetLangFileFromTextBox(false, false);
         if (!WriteLangFile(path, text, &error)) {
             LangLogEntry failed;
-            failed.Text = TL(0, QStringLiteral("Die Sprachdatei '%1' konnte nicht gespeichert werden: %2"),
+            failed.Text = TL(8029, QStringLiteral("Die Sprachdatei '%1' konnte nicht gespeichert werden: %2"),
                              Lang_GetLangFileFromTextBox(true, false), error);
             failed.Fehlermeldung = true;
             logEntry(failed);
-            return; // the changes stay marked
+            // The changes stay marked, and the answer is Cancel, so that
+            // opening or closing a file stops instead of dropping them.
+            answer = MsgBoxResult::Cancel;
+            return;
         }
         LangLogEntry saved;
         saved.Text = TL(6442, QStringLiteral("Die Sprachdatei '%1' wurde gespeichert."),

@@ -54,6 +54,8 @@ public:
 
     // Files (the open file is the path field's text).
     void Lang_LoadFile(const QString& sFile);
+    // 0 nothing to save, Yes saved, No not saved, Cancel cancelled or the
+    // write failed (the text stays marked changed).
     int Lang_SaveTextFile(bool bAskToSave);
     void Lang_CloseFile(bool bAskToSave);
     void Lang_CreateNewLangTxt();

@@ -217,7 +217,7 @@ bool DataImport::Run()
     QDir().mkpath(Paths().DataFolder);
     const QStorageInfo volume(Paths().DataFolder);
     if (volume.isValid() && bytesNeeded > volume.bytesAvailable())
-        return refuse(TL(0, QStringLiteral("Auf dem Laufwerk des Datenordners ist zu wenig Platz frei: %1 Bytes nötig, "
+        return refuse(TL(8006, QStringLiteral("Auf dem Laufwerk des Datenordners ist zu wenig Platz frei: %1 Bytes nötig, "
                                            "%2 Bytes frei"),
                          bytesNeeded, volume.bytesAvailable()));
 

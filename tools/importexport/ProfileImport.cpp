@@ -204,7 +204,7 @@ ProfileImportCounts ImportProfiles(const OldProfileNode& root, const ProfileImpo
                     free = candidate;
             }
             if (free.isEmpty()) {
-                logError(TL(0, QStringLiteral("Die Profilnamen '%1' bis '%2' sind alle vergeben."),
+                logError(TL(8021, QStringLiteral("Die Profilnamen '%1' bis '%2' sind alle vergeben."),
                             node->Text + QStringLiteral(".v4p"), node->Text + QStringLiteral(" (100).v4p")));
                 continue;
             }

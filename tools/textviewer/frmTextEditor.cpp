@@ -24,12 +24,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPrinter>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextBlock>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -97,13 +94,9 @@ void frmTextEditor::Form_Load()
     SetThemedIcons(m_images, kIcons);
     cbrMain = new CommandBars(this, QStringLiteral("cbrMain"));
     layout->addWidget(cbrMain->Host());
-    rtfLog = new QPlainTextEdit(cbrMain->Host());
+    rtfLog = new TextViewerBox(cbrMain->Host());
     rtfLog->setObjectName(QStringLiteral("rtfLog"));
     rtfLog->setFrameShape(QFrame::NoFrame);
-    rtfLog->setUndoRedoEnabled(false);
-    rtfLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    rtfLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    rtfLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cbrMain->Host()->setCentralWidget(rtfLog);
     m_font = QFont(kDesignFont);
     m_font.setPointSizeF(kDesignFontSize);
@@ -239,7 +232,7 @@ void frmTextEditor::SetZoomFactor(double zoom)
 }
 
 QFont frmTextEditor::TextFont() const { return m_font; }
-bool frmTextEditor::WordWrap() const { return rtfLog->lineWrapMode() != QPlainTextEdit::NoWrap; }
+bool frmTextEditor::WordWrap() const { return rtfLog->wordWrap(); }
 
 void frmTextEditor::darkText()
 {
@@ -297,8 +290,8 @@ void frmTextEditor::ShowFileAndSize(const QString& path, bool load)
             StatusbarSetTextLeft(TL(5682, QStringLiteral("Datei '%1' wird geladen..."), path));
             // The hourglass and the locked redraw end also when the load fails.
             struct Busy {
-                QPlainTextEdit* Box;
-                Busy(QPlainTextEdit* box) : Box(box) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+                QWidget* Box;
+                Busy(QWidget* box) : Box(box) { QApplication::setOverrideCursor(Qt::WaitCursor); }
                 ~Busy()
                 {
                     Box->setUpdatesEnabled(true);
@@ -314,9 +307,12 @@ void frmTextEditor::ShowFileAndSize(const QString& path, bool load)
                 read = LoadTextFile(path, loaded, reason);
                 if (read) {
                     rtfLog->setUpdatesEnabled(false);
-                    rtfLog->setPlainText(loaded.Text);
                     m_form = loaded.Form;
                     m_lineEnd = LineEndOf(loaded.Text);
+                    // A read-only box shows the text without building an
+                    // editable document for it.
+                    rtfLog->setReadOnly(m_bOpenLocked);
+                    rtfLog->setPlainText(std::move(loaded.Text));
                 }
             }
             QCoreApplication::processEvents();
@@ -326,9 +322,8 @@ void frmTextEditor::ShowFileAndSize(const QString& path, bool load)
                 cannotOpen();
                 return;
             }
-            rtfLog->setReadOnly(m_bOpenLocked);
             darkText();
-            rtfLog->document()->setModified(false);
+            rtfLog->setModified(false);
         }
         m_FilePathBox->SetEditText(path);
         StatusbarSetTextLeft(path);
@@ -352,16 +347,12 @@ void frmTextEditor::SearchText(bool forward)
         options.MatchCase = Control(CmdMatchCase)->Checked();
         options.WholeWord = Control(CmdWholeWord)->Checked();
         options.WrapAround = Control(CmdWrapAround)->Checked();
-        QTextCursor cursor = rtfLog->textCursor();
-        TextSelection selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
-        if (!cursor.hasSelection())
-            selection = {cursor.position(), 0};
+        TextSelection selection{rtfLog->selectionStart(), rtfLog->selectionEnd() - rtfLog->selectionStart()};
+        if (!rtfLog->hasSelection())
+            selection = {rtfLog->position(), 0};
         if (!SearchTextStep(rtfLog->toPlainText(), SearchBoxText(), forward, options, selection))
             return;
-        cursor.setPosition(int(selection.Start));
-        cursor.setPosition(int(selection.Start + selection.Length), QTextCursor::KeepAnchor);
-        rtfLog->setTextCursor(cursor);
-        rtfLog->ensureCursorVisible();
+        rtfLog->select(selection.Start, selection.Length);
     });
 }
 
@@ -382,7 +373,7 @@ bool frmTextEditor::File_Save()
         if (m_sDatei.isEmpty() || !writeText(m_sDatei, m_form))
             return;
         ShowFileAndSize(m_sDatei, false);
-        rtfLog->document()->setModified(false);
+        rtfLog->setModified(false);
         saved = true;
     });
     return saved;
@@ -413,7 +404,7 @@ void frmTextEditor::File_SaveAs()
         m_form = form;
         m_sDatei = name;
         ShowFileAndSize(m_sDatei, false);
-        rtfLog->document()->setModified(false);
+        rtfLog->setModified(false);
         rtfLog->setReadOnly(false);
         m_bOpenLocked = false;
         SetMenuEnabled();
@@ -446,7 +437,7 @@ void frmTextEditor::File_Delete()
         m_bOpenLocked = true;
         m_FilePathBox->SetEditText(QString());
         rtfLog->setReadOnly(true);
-        rtfLog->document()->setModified(false);
+        rtfLog->setModified(false);
         StatusbarSetTextLeft(QString());
         m_statusLeft->clear();
         StatusbarSetTextRight(QString());
@@ -466,15 +457,13 @@ void frmTextEditor::File_Print()
                                nullptr, flags))
             return;
         // The text prints in black on white whatever the window shows.
-        std::unique_ptr<QTextDocument> copy(rtfLog->document()->clone());
-        copy->setDefaultFont(rtfLog->font());
-        copy->print(printer.get());
+        rtfLog->print(printer.get());
     });
 }
 
 void frmTextEditor::Text_Copy()
 {
-    const QString selected = rtfLog->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    const QString selected = rtfLog->selectedText().replace(u'\n', QStringLiteral("\r\n"));
     if (!selected.isEmpty())
         ClipboardSetText(selected, true);
 }
@@ -484,12 +473,12 @@ void frmTextEditor::Text_WordWrap()
     TrapErrors(QStringLiteral("Text_WordWrap"), kModule, [&] {
         rtfLog->setUpdatesEnabled(false);
         const bool on = !WordWrap();
-        rtfLog->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        rtfLog->setWordWrap(on);
         Control(CmdWordWrap)->SetChecked(on);
         if (DarkModeOn())
             SetWindowThemeDarkExplorer(rtfLog);
         rtfLog->setUpdatesEnabled(true);
-        rtfLog->document()->setModified(false);
+        rtfLog->setModified(false);
     });
 }
 
@@ -510,7 +499,7 @@ void frmTextEditor::SelectTextFont()
         m_font.setBold(false);
         applyFont();
         darkText();
-        rtfLog->document()->setModified(false);
+        rtfLog->setModified(false);
         rtfLog->setUpdatesEnabled(true);
     });
 }
@@ -520,12 +509,12 @@ void frmTextEditor::SetTextWithoutFile(const QString& text, const QString& capti
     m_sDatei.clear();
     m_bOpenLocked = true;
     m_IsFileUnicode = true;
+    rtfLog->setReadOnly(true);
     rtfLog->setPlainText(text);
     m_lineEnd = LineEndOf(text);
     darkText();
     setWindowTitle(caption);
-    rtfLog->setReadOnly(true);
-    rtfLog->document()->setModified(false);
+    rtfLog->setModified(false);
 }
 
 void frmTextEditor::cbrMain_Execute(int id)
@@ -558,10 +547,7 @@ void frmTextEditor::cbrMain_Execute(int id)
         case CmdWrapAround: Control(id)->SetChecked(!Control(id)->Checked()); break;
         case CmdFirstLine:
         case CmdLastLine: {
-            QTextCursor cursor = rtfLog->textCursor();
-            cursor.movePosition(id == CmdFirstLine ? QTextCursor::Start : QTextCursor::End);
-            rtfLog->setTextCursor(cursor);
-            rtfLog->ensureCursorVisible();
+            rtfLog->select(id == CmdFirstLine ? 0 : rtfLog->length(), 0);
             break;
         }
         default: break;
@@ -582,7 +568,7 @@ bool frmTextEditor::Form_QueryUnload()
 {
     bool close = false;
     const bool ran = TrapErrors(QStringLiteral("Form_QueryUnload"), kModule, [&] {
-        if (rtfLog->document()->isModified() && !m_sDatei.isEmpty()) {
+        if (rtfLog->isModified() && !m_sDatei.isEmpty()) {
             const int answer = ask(TL(2238, QStringLiteral("Der Text in der Datei '%1' wurde geändert."), m_sDatei)
                                            + QStringLiteral("\r\n\r\n")
                                            + TL(2242, QStringLiteral("Sollen die Änderungen gespeichert werden?")),

@@ -13,6 +13,7 @@
 // A file keeps the encoding it was read in (tools/textviewer/TextViewerLogic.h).
 // A save that fails says so (text 5086 with the system's reason), keeps the
 // changed flag and, for "Speichern unter", leaves the window as it was.
+#include "tools/textviewer/TextViewerBox.h"
 #include "tools/textviewer/TextViewerLogic.h"
 
 #include <QDialog>
@@ -22,7 +23,6 @@ class CommandBarControl;
 class CommandBars;
 class CommandBarsImageManager;
 class QLabel;
-class QPlainTextEdit;
 
 class frmTextEditor : public QDialog {
     Q_OBJECT
@@ -36,7 +36,7 @@ public:
     QString m_SearchString;
     bool m_IsFileUnicode = false;
 
-    QPlainTextEdit* rtfLog = nullptr;
+    TextViewerBox* rtfLog = nullptr;
     CommandBars* cbrMain = nullptr;
 
     // The command ids of the bars, dispatched by cbrMain_Execute.

@@ -28,7 +28,7 @@ QString Sha256OfRegularFile(const QString& path, QString* error)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *error = TL(0, QStringLiteral("keine gewöhnliche Datei"));
+        *error = TL(8053, QStringLiteral("keine gewöhnliche Datei"));
         return {};
     }
     QFile file;
@@ -50,15 +50,15 @@ bool StartUpdateInstaller(CommandRunner& runner, QString* why)
     const UpdateHandOver h = PendingUpdateInstall();
     PendingUpdateInstall() = {};
     if (h.UpdateInstallMode != 1 && h.UpdateInstallMode != 2) {
-        *why = TL(0, QStringLiteral("Kein Update zu installieren."));
+        *why = TL(8041, QStringLiteral("Kein Update zu installieren."));
         return false;
     }
     QString error;
     const QString sum = Sha256OfRegularFile(h.UpdateInstallerFile, &error);
     if (sum.isEmpty() || h.UpdateInstallerSha256.isEmpty() || sum != h.UpdateInstallerSha256) {
         *why = sum.isEmpty()
-                   ? TL(0, QStringLiteral("Das Update '%1' wird nicht installiert: %2"), h.UpdateInstallerFile, error)
-                   : TL(0, QStringLiteral("Das Update '%1' wird nicht installiert: die Datei passt nicht mehr zu ihrer Prüfsumme."),
+                   ? TL(8008, QStringLiteral("Das Update '%1' wird nicht installiert: %2"), h.UpdateInstallerFile, error)
+                   : TL(8009, QStringLiteral("Das Update '%1' wird nicht installiert: die Datei passt nicht mehr zu ihrer Prüfsumme."),
                         h.UpdateInstallerFile);
         return false;
     }
@@ -68,6 +68,6 @@ bool StartUpdateInstaller(CommandRunner& runner, QString* why)
                                                      QStringLiteral("--yes"), h.UpdateInstallerFile})
                              : runner.StartDetached(QStringLiteral("xdg-open"), {h.UpdateInstallerFile});
     if (!started)
-        *why = TL(0, QStringLiteral("Das Update '%1' konnte nicht gestartet werden."), h.UpdateInstallerFile);
+        *why = TL(8007, QStringLiteral("Das Update '%1' konnte nicht gestartet werden."), h.UpdateInstallerFile);
     return started;
 }

@@ -68,7 +68,7 @@ bool UpdateSession::downloadText(const QString& address, bool httpsOnly, QString
 bool UpdateSession::GetVersionFromInternet(QString* failText)
 {
     if (m_URL_Version.trimmed().isEmpty()) {
-        *failText = TL(0, QStringLiteral("Es ist keine Adresse für die Versionsprüfung eingestellt "
+        *failText = TL(8036, QStringLiteral("Es ist keine Adresse für die Versionsprüfung eingestellt "
                                          "([Update] \"VersionURL\" der Einstellungsdatei)."));
         return false;
     }
@@ -111,7 +111,7 @@ bool UpdateSession::RunCheck(QString* closing)
     log(TL(1845, QStringLiteral("NEU: Dorader Update %1"), OfferedVersion));
     log(TL(2904, QStringLiteral("Änderungen seit der Version %1:"), InstalledVersion));
     if (m_URL_History.trimmed().isEmpty()) {
-        log(TL(0, QStringLiteral("Es ist keine Adresse für die Änderungsliste eingestellt "
+        log(TL(8037, QStringLiteral("Es ist keine Adresse für die Änderungsliste eingestellt "
                                  "([Update] \"HistoryURL\" der Einstellungsdatei).")));
     } else {
         QString history;
@@ -191,24 +191,24 @@ UpdateSession::DownloadOutcome UpdateSession::DownloadInstaller(const QString& f
         return out;
     };
     if (!plainVersion.match(OfferedVersion).hasMatch())
-        return fail(TL(0, QStringLiteral("Die angebotene Version '%1' besteht nicht nur aus Zahlen und Punkten."),
+        return fail(TL(8030, QStringLiteral("Die angebotene Version '%1' besteht nicht nur aus Zahlen und Punkten."),
                        OfferedVersion));
     const QString folder = ExpandDownloadFolder(folderText);
     m_sDownloadFile = folder + InstallerFileName(OfferedVersion);
     if (m_URL_Download.trimmed().isEmpty())
-        return fail(TL(0, QStringLiteral("Es ist keine Download-Adresse eingestellt "
+        return fail(TL(8038, QStringLiteral("Es ist keine Download-Adresse eingestellt "
                                          "([Update] \"DownloadURL\" der Einstellungsdatei).")));
     if (!isHttps(m_URL_Download))
-        return fail(TL(0, QStringLiteral("Die Download-Adresse '%1' ist keine HTTPS-Adresse; "
+        return fail(TL(8018, QStringLiteral("Die Download-Adresse '%1' ist keine HTTPS-Adresse; "
                                          "ein Update wird nur über HTTPS geladen."),
                        m_URL_Download));
     const QString sumAddress = m_URL_Download.trimmed() + QStringLiteral(".sha256");
     QString sumText;
     if (!downloadText(sumAddress, true, &sumText))
-        return fail(TL(0, QStringLiteral("Die Prüfsumme '%1' konnte nicht geladen werden: %2"), sumAddress, sumText));
+        return fail(TL(8022, QStringLiteral("Die Prüfsumme '%1' konnte nicht geladen werden: %2"), sumAddress, sumText));
     const QString expected = ChecksumFromText(sumText);
     if (expected.isEmpty())
-        return fail(TL(0, QStringLiteral("'%1' enthält keine SHA-256-Prüfsumme."), sumAddress));
+        return fail(TL(8001, QStringLiteral("'%1' enthält keine SHA-256-Prüfsumme."), sumAddress));
 
     if (lexists(m_sDownloadFile)) {
         log(TL(4188, QStringLiteral("Die Download-Datei '%1' ist bereits vorhanden!"), m_sDownloadFile));
@@ -218,7 +218,7 @@ UpdateSession::DownloadOutcome UpdateSession::DownloadInstaller(const QString& f
             out.Ready = true;
             return out;
         }
-        log(TL(0, QStringLiteral("Die vorhandene Datei passt nicht zur Prüfsumme; sie wird gelöscht und neu geladen.")));
+        log(TL(8032, QStringLiteral("Die vorhandene Datei passt nicht zur Prüfsumme; sie wird gelöscht und neu geladen.")));
         if (::unlink(NativeNameBytes(m_sDownloadFile).constData()) != 0)
             return fail(QStringLiteral("DeleteFile ") + QString::fromLocal8Bit(std::strerror(errno)));
     }
@@ -235,7 +235,7 @@ UpdateSession::DownloadOutcome UpdateSession::DownloadInstaller(const QString& f
     QString error;
     const QString actual = Sha256OfRegularFile(part.fileName(), &error);
     if (actual != expected)
-        return fail(TL(0, QStringLiteral("Die Prüfsumme der geladenen Datei stimmt nicht (erwartet %1, erhalten %2)."),
+        return fail(TL(8023, QStringLiteral("Die Prüfsumme der geladenen Datei stimmt nicht (erwartet %1, erhalten %2)."),
                        expected, actual.isEmpty() ? error : actual));
     part.close();
     if (std::rename(NativeNameBytes(part.fileName()).constData(), NativeNameBytes(m_sDownloadFile).constData()) != 0)

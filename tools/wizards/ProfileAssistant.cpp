@@ -10,12 +10,16 @@
 
 QString AssistantStepTitle(int step)
 {
-    static const char* const german[] = {"Profil-Name festlegen", "Welche Kopieraufgabe möchten Sie erstellen?",
-                                         "Quellordner festlegen", "Unterordner ausschließen", "Zielordner festlegen",
-                                         "Unterordner ausschließen", "Optionen"};
+    static const struct {
+        long Id;
+        const char* German;
+    } titles[kAssistantSteps] = {{5709, "Profil-Name festlegen"}, {5710, "Welche Kopieraufgabe möchten Sie erstellen?"},
+                                 {5711, "Quellordner festlegen"},  {6343, "Unterordner ausschließen"},
+                                 {5712, "Zielordner festlegen"},   {6343, "Unterordner ausschließen"},
+                                 {92, "Optionen"}};
     if (step < 1 || step > kAssistantSteps)
         return QString();
-    return TL(kAssistantTitleIds[size_t(step - 1)], QString::fromUtf8(german[step - 1]));
+    return TL(titles[step - 1].Id, QString::fromUtf8(titles[step - 1].German));
 }
 
 bool IsProfilNameUnique(const QString& folder, const QString& name)

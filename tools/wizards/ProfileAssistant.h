@@ -7,11 +7,10 @@
 #include <QString>
 #include <array>
 
-// The panel shown for each step 1 to 7 and each step's title text id.
+// The panel shown for each step 1 to 7.
 constexpr int kAssistantSteps = 7;
 constexpr std::array<int, kAssistantSteps> kAssistantPanels = {0, 1, 2, 5, 3, 6, 4};
-constexpr std::array<int, kAssistantSteps> kAssistantTitleIds = {5709, 5710, 5711, 6343, 5712, 6343, 92};
-// The German title of a step (1 to 7) in the language in force.
+// The title of a step (1 to 7) in the language in force.
 QString AssistantStepTitle(int step);
 
 // True unless the profile file folder + name + ".v4p" exists; folder ends

@@ -129,6 +129,7 @@ void frmShortcutAssistant::build()
         const char* labels[2] = {"Quellordner", "Zielordner"};
         const char* labelTags[2] = {"3057T-", "3064T-"};
         const char* pickTags[2] = {"-T3174", "-T3173"};
+        const char* pickTips[2] = {"Quellordner auswählen", "Zielordner auswählen"};
         for (int i = 0; i < 2; ++i) {
             g->addWidget(NamedControl(new QLabel(QString::fromUtf8(labels[i])),
                                       i == 0 ? "lblText3" : "lblText4", labelTags[i]),
@@ -142,6 +143,7 @@ void frmShortcutAssistant::build()
             cmdRozodUzarOrdner[size_t(i)] = new QPushButton(QStringLiteral("..."));
             cmdRozodUzarOrdner[size_t(i)]->setObjectName(QStringLiteral("cmdRozodUzarOrdner%1").arg(i));
             cmdRozodUzarOrdner[size_t(i)]->setProperty("Tag", QString::fromLatin1(pickTags[i]));
+            cmdRozodUzarOrdner[size_t(i)]->setToolTip(QString::fromUtf8(pickTips[i]));
             g->addWidget(cmdRozodUzarOrdner[size_t(i)], 2 + i, 2);
             cmdOpenFolder[size_t(i)] = NewPictureButton(WizardButtonPicture::OpenFolder);
             cmdOpenFolder[size_t(i)]->setObjectName(QStringLiteral("cmdOpenFolder%1").arg(i));
@@ -260,6 +262,7 @@ void frmShortcutAssistant::build()
         txtLinkName = NamedControl(new QLineEdit, "txtLinkName");
         txtLinkName->installEventFilter(this);
         cmdAddProfileName = NamedControl(new QPushButton(QStringLiteral("+")), "cmdAddProfileName", "-T5689");
+        cmdAddProfileName->setToolTip(QStringLiteral("Profil-Name oder Profil-Ordnername hinzufügen"));
         row->addWidget(txtLinkName, 1);
         row->addWidget(cmdAddProfileName);
         l->addLayout(row);
@@ -301,6 +304,8 @@ void frmShortcutAssistant::build()
         auto* side = new QVBoxLayout;
         cmdCL_Clipboard = NamedControl(NewPictureButton(WizardButtonPicture::Clipboard), "cmdCL_Clipboard", "-T6068");
         cmdCL_Start = NamedControl(NewPictureButton(WizardButtonPicture::Start), "cmdCL_Start", "-T6069");
+        cmdCL_Clipboard->setToolTip(QStringLiteral("Befehl in die Zwischenablage kopieren"));
+        cmdCL_Start->setToolTip(QStringLiteral("Befehl ausführen"));
         side->addWidget(cmdCL_Clipboard);
         side->addWidget(cmdCL_Start);
         side->addStretch();
@@ -312,6 +317,8 @@ void frmShortcutAssistant::build()
         lblLinkName = NamedControl(new QLabel, "lblText6");
         cmdShortcut_Start = NamedControl(NewPictureButton(WizardButtonPicture::Start), "cmdShortcut_Start", "-T6071");
         cmdShortcut_Delete = NamedControl(NewPictureButton(WizardButtonPicture::Delete), "cmdShortcut_Delete", "-T6070");
+        cmdShortcut_Start->setToolTip(QStringLiteral("Verknüpfung starten"));
+        cmdShortcut_Delete->setToolTip(QStringLiteral("Verknüpfung löschen"));
         link->addWidget(imgIconCreate);
         link->addWidget(lblLinkName, 1);
         link->addWidget(cmdShortcut_Start);
@@ -403,7 +410,7 @@ void frmShortcutAssistant::Init_Controls()
     for (auto* name : {"lblText2", "lblText3", "lblText4"})
         if (auto* label = findChild<QLabel*>(QString::fromLatin1(name)))
             label->setEnabled(false);
-    chkAdmin->setToolTip(TL(0, QStringLiteral("Starter unter Linux kennen kein Ausführen als Administrator.")));
+    chkAdmin->setToolTip(TL(8046, QStringLiteral("Starter unter Linux kennen kein Ausführen als Administrator.")));
     Set_Shortcut_Options();
 
     // The storage-folder menu: the desktop and the autostart folder. Quick

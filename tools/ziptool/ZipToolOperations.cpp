@@ -251,6 +251,15 @@ void ZipToolOperations::ZIP_Show_Info()
         int ratio = 0;
         bool spanned = false;
         int result = info.GetZipFileInformation(files, compressed, uncompressed, ratio, spanned);
+        // A split archive whose directory cannot be read gives no facts: its
+        // zeros would read as an empty archive.
+        if (result == 0 && spanned) {
+            QVector<ZipEntryInfo> entries;
+            if (ZipReader::ListEntries(path, entries) == ZipReadResult::MultiPart) {
+                MultiPartArchive = true;
+                result = ZipReadResult::MultiPart;
+            }
+        }
         if (result == 0) {
             log(TL(6264, QStringLiteral("Dateigröße: %1"), GetSizeFormatted(QFileInfo(path).size())));
             log(TL(6265, QStringLiteral("Dateianzahl: %1"), files));
@@ -259,6 +268,8 @@ void ZipToolOperations::ZIP_Show_Info()
             log(TL(6268, QStringLiteral("Kompressionsrate: %1%"), ratio));
             if (spanned)
                 log(TL(6269, QStringLiteral("Archivtyp: Mehrteilig")));
+        } else if (MultiPartArchive) {
+            log(TL(6260, QStringLiteral("INFO: Die mehrteilige ZIP-Datei ist nicht mit dem ZIP-Dateimanager kompatibel oder unvollständig.")));
         } else {
             QString text = QString::number(result) + QStringLiteral(" - ") + info.GetErrorDescription(ZipTextResult, result);
             if (!info.LastErrorDetail().isEmpty())

@@ -3,6 +3,7 @@
 // file, the progress panel, and the tray on a recording tray.
 #include "ModalDriver.h"
 #include "Screenshot.h"
+#include "ShippedLanguage.h"
 #include "TestSupport.h"
 #include "../SchedulerTestSupport.h"
 
@@ -514,6 +515,20 @@ TEST_F(SchedulerWindowTest, Screenshots)
         EXPECT_TRUE(w.ProgressPanelShown());
         window.reset();
     }
+}
+
+// The window in English, for a person to look at.
+TEST_F(SchedulerWindowTest, ScreenshotInEnglish)
+{
+    testing_support::ShippedLanguageScope english(9);
+    task(1, kActiveTask);
+    frmScheduler& w = open();
+    w.resize(1000, 640);
+    w.show();
+    QCoreApplication::processEvents();
+    w.Form_Activate();
+    EXPECT_FALSE(SaveScreenshot(&w, QStringLiteral("scheduler_tasks_eng")).isEmpty());
+    window.reset();
 }
 
 } // namespace

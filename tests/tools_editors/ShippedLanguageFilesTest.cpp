@@ -1,0 +1,116 @@
+// The language files the build lays beside the programs: each passes the
+// language editor's own checks (the partial ones lacking only English lines),
+// the English file holds exactly the texts the sources use, with their
+// placeholders, and every file is UTF-16LE with its mark and CR LF line ends.
+#include "ShippedLanguage.h"
+#include "TestSupport.h"
+#include "tools/editors/LangCheck.h"
+#include "tools/editors/LangFiles.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::ShippedLanguageFile;
+
+struct ShippedFile {
+    long Language;
+    bool Complete; // every English line is there
+};
+
+const ShippedFile kShipped[] = {{9, true}, {10, false}, {12, false}, {16, false}, {19, false}};
+
+// A German message of the checks as a pattern: its placeholders match anything.
+QRegularExpression messagePattern(const QString& german)
+{
+    QStringList parts = german.split(QRegularExpression(QStringLiteral("%\\d")));
+    for (QString& part : parts)
+        part = QRegularExpression::escape(part);
+    return QRegularExpression(QStringLiteral("^") + parts.join(QStringLiteral(".*")) + QStringLiteral("$"));
+}
+
+// The headings of the faults the checks report (red, bold).
+QStringList faultsOf(const std::function<void(const LangLogSink&)>& check)
+{
+    QStringList faults;
+    check([&faults](const LangLogEntry& e) {
+        if (e.TextColor == LangColor::Red && e.TextBold)
+            faults << e.Text;
+    });
+    return faults;
+}
+
+QStringList linesOf(const QString& path)
+{
+    const LangFileText read = ReadLangFileForEditing(path);
+    EXPECT_EQ(read.Result, LangOpenResult::Loaded) << path.toStdString();
+    return read.Text.split(QStringLiteral("\r\n"));
+}
+
+TEST(ShippedLanguageFiles, PassTheEditorsChecksAndLackOnlyEnglishLines)
+{
+    // Where a partial file is allowed to differ from the English file.
+    const QRegularExpression lacks = messagePattern(
+        QStringLiteral("Die Zeile '%1' aus der englischen Referenzdatei fehlt in der Sprachdatei '%2':"));
+    const QRegularExpression count = messagePattern(QStringLiteral(
+        "Die Zeilenanzahl der Sprachdatei '%1' stimmt nicht mit der englischen Referenzdatei '%2' überein: %3"));
+    for (const ShippedFile& f : kShipped) {
+        const QString path = ShippedLanguageFile(f.Language);
+        SCOPED_TRACE(path.toStdString());
+        bool anyFault = false;
+        bool read = false;
+        QStringList faults =
+            faultsOf([&](const LangLogSink& log) { read = CheckLanguageFile(path, log, &anyFault); });
+        ASSERT_TRUE(read);
+        if (!f.Complete)
+            faults.removeIf([&](const QString& t) { return lacks.match(t).hasMatch() || count.match(t).hasMatch(); });
+        EXPECT_EQ(faults, QStringList());
+        if (f.Complete)
+            EXPECT_FALSE(anyFault);
+        // The loader reads every line the checks accept.
+        CStringCollection texts;
+        LoadLanguageFile(path, texts);
+        EXPECT_GT(texts.Count(), 0);
+    }
+}
+
+// The texts the sources use, as scripts/text-ids.py lists them at build time
+// (a language file of the German texts): English has each of them, with the
+// same placeholders, and no other.
+TEST(ShippedLanguageFiles, EnglishHoldsEveryTextTheSourcesUseAndNoOther)
+{
+    const QString reference = QCoreApplication::applicationDirPath() + QStringLiteral("/text-ids.txt");
+    ASSERT_TRUE(QFileInfo::exists(reference)) << reference.toStdString();
+    bool anyFault = true;
+    const QStringList faults = faultsOf([&](const LangLogSink& log) {
+        anyFault = Lang_CheckLangLines(linesOf(ShippedLanguageFile(9)), true, QStringLiteral("lang_eng.txt"),
+                                       reference, log);
+    });
+    EXPECT_EQ(faults, QStringList());
+    EXPECT_FALSE(anyFault);
+}
+
+TEST(ShippedLanguageFiles, AreUtf16WithTheMarkAndCrLfLineEnds)
+{
+    for (const ShippedFile& f : kShipped) {
+        const QString path = ShippedLanguageFile(f.Language);
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray bytes = testing_support::ReadAll(path);
+        ASSERT_GE(bytes.size(), 4);
+        EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
+        EXPECT_EQ(bytes.size() % 2, 0);
+        const QString text = testing_support::FromUtf16Le(bytes);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        // No line end other than CR LF, and no NUL that would cut the file.
+        QString rest = text;
+        rest.remove(QStringLiteral("\r\n"));
+        EXPECT_FALSE(rest.contains(u'\r'));
+        EXPECT_FALSE(rest.contains(u'\n'));
+        EXPECT_FALSE(rest.contains(QChar(u'\0')));
+    }
+}
+
+} // namespace

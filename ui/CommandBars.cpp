@@ -1,5 +1,6 @@
 #include "ui/CommandBars.h"
 #include "core/AppError.h"
+#include "ui/DarkMode.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -772,9 +773,14 @@ QString CommandBars::EffectiveStyleSheet() const
     const QString font = QStringLiteral("QMenuBar, QToolBar, QMenu, QToolBar QToolButton, QToolBar QLabel "
                                         "{ font-size: %1pt; }\n")
                              .arg(size);
+    QString edits;
+    if (m_options.EditBackColor >= 0 && m_options.EditTextColor >= 0)
+        edits = QStringLiteral("QToolBar QLineEdit, QToolBar QComboBox, QToolBar QComboBox QAbstractItemView, "
+                               "QToolBar QAbstractSpinBox { background: %1; color: %2; }\n")
+                    .arg(ColorFromWin(m_options.EditBackColor).name(), ColorFromWin(m_options.EditTextColor).name());
     if (themeUsesSkin(m_theme) && !skin().sheet.isEmpty())
-        return skin().sheet + u'\n' + font;
-    return sheetOfLook(builtInLook(m_theme)) + font;
+        return skin().sheet + u'\n' + font + edits;
+    return sheetOfLook(builtInLook(m_theme)) + font + edits;
 }
 
 void CommandBars::ApplyLook(QWidget* widget) const

@@ -239,6 +239,10 @@ struct CommandBarsStateOptions {
 // The options object of a command-bars object.
 struct CommandBarsOptions {
     int FontSize = 10;
+    // The back and text colour of the edit boxes on the bars (Windows colour
+    // values); -1 leaves them to the look.
+    long EditBackColor = -1;
+    long EditTextColor = -1;
 };
 
 class CommandBars : public QObject {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTreeView>
 
@@ -182,6 +183,11 @@ void ChangeThemeCommandbars(int theme, CommandBars* bars)
         bars->SetVisualTheme(theme);
         const int size = Options().ToolbarFontSize;
         bars->Options().FontSize = size > 0 ? size : 10;
+        // In dark mode the edit boxes on the bars are dark too, whatever
+        // the look gives them.
+        const bool dark = DarkModeOn();
+        bars->Options().EditBackColor = dark ? DarkModeColors().DarkBackColor : -1;
+        bars->Options().EditTextColor = dark ? DarkModeColors().DarkTextColor : -1;
         bars->RecalcLayout();
     });
 }
@@ -226,6 +232,11 @@ void ChangeTheme_Grid(QAbstractItemView* grid)
         if (dark)
             p.setColor(QPalette::Text, ColorFromWin(d.DarkGridAccentColor));
         grid->setPalette(p);
+        // A widget under a style sheet no longer takes its parent's palette,
+        // so a grid with a sheet of its own hands its colours to its scroll
+        // bars itself.
+        for (QScrollBar* bar : grid->findChildren<QScrollBar*>())
+            bar->setPalette(p);
 
         QHeaderView* header = nullptr;
         if (auto* tree = qobject_cast<QTreeView*>(grid))
@@ -241,7 +252,9 @@ void ChangeTheme_Grid(QAbstractItemView* grid)
             hp.setColor(QPalette::ButtonText, ColorFromWin(headerText));
             hp.setColor(QPalette::WindowText, ColorFromWin(headerText));
             header->setPalette(hp);
-            header->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; "
+            // The header right of the last title wears the titles' colour too.
+            header->setStyleSheet(QStringLiteral("QHeaderView { background-color: %1; }\n"
+                                                 "QHeaderView::section { background-color: %1; color: %2; "
                                                  "border: none; border-right: 1px solid %3; "
                                                  "border-bottom: 1px solid %3; padding: 2px 4px; }")
                                       .arg(ColorFromWin(headerBack).name(), ColorFromWin(headerText).name(),

@@ -74,11 +74,14 @@ void ChangeTheme(int& ThemeIndex, bool ForProfileEditor, bool ForTextEditor, boo
 // ChangeTheme calls it for every open editor.
 void ChangeThemeProfileEditor(QWidget* editor);
 // The command bars' look for a command-bar theme number and the toolbar font
-// size of the options.
+// size of the options; in dark mode the edit boxes and lists on the bars take
+// the dark colours whatever the look gives them.
 void ChangeThemeCommandbars(int theme, CommandBars* bars);
-// A grid's header, cells and lines for the theme or dark mode: the palette,
-// the header's sheet and the properties GridBackColor, GridLineColor,
-// GridHeaderBackColor and GridHeaderTextColor for the grid's own drawing.
+// A grid's header, cells and lines for the theme or dark mode: the palette
+// (handed to the grid's scroll bars too), the header's sheet (the area right
+// of the last title included) and the properties GridBackColor,
+// GridLineColor, GridHeaderBackColor and GridHeaderTextColor for the grid's
+// own drawing.
 void ChangeTheme_Grid(QAbstractItemView* grid);
 
 // The colour test: 25-pixel squares of special colours 0 to 57 of the

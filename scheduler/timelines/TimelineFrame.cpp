@@ -102,6 +102,7 @@ void Timeline_InitHTML(QString& html, const TimelineColors& t, bool panes, bool 
                                "scrollbar-highlight-color: #4D4D4D;"
                                "scrollbar-3dlight-color: #4D4D4D;"
                                "scrollbar-darkshadow-color: #171717;"
+                               "color-scheme: dark;"
                                "scrollbar-width: thin;}");
     }
     html += QStringLiteral("html, body {height: 100%;border:none;margin:0;padding:0;-ms-overflow-style: scrollbar;}");

@@ -69,8 +69,9 @@ void label(CommandBar* bar, int id, const QString& caption, bool group)
                false, false, QString(), true, false);
 }
 
-// A list is as wide as its widest entry plus the margin.
-void fillCombo(QComboBox* combo, const BarList& list, int margin = 30)
+// A list is as wide as its widest entry plus 30 pixels for its arrow (the
+// week list too: without them its entries were cut).
+void fillCombo(QComboBox* combo, const BarList& list)
 {
     const QSignalBlocker block(combo);
     QStringList shown;
@@ -83,7 +84,7 @@ void fillCombo(QComboBox* combo, const BarList& list, int margin = 30)
             combo->addItem(list.Texts[i], list.Values[i]);
             widest = qMax(widest, combo->fontMetrics().horizontalAdvance(list.Texts[i]));
         }
-        combo->setFixedWidth(widest + margin);
+        combo->setFixedWidth(widest + 30);
     }
     combo->setCurrentIndex(list.Position - 1);
 }
@@ -146,11 +147,10 @@ void SchedulerViews::buildTimelineBars(View view)
     CommandBars* bars = m_panes[view].Bars;
 
     // The week list is as wide as its widest entry, the others 30 pixels more.
-    auto listMargin = [view](int id) { return view == TimelineWeek && id == 5 ? 0 : 30; };
     auto addList = [&](CommandBar* bar, int id, const BarList& list) {
         auto* combo = new QComboBox;
         combo->setObjectName(QStringLiteral("cbo%1").arg(id));
-        fillCombo(combo, list, listMargin(id));
+        fillCombo(combo, list);
         bar->ToolBar()->addWidget(combo);
         m_lists[view].insert(id, combo);
         connect(combo, &QComboBox::activated, this, [this, view, id](int index) {
@@ -303,7 +303,7 @@ void SchedulerViews::applyBarState(View view)
     if (QComboBox* c = lists.value(2))
         fillCombo(c, s.Years);
     if (QComboBox* c = lists.value(5))
-        fillCombo(c, view == TimelineWeek ? s.Weeks : s.Months, view == TimelineWeek ? 0 : 30);
+        fillCombo(c, view == TimelineWeek ? s.Weeks : s.Months);
     if (QComboBox* c = lists.value(22))
         fillCombo(c, s.Zoom);
     CommandBars* bars = m_panes[view].Bars;

@@ -15,6 +15,7 @@
 #include "controls/Splitter2.h"
 #include "core/DateValue.h"
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "preview/ProgressPanel.h"
 #include "settings/Ini.h"
 #include "platform/CommandRunner.h"
@@ -850,11 +851,22 @@ TEST_F(MainWindowTest, ARozodUzarStartWithFoldersThatDoNotExistSaysSoAndBuildsNo
 
 TEST_F(MainWindowTest, ScreenshotsOfEveryViewInLightAndDarkMode)
 {
+    // The window themes itself in its own run mode.
+    const struct MainWindowMode {
+        StartMode before = Mode().Start;
+        MainWindowMode() { Mode().Start = StartMode::MainWindow; }
+        ~MainWindowMode() { Mode().Start = before; }
+    } mode;
     for (bool dark : {false, true}) {
+        // The dark-mode switch stores the dark bar theme 25 with the option.
         Options().ThemeDarkMode = dark;
         putSetting("Options", "ThemeDarkMode", dark ? "1" : "0");
+        putSetting("Options", "ToolbarTheme", dark ? "25" : "16");
         auto w = open();
         w->resize(1004, 722);
+        for (CommandBars* bars : CommandBars::All())
+            EXPECT_EQ(bars->EffectiveStyleSheet().contains(QLatin1String("#363636")), dark)
+                << bars->objectName().toStdString();
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
         const std::pair<int, const char*> views[] = {{MainView::StartPage, "start-page"},
                                                      {MainView::RozodUzar, "rozoduzar"},

@@ -16,6 +16,7 @@
 #include "settings/ProgramOptions.h"
 #include "tools/benchmark/frmBechnmark.h"
 #include "ui/CommandBars.h"
+#include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 
 #include <QCheckBox>
@@ -350,6 +351,16 @@ TEST_F(BenchmarkWindow, Screenshots)
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         frmBechnmark w;
         w.show();
+        // The boxes and bars of every page wear the window's colours: dark
+        // ones in dark mode, the standard light ones otherwise.
+        for (QWidget* box : w.findChildren<QWidget*>()) {
+            if (!qobject_cast<QComboBox*>(box) && !qobject_cast<QAbstractSpinBox*>(box))
+                continue;
+            const int lightness = box->palette().color(QPalette::Base).lightness();
+            EXPECT_EQ(lightness < 80, dark) << box->objectName().toStdString() << " " << lightness;
+        }
+        for (ProgressBar* bar : {w.pbrAll, w.pbrFile})
+            EXPECT_EQ(bar->BackColor() == DarkModeColors().DarkBackColor, dark) << bar->objectName().toStdString();
         smallSeries(w);
         w.ShowMessageAtLogWindow(QStringLiteral("05/03/2026 14:07:09"), QStringLiteral("Kopiermethode: A"));
         for (int page : {60, 70, 80, 61, 100}) {

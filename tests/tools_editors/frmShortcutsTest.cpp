@@ -3,6 +3,7 @@
 // pressed combination), the refusal of a taken key, the toolbar, the search
 // box, the title click, the ways to close with and without saving, the
 // stored window state, and screenshots in the light and the dark theme.
+#include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "ShortcutTestSets.h"
 #include "TestSupport.h"
@@ -19,9 +20,11 @@
 #include "ui/ShortcutText.h"
 #include "ui/Themes.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -290,7 +293,10 @@ TEST_F(frmShortcutsTest, AFailedSaveIsReportedAndKeepsTheWindowOpen)
 TEST_F(frmShortcutsTest, ScreenshotsLightAndDark)
 {
     for (bool dark : {false, true}) {
-        setDark(dark);
+        // Dark mode as the program leaves it: the theme applied, and the main
+        // window's bars (the first set) in it, as ChangeTheme themes cbrMain.
+        const DarkModeScope scope(dark);
+        ChangeThemeCommandbars(ThemeColors().CommandBarsTheme, sets.sets[0].get());
         testing_support::WriteAll(Paths().SettingsFile,
                                   testing_support::Utf16Le(QStringLiteral("\uFEFF[KeyShortcuts]\r\nID0=146\r\nKey0=Ctrl+Alt+T\r\n"
                                                                           "Bar0=0\r\n")));
@@ -300,6 +306,31 @@ TEST_F(frmShortcutsTest, ScreenshotsLightAndDark)
         const QColor back = w->Model()->data(w->Model()->index(header, 1), Qt::BackgroundRole).value<QColor>();
         EXPECT_EQ(back, dark ? QColor(0x20, 0x20, 0x20) : QColor(235, 249, 249));
         EXPECT_TRUE(w->Model()->data(w->Model()->index(header, 1), Qt::FontRole).value<QFont>().bold());
+        // The list's empty parts take the list's own back colour: the rows'
+        // area right of the last column and below the last row, the header
+        // right of the last title and the scroll bar.
+        QTreeView* list = w->tvwPV;
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QApplication::processEvents();
+        const QImage shot = w->grab().toImage();
+        const int titles = list->header()->length();
+        const auto at = [&](const QWidget* part, QPoint p) { return shot.pixelColor(part->mapTo(w.get(), p)); };
+        const struct {
+            const char* part;
+            QColor color;
+        } parts[] = {
+            {"rows, right", at(list->viewport(), {titles + 20, 5})},
+            {"rows, below", at(list->viewport(), {5, list->viewport()->height() - 3})},
+            {"header, right", at(list->header(), {titles + 20, list->header()->height() / 2})},
+            {"scroll bar", at(list->verticalScrollBar(), {list->verticalScrollBar()->width() / 2,
+                                                          list->verticalScrollBar()->height() / 2})},
+        };
+        for (const auto& part : parts) {
+            if (dark)
+                EXPECT_LT(part.color.lightness(), 80) << part.part << " " << part.color.name().toStdString();
+            else
+                EXPECT_GT(part.color.lightness(), 200) << part.part << " " << part.color.name().toStdString();
+        }
         SaveScreenshot(w.get(), dark ? QStringLiteral("frmShortcuts_dark") : QStringLiteral("frmShortcuts_light"));
     }
 }

@@ -16,10 +16,13 @@
 #include "ui/Themes.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
@@ -456,6 +459,49 @@ TEST_F(Themes, TheToolbarFontSizeReachesTheBars)
     }
     ChangeThemeCommandbars(3, nullptr);
     EXPECT_EQ(g_reports, 1);
+}
+
+TEST_F(Themes, InDarkModeTheBarsEditBoxesAndListsAreDarkWhateverTheLook)
+{
+    // Theme 25 draws with the black skin, whose edit boxes are white; theme
+    // 3 with a built-in look. The edit box, the list and the date box stand for
+    // what the windows put on their bars.
+    for (const int theme : {25, 3}) {
+        for (const bool dark : {false, true}) {
+            ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = dark;
+            int index = theme;
+            ChangeTheme(index, false, false, false);
+            QMainWindow w;
+            CommandBars bars(&w);
+            CommandBar* bar = bars.Add(QStringLiteral("Suche"), 0);
+            bar->Add(xtpControlEdit, 11, QString())->SetEditWidth(120);
+            auto* list = new QComboBox;
+            list->addItem(QStringLiteral("100%"));
+            bar->ToolBar()->addWidget(list);
+            auto* date = new QDateEdit(QDate(2026, 12, 27));
+            bar->ToolBar()->addWidget(date);
+            ChangeThemeCommandbars(ThemeColors().CommandBarsTheme, &bars);
+            w.resize(400, 80);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            auto* edit = bar->ToolBar()->findChild<QLineEdit*>();
+            ASSERT_TRUE(edit);
+            const QColor editBack = edit->grab().toImage().pixelColor(edit->width() / 2, edit->height() / 2);
+            const QColor listBack = list->grab().toImage().pixelColor(6, list->height() / 2);
+            const QColor dateBack = date->grab().toImage().pixelColor(3, date->height() / 2);
+            const std::string where = "theme " + std::to_string(theme) + (dark ? " dark" : " light");
+            if (dark) {
+                EXPECT_EQ(editBack, ColorFromWin(DarkModeColors().DarkBackColor)) << where;
+                EXPECT_LT(listBack.lightness(), 80) << where;
+                EXPECT_LT(dateBack.lightness(), 80) << where;
+            } else {
+                EXPECT_GT(editBack.lightness(), 200) << where;
+                EXPECT_GT(listBack.lightness(), 200) << where;
+                EXPECT_GT(dateBack.lightness(), 200) << where;
+            }
+        }
+    }
+    EXPECT_EQ(g_reports, 0);
 }
 
 TEST_F(Themes, TheColourTestDrawsFiftyEightSquares)

@@ -474,6 +474,11 @@ void frmBechnmark::Form_Load()
         p.setColor(QPalette::Text, ColorFromWin(DarkModeColors().DarkTextColor));
         txtLOG->setPalette(p);
         SetWindowThemeDarkExplorer(txtLOG);
+        for (ProgressBar* bar : {pbrAll, pbrFile}) {
+            bar->SetBackColor(DarkModeColors().DarkBackColor);
+            bar->SetForeColor(DarkModeColors().DarkTextColor);
+            bar->SetBorderColor(DarkModeColors().DarkProgressBorderColor);
+        }
     }
     ChangeThemeCommandbars(ThemeColors().CommandBarsTheme, cbrMain);
     m_sCSVFile = QStringLiteral("benchmark.csv");

@@ -385,7 +385,10 @@ TEST(TimelineFrameTest, EscapingAndColours)
     Timeline_InitHTML(head, dark, false, true, false);
     EXPECT_TRUE(head.contains(QStringLiteral("color: #FFFFFF;background-color: #242424;}")));
     EXPECT_TRUE(head.contains(QStringLiteral("scrollbar-width: thin;}")));
+    // The browser draws the page's scroll bars dark only when the page says so.
+    EXPECT_TRUE(head.contains(QStringLiteral("color-scheme: dark;")));
     Timeline_InitHTML(head, light, true, false, true);
+    EXPECT_FALSE(head.contains(QStringLiteral("color-scheme")));
     EXPECT_TRUE(head.endsWith(QStringLiteral("padding-right:20px;}div.rightpane {margin-left: -1px;-ms-flex: 1 1 15%;"
                                              "flex: 1 1 15%; min-width: 240px;overflow-y: auto;padding: 10px 10px 10px "
                                              "18px;border-left: 0px solid #DADDED;color: #000000;background-color: "

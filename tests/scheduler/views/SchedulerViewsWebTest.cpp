@@ -7,6 +7,7 @@
 #include "core/ErrorHandler.h"
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "scheduler/TaskList.h"
 #include "scheduler/timelines/TimelineFrame.h"
 #include "scheduler/views/SchedulerViews.h"
@@ -14,7 +15,9 @@
 #include "settings/ProgramOptions.h"
 #include "ui/BrowserZoom.h"
 #include "ui/CommandBars.h"
+#include "ui/Themes.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
@@ -415,10 +418,26 @@ TEST_F(ViewsTest, Screenshots)
         {V::TaskRunReport, [&] { views->TaskRunReport_Show(0, false); }},
         {V::TaskStateReport, [&] { views->TaskStatus_Show(); }},
     };
+    // The views sit in the scheduler's window, whose bars ChangeTheme themes
+    // in the scheduler's run mode.
+    window.setObjectName(QStringLiteral("frmScheduler"));
+    const struct SchedulerMode {
+        StartMode before = Mode().Start;
+        SchedulerMode() { Mode().Start = StartMode::Scheduler; }
+        ~SchedulerMode() { Mode().Start = before; }
+    } mode;
     for (bool dark : {false, true}) {
         const testing_support::DarkModeScope scope(dark);
         for (const auto& [v, build] : builds) {
+            CommandBars* bars = views->Bars(v);
+            ASSERT_TRUE(bars) << int(v);
+            EXPECT_EQ(bars->VisualTheme(), ThemeColors().CommandBarsTheme) << int(v);
+            EXPECT_EQ(bars->EffectiveStyleSheet().contains(QLatin1String("#363636")), dark) << int(v);
             show(v);
+            // Every list on the bars shows its widest entry whole (the
+            // style's own width for it, give or take a pixel of rounding).
+            for (QComboBox* list : views->Pane(v)->findChildren<QComboBox*>())
+                EXPECT_GE(list->width() + 1, list->sizeHint().width()) << list->currentText().toStdString();
             ASSERT_TRUE(loads(views->Browser(v), build)) << int(v);
             waitForFrames(views->Browser(v));
             testing_support::SaveScreenshot(views->Pane(v), QStringLiteral("scheduler_view_%1_%2")

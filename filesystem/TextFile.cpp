@@ -84,36 +84,45 @@ bool XGetFileContentW(const QString& path, QString& text)
     return !(form == TextFileForm::Utf8Mark && bytes.size() == 3);
 }
 
+TextFileForm TextFileFormOf(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return TextFileForm::Utf16LE;
+    if (CheckBOM(bytes, BomKind::Utf16LE))
+        return TextFileForm::Utf16LEMark;
+    if (CheckBOM(bytes, BomKind::Utf16BE))
+        return TextFileForm::Utf16BEMark;
+    if (CheckBOM(bytes, BomKind::Utf8))
+        return TextFileForm::Utf8Mark;
+    if (IsUTF16LE(bytes))
+        return TextFileForm::Utf16LE;
+    if (IsUTF16BE(bytes))
+        return TextFileForm::Utf16BE;
+    if (IsUTF8(bytes))
+        return TextFileForm::Utf8;
+    return TextFileForm::Latin1;
+}
+
+QString DecodeTextFileBytesAs(const QByteArray& bytes, TextFileForm form)
+{
+    switch (form) {
+    case TextFileForm::Utf16LE: return utf16LE(bytes, 0);
+    case TextFileForm::Utf16LEMark: return utf16LE(bytes, 1);
+    case TextFileForm::Utf16BE: return utf16LE(swapPairs(bytes), 0);
+    case TextFileForm::Utf16BEMark: return utf16LE(swapPairs(bytes), 1);
+    case TextFileForm::Utf8: return FromUTF8(bytes, 0);
+    case TextFileForm::Utf8Mark: return bytes.size() > 3 ? FromUTF8(bytes, 3) : QString();
+    case TextFileForm::Latin1: return ByteArrayToString(bytes);
+    }
+    return {};
+}
+
 QString DecodeTextFileBytes(const QByteArray& bytes, TextFileForm* form)
 {
-    TextFileForm found = TextFileForm::Utf16LE;
-    QString text;
-    if (bytes.isEmpty()) {
-    } else if (CheckBOM(bytes, BomKind::Utf16LE)) {
-        found = TextFileForm::Utf16LEMark;
-        text = utf16LE(bytes, 1);
-    } else if (CheckBOM(bytes, BomKind::Utf16BE)) {
-        found = TextFileForm::Utf16BEMark;
-        text = utf16LE(swapPairs(bytes), 1);
-    } else if (CheckBOM(bytes, BomKind::Utf8)) {
-        found = TextFileForm::Utf8Mark;
-        if (bytes.size() > 3)
-            text = FromUTF8(bytes, 3);
-    } else if (IsUTF16LE(bytes)) {
-        text = utf16LE(bytes, 0);
-    } else if (IsUTF16BE(bytes)) {
-        found = TextFileForm::Utf16BE;
-        text = utf16LE(swapPairs(bytes), 0);
-    } else if (IsUTF8(bytes)) {
-        found = TextFileForm::Utf8;
-        text = FromUTF8(bytes, 0);
-    } else {
-        found = TextFileForm::Latin1;
-        text = ByteArrayToString(bytes);
-    }
+    const TextFileForm found = TextFileFormOf(bytes);
     if (form)
         *form = found;
-    return text;
+    return DecodeTextFileBytesAs(bytes, found);
 }
 
 bool EncodeTextFileBytes(const QString& text, TextFileForm form, QByteArray& bytes)

@@ -26,6 +26,10 @@ enum class TextFileForm { Utf16LE, Utf16LEMark, Utf16BE, Utf16BEMark, Utf8, Utf8
 // The bytes decoded by the rules above (a mark is not part of the text);
 // form receives the rule that matched. No bytes are UTF-16LE without mark.
 QString DecodeTextFileBytes(const QByteArray& bytes, TextFileForm* form);
+// The rule of those above that the bytes match (UTF-16LE without mark for no
+// bytes), and the bytes decoded as a form found so.
+TextFileForm TextFileFormOf(const QByteArray& bytes);
+QString DecodeTextFileBytesAs(const QByteArray& bytes, TextFileForm form);
 // The text in that form, its mark first where the form has one. False (and
 // no bytes) when ISO 8859-1 cannot hold every character of the text.
 bool EncodeTextFileBytes(const QString& text, TextFileForm form, QByteArray& bytes);

@@ -599,7 +599,10 @@ CommandBar* CommandBars::Add(const QString& title, int position)
     m_host->addToolBar(position >= 0 && position < 4 ? areas[position] : Qt::TopToolBarArea, toolBar);
     auto* bar = new CommandBar(this, CommandBar::Kind::ToolBar, toolBar);
     m_bars.append(bar);
-    ApplyLook(toolBar);
+    if (m_updating > 0)
+        m_layoutDue = true;
+    else
+        ApplyLook(toolBar);
     return bar;
 }
 
@@ -608,7 +611,10 @@ CommandBar* CommandBars::NewPopup(const QString& title)
     auto* menu = new QMenu(title, m_host);
     auto* bar = new CommandBar(this, CommandBar::Kind::Popup, menu);
     m_popups.append(bar);
-    ApplyLook(menu);
+    if (m_updating > 0)
+        m_layoutDue = true;
+    else
+        ApplyLook(menu);
     return bar;
 }
 
@@ -790,8 +796,20 @@ void CommandBars::ApplyLook(QWidget* widget) const
         widget->setStyleSheet(sheet);
 }
 
+void CommandBars::EndUpdate()
+{
+    if (m_updating == 0 || --m_updating > 0 || !m_layoutDue)
+        return;
+    m_layoutDue = false;
+    RecalcLayout();
+}
+
 void CommandBars::RecalcLayout()
 {
+    if (m_updating > 0) {
+        m_layoutDue = true;
+        return;
+    }
     for (CommandBar* bar : m_bars)
         ApplyLook(bar->Widget());
     for (CommandBar* bar : m_popups)

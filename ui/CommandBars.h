@@ -303,7 +303,14 @@ public:
     // Special colour n of a theme's look with the skin in force.
     static long SpecialColorOfTheme(int theme, int n);
     // Lays the bars out again with the look, font and icon sizes in force.
+    // Between BeginUpdate and EndUpdate it only notes that a layout is due.
     void RecalcLayout();
+    // While a window builds and themes its bars: the layouts asked for, and
+    // the look each new bar would take, wait for the last EndUpdate, which
+    // lays the bars out once (when anything asked for it). Pairs nest.
+    void BeginUpdate() { ++m_updating; }
+    void EndUpdate();
+    bool IsUpdating() const { return m_updating > 0; }
     // The style sheet the bars draw with now.
     QString EffectiveStyleSheet() const;
 
@@ -356,6 +363,21 @@ private:
     QPointer<CommandBarsImageManager> m_images;
     CommandBarsOptions m_options;
     int m_theme = 0;
+    int m_updating = 0;
+    bool m_layoutDue = false;
+};
+
+// BeginUpdate for the scope's life, EndUpdate when it ends (also when the
+// building code throws).
+class CommandBarsUpdateScope {
+public:
+    explicit CommandBarsUpdateScope(CommandBars* bars) : m_bars(bars) { m_bars->BeginUpdate(); }
+    ~CommandBarsUpdateScope() { m_bars->EndUpdate(); }
+    CommandBarsUpdateScope(const CommandBarsUpdateScope&) = delete;
+    CommandBarsUpdateScope& operator=(const CommandBarsUpdateScope&) = delete;
+
+private:
+    CommandBars* m_bars;
 };
 
 // The process-wide settings of the command-bar layer: the loaded skin.

@@ -145,6 +145,52 @@ TEST(TextViewerFiles, EachEncodingIsReadWithoutMarkAndWrittenBackAsItCame)
     EXPECT_EQ(loaded.Text, QStringLiteral("Größe €"));
 }
 
+TEST(TextViewerFiles, ReadingGivesWhatDecodingTheBytesGives)
+{
+    const QString text = QStringLiteral("Zeile 1\r\nZeile 2 \u20AC");
+    const QByteArray le(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray cases[] = {
+        QByteArray(),
+        le,
+        le + QByteArray("\x41", 1), // an odd last byte
+        QByteArray("\xFF\xFE", 2), // a mark and nothing behind it
+        QByteArray("\xFF\xFE", 2) + le,
+        QByteArray("\xFF\xFE", 2) + le + QByteArray("\x41", 1),
+        QByteArray("\xFE\xFF\x00\x41", 4),
+        QByteArray("\xEF\xBB\xBF", 3),
+        text.toUtf8(),
+        QByteArray("Gr\xF6\xDF" "e"),
+        QByteArray(300000, 'x') + le, // more than any single chunk
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QByteArray& bytes : cases) {
+        const QString path = dir.filePath(QStringLiteral("case%1.txt").arg(++n));
+        WriteAll(path, bytes);
+        TextFileForm form{};
+        const QString decoded = DecodeTextFileBytes(bytes, &form);
+        LoadedTextFile loaded;
+        QString reason;
+        ASSERT_TRUE(LoadTextFile(path, loaded, reason)) << n;
+        EXPECT_EQ(loaded.Text, decoded) << n;
+        EXPECT_EQ(loaded.Form, form) << n;
+    }
+}
+
+TEST(TextViewerFiles, AFileLongerThanItsSizeIsReadToItsEnd)
+{
+    // The system's files give their size as 0 and hold text all the same.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.exists())
+        GTEST_SKIP() << "no /proc";
+    LoadedTextFile loaded;
+    QString reason;
+    ASSERT_TRUE(LoadTextFile(status.fileName(), loaded, reason)) << reason.toStdString();
+    EXPECT_TRUE(loaded.Text.startsWith(QStringLiteral("Name:"))) << loaded.Text.left(40).toStdString();
+    EXPECT_TRUE(loaded.Text.contains(QStringLiteral("\nPid:")));
+    EXPECT_TRUE(loaded.Text.endsWith(u'\n'));
+}
+
 TEST(TextViewerFiles, FailuresGiveTheReasonAndLeaveTheFile)
 {
     QTemporaryDir dir;

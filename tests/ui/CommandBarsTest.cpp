@@ -543,6 +543,42 @@ TEST_F(CommandBarsTest, LockRedrawStopsAndResumesDrawingOfTheBars)
     EXPECT_EQ(g_reports, 0);
 }
 
+TEST_F(CommandBarsTest, AnUpdateLaysTheBarsOutOnceWhenItEnds)
+{
+    StandIn s;
+    QSignalSpy resized(s.bars, &CommandBars::Resize);
+    const QString before = s.bars->EffectiveStyleSheet();
+    {
+        CommandBarsUpdateScope outer(s.bars);
+        CommandBar* added = s.bars->Add(QStringLiteral("Neu"));
+        CommandBar* popup = add(added, xtpControlPopup, 0, QStringLiteral("Mehr"))->CommandBarPopup();
+        s.bars->SetVisualTheme(s.bars->VisualTheme() == 1 ? 2 : 1);
+        ASSERT_NE(s.bars->EffectiveStyleSheet(), before);
+        {
+            CommandBarsUpdateScope inner(s.bars);
+            s.bars->RecalcLayout();
+        }
+        // Nothing is laid out or restyled before the outermost update ends.
+        EXPECT_TRUE(s.bars->IsUpdating());
+        EXPECT_EQ(resized.count(), 0);
+        EXPECT_EQ(s.bars->Bar(2)->Widget()->styleSheet(), before);
+        EXPECT_TRUE(added->Widget()->styleSheet().isEmpty());
+        EXPECT_TRUE(popup->Widget()->styleSheet().isEmpty());
+    }
+    EXPECT_FALSE(s.bars->IsUpdating());
+    EXPECT_EQ(resized.count(), 1);
+    for (int i = 1; i <= s.bars->Count(); ++i)
+        EXPECT_EQ(s.bars->Bar(i)->Widget()->styleSheet(), s.bars->EffectiveStyleSheet()) << i;
+    // An update that asked for nothing ends without a layout; outside one,
+    // each call lays out at once as before.
+    { CommandBarsUpdateScope idle(s.bars); }
+    EXPECT_EQ(resized.count(), 1);
+    s.bars->RecalcLayout();
+    EXPECT_EQ(resized.count(), 2);
+    CommandBar* later = s.bars->Add(QStringLiteral("Später"));
+    EXPECT_EQ(later->Widget()->styleSheet(), s.bars->EffectiveStyleSheet());
+}
+
 // Screenshots under the themes: built-in and skinned, light and dark.
 class CommandBarsScreens : public CommandBarsTest {
 protected:

@@ -1,16 +1,16 @@
 #include "tools/textviewer/TextViewerLogic.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
+#include "platform/LargeBuffers.h"
 #include "settings/ProgramOptions.h"
 
 #include <QLocale>
 #include <QSaveFile>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,23 +130,40 @@ bool LoadTextFile(const QString& path, LoadedTextFile& loaded, QString& reason)
         reason = LastErrorText();
         return false;
     }
-    QByteArray bytes;
-    char buffer[1 << 16];
+    FdCloser guard(fd);
+    // The whole file in one read of the size the open file has, straight
+    // into the storage of a string: a file in the program's own form
+    // (UTF-16LE, with or without mark) becomes the text without a copy. One
+    // unit more than the size needs tells a file that grew meanwhile, which
+    // is read on to its end; one that shrank ends early.
+    struct stat info {};
+    const qint64 size = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
+    QString raw(size / 2 + 1, Qt::Uninitialized);
+    AdviseLargeBuffer(raw.data(), size_t(raw.size()) * sizeof(char16_t));
+    qint64 have = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        char* data = reinterpret_cast<char*>(raw.data());
+        const qint64 room = qint64(raw.size()) * qint64(sizeof(char16_t));
+        const qint64 got = ReadFully(fd, data + have, room - have);
         if (got < 0) {
-            reason = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
+            reason = LastErrorText();
             return false;
         }
-        if (got == 0)
+        have += got;
+        if (have < room)
             break;
-        bytes.append(buffer, got);
+        raw.resize(raw.size() + std::max<qsizetype>(raw.size() / 2, 1 << 15));
     }
-    ::close(fd);
-    loaded.Text = DecodeTextFileBytes(bytes, &loaded.Form);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(raw.constData()), have);
+    loaded.Form = TextFileFormOf(bytes);
+    if (loaded.Form == TextFileForm::Utf16LE || loaded.Form == TextFileForm::Utf16LEMark) {
+        raw.truncate(have / 2);
+        if (loaded.Form == TextFileForm::Utf16LEMark)
+            raw.remove(0, 1);
+        loaded.Text = std::move(raw);
+    } else {
+        loaded.Text = DecodeTextFileBytesAs(bytes, loaded.Form);
+    }
     return true;
 }
 

@@ -59,7 +59,8 @@ struct LoadedTextFile {
     QString Text;
     TextFileForm Form = TextFileForm::Utf16LE;
 };
-// Reads the whole file, another process may read and write it meanwhile.
+// Reads the whole file (to its end, whatever size the system gives for it),
+// another process may read and write it meanwhile.
 // False with the system's text of the failure in `reason`.
 bool LoadTextFile(const QString& path, LoadedTextFile& loaded, QString& reason);
 

@@ -116,13 +116,17 @@ void frmTextEditor::Form_Load()
             palette.setColor(QPalette::Text, Qt::black);
         }
         rtfLog->setPalette(palette);
-        Init_Commandbar();
-        Init_MenuMain();
-        Init_ToolbarLogs();
-        Init_StatusBar();
-        int theme = -1;
-        ChangeTheme(theme, false, true, false);
-        ChangeThemeCommandbars(ThemeColors().CommandBarsTheme, cbrMain);
+        {
+            // The bars take their look and are laid out once, when built and themed.
+            CommandBarsUpdateScope building(cbrMain);
+            Init_Commandbar();
+            Init_MenuMain();
+            Init_ToolbarLogs();
+            Init_StatusBar();
+            int theme = -1;
+            ChangeTheme(theme, false, true, false);
+            ChangeThemeCommandbars(ThemeColors().CommandBarsTheme, cbrMain);
+        }
 
         SettingsDictionary dic;
         ProfileLoadDIC(Paths().SettingsFile, dic);

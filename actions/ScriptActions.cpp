@@ -117,7 +117,7 @@ QString VBScript_Start(const QString& scriptFile, qint64 errorCount, const QStri
     }
     watchdog.stop();
     if (watchdog.fired())
-        return TL(2237, QStringLiteral("VB-Skripte")) + QStringLiteral(": Timeout (%1 ms)").arg(timeoutMs);
+        return TL(2237, QStringLiteral("VB-Skripte")) + TL(8322, QStringLiteral(": Zeitüberschreitung (%1 ms)"), timeoutMs);
     if (result.isError())
         return errorText(result);
     const QJSValue exitCode = global.property(QStringLiteral("ExitCode"));

@@ -1,5 +1,6 @@
 #include "app/InstanceWindow.h"
 #include "settings/Log.h"
+#include "settings/Translate.h"
 #include "platform/NamedMutex.h"
 #include "platform/PeerCredentials.h"
 #include "ui/FormPosition.h"
@@ -96,7 +97,7 @@ bool ListenForWindowRequests(const QString& mutexName)
     QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [s = server.get()]() {
         while (QLocalSocket* socket = s->nextPendingConnection()) {
             if (!PeerIsSameUser(socket->socketDescriptor())) {
-                LogFehler(QStringLiteral("A window request from a process of another user was refused."));
+                LogFehler(TL(8367, QStringLiteral("Eine Fensteranfrage eines Prozesses eines anderen Benutzers wurde abgewiesen.")));
                 socket->abort();
                 socket->deleteLater();
                 continue;

@@ -1,5 +1,7 @@
 #include "backup/ZipComponent.h"
 
+#include "settings/Translate.h"
+
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
 #include "core/LongPath.h"
@@ -1017,41 +1019,41 @@ QString ZipComponent::GetErrorDescription(int kind, int code) const
 {
     if (kind == ZipTextWarning) {
         switch (code) {
-        case ZipWarning::DeleteFailed: return QStringLiteral("The zipped file could not be deleted.");
+        case ZipWarning::DeleteFailed: return TL(8252, QStringLiteral("Die gepackte Datei konnte nicht gelöscht werden."));
         case ZipWarning::ChangedAfterRead:
-            return QStringLiteral("The file changed after it was zipped and was not deleted.");
-        default: return QStringLiteral("Unknown warning.");
+            return TL(8253, QStringLiteral("Die Datei wurde nach dem Packen geändert und nicht gelöscht."));
+        default: return TL(8254, QStringLiteral("Unbekannte Warnung."));
         }
     }
     if (kind == ZipTextSkipReason) {
         switch (code) {
-        case ZipSkipReason::Excluded: return QStringLiteral("The file is excluded.");
-        case ZipSkipReason::NotARegularFile: return QStringLiteral("The entry is not a regular file.");
-        case ZipSkipReason::Locked: return QStringLiteral("The file is locked by another process.");
-        case ZipSkipReason::CannotOpen: return QStringLiteral("The file cannot be opened for reading.");
-        case ZipSkipReason::Missing: return QStringLiteral("The file does not exist.");
-        case ZipSkipReason::NameNotStorable: return QStringLiteral("The file's name cannot be stored in the archive.");
+        case ZipSkipReason::Excluded: return TL(8255, QStringLiteral("Die Datei ist ausgeschlossen."));
+        case ZipSkipReason::NotARegularFile: return TL(8256, QStringLiteral("Der Eintrag ist keine normale Datei."));
+        case ZipSkipReason::Locked: return TL(8257, QStringLiteral("Die Datei ist von einem anderen Prozess gesperrt."));
+        case ZipSkipReason::CannotOpen: return TL(8258, QStringLiteral("Die Datei kann nicht zum Lesen geöffnet werden."));
+        case ZipSkipReason::Missing: return TL(8259, QStringLiteral("Die Datei existiert nicht."));
+        case ZipSkipReason::NameNotStorable: return TL(8260, QStringLiteral("Der Name der Datei kann im Archiv nicht gespeichert werden."));
         case ZipSkipReason::DuplicateName:
-            return QStringLiteral("Another file of this operation is stored under the same name.");
-        default: return QStringLiteral("Unknown reason.");
+            return TL(8261, QStringLiteral("Eine andere Datei dieses Vorgangs wird unter demselben Namen gespeichert."));
+        default: return TL(8262, QStringLiteral("Unbekannter Grund."));
         }
     }
     QString text;
     switch (code) {
-    case ZipResult::Success: text = QStringLiteral("Success."); break;
-    case ZipResult::Aborted: text = QStringLiteral("The operation was stopped."); break;
-    case ZipResult::Warnings: text = QStringLiteral("The operation ended with warnings."); break;
-    case ZipResult::FilesSkipped: text = QStringLiteral("Some files were skipped."); break;
-    case ZipResult::OpenArchiveFailed: text = QStringLiteral("The existing ZIP file cannot be read."); break;
-    case ZipResult::WriteArchiveFailed: text = QStringLiteral("The ZIP file cannot be written."); break;
-    case ZipResult::InvalidSetting: text = QStringLiteral("A setting of the ZIP operation is not valid."); break;
-    case ZipResult::NothingToDo: text = QStringLiteral("There are no files to process."); break;
-    case ZipResult::InternalError: text = QStringLiteral("An internal error occurred."); break;
-    case ZipResult::TempFileFailed: text = QStringLiteral("The temporary ZIP file cannot be made or moved."); break;
-    case ZipResult::SplitFailed: text = QStringLiteral("The ZIP file cannot be split into parts."); break;
-    case ZipResult::ToolFailed: text = QStringLiteral("The program that writes this compression method failed."); break;
-    case ZipResult::CheckFailed: text = QStringLiteral("The written ZIP file does not read back."); break;
-    default: text = QStringLiteral("Unknown error."); break;
+    case ZipResult::Success: text = TL(8263, QStringLiteral("Erfolgreich.")); break;
+    case ZipResult::Aborted: text = TL(8264, QStringLiteral("Der Vorgang wurde abgebrochen.")); break;
+    case ZipResult::Warnings: text = TL(8265, QStringLiteral("Der Vorgang wurde mit Warnungen beendet.")); break;
+    case ZipResult::FilesSkipped: text = TL(8266, QStringLiteral("Einige Dateien wurden übersprungen.")); break;
+    case ZipResult::OpenArchiveFailed: text = TL(8267, QStringLiteral("Die vorhandene ZIP-Datei kann nicht gelesen werden.")); break;
+    case ZipResult::WriteArchiveFailed: text = TL(8268, QStringLiteral("Die ZIP-Datei kann nicht geschrieben werden.")); break;
+    case ZipResult::InvalidSetting: text = TL(8269, QStringLiteral("Eine Einstellung des ZIP-Vorgangs ist ungültig.")); break;
+    case ZipResult::NothingToDo: text = TL(8270, QStringLiteral("Es sind keine Dateien zu verarbeiten.")); break;
+    case ZipResult::InternalError: text = TL(8271, QStringLiteral("Ein interner Fehler ist aufgetreten.")); break;
+    case ZipResult::TempFileFailed: text = TL(8272, QStringLiteral("Die temporäre ZIP-Datei kann nicht angelegt oder verschoben werden.")); break;
+    case ZipResult::SplitFailed: text = TL(8273, QStringLiteral("Die ZIP-Datei kann nicht in Teile aufgeteilt werden.")); break;
+    case ZipResult::ToolFailed: text = TL(8274, QStringLiteral("Das Programm für diese Komprimierungsmethode ist fehlgeschlagen.")); break;
+    case ZipResult::CheckFailed: text = TL(8275, QStringLiteral("Die geschriebene ZIP-Datei lässt sich nicht wieder lesen.")); break;
+    default: text = TL(8276, QStringLiteral("Unbekannter Fehler.")); break;
     }
     if (code != ZipResult::Success && !m_lastDetail.isEmpty())
         text += QStringLiteral(" (") + m_lastDetail + u')';

@@ -1,5 +1,7 @@
 #include "backup/ZipReader.h"
 
+#include "settings/Translate.h"
+
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
 #include "platform/FileAttributes.h"
@@ -903,41 +905,41 @@ QString ZipReader::GetErrorDescription(int kind, int code) const
 {
     if (kind == ZipTextSkipReason) {
         switch (code) {
-        case ZipReadSkipReason::AbsoluteName: return QStringLiteral("The name is an absolute path.");
-        case ZipReadSkipReason::DriveLetter: return QStringLiteral("The name holds a drive.");
-        case ZipReadSkipReason::ParentPart: return QStringLiteral("The name holds a \"..\" part.");
-        case ZipReadSkipReason::EmptyPart: return QStringLiteral("The name holds an empty part.");
-        case ZipReadSkipReason::NulInName: return QStringLiteral("The name holds a NUL character.");
-        case ZipReadSkipReason::SymbolicLink: return QStringLiteral("The entry is a symbolic link.");
-        case ZipReadSkipReason::EncryptedEntry: return QStringLiteral("The entry is encrypted.");
-        case ZipReadSkipReason::DuplicateTarget: return QStringLiteral("Another entry lands on the same file.");
-        case ZipReadSkipReason::TargetExists: return QStringLiteral("The file exists and is kept.");
+        case ZipReadSkipReason::AbsoluteName: return TL(8277, QStringLiteral("Der Name ist ein absoluter Pfad."));
+        case ZipReadSkipReason::DriveLetter: return TL(8278, QStringLiteral("Der Name enthält ein Laufwerk."));
+        case ZipReadSkipReason::ParentPart: return TL(8279, QStringLiteral("Der Name enthält einen Teil \"..\"."));
+        case ZipReadSkipReason::EmptyPart: return TL(8280, QStringLiteral("Der Name enthält einen leeren Teil."));
+        case ZipReadSkipReason::NulInName: return TL(8281, QStringLiteral("Der Name enthält ein NUL-Zeichen."));
+        case ZipReadSkipReason::SymbolicLink: return TL(8282, QStringLiteral("Der Eintrag ist eine symbolische Verknüpfung."));
+        case ZipReadSkipReason::EncryptedEntry: return TL(8283, QStringLiteral("Der Eintrag ist verschlüsselt."));
+        case ZipReadSkipReason::DuplicateTarget: return TL(8284, QStringLiteral("Ein anderer Eintrag würde in dieselbe Datei geschrieben."));
+        case ZipReadSkipReason::TargetExists: return TL(8285, QStringLiteral("Die Datei ist vorhanden und wird behalten."));
         case ZipReadSkipReason::UnsupportedMethod:
-            return QStringLiteral("Its compression method cannot be read here (7z is not installed).");
-        case ZipReadSkipReason::ThroughLink: return QStringLiteral("Its path passes through a symbolic link.");
-        case ZipReadSkipReason::WrongPassword: return QStringLiteral("The password is wrong.");
-        default: return QStringLiteral("Unknown reason %1.").arg(code);
+            return TL(8286, QStringLiteral("Die Komprimierungsmethode kann hier nicht gelesen werden (7z ist nicht installiert)."));
+        case ZipReadSkipReason::ThroughLink: return TL(8287, QStringLiteral("Der Pfad führt über eine symbolische Verknüpfung."));
+        case ZipReadSkipReason::WrongPassword: return TL(8288, QStringLiteral("Das Kennwort ist falsch."));
+        default: return TL(8289, QStringLiteral("Unbekannter Grund %1.")).arg(code);
         }
     }
     switch (code) {
-    case ZipReadResult::Success: return QStringLiteral("Success.");
-    case ZipReadResult::NotAnArchive: return QStringLiteral("The file is not a readable ZIP archive.");
-    case ZipReadResult::Inconsistent: return QStringLiteral("The archive is damaged: its directory and its entries disagree.");
-    case ZipReadResult::NotOpen: return QStringLiteral("No archive is open.");
-    case ZipReadResult::NoSuchEntry: return QStringLiteral("The archive holds no such entry.");
-    case ZipReadResult::Encrypted: return QStringLiteral("The entry is encrypted.");
-    case ZipReadResult::CrcMismatch: return QStringLiteral("The entry's data fails its CRC check.");
-    case ZipReadResult::SizeMismatch: return QStringLiteral("The entry's data does not have its declared size.");
-    case ZipReadResult::ReadFailed: return QStringLiteral("The entry's data cannot be read.");
-    case ZipReadResult::WriteFailed: return QStringLiteral("The file cannot be written.");
-    case ZipReadResult::NothingMatched: return QStringLiteral("No entry matched the patterns.");
-    case ZipReadResult::Aborted: return QStringLiteral("Stopped.");
-    case ZipReadResult::NotAFile: return QStringLiteral("The entry is no file.");
-    case ZipReadResult::WrongPassword: return QStringLiteral("The password is wrong.");
-    case ZipReadResult::MultiPart: return QStringLiteral("The archive is one part of a split archive.");
-    case ZipReadResult::MethodUnsupported: return QStringLiteral("The entry's compression method cannot be read here.");
-    case ZipReadResult::TargetExists: return QStringLiteral("The file exists and is kept.");
-    case ZipReadResult::NoSpace: return QStringLiteral("There is not enough free space for the file.");
-    default: return QStringLiteral("Unknown code %1.").arg(code);
+    case ZipReadResult::Success: return TL(8263, QStringLiteral("Erfolgreich."));
+    case ZipReadResult::NotAnArchive: return TL(8290, QStringLiteral("Die Datei ist kein lesbares ZIP-Archiv."));
+    case ZipReadResult::Inconsistent: return TL(8291, QStringLiteral("Das Archiv ist beschädigt: Verzeichnis und Einträge stimmen nicht überein."));
+    case ZipReadResult::NotOpen: return TL(8292, QStringLiteral("Es ist kein Archiv geöffnet."));
+    case ZipReadResult::NoSuchEntry: return TL(8293, QStringLiteral("Das Archiv enthält keinen solchen Eintrag."));
+    case ZipReadResult::Encrypted: return TL(8283, QStringLiteral("Der Eintrag ist verschlüsselt."));
+    case ZipReadResult::CrcMismatch: return TL(8294, QStringLiteral("Die Daten des Eintrags bestehen die CRC-Prüfung nicht."));
+    case ZipReadResult::SizeMismatch: return TL(8295, QStringLiteral("Die Daten des Eintrags haben nicht die angegebene Größe."));
+    case ZipReadResult::ReadFailed: return TL(8296, QStringLiteral("Die Daten des Eintrags können nicht gelesen werden."));
+    case ZipReadResult::WriteFailed: return TL(8297, QStringLiteral("Die Datei kann nicht geschrieben werden."));
+    case ZipReadResult::NothingMatched: return TL(8298, QStringLiteral("Kein Eintrag passt zu den Mustern."));
+    case ZipReadResult::Aborted: return TL(8299, QStringLiteral("Abgebrochen."));
+    case ZipReadResult::NotAFile: return TL(8300, QStringLiteral("Der Eintrag ist keine Datei."));
+    case ZipReadResult::WrongPassword: return TL(8288, QStringLiteral("Das Kennwort ist falsch."));
+    case ZipReadResult::MultiPart: return TL(8301, QStringLiteral("Das Archiv ist ein Teil eines geteilten Archivs."));
+    case ZipReadResult::MethodUnsupported: return TL(8302, QStringLiteral("Die Komprimierungsmethode des Eintrags kann hier nicht gelesen werden."));
+    case ZipReadResult::TargetExists: return TL(8285, QStringLiteral("Die Datei ist vorhanden und wird behalten."));
+    case ZipReadResult::NoSpace: return TL(8303, QStringLiteral("Für die Datei ist nicht genug freier Speicherplatz vorhanden."));
+    default: return TL(8304, QStringLiteral("Unbekannter Code %1.")).arg(code);
     }
 }

@@ -2,6 +2,7 @@
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
+#include "settings/Translate.h"
 #include "ui/CommandBars.h"
 
 #include <QHash>
@@ -61,7 +62,7 @@ void MainShortcuts::LoadShortcuts(const QString& settingsFile)
                 continue;
             int id = 0;
             if (!parseNumber(part, id)) {
-                skip(n, idValue, keyText, QStringLiteral("the id \"%1\" is not a number").arg(part));
+                skip(n, idValue, keyText, TL(8363, QStringLiteral("die Id \"%1\" ist keine Zahl"), part));
                 idsOk = false;
                 break;
             }
@@ -73,11 +74,11 @@ void MainShortcuts::LoadShortcuts(const QString& settingsFile)
             continue; // another bar number binds nothing
         const QKeySequence key = ShortcutKeySequence(keyText);
         if (key.isEmpty()) {
-            skip(n, idValue, keyText, QStringLiteral("the key text is not understood"));
+            skip(n, idValue, keyText, TL(8364, QStringLiteral("der Tastentext wird nicht verstanden")));
             continue;
         }
         if (taken.contains(key)) {
-            skip(n, idValue, keyText, QStringLiteral("the key is bound by entry %1 already").arg(taken.value(key)));
+            skip(n, idValue, keyText, TL(8365, QStringLiteral("die Taste ist bereits durch Eintrag %1 belegt"), taken.value(key)));
             continue;
         }
         CommandBars* set = m_sets[size_t(bar)];
@@ -88,6 +89,6 @@ void MainShortcuts::LoadShortcuts(const QString& settingsFile)
         taken.insert(key, prefix);
         m_report << QStringLiteral("bound %1 %2 %3").arg(key.toString()).arg(ids.first()).arg(bar);
         for (qsizetype i = 1; i < ids.size(); ++i)
-            skip(n, idValue, keyText, QStringLiteral("the key already fires id %1").arg(ids.first()));
+            skip(n, idValue, keyText, TL(8366, QStringLiteral("die Taste löst bereits Id %1 aus"), ids.first()));
     }
 }

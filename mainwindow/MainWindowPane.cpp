@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindowPane.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
+#include "settings/Translate.h"
 
 bool ExitRows::KeyStorable(const QString& section, const QString& key)
 {
@@ -17,8 +18,8 @@ bool ExitRows::KeyStorable(const QString& section, const QString& key)
 bool ExitRows::Set(const QString& section, const QString& key, const QString& value)
 {
     if (!KeyStorable(section, key)) {
-        LogFehler(QStringLiteral("The window state row [%1] \"%2\" cannot be stored and is left out.")
-                      .arg(section, key),
+        LogFehler(TL(8341, QStringLiteral("Die Fensterzustandszeile [%1] \"%2\" kann nicht gespeichert werden und wird ausgelassen."),
+                     section, key),
                   false, true);
         return false;
     }

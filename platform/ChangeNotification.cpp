@@ -1,6 +1,7 @@
 #include "platform/ChangeNotification.h"
 
 #include "core/LongPath.h"
+#include "core/TextLookup.h"
 #include "platform/NativeName.h"
 
 #include <QByteArray>
@@ -154,8 +155,8 @@ void logUnreadable(Watch& w, const QByteArray& path, int err)
     if (w.LoggedUnreadable.contains(path))
         return;
     w.LoggedUnreadable.insert(path);
-    logLine(QStringLiteral("The folder '%1' is not watched: %2")
-                .arg(NativeNameText(path), GetWin32ErrorText(Win32ErrorFromErrno(err))));
+    logLine(CoreTLv(8347, QStringLiteral("Der Ordner '%1' wird nicht überwacht: %2"),
+                    {NativeNameText(path), GetWin32ErrorText(Win32ErrorFromErrno(err))}));
 }
 
 bool isFolderEntry(const QByteArray& parentPath, const dirent* e)
@@ -491,9 +492,10 @@ long MaxUserWatches()
 
 QString ChangeNotificationWatchLimitText()
 {
-    return QStringLiteral("#%1 - The system's folder watches are used up (fs.inotify.max_user_watches = %2).")
-        .arg(kErrorDiskFull)
-        .arg(MaxUserWatches());
+    return CoreTLv(8348,
+                   QStringLiteral("#%1 - Die Ordnerüberwachungen des Systems sind aufgebraucht "
+                                  "(fs.inotify.max_user_watches = %2)."),
+                   {QString::number(kErrorDiskFull), QString::number(MaxUserWatches())});
 }
 
 void SetChangeNotificationLog(ChangeNotificationLog log)

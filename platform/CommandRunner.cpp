@@ -1,5 +1,6 @@
 #include "platform/CommandRunner.h"
 #include "platform/NativeName.h"
+#include "core/TextLookup.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -83,11 +84,12 @@ CommandResult ProcessCommandRunner::Run(const QString& program, const QStringLis
             whileWaiting();
     }
     if (!ended) {
-        result.ErrorText = QStringLiteral("%1 did not end within %2 ms").arg(program).arg(options.TimeoutMs);
+        result.ErrorText = CoreTLv(8346, QStringLiteral("%1 wurde nicht innerhalb von %2 ms beendet"),
+                                   {program, QString::number(options.TimeoutMs)});
         process.kill();
         process.waitForFinished();
     } else if (process.exitStatus() == QProcess::CrashExit) {
-        result.ErrorText = QStringLiteral("%1 crashed").arg(program);
+        result.ErrorText = CoreTLv(8345, QStringLiteral("%1 ist abgestürzt"), {program});
     } else {
         result.Finished = true;
         result.ExitCode = process.exitCode();

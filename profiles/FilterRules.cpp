@@ -80,10 +80,10 @@ std::optional<qint64> parseAmount(QStringView text)
     return c->Units;
 }
 
-std::optional<quint8> toByte(qint32 value, const char* field, RowError* error)
+std::optional<quint8> toByte(qint32 value, const QString& field, RowError* error)
 {
     if (value < 0 || value > 255) {
-        error->Reason = QStringLiteral("%1 %2 is outside 0 to 255").arg(QLatin1String(field)).arg(value);
+        error->Reason = TL(8305, QStringLiteral("%1 %2 liegt nicht zwischen 0 und 255"), field, value);
         return std::nullopt;
     }
     return quint8(value);
@@ -100,7 +100,7 @@ bool compileLevels(const QString& text, QList<quint8>& levels, RowError* error)
             continue;
         const qint64 level = std::llround(double(*amount) / 10000.0);
         if (level < 0) {
-                error->Reason = QStringLiteral("the level \"%1\" is negative").arg(entries[i].trimmed());
+                error->Reason = TL(8314, QStringLiteral("die Ebene \"%1\" ist negativ"), entries[i].trimmed());
             return false;
         }
         if (level > 255)
@@ -122,16 +122,16 @@ bool compileText(const ProfileFilterList& list, int n, const QString& alternativ
             break;
         const std::optional<qint64> amount = parseAmount(alternative);
         if (!amount) {
-            error->Reason = QStringLiteral("the size \"%1\" is no number").arg(alternative);
+            error->Reason = TL(8315, QStringLiteral("die Größe \"%1\" ist keine Zahl"), alternative);
             return false;
         }
         const qint64 factor = FilterSizeFactor(list.SizeUnit[n]);
         if (factor == 0) {
-                error->Reason = QStringLiteral("the size unit %1 is unknown").arg(list.SizeUnit[n]);
+                error->Reason = TL(8316, QStringLiteral("die Größeneinheit %1 ist unbekannt"), list.SizeUnit[n]);
             return false;
         }
         if (__builtin_mul_overflow(*amount, factor, &r.SizeThreshold)) {
-                error->Reason = QStringLiteral("the size \"%1\" is too large").arg(alternative);
+                error->Reason = TL(8317, QStringLiteral("die Größe \"%1\" ist zu groß"), alternative);
             return false;
         }
         r.Text = ProfileCurrencyText(Currency{r.SizeThreshold});
@@ -141,7 +141,7 @@ bool compileText(const ProfileFilterList& list, int n, const QString& alternativ
     case FilterType::AgeNotOlder: {
         const std::optional<qint64> amount = parseAmount(alternative);
         if (!amount) {
-            error->Reason = QStringLiteral("the age \"%1\" is no number").arg(alternative);
+            error->Reason = TL(8318, QStringLiteral("das Alter \"%1\" ist keine Zahl"), alternative);
             return false;
         }
         r.AgeAmount = double(*amount) / 10000.0;
@@ -164,10 +164,9 @@ bool compileText(const ProfileFilterList& list, int n, const QString& alternativ
         r.Text = ReplaceSystemvariablen(alternative, false);
         r.RegExp = MakeFilterRegExp(r.Text, r.IgnoreCase == 1);
         if (!r.RegExp.isValid()) {
-            error->Reason = QStringLiteral("%1 \"%2\": %3 (offset %4)")
-                                .arg(TL(5674, QStringLiteral("Der reguläre Ausdruck ist ungültig!")), r.Text,
-                                     r.RegExp.errorString())
-                                .arg(r.RegExp.patternErrorOffset());
+            error->Reason = TL(8319, QStringLiteral("%1 \"%2\": %3 (Position %4)"),
+                               TL(5674, QStringLiteral("Der reguläre Ausdruck ist ungültig!")), r.Text,
+                               r.RegExp.errorString(), r.RegExp.patternErrorOffset());
             return false;
         }
         r.RegExp.optimize();
@@ -195,20 +194,20 @@ bool compileRule(const ProfileFilterList& list, int n, const QString& alternativ
                  bool& fileRule, RowError* error)
 {
     std::optional<quint8> action, type, target, timeUnit, useWith, ignoreCase, matchPartial;
-    if (!(action = toByte(list.Action[n], "the action", error)) || !(type = toByte(list.Type[n], "the type", error)) ||
-        !(target = toByte(list.Target[n], "the compared value", error)) ||
-        !(timeUnit = toByte(list.TimeUnit[n], "the time unit", error)) ||
-        !(useWith = toByte(list.UseWith[n], "the side", error)) ||
-        !(ignoreCase = toByte(list.IgnoreCase[n], "the case flag", error)) ||
-        !(matchPartial = toByte(list.MatchPartial[n], "the partial-match flag", error)))
+    if (!(action = toByte(list.Action[n], TL(8306, QStringLiteral("die Aktion")), error)) || !(type = toByte(list.Type[n], TL(8307, QStringLiteral("der Typ")), error)) ||
+        !(target = toByte(list.Target[n], TL(8308, QStringLiteral("der verglichene Wert")), error)) ||
+        !(timeUnit = toByte(list.TimeUnit[n], TL(8309, QStringLiteral("die Zeiteinheit")), error)) ||
+        !(useWith = toByte(list.UseWith[n], TL(8310, QStringLiteral("die Seite")), error)) ||
+        !(ignoreCase = toByte(list.IgnoreCase[n], TL(8311, QStringLiteral("die Groß-/Kleinschreibung")), error)) ||
+        !(matchPartial = toByte(list.MatchPartial[n], TL(8312, QStringLiteral("die Teilübereinstimmung")), error)))
         return false;
     if (*timeUnit > 7) {
-        error->Reason = QStringLiteral("the time unit %1 is unknown").arg(*timeUnit);
+        error->Reason = TL(8320, QStringLiteral("die Zeiteinheit %1 ist unbekannt"), int(*timeUnit));
         return false;
     }
     fileRule = isFileTarget(list.Target[n]);
     if (fileRule) {
-        const std::optional<quint8> sizeUnit = toByte(list.SizeUnit[n], "the size unit", error);
+        const std::optional<quint8> sizeUnit = toByte(list.SizeUnit[n], TL(8313, QStringLiteral("die Größeneinheit")), error);
         if (!sizeUnit)
             return false;
         r.SizeUnit = *sizeUnit;
@@ -292,7 +291,7 @@ bool CompileFilterRules(const ProfileFilterList& list, FilterRuleTable& files, F
             RowError rowError;
             if (!compileRule(list, n, alternative, rule, fileRule, &rowError)) {
                 if (error)
-                    *error = QStringLiteral("Filter %1 (\"%2\"): %3").arg(n).arg(list.Text[n], rowError.Reason);
+                    *error = TL(8321, QStringLiteral("Filter %1 (\"%2\"): %3"), n, list.Text[n], rowError.Reason);
                 return false;
             }
             FilterRuleTable& table = fileRule ? newFiles : static_cast<FilterRuleTable&>(newFolders);

@@ -57,7 +57,7 @@ void closeGracefully(QTcpSocket* socket)
     socket->abort();
 }
 
-const QString kTooLongText = QStringLiteral("a message reached 64 KiB without its end");
+QString tooLongText() { return TL(8323, QStringLiteral("eine Nachricht erreichte 64 KiB ohne ihr Ende")); }
 
 // Hands each whole message that has arrived on socket to handle, for as long
 // as socket stays the connection in force (current); false when a message
@@ -192,8 +192,8 @@ ServiceLinkServer::ServiceLinkServer(QObject* parent)
         wsServer_Error(int(error), m_server->errorString());
     });
     connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
-        dropClient(QStringLiteral("the service tool did not prove itself within %1 seconds")
-                       .arg(m_handshakeTimer->interval() / 1000.0));
+        dropClient(TL(8324, QStringLiteral("das Service-Tool hat sich nicht innerhalb von %1 Sekunden ausgewiesen"),
+                      m_handshakeTimer->interval() / 1000.0));
     });
 }
 
@@ -233,8 +233,8 @@ bool ServiceLinkServer::Init_Winsock(const QString& portSetting)
         return false;
     };
     if (!m_port)
-        return refuse(portSetting, QStringLiteral("\"ServicePort\" = \"%1\" is no port number from 1 to 65535")
-                                       .arg(portSetting));
+        return refuse(portSetting, TL(8340, QStringLiteral("\"ServicePort\" = \"%1\" ist keine Portnummer von 1 bis 65535"),
+                                      portSetting));
     const ServiceLinkKey key = LoadOrCreateServiceLinkKey(ServiceLinkKeyFile());
     if (!key.Error.isEmpty())
         return refuse(QString::number(m_port), key.Error);
@@ -283,7 +283,7 @@ void ServiceLinkServer::Send_Service_State(const QString& text)
     m_client->flush();
     // A client that has gone is seen in the flush, which closes the link.
     if (m_client && m_client->bytesToWrite() > kServiceLinkMaxQueuedBytes)
-        dropClient(QStringLiteral("the service tool reads nothing: more than 1 MiB waits to be sent"));
+        dropClient(TL(8325, QStringLiteral("das Service-Tool liest nichts: mehr als 1 MiB wartet auf den Versand")));
 }
 
 void ServiceLinkServer::wsServer_ConnectionRequest()
@@ -316,7 +316,7 @@ void ServiceLinkServer::wsServer_ConnectionRequest()
     });
     m_challenge = ServiceLinkRandomBytes(kChallengeBytes);
     if (m_challenge.size() != kChallengeBytes) {
-        dropClient(QStringLiteral("no random bytes from the system"));
+        dropClient(TL(8326, QStringLiteral("keine Zufallsbytes vom System")));
         return;
     }
     socket->write(ServiceLinkFrames::Frame(linkMessage(ServiceLinkText::ServiceChallenge, hexText(m_challenge))));
@@ -328,7 +328,7 @@ void ServiceLinkServer::wsServer_DataArrival()
     if (m_client
         && !takeMessages(m_client, m_frames, [this](const QString& text) { handleMessage(text); },
                          [this] { return m_client; }))
-        dropClient(kTooLongText);
+        dropClient(tooLongText());
 }
 
 void ServiceLinkServer::handleMessage(const QString& text)
@@ -337,11 +337,11 @@ void ServiceLinkServer::handleMessage(const QString& text)
         QByteArray clientChallenge;
         QByteArray proof;
         if (!parseHandshake(text, ServiceLinkText::ClientProof, kChallengeBytes, &clientChallenge, &proof)) {
-            dropClient(QStringLiteral("the service tool sent something else than its proof"));
+            dropClient(TL(8327, QStringLiteral("das Service-Tool hat etwas anderes als seinen Nachweis gesendet")));
             return;
         }
         if (!ServiceLinkProofMatches(ServiceLinkProof(m_secret, kClientSide, m_challenge), proof)) {
-            dropClient(QStringLiteral("the service tool's proof is wrong"));
+            dropClient(TL(8328, QStringLiteral("der Nachweis des Service-Tools ist falsch")));
             return;
         }
         m_handshakeTimer->stop();
@@ -401,7 +401,7 @@ ServiceLinkClient::ServiceLinkClient(QObject* parent) : QObject(parent), m_hands
     m_handshakeTimer->setSingleShot(true);
     m_handshakeTimer->setInterval(kServiceLinkHandshakeMs);
     connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("the service did not prove itself within %1 seconds").arg(m_handshakeTimer->interval() / 1000.0));
+        fail(TL(8329, QStringLiteral("der Dienst hat sich nicht innerhalb von %1 Sekunden ausgewiesen"), m_handshakeTimer->interval() / 1000.0));
     });
 }
 
@@ -429,7 +429,7 @@ void ServiceLinkClient::ConnectToService(quint16 port)
     connect(socket, &QTcpSocket::disconnected, this, [this] {
         const bool proven = m_authenticated;
         closeSocket();
-        Q_EMIT Closed(proven ? QString() : QStringLiteral("the service closed the connection before it proved itself"));
+        Q_EMIT Closed(proven ? QString() : TL(8330, QStringLiteral("der Dienst hat die Verbindung geschlossen, bevor er sich ausgewiesen hat")));
     });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
         if (error != QAbstractSocket::RemoteHostClosedError) // else the close follows
@@ -460,7 +460,7 @@ void ServiceLinkClient::dataArrival()
     if (m_socket
         && !takeMessages(m_socket, m_frames, [this](const QString& text) { handleMessage(text); },
                          [this] { return m_socket; }))
-        fail(kTooLongText);
+        fail(tooLongText());
 }
 
 void ServiceLinkClient::handleMessage(const QString& text)
@@ -472,12 +472,12 @@ void ServiceLinkClient::handleMessage(const QString& text)
     if (!m_gotChallenge) {
         QByteArray serviceChallenge;
         if (!parseHandshake(text, ServiceLinkText::ServiceChallenge, kChallengeBytes, &serviceChallenge, nullptr)) {
-            fail(QStringLiteral("the service did not open with its challenge"));
+            fail(TL(8331, QStringLiteral("der Dienst hat nicht mit seiner Aufforderung begonnen")));
             return;
         }
         m_challenge = ServiceLinkRandomBytes(kChallengeBytes);
         if (m_challenge.size() != kChallengeBytes) {
-            fail(QStringLiteral("no random bytes from the system"));
+            fail(TL(8326, QStringLiteral("keine Zufallsbytes vom System")));
             return;
         }
         m_gotChallenge = true;
@@ -488,11 +488,11 @@ void ServiceLinkClient::handleMessage(const QString& text)
     }
     QByteArray proof;
     if (!parseHandshake(text, ServiceLinkText::ServiceProof, 0, nullptr, &proof)) {
-        fail(QStringLiteral("the service sent something else than its proof"));
+        fail(TL(8332, QStringLiteral("der Dienst hat etwas anderes als seinen Nachweis gesendet")));
         return;
     }
     if (!ServiceLinkProofMatches(ServiceLinkProof(m_secret, kServiceSide, m_challenge), proof)) {
-        fail(QStringLiteral("the service's proof is wrong"));
+        fail(TL(8333, QStringLiteral("der Nachweis des Dienstes ist falsch")));
         return;
     }
     m_handshakeTimer->stop();

@@ -2,6 +2,7 @@
 
 #include "core/ProgramPaths.h"
 #include "filesystem/SystemError.h"
+#include "settings/Translate.h"
 
 #include <QFile>
 
@@ -43,7 +44,7 @@ ReadResult readKey(const QString& path, ServiceLinkKey& key)
         const int err = errno;
         if (err == ENOENT)
             return ReadResult::Missing;
-        key.Error = withPath(path, err == ELOOP ? QStringLiteral("the key file is a symbolic link") : ErrnoText(err));
+        key.Error = withPath(path, err == ELOOP ? TL(8334, QStringLiteral("die Schlüsseldatei ist eine symbolische Verknüpfung")) : ErrnoText(err));
         return ReadResult::Done;
     }
     struct stat st {};
@@ -52,16 +53,16 @@ ReadResult readKey(const QString& path, ServiceLinkKey& key)
         return ReadResult::Done;
     }
     if (!S_ISREG(st.st_mode)) {
-        key.Error = withPath(path, QStringLiteral("the key file is no regular file"));
+        key.Error = withPath(path, TL(8335, QStringLiteral("die Schlüsseldatei ist keine normale Datei")));
         return ReadResult::Done;
     }
     if (st.st_uid != ::geteuid()) {
-        key.Error = withPath(path, QStringLiteral("the key file belongs to another user"));
+        key.Error = withPath(path, TL(8336, QStringLiteral("die Schlüsseldatei gehört einem anderen Benutzer")));
         return ReadResult::Done;
     }
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        key.Error = withPath(path, QStringLiteral("the key file is open to the group or others (mode %1, must be 600)")
-                                       .arg(st.st_mode & 07777, 3, 8, QLatin1Char('0')));
+        key.Error = withPath(path, TL(8337, QStringLiteral("die Schlüsseldatei ist für die Gruppe oder andere offen (Modus %1, erforderlich 600)"),
+                                      QStringLiteral("%1").arg(st.st_mode & 07777, 3, 8, QLatin1Char('0'))));
         return ReadResult::Done;
     }
     QFile in;
@@ -75,7 +76,7 @@ ReadResult readKey(const QString& path, ServiceLinkKey& key)
         return ReadResult::Done;
     }
     if (text.size() != kHexDigits || !std::all_of(text.begin(), text.end(), isHexDigit)) {
-        key.Error = withPath(path, QStringLiteral("the key file does not hold 64 hexadecimal digits"));
+        key.Error = withPath(path, TL(8338, QStringLiteral("die Schlüsseldatei enthält keine 64 Hexadezimalziffern")));
         return ReadResult::Done;
     }
     key.Secret = QByteArray::fromHex(text);
@@ -89,7 +90,7 @@ bool createKey(const QString& path, ServiceLinkKey& key, bool* taken)
     *taken = false;
     const QByteArray secret = ServiceLinkRandomBytes(kServiceLinkSecretBytes);
     if (secret.size() != kServiceLinkSecretBytes) {
-        key.Error = withPath(path, QStringLiteral("no random bytes from the system: ") + ErrnoText(errno));
+        key.Error = withPath(path, TL(8326, QStringLiteral("keine Zufallsbytes vom System")) + QStringLiteral(": ") + ErrnoText(errno));
         return false;
     }
     // mkostemp creates the file exclusively with mode 600.
@@ -153,6 +154,6 @@ ServiceLinkKey LoadOrCreateServiceLinkKey(const QString& path)
     }
     ServiceLinkKey key;
     if (readKey(path, key) == ReadResult::Missing)
-        key.Error = withPath(path, QStringLiteral("the key file vanished while it was being made"));
+        key.Error = withPath(path, TL(8339, QStringLiteral("die Schlüsseldatei ist verschwunden, während sie angelegt wurde")));
     return key;
 }

@@ -4,6 +4,7 @@
 #include "core/ProgramPaths.h"
 #include "platform/NativeName.h"
 #include "settings/Ini.h"
+#include "settings/Translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -503,7 +504,7 @@ bool updateWith(const QString& path,
     };
     LockFile lock(path);
     if (!lock.Held())
-        return fail(QStringLiteral("the lock file of '%1' cannot be opened: %2").arg(path, lock.Error()));
+        return fail(TL(8362, QStringLiteral("die Sperrdatei von '%1' kann nicht geöffnet werden: %2"), path, lock.Error()));
 
     const Known before = readBytes(path);
     if (before.What == Known::Unreadable) {

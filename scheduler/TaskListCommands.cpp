@@ -65,7 +65,7 @@ bool updateExisting(const QString& path, const QList<TaskFileChange>& changes, Q
     if (!ok)
         return fail(errorText, error);
     if (!existed)
-        return fail(errorText, QStringLiteral("'%1' does not exist").arg(path));
+        return fail(errorText, TL(8360, QStringLiteral("'%1' ist nicht vorhanden"), path));
     return true;
 }
 
@@ -107,7 +107,7 @@ QString CreateTaskFile(const QString& taskFolder, const QList<TaskFileChange>& k
 {
     const QString folder = folderOf(taskFolder);
     if (!QDir().mkpath(folder)) {
-        fail(errorText, QStringLiteral("the task folder '%1' cannot be made").arg(folder));
+        fail(errorText, TL(8361, QStringLiteral("der Task-Ordner '%1' kann nicht angelegt werden"), folder));
         return {};
     }
     int number = GetMaxTaskFileNumber(folder) + 1;
@@ -172,7 +172,7 @@ QString CopyTaskFile(const QString& sourcePath, const QString& newName, QString*
         return {};
     }
     if (!existed) {
-        fail(errorText, QStringLiteral("'%1' does not exist").arg(sourcePath));
+        fail(errorText, TL(8360, QStringLiteral("'%1' ist nicht vorhanden"), sourcePath));
         return {};
     }
     keys.append({kTask, QStringLiteral("Name"), newName});

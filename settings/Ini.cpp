@@ -158,7 +158,7 @@ SettingsText decodeSettingsBytes(const QByteArray& bytes, const QString& path)
     }
     if (done < 2 || done % 2 != 0) {
         out.status = ReadStatus::Unreadable;
-        out.error = QStringLiteral("the file holds an odd number of bytes (%1) and is no UTF-16 text").arg(done);
+        out.error = TL(8349, QStringLiteral("die Datei hat eine ungerade Anzahl Bytes (%1) und ist kein UTF-16-Text"), done);
         if (done >= 2)
             LogDebug(QStringLiteral("Profile_GetItemWide-BytesRead-Mod: %1 {").arg(done % 2) + path + u'}');
         return out;
@@ -302,25 +302,25 @@ QString whyUnsavable(const QString& fullKey, const QString& value)
 {
     const qsizetype bar = fullKey.indexOf(u'|');
     if (bar < 0)
-        return QStringLiteral("it has no \"|\" between section and key name");
+        return TL(8350, QStringLiteral("er hat kein \"|\" zwischen Abschnitt und Schlüsselname"));
     const QStringView section = QStringView(fullKey).left(bar);
     const QStringView name = QStringView(fullKey).mid(bar + 1);
     if (name.contains(u'|'))
-        return QStringLiteral("a section or key name cannot hold \"|\"");
+        return TL(8351, QStringLiteral("ein Abschnitts- oder Schlüsselname darf kein \"|\" enthalten"));
     if (section.isEmpty())
-        return QStringLiteral("the section name is empty");
+        return TL(8352, QStringLiteral("der Abschnittsname ist leer"));
     if (name.isEmpty())
-        return QStringLiteral("the key name is empty");
+        return TL(8353, QStringLiteral("der Schlüsselname ist leer"));
     if (section.contains(kCrLf) || name.contains(kCrLf))
-        return QStringLiteral("a section or key name cannot hold a line break");
+        return TL(8354, QStringLiteral("ein Abschnitts- oder Schlüsselname darf keinen Zeilenumbruch enthalten"));
     if (section.contains(u']'))
-        return QStringLiteral("a section name cannot hold \"]\"");
+        return TL(8355, QStringLiteral("ein Abschnittsname darf kein \"]\" enthalten"));
     if (name.contains(u'='))
-        return QStringLiteral("a key name cannot hold \"=\"");
+        return TL(8356, QStringLiteral("ein Schlüsselname darf kein \"=\" enthalten"));
     if (name.front() == u'[' || name.front() == u';' || name.front() == u'#')
-        return QStringLiteral("a key name cannot begin with \"[\", \";\" or \"#\"");
+        return TL(8357, QStringLiteral("ein Schlüsselname darf nicht mit \"[\", \";\" oder \"#\" beginnen"));
     if (value.contains(kCrLf))
-        return QStringLiteral("a value cannot hold a line break (CR LF)");
+        return TL(8358, QStringLiteral("ein Wert darf keinen Zeilenumbruch (CR LF) enthalten"));
     return {};
 }
 
@@ -499,7 +499,7 @@ bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& error
             const QString why = whyUnsavable(e->key, e->value);
             if (!why.isEmpty())
                 return fail(errorText,
-                            accessError(path, QStringLiteral("the key '%1' cannot be saved: %2").arg(e->key, why),
+                            accessError(path, TL(8359, QStringLiteral("der Schlüssel '%1' kann nicht gespeichert werden: %2"), e->key, why),
                                         QStringLiteral("ProfileSaveDIC")));
         }
 

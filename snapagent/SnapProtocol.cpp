@@ -1,6 +1,7 @@
 #include "snapagent/SnapProtocol.h"
 
 #include "core/ProgramPaths.h"
+#include "settings/Translate.h"
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -79,7 +80,7 @@ QByteArray SnapRoundTrip(const QString& socketPath, const QByteArray& request, i
     while (socket.state() == QLocalSocket::ConnectedState) {
         const int left = timeoutMs - int(timer.elapsed());
         if (left <= 0) {
-            *errorText = QStringLiteral("the snapshot helper did not answer in time");
+            *errorText = TL(8342, QStringLiteral("das Snapshot-Hilfsprogramm hat nicht rechtzeitig geantwortet"));
             return {};
         }
         socket.waitForReadyRead(left);

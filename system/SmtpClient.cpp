@@ -1,6 +1,7 @@
 #include "system/SmtpClient.h"
 #include "platform/NativeName.h"
 #include "system/CurlGlobal.h"
+#include "settings/Translate.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -385,7 +386,7 @@ int SmtpClient::SendMail()
     static const QRegularExpression plainHost(QStringLiteral("^[A-Za-z0-9._:\\[\\]-]+$"));
     QString host = Server.Host.trimmed();
     if (!plainHost.match(host).hasMatch())
-        return finish(CURLE_URL_MALFORMAT, QStringLiteral("Invalid server address: ") + StripLineBreaks(host));
+        return finish(CURLE_URL_MALFORMAT, TL(8343, QStringLiteral("Ungültige Serveradresse: ")) + StripLineBreaks(host));
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
     const QString from = bareAddress(From.Address);
@@ -396,7 +397,7 @@ int SmtpClient::SendMail()
             rcpt.reset(curl_slist_append(rcpt.release(), (QLatin1Char('<') + addr + QLatin1Char('>')).toUtf8().constData()));
     }
     if (!rcpt)
-        return finish(CURLE_SEND_ERROR, QStringLiteral("No recipient address"));
+        return finish(CURLE_SEND_ERROR, TL(8344, QStringLiteral("Keine Empfängeradresse")));
 
     EnsureCurlGlobalInit();
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());

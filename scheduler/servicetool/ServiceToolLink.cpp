@@ -60,7 +60,7 @@ void ServiceToolLink::Init_Winsock(const QString& portSetting)
         LogServiceTool(TL(2704,
                           QStringLiteral("Der Datenaustausch mit dem Service Tool ist nicht möglich, da beim Öffnen "
                                          "des TCP/IP-Ports %1 ein Fehler aufgetreten ist: %2"),
-                          portSetting, QStringLiteral("\"ServicePort\" = \"%1\" is no port number from 1 to 65535").arg(portSetting)));
+                          portSetting, TL(8340, QStringLiteral("\"ServicePort\" = \"%1\" ist keine Portnummer von 1 bis 65535"), portSetting)));
     }
     m_badPortLogged = portSetting;
 }

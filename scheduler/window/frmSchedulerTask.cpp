@@ -75,46 +75,46 @@ const Caption kCaptions[] = {
     {2, "Monitoring|Flags", 8197, "Überwachte Änderungen (Bitwert):"},
     {2, "Monitoring|MonitorSubfolders", 8198, "Unterordner überwachen"},
     {2, "Monitoring|TaskRunPauseMonitor", 8199, "Überwachung während des Tasks anhalten"},
-    {2, "Monitoring|ChangeCount", 0, "Anzahl Änderungen:"},
-    {2, "Monitoring|IntervalCheckFolder", 0, "Ordner prüfen alle:"},
-    {3, "Email|SendEmailPerProfile", 0, "E-Mail pro Profil senden"},
-    {3, "Email|DontUseOptionEmails", 0, "E-Mail-Empfänger der Optionen nicht benutzen"},
-    {3, "Email|SendEmails", 0, "E-Mail an folgende Empfänger senden"},
+    {2, "Monitoring|ChangeCount", 8200, "Anzahl Änderungen:"},
+    {2, "Monitoring|IntervalCheckFolder", 8201, "Ordner prüfen alle:"},
+    {3, "Email|SendEmailPerProfile", 8202, "E-Mail pro Profil senden"},
+    {3, "Email|DontUseOptionEmails", 8203, "E-Mail-Empfänger der Optionen nicht benutzen"},
+    {3, "Email|SendEmails", 8204, "E-Mail an folgende Empfänger senden"},
     {3, "Email|EmailAddresses", 3040, "Empfänger:"},
-    {3, "Email|SendAttachment", 0, "Anhänge senden"},
-    {3, "Email|AttachmentFiles", 0, "Anhänge:"},
-    {3, "Email|SendProfileActions", 0, "Profil-Aktionen senden"},
-    {3, "Email|EmailSendRule", 0, "Senden:"},
-    {3, "Email|EmailSendLogType", 0, "Protokoll:"},
+    {3, "Email|SendAttachment", 8205, "Anhänge senden"},
+    {3, "Email|AttachmentFiles", 8206, "Anhänge:"},
+    {3, "Email|SendProfileActions", 8207, "Profil-Aktionen senden"},
+    {3, "Email|EmailSendRule", 8208, "Senden:"},
+    {3, "Email|EmailSendLogType", 8209, "Protokoll:"},
     {4, "ExclusionPeriod|Activated", 8142, "Ausschlusszeit aktivieren"},
-    {4, "ExclusionPeriod|Type", 0, "Art:"},
+    {4, "ExclusionPeriod|Type", 8210, "Art:"},
     {4, "ExclusionPeriod|StopTask", 8144, "Laufenden Task beenden"},
-    {4, "ExclusionPeriod|TimeStart", 0, "Von:"},
-    {4, "ExclusionPeriod|TimeEnd", 0, "Bis:"},
+    {4, "ExclusionPeriod|TimeStart", 8211, "Von:"},
+    {4, "ExclusionPeriod|TimeEnd", 8212, "Bis:"},
     {4, "ExclusionPeriod|WeekDays", 8183, "Wochentage:"},
-    {5, "Task|TaskEndAction", 0, "Nach dem Task folgende Aktion ausführen"},
-    {5, "Task|TaskEndActionType", 0, "Aktion:"},
+    {5, "Task|TaskEndAction", 8213, "Nach dem Task folgende Aktion ausführen"},
+    {5, "Task|TaskEndActionType", 8214, "Aktion:"},
     {5, "Task|TaskEndActionForce", 3945, "Aktion erzwingen"},
-    {6, "Task|TaskStartFolderExist", 0, "Task nur starten, wenn der Ordner erreichbar ist"},
+    {6, "Task|TaskStartFolderExist", 8215, "Task nur starten, wenn der Ordner erreichbar ist"},
     {6, "Task|TaskStartFolderExistPath", 3128, "Ordner:"},
-    {6, "Task|DisableProfileChain", 0, "Profil-Verkettung nicht anwenden"},
-    {6, "Task|NoFileConflictDialog", 0, "Keine Nachfrage bei Dateikonflikten"},
-    {6, "Task|ShowTaskState", 0, "Task-Status anzeigen"},
-    {6, "Task|ShowInfoAfterTask", 0, "Info nach dem Task anzeigen"},
-    {6, "Task|DelayProfilStart", 0, "Profilstart verzögern"},
-    {6, "Task|WaittimeProfilstart", 0, "Wartezeit (Sekunden):"},
-    {6, "Task|ConfirmTaskstart", 0, "Taskstart bestätigen lassen"},
-    {6, "Task|ConfirmTaskstartWaittime", 0, "Wartezeit der Bestätigung (Sekunden):"},
-    {6, "Task|TaskStartChangeSchedulerWindowState", 0, "Scheduler-Fenster beim Taskstart ändern"},
-    {6, "Task|TaskStartChangeSchedulerWindowStateType", 0, "Fenster beim Start:"},
-    {6, "Task|TaskEndChangeSchedulerWindowState", 0, "Scheduler-Fenster beim Taskende ändern"},
-    {6, "Task|TaskEndChangeSchedulerWindowStateType", 0, "Fenster am Ende:"},
-    {6, "Task|TaskStartShowPopupInfo", 0, "Info beim Taskstart anzeigen"},
-    {6, "Task|TaskEndShowPopupInfo", 0, "Info beim Taskende anzeigen"},
-    {6, "Task|TaskErrorShowPopupInfo", 0, "Info bei Fehlern anzeigen"},
-    {6, "Task|ScreenSaverCancelTask", 0, "Task beim Ende des Bildschirmschoners abbrechen"},
-    {6, "Task|CutLogFile", 0, "Protokoll kürzen"},
-    {6, "Task|CutLogFileDays", 0, "Einträge behalten (Tage):"},
+    {6, "Task|DisableProfileChain", 8216, "Profil-Verkettung nicht anwenden"},
+    {6, "Task|NoFileConflictDialog", 8217, "Keine Nachfrage bei Dateikonflikten"},
+    {6, "Task|ShowTaskState", 8218, "Task-Status anzeigen"},
+    {6, "Task|ShowInfoAfterTask", 8219, "Info nach dem Task anzeigen"},
+    {6, "Task|DelayProfilStart", 8220, "Profilstart verzögern"},
+    {6, "Task|WaittimeProfilstart", 8221, "Wartezeit (Sekunden):"},
+    {6, "Task|ConfirmTaskstart", 8222, "Taskstart bestätigen lassen"},
+    {6, "Task|ConfirmTaskstartWaittime", 8223, "Wartezeit der Bestätigung (Sekunden):"},
+    {6, "Task|TaskStartChangeSchedulerWindowState", 8224, "Scheduler-Fenster beim Taskstart ändern"},
+    {6, "Task|TaskStartChangeSchedulerWindowStateType", 8225, "Fenster beim Start:"},
+    {6, "Task|TaskEndChangeSchedulerWindowState", 8226, "Scheduler-Fenster beim Taskende ändern"},
+    {6, "Task|TaskEndChangeSchedulerWindowStateType", 8227, "Fenster am Ende:"},
+    {6, "Task|TaskStartShowPopupInfo", 8228, "Info beim Taskstart anzeigen"},
+    {6, "Task|TaskEndShowPopupInfo", 8229, "Info beim Taskende anzeigen"},
+    {6, "Task|TaskErrorShowPopupInfo", 8230, "Info bei Fehlern anzeigen"},
+    {6, "Task|ScreenSaverCancelTask", 8231, "Task beim Ende des Bildschirmschoners abbrechen"},
+    {6, "Task|CutLogFile", 8232, "Protokoll kürzen"},
+    {6, "Task|CutLogFileDays", 8233, "Einträge behalten (Tage):"},
     {-1, "Task|StartUpExitWindowsType.1", 8168, "beim Abmelden"},
     {-1, "Task|StartUpExitWindowsType.2", 8169, "beim Herunterfahren oder Neustarten"},
     {-1, "profiles.add", 8170, "Hinzufügen..."},
@@ -184,21 +184,26 @@ QStringList maskLabels(const TaskEditorField& f, int* columns)
         return days;
     if (f.Length == 12) {
         *columns = 6;
-        for (const char* m : {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"})
-            out << QString::fromUtf8(m);
+        static const char* const abbreviations[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
+                                                    "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+        for (int m = 1; m <= 12; ++m)
+            out << TL(8233 + m, QString::fromUtf8(abbreviations[m - 1]));
         return out;
     }
     if (f.Length == 35) {
         // Seven groups of five, one per weekday: the first to fourth and the last.
         *columns = 5;
+        const QStringList ordinals = {TL(8246, QStringLiteral("1.")), TL(8247, QStringLiteral("2.")),
+                                      TL(8248, QStringLiteral("3.")), TL(8249, QStringLiteral("4.")),
+                                      TL(8250, QStringLiteral("letzter"))};
         for (const QString& d : days)
-            for (const char* n : {"1.", "2.", "3.", "4.", "letzter"})
-                out << d + u' ' + QString::fromUtf8(n);
+            for (const QString& n : ordinals)
+                out << d + u' ' + n;
         return out;
     }
     *columns = f.Length == 32 ? 8 : 9;
     for (int i = 1; i <= f.Length; ++i)
-        out << (f.Length == 32 && i == 32 ? QStringLiteral("Letzter") : QString::number(i));
+        out << (f.Length == 32 && i == 32 ? TL(8251, QStringLiteral("Letzter")) : QString::number(i));
     return out;
 }
 

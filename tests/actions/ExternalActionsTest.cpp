@@ -277,7 +277,7 @@ TEST_F(ExternalActions, EachScriptRunsInAFreshEngineAndTimesOut)
     EXPECT_TRUE(go);
     const QString log = programLog();
     EXPECT_TRUE(log.contains(QStringLiteral("VB-Skript 'b.js' ist beendet."))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Timeout")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Zeitüberschreitung")));
 }
 
 TEST_F(ExternalActions, AScriptStopRequestStopsTheStartPhaseOnly)

@@ -315,7 +315,7 @@ TEST_F(frmPEActionPagesTest, ScriptRowsNewEditRunAndCollected)
     select(*w, s("lvwVBScript"), 0);
     w->VBScript_Run();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(s("Timeout (1000 ms)"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(s("Zeitüberschreitung (1000 ms)"))) << messages.first().toStdString();
     EXPECT_FALSE(w->ProfileChanged());
 
     // A new script: the file is made empty, the dialog opens on it; a new

@@ -291,7 +291,7 @@ TEST_F(frmPE_VBScriptTest, TestRunsShowWhatTheScriptReports)
     d.stbTimeout->setValue(1);
     d.cmdStartCode_Click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(s("Timeout (1000 ms)"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(s("Zeitüberschreitung (1000 ms)"))) << messages.first().toStdString();
 }
 
 } // namespace

@@ -192,15 +192,15 @@ TEST(FilterRules, AFailedCompileLeavesNoRule)
         const char* reason; // part of the message
     } cases[] = {
         {{QStringLiteral("*.tmp[("), FilterTarget::FileName, FilterType::RegExp}, "regul"},
-        {{QStringLiteral("abc"), FilterTarget::FileSize, FilterType::SizeGreater}, "size"},
-        {{QStringLiteral("1.2.3"), FilterTarget::FileSize, FilterType::SizeSmaller}, "size"},
-        {{QStringLiteral("2"), FilterTarget::FileSize, FilterType::SizeGreater, 0, 2, 0, 4}, "size unit"},
-        {{QStringLiteral("1000000"), FilterTarget::FileSize, FilterType::SizeGreater, 0, 2, 0, 3}, "large"},
-        {{QStringLiteral("three"), FilterTarget::FileModified, FilterType::AgeOlder}, "age"},
-        {{QStringLiteral("1,-2"), FilterTarget::FolderLevel, FilterType::FolderLevel}, "negative"},
-        {{QStringLiteral("x"), FilterTarget::FileName, FilterType::Wildcard, 256}, "action"},
-        {{QStringLiteral("x"), -1, FilterType::Wildcard}, "compared value"},
-        {{QStringLiteral("x"), FilterTarget::FileName, FilterType::Wildcard, 0, 2, 0, 0, 8}, "time unit"},
+        {{QStringLiteral("abc"), FilterTarget::FileSize, FilterType::SizeGreater}, "Größe"},
+        {{QStringLiteral("1.2.3"), FilterTarget::FileSize, FilterType::SizeSmaller}, "Größe"},
+        {{QStringLiteral("2"), FilterTarget::FileSize, FilterType::SizeGreater, 0, 2, 0, 4}, "Größeneinheit"},
+        {{QStringLiteral("1000000"), FilterTarget::FileSize, FilterType::SizeGreater, 0, 2, 0, 3}, "zu groß"},
+        {{QStringLiteral("three"), FilterTarget::FileModified, FilterType::AgeOlder}, "Alter"},
+        {{QStringLiteral("1,-2"), FilterTarget::FolderLevel, FilterType::FolderLevel}, "negativ"},
+        {{QStringLiteral("x"), FilterTarget::FileName, FilterType::Wildcard, 256}, "Aktion"},
+        {{QStringLiteral("x"), -1, FilterType::Wildcard}, "verglichene Wert"},
+        {{QStringLiteral("x"), FilterTarget::FileName, FilterType::Wildcard, 0, 2, 0, 0, 8}, "Zeiteinheit"},
     };
     for (const auto& c : cases) {
         // Good rows before the bad one must not survive either.
@@ -208,7 +208,7 @@ TEST(FilterRules, AFailedCompileLeavesNoRule)
         const Compiled r = compile(l);
         EXPECT_FALSE(r.ok) << c.bad.text.toStdString();
         EXPECT_TRUE(r.error.startsWith(QStringLiteral("Filter 3 (\""))) << r.error.toStdString();
-        EXPECT_TRUE(r.error.contains(QLatin1String(c.reason))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.reason))) << r.error.toStdString();
         EXPECT_EQ(r.files.Count, 0);
         EXPECT_TRUE(r.files.Rules.isEmpty());
         EXPECT_EQ(r.folders.Count, 0);

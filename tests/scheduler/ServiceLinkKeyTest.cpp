@@ -74,15 +74,15 @@ TEST(ServiceLinkKey, UnsafeOrMalformedKeyFilesAreRefusedWithTheReasonAndLeftAlon
         bool Link;
         const char* Reason;
     } const cases[] = {
-        {"group-readable", kGoodHex, 0640, false, "open to the group or others (mode 640"},
-        {"world-readable", kGoodHex, 0604, false, "open to the group or others"},
-        {"group-writable", kGoodHex, 0620, false, "open to the group or others"},
-        {"a link to a sound key", kGoodHex, 0600, true, "symbolic link"},
-        {"63 digits", kGoodHex.left(63), 0600, false, "64 hexadecimal digits"},
-        {"65 digits", kGoodHex + "0", 0600, false, "64 hexadecimal digits"},
-        {"a line end after the digits", kGoodHex + "\n", 0600, false, "64 hexadecimal digits"},
-        {"a digit that is none", kGoodHex.left(63) + "g", 0600, false, "64 hexadecimal digits"},
-        {"empty", QByteArray(), 0600, false, "64 hexadecimal digits"},
+        {"group-readable", kGoodHex, 0640, false, "für die Gruppe oder andere offen (Modus 640"},
+        {"world-readable", kGoodHex, 0604, false, "für die Gruppe oder andere offen"},
+        {"group-writable", kGoodHex, 0620, false, "für die Gruppe oder andere offen"},
+        {"a link to a sound key", kGoodHex, 0600, true, "symbolische Verknüpfung"},
+        {"63 digits", kGoodHex.left(63), 0600, false, "64 Hexadezimalziffern"},
+        {"65 digits", kGoodHex + "0", 0600, false, "64 Hexadezimalziffern"},
+        {"a line end after the digits", kGoodHex + "\n", 0600, false, "64 Hexadezimalziffern"},
+        {"a digit that is none", kGoodHex.left(63) + "g", 0600, false, "64 Hexadezimalziffern"},
+        {"empty", QByteArray(), 0600, false, "64 Hexadezimalziffern"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -97,7 +97,7 @@ TEST(ServiceLinkKey, UnsafeOrMalformedKeyFilesAreRefusedWithTheReasonAndLeftAlon
         const ServiceLinkKey key = LoadOrCreateServiceLinkKey(path);
         EXPECT_TRUE(key.Secret.isEmpty()) << c.Name;
         EXPECT_TRUE(key.Error.startsWith(path + QStringLiteral(": "))) << c.Name << ": " << key.Error.toStdString();
-        EXPECT_TRUE(key.Error.contains(QLatin1String(c.Reason))) << c.Name << ": " << key.Error.toStdString();
+        EXPECT_TRUE(key.Error.contains(QString::fromUtf8(c.Reason))) << c.Name << ": " << key.Error.toStdString();
         EXPECT_EQ(ReadAll(path), c.Bytes) << c.Name;
         if (!c.Link) {
             EXPECT_EQ(modeOf(path), c.Mode) << c.Name;
@@ -117,7 +117,7 @@ TEST(ServiceLinkKey, AKeyFileOfAnotherUserIsRefused)
     }
     const ServiceLinkKey key = LoadOrCreateServiceLinkKey(path);
     EXPECT_TRUE(key.Secret.isEmpty());
-    EXPECT_EQ(key.Error, path + QStringLiteral(": the key file belongs to another user"));
+    EXPECT_EQ(key.Error, path + QStringLiteral(": die Schlüsseldatei gehört einem anderen Benutzer"));
 }
 
 TEST(ServiceLinkKey, ProcessesMakingTheKeyAtOnceAllEndWithTheOneKeyOnDisk)

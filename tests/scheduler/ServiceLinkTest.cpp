@@ -279,26 +279,26 @@ TEST_F(ServiceLinkTest, AClientThatDoesNotProveItselfIsDroppedLoggedAndTheServic
         const char* Reason;
     } const cases[] = {
         {"a proof with another key",
-         [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, otherSecret, own)); }, "proof is wrong"},
+         [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, otherSecret, own)); }, "Nachweis des Service-Tools ist falsch"},
         {"the service's own proof reflected",
          [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, secret, own, "service")); },
-         "proof is wrong"},
+         "Nachweis des Service-Tools ist falsch"},
         {"upper-case digits",
          [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, secret, own).toUpper()); },
-         "something else than its proof"},
+         "etwas anderes als seinen Nachweis"},
         {"no handshake, only a stop request",
          [&](const QString&) { return ServiceLinkFrames::Frame(QStringLiteral("#01#")); },
-         "something else than its proof"},
+         "etwas anderes als seinen Nachweis"},
         {"the stop request in front of a right answer",
          [&](const QString& c) {
              return ServiceLinkFrames::Frame(QStringLiteral("#01#")) + ServiceLinkFrames::Frame(ClientAnswer(c, secret, own));
          },
-         "something else than its proof"},
+         "etwas anderes als seinen Nachweis"},
         {"a right answer with more behind it",
          [&](const QString& c) { return ServiceLinkFrames::Frame(ClientAnswer(c, secret, own) + QStringLiteral("#01#")); },
-         "something else than its proof"},
+         "etwas anderes als seinen Nachweis"},
         {"64 KiB without an end",
-         [&](const QString&) { return QByteArray(kServiceLinkMaxMessageBytes, 'a'); }, "reached 64 KiB"},
+         [&](const QString&) { return QByteArray(kServiceLinkMaxMessageBytes, 'a'); }, "erreichte 64 KiB"},
     };
     for (const Case& c : cases) {
         RunState() = RunStateRunning;
@@ -311,7 +311,7 @@ TEST_F(ServiceLinkTest, AClientThatDoesNotProveItselfIsDroppedLoggedAndTheServic
         EXPECT_TRUE(peer.WaitClosed()) << c.Name;
         EXPECT_EQ(peer.Received, QStringList()) << c.Name;
         EXPECT_TRUE(WaitUntil([&] { return NewLog().count(kLinkError) == logged + 1; })) << c.Name;
-        EXPECT_TRUE(NewLog().section(kLinkError, -1).contains(QLatin1String(c.Reason)))
+        EXPECT_TRUE(NewLog().section(kLinkError, -1).contains(QString::fromUtf8(c.Reason)))
             << c.Name << "\n" << NewLog().toStdString();
         EXPECT_EQ(RunState(), RunStateRunning) << c.Name;
         EXPECT_TRUE(WaitListening()) << c.Name;
@@ -331,7 +331,7 @@ TEST_F(ServiceLinkTest, ASilentClientHoldsThePortOnlyUntilTheTimeoutAndALateAnsw
     const QString challenge = silent.Next();
     ASSERT_TRUE(challenge.startsWith(QLatin1String("|00|")));
     EXPECT_TRUE(silent.WaitClosed());
-    EXPECT_TRUE(NewLog().contains(kLinkError + QStringLiteral("the service tool did not prove itself within 0.05 seconds")))
+    EXPECT_TRUE(NewLog().contains(kLinkError + QStringLiteral("das Service-Tool hat sich nicht innerhalb von 0.05 Sekunden ausgewiesen")))
         << NewLog().toStdString();
     ASSERT_TRUE(WaitListening());
     // The right answer to that challenge, given now on a new connection,
@@ -341,7 +341,7 @@ TEST_F(ServiceLinkTest, ASilentClientHoldsThePortOnlyUntilTheTimeoutAndALateAnsw
     ASSERT_TRUE(late.Next().startsWith(QLatin1String("|00|")));
     late.SendText(ClientAnswer(challenge, Secret(), ServiceLinkRandomBytes(16)));
     EXPECT_TRUE(late.WaitClosed());
-    EXPECT_TRUE(WaitLogged(QStringLiteral("the service tool's proof is wrong")));
+    EXPECT_TRUE(WaitLogged(QStringLiteral("der Nachweis des Service-Tools ist falsch")));
     EXPECT_FALSE(Server.IsConnected());
 }
 
@@ -366,7 +366,7 @@ TEST_F(ServiceLinkTest, ARecordedHandshakeReplayedOnANewConnectionIsRefused)
     ASSERT_TRUE(replay.Next().startsWith(QLatin1String("|00|")));
     replay.Send(recorded + ServiceLinkFrames::Frame(QStringLiteral("#01#")));
     EXPECT_TRUE(replay.WaitClosed());
-    EXPECT_TRUE(WaitLogged(QStringLiteral("the service tool's proof is wrong")));
+    EXPECT_TRUE(WaitLogged(QStringLiteral("der Nachweis des Service-Tools ist falsch")));
     EXPECT_EQ(RunState(), RunStateRunning);
 }
 
@@ -383,11 +383,11 @@ TEST_F(ServiceLinkTest, TheClientRefusesAServiceThatDoesNotProveItself)
              return QStringLiteral("|01|")
                  + Hex(ServiceLinkProof(ServiceLinkRandomBytes(32), "service", QByteArray::fromHex(m.mid(4, 32).toLatin1())));
          },
-         "the service's proof is wrong"},
+         "der Nachweis des Dienstes ist falsch"},
         {"the client's own proof sent back",
-         [](const QString& m) { return QStringLiteral("|01|") + m.mid(36); }, "the service's proof is wrong"},
+         [](const QString& m) { return QStringLiteral("|01|") + m.mid(36); }, "der Nachweis des Dienstes ist falsch"},
         {"a task message instead of the proof", [](const QString&) { return QStringLiteral("|03|Task A"); },
-         "the service sent something else than its proof"},
+         "der Dienst hat etwas anderes als seinen Nachweis gesendet"},
     };
     for (const Case& c : cases) {
         QTcpServer fake;
@@ -410,7 +410,7 @@ TEST_F(ServiceLinkTest, TheClientRefusesAServiceThatDoesNotProveItself)
         QSignalSpy closed(&client, &ServiceLinkClient::Closed);
         client.ConnectToService(fake.serverPort());
         ASSERT_TRUE(closed.wait()) << c.Name;
-        EXPECT_EQ(closed.at(0).at(0).toString(), QLatin1String(c.Reason)) << c.Name;
+        EXPECT_EQ(closed.at(0).at(0).toString(), QString::fromUtf8(c.Reason)) << c.Name;
         EXPECT_EQ(connected.count(), 0) << c.Name;
         EXPECT_EQ(received.count(), 0) << c.Name;
         EXPECT_FALSE(client.IsConnected()) << c.Name;
@@ -423,7 +423,7 @@ TEST_F(ServiceLinkTest, TheClientRefusesAServiceThatDoesNotProveItself)
     QSignalSpy closed(&client, &ServiceLinkClient::Closed);
     client.ConnectToService(mute.serverPort());
     ASSERT_TRUE(closed.wait());
-    EXPECT_EQ(closed.at(0).at(0).toString(), QStringLiteral("the service did not prove itself within 0.05 seconds"));
+    EXPECT_EQ(closed.at(0).at(0).toString(), QStringLiteral("der Dienst hat sich nicht innerhalb von 0.05 Sekunden ausgewiesen"));
 }
 
 TEST_F(ServiceLinkTest, WhileOneClientIsConnectedNobodyListensAndAfterItLeavesTheNextIsTaken)
@@ -461,7 +461,7 @@ TEST_F(ServiceLinkTest, AConnectedClientThatBreaksTheFramingOrStopsReadingIsDrop
         peer.Send(QByteArray(kServiceLinkMaxMessageBytes - 2, 'a'));
         peer.Send(QByteArray(2, 'a'));
         EXPECT_TRUE(peer.WaitClosed());
-        EXPECT_TRUE(WaitLogged(kLinkError + QStringLiteral("a message reached 64 KiB without its end")));
+        EXPECT_TRUE(WaitLogged(kLinkError + QStringLiteral("eine Nachricht erreichte 64 KiB ohne ihr Ende")));
         ASSERT_TRUE(WaitListening());
     }
     RawPeer sleeper(Port);
@@ -478,7 +478,7 @@ TEST_F(ServiceLinkTest, AConnectedClientThatBreaksTheFramingOrStopsReadingIsDrop
         sent += 2 * line.size();
     }
     EXPECT_FALSE(Server.IsConnected());
-    EXPECT_TRUE(WaitLogged(kLinkError + QStringLiteral("the service tool reads nothing: more than 1 MiB waits to be sent")));
+    EXPECT_TRUE(WaitLogged(kLinkError + QStringLiteral("das Service-Tool liest nichts: mehr als 1 MiB wartet auf den Versand")));
     EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Listening);
 }
 
@@ -491,11 +491,11 @@ TEST_F(ServiceLinkTest, BadServicePortValuesAreLoggedOnceAndTheServiceRunsOnWith
         QString Setting;
         QString Logged;
     } const cases[] = {
-        {QStringLiteral("abc"), QStringLiteral("Ports abc ein Fehler aufgetreten ist: \"ServicePort\" = \"abc\" is no port number")},
-        {QString(), QStringLiteral("Ports  ein Fehler aufgetreten ist: \"ServicePort\" = \"\" is no port number")},
-        {QStringLiteral("0"), QStringLiteral("\"ServicePort\" = \"0\" is no port number from 1 to 65535")},
-        {QStringLiteral("65536"), QStringLiteral("\"ServicePort\" = \"65536\" is no port number")},
-        {QStringLiteral("-1"), QStringLiteral("\"ServicePort\" = \"-1\" is no port number")},
+        {QStringLiteral("abc"), QStringLiteral("Ports abc ein Fehler aufgetreten ist: \"ServicePort\" = \"abc\" ist keine Portnummer")},
+        {QString(), QStringLiteral("Ports  ein Fehler aufgetreten ist: \"ServicePort\" = \"\" ist keine Portnummer")},
+        {QStringLiteral("0"), QStringLiteral("\"ServicePort\" = \"0\" ist keine Portnummer von 1 bis 65535")},
+        {QStringLiteral("65536"), QStringLiteral("\"ServicePort\" = \"65536\" ist keine Portnummer")},
+        {QStringLiteral("-1"), QStringLiteral("\"ServicePort\" = \"-1\" ist keine Portnummer")},
         {inUse, QStringLiteral("Ports ") + inUse + QStringLiteral(" ein Fehler aufgetreten ist: ")
                     + QString::number(int(QAbstractSocket::AddressInUseError)) + QStringLiteral(" - ")},
     };
@@ -555,7 +555,7 @@ TEST_F(ServiceLinkTest, ARefusedKeyFileIsLoggedAndTheServiceRunsWithoutTheLink)
              testing_support::WriteAll(path, QByteArray(64, 'a'));
              ::chmod(QFile::encodeName(path).constData(), 0640);
          },
-         "is open to the group or others"},
+         "ist für die Gruppe oder andere offen"},
         {"a link",
          [](const QString& path) {
              const QString target = path + QStringLiteral(".target");
@@ -563,7 +563,7 @@ TEST_F(ServiceLinkTest, ARefusedKeyFileIsLoggedAndTheServiceRunsWithoutTheLink)
              ::chmod(QFile::encodeName(target).constData(), 0600);
              QFile::link(target, path);
          },
-         "is a symbolic link"},
+         "ist eine symbolische Verknüpfung"},
     };
     for (const Case& c : cases) {
         const QString path = ServiceLinkKeyFile();
@@ -572,15 +572,15 @@ TEST_F(ServiceLinkTest, ARefusedKeyFileIsLoggedAndTheServiceRunsWithoutTheLink)
         EXPECT_FALSE(Listen()) << c.Name;
         EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Closed) << c.Name;
         EXPECT_TRUE(NewLog().contains(kOpenError + QStringLiteral(", da beim Öffnen des TCP/IP-Ports ") + QString::number(Port)
-                                      + QStringLiteral(" ein Fehler aufgetreten ist: ") + path + QStringLiteral(": the key file ")
-                                      + QLatin1String(c.Reason)))
+                                      + QStringLiteral(" ein Fehler aufgetreten ist: ") + path + QStringLiteral(": die Schlüsseldatei ")
+                                      + QString::fromUtf8(c.Reason)))
             << c.Name << "\n" << NewLog().toStdString();
         // A client with such a key gives up before it connects.
         ServiceLinkClient client;
         QSignalSpy closed(&client, &ServiceLinkClient::Closed);
         client.ConnectToService(Port);
         ASSERT_EQ(closed.count(), 1) << c.Name;
-        EXPECT_TRUE(closed.at(0).at(0).toString().contains(QLatin1String(c.Reason))) << c.Name;
+        EXPECT_TRUE(closed.at(0).at(0).toString().contains(QString::fromUtf8(c.Reason))) << c.Name;
         QFile::remove(path + QStringLiteral(".target"));
     }
 }

@@ -201,7 +201,7 @@ TEST_F(Ini, UnreadableFileIsNeverOverwrittenOrDeleted)
     QString err;
     // However the path is spelled; an empty dictionary would delete the file.
     EXPECT_FALSE(ProfileSaveDIC(dic, m_dir + "/./odd.data", err));
-    EXPECT_TRUE(err.contains("odd.data' trat ein Fehler auf: the file holds an odd number of bytes (21)"))
+    EXPECT_TRUE(err.contains("odd.data' trat ein Fehler auf: die Datei hat eine ungerade Anzahl Bytes (21)"))
         << err.toStdString();
     EXPECT_EQ(ReadAll(odd), oddBytes);
     EXPECT_EQ(errorLog().mid(logged).count("odd.data'"), 3);

@@ -2,6 +2,7 @@
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
+#include "core/TextLookup.h"
 #include "platform/UserLanguage.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
@@ -117,6 +118,8 @@ TEST_F(Language, TextsOfTheLanguageFileReplaceTheGermanOnes)
     EXPECT_EQ(TL(99, "Fehlt %1", "b"), "Fehlt b");
     EXPECT_EQ(TL(0, "Null"), "Null");
     EXPECT_EQ(TL(-12, "Negativ"), "Negativ");
+    // The platform layer's texts take the same way.
+    EXPECT_EQ(CoreTLv(13, "Dateien: %1 von %2", {"3", "7"}), "Files: 3 of 7");
 
     LanguageId() = 7; // German ignores the store
     EXPECT_EQ(TL(12, "Deutsch %1", "x"), "Deutsch x");

@@ -350,17 +350,17 @@ TEST_F(DataBackupTest, HostileOrDamagedArchivesAreRefusedBeforeAnythingIsTouched
         QJsonArray entries;
         const char* reason;
     } cases[] = {
-        {"absolute", {raw(QStringLiteral("XTask/a.v4t"), QStringLiteral("/Task/a.v4t"))}, "absolute"},
-        {"drive", {raw(QStringLiteral("CXTask/a.v4t"), QStringLiteral("C:Task/a.v4t"))}, "drive"},
+        {"absolute", {raw(QStringLiteral("XTask/a.v4t"), QStringLiteral("/Task/a.v4t"))}, "absoluter Pfad"},
+        {"drive", {raw(QStringLiteral("CXTask/a.v4t"), QStringLiteral("C:Task/a.v4t"))}, "Laufwerk"},
         {"parent", {entry(QStringLiteral("Task/../../x.v4t"))}, ".."},
         {"parent by backslash", {raw(QStringLiteral("Task/XX/x.v4t"), QStringLiteral("Task\\..\\x.v4t"))}, ".."},
-        {"empty part", {raw(QStringLiteral("Task/Xa.v4t"), QStringLiteral("Task//a.v4t"))}, "empty part"},
+        {"empty part", {raw(QStringLiteral("Task/Xa.v4t"), QStringLiteral("Task//a.v4t"))}, "leeren Teil"},
         {"nul", {raw(QStringLiteral("Task/aXb.v4t"), QStringLiteral("Task/a") + QChar(0) + QStringLiteral("b.v4t"))},
          "NUL"},
-        {"link", {link}, "symbolic link"},
-        {"duplicate", {entry(QStringLiteral("Task/1.v4t")), entry(QStringLiteral("task/1.V4T"))}, "same file"},
+        {"link", {link}, "symbolische Verknüpfung"},
+        {"duplicate", {entry(QStringLiteral("Task/1.v4t")), entry(QStringLiteral("task/1.V4T"))}, "dieselbe Datei"},
         {"file over folder", {entry(QStringLiteral("profile/a")), entry(QStringLiteral("profile/a/b.v4p"))},
-         "same file"},
+         "dieselbe Datei"},
         {"crc", {damaged}, "CRC"},
     };
     BackupGroupChoice c = allGroups();
@@ -370,7 +370,7 @@ TEST_F(DataBackupTest, HostileOrDamagedArchivesAreRefusedBeforeAnythingIsTouched
         const QString zip = makeZip(QString::fromLatin1(k.what) + QStringLiteral(".zip"), k.entries);
         QStringList log;
         EXPECT_FALSE(importNow(zip, c, &log));
-        EXPECT_TRUE(log.join(u'\n').contains(QString::fromLatin1(k.reason))) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(log.join(u'\n').contains(QString::fromUtf8(k.reason))) << log.join(u'\n').toStdString();
         EXPECT_EQ(treeHash(Paths().DataFolder), before);
     }
     // Not a ZIP archive, a cut-off one, and one with a password.

@@ -298,7 +298,7 @@ TEST_F(ZipToolTest, HostileEntriesAreSkippedAndNothingLandsOutside)
     for (const QString& l : lines)
         skipLines += l.contains(QStringLiteral("wurde übersprungen"));
     EXPECT_EQ(skipLines, 6) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(logged(QStringLiteral("'lnk/through.txt' wurde übersprungen: Its path passes through a symbolic link.")));
+    EXPECT_TRUE(logged(QStringLiteral("'lnk/through.txt' wurde übersprungen: Der Pfad führt über eine symbolische Verknüpfung.")));
     EXPECT_TRUE(logged(QStringLiteral("Dateien entpackt: 1")));
     EXPECT_EQ(filesBelow(dest), (QStringList{"good/ok.txt", "lnk"}));
     EXPECT_TRUE(filesBelow(outside).isEmpty());

@@ -111,15 +111,10 @@ def strip_comments(s):
         elif s.startswith("/*", i):
             j = s.find("*/", i + 2)
             i = n if j < 0 else j + 2
-        elif s[i] == '"':
-            j = i + 1
-            while j < n and s[j] != '"' and s[j] != "\n":
-                j += 2 if s[j] == "\\" else 1
-            out.append(s[i:j + 1])
-            i = j + 1
-        elif s[i] == "'":
-            j = i + 1
-            while j < n and s[j] != "'" and s[j] != "\n":
+        elif s[i] in "\"'":
+            # a string or character literal is kept whole, comment marks in it and all
+            quote, j = s[i], i + 1
+            while j < n and s[j] != quote and s[j] != "\n":
                 j += 2 if s[j] == "\\" else 1
             out.append(s[i:j + 1])
             i = j + 1

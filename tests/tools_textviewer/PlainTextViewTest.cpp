@@ -70,6 +70,9 @@ TEST(PlainTextViewIndex, BreaksOfEveryKindAtEveryPlace)
         // A CR that ends one block of eight characters and its LF that starts the next.
         QStringLiteral("1234567\r\n89"),
         QStringLiteral("12345678\r\r\n\n123456789abcdef\r"),
+        // The same at the edge of a block of sixteen.
+        QStringLiteral("123456789abcdef\r\n0123456789abcdef"),
+        QStringLiteral("123456789abcdef\r\r0123456789abcdef\n"),
     };
     for (const QString& text : cases)
         expectShown(view, text, text.toStdString());
@@ -82,6 +85,17 @@ TEST(PlainTextViewIndex, BreaksOfEveryKindAtEveryPlace)
         for (int n = int(random.bounded(60)); n > 0; --n)
             text += QChar(alphabet[random.bounded(5)]);
         expectShown(view, text, QString::number(i).toStdString());
+    }
+    // Longer lines, so that blocks pass whole between breaks while many
+    // removed CRs keep the written text far behind the read one.
+    const char16_t sparse[] = {u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', u'i', u'j', u'\r', u'\n'};
+    for (int i = 0; i < 200; ++i) {
+        QString text;
+        for (int n = int(random.bounded(800)); n > 0; --n)
+            text += QChar(sparse[random.bounded(12)]);
+        for (int n = int(random.bounded(40)); n > 0; --n)
+            text += random.bounded(2) ? QStringLiteral("\r\n") : QString(int(random.bounded(40)), u'x');
+        expectShown(view, text, "sparse " + std::to_string(i));
     }
 }
 

@@ -220,6 +220,10 @@ TEST(TextViewerFiles, LineEndsComeBackAsTheTextHadThem)
     EXPECT_EQ(LineEndOf(QStringLiteral("a\nb\n")), QStringLiteral("\n"));
     EXPECT_EQ(LineEndOf(QStringLiteral("a\r\nb\n")), QStringLiteral("\r\n"));
     EXPECT_EQ(LineEndOf(QStringLiteral("eine Zeile")), QStringLiteral("\r\n"));
+    // A bare LF first: a CR LF further on still decides, a lone CR does not.
+    EXPECT_EQ(LineEndOf(QStringLiteral("\na\nb\r\nc")), QStringLiteral("\r\n"));
+    EXPECT_EQ(LineEndOf(QStringLiteral("a\rb\nc\r")), QStringLiteral("\n"));
+    EXPECT_EQ(LineEndOf(QStringLiteral("a\r\rb\n\r")), QStringLiteral("\n"));
     EXPECT_EQ(TextWithLineEnds(QStringLiteral("a\nb\n"), QStringLiteral("\r\n")), QStringLiteral("a\r\nb\r\n"));
     EXPECT_EQ(TextWithLineEnds(QStringLiteral("a\nb"), QStringLiteral("\n")), QStringLiteral("a\nb"));
 }

@@ -33,7 +33,7 @@ constexpr size_t kMaxLayouts = 1024;
 constexpr qreal kNoWrapWidth = qreal(1 << 22);
 
 // Turns CR LF and a lone CR into LF, in place, and records where each line
-// starts: one pass that skips eight characters at a time between breaks.
+// starts: one pass that skips sixteen characters at a time between breaks.
 void indexLines(QString& text, std::vector<qsizetype>& starts)
 {
     starts.clear();
@@ -53,20 +53,39 @@ void indexLines(QString& text, std::vector<qsizetype>& starts)
         starts.push_back(w);
     };
 #ifdef __SSE2__
+    // Sixteen units at a time, one bit of the mask for each.
     const __m128i lf = _mm_set1_epi16(short(u'\n'));
     const __m128i cr = _mm_set1_epi16(short(u'\r'));
-    while (r + 8 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)));
+    while (r + 16 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r + 8));
+        const __m128i breaksA = _mm_or_si128(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(a, cr));
+        const __m128i breaksB = _mm_or_si128(_mm_cmpeq_epi16(b, lf), _mm_cmpeq_epi16(b, cr));
+        const int mask = _mm_movemask_epi8(_mm_packs_epi16(breaksA, breaksB));
         if (mask == 0) {
-            if (w != r)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w), v);
-            r += 8;
-            w += 8;
+            if (w != r) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w + 8), b);
+            }
+            r += 16;
+            w += 16;
             continue;
         }
-        for (int k = __builtin_ctz(unsigned(mask)) / 2; k > 0; --k)
-            d[w++] = d[r++];
+        const int k = __builtin_ctz(unsigned(mask));
+        if (r - w >= 16) {
+            // The whole block lies below the units not read yet: it is
+            // stored at once, and what follows the break overwrites its rest.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w + 8), b);
+            r += k;
+            w += k;
+        } else if (w == r) {
+            r += k;
+            w += k;
+        } else {
+            for (int i = k; i > 0; --i)
+                d[w++] = d[r++];
+        }
         lineBreak();
     }
 #endif

@@ -109,9 +109,17 @@ QString SaveAsFilterOf(const QString& path)
 
 QString LineEndOf(const QString& text)
 {
-    if (text.contains(u'\n') && !text.contains(QStringLiteral("\r\n")))
-        return QStringLiteral("\n");
-    return QStringLiteral("\r\n");
+    // The first LF decides unless it is a bare one: then only a CR LF later
+    // in the text turns the answer, and a text whose breaks are all LF holds
+    // no CR to look at.
+    const qsizetype lf = text.indexOf(u'\n');
+    if (lf < 0 || (lf > 0 && text.at(lf - 1) == u'\r'))
+        return QStringLiteral("\r\n");
+    for (qsizetype cr = text.indexOf(u'\r', lf); cr >= 0; cr = text.indexOf(u'\r', cr + 1)) {
+        if (cr + 1 < text.size() && text.at(cr + 1) == u'\n')
+            return QStringLiteral("\r\n");
+    }
+    return QStringLiteral("\n");
 }
 
 QString TextWithLineEnds(const QString& boxText, const QString& lineEnd)

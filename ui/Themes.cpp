@@ -238,9 +238,9 @@ void ChangeTheme_Grid(QAbstractItemView* grid)
         // In dark mode their groove and handle are dark as well.
         QPalette barPalette = p;
         if (dark) {
-            barPalette.setColor(QPalette::Window, ColorFromWin(d.DarkPanelBackColor));
-            barPalette.setColor(QPalette::Button, ColorFromWin(d.DarkRowBackColor));
-            barPalette.setColor(QPalette::Light, ColorFromWin(d.DarkRowBackColor));
+            barPalette.setColor(QPalette::Window, ColorFromWin(d.DarkBackColor));
+            barPalette.setColor(QPalette::Button, ColorFromWin(d.DarkPanelBackColor));
+            barPalette.setColor(QPalette::Light, ColorFromWin(d.DarkHeaderBackColor));
             barPalette.setColor(QPalette::Mid, ColorFromWin(d.DarkGridLineColor));
             barPalette.setColor(QPalette::Dark, ColorFromWin(d.DarkBackColor));
         }

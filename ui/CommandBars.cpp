@@ -780,10 +780,28 @@ QString CommandBars::EffectiveStyleSheet() const
                                         "{ font-size: %1pt; }\n")
                              .arg(size);
     QString edits;
-    if (m_options.EditBackColor >= 0 && m_options.EditTextColor >= 0)
+    if (m_options.EditBackColor >= 0 && m_options.EditTextColor >= 0) {
+        const QColor back = ColorFromWin(m_options.EditBackColor);
+        const QColor text = ColorFromWin(m_options.EditTextColor);
         edits = QStringLiteral("QToolBar QLineEdit, QToolBar QComboBox, QToolBar QComboBox QAbstractItemView, "
                                "QToolBar QAbstractSpinBox { background: %1; color: %2; }\n")
-                    .arg(ColorFromWin(m_options.EditBackColor).name(), ColorFromWin(m_options.EditTextColor).name());
+                    .arg(back.name(), text.name());
+        // The calendar a date box on the bars drops down wears the boxes'
+        // colours too: its month and year bar and the weekday titles a shade
+        // lighter, the days of the months around greyed.
+        edits += QStringLiteral("QToolBar QCalendarWidget QWidget { background-color: %1; color: %2; "
+                                "alternate-background-color: %3; }\n"
+                                "QToolBar QCalendarWidget QAbstractItemView { background-color: %1; color: %2; "
+                                "alternate-background-color: %3; selection-background-color: %4; "
+                                "selection-color: %2; }\n"
+                                "QToolBar QCalendarWidget QAbstractItemView:disabled { color: %5; }\n"
+                                "QToolBar QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %3; }\n"
+                                "QToolBar QCalendarWidget QToolButton { color: %2; background: transparent; "
+                                "border: 1px solid transparent; }\n"
+                                "QToolBar QCalendarWidget QToolButton:hover { background: %4; }\n")
+                     .arg(back.name(), text.name(), mix(back, text, 0.12).name(), mix(back, text, 0.3).name(),
+                          mix(text, back, 0.55).name());
+    }
     if (themeUsesSkin(m_theme) && !skin().sheet.isEmpty())
         return skin().sheet + u'\n' + font + edits;
     return sheetOfLook(builtInLook(m_theme)) + font + edits;

@@ -235,8 +235,17 @@ void ChangeTheme_Grid(QAbstractItemView* grid)
         // A widget under a style sheet no longer takes its parent's palette,
         // so a grid with a sheet of its own hands its colours to its scroll
         // bars itself.
+        // In dark mode their groove and handle are dark as well.
+        QPalette barPalette = p;
+        if (dark) {
+            barPalette.setColor(QPalette::Window, ColorFromWin(d.DarkBackColor));
+            barPalette.setColor(QPalette::Button, ColorFromWin(d.DarkPanelBackColor));
+            barPalette.setColor(QPalette::Light, ColorFromWin(d.DarkHeaderBackColor));
+            barPalette.setColor(QPalette::Mid, ColorFromWin(d.DarkGridLineColor));
+            barPalette.setColor(QPalette::Dark, ColorFromWin(d.DarkBackColor));
+        }
         for (QScrollBar* bar : grid->findChildren<QScrollBar*>())
-            bar->setPalette(p);
+            bar->setPalette(barPalette);
 
         QHeaderView* header = nullptr;
         if (auto* tree = qobject_cast<QTreeView*>(grid))

@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -577,6 +579,75 @@ TEST_F(CommandBarsTest, AnUpdateLaysTheBarsOutOnceWhenItEnds)
     EXPECT_EQ(resized.count(), 2);
     CommandBar* later = s.bars->Add(QStringLiteral("Später"));
     EXPECT_EQ(later->Widget()->styleSheet(), s.bars->EffectiveStyleSheet());
+}
+
+// The contrast of two colours by their relative luminance (1 the same, 21
+// black on white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast a caption drawn in `area` of `shot` has against
+// the background at the left edge of its row.
+double captionContrast(const QImage& shot, const QRect& area)
+{
+    double best = 1;
+    for (int y = area.top() + 2; y < area.bottom() - 1; ++y) {
+        const QColor back = shot.pixelColor(area.left() + 1, y);
+        for (int x = area.left() + 2; x < area.right() - 1; ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), back));
+    }
+    return best;
+}
+
+// In the dark themes a disabled caption on a bar and in a menu stays
+// readable (a mid grey, not the bar's own border colour) and still looks
+// greyed beside an enabled one.
+TEST_F(CommandBarsTest, DarkSkinsGreyDisabledCaptionsReadably)
+{
+    for (int index : {9, 18, 20, 25}) {
+        const ThemeRow& row = ThemeRowOf(index);
+        SCOPED_TRACE(row.SkinIni);
+        ASSERT_EQ(row.ThemeTextColor, 0xFFFFFF);
+        CommandBarsLoadSkin(SkinSheetPath(row));
+        QMainWindow window;
+        auto* bars = new CommandBars(&window, QStringLiteral("cbrMain"));
+        bars->SetVisualTheme(row.CommandBarTheme);
+        CommandBar* tools = bars->Add(QStringLiteral("Standard"));
+        CommandBarControl* start = add(tools, xtpControlButton, 200, QStringLiteral("Start"), -1);
+        CommandBarControl* stop = add(tools, xtpControlButton, 201, QStringLiteral("Stop"), -1);
+        stop->SetEnabled(false);
+        CommandBar* context = bars->AddContextMenu(900, QStringLiteral("Kontext"));
+        CommandBarControl* open = add(context, xtpControlButton, 901, QStringLiteral("Öffnen"));
+        CommandBarControl* locked = add(context, xtpControlButton, 902, QStringLiteral("Gesperrt"));
+        locked->SetEnabled(false);
+        window.resize(400, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        QToolBar* toolBar = tools->ToolBar();
+        const QImage barShot = toolBar->grab().toImage();
+        const double enabledOnBar = captionContrast(barShot, toolBar->widgetForAction(start)->geometry());
+        const double disabledOnBar = captionContrast(barShot, toolBar->widgetForAction(stop)->geometry());
+        EXPECT_GE(disabledOnBar, 2.8);
+        EXPECT_GE(enabledOnBar, disabledOnBar * 1.8);
+
+        QMenu* menu = context->Menu();
+        menu->popup(window.mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(menu->isVisible());
+        const QImage menuShot = menu->grab().toImage();
+        const double enabledInMenu = captionContrast(menuShot, menu->actionGeometry(open));
+        const double disabledInMenu = captionContrast(menuShot, menu->actionGeometry(locked));
+        EXPECT_GE(disabledInMenu, 2.8);
+        EXPECT_GE(enabledInMenu, disabledInMenu * 1.8);
+        menu->hide();
+    }
 }
 
 // Screenshots under the themes: built-in and skinned, light and dark.

@@ -17,7 +17,10 @@
 #include "ui/CommandBars.h"
 #include "ui/Themes.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
@@ -26,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -407,6 +411,40 @@ TEST_F(ViewsTest, WithThePreviewTickedThePrintCopyAsksToPrint)
     }
 }
 
+// The calendar the day box on the day timeline's bar drops down wears the
+// bar's colours: a dark page with light day numbers in dark mode, the
+// standard light one otherwise.
+void checkDayCalendar(SchedulerViews* views, QWidget* pane, bool dark)
+{
+    QDateEdit* picker = views->dtpTimelineDay();
+    ASSERT_TRUE(picker);
+    // A click on the box's arrow drops the calendar down.
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar && calendar->window()->isVisible());
+    QWidget* popup = calendar->window();
+    const QImage shot = popup->grab().toImage();
+    qint64 lightness = 0;
+    int lightest = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const int l = shot.pixelColor(x, y).lightness();
+            lightness += l;
+            lightest = std::max(lightest, l);
+        }
+    const int average = int(lightness / (qint64(shot.width()) * shot.height()));
+    EXPECT_EQ(average < 110, dark) << average;
+    if (dark) {
+        EXPECT_GE(lightest, 200);
+        for (QWidget* part : calendar->findChildren<QWidget*>())
+            if (part->isVisible() && qobject_cast<QAbstractItemView*>(part))
+                EXPECT_LT(part->palette().color(QPalette::Base).lightness(), 80) << part->objectName().toStdString();
+    }
+    testing_support::SaveScreenshotWithPopup(pane->window(), popup,
+                                             QStringLiteral("scheduler_day_calendar_%1").arg(dark ? "dark" : "light"));
+    popup->hide();
+}
+
 TEST_F(ViewsTest, Screenshots)
 {
     // Each view with the page its own builder makes over the two tasks.
@@ -442,6 +480,8 @@ TEST_F(ViewsTest, Screenshots)
             waitForFrames(views->Browser(v));
             testing_support::SaveScreenshot(views->Pane(v), QStringLiteral("scheduler_view_%1_%2")
                                                                 .arg(V::LayoutName(v), dark ? "dark" : "light"));
+            if (v == V::TimelineDay)
+                checkDayCalendar(views.get(), views->Pane(v), dark);
             views->Pane(v)->hide();
         }
     }

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -498,7 +499,10 @@ TEST_F(SchedulerWindowTest, Screenshots)
 {
     for (const bool dark : {false, true}) {
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        writeSettings(Paths().SettingsFile, QStringLiteral("[Options]\nThemeDarkMode=%1\n").arg(dark ? 1 : 0));
+        // The dark-mode switch turns the dark bar theme on with it.
+        writeSettings(Paths().SettingsFile, QStringLiteral("[Options]\nThemeDarkMode=%1\nToolbarTheme=%2\n")
+                                                .arg(dark ? 1 : 0)
+                                                .arg(dark ? 25 : 16));
         task(1, kActiveTask);
         task(2, QStringLiteral("[Task]\nName=Weekly backup\nActivated=0\nMode=2\n"));
         frmScheduler& w = open();
@@ -507,6 +511,11 @@ TEST_F(SchedulerWindowTest, Screenshots)
         QCoreApplication::processEvents();
         w.Form_Activate();
         SaveScreenshot(&w, QStringLiteral("scheduler_tasks_") + theme);
+        // The task grid's scroll bars wear the grid's colours: dark in dark
+        // mode, the standard light ones otherwise.
+        for (QScrollBar* bar : w.tvwTask->findChildren<QScrollBar*>())
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+                EXPECT_EQ(bar->palette().color(role).lightness() < 100, dark) << int(role);
         w.ShowProgressPanel(true);
         w.picProgressInfo->SetVorgangInfo(0, QStringLiteral("Nightly"));
         w.picProgressInfo->SetFortschritt(0, 40, QString());

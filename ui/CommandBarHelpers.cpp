@@ -5,6 +5,8 @@
 #include "ui/ErrorTrap.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QMainWindow>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
@@ -252,4 +254,15 @@ void SetThemedIcons(CommandBarsImageManager* images, std::span<const ThemedIconR
 void SetThemedIcons(CommandBarsImageManager* images, std::initializer_list<ThemedIconRow> rows)
 {
     SetThemedIcons(images, std::span<const ThemedIconRow>(rows.begin(), rows.size()));
+}
+
+CommandBars* AddMainCommandBars(QWidget* window, QBoxLayout* layout, CommandBarsImageManager* images,
+                                std::function<void(int)> execute)
+{
+    auto* bars = new CommandBars(window, QStringLiteral("cbrMain"));
+    bars->SetIcons(images);
+    layout->addWidget(bars->Host());
+    QObject::connect(bars, &CommandBars::Execute, window,
+                     [execute = std::move(execute)](int id, CommandBarControl*) { execute(id); });
+    return bars;
 }

@@ -15,9 +15,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStyle>
+#include <functional>
 #include <initializer_list>
 #include <span>
 
+class QBoxLayout;
+class QWidget;
 class CommandBar;
 class CommandBarControl;
 class CommandBars;
@@ -90,3 +93,9 @@ struct ThemedIconRow {
 // Puts the pictures of the rows into the icon store under their ids.
 void SetThemedIcons(CommandBarsImageManager* images, std::initializer_list<ThemedIconRow> rows);
 void SetThemedIcons(CommandBarsImageManager* images, std::span<const ThemedIconRow> rows);
+
+// A tool window's main command bars ("cbrMain"), put at the top of its
+// layout, drawing their pictures from images; every command they run goes to
+// execute with its id.
+CommandBars* AddMainCommandBars(QWidget* window, QBoxLayout* layout, CommandBarsImageManager* images,
+                                std::function<void(int)> execute);

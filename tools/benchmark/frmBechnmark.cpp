@@ -110,9 +110,7 @@ frmBechnmark::frmBechnmark(QWidget* owner, BenchmarkClock* clock)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    cbrMain = new CommandBars(this, QStringLiteral("cbrMain"));
-    cbrMain->SetIcons(m_images);
-    layout->addWidget(cbrMain->Host());
+    cbrMain = AddMainCommandBars(this, layout, m_images, [this](int id) { cbrMain_Execute(id); });
     buildPages();
     layout->addWidget(m_pages);
     auto* lineTrenner = new QFrame(this);
@@ -125,7 +123,6 @@ frmBechnmark::frmBechnmark(QWidget* owner, BenchmarkClock* clock)
     txtLOG->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtLOG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(txtLOG, 1);
-    connect(cbrMain, &CommandBars::Execute, this, [this](int id, CommandBarControl*) { cbrMain_Execute(id); });
 
     TrapErrors(QStringLiteral("Form_Load"), kForm, [&] { Form_Load(); });
 }

@@ -81,10 +81,7 @@ frmFileLock::frmFileLock(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    cbrMain = new CommandBars(this, QStringLiteral("cbrMain"));
-    cbrMain->SetIcons(m_images);
-    layout->addWidget(cbrMain->Host());
-    connect(cbrMain, &CommandBars::Execute, this, [this](int id, CommandBarControl*) { cbrMain_Execute(id); });
+    cbrMain = AddMainCommandBars(this, layout, m_images, [this](int id) { cbrMain_Execute(id); });
 
     picMain = new QFrame(this);
     picMain->setObjectName(QStringLiteral("picMain"));

@@ -55,10 +55,7 @@ DataToolWindow::DataToolWindow(QWidget* owner, const QString& objectName, const 
                               {77, "application-exit", QStyle::SP_DialogCloseButton}});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    cbrMain = new CommandBars(this, QStringLiteral("cbrMain"));
-    cbrMain->SetIcons(m_images);
-    layout->addWidget(cbrMain->Host());
-    connect(cbrMain, &CommandBars::Execute, this, [this](int id, CommandBarControl*) { cbrMain_Execute(id); });
+    cbrMain = AddMainCommandBars(this, layout, m_images, [this](int id) { cbrMain_Execute(id); });
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 4, 12, 0);

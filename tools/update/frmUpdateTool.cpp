@@ -75,10 +75,7 @@ frmUpdateTool::frmUpdateTool(QWidget* owner)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    cbrMain = new CommandBars(this, QStringLiteral("cbrMain"));
-    cbrMain->SetIcons(m_images);
-    layout->addWidget(cbrMain->Host());
-    connect(cbrMain, &CommandBars::Execute, this, [this](int id, CommandBarControl*) { cbrMain_Execute(id); });
+    cbrMain = AddMainCommandBars(this, layout, m_images, [this](int id) { cbrMain_Execute(id); });
 
     pages = new QStackedWidget(this);
     layout->addWidget(pages);

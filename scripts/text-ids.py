@@ -316,7 +316,12 @@ def main():
     if a.check:
         status = 0
         for path in a.check:
-            ids = read_language_file(path)
+            try:
+                ids = read_language_file(path)
+            except OSError as e:
+                print("%s: cannot be read: %s" % (path, e.strerror))
+                status = 1
+                continue
             unknown = sorted(set(ids) - set(found))
             missing = sorted(set(found) - set(ids))
             for i in unknown:

@@ -11,7 +11,7 @@ PACKAGES=(
   zip unzip
   python3 python3-aiosmtpd openssl procps dbus btrfs-progs p7zip-full
   cryptsetup-bin e2fsprogs util-linux
-  poppler-utils
+  poppler-utils desktop-file-utils rsync unison
   "$@"
 )
 missing=()

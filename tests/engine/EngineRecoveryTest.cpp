@@ -1,8 +1,11 @@
 // The copy engine end to end where things go wrong or both sides move: the
 // real program ("dorader Profile -h") killed in the middle of a large copy,
-// a target whose file system runs full, files another process holds locked,
-// and two-way runs with changes, deletions and conflicts on both sides.
+// leftovers of cut-off copies and names that only look like them, a target
+// whose file system runs full, files another process holds locked, and
+// two-way runs with changes, deletions and conflicts on both sides.
 #include "EngineRunSupport.h"
+#include "engine/CopyTarget.h"
+#include "filesystem/TemporaryNames.h"
 
 #include <csignal>
 #include <sys/file.h>
@@ -84,6 +87,70 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, KilledRun, ::testing::ValuesIn(kKilledCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The program's own temporary names
+
+// Files that only look like the program's temporaries are the user's and go
+// as any other file; what a cut-off copy really left goes, with a line, only
+// on a side the run writes to.
+struct TemporaryNamesCase {
+    const char* name;
+    int copyMode;
+    bool sourceWritten; // a two-way run writes to its source too
+    bool mirror;        // the target's surplus entries go
+};
+
+const TemporaryNamesCase kTemporaryNames[] = {
+    {"OneToOne", 0, false, true},
+    {"Update", 1, false, false},
+    {"Synchronise", 3, true, false},
+};
+
+class TemporaryNames : public EngineRun, public ::testing::WithParamInterface<TemporaryNamesCase> {};
+
+TEST_P(TemporaryNames, OnlyRealLeftoversArePassedOverAndOnlyAWrittenSideLosesThem)
+{
+    const TemporaryNamesCase& c = GetParam();
+    const Tree users = {{"a.txt", "A"},
+                        {".notes.dorader-part", "notes"},
+                        {".dorader-cache.tmp", "cache"},
+                        {".dorader-.part", "part"},
+                        {".dorader-1a.tmp", "one"}};
+    const Tree targetOnly = {{".t.txt.dorader-part", "an earlier version's leftover"}};
+    const QString sourceLeftover = QString::fromLatin1(PartialCopyName(path("src/a.txt")));
+    const QString targetLeftover = QString::fromLatin1(NewTemporaryName());
+    putTree(path("src"), users);
+    putTree(path("dst"), targetOnly);
+    putFile(path("src/") + sourceLeftover, "cut off");
+    putFile(path("dst/") + targetLeftover, "cut off");
+    profile("Names", c.copyMode, {{path("src"), path("dst")}});
+
+    const auto r = run({"Names"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    Tree source = users, target = users;
+    if (!c.mirror)
+        target.insert(targetOnly);
+    if (c.sourceWritten)
+        source.insert(targetOnly);
+    else
+        source.insert(sourceLeftover, "cut off");
+    EXPECT_EQ(treeOf(path("src")), source);
+    EXPECT_EQ(treeOf(path("dst")), target);
+    QStringList removed{path("dst/") + targetLeftover};
+    if (c.sourceWritten)
+        removed << path("src/") + sourceLeftover;
+    QStringList logged;
+    for (const QString& line : programLogLines().filter("Überbleibsel eines abgebrochenen Kopiervorgangs gelöscht: "))
+        logged << line.mid(line.indexOf(u'/'));
+    logged.sort();
+    removed.sort();
+    EXPECT_EQ(logged, removed) << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TemporaryNames, ::testing::ValuesIn(kTemporaryNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "app/CommandLineRun.h"
+#include "app/CloseSignals.h"
 #include "app/frmKZ.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
@@ -8,6 +9,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTextStream>
+#include <csignal>
 
 namespace {
 
@@ -67,6 +69,12 @@ int RunCommandLineMode(const QStringList& profiles, const CommandLineRunOptions&
 {
     QPointer<frmKZ> window = new frmKZ(profiles, options);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Ctrl+C and a signal to end cancel the run as its cancel button does,
+    // so that the copy in progress and the logs are finished properly.
+    const CloseSignals closeSignals({SIGINT, SIGTERM}, [&window] {
+        if (window)
+            window->CancelBySignal();
+    });
     int exitCode = kExitRunWithoutErrors;
     if (window->Form_Load()) {
         QEventLoop loop;

@@ -504,7 +504,23 @@ int frmKZ::ExitCode() const
 {
     if (m_nothingToRun)
         return kExitNoProfileFound;
-    return m_errorFlag ? kExitRunWithErrors : kExitRunWithoutErrors;
+    return m_errorFlag || m_signalled ? kExitRunWithErrors : kExitRunWithoutErrors;
+}
+
+void frmKZ::CancelBySignal()
+{
+    if (m_closed)
+        return;
+    if (m_runActive) {
+        m_signalled = true;
+        picProgressInfo->cmdVorgang_Click(RunButtonCancel);
+        return;
+    }
+    // The end frame shows a finished run; anywhere else nothing has run.
+    if (!fraEnd->isVisible())
+        m_signalled = true;
+    m_cancelled = true;
+    CloseForm();
 }
 
 void frmKZ::changeEvent(QEvent* event)

@@ -61,6 +61,12 @@ public:
     bool RunActive() const { return m_runActive; }
     const QStringList& ProfileList() const { return m_profiles; }
 
+    // A signal to end the process (SIGINT, SIGTERM), on the event loop: a
+    // run in progress is cancelled as by the cancel button, and the process
+    // then ends with exit code 1; before the run the window closes without
+    // running, after it without the after-run action.
+    void CancelBySignal();
+
     // The notification-area menu's commands: 2 restore, 3 end.
     void MenuCommand(int id);
     // A mouse message of the tray icon (515 double click, 517 right button).
@@ -163,6 +169,7 @@ private:
     QStringList m_profiles;
     CommandLineRunOptions m_options;
     bool m_cancelled = false;
+    bool m_signalled = false; // a signal ended the process before the run was over
     bool m_runActive = false;
     bool m_errorFlag = false;
     bool m_activated = false;

@@ -2,17 +2,18 @@
 #include "copyrun/CopyDurability.h"
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
+#include "engine/RunFolders.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/TemporaryNames.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/MountCapabilities.h"
 #include "platform/NativeName.h"
 #include "platform/SymbolicLinks.h"
+#include "settings/Translate.h"
 
-#include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -78,11 +79,6 @@ void commitBatchBefore(dev_t device, ino_t folderInode, const QByteArray& name)
         CommitWaitingReplacements();
 }
 
-QByteArray randomTemporaryName()
-{
-    return ".dorader-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
-}
-
 bool failWith(int err)
 {
     errno = err;
@@ -93,22 +89,10 @@ bool failWith(int err)
 
 QByteArray PartialCopyName(const QString& target)
 {
-    const QByteArray name = NativeNameBytes(xGetFileName(target));
-    const QByteArray readable = '.' + name + ".dorader-part";
-    if (readable.size() <= NAME_MAX)
-        return readable;
-    return ".dorader-" + QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex() + ".part";
+    return DerivedTemporaryName(NativeNameBytes(xGetFileName(target)));
 }
 
-bool IsCopyTemporaryName(const QString& name)
-{
-    if (!name.startsWith(u'.'))
-        return false;
-    return name.endsWith(QLatin1String(".dorader-part"))
-        || (name.startsWith(QLatin1String(".dorader-"))
-            && (name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".tmp"))
-                || name.endsWith(QLatin1String(".tmp.d"))));
-}
+bool IsCopyTemporaryName(const QString& name) { return IsTemporaryName(name); }
 
 namespace {
 
@@ -123,6 +107,16 @@ bool removeUnheld(int folder, const char* name)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return false;
     return ::unlinkat(folder, name, 0) == 0;
+}
+
+// Removes the leftover and says so in the run's logs.
+bool removeLeftover(int folder, const QString& folderPath, const QByteArray& name)
+{
+    if (!removeUnheld(folder, name.constData()))
+        return false;
+    const QString path = (folderPath.endsWith(u'/') ? folderPath : folderPath + u'/') + NativeNameText(name);
+    LogEngineLine(TL(8460, QStringLiteral("Überbleibsel eines abgebrochenen Kopiervorgangs gelöscht: %1"), path));
+    return true;
 }
 
 } // namespace
@@ -143,8 +137,8 @@ int RemoveCopyLeftovers(const QString& folderPath, bool* empty)
         return 0;
     int removed = 0;
     for (const FolderEntry& e : names) {
-        if ((e.Type == DT_REG || e.Type == DT_LNK || e.Type == DT_UNKNOWN) && IsCopyTemporaryName(NativeNameText(e.Name))
-            && removeUnheld(folder, e.Name.constData()))
+        if ((e.Type == DT_REG || e.Type == DT_LNK || e.Type == DT_UNKNOWN) && IsTemporaryName(e.Name)
+            && removeLeftover(folder, folderPath, e.Name))
             ++removed;
     }
     if (empty)
@@ -152,9 +146,9 @@ int RemoveCopyLeftovers(const QString& folderPath, bool* empty)
     return removed;
 }
 
-bool RemoveCopyLeftoverAt(int folderFd, const char* name)
+bool RemoveCopyLeftoverAt(int folderFd, const QString& folderPath, const QByteArray& name)
 {
-    return IsCopyTemporaryName(NativeNameText(QByteArray(name))) && removeUnheld(folderFd, name);
+    return IsTemporaryName(name) && removeLeftover(folderFd, folderPath, name);
 }
 
 void RemovePartialCopy(const QString& target)
@@ -273,7 +267,7 @@ bool StagedTarget::CreateFresh(const QString& target)
     if (!openFolder(target, true))
         return false;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        m_tempName = randomTemporaryName();
+        m_tempName = NewTemporaryName();
         m_fd = ::openat(m_folder, m_tempName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd >= 0 || errno != EEXIST)
             break;
@@ -320,7 +314,7 @@ bool StagedTarget::Reserve(const QString& target)
     if (!openFolder(target))
         return false;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        m_tempName = randomTemporaryName();
+        m_tempName = NewTemporaryName();
         struct stat st {};
         if (::fstatat(m_folder, m_tempName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return true;

@@ -99,24 +99,27 @@ private:
 };
 
 // The name under which a block copy keeps the partial data of a target in
-// the target's folder: "." + name + ".dorader-part", or, for a name too long
-// for that, ".dorader-" + a hash of the name + ".part".
+// the target's folder (filesystem/TemporaryNames.h: derived from the
+// target's name, so the next attempt finds it).
 QByteArray PartialCopyName(const QString& target);
-// True for the names of the copy's temporary and partial files; the walks
-// of a run leave them alone.
+// True for the names of the copy's temporary and partial files (exactly the
+// forms of filesystem/TemporaryNames.h); the walks of a run leave them alone.
 bool IsCopyTemporaryName(const QString& name);
 // Removes what copies that were cut off (the program killed, the machine
 // down) left in the folder: regular files of the copy's temporary and partial
 // names that no copy holds open (a copy in progress holds a lock on its
 // file), and links of the temporary names (a link lives under such a name
-// only between two calls of its copy). Returns how many it removed; a folder that cannot be read is left.
+// only between two calls of its copy). Each removal is a line of the run's
+// logs. Only for a folder the run writes to. Returns how many it removed; a
+// folder that cannot be read is left.
 // empty, when given, tells whether the folder holds nothing else, as
 // xDirEmpty_W would answer after the removal (a folder that is not there
 // counts as empty, one that cannot be read does not).
 int RemoveCopyLeftovers(const QString& folderPath, bool* empty = nullptr);
-// The same for one entry of a folder already open as folderFd (a walk that
-// lists the folder anyway): true when it was such a leftover and is gone.
-bool RemoveCopyLeftoverAt(int folderFd, const char* name);
+// The same for one entry of the folder folderPath, already open as folderFd
+// (a walk that lists the folder anyway): true when it was such a leftover
+// and is gone.
+bool RemoveCopyLeftoverAt(int folderFd, const QString& folderPath, const QByteArray& name);
 // Removes the target's partial file (PartialCopyName) unless a copy holds
 // it; the last system error stays as it was.
 void RemovePartialCopy(const QString& target);

@@ -121,7 +121,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
             // without a count (a copy in progress keeps its file).
             if (listed.Type != DT_DIR && IsCopyTemporaryName(name)) {
                 if (run.RunKind != RunKindPreview)
-                    RemoveCopyLeftoverAt(targetFd, listed.Name.constData());
+                    RemoveCopyLeftoverAt(targetFd, targetFolder, listed.Name);
                 continue;
             }
             if (!WalkLevelUpkeep(folderPath + name))

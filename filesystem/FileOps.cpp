@@ -1,12 +1,12 @@
 #include "filesystem/FileOps.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
+#include "filesystem/TemporaryNames.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
 #include "platform/SymbolicLinks.h"
 
 #include <QList>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -41,10 +41,7 @@ bool valid(const PathAt& at)
 
 // A fresh name for a temporary entry beside the target; short enough for any
 // folder, whatever the length of the target's own name.
-QByteArray temporaryName()
-{
-    return ".dorader-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
-}
+QByteArray temporaryName() { return NewTemporaryName(); }
 
 // Puts the temporary entry in place under the target's name: replacing, or
 // for the moves that must not overwrite, only when the target is missing.

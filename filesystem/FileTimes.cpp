@@ -3,6 +3,7 @@
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "filesystem/SystemError.h"
+#include "filesystem/TemporaryNames.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
@@ -161,7 +162,7 @@ public:
     }
 
 private:
-    QByteArray temporaryName() { return ".dorader-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++m_counter) + ".tmp"; }
+    QByteArray temporaryName() { return NewTemporaryName(); }
 
     void copySubFolder(int& src, int& tgt, const QByteArray& name, int depth)
     {
@@ -239,7 +240,6 @@ private:
 
     std::set<std::pair<dev_t, ino_t>> m_targets;
     std::vector<FolderId> m_stack;
-    quint64 m_counter = 0;
     bool m_lost = false;
 };
 

@@ -11,6 +11,7 @@
 #include "copyrun/RunContext.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/FileNames.h"
+#include "filesystem/TemporaryNames.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,19 +253,40 @@ TEST_F(CopyMethodsTest, AStoppedCopyFailsAndLeavesTheOldTarget)
 }
 
 // What copies that were cut off left goes; a copy in progress holds its file
-// locked and keeps it, and names that are not the copy's own stay.
+// locked and keeps it, and names that only look like the copy's own (a
+// user's files, a damaged check, the forms of earlier versions) stay.
 TEST_F(CopyMethodsTest, LeftoversOfCutOffCopiesGoUnlessACopyHoldsThem)
 {
     const QString folder = tmp.path(QStringLiteral("leftovers"));
     QDir().mkpath(folder);
-    const QStringList names{".dorader-1a.tmp", ".dorader-2b.tmp", ".t.bin.dorader-part", ".dorader-x.txt", "t.bin"};
-    for (const QString& name : names)
+    const QString fresh = QString::fromLatin1(NewTemporaryName());
+    const QString held = QString::fromLatin1(NewTemporaryName());
+    const QString partial = QString::fromLatin1(PartialCopyName(folder + QStringLiteral("/t.bin")));
+    EXPECT_NE(PartialCopyName(folder + QStringLiteral("/u.bin")), partial.toLatin1());
+    QString badCheck = fresh;
+    badCheck[badCheck.size() - 5] = badCheck[badCheck.size() - 5] == u'0' ? u'1' : u'0';
+    const QStringList kept{held,
+                           badCheck,
+                           fresh.toUpper(),
+                           partial + QStringLiteral(".d"),
+                           QStringLiteral(".dorader-1a.tmp"),
+                           QStringLiteral(".t.bin.dorader-part"),
+                           QStringLiteral(".notes.dorader-part"),
+                           QStringLiteral(".dorader-cache.tmp"),
+                           QStringLiteral(".dorader-.part"),
+                           QStringLiteral(".dorader-%1.part").arg(QString(40, u'a')),
+                           QStringLiteral(".dorader-x.txt"),
+                           QStringLiteral("t.bin")};
+    for (const QString& name : kept + QStringList{fresh, partial})
         makeFile(folder + u'/' + name, "x");
-    const int held = ::open(NativeNameBytes(folder + QStringLiteral("/.dorader-2b.tmp")).constData(), O_RDONLY);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int lock = ::open(NativeNameBytes(folder + u'/' + held).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     EXPECT_EQ(RemoveCopyLeftovers(folder), 2);
-    ::close(held);
-    EXPECT_EQ(entriesOf(folder), (QStringList{".dorader-2b.tmp", ".dorader-x.txt", "t.bin"}));
+    ::close(lock);
+    QStringList expected = kept, got = entriesOf(folder);
+    expected.sort();
+    got.sort();
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(CopyMethodsTest, ALockedSourceIsReadFromTheSnapshot)

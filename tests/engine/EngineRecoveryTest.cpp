@@ -1,8 +1,14 @@
 // The copy engine end to end where things go wrong or both sides move: the
-// real program ("dorader Profile -h") killed in the middle of a large copy,
-// a target whose file system runs full, files another process holds locked,
-// and two-way runs with changes, deletions and conflicts on both sides.
+// real program ("dorader Profile -h") killed or stopped by a signal in the
+// middle of a large copy, leftovers of cut-off copies and names that only
+// look like them, a target whose file system runs full, files another
+// process holds locked, and two-way runs with changes, deletions and
+// conflicts on both sides.
 #include "EngineRunSupport.h"
+#include "engine/CopyTarget.h"
+#include "filesystem/TemporaryNames.h"
+
+#include <QDeadlineTimer>
 
 #include <csignal>
 #include <sys/file.h>
@@ -84,6 +90,134 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, KilledRun, ::testing::ValuesIn(kKilledCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The program's own temporary names
+
+// Files that only look like the program's temporaries are the user's and go
+// as any other file; what a cut-off copy really left goes, with a line, only
+// on a side the run writes to.
+struct TemporaryNamesCase {
+    const char* name;
+    int copyMode;
+    bool sourceWritten; // a two-way run writes to its source too
+    bool mirror;        // the target's surplus entries go
+};
+
+const TemporaryNamesCase kTemporaryNames[] = {
+    {"OneToOne", 0, false, true},
+    {"Update", 1, false, false},
+    {"Synchronise", 3, true, false},
+};
+
+class TemporaryNames : public EngineRun, public ::testing::WithParamInterface<TemporaryNamesCase> {};
+
+TEST_P(TemporaryNames, OnlyRealLeftoversArePassedOverAndOnlyAWrittenSideLosesThem)
+{
+    const TemporaryNamesCase& c = GetParam();
+    const Tree users = {{"a.txt", "A"},
+                        {".notes.dorader-part", "notes"},
+                        {".dorader-cache.tmp", "cache"},
+                        {".dorader-.part", "part"},
+                        {".dorader-1a.tmp", "one"}};
+    const Tree targetOnly = {{".t.txt.dorader-part", "an earlier version's leftover"}};
+    const QString sourceLeftover = QString::fromLatin1(PartialCopyName(path("src/a.txt")));
+    const QString targetLeftover = QString::fromLatin1(NewTemporaryName());
+    putTree(path("src"), users);
+    putTree(path("dst"), targetOnly);
+    putFile(path("src/") + sourceLeftover, "cut off");
+    putFile(path("dst/") + targetLeftover, "cut off");
+    profile("Names", c.copyMode, {{path("src"), path("dst")}});
+
+    const auto r = run({"Names"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    Tree source = users, target = users;
+    if (!c.mirror)
+        target.insert(targetOnly);
+    if (c.sourceWritten)
+        source.insert(targetOnly);
+    else
+        source.insert(sourceLeftover, "cut off");
+    EXPECT_EQ(treeOf(path("src")), source);
+    EXPECT_EQ(treeOf(path("dst")), target);
+    QStringList removed{path("dst/") + targetLeftover};
+    if (c.sourceWritten)
+        removed << path("src/") + sourceLeftover;
+    QStringList logged;
+    for (const QString& line : programLogLines().filter("Überbleibsel eines abgebrochenen Kopiervorgangs gelöscht: "))
+        logged << line.mid(line.indexOf(u'/'));
+    logged.sort();
+    removed.sort();
+    EXPECT_EQ(logged, removed) << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TemporaryNames, ::testing::ValuesIn(kTemporaryNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A run ended by a signal
+
+// Ctrl+C or a signal to end in the middle of a large copy cancels the run as
+// its cancel button does: the copy stops, its temporary file goes, the old
+// target stays, the reference list stays as it was, the logs are finished
+// and the exit code says that the run did not complete.
+struct SignalCase {
+    const char* name;
+    int signal;
+    int copyMode;
+};
+
+const SignalCase kSignals[] = {
+    {"InterruptATwoWayRun", SIGINT, 3},
+    {"TerminateATwoWayRun", SIGTERM, 3},
+    {"InterruptAOneWayRun", SIGINT, 0},
+};
+
+class SignalledRun : public EngineRun, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalledRun, CancelsTheCopyInProgressAndEndsWithExitCodeOne)
+{
+    const SignalCase& c = GetParam();
+    putTree(path("src"), {{"small.txt", "small"}, {"big.bin", "old"}});
+    // The conflict detection keeps the two-way run's reference list.
+    const QString conflicts = c.copyMode == 3 ? QStringLiteral("[FileConflict]\nActivated=1\n") : QString();
+    profile("Big", c.copyMode, {{path("src"), path("dst")}}, conflicts + QStringLiteral("[Options]\nCopyMethod=3\n"));
+    ASSERT_EQ(run({"Big"}).ExitCode, 0) << show(programLogLines());
+    const QString references = data + "/profile/Big.v4r";
+    const QByteArray referencesBefore = ReadAll(references);
+    ASSERT_EQ(QFileInfo::exists(references), c.copyMode == 3);
+
+    // 8 MB at 256 KB a second: the copy runs for half a minute unless it
+    // is stopped.
+    putLargeFile(path("src/big.bin"), 8 << 20, 100);
+    profile("Big", c.copyMode, {{path("src"), path("dst")}},
+            conflicts + QStringLiteral("[Options]\nCopyMethod=3\nCopyMethodCLimitKB=262144\n"));
+    QProcess program;
+    start(program, {"Big"});
+    const QString partial = path("dst/") + QString::fromLatin1(PartialCopyName(path("dst/big.bin")));
+    QDeadlineTimer deadline(60000);
+    while (QFileInfo(partial).size() == 0 && program.state() == QProcess::Running && !deadline.hasExpired())
+        program.waitForFinished(20);
+    ASSERT_GT(QFileInfo(partial).size(), 0) << "the copy of big.bin did not begin";
+    ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
+    ASSERT_TRUE(program.waitForFinished(60000));
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    EXPECT_EQ(ReadAll(path("dst/big.bin")), "old");
+    EXPECT_EQ(QFileInfo::exists(references), c.copyMode == 3);
+    EXPECT_EQ(ReadAll(references), referencesBefore);
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(lines.filter("PROFIL: Big").size(), 2) << show(lines);
+    EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+    EXPECT_TRUE(fileText(data + "/profile/Big.txt").contains("Das Profil 'Big' wurde gestoppt!"));
+    EXPECT_EQ(history("Big").size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, ::testing::ValuesIn(kSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

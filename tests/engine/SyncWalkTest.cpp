@@ -31,6 +31,7 @@
 #include "backup/ZipSetup.h"
 #include "engine/frmKV.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/TemporaryNames.h"
 #include "platform/FileAttributes.h"
 #include "platform/SymbolicLinks.h"
 #include "profiles/CurrentProfile.h"
@@ -252,6 +253,8 @@ protected:
     void run(const QString& profilePath, bool createMissingTarget = true)
     {
         ASSERT_TRUE(ProfilLaden(profilePath));
+        // The run's lines have the profile's log, as in every run.
+        CurrentProfile().TempLogs.TempLog = base + QStringLiteral("/profile-log.txt");
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
         CurrentRun() = RunContext{};
@@ -448,13 +451,14 @@ TEST_P(ReadAheadTest, TheRunAndTheCountComeOutAsWithout)
         put(src, QStringLiteral("a.txt"), QStringLiteral("A-new"), 100);
         put(dst, QStringLiteral("z.txt"), QStringLiteral("Z-dst"), 500);
         // A cut-off copy's file: left out of the walk, counted all the same.
-        put(src, QStringLiteral(".dorader-d.txt.part"), QStringLiteral("cut"));
+        const QString leftover = QString::fromLatin1(DerivedTemporaryName("d.txt"));
+        put(src, leftover, QStringLiteral("cut"));
         const QString path = profile(c.mode, QString::fromUtf8(c.options));
         counted[pass] = GetOrdnerStats(true, src);
         if (pass == 1)
             readAheadBound = bound;
         run(path);
-        QFile::remove(src + QStringLiteral("/.dorader-d.txt.part"));
+        QFile::remove(src + u'/' + leftover);
         EXPECT_EQ(treeOf(src), c.source);
         EXPECT_EQ(treeOf(dst), c.target);
         EXPECT_EQ(countsOfRun(), c.counts);

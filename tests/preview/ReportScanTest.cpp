@@ -17,6 +17,7 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/TemporaryNames.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "preview/PreviewState.h"
@@ -319,8 +320,13 @@ const ScanCase kScanCases[] = {
       {"f:h.txt", "+h.txt 2 5 | -h.txt 2 20"}}},
     {"LeftoversOfCutOffCopiesArePassedOver", 0, "",
      {{"f.txt", "F"}},
-     {{".f.txt.dorader-part", "half"}},
+     {{QString::fromLatin1(DerivedTemporaryName("f.txt")), "half"}},
      {{"f:f.txt", "+f.txt 2 5 | -f.txt 2 20"}}},
+    {"NamesThatOnlyLookLikeLeftoversAreEntries", 0, "",
+     {{".notes.dorader-part", "N"}},
+     {{".dorader-cache.tmp", "C"}},
+     {{"f:.notes.dorader-part", "+.notes.dorader-part 2 5 | -.notes.dorader-part 2 20"},
+      {"f:.dorader-cache.tmp", "-.dorader-cache.tmp 2 20 | +.dorader-cache.tmp 2 5"}}},
 };
 
 class ScanSituations : public ReportScanTest, public ::testing::WithParamInterface<ScanCase> {};
@@ -370,7 +376,7 @@ QStringList snapshot(const QString& root)
 TEST_F(ReportScanTest, FolderSizesAndPicturesAndNothingChangesOnDisk)
 {
     putTree(src, {{"empty/", ""}, {"full/a", "12345"}, {"full/deep/b", "123"}, {"top", "1234567"}});
-    putTree(dst, {{"full/a", "1"}, {".top.dorader-part", "x"}});
+    putTree(dst, {{"full/a", "1"}, {QString::fromLatin1(DerivedTemporaryName("top")), "x"}});
     const QStringList before = snapshot(src) + snapshot(dst);
     load(profile(0));
     scan();

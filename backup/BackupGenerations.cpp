@@ -216,80 +216,138 @@ bool isGenerationIn(const QString& dir, const QString& folder, const QString& na
 
 } // namespace
 
-qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder)
+namespace {
+
+// The generations of copy mode 5 where the pair's target lies, and those of
+// them due for removal. newArchive: this run's archive, never one of the
+// generations it is counted against.
+struct DueGenerations {
+    bool Applies = false; // the check is on for this pair
+    bool Folders = false; // dated backup folders, else ZIP files
+    QString Dir;          // where the generations lie
+    QString TargetFolder; // this run's backup folder
+    GenerationList Due;   // oldest first
+};
+
+DueGenerations dueGenerations(const QString& path, QString targetFolder, const QString& newArchive)
+{
+    DueGenerations d;
+    const ProfileRecord& p = CurrentProfile();
+    if (!p.GenerationsActivated || p.GenerationsCount < 1 || p.CopyMode != CopyModeBackup)
+        return d;
+
+    // Folders or ZIP files; a folder name without date parts holds the ZIP
+    // files of every run.
+    if (p.CreateBackupFolder && !p.ZipData) {
+        d.Folders = true;
+    } else if (p.CreateBackupFolder) {
+        const QString source = CurrentRun().CurrentSourceRoot;
+        const QDateTime a(QDate(2009, 10, 23), QTime(12, 41, 0));
+        const QDateTime b(QDate(2008, 2, 4), QTime(1, 12, 53));
+        d.Folders = BuildSicherungsnamen(p.BackupFolderName, p.ProfileName, source, a)
+            != BuildSicherungsnamen(p.BackupFolderName, p.ProfileName, source, b);
+    }
+
+    d.Dir = xWithBackslash(path);
+    if (d.Folders) {
+        if (p.CreateSourceFolderAtDest && p.CreateBackupFolderOrder == 1) {
+            const QString part = xWithBackslash(sourcePartAtDest());
+            if (part.size() > 1 && d.Dir.endsWith(part))
+                d.Dir.chop(part.size());
+            targetFolder = xWithBackslash(targetFolder);
+            if (part.size() > 1 && targetFolder.endsWith(part))
+                targetFolder.chop(part.size());
+        }
+        d.Dir = xWithBackslash(xGetParentFolder(withoutSlash(d.Dir)));
+    }
+    d.TargetFolder = targetFolder;
+
+    // One archive for every pair in the same target is complete after the
+    // last pair.
+    const CopyEngineState& s = CopyState();
+    if (!p.CreateSourceFolderAtDest && p.ZipData && !p.CreateBackupFolder && s.PairCount >= 2
+        && s.PairIndex + 1 != s.PairCount)
+        return d;
+    d.Applies = true;
+
+    GenerationList list = listGenerations(d.Dir, d.Folders, d.Folders ? p.BackupFolderName : p.ZipFileName);
+    if (!d.Folders)
+        list.removeIf([&](const Generation& g) { return d.Dir + g.Name == newArchive; });
+    if (list.isEmpty())
+        return d;
+    if (p.GenerationsType != 0)
+        list = olderThan(list, p.GenerationsDays);
+    else if (p.CreateBackupFolder)
+        list = list.size() > p.GenerationsCount ? withoutNewest(list, p.GenerationsCount) : GenerationList();
+    else if (p.ZipData)
+        list = withoutNewest(list, p.GenerationsCount - 1);
+    else
+        list.clear();
+    d.Due = list;
+    return d;
+}
+
+bool carriesOver(const DueGenerations& d)
+{
+    const ProfileRecord& p = CurrentProfile();
+    return d.Folders && !p.ZipData && p.UseOldBackupData && !d.Due.isEmpty();
+}
+
+} // namespace
+
+qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder)
 {
     qint16 result = -1;
-    QString dir;
+    QString old;
     try {
-        const ProfileRecord& p = CurrentProfile();
-        if (!p.GenerationsActivated || p.GenerationsCount < 1 || p.CopyMode != CopyModeBackup)
+        const DueGenerations d = dueGenerations(path, targetFolder, QString());
+        if (!d.Applies || !carriesOver(d))
             return -1;
-
-        // Folders or ZIP files; a folder name without date parts holds the
-        // ZIP files of every run.
-        bool folders = false;
-        if (p.CreateBackupFolder && !p.ZipData) {
-            folders = true;
-        } else if (p.CreateBackupFolder) {
-            const QString source = CurrentRun().CurrentSourceRoot;
-            const QDateTime a(QDate(2009, 10, 23), QTime(12, 41, 0));
-            const QDateTime b(QDate(2008, 2, 4), QTime(1, 12, 53));
-            folders = BuildSicherungsnamen(p.BackupFolderName, p.ProfileName, source, a)
-                != BuildSicherungsnamen(p.BackupFolderName, p.ProfileName, source, b);
+        old = d.Dir + d.Due.last().Name;
+        const QString error = isGenerationIn(d.Dir, d.TargetFolder, CurrentProfile().BackupFolderName)
+            ? carryOver(path, old, d.TargetFolder)
+            : TL(8002, QStringLiteral("'%1' ist kein Sicherungsordner dieses Profils."), withoutSlash(d.TargetFolder));
+        if (error.isEmpty()) {
+            infoLine(TL(2374, QStringLiteral("Die alten Sicherungsdaten von '%1' wurden in den neuen "
+                                             "Sicherungsordner '%2' übernommen."),
+                        old, withoutSlash(d.TargetFolder)));
+        } else {
+            ZipLogLine(TL(2371, QStringLiteral("Beim Übertragen der alten Sicherungsdaten von '%1' in den "
+                                               "neuen Sicherungsordner '%2' trat ein Fehler auf: %3"),
+                          old, withoutSlash(d.TargetFolder), error),
+                       true);
+            result = 0;
         }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("SicherungGenerationenCarryOver"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("SicherungGenerationenCarryOver")),
+                         {path, targetFolder, old});
+        return 0;
+    }
+    return result;
+}
 
-        dir = xWithBackslash(path);
-        if (folders) {
-            if (p.CreateSourceFolderAtDest && p.CreateBackupFolderOrder == 1) {
-                const QString part = xWithBackslash(sourcePartAtDest());
-                if (part.size() > 1 && dir.endsWith(part))
-                    dir.chop(part.size());
-                targetFolder = xWithBackslash(targetFolder);
-                if (part.size() > 1 && targetFolder.endsWith(part))
-                    targetFolder.chop(part.size());
-            }
-            dir = xWithBackslash(xGetParentFolder(withoutSlash(dir)));
+qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFolder, bool newComplete,
+                                  const QString& newArchive)
+{
+    qint16 result = -1;
+    DueGenerations d;
+    try {
+        d = dueGenerations(path, targetFolder, newArchive);
+        if (!d.Applies || d.Due.isEmpty())
+            return -1;
+        // Without this run's complete archive nothing stands in for the
+        // old ones.
+        if (!newComplete || (!d.Folders && (newArchive.isEmpty() || !xExistFile_W(newArchive)))) {
+            infoLine(TL(8480, QStringLiteral("Die alten Sicherungen in '%1' bleiben erhalten, da keine vollständige "
+                                             "neue Sicherung erstellt wurde."),
+                        withoutSlash(d.Dir)));
+            return -1;
         }
-
-        const CopyEngineState& s = CopyState();
-        if (!p.CreateSourceFolderAtDest && p.ZipData && !p.CreateBackupFolder && s.PairCount >= 2 && s.PairIndex != 0)
-            return -1;
-
-        GenerationList list = listGenerations(dir, folders, folders ? p.BackupFolderName : p.ZipFileName);
-        if (list.isEmpty())
-            return -1;
-        if (p.GenerationsType != 0)
-            list = olderThan(list, p.GenerationsDays);
-        else if (p.CreateBackupFolder)
-            list = list.size() > p.GenerationsCount ? withoutNewest(list, p.GenerationsCount) : GenerationList();
-        else if (p.ZipData)
-            list = withoutNewest(list, p.GenerationsCount - 1);
-        else
-            list.clear();
-
         const QString currentTarget = xWithBackslash(CurrentRun().CurrentTargetRoot);
-        const qsizetype count = list.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            const Generation& g = list[i];
-            QString old = dir + g.Name;
-            if (folders && !p.ZipData && p.UseOldBackupData && i == count - 1) {
-                const QString error = isGenerationIn(dir, targetFolder, p.BackupFolderName)
-                    ? carryOver(path, old, targetFolder)
-                    : TL(8002, QStringLiteral("'%1' ist kein Sicherungsordner dieses Profils."), withoutSlash(targetFolder));
-                if (error.isEmpty()) {
-                    infoLine(TL(2374, QStringLiteral("Die alten Sicherungsdaten von '%1' wurden in den neuen "
-                                                     "Sicherungsordner '%2' übernommen."),
-                                old, withoutSlash(targetFolder)));
-                } else {
-                    ZipLogLine(TL(2371, QStringLiteral("Beim Übertragen der alten Sicherungsdaten von '%1' in den "
-                                                       "neuen Sicherungsordner '%2' trat ein Fehler auf: %3"),
-                                  old, withoutSlash(targetFolder), error),
-                               true);
-                    result = 0;
-                }
-                break;
-            }
-            announce(dir, g);
+        for (const Generation& g : std::as_const(d.Due)) {
+            QString old = d.Dir + g.Name;
+            announce(d.Dir, g);
             QString error;
             if (!isZipName(g.Name)) {
                 if (xWithBackslash(old) != currentTarget) {
@@ -306,7 +364,7 @@ qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder)
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("SicherungGenerationenCheck"), kForm, 0,
                          AppErrorFromException(e, QStringLiteral("SicherungGenerationenCheck")),
-                         {path, targetFolder, dir});
+                         {path, targetFolder, d.Dir});
         return 0;
     }
     return result;

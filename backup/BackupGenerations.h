@@ -3,9 +3,13 @@
 // than a set number of days, are kept.
 //
 // - SicherungGenerationenCheck: the dated backup folders or ZIP files that
-//   copy mode 5 makes in the target, once per folder pair before its walk;
-//   removed through the profile's data protection (DateiLöschen,
-//   OrdnerLöschen), a ZIP file with its split parts.
+//   copy mode 5 makes in the target, once per folder pair after its walk
+//   and its archive; removed through the profile's data protection
+//   (DateiLöschen, OrdnerLöschen), a ZIP file with its split parts. Old
+//   generations go only once the new one is complete (so the target needs
+//   room for one generation more than are kept); otherwise they stay, with
+//   a line that says so. SicherungGenerationenCarryOver, before the walk,
+//   only makes the newest one due into this run's backup folder.
 // - BackupGenerationenCheckOrdner: the dated sub-folders or ZIP files of the
 //   data-protection folder, once per profile after BackupordnerExist;
 //   deleted directly.
@@ -37,7 +41,17 @@
 
 // path and targetFolder are both the pair's final target root (with the
 // backup folder of this run).
-qint16 SicherungGenerationenCheck(const QString& path, QString targetFolder);
+// Before the pair's walk: with "UseOldBackupData" the newest backup folder
+// due for removal becomes this run's backup folder. Nothing is deleted.
+qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder);
+// After the pair's walk and its ZIP archive: removes the generations due.
+// newComplete: the pair's backup ran to its end without an error, so the
+// new generation holds everything; newArchive: this run's ZIP archive
+// (ZIP generations count it as the newest, and without it in place none
+// goes). When one archive takes every folder pair, only the last pair
+// removes.
+qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFolder, bool newComplete,
+                                  const QString& newArchive);
 qint16 BackupGenerationenCheckOrdner();
 
 // The suffix for the next copy of `name` in `folder` (ending with "/").

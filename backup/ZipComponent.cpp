@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -53,6 +55,13 @@ QString folderOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+bool isUtf8(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(bytes);
+    return !utf8.hasError();
 }
 
 bool hasWildcard(const QString& text) { return text.contains(u'*') || text.contains(u'?'); }
@@ -172,6 +181,10 @@ struct ZipRun {
     int LastGlobalPercent = -1;
     int SourcesClosed = 0;
     int ToWrite = 0;
+    // The file whose data could not be had while the archive was written,
+    // and why (a skip reason); -1 when none.
+    qsizetype FailedSource = -1;
+    int FailedReason = 0;
 
     explicit ZipRun(ZipComponent& z) : Z(z), Ev(z.Events ? *z.Events : Silent) {}
 
@@ -356,6 +369,7 @@ struct ZipRun {
 
     void Preprocess()
     {
+        const bool with7z = Z.CompressionMethod == 9 || Z.CompressionMethod == 14;
         QSet<QString> namesOfThisCall;
         for (Candidate& c : Files) {
             ZipPreprocessingFileEvent e;
@@ -389,6 +403,11 @@ struct ZipRun {
             }
             if (const int reason = ReadableNow(c, Z.ZipOpenedFiles)) {
                 Skip(c, reason);
+                continue;
+            }
+            // 7z is handed its files in a UTF-8 list.
+            if (with7z && !isUtf8(c.Native)) {
+                Skip(c, ZipSkipReason::NameNotStorable);
                 continue;
             }
             namesOfThisCall.insert(c.StoredName);
@@ -434,6 +453,78 @@ struct ZipRun {
 
     // ---- writing through libzip ----
 
+    // The archive's entries by the bytes their names are stored with:
+    // libzip's own look-up compares names converted from what it takes for
+    // CP437, so a name that is not UTF-8 is never found by its bytes there.
+    static QHash<QByteArray, zip_uint64_t> EntriesByStoredBytes(zip_t* za)
+    {
+        QHash<QByteArray, zip_uint64_t> byName;
+        const zip_int64_t entries = zip_get_num_entries(za, 0);
+        for (zip_int64_t i = 0; i < entries; ++i)
+            if (const char* name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_RAW))
+                byName.insert(QByteArray(name), zip_uint64_t(i));
+        return byName;
+    }
+
+    // Opens the listed file for reading; 0, or the errno why not. What
+    // stands in its place now is never waited on (a pipe) nor followed (a
+    // link): only a regular file is read.
+    static int OpenRegularFile(const Candidate& c, int& fd)
+    {
+        fd = ::open(c.Native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0)
+            return errno;
+        struct stat st {};
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+            return 0;
+        ::close(fd);
+        fd = -1;
+        return EINVAL;
+    }
+
+    void SourceFailed(size_t index, int reason)
+    {
+        if (FailedSource < 0) {
+            FailedSource = qsizetype(index);
+            FailedReason = reason;
+        }
+    }
+
+    // Before the archive is written again: nothing of this call is read yet.
+    void ResetReading()
+    {
+        for (Candidate& c : Files) {
+            c.Read = false;
+            c.BytesRead = 0;
+        }
+        FilesRead = 0;
+        BytesProcessed = 0;
+        SourcesClosed = 0;
+        LastFilePercent = -1;
+        LastGlobalPercent = -1;
+    }
+
+    // The archive with every file that can be read: one whose data cannot
+    // be had now (gone, no longer a file, unreadable since it was listed)
+    // is skipped with its reason, and the archive is written again without
+    // it, so that it never holds a part of a file and the rest is kept.
+    int WriteWithLibzip(const QString& workPath)
+    {
+        for (;;) {
+            FailedSource = -1;
+            const int result = WriteWithLibzipOnce(workPath);
+            if (result != ZipResult::WriteArchiveFailed || FailedSource < 0 || Aborted)
+                return result;
+            Skip(Files[size_t(FailedSource)], FailedReason);
+            --ToWrite;
+            Z.m_lastDetail.clear();
+            ResetReading();
+            if (ToWrite == 0)
+                return ZipResult::Success;
+        }
+    }
+
     struct Reader {
         ZipRun* Run = nullptr;
         size_t Index = 0;
@@ -449,11 +540,13 @@ struct ZipRun {
         try {
             switch (command) {
             case ZIP_SOURCE_OPEN:
-                r->Fd = c.IsLink ? -1 : ::open(c.Native.constData(), O_RDONLY | O_CLOEXEC);
-                if (r->Fd < 0 && !c.IsLink) {
-                    zip_error_set(&r->Error, ZIP_ER_OPEN, errno);
-                    run.Z.m_lastDetail = c.DiskPath;
-                    return -1;
+                if (!c.IsLink) {
+                    if (const int err = OpenRegularFile(c, r->Fd)) {
+                        run.SourceFailed(r->Index, err == ENOENT ? ZipSkipReason::Missing : ZipSkipReason::CannotOpen);
+                        zip_error_set(&r->Error, ZIP_ER_OPEN, err);
+                        run.Z.m_lastDetail = c.DiskPath;
+                        return -1;
+                    }
                 }
                 c.BytesRead = 0;
                 run.LastFilePercent = -1;
@@ -478,6 +571,7 @@ struct ZipRun {
                         if (errno == EINTR)
                             continue;
                         zip_error_set(&r->Error, ZIP_ER_READ, errno);
+                        run.SourceFailed(r->Index, ZipSkipReason::CannotOpen);
                         run.Z.m_lastDetail = c.DiskPath;
                         return -1;
                     }
@@ -556,7 +650,7 @@ struct ZipRun {
         return true;
     }
 
-    int WriteWithLibzip(const QString& workPath)
+    int WriteWithLibzipOnce(const QString& workPath)
     {
         int error = 0;
         zip_t* za = zip_open(NativeNameBytes(workPath).constData(), ZIP_CREATE, &error);
@@ -572,10 +666,15 @@ struct ZipRun {
             zip_discard(za);
             return Fail(code, detail);
         };
+        const QHash<QByteArray, zip_uint64_t> existing = EntriesByStoredBytes(za);
         for (size_t i = 0; i < Files.size(); ++i) {
             const Candidate& c = Files[i];
             if (c.SkipReason != 0)
                 continue;
+            // An entry of the same stored bytes is replaced.
+            if (const auto old = existing.constFind(NativeNameBytes(c.StoredName));
+                old != existing.constEnd() && zip_delete(za, *old) < 0)
+                return failed(ZipResult::WriteArchiveFailed);
             if (AbortRequested()) {
                 zip_discard(za);
                 return ZipResult::Aborted;
@@ -720,12 +819,15 @@ struct ZipRun {
         const qint64 total = ToWrite;
         qint64 read = 0;
         BytesOutput = 0;
+        const QHash<QByteArray, zip_uint64_t> byName = EntriesByStoredBytes(za);
         for (Candidate& c : Files) {
             if (c.SkipReason != 0)
                 continue;
             zip_stat_t st;
-            if (zip_stat(za, NativeNameBytes(c.StoredName).constData(), 0, &st) < 0) {
-                const QString detail = c.StoredName + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za));
+            const auto found = byName.constFind(NativeNameBytes(c.StoredName));
+            if (found == byName.constEnd() || zip_stat_index(za, *found, 0, &st) < 0) {
+                const QString detail = c.StoredName + QStringLiteral(": ")
+                    + (found == byName.constEnd() ? zipErrorText(ZIP_ER_NOENT) : QString::fromUtf8(zip_strerror(za)));
                 zip_discard(za);
                 return Fail(ZipResult::CheckFailed, detail);
             }
@@ -884,7 +986,7 @@ struct ZipRun {
                 return Fail(ZipResult::OpenArchiveFailed, zipErrorText(error, errno));
             const zip_int64_t n = zip_get_num_entries(za, 0);
             for (zip_int64_t i = 0; i < n; ++i)
-                if (const char* name = zip_get_name(za, zip_uint64_t(i), 0))
+                if (const char* name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_RAW))
                     ExistingNames.insert(NativeNameText(name, qsizetype(std::strlen(name))));
             zip_discard(za);
         }
@@ -921,6 +1023,10 @@ struct ZipRun {
         // The directory is complete before the check begins: a status of the
         // directory after the check would take the handlers back a phase.
         int result = with7z ? WriteWith7z(workPath) : WriteWithLibzip(workPath);
+        if (result == ZipResult::Success && ToWrite == 0) {
+            dropWork();
+            return Completed(Settle());
+        }
         if (result == ZipResult::Success) {
             Ev.WritingZipContentsStatus(Z, 100);
             result = Check(workPath);

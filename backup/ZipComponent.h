@@ -15,7 +15,14 @@
 //   a failed or stopped zip leaves it as it was.
 // - Stored names are relative, use "/" and never contain a ".." or "."
 //   part; a file whose name cannot be stored that way is skipped, and so is
-//   a second file that would get the same name in one zip call.
+//   a second file that would get the same name in one zip call. A name
+//   that is not UTF-8 is stored by its bytes, without the UTF-8 flag
+//   (general-purpose bit 11), and found by those bytes again.
+// - A file whose data cannot be had when it is written (gone since it was
+//   listed, no longer a regular file, unreadable) is skipped
+//   (SkippingFile64) and the archive is written with the others; no file
+//   is ever waited on (a pipe put in its place) or read through a link that
+//   took its place.
 // - A symbolic link, given or met in a folder, is stored as the link itself
 //   by every writer (Unix mode S_IFLNK, its text as the entry's data, as
 //   Info-ZIP and libzip read links back), whatever it leads to; nothing it
@@ -27,7 +34,8 @@
 //   not keep them, and only when they did not change after they were read.
 // - Events: ZipPreprocessingFile64 and SkippingFile64 while the list is
 //   worked through; FileStatus64 and GlobalStatus64 while the data is
-//   compressed; WritingZipContentsStatus while the archive is completed;
+//   compressed (SkippingFile64 too for a file whose data cannot be had,
+//   after which the data is compressed again); WritingZipContentsStatus while the archive is completed;
 //   ZipContentsStatus while it is checked; GlobalStatus64 once more, then
 //   FileStatus64 with FileCompleted for every file now in the archive;
 //   MovingTempFile(Status) when a temporary file is moved into place;

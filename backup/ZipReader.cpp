@@ -213,16 +213,32 @@ void applyAttributes(ZipEntryInfo& e, int opsys, quint32 attributes)
         e.Attributes = e.IsFolder ? Win32Attr::Directory : Win32Attr::Normal;
 }
 
+// The name an entry is known and extracted by: the UTF-8 name of an
+// Info-ZIP Unicode path field (0x7075) made for exactly these stored bytes;
+// else the stored bytes as a file name of this system (UTF-8 where they are
+// UTF-8, each other byte kept as it is), so that a name that is not UTF-8
+// comes back as the very bytes it was stored with.
+QString storedNameOf(const CentralRecord& r)
+{
+    const QByteArray unicode = extraBlock(r.Extra, 0x7075);
+    if (unicode.size() > 5 && unicode[0] == 1) {
+        const quint32 crc = le32(reinterpret_cast<const uchar*>(unicode.constData()) + 1);
+        if (crc == quint32(::crc32(0, reinterpret_cast<const Bytef*>(r.Name.constData()), uInt(r.Name.size())))) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString name = utf8.decode(unicode.mid(5));
+            if (!utf8.hasError())
+                return name;
+        }
+    }
+    return NativeNameText(r.Name);
+}
+
 ZipEntryInfo entryOfRecord(const CentralRecord& r, qint64 index)
 {
     ZipEntryInfo e;
     e.Index = index;
     e.RawName = r.Name;
-    // Flag 11 marks UTF-8; other names are taken as UTF-8 where they are
-    // valid UTF-8, else byte for byte.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(r.Name);
-    e.StoredName = (r.Flags & 0x800) || !utf8.hasError() ? decoded : QString::fromLatin1(r.Name);
+    e.StoredName = storedNameOf(r);
     e.Size = qint64(r.Size);
     e.CompressedSize = qint64(r.CompressedSize);
     e.Crc = r.Crc;
@@ -374,8 +390,7 @@ int ZipReader::Open(const QString& zipFilename)
         ZipEntryInfo e;
         e.Index = i;
         e.RawName = raw[int(i)].Name;
-        const char* name = zs.name ? zs.name : "";
-        e.StoredName = QString::fromUtf8(name, qsizetype(std::strlen(name)));
+        e.StoredName = storedNameOf(raw[int(i)]);
         e.Size = (zs.valid & ZIP_STAT_SIZE) ? qint64(zs.size) : 0;
         e.CompressedSize = (zs.valid & ZIP_STAT_COMP_SIZE) ? qint64(zs.comp_size) : 0;
         e.Crc = (zs.valid & ZIP_STAT_CRC) ? zs.crc : 0;

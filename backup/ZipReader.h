@@ -8,7 +8,9 @@
 // - Open() checks the archive's consistency (central directory against the
 //   local headers) before it answers 0; an archive that fails is not open.
 //   Every entry's stored name comes back as its raw bytes too, so a name
-//   holding a NUL is seen for what it is.
+//   holding a NUL is seen for what it is. A name that is not UTF-8 (and has
+//   no Unicode path field) is taken by its bytes, so that it is extracted
+//   as the file name it was stored from.
 // - ReadEntry() hands the data on in pieces and answers 0 only when the
 //   whole entry came out with the CRC and the size its directory declares;
 //   an encrypted entry is read only with Password (none is ever asked for).
@@ -83,7 +85,7 @@ constexpr int WrongPassword = 212;   // the password does not open the entry
 // One entry as the archive's directory describes it.
 struct ZipEntryInfo {
     qint64 Index = 0;
-    QString StoredName;     // as the archive stores it (UTF-8 or its code page)
+    QString StoredName;     // its UTF-8 name, or its bytes as a file name (NativeName.h)
     QByteArray RawName;     // the stored bytes, a NUL included
     qint64 Size = 0;        // declared original size
     qint64 CompressedSize = 0;
@@ -133,7 +135,7 @@ public:
     bool IsOpen() const;
     // The entries of the archive's central directory alone, without the
     // consistency check and without opening it (a quick listing); names
-    // that are not UTF-8 are taken byte for byte.
+    // as Open() takes them.
     static int ListEntries(const QString& zipFilename, QVector<ZipEntryInfo>& entries);
     const QString& ZipFilename() const { return m_path; }
     const QVector<ZipEntryInfo>& Entries() const { return m_entries; }

@@ -401,7 +401,7 @@ void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal);
     s.Pairs.Pairs[index].TargetFolder = c.CurrentTargetRoot;
     AutoKopiermethode();
-    if (p.CopyMode == CopyModeBackup && SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
+    if (p.CopyMode == CopyModeBackup && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
         ++s.ProfileErrorCount;
     const QString text = p.ZipData
         ? TL(2283, QStringLiteral("Quelldateien für den ZIP-Vorgang werden ermittelt..."))
@@ -509,6 +509,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
     const ProfileRecord& p = CurrentProfile();
     qint32 nodes[2] = {0, 0};
     bool sourceFound = false;
+    const long reportsBefore = ErrorCount();
     try {
         const FolderPair pair = s.Pairs.Pairs.value(index);
         const int pairCount = s.Pairs.Count();
@@ -605,8 +606,16 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             step = 70;
             if (ZipSicherung() != 0)
                 ++st.ErrorTally;
-            if (p.CopyMode == CopyModeBackup)
+            if (p.CopyMode == CopyModeBackup) {
                 DeleteEmptyBackupFolder(pair.TargetFolder);
+                // The old generations go once this one holds everything:
+                // no error so far in the profile.
+                const bool complete = s.ProfileErrorCount == 0 && st.ErrorTally == 0 && ErrorCount() == reportsBefore;
+                if (SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
+                                               p.ZipData ? XceedZip1().ZipFilename : QString())
+                    == 0)
+                    ++s.ProfileErrorCount;
+            }
             step = 80;
             PairFolderSizes(nodes);
         }

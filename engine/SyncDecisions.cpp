@@ -229,10 +229,16 @@ MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QStrin
         const double fullDate = xGetModifiedDateByPath_W(answer.FullBackupPath);
         if (fullDate > 0) {
             const qint64 difference = DateValueSeconds(modified) - DateValueSeconds(fullDate);
-            if (!CheckDateiKopieren(difference, path, answer.FullBackupPath, size,
-                                    xGetFileSizeByPath_W(answer.FullBackupPath)))
-                answer.Verdict = p.BackupDifferentialHardlinks && !p.ZipData ? MissingFileCopy::HardLink
-                                                                              : MissingFileCopy::SameAsFullBackup;
+            const qint64 fullSize = xGetFileSizeByPath_W(answer.FullBackupPath);
+            if (!CheckDateiKopieren(difference, path, answer.FullBackupPath, size, fullSize)) {
+                // A hard link stands for the full backup's file itself: only
+                // a file of its very size and time may become one; any
+                // other is copied.
+                if (!p.BackupDifferentialHardlinks || p.ZipData)
+                    answer.Verdict = MissingFileCopy::SameAsFullBackup;
+                else if (difference == 0 && size == fullSize)
+                    answer.Verdict = MissingFileCopy::HardLink;
+            }
         }
     } else if (p.CopyFilesWithArchivAttr && !(attributes & Win32Attr::Archive)) {
         answer.Verdict = MissingFileCopy::NoArchiveBit;

@@ -230,7 +230,8 @@ enum class MissingFileCopy : quint8 {
     Copy,             // copied to the other side
     NotCopied,        // "CopyNonExistData" 0
     SameAsFullBackup, // differential backup: the full backup holds it unchanged
-    HardLink,         // the same, with "BackupDifferentialHardlinks": a hard link to the full backup's file
+    HardLink,         // the same, with "BackupDifferentialHardlinks" and the full backup's size and time:
+                      // a hard link to the full backup's file (another size or time is a copy)
     NoArchiveBit,     // "CopyFilesWithArchivAttr" and the archive attribute is not set
 };
 struct MissingFileCopyAnswer {

@@ -132,7 +132,7 @@ bool backupModeSteps(qint64& runErrors)
         double now = NowDateValue();
         xChangeFileDate_W(c.CurrentTargetRoot, now);
     }
-    if (SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
+    if (SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
         ++runErrors;
     if (p.BackupDifferential) {
         if (!HasFullBackupFolderPassword(true).isEmpty()) {
@@ -262,7 +262,7 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
 }
 
 // The pair's end; false when the loop is to end.
-bool endPair(int node, qint64& runErrors)
+bool endPair(int node, qint64& runErrors, qint64 errorsBefore)
 {
     const ProfileRecord& p = CurrentProfile();
     const RunContext& c = CurrentRun();
@@ -293,6 +293,15 @@ bool endPair(int node, qint64& runErrors)
         return false;
     if (p.ZipData && p.CopyMode == CopyModeBackup && ZipSicherung() != 0)
         ++runErrors;
+    if (p.CopyMode == CopyModeBackup) {
+        // The old generations go once this one holds everything: no error
+        // so far in the profile.
+        const bool complete = CurrentRunStatistics().ProfileErrorCount == 0 && runErrors == errorsBefore;
+        if (SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
+                                       p.ZipData ? XceedZip1().ZipFilename : QString())
+            == 0)
+            ++runErrors;
+    }
     if (p.MoveDataDelFolder && p.DeleteSourceData)
         DeleteEmptyFoldersAfterMovingQuelle(nullptr);
     const qint32 nodes[2] = {node, node};
@@ -337,6 +346,7 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
     ps.PairSourceFlags1 = QVector<quint8>(count, 0);
     ps.PairSourceFlags2 = QVector<quint8>(count, 0);
     CopyState().PairCount = count;
+    const qint64 errorsBefore = runErrors;
 
     int k = 0;
     int leftAt = -1;
@@ -351,7 +361,7 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
         }
         int walked = node;
         Abarbeiten_Aktionen(walked);
-        if (!endPair(node, runErrors)) {
+        if (!endPair(node, runErrors, errorsBefore)) {
             leftAt = i;
             break;
         }

@@ -8,7 +8,8 @@
 // comparison and copy methods, the checksum provider and the backup mode's
 // steps prepared, the pair's totals counted and the source volume's snapshot
 // asked for; then the node walk (ProcessingActions.h) carries out the pair.
-// After it come the folder dates, the ZIP backup, the removal of source
+// After it come the folder dates, the ZIP backup, the removal of old backup
+// generations (only after a pair without an error), the removal of source
 // folders a move emptied and the folder sizes.
 //
 // A login that fails, a target folder that cannot be created, a checksum

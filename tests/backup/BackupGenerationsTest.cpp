@@ -58,6 +58,16 @@ protected:
         return BuildSicherungsnamen(CurrentProfile().BackupFolderName, QStringLiteral("Daten"), source, moment);
     }
 
+    // The generation steps of a pair as the run takes them: the carry-over
+    // before the walk, the removal after it, which a failed carry-over
+    // (an error of the pair) leaves out.
+    qint16 generations(const QString& path, const QString& targetFolder, const QString& newArchive = {})
+    {
+        if (SicherungGenerationenCarryOver(path, targetFolder) == 0)
+            return 0;
+        return SicherungGenerationenCheck(path, targetFolder, true, newArchive);
+    }
+
     // One run of a backup into a new dated folder: the run makes the folder,
     // then checks the generations.
     qint16 folderRun()
@@ -65,18 +75,26 @@ protected:
         const QString folder = target + u'/' + nameOn(now);
         Write(folder + QStringLiteral("/Brief.txt"), "Sicherung");
         pair(source, folder, 0, 1);
-        return SicherungGenerationenCheck(folder + u'/', folder + u'/');
+        return generations(folder + u'/', folder + u'/');
     }
 
-    // One run of a backup into a ZIP archive in the target.
+    // One run of a backup into a ZIP archive in the target: the archive is
+    // written, then the generations are checked.
     qint16 zipRun()
     {
         pair(source, target, 0, 1);
-        const qint16 result = SicherungGenerationenCheck(target + u'/', target + u'/');
         Init_ZipControl();
         XceedZip1().AddFilesToProcess(source + QStringLiteral("/*"));
         EXPECT_EQ(ZipSicherung(), 0);
-        return result;
+        return generations(target + u'/', target + u'/', XceedZip1().ZipFilename);
+    }
+
+    // This run's archive, standing in the target.
+    QString newArchive() const
+    {
+        const QString archive = target + u'/' + nameOn(now) + QStringLiteral(".zip");
+        Write(archive, "neu");
+        return archive;
     }
 };
 
@@ -154,7 +172,7 @@ TEST_F(GenerationsTest, AnArchiveGoesWithItsPartsUpToTheFirstMissingOne)
     for (const QString& part : {QStringLiteral(".zip"), QStringLiteral(".z02")})
         Write(b + part, "b");
     pair(source, target, 0, 1);
-    EXPECT_EQ(SicherungGenerationenCheck(target + u'/', target + u'/'), -1);
+    EXPECT_EQ(generations(target + u'/', target + u'/', newArchive()), -1);
     for (const QString& part : {QStringLiteral(".zip"), QStringLiteral(".z01"), QStringLiteral(".z02")})
         EXPECT_FALSE(QFile::exists(a + part)) << part.toStdString();
     EXPECT_FALSE(QFile::exists(b + QStringLiteral(".zip")));
@@ -174,7 +192,7 @@ TEST_F(GenerationsTest, OldGenerationsGoIntoTheBackupFolderWhenTheProfileKeepsTh
     const QString old = nameOn(now.addDays(-1)) + QStringLiteral(".zip");
     Write(target + u'/' + old, "alt");
     pair(source, target, 0, 1);
-    EXPECT_EQ(SicherungGenerationenCheck(target + u'/', target + u'/'), -1);
+    EXPECT_EQ(generations(target + u'/', target + u'/', newArchive()), -1);
     EXPECT_EQ(Read(p.DataProtectionRunFolder + QStringLiteral("/Ziel ö/") + old), QByteArray("alt"));
 }
 
@@ -195,7 +213,7 @@ TEST_F(GenerationsTest, TheNewestOldFolderBecomesTheNewOneWithItsContent)
     const QString folder = target + u'/' + nameOn(now);
     Write(folder + QStringLiteral("/sub/c.txt"), "schon da");
     pair(source, folder, 0, 1);
-    EXPECT_EQ(SicherungGenerationenCheck(folder + u'/', folder + u'/'), -1);
+    EXPECT_EQ(generations(folder + u'/', folder + u'/'), -1);
     // Due: the oldest and the older one; the older one is carried over.
     EXPECT_EQ(backups(false), (QStringList{newer, nameOn(now)}));
     EXPECT_EQ(Read(folder + QStringLiteral("/a.txt")), QByteArray("älter"));
@@ -220,7 +238,7 @@ TEST_F(GenerationsTest, TheCarryOverTakesNothingFromAFolderThatIsNotABackup)
     const QString folder = target + u'/' + nameOn(now);
     QDir().mkpath(folder);
     pair(source, target, 0, 1);
-    EXPECT_EQ(SicherungGenerationenCheck(folder + u'/', target + u'/'), 0);
+    EXPECT_EQ(generations(folder + u'/', target + u'/'), 0);
     foreignStays();
     EXPECT_EQ(Read(target + QStringLiteral("/Abend/x.txt")), QByteArray("x"));
     EXPECT_EQ(Read(target + u'/' + older + QStringLiteral("/a.txt")), QByteArray("älter"));
@@ -269,7 +287,7 @@ TEST_F(GenerationsTest, LinksInGenerationsAreNeverGoneThrough)
     link(outside, older + QStringLiteral("/sub"));
     Write(folder + QStringLiteral("/sub/c.txt"), "neu");
     pair(source, folder, 0, 1);
-    EXPECT_EQ(SicherungGenerationenCheck(folder + u'/', folder + u'/'), -1);
+    EXPECT_EQ(generations(folder + u'/', folder + u'/'), -1);
     outsideStays();
     EXPECT_EQ(Read(folder + QStringLiteral("/a.txt")), QByteArray("älter"));
     EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/sub")).isSymLink());
@@ -282,22 +300,70 @@ TEST_F(GenerationsTest, LinksInGenerationsAreNeverGoneThrough)
     Write(oldest + QStringLiteral("/a.txt"), "ältester");
     Write(older + QStringLiteral("/a.txt"), "älter");
     link(outside, folder);
-    EXPECT_EQ(SicherungGenerationenCheck(folder + u'/', folder + u'/'), 0);
+    EXPECT_EQ(generations(folder + u'/', folder + u'/'), 0);
     outsideStays();
     EXPECT_EQ(Read(oldest + QStringLiteral("/a.txt")), QByteArray("ältester"));
     EXPECT_EQ(QFileInfo(folder).symLinkTarget(), outside);
     foreignStays();
 }
 
-TEST_F(GenerationsTest, ARunThatIsNotTheFirstPairLeavesSharedArchivesAlone)
+// An archive that every pair adds to is complete after the last pair: only
+// then do the old ones go.
+TEST_F(GenerationsTest, OnlyTheLastPairOfASharedArchiveRemovesGenerations)
 {
     ProfileRecord& p = CurrentProfile();
     p.ZipData = true;
     p.GenerationsCount = 1;
-    Write(target + u'/' + nameOn(now.addDays(-1)) + QStringLiteral(".zip"), "alt");
+    const QString old = nameOn(now.addDays(-1)) + QStringLiteral(".zip");
+    Write(target + u'/' + old, "alt");
+    const QString archive = newArchive();
+    pair(source, target, 0, 2);
+    EXPECT_EQ(generations(target + u'/', target + u'/', archive), -1);
+    EXPECT_TRUE(QFile::exists(target + u'/' + old));
     pair(source, target, 1, 2);
-    EXPECT_EQ(SicherungGenerationenCheck(target + u'/', target + u'/'), -1);
-    EXPECT_EQ(backups(true).size(), 1);
+    EXPECT_EQ(generations(target + u'/', target + u'/', archive), -1);
+    EXPECT_EQ(backups(true), QStringList{nameOn(now) + QStringLiteral(".zip")});
+}
+
+// Old generations go only once the new one is complete: after a pair with
+// an error, or without this run's archive in place, they all stay, and a
+// line says so.
+TEST_F(GenerationsTest, OldGenerationsStayWhileTheNewOneIsIncomplete)
+{
+    const struct {
+        const char* name;
+        bool zip, complete, archive;
+    } cases[] = {
+        {"folders after an error", false, false, false},
+        {"archives after an error", true, false, true},
+        {"archives without this run's archive", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        ProfileRecord& p = CurrentProfile();
+        p.CreateBackupFolder = !c.zip;
+        p.ZipData = c.zip;
+        p.GenerationsCount = 1;
+        const QString suffix = c.zip ? QStringLiteral(".zip") : QStringLiteral("/a.txt");
+        QStringList before;
+        for (int back : {2, 1}) {
+            Write(target + u'/' + nameOn(now.addDays(-back)) + suffix, "alt");
+            before << nameOn(now.addDays(-back)) + (c.zip ? QStringLiteral(".zip") : QString());
+        }
+        const QString folder = c.zip ? target : target + u'/' + nameOn(now);
+        QDir().mkpath(folder);
+        if (!c.zip)
+            before << nameOn(now);
+        const QString archive = c.archive ? newArchive() : QString();
+        if (c.archive)
+            before << nameOn(now) + QStringLiteral(".zip");
+        pair(source, folder, 0, 1);
+        host.LiveLog.clear();
+        EXPECT_EQ(SicherungGenerationenCheck(folder + u'/', folder + u'/', c.complete, archive), -1);
+        EXPECT_EQ(backups(c.zip), before);
+        EXPECT_TRUE(logged(QStringLiteral("bleiben erhalten"))) << logLines().join(u'\n').toStdString();
+    }
 }
 
 // ---- the data-protection folder ----

@@ -4,11 +4,14 @@
 #include "TestSupport.h"
 #include "backup/ZipComponent.h"
 #include "backup/ZipReader.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
 
 using namespace testing_support;
 
@@ -109,4 +112,52 @@ TEST(ZipReaderOpen, WhatIsNoArchiveIsNotOpened)
     EXPECT_EQ(r.Open(dir.path() + QStringLiteral("/x.zip")), ZipReadResult::NotAnArchive);
     EXPECT_EQ(r.Open(dir.path() + QStringLiteral("/missing.zip")), ZipReadResult::NotAnArchive);
     EXPECT_FALSE(r.IsOpen());
+}
+
+// The names entries are known and extracted by, in the full and the quick
+// listing alike: a name that is not UTF-8 by its bytes (not as the CP437
+// text libzip would make of it), a UTF-8 name as it is, and an Info-ZIP
+// Unicode path field for exactly the stored bytes as its UTF-8 name.
+TEST(ZipReaderNames, NamesComeBackAsTheBytesTheyWereStoredWith)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.path() + QStringLiteral("/names.zip");
+    const QByteArray oem = "caf\x82.txt";
+    QByteArray unicode("\x01", 1);
+    const uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(oem.constData()), uInt(oem.size()));
+    for (int b = 0; b < 4; ++b)
+        unicode += char((crc >> (8 * b)) & 0xFF);
+    unicode += QStringLiteral("café.txt").toUtf8();
+    int error = 0;
+    zip_t* za = zip_open(archive.toUtf8().constData(), ZIP_CREATE, &error);
+    ASSERT_NE(za, nullptr);
+    for (const QByteArray& name : {QByteArray("bad\xff.txt"), QStringLiteral("grün.txt").toUtf8(), oem}) {
+        zip_source_t* data = zip_source_buffer(za, "x", 1, 0);
+        const zip_int64_t index = zip_file_add(za, name.constData(), data, name == oem ? ZIP_FL_ENC_CP437 : 0);
+        ASSERT_GE(index, 0);
+        if (name == oem)
+            ASSERT_EQ(zip_file_extra_field_set(za, zip_uint64_t(index), 0x7a7a, ZIP_EXTRA_FIELD_NEW,
+                                               reinterpret_cast<const zip_uint8_t*>(unicode.constData()),
+                                               zip_uint16_t(unicode.size()), ZIP_FL_CENTRAL | ZIP_FL_LOCAL),
+                      0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+    // libzip writes no Unicode path field itself: its id goes in afterwards.
+    QByteArray bytes = ReadAll(archive);
+    ASSERT_EQ(bytes.count("zz"), 2);
+    WriteAll(archive, bytes.replace("zz", "up"));
+
+    const QStringList expected{NativeNameText(QByteArray("bad\xff.txt")), QStringLiteral("grün.txt"),
+                               QStringLiteral("café.txt")};
+    ZipReader r;
+    ASSERT_EQ(r.Open(archive), ZipReadResult::Success);
+    QVector<ZipEntryInfo> quick;
+    ASSERT_EQ(ZipReader::ListEntries(archive, quick), ZipReadResult::Success);
+    ASSERT_EQ(r.Entries().size(), 3);
+    ASSERT_EQ(quick.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.Entries()[i].StoredName, expected[i]) << i;
+        EXPECT_EQ(quick[i].StoredName, expected[i]) << i;
+    }
+    EXPECT_EQ(NativeNameBytes(r.Entries()[0].StoredName), QByteArray("bad\xff.txt"));
 }

@@ -28,7 +28,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -314,6 +316,27 @@ TEST_F(DataBackupTest, ARoundTripGivesIdenticalFilesInASecondDataFolder)
     EXPECT_FALSE(QFileInfo::exists(second.path() + QStringLiteral("/log")));
     // Nothing is left in the temp folder.
     EXPECT_TRUE(QDir(Paths().TempFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A profile whose file name is not UTF-8 is stored by its bytes and
+// imported under those same bytes.
+TEST_F(DataBackupTest, ANameThatIsNotUtf8ComesBackByItsBytes)
+{
+    const QByteArray name = "Bad\xff.v4p";
+    auto native = [&](const QString& folder) { return QFile::encodeName(folder) + '/' + name; };
+    const int fd = ::open(native(Paths().ProfileFolder).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "odd", 3), 3);
+    ::close(fd);
+    QStringList log;
+    ASSERT_TRUE(exportNow(allGroups(), &log)) << log.join(u'\n').toStdString();
+    QTemporaryDir second;
+    useDataFolder(second.path());
+    ASSERT_TRUE(importNow(m_archive, allGroups(), &log)) << log.join(u'\n').toStdString();
+    EXPECT_EQ(m_imported, m_stored);
+    struct stat st {};
+    ASSERT_EQ(::stat(native(Paths().ProfileFolder).constData(), &st), 0) << log.join(u'\n').toStdString();
+    EXPECT_EQ(st.st_size, 3);
 }
 
 TEST_F(DataBackupTest, NamesTakeTheSpellingOfExistingEntriesAndMissingGroupsAreNoError)

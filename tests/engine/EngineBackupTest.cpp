@@ -1,0 +1,231 @@
+// Backups of copy mode 5 end to end, the real program run on real trees: ZIP
+// archives kept by generation, their names read back by the ZIP manager,
+// a file that goes while the archive is written, and the hard links of a
+// differential backup.
+#include "EngineRunSupport.h"
+#include "../backup/ZipTestTools.h"
+#include "tools/ziptool/ZipEntryModel.h"
+#include "tools/ziptool/ZipToolOperations.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+
+using namespace engine_run;
+
+namespace {
+
+const QByteArray kBadName = "bad\xff.txt";
+
+void writeAt(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+QByteArray readAt(const QByteArray& path)
+{
+    QByteArray out;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, qsizetype(n));
+    ::close(fd);
+    return out;
+}
+
+// The general-purpose flags of the archive's central record of the stored
+// name; -1 when no record has that name.
+int storedNameFlags(const QString& archive, const QByteArray& name)
+{
+    const QByteArray zip = ReadAll(archive);
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= zip.size();
+         at = zip.indexOf("PK\x01\x02", at + 4)) {
+        const auto* p = reinterpret_cast<const uchar*>(zip.constData() + at);
+        const int length = p[28] | (p[29] << 8);
+        if (zip.mid(at + 46, length) == name)
+            return p[8] | (p[9] << 8);
+    }
+    return -1;
+}
+
+int indexOfLine(const QStringList& lines, const QString& start)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith(start))
+            return i;
+    return -1;
+}
+
+class EngineBackup : public EngineRun {
+protected:
+    QStringList archives() const { return QDir(path("dst")).entryList({"*.zip"}, QDir::Files, QDir::Name); }
+
+    // A first run of the profile "Gen" (ZIP archives, one generation kept)
+    // whose archive then stands as one of an earlier day.
+    void firstGeneration(const Tree& tree)
+    {
+        putTree(path("src"), tree);
+        profile("Gen", 5, {{path("src"), path("dst")}},
+                "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n"
+                "GenerationsActivated=1\nGenerationsCount=1\n");
+        const auto r = run({"Gen"});
+        ASSERT_TRUE(r.Finished);
+        ASSERT_EQ(r.ExitCode, 0) << show(programLogLines());
+        ASSERT_EQ(archives().size(), 1) << show(programLogLines());
+        ASSERT_TRUE(QFile::rename(path("dst/") + archives().first(), oldArchive()));
+        QFile::remove(data + "/Log/dorader.txt");
+    }
+    QString oldArchive() const { return path("dst/Gen (20_03_01 10_00_00).zip"); }
+};
+
+// A file whose name is not UTF-8 joins the source after a first archive.
+// The next archive holds every file, that name by its bytes (an entry
+// without the UTF-8 flag), and only once it is written and checked does the
+// old generation go. The ZIP manager extracts the name byte for byte.
+TEST_F(EngineBackup, ANameThatIsNotUtf8IsArchivedByItsBytesAndTheOldArchiveGoesAfterTheNewIsChecked)
+{
+    firstGeneration({{"a.txt", "one"}, {"sub/b.txt", "two"}});
+    writeAt(QFile::encodeName(path("src")) + '/' + kBadName, "x");
+
+    const auto r = run({"Gen"});
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(r.ExitCode, 0) << show(lines);
+    const QStringList now = archives();
+    ASSERT_EQ(now.size(), 1) << show(lines);
+    const QString archive = path("dst/") + now.first();
+    EXPECT_NE(archive, oldArchive());
+    const int created = indexOfLine(lines, QStringLiteral("ZIP-Datei '%1' wird erstellt").arg(archive));
+    const int removed = indexOfLine(lines, "Lösche alte Sicherungsdatei: " + oldArchive());
+    EXPECT_GE(created, 0) << show(lines);
+    EXPECT_GT(removed, created) << show(lines);
+    EXPECT_TRUE(lines.contains("Dateien: 3 komprimiert")) << show(lines);
+
+    const int flags = storedNameFlags(archive, kBadName);
+    ASSERT_GE(flags, 0) << ziptest::RunTool("unzip", {"-Z1", archive}).Output.toStdString();
+    EXPECT_EQ(flags & 0x800, 0);
+    EXPECT_TRUE(ziptest::UnzipTests(archive));
+
+    ZipEntryModel model;
+    ZipToolOperations manager(&model);
+    QStringList managerLines;
+    manager.Log = [&](const QString& line) { managerLines << line; };
+    manager.ZipFile = archive;
+    manager.DestFolder = path("out");
+    QDir().mkpath(manager.DestFolder);
+    manager.ZIP_Unzip();
+    EXPECT_EQ(readAt(QFile::encodeName(path("out")) + '/' + kBadName), "x") << show(managerLines);
+    EXPECT_EQ(ReadAll(path("out/a.txt")), "one") << show(managerLines);
+    EXPECT_EQ(ReadAll(path("out/sub/b.txt")), "two");
+}
+
+// Dated backup folders, one kept: the old folder goes only after the walk
+// has filled this run's folder.
+TEST_F(EngineBackup, AnOldBackupFolderGoesAfterTheNewOneIsFilled)
+{
+    putTree(path("src"), {{"a.txt", "new"}});
+    putTree(path("dst/Gen (20_03_01 10_00_00)"), {{"a.txt", "old"}});
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=1\n");
+    const auto r = run({"Gen"});
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(r.ExitCode, 0) << show(lines);
+    const QStringList folders = QDir(path("dst")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1) << show(lines);
+    EXPECT_EQ(ReadAll(path("dst/") + folders.first() + "/a.txt"), "new");
+    const int walked = indexOfLine(lines, "Bearbeite Quelle -->> Ziel");
+    const int removed = indexOfLine(lines, "Lösche alten Sicherungsordner: " + path("dst/Gen (20_03_01 10_00_00)"));
+    EXPECT_GE(walked, 0) << show(lines);
+    EXPECT_GT(removed, walked) << show(lines);
+}
+
+// Between the list and its turn in the archive a file goes, or a pipe takes
+// its place (the run is held at the lock probe of the last file). It is one
+// error line; the others are archived, and the old generation stays beside
+// the archive that lacks a file.
+TEST_F(EngineBackup, AFileThatCannotBeAddedIsOneErrorLineAndTheOthersAreArchived)
+{
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "removed");
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        firstGeneration({{"a.txt", "one"}, {"b.txt", "two"}, {"c.txt", "three"}});
+
+        QProcess program;
+        syscall_gate::Gate gate({SYS_flock});
+        if (!startHeld(program, {"Gen"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
+        bool replaced = false;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (!replaced && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
+                EXPECT_TRUE(QFile::remove(path("src/b.txt")));
+                if (pipe)
+                    EXPECT_EQ(::mkfifo(QFile::encodeName(path("src/b.txt")).constData(), 0644), 0);
+                replaced = true;
+            }
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(60000));
+        ASSERT_TRUE(replaced) << show(programLogLines());
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(program.exitCode(), 1) << show(lines);
+        const QStringList errors = lines.filter("konnte nicht komprimiert werden");
+        ASSERT_EQ(errors.size(), 1) << show(lines);
+        EXPECT_TRUE(errors.first().contains(path("src/b.txt"))) << show(lines);
+        const QStringList now = archives();
+        ASSERT_EQ(now.size(), 2) << show(lines);
+        EXPECT_EQ(ziptest::UnzipNames(oldArchive()), (QStringList{"a.txt", "b.txt", "c.txt"}));
+        EXPECT_EQ(ziptest::UnzipNames(path("dst/") + now.last()), (QStringList{"a.txt", "c.txt"}));
+        EXPECT_TRUE(ziptest::UnzipTests(path("dst/") + now.last()));
+        EXPECT_TRUE(lines.filter("bleiben erhalten").size() == 1) << show(lines);
+    }
+}
+
+// A differential backup with hard links against a full backup, copy rule
+// "newer": only a file of the full backup's very size and time becomes a
+// hard link to it; new content with an older time, another size at the
+// same time and another time at the same size are copies.
+TEST_F(EngineBackup, ADifferentialBackupLinksOnlyFilesOfTheFullBackupsSizeAndTime)
+{
+    const struct {
+        const char* name;
+        const char* full;
+        int fullTime;
+        const char* source;
+        int sourceTime;
+        bool link;
+    } cases[] = {
+        {"identical.txt", "same", 0, "same", 0, true},
+        {"older-new-content.txt", "old", 0, "new and longer", -100, false},
+        {"same-time-other-size.txt", "ab", 0, "abcd", 0, false},
+        {"same-size-other-time.txt", "xyz0", 0, "xyz1", -100, false},
+    };
+    for (const auto& c : cases) {
+        putFile(path("full/") + c.name, c.full, c.fullTime);
+        putFile(path("src/") + c.name, c.source, c.sourceTime);
+    }
+    profile("Diff", 5, {{path("src"), path("dst")}},
+            QStringLiteral("[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%1\nBackupDifferentialHardlinks=1\n")
+                .arg(path("full")));
+    const auto r = run({"Diff"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat full {}, target {};
+        ASSERT_EQ(::stat(QFile::encodeName(path("full/") + c.name).constData(), &full), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(path("dst/") + c.name).constData(), &target), 0) << show(programLogLines());
+        EXPECT_EQ(target.st_ino == full.st_ino, c.link);
+        EXPECT_EQ(ReadAll(path("dst/") + c.name), QByteArray(c.source));
+        EXPECT_EQ(ReadAll(path("full/") + c.name), QByteArray(c.full));
+    }
+}
+
+} // namespace

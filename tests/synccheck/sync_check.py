@@ -58,7 +58,7 @@ MODES = ["0", "1", "3", "3r", "5", "5z"]
 # kinds put names of that form into the tree and into the changes.
 CHANGE_KINDS = ["content", "size", "newer", "older", "mode", "new", "rename", "delete",
                 "delete-in-changed", "type", "link"]
-NAME_KINDS = ["name-nonutf8", "name-nfd", "name-crlf", "name-dash", "name-long", "name-case"]
+NAME_KINDS = ["name-nonutf8", "name-nfd", "name-crlf", "name-dash", "name-long", "name-case", "name-temp"]
 KINDS = CHANGE_KINDS + NAME_KINDS
 
 # The invariants; each failure names one.
@@ -86,6 +86,7 @@ CI_OFF = {
     "3r:name-nonutf8": "a name that is not UTF-8 does not round-trip through the reference list: its "
                        "conflict copies get copies of their own on every run",
     "5z:name-nonutf8": "a name that is not UTF-8 fails the whole ZIP backup",
+    "name-temp": "user files named like the engine's temporaries are never copied or are deleted",
     "agreement-conflicts": "the processed preview counts no file or structure conflicts",
     "agreement-compressed": "the processed preview of a ZIP backup counts no compressed files",
 }
@@ -239,6 +240,9 @@ class Generator:
             names += [b"L" * 251 + b".txt"]
         if "name-case" in self.kinds:
             names += [b"Readme.txt", b"README.txt"]
+        if "name-temp" in self.kinds:
+            # Users' files named like the loose forms of copy temporaries.
+            names += [b".notes.dorader-part", b".dorader-cache.tmp", b".dorader-.part"]
         return names
 
     def name(self, taken):

@@ -418,6 +418,7 @@ void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     StartPairShadowCopy(c.CurrentSourceRoot);
 
     walkPasses(form, st, nodes);
+    ApplyNewFolderModes();
 
     WithRunHost([&](RunHost& h) {
         h.SetVorgangInfo(7, QStringLiteral("-"));

@@ -351,6 +351,7 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
         }
         int walked = node;
         Abarbeiten_Aktionen(walked);
+        ApplyNewFolderModes();
         if (!endPair(node, runErrors)) {
             leftAt = i;
             break;

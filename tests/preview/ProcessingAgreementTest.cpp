@@ -19,17 +19,22 @@ using namespace agreement;
 
 namespace {
 
-// Each file by its content and modification time, each folder by its name;
-// a ZIP archive by its unpacked content alone (its own bytes and time are
-// those of the moment it was written).
+// Each file by its content, modification time and mode bits, each folder by
+// its name and mode bits; a ZIP archive by its unpacked content alone (its
+// own bytes, time and mode are those of the moment it was written).
 Tree filesOf(const QString& root)
 {
     Tree tree = contentsOf(root);
-    for (auto it = tree.begin(); it != tree.end(); ++it)
-        if (!it.key().endsWith(u'/') && !it.key().endsWith(QStringLiteral(".zip")))
-            it.value() += QStringLiteral(" @") + QString::number(QFileInfo(root + u'/' + it.key())
-                                                                     .lastModified()
-                                                                     .toMSecsSinceEpoch());
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        const QString path = root + u'/' + it.key();
+        if (it.key().endsWith(QStringLiteral(".zip")))
+            continue;
+        if (!it.key().endsWith(u'/'))
+            it.value() += QStringLiteral(" @") + QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            it.value() += QStringLiteral(" mode %1").arg(st.st_mode & 07777, 0, 8);
+    }
     return tree;
 }
 
@@ -59,9 +64,9 @@ TEST_P(ProcessingAgreement, AProcessedPreviewDoesWhatTheRunDoes)
     ASSERT_TRUE(r.Finished) << r.Err.toStdString();
 
     QStringList faults;
-    if (processingErrors != 0)
-        faults << QStringLiteral("the processing had %1 errors").arg(processingErrors);
-    if (r.ExitCode != 0)
+    if (processingErrors != c.errors)
+        faults << QStringLiteral("the processing had %1 errors, not %2").arg(processingErrors).arg(c.errors);
+    if (r.ExitCode != (c.errors != 0 ? 1 : 0))
         faults << QStringLiteral("the run ended with %1").arg(r.ExitCode);
     if (const QString d = treeDifference(filesOf(runCopy), filesOf(previewCopy), QStringLiteral("the processing"));
         !d.isEmpty())

@@ -62,6 +62,9 @@ inline QString filtered(const char* lines) { return QString::fromUtf8(lines) + Q
 const char* const kConflicts = "[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
                                "[FileConflict]\nActivated=1\nAction=";
 
+// Data protection into a folder beside the copy: "<copy>-protected".
+const char* const kProtected = "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%ROOT%-protected\nCreateSubFolder=0\n";
+
 const AgreementCase kCases[] = {
     {"OneToOne", 0, ""},
     {"Update", 1, ""},
@@ -97,10 +100,8 @@ const AgreementCase kCases[] = {
     {"NothingNewCopied", 2, "[Options]\nCopyNonExistData=0\n"},
     {"Differential", 5, "[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%ROOT%/full\n", Trees::Differential},
     {"EachFileZipped", 2, "[Options]\nZipDestFile=1\n"},
-    {"MirrorChangesKinds", 0, "", Trees::TypeClashes},
-    {"UpdateLeavesClashesOfKinds", 1,
-     "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%ROOT%-protected\nCreateSubFolder=0\n", Trees::TypeClashes,
-     nullptr, nullptr, 4},
+    {"MirrorChangesKinds", 0, kProtected, Trees::TypeClashes},
+    {"UpdateLeavesClashesOfKinds", 1, kProtected, Trees::TypeClashes, nullptr, nullptr, 4},
 };
 
 // The profile lines of a case: "F" in front adds the filters, "C<n>" stands

@@ -2,8 +2,9 @@
 // the preview is checked with, the preview is built and processed on one copy
 // of the trees (in this process, headless), and the program runs the profile
 // ("dorader Profile -h") on the other: both copies must end byte for byte
-// alike (every file's content and modification time), with the same
-// reference-list entries and the same counts in the run history.
+// alike (every file's content, modification time and mode, every folder's
+// mode), with the same data protection kept, the same reference-list entries,
+// the same counts in the run history and the same errors.
 //
 // Previews edited before processing (a copy turned the other way, a delete
 // turned off, a file conflict resolved by each choice) have no run to match:
@@ -69,6 +70,13 @@ TEST_P(ProcessingAgreement, AProcessedPreviewDoesWhatTheRunDoes)
     if (r.ExitCode != (c.errors != 0 ? 1 : 0))
         faults << QStringLiteral("the run ended with %1").arg(r.ExitCode);
     if (const QString d = treeDifference(filesOf(runCopy), filesOf(previewCopy), QStringLiteral("the processing"));
+        !d.isEmpty())
+        faults << d;
+    // What data protection kept, where the case keeps anything, below the
+    // path of each copy's own target.
+    if (const QString d = treeDifference(filesOf(runCopy + QStringLiteral("-protected") + runCopy),
+                                         filesOf(previewCopy + QStringLiteral("-protected") + previewCopy),
+                                         QStringLiteral("the processing's data protection"));
         !d.isEmpty())
         faults << d;
     const QStringList processedList = referenceEntries(Paths().ProfileFolder, previewCopy);

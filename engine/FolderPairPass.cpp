@@ -317,6 +317,9 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
     }
 
     NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    // A target root the run made stands for the source root.
+    if (created > 0)
+        NoteNewFolder(c.CurrentSourceRoot, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
     const QString sourceName = GetSourceFolderNameAtDest(c.CurrentSourceRoot);
     if (p.BackupDifferential && p.CreateSourceFolderAtDest)

@@ -39,13 +39,17 @@ struct FolderModeCase {
     int copyMode;
     const char* more;
     const char* below; // where the source's entries arrive below the target
+    bool newTarget = false; // the run makes the target folder itself
 };
 
 const FolderModeCase kFolderModes[] = {
     {"Mirror", 0, "", ""},
+    {"MirrorIntoANewTarget", 0, "", "", true},
     {"Update", 1, "", ""},
     {"IntoABackupFolder", 5, "[Backup]\nCreateBackupFolder=1\n", "*"},
 };
+
+void PrintTo(const FolderModeCase& c, std::ostream* os) { *os << c.name; }
 
 class FolderModes : public EngineRun, public ::testing::WithParamInterface<FolderModeCase> {
 protected:
@@ -72,7 +76,8 @@ TEST_P(FolderModes, ANewTargetFolderTakesItsSourceFoldersMode)
         else
             putFile(p, "content");
     }
-    QDir().mkpath(path("dst"));
+    if (!c.newTarget)
+        QDir().mkpath(path("dst"));
     setMode(path("src"), 0700);
     // The deepest first, so that the folders above stay open meanwhile.
     for (auto it = std::rbegin(kModedSource); it != std::rend(kModedSource); ++it)
@@ -91,6 +96,9 @@ TEST_P(FolderModes, ANewTargetFolderTakesItsSourceFoldersMode)
     EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString() << show(programLogLines());
 
     QString target = path("dst");
+    if (c.newTarget) {
+        EXPECT_EQ(modeOf(target), mode_t(0700)) << "the new target folder stands for the source folder";
+    }
     if (QString::fromUtf8(c.below) == "*") {
         const QStringList made = QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(made.size(), 1) << show(made);

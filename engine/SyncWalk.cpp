@@ -86,7 +86,7 @@ private:
     void filteredFile(SyncEntry& e, EntryPresence target);
     void fileOnBothSides(SyncEntry& e);
     void fileMissing(SyncEntry& e, EntryPresence target);
-    bool replacesFolder(const SyncEntry& e);
+    bool replacesFolder(const SyncEntry& e, bool ruleCopies);
     void copyFile(SyncEntry& e, bool replacement);
     void onDemandParent(const SyncEntry& e);
     EntryPresence lookUpTarget(SyncEntry& e);
@@ -1065,7 +1065,7 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
                             e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
         copy = FileCopyCheck(pair, e.Difference);
     }
-    if (copy && replacesFolder(e))
+    if (e.Decision == DecisionBothPresent && replacesFolder(e, copy))
         return;
     if (e.Decision < DecisionCreated || copy) {
         copyFile(e, true);
@@ -1086,10 +1086,11 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
 // A one-way copy never puts a file or a link in the place of a folder of
 // the target: the clash is an error line, and the folder with all it holds
 // stays (two-way runs settle a change of kind by their own rules).
-bool WalkLevel::replacesFolder(const SyncEntry& e)
+bool WalkLevel::replacesFolder(const SyncEntry& e, bool ruleCopies)
 {
     const quint32 kind = e.Target.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint);
-    if (kind != Win32Attr::Directory || CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay)
+    if (kind != Win32Attr::Directory || CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
+        || !FileAgainstFolderFails(CurrentProfile(), CurrentSyncPass(), ruleCopies))
         return false;
     LogFolderNotReplaced(e.SourcePath, e.TargetPath);
     NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);

@@ -101,7 +101,7 @@ const AgreementCase kCases[] = {
     {"Differential", 5, "[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%ROOT%/full\n", Trees::Differential},
     {"EachFileZipped", 2, "[Options]\nZipDestFile=1\n"},
     {"MirrorChangesKinds", 0, kProtected, Trees::TypeClashes},
-    {"UpdateLeavesClashesOfKinds", 1, kProtected, Trees::TypeClashes, nullptr, nullptr, 4},
+    {"UpdateLeavesClashesOfKinds", 1, kProtected, Trees::TypeClashes, nullptr, nullptr, 5},
 };
 
 // The profile lines of a case: "F" in front adds the filters, "C<n>" stands
@@ -183,7 +183,7 @@ inline void layDifferential(const QString& root)
 
 // A file that became a folder, a folder that became a file, a link where a
 // folder was and a folder where a link was; the target's folders are older
-// than the source's files. A link's file holds its own name, so that the
+// than the source's files but one. A link's file holds its own name, so that the
 // link copies as many bytes as the file holds.
 inline void layTypeClashes(const QString& root)
 {
@@ -192,20 +192,22 @@ inline void layTypeClashes(const QString& root)
     lay(root + QStringLiteral("/src"), {{"same.txt", "same.txt", 0},
                                         {"newer.txt", "newer in the source", 100},
                                         {"was-folder", "a file now", 100},
+                                        {"was-newer-folder", "a file older than the folder", 100},
                                         {"was-file/in.txt", "in a folder now", 100},
                                         {"was-link/in.txt", "in a folder now", 100}});
     QFile::link(QStringLiteral("same.txt"), src + QStringLiteral("was-folder-too"));
     lay(root + QStringLiteral("/dst"), {{"same.txt", "same.txt", 0},
                                         {"newer.txt", "older in the target", 0},
                                         {"was-folder/only-here.txt", "only in the target", 0},
+                                        {"was-newer-folder/only-here.txt", "only in the target", 0},
                                         {"was-file", "a file of the target", 0},
                                         {"was-folder-too/only-here.txt", "only in the target too", 0}});
     QFile::link(QStringLiteral("same.txt"), dst + QStringLiteral("was-link"));
     // New folders of the target take these modes.
     ::chmod(QFile::encodeName(src + QStringLiteral("was-file")).constData(), 0700);
     ::chmod(QFile::encodeName(src + QStringLiteral("was-link")).constData(), 0750);
-    for (const char* folder : {"was-folder", "was-folder-too"}) {
-        const qint64 seconds = kBase.toSecsSinceEpoch();
+    for (const auto& [folder, after] : {std::pair{"was-folder", 0}, {"was-folder-too", 0}, {"was-newer-folder", 200}}) {
+        const qint64 seconds = kBase.toSecsSinceEpoch() + after;
         const timespec times[2] = {{seconds, 0}, {seconds, 0}};
         ::utimensat(AT_FDCWD, QFile::encodeName(dst + QString::fromUtf8(folder)).constData(), times, 0);
     }

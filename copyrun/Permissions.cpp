@@ -53,6 +53,29 @@ bool isLink(const QByteArray& path)
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
+
+// The folders made whose modes are still to be set, the deepest last.
+struct NewFolder {
+    QString Source;
+    QString Path;
+    mode_t Mode;
+};
+std::vector<NewFolder>& newFolders()
+{
+    static std::vector<NewFolder> folders;
+    return folders;
+}
+
+void logPermissionError(const QString& sourcePath, const QString& targetPath, const QString& error)
+{
+    const QString text = TL(1451,
+                            QStringLiteral("Beim Übertragen der Dateiberechtigungen von '%1' auf '%2' ist ein "
+                                           "Fehler aufgetreten: %3"),
+                            sourcePath, targetPath, error);
+    LogFehler(text);
+    errorLine(text);
+    Report_AddInfoStatistik(0, 23, 0, 1);
+}
 } // namespace
 
 PermissionCopyState& CurrentPermissionState()
@@ -79,6 +102,8 @@ bool NTFS_Check(QString& root)
 void NTFS_Check_Init(const QString& sourceRoot, const QString& targetRoot)
 {
     try {
+        // What an earlier pair left unfinished.
+        ApplyNewFolderModes();
         PermissionCopyState& state = CurrentPermissionState();
         QString source = sourceRoot;
         QString target = targetRoot;
@@ -147,19 +172,11 @@ QString CopyAcl(const QString& sourcePath, const QString& targetPath, bool sourc
     const ProfileRecord& p = CurrentProfile();
     if (!p.CopyPermissionsAndOwner)
         return QString();
-    QString ownerError;
-    const QString owner = GetFileOwner(sourcePath, ownerError);
-    if (owner.isEmpty())
-        return p.CopyPermissionsAndOwnerShowNoError ? QString() : ownerError;
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    const int rc = ::getpwnam_r(owner.toLocal8Bit().constData(), &entry, buffer.data(), buffer.size(), &found);
-    if (rc != 0 || !found) {
-        SetLastSystemError(rc != 0 ? Win32ErrorFromErrno(rc) : kErrorNoneMapped);
-        return GetWin32ErrorText(GetLastSystemError()) + QStringLiteral(" [LookupAccountName]");
-    }
-    if (::lchown(target.constData(), found->pw_uid, gid_t(-1)) != 0)
+    // Owner and group by number: on the one system both sides share, a
+    // number names the same account as its name, and an owner or group
+    // without a name (a file of a removed user, from another machine) is
+    // kept as it is.
+    if (::lchown(target.constData(), st.st_uid, st.st_gid) != 0)
         return stepFailed(errno, "SetFileSecurity2");
     // A change of owner clears the set-user-id and set-group-id bits.
     if ((st.st_mode & (S_ISUID | S_ISGID)) && ::chmod(target.constData(), st.st_mode & kPermissionBits) != 0)
@@ -173,18 +190,40 @@ bool CopyNTFS_ACL(const QString& sourcePath, const QString& targetPath, bool sou
         const QString error = CopyAcl(sourcePath, targetPath, sourceAsGiven);
         if (error.isEmpty())
             return true;
-        const QString text = TL(1451,
-                                QStringLiteral("Beim Übertragen der Dateiberechtigungen von '%1' auf '%2' ist ein "
-                                               "Fehler aufgetreten: %3"),
-                                sourcePath, targetPath, error);
-        LogFehler(text);
-        errorLine(text);
-        Report_AddInfoStatistik(0, 23, 0, 1);
+        logPermissionError(sourcePath, targetPath, error);
         return false;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("CopyNTFS_ACL"), kModule, 0,
                          AppErrorFromException(e, QStringLiteral("CopyNTFS_ACL")),
                          {sourcePath, targetPath, sourceAsGiven});
         return false;
+    }
+}
+
+void NoteNewFolder(const QString& sourcePath, const QString& targetPath)
+{
+    const PermissionCopyState& state = CurrentPermissionState();
+    if (state.PermissionCopyMode != 0 || !state.SourceOnNtfs || !state.TargetOnNtfs)
+        return;
+    struct stat st {};
+    if (::stat(NativeNameBytes(MakeLongPath(sourcePath)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    newFolders().push_back({sourcePath, xWithoutBackslash(targetPath), st.st_mode & kPermissionBits});
+}
+
+void ApplyNewFolderModes(const QString& below)
+{
+    std::vector<NewFolder>& folders = newFolders();
+    const QString folder = xWithoutBackslash(below);
+    for (auto it = folders.end(); it != folders.begin();) {
+        --it;
+        if (!folder.isEmpty() && it->Path != folder && !it->Path.startsWith(folder + u'/'))
+            continue;
+        const QByteArray path = NativeNameBytes(MakeLongPath(it->Path));
+        struct stat st {};
+        // Only the folder made: not what came in its place meanwhile.
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::chmod(path.constData(), it->Mode) != 0)
+            logPermissionError(it->Source, it->Path, stepFailed(errno, "SetFileSecurityWide"));
+        it = folders.erase(it);
     }
 }

@@ -3,15 +3,15 @@
 // or folder are its mode bits (read, write and execute for owner, group and
 // others, with set-user-id, set-group-id and sticky), and its owner is the
 // owning user; these stand in for the access-control lists and the owner
-// that other systems keep.
+// that other systems keep; owner and group are copied by number.
 //
 // Per folder pair NTFS_Check_Init decides whether permissions are copied
 // (both file systems keep Unix permissions) and whether hard links can be
 // made (they can on the same kind of file systems); a pair on a file system
 // that cannot keep them runs without and says so in the logs. CopyNTFS_ACL
-// copies one item's mode bits and, when the profile asks, its owner, and logs
-// and counts a failure; the item itself stays copied. Symbolic links have no
-// permissions of their own and are left as they are.
+// copies one item's mode bits and, when the profile asks, its owner and
+// group, and logs and counts a failure; the item itself stays copied.
+// Symbolic links have no permissions of their own and are left as they are.
 #include <QString>
 #include <QtGlobal>
 
@@ -44,3 +44,15 @@ QString CopyAcl(const QString& sourcePath, const QString& targetPath, bool sourc
 // The name of the user who owns the path; empty with the error text and the
 // failing step in braces when it cannot be read.
 QString GetFileOwner(const QString& path, QString& errorText);
+
+// The mode bits of the folders the copy makes. Where permissions are not
+// copied as a whole, a new folder still takes its source folder's mode bits,
+// as a copied file does, so that a private folder stays private; they are
+// set once the folder's contents are written (a folder nobody may write to
+// is filled first). NoteNewFolder remembers a folder just made and the
+// folder it stands for; ApplyNewFolderModes sets the modes of the folders
+// noted at or below the path (of every one noted with an empty path), the
+// deepest first, and forgets them. A folder gone meanwhile is passed by; a
+// mode that cannot be set is logged and counted as CopyNTFS_ACL does.
+void NoteNewFolder(const QString& sourcePath, const QString& targetPath);
+void ApplyNewFolderModes(const QString& below = QString());

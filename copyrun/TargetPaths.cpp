@@ -42,14 +42,30 @@ QString levelTemplate(const QString& level, quint8 mode, bool backup)
     return result.size() < 2 ? QString() : result;
 }
 
+// The folder whose mode bits a new backup folder takes: the source root it
+// holds the copy of; empty for any other level.
+QString backupFolderSource(const QString& level, bool backup)
+{
+    const RunContext& run = CurrentRun();
+    const ProfileRecord& p = CurrentProfile();
+    if (!backup || p.CopyMode != CopyModeBackup || !p.CreateBackupFolder || run.CurrentTargetRoot.isEmpty()
+        || level + QLatin1Char('/') != run.CurrentTargetRoot)
+        return QString();
+    return xWithoutBackslash(run.CurrentSourceRoot);
+}
+
 struct NewLevel {
     QString level;
     QString templatePath;
+    QString modeSource; // the folder whose mode bits the level takes
 };
 
 // Permissions and dates of the new levels, the deepest first.
 void finishLevels(const QVector<NewLevel>& levels, QString& errorText)
 {
+    for (const NewLevel& l : levels)
+        if (!l.modeSource.isEmpty())
+            NoteNewFolder(l.modeSource, l.level);
     const bool permissions = CurrentPermissionState().PermissionCopyMode != 0;
     const bool dates = CurrentProfile().CopyFolderDate;
     for (auto it = levels.crbegin(); it != levels.crend(); ++it) {
@@ -99,7 +115,8 @@ int xCreatePathDorader(const QString& path, QString& errorText, quint8 templateM
                 continue;
             }
             ++createdLevels;
-            created.append({level, templatePath});
+            created.append({level, templatePath,
+                            templatePath.isEmpty() ? backupFolderSource(level, backup) : templatePath});
         }
         finishLevels(created, errorText);
         return result;

@@ -317,6 +317,9 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
     }
 
     NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    // A target root the run made stands for the source root.
+    if (created > 0)
+        NoteNewFolder(c.CurrentSourceRoot, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
     const QString sourceName = GetSourceFolderNameAtDest(c.CurrentSourceRoot);
     if (p.BackupDifferential && p.CreateSourceFolderAtDest)
@@ -418,6 +421,7 @@ void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     StartPairShadowCopy(c.CurrentSourceRoot);
 
     walkPasses(form, st, nodes);
+    ApplyNewFolderModes();
 
     WithRunHost([&](RunHost& h) {
         h.SetVorgangInfo(7, QStringLiteral("-"));

@@ -43,6 +43,20 @@ void LogEngineError(const QString& text)
     LogProtokoll(text, true, nullptr, nullptr, true, ProfileLogError);
 }
 
+void LogFolderNotReplaced(const QString& sourcePath, const QString& targetPath)
+{
+    LogEngineError(TL(8500, QStringLiteral("Die Datei '%1' ersetzt keinen Ordner: Im Ziel steht der Ordner '%2'."),
+                      sourcePath, targetPath));
+    Report_AddInfoStatistik(1, AktionError, 0, 1);
+}
+
+void LogFolderNotMade(const QString& targetPath, long error)
+{
+    LogEngineError(TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), targetPath,
+                      GetWin32ErrorText(error)));
+    Report_AddInfoStatistik(0, AktionError, 0, 1);
+}
+
 void LogEngineLine(const QString& text, int color, bool bold)
 {
     if (color < 0 && !bold) {
@@ -68,6 +82,8 @@ qint32 xOrdnerErstellen(const QString& targetPath, const QString& sourcePath, co
         if (result != 0) {
             if (CurrentPermissionState().PermissionCopyMode != 0)
                 CopyNTFS_ACL(sourcePath, targetPath, true);
+            else if (result == 1)
+                NoteNewFolder(sourcePath, targetPath);
             QString dateError;
             if (CurrentProfile().CopyFolderDate) {
                 const QString e = xCopyFileDate_W(sourcePath, targetPath);
@@ -83,10 +99,7 @@ qint32 xOrdnerErstellen(const QString& targetPath, const QString& sourcePath, co
             return result;
         }
         line = 30;
-        const QString text = TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), targetPath,
-                                GetWin32ErrorText(lastError));
-        LogEngineError(text);
-        Report_AddInfoStatistik(0, AktionError, 0, 1);
+        LogFolderNotMade(targetPath, lastError);
         NodeHinzufuegen(1, parentNode, false, targetPath, name, AktionFolderError);
     } catch (const std::exception& e) {
         trap("xOrdnerErstellen", line, e, {targetPath, sourcePath, name, parentNode});

@@ -33,6 +33,11 @@ void DeleteCollections();
 // Error lines of the copy engine: the text goes to the error log and, as an
 // error line, to the program log and the profile log.
 void LogEngineError(const QString& text);
+// The clashes of kinds a one-way copy leaves as they are, each an error line
+// counted as an error: a file (or link) that would replace the target's
+// folder, and a folder that cannot be made where a file or link stands.
+void LogFolderNotReplaced(const QString& sourcePath, const QString& targetPath);
+void LogFolderNotMade(const QString& targetPath, long error);
 // A plain line of the program log that the profile log gets as well; color
 // and bold as LogProtokoll takes them (-1: the default colour).
 void LogEngineLine(const QString& text, int color = -1, bool bold = false);

@@ -174,6 +174,13 @@ AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolde
     return AgainstOtherKind::FileAgainstFolder;
 }
 
+bool FileAgainstFolderFails(const ProfileRecord& p, const SyncPass& pass, bool ruleCopies)
+{
+    if (pass.TwoWay())
+        return ruleCopies;
+    return ruleCopies || p.CopyFileRule != 0;
+}
+
 bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool otherRootWasEmpty,
                             bool madeByFirstPass)
 {

@@ -189,6 +189,11 @@ enum class AgainstOtherKind : quint8 {
 // there is no obstacle.
 AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
                                         bool otherFiltered);
+// A file (or link) against a folder of its name on the other side, where
+// the file would replace the folder: a one-way copy leaves the folder as it
+// is and reports the clash, whatever the dates say, unless its rule never
+// overwrites; a two-way pass goes by the copy rule alone (ruleCopies).
+bool FileAgainstFolderFails(const ProfileRecord& p, const SyncPass& pass, bool ruleCopies);
 
 // Whether the second pass of a two-way pair walks a folder found on both
 // sides: not where the first pass found the other root empty or made the

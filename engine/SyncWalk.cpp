@@ -86,6 +86,7 @@ private:
     void filteredFile(SyncEntry& e, EntryPresence target);
     void fileOnBothSides(SyncEntry& e);
     void fileMissing(SyncEntry& e, EntryPresence target);
+    bool replacesFolder(const SyncEntry& e, bool ruleCopies);
     void copyFile(SyncEntry& e, bool replacement);
     void onDemandParent(const SyncEntry& e);
     EntryPresence lookUpTarget(SyncEntry& e);
@@ -900,6 +901,9 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
         Report_AddInfoStatistik(1, AktionFolderCreated, 0, 1);
         m_result.TargetTouched = 1;
     }
+    // Its contents are written: the folder takes its source's mode.
+    if (created == 1)
+        ApplyNewFolderModes(e.TargetPath);
     moveModeFolderRemoval(e, child, sourceNode);
     if (m_result.SourceTouched == 0)
         m_result.SourceTouched = child.SourceTouched;
@@ -1061,6 +1065,8 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
                             e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
         copy = FileCopyCheck(pair, e.Difference);
     }
+    if (e.Decision == DecisionBothPresent && replacesFolder(e, copy))
+        return;
     if (e.Decision < DecisionCreated || copy) {
         copyFile(e, true);
         return;
@@ -1075,6 +1081,21 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
         }
         // The name case needs no transfer (see the folders).
     }
+}
+
+// A one-way copy never puts a file or a link in the place of a folder of
+// the target: the clash is an error line, and the folder with all it holds
+// stays (two-way runs settle a change of kind by their own rules).
+bool WalkLevel::replacesFolder(const SyncEntry& e, bool ruleCopies)
+{
+    const quint32 kind = e.Target.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint);
+    if (kind != Win32Attr::Directory || CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
+        || !FileAgainstFolderFails(CurrentProfile(), CurrentSyncPass(), ruleCopies))
+        return false;
+    LogFolderNotReplaced(e.SourcePath, e.TargetPath);
+    NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
+    m_result.TargetTouched = 1;
+    return true;
 }
 
 void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)

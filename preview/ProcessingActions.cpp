@@ -31,7 +31,9 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -333,13 +335,18 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
     return true;
 }
 
-// Folder dates once the folder's contents are done.
+// Folder dates and the modes of new folders once the folder's contents are
+// done.
 void folderDates(int node)
 {
     const ProfileRecord& p = CurrentProfile();
     const qint32 code = grid(0).Aktion(node);
     const QString source = Report_GetFullpathOfNode(0, node);
     const QString target = Report_GetFullpathOfNode(1, node);
+    if (code == AktionFolderCreateInTarget)
+        ApplyNewFolderModes(target);
+    else if (code == AktionFolderCreated)
+        ApplyNewFolderModes(source);
     QString from;
     QString to;
     if (code == AktionFolderCreateInTarget && p.CopyFolderDate) {
@@ -406,6 +413,49 @@ void removeCopyLeftovers(int node, const QVector<int>& children)
             RemoveCopyLeftovers(Report_GetFullpathOfNode(side, node, true));
 }
 
+// A clash of kinds the preview found (a file to be copied over a folder, a
+// folder to be made where a file or link stays): one error line, as in a
+// direct run; neither entry is touched. True when there was one.
+bool plannedClash(int node)
+{
+    bool clash = false;
+    for (int side = 0; side < 2; ++side) {
+        const qint32 code = grid(side).Aktion(node);
+        if (code == AktionFileError)
+            LogFolderNotReplaced(Report_GetFullpathOfNode(1 - side, node), Report_GetFullpathOfNode(side, node));
+        else if (code == AktionFolderError)
+            LogFolderNotMade(Report_GetFullpathOfNode(side, node), 183);
+        else
+            continue;
+        clash = true;
+    }
+    return clash;
+}
+
+// The order the pairs of a folder are worked in: an entry that goes where a
+// new entry of the other kind takes its name (a file that became a folder, a
+// folder that became a file or a link) goes first, so that the new one finds
+// its place free, as in a direct run, whose delete pass comes first.
+QVector<int> inWorkOrder(const QVector<int>& children)
+{
+    QHash<QString, int> names[2];
+    for (int child : children)
+        for (int side = 0; side < 2; ++side)
+            ++names[side][grid(side).NameView(child).toString()];
+    const auto makesRoom = [&names](int child) {
+        for (int side = 0; side < 2; ++side) {
+            const qint32 code = grid(side).Aktion(child);
+            if ((code == AktionFileDeleted || code == AktionFolderDeleted)
+                && names[side].value(grid(side).NameView(child).toString()) > 1)
+                return true;
+        }
+        return false;
+    };
+    QVector<int> order = children;
+    std::stable_partition(order.begin(), order.end(), makesRoom);
+    return order;
+}
+
 } // namespace
 
 bool Abarbeiten_Aktionen(int& node)
@@ -427,7 +477,7 @@ bool Abarbeiten_Aktionen(int& node)
         const QString folderPath = Report_GetFullpathOfNode(0, node, true);
         showFolder(folderPath);
         // The list is taken first: finished pairs leave it as the walk goes.
-        const QVector<int> children = model.Children(node);
+        const QVector<int> children = inWorkOrder(model.Children(node));
         removeCopyLeftovers(node, children);
         for (int child : children) {
             line = 20;
@@ -450,6 +500,8 @@ bool Abarbeiten_Aktionen(int& node)
             }
             line = 30;
             const bool isFile = grid(0).Fo(child) == 2;
+            if (plannedClash(child))
+                nodeResult = 3;
             for (int side = 0; side < 2; ++side) {
                 if (side == 1)
                     ps.NodesDone += 1;

@@ -361,6 +361,7 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
         }
         int walked = node;
         Abarbeiten_Aktionen(walked);
+        ApplyNewFolderModes();
         if (!endPair(node, runErrors, errorsBefore)) {
             leftAt = i;
             break;

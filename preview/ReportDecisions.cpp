@@ -723,7 +723,8 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
 }
 
 // A folder of the file's name stands on the other side: the run compares
-// the file with the folder's record, and a copy then fails on the folder.
+// the file with the folder's record, and a copy then fails on the folder (a
+// one-way copy fails whatever the dates say).
 void ReportLevel::fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, int folder)
 {
     const ProfileRecord& p = CurrentProfile();
@@ -731,7 +732,7 @@ void ReportLevel::fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, i
     const FilePair pair{e.Path, other.Path, e.Name, other.Name, e.Size, other.Size, e.Modified, other.Modified,
                         isLink(e)};
     const BothFilesAnswer answer = DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink);
-    if (answer.What == BothFilesAnswer::Copy)
+    if (FileAgainstFolderFails(p, m_pass, answer.What == BothFilesAnswer::Copy))
         m_other.SetAktionWithPicture(twin.Node, AktionFileError);
 }
 

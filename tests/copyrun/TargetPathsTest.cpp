@@ -177,7 +177,7 @@ TEST_F(TargetPaths, ModeBitsAreCopiedAndLinksLeftAlone)
     EXPECT_TRUE(CopyAcl(path(QStringLiteral("missing")), target, true).endsWith(QStringLiteral(" [GetFileSecurityWide2]")));
 }
 
-TEST_F(TargetPaths, TheOwnerIsCopiedByName)
+TEST_F(TargetPaths, OwnerAndGroupAreCopiedWithOrWithoutAName)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "changing owners needs root";
@@ -187,19 +187,20 @@ TEST_F(TargetPaths, TheOwnerIsCopiedByName)
     testing_support::WriteAll(target, "a");
     CurrentProfile().CopyPermissionsAndOwner = true;
 
-    ASSERT_EQ(::chown(NativeNameBytes(source).constData(), 1, gid_t(-1)), 0); // daemon
+    ASSERT_EQ(::chown(NativeNameBytes(source).constData(), 1, 1), 0); // daemon:daemon
     ::chmod(NativeNameBytes(source).constData(), 04755);
     QString error;
     EXPECT_EQ(GetFileOwner(source, error), QStringLiteral("daemon"));
     EXPECT_EQ(CopyAcl(source, target, true), QString());
     EXPECT_EQ(statOf(target).st_uid, uid_t(1));
+    EXPECT_EQ(statOf(target).st_gid, gid_t(1));
     EXPECT_EQ(modeOf(target), mode_t(04755)); // the owner change kept set-user-id
 
-    // An owner without an account name cannot be read.
-    ASSERT_EQ(::chown(NativeNameBytes(source).constData(), 54321, gid_t(-1)), 0);
-    EXPECT_TRUE(CopyAcl(source, target, true).endsWith(QStringLiteral(" {LookupAccountSidWIDE}")));
-    CurrentProfile().CopyPermissionsAndOwnerShowNoError = true;
+    // An owner and a group without an account name arrive by number.
+    ASSERT_EQ(::chown(NativeNameBytes(source).constData(), 54321, 54322), 0);
     EXPECT_EQ(CopyAcl(source, target, true), QString());
+    EXPECT_EQ(statOf(target).st_uid, uid_t(54321));
+    EXPECT_EQ(statOf(target).st_gid, gid_t(54322));
 }
 
 TEST_F(TargetPaths, AFailedPermissionCopyIsLoggedAndCounted)

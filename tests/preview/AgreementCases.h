@@ -21,6 +21,9 @@
 
 #include <QSet>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace agreement {
@@ -31,7 +34,8 @@ using namespace engine_run;
 enum class Trees {
     OneWay,      // files and folders of every kind on both sides
     Conflicts,   // synchronised by a first real run, then changed on both sides
-    Differential // a full backup beside the source, an empty target
+    Differential, // a full backup beside the source, an empty target
+    TypeClashes   // entries of one kind in the source, of another under the same name in the target
 };
 
 struct AgreementCase {
@@ -45,6 +49,9 @@ struct AgreementCase {
     const char* knownDifference = nullptr;
     // Why a processed preview and the run still differ here, in the same way.
     const char* processingDifference = nullptr;
+    // The error lines the preview plans and the run and its processing
+    // report (clashes of kinds left as they are).
+    int errors = 0;
 };
 
 const char* const kFilters = "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n"
@@ -54,6 +61,9 @@ inline QString filtered(const char* lines) { return QString::fromUtf8(lines) + Q
 
 const char* const kConflicts = "[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
                                "[FileConflict]\nActivated=1\nAction=";
+
+// Data protection into a folder beside the copy: "<copy>-protected".
+const char* const kProtected = "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%ROOT%-protected\nCreateSubFolder=0\n";
 
 const AgreementCase kCases[] = {
     {"OneToOne", 0, ""},
@@ -90,6 +100,8 @@ const AgreementCase kCases[] = {
     {"NothingNewCopied", 2, "[Options]\nCopyNonExistData=0\n"},
     {"Differential", 5, "[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%ROOT%/full\n", Trees::Differential},
     {"EachFileZipped", 2, "[Options]\nZipDestFile=1\n"},
+    {"MirrorChangesKinds", 0, kProtected, Trees::TypeClashes},
+    {"UpdateLeavesClashesOfKinds", 1, kProtected, Trees::TypeClashes, nullptr, nullptr, 5},
 };
 
 // The profile lines of a case: "F" in front adds the filters, "C<n>" stands
@@ -171,6 +183,38 @@ inline void layDifferential(const QString& root)
     QDir().mkpath(root + QStringLiteral("/dst"));
 }
 
+// A file that became a folder, a folder that became a file, a link where a
+// folder was and a folder where a link was; the target's folders are older
+// than the source's files but one. A link's file holds its own name, so that the
+// link copies as many bytes as the file holds.
+inline void layTypeClashes(const QString& root)
+{
+    const QString src = root + QStringLiteral("/src/");
+    const QString dst = root + QStringLiteral("/dst/");
+    lay(root + QStringLiteral("/src"), {{"same.txt", "same.txt", 0},
+                                        {"newer.txt", "newer in the source", 100},
+                                        {"was-folder", "a file now", 100},
+                                        {"was-newer-folder", "a file older than the folder", 100},
+                                        {"was-file/in.txt", "in a folder now", 100},
+                                        {"was-link/in.txt", "in a folder now", 100}});
+    QFile::link(QStringLiteral("same.txt"), src + QStringLiteral("was-folder-too"));
+    lay(root + QStringLiteral("/dst"), {{"same.txt", "same.txt", 0},
+                                        {"newer.txt", "older in the target", 0},
+                                        {"was-folder/only-here.txt", "only in the target", 0},
+                                        {"was-newer-folder/only-here.txt", "only in the target", 0},
+                                        {"was-file", "a file of the target", 0},
+                                        {"was-folder-too/only-here.txt", "only in the target too", 0}});
+    QFile::link(QStringLiteral("same.txt"), dst + QStringLiteral("was-link"));
+    // New folders of the target take these modes.
+    ::chmod(QFile::encodeName(src + QStringLiteral("was-file")).constData(), 0700);
+    ::chmod(QFile::encodeName(src + QStringLiteral("was-link")).constData(), 0750);
+    for (const auto& [folder, after] : {std::pair{"was-folder", 0}, {"was-folder-too", 0}, {"was-newer-folder", 200}}) {
+        const qint64 seconds = kBase.toSecsSinceEpoch() + after;
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(dst + QString::fromUtf8(folder)).constData(), times, 0);
+    }
+}
+
 inline void layConflictsStart(const QString& root)
 {
     lay(root + QStringLiteral("/src"), {{"keep.txt", "keep", 0},
@@ -236,7 +280,8 @@ struct Derived {
         QSet<QString> Contents;
     };
     QList<Settled> Conflicts[2];
-    QStringList Notes; // what the walk could not read as a plan
+    int PlannedErrors = 0; // the entries planned to fail
+    QStringList Notes;     // what the walk could not read as a plan
     QStringList Plan;  // every node pair: "source path code/code"
 };
 
@@ -315,7 +360,7 @@ private:
                             ++d.FoldersDeleted[side];
                         gone[side] = true;
                     } else if (code[side] == AktionFolderError || code[side] == AktionFileError) {
-                        d.Notes << QStringLiteral("an error planned on ") + path[side];
+                        ++d.PlannedErrors;
                     }
                 }
                 walk(node, path, gone[0], gone[1]);
@@ -350,7 +395,7 @@ private:
                 conflict(path, side);
                 break;
             case AktionFileError:
-                d.Notes << QStringLiteral("an error planned on ") + path[side];
+                ++d.PlannedErrors;
                 break;
             default:
                 break;
@@ -486,6 +531,7 @@ protected:
             switch (c.trees) {
             case Trees::OneWay: layOneWay(copy); break;
             case Trees::Differential: layDifferential(copy); break;
+            case Trees::TypeClashes: layTypeClashes(copy); break;
             case Trees::Conflicts: {
                 layConflictsStart(copy);
                 const auto first = runIn(dataFolder);

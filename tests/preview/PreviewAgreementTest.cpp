@@ -41,14 +41,18 @@ TEST_P(PreviewAgreement, ThePreviewShowsWhatTheRunDoes)
     Tree after = contentsOf(runCopy);
     QStringList faults = expected.Notes;
     faults << takeSettled(after, expected.Conflicts[0], "source") << takeSettled(after, expected.Conflicts[1], "target");
-    if (r.ExitCode != 0)
+    if (r.ExitCode != (c.errors != 0 ? 1 : 0))
         faults << QStringLiteral("the run ended with %1").arg(r.ExitCode);
+    if (expected.PlannedErrors != c.errors)
+        faults << QStringLiteral("the preview plans %1 errors, not %2").arg(expected.PlannedErrors).arg(c.errors);
     if (const QString d = treeDifference(expected.Expected, after, QStringLiteral("the run")); !d.isEmpty())
         faults << d;
     const QList<RunHistoryRecord> runs = history(QStringLiteral("Agree"));
     const QString runCounts = runs.isEmpty() ? QStringLiteral("no history") : countsOf(runs.last());
     if (runCounts != countsOf(expected))
         faults << QStringLiteral("counts: the preview %1, the run %2").arg(countsOf(expected), runCounts);
+    if (!runs.isEmpty() && runs.last().ProfileErrorCount != c.errors)
+        faults << QStringLiteral("the run had %1 errors, not %2").arg(runs.last().ProfileErrorCount).arg(c.errors);
 
     const QString difference = faults.join(u'\n');
     if (c.knownDifference) {

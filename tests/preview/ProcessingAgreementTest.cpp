@@ -2,8 +2,9 @@
 // the preview is checked with, the preview is built and processed on one copy
 // of the trees (in this process, headless), and the program runs the profile
 // ("dorader Profile -h") on the other: both copies must end byte for byte
-// alike (every file's content and modification time), with the same
-// reference-list entries and the same counts in the run history.
+// alike (every file's content, modification time and mode, every folder's
+// mode), with the same data protection kept, the same reference-list entries,
+// the same counts in the run history and the same errors.
 //
 // Previews edited before processing (a copy turned the other way, a delete
 // turned off, a file conflict resolved by each choice) have no run to match:
@@ -19,17 +20,22 @@ using namespace agreement;
 
 namespace {
 
-// Each file by its content and modification time, each folder by its name;
-// a ZIP archive by its unpacked content alone (its own bytes and time are
-// those of the moment it was written).
+// Each file by its content, modification time and mode bits, each folder by
+// its name and mode bits; a ZIP archive by its unpacked content alone (its
+// own bytes, time and mode are those of the moment it was written).
 Tree filesOf(const QString& root)
 {
     Tree tree = contentsOf(root);
-    for (auto it = tree.begin(); it != tree.end(); ++it)
-        if (!it.key().endsWith(u'/') && !it.key().endsWith(QStringLiteral(".zip")))
-            it.value() += QStringLiteral(" @") + QString::number(QFileInfo(root + u'/' + it.key())
-                                                                     .lastModified()
-                                                                     .toMSecsSinceEpoch());
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        const QString path = root + u'/' + it.key();
+        if (it.key().endsWith(QStringLiteral(".zip")))
+            continue;
+        if (!it.key().endsWith(u'/'))
+            it.value() += QStringLiteral(" @") + QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            it.value() += QStringLiteral(" mode %1").arg(st.st_mode & 07777, 0, 8);
+    }
     return tree;
 }
 
@@ -59,11 +65,18 @@ TEST_P(ProcessingAgreement, AProcessedPreviewDoesWhatTheRunDoes)
     ASSERT_TRUE(r.Finished) << r.Err.toStdString();
 
     QStringList faults;
-    if (processingErrors != 0)
-        faults << QStringLiteral("the processing had %1 errors").arg(processingErrors);
-    if (r.ExitCode != 0)
+    if (processingErrors != c.errors)
+        faults << QStringLiteral("the processing had %1 errors, not %2").arg(processingErrors).arg(c.errors);
+    if (r.ExitCode != (c.errors != 0 ? 1 : 0))
         faults << QStringLiteral("the run ended with %1").arg(r.ExitCode);
     if (const QString d = treeDifference(filesOf(runCopy), filesOf(previewCopy), QStringLiteral("the processing"));
+        !d.isEmpty())
+        faults << d;
+    // What data protection kept, where the case keeps anything, below the
+    // path of each copy's own target.
+    if (const QString d = treeDifference(filesOf(runCopy + QStringLiteral("-protected") + runCopy),
+                                         filesOf(previewCopy + QStringLiteral("-protected") + previewCopy),
+                                         QStringLiteral("the processing's data protection"));
         !d.isEmpty())
         faults << d;
     const QStringList processedList = referenceEntries(Paths().ProfileFolder, previewCopy);

@@ -3,17 +3,40 @@
 #include "app/PasswordPrompt.h"
 #include "app/RunModes.h"
 #include "core/ExitCodes.h"
+#include "core/ProgramPaths.h"
 #include "core/RunMode.h"
+#include "scheduler/TaskFile.h"
 #include "scheduler/window/frmScheduler.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <csignal>
 #include <functional>
 
 namespace {
+
+// What the task-file loads could not take goes to the scheduler's log (the
+// service's in service mode), for the life of the window.
+auto logTaskFileReports()
+{
+    TaskFileLog() = [](const QString& task, const QString& key, const QString& value) {
+        if (key.isEmpty())
+            LogProtokoll(TL(8402, QStringLiteral("Die Task-Datei '%1' wurde übersprungen: %2"),
+                            QDir(Paths().TaskFolder).filePath(task), value),
+                         true);
+        else
+            LogProtokoll(TL(8403, QStringLiteral("Task '%1': %2 hat den ungültigen Wert '%3'; es gilt der "
+                                                 "Standardwert."),
+                            task, key, value));
+    };
+    return qScopeGuard([] { TaskFileLog() = nullptr; });
+}
 
 // Runs the window until it unloads; a SIGTERM or SIGINT is handed to the
 // handler on the event loop.
@@ -42,6 +65,7 @@ int RunHeadlessScheduler()
     RunMode& m = Mode();
     m.Start = StartMode::Scheduler;
     m.Kind = StartKind::Scheduler;
+    const auto taskFileReports = logTaskFileReports();
 
     frmScheduler window;
     window.PasswordCheck = [](int area) { return PasswortÜberprüfen(area); };
@@ -56,6 +80,7 @@ int RunSchedulerService()
 {
     RunMode& m = Mode();
     m.Start = StartMode::Scheduler;
+    const auto taskFileReports = logTaskFileReports();
 
     frmScheduler window;
     window.Engine().IsServiceToolRunning = [] { return IsServiceToolRunning(); };

@@ -64,6 +64,36 @@ void startupMessage(const QString& text, int style, const QString& title)
 
 void printReport(const QString& report, const AppError&) { printLine(report); }
 
+// Why the main settings file cannot be read, empty when it can (or is not
+// there). Asked before anything writes to it; the notice that follows is the
+// one word about it, so the store's refusals leave no more lines.
+QString unreadableSettingsReason()
+{
+    SettingsDictionary dic;
+    ProfileLoadDIC(Paths().SettingsFile, dic);
+    if (dic.State() != SettingsDictionary::LoadState::Unreadable)
+        return {};
+    ProfileUnreadableReported(Paths().SettingsFile);
+    return dic.LoadError();
+}
+
+// The program goes on with the defaults: the error log says so, a user at a
+// window gets it in a box, a terminal and the service's log get the line.
+void tellUnreadableSettings(const QString& reason)
+{
+    const QString text = TL(8401, QStringLiteral("Die Einstellungsdatei '%1' kann nicht gelesen werden (%2). Das "
+                                                 "Programm arbeitet mit den Standardeinstellungen und schreibt nichts "
+                                                 "in diese Datei."),
+                            Paths().SettingsFile, reason);
+    LogFehler(text);
+    printLine(text);
+    const RunMode& m = Mode();
+    if (m.IsSchedulerService)
+        LogService(text, false);
+    else if (!m.IsCommandLineRun && !noVisibleScreen())
+        MsgBoxW(text, MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, nullptr);
+}
+
 // The window of the mode, in the order the flags are tested.
 int openModeWindow()
 {
@@ -134,12 +164,15 @@ int startProgram()
         }
     }
 
+    const QString unreadableSettings = unreadableSettingsReason();
     StartLanguage(Paths().AppFolder + QStringLiteral("/lang"));
 
     m.IsCommandLineRun = false;
     if (!arguments.isEmpty()) {
         QString error;
         if (!SplitKommando(error)) {
+            if (!unreadableSettings.isEmpty())
+                tellUnreadableSettings(unreadableSettings);
             LogFehler(error, false, true);
             if (m.IsSchedulerService) {
                 LogService(error, false);
@@ -151,6 +184,8 @@ int startProgram()
         }
     }
 
+    if (!unreadableSettings.isEmpty())
+        tellUnreadableSettings(unreadableSettings);
     Globals().AppTitle = GetAppTitle(QString());
 
     if (CommandLine().InstallService) {

@@ -1337,7 +1337,7 @@ void frmMain::Init_Exit_Dorader()
                 pane->SaveExitBlockB(rows);
         MainWindowCalls().SaveExitRows(*this, rows);
         QString error;
-        if (!ProfileSaveDIC(dic, Paths().SettingsFile, error))
+        if (!ProfileSaveDIC(dic, Paths().SettingsFile, error) && !ProfileSavesRefused(Paths().SettingsFile))
             LogFehler(TL(8050, QStringLiteral("The window state could not be saved: %1"), error));
     } catch (const std::exception& e) {
         trap("Init_Exit_Dorader", e);

@@ -374,6 +374,7 @@ struct Loader {
 struct Known {
     enum State { Missing, Unreadable, Bytes } What = Missing;
     QByteArray Data; // the bytes, or the reason the file could not be read
+    bool Refused = false; // bytes that are no task file the store can read
 };
 QMutex g_knownLock;
 QHash<QString, Known>& known()
@@ -703,7 +704,7 @@ TaskFile::LoadResult TaskFile::LoadBytes(const QByteArray& bytes, const QString&
     SettingsDictionary dic;
     ProfileLoadDICFromBytes(bytes, path, dic);
     if (dic.State() == SettingsDictionary::LoadState::Unreadable) {
-        remember(path, Known{Known::Unreadable, dic.LoadError().toUtf8()});
+        remember(path, Known{Known::Bytes, bytes, true});
         logUnreadable(path, dic.LoadError());
         return LoadResult::Unreadable;
     }
@@ -753,6 +754,13 @@ std::optional<TaskFile::Read> TaskFile::ReadIfChanged(const QString& path)
     if (k.What != Known::Bytes)
         remember(path, k);
     return r;
+}
+
+bool TaskFile::KnownUnreadable(const QString& path)
+{
+    QMutexLocker lock(&g_knownLock);
+    const auto it = known().constFind(knownKey(path));
+    return it != known().constEnd() && (it->What == Known::Unreadable || it->Refused);
 }
 
 void TaskFile::Forget(const QString& path)

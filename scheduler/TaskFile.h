@@ -180,6 +180,9 @@ public:
         QByteArray Bytes;
     };
     static std::optional<Read> ReadIfChanged(const QString& path);
+    // Whether the file, as this process last read it, could not be taken as
+    // a task file (its load said why once; it is not loaded again unchanged).
+    static bool KnownUnreadable(const QString& path);
     // Forgets what this process knew of the file (after deleting it).
     static void Forget(const QString& path);
 

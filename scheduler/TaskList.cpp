@@ -312,7 +312,8 @@ bool TaskList::TaskList_Load()
         const std::optional<TaskFile::Read> read = TaskFile::ReadIfChanged(path);
         const int existing = rowOfFile.value(name.toLower(), -1);
         if (!read) {
-            if (existing >= 0)
+            // An unchanged file that could not be read was named once already.
+            if (existing >= 0 || TaskFile::KnownUnreadable(path))
                 continue;
             // Known bytes but no row (the list was cleared): load them again.
             TaskRow row;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QThread>
 #include <QtEndian>
@@ -382,6 +383,73 @@ QString mainSettingsIfEmpty(const QString& path) { return path.isEmpty() ? Paths
 
 namespace {
 
+// True when the text holds anything besides line breaks and blanks: a file
+// with such text that gives no entry is no settings text the loader can read
+// (another encoding, other line ends, other bytes), not an empty one.
+bool hasContent(const QString& text)
+{
+    for (const QChar c : text)
+        if (c != u'\r' && c != u'\n' && c != u' ' && c != u'\t')
+            return true;
+    return false;
+}
+
+// The files a load of this process found unreadable, by their comparable
+// path: no save goes over them until a load reads them again, whichever
+// dictionary the save writes. The first refusal of each goes to the error log.
+struct UnreadableFile {
+    QString reason;
+    bool reported = false;
+};
+
+struct UnreadableFiles {
+    QMutex lock;
+    QHash<QString, UnreadableFile> files;
+};
+
+UnreadableFiles& unreadableFiles()
+{
+    static UnreadableFiles registry;
+    return registry;
+}
+
+void rememberLoad(const QString& path, SettingsDictionary::LoadState state, const QString& reason)
+{
+    UnreadableFiles& r = unreadableFiles();
+    const QMutexLocker locker(&r.lock);
+    if (state == SettingsDictionary::LoadState::Unreadable)
+        r.files[comparablePath(path)].reason = reason; // said once until it is read again
+    else if (!r.files.isEmpty())
+        r.files.remove(comparablePath(path));
+}
+
+// Why a save over the file is refused (empty when it is not), and whether
+// the refusal still has to go to the error log. A dictionary whose own load
+// of the file failed never saves over it; any other is refused while the
+// file is one a load found unreadable and still there.
+QString refusedSave(const SettingsDictionary& dic, const QString& path, bool& log)
+{
+    const bool failedLoad = dic.State() == SettingsDictionary::LoadState::Unreadable;
+    UnreadableFiles& r = unreadableFiles();
+    const QMutexLocker locker(&r.lock);
+    if (!failedLoad && r.files.isEmpty())
+        return {};
+    const QString comparable = comparablePath(path);
+    const bool ownLoadFailed = failedLoad && comparablePath(dic.LoadedPath()) == comparable;
+    const auto it = r.files.find(comparable);
+    if (it == r.files.end()) {
+        log = true;
+        return ownLoadFailed ? dic.LoadError() : QString();
+    }
+    if (!ownLoadFailed && !QFileInfo::exists(MakeLongPath(path))) {
+        r.files.erase(it);
+        return {};
+    }
+    log = !it->reported;
+    it->reported = true;
+    return ownLoadFailed ? dic.LoadError() : it->reason;
+}
+
 void loadInto(const QString& path, SettingsDictionary& dic, const QByteArray* given, QByteArray* bytesRead)
 {
     int step = 1;
@@ -393,9 +461,11 @@ void loadInto(const QString& path, SettingsDictionary& dic, const QByteArray* gi
         switch (file.status) {
         case ReadStatus::Missing:
             dic.SetLoadResult(SettingsDictionary::LoadState::Missing, path);
+            rememberLoad(path, dic.State(), {});
             return;
         case ReadStatus::Unreadable:
             dic.SetLoadResult(SettingsDictionary::LoadState::Unreadable, path, file.error);
+            rememberLoad(path, dic.State(), file.error);
             return;
         case ReadStatus::Empty:
         case ReadStatus::Text:
@@ -406,6 +476,12 @@ void loadInto(const QString& path, SettingsDictionary& dic, const QByteArray* gi
         dic.SetLoadResult(SettingsDictionary::LoadState::Loaded, path);
         step = 3;
         parseInto(file, dic);
+        if (dic.IsEmpty() && hasContent(file.text)) {
+            const QString why = TL(8400, QStringLiteral("die Datei enthält keine lesbaren Einstellungen; sie ist kein "
+                                                        "UTF-16LE-Text mit CR-LF-Zeilenenden"));
+            dic.SetLoadResult(SettingsDictionary::LoadState::Unreadable, path, why);
+        }
+        rememberLoad(path, dic.State(), dic.LoadError());
     } catch (const std::exception& e) {
         reportError("ProfileLoadDIC", step, e, {path});
     }
@@ -424,6 +500,21 @@ void ProfileLoadDIC(const QString& path, SettingsDictionary& dic, QByteArray& by
 void ProfileLoadDICFromBytes(const QByteArray& bytes, const QString& path, SettingsDictionary& dic)
 {
     loadInto(path, dic, &bytes, nullptr);
+}
+
+bool ProfileSavesRefused(const QString& path)
+{
+    UnreadableFiles& r = unreadableFiles();
+    const QMutexLocker locker(&r.lock);
+    return !r.files.isEmpty() && r.files.contains(comparablePath(path));
+}
+
+void ProfileUnreadableReported(const QString& path)
+{
+    UnreadableFiles& r = unreadableFiles();
+    const QMutexLocker locker(&r.lock);
+    if (const auto it = r.files.find(comparablePath(path)); it != r.files.end())
+        it->reported = true;
 }
 
 QString ProfileGetItemDIC(const QString& section, const QString& key, const QString& defaultValue,
@@ -457,9 +548,13 @@ bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& error
 {
     int step = 1;
     try {
-        if (dic.State() == SettingsDictionary::LoadState::Unreadable
-            && comparablePath(dic.LoadedPath()) == comparablePath(path))
-            return fail(errorText, accessError(path, dic.LoadError(), QStringLiteral("ProfileLoadDIC")));
+        bool logRefusal = false;
+        if (const QString why = refusedSave(dic, path, logRefusal); !why.isEmpty()) {
+            errorText = accessError(path, why, QStringLiteral("ProfileLoadDIC"));
+            if (logRefusal)
+                LogFehler(errorText);
+            return false;
+        }
 
         const QString longPath = MakeLongPath(path);
         if (dic.IsEmpty()) {

@@ -65,24 +65,34 @@ private:
 
 // Empties the dictionary, switches it to case-insensitive keys and fills it
 // from the file. A missing file leaves it empty (Missing); a file that exists
-// but cannot be read or is no UTF-16 text leaves it empty too, recorded as
-// Unreadable with the path and the reason.
+// but cannot be read, is no UTF-16 text, or holds text that gives no entry
+// (other than line breaks and blanks) leaves it empty too, recorded as
+// Unreadable with the path and the reason. Until a later load reads such a
+// file, every save over it is refused, whichever dictionary it writes.
 void ProfileLoadDIC(const QString& path, SettingsDictionary& dic);
 // The same, handing out the bytes of a file that was read (empty otherwise).
 void ProfileLoadDIC(const QString& path, SettingsDictionary& dic, QByteArray& bytesRead);
 // Fills the dictionary from bytes read before, as the load would from a file
 // holding them; the path is what the dictionary records.
 void ProfileLoadDICFromBytes(const QByteArray& bytes, const QString& path, SettingsDictionary& dic);
+// The first refused save over a file that a load found unreadable goes to
+// the error log; a caller that told the user about the file itself marks it
+// here, and its refused saves leave no line there.
+void ProfileUnreadableReported(const QString& path);
+// Whether saves over the file are refused because a load found it
+// unreadable: a caller that logs its failed saves leaves these to the store.
+bool ProfileSavesRefused(const QString& path);
 QString ProfileGetItemDIC(const QString& section, const QString& key, const QString& defaultValue,
                           const SettingsDictionary& dic);
 // With trim, blanks (U+0020) are removed from both ends of the value first.
 void ProfileSaveItemDIC(const QString& section, const QString& key, const QString& value,
                         SettingsDictionary& dic, bool trim = false);
 // Writes the file atomically (sorted, UTF-16LE, CR LF), or deletes it when the
-// dictionary is empty. Refuses, writing nothing, to save over the file whose
-// load failed and to save a key or value the format cannot hold ("|", "=",
-// line breaks, brackets and comment marks where they would change the
-// meaning of a line); the reason goes to errorText and the error log.
+// dictionary is empty. Refuses, writing nothing, to save over a file whose
+// load failed (see ProfileLoadDIC) and to save a key or value the format
+// cannot hold ("|", "=", line breaks, brackets and comment marks where they
+// would change the meaning of a line); the reason goes to errorText and the
+// error log (a refusal over an unreadable file once per file).
 bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& errorText);
 // Removes every key whose section is the given one, ignoring case.
 void ProfileDeleteSectionDIC(const QString& section, SettingsDictionary& dic);

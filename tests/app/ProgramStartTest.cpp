@@ -48,6 +48,19 @@ protected:
             [this]() { return fileText("Log/dorader.txt").contains("gestartet."); }, SIGTERM);
     }
 
+    // A profile that copies source/hello.txt of the tree to its target folder.
+    void writeCopyProfile(const QString& name, const QTemporaryDir& tree)
+    {
+        ASSERT_TRUE(QDir().mkpath(tree.filePath("source")));
+        testing_support::WriteAll(tree.filePath("source/hello.txt"), "hello\n");
+        QString profile = "[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0="
+                          + tree.filePath("source") + "\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0="
+                          + tree.filePath("target") + "\nZ0Check=-1\n";
+        ASSERT_TRUE(QDir().mkpath(data.path() + "/profile"));
+        testing_support::WriteAll(data.path() + "/profile/" + name + ".v4p",
+                                  testing_support::Utf16Le(profile.replace("\n", "\r\n")));
+    }
+
     // What the program wrote to the terminal.
     static QString said(const child_process::Result& r) { return r.Err.split('\n', Qt::SkipEmptyParts).join('\n'); }
 
@@ -113,13 +126,7 @@ TEST_F(ProgramStart, AHeadlessRunPrintsNothingOfTheToolkits)
     // As on a machine without a desktop session: no runtime folder, no
     // session bus, nothing but the offscreen platform to show the run on.
     QTemporaryDir tree;
-    ASSERT_TRUE(QDir().mkpath(tree.filePath("source")));
-    testing_support::WriteAll(tree.filePath("source/hello.txt"), "hello\n");
-    QString profile = "[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0=" + tree.filePath("source")
-                      + "\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + tree.filePath("target") + "\nZ0Check=-1\n";
-    ASSERT_TRUE(QDir().mkpath(data.path() + "/profile"));
-    testing_support::WriteAll(data.path() + "/profile/Quiet.v4p",
-                              testing_support::Utf16Le(profile.replace("\n", "\r\n")));
+    writeCopyProfile("Quiet", tree);
     QTemporaryDir temp;
     QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}, {"TMPDIR", temp.path()}});
     env.remove("XDG_RUNTIME_DIR");
@@ -131,6 +138,36 @@ TEST_F(ProgramStart, AHeadlessRunPrintsNothingOfTheToolkits)
     EXPECT_TRUE(QFileInfo::exists(tree.filePath("target/hello.txt")));
     EXPECT_EQ(r.Out, QString());
     EXPECT_EQ(r.Err, QString());
+}
+
+// A main settings file that is not the store's text: the program works
+// with the defaults, says so once, and neither the language step, the run
+// nor the window's end writes to it.
+TEST_F(ProgramStart, AnUnreadableSettingsFileIsNamedOnceAndNeverWritten)
+{
+    QTemporaryDir tree;
+    writeCopyProfile("Fine", tree);
+    const QString settings = data.path() + "/Dorader.data";
+    const QByteArray utf8("[General]\r\nLang=7\r\n[Options]\r\nShowTooltips=0\r\n");
+    ASSERT_EQ(utf8.size() % 2, 0);
+    testing_support::WriteAll(settings, utf8);
+
+    const QString notice = "Die Einstellungsdatei '" + settings + "' kann nicht gelesen werden";
+    const auto run1 = run({"Fine", "-h"});
+    ASSERT_TRUE(run1.Finished);
+    EXPECT_EQ(run1.ExitCode, ExitCode::Ok) << said(run1).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(tree.filePath("target/hello.txt")));
+    EXPECT_EQ(testing_support::ReadAll(settings), utf8);
+    EXPECT_EQ(fileText("Log/error.txt").count(settings), 1) << fileText("Log/error.txt").toStdString();
+    EXPECT_TRUE(fileText("Log/error.txt").contains(notice)) << fileText("Log/error.txt").toStdString();
+
+    QFile::remove(data.path() + "/Log/error.txt");
+    const auto window = runUntilUp({});
+    ASSERT_TRUE(window.Finished);
+    EXPECT_EQ(window.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(testing_support::ReadAll(settings), utf8);
+    EXPECT_EQ(fileText("Log/error.txt").count(settings), 1) << fileText("Log/error.txt").toStdString();
+    EXPECT_TRUE(fileText("Log/error.txt").contains(notice)) << fileText("Log/error.txt").toStdString();
 }
 
 TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)

@@ -167,6 +167,31 @@ protected:
     {
         return testing_support::FromUtf16Le(testing_support::ReadAll(data.path() + "/" + relative));
     }
+    // Starts the process and waits until the log file (relative to the data
+    // folder) shows what done looks for, or the process ends.
+    void waitForLog(const QString& relative, const std::function<bool()>& done, QProcess& process,
+                    const std::function<void()>& startProcess)
+    {
+        QDir().mkpath(data.path() + "/Log");
+        const QString log = data.path() + "/" + relative;
+        QFileSystemWatcher watcher({data.path() + "/Log"});
+        QEventLoop loop;
+        const auto check = [&] {
+            if (QFileInfo::exists(log) && !watcher.files().contains(log))
+                watcher.addPath(log);
+            if (done())
+                loop.quit();
+        };
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
+        QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, check);
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        startProcess();
+        ASSERT_TRUE(process.waitForStarted());
+        check();
+        if (!done())
+            loop.exec();
+    }
     NamedMutex hold(const QString& name)
     {
         NamedMutex m;
@@ -374,29 +399,27 @@ TEST_F(SchedulerService, APortChangeIsTakenWithinOneRefresh)
     stop();
 }
 
+// A task file an editor saved as UTF-8 is skipped with a line in the
+// service's log that names it.
+TEST_F(SchedulerService, ATaskFileThatIsNoSettingsTextIsNamedInTheLog)
+{
+    QDir().mkpath(data.path() + "/Task");
+    const QString task = data.path() + "/Task/3.v4t";
+    testing_support::WriteAll(task, "[Task]\r\nName=Edited\r\nActivated=1\r\n");
+    const QString line = "FEHLER: Die Task-Datei '" + task + "' wurde übersprungen: ";
+    auto named = [&] { return fileText("Log/service.txt").contains(line); };
+    waitForLog("Log/service.txt", named, service, [&] { start(); });
+    EXPECT_TRUE(named()) << fileText("Log/service.txt").toStdString();
+    EXPECT_EQ(fileText("Log/service.txt").count(task), 1);
+    stop();
+}
+
 TEST_F(SchedulerService, DoesNotStartWhileTheDesktopSchedulerHasSchedulingActive)
 {
     QProcess scheduler;
     scheduler.setProcessEnvironment(environment());
-    QDir().mkpath(data.path() + "/Log");
-    QFileSystemWatcher watcher({data.path() + "/Log"});
-    const QString log = data.path() + "/Log/scheduler.txt";
     auto activated = [&] { return fileText("Log/scheduler.txt").contains("Scheduler ist aktiviert"); };
-    QEventLoop loop;
-    const auto check = [&] {
-        if (QFileInfo::exists(log) && !watcher.files().contains(log))
-            watcher.addPath(log);
-        if (activated())
-            loop.quit();
-    };
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
-    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, check);
-    QObject::connect(&scheduler, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    scheduler.start(kProgram, {"-S", "-a"});
-    ASSERT_TRUE(scheduler.waitForStarted());
-    if (!activated())
-        loop.exec();
+    waitForLog("Log/scheduler.txt", activated, scheduler, [&] { scheduler.start(kProgram, {"-S", "-a"}); });
     ASSERT_TRUE(activated()) << scheduler.readAllStandardError().toStdString();
 
     const auto r = child_process::Run(kProgram, {"-NTD"}, environment());

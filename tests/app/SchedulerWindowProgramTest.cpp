@@ -47,6 +47,8 @@ TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnd
                               settings("[Task]\nName=Every ten minutes\nActivated=1\nMode=4\n"
                                        "StartTime=255190000000000\nIntervall=255190069444444\n"
                                        "[Profiles]\nP0=Tiny\nA0=1\n"));
+    // A task file an editor saved as UTF-8 is skipped with a line that says so.
+    testing_support::WriteAll(root + "/Task/2.v4t", "[Task]\r\nName=Edited\r\nActivated=1\r\n");
 
     QProcess scheduler;
     scheduler.setProcessEnvironment(child_process::Environment({{"DORADER_DATA", root}}));
@@ -93,6 +95,8 @@ TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnd
     EXPECT_TRUE(QFileInfo::exists(root + "/SchedulerLog.bin"));
     const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(root + "/Log/scheduler.txt"));
     EXPECT_TRUE(log.contains("Task 'Every ten minutes' gestartet")) << log.toStdString();
+    EXPECT_TRUE(log.contains("FEHLER: Die Task-Datei '" + root + "/Task/2.v4t' wurde übersprungen: "))
+        << log.toStdString();
 }
 
 } // namespace

@@ -500,6 +500,41 @@ TEST_F(EngineRun, AProfileThatCannotBeLoadedLeavesAHistoryLineWithItsError)
     EXPECT_EQ(runs[0].ProfileErrorCount, 1);
 }
 
+// A profile that is not the store's text (saved as UTF-8 by an editor,
+// UTF-16LE with LF line ends, other bytes) is not run and not written, its
+// start time included: the run names the file and ends with an error.
+TEST_F(EngineRun, AProfileThatIsNoSettingsTextIsNotRunAndStaysAsItIs)
+{
+    putTree(path("src"), {{"a.txt", "a"}});
+    const QString text = QStringLiteral("[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0=%1\n"
+                                        "Q0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=%2\nZ0Check=-1\n")
+                             .arg(path("src"), path("dst"));
+    QByteArray utf8 = QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8();
+    if (utf8.size() % 2 != 0)
+        utf8.append('\n'); // an odd byte count is refused already
+    QByteArray random(96, Qt::Uninitialized);
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 89 + 7) % 253);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"Utf8", utf8}, {"LineFeeds", Utf16Le(text)}, {"Random", random}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = profilePath(c.name);
+        WriteAll(file, c.bytes);
+        const auto r = run({c.name});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 1) << show(programLogLines());
+        EXPECT_EQ(ReadAll(file), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
+        const QStringList named = programLogLines().filter(file);
+        ASSERT_FALSE(named.isEmpty()) << show(programLogLines());
+        EXPECT_TRUE(named[0].contains(QStringLiteral("UTF-16LE"))) << show(named);
+        EXPECT_TRUE(fileText(data + QStringLiteral("/Log/error.txt")).contains(file));
+    }
+}
+
 // Moving with the content verification on. A file moved by renaming on one
 // file system keeps its bytes and has nothing to verify; one copied to
 // another file system, or into a bind mount (which no rename crosses), is

@@ -615,7 +615,10 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNeverSavedOver)
         EXPECT_TRUE(w->close());
     }
     EXPECT_EQ(ReadAll(Paths().SettingsFile), damaged);
-    EXPECT_TRUE(FromUtf16Le(ReadAll(Paths().ErrorLogFile)).contains(QStringLiteral("window state")));
+    // The store names the file once; the window adds no line of its own.
+    const QString errors = FromUtf16Le(ReadAll(Paths().ErrorLogFile));
+    EXPECT_EQ(errors.count(Paths().SettingsFile + QStringLiteral("' trat ein Fehler auf")), 1) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("window state"))) << errors.toStdString();
 }
 
 TEST_F(MainWindowTest, LayoutValuesThatAreNotNumbersTakeTheirDefaults)

@@ -338,6 +338,41 @@ TEST_F(TaskFileTest, TheTaskListLoadsChangedFilesSortsByNameAndCounts)
     EXPECT_EQ(status, QStringLiteral("Tasks: 1/2"));
 }
 
+// A task file that is not the store's text (an editor's UTF-8, LF line
+// ends) loads no row and is named once: refreshes and full reloads of the
+// list leave it unnamed until its bytes change, and it is never written.
+TEST_F(TaskFileTest, ATaskFileThatIsNoSettingsTextIsNamedOncePerChange)
+{
+    const QByteArray utf8("[Task]\r\nName=Edited\r\nActivated=1\r\n");
+    WriteAll(path(QStringLiteral("4.v4t")), utf8);
+    write(QStringLiteral("[Task]\nName=LineFeeds\n"), QStringLiteral("5.v4t"));
+    TaskList list;
+    list.TaskFolder = dir.path();
+    list.ServiceTaskStatusFile = dir.filePath(QStringLiteral("ServiceTaskStatus.data"));
+    list.Now = [] { return kNow; };
+    list.Init_Task_List(false, true);
+    EXPECT_EQ(list.Model.Count(), 0);
+    ASSERT_EQ(log.size(), 2);
+    QStringList named{log[0].Task, log[1].Task};
+    named.sort();
+    EXPECT_EQ(named, QStringList({QStringLiteral("4.v4t"), QStringLiteral("5.v4t")}));
+    EXPECT_TRUE(log[0].Key.isEmpty());
+    EXPECT_TRUE(log[0].Value.contains(QStringLiteral("UTF-16LE"))) << log[0].Value.toStdString();
+
+    list.Init_Task_List(true, false);
+    list.Init_Task_List(false, true);
+    EXPECT_EQ(log.size(), 2);
+
+    const QByteArray changed = utf8 + "Mode=1\r\n";
+    WriteAll(path(QStringLiteral("4.v4t")), changed);
+    list.Init_Task_List(true, false);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[2].Task, QStringLiteral("4.v4t"));
+    EXPECT_FALSE(TaskFile::Update(path(QStringLiteral("4.v4t")),
+                                  {{QStringLiteral("Task"), QStringLiteral("LastCheck"), QStringLiteral("1")}}));
+    EXPECT_EQ(ReadAll(path(QStringLiteral("4.v4t"))), changed);
+}
+
 TEST(TaskListTexts, TimeRemoveSecondsAndTheMonthMasks)
 {
     struct Case {

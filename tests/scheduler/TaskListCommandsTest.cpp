@@ -128,10 +128,11 @@ TEST_F(TaskListCommandsTest, TaskFilesGiveRowsAndCells)
     EXPECT_EQ(once.Cell(QStringLiteral("COL_Intervall")).toString(), QStringLiteral("-"));
     EXPECT_EQ(once.Cell(QStringLiteral("COL_Profiles_TTT")).toString(), QString());
 
-    // each load logs the unreadable file once, and nothing writes it
+    // the service refreshes the list every few seconds: an unchanged
+    // unreadable file is not named again, and nothing writes it
     log.clear();
     list.Init_Task_List(true, false);
-    EXPECT_EQ(log.filter(QStringLiteral("7.v4t||")).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("7.v4t||")).size(), 0);
     EXPECT_EQ(rowOf(QStringLiteral("7.v4t")), -1);
     QString error;
     EXPECT_FALSE(SetTaskFileActivated(path(QStringLiteral("7.v4t")), true, &error));

@@ -157,7 +157,7 @@ TEST_F(Ini, FilesThatAreNoSettingsTextLoadEmpty)
         {"empty", QByteArray(), State::Loaded, nullptr},
         {"one byte", QByteArray("["), State::Unreadable, nullptr},
         {"three bytes", QByteArray("[\0A", 3), State::Unreadable, "Profile_GetItemWide-BytesRead-Mod: 1 {"},
-        {"LF line ends", Utf16Le("[S]\nk=v\n"), State::Loaded, nullptr},
+        {"LF line ends", Utf16Le("[S]\nk=v\n"), State::Unreadable, nullptr},
         {"folder", QByteArray(), State::Unreadable, "Profile_GetItemWide-ReadFile: #"},
     };
     for (const Case& c : cases) {
@@ -204,7 +204,8 @@ TEST_F(Ini, UnreadableFileIsNeverOverwrittenOrDeleted)
     EXPECT_TRUE(err.contains("odd.data' trat ein Fehler auf: die Datei hat eine ungerade Anzahl Bytes (21)"))
         << err.toStdString();
     EXPECT_EQ(ReadAll(odd), oddBytes);
-    EXPECT_EQ(errorLog().mid(logged).count("odd.data'"), 3);
+    // Every refusal fills the error text; the error log gets the first.
+    EXPECT_EQ(errorLog().mid(logged).count("odd.data'"), 1);
 
     // Saving what was loaded elsewhere is not affected.
     ProfileSaveItemDIC("S", "k", "v", dic);
@@ -215,6 +216,71 @@ TEST_F(Ini, UnreadableFileIsNeverOverwrittenOrDeleted)
     EXPECT_EQ(dic.State(), State::Missing);
     ProfileLoadAndSaveItemDIC("S", "k", "v", file("new.data"));
     EXPECT_EQ(ReadAll(file("new.data")), Utf16Le("[S]\r\nk=v\r\n"));
+}
+
+// Text that gives no entry although it holds more than line breaks and
+// blanks is not the settings text the loader reads: no save of any
+// dictionary goes over it until a load reads it again.
+TEST_F(Ini, ContentWithoutAnyEntryIsUnreadableAndNoSaveGoesOverIt)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool unreadable;
+    };
+    QByteArray random(64, Qt::Uninitialized);
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 73 + 41) % 251);
+    const Case cases[] = {
+        {"UTF-8", QByteArray("[General]\r\nCopyMode=0\r\nName=Caf\xC3\xA9s\r\n"), true},
+        {"UTF-16LE with LF", Utf16Le("[General]\nCopyMode=0\n"), true},
+        {"UTF-16LE with LF ending in a header", Utf16Le("[General]\nCopyMode=0\n[Empty]"), true},
+        {"random bytes", random, true},
+        {"only comments", Utf16Le(";a=1\r\n#b=2\r\n"), true},
+        {"entries before any header", Utf16Le("a=1\r\n"), true},
+        // What loads as it always did.
+        {"byte-order mark only", QByteArray("\xFF\xFE", 2), false},
+        {"line breaks and blanks", Utf16Le("\r\n \t\r\n"), false},
+        {"one entry among garbage", Utf16Le("x\ny\r\n[S]\r\nk=v\r\nnoise"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.name).replace(' ', '_'));
+        WriteAll(path, c.bytes);
+        SettingsDictionary dic;
+        ProfileLoadDIC(path, dic);
+        EXPECT_EQ(dic.State(), c.unreadable ? State::Unreadable : State::Loaded);
+        if (!c.unreadable)
+            continue;
+        EXPECT_TRUE(dic.IsEmpty());
+        EXPECT_TRUE(dic.LoadError().contains("UTF-16LE")) << dic.LoadError().toStdString();
+
+        ProfileLoadAndSaveItemDIC("General", "LastStart", "1", path);
+        ProfileDeleteSection("General", path);
+        SettingsDictionary fresh; // never loaded: only the store knows the file
+        ProfileSaveItemDIC("General", "Lang", "9", fresh);
+        QString err;
+        EXPECT_FALSE(ProfileSaveDIC(fresh, path, err));
+        EXPECT_TRUE(err.contains(dic.LoadError())) << err.toStdString();
+        EXPECT_FALSE(ProfileSaveDIC(dic, path, err)); // an empty one would delete it
+        EXPECT_EQ(ReadAll(path), c.bytes);
+
+        // Once a load reads the file, saves over it are free again.
+        WriteAll(path, Utf16Le("[General]\r\nCopyMode=0\r\n"));
+        ProfileLoadAndSaveItemDIC("General", "LastStart", "1", path);
+        EXPECT_EQ(ReadAll(path), Utf16Le("[General]\r\nCopyMode=0\r\nLastStart=1\r\n"));
+    }
+
+    // A file that is gone has nothing left to protect.
+    const QString gone = file("gone.data");
+    WriteAll(gone, Utf16Le("a=1\r\n"));
+    SettingsDictionary dic;
+    ProfileLoadDIC(gone, dic);
+    ASSERT_TRUE(QFile::remove(gone));
+    SettingsDictionary fresh;
+    ProfileSaveItemDIC("S", "k", "v", fresh);
+    QString err;
+    EXPECT_TRUE(ProfileSaveDIC(fresh, gone, err)) << err.toStdString();
 }
 
 TEST_F(Ini, FileWithoutReadPermissionIsNeverOverwritten)

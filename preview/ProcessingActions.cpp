@@ -31,7 +31,9 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -406,6 +408,29 @@ void removeCopyLeftovers(int node, const QVector<int>& children)
             RemoveCopyLeftovers(Report_GetFullpathOfNode(side, node, true));
 }
 
+// A file and a folder of one name are two node pairs of the level; where one
+// goes so that the other takes its place, the deletion comes first.
+QVector<int> deletionsFirst(const QVector<int>& children)
+{
+    const ReportModel& model = RunReport();
+    QHash<QString, int> names;
+    for (const int child : children)
+        ++names[grid(0).NameView(child).toString()];
+    const auto freesName = [&](int child) {
+        if (!model.IsValid(child) || names.value(grid(0).NameView(child).toString()) < 2)
+            return false;
+        for (int side = 0; side < 2; ++side) {
+            const qint32 code = grid(side).Aktion(child);
+            if (code == AktionFileDeleted || code == AktionFolderDeleted)
+                return true;
+        }
+        return false;
+    };
+    QVector<int> ordered = children;
+    std::stable_partition(ordered.begin(), ordered.end(), freesName);
+    return ordered;
+}
+
 } // namespace
 
 bool Abarbeiten_Aktionen(int& node)
@@ -427,7 +452,7 @@ bool Abarbeiten_Aktionen(int& node)
         const QString folderPath = Report_GetFullpathOfNode(0, node, true);
         showFolder(folderPath);
         // The list is taken first: finished pairs leave it as the walk goes.
-        const QVector<int> children = model.Children(node);
+        const QVector<int> children = deletionsFirst(model.Children(node));
         removeCopyLeftovers(node, children);
         for (int child : children) {
             line = 20;

@@ -59,6 +59,11 @@ bool MasterApplies(const ProfileRecord& p, const SyncPass& pass)
 
 bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key) { return refs.Has(key) && refs.Tag(key) != 2; }
 
+bool ReferencesRecordFiles(const ProfileRecord& p)
+{
+    return p.DeleteFiles || p.DeleteFolders || p.FileConflictActivated;
+}
+
 bool UnchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, double modified)
 {
     if (!ListedAtLastSync(refs, key))

@@ -86,6 +86,11 @@ bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key);
 // holds. An entry the list does not know is new, so changed.
 bool UnchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, double modified);
 
+// Whether the reference list records files: for the file rules, the file
+// conflicts, and the folder rule, which deletes a folder only where every
+// file below it is as the list holds it.
+bool ReferencesRecordFiles(const ProfileRecord& p);
+
 // ---- levels that cannot be walked --------------------------------------------------
 
 // A two-way pair whose root (of either side) holds nothing while the

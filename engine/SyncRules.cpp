@@ -319,7 +319,7 @@ void SecondPassRename(SyncReferences& refs, const SyncEntry& e)
     // name. Whether the walk still meets the copy of the first pass depends
     // on the order the folder lists its entries in, so the pair is recorded
     // here, the same whatever that order.
-    if (!p.DeleteFiles && !p.FileConflictActivated)
+    if (!ReferencesRecordFiles(p))
         return;
     const QString& t = p.FileNameTemplate[TemplateSource];
     const QString copies[2] = {xGetPath(e.OriginalTargetPath) + u'/' + ConflictFileName(t, e.OriginalTargetName),
@@ -333,7 +333,7 @@ void SecondPassRename(SyncReferences& refs, const SyncEntry& e)
 void FileBookkeeping(SyncReferences& refs, const SyncEntry& e)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (!p.DeleteFiles && !p.FileConflictActivated)
+    if (!ReferencesRecordFiles(p))
         return;
     switch (e.Decision) {
     case DecisionConflictSourceWins:

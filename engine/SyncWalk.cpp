@@ -1336,7 +1336,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     // below reads it under its name, and the reference list records no
     // state of it that a failed rename would make wrong.
     std::optional<BatchedReplacement> batch;
-    if (replacement && e.Decision == DecisionBothPresent && !p.DeleteFiles && !p.FileConflictActivated
+    if (replacement && e.Decision == DecisionBothPresent && !ReferencesRecordFiles(p)
         && ReplacementMayWait(keepSource))
         batch.emplace();
     // The copy reaches both files through the level's open folders.

@@ -78,10 +78,16 @@ protected:
 // run until the user settles it.
 struct FolderGoneCase {
     const char* name;
-    bool renamed; // renamed to "proj2" rather than deleted
+    bool renamed;            // renamed to "proj2" rather than deleted
+    const char* detection;   // the conflict detection, where not all of it
 };
 
-const FolderGoneCase kFolderGone[] = {{"Deleted", false}, {"Renamed", true}};
+const FolderGoneCase kFolderGone[] = {
+    {"Deleted", false, nullptr},
+    {"Renamed", true, nullptr},
+    // Without the file rules the list still knows the files below a folder.
+    {"DeletedWithTheFolderRuleAlone", false, "[StructureConflict]\nActivated=1\nDeleteFolders=1\n"},
+};
 
 void PrintTo(const FolderGoneCase& c, std::ostream* os) { *os << c.name; }
 
@@ -93,7 +99,7 @@ TEST_P(FolderGoneWhileWorkedIn, KeepsTheOtherSidesWork)
     const Tree start = {{"proj/", ""}, {"proj/notes.txt", "notes"}, {"proj/other.txt", "other"},
                         {"old/", ""},  {"old/x.txt", "x"},         {"keep.txt", "keep"}};
     putTree(src, start);
-    syncProfile();
+    syncProfile(QString::fromUtf8(c.detection ? c.detection : kDetection));
     runSync();
     ASSERT_EQ(sideOf(dst), start);
 

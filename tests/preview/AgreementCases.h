@@ -93,6 +93,7 @@ const AgreementCase kCases[] = {
     {"Differential", 5, "[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%ROOT%/full\n", Trees::Differential},
     {"EachFileZipped", 2, "[Options]\nZipDestFile=1\n"},
     {"FolderGoneWhileWorkedIn", 3, "C0\n", Trees::FolderGone},
+    {"FolderGoneByTheFolderRuleAlone", 3, "[StructureConflict]\nActivated=1\nDeleteFolders=1\n", Trees::FolderGone},
     {"KindChanges", 3, "C0\n", Trees::KindChanges},
     {"KindChangesWithoutReferences", 3, "", Trees::KindChanges},
 };

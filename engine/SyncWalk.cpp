@@ -856,10 +856,10 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
 // A folder on one side of a two-way pair and a file or a link of its name on
 // the other (folderHere: the walked entry is the folder; other: the other
 // side's entry itself). True when the walk is done with the entry: the
-// other side's pass carries the change out, or it is a conflict and both
-// stay as they are. False when the walked entry wins: the other side's entry
-// went as a replaced one goes (to the data protection), and the walked entry
-// is to be made there.
+// other side's pass carries the change out, it is a conflict and both stay
+// as they are, or the other side's entry could not be removed. False when
+// the walked entry wins: the other side's entry went as a replaced one goes
+// (to the data protection), and the walked entry is to be made there.
 bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
 {
     const SyncPass pass = CurrentSyncPass();
@@ -885,6 +885,12 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
         } else {
             LogEngineError(error);
             code = folderHere ? AktionFileError : AktionFolderError;
+            // Both stay: the list keeps what tells the next run which side
+            // changed, this side's entry as it was and the other's as it is.
+            m_refs.SetTag(folderHere ? e.SourcePath : e.SourcePath + u'/', 0);
+            m_refs.SetTag(e.TargetPath, 0);
+            if (!folderHere)
+                ChangedBelowOnDisk(m_refs, e.TargetPath + u'/', true);
         }
         Report_AddInfoStatistik(1, code, 0, 1);
         NodeHinzufuegen(1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);

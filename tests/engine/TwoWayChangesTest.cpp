@@ -240,6 +240,29 @@ TEST_P(KindChange, TheChangedSideWinsOnlyOverAnUnchangedEntry)
     EXPECT_TRUE(lines.filter("#183").isEmpty()) << show(lines);
 }
 
+// Where the replaced entry cannot go into the data protection, both stay,
+// and the next run, the protection back, still knows which side changed.
+TEST_F(TwoWayChanges, AKindChangeThatCouldNotReplaceTheOtherEntryIsCarriedOutByTheNextRun)
+{
+    putTree(src, {{"keep.txt", "keep"}, {"x", "a file"}});
+    syncProfile();
+    runSync();
+    ASSERT_TRUE(QFile::remove(src + "/x"));
+    putFile(src + "/x/in.txt", "a folder now", 200);
+    // A file where the data protection would keep the target's entries.
+    putFile(path("protect") + dst, "in the way");
+
+    const auto blocked = run({"Sync"});
+    EXPECT_EQ(blocked.ExitCode, 1) << show(programLogLines());
+    EXPECT_EQ(sideOf(dst).value("x"), "a file");
+    EXPECT_EQ(sideOf(src).value("x/in.txt"), "a folder now");
+
+    ASSERT_TRUE(QFile::remove(path("protect") + dst));
+    const QStringList lines = runSync();
+    EXPECT_EQ(sideOf(dst), sideOf(src)) << show(lines);
+    EXPECT_EQ(protectedOf(dst).value("x.0001"), "a file") << show(lines);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, KindChange, ::testing::ValuesIn(kKindChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -59,6 +59,18 @@ bool MasterApplies(const ProfileRecord& p, const SyncPass& pass)
 
 bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key) { return refs.Has(key) && refs.Tag(key) != 2; }
 
+bool ReferencesRecordFiles(const ProfileRecord& p)
+{
+    return p.DeleteFiles || p.DeleteFolders || p.FileConflictActivated;
+}
+
+bool UnchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, double modified)
+{
+    if (!ListedAtLastSync(refs, key))
+        return false;
+    return key.endsWith(u'/') || unchangedSinceLastSync(refs, key, modified);
+}
+
 // ---- levels that cannot be walked --------------------------------------------------
 
 bool EmptyRootStopsPair(const SyncPass& pass, bool referencesAvailable, bool rootEmpty, bool listedBelowRoot)
@@ -127,12 +139,12 @@ bool FolderMasterRuleApplies(const ProfileRecord& p, const SyncPass& pass)
 }
 
 MissingFolderRule DecideMissingFolder(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
-                                      const QString& folderKey, bool otherKindThere)
+                                      const QString& folderKey, bool otherKindThere, const ChangedBelow& changedBelow)
 {
     if (otherKindThere)
         return MissingFolderRule::None;
     if (FolderStructureRuleApplies(p, pass, refs, folderKey))
-        return MissingFolderRule::Structure;
+        return changedBelow() ? MissingFolderRule::StructureKept : MissingFolderRule::Structure;
     if (FolderMasterRuleApplies(p, pass))
         return MissingFolderRule::Master;
     return MissingFolderRule::None;
@@ -179,6 +191,27 @@ bool FileAgainstFolderFails(const ProfileRecord& p, const SyncPass& pass, bool r
     if (pass.TwoWay())
         return ruleCopies;
     return ruleCopies || p.CopyFileRule != 0;
+}
+
+KindClash DecideKindClash(const SyncPass& pass, const ReferenceLookup& refs, const QString& path,
+                          const QString& twinPath, bool folderHere, double modified, double twinModified,
+                          const ChangedBelow& changedBelow)
+{
+    if (!pass.ReferencesUsed)
+        return KindClash::Conflict;
+    const auto key = [](const QString& entry, bool folder) { return folder ? entry + u'/' : entry; };
+    // The last synchronisation saw the other kind there, and not this one.
+    const auto kindChanged = [&](const QString& entry, bool folder) {
+        return ListedAtLastSync(refs, key(entry, !folder)) && !ListedAtLastSync(refs, key(entry, folder));
+    };
+    const auto unchanged = [&](const QString& entry, bool folder, double date) {
+        return UnchangedSinceLastSync(refs, key(entry, folder), date) && !(folder && changedBelow());
+    };
+    if (kindChanged(path, folderHere) && unchanged(twinPath, !folderHere, twinModified))
+        return KindClash::ThisSideWins;
+    if (kindChanged(twinPath, !folderHere) && unchanged(path, folderHere, modified))
+        return KindClash::OtherSideWins;
+    return KindClash::Conflict;
 }
 
 bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool otherRootWasEmpty,

@@ -23,6 +23,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 struct FindData;
 struct ProfileRecord;
 
@@ -79,6 +81,16 @@ protected:
 // neither is an entry the last synchronisation saw.
 bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key);
 
+// Whether an entry is as the last synchronisation left it: listed as the
+// same kind (a folder's key ends with "/"), a file with the time the list
+// holds. An entry the list does not know is new, so changed.
+bool UnchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, double modified);
+
+// Whether the reference list records files: for the file rules, the file
+// conflicts, and the folder rule, which deletes a folder only where every
+// file below it is as the list holds it.
+bool ReferencesRecordFiles(const ProfileRecord& p);
+
 // ---- levels that cannot be walked --------------------------------------------------
 
 // A two-way pair whose root (of either side) holds nothing while the
@@ -132,7 +144,15 @@ enum class MissingFolderRule : quint8 {
     None,      // nothing deletes it: the folder is made on the other side
     Structure, // the other side deleted it since the last synchronisation
     Master,    // the master side lacks it
+    // The other side deleted it, but something below it changed or came
+    // here since: a structure conflict. The folder stays as it is, and is
+    // not made on the other side either.
+    StructureKept,
 };
+// Whether anything below a folder of this side changed since the last
+// synchronisation (UnchangedSinceLastSync of each entry below); asked only
+// where the structure rule would delete the folder.
+using ChangedBelow = std::function<bool()>;
 // folderKey: the folder's path with "/" at its end. otherKindThere: an
 // entry of that name stands on the other side that is no counterpart of the
 // folder (a file, or a link that does not stand for it); the structure rule
@@ -141,7 +161,7 @@ enum class MissingFolderRule : quint8 {
 // the run: with both rules on, a folder the other side deleted goes by the
 // structure rule in every pass its type allows.
 MissingFolderRule DecideMissingFolder(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
-                                      const QString& folderKey, bool otherKindThere);
+                                      const QString& folderKey, bool otherKindThere, const ChangedBelow& changedBelow);
 // The rules one by one, for the run, which applies them at two steps.
 bool FolderStructureRuleApplies(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
                                 const QString& folderKey);
@@ -194,6 +214,23 @@ AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolde
 // is and reports the clash, whatever the dates say, unless its rule never
 // overwrites; a two-way pass goes by the copy rule alone (ruleCopies).
 bool FileAgainstFolderFails(const ProfileRecord& p, const SyncPass& pass, bool ruleCopies);
+
+// A two-way pair where one side holds a folder and the other a file or a
+// link of the same name (an entry whose kind changed on one side).
+enum class KindClash : quint8 {
+    ThisSideWins,  // this side's entry changed its kind since the last synchronisation and the
+                   // other's (with all below it) did not change: this side's entry replaces it
+    OtherSideWins, // the same the other way round: the other side's pass carries it out
+    Conflict,      // both changed, or nothing to tell by: both stay as they are
+};
+// path, twinPath: the two entries' paths (no "/" at the end); folderHere:
+// this side's entry is the folder; modified, twinModified: the dates of the
+// two (a folder's is not read). changedBelow: whether anything below the
+// folder changed since the last synchronisation, asked only where the
+// folder's side would lose it.
+KindClash DecideKindClash(const SyncPass& pass, const ReferenceLookup& refs, const QString& path,
+                          const QString& twinPath, bool folderHere, double modified, double twinModified,
+                          const ChangedBelow& changedBelow);
 
 // Whether the second pass of a two-way pair walks a folder found on both
 // sides: not where the first pass found the other root empty or made the

@@ -6,6 +6,7 @@
 #include "copyrun/ReferenceTable.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
+#include "engine/FolderListing.h"
 #include "engine/SyncWalk.h"
 #include "engine/frmKV.h"
 #include "filesystem/FileOps.h"
@@ -16,6 +17,8 @@
 #include "profiles/ProfileConflicts.h"
 #include "profiles/ProfileLog.h"
 #include "settings/StringCollection.h"
+
+#include <vector>
 
 namespace {
 
@@ -122,6 +125,39 @@ bool FolderStructureRuleDeletes(const SyncReferences& refs, const QString& sourc
         return false;
     LogProfil(ProfileLogStructureConflict, key);
     return true;
+}
+
+bool ChangedBelowOnDisk(SyncReferences& refs, const QString& folderKey, bool keep)
+{
+    bool changed = false;
+    if (keep)
+        refs.SetTag(folderKey, 0);
+    // Level by level, without recursion: however deep the tree, the stack
+    // stays as it is.
+    std::vector<QString> pending{folderKey};
+    while (!pending.empty() && (keep || !changed)) {
+        const QString folder = pending.back();
+        pending.pop_back();
+        FolderListing listing;
+        if (!listing.Open(folder)) {
+            changed = true;
+            continue;
+        }
+        for (const FindData& e : listing.Entries()) {
+            // A link is judged as the entry it is, never gone into.
+            const bool isFolder = (e.Attributes & Win32Attr::Directory) && !(e.Attributes & Win32Attr::ReparsePoint);
+            const QString key = folder + e.Name + (isFolder ? QStringLiteral("/") : QString());
+            if (!UnchangedSinceLastSync(refs, key, isFolder ? 0 : xGetModifiedDateByWFD(e, folder + e.Name)))
+                changed = true;
+            if (keep)
+                refs.SetTag(key, 0);
+            if (isFolder)
+                pending.push_back(key);
+            if (changed && !keep)
+                break;
+        }
+    }
+    return changed;
 }
 
 bool FolderMasterRuleDeletes() { return FolderMasterRuleApplies(CurrentProfile(), CurrentSyncPass()); }
@@ -283,7 +319,7 @@ void SecondPassRename(SyncReferences& refs, const SyncEntry& e)
     // name. Whether the walk still meets the copy of the first pass depends
     // on the order the folder lists its entries in, so the pair is recorded
     // here, the same whatever that order.
-    if (!p.DeleteFiles && !p.FileConflictActivated)
+    if (!ReferencesRecordFiles(p))
         return;
     const QString& t = p.FileNameTemplate[TemplateSource];
     const QString copies[2] = {xGetPath(e.OriginalTargetPath) + u'/' + ConflictFileName(t, e.OriginalTargetName),
@@ -297,7 +333,7 @@ void SecondPassRename(SyncReferences& refs, const SyncEntry& e)
 void FileBookkeeping(SyncReferences& refs, const SyncEntry& e)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (!p.DeleteFiles && !p.FileConflictActivated)
+    if (!ReferencesRecordFiles(p))
         return;
     switch (e.Decision) {
     case DecisionConflictSourceWins:

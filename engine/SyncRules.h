@@ -79,6 +79,14 @@ QString ReferenceItemOf(double dateValue);
 bool FolderStructureRuleDeletes(const SyncReferences& refs, const QString& sourcePath);
 bool FolderMasterRuleDeletes();
 
+// Whether anything below the folder (its path with "/") changed since the
+// last synchronisation, read from the disk: an entry the list does not know,
+// a file with another time, or a folder that cannot be read. With keep, the
+// whole tree below is read and every entry the list holds keeps its place in
+// it (the folder's own key too), so that the next run judges the folder as
+// this one did.
+bool ChangedBelowOnDisk(SyncReferences& refs, const QString& folderKey, bool keep);
+
 // Folder bookkeeping after a folder entry.
 void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry);
 

@@ -78,6 +78,7 @@ private:
     void folderEntry(SyncEntry& e);
     void filteredFolder(SyncEntry& e, bool targetExists);
     bool deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExists);
+    bool kindClash(SyncEntry& e, bool folderHere, const FindData& other);
     void folderOnBothSides(SyncEntry& e, qint32 sourceNode);
     void folderMissing(SyncEntry& e, qint32 sourceNode);
     WalkResult descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created);
@@ -737,7 +738,34 @@ void WalkLevel::folderEntry(SyncEntry& e)
         return;
     }
 
-    if (!targetExists && FolderStructureRuleDeletes(m_refs, e.SourcePath)) {
+    // A file or a link of the folder's name on the other side of a two-way
+    // pair: one side changed the entry's kind.
+    bool replaced = false;
+    if (CurrentSyncPass().TwoWay()) {
+        FindData other;
+        const SyncPass pass = CurrentSyncPass();
+        const bool otherKind = targetExists ? !StandsForFolder(p, pass, e.Target)
+                                            : LookUpEntry(e.TargetPath, other) == EntryPresence::Present
+                                                  && !(other.Attributes & Win32Attr::Directory
+                                                       && StandsForFolder(p, pass, other));
+        if (otherKind) {
+            if (targetExists && LookUpEntry(e.TargetPath, other) != EntryPresence::Present)
+                return;
+            if (kindClash(e, true, other))
+                return;
+            targetExists = false;
+            replaced = true;
+        }
+    }
+
+    if (!replaced && !targetExists && FolderStructureRuleDeletes(m_refs, e.SourcePath)) {
+        // What changed or came below it since the last synchronisation
+        // keeps the folder: a structure conflict, both sides stay.
+        if (ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', false)) {
+            ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
+            e.Decision = DecisionNothing;
+            return;
+        }
         if (deleteWalkedFolder(e, 0, false) || m_stopped)
             return;
     }
@@ -823,6 +851,63 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     else
         NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, code);
     Report_AddInfoStatistik(0, code, 0, 1);
+    return true;
+}
+
+// A folder on one side of a two-way pair and a file or a link of its name on
+// the other (folderHere: the walked entry is the folder; other: the other
+// side's entry itself). True when the walk is done with the entry: the
+// other side's pass carries the change out, it is a conflict and both stay
+// as they are, or the other side's entry could not be removed. False when
+// the walked entry wins: the other side's entry went as a replaced one goes
+// (to the data protection), and the walked entry is to be made there.
+bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
+{
+    const SyncPass pass = CurrentSyncPass();
+    const QString& folder = folderHere ? e.SourcePath : e.TargetPath;
+    const KindClash clash =
+        DecideKindClash(pass, m_refs, e.SourcePath, e.TargetPath, folderHere, folderHere ? 0 : e.SourceDate,
+                        folderHere ? xGetModifiedDateByWFD(other, e.TargetPath) : 0,
+                        [&] { return ChangedBelowOnDisk(m_refs, folder + u'/', false); });
+    e.Decision = DecisionNothing;
+    if (clash == KindClash::ThisSideWins) {
+        int side = 1;
+        QString error;
+        if (folderHere) {
+            int reason = BackupReasonOverwrite;
+            error = DateiLöschen(e.TargetPath, side, true, reason);
+        } else {
+            QString path = e.TargetPath;
+            error = OrdnerLöschen(path, side, false, false);
+        }
+        qint32 code = folderHere ? AktionFileDeleted : AktionFolderDeleted;
+        if (error.isEmpty()) {
+            LogProfil(ProfileLogDeleted, e.TargetPath);
+        } else {
+            LogEngineError(error);
+            code = folderHere ? AktionFileError : AktionFolderError;
+            // Both stay: the list keeps what tells the next run which side
+            // changed, this side's entry as it was and the other's as it is.
+            m_refs.SetTag(folderHere ? e.SourcePath : e.SourcePath + u'/', 0);
+            m_refs.SetTag(e.TargetPath, 0);
+            if (!folderHere)
+                ChangedBelowOnDisk(m_refs, e.TargetPath + u'/', true);
+        }
+        Report_AddInfoStatistik(1, code, 0, 1);
+        NodeHinzufuegen(1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);
+        m_result.TargetTouched = 1;
+        // The level's counterparts are looked up as they are now.
+        m_targetLevelRead = false;
+        return !error.isEmpty();
+    }
+    if (clash != KindClash::OtherSideWins) {
+        // Logged once, by the first pass; the list keeps what it knows of
+        // both entries, so that the next run meets the same conflict.
+        if (pass.First())
+            LogProfil(ProfileLogStructureConflict, e.SourcePath + (folderHere ? QStringLiteral("/") : QString()));
+        m_refs.SetTag(folderHere ? e.TargetPath : e.SourcePath, 0);
+        ChangedBelowOnDisk(m_refs, folder + u'/', true);
+    }
     return true;
 }
 
@@ -999,10 +1084,18 @@ void WalkLevel::fileEntry(SyncEntry& e)
         filteredFile(e, target);
         return;
     }
-    if (target == EntryPresence::Present)
+    if (target == EntryPresence::Present && CurrentSyncPass().TwoWay() && (e.Target.Attributes & Win32Attr::Directory)
+        && StandsForFolder(p, CurrentSyncPass(), e.Target)) {
+        // A folder of the file's name on the other side: one side changed
+        // the entry's kind.
+        if (kindClash(e, false, e.Target))
+            return;
+        copyFile(e, false);
+    } else if (target == EntryPresence::Present) {
         fileOnBothSides(e);
-    else
+    } else {
         fileMissing(e, target);
+    }
     if (!m_stopped)
         FileBookkeeping(m_refs, e);
 }
@@ -1270,7 +1363,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     // below reads it under its name, and the reference list records no
     // state of it that a failed rename would make wrong.
     std::optional<BatchedReplacement> batch;
-    if (replacement && e.Decision == DecisionBothPresent && !p.DeleteFiles && !p.FileConflictActivated
+    if (replacement && e.Decision == DecisionBothPresent && !ReferencesRecordFiles(p)
         && ReplacementMayWait(keepSource))
         batch.emplace();
     // The copy reaches both files through the level's open folders.

@@ -18,6 +18,7 @@
 #include "core/RunHost.h"
 #include "core/RunState.h"
 #include "engine/CopyTarget.h"
+#include "engine/SyncDecisions.h"
 #include "engine/DeleteItems.h"
 #include "engine/FileCopy.h"
 #include "engine/FolderListing.h"
@@ -71,7 +72,7 @@ qint32 withForm(Copy copy)
 CStringCollection* ProcessingReferences(bool files)
 {
     const ProfileRecord& p = CurrentProfile();
-    const bool inUse = files ? (p.DeleteFiles || p.FileConflictActivated) : p.DeleteFolders;
+    const bool inUse = files ? ReferencesRecordFiles(p) : p.DeleteFolders;
     return inUse ? Processing().PairReferenceList : nullptr;
 }
 
@@ -362,8 +363,8 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         // make wrong. The pair's end puts the batch in place.
         std::optional<BatchedReplacement> batch;
         if (existed || targetCode == AktionFileOverwritten)
-            if (targetName == sourceName && !p.CopyFileWithoutFolderStructure && !p.DeleteFiles
-                && !p.FileConflictActivated && ReplacementMayWait(false))
+            if (targetName == sourceName && !p.CopyFileWithoutFolderStructure && !ReferencesRecordFiles(p)
+                && ReplacementMayWait(false))
                 batch.emplace();
         const qint32 errors = withForm([&](frmKV& form) {
             return Datei_Kopieren(form, sourcePath, destination, size, sourceName, CopyTagPreviewCopy);

@@ -31,6 +31,8 @@
 
 #include <QElapsedTimer>
 
+#include <vector>
+
 namespace {
 
 const QString kModule = QStringLiteral("frmMain");
@@ -265,6 +267,33 @@ int otherKindNode(const ReportGrid& other, int parent, const NodeEntry& e, const
     return h;
 }
 
+// Whether anything below the folder's node changed since the last
+// synchronisation, as the scan saw it (UnchangedSinceLastSync of each entry
+// of the grid's side below it; a folder the scan could not read counts as
+// changed). A link is judged as the entry it is, never gone into.
+bool changedBelow(const ReportGrid& grid, const ReferenceLookup& refs, int node, const QString& folderKey)
+{
+    std::vector<std::pair<int, QString>> pending{{node, folderKey}};
+    while (!pending.empty()) {
+        const auto [folder, path] = pending.back();
+        pending.pop_back();
+        if (ScanErrorOf(grid.Side(), folder) != 0)
+            return true;
+        for (const int child : grid.Model().Children(folder)) {
+            if (grid.IsPlaceholder(child) || isPlaceholderCode(grid.Aktion(child)))
+                continue;
+            const NodeEntry c = entryOf(grid, child, path);
+            const bool isFolder = c.Folder && !isLink(c);
+            const QString key = isFolder ? c.Path + u'/' : c.Path;
+            if (!UnchangedSinceLastSync(refs, key, c.Modified))
+                return true;
+            if (isFolder)
+                pending.emplace_back(child, key);
+        }
+    }
+    return false;
+}
+
 SyncPass previewPass()
 {
     return SyncPass{CurrentRunStatistics().CopyModeClass, CurrentRun().SecondPass, Preview().RefListLoaded};
@@ -301,6 +330,7 @@ private:
     // Whether the walk then shows what lies below as filtered.
     bool filteredFolder(const NodeEntry& e, bool twinExists);
     void missingFolder(const NodeEntry& e, bool& descend, bool& twinMade);
+    bool kindClash(const NodeEntry& e, int otherNode);
     void fileChild(const NodeEntry& e, const NodeEntry& twin);
     void filesOnBothSides(const NodeEntry& e, const NodeEntry& twin);
     void fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, int folder);
@@ -565,17 +595,35 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
 {
     const ProfileRecord& p = CurrentProfile();
     int otherNode = 0;
-    if (againstOtherKind(e, NodeEntry{}, otherNode) == AgainstOtherKind::FolderBlocked) {
+    const AgainstOtherKind against = againstOtherKind(e, NodeEntry{}, otherNode);
+    if (otherNode != 0 && m_pass.TwoWay()) {
+        // One side changed the entry's kind: where this side wins, the
+        // folder is made there as any missing one.
+        if (!kindClash(e, otherNode)) {
+            descend = false;
+            return;
+        }
+    } else if (against == AgainstOtherKind::FolderBlocked) {
         // The folder cannot be made where an entry of that name stands;
         // nothing below is walked.
         m_other.SetAktionWithPicture(e.Node, AktionFolderError);
         descend = false;
         return;
     }
-    const MissingFolderRule rule = DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', false);
+    const MissingFolderRule rule =
+        otherNode != 0 ? MissingFolderRule::None
+                       : DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', false,
+                                             [&] { return changedBelow(m_this, m_refs, e.Node, e.Path + u'/'); });
     // The run logs and counts every structure conflict it meets.
-    if (rule == MissingFolderRule::Structure)
+    if (rule == MissingFolderRule::Structure || rule == MissingFolderRule::StructureKept)
         ++CurrentRunStatistics().FolderStructureConflicts;
+    if (rule == MissingFolderRule::StructureKept) {
+        // Something below changed here since: the folder stays as it is,
+        // and the run does not go into it.
+        setInfo(m_this, e.Node, 3);
+        descend = false;
+        return;
+    }
     if (rule != MissingFolderRule::None) {
         // The run deletes the folder as a whole and does not go into it;
         // nothing goes through a link or where the other side could not be
@@ -595,6 +643,36 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
     m_other.SetAktionWithPicture(e.Node, AktionFolderCreated);
     setInfo(m_other, e.Node, 5);
     twinMade = true;
+}
+
+// A folder on one side of a two-way pair and a file or a link of its name on
+// the other (otherNode): whether this side's entry wins, its counterpart
+// then going on the other side (counted there). Otherwise this pass does
+// nothing with it: the other side's pass carries the change out, or it is a
+// conflict (counted once) and both stay.
+bool ReportLevel::kindClash(const NodeEntry& e, int otherNode)
+{
+    const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);
+    const bool folderHere = e.Folder;
+    const NodeEntry& folder = folderHere ? e : other;
+    const ReportGrid& folderGrid = folderHere ? m_this : m_other;
+    const KindClash clash =
+        DecideKindClash(m_pass, m_refs, e.Path, other.Path, folderHere, e.Modified, other.Modified,
+                        [&] { return changedBelow(folderGrid, m_refs, folder.Node, folder.Path + u'/'); });
+    if (clash == KindClash::ThisSideWins) {
+        if (folderHere) {
+            m_other.SetAktionWithPicture(otherNode, AktionFileDeleted);
+            countThere(AktionFileDeleted);
+        } else {
+            m_other.SetAktionWithPicture(otherNode, AktionFolderDeleted);
+            countThere(AktionFolderDeleted);
+            Report_SetNodeIconR({&m_other, otherNode}, AktionFileDeleted, AktionFolderDeleted);
+        }
+        return true;
+    }
+    if (clash == KindClash::Conflict && m_pass.First())
+        ++(folderHere ? CurrentRunStatistics().FolderStructureConflicts : CurrentRunStatistics().FileStructureConflicts);
+    return false;
 }
 
 // ---- files -------------------------------------------------------------------
@@ -638,7 +716,19 @@ void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
         return;
     }
     int folder = 0;
-    if (againstOtherKind(e, twin, folder) == AgainstOtherKind::FileAgainstFolder)
+    const AgainstOtherKind against = againstOtherKind(e, twin, folder);
+    if (folder != 0 && m_pass.TwoWay()) {
+        // One side changed the entry's kind: where this side wins, the file
+        // is copied there in the folder's place.
+        if (kindClash(e, folder)) {
+            m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFileCopyLeft : AktionFileCopyRight);
+            m_other.SetAktionWithPicture(e.Node, AktionFileCreated);
+            countThere(AktionFileCreated, e.Size);
+            m_result = 1;
+        }
+        return;
+    }
+    if (against == AgainstOtherKind::FileAgainstFolder)
         fileAgainstFolder(e, twin, folder);
     else
         missingFile(e);

@@ -418,7 +418,7 @@ void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
     pv.ScanBytes += e.Size;
     ++pv.ScanFiles;
     m_sum += e.Size;
-    if (!m_inside && (p.DeleteFiles || p.FileConflictActivated))
+    if (!m_inside && ReferencesRecordFiles(p))
         bookkeeping(fullPath, ReferenceDateText(xGetModifiedDateByWFD(e, fullPath)), e.Name, false);
 
     if (!m_isSource) {

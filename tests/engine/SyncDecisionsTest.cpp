@@ -166,7 +166,7 @@ TEST_F(SyncDecisionsTest, AFolderTheOtherSideLacksGoesByTheStructureRuleFirstThe
         p.SyncMasterActivated = r.master;
         p.SyncMasterType = r.masterType;
         p.MasterFolder = r.masterFolder;
-        EXPECT_EQ(DecideMissingFolder(p, r.pass, m_refs, QString::fromUtf8(r.folder), r.otherKind), r.rule)
+        EXPECT_EQ(DecideMissingFolder(p, r.pass, m_refs, QString::fromUtf8(r.folder), r.otherKind, [] { return false; }), r.rule)
             << r.folder << " " << r.deleteFolders << int(r.foldersType) << r.master << int(r.masterType)
             << int(r.masterFolder) << r.pass.SecondPass << r.otherKind;
     }
@@ -177,6 +177,62 @@ TEST_F(SyncDecisionsTest, AFolderTheOtherSideLacksGoesByTheStructureRuleFirstThe
     profile().ZipData = true;
     EXPECT_FALSE(MakesMissingFolder(profile()));
     EXPECT_FALSE(FolderMasterRuleApplies(profile(), kFirstPass));
+}
+
+// A folder the other side deleted goes only when nothing below it changed
+// here since the last synchronisation.
+TEST_F(SyncDecisionsTest, AFolderWorkedInSinceTheOtherSideDeletedItStays)
+{
+    list(QStringLiteral("/s/listed/"), 0);
+    profile().DeleteFolders = true;
+    for (const bool changed : {false, true})
+        EXPECT_EQ(DecideMissingFolder(profile(), kSecondPass, m_refs, QStringLiteral("/s/listed/"), false,
+                                      [&] { return changed; }),
+                  changed ? MissingFolderRule::StructureKept : MissingFolderRule::Structure);
+    list(QStringLiteral("/s/listed/f"), 10);
+    list(QStringLiteral("/s/listed/new"), 10, 2);
+    EXPECT_TRUE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/f"), 10));
+    EXPECT_FALSE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/f"), 11)); // edited
+    EXPECT_FALSE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/new"), 10)); // found, not listed
+    EXPECT_FALSE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/other"), 10));
+    EXPECT_TRUE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/"), 0));
+}
+
+// A folder on one side and a file or a link of its name on the other: the
+// side whose entry changed its kind since the last synchronisation wins over
+// an unchanged entry; anything else is a conflict.
+TEST_F(SyncDecisionsTest, TheSideThatChangedAnEntrysKindWinsOnlyOverAnUnchangedOne)
+{
+    // "x" was a file on both sides, "y" a folder; "z" is new on both.
+    for (const char* file : {"/s/x", "/t/x"})
+        list(QString::fromUtf8(file), 10);
+    list(QStringLiteral("/s/x/"), 0, 2); // the folder there now, as the preview's scan adds it
+    for (const char* folder : {"/s/y/", "/t/y/"})
+        list(QString::fromUtf8(folder), 0);
+    const SyncPass noList{CopyModeClassTwoWay, false, false};
+    const struct {
+        const char* path;
+        const char* twin;
+        bool folderHere;
+        double modified, twinModified;
+        bool changedBelow;
+        const SyncPass* pass;
+        KindClash clash;
+    } rows[] = {
+        {"/s/x", "/t/x", true, 0, 10, false, &kFirstPass, KindClash::ThisSideWins},
+        {"/t/x", "/s/x", false, 10, 0, false, &kSecondPass, KindClash::OtherSideWins},
+        {"/s/x", "/t/x", true, 0, 20, false, &kFirstPass, KindClash::Conflict}, // the file changed too
+        {"/s/x", "/t/x", true, 0, 10, false, &noList, KindClash::Conflict},
+        {"/s/y", "/t/y", false, 30, 0, false, &kFirstPass, KindClash::ThisSideWins},
+        {"/s/y", "/t/y", false, 30, 0, true, &kFirstPass, KindClash::Conflict}, // changed below the folder
+        {"/t/y", "/s/y", true, 0, 30, false, &kSecondPass, KindClash::OtherSideWins},
+        {"/s/z", "/t/z", true, 0, 10, false, &kFirstPass, KindClash::Conflict},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(DecideKindClash(*r.pass, m_refs, QString::fromUtf8(r.path), QString::fromUtf8(r.twin), r.folderHere,
+                                  r.modified, r.twinModified, [&] { return r.changedBelow; }),
+                  r.clash)
+            << r.path << " " << r.twinModified << " " << r.changedBelow;
 }
 
 TEST_F(SyncDecisionsTest, AFolderMadeOnTheOtherSideStaysUnlessNothingCameIntoItOrFilesLandFlat)

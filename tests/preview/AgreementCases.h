@@ -35,7 +35,9 @@ enum class Trees {
     OneWay,      // files and folders of every kind on both sides
     Conflicts,   // synchronised by a first real run, then changed on both sides
     Differential, // a full backup beside the source, an empty target
-    TypeClashes   // entries of one kind in the source, of another under the same name in the target
+    TypeClashes,  // entries of one kind in the source, of another under the same name in the target
+    FolderGone,   // synchronised, then a folder deleted on one side while the other worked in it
+    KindChanges,  // synchronised, then entries turned from files to folders and back on either side
 };
 
 struct AgreementCase {
@@ -102,6 +104,10 @@ const AgreementCase kCases[] = {
     {"EachFileZipped", 2, "[Options]\nZipDestFile=1\n"},
     {"MirrorChangesKinds", 0, kProtected, Trees::TypeClashes},
     {"UpdateLeavesClashesOfKinds", 1, kProtected, Trees::TypeClashes, nullptr, nullptr, 5},
+    {"FolderGoneWhileWorkedIn", 3, "C0\n", Trees::FolderGone},
+    {"FolderGoneByTheFolderRuleAlone", 3, "[StructureConflict]\nActivated=1\nDeleteFolders=1\n", Trees::FolderGone},
+    {"KindChanges", 3, "C0\n", Trees::KindChanges},
+    {"KindChangesWithoutReferences", 3, "", Trees::KindChanges},
 };
 
 // The profile lines of a case: "F" in front adds the filters, "C<n>" stands
@@ -242,6 +248,58 @@ inline void changeConflicts(const QString& root)
     putFile(src + "new-both.txt", "new in the source", 200);
     putFile(dst + "new-both.txt", "new in the target", 300);
     putFile(src + "new-src.txt", "new in the source", 200);
+}
+
+// Two folders the source deletes after the first run: the target worked in
+// one of them since (a file edited, one added), the other is as it was.
+inline void layFolderGoneStart(const QString& root)
+{
+    lay(root + QStringLiteral("/src"), {{"keep.txt", "keep", 0},
+                                        {"proj/notes.txt", "notes", 0},
+                                        {"proj/other.txt", "other", 0},
+                                        {"proj/deep/d.txt", "deep", 0},
+                                        {"old/x.txt", "x", 0},
+                                        {"old/sub/y.txt", "y", 0}});
+    QDir().mkpath(root + QStringLiteral("/dst"));
+}
+
+inline void changeFolderGone(const QString& root)
+{
+    const QString src = root + QStringLiteral("/src/");
+    const QString dst = root + QStringLiteral("/dst/");
+    QDir(src + "proj").removeRecursively();
+    QDir(src + "old").removeRecursively();
+    putFile(dst + "proj/notes.txt", "notes, edited", 100);
+    putFile(dst + "proj/new.txt", "new", 100);
+}
+
+// Entries of either side that change their kind after the first run: each
+// side turns one file into a folder and one folder into a file, and one
+// file becomes a folder on one side while the other side edits it.
+inline void layKindChangesStart(const QString& root)
+{
+    lay(root + QStringLiteral("/src"), {{"keep.txt", "keep", 0},
+                                        {"file-src", "a file", 0},
+                                        {"file-dst", "a file", 0},
+                                        {"dir-src/in.txt", "in", 0},
+                                        {"dir-dst/in.txt", "in", 0},
+                                        {"both", "a file", 0}});
+    QDir().mkpath(root + QStringLiteral("/dst"));
+}
+
+inline void changeKinds(const QString& root)
+{
+    for (const QString side : {QStringLiteral("src"), QStringLiteral("dst")}) {
+        const QString at = root + u'/' + side + u'/';
+        QFile::remove(at + "file-" + side);
+        putFile(at + "file-" + side + "/new.txt", "a folder now", 200);
+        QDir(at + "dir-" + side).removeRecursively();
+        putFile(at + "dir-" + side, "a file now", 200);
+    }
+    QFile::remove(root + QStringLiteral("/src/both"));
+    putFile(root + QStringLiteral("/src/both/new.txt"), "a folder in the source", 200);
+    putFile(root + QStringLiteral("/dst/both"), "edited in the target", 300);
+    putFile(root + QStringLiteral("/src/new.txt"), "new in the source", 200);
 }
 
 // A tree with each file written into a ZIP archive of its own read as the
@@ -532,11 +590,18 @@ protected:
             case Trees::OneWay: layOneWay(copy); break;
             case Trees::Differential: layDifferential(copy); break;
             case Trees::TypeClashes: layTypeClashes(copy); break;
-            case Trees::Conflicts: {
-                layConflictsStart(copy);
+            case Trees::Conflicts:
+            case Trees::FolderGone:
+            case Trees::KindChanges: {
+                using Lay = void (*)(const QString&);
+                const auto [start, change] = c.trees == Trees::Conflicts ? std::pair<Lay, Lay>(layConflictsStart, changeConflicts)
+                                             : c.trees == Trees::FolderGone
+                                                 ? std::pair<Lay, Lay>(layFolderGoneStart, changeFolderGone)
+                                                 : std::pair<Lay, Lay>(layKindChangesStart, changeKinds);
+                start(copy);
                 const auto first = runIn(dataFolder);
                 ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
-                changeConflicts(copy);
+                change(copy);
                 break;
             }
             }

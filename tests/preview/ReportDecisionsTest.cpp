@@ -457,6 +457,24 @@ const DecisionCase kDecisionCases[] = {
      },
      {"keep 5_/5_", "old 3(3)/19", "old/a 6/20", "old/sub 3/19", "new 15(4)/4(5)"},
      "folders=0/1 foldersDeleted=1/0 folderStructure=1"},
+    // What changed or came below it since keeps the folder: a structure
+    // conflict, nothing deleted, nothing made on the other side.
+    {"StructureConflictKeepsAFolderWorkedIn", 3, "[StructureConflict]\nActivated=1\nDeleteFolders=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("keep", at(0), at(0));
+         t.Folder("old", true, false);
+         t.File("old/a", at(100), {});
+         t.Folder("old/sub", true, false);
+     },
+     {"keep 5_/5_", "old 1_(3)/19", "old/a 5_/20", "old/sub 1_/19"}, "folderStructure=1"},
+    {"StructureConflictKeepsAFolderWithANewFile", 3, "[StructureConflict]\nActivated=1\nDeleteFolders=1\n",
+     [](ScannedPair& t, const QString&, const QString&) {
+         t.File("keep", at(0), at(0));
+         t.Folder("old", true, false);
+         t.File("old/a", at(0), {});
+         t.File("old/new", at(0), {});
+     },
+     {"keep 5_/5_", "old 1_(3)/19", "old/a 5_/20", "old/new 5_/20"}, "folderStructure=1"},
     {"TargetMasterDeletesASourceOnlyFolder", 3, "[SyncMaster]\nActivated=1\nMasterFolder=1\nType=2\n",
      [](ScannedPair& t, const QString&, const QString&) {
          t.Folder("s", true, false);
@@ -592,8 +610,12 @@ TEST_P(DecisionTable, CodesAndCounts)
     if (!more.contains(QStringLiteral("[Filter]")))
         more += kFolderFilter;
     loadProfile(c.copyMode, more);
+    // "old" and what it held at the last synchronisation.
     if (QString::fromUtf8(c.name).startsWith(QStringLiteral("StructureConflict")))
-        referenceList({{src + QStringLiteral("/old/"), 0, 1}, {dst + QStringLiteral("/old/"), 0, 0}});
+        referenceList({{src + QStringLiteral("/old/"), 0, 1},
+                       {dst + QStringLiteral("/old/"), 0, 0},
+                       {src + QStringLiteral("/old/a"), 0, 1},
+                       {src + QStringLiteral("/old/sub/"), 0, 1}});
     ScannedPair pair(src, dst);
     c.tree(pair, src, dst);
     decide(pair);

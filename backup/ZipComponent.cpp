@@ -1,4 +1,6 @@
 #include "backup/ZipComponent.h"
+#include "filesystem/NativeFile.h"
+#include "filesystem/TreeWalk.h"
 
 #include "settings/Translate.h"
 
@@ -283,7 +285,7 @@ struct ZipRun {
         const QString prefix = withSlash(folder);
         for (const auto& [name, st] : files)
             AddCandidate(prefix + name, &st);
-        if (Z.ProcessSubfolders)
+        if (Z.ProcessSubfolders && StackRoomLeft())
             for (const QString& name : std::as_const(folders))
                 AddFolder(prefix + name, pattern);
     }
@@ -449,7 +451,9 @@ struct ZipRun {
         try {
             switch (command) {
             case ZIP_SOURCE_OPEN:
-                r->Fd = c.IsLink ? -1 : ::open(c.Native.constData(), O_RDONLY | O_CLOEXEC);
+                // A FIFO or device put where the file was listed is refused,
+                // never waited on.
+                r->Fd = c.IsLink ? -1 : OpenForReadingAt(AT_FDCWD, c.Native.constData(), O_RDONLY);
                 if (r->Fd < 0 && !c.IsLink) {
                     zip_error_set(&r->Error, ZIP_ER_OPEN, errno);
                     run.Z.m_lastDetail = c.DiskPath;

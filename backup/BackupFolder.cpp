@@ -1,4 +1,5 @@
 #include "backup/BackupFolder.h"
+#include "filesystem/TreeWalk.h"
 
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
@@ -270,6 +271,15 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
                 Pause();
             current = xWithBackslash(sourceFolder) + entry.Name;
             if (entry.IsFolder) {
+                if (!StackRoomLeft()) {
+                    SetLastSystemErrorFromErrno(ENAMETOOLONG);
+                    ZipLogLine(TL(2388, QStringLiteral("Datensicherung – Datei wird verschoben: %1 (%2 -> %3)"),
+                                  GetWin32ErrorText(GetLastSystemError()), current,
+                                  xWithBackslash(targetFolder) + entry.Name),
+                               true);
+                    result = 0;
+                    break;
+                }
                 if (BackupDatenR(current, xWithBackslash(targetFolder) + entry.Name, fileCount) == 0) {
                     result = 0;
                     break;

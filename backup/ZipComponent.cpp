@@ -1,4 +1,6 @@
 #include "backup/ZipComponent.h"
+#include "filesystem/NativeFile.h"
+#include "filesystem/TreeWalk.h"
 
 #include "settings/Translate.h"
 
@@ -296,7 +298,7 @@ struct ZipRun {
         const QString prefix = withSlash(folder);
         for (const auto& [name, st] : files)
             AddCandidate(prefix + name, &st);
-        if (Z.ProcessSubfolders)
+        if (Z.ProcessSubfolders && StackRoomLeft())
             for (const QString& name : std::as_const(folders))
                 AddFolder(prefix + name, pattern);
     }
@@ -471,12 +473,13 @@ struct ZipRun {
     // link): only a regular file is read.
     static int OpenRegularFile(const Candidate& c, int& fd)
     {
-        fd = ::open(c.Native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        // A FIFO or device put where the file was listed is refused, never
+        // waited on.
+        fd = OpenForReadingAt(AT_FDCWD, c.Native.constData(), O_RDONLY | O_NOFOLLOW);
         if (fd < 0)
             return errno;
         struct stat st {};
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
             return 0;
         ::close(fd);
         fd = -1;

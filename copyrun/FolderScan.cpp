@@ -162,6 +162,9 @@ private:
 
     void descend(int& parentFd, const QByteArray& name, const QString& path, int level, int depth)
     {
+        // No deeper than the walks go.
+        if (depth >= kMaxFolderDepth || !StackRoomLeft())
+            return;
         // A folder reached through a link is entered as what it leads to.
         int child = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (child < 0)

@@ -70,6 +70,7 @@ const ErrorRow kErrors[] = {
     {kNoErrno, 1235, "The request was aborted."},
     {kNoErrno, 1359, "An internal error occurred."},
     {ETIMEDOUT, 1460, "This operation returned because the timeout period expired."},
+    {ENXIO, 1920, "The file cannot be accessed by the system."},
     {ELOOP, 1921, "The name of the file cannot be resolved by the system."},
     // Network messages (2100 to 2999) and internet messages (12000 to 12159)
     // that the program's callers produce themselves.

@@ -66,6 +66,9 @@ void countFolder(bool sourceSide, const QString& folder, const QString& name, qu
     const auto& excluded = CopyHooks().FolderExcluded;
     if (excluded && excluded(sourceSide, name, path, attributes, level))
         return;
+    // The walk goes no deeper either.
+    if (level >= kMaxFolderDepth || !StackRoomLeft())
+        return;
     countLevel(sourceSide, path, level + 1, result, ancestors);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/SyncDecisions.h"
 #include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/WalkBounds.h"
 #include "engine/frmKV.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
@@ -31,6 +32,7 @@
 
 #include <QHash>
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,6 +152,26 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                 }
                 if (!missing || !DeletePassCovers(p, true))
                     continue;
+                // The walked root, a folder that holds it and the pair's own
+                // folders are never surplus.
+                const PassBounds& bounds = CurrentPassBounds();
+                struct stat st {};
+                if ((bounds.WalkedInsideOther() || bounds.OwnFoldersInsideOther())
+                    && ::fstatat(targetFd, listed.Name.constData(), &st, 0) == 0) {
+                    const FolderId id{st.st_dev, st.st_ino};
+                    if (bounds.HoldsWalkedRoot(id)) {
+                        LogEngineLine(TL(8524, QStringLiteral("Der Ordner '%1' ist der Quellordner oder enthält ihn und "
+                                                              "wird nicht gelöscht."),
+                                         targetPath));
+                        continue;
+                    }
+                    if (bounds.IsOwnFolder(id)) {
+                        LogEngineLine(TL(8525, QStringLiteral("Der Ordner '%1' ist ein Ordner dieses Ordnerpaares und "
+                                                              "wird nicht gelöscht."),
+                                         targetPath));
+                        continue;
+                    }
+                }
                 if (DecideSurplusEntry(p, true, FolderFiltered(false, name, targetPath, entry, level))
                     == SurplusEntry::Filtered) {
                     code = AktionFolderFiltered;

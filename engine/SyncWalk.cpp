@@ -22,6 +22,7 @@
 #include "engine/SyncRules.h"
 #include "engine/SyncWalkSupport.h"
 #include "engine/TreePrefetch.h"
+#include "engine/WalkBounds.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
 #include "filesystem/FileNames.h"
@@ -76,6 +77,8 @@ private:
     Upkeep upkeep(const FindData& entry);
     WalkResult walk();
     void folderEntry(SyncEntry& e);
+    bool outOfBounds(const SyncEntry& e);
+    void specialFile(const SyncEntry& e);
     void filteredFolder(SyncEntry& e, bool targetExists);
     bool deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExists);
     bool kindClash(SyncEntry& e, bool folderHere, const FindData& other);
@@ -210,11 +213,11 @@ private:
     static constexpr size_t kFiles = 32;
     static constexpr qint64 kBytes = qint64(32) << 20;
 
-    // Plain files only; folders and links are not read ahead.
+    // Plain files only; folders, links and special files are not read ahead.
     qint64 fileSize(size_t index) const
     {
         const FindData& e = m_entries[index];
-        return (e.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint)) ? 0 : e.Size;
+        return (e.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint | Win32Attr::Device)) ? 0 : e.Size;
     }
 
     const std::vector<FindData>& m_entries;
@@ -233,6 +236,11 @@ void keepReferences(SyncReferences& refs, const SyncEntry& e, bool folder)
     const QString end = folder ? QStringLiteral("/") : QString();
     refs.SetTag(e.SourcePath + end, 0);
     refs.SetTag(e.TargetPath + end, 0);
+}
+
+bool isFolderLink(const FindData& entry)
+{
+    return (entry.Attributes & Win32Attr::Directory) && (entry.Attributes & Win32Attr::ReparsePoint);
 }
 
 bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
@@ -383,6 +391,18 @@ public:
         }
         return entered.Known && foldersOnTheWay().contains(entered.Id);
     }
+    // The id of the folder (a path with "/") that a level may descend into,
+    // kept for the level it starts.
+    static bool IdOf(const QString& path, FolderId& id)
+    {
+        EnteredFolder& entered = enteredFolder();
+        if (!entered.Known || entered.Path != path) {
+            entered.Known = folderIdOfPath(path, entered.Id);
+            entered.Path = path;
+        }
+        id = entered.Id;
+        return entered.Known;
+    }
     // The descent is over: what Contains looked up is stale.
     static void Forget() { enteredFolder().Known = false; }
 
@@ -437,7 +457,8 @@ bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
     const bool link = (attributes & Win32Attr::Directory) && (attributes & Win32Attr::ReparsePoint);
     // The way down is looked at only for a link the rule could take.
     return TakenForFolder(CurrentProfile(), attributes, true, false,
-                          link && !CurrentProfile().FilterNTFSjunctionPoints && OnTheWay::Contains(folderPath));
+                          link && !CurrentProfile().FilterNTFSjunctionPoints
+                              && (OnTheWay::Contains(folderPath) || CurrentPassBounds().LinkLeadsBack(folderPath)));
 }
 
 namespace {
@@ -560,6 +581,9 @@ WalkResult WalkLevel::walk()
     // sides, which the reverse pass exchanges.
     SourceRootLength = qint32((run.SecondPass ? run.CurrentTargetRoot : run.CurrentSourceRoot).size());
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
+
+    if (m_level == 1)
+        CurrentPassBounds().Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass));
 
     const SyncPass pass = CurrentSyncPass();
     // Whether the check can stop the pair at all, before the roots are read.
@@ -689,10 +713,15 @@ WalkResult WalkLevel::walk()
                            : run.CurrentTargetRoot + e.SourcePath.mid(run.CurrentSourceRoot.size());
         e.TargetName = found.Name;
         e.ThroughLink = throughLink();
-        if (WalkedAsFolder(found, e.SourcePath + u'/'))
+        if (WalkedAsFolder(found, e.SourcePath + u'/')) {
             folderEntry(e);
-        else
+        } else {
+            if (isFolderLink(found) && !p.FilterNTFSjunctionPoints)
+                LogEngineLine(TL(8521, QStringLiteral("Die Verknüpfung '%1' führt in einen Ordner, den dieser Lauf schon "
+                                                      "bearbeitet, und wird als Verknüpfung kopiert."),
+                                 e.SourcePath));
             fileEntry(e);
+        }
         m_current = nullptr;
         if (m_stopped)
             return m_result;
@@ -713,11 +742,38 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
 
 // ---- folders -----------------------------------------------------------------
 
+// A folder the walk does not go into, with its line: one deeper than any
+// walk goes (an error), one of the pair's own folders inside the walked tree,
+// or one whose counterpart is the walked root itself (the walked root lies
+// inside the other root). Nothing is made, deleted or recorded for it.
+bool WalkLevel::outOfBounds(const SyncEntry& e)
+{
+    if (m_level >= kMaxFolderDepth || !StackRoomLeft()) {
+        LogEngineError(TL(8522, QStringLiteral("Der Ordner '%1' wird nicht durchsucht: er liegt tiefer als %2 Ebenen."),
+                          e.SourcePath, kMaxFolderDepth));
+        Report_AddInfoStatistik(0, AktionError, 0, 1);
+        return true;
+    }
+    PassBounds& bounds = CurrentPassBounds();
+    FolderId id;
+    QString own;
+    if ((bounds.OwnFoldersInside() || throughLink()) && OnTheWay::IdOf(e.SourcePath + u'/', id)
+        && bounds.IsOwnFolder(id))
+        own = e.SourcePath;
+    else if (bounds.WalkedInsideOther() && FolderIdOfPath(e.TargetPath, id) && bounds.IsWalkedRoot(id))
+        own = e.TargetPath;
+    if (own.isEmpty())
+        return false;
+    LogEngineLine(TL(8520, QStringLiteral("Der Ordner '%1' ist ein Ordner dieses Ordnerpaares und wird nicht durchsucht."),
+                     own));
+    return true;
+}
+
 void WalkLevel::folderEntry(SyncEntry& e)
 {
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("folder");
-    if (PairSubfoldersExcluded())
+    if (PairSubfoldersExcluded() || outOfBounds(e))
         return;
 
     e.Decision = DecisionFolderBoth;
@@ -1067,6 +1123,10 @@ void WalkLevel::fileEntry(SyncEntry& e)
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("file");
     m_result.HasFiles = true;
+    if (e.Source.Attributes & Win32Attr::Device) {
+        specialFile(e);
+        return;
+    }
     if (p.ZipDestFile) {
         e.TargetPath += QStringLiteral(".zip");
         e.TargetName += QStringLiteral(".zip");
@@ -1098,6 +1158,17 @@ void WalkLevel::fileEntry(SyncEntry& e)
     }
     if (!m_stopped)
         FileBookkeeping(m_refs, e);
+}
+
+// A FIFO, socket or device has no content to copy, and opening one could
+// wait for ever: it is passed over with its line and counted as filtered on
+// its side, and the reference list does not learn of it.
+void WalkLevel::specialFile(const SyncEntry& e)
+{
+    LogEngineLine(TL(8523, QStringLiteral("Die Datei '%1' ist keine gewöhnliche Datei und wird übergangen."), e.SourcePath));
+    Report_AddInfoStatistik(0, AktionFileFiltered, 0, 1);
+    NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
+    m_result.SourceTouched = 1;
 }
 
 void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)

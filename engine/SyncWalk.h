@@ -16,7 +16,9 @@
 // folder or nowhere: it is compared by its text and its own times and copied
 // as the link, never followed. Only with "FilterNTFSjunctionPoints" 0 is a
 // link of the walked side that leads to a folder walked as that folder (and
-// then only when the folder is not already on the way down from the root).
+// then only when the folder is not already on the way down from the root,
+// nor one that the pass's bounds keep it out of, WalkBounds.h: such a link is
+// copied as the link, with a line).
 // Inside such a link the walked side is only read: its files are copied as
 // everywhere else, but nothing reached through the link is deleted, moved
 // away, renamed, backed up or given new attributes (a moving run keeps those
@@ -49,6 +51,11 @@
 // remembers entries under it is taken for an unreachable drive (an
 // unmounted drive looks like an empty folder): the pair stops the same way
 // before anything is done.
+//
+// The walk stays within the pair's bounds (WalkBounds.h): it never goes into
+// the pair's own folders inside the walked tree, nor deeper than
+// kMaxFolderDepth levels (an error line for the folder it leaves out).
+// A FIFO, socket or device is never opened: one line, counted as filtered.
 //
 // The delete pass (Sync_Löschen) removes from the target folder of a level
 // every entry that has no counterpart in the walked folder (a file or a link

@@ -165,7 +165,7 @@ bool dropTemporary(int dir, const QByteArray& temp)
 // checks it and puts it in place. The source is left alone.
 bool copyRegularAcross(const PathAt& from, const struct stat& st, const PathAt& to, bool replace)
 {
-    const int in = ::openat(from.Dir(), from.Name(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int in = OpenForReadingAt(from.Dir(), from.Name(), O_RDONLY | O_NOFOLLOW);
     if (in < 0)
         return FailFromErrno();
     FdCloser inGuard(in);

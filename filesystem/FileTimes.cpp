@@ -166,6 +166,8 @@ private:
 
     void copySubFolder(int& src, int& tgt, const QByteArray& name, int depth)
     {
+        if (!StackRoomLeft())
+            return;
         int childSrc = ::openat(src, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (childSrc < 0)
             return;
@@ -203,7 +205,7 @@ private:
 
     void copyFile(int src, int tgt, const QByteArray& name, const struct stat& st)
     {
-        const int in = ::openat(src, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int in = OpenForReadingAt(src, name.constData(), O_RDONLY | O_NOFOLLOW);
         if (in < 0)
             return;
         const QByteArray tmp = temporaryName();

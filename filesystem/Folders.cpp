@@ -145,6 +145,11 @@ private:
                 addFolderError(ELOOP, path); // a mount that leads back into the tree
                 return false;
             }
+            if (!StackRoomLeft()) {
+                ::close(child);
+                addFolderError(ENAMETOOLONG, path); // deeper than the stack allows
+                return false;
+            }
             const bool release = depth + 1 >= kHeldFolderLevels;
             const FolderId parentId = m_stack.back();
             if (release) {

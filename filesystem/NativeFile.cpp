@@ -25,9 +25,35 @@ int OpenShared(const QString& path, int flags, FileShare share)
     return OpenSharedAt(at.Dir(), at.Name(), flags, share);
 }
 
+int OpenForReadingAt(int dirFd, const char* name, int flags)
+{
+    const int fd = ::openat(dirFd, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        const int err = known ? ENXIO : errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK)) {
+        const int now = ::fcntl(fd, F_GETFL);
+        if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return -1;
+        }
+    }
+    return fd;
+}
+
 int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share)
 {
-    const int fd = ::openat(dirFd, name, flags | O_CLOEXEC);
+    const bool reads = (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_DIRECTORY | O_PATH));
+    const int fd = reads ? OpenForReadingAt(dirFd, name, flags) : ::openat(dirFd, name, flags | O_CLOEXEC);
     if (fd < 0) {
         FailFromErrno();
         return -1;

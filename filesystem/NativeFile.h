@@ -21,10 +21,19 @@ enum class FileShare {
 };
 
 // Opens the file (flags as for open(2), O_CLOEXEC added) and takes the lock
-// of the sharing mode. -1 on failure with the last system error set.
+// of the sharing mode. -1 on failure with the last system error set. An open
+// for reading only never waits on a FIFO, socket or device, not even one put
+// where a file was a moment before: such an entry is refused
+// (OpenForReadingAt).
 int OpenShared(const QString& path, int flags, FileShare share);
 // The same for the entry `name` of the folder open as dirFd.
 int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share);
+// Opens the entry for reading (flags as for open(2), O_CLOEXEC added) so that
+// it cannot block: with O_NONBLOCK, then checked by fstat; a FIFO, socket or
+// device is closed again and refused with ENXIO, a file or folder keeps its
+// handle, O_NONBLOCK taken off again unless the caller asked for it. -1 with
+// errno set on failure.
+int OpenForReadingAt(int dirFd, const char* name, int flags);
 // Takes the lock of the sharing mode on a file already open; false with the
 // last system error set (32 where another process holds a conflicting lock).
 bool LockShared(int fd, FileShare share);

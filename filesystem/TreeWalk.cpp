@@ -1,9 +1,11 @@
 #include "filesystem/TreeWalk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,4 +58,42 @@ bool ReopenParent(int childFd, const FolderId& expected, int& fd)
         return false;
     }
     return true;
+}
+
+namespace {
+// The lowest address of the calling thread's stack and its size; null where
+// the system cannot tell.
+struct StackBounds {
+    const char* Low = nullptr;
+    size_t Size = 0;
+};
+
+StackBounds stackOfThisThread()
+{
+    StackBounds bounds;
+    pthread_attr_t attr;
+    if (::pthread_getattr_np(::pthread_self(), &attr) != 0)
+        return bounds;
+    void* low = nullptr;
+    size_t size = 0;
+    if (::pthread_attr_getstack(&attr, &low, &size) == 0) {
+        bounds.Low = static_cast<const char*>(low);
+        bounds.Size = size;
+    }
+    ::pthread_attr_destroy(&attr);
+    return bounds;
+}
+} // namespace
+
+bool StackRoomLeft()
+{
+    thread_local const StackBounds bounds = stackOfThisThread();
+    if (!bounds.Low)
+        return true;
+    // What the work at the deepest level needs besides the walk itself
+    // (copies, window events, the error handler), but never more than a
+    // quarter of a small stack.
+    const size_t reserve = std::min<size_t>(size_t(1) << 20, bounds.Size / 4);
+    const char here = 0;
+    return &here > bounds.Low && size_t(&here - bounds.Low) > reserve;
 }

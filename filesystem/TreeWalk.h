@@ -25,6 +25,17 @@ bool ListFolder(int fd, std::vector<FolderEntry>& entries);
 // The device and inode of an open folder. False with errno set on failure.
 bool FolderIdOf(int fd, FolderId& id);
 
+// The deepest level a walk that reports what it finds goes into: the root of
+// the walk is level 1, and a folder below level kMaxFolderDepth is not
+// entered (the walk says so). However deep a tree is, the walks and what
+// works on their reports then stay far within the stack.
+constexpr int kMaxFolderDepth = 1000;
+
+// Whether a walk that calls itself for each level may go one level deeper:
+// false once the calling thread has less than a safe reserve of its stack
+// left, so that no tree, however deep, runs a walk out of its stack.
+bool StackRoomLeft();
+
 // Levels whose handles stay open; below this depth a walk closes the handle of
 // the folder it leaves for a sub-folder and reopens it afterwards.
 constexpr int kHeldFolderLevels = 64;

@@ -134,6 +134,8 @@ quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st)
             word |= Win32Attr::ReadOnly;
         if (S_ISREG(st.st_mode) && qint64(st.st_blocks) * 512 < qint64(st.st_size))
             word |= Win32Attr::Sparse;
+        if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            word |= Win32Attr::Device;
     }
     if (hasArchiveMark(dirFd, name, st))
         word |= Win32Attr::Archive;

@@ -14,6 +14,8 @@
 //             file always has it (the first refusal is remembered for the
 //             mount, platform/MountCapabilities.h, and the mark not asked for
 //             there again). A folder has it only when it was set.
+//   (0x40)    a FIFO, a socket or a device: an entry with no content to
+//             copy, which is never opened for reading
 //   N (0x80)  when none of the above is set.
 // Other bits read as 0. Writing sets or clears R (the owner's write
 // permission) and A; the other bits describe what an entry is and cannot be
@@ -30,6 +32,7 @@ constexpr quint32 Hidden = 0x2;
 constexpr quint32 System = 0x4;
 constexpr quint32 Directory = 0x10;
 constexpr quint32 Archive = 0x20;
+constexpr quint32 Device = 0x40;
 constexpr quint32 Normal = 0x80;
 constexpr quint32 Temporary = 0x100;
 constexpr quint32 Sparse = 0x200;

@@ -23,6 +23,7 @@
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/FindData.h"
+#include "filesystem/TreeWalk.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
@@ -490,6 +491,9 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
         insideDecidedFolder(e, twin);
         return;
     }
+    // Deeper than the run goes: it leaves the folder and its twin alone.
+    if (m_level >= kMaxFolderDepth)
+        return;
     if (e.Code == AktionFolderMissing || e.Code == AktionFolderCreated) {
         // A placeholder of this grid: nothing to decide here, and nothing
         // below stands for an entry of this side.
@@ -686,6 +690,15 @@ void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
     }
     if (e.Code == AktionFileMissing || e.Code == AktionFileCreated)
         return;
+    if (e.Attributes & Win32Attr::Device) {
+        // A FIFO, socket or device: the run passes it over, counted as
+        // filtered, and leaves its twin alone.
+        if (!m_pass.Reverse() || e.Code == AktionFileNoAction) {
+            m_this.SetAktionWithPicture(e.Node, AktionFileFiltered);
+            countHere(AktionFileFiltered);
+        }
+        return;
+    }
     const bool twinExists = !isPlaceholderCode(twin.Code);
     if (m_pass.Reverse() && e.Code != AktionFileNoAction) {
         // Decided in the first pass. The run meets a pair the first pass

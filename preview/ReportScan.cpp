@@ -15,6 +15,7 @@
 #include "engine/RunFolders.h"
 #include "engine/SyncDecisions.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/WalkBounds.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/FileAttributes.h"
@@ -193,7 +194,7 @@ bool scannedAsFolder(const FindData& entry, const QString& path, bool isSource)
     if (CurrentProfile().FilterNTFSjunctionPoints || (!isSource && !twoWayMode()))
         return false;
     FolderId id;
-    return folderIdOfPath(path, id) && !onTheWay(id);
+    return folderIdOfPath(path, id) && !onTheWay(id) && !CurrentPassBounds().LinkLeadsBack(path);
 }
 
 // The pairs in the sub-tree below the node.
@@ -246,6 +247,8 @@ private:
     void writeEntry(ReportGrid& grid, int node, const FindData& e, const QString& fullPath, bool withSize);
     int addPair(bool sourceEntry, const QString& name, const QString& twinName, qint16 fo, qint32 twinCode);
     void errorLine(int node, long error);
+    void errorLine(int node, const QString& message);
+    bool ownFolder(const QString& fullPath) const;
     void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
 
     const bool m_isSource;
@@ -332,12 +335,17 @@ int ScanLevel::addPair(bool sourceEntry, const QString& name, const QString& twi
 // marked on the folder's node with the error, and shown as a line under it.
 void ScanLevel::errorLine(int node, long error)
 {
-    const QString message = SideNotFoundText(m_isSource, m_folder, error);
+    if (node != 0 && m_model.IsValid(node))
+        m_model.Grid(m_side).SetCell(node, kCellScanError, qint64(error));
+    errorLine(node, SideNotFoundText(m_isSource, m_folder, error));
+}
+
+void ScanLevel::errorLine(int node, const QString& message)
+{
     LogEngineError(message);
     Report_AddInfoStatistik(m_side, AktionError, 0, 1);
     if (node == 0 || !m_model.IsValid(node))
         return;
-    m_model.Grid(m_side).SetCell(node, kCellScanError, qint64(error));
     const int line = m_model.AddPair(node, m_side);
     for (ReportGrid* grid : {&m_source, &m_target}) {
         grid->SetName(line, message);
@@ -347,9 +355,20 @@ void ScanLevel::errorLine(int node, long error)
     Preview().TotalNodes += 2;
 }
 
+// One of the pair's own folders inside the tree of the pass, which the run
+// never goes into: it gets no node.
+bool ScanLevel::ownFolder(const QString& fullPath) const
+{
+    const PassBounds& bounds = CurrentPassBounds();
+    FolderId id;
+    return bounds.OwnFoldersInside() && folderIdOfPath(fullPath, id) && bounds.IsOwnFolder(id);
+}
+
 void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 {
     const ProfileRecord& p = CurrentProfile();
+    if (ownFolder(fullPath))
+        return;
     ++Preview().ScanFolders;
     int node = 0;
     if (m_isSource) {
@@ -392,6 +411,14 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
         }
     }
 
+    // Below the deepest level the run goes into, the node stays without
+    // children; on a side the run walks, that is the run's error.
+    if (read && (m_level >= kMaxFolderDepth || !StackRoomLeft())) {
+        read = false;
+        if (m_isSource || twoWayMode())
+            errorLine(node, TL(8522, QStringLiteral("Der Ordner '%1' wird nicht durchsucht: er liegt tiefer als %2 Ebenen."),
+                               fullPath, kMaxFolderDepth));
+    }
     qint64 total = 0;
     if (read) {
         FolderId id;
@@ -492,6 +519,9 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
         (isSource ? SourceRootLength : TargetRootLength) = rootLength;
         Preview().TargetFileSuffix = CurrentProfile().ZipDestFile ? QStringLiteral(".zip") : QString();
         foldersOnTheWay().clear();
+        const RunContext& run = CurrentRun();
+        CurrentPassBounds().Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot,
+                                  PairOwnFolders(isSource));
         FolderId id;
         if (folderIdOfPath(folder, id))
             root.emplace(id);

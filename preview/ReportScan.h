@@ -14,7 +14,11 @@
 // A symbolic link is taken as the run's walk takes it: an entry of its own,
 // unless "FilterNTFSjunctionPoints" is 0 and the walk of that side enters it
 // as the folder it leads to (never one already on the way down, told by
-// device and inode). The scan only reads: nothing on disk changes.
+// device and inode, nor one the pass's bounds keep it out of, WalkBounds.h).
+// Like the run, the scan leaves out the pair's own folders inside its tree,
+// and reads no folder below level kMaxFolderDepth: on a side the run walks
+// that is the run's error, shown as an error line under the folder. The
+// scan only reads: nothing on disk changes.
 //
 // A folder that cannot be read (for any reason but "not there") is logged as
 // an error and counted on its side; the folder's node on that side holds the

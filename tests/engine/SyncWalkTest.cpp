@@ -950,6 +950,25 @@ TEST_F(TwoWayTest, ChangesOnBothSidesAndDeletionsSinceTheLastRun)
     EXPECT_EQ(treeOf(src), expected);
 }
 
+// Names that hold line ends are remembered like any other: deleted on one
+// side, they go on the other instead of coming back.
+TEST_F(TwoWayTest, NamesHoldingLineEndsDeletedOnOneSideGoOnTheOther)
+{
+    const QString crlf = QStringLiteral("a\r\nb.txt");
+    const QString path = synchronised({{crlf, "1"}, {"x\r\ny/in.txt", "2"}, {"x\r\ny/gone.txt", "3"}, {"z\n", "4"}});
+    QFile::remove(dst + u'/' + crlf);
+    QFile::remove(dst + QStringLiteral("/x\r\ny/gone.txt"));
+    QFile::remove(src + QStringLiteral("/z\n"));
+
+    run(path);
+    const Tree expected{{"x\r\ny/in.txt", "2"}};
+    EXPECT_EQ(treeOf(src), expected);
+    EXPECT_EQ(treeOf(dst), expected);
+    EXPECT_EQ(countsOfRun(), (Counts{.deletedSource = 2, .deletedTarget = 1}));
+    run(path);
+    EXPECT_EQ(countsOfRun(), Counts{});
+}
+
 // A file changed on both sides since the last run, resolved by each action.
 struct ConflictCase {
     const char* name;

@@ -31,6 +31,7 @@ using namespace engine_run;
 enum class Trees {
     OneWay,      // files and folders of every kind on both sides
     Conflicts,   // synchronised by a first real run, then changed on both sides
+    ConflictsCopiedBefore, // the same, then a second run made the conflict copies, then one new file
     Differential // a full backup beside the source, an empty target
 };
 
@@ -78,6 +79,8 @@ const AgreementCase kCases[] = {
     {"ConflictsSourceWins", 3, "C1\n", Trees::Conflicts},
     {"ConflictsTargetWins", 3, "C2\n", Trees::Conflicts},
     {"ConflictsCopied", 3, "C3\n", Trees::Conflicts},
+    // The copies' names are taken now: the conflicts stay as they are.
+    {"ConflictsCopiedBefore", 3, "C3\n", Trees::ConflictsCopiedBefore},
     {"ConflictsCopiedBySide", 3, "C4\n", Trees::Conflicts},
     {"ConflictsRenamed", 3, "C5\n", Trees::Conflicts},
     {"RuleNever", 2, "[Options]\nCopyFileRule=0\n"},
@@ -484,11 +487,17 @@ protected:
             switch (c.trees) {
             case Trees::OneWay: layOneWay(copy); break;
             case Trees::Differential: layDifferential(copy); break;
-            case Trees::Conflicts: {
+            case Trees::Conflicts:
+            case Trees::ConflictsCopiedBefore: {
                 layConflictsStart(copy);
                 const auto first = runIn(dataFolder);
                 ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
                 changeConflicts(copy);
+                if (c.trees == Trees::ConflictsCopiedBefore) {
+                    const auto second = runIn(dataFolder);
+                    ASSERT_EQ(second.ExitCode, 0) << second.Err.toStdString();
+                    putFile(copy + QStringLiteral("/src/later.txt"), "new after the copies", 400);
+                }
                 break;
             }
             }

@@ -69,3 +69,6 @@ bool MakeHardLink(const QString& linkPath, const QString& existingFile);
 // overwritten on the side never got into place: it counts as the failed copy
 // it is, in the numbers and in its report node on that side (0: none).
 void CountFailedReplacement(int side, qint32 node, qint64 size);
+// One that was not put in place because its target changed meanwhile: not
+// counted as overwritten, nor as an error.
+void UncountReplacement(int side, qint64 size);

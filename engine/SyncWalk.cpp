@@ -1298,7 +1298,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         return;
     }
     // Put in place, but not as the clean copy of what was read.
-    const bool counted = !seen.SourceChanged();
+    const bool counted = errors > 0 || !seen.SourceChanged();
     // A moved file counts as gone from the source only when it is gone.
     const bool sourceGone = MovesSource(p, keepSource) && errors < 1 && !xExistFile_W(e.SourcePath);
     qint32 code = AktionFileError;
@@ -1318,14 +1318,17 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // Counted as overwritten, it may yet fail at the batch commit.
-        if (batch && batch->Taken() && errors < 1 && counted) {
+        if (batch && batch->Taken() && errors < 1) {
             const int side = CurrentRun().SecondPass && CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
                 ? 0 : 1;
-            batch->OnFailed([side, node, size = e.Size](long failed, const char*) {
-                if (failed == kTargetChangedSinceListed)
-                    UncountReplacement(side, size);
-                else
-                    CountFailedReplacement(side, node, size);
+            // One not counted as overwritten counts as nothing but its error.
+            batch->OnFailed([side, node, size = e.Size, counted](long failed, const char*) {
+                if (failed == kTargetChangedSinceListed) {
+                    if (counted)
+                        UncountReplacement(side, size);
+                    return;
+                }
+                CountFailedReplacement(side, node, size, counted);
             });
         }
         if (e.Decision == DecisionConflictSideTemplate && CurrentRun().SecondPass)

@@ -34,10 +34,11 @@ void UncountReplacement(int side, qint64 size)
     s.BytesCopied[side] -= size;
 }
 
-void CountFailedReplacement(int side, qint32 node, qint64 size)
+void CountFailedReplacement(int side, qint32 node, qint64 size, bool countedAsOverwritten)
 {
     RunStatistics& s = CurrentRunStatistics();
-    UncountReplacement(side, size);
+    if (countedAsOverwritten)
+        UncountReplacement(side, size);
     ++s.SideErrors[side];
     ++s.ProfileErrorCount;
     if (node <= 0)

@@ -53,12 +53,14 @@ bool asSeen(const struct stat& st, const SeenCopyFiles::Entry& seen)
 }
 
 // Whether the entry `name` in the folder is the one seen there: the same,
-// or none where none was seen or what was seen has gone since. Sets the
-// error when not.
+// or none where none was seen or what was seen has gone since. A folder
+// that came in place of a file is left to the rename, which cannot put a
+// file over it and fails as it always did. Sets the error when not.
 bool entryAsSeen(int folder, const char* name, const SeenCopyFiles::Entry& seen)
 {
     struct stat st {};
-    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? errno == ENOENT : asSeen(st, seen))
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? errno == ENOENT
+                                                              : asSeen(st, seen) || (S_ISDIR(st.st_mode) && !seen.Folder))
         return true;
     SetLastSystemError(kTargetChangedSinceListed);
     return false;

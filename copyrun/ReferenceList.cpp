@@ -89,6 +89,59 @@ QString storedTimeText(double utcDateValue)
     return QString::number(DateValueToE10(utcDateValue));
 }
 
+// A name or relative path that holds a CR or an LF cannot stand on a line
+// of its own: it is stored as "/" and the four hex digits of each of its
+// code units. A name never holds "/" and a relative path never begins with
+// one, so no other record takes this form; a reader that does not know it
+// takes such a record for an entry no walk ever meets.
+bool needsEncoding(QStringView text) { return text.contains(u'\r') || text.contains(u'\n'); }
+
+QString encodedField(QStringView text)
+{
+    QString out;
+    out.reserve(1 + text.size() * 4);
+    out += u'/';
+    for (const QChar c : text)
+        out += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    return out;
+}
+
+QString storedField(const QString& text) { return needsEncoding(text) ? encodedField(text) : text; }
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// The text of a stored field; false for a "/" form that is not whole.
+bool fieldText(const QString& field, QString& text)
+{
+    if (!field.startsWith(u'/')) {
+        text = field;
+        return true;
+    }
+    const qsizetype digits = field.size() - 1;
+    if (digits == 0 || digits % 4 != 0)
+        return false;
+    text.resize(digits / 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t unit = 0;
+        for (qsizetype d = 0; d < 4; ++d) {
+            const int value = hexDigit(field[1 + i * 4 + d]);
+            if (value < 0)
+                return false;
+            unit = char16_t(unit * 16 + value);
+        }
+        text[i] = QChar(unit);
+    }
+    return needsEncoding(text);
+}
+
 // Moves a damaged list out of the way of the next save, under the first
 // free name "<list>.damaged", "<list>.damaged2", ...; never replaces a file.
 void moveDamagedAside(const QString& path)
@@ -227,7 +280,9 @@ private:
             return false;
         if (!ParseStoredInteger(m_lines[2], f))
             return false;
-        const QString& relative = m_lines[3];
+        QString relative;
+        if (!fieldText(m_lines[3], relative))
+            return false;
         const QString key = relative.isEmpty() ? m_roots[r] : m_roots[r] + relative + u'/';
         const qint32 tag = (relative.isEmpty() || m_preview) ? ReferenceTagConfirmed : ReferenceTagLoaded;
         m_list.Folder(key, tag);
@@ -244,7 +299,10 @@ private:
         const auto folder = m_folders.constFind(f);
         if (folder == m_folders.constEnd() || !ParseStoredE10Time(m_lines[2], utc))
             return false;
-        m_list.File(*folder, m_lines[3], m_times.UtcToLocal(utc), m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded);
+        QString name;
+        if (!fieldText(m_lines[3], name))
+            return false;
+        m_list.File(*folder, name, m_times.UtcToLocal(utc), m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded);
         return true;
     }
 
@@ -531,9 +589,9 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                 if (!keepEntry(tag, previewMode, previewLoadedEntries))
                     return true;
                 progress.Show(index, count);
-                // A name holding CR LF cannot be stored in a line of its own,
-                // and a line longer than a list may hold would damage it.
-                if (key.contains(kCrLf) || key.size() > kMaxLineLength)
+                // A line longer than a list may hold would damage it; names
+                // holding a CR or an LF take four times their length.
+                if (key.size() > (needsEncoding(key) ? (kMaxLineLength - 1) / 4 : kMaxLineLength))
                     return true;
                 const bool isFile = !key.endsWith(u'/');
                 const qsizetype cut = key.lastIndexOf(u'/') + 1;
@@ -568,14 +626,17 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                 if (number == folderNumbers.constEnd()) {
                     number = folderNumbers.insert(folderKey, nextFolder++);
                     if (!write(encodeRecord(QStringLiteral("A"), QString::number(root), QString::number(*number),
-                                            relative))) {
+                                            storedField(relative)))) {
                         errorText = failure(" [WriteFile6]");
                         return false;
                     }
                 }
+                const QStringView name = QStringView(key).mid(cut);
+                const QString encodedName = isFile && needsEncoding(name) ? encodedField(name) : QString();
                 if (isFile
                     && !write(encodeRecordInto(record, u"B", QString::number(*number),
-                                               storedTimeText(times.LocalToUtc(*date)), QStringView(key).mid(cut)))) {
+                                               storedTimeText(times.LocalToUtc(*date)),
+                                               encodedName.isNull() ? name : QStringView(encodedName)))) {
                     errorText = failure(" [WriteFile7]");
                     return false;
                 }

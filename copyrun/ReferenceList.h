@@ -14,6 +14,9 @@
 //   folder: "A", root number, folder number, path below the root ("" for it)
 //   file:   "B", folder number, time, file name
 // Roots 0..n-1 are the target folders of the n pairs, n..2n-1 the sources.
+// A path below the root or a file name that holds a CR or an LF is stored
+// as "/" followed by four lower-case hex digits for each of its UTF-16 code
+// units; no other record begins its last line with "/".
 // The time is the file's moment in UTC as a date value times 10^10, an
 // integer; each moment converts with the UTC offset in force at that moment,
 // so a change of daylight saving time makes no file look changed. Numbers

@@ -326,6 +326,7 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
 
         if (ok) {
             const char* step = nullptr;
+            SeenCopyFiles::CheckSourceRead(makeLongPath ? MakeLongPath(source) : source, in, st);
             if (!out.Commit(st, &step)) {
                 fail(qstrcmp(step, "SetFileTime") == 0 ? "SetFileTime3" : step);
                 ok = false;

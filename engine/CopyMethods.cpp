@@ -236,6 +236,8 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     const bool holes = qint64(st.st_blocks) * 512 < qint64(st.st_size);
     if (!copied)
         copied = copy.Run(st.st_size, holes);
+    if (copied)
+        SeenCopyFiles::CheckSourceRead(source, in, st);
     if (!copied || !out.Commit(st)) {
         out.Discard();
         return GetLastSystemError();
@@ -582,7 +584,9 @@ void InstallCopyEngineOperations()
 {
     CopyEngineOperations& o = EngineOperations();
     o.CopyFile = CopyFileNeu;
-    o.DeleteFile = DateiLöschen;
+    o.DeleteFile = [](const QString& path, int& side, bool deleteFile, int& reason) {
+        return DateiLöschen(path, side, deleteFile, reason);
+    };
     o.DeleteFolder = OrdnerLöschen;
     o.LogCopiedFile = Log_DateiKopieren;
 }

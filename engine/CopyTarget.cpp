@@ -5,10 +5,12 @@
 #include "engine/RunFolders.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/FileNames.h"
+#include "filesystem/FindData.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/TemporaryNames.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
+#include "platform/FileAttributes.h"
 #include "platform/MountCapabilities.h"
 #include "platform/NativeName.h"
 #include "platform/SymbolicLinks.h"
@@ -30,6 +32,40 @@ constexpr long kSharingViolation = 32;
 
 thread_local BatchedReplacement* t_batch = nullptr;
 thread_local OpenCopyFolders* t_folders = nullptr;
+thread_local SeenCopyFiles* t_seen = nullptr;
+
+SeenCopyFiles::Entry seenEntry(const FindData& data)
+{
+    SeenCopyFiles::Entry e;
+    e.Exists = true;
+    e.Folder = data.Attributes & Win32Attr::Directory;
+    e.Link = data.Attributes & Win32Attr::ReparsePoint;
+    e.Size = data.Size;
+    e.Seconds = data.LastWriteTime.Seconds;
+    e.Nanoseconds = data.LastWriteTime.Nanoseconds;
+    return e;
+}
+
+bool asSeen(const struct stat& st, const SeenCopyFiles::Entry& seen)
+{
+    return seen.Exists && S_ISDIR(st.st_mode) == seen.Folder && S_ISLNK(st.st_mode) == seen.Link
+        && qint64(st.st_size) == seen.Size && qint64(st.st_mtim.tv_sec) == seen.Seconds
+        && qint32(st.st_mtim.tv_nsec) == seen.Nanoseconds;
+}
+
+// Whether the entry `name` in the folder is the one seen there: the same,
+// or none where none was seen or what was seen has gone since. A folder
+// that came in place of a file is left to the rename, which cannot put a
+// file over it and fails as it always did. Sets the error when not.
+bool entryAsSeen(int folder, const char* name, const SeenCopyFiles::Entry& seen)
+{
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? errno == ENOENT
+                                                              : asSeen(st, seen) || (S_ISDIR(st.st_mode) && !seen.Folder))
+        return true;
+    SetLastSystemError(kTargetChangedSinceListed);
+    return false;
+}
 
 // Whether `path` names an entry right inside `folder` (a path ending in "/").
 bool entryOf(const QString& folder, const QString& path)
@@ -49,6 +85,8 @@ struct WaitingReplacement {
     QByteArray TargetName;
     qint64 Bytes = 0;
     std::shared_ptr<BatchedReplacement::Outcome> Outcome;
+    bool CheckTarget = false; // the entry under the name must be as Seen says
+    SeenCopyFiles::Entry Seen;
 };
 
 struct WaitingBatch {
@@ -229,9 +267,23 @@ bool StagedTarget::openFolder(const QString& target, bool mayDeferProbe)
     return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
 }
 
+bool StagedTarget::targetAsSeen()
+{
+    const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+    if (!seen)
+        return true;
+    // Where nothing was seen and the copy's start found no file either,
+    // nothing is looked up: a rename that can refuse to replace does so.
+    if (!seen->Exists && !m_replaces)
+        return true;
+    return entryAsSeen(m_folder, m_targetName.constData(), *seen);
+}
+
 bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
 {
     *step = "MoveFileEx";
+    if (!targetAsSeen())
+        return false;
     if (m_probeDeferred) {
         if (::renameat2(m_folder, m_tempName.constData(), m_folder, m_targetName.constData(), RENAME_NOREPLACE) == 0)
             return true;
@@ -240,6 +292,14 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
             return FailFromErrno();
         if (err != EEXIST)
             NoteMountLacks(m_device, MountCapability::RenameNoReplace);
+        // What came meanwhile where the walk saw nothing is not replaced.
+        if (err == EEXIST) {
+            const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+            if (seen && !seen->Exists) {
+                SetLastSystemError(kTargetChangedSinceListed);
+                return false;
+            }
+        }
         // Something stands under the name after all: it is replaced only as
         // any other replaced file is.
         if (!TargetIsFree(m_folder, m_targetName.constData(), &m_replaces))
@@ -381,6 +441,9 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     bool replaces = false;
     if (!TargetIsFree(m_folder, m_targetName.constData(), &replaces))
         return false;
+    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+        seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen))
+        return false;
     const bool flush = FlushBeforeRename(replaces);
     if (flush && ::fdatasync(fd) != 0)
         return FailFromErrno();
@@ -397,6 +460,11 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
     if (!CopyLinkAt(fromDir, fromName, m_folder, m_tempName.constData()))
         return FailFromErrno();
     commitBatchBefore(m_device, m_folderInode, m_targetName);
+    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+        seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen)) {
+        Discard();
+        return false;
+    }
     if (::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
         FailFromErrno();
         Discard();
@@ -446,6 +514,10 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     w.TargetName = m_targetName;
     w.Bytes = bytes;
     w.Outcome = batch.m_outcome;
+    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target)) {
+        w.CheckTarget = true;
+        w.Seen = *seen;
+    }
     list.Files.push_back(std::move(w));
     list.Bytes += bytes;
     batch.m_taken = true;
@@ -538,13 +610,22 @@ int CommitWaitingReplacements()
             err = errno;
             step = "CloseHandle";
         }
+        bool changed = false;
+        if (err == 0 && w.CheckTarget && !entryAsSeen(w.Folder, w.TargetName.constData(), w.Seen)) {
+            changed = true;
+            err = EEXIST;
+            step = "MoveFileEx";
+        }
         if (err == 0 && ::renameat(w.Folder, w.TemporaryName.constData(), w.Folder, w.TargetName.constData()) != 0) {
             err = errno;
             step = "MoveFileEx";
         }
         if (err != 0) {
             ::unlinkat(w.Folder, w.TemporaryName.constData(), 0);
-            SetLastSystemErrorFromErrno(err);
+            if (changed)
+                SetLastSystemError(kTargetChangedSinceListed);
+            else
+                SetLastSystemErrorFromErrno(err);
             ++failures;
         }
         try {
@@ -564,4 +645,55 @@ int CommitWaitingReplacements()
         ::close(w.Folder);
     }
     return failures;
+}
+
+SeenCopyFiles::SeenCopyFiles(const QString& source, const FindData& sourceSeen, const QString& target,
+                             const FindData* targetSeen, bool checkTarget)
+    : m_source(MakeLongPath(source)), m_sourceSeen(seenEntry(sourceSeen)), m_target(MakeLongPath(target)),
+      m_checkTarget(checkTarget), m_outer(t_seen)
+{
+    if (targetSeen)
+        m_targetSeen = seenEntry(*targetSeen);
+    t_seen = this;
+}
+
+SeenCopyFiles::~SeenCopyFiles() { t_seen = m_outer; }
+
+SeenCopyFiles* SeenCopyFiles::Current() { return t_seen; }
+
+const SeenCopyFiles::Entry* SeenCopyFiles::TargetSeen(const QString& target)
+{
+    const SeenCopyFiles* seen = t_seen;
+    if (!seen || !seen->m_checkTarget || seen->m_target != target)
+        return nullptr;
+    return &seen->m_targetSeen;
+}
+
+void SeenCopyFiles::CheckSourceRead(const QString& source, int fd, struct stat& st)
+{
+    SeenCopyFiles* seen = t_seen;
+    if (!seen || seen->m_source != source)
+        return;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && asSeen(now, seen->m_sourceSeen))
+        return;
+    seen->m_sourceChanged = true;
+    st.st_mtim = timespec{time_t(seen->m_sourceSeen.Seconds), long(seen->m_sourceSeen.Nanoseconds)};
+}
+
+bool SeenCopyFiles::TargetAsSeen(const QString& target)
+{
+    const Entry* seen = TargetSeen(MakeLongPath(target));
+    if (!seen)
+        return true;
+    const PathAt at(MakeLongPath(target));
+    if (!at.IsValid())
+        return true; // the move will tell
+    return entryAsSeen(at.Dir(), at.Name(), *seen);
+}
+
+bool SeenCopyFiles::SourceReadChanged(const QString& source)
+{
+    const SeenCopyFiles* seen = t_seen;
+    return seen && seen->m_sourceChanged && seen->m_source == MakeLongPath(source);
 }

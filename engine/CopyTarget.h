@@ -29,6 +29,7 @@
 #include <vector>
 
 struct stat;
+struct FindData;
 class BatchedReplacement;
 
 class StagedTarget {
@@ -80,6 +81,9 @@ private:
     // Renames the finished file (closed, and flushed where `flushed`) over
     // the target; sets *step to the step that failed.
     bool renameIntoPlace(bool flushed, const char** step);
+    // Whether the entry under the target's name is what the thread's
+    // SeenCopyFiles says the walk saw there; sets the error when not.
+    bool targetAsSeen();
     // Hands the finished file to the batch of the thread's BatchedReplacement;
     // false when it cannot wait (no handle left) and goes on its own.
     bool joinBatch(BatchedReplacement& batch, qint64 bytes);
@@ -209,6 +213,80 @@ private:
     QString m_openSourcePath;
     int m_openSourceFd = -1;
     OpenCopyFolders* m_outer;
+};
+
+// The error of a copy that left its target alone because the entry under
+// the target's name is not the one the walk saw there (an application's own
+// code, beside the system's).
+constexpr long kTargetChangedSinceListed = 0x20000001;
+
+// What the walk saw of the two files of the copy it is about to make. While
+// one lives on the thread, the copy of `source` to `target` (as the walk
+// names them):
+// - puts its file in place only while the entry under the target's name is
+//   still the one seen there: a file of the size and modification time seen
+//   (or none at all, where the walk saw none or what it saw has gone since,
+//   for instance into data protection); otherwise the copy fails with
+//   kTargetChangedSinceListed and the entry stays as it is. Each replacement
+//   costs one look-up of the name just before its rename; a new file costs
+//   none where the rename itself refuses to replace anything.
+// - finds out, from the file it read, whether the source still has the size
+//   and modification time seen once its content is read; a source changed
+//   meanwhile is still put in place, but with the modification time seen,
+//   so that every later run takes the source for newer than its copy.
+class SeenCopyFiles {
+public:
+    // target: the entry seen under the target's name; null where the walk
+    // found none. checkTarget false: the copy may replace what it finds (a
+    // conflict copy under a name of its own).
+    SeenCopyFiles(const QString& source, const FindData& sourceSeen, const QString& target, const FindData* targetSeen,
+                  bool checkTarget = true);
+    ~SeenCopyFiles();
+    SeenCopyFiles(const SeenCopyFiles&) = delete;
+    SeenCopyFiles& operator=(const SeenCopyFiles&) = delete;
+
+    bool SourceChanged() const { return m_sourceChanged; }
+    // Whether the copy left the target alone because it was not as seen
+    // (the single-file copy notes it).
+    bool TargetLeft() const { return m_targetLeft; }
+    void NoteTargetLeft() { m_targetLeft = true; }
+
+    // The one that lives on the thread, if any.
+    static SeenCopyFiles* Current();
+    // For the copy methods once their source, open as fd, is read: when
+    // `source` is the one seen and it differs now from what was seen, the
+    // modification time in `st` becomes the one seen.
+    static void CheckSourceRead(const QString& source, int fd, struct stat& st);
+    // Whether the entry under the target's name is as seen (true where no
+    // SeenCopyFiles names the target); looked up by its path, for a copy
+    // that does not go through a StagedTarget.
+    static bool TargetAsSeen(const QString& target);
+    // Whether the thread's SeenCopyFiles names this source and found it
+    // changed once it was read.
+    static bool SourceReadChanged(const QString& source);
+
+    // An entry as seen: whether there was one, and what it was.
+    struct Entry {
+        bool Exists = false;
+        bool Folder = false;
+        bool Link = false;
+        qint64 Size = 0;
+        qint64 Seconds = 0;
+        qint32 Nanoseconds = 0;
+    };
+    // What the copy to `target` must find under the target's name: null
+    // where nothing is to be checked.
+    static const Entry* TargetSeen(const QString& target);
+
+private:
+    QString m_source;
+    Entry m_sourceSeen;
+    QString m_target;
+    bool m_checkTarget;
+    Entry m_targetSeen;
+    bool m_sourceChanged = false;
+    bool m_targetLeft = false;
+    SeenCopyFiles* m_outer;
 };
 
 // The limits of one batch; each waiting file holds two handles.

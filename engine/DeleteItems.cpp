@@ -3,13 +3,16 @@
 #include "copyrun/CopyState.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
+#include "engine/RunFolders.h"
 #include "filesystem/FileNames.h"
+#include "filesystem/FindData.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/ShellOps.h"
 #include "filesystem/SystemError.h"
+#include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
 #include "profiles/ProfileLog.h"
@@ -42,10 +45,37 @@ QString runBackupFolder() { return CurrentProfile().DataProtectionRunFolder; }
 // The folder path with one trailing "/" (blanks in names stay as they are).
 QString withSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
+// Whether the entry under the path is still the one seen; one that has gone
+// meanwhile is left to the deletion to report.
+bool stillAsSeen(const QString& path, SeenFile* seen)
+{
+    if (!seen)
+        return true;
+    FindData now;
+    constexpr quint32 kKind = Win32Attr::Directory | Win32Attr::ReparsePoint;
+    if (!FindEntry(path, now)
+        || ((now.Attributes & kKind) == (seen->Seen.Attributes & kKind) && now.Size == seen->Seen.Size
+            && now.LastWriteTime == seen->Seen.LastWriteTime))
+        return true;
+    seen->Changed = true;
+    return false;
+}
+
 } // namespace
 
-QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason)
+void LogChangedSinceListed(const QString& path)
 {
+    LogEngineLine(TL(8440, QStringLiteral("Die Datei '%1' wurde nach dem Einlesen verändert und bleibt, wie sie ist; "
+                                          "der nächste Lauf entscheidet über sie."),
+                     path),
+                  255);
+    LogProfil(ProfileLogFileConflict, path);
+}
+
+QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason, SeenFile* seen)
+{
+    if (!deleteFile)
+        seen = nullptr;
     QString result;
     try {
         const ProfileRecord& p = CurrentProfile();
@@ -72,18 +102,24 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
         const GlobalWordTable& words = GlobalWords();
         if (covered && p.DataProtectionMode == kModeTrash) {
             Vorgang_ShowAktionInfo(words.WordFileBackup, xGetFileName(path), path, words.WordRecycleBin);
+            if (!stillAsSeen(path, seen))
+                return result;
             const int code = xDeleteFileSHwide(path, true);
             if (code != 0)
                 result = TL(1439, QStringLiteral("Beim Verschieben der Datei '%1' in den Windows-Papierkorb ist ein "
                                                  "Fehler aufgetreten: %2"),
                             path, trashErrorText(code));
         } else if (covered && p.DataProtectionMode == kModeBackupFolder) {
+            if (!stillAsSeen(path, seen))
+                return result;
             if (backupDaten(path, reason, side) == 0)
                 result = TL(1440, QStringLiteral("Beim Verschieben der Datei '%1' in den Sicherungsordner '%2' ist "
                                                  "ein Fehler aufgetreten."),
                             path, runBackupFolder());
         } else if (deleteFile) {
             Vorgang_ShowAktionInfo(words.WordFileDelete, xGetFileName(path), path, QStringLiteral("-"));
+            if (!stillAsSeen(path, seen))
+                return result;
             QString error;
             if (xDeleteFile_W(path, true, error) == 0) {
                 // The deletion's text already ends with the path in parentheses.

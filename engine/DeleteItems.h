@@ -10,9 +10,23 @@
 #include "copyrun/CopyState.h"
 #include <QString>
 
+struct FindData;
+
+// A file to be deleted as the caller saw it: when the entry under the path
+// is another one by now (its kind, size or modification time differ), the
+// deletion leaves it where it is, reports no error and sets Changed.
+struct SeenFile {
+    const FindData& Seen;
+    bool Changed = false;
+};
+
 // A file. `deleteFile`: the caller wants it gone. Reason 14 becomes 2 when
 // the backup folder covers moved files and the file is to be deleted.
-QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason);
+QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason, SeenFile* seen = nullptr);
+
+// The line and the count of a file that a run left alone because it changed
+// after the walk read it: a file conflict for the next run to decide.
+void LogChangedSinceListed(const QString& path);
 
 // A folder with its content. `generation`: an old backup generation.
 // `emptyOnly`: remove the folder only when it holds nothing; a folder that

@@ -366,14 +366,16 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             ++tries;
             rules[row][RetryCounter] = tries;
             if (moveByRename) {
-                code = moveOnce(sourcePath, target, errorText);
+                code = SeenCopyFiles::TargetAsSeen(target) ? moveOnce(sourcePath, target, errorText)
+                                                           : kTargetChangedSinceListed;
             } else if (moving) {
                 const SourceDeletedAfterCopy deletedNext;
                 code = copyOnce(sourcePath, target, sourceSize, errorText);
             } else {
                 code = copyOnce(sourcePath, target, sourceSize, errorText);
             }
-            if (code == 0)
+            // A target changed since the walk read it is left as it is, at once.
+            if (code == 0 || code == kTargetChangedSinceListed)
                 break;
             lastErrorText = errorText;
             if (RunState() != RunStateRunning)
@@ -420,6 +422,12 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         } while (tries < rules[row][RetryTries] && RunState() == RunStateRunning);
 
         line = 40;
+        if (code == kTargetChangedSinceListed) {
+            if (SeenCopyFiles* seen = SeenCopyFiles::Current())
+                seen->NoteTargetLeft();
+            LogChangedSinceListed(target);
+            return errors;
+        }
         // A try that ended with success has put the whole file in place,
         // whatever happened to the run meanwhile; one that did not is never
         // reported as copied.
@@ -480,6 +488,10 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             const bool stepTag = p.CopyMethod == 3;
             waiting->OnDone(logCopied);
             waiting->OnFailed([sourcePath, target, callerTag, stepTag](long failed, const char* step) {
+                if (failed == kTargetChangedSinceListed) {
+                    LogChangedSinceListed(target);
+                    return;
+                }
                 QString reason = GetWin32ErrorText(failed);
                 if (stepTag)
                     reason += QStringLiteral(" [") + QLatin1String(step) + u']';
@@ -489,6 +501,14 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         } else {
             logCopied();
         }
+        // A source changed while it was read keeps its copy the time the
+        // walk saw, so that the next run copies it again.
+        const bool sourceChanged = SeenCopyFiles::SourceReadChanged(sourcePath);
+        if (sourceChanged)
+            LogEngineLine(TL(8441, QStringLiteral("Die Quelldatei '%1' wurde während des Kopierens verändert; der "
+                                                  "nächste Lauf kopiert sie erneut."),
+                             sourcePath),
+                          kRed);
         // A renamed file is its source: it took its permissions, times,
         // attributes and bytes along, and there is no source left to read
         // them from. Only a copy gets them and is verified.
@@ -496,7 +516,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         if (copied && CurrentPermissionState().PermissionCopyMode != 0 && !CopyNTFS_ACL(sourcePath, target, true))
             ++errors;
         line = 60;
-        if (copied && p.CopyFileDate) {
+        if (copied && p.CopyFileDate && !sourceChanged) {
             const QString e = xCopyFileDate_W(sourcePath, waiting ? waiting->TemporaryPath() : target);
             if (!e.isEmpty()) {
                 ++errors;
@@ -534,8 +554,9 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         line = 90;
         if (moving && copied) {
             // The source goes only once its copy is known to be good, and
-            // never when it had to be read from the snapshot.
-            if (verified && !shadow.CopiedFromSnapshot) {
+            // never when it had to be read from the snapshot or changed
+            // while it was read.
+            if (verified && !shadow.CopiedFromSnapshot && !sourceChanged) {
                 int side = 0;
                 int reason = BackupReasonMove;
                 const QString e = DateiLöschen(sourcePath, side, true, reason);

@@ -21,6 +21,12 @@
 //   where the profile verifies copies, after the verification found both
 //   files equal; a source that had to be read from the snapshot is left
 //   where it is, since the live file may hold newer data.
+// - Where the walk says what it saw of the two files (CopyTarget.h:
+//   SeenCopyFiles), a target that is no longer the one seen is left as it
+//   is: one line, a file conflict counted, no error and nothing copied (the
+//   result is 0; the SeenCopyFiles tells the caller). A source that changed
+//   while it was read is put in place with a warning line, and neither
+//   given its current dates nor moved away.
 #include <QString>
 #include <QtGlobal>
 

@@ -307,10 +307,11 @@ QString ConflictDigits(const ProfileRecord& p, const SyncPass& pass, const Refer
     if (difference != 0) {
         digits = QStringLiteral("99");
         // A file the last synchronisation did not list has no reference date
-        // to be judged by.
+        // to be judged by, and neither has the pair when its twin was not
+        // listed (the preview's scan lists what it found new with tag 2).
         if (pass.ReferencesUsed && refs.Tag(f.Path) != 2) {
             const QString item = refs.Item(f.Path);
-            const QString twinItem = item.isEmpty() ? QString() : refs.Item(f.TwinPath);
+            const QString twinItem = item.isEmpty() || refs.Tag(f.TwinPath) == 2 ? QString() : refs.Item(f.TwinPath);
             if (!item.isEmpty() && !twinItem.isEmpty()) {
                 const quint8 s = CheckDateiReferenzliste(first12(ReferenceDateText(f.Modified)), first12(item));
                 const quint8 t = CheckDateiReferenzliste(first12(ReferenceDateText(f.TwinModified)), first12(twinItem));

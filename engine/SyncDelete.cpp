@@ -210,7 +210,14 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                         return result;
                     int side = 1;
                     int reason = BackupReasonDelete;
-                    const QString error = DateiLöschen(targetPath, side, true, reason);
+                    SeenFile seen{entry};
+                    const QString error = DateiLöschen(targetPath, side, true, reason, &seen);
+                    result.TargetTouched = 1;
+                    if (seen.Changed) {
+                        // Changed since it was read: the next run decides.
+                        LogChangedSinceListed(targetPath);
+                        continue;
+                    }
                     if (error.isEmpty()) {
                         code = AktionFileDeleted;
                         LogProfil(ProfileLogDeleted, targetPath);
@@ -218,7 +225,6 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                         LogEngineError(error);
                         code = AktionFileError;
                     }
-                    result.TargetTouched = 1;
                 }
             }
             Report_AddInfoStatistik(1, code, 0, 1);

@@ -1181,19 +1181,24 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
     if (p.ZipData)
         ZipBackupAddExclusion(MakeLongPath(e.SourcePath));
     qint32 code = 0;
+    SeenFile seen{e.Target};
     if (twin == FilteredTwin::Deleted) {
         int side = 1;
         int reason = BackupReasonDelete;
-        const QString error = DateiLöschen(e.TargetPath, side, true, reason);
-        if (error.isEmpty()) {
+        const QString error = DateiLöschen(e.TargetPath, side, true, reason, &seen);
+        if (seen.Changed) {
+            LogChangedSinceListed(e.TargetPath);
+        } else if (error.isEmpty()) {
             LogProfil(ProfileLogDeleted, e.TargetPath);
             code = AktionFileDeleted;
         } else {
             LogEngineError(error);
             code = AktionFileError;
         }
-        Report_AddInfoStatistik(1, code, 0, 1);
-        NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        if (!seen.Changed) {
+            Report_AddInfoStatistik(1, code, 0, 1);
+            NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        }
     } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
         Report_AddInfoStatistik(1, AktionFileFiltered, 0, 1);
@@ -1301,8 +1306,15 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         }
         int side = 0;
         int reason = BackupReasonDelete;
-        const QString error = DateiLöschen(e.SourcePath, side, true, reason);
-        if (error.isEmpty()) {
+        SeenFile seen{e.Source};
+        const QString error = DateiLöschen(e.SourcePath, side, true, reason, &seen);
+        if (seen.Changed) {
+            // Changed since it was read: the next run decides.
+            LogChangedSinceListed(e.SourcePath);
+            e.Decision = DecisionNothing;
+            keepReferences(m_refs, e, false);
+            m_result.SourceTouched = 1;
+        } else if (error.isEmpty()) {
             NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
             m_result.SourceTouched = 1;
             Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
@@ -1454,9 +1466,24 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         if (m_readAhead)
             folders->HandOverSource(e.SourcePath, m_readAhead->Take(m_entryIndex));
     }
+    // The copy holds both files to what was read of them: a conflict copy
+    // under a name of its own may replace what it finds there.
+    const bool templateCopy = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate;
+    SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, replacement ? &e.Target : nullptr,
+                       !(replacement && templateCopy));
     const qint32 errors = Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name,
                                          replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     folders.reset();
+    if (seen.TargetLeft()) {
+        // Changed since it was read: the next run decides, with the
+        // reference list as it was.
+        e.Decision = DecisionNothing;
+        keepReferences(m_refs, e, false);
+        m_result.TargetTouched = 1;
+        return;
+    }
+    // Put in place, but not as the clean copy of what was read.
+    const bool counted = errors > 0 || !seen.SourceChanged();
     // A moved file counts as gone from the source only when it is gone.
     const bool sourceGone = MovesSource(p, keepSource) && errors < 1 && !xExistFile_W(e.SourcePath);
     qint32 code = AktionFileError;
@@ -1471,14 +1498,23 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
                 NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
             }
         }
-        Report_AddInfoStatistik(1, code, e.Size, errors);
+        if (counted)
+            Report_AddInfoStatistik(1, code, e.Size, errors);
         const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // Counted as overwritten, it may yet fail at the batch commit.
         if (batch && batch->Taken() && errors < 1) {
             const int side = CurrentRun().SecondPass && CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
                 ? 0 : 1;
-            batch->OnFailed([side, node, size = e.Size](long, const char*) { CountFailedReplacement(side, node, size); });
+            // One not counted as overwritten counts as nothing but its error.
+            batch->OnFailed([side, node, size = e.Size, counted](long failed, const char*) {
+                if (failed == kTargetChangedSinceListed) {
+                    if (counted)
+                        UncountReplacement(side, size);
+                    return;
+                }
+                CountFailedReplacement(side, node, size, counted);
+            });
         }
         if (e.Decision == DecisionConflictSideTemplate && CurrentRun().SecondPass)
             SecondPassRename(m_refs, e);
@@ -1498,7 +1534,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
         }
     }
-    if (!p.ZipData)
+    if (!p.ZipData && counted)
         Report_AddInfoStatistik(deletingMethod ? 0 : 1, code, e.Size, errors);
     if (deletingMethod) {
         NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, code);

@@ -27,11 +27,18 @@ bool MakeHardLink(const QString& linkPath, const QString& existingFile)
     return false;
 }
 
-void CountFailedReplacement(int side, qint32 node, qint64 size)
+void UncountReplacement(int side, qint64 size)
 {
     RunStatistics& s = CurrentRunStatistics();
     --s.FilesOverwritten[side];
     s.BytesCopied[side] -= size;
+}
+
+void CountFailedReplacement(int side, qint32 node, qint64 size, bool countedAsOverwritten)
+{
+    RunStatistics& s = CurrentRunStatistics();
+    if (countedAsOverwritten)
+        UncountReplacement(side, size);
     ++s.SideErrors[side];
     ++s.ProfileErrorCount;
     if (node <= 0)

@@ -68,4 +68,8 @@ bool MakeHardLink(const QString& linkPath, const QString& existingFile);
 // A replacement that waited in the batch (CopyTarget.h) and was counted as
 // overwritten on the side never got into place: it counts as the failed copy
 // it is, in the numbers and in its report node on that side (0: none).
-void CountFailedReplacement(int side, qint32 node, qint64 size);
+// countedAsOverwritten false: it was not counted as overwritten at all.
+void CountFailedReplacement(int side, qint32 node, qint64 size, bool countedAsOverwritten = true);
+// One that was not put in place because its target changed meanwhile: not
+// counted as overwritten, nor as an error.
+void UncountReplacement(int side, qint64 size);

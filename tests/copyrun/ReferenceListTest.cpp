@@ -8,6 +8,7 @@
 #include "core/RunHost.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
+#include "copyrun/ReferenceTable.h"
 #include "copyrun/RunContext.h"
 #include "core/RunState.h"
 #include "profiles/CurrentProfile.h"
@@ -239,7 +240,7 @@ TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
     list.Add(summer, QStringLiteral("/srv/Quelle/neu.txt"), 0);
     list.Add(summer, QStringLiteral("/srv/Quelle2/x.txt"), 0);      // not below "/srv/Quelle/"
     list.Add(summer, QStringLiteral("/home/anna/y.txt"), 0);        // under no root
-    list.Add(summer, QStringLiteral("/srv/Quelle/a\r\nb.txt"), 0);  // cannot stand in one line
+    list.Add(summer, QStringLiteral("/srv/Quelle/a\r\nb.txt"), 0);  // stored by its code units
     list.Add(summer, QStringLiteral("/srv/Quelle/") + QString(1 << 20, u'n'), 0); // a line too long to read back
     list.Add(QStringLiteral("kaputt"), QStringLiteral("/srv/Quelle/ohne-zeit.txt"), 0);
     list.Add(QStringLiteral("45306,3544560185"), QStringLiteral("/mnt/Zwei/komma.txt"), 0); // 08:30:25 local
@@ -247,6 +248,7 @@ TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
     EXPECT_EQ(ReadAll(listPath()), records(kRootRecords + QList<QStringList>{
                                        {"A", "2", "1", ""},
                                        {"B", "1", kSummer, "neu.txt"},
+                                       {"B", "1", kSummer, "/0061000d000a0062002e007400780074"},
                                        {"A", "1", "2", ""},
                                        {"B", "2", "453063127893519", "komma.txt"},
                                    }));
@@ -254,6 +256,85 @@ TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
     // An empty list leaves the root records alone.
     ReferenzlisteSpeichern(list, false);
     EXPECT_EQ(ReadAll(listPath()), records(kRootRecords));
+}
+
+// Names and folders that hold a CR or an LF come back as they went in, from
+// records whose last line holds no line end at all.
+TEST_F(ReferenceListTest, NamesHoldingLineEndsComeBackAsTheyWere)
+{
+    const QString summer = ReferenceDateText(ToDateValue(local(2024, 7, 1, 12, 0, 0)));
+    const QString keys[] = {
+        QStringLiteral("/srv/Quelle/x\r\ny/"),
+        QStringLiteral("/srv/Quelle/x\r\ny/a\r\nb.txt"),
+        QStringLiteral("/srv/Quelle/x\r\ny/plain.txt"),
+        QStringLiteral("/srv/Quelle/cr\r"),
+        QStringLiteral("/srv/Quelle/\nlf.txt"),
+        QStringLiteral("/mnt/Zwei/\r\n"),
+    };
+    CStringCollection list;
+    list.SetCompareMode(0);
+    for (const QString& key : keys)
+        list.Add(key.endsWith(u'/') ? QString() : summer, key, 0);
+    ReferenzlisteSpeichern(list, false);
+    const QByteArray saved = ReadAll(listPath());
+    EXPECT_EQ(saved, records(kRootRecords + QList<QStringList>{
+                         {"A", "2", "1", "/0078000d000a0079"},
+                         {"B", "1", kSummer, "/0061000d000a0062002e007400780074"},
+                         {"B", "1", kSummer, "plain.txt"},
+                         {"A", "2", "2", ""},
+                         {"B", "2", kSummer, "/00630072000d"},
+                         {"B", "2", kSummer, "/000a006c0066002e007400780074"},
+                         {"A", "1", "3", ""},
+                         {"B", "3", kSummer, "/000d000a"},
+                     }));
+
+    CStringCollection back;
+    ReferenzlisteLaden(back, true);
+    ASSERT_EQ(back.Count(), qint32(std::size(keys)) + 2); // and the two roots' folders
+    for (const QString& key : keys) {
+        EXPECT_TRUE(back.ExistKey(key)) << key.toStdString();
+        if (!key.endsWith(u'/')) {
+            EXPECT_EQ(back.Item(key), summer) << key.toStdString();
+        }
+    }
+    ReferenceTable table;
+    ReferenzlisteLaden(table, false);
+    EXPECT_EQ(table.Count(), back.Count());
+    for (const QString& key : keys)
+        EXPECT_TRUE(table.Has(key)) << key.toStdString();
+    // Written back, the list is what it was.
+    ReferenzlisteSpeichern(back, false);
+    EXPECT_EQ(ReadAll(listPath()), saved);
+    EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+
+    // A "/" form that is not whole is damage, as any other broken record.
+    int n = 0;
+    for (const char* bad : {"/", "/00610", "/006g", "/00610062"}) {
+        expectLoadedAsDamaged(records(kRootRecords + QList<QStringList>{
+                                  {"A", "2", "1", ""}, {"B", "1", kSummer, QString::fromLatin1(bad)}}),
+                              n++);
+    }
+}
+
+// Lists saved before kept a lone CR or LF of a name on the name's line; they
+// read as they always did.
+TEST_F(ReferenceListTest, ListsSavedBeforeWithLoneLineEndCharactersReadAsBefore)
+{
+    WriteAll(listPath(), records(kRootRecords + QList<QStringList>{
+                             {"A", "2", "1", ""},
+                             {"B", "1", kSummer, "cr\r"},
+                             {"B", "1", kWinter, "\nlf.txt"},
+                             {"A", "2", "2", "a\rb"},
+                             {"B", "2", kSummer, "x\ny"},
+                         }));
+    CStringCollection list;
+    ReferenzlisteLaden(list, true);
+    QStringList keys;
+    for (qint32 i = 1; i <= list.Count(); ++i)
+        keys << list.Key(i);
+    EXPECT_EQ(keys, (QStringList{"/srv/Quelle/", "/srv/Quelle/cr\r", "/srv/Quelle/\nlf.txt", "/srv/Quelle/a\rb/",
+                                 "/srv/Quelle/a\rb/x\ny"}));
+    EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
 }
 
 TEST_F(ReferenceListTest, PreviewSavingRule)

@@ -440,4 +440,51 @@ TEST_P(TwoWayRun, ChangesAndDeletionsOnBothSidesAndTheConflictAction)
 INSTANTIATE_TEST_SUITE_P(ConflictActions, TwoWayRun, ::testing::ValuesIn(kTwoWayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The target of a two-way run's replacement edited by another program while
+// the copy that is to replace it is being written (the run held at its first
+// write): the edit stays, and the next run meets the pair as a conflict.
+TEST_F(EngineRun, ATargetEditedWhileItsReplacementIsWrittenStays)
+{
+    putTree(path("src"), {{"a.txt", "one"}, {"k.txt", "K"}});
+    profile("Two", 3, {{path("src"), path("dst")}},
+            "[FileConflict]\nActivated=1\n[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n");
+    ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+    putFile(path("src/a.txt"), "two", 100);
+    if (FolderClones(path("dst")))
+        GTEST_SKIP() << "the test folder's file system clones files, so a copy writes nothing to hold it at";
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    if (!startHeld(program, {"Two"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    const QString target = QFileInfo(path("dst")).canonicalFilePath() + u'/';
+    bool edited = false;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+        if (!edited && written.startsWith(target + u'.') && gate.HoldsOpen(call, QFileInfo(path("src/a.txt")).canonicalFilePath())) {
+            putFile(path("dst/a.txt"), "edited", 200);
+            edited = true;
+        }
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(edited) << "the run wrote no copy of a.txt";
+
+    EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "two"}, {"k.txt", "K"}}));
+    EXPECT_EQ(treeOf(path("dst")), (Tree{{"a.txt", "edited"}, {"k.txt", "K"}}));
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(lines.filter("' wurde nach dem Einlesen verändert und bleibt, wie sie ist;").size(), 1) << show(lines);
+    EXPECT_EQ(history("Two").value(1).FilesOverwritten[1], 0);
+
+    const auto next = run({"Two"});
+    ASSERT_TRUE(next.Finished);
+    EXPECT_EQ(next.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "two"}, {"k.txt", "K"}}));
+    EXPECT_EQ(treeOf(path("dst")), (Tree{{"a.txt", "edited"}, {"k.txt", "K"}}));
+    EXPECT_TRUE(programLogLines().filter("Dateikonflikt").size() > 0) << show(programLogLines());
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 // snapshot it is read from.
 #include "TestSupport.h"
 #include "../backup/ZipTestTools.h"
+#include "../copyrun/CopyRunFixtures.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
@@ -30,6 +31,7 @@
 #include "engine/TreePrefetch.h"
 #include "backup/ZipSetup.h"
 #include "engine/frmKV.h"
+#include "filesystem/FileNames.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/TemporaryNames.h"
 #include "platform/FileAttributes.h"
@@ -37,6 +39,7 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileFile.h"
+#include "settings/GlobalWords.h"
 #include "core/DateValue.h"
 
 #include <QDir>
@@ -953,6 +956,129 @@ TEST_F(TwoWayTest, ChangesOnBothSidesAndDeletionsSinceTheLastRun)
     EXPECT_EQ(countsOfRun(), Counts{});
     EXPECT_EQ(treeOf(src), expected);
 }
+
+// Names that hold line ends are remembered like any other: deleted on one
+// side, they go on the other instead of coming back.
+TEST_F(TwoWayTest, NamesHoldingLineEndsDeletedOnOneSideGoOnTheOther)
+{
+    const QString crlf = QStringLiteral("a\r\nb.txt");
+    const QString path = synchronised({{crlf, "1"}, {"x\r\ny/in.txt", "2"}, {"x\r\ny/gone.txt", "3"}, {"z\n", "4"}});
+    QFile::remove(dst + u'/' + crlf);
+    QFile::remove(dst + QStringLiteral("/x\r\ny/gone.txt"));
+    QFile::remove(src + QStringLiteral("/z\n"));
+
+    run(path);
+    const Tree expected{{"x\r\ny/in.txt", "2"}};
+    EXPECT_EQ(treeOf(src), expected);
+    EXPECT_EQ(treeOf(dst), expected);
+    EXPECT_EQ(countsOfRun(), (Counts{.deletedSource = 2, .deletedTarget = 1}));
+    run(path);
+    EXPECT_EQ(countsOfRun(), Counts{});
+}
+
+// A file that changes between the walk's reading and its act on it: the run
+// host shows the copy or the deletion a moment before it happens, and the
+// test changes the file then. A target (or a file to be deleted) that is not
+// the one read is left as it is, logged and counted as a file conflict; a
+// source changed while it was read is put in place but not counted, and
+// copied once more by the next run.
+struct ChangedMeanwhileCase {
+    const char* name;
+    int mode;
+    bool synchronisedFirst; // two-way runs: a first run made the reference list
+    Tree source;            // then laid over both trees (or the source alone)
+    Tree target;
+    bool atDeletion;        // the change comes as the deletion is shown, else as the copy is
+    const char* changed;    // "src/a.txt" or "dst/a.txt": the file changed then
+    Tree sourceAfter;
+    Tree targetAfter;
+    qint64 conflicts;
+    Counts counts;
+    Counts nextCounts;      // of the run after, with nothing changed meanwhile
+    const char* more = "";  // further profile lines of a one-way case
+};
+
+void PrintTo(const ChangedMeanwhileCase& c, std::ostream* os) { *os << c.name; }
+
+const ChangedMeanwhileCase kChangedMeanwhile[] = {
+    {"ATargetAMirrorReplaces", 0, false, {{"a.txt", "new"}}, {{"a.txt", "old"}}, false, "dst/a.txt",
+     {{"a.txt", "new"}}, {{"a.txt", "edited"}}, 1, {}, {.overwrittenTarget = 1}},
+    {"ATargetATwoWayRunReplaces", 3, true, {{"a.txt", "new"}}, {}, false, "dst/a.txt",
+     {{"a.txt", "new"}, {"k.txt", "K"}}, {{"a.txt", "edited"}, {"k.txt", "K"}}, 1, {}, {}},
+    {"AFileATwoWayRunDeletes", 3, true, {}, {}, true, "src/a.txt",
+     {{"a.txt", "edited"}, {"k.txt", "K"}}, {{"k.txt", "K"}}, 1, {}, {.createdTarget = 1}},
+    {"AFileTheDeletePassDeletes", 2, false, {}, {{"a.txt", "surplus"}}, true, "dst/a.txt",
+     {}, {{"a.txt", "edited"}}, 1, {}, {.deletedTarget = 1}},
+    {"ASourceCopiedNew", 0, false, {{"a.txt", "new"}}, {}, false, "src/a.txt",
+     {{"a.txt", "edited"}}, {{"a.txt", "edited"}}, 0, {}, {.overwrittenTarget = 1}},
+    {"ATargetABlockCopyReplaces", 0, false, {{"a.txt", "new"}}, {{"a.txt", "old"}}, false, "dst/a.txt",
+     {{"a.txt", "new"}}, {{"a.txt", "edited"}}, 1, {}, {.overwrittenTarget = 1}, "[Options]\nCopyMethod=3\n"},
+    {"ASourceABlockCopyCopies", 0, false, {{"a.txt", "new"}}, {}, false, "src/a.txt",
+     {{"a.txt", "edited"}}, {{"a.txt", "edited"}}, 0, {}, {.overwrittenTarget = 1}, "[Options]\nCopyMethod=3\n"},
+    {"ASourceCopiedOverItsTwin", 3, true, {{"a.txt", "new"}}, {}, false, "src/a.txt",
+     {{"a.txt", "edited"}, {"k.txt", "K"}}, {{"a.txt", "edited"}, {"k.txt", "K"}}, 0, {}, {.overwrittenTarget = 1}},
+};
+
+class ChangedMeanwhileTest : public TwoWayTest, public ::testing::WithParamInterface<ChangedMeanwhileCase> {};
+
+TEST_P(ChangedMeanwhileTest, TheRunActsOnlyOnWhatItRead)
+{
+    const ChangedMeanwhileCase& c = GetParam();
+    const QString more = (c.mode == 2 ? QStringLiteral("[Options]\nDeleteDestData=1\n") : QString())
+                         + QString::fromUtf8(c.more);
+    QString path;
+    if (c.synchronisedFirst) {
+        path = synchronised({{"a.txt", "old"}, {"k.txt", "K"}});
+        if (c.source.isEmpty())
+            QFile::remove(dst + QStringLiteral("/a.txt")); // deleted in the target since
+    } else {
+        path = profile(c.mode, more);
+    }
+    for (auto it = c.source.begin(); it != c.source.end(); ++it)
+        put(src, it.key(), it.value(), 100);
+    for (auto it = c.target.begin(); it != c.target.end(); ++it)
+        put(dst, it.key(), it.value(), 0);
+
+    HookedRunHost hooked;
+    const QString action = c.atDeletion ? GlobalWords().WordFileDelete : GlobalWords().WordFileCopy;
+    const QString changed = base + u'/' + QString::fromUtf8(c.changed);
+    QString seenTime;
+    bool done = false;
+    hooked.OnAction = [&](const QString& caption) {
+        if (done || !caption.endsWith(action))
+            return;
+        done = true;
+        seenTime = QFileInfo(changed).lastModified().toString(Qt::ISODateWithMs);
+        put(xGetPath(changed), xGetFileName(changed), QStringLiteral("edited"), 200);
+    };
+    SetRunHostForm(&hooked);
+    run(path);
+    SetRunHostForm(&host);
+    ASSERT_TRUE(done) << "the run showed no such action";
+    EXPECT_EQ(treeOf(src), c.sourceAfter);
+    EXPECT_EQ(treeOf(dst), c.targetAfter);
+    EXPECT_EQ(countsOfRun(), c.counts);
+    EXPECT_EQ(CurrentRunStatistics().FileConflicts, c.conflicts);
+    const QString log = programLog();
+    if (c.conflicts > 0) {
+        EXPECT_THAT(log.toStdString(), HasSubstr("Die Datei '" + changed.toStdString()
+                                                 + "' wurde nach dem Einlesen verändert und bleibt, wie sie ist;"));
+    } else {
+        EXPECT_THAT(log.toStdString(), HasSubstr("Die Quelldatei '" + changed.toStdString()
+                                                 + "' wurde während des Kopierens verändert;"));
+        // The copy has the time the walk read, so it is older than its source.
+        EXPECT_EQ(QFileInfo(dst + QStringLiteral("/a.txt")).lastModified().toString(Qt::ISODateWithMs), seenTime);
+    }
+
+    // The next run decides by its own rules, on what it reads.
+    run(path);
+    EXPECT_EQ(countsOfRun(), c.nextCounts);
+    run(path);
+    EXPECT_EQ(countsOfRun(), Counts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedMeanwhileTest, ::testing::ValuesIn(kChangedMeanwhile),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file changed on both sides since the last run, resolved by each action.
 struct ConflictCase {

@@ -38,6 +38,7 @@ enum class Trees {
     TypeClashes,  // entries of one kind in the source, of another under the same name in the target
     FolderGone,   // synchronised, then a folder deleted on one side while the other worked in it
     KindChanges,  // synchronised, then entries turned from files to folders and back on either side
+    ConflictsCopiedBefore, // as Conflicts, then a second run made the conflict copies, then one new file
 };
 
 struct AgreementCase {
@@ -90,6 +91,8 @@ const AgreementCase kCases[] = {
     {"ConflictsSourceWins", 3, "C1\n", Trees::Conflicts},
     {"ConflictsTargetWins", 3, "C2\n", Trees::Conflicts},
     {"ConflictsCopied", 3, "C3\n", Trees::Conflicts},
+    // The copies' names are taken now: the conflicts stay as they are.
+    {"ConflictsCopiedBefore", 3, "C3\n", Trees::ConflictsCopiedBefore},
     {"ConflictsCopiedBySide", 3, "C4\n", Trees::Conflicts},
     {"ConflictsRenamed", 3, "C5\n", Trees::Conflicts},
     {"RuleNever", 2, "[Options]\nCopyFileRule=0\n"},
@@ -591,10 +594,12 @@ protected:
             case Trees::Differential: layDifferential(copy); break;
             case Trees::TypeClashes: layTypeClashes(copy); break;
             case Trees::Conflicts:
+            case Trees::ConflictsCopiedBefore:
             case Trees::FolderGone:
             case Trees::KindChanges: {
                 using Lay = void (*)(const QString&);
-                const auto [start, change] = c.trees == Trees::Conflicts ? std::pair<Lay, Lay>(layConflictsStart, changeConflicts)
+                const bool conflicts = c.trees == Trees::Conflicts || c.trees == Trees::ConflictsCopiedBefore;
+                const auto [start, change] = conflicts ? std::pair<Lay, Lay>(layConflictsStart, changeConflicts)
                                              : c.trees == Trees::FolderGone
                                                  ? std::pair<Lay, Lay>(layFolderGoneStart, changeFolderGone)
                                                  : std::pair<Lay, Lay>(layKindChangesStart, changeKinds);
@@ -602,6 +607,11 @@ protected:
                 const auto first = runIn(dataFolder);
                 ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
                 change(copy);
+                if (c.trees == Trees::ConflictsCopiedBefore) {
+                    const auto second = runIn(dataFolder);
+                    ASSERT_EQ(second.ExitCode, 0) << second.Err.toStdString();
+                    putFile(copy + QStringLiteral("/src/later.txt"), "new after the copies", 400);
+                }
                 break;
             }
             }

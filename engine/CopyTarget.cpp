@@ -38,8 +38,10 @@ SeenCopyFiles::Entry seenEntry(const FindData& data)
 {
     SeenCopyFiles::Entry e;
     e.Exists = true;
-    e.Folder = data.Attributes & Win32Attr::Directory;
+    // A link to a folder is listed with both marks; what lies under its
+    // name is the link itself.
     e.Link = data.Attributes & Win32Attr::ReparsePoint;
+    e.Folder = (data.Attributes & Win32Attr::Directory) && !e.Link;
     e.Size = data.Size;
     e.Seconds = data.LastWriteTime.Seconds;
     e.Nanoseconds = data.LastWriteTime.Nanoseconds;

@@ -73,20 +73,10 @@ CI_MODES = MODES
 CI_KINDS = KINDS
 CI_CHECKS = CHECKS
 CI_OFF = {
-    "mode": "a new target folder gets 0755 whatever its source folder has",
-    "type": "type changes: #183 on every run in two-way, a folder replaced by a newer file in update "
-            "and backup mode, a mirror preview processed where a file became a folder",
     "name-long": "a replaced or deleted file whose protection copy fails (name too long for the "
                  "numbered copy) is replaced all the same",
-    "3r:delete-in-changed": "a folder deleted on one side takes the other side's new work with it",
-    "3r:name-crlf": "a name holding CR or LF does not round-trip through the reference list",
-    "3r:new": "processing a two-way preview after conflict copies were made copies over the conflict",
-    "3r:rename": "a folder renamed on one side takes the other side's edit inside it with it; two files "
-                 "renamed to one name on both sides meet the processing fault of 3r:new",
     "3r:name-nonutf8": "a name that is not UTF-8 does not round-trip through the reference list: its "
                        "conflict copies get copies of their own on every run",
-    "5z:name-nonutf8": "a name that is not UTF-8 fails the whole ZIP backup",
-    "name-temp": "user files named like the engine's temporaries are never copied or are deleted",
     "agreement-conflicts": "the processed preview counts no file or structure conflicts",
     "agreement-compressed": "the processed preview of a ZIP backup counts no compressed files",
 }
@@ -695,7 +685,7 @@ class Case:
         else:
             # Nothing to do but report the type clashes again.
             done = {k: v for k, v in counts2.items() if k.startswith(("files", "folders"))}
-            if done or counts2.get("errors", 0) != (run_counts.get("errors", 0) if self.mode == "1" else 0):
+            if done or counts2.get("errors", 0) != (run_counts.get("errors", 0) if self.mode in ("1", "5") else 0):
                 self.fail("second run", ["has more to do: %s (the run: %s)" % (counts2, run_counts)])
 
         # The preview of the same trees, processed.
@@ -854,9 +844,9 @@ class Case:
         errors = counts.get("errors", 0)
         # A clash of a folder with another type is reported, at most one
         # line each; a clash whose source is not newer may go unreported.
-        if self.mode == "1" and (errors > len(folder_clashes) or (folder_clashes and not errors)):
+        if self.mode in ("1", "5") and (errors > len(folder_clashes) or (folder_clashes and not errors)):
             self.fail("one-way", ["%d error(s) reported for %d type clash(es)" % (errors, len(folder_clashes))])
-        if self.mode != "1" and (rc != 0 or errors):
+        if self.mode not in ("1", "5") and (rc != 0 or errors):
             self.fail("one-way", ["exit code %s, %d error(s)" % (rc, errors)])
 
     def check_zip(self, source, target, what, invariant="backup"):
@@ -876,7 +866,9 @@ class Case:
 
     def check_two_way(self, before, after, rc, counts):
         A0, B0, A1, B1 = before["A"], before["B"], after["A"], after["B"]
-        clashes = clash_paths(A0, B0)
+        # Only a folder against a file or a link is a clash of kinds; a file
+        # against a link is compared as two files are.
+        clashes = [c for c in clash_paths(A0, B0) if "d" in (A0[c].kind, B0[c].kind)]
         left = []
         for c in clashes:
             if self.mode == "3r":
@@ -888,8 +880,22 @@ class Case:
             for side, T0, T1 in (("source", A0, A1), ("target", B0, B1)):
                 self.fail("two-way", diff_trees(subtree(T0, c), subtree(T1, c), "type clash left in the " + side))
 
+        def kept_as_structure_conflict(p):
+            # A folder deleted on one side while the other changed something
+            # below it stays on the changed side alone.
+            if self.mode != "3r":
+                return False
+            for q in [p[:i] for i in range(len(p)) if p[i:i + 1] == b"/"] + [p]:
+                if q not in self.synced or self.synced[q].kind != "d":
+                    continue
+                for T0, O0, T1 in ((A0, B0, A1), (B0, A0, B1)):
+                    if q in T0 and q not in O0 and q in T1 and \
+                            any(not e.same(self.synced.get(r)) for r, e in subtree(T0, q).items()):
+                        return True
+            return False
+
         def settled(p):
-            if any(below(p, c) for c in left):
+            if any(below(p, c) for c in left) or kept_as_structure_conflict(p):
                 return True
             name = os.path.basename(p)
             if conflict_base(name) is not None:

@@ -872,7 +872,9 @@ class Case:
         left = []
         for c in clashes:
             if self.mode == "3r":
-                changed = [not all(e.same(self.synced.get(q)) for q, e in subtree(T, c).items())
+                # The reference list holds times, not modes: an entry whose
+                # mode alone changed is unchanged since the synchronisation.
+                changed = [not all(e.same(self.synced.get(q), mode=False) for q, e in subtree(T, c).items())
                            or any(q not in T for q in subtree(self.synced, c)) for T in (A0, B0)]
                 if not all(changed):
                     continue  # one side changed the type, the other is as synchronised: it is settled
@@ -890,7 +892,7 @@ class Case:
                     continue
                 for T0, O0, T1 in ((A0, B0, A1), (B0, A0, B1)):
                     if q in T0 and q not in O0 and q in T1 and \
-                            any(not e.same(self.synced.get(r)) for r, e in subtree(T0, q).items()):
+                            any(not e.same(self.synced.get(r), mode=False) for r, e in subtree(T0, q).items()):
                         return True
             return False
 

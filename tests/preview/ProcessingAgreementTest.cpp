@@ -122,6 +122,40 @@ const AgreementCase kArchiveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Archives, ProcessingAgreement, ::testing::ValuesIn(kArchiveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A mirror whose data-protection folder cannot take the target's old
+// versions (a file stands where their folder belongs): the processing, like
+// the run, replaces and deletes nothing it could not protect, and both end
+// with the same target and an error for each such file.
+TEST_F(AgreementRun, AProcessedPreviewReplacesAndDeletesOnlyWhatItCouldProtect)
+{
+    const AgreementCase c{"Blocked", 0, "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%ROOT%/protect\n"
+                                        "CreateSubFolder=0\n"};
+    prepare(c);
+    if (HasFatalFailure())
+        return;
+    for (const QString& copy : {previewCopy, runCopy})
+        putFile(copy + QStringLiteral("/protect") + copy + QStringLiteral("/dst"), "in the way");
+    const Tree before = contentsOf(previewCopy + QStringLiteral("/dst"));
+
+    EXPECT_EQ(previewHere(), 0);
+    EXPECT_GT(Start_Abarbeiten(), 0);
+    const auto r = run({QStringLiteral("Agree")});
+    ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+    EXPECT_EQ(r.ExitCode, 1);
+
+    const Tree processed = contentsOf(previewCopy + QStringLiteral("/dst"));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!it.key().endsWith(u'/'))
+            EXPECT_EQ(processed.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(processed, contentsOf(runCopy + QStringLiteral("/dst")));
+    const QList<RunHistoryRecord> processedRuns = history(QStringLiteral("Agree"), previewData);
+    const QList<RunHistoryRecord> runs = history(QStringLiteral("Agree"));
+    ASSERT_FALSE(processedRuns.isEmpty());
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_EQ(processedRuns.last().ProfileErrorCount, runs.last().ProfileErrorCount);
+    EXPECT_EQ(countsOf(processedRuns.last()), countsOf(runs.last()));
+}
+
 // One entry of a case's preview changed as the report's action commands
 // change it, on both sides.
 struct Edit {

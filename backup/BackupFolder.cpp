@@ -220,7 +220,7 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
         const QString name = xGetFileName(path);
         QString dest = folder + name;
         if (p.DataProtectionFileVersions)
-            dest += GetBackupDateiname(folder, name);
+            dest = folder + NumberedCopyStem(name) + GetBackupDateiname(folder, name);
         showFileBackup(name, path, dest);
         const qint64 size = xGetFileSizeByPath_W(path);
         errorText.clear();
@@ -288,7 +288,8 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
             }
             QString dest = xWithBackslash(targetFolder) + entry.Name;
             if (versions)
-                dest += GetBackupDateiname(xWithBackslash(targetFolder), entry.Name);
+                dest = xWithBackslash(targetFolder) + NumberedCopyStem(entry.Name)
+                    + GetBackupDateiname(xWithBackslash(targetFolder), entry.Name);
             showFileBackup(entry.Name, current, dest);
             const QString error = placeFile(current, dest, entry.Size);
             if (!error.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "core/RunState.h"
 #include "copyrun/TargetPaths.h"
 #include "backup/ZipSetup.h"
+#include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/FindData.h"
@@ -422,11 +423,19 @@ qint16 BackupGenerationenCheckOrdner()
     return result;
 }
 
-QString GetBackupDateiname(const QString& folder, const QString& name)
+QString NumberedCopyStem(const QString& name)
+{
+    // ".0001": the number and its dot.
+    constexpr qsizetype kNumberBytes = 5;
+    return NameCutToFit(name, kNumberBytes);
+}
+
+QString GetBackupDateiname(const QString& folder, const QString& fileName)
 {
     QString suffix;
     try {
         const int limit = CurrentProfile().DataProtectionGenerationsCount;
+        const QString name = NumberedCopyStem(fileName);
         auto numbered = [&](int n) { return folder + name + u'.' + QString::asprintf("%04d", n); };
         int highest = 0;
         bool any = false;
@@ -460,7 +469,7 @@ QString GetBackupDateiname(const QString& folder, const QString& name)
         suffix = u'.' + QString::asprintf("%04d", limit);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("GetBackupDateiname"), kForm, 0,
-                         AppErrorFromException(e, QStringLiteral("GetBackupDateiname")), {folder, name});
+                         AppErrorFromException(e, QStringLiteral("GetBackupDateiname")), {folder, fileName});
     }
     return suffix;
 }

@@ -54,5 +54,13 @@ qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFold
                                   const QString& newArchive);
 qint16 BackupGenerationenCheckOrdner();
 
-// The suffix for the next copy of `name` in `folder` (ending with "/").
+// The suffix for the next copy of `name` in `folder` (ending with "/"); the
+// copy is named NumberedCopyStem(name) and the suffix.
 QString GetBackupDateiname(const QString& folder, const QString& name);
+
+// What the numbered copies of `name` are named by before their number: the
+// name itself, or, where the name and a number would not fit into one name
+// of the file system, the name cut short with a mark of the whole name
+// (NameCutToFit), so that copies of two long names never share their
+// numbers.
+QString NumberedCopyStem(const QString& name);

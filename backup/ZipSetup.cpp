@@ -456,14 +456,6 @@ void XceedZip1Handlers::SkippingFile64(ZipComponent& zip, const ZipSkippingFileE
             return;
         }
         skippedFileText(zip, ZipShadowCopyPass() ? ZipPathOutsideSnapshot(path) : path, e.Reason);
-        // Files that the preview processing counted beforehand are taken
-        // off again; a copy run counts only what the archive received.
-        if (CurrentRun().RunKind == RunKindPreviewProcessing) {
-            RunStatistics& s = CurrentRunStatistics();
-            s.FilesCreated[1] -= 1;
-            if (zip.DeleteZippedFiles)
-                s.FilesDeleted[0] -= 1;
-        }
         countErrorFile();
         if (ZipShadowCopyPass())
             return;
@@ -609,7 +601,10 @@ void XceedZip1Handlers::ProcessCompleted64(ZipComponent& zip, const ZipProcessCo
             ZipLogLine(TL(3247, QStringLiteral("Dateien ausgeschlossen: %1 (%2)"), e.FilesSkipped,
                           FormatSizeAuto(e.BytesSkipped, true)),
                        false);
-        const bool copyRun = CurrentRun().RunKind == RunKindCopyRun;
+        // A copy run and a processed preview count only what the archive
+        // received.
+        const bool copyRun =
+            CurrentRun().RunKind == RunKindCopyRun || CurrentRun().RunKind == RunKindPreviewProcessing;
         const QString zippedText = QStringLiteral("Dateien komprimiert: %1 (%2 -> %3)");
         if (e.FilesProcessed > 0) {
             RunStatistics& s = CurrentRunStatistics();

@@ -161,8 +161,11 @@ void Pause()
 namespace {
 
 // A conflict the profile log wrote counts once into the profile's statistics.
+// A processed preview counts the conflicts its preview found instead.
 void countLoggedConflict(int kind, const QString& text)
 {
+    if (CurrentRun().RunKind == RunKindPreviewProcessing)
+        return;
     RunStatistics& s = CurrentRunStatistics();
     if (kind == ProfileLogFileConflict)
         ++s.FileConflicts;

@@ -1437,8 +1437,13 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         int reason = BackupReasonOverwrite;
         const QString error = DateiLöschen(e.TargetPath, side, false, reason);
         if (!error.isEmpty()) {
+            // Without its protection copy the old version stays where it is:
+            // the file fails like a copy that failed, and the next run tries
+            // again.
             LogEngineError(error);
-            Report_AddInfoStatistik(1, AktionError, 0, 1);
+            Report_AddInfoStatistik(1, AktionFileError, e.Size, 1);
+            NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
+            return;
         }
     }
     onDemandParent(e);

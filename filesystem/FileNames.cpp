@@ -7,6 +7,8 @@
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 
+#include <QCryptographicHash>
+
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -60,6 +62,27 @@ QString xRemoveExtensionTemp(const QString& text)
 {
     const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? text : text.left(dot);
+}
+
+QString NameCutToFit(const QString& name, qsizetype extraBytes)
+{
+    constexpr qsizetype kLongestName = NAME_MAX;
+    constexpr qsizetype kLongestExtension = 16;
+    const QByteArray bytes = NativeNameBytes(name);
+    if (bytes.size() + extraBytes <= kLongestName)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 && name.size() - dot <= kLongestExtension ? name.mid(dot) : QString();
+    const QString mark =
+        u'~' + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(8));
+    QString stem = name.left(name.size() - extension.size());
+    const qsizetype room = kLongestName - extraBytes - NativeNameBytes(mark + extension).size();
+    while (!stem.isEmpty() && NativeNameBytes(stem).size() > room) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + mark + extension;
 }
 
 QString xGetFileNameFromFile_W(const QString& path)

@@ -19,6 +19,11 @@ QString xGetFileNameWithoutExtension(const QString& path, QChar separator = u'/'
 QString xGetExtension(const QString& text);
 // The text before the last "." of the whole text; the whole text without one.
 QString xRemoveExtensionTemp(const QString& text);
+// The name, when it fits into one name of the file system (255 bytes) with
+// extraBytes more; else the name cut short, with "~" and eight hex digits of
+// the whole name before its extension (one of up to 16 letters), so that two
+// long names with the same beginning are not cut to the same name.
+QString NameCutToFit(const QString& name, qsizetype extraBytes);
 // The name of the entry as stored on disk (the last part of the path, no
 // wildcards); "" when there is no such entry.
 QString xGetFileNameFromFile_W(const QString& path);

@@ -223,6 +223,36 @@ QString PreviewProfileName(const QString& path, const QString& profileListName)
     return name.left(name.size() - 4);
 }
 
+namespace {
+
+const QString kCellFileConflicts = QStringLiteral("conflicts_files");
+const QString kCellFileStructureConflicts = QStringLiteral("conflicts_file_structure");
+const QString kCellFolderStructureConflicts = QStringLiteral("conflicts_folder_structure");
+
+} // namespace
+
+void KeepConflictCounts(int profileNode)
+{
+    ReportGrid& grid = RunReport().Grid(0);
+    if (!RunReport().IsValid(profileNode))
+        return;
+    const RunStatistics& s = CurrentRunStatistics();
+    grid.SetCell(profileNode, kCellFileConflicts, s.FileConflicts);
+    grid.SetCell(profileNode, kCellFileStructureConflicts, s.FileStructureConflicts);
+    grid.SetCell(profileNode, kCellFolderStructureConflicts, s.FolderStructureConflicts);
+}
+
+void TakeConflictCounts(int profileNode)
+{
+    const ReportGrid& grid = RunReport().Grid(0);
+    if (!RunReport().IsValid(profileNode))
+        return;
+    RunStatistics& s = CurrentRunStatistics();
+    s.FileConflicts = grid.Cell(profileNode, kCellFileConflicts).toLongLong();
+    s.FileStructureConflicts = grid.Cell(profileNode, kCellFileStructureConflicts).toLongLong();
+    s.FolderStructureConflicts = grid.Cell(profileNode, kCellFolderStructureConflicts).toLongLong();
+}
+
 PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bool OhneAktionen,
                                     const QString& profileListName, PreviewReductionChoice& reductions)
 {
@@ -275,6 +305,7 @@ PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bo
         // what the user meant to leave out: its pairs are not previewed.
         if (Init_All_Filters()) {
             previewPairs(root, OhneAktionen, result);
+            KeepConflictCounts(root);
         } else {
             const QString reason = FilterCompileError();
             LogEngineError(reason.isEmpty() ? TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers "

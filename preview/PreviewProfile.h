@@ -37,3 +37,9 @@ QString PreviewProfileName(const QString& path, const QString& profileListName);
 // the main window's profile list ("Büro\Tag"), empty when it has no row.
 PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bool OhneAktionen,
                                     const QString& profileListName, PreviewReductionChoice& reductions);
+
+// The conflicts the preview of a profile found, kept with its profile node:
+// its processing counts them as the run does, since it carries out the
+// decisions instead of meeting the conflicts again.
+void KeepConflictCounts(int profileNode);
+void TakeConflictCounts(int profileNode);

@@ -2,6 +2,7 @@
 #include "preview/MainWindowLink.h"
 #include "preview/MainWindowLock.h"
 #include "preview/MainWindowRuns.h"
+#include "preview/PreviewProfile.h"
 #include "preview/PreviewState.h"
 #include "preview/ProcessingProfile.h"
 #include "preview/ProcessingState.h"
@@ -184,6 +185,7 @@ void processNode(RunValues& run, int node)
 {
     RunStatistics& s = CurrentRunStatistics();
     resetProfileValues();
+    TakeConflictCounts(node);
     ++run.ProfileIndex;
     s.Run.ProfilesStarted = qint32(run.ProfileIndex);
     CopyState().ProfileNo = int(run.ProfileIndex);

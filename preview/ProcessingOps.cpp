@@ -351,8 +351,11 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             int reason = BackupReasonOverwrite;
             const QString error = DateiLöschen(destination, side, false, reason);
             if (!error.isEmpty()) {
+                // The old version is only replaced once it is protected.
                 LogEngineError(error);
                 Report_AddInfoStatistik(to, AktionFileError, 0, 1);
+                target.SetAktionWithPicture(node, AktionFileError);
+                return;
             }
         }
         line = 40;

@@ -410,6 +410,68 @@ TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)
     EXPECT_EQ(QString::fromUtf8(ReadAll(kept + "/extra.txt.0001")), "extra");
 }
 
+// A replaced or deleted file whose old version cannot go into the
+// data-protection folder (a file stands where its folder belongs there) stays
+// as it is, with one error each; once the folder can take it, the next run
+// replaces or deletes it and keeps the old version.
+TEST_F(EngineRun, AFileIsReplacedOrDeletedOnlyOnceItsOldVersionIsProtected)
+{
+    for (const int mode : {0, 1}) {
+        const QString name = QStringLiteral("Blocked%1").arg(mode);
+        const QString src = path(name + "/src");
+        const QString dst = path(name + "/dst");
+        const QString protect = path(name + "/protect");
+        putFile(src + "/a.txt", "new", 100);
+        putFile(dst + "/a.txt", "old");
+        putFile(dst + "/extra.txt", "extra");
+        putFile(protect + dst, "in the way");
+        profile(name, mode, {{src, dst}},
+                QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=0\n").arg(protect));
+        const Tree before = treeOf(dst);
+        auto r = run({name});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 1) << mode << show(programLogLines());
+        EXPECT_EQ(treeOf(dst), before) << mode << show(programLogLines());
+        EXPECT_EQ(history(name).value(0).ProfileErrorCount, mode == 0 ? 2 : 1) << mode;
+
+        QFile::remove(protect + dst);
+        r = run({name});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << mode << show(programLogLines());
+        EXPECT_EQ(treeOf(dst), mode == 0 ? (Tree{{"a.txt", "new"}}) : (Tree{{"a.txt", "new"}, {"extra.txt", "extra"}}))
+            << mode;
+        EXPECT_EQ(QString::fromUtf8(ReadAll(protect + dst + "/a.txt.0001")), "old") << mode;
+    }
+}
+
+// Names as long as a name can be keep numbered old versions too: cut short
+// with a mark of their own, so that the copies of two long names with the
+// same beginning count and age out each on their own.
+TEST_F(EngineRun, TheOldVersionsOfTheLongestNamesAreNumberedAndAgeOut)
+{
+    const QString names[2] = {QString(251, u'L') + ".txt", QString(250, u'L') + "M.txt"};
+    profile("Long", 0, {{path("src"), path("dst")}},
+            QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=0\n"
+                           "Generations=1\nGenerationsCount=2\n")
+                .arg(path("protect")));
+    for (int version = 1; version <= 4; ++version) {
+        for (int i = 0; i < 2; ++i)
+            putFile(path("src/") + names[i], QStringLiteral("v%1 of %2").arg(version).arg(i).toUtf8(), version * 100);
+        const auto r = run({"Long"});
+        ASSERT_TRUE(r.Finished);
+        ASSERT_EQ(r.ExitCode, 0) << version << show(programLogLines());
+    }
+    // Each name's two newest old versions, by number; the first went.
+    const Tree kept = treeOf(path("protect") + path("dst"));
+    QStringList found;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        EXPECT_LE(it.key().toUtf8().size(), 255) << it.key().toStdString();
+        found << it.key().right(5) + " " + it.value();
+    }
+    found.sort();
+    EXPECT_EQ(found, (QStringList{".0001 v2 of 0", ".0001 v2 of 1", ".0002 v3 of 0", ".0002 v3 of 1"}));
+}
+
 // A mirror of a tree with links holds the links as links; its delete pass
 // meets surplus links in the target, one to a folder outside the target and
 // one to a file there, and puts each into the data-protection folder as the

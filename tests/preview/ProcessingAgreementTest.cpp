@@ -49,6 +49,25 @@ QStringList referenceEntries(const QString& profileFolder, const QString& copy)
     return entries;
 }
 
+// The summary of the last profile in a data folder's program log: its lines
+// from "PROFIL-STATISTIK:" to the rule below them, without the duration
+// (the only count of conflicts and compressed files).
+QStringList lastSummary(const QString& dataFolder)
+{
+    const QStringList lines =
+        FromUtf16Le(testing_support::ReadAll(dataFolder + QStringLiteral("/Log/dorader.txt"))).split(QStringLiteral("\r\n"));
+    QStringList summary;
+    for (const QString& stamped : lines) {
+        const QString line = stamped.mid(stamped.indexOf(QStringLiteral(" - ")) + 3);
+        if (line == QStringLiteral("PROFIL-STATISTIK:"))
+            summary = QStringList{line};
+        else if (!summary.isEmpty() && !summary.last().startsWith(QStringLiteral("-----"))
+                 && !line.startsWith(QStringLiteral("Dauer: ")))
+            summary << line;
+    }
+    return summary;
+}
+
 class ProcessingAgreement : public AgreementRun, public ::testing::WithParamInterface<AgreementCase> {};
 
 TEST_P(ProcessingAgreement, AProcessedPreviewDoesWhatTheRunDoes)
@@ -90,6 +109,9 @@ TEST_P(ProcessingAgreement, AProcessedPreviewDoesWhatTheRunDoes)
     const QString runCounts = runs.isEmpty() ? QStringLiteral("no history") : countsOf(runs.last());
     if (processedCounts != runCounts)
         faults << QStringLiteral("counts: the processing %1, the run %2").arg(processedCounts, runCounts);
+    if (const QStringList p = lastSummary(previewData), r = lastSummary(data); p != r)
+        faults << QStringLiteral("statistics: the processing\n  %1\nthe run\n  %2")
+                      .arg(p.join(QStringLiteral("\n  ")), r.join(QStringLiteral("\n  ")));
 
     const QString difference = faults.join(u'\n');
     if (const char* mark = c.processingDifference) {
@@ -102,6 +124,50 @@ TEST_P(ProcessingAgreement, AProcessedPreviewDoesWhatTheRunDoes)
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ProcessingAgreement, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A backup into one ZIP archive, over a source and an empty target: the
+// preview's plan cannot show the archive, its processing must still write
+// and count what the run does.
+const AgreementCase kArchiveCases[] = {
+    {"ZipBackup", 5, "[Backup]\nZipData=1\nZipFileName=%P%\n", Trees::Differential},
+};
+
+INSTANTIATE_TEST_SUITE_P(Archives, ProcessingAgreement, ::testing::ValuesIn(kArchiveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A mirror whose data-protection folder cannot take the target's old
+// versions (a file stands where their folder belongs): the processing, like
+// the run, replaces and deletes nothing it could not protect, and both end
+// with the same target and an error for each such file.
+TEST_F(AgreementRun, AProcessedPreviewReplacesAndDeletesOnlyWhatItCouldProtect)
+{
+    const AgreementCase c{"Blocked", 0, "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%ROOT%/protect\n"
+                                        "CreateSubFolder=0\n"};
+    prepare(c);
+    if (HasFatalFailure())
+        return;
+    for (const QString& copy : {previewCopy, runCopy})
+        putFile(copy + QStringLiteral("/protect") + copy + QStringLiteral("/dst"), "in the way");
+    const Tree before = contentsOf(previewCopy + QStringLiteral("/dst"));
+
+    EXPECT_EQ(previewHere(), 0);
+    EXPECT_GT(Start_Abarbeiten(), 0);
+    const auto r = run({QStringLiteral("Agree")});
+    ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+    EXPECT_EQ(r.ExitCode, 1);
+
+    const Tree processed = contentsOf(previewCopy + QStringLiteral("/dst"));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!it.key().endsWith(u'/'))
+            EXPECT_EQ(processed.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(processed, contentsOf(runCopy + QStringLiteral("/dst")));
+    const QList<RunHistoryRecord> processedRuns = history(QStringLiteral("Agree"), previewData);
+    const QList<RunHistoryRecord> runs = history(QStringLiteral("Agree"));
+    ASSERT_FALSE(processedRuns.isEmpty());
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_EQ(processedRuns.last().ProfileErrorCount, runs.last().ProfileErrorCount);
+    EXPECT_EQ(countsOf(processedRuns.last()), countsOf(runs.last()));
+}
 
 // One entry of a case's preview changed as the report's action commands
 // change it, on both sides.

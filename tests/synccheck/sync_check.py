@@ -73,12 +73,8 @@ CI_MODES = MODES
 CI_KINDS = KINDS
 CI_CHECKS = CHECKS
 CI_OFF = {
-    "name-long": "a replaced or deleted file whose protection copy fails (name too long for the "
-                 "numbered copy) is replaced all the same",
     "3r:name-nonutf8": "a name that is not UTF-8 does not round-trip through the reference list: its "
                        "conflict copies get copies of their own on every run",
-    "agreement-conflicts": "the processed preview counts no file or structure conflicts",
-    "agreement-compressed": "the processed preview of a ZIP backup counts no compressed files",
 }
 
 
@@ -529,6 +525,16 @@ def conflict_base(name):
     return m.group(1) + (b"." + m.group(3) if m.group(3) else b"")
 
 
+def copy_of(base, name):
+    """Whether a conflict copy made of base is a copy of the file name: base
+    is the name, or the name cut short for the copy's name to fit ("~" and
+    eight hex digits before its extension)."""
+    if base == name:
+        return True
+    m = re.match(rb"^(.*)~[0-9a-f]{8}(\.[^.]*)?$", base or b"", re.S)
+    return bool(m) and name.startswith(m.group(1)) and name.endswith(m.group(2) or b"")
+
+
 def clash_paths(a, b):
     """Paths where the two trees hold entries of different types (the
     highest such path only)."""
@@ -751,6 +757,9 @@ class Case:
         def skipped(p):
             if conflict_base(os.path.basename(p)) is not None or p in settled:
                 return True
+            if any(os.path.dirname(q) == os.path.dirname(p) and copy_of(os.path.basename(q), os.path.basename(p))
+                   for q in settled):
+                return True
             return any(below(p, c) or below(c, p) for c in conflicts)
 
         lines = []
@@ -903,7 +912,8 @@ class Case:
             if conflict_base(name) is not None:
                 return True
             parent = os.path.dirname(p)
-            return any(conflict_base(os.path.basename(q)) == name and os.path.dirname(q) == parent for q in set(A1) | set(B1))
+            return any(copy_of(conflict_base(os.path.basename(q)), name) and os.path.dirname(q) == parent
+                       for q in set(A1) | set(B1))
 
         self.fail("two-way", diff_trees(A1, B1, "source against target", mode=False, skip=settled))
         # What was written in the run takes the other side's mode.

@@ -195,8 +195,19 @@ bool IsConflictFileName(const QString& nameTemplate, const QString& fileName)
     }
     if (!any)
         return false;
-    pattern += QRegularExpression::escape(ReplaceSystemvariablen(nameTemplate.mid(at), true)) + u'$';
-    return QRegularExpression(pattern).match(fileName).hasMatch();
+    // "\\z": a name may end in a line break, which "$" would pass over.
+    pattern += QRegularExpression::escape(ReplaceSystemvariablen(nameTemplate.mid(at), true)) + QStringLiteral("\\z");
+    // A name holds any character, line breaks too, and a byte that is not
+    // UTF-8 stands in it as a lone surrogate, which the expression engine
+    // refuses to look at: it is matched as a replacement character.
+    QString subject = fileName;
+    for (qsizetype i = 0; i < subject.size(); ++i) {
+        if (subject[i].isHighSurrogate() && i + 1 < subject.size() && subject[i + 1].isLowSurrogate())
+            ++i;
+        else if (subject[i].isSurrogate())
+            subject[i] = QChar::ReplacementCharacter;
+    }
+    return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(subject).hasMatch();
 }
 
 void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,

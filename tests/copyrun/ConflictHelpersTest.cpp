@@ -8,6 +8,7 @@
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/ReportModel.h"
 #include "platform/CommandRunner.h"
+#include "platform/NativeName.h"
 #include "settings/ProgramOptions.h"
 #include "ui/UnicodeHelpers.h"
 
@@ -165,10 +166,16 @@ TEST(ConflictHelpers, NamesMadeByATemplateAreKnownAgain)
         {"%1 (%DORADER_TEST_TAG%).%2", "a (host1).txt", true},
         {"%1 (%DORADER_TEST_TAG%).%2", "a (host2).txt", false},
         {"fixed.txt", "fixed.txt", false},
+        {"%1.{KOPIE}.%2", "line\r\nbreak.{KOPIE}.txt", true},
+        {"%1.{KOPIE}.%2", "ends in a break.{KOPIE}.txt\n", true},
+        {"%1.{KOPIE}.%2", "f.txt\n", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsConflictFileName(QString::fromUtf8(c.nameTemplate), QString::fromUtf8(c.name)), c.made)
             << c.nameTemplate << " " << c.name;
+    // A name that is not UTF-8 holds lone surrogates in its text.
+    EXPECT_TRUE(IsConflictFileName(QStringLiteral("%1.{KOPIE}.%2"), NativeNameText(QByteArray("bad\xff.{KOPIE}.txt"))));
+    EXPECT_FALSE(IsConflictFileName(QStringLiteral("%1.{KOPIE}.%2"), NativeNameText(QByteArray("bad\xff.txt"))));
     qunsetenv("DORADER_TEST_TAG");
 }
 

@@ -72,10 +72,7 @@ CI_SEEDS = 320
 CI_MODES = MODES
 CI_KINDS = KINDS
 CI_CHECKS = CHECKS
-CI_OFF = {
-    "3r:name-nonutf8": "a name that is not UTF-8 does not round-trip through the reference list: its "
-                       "conflict copies get copies of their own on every run",
-}
+CI_OFF = {}  # nothing is left out
 
 
 def allowed_kinds(mode, kinds, off):

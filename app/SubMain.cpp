@@ -164,8 +164,11 @@ int startProgram()
         }
     }
 
-    const QString unreadableSettings = unreadableSettingsReason();
+    QString unreadableSettings = unreadableSettingsReason();
     StartLanguage(Paths().AppFolder + QStringLiteral("/lang"));
+    // The reason once more, now in the language of the interface.
+    if (!unreadableSettings.isEmpty())
+        unreadableSettings = unreadableSettingsReason();
 
     m.IsCommandLineRun = false;
     if (!arguments.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/ReportModel.h"
 #include "platform/CommandRunner.h"
+#include "platform/NativeName.h"
 #include "settings/ProgramOptions.h"
 #include "ui/UnicodeHelpers.h"
 
@@ -146,9 +147,15 @@ TEST(ConflictHelpers, NamesMadeByATemplateAreKnownAgain)
         {"%1 (%DORADER_TEST_TAG%).%2", "a (host1).txt", true},
         {"%1 (%DORADER_TEST_TAG%).%2", "a (host2).txt", false},
         {"fixed.txt", "fixed.txt", false},
+        // Names that are not UTF-8 hold lone surrogates in their text.
+        {"%1.{KOPIE}.%2", "bad\xff.{KOPIE}.txt", true},
+        {"%1.{KOPIE}.%2", "bad.{KOPIE}.t\xffxt", true},
+        {"%1.{KOPIE}.%2", "bad\xff.txt", false},
+        {"%1.{KOPIE}.%2", "line\r\nbreak.{KOPIE}.txt", true},
+        {"%1.{KOPIE}.%2", "a.b.{KOPIE}.txt", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsConflictFileName(QString::fromUtf8(c.nameTemplate), QString::fromUtf8(c.name)), c.made)
+        EXPECT_EQ(IsConflictFileName(QString::fromUtf8(c.nameTemplate), NativeNameText(QByteArray(c.name))), c.made)
             << c.nameTemplate << " " << c.name;
     qunsetenv("DORADER_TEST_TAG");
 }

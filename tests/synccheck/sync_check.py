@@ -75,8 +75,6 @@ CI_CHECKS = CHECKS
 CI_OFF = {
     "name-long": "a replaced or deleted file whose protection copy fails (name too long for the "
                  "numbered copy) is replaced all the same",
-    "3r:name-nonutf8": "a name that is not UTF-8 does not round-trip through the reference list: its "
-                       "conflict copies get copies of their own on every run",
     "agreement-conflicts": "the processed preview counts no file or structure conflicts",
     "agreement-compressed": "the processed preview of a ZIP backup counts no compressed files",
 }

@@ -3,10 +3,8 @@
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
 #include "copyrun/ReportModel.h"
-#include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "platform/CommandRunner.h"
-#include "platform/NativeName.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
@@ -16,7 +14,7 @@
 #include "ui/UnicodeHelpers.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
+#include <QStringList>
 #include <QStandardPaths>
 
 namespace {
@@ -163,51 +161,57 @@ QString GetDateiInfo(long code)
 
 QString ConflictFileName(const QString& nameTemplate, const QString& fileName)
 {
-    auto named = [&](const QString& from) {
-        const qsizetype dot = from.lastIndexOf(u'.');
-        const QString base = dot < 0 ? from : from.left(dot);
-        const QString extension = dot < 0 ? QString() : from.mid(dot + 1);
-        QString name = nameTemplate;
-        name.replace(QStringLiteral("%1"), base).replace(QStringLiteral("%2"), extension);
-        return ReplaceSystemvariablen(name, true);
-    };
-    // A name too long for the template's additions is cut to fit them.
-    const QString name = named(fileName);
-    const qsizetype added = NativeNameBytes(name).size() - NativeNameBytes(fileName).size();
-    const QString cut = added > 0 ? NameCutToFit(fileName, added) : fileName;
-    return cut == fileName ? name : named(cut);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString base = dot < 0 ? fileName : fileName.left(dot);
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1);
+    QString name = nameTemplate;
+    name.replace(QStringLiteral("%1"), base).replace(QStringLiteral("%2"), extension);
+    return ReplaceSystemvariablen(name, true);
 }
 
 bool IsConflictFileName(const QString& nameTemplate, const QString& fileName)
 {
     // The template's own text between the placeholders, expanded as the
-    // names are, must stand where it stands in the template.
-    static const QRegularExpression placeholder(QStringLiteral("%[12]"));
-    QString pattern = QStringLiteral("^");
+    // names are, must stand where it stands in the template; "%1" stands for
+    // one character or more, "%2" for any characters but a dot. The name is
+    // compared unit by unit, so a name that is not UTF-8 (its text holding
+    // lone surrogates) is known as well as any other.
+    QStringList texts;
+    QList<QChar> placeholders;
     qsizetype at = 0;
-    bool any = false;
-    for (auto it = placeholder.globalMatch(nameTemplate); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        pattern += QRegularExpression::escape(ReplaceSystemvariablen(nameTemplate.mid(at, m.capturedStart() - at), true));
-        pattern += m.captured() == u"%1" ? QStringLiteral(".+") : QStringLiteral("[^.]*");
-        at = m.capturedEnd();
-        any = true;
+    for (qsizetype i = nameTemplate.indexOf(u'%'); i >= 0 && i + 1 < nameTemplate.size();
+         i = nameTemplate.indexOf(u'%', i + 1)) {
+        const QChar digit = nameTemplate[i + 1];
+        if (digit != u'1' && digit != u'2')
+            continue;
+        texts << ReplaceSystemvariablen(nameTemplate.mid(at, i - at), true);
+        placeholders << digit;
+        at = i + 2;
+        i = at - 1;
     }
-    if (!any)
+    if (placeholders.isEmpty())
         return false;
-    // "\\z": a name may end in a line break, which "$" would pass over.
-    pattern += QRegularExpression::escape(ReplaceSystemvariablen(nameTemplate.mid(at), true)) + QStringLiteral("\\z");
-    // A name holds any character, line breaks too, and a byte that is not
-    // UTF-8 stands in it as a lone surrogate, which the expression engine
-    // refuses to look at: it is matched as a replacement character.
-    QString subject = fileName;
-    for (qsizetype i = 0; i < subject.size(); ++i) {
-        if (subject[i].isHighSurrogate() && i + 1 < subject.size() && subject[i + 1].isLowSurrogate())
-            ++i;
-        else if (subject[i].isSurrogate())
-            subject[i] = QChar::ReplacementCharacter;
-    }
-    return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(subject).hasMatch();
+    texts << ReplaceSystemvariablen(nameTemplate.mid(at), true);
+    const QStringView name(fileName);
+    // Whether the name from position "from" on is what follows placeholder k.
+    const std::function<bool(qsizetype, qsizetype)> rest = [&](qsizetype k, qsizetype from) -> bool {
+        const QString& text = texts[k];
+        if (!name.mid(from).startsWith(text))
+            return false;
+        from += text.size();
+        if (k == placeholders.size())
+            return from == name.size();
+        const bool any = placeholders[k] == u'1';
+        const qsizetype last = any ? name.size() : [&] {
+            const qsizetype dot = name.indexOf(u'.', from);
+            return dot < 0 ? name.size() : dot;
+        }();
+        for (qsizetype end = any ? from + 1 : from; end <= last; ++end)
+            if (rest(k + 1, end))
+                return true;
+        return false;
+    };
+    return rest(0, 0);
 }
 
 void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,

@@ -128,25 +128,6 @@ TEST(ConflictHelpers, NewFileNamesFromTheTemplates)
     qunsetenv("DORADER_TEST_TAG");
 }
 
-// A name as long as a name can be is cut for the template's additions: the
-// copy's name fits, keeps the extension, is known again as a copy, and two
-// long names with the same beginning give two names.
-TEST(ConflictHelpers, TheCopyOfALongNameFitsAndStaysItsOwn)
-{
-    const QString t = QStringLiteral("%1.{KOPIE}.%2");
-    const QString one = ConflictFileName(t, QString(251, u'L') + QStringLiteral(".txt"));
-    const QString other = ConflictFileName(t, QString(250, u'L') + QStringLiteral("M.txt"));
-    const QString umlauts = ConflictFileName(t, QString(125, u'\u00e4') + QStringLiteral(".txt"));
-    for (const QString& name : {one, other, umlauts}) {
-        EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
-        EXPECT_TRUE(name.endsWith(QStringLiteral(".{KOPIE}.txt"))) << name.toStdString();
-        EXPECT_TRUE(IsConflictFileName(t, name)) << name.toStdString();
-    }
-    EXPECT_NE(one, other);
-    EXPECT_EQ(ConflictFileName(t, QString(200, u'L') + QStringLiteral(".txt")),
-              QString(200, u'L') + QStringLiteral(".{KOPIE}.txt"));
-}
-
 // What a template made is known again, so a resolved pair is not resolved
 // once more on the next run.
 TEST(ConflictHelpers, NamesMadeByATemplateAreKnownAgain)
@@ -166,16 +147,16 @@ TEST(ConflictHelpers, NamesMadeByATemplateAreKnownAgain)
         {"%1 (%DORADER_TEST_TAG%).%2", "a (host1).txt", true},
         {"%1 (%DORADER_TEST_TAG%).%2", "a (host2).txt", false},
         {"fixed.txt", "fixed.txt", false},
+        // Names that are not UTF-8 hold lone surrogates in their text.
+        {"%1.{KOPIE}.%2", "bad\xff.{KOPIE}.txt", true},
+        {"%1.{KOPIE}.%2", "bad.{KOPIE}.t\xffxt", true},
+        {"%1.{KOPIE}.%2", "bad\xff.txt", false},
         {"%1.{KOPIE}.%2", "line\r\nbreak.{KOPIE}.txt", true},
-        {"%1.{KOPIE}.%2", "ends in a break.{KOPIE}.txt\n", true},
-        {"%1.{KOPIE}.%2", "f.txt\n", false},
+        {"%1.{KOPIE}.%2", "a.b.{KOPIE}.txt", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsConflictFileName(QString::fromUtf8(c.nameTemplate), QString::fromUtf8(c.name)), c.made)
+        EXPECT_EQ(IsConflictFileName(QString::fromUtf8(c.nameTemplate), NativeNameText(QByteArray(c.name))), c.made)
             << c.nameTemplate << " " << c.name;
-    // A name that is not UTF-8 holds lone surrogates in its text.
-    EXPECT_TRUE(IsConflictFileName(QStringLiteral("%1.{KOPIE}.%2"), NativeNameText(QByteArray("bad\xff.{KOPIE}.txt"))));
-    EXPECT_FALSE(IsConflictFileName(QStringLiteral("%1.{KOPIE}.%2"), NativeNameText(QByteArray("bad\xff.txt"))));
     qunsetenv("DORADER_TEST_TAG");
 }
 

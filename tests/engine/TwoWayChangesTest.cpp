@@ -9,6 +9,9 @@
 
 #include <QRegularExpression>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine_run;
@@ -261,6 +264,68 @@ TEST_F(TwoWayChanges, AKindChangeThatCouldNotReplaceTheOtherEntryIsCarriedOutByT
     const QStringList lines = runSync();
     EXPECT_EQ(sideOf(dst), sideOf(src)) << show(lines);
     EXPECT_EQ(protectedOf(dst).value("x.0001"), "a file") << show(lines);
+}
+
+// A file of a name that is not UTF-8, written by the system's own calls (Qt
+// would store its text as UTF-8), with its time the seconds after kBase.
+void putRawFile(const QString& folder, const QByteArray& name, const QByteArray& content, int secondsAfterBase)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(kBase.addSecs(secondsAfterBase).toSecsSinceEpoch()), 0}};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+}
+
+// The files of a folder by the bytes of their names, with their contents.
+QMap<QByteArray, QByteArray> rawFilesOf(const QString& folder)
+{
+    QMap<QByteArray, QByteArray> out;
+    const QByteArray native = QFile::encodeName(folder);
+    DIR* dir = ::opendir(native.constData());
+    if (!dir)
+        return out;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        QByteArray content;
+        const int fd = ::open((native + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+        char buffer[256];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            content.append(buffer, n);
+        if (fd >= 0)
+            ::close(fd);
+        out.insert(name, content);
+    }
+    ::closedir(dir);
+    return out;
+}
+
+// A file of a name that is not UTF-8 changed on both sides gets its conflict
+// copies once: the next runs know the copies by their names and find both
+// names in the reference list as they are on the disk.
+TEST_F(TwoWayChanges, TheConflictCopiesOfANameThatIsNotUtf8AreMadeOnce)
+{
+    const QByteArray name = "bad\xff.txt";
+    const QByteArray copy = "bad\xff.{KOPIE}.txt";
+    putTree(src, {{"keep.txt", "keep"}});
+    putRawFile(src, name, "old", 0);
+    syncProfile(QString::fromUtf8(kDetection) + QStringLiteral("Action=3\n"));
+    runSync();
+    ASSERT_EQ(rawFilesOf(dst).value(name), "old");
+
+    putRawFile(src, name, "source", 100);
+    putRawFile(dst, name, "target", 200);
+    const QMap<QByteArray, QByteArray> source = {{"keep.txt", "keep"}, {name, "source"}, {copy, "target"}};
+    const QMap<QByteArray, QByteArray> target = {{"keep.txt", "keep"}, {name, "target"}, {copy, "source"}};
+    for (int again = 0; again < 3; ++again) {
+        const QStringList lines = runSync();
+        EXPECT_EQ(rawFilesOf(src), source) << again << show(lines);
+        EXPECT_EQ(rawFilesOf(dst), target) << again << show(lines);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindChange, ::testing::ValuesIn(kKindChanges),

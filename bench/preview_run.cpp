@@ -28,6 +28,7 @@
 #include "settings/ProgramOptions.h"
 #include "system/CommandLine.h"
 #include "ui/MainInit.h"
+#include "ui/MsgBoxW.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -65,6 +66,12 @@ int main(int argc, char** argv)
     EnsureRuntimeFolder();
     SilenceWindowManagerNotes();
     QApplication app(argc, argv);
+    // No one answers a box here: what it would show goes to the error
+    // output and its default button is taken, so the program never waits.
+    SetMsgBoxAnswer([](const MsgBoxRequest& box) {
+        QTextStream(stderr) << "preview_run: " << box.Prompt << '\n';
+        return MsgBoxDefaultCode(box.Style);
+    });
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -663,6 +663,11 @@ class Case:
         elif self.mode == "5z":
             self.check_zip(before["A"], B, "run")
             self.fail("one-way", diff_trees(before["A"], after["A"], "source"))
+        elif self.mode == "3r" and not (before["A"] and before["B"]):
+            # A side emptied whole, where the reference list knows entries,
+            # is taken for a drive that is not there: one error, nothing
+            # touched on either side.
+            self.check_side_gone(before, after, rc, run_counts)
         else:
             self.check_two_way(before, after, rc, run_counts)
             if unison_result:
@@ -869,6 +874,13 @@ class Case:
         for p, e in source.items():
             if e.kind == "f" and held.get(p) != e.data:
                 self.fail(invariant, ["%s: %s is not in the archive as it is in the source" % (what, show(p))])
+
+    def check_side_gone(self, before, after, rc, counts):
+        for side, what in (("A", "source"), ("B", "target")):
+            self.fail("two-way", diff_trees(before[side], after[side], what + " with the other side emptied"))
+        if rc != 1 or counts.get("errors", 0) != 1:
+            self.fail("two-way", ["exit code %s, %s with one side emptied (one error expected)" % (rc, counts)])
+        self.left_clashes = 1
 
     def check_two_way(self, before, after, rc, counts):
         A0, B0, A1, B1 = before["A"], before["B"], after["A"], after["B"]

@@ -3,8 +3,10 @@
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
 #include "copyrun/ReportModel.h"
+#include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "platform/CommandRunner.h"
+#include "platform/NativeName.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
@@ -161,12 +163,19 @@ QString GetDateiInfo(long code)
 
 QString ConflictFileName(const QString& nameTemplate, const QString& fileName)
 {
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    const QString base = dot < 0 ? fileName : fileName.left(dot);
-    const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1);
-    QString name = nameTemplate;
-    name.replace(QStringLiteral("%1"), base).replace(QStringLiteral("%2"), extension);
-    return ReplaceSystemvariablen(name, true);
+    auto named = [&](const QString& from) {
+        const qsizetype dot = from.lastIndexOf(u'.');
+        const QString base = dot < 0 ? from : from.left(dot);
+        const QString extension = dot < 0 ? QString() : from.mid(dot + 1);
+        QString name = nameTemplate;
+        name.replace(QStringLiteral("%1"), base).replace(QStringLiteral("%2"), extension);
+        return ReplaceSystemvariablen(name, true);
+    };
+    // A name too long for the template's additions is cut to fit them.
+    const QString name = named(fileName);
+    const qsizetype added = NativeNameBytes(name).size() - NativeNameBytes(fileName).size();
+    const QString cut = added > 0 ? NameCutToFit(fileName, added) : fileName;
+    return cut == fileName ? name : named(cut);
 }
 
 bool IsConflictFileName(const QString& nameTemplate, const QString& fileName)

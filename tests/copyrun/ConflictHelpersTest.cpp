@@ -128,6 +128,25 @@ TEST(ConflictHelpers, NewFileNamesFromTheTemplates)
     qunsetenv("DORADER_TEST_TAG");
 }
 
+// A name as long as a name can be is cut for the template's additions: the
+// copy's name fits, keeps the extension, is known again as a copy, and two
+// long names with the same beginning give two names.
+TEST(ConflictHelpers, TheCopyOfALongNameFitsAndStaysItsOwn)
+{
+    const QString t = QStringLiteral("%1.{KOPIE}.%2");
+    const QString one = ConflictFileName(t, QString(251, u'L') + QStringLiteral(".txt"));
+    const QString other = ConflictFileName(t, QString(250, u'L') + QStringLiteral("M.txt"));
+    const QString umlauts = ConflictFileName(t, QString(125, u'\u00e4') + QStringLiteral(".txt"));
+    for (const QString& name : {one, other, umlauts}) {
+        EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".{KOPIE}.txt"))) << name.toStdString();
+        EXPECT_TRUE(IsConflictFileName(t, name)) << name.toStdString();
+    }
+    EXPECT_NE(one, other);
+    EXPECT_EQ(ConflictFileName(t, QString(200, u'L') + QStringLiteral(".txt")),
+              QString(200, u'L') + QStringLiteral(".{KOPIE}.txt"));
+}
+
 // What a template made is known again, so a resolved pair is not resolved
 // once more on the next run.
 TEST(ConflictHelpers, NamesMadeByATemplateAreKnownAgain)
@@ -152,6 +171,7 @@ TEST(ConflictHelpers, NamesMadeByATemplateAreKnownAgain)
         {"%1.{KOPIE}.%2", "bad.{KOPIE}.t\xffxt", true},
         {"%1.{KOPIE}.%2", "bad\xff.txt", false},
         {"%1.{KOPIE}.%2", "line\r\nbreak.{KOPIE}.txt", true},
+        {"%1.{KOPIE}.%2", "ends in a break.{KOPIE}.txt\n", true},
         {"%1.{KOPIE}.%2", "a.b.{KOPIE}.txt", true},
     };
     for (const Case& c : cases)

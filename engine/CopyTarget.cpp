@@ -52,7 +52,7 @@ bool asSeen(const struct stat& st, const SeenCopyFiles::Entry& seen)
 {
     return seen.Exists && S_ISDIR(st.st_mode) == seen.Folder && S_ISLNK(st.st_mode) == seen.Link
         && qint64(st.st_size) == seen.Size && qint64(st.st_mtim.tv_sec) == seen.Seconds
-        && qint32(st.st_mtim.tv_nsec) == seen.Nanoseconds;
+        && (seen.WholeSeconds || qint32(st.st_mtim.tv_nsec) == seen.Nanoseconds);
 }
 
 // Whether the entry `name` in the folder is the one seen there: the same,
@@ -650,12 +650,13 @@ int CommitWaitingReplacements()
 }
 
 SeenCopyFiles::SeenCopyFiles(const QString& source, const FindData& sourceSeen, const QString& target,
-                             const FindData* targetSeen, bool checkTarget)
+                             const FindData* targetSeen, bool checkTarget, bool wholeSeconds)
     : m_source(MakeLongPath(source)), m_sourceSeen(seenEntry(sourceSeen)), m_target(MakeLongPath(target)),
       m_checkTarget(checkTarget), m_outer(t_seen)
 {
     if (targetSeen)
         m_targetSeen = seenEntry(*targetSeen);
+    m_sourceSeen.WholeSeconds = m_targetSeen.WholeSeconds = wholeSeconds;
     t_seen = this;
 }
 

@@ -238,9 +238,11 @@ class SeenCopyFiles {
 public:
     // target: the entry seen under the target's name; null where the walk
     // found none. checkTarget false: the copy may replace what it finds (a
-    // conflict copy under a name of its own).
+    // conflict copy under a name of its own). An empty source: its read is
+    // not checked. wholeSeconds: the times seen hold whole seconds only (as
+    // a report keeps them), and only those are compared.
     SeenCopyFiles(const QString& source, const FindData& sourceSeen, const QString& target, const FindData* targetSeen,
-                  bool checkTarget = true);
+                  bool checkTarget = true, bool wholeSeconds = false);
     ~SeenCopyFiles();
     SeenCopyFiles(const SeenCopyFiles&) = delete;
     SeenCopyFiles& operator=(const SeenCopyFiles&) = delete;
@@ -273,6 +275,7 @@ public:
         qint64 Size = 0;
         qint64 Seconds = 0;
         qint32 Nanoseconds = 0;
+        bool WholeSeconds = false;
     };
     // What the copy to `target` must find under the target's name: null
     // where nothing is to be checked.

@@ -55,7 +55,8 @@ bool stillAsSeen(const QString& path, SeenFile* seen)
     constexpr quint32 kKind = Win32Attr::Directory | Win32Attr::ReparsePoint;
     if (!FindEntry(path, now)
         || ((now.Attributes & kKind) == (seen->Seen.Attributes & kKind) && now.Size == seen->Seen.Size
-            && now.LastWriteTime == seen->Seen.LastWriteTime))
+            && (seen->WholeSeconds ? now.LastWriteTime.Seconds == seen->Seen.LastWriteTime.Seconds
+                                   : now.LastWriteTime == seen->Seen.LastWriteTime)))
         return true;
     seen->Changed = true;
     return false;

@@ -15,9 +15,12 @@ struct FindData;
 // A file to be deleted as the caller saw it: when the entry under the path
 // is another one by now (its kind, size or modification time differ), the
 // deletion leaves it where it is, reports no error and sets Changed.
+// WholeSeconds: the time seen holds whole seconds only (as a report keeps
+// it), and only those are compared.
 struct SeenFile {
     const FindData& Seen;
     bool Changed = false;
+    bool WholeSeconds = false;
 };
 
 // A file. `deleteFile`: the caller wants it gone. Reason 14 becomes 2 when

@@ -28,6 +28,7 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
+#include "filesystem/FindData.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
@@ -46,6 +47,28 @@ namespace {
 const QString kModule = QStringLiteral("frmMain");
 
 ReportGrid& grid(int side) { return RunReport().Grid(side); }
+
+// A file as the preview's scan saw it: its kind, size and modification
+// time, in the whole seconds the report keeps; false where the report holds
+// no time for it.
+bool seenInReport(const ReportGrid& g, int node, FindData& seen)
+{
+    const double modified = g.Date(node, 0);
+    if (modified <= 0)
+        return false;
+    seen.Attributes = g.Attributes(node);
+    seen.Size = g.Size(node);
+    seen.LastWriteTime = DateValueToFileTime(modified);
+    return true;
+}
+
+// A file left as it is because it changed after the preview saw it: a file
+// conflict for the next run to decide, and its node shows it left.
+void leftAsChanged(ReportGrid& g, int node)
+{
+    ++CurrentRunStatistics().FileConflicts;
+    g.SetAktionWithPicture(node, AktionFileNoAction);
+}
 
 // Date values are days; the copy rules take whole seconds.
 qint64 secondsBetween(double from, double to) { return qint64(std::llround((to - from) * 86400.0)); }
@@ -369,17 +392,37 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             if (targetName == sourceName && !p.CopyFileWithoutFolderStructure && !ReferencesRecordFiles(p)
                 && ReplacementMayWait(false))
                 batch.emplace();
+        // The copy puts its file in place only while the target is the file
+        // the preview saw there, or none where it saw none; the flat copy
+        // decided against what it found just now.
+        FindData targetSeen;
+        const bool replacesSeen = targetCode == AktionFileOverwritten && seenInReport(target, node, targetSeen);
+        const SeenCopyFiles seen(QString(), targetSeen, destination, replacesSeen ? &targetSeen : nullptr,
+                                 !p.CopyFileWithoutFolderStructure
+                                     && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
+                                 true);
         const qint32 errors = withForm([&](frmKV& form) {
             return Datei_Kopieren(form, sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
         });
         if (batch && batch->Taken() && errors < 1)
-            batch->OnFailed([to, node, size](long, const char*) { CountFailedReplacement(to, node, size); });
+            batch->OnFailed([to, node, size](long failed, const char*) {
+                if (failed != kTargetChangedSinceListed) {
+                    CountFailedReplacement(to, node, size);
+                    return;
+                }
+                UncountReplacement(to, size);
+                leftAsChanged(grid(to), node);
+            });
         batch.reset();
-        if (errors >= 1) {
-            Report_AddInfoStatistik(to, AktionFileError, 0, errors);
+        if (errors >= 1 || seen.TargetLeft()) {
             if (targetCode == AktionFileCreated)
                 if (CStringCollection* refs = ProcessingReferences(true))
                     RemoveReference(*refs, sourcePath, false);
+            if (seen.TargetLeft()) {
+                leftAsChanged(target, node);
+                return;
+            }
+            Report_AddInfoStatistik(to, AktionFileError, 0, errors);
             target.SetAktionWithPicture(node, AktionFileError);
             return;
         }
@@ -524,7 +567,16 @@ void Abarbeiten_Datei_löschen(int node, int side)
                                QString());
         int s = side;
         int reason = BackupReasonDelete;
-        const QString error = DateiLöschen(path, s, true, reason);
+        // Deleted only while it is the file the preview saw.
+        FindData found;
+        SeenFile seen{found, false, true};
+        const QString error =
+            DateiLöschen(path, s, true, reason, seenInReport(grid(side), node, found) ? &seen : nullptr);
+        if (seen.Changed) {
+            LogChangedSinceListed(path);
+            leftAsChanged(grid(side), node);
+            return;
+        }
         if (!error.isEmpty()) {
             LogEngineError(error);
             Report_AddInfoStatistik(side, AktionFileError, 0, 1);

@@ -4,6 +4,7 @@
 // middle of a large copy.
 #include "ProcessingRunFixture.h"
 #include "TestTrees.h"
+#include "copyrun/RunStatistics.h"
 #include "core/RunState.h"
 #include "engine/CopyRun.h"
 #include "tests/app/ChildProcess.h"
@@ -323,3 +324,53 @@ INSTANTIATE_TEST_SUITE_P(Copies, KilledProcessing, ::testing::ValuesIn(kKilledCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A file the user changed in a folder after the preview saw it is neither
+// replaced nor deleted by the processing: it stays as the user left it,
+// with a line each, counted as a file conflict for the next run to decide.
+struct ChangedSincePreviewCase {
+    const char* name;
+    int copyMode;
+    Tree source;
+    Tree target;
+    QStringList changed; // the files changed after the preview
+};
+
+const ChangedSincePreviewCase kChangedSincePreview[] = {
+    // a.txt is to be replaced, b.txt (only in the target) deleted.
+    {"Mirror", 0, {{"a.txt", "new"}}, {{"a.txt", "old"}, {"b.txt", "extra"}}, {"dst/a.txt", "dst/b.txt"}},
+    // The source's newer a.txt is to go over the target's.
+    {"TwoWay", 3, {{"a.txt", "new"}}, {{"a.txt", "old"}}, {"dst/a.txt"}},
+};
+
+class ChangedSincePreview : public ProcessingSafety,
+                            public ::testing::WithParamInterface<ChangedSincePreviewCase> {};
+
+TEST_P(ChangedSincePreview, LeavesTheFileAsTheUserLeftIt)
+{
+    const ChangedSincePreviewCase& c = GetParam();
+    for (auto it = c.source.begin(); it != c.source.end(); ++it)
+        putFile(path("src/" + it.key()), it.value().toUtf8(), 100);
+    for (auto it = c.target.begin(); it != c.target.end(); ++it)
+        putFile(path("dst/" + it.key()), it.value().toUtf8(), 0);
+    const QString file = profile("Changed", {{"src", "dst"}}, {}, c.copyMode);
+    preview({file});
+    ASSERT_TRUE(ReportHoldsPreview());
+    for (const QString& changed : c.changed)
+        putFile(path(changed), "the user's edit", 50);
+
+    process();
+
+    const QStringList lines = logLines();
+    for (const QString& changed : c.changed) {
+        EXPECT_EQ(ReadAll(path(changed)), QByteArray("the user's edit")) << changed.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Die Datei '%1' wurde nach dem Einlesen verändert und bleibt, wie "
+                                                  "sie ist; der nächste Lauf entscheidet über sie.")
+                                       .arg(path(changed))))
+            << programLog().toStdString();
+    }
+    EXPECT_EQ(CurrentRunStatistics().FileConflicts, c.changed.size()) << programLog().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ChangedSincePreview, ::testing::ValuesIn(kChangedSincePreview),
+                         [](const auto& info) { return std::string(info.param.name); });

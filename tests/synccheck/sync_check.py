@@ -942,8 +942,8 @@ class Case:
             self.fail("two-way", ["exit code %s, %s (%d type clash(es) left)" % (rc, counts, len(left))])
 
 
-def run_one(spec, args):
-    seed, mode, kinds = spec
+def run_one(picked, args):
+    seed, mode, kinds = picked
     case = Case(seed, mode, kinds, args)
     try:
         case.execute()
@@ -1025,31 +1025,31 @@ def main():
         if k not in KINDS:
             sys.exit("sync_check: no kind %r" % k)
 
-    specs = [parse_case(c) for c in args.case]
+    cases = [parse_case(c) for c in args.case]
     if args.kept:
         # A kept case waits while its mode or one of its kinds is off.
-        for spec in kept_cases():
-            seed, mode, case_kinds = spec
+        for picked in kept_cases():
+            seed, mode, case_kinds = picked
             if mode in modes and all(k in allowed_kinds(mode, kinds, off) for k in case_kinds):
-                specs.append(spec)
+                cases.append(picked)
             else:
                 print("waiting: %s:%s:%s (off)" % (seed, mode, "+".join(case_kinds)))
     if args.matrix:
-        specs += [(s, m, [k]) for m in modes for k in kinds for s in range(args.first_seed, args.first_seed + args.matrix)]
-    if args.seeds or (args.ci and not specs):
+        cases += [(s, m, [k]) for m in modes for k in kinds for s in range(args.first_seed, args.first_seed + args.matrix)]
+    if args.seeds or (args.ci and not cases):
         n = args.seeds or CI_SEEDS
         seeds = range(args.first_seed, args.first_seed + n)
         if args.shard:
             i, of = (int(x) for x in args.shard.split("/"))
             seeds = [s for s in seeds if s % of == i]
-        specs += [choose(s, modes, kinds, off) for s in seeds]
-    if not specs and not args.kept:
+        cases += [choose(s, modes, kinds, off) for s in seeds]
+    if not cases and not args.kept:
         ap.error("no cases: give --seeds, --ci, --case, --kept or --matrix")
 
     failed = []
     here = os.path.abspath(__file__)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for case in pool.map(lambda s: run_one(s, args), specs):
+        for case in pool.map(lambda s: run_one(s, args), cases):
             if not case.problems:
                 continue
             failed.append(case)
@@ -1061,7 +1061,7 @@ def main():
             if args.verbose:
                 print("\n".join("    | " + l for l in "\n".join(case.program.log).split("\n")))
             sys.stdout.flush()
-    print("%d case(s), %d failed" % (len(specs), len(failed)))
+    print("%d case(s), %d failed" % (len(cases), len(failed)))
     if failed and not args.kept:
         print("keep a failing case as a regular test: add its seed:mode:kinds to " + os.path.relpath(KEPT))
     return 1 if failed else 0

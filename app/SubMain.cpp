@@ -34,6 +34,8 @@
 #include <QTextStream>
 #include <new>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kProcedure = QStringLiteral("SubMain");
@@ -44,6 +46,10 @@ void printLine(const QString& text)
     QTextStream err(stderr);
     err << text << Qt::endl;
 }
+
+// Set when the program chose the offscreen platform itself because there is
+// no display: only the modes without a window go on then.
+bool g_noDisplay = false;
 
 // True on the platforms that draw into memory only: nobody could see, let
 // alone answer, a window there, so a modal box would wait for ever.
@@ -94,6 +100,32 @@ void tellUnreadableSettings(const QString& reason)
         MsgBoxW(text, MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, nullptr);
 }
 
+// True when the mode chosen shows no window: the command-line run "-h", the
+// scheduler service and the silent service installation. In the order
+// openModeWindow tests the flags.
+bool modeWithoutWindow()
+{
+    const RunMode& m = Mode();
+    const CommandLineOptions& o = CommandLine();
+    if (o.InstallService || m.IsServiceTool)
+        return o.InstallService;
+    return m.IsSchedulerService || (!m.IsScheduler && m.IsCommandLineRun && o.RunInProgressWindow);
+}
+
+// Why the web engine of the scheduler's views would not start: it refuses
+// to run as root with its sandbox, which only the user may switch off.
+// Empty when it may start.
+QString webEngineRefusal()
+{
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
+        || qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox"))
+        return {};
+    return TL(8602, QStringLiteral("Der Scheduler startet nicht: seine Ansichten brauchen die Web-Engine (Qt "
+                                   "WebEngine), und die startet unter dem Benutzer root nicht mit ihrer Sandbox. "
+                                   "Starten Sie den Scheduler als gewöhnlicher Benutzer, oder erlauben Sie die "
+                                   "Web-Engine ohne Sandbox mit der Umgebungsvariablen QTWEBENGINE_DISABLE_SANDBOX=1."));
+}
+
 // The window of the mode, in the order the flags are tested.
 int openModeWindow()
 {
@@ -103,8 +135,14 @@ int openModeWindow()
         return Check_Start_ServiceTool() ? RunServiceTool() : ExitCode::Ok;
     if (m.IsSchedulerService)
         return Check_Start_Dienst() ? RunSchedulerService() : ExitCode::Ok;
-    if (m.IsScheduler)
+    if (m.IsScheduler) {
+        if (const QString refusal = webEngineRefusal(); !refusal.isEmpty()) {
+            LogFehler(refusal);
+            startupMessage(refusal, MsgBoxStyle::Exclamation, QString());
+            return ExitCode::WebEngineRefused;
+        }
         return Check_Start_Scheduler() ? RunHeadlessScheduler() : ExitCode::Ok;
+    }
     if (m.IsCommandLineRun && o.RunInProgressWindow) {
         // The command-line run window has no instance check.
         m.Start = StartMode::CommandLineRun;
@@ -170,6 +208,16 @@ int startProgram()
     if (!unreadableSettings.isEmpty())
         unreadableSettings = unreadableSettingsReason();
 
+    // Asked for before the scan: nothing is started.
+    if (const CommandLineQuery request = CommandLineQueryOf(arguments); request != CommandLineQuery::None) {
+        QTextStream out(stdout);
+        if (request == CommandLineQuery::Help)
+            out << CommandLineUsage();
+        else
+            out << Globals().ProgramName << u' ' << ProgramVersion().Text << Qt::endl;
+        return ExitCode::Ok;
+    }
+
     m.IsCommandLineRun = false;
     if (!arguments.isEmpty()) {
         QString error;
@@ -190,6 +238,15 @@ int startProgram()
     if (!unreadableSettings.isEmpty())
         tellUnreadableSettings(unreadableSettings);
     Globals().AppTitle = GetAppTitle(QString());
+
+    if (g_noDisplay && !modeWithoutWindow()) {
+        const QString text = TL(8601, QStringLiteral("Es gibt keine Anzeige (weder DISPLAY noch WAYLAND_DISPLAY ist "
+                                                     "gesetzt): das Fenster kann nicht gezeigt werden. Ohne Anzeige "
+                                                     "laufen \"<Profil> -h\" und \"-NTD\"."));
+        LogFehler(text);
+        printLine(text);
+        return ExitCode::NoDisplay;
+    }
 
     if (CommandLine().InstallService) {
         m.IsServiceTool = true;
@@ -244,10 +301,14 @@ int SubMain(int argc, char** argv)
 {
     PinTimeZoneFile();
     InstallProgramServices();
-    // The service runs without a desktop; its hidden window needs no screen.
-    if (argc > 1 && QByteArray(argv[1]).startsWith("-NTD") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // Without a display the toolkit would abort at its start. The program
+    // then draws into memory: the modes without a window run, a window mode
+    // says that it needs a display. A platform the user chose is kept.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_noDisplay = true;
+    }
     EnsureRuntimeFolder();
     SilenceWindowManagerNotes();
     PrepareWebViews();

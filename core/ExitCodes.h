@@ -15,4 +15,6 @@ constexpr int NoProfileFound = kExitNoProfileFound; // a command-line run found 
 constexpr int StartupFailed = 3;    // the data folders, the components or the command line stopped the start
 constexpr int ModeNotAvailable = 4; // the window of the chosen run mode is not part of this build yet
 constexpr int EndedAfterError = 5;  // ended after an unexpected error (ProgrammBeenden)
+constexpr int NoDisplay = 1;        // a window mode started without a display
+constexpr int WebEngineRefused = 1; // the scheduler window as root, where the web engine refuses to start
 } // namespace ExitCode

@@ -21,9 +21,11 @@ QString unclosedQuoteText()
     return TL(360, QStringLiteral("Profil-Namen müssen in Anführungszeichen angegeben werden!"));
 }
 
-QString syntaxErrorText()
+// Text 361 and the parameter the scan stopped at or the check found wrong.
+QString syntaxErrorText(const QString& parameter)
 {
-    return TL(361, QStringLiteral("Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile!"));
+    return TL(361, QStringLiteral("Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile!"))
+           + u' ' + TL(8600, QStringLiteral("Falscher Parameter: %1"), parameter);
 }
 
 bool isFolderEntry(const QString& entry)
@@ -94,27 +96,52 @@ public:
         } while (!m_failed && m_pos < m_line.size() - 1);
     }
 
-    bool Validate() const
+    // -1 for a valid line, else where the wrong parameter begins: where the
+    // scan stopped, or the switch or entry that breaks a rule.
+    qsizetype Validate() const
     {
         const CommandLineOptions& o = m_out.Options;
         const auto entries = o.ProfileArgs.size();
-        if (m_failed || m_modeAfterMarker)
-            return false;
+        if (m_failed)
+            return m_failedAt;
+        if (m_modeAfterMarker)
+            return m_modeAfterMarkerAt;
         if (o.RozodUzarDigit >= 1 && entries != 2)
-            return false;
+            return m_markerAt;
         if (m_marker && m_modifiers > 0)
-            return false;
+            return m_firstModifierAt;
         if (!m_marker && m_modes > 1)
-            return false;
+            return m_secondModeAt;
         if (m_runs > 1)
-            return false;
+            return m_secondRunAt;
         if (m_modes == 0 && !m_marker && m_runs == 0)
-            return false;
+            return m_modifiers > 0 ? m_firstModifierAt : m_firstEntryAt >= 0 ? m_firstEntryAt : 0;
         if (m_runs > 0 && entries == 0)
-            return false;
+            return m_firstRunAt;
         if (entries > 0 && m_runs == 0 && o.RozodUzarDigit < 1)
-            return false;
-        return true;
+            return m_firstEntryAt;
+        return -1;
+    }
+
+    // The word of the line at the position, as it was written: up to the
+    // next blank, or the whole quoted entry. A position that is no switch's
+    // start lies within a word ("-ServiceUninstall" read as "-S" and more),
+    // which is named from its start.
+    QString WordAt(qsizetype at) const
+    {
+        at = qBound<qsizetype>(0, at, m_line.size());
+        if (at < m_line.size() && m_line[at] != u'-' && m_line[at] != u'"')
+            while (at > 0 && m_line[at - 1] != u' ' && m_line[at - 1] != u'"')
+                --at;
+        qsizetype end = at;
+        if (at < m_line.size() && m_line[at] == u'"') {
+            end = m_line.indexOf(u'"', at + 1);
+            end = end < 0 ? m_line.size() : end + 1;
+        } else {
+            while (end < m_line.size() && m_line[end] != u' ')
+                ++end;
+        }
+        return m_line.mid(at, end - at);
     }
 
     bool UnclosedQuote() const { return m_unclosedQuote; }
@@ -126,11 +153,35 @@ private:
 
     void mode()
     {
-        if (m_marker)
+        if (m_marker && !m_modeAfterMarker) {
             m_modeAfterMarker = true;
-        ++m_modes;
+            m_modeAfterMarkerAt = m_tokenAt;
+        }
+        if (++m_modes == 2)
+            m_secondModeAt = m_tokenAt;
     }
-    void marker() { m_marker = true; }
+    void marker()
+    {
+        m_marker = true;
+        m_markerAt = m_tokenAt;
+    }
+    void modifier()
+    {
+        if (m_modifiers++ == 0)
+            m_firstModifierAt = m_tokenAt;
+    }
+    void run()
+    {
+        if (++m_runs == 1)
+            m_firstRunAt = m_tokenAt;
+        else if (m_runs == 2)
+            m_secondRunAt = m_tokenAt;
+    }
+    void fail()
+    {
+        m_failed = true;
+        m_failedAt = m_tokenAt;
+    }
 
     // The text from just after the opening quote at `open` to the next quote;
     // false when there is none.
@@ -158,14 +209,15 @@ private:
             ++m_pos;
             // 0..7 are the end actions there are.
             if (digit > 7)
-                m_failed = true;
+                fail();
         }
-        ++m_modifiers;
+        modifier();
     }
 
     void step()
     {
         CommandLineOptions& o = m_out.Options;
+        m_tokenAt = m_pos;
         if (m_line[m_pos] == u'"') {
             QString text;
             qsizetype after = 0;
@@ -175,9 +227,11 @@ private:
                 return;
             }
             if (o.ProfileArgs.size() >= kMaxEntries) {
-                m_failed = true;
+                fail();
                 return;
             }
+            if (m_firstEntryAt < 0)
+                m_firstEntryAt = m_tokenAt;
             const CompletedEntry entry = completeEntry(text, m_profileFolder);
             o.ProfileArgs << entry.Path;
             m_addedExtension << entry.AddedExtension;
@@ -200,16 +254,16 @@ private:
                     o.ServiceStartType = digit;
                     ++m_pos;
                 }
-                ++m_modifiers;
+                modifier();
             }
         } else if (at("-ServiceLogon0")) {
             m_pos += 14;
             o.ServiceLogonMode = 0;
-            ++m_modifiers;
+            modifier();
         } else if (at("-ServiceLogon1")) {
             m_pos += 14;
             o.ServiceLogonMode = 1;
-            ++m_modifiers;
+            modifier();
         } else if (at("-ServiceUser=\"")) {
             serviceValue(13, o.ServiceUser);
         } else if (at("-ServicePW=\"")) {
@@ -226,19 +280,19 @@ private:
             m_pos += 3;
             if (!m_ctrlDown)
                 o.StartedAtLogon = true;
-            ++m_modifiers;
+            modifier();
         } else if (at("-ra")) {
             m_pos += 3;
             o.RunPreviewAndProcess = true;
-            ++m_runs;
+            run();
         } else if (at("-np")) {
             m_pos += 3;
             o.NoProfileChaining = true;
-            ++m_modifiers;
+            modifier();
         } else if (at("-rh")) {
             m_pos += 3;
             o.RemoveDevicesAfterRun = true;
-            ++m_modifiers;
+            modifier();
         } else if (at("-ST")) {
             m_pos += 3;
             m_out.IsServiceTool = true;
@@ -249,15 +303,15 @@ private:
         } else if (at("-h")) {
             m_pos += 2;
             o.RunInProgressWindow = true;
-            ++m_runs;
+            run();
         } else if (at("-k")) {
             m_pos += 2;
             o.RunCopy = true;
-            ++m_runs;
+            run();
         } else if (at("-r")) {
             m_pos += 2;
             o.RunPreview = true;
-            ++m_runs;
+            run();
         } else if (at("-Q")) {
             m_pos += 2;
             const int digit = digitAt(m_line, m_pos);
@@ -268,24 +322,24 @@ private:
                 marker();
                 // Digits 1..6 name the copy modes 0..5.
                 if (digit > 6)
-                    m_failed = true;
+                    fail();
             }
         } else if (at("-s")) {
             m_pos += 2;
             o.ShowStartFrame = true;
-            ++m_modifiers;
+            modifier();
         } else if (at("-e")) {
             m_pos += 2;
             o.ShowEndFrame = true;
-            ++m_modifiers;
+            modifier();
         } else if (at("-m")) {
             m_pos += 2;
             o.StartMinimized = true;
-            ++m_modifiers;
+            modifier();
         } else if (at("-Xf")) {
             m_pos += 3;
             o.ForceEndAction = true;
-            ++m_modifiers;
+            modifier();
         } else if (at("-X")) {
             endAction(2);
         } else if (at("-S")) {
@@ -295,15 +349,15 @@ private:
         } else if (at("-a")) {
             m_pos += 2;
             o.ActivateScheduling = true;
-            ++m_modifiers;
+            modifier();
         } else if (at("-noinch")) {
             m_pos += 7;
             o.NoInstanceCheck = true;
-            ++m_modifiers;
+            modifier();
         } else if (m_line[m_pos] == u' ') {
             ++m_pos;
         } else {
-            m_failed = true;
+            fail();
         }
     }
 
@@ -316,7 +370,7 @@ private:
         if (quoted(m_pos + switchLength, text, after)) {
             value = text;
             m_pos = after;
-            ++m_modifiers;
+            modifier();
         } else {
             m_pos += switchLength;
         }
@@ -330,6 +384,17 @@ private:
     int m_runs = 0;
     int m_modes = 0;
     int m_modifiers = 0;
+    // Where the token being read begins, and where the parameters the
+    // checks may name begin (-1: none seen).
+    qsizetype m_tokenAt = 0;
+    qsizetype m_failedAt = 0;
+    qsizetype m_markerAt = -1;
+    qsizetype m_modeAfterMarkerAt = -1;
+    qsizetype m_secondModeAt = -1;
+    qsizetype m_firstRunAt = -1;
+    qsizetype m_secondRunAt = -1;
+    qsizetype m_firstModifierAt = -1;
+    qsizetype m_firstEntryAt = -1;
     bool m_marker = false;
     bool m_modeAfterMarker = false;
     bool m_failed = false;
@@ -340,12 +405,68 @@ private:
 
 } // namespace
 
+CommandLineQuery CommandLineQueryOf(const QString& line)
+{
+    const QString l = line.trimmed();
+    if (l == u"--help" || l == u"-?")
+        return CommandLineQuery::Help;
+    if (l == u"--version")
+        return CommandLineQuery::Version;
+    return CommandLineQuery::None;
+}
+
+QString CommandLineUsage()
+{
+    const QString flags = QStringLiteral("[-s] [-e] [-m] [-np] [-rh] [-X[n]|-XE[n]] [-Xf]");
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("dorader [-m]"), TL(8604, QStringLiteral("das Hauptfenster"))},
+        {QStringLiteral("dorader PROFILE... -k|-r|-ra ") + flags,
+         TL(8605, QStringLiteral("Kopiervorgang (-k), Kopiervorschau (-r) oder Kopiervorschau und Abarbeiten (-ra) "
+                                 "im Hauptfenster"))},
+        {QStringLiteral("dorader PROFILE... -h ") + flags,
+         TL(8606, QStringLiteral("Kopiervorgang nur mit dem kleinen Fortschrittsfenster, danach endet das Programm; "
+                                 "läuft auch ohne Anzeige"))},
+        {QStringLiteral("  PROFILE"), TL(8607, QStringLiteral("\"Name\" im Profil-Ordner; \"Ordner/\" dessen Profile, "
+                                                            "\"Ordner/*\" auch die seiner Unterordner"))},
+        {QStringLiteral("  -s -e -m -np -rh"),
+         TL(8608, QStringLiteral("Startrahmen, Endrahmen, minimiert starten, keine Profil-Verkettung, USB-Geräte "
+                                 "nach dem Lauf sicher entfernen"))},
+        {QStringLiteral("  -X[n] -XE[n] -Xf"),
+         TL(8609, QStringLiteral("Aktion n (0 bis 7) nach dem Lauf, ohne n 6 (Programm schließen); -XE nur ohne "
+                                 "Fehler, -Xf erzwungen"))},
+        {QStringLiteral("dorader -Q<1-6> SOURCE TARGET"),
+         TL(8610, QStringLiteral("RozodUzar: zwei Ordner im Kopiermodus Ziffer - 1 vergleichen"))},
+        {QStringLiteral("dorader -S [-a] [-m] [-ws]"),
+         TL(8611, QStringLiteral("das Scheduler-Fenster; -a aktiviert die Zeitsteuerung, -ws: beim Anmelden gestartet"))},
+        {QStringLiteral("dorader -NTD"),
+         TL(8612, QStringLiteral("der Scheduler als Dienst, ohne Fenster, mit aktivierter Zeitsteuerung; läuft "
+                                 "auch ohne Anzeige"))},
+        {QStringLiteral("dorader -ST"), TL(8613, QStringLiteral("das Dienst-Tool"))},
+        {QStringLiteral("dorader -InstallService [-ServiceStart0|1|2] [-ServiceLogon0|1] [-ServiceUser=\"name\"]"),
+         TL(8614, QStringLiteral("den Dienst ohne Fenster installieren"))},
+        {QStringLiteral("dorader -ServiceUninstall"), TL(8615, QStringLiteral("den Dienst entfernen"))},
+        {QStringLiteral("dorader -TL"), TL(8616, QStringLiteral("mit der Übersetzer-Datei lang.txt starten"))},
+        {QStringLiteral("dorader --help | -? | --version"),
+         TL(8617, QStringLiteral("diese Übersicht; die Version des Programms"))},
+    };
+    QString text;
+    for (const auto& [syntax, meaning] : rows)
+        text += syntax + QStringLiteral("\n      ") + meaning + u'\n';
+    text += TL(8618, QStringLiteral("Exit-Codes: 0 fertig, 1 der Lauf meldete Fehler (oder ein Fenster ohne Anzeige, "
+                                    "der Scheduler als root ohne Web-Engine), 2 keines der Profile gefunden, 3 der "
+                                    "Start scheiterte (Datenordner, Komponenten, Kommandozeile), 5 Ende nach einem "
+                                    "unerwarteten Fehler"))
+            + u'\n';
+    return text;
+}
+
 CommandLineParse ParseCommandLine(const QString& line, const QString& profileFolder, bool ctrlDown)
 {
     CommandLineParse out;
     Scanner scanner(line, profileFolder, ctrlDown, out);
     scanner.Run();
-    out.Valid = scanner.Validate();
+    const qsizetype wrongAt = scanner.Validate();
+    out.Valid = wrongAt < 0;
     CommandLineOptions& o = out.Options;
     if (out.Valid) {
         if (o.RozodUzarDigit >= 1) {
@@ -357,7 +478,7 @@ CommandLineParse ParseCommandLine(const QString& line, const QString& profileFol
         if (!scanner.Marker())
             out.IsCommandLineRun = true;
     } else {
-        out.ErrorText = scanner.UnclosedQuote() ? unclosedQuoteText() : syntaxErrorText();
+        out.ErrorText = scanner.UnclosedQuote() ? unclosedQuoteText() : syntaxErrorText(scanner.WordAt(wrongAt));
     }
     if (o.NoInstanceCheck && (out.IsScheduler || out.IsServiceTool))
         o.NoInstanceCheck = false;

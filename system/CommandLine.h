@@ -16,7 +16,11 @@
 // 361 for any other fault: an unknown switch, a run switch without profiles,
 // profiles without a run switch, two run switches, two mode switches, a mode
 // switch after a marker ("-RESTART", "-NTD", "-TL", "-Q<digit>"), a modifier
-// beside a marker, a modifier alone.
+// beside a marker, a modifier alone. Text 361 is followed by the parameter
+// that is wrong, as it was written.
+//
+// "--help" (or "-?") and "--version", each alone on the line, are answered
+// before the scan.
 #include "core/CommandLineOptions.h"
 #include <QString>
 #include <QStringList>
@@ -35,6 +39,12 @@ struct CommandLineParse {
     bool Valid = false;
     QString ErrorText;
 };
+
+enum class CommandLineQuery { None, Help, Version };
+// What the whole line asks for before any scan.
+CommandLineQuery CommandLineQueryOf(const QString& line);
+// The switches for "--help", one line each, in the interface language.
+QString CommandLineUsage();
 
 // Reads one argument text. profileFolder (ending with "/") is put in front of
 // relative entries; ctrlDown stands for the Ctrl key held at start ("-ws").

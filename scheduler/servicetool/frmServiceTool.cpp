@@ -401,14 +401,16 @@ bool frmServiceTool::Form_Load()
     try {
         ProgramLogHooks().ServiceToolLog = [this](const QString& m) { LogServiceTool(m); };
         setWindowTitle(Globals().AppTitle);
-        for (int i = 0; i < 6; ++i)
-            ServiceStateTexts[i] = QString();
+        for (QString& text : ServiceStateTexts)
+            text = QString();
         ServiceStateTexts[0] = TL(1201, QStringLiteral("Der Dienst ist nicht installiert"));
         ServiceStateTexts[1] = TL(1202, QStringLiteral("Der Dienst ist nicht gestartet"));
         ServiceStateTexts[2] = TL(1203, QStringLiteral("Der Dienst ist gestartet"));
         ServiceStateTexts[3] = TL(1204, QStringLiteral("Der Dienst ist angehalten"));
         ServiceStateTexts[4] = TL(4110, QStringLiteral("Der Dienst wird gestartet..."));
         ServiceStateTexts[5] = TL(5638, QStringLiteral("Es ist kein Task gestartet"));
+        ServiceStateTexts[6] = TL(8603, QStringLiteral("nicht verfügbar: die Dienstverwaltung der Sitzung (systemd "
+                                                       "--user) ist nicht erreichbar"));
         m_link->NoTaskText = ServiceStateTexts[5];
         StartTypeIndex = 0;
         if (m_silentInstall) {
@@ -586,9 +588,17 @@ void frmServiceTool::Show_Service_State()
 {
     try {
         const QString error = GetTimerServiceStatus(m_service);
-        if (!error.isEmpty())
+        // Asked every second: the same fault is logged once.
+        if (error != m_stateError && !error.isEmpty())
             LogServiceTool(error);
-        if (!m_service) {
+        m_stateError = error;
+        if (!error.isEmpty()) {
+            for (QWidget* w : std::initializer_list<QWidget*>{cmdStart, cmdBeenden, cmdInstall, cmdUninstall})
+                w->setEnabled(false);
+            setStateLabel(6, kRed);
+            trayPicture(0);
+            m_link->ShowNoTask();
+        } else if (!m_service) {
             cmdStart->setEnabled(false);
             cmdBeenden->setEnabled(false);
             setStateLabel(0, kPlain);
@@ -655,7 +665,7 @@ void frmServiceTool::Show_Service_State()
 void frmServiceTool::Timer1_Timer()
 {
     Show_Service_State();
-    if (cmdStart->isEnabled() || cmdInstall->isEnabled())
+    if (cmdStart->isEnabled() || cmdInstall->isEnabled() || !m_stateError.isEmpty())
         return;
     m_link->Upkeep();
 }

@@ -76,7 +76,8 @@ public:
     ServiceToolLink& Link() { return *m_link; }
     const CServices* ServiceRecord() const { return m_service.get(); }
     int StartTypeIndex = 0;
-    QString ServiceStateTexts[6];
+    // 6: the service manager cannot be reached.
+    QString ServiceStateTexts[7];
 
     // Controls the handlers read and the tests drive.
     CommandBars* cbrMain = nullptr;
@@ -149,6 +150,8 @@ private:
     bool m_loaded = false;
     bool m_closed = false;
     QString m_stateTag;
+    // The last error of the state query, logged once until it changes.
+    QString m_stateError;
     int m_trayPicture = 0;
     bool m_bActivated = false;
     bool m_resizing = false;

@@ -1,6 +1,7 @@
 #include "scheduler/views/SchedulerViews.h"
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "scheduler/TaskList.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
@@ -76,6 +77,13 @@ SchedulerViews::SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* s
             inner->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(host, 1);
         }
+        picture->hide();
+        m_panes[v].Picture = picture;
+        m_panes[v].Bars = bars;
+        // The service's window is never shown: it starts no web engine,
+        // which would not start as root, and the pages are only saved.
+        if (Mode().IsSchedulerService)
+            continue;
         auto* browser = new SchedulerWebView(host);
         browser->setObjectName(QString::fromLatin1(kBrowserNames[v]));
         if (host == picture)
@@ -95,10 +103,7 @@ SchedulerViews::SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* s
                 if (pane.Browser)
                     pane.Browser->page()->runJavaScript(script);
         });
-        picture->hide();
-        m_panes[v].Picture = picture;
         m_panes[v].Browser = browser;
-        m_panes[v].Bars = bars;
     }
 }
 

@@ -16,12 +16,14 @@
 #include <QEventLoop>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <csignal>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,13 +178,17 @@ TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)
         QStringList args;
         const char* message;
     };
-    const char* syntax = "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile!";
     const Case cases[] = {
-        {{"-k"}, syntax},
-        {{"Daten"}, syntax},
-        {{"Daten", "-k", "-r"}, syntax},
-        {{"-NTD", "-m"}, syntax},
-        {{"-ServiceUninstall", "-k"}, syntax},
+        {{"-k"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher Parameter: -k"},
+        {{"Daten"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher Parameter: "
+                    "\"Daten\""},
+        {{"Daten", "-k", "-r"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher "
+                                "Parameter: -r"},
+        {{"-NTD", "-m"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher Parameter: -m"},
+        {{"-ServiceUninstall", "-k"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher "
+                                      "Parameter: -ServiceUninstall"},
+        {{"--bogus"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher Parameter: "
+                      "--bogus"},
         {{"\"Daten", "-k"}, "Profil-Namen müssen in Anführungszeichen angegeben werden!"},
     };
     for (const Case& c : cases) {
@@ -195,6 +201,74 @@ TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)
         const QString log = fileText("Log/error.txt");
         EXPECT_TRUE(log.endsWith(QStringLiteral(" - ") + QString::fromUtf8(c.message) + "\r\n")) << log.toStdString();
     }
+}
+
+// "--help" and "-?" list the switches, "--version" names the version; both
+// end at once, whatever the data folder holds.
+TEST_F(ProgramStart, HelpAndVersionAreAnsweredBeforeTheScan)
+{
+    const auto help = run({"--help"});
+    ASSERT_TRUE(help.Finished);
+    EXPECT_EQ(help.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(said(help), QString());
+    for (const char* sw : {"-k", "-r", "-ra", "-h", "-s", "-e", "-m", "-np", "-rh", "-X", "-XE", "-Xf", "-Q", "-S",
+                           "-a", "-ws", "-NTD", "-ST", "-InstallService", "-ServiceStart", "-ServiceLogon",
+                           "-ServiceUser=", "-ServiceUninstall", "-TL", "--version", "Exit-Codes"})
+        EXPECT_TRUE(help.Out.contains(QLatin1String(sw))) << sw;
+    const auto question = run({"-?"});
+    EXPECT_EQ(question.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(question.Out, help.Out);
+
+    const auto version = run({"--version"});
+    ASSERT_TRUE(version.Finished);
+    EXPECT_EQ(version.ExitCode, ExitCode::Ok);
+    EXPECT_TRUE(QRegularExpression("^Dorader \\d+\\.\\d+(\\.\\d+)?\n$").match(version.Out).hasMatch())
+        << version.Out.toStdString();
+}
+
+// As from cron: no display and no platform chosen. The run without a window
+// copies, a window mode says that it needs a display and ends with 1.
+TEST_F(ProgramStart, WithoutADisplayOnlyTheModesWithoutAWindowRun)
+{
+    QTemporaryDir tree;
+    writeCopyProfile("Night", tree);
+    QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+
+    const auto r = child_process::Run(kProgram, {"Night", "-h"}, env);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok) << said(r).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(tree.filePath("target/hello.txt")));
+
+    const QString message = "Es gibt keine Anzeige (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt): das Fenster "
+                            "kann nicht gezeigt werden. Ohne Anzeige laufen \"<Profil> -h\" und \"-NTD\".";
+    for (const QStringList& args : {QStringList{}, QStringList{"Night", "-k"}, QStringList{"-S"}, QStringList{"-ST"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QFile::remove(data.path() + "/Log/error.txt");
+        const auto w = child_process::Run(kProgram, args, env);
+        ASSERT_TRUE(w.Finished);
+        EXPECT_EQ(w.ExitCode, ExitCode::NoDisplay);
+        EXPECT_EQ(said(w), message);
+        EXPECT_TRUE(fileText("Log/error.txt").contains(message)) << fileText("Log/error.txt").toStdString();
+    }
+}
+
+// The web engine refuses to start as root with its sandbox; the scheduler
+// window says so and how to allow it instead of ending without a word.
+TEST_F(ProgramStart, TheSchedulerAsRootSaysWhyItsWebEngineWouldNotStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only as root";
+    QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
+    env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    env.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    const auto r = child_process::Run(kProgram, {"-S"}, env);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::WebEngineRefused);
+    EXPECT_TRUE(said(r).startsWith("Der Scheduler startet nicht") && said(r).endsWith("QTWEBENGINE_DISABLE_SANDBOX=1."))
+        << said(r).toStdString();
+    EXPECT_TRUE(fileText("Log/error.txt").contains("QTWEBENGINE_DISABLE_SANDBOX=1")) << fileText("Log/error.txt").toStdString();
 }
 
 TEST_F(ProgramStart, ARunningModeRefusesASecondStart)

@@ -254,6 +254,21 @@ struct Tool {
     }
 };
 
+// As a unit without the platform line, or from cron, as root too: no display,
+// no platform chosen, no sandbox switch. The service chooses the offscreen
+// platform itself and starts no web engine.
+TEST_F(SchedulerService, StartsWithoutADisplayAndWithoutTheWebEngine)
+{
+    QProcessEnvironment env = environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QTWEBENGINE_DISABLE_SANDBOX"})
+        env.remove(QLatin1String(name));
+    service.setProcessEnvironment(env);
+    service.start(kProgram, {"-NTD"});
+    ASSERT_TRUE(service.waitForStarted());
+    ASSERT_EQ(notify->Next(), QByteArray("READY=1")) << service.readAllStandardError().toStdString();
+    stop();
+}
+
 TEST_F(SchedulerService, StartsReadyTakesTheToolWithTheKeyAndStopsOnSigterm)
 {
     start();

@@ -22,7 +22,7 @@ const QString kQuotes = QStringLiteral("Profil-Namen müssen in Anführungszeich
 struct LineCase {
     const char* line;
     bool valid;
-    const char* error;                 // "360", "361" or "" for a valid line
+    const char* error;                 // "360", "361 " and the wrong parameter, or "" for a valid line
     std::function<void(const CommandLineParse&)> check;
 };
 
@@ -42,18 +42,18 @@ TEST(SplitKommando, TableOfLines)
              EXPECT_TRUE(p.Options.ActivateScheduling);
              EXPECT_FALSE(p.IsCommandLineRun); // a marker
          }},
-        {"-NTD -m", false, "361", nullptr},
+        {"-NTD -m", false, "361 -m", nullptr},
         {"-RESTART", true, "", [](P p) { EXPECT_FALSE(p.IsCommandLineRun); }},
-        {"-RESTART -S", false, "361", nullptr},
+        {"-RESTART -S", false, "361 -S", nullptr},
         {"-S -RESTART", true, "", [](P p) { EXPECT_TRUE(p.IsScheduler); }},
-        {"-S -ST", false, "361", nullptr},
+        {"-S -ST", false, "361 -ST", nullptr},
         {"-ST", true, "", [](P p) { EXPECT_TRUE(p.IsServiceTool); }},
         {"-TL", true, "", nullptr},
-        {"-tl", false, "361", nullptr},
+        {"-tl", false, "361 -tl", nullptr},
         {"-S -noinch", true, "", [](P p) { EXPECT_FALSE(p.Options.NoInstanceCheck); }},
-        {"-noinch", false, "361", nullptr},
-        {"-m", false, "361", nullptr},
-        {"-a", false, "361", nullptr},
+        {"-noinch", false, "361 -noinch", nullptr},
+        {"-m", false, "361 -m", nullptr},
+        {"-a", false, "361 -a", nullptr},
         // Runs.
         {"\"Daten\" -k", true, "", [](P p) {
              EXPECT_EQ(p.Options.ProfileArgs, QStringList{PF + "Daten.v4p"});
@@ -87,14 +87,14 @@ TEST(SplitKommando, TableOfLines)
              EXPECT_EQ(p.Options.CommandLineEndAction, 0);
              EXPECT_TRUE(p.Options.EndActionOnlyWithoutErrors);
          }},
-        {"\"a\" -k -X9", false, "361", nullptr},
+        {"\"a\" -k -X9", false, "361 -X9", nullptr},
         {"\"a\" -k -noinch", true, "", [](P p) { EXPECT_TRUE(p.Options.NoInstanceCheck); }},
-        {"-k", false, "361", nullptr},
-        {"\"a\"", false, "361", nullptr},
-        {"\"a\" -k -r", false, "361", nullptr},
-        {"\"a\" -K", false, "361", nullptr},
+        {"-k", false, "361 -k", nullptr},
+        {"\"a\"", false, "361 \"a\"", nullptr},
+        {"\"a\" -k -r", false, "361 -r", nullptr},
+        {"\"a\" -K", false, "361 -K", nullptr},
         {"\"a\" -k x", true, "", nullptr},   // one stray character at the very end is not read
-        {"\"a\" -k xy", false, "361", nullptr},
+        {"\"a\" -k xy", false, "361 xy", nullptr},
         {"\"a\" -k \"", true, "", nullptr},  // nor is a lone quote there
         // Quotes.
         {"\"Daten -k", false, "360", nullptr},
@@ -110,10 +110,10 @@ TEST(SplitKommando, TableOfLines)
              EXPECT_EQ(p.Options.RozodUzarDigit, 4);
              EXPECT_EQ(p.Options.ProfileArgs, (QStringList{"/a", "/b.v4p"}));
          }},
-        {"-Q1 \"/a\"", false, "361", nullptr},
-        {"-Q1 \"/a\" \"/b\" \"/c\"", false, "361", nullptr},
-        {"-Qx \"/a\" \"/b\"", false, "361", nullptr}, // no digit: nothing counted, entries without a run
-        {"-Q8 \"/a\" \"/b\"", false, "361", nullptr},
+        {"-Q1 \"/a\"", false, "361 -Q1", nullptr},
+        {"-Q1 \"/a\" \"/b\" \"/c\"", false, "361 -Q1", nullptr},
+        {"-Qx \"/a\" \"/b\"", false, "361 \"/a\"", nullptr}, // no digit: nothing counted, entries without a run
+        {"-Q8 \"/a\" \"/b\"", false, "361 -Q8", nullptr},
         // Service installation.
         {"-InstallService -ServiceStart2 -ServiceLogon1 -ServiceUser=\"anna\" -ServicePW=\"ge heim\"", true, "",
          [](P p) {
@@ -124,23 +124,51 @@ TEST(SplitKommando, TableOfLines)
              EXPECT_EQ(o.ServiceUser, "anna");
              EXPECT_EQ(o.ServicePassword, "ge heim");
          }},
-        {"-InstallService -ServiceStart3 -ServiceLogon0", false, "361", nullptr}, // the digit stays unread
+        {"-InstallService -ServiceStart3 -ServiceLogon0", false, "361 -ServiceStart3", nullptr}, // the digit stays unread
         {"-InstallService -ServiceStart3", true, "", nullptr}, // ... and as the last character is not read
         {"-InstallService -ServiceUser=\"anna", false, "360", nullptr},
-        {"-ServiceUser=anna", false, "361", nullptr},
-        {"-ServiceUninstall -x", false, "361", nullptr},
+        {"-ServiceUser=anna", false, "361 -ServiceUser=anna", nullptr},
+        {"-ServiceUninstall -x", false, "361 -ServiceUninstall", nullptr},
+        // The lines the README shows, and the requests answered before the
+        // scan, which the scan itself does not know.
+        {"\"First\" -ra -X", true, "", [](P p) {
+             EXPECT_TRUE(p.Options.RunPreviewAndProcess);
+             EXPECT_EQ(p.Options.CommandLineEndAction, 6);
+         }},
+        {"-ST -ws", true, "", [](P p) { EXPECT_TRUE(p.IsServiceTool && p.Options.StartedAtLogon); }},
+        {"-S -m", true, "", [](P p) { EXPECT_TRUE(p.IsScheduler && p.Options.StartMinimized); }},
+        {"-InstallService -ServiceStart1 -ServiceLogon0 -ServiceUser=\"anna\"", true, "",
+         [](P p) { EXPECT_EQ(p.Options.ServiceStartType, 1); }},
+        {"--help", false, "361 --help", nullptr},
+        {"-?", false, "361 -?", nullptr},
+        {"\"a\" -k --version", false, "361 --version", nullptr},
+        {"\"a\" -k-s-K", false, "361 -K", nullptr},
+        {"\"a\" \"b c\" -S", false, "361 \"a\"", nullptr}, // entries without a run switch
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.line);
         const CommandLineParse p = ParseCommandLine(QString::fromUtf8(c.line), PF, false);
         EXPECT_EQ(p.Valid, c.valid);
-        const QString expected = QString::fromLatin1(c.error) == u"360"   ? kQuotes
-                                 : QString::fromLatin1(c.error) == u"361" ? kSyntax
-                                                                          : QString();
+        const QString error = QString::fromUtf8(c.error);
+        const QString expected = error == u"360"              ? kQuotes
+                                 : error.startsWith(u"361 ") ? kSyntax + " Falscher Parameter: " + error.mid(4)
+                                                              : QString();
         EXPECT_EQ(p.ErrorText, expected);
         if (c.check)
             c.check(p);
     }
+}
+
+TEST(SplitKommando, HelpAndVersionAreAskedForOnlyAloneOnTheLine)
+{
+    const std::pair<const char*, CommandLineQuery> cases[] = {
+        {"--help", CommandLineQuery::Help},      {"-?", CommandLineQuery::Help},
+        {" --version ", CommandLineQuery::Version}, {"--Help", CommandLineQuery::None},
+        {"--help -k", CommandLineQuery::None},   {"\"a\" -h", CommandLineQuery::None},
+        {"", CommandLineQuery::None},
+    };
+    for (const auto& [line, query] : cases)
+        EXPECT_EQ(CommandLineQueryOf(QString::fromUtf8(line)), query) << line;
 }
 
 TEST(SplitKommando, CtrlHeldAtLogonKeepsTheLogonFlagOff)
@@ -173,7 +201,7 @@ TEST(SplitKommando, SetsTheProcessOptionsAndModeFlags)
 
     Mode().CommandLine = QStringLiteral("-k");
     EXPECT_FALSE(SplitKommando(error));
-    EXPECT_EQ(error, kSyntax);
+    EXPECT_EQ(error, kSyntax + " Falscher Parameter: -k");
     Mode() = saved;
     CommandLine() = {};
 }

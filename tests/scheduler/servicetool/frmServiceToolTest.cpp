@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -119,6 +120,40 @@ TEST_F(frmServiceToolTest, TheStateDisplayFollowsTheUnitAndTheStartTypeList)
         EXPECT_EQ(tool.cboStarttyp->currentIndex(), c.listIndex);
         EXPECT_EQ(tool.StartTypeIndex, c.listIndex);
     }
+}
+
+// Without a user bus (a server, cron, a container) the real systemctl
+// cannot reach the service manager: the state says so, nothing can be
+// done, and the fault is logged once, not at every second's query.
+TEST_F(frmServiceToolTest, WithoutAUserBusTheStateIsNotAvailableAndTheFaultIsLoggedOnce)
+{
+    SetSystemCommandRunner(nullptr);
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (!bus.isNull())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        if (!runtime.isNull())
+            qputenv("XDG_RUNTIME_DIR", runtime);
+    });
+
+    frmServiceTool tool;
+    ASSERT_TRUE(tool.Form_Load());
+    for (int tick = 0; tick < 3; ++tick)
+        tool.Timer1_Timer();
+    EXPECT_EQ(ToolLog().count(QStringLiteral("GetTimerServiceStatus")), 1) << ToolLog().toStdString();
+    int paneRows = 0;
+    for (QTreeWidget* pane : tool.lvwLog)
+        for (int i = 0; i < pane->topLevelItemCount(); ++i)
+            paneRows += pane->topLevelItem(i)->text(1).contains(QStringLiteral("GetTimerServiceStatus"));
+    EXPECT_EQ(paneRows, 1);
+    EXPECT_EQ(tool.lblDienststatus->text(),
+              QStringLiteral("Status: nicht verfügbar: die Dienstverwaltung der Sitzung (systemd --user) ist nicht "
+                             "erreichbar"));
+    for (QPushButton* b : {tool.cmdInstall, tool.cmdUninstall, tool.cmdStart, tool.cmdBeenden})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 
 TEST_F(frmServiceToolTest, AStartTypeChosenIsAppliedOnlyWhileTheUnitIsInstalledAndStopped)

@@ -1,12 +1,14 @@
 #include "ui/HelpTopic.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
+#include "settings/Language.h"
 #include "settings/Translate.h"
 #include "ui/HelpNames.h"
 #include "ui/MsgBoxW.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -73,7 +75,17 @@ QUrl HelpTopicUrl(const QString& mappedTopic)
     const qsizetype hash = mappedTopic.indexOf(u'#');
     const QString page = hash < 0 ? mappedTopic : mappedTopic.left(hash);
     const QString prefix = Paths().HelpTopicPrefix.isEmpty() ? QStringLiteral("html/") : Paths().HelpTopicPrefix;
-    QUrl url = QUrl::fromLocalFile(HelpFolder() + u'/' + prefix + page);
+    QString file = HelpFolder() + u'/' + prefix + page;
+    // A language with pages of its own keeps them in a folder named after
+    // its language file ("lang_dut.txt": "dut/"); the others read the
+    // help's own pages.
+    static const QRegularExpression code(QStringLiteral("^lang_([a-z]+)\\.txt$"));
+    if (const auto m = code.match(LanguageFileName(LanguageId())); m.hasMatch()) {
+        const QString own = HelpFolder() + u'/' + m.captured(1) + u'/' + prefix + page;
+        if (QFileInfo(own).isFile())
+            file = own;
+    }
+    QUrl url = QUrl::fromLocalFile(file);
     if (hash >= 0)
         url.setFragment(mappedTopic.mid(hash + 1));
     return url;

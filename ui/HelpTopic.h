@@ -4,7 +4,9 @@
 // help is a folder of HTML pages named after the help file of the language in
 // force ("Dorader.help" for "Dorader.chm", "DoraderManual.help" for
 // "DoraderManual.chm", in the program folder), its pages under "html/"; a
-// topic opens in the desktop's browser at its anchor. The page name is first
+// topic opens in the desktop's browser at its anchor. A language with pages
+// of its own finds them in a folder of the help named after its language
+// file ("DoraderManual.help/dut/html/" for "lang_dut.txt"). The page name is first
 // mapped to the help's language (HelpFileCheckHTMLfileName).
 //
 // When the help folder is missing the user is told once per process; later

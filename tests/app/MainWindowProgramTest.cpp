@@ -13,6 +13,9 @@
 #include "mainwindow/frmMain.h"
 #include "settings/Ini.h"
 #include "ui/AppTitle.h"
+#include "ui/CommandBars.h"
+#include "ui/HelpTopic.h"
+#include "ui/MsgBoxW.h"
 #include "ui/MainInit.h"
 #include "settings/DataFolders.h"
 #include "platform/NamedMutex.h"
@@ -20,8 +23,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -201,6 +206,38 @@ TEST_F(MainWindowProgram, MinusQComparesTwoFoldersThroughTheRozodUzarPane)
     EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
 }
 
+TEST_F(MainWindowProgram, AFreshDataFolderOpensTheImportantNotesWithoutABox)
+{
+    // A data folder as a new user has it: the first-start help not yet seen.
+    QFile::remove(data.path() + "/Global.data");
+    // Marked as seen once the help has been handed to the desktop; a box in
+    // its way would hold the start there.
+    const auto r = runUntil({}, [&] { return fileText("Global.data").contains("FirstStart=1"); });
+    EXPECT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_FALSE(r.Err.contains("could not be found") || r.Err.contains("konnte nicht gefunden")) << r.Err.toStdString();
+    // The offscreen desktop names the document it was asked to open: the
+    // page in the language the start chose (German or English, by the locale).
+    const QString folder = QFileInfo(kProgram).absolutePath();
+    const struct {
+        const char* page;
+        const char* heading;
+    } pages[] = {
+        {"/DoraderManual.help/html/important-notes.htm", "<h1>Important notes</h1>"},
+        {"/Dorader.help/html/wichtige-hinweise.htm", "<h1>Wichtige Hinweise</h1>"},
+    };
+    int opened = 0;
+    for (const auto& p : pages) {
+        const QString page = folder + p.page;
+        if (!r.Err.contains("'" + QUrl::fromLocalFile(page).toString() + "'"))
+            continue;
+        ++opened;
+        const QString html = QString::fromUtf8(testing_support::ReadAll(page));
+        EXPECT_TRUE(html.contains(p.heading)) << html.toStdString();
+    }
+    EXPECT_EQ(opened, 1) << r.Err.toStdString();
+}
+
 // This test process plays the running main window, in the program's data
 // folder and minimised; a second start brings it back and ends at once.
 class RunningMainWindow : public MainWindowProgram {
@@ -244,6 +281,41 @@ TEST_F(RunningMainWindow, ASecondStartRaisesTheFirstWindowAndEnds)
     for (int i = 0; i < 100 && window->isMinimized(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(window->isMinimized());
+}
+
+// The Help menu's commands open their pages of the help beside the program.
+TEST_F(RunningMainWindow, EachHelpCommandOpensItsPage)
+{
+    const struct {
+        int id;
+        const char* page;
+    } cases[] = {
+        {150, "index.htm"},
+        {314, "anleitungen_index.htm"},
+        {313, "wichtige-hinweise.htm"},
+    };
+    testing_support::LanguageScope german(7);
+    QStringList boxes;
+    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+        boxes << r.Prompt;
+        return MsgBoxResult::Ok;
+    });
+    ResetHelpAvailability();
+    testing_support::OpenedFiles opener;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CommandBarControl* entry = window->cbrMain()->FindControl(c.id, true);
+        ASSERT_NE(entry, nullptr);
+        opener.Opened.clear();
+        entry->trigger();
+        ASSERT_EQ(opener.Opened.size(), 1);
+        const QString file = opener.Opened.at(0).toLocalFile();
+        EXPECT_EQ(file, QCoreApplication::applicationDirPath() + "/Dorader.help/html/" + c.page);
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    }
+    SetMsgBoxAnswer({});
+    ResetHelpAvailability();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
 // A process of another user can neither raise nor close the window.

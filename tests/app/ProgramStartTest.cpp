@@ -11,6 +11,7 @@
 #include "core/RunMode.h"
 #include "app/RunModes.h"
 #include "platform/NamedMutex.h"
+#include "settings/Ini.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -45,6 +46,8 @@ protected:
     child_process::Result runUntilUp(const QStringList& args)
     {
         QFile::remove(data.path() + "/Log/dorader.txt");
+        // The first-start help has been seen on this machine: the window opens no viewer.
+        ProfileLoadAndSaveItemDIC("Options", "FirstStart", "1", data.path() + "/Global.data");
         return child_process::RunAndSignal(
             kProgram, args, child_process::Environment({{"DORADER_DATA", data.path()}}),
             [this]() { return fileText("Log/dorader.txt").contains("gestartet."); }, SIGTERM);

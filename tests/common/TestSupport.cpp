@@ -4,6 +4,7 @@
 #include "settings/Language.h"
 #include "ui/MainInit.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -56,6 +57,9 @@ QString FromUtf16Le(const QByteArray& bytes)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
 }
+
+OpenedFiles::OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+OpenedFiles::~OpenedFiles() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
 LanguageScope::LanguageScope(long id) : saved_(LanguageId()) { LanguageId() = id; }
 LanguageScope::~LanguageScope() { LanguageId() = saved_; }

@@ -2,11 +2,16 @@
 #include "core/ProgramPaths.h"
 #include "ui/HelpNames.h"
 #include "ui/MsgBoxW.h"
+#include "settings/Language.h"
+#include "settings/StringCollection.h"
+#include "settings/Translate.h"
 
 #include "TestSupport.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -16,17 +21,6 @@ namespace {
 
 constexpr long kGerman = 7;
 constexpr long kEnglish = 9;
-
-// Catches what the desktop would open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Opened;
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-public Q_SLOTS:
-    void open(const QUrl& url) { Opened << url; }
-};
 
 class HelpTopic : public ::testing::Test {
 protected:
@@ -67,7 +61,88 @@ QString mapped(const QString& name)
     return n;
 }
 
+// The pages the program's sources open (a topic literal "name.htm" or
+// "name.htm#anchor" outside comments), without their anchors.
+QStringList topicsOfTheSources()
+{
+    const QDir root(QStringLiteral(DORADER_TESTS_SOURCE_DIR "/.."));
+    static const QRegularExpression topic(QStringLiteral("\"([A-Za-z0-9_.-]+\\.htm)(#[^\"]*)?\""));
+    static const QRegularExpression blockComment(QStringLiteral("/\\*.*?\\*/"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression lineComment(QStringLiteral("(^|\\s)//[^\\n]*"),
+                                                QRegularExpression::MultilineOption);
+    QStringList topics;
+    for (const char* folder : {"core", "platform", "settings", "filesystem", "system", "ui", "controls", "profiles",
+                               "snapagent", "copyrun", "actions", "backup", "engine", "scheduler", "report",
+                               "preview", "editor", "tools", "options", "mainwindow", "app"}) {
+        QDirIterator it(root.filePath(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString text = QString::fromUtf8(testing_support::ReadAll(path));
+            text.remove(blockComment).remove(lineComment);
+            for (const auto& m : topic.globalMatch(text))
+                if (!topics.contains(m.captured(1)))
+                    topics << m.captured(1);
+        }
+    }
+    topics.sort();
+    return topics;
+}
+
 } // namespace
+
+TEST_F(HelpTopic, EveryPageTheSourcesOpenIsBesideTheProgramInEveryShippedLanguage)
+{
+    const QStringList topics = topicsOfTheSources();
+    ASSERT_TRUE(topics.contains(QStringLiteral("wichtige-hinweise.htm")));
+    ASSERT_TRUE(topics.contains(QStringLiteral("profil-eigenschaften_kopiermodus.htm")));
+    // German is the program's own; every language file shipped beside it.
+    struct Language {
+        long id;
+        QString file;
+    };
+    QList<Language> languages{{kGerman, QString()}};
+    for (const QString& file : QDir(QStringLiteral(DORADER_TESTS_SOURCE_DIR "/../lang"))
+                                   .entryList({QStringLiteral("lang_*.txt")}, QDir::Files, QDir::Name)) {
+        long id = 0;
+        for (long i = 1; i < 1100 && !id; ++i)
+            if (LanguageFileName(i) == file)
+                id = i;
+        ASSERT_NE(id, 0) << file.toStdString();
+        languages << Language{id, file};
+    }
+    ASSERT_GE(languages.size(), 6);
+    const QString program = QCoreApplication::applicationDirPath();
+    const CStringCollection saved = LanguageTexts();
+    for (const Language& l : languages) {
+        SCOPED_TRACE(l.id);
+        LanguageScope language(l.id);
+        LanguageTexts() = CStringCollection();
+        if (!l.file.isEmpty())
+            LoadLanguageFile(program + QStringLiteral("/lang/") + l.file, LanguageTexts());
+        Paths().HelpFile = program + (l.id == kGerman ? QStringLiteral("/Dorader.chm") : QStringLiteral("/DoraderManual.chm"));
+        // A language with a file of its own reads pages of its own.
+        const QString own = l.id == kGerman || l.id == kEnglish
+                                ? QStringLiteral("/html/")
+                                : u'/' + l.file.mid(5, l.file.size() - 9) + QStringLiteral("/html/");
+        for (const QString& t : topics) {
+            const QString page = HelpTopicUrl(mapped(t)).toLocalFile();
+            EXPECT_TRUE(QFileInfo(page).isFile()) << t.toStdString() << " -> " << page.toStdString();
+            EXPECT_TRUE(page.startsWith(HelpFolder() + own)) << page.toStdString();
+        }
+        // Its texts are the interface's.
+        const QString notes = QString::fromUtf8(testing_support::ReadAll(
+            HelpTopicUrl(mapped(QStringLiteral("wichtige-hinweise.htm"))).toLocalFile()));
+        EXPECT_TRUE(notes.contains(QStringLiteral("<h1>") + TL(3189, QStringLiteral("Wichtige Hinweise")).toHtmlEscaped() + QStringLiteral("</h1>")))
+            << notes.toStdString();
+        EXPECT_TRUE(notes.contains(TL(3236, QStringLiteral("Alte Sicherungen werden beim Start eines Kopiervorgangs "
+                                                           "anhand des Erstellungsdatums ermittelt und gelöscht."))
+                                       .toHtmlEscaped()))
+            << notes.toStdString();
+    }
+    LanguageTexts() = saved;
+}
 
 TEST_F(HelpTopic, PageNamesMapToEnglishUnlessTheInterfaceIsGerman)
 {
@@ -101,7 +176,7 @@ TEST_F(HelpTopic, PageNamesMapToEnglishUnlessTheInterfaceIsGerman)
 
 TEST_F(HelpTopic, ATopicOpensItsPageAtItsAnchorInTheHelpFolder)
 {
-    UrlCatcher catcher;
+    testing_support::OpenedFiles catcher;
     const struct {
         long language;
         const char* file;
@@ -136,7 +211,7 @@ TEST_F(HelpTopic, ATopicOpensItsPageAtItsAnchorInTheHelpFolder)
 
 TEST_F(HelpTopic, AMissingHelpFolderIsReportedOnceAndStaysMissing)
 {
-    UrlCatcher catcher;
+    testing_support::OpenedFiles catcher;
     // The compiled help file itself is no help here.
     Paths().HelpFile = helpFile(QStringLiteral("Dorader"), false);
     testing_support::WriteAll(Paths().HelpFile, "ITSF");
@@ -151,5 +226,3 @@ TEST_F(HelpTopic, AMissingHelpFolderIsReportedOnceAndStaysMissing)
     EXPECT_EQ(m_shown.size(), 1);
     EXPECT_TRUE(catcher.Opened.isEmpty());
 }
-
-#include "HelpTopicTest.moc"

@@ -2,6 +2,7 @@
 #include "app/CloseSignals.h"
 #include "app/InstanceWindow.h"
 #include "app/PasswordPrompt.h"
+#include "app/ProgramHooks.h"
 #include "app/frmInfo.h"
 #include "core/CommandLineOptions.h"
 #include "core/RunMode.h"
@@ -59,7 +60,7 @@ void PrepareMainWindowMode()
 {
     Mode().Start = StartMode::MainWindow;
     Mode().Kind = StartKind::MainWindow;
-    InstallMainWindowServices();
+    InstallProgramHooks(Mode().IsCommandLineRun ? ProgramStart::WindowRun : ProgramStart::MainWindow);
 }
 
 int RunMainWindowMode()

@@ -14,8 +14,8 @@ MainWindowStart MainWindowStartFromCommandLine();
 // program password prompt, the about box).
 void InstallMainWindowServices();
 
-// The mode up to its window: the start mode set and the services the
-// window uses installed.
+// The mode up to its window: the start mode set and the program's hooks of
+// the start installed (InstallProgramHooks, with InstallMainWindowServices).
 void PrepareMainWindowMode();
 
 // Runs the mode (PrepareMainWindowMode, then the window) and returns the process's exit code: 0, 1 when the last

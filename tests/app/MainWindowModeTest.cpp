@@ -121,7 +121,7 @@ TEST_F(MainWindowMode, ARefusedProgramPasswordWritesNoSettingAndLogsNoStart)
     ProfileLoadAndSaveItemDIC("Options", "Userpos", "1", Paths().SettingsFile);
     ProfileLoadAndSaveItemDIC("Options", "Userhandle", ProgramPasswordHash("Sommer"), Paths().SettingsFile);
     const QByteArray before = testing_support::ReadAll(Paths().SettingsFile);
-    InstallMainWindowServices();
+    PrepareMainWindowMode();
     bool asked = false;
     WhenModal<frmLogin>([&](frmLogin* prompt) {
         asked = true;
@@ -148,7 +148,7 @@ TEST_F(MainWindowMode, ARefusedProgramPasswordWritesNoSettingAndLogsNoStart)
 TEST_F(MainWindowMode, TheAboutBoxOpensThroughItsCommand)
 {
     ProfileLoadAndSaveItemDIC("Options", "FirstStart", "1", Paths().GlobalDataFile);
-    InstallMainWindowServices();
+    PrepareMainWindowMode();
     frmMain window;
     ASSERT_TRUE(window.Form_Load());
     window.show();

@@ -20,6 +20,7 @@
 #include "system/CommandLine.h"
 
 #include "ModalDriver.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 #include "TestTrees.h"
 
@@ -214,6 +215,7 @@ TEST_F(MainWindowMode, TheReportsProcessingCarriesOutThePlanAsChanged)
     ASSERT_TRUE(noAction);
     menu->Menu()->hide();
     noAction->trigger();
+    EXPECT_FALSE(testing_support::SaveScreenshot(&window, "report-one-entry-changed").isEmpty());
 
     CommandBarControl* process = pane->Host()->FindControl(122, true);
     ASSERT_TRUE(process && process->isEnabled());
@@ -229,6 +231,7 @@ TEST_F(MainWindowMode, TheReportsProcessingCarriesOutThePlanAsChanged)
     EXPECT_EQ(window.ExitCode(), 0);
     const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile));
     EXPECT_TRUE(log.contains("'Kopiervorschau abarbeiten' wurde beendet.")) << log.toStdString();
+    EXPECT_FALSE(testing_support::SaveScreenshot(&window, "report-processed").isEmpty());
     EXPECT_TRUE(window.close());
 }
 

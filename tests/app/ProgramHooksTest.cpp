@@ -16,6 +16,7 @@
 #include "ui/MsgBoxW.h"
 
 #include "ModalDriver.h"
+#include "Screenshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,7 @@ TEST_F(ProgramHooks, TheSchedulerWindowAndTheService)
                 bool shown = false;
                 WhenModal<frmInfo>([&](frmInfo* about) {
                     shown = true;
+                    EXPECT_FALSE(testing_support::SaveScreenshot(about, "scheduler-about").isEmpty());
                     about->cmdOK->click();
                 });
                 window.RunInfoBox();

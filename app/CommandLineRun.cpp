@@ -52,6 +52,7 @@ QString WithoutProfileExtension(const QString& name)
 } // namespace
 
 void SetCopyRunEngine(CopyRunEngine engine) { Engine() = std::move(engine); }
+bool CopyRunEngineInstalled() { return bool(Engine()); }
 
 long Start_Kopiervorgang(const QStringList& profiles, bool withoutChaining)
 {

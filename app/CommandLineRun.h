@@ -30,6 +30,8 @@ using CopyRunEngine = std::function<long(const QStringList& profiles, bool witho
 // Puts the copy engine in place; an empty function restores the stand-in,
 // which runs nothing, says so and counts every profile as an error.
 void SetCopyRunEngine(CopyRunEngine engine);
+// True while one is set.
+bool CopyRunEngineInstalled();
 // Runs the profiles through the engine in place.
 long Start_Kopiervorgang(const QStringList& profiles, bool withoutChaining);
 

@@ -1,6 +1,7 @@
 #include "app/CommandLineRunStart.h"
 #include "system/CommandLine.h"
 #include "app/CommandLineRun.h"
+#include "app/ProgramHooks.h"
 #include "engine/CopyRun.h"
 #include "settings/StringCollection.h"
 
@@ -20,6 +21,6 @@ int StartCommandLineRunWindow()
     options.CommandLineEndAction = o.CommandLineEndAction;
     options.EndActionOnlyWithoutErrors = o.EndActionOnlyWithoutErrors;
     options.ForceEndAction = o.ForceEndAction;
-    SetCopyRunEngine(RunCopyEngine);
+    InstallProgramHooks(ProgramStart::CommandLineRun);
     return RunCommandLineMode(profiles, options);
 }

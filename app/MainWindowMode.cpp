@@ -2,6 +2,7 @@
 #include "app/CloseSignals.h"
 #include "app/InstanceWindow.h"
 #include "app/PasswordPrompt.h"
+#include "app/ProgramHooks.h"
 #include "app/frmInfo.h"
 #include "core/CommandLineOptions.h"
 #include "core/RunMode.h"
@@ -55,11 +56,16 @@ void InstallMainWindowServices()
     };
 }
 
-int RunMainWindowMode()
+void PrepareMainWindowMode()
 {
     Mode().Start = StartMode::MainWindow;
     Mode().Kind = StartKind::MainWindow;
-    InstallMainWindowServices();
+    InstallProgramHooks(Mode().IsCommandLineRun ? ProgramStart::WindowRun : ProgramStart::MainWindow);
+}
+
+int RunMainWindowMode()
+{
+    PrepareMainWindowMode();
     frmMain window(MainWindowStartFromCommandLine());
     // A signal to end is the close box: a run in progress keeps the window.
     // It is taken from the start on, so that it never ends the process

@@ -14,6 +14,7 @@
 #include "core/RunState.h"
 #include "editor/FolderTemplates.h"
 #include "engine/CopyMethods.h"
+#include "engine/CopyRun.h"
 #include "platform/SystemEvents.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
@@ -26,7 +27,9 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "system/MailSender.h"
+#include "system/Sound.h"
 #include "system/SystemInfo.h"
+#include "ui/MsgBoxW.h"
 
 namespace {
 
@@ -94,8 +97,10 @@ void InstallErrorServices()
 void InstallProgramServices()
 {
     InstallErrorServices();
-    InstallCopyEngineOperations();
-    InstallCopyRunCalls();
+    // The engine's file operations, progress calls, backups, statistics,
+    // folder filter and the ZIP archive's lock check (each run installs
+    // them again where a test left one empty).
+    InstallCopyEngineHooks();
     InstallProfileLogCalls();
     SetSystemColorResolver(ResolveColor);
     InstallFolderPicker();
@@ -125,6 +130,12 @@ void InstallProgramServices()
         window.m_SearchString = searchText;
         window.exec();
     };
+    // A missing log is told in the program's own box; the error sound of
+    // a logged error plays without holding up the log.
+    ProgramLogHooks().ShowInformation = [](const QString& text, QWidget* owner) {
+        MsgBoxW(text, MsgBoxStyle::Information, QString(), QString(), 0, false, 0, owner);
+    };
+    ProgramLogHooks().PlayWaveSound = [](const QString& waveFile) { PlayWaveSound(waveFile, false); };
     SetFolderTemplateLister([](QComboBox* box) {
         std::optional<SettingsDictionary> settings;
         GetAllFolderTemplates(box, settings);

@@ -3,7 +3,9 @@
 // start of the program (and of every test program), before anything can fail:
 // the central error handler (core/ErrorHandler.h) gets the report text with the
 // system facts, the error and service logs, the run-context block and the
-// bug-report mail; the backups get the copy engine's file operations; the
+// bug-report mail; the backups get the copy engine's file operations, the
+// engine its backups, statistics and folder filter, the ZIP archives their
+// lock check; the program log its box for a missing log and its sound; the
 // file-system and system layers and the logs get the run's progress display
 // and statistics; the program log gets the profile log's lines and the loaded
 // profile's name; the dark-mode colours get the system colours' values; the

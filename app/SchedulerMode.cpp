@@ -1,18 +1,16 @@
 #include "app/SchedulerMode.h"
 #include "app/CloseSignals.h"
 #include "app/PasswordPrompt.h"
+#include "app/ProgramHooks.h"
+#include "app/frmInfo.h"
 #include "app/RunModes.h"
 #include "core/ExitCodes.h"
-#include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "scheduler/TaskFile.h"
 #include "scheduler/window/frmScheduler.h"
-#include "settings/ProgramLog.h"
-#include "settings/Translate.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDir>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -21,20 +19,9 @@
 
 namespace {
 
-// What the task-file loads could not take goes to the scheduler's log (the
-// service's in service mode), for the life of the window.
-auto logTaskFileReports()
+// The task-file log is the window's: it goes when the window has gone.
+auto taskFileLogForTheWindow()
 {
-    TaskFileLog() = [](const QString& task, const QString& key, const QString& value) {
-        if (key.isEmpty())
-            LogProtokoll(TL(8402, QStringLiteral("Die Task-Datei '%1' wurde übersprungen: %2"),
-                            QDir(Paths().TaskFolder).filePath(task), value),
-                         true);
-        else
-            LogProtokoll(TL(8403, QStringLiteral("Task '%1': %2 hat den ungültigen Wert '%3'; es gilt der "
-                                                 "Standardwert."),
-                            task, key, value));
-    };
     return qScopeGuard([] { TaskFileLog() = nullptr; });
 }
 
@@ -60,15 +47,35 @@ int runWindow(frmScheduler& window, const std::function<void()>& onSignalled, bo
 
 } // namespace
 
-int RunHeadlessScheduler()
+void PrepareSchedulerMode(bool service)
 {
     RunMode& m = Mode();
     m.Start = StartMode::Scheduler;
-    m.Kind = StartKind::Scheduler;
-    const auto taskFileReports = logTaskFileReports();
+    if (!service)
+        m.Kind = StartKind::Scheduler;
+    InstallProgramHooks(service ? ProgramStart::SchedulerService : ProgramStart::Scheduler);
+}
+
+void SetUpSchedulerWindow(frmScheduler& window, bool service)
+{
+    if (service)
+        window.Engine().IsServiceToolRunning = [] { return IsServiceToolRunning(); };
+    else {
+        window.PasswordCheck = [](int area) { return PasswortÜberprüfen(area); };
+        window.InfoBox = [](QWidget* owner) {
+            frmInfo about(owner);
+            about.exec();
+        };
+    }
+}
+
+int RunHeadlessScheduler()
+{
+    PrepareSchedulerMode(false);
+    const auto taskFileLog = taskFileLogForTheWindow();
 
     frmScheduler window;
-    window.PasswordCheck = [](int area) { return PasswortÜberprüfen(area); };
+    SetUpSchedulerWindow(window, false);
     auto closeRequest = [&window] {
         if (!window.Unloaded())
             window.CloseWithMode(UnloadTerminated);
@@ -78,12 +85,11 @@ int RunHeadlessScheduler()
 
 int RunSchedulerService()
 {
-    RunMode& m = Mode();
-    m.Start = StartMode::Scheduler;
-    const auto taskFileReports = logTaskFileReports();
+    PrepareSchedulerMode(true);
+    const auto taskFileLog = taskFileLogForTheWindow();
 
     frmScheduler window;
-    window.Engine().IsServiceToolRunning = [] { return IsServiceToolRunning(); };
+    SetUpSchedulerWindow(window, true);
     // SIGTERM is the service manager's stop.
     auto stop = [&window] {
         if (window.Unloaded())

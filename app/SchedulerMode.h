@@ -7,5 +7,13 @@
 // never shows it (on the offscreen platform): it tells the manager when it
 // is ready and ends on SIGTERM (the service's stop) once a running task has
 // been stopped.
+//
+// Each runs PrepareSchedulerMode (the start mode and the program's hooks of
+// the start), makes the window, gives it its own hooks (SetUpSchedulerWindow:
+// the password prompt and the about box of "-S", the service tool check of
+// "-NTD") and loads it.
+class frmScheduler;
+void PrepareSchedulerMode(bool service);
+void SetUpSchedulerWindow(frmScheduler& window, bool service);
 int RunHeadlessScheduler();
 int RunSchedulerService();

@@ -2,6 +2,7 @@
 
 #include "app/CloseSignals.h"
 #include "app/PasswordPrompt.h"
+#include "app/ProgramHooks.h"
 #include "core/CommandLineOptions.h"
 #include "core/ExitCodes.h"
 #include "core/RunMode.h"
@@ -12,11 +13,28 @@
 
 #include <csignal>
 
-int RunServiceTool()
+void PrepareServiceToolMode()
 {
     Mode().Start = StartMode::ServiceTool;
-    frmServiceTool window;
+    InstallProgramHooks(ProgramStart::ServiceTool);
+}
+
+void SetUpServiceToolWindow(frmServiceTool& window)
+{
     window.PasswordCheck = [](int area) { return PasswortÜberprüfen(area); };
+}
+
+ProgramHookSlot ServiceToolPasswordSlot()
+{
+    return WindowHookSlot("frmServiceTool::PasswordCheck", &frmServiceTool::PasswordCheck,
+                          StartBit(ProgramStart::ServiceTool), "no other start has the service tool window");
+}
+
+int RunServiceTool()
+{
+    PrepareServiceToolMode();
+    frmServiceTool window;
+    SetUpServiceToolWindow(window);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&window, &frmServiceTool::Closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     const CloseSignals closeSignals({SIGTERM, SIGINT}, [&window] { window.close(); });

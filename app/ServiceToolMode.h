@@ -3,5 +3,15 @@
 // closed (SIGTERM and SIGINT close it too); "-InstallService" installs the
 // scheduler's user unit with the command line's values without showing the
 // window.
+//
+// "-ST" runs PrepareServiceToolMode (the start mode and the program's hooks
+// of the start), makes the window and gives it its password prompt
+// (SetUpServiceToolWindow) before it loads it.
+class frmServiceTool;
+struct ProgramHookSlot;
+void PrepareServiceToolMode();
+void SetUpServiceToolWindow(frmServiceTool& window);
+// The window's password prompt, in the list of the program's hooks.
+ProgramHookSlot ServiceToolPasswordSlot();
 int RunServiceTool();
 int RunSilentServiceInstall();

@@ -71,6 +71,7 @@ void showNewName(const ReportNodeRef& node, const QString& name)
 } // namespace
 
 void SetConflictDialogHandler(ConflictDialogHandler handler) { dialogHandler() = std::move(handler); }
+bool ConflictDialogHandlerInstalled() { return bool(dialogHandler()); }
 
 quint8 AskUserForAction(const QString& sourcePath, const QString& targetPath, double sourceDate, double targetDate,
                         qint64 sourceSize, qint64 targetSize, double sourceReferenceDate,

@@ -39,6 +39,8 @@ struct ConflictDialogRequest {
 // Without a dialog every conflict is answered with 0.
 using ConflictDialogHandler = std::function<quint8(const ConflictDialogRequest&)>;
 void SetConflictDialogHandler(ConflictDialogHandler handler);
+// True while one is set.
+bool ConflictDialogHandlerInstalled();
 
 // Asks the user what to do with one conflicting file. An empty code becomes
 // "99" when neither side has a reference date (both -1), else "22". The

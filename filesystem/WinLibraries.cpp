@@ -53,6 +53,7 @@ void GetWinBibs(SpecialFolderTable& table, qint32& rowCount)
 }
 
 void SetFolderPicker(FolderPicker p) { picker() = std::move(p); }
+bool FolderPickerInstalled() { return bool(picker()); }
 
 QString FileFolderDialog(const FolderPickerRequest& request, CStringCollection* items)
 {

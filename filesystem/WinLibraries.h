@@ -50,6 +50,8 @@ struct FolderPickerRequest {
 // until then a plain folder dialog answers.
 using FolderPicker = std::function<QString(const FolderPickerRequest&, CStringCollection* items)>;
 void SetFolderPicker(FolderPicker picker);
+// True while one is set.
+bool FolderPickerInstalled();
 
 // Opens the picker modally with every setting of the request and answers
 // its choice (empty when cancelled). A given collection is emptied first and

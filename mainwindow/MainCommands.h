@@ -124,6 +124,7 @@ public:
     // How the preview is processed (the run control's processing unless
     // set).
     void SetProcessing(std::function<void()> process) { m_processing = std::move(process); }
+    bool HasProcessing() const { return bool(m_processing); }
     // The toolbar context menu of cbrMain (50000, 50001).
     void cbrMain_ToolBarContextMenu(CommandBar* bar, CommandBar* popup);
 

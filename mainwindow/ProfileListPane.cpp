@@ -1977,4 +1977,7 @@ void InstallProfileEditorHost(frmMain& window)
 void InstallProfileListPane(frmMain& window)
 {
     window.InstallPane(PaneSlot::ProfileList, std::make_unique<ProfileListPane>(window));
+    // The editor's opener knows the window from the start, whichever way
+    // the editor is opened first.
+    InstallProfileEditorHost(window);
 }

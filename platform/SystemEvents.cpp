@@ -24,6 +24,8 @@ void SetSystemMessageDelivery(SystemMessageDelivery deliver)
     installedDelivery() = std::move(deliver);
 }
 
+bool SystemMessageDeliveryInstalled() { return bool(installedDelivery()); }
+
 long DeliverSystemEvent(long message, qintptr wParam, qintptr lParam)
 {
     if (installedDelivery())

@@ -35,6 +35,8 @@ constexpr qintptr PBT_APMRESUMEAUTOMATIC = 18;
 // the combined result (for a session-end query 0 = refused).
 using SystemMessageDelivery = std::function<long(long message, qintptr wParam, qintptr lParam)>;
 void SetSystemMessageDelivery(SystemMessageDelivery deliver);
+// True while one is set.
+bool SystemMessageDeliveryInstalled();
 // Delivers through the installed delivery; without one the default answer
 // (1 to a session-end query and to power events).
 long DeliverSystemEvent(long message, qintptr wParam, qintptr lParam);

@@ -435,6 +435,7 @@ qint32 runPreview(PreviewLoop& loop)
 } // namespace
 
 void SetStartOrderAnswer(StartOrderAnswer answer) { startOrderAnswer() = std::move(answer); }
+bool StartOrderAnswerInstalled() { return bool(startOrderAnswer()); }
 
 bool& PreviewHadErrors()
 {

@@ -66,5 +66,7 @@ qint32 Start_Kopiervorschau(quint8 StartVorschauFrom, bool& OhneVerkettung, bool
 // (tests), it is called with the filled dialog in place of showing it.
 using StartOrderAnswer = std::function<void(frmProfilStartOrder& dialog)>;
 void SetStartOrderAnswer(StartOrderAnswer answer);
+// True while one is set.
+bool StartOrderAnswerInstalled();
 // Whether the last preview had errors (the main window's errors flag).
 bool& PreviewHadErrors();

@@ -156,6 +156,7 @@ void CopyPrinterSettings(QPrinter& to, int copies, int orientation, int paper, i
 } // namespace
 
 void SetCommonDialogRunner(CommonDialogRunner runner) { Runner() = std::move(runner); }
+bool CommonDialogRunnerInstalled() { return bool(Runner()); }
 
 int RunCommonDialog(QDialog& dialog)
 {

@@ -31,6 +31,8 @@ class QWidget;
 using CommonDialogRunner = std::function<int(QDialog& dialog)>;
 // Replaces how the dialogs run; an empty runner runs them modally (exec).
 void SetCommonDialogRunner(CommonDialogRunner runner);
+// True while one is set.
+bool CommonDialogRunnerInstalled();
 int RunCommonDialog(QDialog& dialog);
 
 // TrimNull, the class's text helper, is the one of filesystem/ApiHelpers.

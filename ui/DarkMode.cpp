@@ -113,6 +113,7 @@ constexpr long kGrayTextColor = 0x80000011L;
 } // namespace
 
 void SetSystemColorResolver(SystemColorResolver resolver) { g_systemColors = resolver; }
+bool SystemColorResolverInstalled() { return g_systemColors != nullptr; }
 
 long TranslateColor(long color, long)
 {

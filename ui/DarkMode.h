@@ -82,6 +82,8 @@ long TranslateColor(long color, long palette = 0);
 // Without one, a system colour gives -1.
 using SystemColorResolver = long (*)(long systemColor);
 void SetSystemColorResolver(SystemColorResolver resolver);
+// True while one is set.
+bool SystemColorResolverInstalled();
 
 // A text "#RRGGBB" as a colour value; every "#" is removed first, and a rest
 // of other than 6 characters gives white (0xFFFFFF). Six characters that are

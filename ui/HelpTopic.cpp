@@ -96,3 +96,4 @@ void ShowHelpTopic(const QString& topic) { openTopic(QStringLiteral("ShowHelpTop
 void ZeigeHelpTopicExtern(const QString& topic) { openTopic(QStringLiteral("ZeigeHelpTopicExtern"), topic); }
 
 void SetHelpTopicViewer(HelpTopicViewer v) { viewer() = std::move(v); }
+bool HelpTopicViewerInstalled() { return bool(viewer()); }

@@ -37,3 +37,5 @@ void ZeigeHelpTopicExtern(const QString& topic);
 // Tests of callers use this.
 using HelpTopicViewer = std::function<void(const QString& topic)>;
 void SetHelpTopicViewer(HelpTopicViewer viewer);
+// True while one is set.
+bool HelpTopicViewerInstalled();

@@ -445,6 +445,7 @@ void frmTextInputW::closeEvent(QCloseEvent* event)
 }
 
 void SetInputBoxAnswer(InputBoxAnswer answer) { answerSeam() = std::move(answer); }
+bool InputBoxAnswerInstalled() { return bool(answerSeam()); }
 
 QString InputBoxW(const QString& title, const QString& prompt, const QString& toolTip, const QString& defaultText,
                   bool allowNumbersOnly, bool trim, bool checkForValidFilename, bool checkForValidEmail,

@@ -169,3 +169,5 @@ using InputBoxAnswer = std::function<InputBoxReply(const InputBoxRequest&)>;
 // With an answer set, InputBoxW takes its reply instead of showing the
 // window; an empty answer restores the window. Tests of callers use this.
 void SetInputBoxAnswer(InputBoxAnswer answer);
+// True while one is set.
+bool InputBoxAnswerInstalled();

@@ -366,6 +366,7 @@ QString LineBreaksToNewlines(const QString& text)
 }
 
 void SetMsgBoxAnswer(MsgBoxAnswer answer) { answerSeam() = std::move(answer); }
+bool MsgBoxAnswerInstalled() { return bool(answerSeam()); }
 
 void SetMsgBoxClock(std::function<QDateTime()> now) { countdownClock() = std::move(now); }
 

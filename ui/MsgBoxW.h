@@ -147,6 +147,8 @@ using MsgBoxAnswer = std::function<int(const MsgBoxRequest&)>;
 // With an answer set, MsgBoxW returns its result instead of showing the box;
 // an empty answer restores the real box. Tests of callers use this.
 void SetMsgBoxAnswer(MsgBoxAnswer answer);
+// True while one is set.
+bool MsgBoxAnswerInstalled();
 
 // The clock a countdown reads at each tick: tests put one of their own in its
 // place, which moves on when they say; an empty function restores the real

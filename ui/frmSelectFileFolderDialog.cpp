@@ -57,6 +57,7 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name, cons
 } // namespace
 
 void SetFolderTemplateLister(FolderTemplateLister lister) { templateLister() = std::move(lister); }
+bool FolderTemplateListerInstalled() { return bool(templateLister()); }
 
 frmSelectFileFolderDialog::frmSelectFileFolderDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)

@@ -24,6 +24,8 @@ struct FolderPickerRequest;
 // Appends the folder templates to the box.
 using FolderTemplateLister = std::function<void(QComboBox* box)>;
 void SetFolderTemplateLister(FolderTemplateLister lister);
+// True while one is set.
+bool FolderTemplateListerInstalled();
 
 class frmSelectFileFolderDialog : public QDialog, public FileFolderOptions {
     Q_OBJECT

@@ -71,7 +71,7 @@ TEST(InterfaceLanguageChild, Start)
     say(QStringLiteral("INSTALLED="), QDir(Paths().LanguageFolder).entryList(QDir::Files, QDir::Name).join(u' '));
     say(QStringLiteral("TITLE="), GetAppTitle());
     {
-        InstallMainWindowServices();
+        PrepareMainWindowMode();
         frmMain window;
         ASSERT_TRUE(window.Form_Load());
         QStringList captions;

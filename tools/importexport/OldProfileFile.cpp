@@ -546,6 +546,7 @@ QString OldProfileRecord::Text(const QString& key) const
 }
 
 void SetOldPasswordDecoder(std::function<QString(const QString&)> decoder) { passwordDecoder() = std::move(decoder); }
+bool OldPasswordDecoderInstalled() { return bool(passwordDecoder()); }
 
 bool OldDateFromStored(const QString& stored, double* value)
 {

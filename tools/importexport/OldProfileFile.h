@@ -83,6 +83,8 @@ void Profil3LadenÜberprüfen(OldProfileRecord& record);
 // The old versions' password scrambler, installed by the program (Crypt3);
 // without one a stored password is carried over as stored.
 void SetOldPasswordDecoder(std::function<QString(const QString&)> decoder);
+// True while one is set.
+bool OldPasswordDecoderInstalled();
 
 // The stored whole number of an old date (the date value times 1e10) as a
 // date value; false for text that is no number.

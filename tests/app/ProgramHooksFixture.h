@@ -1,0 +1,59 @@
+#pragma once
+// The fixture of the hook tests: every slot of the program's list emptied
+// before a start and filled again afterwards as the test program had them.
+#include "app/ProgramHooks.h"
+#include "app/ProgramServices.h"
+#include "core/CommandLineOptions.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "editor/ProfileEditorOpener.h"
+#include "settings/Ini.h"
+#include "system/CommandLine.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+class ProgramHooks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing_support::InitProgramFolders(); }
+    void SetUp() override
+    {
+        savedOptions = CommandLine();
+        savedMode = Mode();
+        ProfileLoadAndSaveItemDIC("Options", "FirstStart", "1", Paths().GlobalDataFile);
+        for (const ProgramHookSlot& slot : ProgramHookSlots())
+            slot.Clear();
+        for (const ProgramHookSlot& slot : TestOnlyHookSlots())
+            slot.Clear();
+    }
+    void TearDown() override
+    {
+        for (const ProgramHookSlot& slot : ProgramHookSlots())
+            slot.Clear();
+        // The window the editor's opener knew is gone.
+        EditorHost() = {};
+        InstallProgramServices();
+        CommandLine() = savedOptions;
+        Mode() = savedMode;
+    }
+
+    // Every slot the start uses is set (those of its window once it has
+    // loaded); a slot it does not use says why.
+    static void expectFilled(ProgramStart start, bool windowLoaded)
+    {
+        SCOPED_TRACE(std::string(ProgramStartName(start)) + (windowLoaded ? ", window loaded" : ", before the window"));
+        for (const ProgramHookSlot& slot : ProgramHookSlots()) {
+            if (!slot.NeededBy(start))
+                EXPECT_STRNE(slot.NotNeededWhy, "") << slot.Name.toStdString();
+            else if (windowLoaded || !slot.AtWindowLoad)
+                EXPECT_TRUE(slot.IsSet()) << slot.Name.toStdString();
+        }
+        for (const ProgramHookSlot& slot : TestOnlyHookSlots())
+            EXPECT_FALSE(slot.IsSet()) << slot.Name.toStdString();
+    }
+
+    CommandLineOptions savedOptions;
+    RunMode savedMode;
+};

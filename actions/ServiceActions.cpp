@@ -11,7 +11,7 @@ bool DiensteStartenBeenden(bool& continueProfile, int phase, int runKind, qint64
 {
     bool result = true;
     const ProfileRecord& p = CurrentProfile();
-    const QString prefix = ActionPhasePrefix(TL(2660, QStringLiteral("Windows-Dienste")), phase == 0) + u' ';
+    const QString prefix = ActionPhasePrefix(TL(2660, QStringLiteral("systemd-Dienste")), phase == 0) + u' ';
     const int startMode = ActionStartMode();
     QString message, computer;
     int k = 0;

@@ -120,7 +120,7 @@ frmInfo::frmInfo(QWidget* owner)
     cmdSysInfo = new QPushButton(QStringLiteral("Info"), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo->setProperty("Tag", QStringLiteral("109T512"));
-    cmdSysInfo->setToolTip(QStringLiteral("Windows-Systeminformationen anzeigen"));
+    cmdSysInfo->setToolTip(QStringLiteral("Systeminformationen anzeigen"));
     cmdSysInfo->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);

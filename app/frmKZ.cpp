@@ -487,7 +487,7 @@ void frmKZ::closeEvent(QCloseEvent* event)
     const int action = cboComputerBeenden[0]->currentIndex();
     if (chkPCausschalten->isChecked() && action != EndActionCloseProgram && !m_cancelled) {
         if (!ExecuteShutdownAction(action, chkPCausschaltenErzwingen[0]->isChecked())) {
-            LogProtokoll(TL(2433, QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: %1"),
+            LogProtokoll(TL(2433, QStringLiteral("Beim Herunterfahren oder Abmelden ist ein Fehler aufgetreten: %1"),
                             GetWin32ErrorText(-1)),
                          true);
         }

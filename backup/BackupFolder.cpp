@@ -38,12 +38,36 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 const QString kForm = QStringLiteral("frmKV");
 
 QString runFolder() { return CurrentProfile().DataProtectionRunFolder; }
+
+// The outermost folder BackupordnerExist made for this profile's run; empty
+// when the run's folder was there already.
+QString& madeBackupFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The outermost folder of the path that does not exist yet; empty when the
+// path exists.
+QString outermostMissing(const QString& path)
+{
+    QString missing;
+    for (QString folder = WithoutTrailingSlash(path); !folder.isEmpty() && !xExistFolder_W(folder);) {
+        missing = folder;
+        const QString parent = WithoutTrailingSlash(xGetParentFolder(folder));
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return missing;
+}
 
 void showFileBackup(const QString& name, const QString& path, const QString& dest)
 {
@@ -159,8 +183,10 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
         ActivateDriveLetter(p.DataProtectionRunFolder);
         step = 4;
         const QString folder = p.DataProtectionRunFolder;
+        madeBackupFolder().clear();
         if (xExistFolder_W(folder))
             return;
+        const QString missing = outermostMissing(folder);
         QString error;
         if (xCreatePath_W(folder, error) == 0) {
             if (error.isEmpty())
@@ -172,6 +198,7 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
             ok = false;
             return;
         }
+        madeBackupFolder() = missing;
         // The generations are told apart by their dates; the folder starts
         // with the moment of this run.
         double now = ToDateValue(PlaceholderNow());
@@ -180,6 +207,21 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
         Fehlerbehandlung(QStringLiteral("BackupordnerExist"), kForm, step,
                          AppErrorFromException(e, QStringLiteral("BackupordnerExist")),
                          {p.DataProtectionRunFolder, errorCount});
+    }
+}
+
+void RemoveEmptyBackupordner()
+{
+    const ProfileRecord& p = CurrentProfile();
+    const QString made = std::exchange(madeBackupFolder(), QString());
+    QString folder = WithoutTrailingSlash(runFolder());
+    if (folder.isEmpty() || (made.isEmpty() && !p.CreateSubFolder))
+        return;
+    // rmdir takes only an empty folder, so nothing that holds anything goes.
+    while (::rmdir(NativeNameBytes(MakeLongPath(folder)).constData()) == 0) {
+        if (made.isEmpty() || folder == made || !folder.startsWith(xWithBackslash(made)))
+            break;
+        folder = WithoutTrailingSlash(xGetParentFolder(folder));
     }
 }
 

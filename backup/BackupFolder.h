@@ -26,6 +26,13 @@
 // adds 1 to errorCount and clears ok (the caller then skips the walk).
 void BackupordnerExist(qint32& errorCount, bool& ok);
 
+// At the end of the profile's pairs: the run's backup folder when nothing
+// went into it (always when it is this run's dated sub-folder), and the
+// folders above it that BackupordnerExist made for it, as far as each is
+// empty. A folder that holds anything stays, and so does one that was there
+// before the run.
+void RemoveEmptyBackupordner();
+
 // Places the item (a file for the reasons 1, 2, 14 and 15, a folder for 5)
 // in the backup folder; side 0 the source, 1 the target side of the pass.
 // 1 on success, 0 on failure with errorText set.

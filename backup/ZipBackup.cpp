@@ -90,7 +90,7 @@ int zipLockedFilesFromSnapshot(ZipComponent& zip)
     CStringCollection& locked = ZipState().ZipLockedFiles;
     ZipLogLine(TL(6386,
                   QStringLiteral("%1 Dateien konnten nicht komprimiert werden, da der Zugriff gesperrt war. Sie werden "
-                                 "jetzt mit dem Windows-Dienst 'Volumeschattenkopie' verarbeitet:"),
+                                 "jetzt aus einem Snapshot (btrfs/LVM) verarbeitet:"),
                   locked.Count()),
                false);
     const QString source = xWithBackslash(CurrentRun().CurrentSourceRoot);

@@ -112,7 +112,7 @@ QList<EditorOptionList> Init_Combobox_Values()
         -1);
     add(QStringLiteral("cboDatensicherheit"),
         {TL(5775, QStringLiteral("Keine Dateien und Ordner sichern")),
-         TL(912, QStringLiteral("Dateien und Ordner von lokalen Laufwerken in den Windows-Papierkorb verschieben")),
+         TL(912, QStringLiteral("Dateien und Ordner von lokalen Laufwerken in den Papierkorb des Desktops verschieben")),
          TL(911, QStringLiteral("Dateien und Ordner in einen Sicherungsordner verschieben"))},
         -1);
     add(QStringLiteral("cboBackupFolderStructure"),
@@ -237,8 +237,8 @@ const NodeDef kNodes[] = {
     {12, 21, 1017, "Programme", 1561, "Programme starten", Shown::Expert, false},
     {14, 21, 1021, "Remote-Verbindung", 1579, "Remote-Verbindung herstellen", Shown::Expert, false},
     {18, 21, 2237, "VB-Skripte", 2235, "Visual Basic-Skripte ausführen", Shown::Expert, false},
-    {20, 21, 2660, "Windows-Dienste", 2636, "Windows-Dienste steuern", Shown::Expert, false},
-    {23, -1, 5779, "Umgebungsvariablen", 992, "Windows-Umgebungsvariablen", Shown::Expert, false},
+    {20, 21, 2660, "systemd-Dienste", 2636, "systemd-Dienste steuern", Shown::Expert, false},
+    {23, -1, 5779, "Umgebungsvariablen", 992, "Umgebungsvariablen des Programms", Shown::Expert, false},
 };
 
 // A text id of 0 is a fixed text; -1 the user-defined copy mode's name.

@@ -194,7 +194,7 @@ QString ActionKindName(int kind)
     case ActionDrives: return TL(1578, QStringLiteral("Laufwerke verbinden"));
     case ActionPrograms: return TL(1561, QStringLiteral("Programme starten"));
     case ActionScripts: return TL(2235, QStringLiteral("Visual Basic-Skripte ausführen"));
-    case ActionServices: return TL(2636, QStringLiteral("Windows-Dienste steuern"));
+    case ActionServices: return TL(2636, QStringLiteral("systemd-Dienste steuern"));
     default: return {};
     }
 }

@@ -19,8 +19,8 @@ QString TaskStartModeName(const QString& mode)
         long id;
         const char* name;
     } names[] = {{"0", 1263, "Einmalig"},  {"1", 1264, "Täglich"},      {"2", 1265, "Wöchentlich"},
-                 {"3", 1273, "Monatlich"}, {"4", 1275, "Intervall"},    {"5", 1276, "Windows-Ende"},
-                 {"6", 1277, "Windows-Start"}};
+                 {"3", 1273, "Monatlich"}, {"4", 1275, "Intervall"},    {"5", 1276, "Sitzungsende"},
+                 {"6", 1277, "System- oder Sitzungsstart"}};
     for (const auto& n : names)
         if (mode == QLatin1String(n.mode))
             return TL(n.id, QString::fromUtf8(n.name));

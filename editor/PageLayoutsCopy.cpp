@@ -289,7 +289,7 @@ PageLayout copyOptionsPage()
         control(s("chkOptStandard(12)"), 6130, s("Nur wenn die Quelldatei komprimiert ist")).indent(),
         heading(6497, s("Umgang mit gesperrten und geöffneten Dateien"), s("Label1(137)")),
         control(s("chkOptStandard(13)"), 3677,
-                s("Windows-Dienst 'Volumeschattenkopie' zum Kopieren gesperrter Dateien verwenden")),
+                s("Snapshot (btrfs/LVM) zum Kopieren gesperrter Dateien verwenden")),
         control(s("chkOptStandard(22)"), 6201, s("Blockierenden Prozess gesperrter Dateien ermitteln")),
     };
 }
@@ -307,7 +307,7 @@ PageLayout copyMethodPage()
         button(s("cmdTesttool"), 5502, s("Kopiergeschwindigkeit testen")).tip(5502, s("Kopiergeschwindigkeit testen")),
         stretch(),
         end(),
-        control(s("chkOptStandard(20)"), 5967, s("Windows-Dateipufferung deaktivieren")),
+        control(s("chkOptStandard(20)"), 5967, s("Dateipufferung deaktivieren")),
         row(),
         label(s("Label1(79)"), 4091, s("Kopiergeschwindigkeit begrenzen:")),
         control(s("stbAlle(14)")),
@@ -419,7 +419,7 @@ PageLayout folderChecksPage()
 {
     return {
         control(s("chkOptKopierregeln(1)"), 2972, s("Keine NTFS-Verbindungspunkte durchsuchen")),
-        control(s("chkOptKopierregeln(16)"), 4108, s("Windows-64-Bit-Dateisystemweiterleitung deaktivieren")),
+        control(s("chkOptKopierregeln(16)"), 4108, s("64-Bit-Dateisystemweiterleitung deaktivieren (hier ohne Wirkung)")),
         control(s("chkQuelleZielUeberpruefen"), 900, s("Quell- und Zielordner auf Erreichbarkeit prüfen")),
         control(s("chkOptQuelleZielUeberpruefen(0)"), 2617, s("Quellordner überprüfen")).indent(),
         control(s("chkOptQuelleZielUeberpruefen(1)"), 2618, s("Zielordner überprüfen")).indent(),

@@ -206,7 +206,7 @@ PageLayout servicesPage()
                                      {"▲", 6012, "Dienst in der Tabelle nach oben verschieben"},
                                      {"▼", 6013, "Dienst in der Tabelle nach unten verschieben"},
                                      {"👁", 5912, "Passwort im Klartext anzeigen"},
-                                     {"⚙", 6125, "Windows Diensteverwaltung"}})
+                                     {"⚙", 6125, "Diensteverwaltung"}})
         + PageLayout{
         heading(92, n("Optionen")),
         control(n("chkDienstBeiFehlerAbbrechen"), 3142,

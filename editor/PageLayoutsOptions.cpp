@@ -101,7 +101,7 @@ PageLayout logPage()
       << row().indent() << control(s("txtTageProtokollLoeschen")) << label(s("Label1(38)"), 1586, s("Tag(e)"))
       << stretch() << end()
       << control(s("chkLogTempordner"), 951,
-                 s("Profil-Protokolldatei im Windows-Systemordner für temporäre Dateien öffnen"))
+                 s("Profil-Protokolldatei im temp-Ordner des Datenordners öffnen"))
       << control(s("chkOptLogKopieren"), 953,
                  s("Alle kopierten Dateien in eine täglich erstellte Protokolldatei protokollieren"))
       << control(s("chkOptLogCopyLogToDest"), 6389, s("Profil-Protokolldatei in jeden Zielordner kopieren"))
@@ -126,7 +126,7 @@ PageLayout mailPage()
     } when[] = {{6509, "Nach einem manuellen Kopiervorgang"},
                 {6510, "Nach dem Abarbeiten einer Kopiervorschau"},
                 {6511, "Nach einem Kopiervorgang über einen Scheduler-Task"},
-                {6512, "Nach einem Kopiervorgang über einen Scheduler-Task (Windows-Dienst)"},
+                {6512, "Nach einem Kopiervorgang über einen Scheduler-Task (Scheduler-Dienst)"},
                 {6513, "Nach einem Kopiervorgang über die Kommandozeile"}};
     for (int i = 0; i < 5; ++i)
         l << control(QStringLiteral("chkOptEmailVersendenBei(%1)").arg(i), when[i].Id, s(when[i].Text)).indent();

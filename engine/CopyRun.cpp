@@ -290,10 +290,7 @@ void AfterPairsBackupFolders(qint64& errorTally)
         const QString folder = p.DataProtectionRunFolder;
         if (!folder.isEmpty() && xExistFolder_W(folder)) {
             if (xDirEmpty_W(folder)) {
-                if (p.CreateSubFolder) {
-                    QString error;
-                    xDeleteFolder_W(folder, error, false, true);
-                }
+                RemoveEmptyBackupordner();
             } else if (ZipBackupOrdner() != 0) {
                 ++errorTally;
             }

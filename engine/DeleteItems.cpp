@@ -107,7 +107,7 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
                 return result;
             const int code = xDeleteFileSHwide(path, true);
             if (code != 0)
-                result = TL(1439, QStringLiteral("Beim Verschieben der Datei '%1' in den Windows-Papierkorb ist ein "
+                result = TL(1439, QStringLiteral("Beim Verschieben der Datei '%1' in den Papierkorb ist ein "
                                                  "Fehler aufgetreten: %2"),
                             path, trashErrorText(code));
         } else if (covered && p.DataProtectionMode == kModeBackupFolder) {
@@ -155,7 +155,7 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
                                    words.WordRecycleBin);
             const int code = xDeleteFolderSHwide(path, true);
             if (code != 0)
-                result = TL(1441, QStringLiteral("Beim Verschieben des Ordners '%1' in den Windows-Papierkorb ist "
+                result = TL(1441, QStringLiteral("Beim Verschieben des Ordners '%1' in den Papierkorb ist "
                                                  "ein Fehler aufgetreten: %2"),
                             path, trashErrorText(code));
         } else if (covered && p.DataProtectionMode == kModeBackupFolder) {

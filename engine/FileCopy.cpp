@@ -275,7 +275,7 @@ QString CheckLockedFile(const QString& path, bool checkExists)
             name = name.left(name.lastIndexOf(u'.'));
         QString result = TL(6203, QStringLiteral("Blockierender Prozess: %1"), name.toUpper());
         if (info[3] == u"3")
-            result += QStringLiteral(" (") + TL(6204, QStringLiteral("Windows-Dienst")) + u')';
+            result += QStringLiteral(" (") + TL(6204, QStringLiteral("Systemdienst")) + u')';
         result += QStringLiteral(" | ") + TL(6205, QStringLiteral("Prozess-ID: %1"), info[0]);
         if (!image.isEmpty())
             result += QStringLiteral(" | ") + image;

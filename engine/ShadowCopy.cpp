@@ -118,29 +118,29 @@ void Init_VSS_Start(const QString& sourceFolder)
         Init_VSS_Ende();
     }
     if (xGetDriveType(sourceFolder) != DriveType::Fixed) {
-        plainLine(TL(3668, QStringLiteral("Der Dienst 'Volumeschattenkopie' kann nicht verwendet werden, da sich der "
+        plainLine(TL(3668, QStringLiteral("Es kann kein Snapshot verwendet werden, da sich der "
                                           "Quellordner nicht auf einem lokalen Laufwerk befindet.")));
         return;
     }
-    plainLine(TL(3664, QStringLiteral("Dienst 'Volumeschattenkopie' für Laufwerk %1 wird gestartet..."), volume));
+    plainLine(TL(3664, QStringLiteral("Snapshot (btrfs/LVM) für Laufwerk %1 wird erstellt..."), volume));
     instance() = std::make_unique<VSSClass>();
     QString path = sourceFolder;
     QString errorText;
     const qint32 code = instance()->CopyVSS(path, errorText);
     if (code != 0) {
-        errorLine(TL(3665, QStringLiteral("Volumeschattenkopie: %1 (%2)"), errorText, VSS_GetErrorText(code)));
+        errorLine(TL(3665, QStringLiteral("Snapshot: %1 (%2)"), errorText, VSS_GetErrorText(code)));
         Init_VSS_Ende();
         return;
     }
     if (path == sourceFolder) {
-        errorLine(TL(3667, QStringLiteral("Volumeschattenkopie: %1"), errorText));
+        errorLine(TL(3667, QStringLiteral("Snapshot: %1"), errorText));
         Init_VSS_Ende();
         return;
     }
     s.SnapshotReady = true;
     s.DevicePath = path;
     s.Drive = volume;
-    plainLine(TL(4095, QStringLiteral("Der Dienst 'Volumeschattenkopie' wurde erfolgreich für Laufwerk %1 initialisiert."),
+    plainLine(TL(4095, QStringLiteral("Der Snapshot für Laufwerk %1 wurde erfolgreich erstellt."),
                  volume));
 }
 
@@ -152,7 +152,7 @@ void Init_VSS_Ende()
             instance()->ReleaseVSS();
         instance().reset();
         if (!s.Drive.isEmpty())
-            LogProtokoll(TL(3669, QStringLiteral("Der Dienst 'Volumeschattenkopie' wurde für Laufwerk %1 beendet."), s.Drive));
+            LogProtokoll(TL(3669, QStringLiteral("Der Snapshot für Laufwerk %1 wurde freigegeben."), s.Drive));
     }
     s.DevicePath.clear();
     s.Drive.clear();

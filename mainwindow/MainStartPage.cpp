@@ -34,7 +34,7 @@ const ButtonRow kButtons[8] = {
     {44, 5888, "Verknüpfungsassistent", 5496, "Verknüpfungen von Profilen auf dem Desktop erstellen"},
     {54, 92, "Optionen", 5497, "Programmoptionen konfigurieren"},
     {55, 0, "Dorader Scheduler", 5498, "Profile zeit- oder ereignisgesteuert starten"},
-    {56, 0, "Dorader Service Tool", 5499, "Scheduler als Windows-Dienst installieren"},
+    {56, 0, "Dorader Service Tool", 5499, "Scheduler als Dienst (systemd-Benutzerunit) installieren"},
 };
 
 } // namespace

@@ -919,7 +919,7 @@ bool ProfileListPane::Init_Menu_Toolbar_Profilliste(CommandBar* menu)
                                  {212, 40, "Protokoll", false, 2},           {208, 1384, "E-Mail", false, 2},
                                  {216, 3701, "Laufwerke", false, 2},         {217, 1017, "Programme", false, 2},
                                  {214, 1021, "Remote-Verbindung", true, 2},  {218, 2237, "VB-Skripte", false, 2},
-                                 {215, 2660, "Windows-Dienste", false, 2}};
+                                 {215, 2660, "systemd-Dienste", false, 2}};
                 for (const auto& p : pageItems) {
                     if ((p.Need >= 1 && folderOnly) || (p.Need == 2 && !expert))
                         continue;

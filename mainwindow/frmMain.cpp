@@ -1507,7 +1507,7 @@ void frmMain::SystemVariablenAnzeigen()
     try {
         frmTextEditor window(this);
         window.SetTextWithoutFile(GetAllEnvironmentVariablesW(false),
-                                  TL(992, QStringLiteral("Windows-Umgebungsvariablen")));
+                                  TL(992, QStringLiteral("Umgebungsvariablen des Programms")));
         window.exec();
     } catch (const std::exception& e) {
         trap("SystemVariablenAnzeigen", e);

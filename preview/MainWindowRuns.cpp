@@ -232,7 +232,7 @@ bool MainWindowRuns::RunAfterRunAction()
     }
     if (!ExecuteShutdownAction(code, after.ForceChecked())) {
         const QString text =
-            TL(2433, QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: %1"), GetWin32ErrorText(-1));
+            TL(2433, QStringLiteral("Beim Herunterfahren oder Abmelden ist ein Fehler aufgetreten: %1"), GetWin32ErrorText(-1));
         LogProtokoll(text, true);
         LogFehler(text, false, true);
     }

@@ -83,8 +83,8 @@ int PauseMsFromText(const QString& text, int current)
 QStringList EndActionTexts()
 {
     return {
-        TL(1804, QStringLiteral("Computer herunterfahren")), TL(1805, QStringLiteral("Windows herunterfahren")),
-        TL(1806, QStringLiteral("Windows neu starten")),     TL(1807, QStringLiteral("Benutzer abmelden")),
+        TL(1804, QStringLiteral("Computer herunterfahren")), TL(1805, QStringLiteral("System herunterfahren")),
+        TL(1806, QStringLiteral("Computer neu starten")),     TL(1807, QStringLiteral("Benutzer abmelden")),
         TL(1808, QStringLiteral("Standby")),                 TL(3081, QStringLiteral("Ruhezustand")),
         TL(1256, QStringLiteral("Dorader beenden")),         TL(3208, QStringLiteral("Computer sperren")),
     };

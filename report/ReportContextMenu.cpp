@@ -58,7 +58,7 @@ QVector<ReportMenuEntry> ReportContextMenuEntries(const ReportMenuConditions& c)
                 add(1, 217, tl(1602, "Ordner öffnen"), 71, false, true);
             }
             add(1, 215, tl(134, "Eigenschaften"), c.Folder ? 73 : 69, false, true);
-            add(1, 257, tl(3663, "Windows-Explorer-Kontextmenü"), 166, false, true);
+            add(1, 257, tl(3663, "Kontextmenü des Dateimanagers"), 166, false, true);
         }
         const int clip = add(2, 0, tl(3549, "In die Zwischenablage kopieren"), 122, true, true);
         add(1, 254, c.Folder ? tl(1521, "Ordnerpfad") : tl(3551, "Pfad + Dateiname"), c.Folder ? 68 : 64, false,

@@ -133,11 +133,11 @@ const std::vector<SchedulerBarRow>& SchedulerMenuBarRows()
         submenu(K::Submenu, 0, {6766, "Berichte"}, kNo, false, reportRows()),
         submenu(K::Submenu, 0, {93, "Tools"}, kNo, false,
                 {
-                    button(40, {6128, "Windows Aufgabenplanung"}, kNo),
-                    button(39, {6127, "Windows Datenträgerverwaltung"}, kNo),
-                    button(38, {6125, "Windows Diensteverwaltung"}, kNo),
-                    button(36, {5011, "Windows Ereignisanzeige"}, kNo),
-                    button(37, {6212, "Windows Task-Manager"}, kNo),
+                    button(40, {6128, "Aufgabenplanung"}, kNo),
+                    button(39, {6127, "Datenträgerverwaltung"}, kNo),
+                    button(38, {6125, "Diensteverwaltung"}, kNo),
+                    button(36, {5011, "Journal-Anzeige"}, kNo),
+                    button(37, {6212, "Systemmonitor"}, kNo),
                 }),
         submenu(K::Submenu, 0, {97, "?"}, kNo, false,
                 {

@@ -960,7 +960,7 @@ void SchedulerEngine::Timer1_Timer()
                     if (code == EndActionCloseProgram) {
                         View.PostClose();
                     } else if (!ExecuteShutdownAction(code, View.chkPCausschaltenErzwingen())) {
-                        LogSchedulerLine(TL(2433, QStringLiteral("Beim Beenden von Windows ist ein Fehler "
+                        LogSchedulerLine(TL(2433, QStringLiteral("Beim Herunterfahren oder Abmelden ist ein Fehler "
                                                                  "aufgetreten: %1"),
                                             QStringLiteral("#%1 - %2").arg(errno).arg(
                                                 QString::fromLocal8Bit(strerror(errno)))));
@@ -1022,7 +1022,7 @@ bool SchedulerEngine::Timer_Start_Tasks()
                                 Timer_Stop();
                         } else {
                             LogSchedulerLine(
-                                TL(2433, QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: %1"),
+                                TL(2433, QStringLiteral("Beim Herunterfahren oder Abmelden ist ein Fehler aufgetreten: %1"),
                                    QStringLiteral("#%1 - %2").arg(errno).arg(QString::fromLocal8Bit(strerror(errno)))));
                         }
                         return started;
@@ -1071,7 +1071,7 @@ void SchedulerEngine::Timer_Activate(bool ShowMessageBox)
         if (!Mode().IsSchedulerService) {
             if (ServiceStarted()) {
                 refuse(TL(1983, QStringLiteral("HINWEIS: Der Scheduler kann nicht aktiviert werden, solange er noch "
-                                               "als Windows-Dienst läuft.")),
+                                               "als Dienst (systemd-Benutzerunit) läuft.")),
                        ShowMessageBox, kViolet);
                 return;
             }

@@ -185,10 +185,10 @@ struct StartModeText {
 };
 const StartModeText kStartModes[] = {
     {1263, "Einmalig"},          {1264, "Täglich"},           {1265, "Wöchentlich"},
-    {1273, "Monatlich"},         {1275, "Intervall"},         {1276, "Windows-Ende"},
-    {1277, "Windows-Start"},     {2900, "Verbindung"},        {3025, "Überwachung"},
+    {1273, "Monatlich"},         {1275, "Intervall"},         {1276, "Sitzungsende"},
+    {1277, "System- oder Sitzungsstart"},     {2900, "Verbindung"},        {3025, "Überwachung"},
     {8102, "Scheduler-Aktivierung"}, {8103, "Bildschirmschoner"}, {8104, "Systemleerlauf"},
-    {8105, "System-Wake-Up"},    {8106, "Monitor-Standby"},
+    {8105, "System-Wake-Up"},    {8106, "Monitor-Standby (hier nicht verfügbar)"},
 };
 
 } // namespace

@@ -73,7 +73,7 @@ WindowsEndAfter AfterWindowsEnd(const WindowsEndFinish& finish, bool actionOk, c
     const bool endsSession = finish.ExecuteAction && finish.Code >= EndActionPowerOff
                              && finish.Code <= EndActionLogOff;
     if (finish.ExecuteAction && !actionOk) {
-        a.ErrorLine = TL(2433, QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: %1"), errorText);
+        a.ErrorLine = TL(2433, QStringLiteral("Beim Herunterfahren oder Abmelden ist ein Fehler aufgetreten: %1"), errorText);
         a.StopScheduling = true;
     }
     if (!endsSession || !actionOk) {

@@ -73,7 +73,7 @@ GlobalWordTable build(bool readAddresses)
     g.WordFolderDelete = word(2052, "ORDNER LÖSCHEN");
     g.WordFileBackup = word(2055, "DATEI SICHERN");
     g.WordFolderBackup = word(2056, "ORDNER SICHERN");
-    g.WordRecycleBin = word(2134, "Windows-Papierkorb");
+    g.WordRecycleBin = word(2134, "Papierkorb");
     g.WordProfileCaps = word(532, "PROFIL");
     g.WordProfiles = word(533, "Profile");
     g.WordWaitTime = word(535, "Wartezeit:", " ");

@@ -49,7 +49,7 @@ bool HibernateWindows(bool noStandby)
         {QStringLiteral("call"), QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
          QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("CanHibernate")});
     if (!answer.Succeeded()) {
-        const QString text = TL(3090, QStringLiteral("Der Ruhezustand wird vom Windows-System nicht unterstützt!"));
+        const QString text = TL(3090, QStringLiteral("Der Ruhezustand wird von diesem System nicht unterstützt!"));
         LogProtokoll(text, true);
         LogFehler(text);
         return false;
@@ -72,19 +72,19 @@ bool ExecuteShutdownAction(int code, bool force)
         LogProtokoll(TL(3084, QStringLiteral("INFO: 'Computer ausschalten' wird ausgeführt.")));
         return systemctl("poweroff", force);
     case EndActionShutdown:
-        LogProtokoll(TL(3085, QStringLiteral("INFO: 'Windows herunterfahren' wird ausgeführt.")));
+        LogProtokoll(TL(3085, QStringLiteral("INFO: 'System herunterfahren' wird ausgeführt.")));
         return systemctl("poweroff", force);
     case EndActionRestart:
-        LogProtokoll(TL(3086, QStringLiteral("INFO: 'Windows neu starten' wird ausgeführt.")));
+        LogProtokoll(TL(3086, QStringLiteral("INFO: 'Computer neu starten' wird ausgeführt.")));
         return systemctl("reboot", force);
     case EndActionLogOff:
         LogProtokoll(TL(3087, QStringLiteral("INFO: 'Benutzer abmelden' wird ausgeführt.")));
         return loginctl("terminate-session");
     case EndActionStandby:
-        LogProtokoll(TL(3088, QStringLiteral("INFO: 'Windows in Standby versetzen' wird ausgeführt.")));
+        LogProtokoll(TL(3088, QStringLiteral("INFO: 'Computer in Standby versetzen' wird ausgeführt.")));
         return systemctl("suspend", false);
     case EndActionHibernate:
-        LogProtokoll(TL(3089, QStringLiteral("INFO: 'Windows in den Ruhezustand versetzen' wird ausgeführt.")));
+        LogProtokoll(TL(3089, QStringLiteral("INFO: 'Computer in den Ruhezustand versetzen' wird ausgeführt.")));
         return HibernateWindows(true);
     case EndActionLock:
         LogProtokoll(TL(3196, QStringLiteral("INFO: 'Computer sperren' wird ausgeführt.")));

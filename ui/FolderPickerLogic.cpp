@@ -3,6 +3,8 @@
 #include "filesystem/KnownFolders.h"
 #include "settings/Translate.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kAllFiles = QStringLiteral("*.*");
@@ -40,6 +42,22 @@ PickerPathField PickerPathFieldFor(const FileFolderOptions& options)
     if (options.m_Checkboxes)
         return PickerPathField::ItemList;
     return PickerPathField::TextBox;
+}
+
+QStringList PickerDrivePlaces(const QStringList& mountPoints, const QString& userName)
+{
+    QStringList areas = {QStringLiteral("/media"), QStringLiteral("/mnt")};
+    if (!userName.isEmpty() && !userName.contains(u'/'))
+        areas << QStringLiteral("/run/media/") + userName;
+    QStringList places = {QStringLiteral("/")};
+    for (const QString& mount : mountPoints) {
+        const bool users = std::any_of(areas.cbegin(), areas.cend(), [&mount](const QString& area) {
+            return mount == area || mount.startsWith(area + u'/');
+        });
+        if (users && !places.contains(mount))
+            places << mount;
+    }
+    return places;
 }
 
 QString GetSelectedPath(const QString& path, long specialFolder)

@@ -55,6 +55,13 @@ PickerPathField PickerPathFieldFor(const FileFolderOptions& options);
 // special folder; else empty.
 QString GetSelectedPath(const QString& path, long specialFolder);
 
+// The drives the tree starts with when it has no root folder: the system's
+// root "/" first, then, in the order given, the mount points at or below
+// /media, /mnt and /run/media/<user>, where the user's own drives are
+// mounted. Every other mount (the system's volumes, another process's
+// temporary mount below /tmp or /run) is reached through "/" only.
+QStringList PickerDrivePlaces(const QStringList& mountPoints, const QString& userName);
+
 // What the window shows while the user works: OK, the two single-path
 // fields, the list of checked items (in the order added) and the new-folder
 // button. Each call takes the tree's count of checked items as it stands

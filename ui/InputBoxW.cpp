@@ -76,8 +76,8 @@ QString fileNameProblem(const QString& name)
 {
     for (const QString& reserved : kReservedNames) {
         if (name.compare(reserved, Qt::CaseInsensitive) == 0)
-            return TL(5219, QStringLiteral("Der Name '%1' ist vom Windows-System reserviert und kann nicht verwendet "
-                                           "werden!"),
+            return TL(5219, QStringLiteral("Der Name '%1' ist ein reservierter Gerätename und kann nicht "
+                                           "verwendet werden!"),
                       name);
     }
     // Names must also be usable on Windows file systems, where profiles and

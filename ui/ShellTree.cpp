@@ -6,9 +6,13 @@
 #include "filesystem/TreeWalk.h"
 #include "platform/NativeName.h"
 #include "platform/NetworkComputers.h"
+#include "settings/Translate.h"
+#include "system/SystemInfo.h"
 #include "ui/FolderPickerLogic.h"
 
+#include <QDir>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QTreeView>
@@ -46,12 +50,13 @@ bool pathExists(const QString& path)
 }
 
 // The mount points that stand for drives, the system drive first.
-QStringList driveRoots()
+QStringList driveRoots() { return PickerDrivePlaces(AllDriveRoots(), GetCurrentUserNameWIDE()); }
+
+// The user's home folder as a place of its own; empty where there is none.
+QString homePlace()
 {
-    QStringList roots = AllDriveRoots();
-    roots.removeAll(QStringLiteral("/"));
-    roots.prepend(QStringLiteral("/"));
-    return roots;
+    const QString home = QDir::homePath();
+    return home != QDir::rootPath() && QFileInfo(home).isDir() ? home : QString();
 }
 
 QString driveText(const QString& mountPoint)
@@ -132,7 +137,9 @@ void ShellTreeModel::Reload()
     build(top.get());
     std::function<void(Node*)> restore = [&](Node* n) {
         for (auto& c : n->children) {
-            if (checked.contains(c->path)) {
+            // A path shown twice (below the home folder's place and below
+            // "/") is checked once.
+            if (checked.remove(c->path)) {
                 c->check = Qt::Checked;
                 ++checkedCount;
             }
@@ -164,6 +171,8 @@ void ShellTreeModel::build(Node* top) const
         for (const QString& name : networkComputers())
             add(Node::Computer, QStringLiteral("//") + name, name);
     } else if (m_root.isEmpty()) {
+        if (const QString home = homePlace(); !home.isEmpty() && !OnlyDrives)
+            add(Node::Folder, home, QString())->text = TL(8660, QStringLiteral("Persönlicher Ordner (%1)"), home);
         for (const QString& root : driveRoots())
             add(Node::Drive, root, QString())->text = driveText(root);
     } else {
@@ -287,7 +296,7 @@ QStringList ShellTreeModel::CheckedPaths() const
     QStringList paths;
     std::function<void(const Node*)> walk = [&](const Node* n) {
         for (const auto& c : n->children) {
-            if (c->check != Qt::Unchecked)
+            if (c->check != Qt::Unchecked && !paths.contains(c->path))
                 paths.append(c->path);
             walk(c.get());
         }

@@ -15,13 +15,13 @@ QString TrayNoticeText(int runModeIndex)
     switch (runModeIndex) {
     case 0:
         return TL(3328, QStringLiteral("Dorader wird jetzt als Symbol im Benachrichtigungsbereich der "
-                                       "Windows-Taskleiste angezeigt."));
+                                       "Taskleiste angezeigt."));
     case 1:
         return TL(3329, QStringLiteral("Der Scheduler wird jetzt als Symbol im Benachrichtigungsbereich der "
-                                       "Windows-Taskleiste angezeigt."));
+                                       "Taskleiste angezeigt."));
     case 2:
         return TL(3330, QStringLiteral("Das Service Tool wird jetzt als Symbol im Benachrichtigungsbereich der "
-                                       "Windows-Taskleiste angezeigt."));
+                                       "Taskleiste angezeigt."));
     default:
         return {};
     }

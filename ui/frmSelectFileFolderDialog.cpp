@@ -18,8 +18,11 @@
 #include "ui/UnicodeHelpers.h"
 #include "ui/WindowTranslate.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,11 +71,9 @@ frmSelectFileFolderDialog::frmSelectFileFolderDialog(QWidget* owner)
 
     ucTree = NamedControl(new ucShellTree(this), "ucTree");
     txtPath = NamedControl(new QLineEdit(this), "txtPath");
-    txtPath->setReadOnly(true);
     txtPath->setFixedHeight(px(405));
     cboPath = NamedControl(new QComboBox(this), "cboPath");
     cboPath->setEditable(true);
-    cboPath->lineEdit()->setReadOnly(true);
     cboPath->setInsertPolicy(QComboBox::NoInsert);
     cboPath->setFixedHeight(px(420));
     cboPath->hide();
@@ -120,6 +121,8 @@ frmSelectFileFolderDialog::frmSelectFileFolderDialog(QWidget* owner)
     connect(ucTree, &ucShellTree::CheckChange, this, &frmSelectFileFolderDialog::ucTree_CheckChange,
             Qt::DirectConnection);
     connect(cboPath, &QComboBox::activated, this, &frmSelectFileFolderDialog::cboPath_Activated);
+    txtPath->installEventFilter(this);
+    cboPath->lineEdit()->installEventFilter(this);
 }
 
 void frmSelectFileFolderDialog::Init_Form()
@@ -318,9 +321,57 @@ void frmSelectFileFolderDialog::cmdRefresh_Click()
     }
 }
 
+QLineEdit* frmSelectFileFolderDialog::typedPathField() const
+{
+    if (m_Checkboxes)
+        return nullptr;
+    if (!txtPath->isHidden())
+        return txtPath;
+    if (!cboPath->isHidden())
+        return cboPath->lineEdit();
+    return nullptr;
+}
+
+bool frmSelectFileFolderDialog::openTypedPath()
+{
+    QLineEdit* field = typedPathField();
+    if (!field)
+        return true;
+    const QString typed = field->text().trimmed();
+    const QString& shown = field == txtPath ? m_state.PathText : m_state.TemplateText;
+    if (typed.isEmpty() || typed == shown)
+        return true;
+    QString path = typed;
+    if (path == u'~' || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    path = QDir::cleanPath(path);
+    if (QDir::isAbsolutePath(path) && ucTree->OpenPath(path))
+        return true;
+    // The tree shows the nearest folder it holds; the field keeps what was
+    // typed, to be mended.
+    field->setText(typed);
+    QApplication::beep();
+    return false;
+}
+
+bool frmSelectFileFolderDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == typedPathField()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (openTypedPath() && m_state.OkEnabled)
+                cmdOK_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmSelectFileFolderDialog::cmdOK_Click()
 {
     try {
+        if (!openTypedPath() || (!m_Checkboxes && !m_state.OkEnabled))
+            return;
         m_Items.Clear();
         if (m_Checkboxes) {
             for (const QString& path : ucTree->CheckedItems()) {

@@ -63,6 +63,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Return in the path field takes the typed path.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -75,6 +77,11 @@ private:
     void cboPath_Activated(int row);
     void showState();
     void savePlacement();
+    // The path field a path can be typed into (not with check boxes), or null.
+    QLineEdit* typedPathField() const;
+    // Opens a path typed into the path field in the tree; false when the
+    // tree holds no item of exactly that path (the field keeps the text).
+    bool openTypedPath();
 
     FolderPickerState m_state{*this};
     bool m_activated = false;

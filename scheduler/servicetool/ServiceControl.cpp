@@ -101,7 +101,7 @@ QString ServiceUnitText(const QString& programPath, const QString& dataFolder)
                                   "Description=Dorader 4 Scheduler Service\n");
     const QString about =
         TL(6660, QStringLiteral("Ermöglicht das automatische Starten der Dorader Scheduler-Tasks ohne "
-                                "Benutzeranmeldung am Windows-System."));
+                                "Benutzeranmeldung."));
     for (const QString& line : about.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
         text += QStringLiteral("# ") + line + u'\n';
     text += QStringLiteral("\n[Service]\n"

@@ -228,7 +228,7 @@ void frmServiceTool::buildPages()
     chkFensterpositionSpeichern = new QCheckBox(
         TL(677, QStringLiteral("Fensterposition speichern und beim nächsten Start wiederherstellen")), general);
     chkTaskleiste = new QCheckBox(TL(673, QStringLiteral("Minimiertes Fenster nur als Symbol im Benachrichtigungsbereich der "
-                                                         "Windows-Taskleiste anzeigen")),
+                                                         "Taskleiste anzeigen")),
                                   general);
     lblNotifications = new QLabel(TL(694, QStringLiteral("Benachrichtigung bei folgenden Ereignissen anzeigen:")), general);
     chkShowPopUpMessageTaskStart = new QCheckBox(TL(4096, QStringLiteral("Task-Start")), general);
@@ -365,7 +365,7 @@ void frmServiceTool::Init_ToolbarMain()
     };
     add(bar, xtpControlButton, 9, TL(2688, QStringLiteral("Status")), 9, false, TL(5639, QStringLiteral("Dienststatus anzeigen")));
     add(bar, xtpControlButton, 8, TL(2687, QStringLiteral("Setup")), 10, true,
-        TL(5499, QStringLiteral("Scheduler als Windows-Dienst installieren")));
+        TL(5499, QStringLiteral("Scheduler als Dienst (systemd-Benutzerunit) installieren")));
     add(bar, xtpControlButton, 10, TL(92, QStringLiteral("Optionen")), 8, true);
     CommandBarControl* window = add(bar, xtpControlSplitButtonPopup, 11, TL(6160, QStringLiteral("Fenster")), 23, false,
                                     TL(6161, QStringLiteral("Fensterposition festlegen")));

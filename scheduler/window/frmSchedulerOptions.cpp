@@ -106,8 +106,8 @@ QStringList listOf(const QString& id)
     if (id == u"Options|WinExitAction_LogOff")
         return {keepGoing, TL(3818, QStringLiteral("Systemaktion abbrechen, Tasks starten und Anwender abmelden"))};
     if (id == u"Options|WinExitAction_EndOrRestart")
-        return {keepGoing, TL(3812, QStringLiteral("Systemaktion abbrechen, Tasks starten und Windows herunterfahren")),
-                TL(3813, QStringLiteral("Systemaktion abbrechen, Tasks starten und Windows neu starten"))};
+        return {keepGoing, TL(3812, QStringLiteral("Tasks starten und danach den Computer herunterfahren")),
+                TL(3813, QStringLiteral("Tasks starten und danach den Computer neu starten"))};
     if (id == u"Options|SchedulerActivateOption")
         return {TL(8161, QStringLiteral("Scheduler nicht aktivieren")), TL(2162, QStringLiteral("Scheduler aktivieren")),
                 TL(8162, QStringLiteral("Scheduler aktivieren, wenn er beim Beenden aktiviert war"))};

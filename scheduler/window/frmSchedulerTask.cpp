@@ -66,7 +66,7 @@ const Caption kCaptions[] = {
     {0, "Task|MonthDays", 8186, "Tage des Monats:"},
     {0, "Task|MonthWeekdays", 8187, "Wochentage des Monats:"},
     {0, "Task|StartUpWindowsStartOncePerDay", 8188, "Nur einmal am Tag starten"},
-    {0, "Task|StartUpExitWindowsType", 8189, "Windows-Ende:"},
+    {0, "Task|StartUpExitWindowsType", 8189, "Sitzungsende:"},
     {0, "Task|LWV", 8190, "Verbindung:"},
     {0, "Task|RunTaskIfLastStartOlderThan", 8191, "Task sofort starten, wenn der letzte Start älter ist als"},
     {0, "Task|RunTaskIfLastStartOlderThanDays", 8192, "Tage:"},

@@ -60,7 +60,7 @@ TEST(ActionRows, OrderStringsSurviveTheirRowsAndMoves)
         EXPECT_EQ(enabled, s(c.EnabledBack)) << c.Order;
     }
     EditorRows rows = ActionOrderRows(s("54321"), s("10001"));
-    EXPECT_EQ(rows.first().Text, s("Windows-Dienste steuern"));
+    EXPECT_EQ(rows.first().Text, s("systemd-Dienste steuern"));
     EXPECT_EQ(rows.last().Text, s("Remote-Verbindung herstellen"));
 
     // Moves carry the enabling with the kind; the ends move nothing.

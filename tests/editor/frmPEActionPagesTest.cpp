@@ -229,7 +229,7 @@ TEST_F(frmPEActionPagesTest, OrderListsMoveTheirEntries)
     auto w = open(kActions);
     const EditorRows start = w->Values().Rows(s("lstExterneOptionen(0)"));
     ASSERT_EQ(start.size(), 5);
-    EXPECT_EQ(start.first().Text, s("Windows-Dienste steuern"));
+    EXPECT_EQ(start.first().Text, s("systemd-Dienste steuern"));
     EXPECT_EQ(w->Values().Rows(s("lstExterneOptionen(1)")).size(), 4);
 
     QCoreApplication::processEvents();

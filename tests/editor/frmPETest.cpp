@@ -637,7 +637,7 @@ TEST_F(frmPETest, TheSchedulerPageListsTheTasksOfTheLoadedProfile)
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Startart"));
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Early"));
-    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Windows-Start"));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("System- oder Sitzungsstart"));
     EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Nightly"));
     EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("-"));
     QDir(Paths().TaskFolder).removeRecursively();

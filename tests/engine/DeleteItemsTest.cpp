@@ -182,7 +182,7 @@ TEST_F(DeleteItemsTest, AnItemTheProtectionCannotTakeStaysWithAnError)
     QDir().mkpath(tmp.path(QStringLiteral("xdg")));
     TempTree::write(tmp.path(QStringLiteral("xdg/Trash")), "not a folder");
     EXPECT_TRUE(DateiLöschen(file, side, true, reason)
-                    .startsWith(QStringLiteral("Beim Verschieben der Datei '%1' in den Windows-Papierkorb").arg(file)));
+                    .startsWith(QStringLiteral("Beim Verschieben der Datei '%1' in den Papierkorb").arg(file)));
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 

@@ -410,6 +410,38 @@ TEST_F(EngineRun, ReplacedAndDeletedFilesGoIntoTheDataProtectionFolder)
     EXPECT_EQ(QString::fromUtf8(ReadAll(kept + "/extra.txt.0001")), "extra");
 }
 
+// A run that backs nothing up leaves no data-protection folder behind: the
+// folders its start made for it go again when they stay empty, with or
+// without a sub-folder per run; a folder that was there before stays.
+TEST_F(EngineRun, ARunThatBacksNothingUpLeavesNoEmptyDataProtectionFolders)
+{
+    const struct {
+        const char* Name;
+        bool SubFolder;
+        bool FolderBefore;
+    } cases[] = {{"Plain", false, false}, {"PerRun", true, false}, {"Kept", false, true}, {"KeptPerRun", true, true}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.Name);
+        const QString home = path(name + "/home");
+        const QString protect = home + "/V4Backup/" + name;
+        putTree(path(name + "/src"), {{"a.txt", "same"}});
+        putTree(path(name + "/dst"), {{"a.txt", "same"}});
+        QDir().mkpath(c.FolderBefore ? protect : home);
+        profile(name, 0, {{path(name + "/src"), path(name + "/dst")}},
+                QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1/V4Backup/%P%\nCreateSubFolder=%2\n")
+                    .arg(home)
+                    .arg(c.SubFolder ? 1 : 0));
+        const auto r = run({name});
+        ASSERT_TRUE(r.Finished) << c.Name;
+        EXPECT_EQ(r.ExitCode, 0) << c.Name << show(programLogLines());
+        EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  c.FolderBefore ? QStringList{"V4Backup"} : QStringList())
+            << c.Name;
+        if (c.FolderBefore)
+            EXPECT_TRUE(QDir(protect).isEmpty()) << c.Name;
+    }
+}
+
 // A replaced or deleted file whose old version cannot go into the
 // data-protection folder (a file stands where its folder belongs there) stays
 // as it is, with one error each; once the folder can take it, the next run

@@ -111,7 +111,7 @@ TEST_F(Shadow, OneSnapshotServesAVolumeAndLockedFilesReadTheOldState)
     EXPECT_EQ(programLog().mid(mark), QString());
     const QString snapshot = ShadowCopy().DevicePath;
     Init_VSS_Ende();
-    EXPECT_TRUE(added().contains("wurde für Laufwerk")) << added().toStdString();
+    EXPECT_TRUE(added().contains("wurde freigegeben")) << added().toStdString();
     EXPECT_TRUE(removed(snapshot));
     QProcess::execute("umount", {mnt});
 }

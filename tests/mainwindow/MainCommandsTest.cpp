@@ -639,7 +639,7 @@ TEST_F(MainCommandsTest, DesktopToolsStartTheFirstInstalledProgramOrStayGreyed)
     }
     EXPECT_TRUE(control(39)->TooltipText().contains(QStringLiteral("no-such-disk-tool")));
     EXPECT_EQ(detached().size(), 1);
-    EXPECT_EQ(control(40)->Caption(), QStringLiteral("Windows Aufgabenplanung")) << "captions keep their texts";
+    EXPECT_EQ(control(40)->Caption(), QStringLiteral("Aufgabenplanung")) << "captions keep their texts";
 }
 
 // The menu bar, the toolbar and an open menu, light and dark.

@@ -390,7 +390,7 @@ TEST_F(Runs, AFailedActionIsLoggedAndNothingElseHappens)
     };
     runs.Init_Kopiervorgang(false, false);
     EXPECT_EQ(commands.CommandLines(), QStringList{"systemctl reboot"});
-    const QString text = QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: ");
+    const QString text = QStringLiteral("Beim Herunterfahren oder Abmelden ist ein Fehler aufgetreten: ");
     EXPECT_TRUE(errorLog().contains(text)) << errorLog().toStdString();
     const QString programLog = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile));
     EXPECT_TRUE(programLog.contains(text)) << programLog.toStdString();

@@ -222,7 +222,7 @@ TEST_F(Panel, TheAfterRunListHoldsTheEightActionsInCodeOrder)
     QStringList entries;
     for (int i = 0; i < panel.cboComputerBeenden->count(); ++i)
         entries << panel.cboComputerBeenden->itemText(i);
-    EXPECT_EQ(entries, (QStringList{"Computer herunterfahren", "Windows herunterfahren", "Windows neu starten",
+    EXPECT_EQ(entries, (QStringList{"Computer herunterfahren", "System herunterfahren", "Computer neu starten",
                                     "Benutzer abmelden", "Standby", "Ruhezustand", "Dorader beenden",
                                     "Computer sperren"}));
     EXPECT_EQ(panel.cboComputerBeenden->currentIndex(), 0);

@@ -488,7 +488,7 @@ TEST_F(SchedulerEngineTest, ActivationIsRefusedWhileEitherMutexIsHeld)
     const Case cases[] = {
         {kSchedulerStartMutex, false, "solange ein anderer Prozess des Schedulers aktiv ist!"},
         {kSchedulerStartMutex, true, "solange ein anderer Prozess des Schedulers aktiv ist!"},
-        {kSchedulerServiceMutex, false, "solange er noch als Windows-Dienst läuft."},
+        {kSchedulerServiceMutex, false, "solange er noch als Dienst (systemd-Benutzerunit) läuft."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mutex.toStdString());

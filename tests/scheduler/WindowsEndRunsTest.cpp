@@ -107,7 +107,7 @@ TEST(WindowsEndRuns, WhenNoEndFollowsTheLogSaysSoAndTheTickRunsAgain)
         EXPECT_EQ(a.ErrorLine.isEmpty(), !c.errorLine);
         if (c.errorLine) {
             EXPECT_EQ(a.ErrorLine,
-                      QStringLiteral("Beim Beenden von Windows ist ein Fehler aufgetreten: #5 - Zugriff verweigert"));
+                      QStringLiteral("Beim Herunterfahren oder Abmelden ist ein Fehler aufgetreten: #5 - Zugriff verweigert"));
         }
         EXPECT_EQ(a.StopScheduling, c.stop);
         EXPECT_EQ(a.TickOn, c.tickOn);

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,50 @@ TEST(ShippedLanguageFiles, EnglishHoldsEveryTextTheSourcesUseAndNoOther)
     });
     EXPECT_EQ(faults, QStringList());
     EXPECT_FALSE(anyFault);
+}
+
+// The "NNNN=text" lines of a language file by their ids.
+QHash<QString, QString> textsById(const QString& path)
+{
+    QHash<QString, QString> texts;
+    for (const QString& line : linesOf(path)) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && !line.startsWith(u'#'))
+            texts.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return texts;
+}
+
+// No text the program shows names Windows: each names the part of this
+// system that does the job (the desktop's trash, a btrfs or LVM snapshot, the
+// systemd user unit, the journal viewer, ...), in German and in every shipped
+// language. The exceptions are texts of Windows things the program never
+// offers here.
+TEST(ShippedLanguageFiles, NoShownTextNamesWindows)
+{
+    const QSet<QString> neverShown = {
+        QStringLiteral("1110"), QStringLiteral("3676"), // known folders without a place here
+        QStringLiteral("5844"), QStringLiteral("5845"), // filter presets of Windows system folders and files
+        QStringLiteral("5846"), QStringLiteral("5847"),
+    };
+    const QHash<QString, QString> german =
+        textsById(QCoreApplication::applicationDirPath() + QStringLiteral("/text-ids.txt"));
+    ASSERT_GT(german.size(), 1000);
+    QList<std::pair<QString, QHash<QString, QString>>> files = {{QStringLiteral("German"), german}};
+    for (const ShippedFile& f : kShipped)
+        files.append({QFileInfo(ShippedLanguageFile(f.Language)).fileName(), textsById(ShippedLanguageFile(f.Language))});
+    const QRegularExpression windows(QStringLiteral("\\bWindows\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (const auto& [name, texts] : files) {
+        QStringList named;
+        for (auto it = german.cbegin(); it != german.cend(); ++it)
+            if (!neverShown.contains(it.key()) && windows.match(texts.value(it.key())).hasMatch())
+                named << it.key() + u'=' + texts.value(it.key());
+        named.sort();
+        EXPECT_EQ(named, QStringList()) << name.toStdString();
+    }
+    // The exceptions are still texts the sources use.
+    for (const QString& id : neverShown)
+        EXPECT_TRUE(german.contains(id)) << id.toStdString();
 }
 
 TEST(ShippedLanguageFiles, AreUtf16WithTheMarkAndCrLfLineEnds)

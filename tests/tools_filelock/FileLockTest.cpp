@@ -48,7 +48,7 @@ QStringList holderLines(qint64 pid)
     cgroup.open(QIODevice::ReadOnly);
     const QString service = SystemdServiceOfCgroup(QString::fromUtf8(cgroup.readAll()));
     // Where the tests themselves run in a service unit, the holder is one too.
-    const QString shown = service.isEmpty() ? QStringLiteral("flock") : service + QStringLiteral(" (Windows-Dienst)");
+    const QString shown = service.isEmpty() ? QStringLiteral("flock") : service + QStringLiteral(" (Systemdienst)");
     return {QStringLiteral("Blockierender Prozess: ") + shown, QStringLiteral("Prozess-ID: %1").arg(pid),
             QStringLiteral("Prozess-Pfad: ") + flockProgram()};
 }

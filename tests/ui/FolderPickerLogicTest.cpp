@@ -122,6 +122,20 @@ void run(const char* name, FileFolderOptions o, const std::vector<Step>& steps)
     }
 }
 
+// The tree's drives are "/" and the user's own mounts; the system's volumes
+// and other programs' temporary mounts are not places of their own.
+TEST(PickerRules, DrivesAreTheRootAndTheUsersOwnMounts)
+{
+    const QStringList mounts = {"/boot", "/", "/home", "/tmp/build-1234/mnt", "/run/user/1000/doc",
+                                "/media/anna/USB", "/mediaX", "/mnt", "/mnt/nas", "/mnt/nas",
+                                "/run/media/anna/Stick", "/run/media/bob/Other", "/var/lib/docker/overlay2/x"};
+    EXPECT_EQ(PickerDrivePlaces(mounts, QStringLiteral("anna")),
+              (QStringList{"/", "/media/anna/USB", "/mnt", "/mnt/nas", "/run/media/anna/Stick"}));
+    // Without a user name no one's /run/media folder is the user's.
+    EXPECT_EQ(PickerDrivePlaces(mounts, QString()), (QStringList{"/", "/media/anna/USB", "/mnt", "/mnt/nas"}));
+    EXPECT_EQ(PickerDrivePlaces({}, QStringLiteral("anna")), QStringList{"/"});
+}
+
 TEST(PickerState, OkAndThePathFieldsFollowClicksAndChecks)
 {
     FileFolderOptions oneFile;

@@ -141,7 +141,7 @@ TEST(InputBoxSelection, RenamingSelectsTheNameBeforeTheExtension)
 
 TEST(InputBoxCheck, FileNameThenEmailThenNumber)
 {
-    const QString reserved = QStringLiteral("Der Name '%1' ist vom Windows-System reserviert und kann nicht verwendet werden!");
+    const QString reserved = QStringLiteral("Der Name '%1' ist ein reservierter Gerätename und kann nicht verwendet werden!");
     const QString badChar = QStringLiteral("Der Name '%1' enthält das ungültige Zeichen '%2'!");
     const QString control = QStringLiteral("Der Name '%1' enthält das ungültige Steuerzeichen Nr. %2!");
     const QString badMail = QStringLiteral("Die E-Mail-Adresse '%1' ist ungültig!");

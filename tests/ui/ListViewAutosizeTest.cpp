@@ -138,7 +138,7 @@ TEST(TrayNotice, TheFirstNoticeShowsWhereTheProgramWentLaterOnesOnlyClear)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].InfoTitle, QStringLiteral("Dorader Scheduler"));
     EXPECT_EQ(calls[0].Info, QStringLiteral("Der Scheduler wird jetzt als Symbol im Benachrichtigungsbereich der "
-                                            "Windows-Taskleiste angezeigt."));
+                                            "Taskleiste angezeigt."));
     EXPECT_EQ(calls[0].InfoFlags, 1);
     ShowTrayNotice();
     ASSERT_EQ(calls.size(), 2u);

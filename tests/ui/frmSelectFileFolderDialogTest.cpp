@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -303,6 +304,51 @@ TEST_F(Picker, APresetThatIsGoneOpensTheNearestFolderAboveIt)
                   f->close();
               }),
               QString());
+}
+
+// The home folder heads the tree as a place of its own, and a path typed
+// into the path line is taken with Return or OK ("~" is the home folder);
+// a path the tree does not hold is not taken, and the line keeps it.
+TEST_F(Picker, TheHomeFolderIsAPlaceAndAPathCanBeTyped)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", root.toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    FolderPickerRequest r;
+    r.m_TextBox = true;
+    const auto type = [](Form* f, const QString& text) {
+        f->txtPath->selectAll();
+        QTest::keyClicks(f->txtPath, text);
+    };
+    EXPECT_EQ(pick(r, [&](Form* f) {
+                  const QModelIndex first = f->ucTree->Model()->index(0, 0);
+                  EXPECT_EQ(f->ucTree->Model()->PathOf(first), root);
+                  EXPECT_TRUE(first.data().toString().contains(root)) << first.data().toString().toStdString();
+                  EXPECT_EQ(rows(f, root).mid(0, 2), (QStringList{"Alpha", "Beta"}));
+                  EXPECT_FALSE(f->txtPath->isReadOnly());
+                  type(f, root + QStringLiteral("/Alpha/Inner"));
+                  QTest::keyClick(f->txtPath, Qt::Key_Return);
+              }),
+              root + QStringLiteral("/Alpha/Inner"));
+    EXPECT_EQ(pick(r, [&](Form* f) {
+                  type(f, root + QStringLiteral("/Alpha/gone"));
+                  QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+                  EXPECT_TRUE(f->isVisible());
+                  EXPECT_EQ(f->txtPath->text(), root + QStringLiteral("/Alpha/gone"));
+                  QTest::keyClick(f->txtPath, Qt::Key_Return);
+                  EXPECT_TRUE(f->isVisible());
+                  type(f, QStringLiteral("~/Beta/"));
+                  QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+              }),
+              root + QStringLiteral("/Beta"));
+    for (const bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        pick(r, [&](Form* f) {
+            rows(f, root);
+            shoot(f, "home");
+            f->close();
+        });
+    }
 }
 
 TEST_F(Picker, AFolderNameThatIsNotUtf8ComesBackAsTheSameEntry)

@@ -73,7 +73,7 @@ void describeHolder(const QString& path, FileLockReport& report)
     report.ProcessName = name;
     QString line = TL(6203, QStringLiteral("Blockierender Prozess: %1"), name);
     if (info[3] == u"3")
-        line += QStringLiteral(" (") + TL(6204, QStringLiteral("Windows-Dienst")) + u')';
+        line += QStringLiteral(" (") + TL(6204, QStringLiteral("Systemdienst")) + u')';
     report.Lines << line;
     report.ProcessId = info[0];
     report.Lines << TL(6215, QStringLiteral("Prozess-ID: %1"), info[0]);

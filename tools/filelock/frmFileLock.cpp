@@ -127,9 +127,9 @@ frmFileLock::frmFileLock(QWidget* owner)
     txtPID = readOnlyBox(picMain, "txtPID");
     txtPID->setMaximumWidth(110);
     cmdStartTaskManager = button(picMain, "cmdStartTaskManager", style->standardIcon(QStyle::SP_ComputerIcon),
-                                 TL(6212, QStringLiteral("Windows Task-Manager")));
+                                 TL(6212, QStringLiteral("Systemmonitor")));
     cmdOpenServiceManager = button(picMain, "cmdOpenServiceManager", style->standardIcon(QStyle::SP_DriveNetIcon),
-                                   TL(6125, QStringLiteral("Windows Diensteverwaltung")));
+                                   TL(6125, QStringLiteral("Diensteverwaltung")));
     // There is no services console to open here.
     cmdOpenServiceManager->setVisible(false);
     grid->addWidget(txtProcessName, 4, 0);

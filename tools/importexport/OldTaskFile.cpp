@@ -258,8 +258,8 @@ QString OldTaskModeText(int mode)
     case 2: return TL(1265, QStringLiteral("Wöchentlich"));
     case 3: return TL(1273, QStringLiteral("Monatlich"));
     case 4: return TL(1275, QStringLiteral("Intervall"));
-    case 5: return TL(1276, QStringLiteral("Windows-Ende"));
-    case 6: return TL(1277, QStringLiteral("Windows-Start"));
+    case 5: return TL(1276, QStringLiteral("Sitzungsende"));
+    case 6: return TL(1277, QStringLiteral("System- oder Sitzungsstart"));
     case 7: return TL(2900, QStringLiteral("Verbindung"));
     case 8: return TL(3025, QStringLiteral("Überwachung"));
     default: return {};

@@ -431,7 +431,7 @@ void frmTextEditor::File_Delete()
             return;
         if (const int code = MoveToTrash(m_sDatei); code != 0) {
             ask(TL(1135,
-                       QStringLiteral("Die Datei '%1' konnte nicht in den Windows-Papierkorb verschoben werden! (Fehler: %2)"),
+                       QStringLiteral("Die Datei '%1' konnte nicht in den Papierkorb verschoben werden! (Fehler: %2)"),
                        m_sDatei, xGetErrorTextFromSH(code, true)),
                     MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation);
             return;

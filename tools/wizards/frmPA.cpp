@@ -194,7 +194,7 @@ void frmPA::build()
                 "Daten sichern, die bei einem Kopiervorgang gelöscht, verschoben oder überschrieben werden")),
             "chkBackupData", "3230T-");
         optDatenLoeschen[0] = NamedControl(
-            new QRadioButton(QStringLiteral("Lokale Daten in den Windows-Papierkorb verschieben")), "optDatenLoeschen0",
+            new QRadioButton(QStringLiteral("Lokale Daten in den Papierkorb des Desktops verschieben")), "optDatenLoeschen0",
             "3228T-");
         optDatenLoeschen[1] = NamedControl(new QRadioButton(QStringLiteral("Daten in einen Sicherungsordner verschieben")),
                                            "optDatenLoeschen1", "3229T-");
@@ -204,7 +204,7 @@ void frmPA::build()
             "chkCheckFolderExist", "2969T-");
         chkCopyOpenFiles = NamedControl(
             new QCheckBox(QStringLiteral(
-                "Windows-Dienst 'Volumeschattenkopie' zum Kopieren gesperrter Dateien verwenden")),
+                "Snapshot (btrfs/LVM) zum Kopieren gesperrter Dateien verwenden")),
             "chkCopyOpenFiles", "3677T-");
         l->addWidget(chkBackupData);
         for (QRadioButton* o : optDatenLoeschen) {

@@ -394,7 +394,7 @@ void frmShortcutAssistant::Init_Controls()
     const struct {
         int id;
         const char* german;
-    } actions[] = {{1804, "Computer herunterfahren"}, {1805, "Windows herunterfahren"}, {1806, "Windows neu starten"},
+    } actions[] = {{1804, "Computer herunterfahren"}, {1805, "System herunterfahren"}, {1806, "Computer neu starten"},
                    {1807, "Benutzer abmelden"},       {1808, "Standby"},                {3081, "Ruhezustand"},
                    {1256, "Dorader beenden"},         {3208, "Computer sperren"}};
     for (const auto& a : actions)

@@ -60,7 +60,7 @@ TEST_F(ServiceControlTest, TheUnitFileIsWrittenByteForByteWithThePathQuotedForSy
     const QByteArray expected =
         "[Unit]\n"
         "Description=Dorader 4 Scheduler Service\n"
-        "# Erm\xC3\xB6glicht das automatische Starten der Dorader Scheduler-Tasks ohne Benutzeranmeldung am Windows-System.\n"
+        "# Erm\xC3\xB6glicht das automatische Starten der Dorader Scheduler-Tasks ohne Benutzeranmeldung.\n"
         "\n[Service]\n"
         "Type=notify\n"
         "ExecStart=\"/opt/my apps/50%%$$\\\"x\\\\dorader\" -NTD\n"

@@ -3,6 +3,7 @@
 // command bar, menu and context menu they hold is walked; an icon id (other
 // than the "no icon" id) that the bar's icon store has no picture for is a
 // blank button.
+#include "Screenshot.h"
 #include "TestSupport.h"
 
 #include "core/ProgramPaths.h"
@@ -24,6 +25,7 @@
 #include "profiles/ProfileList.h"
 #include "report/ReportContextMenu.h"
 #include "scheduler/SchedulerEngine.h"
+#include "scheduler/window/SchedulerBars.h"
 #include "scheduler/window/frmScheduler.h"
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"
@@ -160,21 +162,34 @@ TEST_F(EveryPicture, MainWindowReportProfileListAndEditor)
     expectNone(blankControlsOfAllBars());
 }
 
-// The scheduler window as "-S" starts it, with every view's bars.
+// The scheduler window as "-S" starts it, with every view's bars, light
+// and dark.
 TEST_F(EveryPicture, SchedulerWindow)
 {
     const RunMode savedMode = Mode();
     Mode().Start = StartMode::Scheduler;
     Mode().IsScheduler = true;
-    {
+    for (const bool dark : {false, true}) {
+        ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", dark ? "1" : "0", Paths().SettingsFile);
         frmScheduler window;
         window.Engine().MutexFolder = data->path() + "/mutex";
         window.Form_Load();
         window.Engine().Timer1.stop();
         window.show();
         expectNone(blankControlsOfAllBars());
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        testing_support::SaveScreenshot(&window, QStringLiteral("scheduler-window-") + look);
+        // Each view in the lower pane with its bars: month, week, day, the
+        // task-run report and the task-state report.
+        window.resize(1100, 800);
+        for (int command : {43, 44, 45, 46, 47}) {
+            Q_EMIT window.Bars()->cbrMain()->Execute(command, nullptr);
+            QCoreApplication::processEvents();
+            testing_support::SaveScreenshot(&window, QStringLiteral("scheduler-view-%1-%2").arg(command).arg(look));
+        }
         window.CloseWithMode(UnloadTerminated);
     }
+    ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", "0", Paths().SettingsFile);
     Mode() = savedMode;
 }
 

@@ -1,6 +1,7 @@
 // The progress panel speaks the interface language in the windows that show
 // it: every caption and tooltip of its design tags carries the text the
 // shipped file gives, in the main window and in the scheduler window.
+#include "Screenshot.h"
 #include "ShippedLanguage.h"
 #include "TestSupport.h"
 
@@ -73,7 +74,14 @@ QStringList untranslated(const ProgressPanel* panel, const CStringCollection& te
     return wrong;
 }
 
-class ProgressPanelLanguage : public ::testing::TestWithParam<long> {
+struct Case {
+    long Language;
+    bool Dark;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Language << (c.Dark ? " dark" : " light"); }
+
+class ProgressPanelLanguage : public ::testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite()
     {
@@ -93,7 +101,27 @@ protected:
         qputenv("DORADER_DATA", saved);
         delete data;
     }
-    void SetUp() override { LoadLanguageFile(ShippedLanguageFile(GetParam()), texts); }
+    void SetUp() override
+    {
+        LoadLanguageFile(ShippedLanguageFile(GetParam().Language), texts);
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"),
+                                  GetParam().Dark ? QStringLiteral("1") : QStringLiteral("0"), Paths().SettingsFile);
+    }
+    void TearDown() override
+    {
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"), QStringLiteral("0"),
+                                  Paths().SettingsFile);
+    }
+    // The panel as it shows itself, for a person to look at.
+    void screenshot(ProgressPanel* panel, const char* window)
+    {
+        panel->resize(760, panel->sizeHint().height());
+        testing_support::SaveScreenshot(panel, QStringLiteral("progress-panel-%1-%2-%3")
+                                                   .arg(QString::fromLatin1(window))
+                                                   .arg(GetParam().Language)
+                                                   .arg(GetParam().Dark ? QStringLiteral("dark")
+                                                                        : QStringLiteral("light")));
+    }
 
     void expectTranslated(const ProgressPanel* panel)
     {
@@ -111,15 +139,17 @@ protected:
 
 TEST_P(ProgressPanelLanguage, InTheMainWindow)
 {
-    const ShippedLanguageScope language(GetParam());
+    const ShippedLanguageScope language(GetParam().Language);
     frmMain window;
     ASSERT_TRUE(window.Form_Load());
-    expectTranslated(window.findChild<ProgressPanel*>(QStringLiteral("picProgressInfo")));
+    auto* panel = window.findChild<ProgressPanel*>(QStringLiteral("picProgressInfo"));
+    expectTranslated(panel);
+    screenshot(panel, "main");
 }
 
 TEST_P(ProgressPanelLanguage, InTheSchedulerWindow)
 {
-    const ShippedLanguageScope language(GetParam());
+    const ShippedLanguageScope language(GetParam().Language);
     const RunMode savedMode = Mode();
     Mode().Start = StartMode::Scheduler;
     Mode().IsScheduler = true;
@@ -128,13 +158,16 @@ TEST_P(ProgressPanelLanguage, InTheSchedulerWindow)
         window.Engine().MutexFolder = data->path() + "/mutex";
         window.Form_Load();
         window.Engine().Timer1.stop();
-        expectTranslated(window.findChild<ProgressPanel*>(QStringLiteral("picProgressInfo")));
+        auto* panel = window.findChild<ProgressPanel*>(QStringLiteral("picProgressInfo"));
+        expectTranslated(panel);
+        screenshot(panel, "scheduler");
         window.CloseWithMode(UnloadTerminated);
     }
     Mode() = savedMode;
 }
 
-// English and Spanish.
-INSTANTIATE_TEST_SUITE_P(Languages, ProgressPanelLanguage, ::testing::Values(9L, 10L));
+// English, light and dark, and Spanish.
+INSTANTIATE_TEST_SUITE_P(Languages, ProgressPanelLanguage,
+                         ::testing::Values(Case{9, false}, Case{9, true}, Case{10, false}));
 
 } // namespace

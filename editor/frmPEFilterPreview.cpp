@@ -143,6 +143,14 @@ void frmPE::Init_Toolbar_Filter_Preview()
     const QString category = QStringLiteral("Controls");
     // The bar keeps its own height; the trees take the rest of the page.
     bars->Host()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* images = new CommandBarsImageManager(bars);
+    SetThemedIcons(images, {{51, "edit-find", QStyle::SP_FileDialogContentsView},
+                            {66, "go-down", QStyle::SP_TitleBarUnshadeButton},
+                            {29, "process-stop", QStyle::SP_BrowserStop},
+                            {68, "folder", QStyle::SP_DirIcon},
+                            {239, "folder", QStyle::SP_DirClosedIcon},
+                            {65, "view-list-tree", QStyle::SP_FileDialogDetailedView}});
+    bars->SetIcons(images);
     CommandBar* bar = bars->Add(QStringLiteral("Filtervorschau"));
     const QString previewTip = TL(6357, QStringLiteral("Filtervorschau aller Quell- und Zielordner erstellen"));
     const QString expandTip = TL(6358, QStringLiteral("Weitere Ordnerebene aufklappen"));

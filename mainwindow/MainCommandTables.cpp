@@ -1,7 +1,9 @@
 #include "mainwindow/MainCommandTables.h"
 #include "core/ProgramPaths.h"
+#include "report/ReportPictures.h"
 #include "settings/Translate.h"
 #include "ui/CommandBars.h"
+#include "ui/ToolPictures.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -263,9 +265,10 @@ const std::vector<IconRow>& MainIconRows()
 {
     using S = QStyle;
     static const std::vector<IconRow> rows = {
-        {6, "preferences-system", S::SP_ComputerIcon},
-        {8, "help-contents", S::SP_DialogHelpButton},
         {28, "media-playback-start", S::SP_CommandLink},
+        {29, "process-stop", S::SP_BrowserStop},
+        {35, "edit-clear", S::SP_DialogResetButton},
+        {40, "edit-rename", S::SP_FileDialogDetailedView},
         {30, "view-list-details", S::SP_FileDialogListView},
         {32, "view-list-tree", S::SP_FileDialogDetailedView},
         {37, "package-x-generic", S::SP_DirClosedIcon},
@@ -274,17 +277,30 @@ const std::vector<IconRow>& MainIconRows()
         {43, "text-x-generic", S::SP_FileDialogContentsView},
         {44, "insert-link", S::SP_FileLinkIcon},
         {45, "media-playlist-repeat", S::SP_BrowserReload},
+        {46, "edit-rename", S::SP_DirIcon},
+        {47, "folder-new", S::SP_FileDialogNewFolder},
         {48, "go-home", S::SP_DirHomeIcon},
         {49, "x-office-document", S::SP_FileDialogInfoView},
         {50, "folder-open", S::SP_DirOpenIcon},
         {51, "edit-find", S::SP_FileDialogContentsView},
+        {52, "media-playback-start", S::SP_MediaPlay},
         {54, "preferences-system", S::SP_ComputerIcon},
         {55, "x-office-calendar", S::SP_FileDialogDetailedView},
         {56, "system-run", S::SP_ComputerIcon},
+        {57, "zoom-fit-width", S::SP_FileDialogListView},
         {58, "help-contents", S::SP_DialogHelpButton},
         {59, "internet-group-chat", S::SP_MessageBoxQuestion},
         {61, "internet-web-browser", S::SP_DriveNetIcon},
         {62, "system-software-update", S::SP_BrowserReload},
+        {64, "text-x-generic", S::SP_FileIcon},
+        {66, "go-down", S::SP_TitleBarUnshadeButton},
+        {67, "document-open", S::SP_DialogOpenButton},
+        {68, "folder", S::SP_DirIcon},
+        {69, "document-properties", S::SP_FileDialogInfoView},
+        {70, "view-split-left-right", S::SP_FileDialogDetailedView},
+        {71, "folder-open", S::SP_DirOpenIcon},
+        {73, "document-properties", S::SP_FileDialogInfoView},
+        {75, "document-print-preview", S::SP_FileDialogContentsView},
         {76, "help-about", S::SP_MessageBoxInformation},
         {77, "application-exit", S::SP_DialogCancelButton},
         {87, "view-split-top-bottom", S::SP_ToolBarVerticalExtensionButton},
@@ -296,25 +312,58 @@ const std::vector<IconRow>& MainIconRows()
         {106, "x-office-calendar", S::SP_FileDialogDetailedView},
         {107, "system-run", S::SP_ComputerIcon},
         {108, "dialog-error", S::SP_MessageBoxCritical},
+        {111, "edit-clear", S::SP_LineEditClearButton},
         {113, "format-justify-fill", S::SP_FileDialogListView},
         {114, "dialog-information", S::SP_MessageBoxInformation},
         {115, "dialog-warning", S::SP_MessageBoxWarning},
         {117, "view-restore", S::SP_TitleBarNormalButton},
+        {118, "view-refresh", S::SP_BrowserReload},
+        {121, "view-list-details", S::SP_FileDialogInfoView},
+        {122, "edit-copy", S::SP_FileDialogDetailedView},
         {132, "utilities-system-monitor", S::SP_ComputerIcon},
         {136, "window-close", S::SP_DialogCancelButton},
+        {137, "camera-photo", S::SP_DesktopIcon},
+        {147, "system-search", S::SP_FileDialogContentsView},
         {148, "document-edit", S::SP_FileDialogDetailedView},
         {149, "go-top", S::SP_ArrowUp},
         {150, "go-bottom", S::SP_ArrowDown},
+        {152, "edit-delete", S::SP_TrashIcon},
+        {153, "go-up", S::SP_TitleBarShadeButton},
         {154, "go-up", S::SP_ArrowUp},
         {155, "go-down", S::SP_ArrowDown},
         {156, "document-open", S::SP_DialogOpenButton},
+        {157, "view-file-columns", S::SP_FileDialogDetailedView},
         {158, "view-split-left-right", S::SP_ToolBarHorizontalExtensionButton},
+        {159, "view-filter", S::SP_FileDialogListView},
+        {160, "document-save", S::SP_DialogSaveButton},
+        {161, "edit-delete", S::SP_TrashIcon},
+        {162, "list-remove", S::SP_DialogDiscardButton},
+        {163, "go-down", S::SP_TitleBarUnshadeButton},
         {164, "preferences-desktop-keyboard", S::SP_ComputerIcon},
         {165, "folder", S::SP_DirIcon},
+        {166, "system-file-manager", S::SP_DirLinkIcon},
         {167, "zoom-fit-width", S::SP_FileDialogListView},
         {168, "edit-undo", S::SP_DialogResetButton},
+        {170, "go-down", S::SP_TitleBarUnshadeButton},
+        {171, "go-up", S::SP_TitleBarShadeButton},
+        {172, "go-down", S::SP_TitleBarUnshadeButton},
+        {173, "go-up", S::SP_TitleBarShadeButton},
         {174, "changes-prevent", S::SP_MessageBoxWarning},
+        {181, "go-down", S::SP_TitleBarUnshadeButton},
         {182, "document-properties", S::SP_FileDialogInfoView},
+        {197, "format-justify-fill", S::SP_FileDialogListView},
+        {198, "edit-select-all", S::SP_DialogApplyButton},
+        {199, "edit-select-none", S::SP_DialogDiscardButton},
+        {200, "view-filter", S::SP_FileDialogListView},
+        {201, "view-filter", S::SP_FileDialogListView},
+        {202, "view-filter", S::SP_FileDialogListView},
+        {203, "view-filter", S::SP_FileDialogListView},
+        {204, "view-filter", S::SP_FileDialogListView},
+        {205, "view-filter", S::SP_FileDialogListView},
+        {206, "view-filter", S::SP_FileDialogListView},
+        {207, "view-filter", S::SP_FileDialogListView},
+        {208, "view-filter", S::SP_FileDialogListView},
+        {209, "view-filter", S::SP_FileDialogListView},
         {220, "go-previous", S::SP_ArrowLeft},
         {221, "go-next", S::SP_ArrowRight},
         {222, "go-up", S::SP_ArrowUp},
@@ -323,8 +372,44 @@ const std::vector<IconRow>& MainIconRows()
         {225, "view-restore", S::SP_TitleBarNormalButton},
         {226, "view-restore", S::SP_TitleBarNormalButton},
         {227, "view-restore", S::SP_TitleBarNormalButton},
+        {239, "folder", S::SP_DirClosedIcon},
+        {240, "document-open", S::SP_DesktopIcon},
+        {241, "text-x-generic", S::SP_FileIcon},
+        {242, "text-x-generic", S::SP_FileLinkIcon},
+        {243, "text-x-generic", S::SP_FileLinkIcon},
+        {246, "folder", S::SP_DirLinkIcon},
+        {250, "go-down", S::SP_TitleBarUnshadeButton},
+        {251, "go-down", S::SP_TitleBarUnshadeButton},
+        {252, "go-down", S::SP_TitleBarUnshadeButton},
         {276, "accessories-text-editor", S::SP_FileDialogDetailedView},
     };
+    return rows;
+}
+
+const std::vector<ReportPictureRow>& MainReportPictureRows()
+{
+    static const std::vector<ReportPictureRow> rows = [] {
+        // Ids 1 to 27 are the report's pictures of the action codes.
+        std::vector<ReportPictureRow> r;
+        for (int code = 1; code <= 27; ++code)
+            r.push_back({code, code});
+        // Commands that act on entries of one kind show that kind's picture.
+        const ReportPictureRow more[] = {
+            {33, 28},  // filter in force: the funnel of an included entry
+            {34, 9},   // start filtering: the funnel of a filtered file
+            {63, 7},   // only changes: an overwritten file
+            {234, 9},  // remove filtered files and folders
+            {235, 15}, // copy all files and subfolders, to the target
+            {236, 16}, // copy the files in this folder, to the target
+            {237, 18}, // the same, to the source
+            {238, 17}, // all files and subfolders, to the source
+            {247, 20}, // remove entries without action or missing
+            {248, 5},  // remove identical entries without action
+            {249, 10}, // remove filtered entries without a deletion
+        };
+        r.insert(r.end(), std::begin(more), std::end(more));
+        return r;
+    }();
     return rows;
 }
 
@@ -347,4 +432,8 @@ void LoadMainIcons(CommandBarsImageManager* images)
         }
         images->SetIcon(row.Id, QIcon::fromTheme(QString::fromLatin1(row.ThemeName), fallback));
     }
+    for (int id : {84, 85})
+        images->SetIcon(id, QIcon::fromTheme(QStringLiteral("document-print"), DrawnToolPicture(ToolPicture::Print)));
+    for (const ReportPictureRow& row : MainReportPictureRows())
+        images->SetIcon(row.Id, MainListPicture(row.Picture));
 }

@@ -114,5 +114,13 @@ struct IconRow {
     QStyle::StandardPixmap Fallback;
 };
 const std::vector<IconRow>& MainIconRows();
+// Icon ids that show one of the report's pictures (the main window's image
+// list, 1 to 29): the action codes themselves and the commands that act on
+// entries of one action.
+struct ReportPictureRow {
+    int Id;
+    int Picture;
+};
+const std::vector<ReportPictureRow>& MainReportPictureRows();
 // Fills the store with every row's icon (9999 stays without one).
 void LoadMainIcons(CommandBarsImageManager* images);

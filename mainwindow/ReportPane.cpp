@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "preview/MainWindowLink.h"
 #include "preview/PreviewState.h"
+#include "preview/ReportInfos.h"
 #include "report/ReportActionEdit.h"
 #include "report/ReportColumns.h"
 #include "report/ReportCommandDispatch.h"
@@ -113,6 +114,22 @@ ReportPane::ReportPane(frmMain& window)
     m_actions->PreviewReady = [] { return ReportHoldsPreview(); };
     m_actions->LockWindows = [this] { m_view->Report_LockWindows(); };
     m_actions->UnlockWindows = [this](bool fit) { m_view->Report_UnlockWindows(fit); };
+    // The INFO rows and the information table follow a change of actions.
+    auto tally = std::make_shared<ReportActionTally>();
+    m_actions->BeforeChanges = [tally] { *tally = TallyReportActions(RunReport()); };
+    m_actions->AfterChanges = [this, tally] {
+        // The INFO rows that follow move the positions of the entries: the
+        // table's pair and the selection are kept by handle.
+        const auto [shown, side] = m_info->ShownPair();
+        const int active = m_view->ActiveReportSide();
+        const QVector<int> selected = m_view->SelectedHandles(active);
+        const int current = m_view->CurrentHandle(active);
+        Report_ShiftInfos(RunReport(), *tally, TallyReportActions(RunReport()));
+        if (!selected.isEmpty()
+            && (m_view->SelectedHandles(active) != selected || m_view->CurrentHandle(active) != current))
+            m_view->SelectNodes(selected);
+        m_info->RefreshPair(shown, side);
+    };
 
     m_dispatch = std::make_unique<ReportCommandDispatch>(m_bars, RunReport());
     m_dispatch->Actions = m_actions.get();
@@ -312,10 +329,17 @@ bool ReportPane::Call(const QString& p, const QVariantList& a)
     } else if (p == u"mnTreeviewEigenschaftenClick") {
         if (current > 0)
             mnTreeviewEigenschaftenClick(NodePath(side, current), this);
-    } else if (p == u"mnTreeViewFilterlistename_Click") {
-        FilterHinzufuegen(*m_actions, false, false, argBool(a, 0), ReportHoldsPreview(), path);
-    } else if (p == u"mnTreeViewFilterlistePfad_Click") {
-        FilterHinzufuegen(*m_actions, true, argBool(a, 0), argBool(a, 1), ReportHoldsPreview(), path);
+    } else if (p == u"mnTreeViewFilterlistename_Click" || p == u"mnTreeViewFilterlistePfad_Click") {
+        // Entries added to a filter list are filtered in the report too.
+        const bool holds = ReportHoldsPreview();
+        if (holds && m_actions->BeforeChanges)
+            m_actions->BeforeChanges();
+        if (p == u"mnTreeViewFilterlistename_Click")
+            FilterHinzufuegen(*m_actions, false, false, argBool(a, 0), holds, path);
+        else
+            FilterHinzufuegen(*m_actions, true, argBool(a, 0), argBool(a, 1), holds, path);
+        if (holds && m_actions->AfterChanges)
+            m_actions->AfterChanges();
         // The filter and its templates
     } else if (p == u"Report_FilterStart") {
         m_filter->Report_FilterStart(argBool(a, 0));

@@ -4,6 +4,7 @@
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"
 #include "ui/HelpTopic.h"
+#include "ui/WindowTranslate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,6 +261,9 @@ QString ProgressPanel::module() const
 void ProgressPanel::Init_Controls(bool darkMode)
 {
     TrapErrors(QStringLiteral("Init_Controls"), module(), [&] {
+        // The windows make the panel on its own and place it later, so their
+        // own translation pass never reaches it: it takes its texts here.
+        TranslateAllObjects(this, darkMode);
         {
             const QSignalBlocker block(cboComputerBeenden);
             cboComputerBeenden->clear();

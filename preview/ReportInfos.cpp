@@ -85,6 +85,111 @@ int infoPair(ReportModel& model, int profile, const QString& info)
     return found;
 }
 
+
+// The figure a statistics row stands for, kept beside its text so that a
+// change of actions in the report can move it.
+const QString kCountCell = QStringLiteral("infocount");
+
+// The rows of the INFO node from the statistics: the counters, then the
+// data that flows out of each side (into the target on the source's row,
+// into the source on the target's).
+void writeInfoRows(ReportModel& model, int node, const RunStatistics& s, bool previewing)
+{
+    model.RemoveChildren(node);
+    for (const InfoRow& row : kCountRows) {
+        const SideCounter& counter = s.*row.Counter;
+        if (counter[0] <= 0 && counter[1] <= 0)
+            continue;
+        const int line = model.AddPair(node);
+        const QString text = label(row, previewing) + u' ';
+        for (int side = 0; side < 2; ++side) {
+            setCells(model.Grid(side), line, text + QString::number(counter[std::size_t(side)]), row.Picture, row.Fo,
+                     row.Aktion);
+            model.Grid(side).SetCell(line, kCountCell, counter[std::size_t(side)]);
+        }
+    }
+    if (s.BytesCopied[0] > 0 || s.BytesCopied[1] > 0) {
+        const int line = model.AddPair(node);
+        const int unit = summaryUnit();
+        const QString intoTarget = previewing ? TL(215, QStringLiteral("Daten, die in das Ziel kopiert werden:"))
+                                              : TL(207, QStringLiteral("Daten ins Ziel kopiert:"));
+        const QString intoSource = previewing ? TL(3325, QStringLiteral("Daten, die in die Quelle kopiert werden:"))
+                                              : TL(3324, QStringLiteral("Daten in die Quelle kopiert:"));
+        ReportGrid& source = model.Grid(0);
+        ReportGrid& target = model.Grid(1);
+        setCells(source, line, intoTarget + u' ' + FormatSizeByUnit(unit, s.BytesCopied[1], true, false, true),
+                 AktionFileCopyRight, 12, AktionFileCopyRight);
+        setCells(target, line, intoSource + u' ' + FormatSizeByUnit(unit, s.BytesCopied[0], true, false, true),
+                 AktionFileCopyLeft, 12, AktionFileCopyLeft);
+        // Each side's row shows the other side's figure.
+        source.SetCell(line, kCountCell, s.BytesCopied[1]);
+        target.SetCell(line, kCountCell, s.BytesCopied[0]);
+    }
+}
+
+// The statistics the rows of an INFO node show.
+RunStatistics shownStatistics(const ReportModel& model, int node)
+{
+    RunStatistics s;
+    for (int line : model.Children(node)) {
+        const qint16 fo = model.Grid(0).Fo(line);
+        const qint64 source = model.Grid(0).Cell(line, kCountCell).toLongLong();
+        const qint64 target = model.Grid(1).Cell(line, kCountCell).toLongLong();
+        if (fo == 12) {
+            s.BytesCopied = {target, source};
+            continue;
+        }
+        SideCounter RunStatistics::*const byFo[] = {
+            &RunStatistics::FilesFiltered,  &RunStatistics::FilesOverwritten, &RunStatistics::FilesCreated,
+            &RunStatistics::FilesDeleted,   &RunStatistics::FilesBackedUp,    &RunStatistics::FoldersCreated,
+            &RunStatistics::FoldersDeleted, &RunStatistics::FoldersFiltered,  &RunStatistics::SideErrors};
+        if (fo >= 3 && fo <= 11)
+            s.*byFo[fo - 3] = {source, target};
+    }
+    return s;
+}
+
+// The INFO pair under a profile's root pair; 0 when it has none.
+int existingInfoPair(const ReportModel& model, int profile)
+{
+    for (int child : model.Children(profile))
+        if (model.Grid(0).Aktion(child) == AktionInformation)
+            return child;
+    return 0;
+}
+
+// What the entries below a node are to have done, on each side.
+void tally(const ReportModel& model, int node, ReportActionTally::Counts& c)
+{
+    for (int child : model.Children(node)) {
+        if (model.Grid(0).Aktion(child) == AktionInformation)
+            continue;
+        for (std::size_t side = 0; side < 2; ++side) {
+            const ReportGrid& grid = model.Grid(int(side));
+            const ReportGrid& other = model.Grid(1 - int(side));
+            switch (grid.Aktion(child)) {
+            case AktionFileFiltered: ++c.FilesFiltered[side]; break;
+            case AktionFileDeleted: ++c.FilesDeleted[side]; break;
+            case AktionFolderCreated: ++c.FoldersCreated[side]; break;
+            case AktionFolderDeleted: ++c.FoldersDeleted[side]; break;
+            case AktionFolderFiltered: ++c.FoldersFiltered[side]; break;
+            case AktionFileOverwritten:
+                ++c.FilesOverwritten[side];
+                c.BytesCopied[side] += other.Size(child);
+                break;
+            case AktionFileCreated:
+            case AktionFileConflictAction:
+            case AktionFileConflictTwin:
+                ++c.FilesCreated[side];
+                c.BytesCopied[side] += other.Size(child) > 0 ? other.Size(child) : grid.Size(child);
+                break;
+            default: break;
+            }
+        }
+        tally(model, child, c);
+    }
+}
+
 } // namespace
 
 void Report_InitInfos(int& ProfilnodeQ, int& ProfilnodeZ, bool Init)
@@ -112,37 +217,60 @@ void Report_InitInfos(int& ProfilnodeQ, int& ProfilnodeZ, bool Init)
         if (Init)
             return;
 
-        const bool previewing = ReportHoldsPreview();
-        model.RemoveChildren(node);
-        const RunStatistics& s = CurrentRunStatistics();
-        for (const InfoRow& row : kCountRows) {
-            const SideCounter& counter = s.*row.Counter;
-            if (counter[0] <= 0 && counter[1] <= 0)
-                continue;
-            const int line = model.AddPair(node);
-            const QString text = label(row, previewing) + u' ';
-            for (int side = 0; side < 2; ++side)
-                setCells(model.Grid(side), line, text + QString::number(counter[std::size_t(side)]), row.Picture,
-                         row.Fo, row.Aktion);
-        }
-        // The data that flows out of each side: into the target on the
-        // source's row, into the source on the target's.
-        if (s.BytesCopied[0] > 0 || s.BytesCopied[1] > 0) {
-            const int line = model.AddPair(node);
-            const int unit = summaryUnit();
-            const QString intoTarget = previewing
-                                           ? TL(215, QStringLiteral("Daten, die in das Ziel kopiert werden:"))
-                                           : TL(207, QStringLiteral("Daten ins Ziel kopiert:"));
-            const QString intoSource = previewing
-                                           ? TL(3325, QStringLiteral("Daten, die in die Quelle kopiert werden:"))
-                                           : TL(3324, QStringLiteral("Daten in die Quelle kopiert:"));
-            setCells(source, line, intoTarget + u' ' + FormatSizeByUnit(unit, s.BytesCopied[1], true, false, true),
-                     AktionFileCopyRight, 12, AktionFileCopyRight);
-            setCells(target, line, intoSource + u' ' + FormatSizeByUnit(unit, s.BytesCopied[0], true, false, true),
-                     AktionFileCopyLeft, 12, AktionFileCopyLeft);
-        }
+        writeInfoRows(model, node, CurrentRunStatistics(), ReportHoldsPreview());
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Report_InitInfos"), QStringLiteral("frmMain"), 0,
                          AppErrorFromException(e, QStringLiteral("Report_InitInfos")), {ProfilnodeQ, ProfilnodeZ, Init});
+    }
+}
+
+ReportActionTally TallyReportActions(const ReportModel& model)
+{
+    ReportActionTally t;
+    for (int root : model.Children(0)) {
+        ReportActionTally::Counts c;
+        tally(model, root, c);
+        t.Profiles.insert(root, c);
+    }
+    return t;
+}
+
+void Report_ShiftInfos(ReportModel& model, const ReportActionTally& before, const ReportActionTally& after)
+{
+    try {
+        const bool previewing = ReportHoldsPreview();
+        for (auto it = after.Profiles.constBegin(); it != after.Profiles.constEnd(); ++it) {
+            const auto was = before.Profiles.constFind(it.key());
+            if (was == before.Profiles.constEnd() || !model.IsValid(it.key()))
+                continue;
+            const ReportActionTally::Counts& now = it.value();
+            const ReportActionTally::Counts& then = was.value();
+            const auto moved = [&](const SideCounter ReportActionTally::Counts::*counter) {
+                return (now.*counter)[0] != (then.*counter)[0] || (now.*counter)[1] != (then.*counter)[1];
+            };
+            using C = ReportActionTally::Counts;
+            const SideCounter C::*counters[] = {&C::FilesFiltered,  &C::FilesOverwritten, &C::FilesCreated,
+                                                &C::FilesDeleted,   &C::FoldersCreated,   &C::FoldersDeleted,
+                                                &C::FoldersFiltered, &C::BytesCopied};
+            SideCounter RunStatistics::*const shown[] = {
+                &RunStatistics::FilesFiltered,  &RunStatistics::FilesOverwritten, &RunStatistics::FilesCreated,
+                &RunStatistics::FilesDeleted,   &RunStatistics::FoldersCreated,   &RunStatistics::FoldersDeleted,
+                &RunStatistics::FoldersFiltered, &RunStatistics::BytesCopied};
+            bool any = false;
+            for (const SideCounter C::*counter : counters)
+                any = any || moved(counter);
+            const int node = any ? existingInfoPair(model, it.key()) : 0;
+            if (node == 0)
+                continue;
+            RunStatistics s = shownStatistics(model, node);
+            for (std::size_t i = 0; i < std::size(counters); ++i)
+                for (std::size_t side = 0; side < 2; ++side)
+                    (s.*shown[i])[side] =
+                        std::max<qint64>(0, (s.*shown[i])[side] + (now.*counters[i])[side] - (then.*counters[i])[side]);
+            writeInfoRows(model, node, s, previewing);
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("Report_ShiftInfos"), QStringLiteral("frmMain"), 0,
+                         AppErrorFromException(e, QStringLiteral("Report_ShiftInfos")));
     }
 }

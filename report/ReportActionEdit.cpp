@@ -187,28 +187,38 @@ void ReportActionEditor::RunRequest(int requested)
                 e->UnlockWindows(false);
         }
     };
-    if (LockWindows)
-        LockWindows();
-    Unlock unlock{this};
-    try {
-        const bool open = !PreviewReady || PreviewReady();
-        const QVector<int> selected = open && SelectedNodes ? SelectedNodes() : QVector<int>();
-        ReportGrid& grid = m_model.Grid(ActiveReportSide);
-        for (int handle : selected) {
-            const ReportNodeRef node{&grid, handle};
-            if (!Report_NodeIsFolderOrFile(grid, handle) || !CheckPossibleAktion(node, requested))
-                continue;
-            if (!ReportSideAllows(ReportSideRulesOf(m_model, ActiveReportSide, handle), requested))
-                continue;
-            applyOne(requested, handle);
+    bool changing = false;
+    {
+        if (LockWindows)
+            LockWindows();
+        Unlock unlock{this};
+        try {
+            const bool open = !PreviewReady || PreviewReady();
+            if (open && BeforeChanges) {
+                BeforeChanges();
+                changing = true;
+            }
+            const QVector<int> selected = open && SelectedNodes ? SelectedNodes() : QVector<int>();
+            ReportGrid& grid = m_model.Grid(ActiveReportSide);
+            for (int handle : selected) {
+                const ReportNodeRef node{&grid, handle};
+                if (!Report_NodeIsFolderOrFile(grid, handle) || !CheckPossibleAktion(node, requested))
+                    continue;
+                if (!ReportSideAllows(ReportSideRulesOf(m_model, ActiveReportSide, handle), requested))
+                    continue;
+                applyOne(requested, handle);
+            }
+        } catch (const std::exception& e) {
+            const QString name = QString::fromUtf8(kProcedures[requested]);
+            QVariantList values;
+            if (requested == RequestCopyFilesHere)
+                values = {m_model.Grid(0).Count(), m_model.Grid(1).Count()};
+            reportError(name, e, values);
         }
-    } catch (const std::exception& e) {
-        const QString name = QString::fromUtf8(kProcedures[requested]);
-        QVariantList values;
-        if (requested == RequestCopyFilesHere)
-            values = {m_model.Grid(0).Count(), m_model.Grid(1).Count()};
-        reportError(name, e, values);
     }
+    // With the grids drawing again, so that they follow what changes next.
+    if (changing && AfterChanges)
+        AfterChanges();
 }
 
 ReportNodeRef ReportActionEditor::SetTreeViewNodesContextMenu(int handle) const

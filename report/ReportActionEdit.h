@@ -91,6 +91,11 @@ public:
     std::function<void()> LockWindows;
     std::function<void(bool fitColumns)> UnlockWindows;
 
+    // Around every command that may change actions: before it looks at the
+    // selection, and after it has changed what it changes.
+    std::function<void()> BeforeChanges;
+    std::function<void()> AfterChanges;
+
     ReportModel& Model() const { return m_model; }
 
     // Runs the command of the id (200 to 207, 216); false for another id.

@@ -154,6 +154,22 @@ void ReportInfoView::Report_ShowDateiInfo(int handle, int side)
         ReportInfo_ResizeControl2Height(true);
 }
 
+std::pair<int, int> ReportInfoView::ShownPair() const
+{
+    const QString key = m_table.Key();
+    if (key.size() < 2)
+        return {0, 0};
+    return {m_view.Store().HandleAt(key.mid(1).toInt()), key.left(1).toInt()};
+}
+
+void ReportInfoView::RefreshPair(int handle, int side)
+{
+    if (isHidden() || handle <= 0)
+        return;
+    m_table.SetKey(QString());
+    Report_ShowDateiInfo(handle, side);
+}
+
 void ReportInfoView::ReportInfo_ResizeControl2Height(bool relayout)
 {
     TrapErrors(QStringLiteral("ReportInfo_ResizeControl2Height"), kModule, [&] {

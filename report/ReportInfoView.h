@@ -39,6 +39,11 @@ public:
     // Fills the table for a node pair and the grid that was clicked; does
     // nothing while the table is hidden.
     void Report_ShowDateiInfo(int handle, int side);
+    // The pair the table shows (handle 0 for none) and the grid clicked.
+    std::pair<int, int> ShownPair() const;
+    // Fills the table again for a pair although it shows it already (its
+    // action may have changed); nothing while the table is hidden.
+    void RefreshPair(int handle, int side);
     // Fixes the table's height to its rows.
     void ReportInfo_ResizeControl2Height(bool relayout);
     // 265: shows (show true) or toggles the table while the grids hold a

@@ -1316,6 +1316,7 @@ void SchedulerEngine::Init_TimerStart()
     TimerOptionenLaden();
     Tasks.Init_Task_List(false, false);
     Tasks.Tasklist_Sort();
+    View.Change_Menu_Access();
     CommandLineOptions& cl = CommandLine();
     Due.LogOnStart = cl.StartedAtLogon;
     if (cl.ActivateScheduling) {

@@ -83,6 +83,8 @@ public:
     // handler: 1 closed, 0 the close was cancelled, -1 there is no window
     // and the engine unloads by itself.
     virtual int UnloadWindow(int unloadMode) { (void)unloadMode; return -1; }
+    // The task list has been read: the task commands follow its selection.
+    virtual void Change_Menu_Access() {}
 };
 
 // The view of the headless scheduler: it remembers everything, one line

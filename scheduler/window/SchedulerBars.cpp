@@ -8,6 +8,7 @@
 #include "system/DesktopTools.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
+#include "ui/ToolPictures.h"
 #include "ui/ErrorTrap.h"
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
@@ -36,6 +37,7 @@ struct SchedulerIconRow {
 const std::vector<SchedulerIconRow>& iconRows()
 {
     static const std::vector<SchedulerIconRow> rows = {
+        {3, "system-run", QStyle::SP_ComputerIcon},
         {4, "media-playback-start", QStyle::SP_MediaPlay},
         {5, "media-playback-stop", QStyle::SP_MediaStop},
         {6, "preferences-system", QStyle::SP_FileDialogDetailedView},
@@ -64,17 +66,48 @@ const std::vector<SchedulerIconRow>& iconRows()
         {55, "go-up", QStyle::SP_ArrowUp},
         {56, "go-down", QStyle::SP_ArrowDown},
         {57, "go-down", QStyle::SP_ArrowDown},
+        {58, "go-previous", QStyle::SP_ArrowLeft},
+        {59, "go-next", QStyle::SP_ArrowRight},
         {60, "x-office-calendar", QStyle::SP_FileDialogDetailedView},
+        {72, "edit-clear", QStyle::SP_DialogResetButton},
+        {74, "view-filter", QStyle::SP_FileDialogListView},
+        {75, "drive-harddisk", QStyle::SP_DriveHDIcon},
+        {77, "view-list-details", QStyle::SP_FileDialogListView},
+        {78, "dialog-error", QStyle::SP_MessageBoxCritical},
+        {79, "view-group", QStyle::SP_FileDialogDetailedView},
         {80, "x-office-spreadsheet", QStyle::SP_FileDialogListView},
+        {81, "window-close", QStyle::SP_DialogCloseButton},
+        {108, "dialog-error", QStyle::SP_MessageBoxCritical},
+        {114, "dialog-information", QStyle::SP_MessageBoxInformation},
+        {117, "view-restore", QStyle::SP_TitleBarNormalButton},
+        {136, "window-close", QStyle::SP_DialogCancelButton},
         {137, "edit-rename", QStyle::SP_FileLinkIcon},
         {138, "edit-copy", QStyle::SP_FileIcon},
         {139, "edit-delete", QStyle::SP_TrashIcon},
+        {167, "zoom-fit-width", QStyle::SP_FileDialogListView},
     };
     return rows;
 }
 
+// Pictures the program draws where the desktop theme has none.
+struct SchedulerDrawnRow {
+    int Id;
+    const char* ThemeName;
+    ToolPicture Picture;
+};
+constexpr SchedulerDrawnRow kDrawnRows[] = {
+    {61, "go-jump-today", ToolPicture::Today},           {63, "zoom-out", ToolPicture::ZoomOut},
+    {64, "zoom-in", ToolPicture::ZoomIn},                {67, "document-print", ToolPicture::Print},
+    {68, "view-calendar-month", ToolPicture::CalendarMonth}, {69, "view-calendar-week", ToolPicture::CalendarWeek},
+    {70, "view-calendar-day", ToolPicture::CalendarDay},
+    {65, "view-calendar-day", ToolPicture::CalendarDay}, {66, "view-calendar-week", ToolPicture::CalendarWeek},
+    {73, "x-office-calendar", ToolPicture::CalendarMonth},
+};
+
 void loadIcons(CommandBarsImageManager* images)
 {
+    for (const SchedulerDrawnRow& row : kDrawnRows)
+        images->SetIcon(row.Id, QIcon::fromTheme(QString::fromLatin1(row.ThemeName), DrawnToolPicture(row.Picture)));
     QStyle* style = QApplication::style();
     for (const SchedulerIconRow& row : iconRows()) {
         QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.ThemeName));

@@ -166,6 +166,9 @@ void TaskListView::Init_Task_List(bool RefreshList, bool DienstGestartet)
     const int again = selected.isEmpty() ? -1 : Model().IndexOfFile(selected);
     if (again >= 0)
         SelectRow(again);
+    // A task that went away takes its selection with it.
+    if (Change_Menu_Access)
+        Change_Menu_Access();
 }
 
 void TaskListView::Task_Add_To_ListView(int row)

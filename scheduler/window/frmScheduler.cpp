@@ -271,6 +271,12 @@ void frmScheduler::Form_Load()
             barSettings.TrayNotificationSwitch = TrayNotificationSwitch;
         }
         m_bars->Init_Commandbar();
+        // The views' bars and the live log's take their pictures from the
+        // window's icon store too.
+        for (int view = 0; view < SchedulerViews::ViewCount; ++view)
+            if (CommandBars* bars = m_views->Bars(SchedulerViews::View(view)))
+                bars->SetIcons(m_bars->imlMain());
+        m_log->SetImages(m_bars->imlMain());
         m_bars->Init_MenuMain(barSettings);
         m_bars->Init_ToolbarMain(barSettings);
         m_FirstDayOfWeek = GetRealFirstDayOfWeek();

@@ -207,7 +207,7 @@ public:
     // The about box (the program's, above this library); unset shows nothing.
     std::function<void(QWidget* owner)> InfoBox;
     // Change_Menu_Access over the selection and the task's logs.
-    void Change_Menu_Access();
+    void Change_Menu_Access() override;
 
     // ---- LiveLogHost ----
     bool LiveLogLocked() const override;

@@ -1,10 +1,25 @@
 // The real "dorader -S -a" on the offscreen platform with a data folder of
 // its own: the scheduler window opens, the interval task over a tiny profile
 // runs at the first tick, the run leaves its run-log line, and SIGTERM closes
-// the window, which stores its state.
+// the window, which stores its state. The window as the "-S" start opens it
+// in this process: its task commands follow the selection from the first
+// moment on.
 #include "ChildProcess.h"
 #include "TestSupport.h"
+#include "app/SchedulerMode.h"
 #include "core/ExitCodes.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "scheduler/SchedulerCommands.h"
+#include "scheduler/SchedulerEngine.h"
+#include "scheduler/TaskList.h"
+#include "scheduler/window/SchedulerBars.h"
+#include "scheduler/window/TaskListView.h"
+#include "scheduler/window/frmScheduler.h"
+#include "settings/DataFolders.h"
+#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBars.h"
+#include "ui/MainInit.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -12,6 +27,10 @@
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <csignal>
@@ -97,6 +116,83 @@ TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnd
     EXPECT_TRUE(log.contains("Task 'Every ten minutes' gestartet")) << log.toStdString();
     EXPECT_TRUE(log.contains("FEHLER: Die Task-Datei '" + root + "/Task/2.v4t' wurde übersprungen: "))
         << log.toStdString();
+}
+
+// The task commands' states: "place id" of each that is enabled.
+QStringList enabledTaskCommands(const SchedulerBars& bars)
+{
+    QStringList on;
+    const struct {
+        SchedulerBarPlace Place;
+        const char* Name;
+        std::initializer_list<int> Ids;
+    } places[] = {{SchedulerBarPlace::MenuBar, "menu", {5, 6, 7, 18, 19, 20, 25}},
+                  {SchedulerBarPlace::Toolbar, "toolbar", {5, 6, 7}},
+                  {SchedulerBarPlace::TaskMenu, "context", {5, 6, 18, 19, 25}}};
+    for (const auto& p : places)
+        for (int id : p.Ids)
+            if (const CommandBarControl* c = bars.Find(p.Place, id); c && c->Enabled())
+                on << QStringLiteral("%1 %2").arg(QString::fromLatin1(p.Name)).arg(id);
+    return on;
+}
+
+TEST(SchedulerWindowStart, TheTaskCommandsFollowTheSelectionFromTheLoadAndAfterEveryListChange)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString root = data.path();
+    ASSERT_TRUE(QDir().mkpath(root + "/profile"));
+    ASSERT_TRUE(QDir().mkpath(root + "/Task"));
+    for (const char* n : {"1", "2"})
+        testing_support::WriteAll(root + "/Task/" + n + ".v4t",
+                                  settings(QStringLiteral("[Task]\nName=Task %1\nActivated=0\nMode=4\n").arg(n)));
+    const QByteArray saved = qgetenv("DORADER_DATA");
+    const RunMode savedMode = Mode();
+    qputenv("DORADER_DATA", root.toUtf8());
+    InitMain();
+    ASSERT_EQ(InitMainAll(), QString());
+    Mode().CommandLine = QStringLiteral("-S");
+    Mode().IsScheduler = true;
+
+    QStringList atLoad, selected, afterRemoval;
+    int rows = 0, rowsAfterRemoval = -1;
+    QTimer::singleShot(0, [&] {
+        frmScheduler* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<frmScheduler*>(w))
+                window = s;
+        if (!window) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        window->Engine().Timer1.stop();
+        const SchedulerBars& bars = *window->Bars();
+        TaskListView& list = *window->tvwTask;
+        rows = list.model()->rowCount();
+        atLoad = enabledTaskCommands(bars);
+        // A click on the first row selects it and opens the task commands.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 1)).center());
+        selected = enabledTaskCommands(bars);
+        // The tasks' files go away and the list is read again: nothing is
+        // left to select.
+        for (const char* n : {"1", "2"})
+            QFile::remove(window->Engine().Tasks.Folder() + n + ".v4t");
+        list.Init_Task_List(true, false);
+        rowsAfterRemoval = list.model()->rowCount();
+        afterRemoval = enabledTaskCommands(bars);
+        window->CloseWithMode(UnloadTerminated);
+    });
+    const int code = RunHeadlessScheduler();
+    qputenv("DORADER_DATA", saved);
+    Mode() = savedMode;
+
+    EXPECT_EQ(code, ExitCode::Ok);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(atLoad, QStringList());
+    EXPECT_EQ(selected, (QStringList{"menu 5", "menu 6", "menu 7", "menu 18", "menu 19", "menu 20", "menu 25",
+                                     "toolbar 5", "toolbar 6", "toolbar 7", "context 5", "context 18", "context 19"}));
+    EXPECT_EQ(rowsAfterRemoval, 0);
+    EXPECT_EQ(afterRemoval, QStringList());
 }
 
 } // namespace

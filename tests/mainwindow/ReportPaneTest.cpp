@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <QTemporaryDir>
@@ -418,3 +420,77 @@ TEST_F(ReportPaneWithPreview, ScreenshotsWithTheInformationTable)
         window.reset();
     }
 }
+
+namespace {
+
+// The rows of the profile's INFO node as the target grid shows them.
+QStringList infoRows()
+{
+    const int info = findNode(1, 0, QStringLiteral("INFO"));
+    QStringList rows;
+    if (info > 0)
+        for (const int line : RunReport().Children(info))
+            rows << RunReport().Grid(1).NameView(line).toString();
+    return rows;
+}
+
+// A changed action reaches the INFO rows and the information table: the new
+// file set to no action leaves nothing to create and no data to copy, and
+// copying it again brings both back.
+TEST_F(ReportPaneWithPreview, TheInfoRowsAndTheInformationTableFollowAChangedAction)
+{
+    open();
+    window->Show_Reportfenster();
+    ReportInfoView& info = pane->Info();
+    const QStringList planned = infoRows();
+    ASSERT_TRUE(planned.contains(QStringLiteral("Dateien, die erstellt werden: 1"))) << planned.join('|').toStdString();
+    ASSERT_EQ(planned.size(), 2) << planned.join('|').toStdString();
+
+    pane->View().SetActiveReportSide(0);
+    pane->View().SelectNodes({file});
+    Q_EMIT pane->Host()->Execute(265, nullptr);
+    ASSERT_FALSE(info.isHidden());
+    const QString copying = info.item(3, 5)->text();
+
+    pane->View().SelectNodes({file});
+    Q_EMIT pane->Host()->Execute(200, nullptr);
+    EXPECT_EQ(RunReport().Grid(1).Aktion(file), 20);
+    EXPECT_EQ(infoRows(), QStringList());
+    EXPECT_NE(info.item(3, 5)->text(), copying);
+
+    pane->View().SelectNodes({file});
+    Q_EMIT pane->Host()->Execute(201, nullptr);
+    EXPECT_EQ(infoRows(), planned);
+    EXPECT_EQ(info.item(3, 5)->text(), copying);
+}
+
+} // namespace
+
+namespace {
+
+// The filter bars show no template or action as chosen while no filter is in
+// force: their buttons show pictures (a button without its picture would
+// show its caption, "Filtervorlage: Nur Änderungen anzeigen", as if it were
+// the filter's state), and none is checked.
+TEST_F(ReportPaneWithPreview, TheFilterBarsShowPicturesAndNoChoiceBeforeAFilter)
+{
+    open();
+    showEntry();
+    for (int position : {5, 6}) {
+        CommandBar* bar = pane->Host()->Bar(position);
+        ASSERT_TRUE(bar && bar->ToolBar());
+        int buttons = 0;
+        for (CommandBarControl* c : bar->Controls()) {
+            auto* button = qobject_cast<QToolButton*>(bar->ToolBar()->widgetForAction(c));
+            if (!button || c->Type() == 8)
+                continue;
+            ++buttons;
+            EXPECT_FALSE(button->icon().isNull()) << c->Id();
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << c->Id();
+            EXPECT_FALSE(button->isChecked()) << c->Id();
+        }
+        EXPECT_GE(buttons, 5) << position;
+    }
+}
+
+} // namespace

@@ -170,6 +170,13 @@ void frmInfo::Form_Activate()
     Label1[7]->setText(TL(1491, QStringLiteral("Dieses Programm ist urheberrechtlich geschützt.")) + u' ' +
                        TL(1492, QStringLiteral("Unerlaubte Vervielfältigung oder Verbreitung dieses Programms "
                                                "oder eines Teils davon ist verboten.")));
+    // The notice wraps in the fixed width: the box grows to show all of it.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) {
+        setMinimumHeight(needed);
+        resize(width(), needed);
+    }
 }
 
 void frmInfo::done(int result)

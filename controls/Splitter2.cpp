@@ -415,6 +415,10 @@ void Splitter2::SetControl(int side, QWidget* control)
             SetControl(other, nullptr);
         if (old != control)
             m_formerParent[side] = control->parentWidget();
+        // A control that takes another's place takes its extent as well: the
+        // bar stays where it was, whatever size the newcomer had before.
+        if (old && old != control)
+            control->setGeometry(old->geometry());
         m_control[side] = control;
         if (control->parentWidget() != this)
             control->setParent(this);

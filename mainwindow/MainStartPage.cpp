@@ -6,12 +6,15 @@
 #include "ui/CommandBars.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,46 @@ const ButtonRow kButtons[8] = {
     {55, 0, "Dorader Scheduler", 5498, "Profile zeit- oder ereignisgesteuert starten"},
     {56, 0, "Dorader Service Tool", 5499, "Scheduler als Dienst (systemd-Benutzerunit) installieren"},
 };
+
+// The page's measures as designed, in pixels.
+constexpr int kMargin = 255 / kTwips;            // left of the first column
+constexpr int kTop = 285 / kTwips;               // above both columns
+constexpr int kProfileWidth = 6825 / kTwips;     // a profile button
+constexpr int kToolWidth = 5745 / kTwips;        // a tool button
+constexpr int kToolIndent = 300 / kTwips;        // a tool button inside its frame
+constexpr int kGap = (7155 + 300 - 255 - 6825) / kTwips; // between the columns
+constexpr int kProfileHeight = 5745 / kTwips;
+constexpr int kToolHeight = 3645 / kTwips;
+constexpr int kButtonHeight = 1050 / kTwips;
+
+// Calls back whenever the watched widget is resized.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QObject* watched, std::function<void()> resized) : QObject(watched), m_resized(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+// The narrowest a button can be with its title on one line and its
+// description on at most two.
+int buttonMinimumWidth(const BackstageButton* button)
+{
+    const auto* title = button->findChild<QLabel*>(QStringLiteral("title"));
+    const auto* description = button->findChild<QLabel*>(QStringLiteral("description"));
+    const int text = std::max(title->fontMetrics().horizontalAdvance(title->text()),
+                              description->fontMetrics().horizontalAdvance(description->text()) * 6 / 10);
+    return 10 + 32 + 12 + text + 10 + 4;
+}
 
 } // namespace
 
@@ -69,7 +112,50 @@ MainStartPage::MainStartPage(QWidget* picMainMenu, CommandBars* cbrMainWindow)
         btnExtras[i] = makeButton(tools, QStringLiteral("btnExtras%1").arg(i), 300, i * 1140, 5745);
         QObject::connect(btnExtras[i], &QPushButton::clicked, btnExtras[i], [this, i] { btnExtras_Click(i); });
     }
-    m_page->setMinimumSize((7155 + 6570) / kTwips, (285 + 5745) / kTwips);
+    new ResizeWatch(m_page, [this] { LayOut(m_page->width()); });
+    LayOut(m_page->width());
+}
+
+void MainStartPage::LayOut(int width)
+{
+    auto* profiles = m_page->findChild<QWidget*>(QStringLiteral("fraMainMenu0"));
+    auto* tools = m_page->findChild<QWidget*>(QStringLiteral("fraMainMenu1"));
+    int minProfile = 0;
+    int minTool = 0;
+    for (const BackstageButton* b : btnProfil)
+        minProfile = std::max(minProfile, buttonMinimumWidth(b));
+    for (const BackstageButton* b : btnExtras)
+        minTool = std::max(minTool, buttonMinimumWidth(b));
+    minProfile = std::min(minProfile, kProfileWidth);
+    minTool = std::min(minTool, kToolWidth);
+    // Side by side as designed where the width allows; narrower columns in
+    // the designed proportion down to what their captions need; below
+    // that the tools stand under the profile buttons.
+    const int room = width - 2 * kMargin - kGap;
+    int left = kProfileWidth;
+    int right = kToolWidth;
+    const bool stacked = room < minProfile + minTool;
+    if (stacked) {
+        left = right = std::clamp(width - 2 * kMargin, std::max(minProfile, minTool), kProfileWidth);
+    } else if (room < kProfileWidth + kToolWidth) {
+        left = std::max(minProfile, room * kProfileWidth / (kProfileWidth + kToolWidth));
+        right = room - left;
+        if (right < minTool) {
+            right = minTool;
+            left = room - right;
+        }
+    }
+    profiles->setGeometry(kMargin, kTop, left, kProfileHeight);
+    if (stacked)
+        tools->setGeometry(kMargin - kToolIndent, kTop + kProfileHeight + kGap, right + kToolIndent, kToolHeight);
+    else
+        tools->setGeometry(kMargin + left + kGap - kToolIndent, kTop, right + kToolIndent, kToolHeight);
+    for (BackstageButton* b : btnProfil)
+        b->resize(left, kButtonHeight);
+    for (BackstageButton* b : btnExtras)
+        b->resize(right, kButtonHeight);
+    m_page->setMinimumSize(2 * kMargin + std::max(minProfile, minTool),
+                           kTop + kProfileHeight + (stacked ? kGap + kToolHeight : 0));
 }
 
 BackstageButton* MainStartPage::makeButton(QWidget* frame, const QString& name, int x, int y, int width)
@@ -93,6 +179,7 @@ BackstageButton* MainStartPage::makeButton(QWidget* frame, const QString& name, 
     QFont plain = description->font();
     plain.setBold(false);
     description->setFont(plain);
+    description->setWordWrap(true);
     lines->addStretch(1);
     lines->addWidget(title);
     lines->addWidget(description);
@@ -166,6 +253,7 @@ void MainStartPage::Init_MainMenu(CommandBarsImageManager* images, bool darkMode
     }
     btnProfil[3]->setEnabled(true);
     btnProfil[3]->setVisible(true);
+    LayOut(m_page->width());
 }
 
 void MainStartPage::btnProfil_Click(int index)

@@ -46,6 +46,11 @@ public:
     std::function<void(int index)> OnExtras;
     std::function<void(long languageNumber)> OnLanguage;
 
+    // Places the two columns in the page's width: as designed where it
+    // fits, narrower down to what the captions need, else one below the
+    // other. The page does so itself whenever it is resized.
+    void LayOut(int width);
+
     void btnProfil_Click(int index);
     void btnExtras_Click(int index);
 

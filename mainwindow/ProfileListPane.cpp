@@ -747,6 +747,8 @@ void ProfileListPane::Init_ToolbarProfil()
             add(op, xtpControlButton, m.Id, TL(m.Text, QString::fromUtf8(m.German)), 9999, m.Group, QString(), true,
                 true, boolSetting(dic, kProfileList, QString::fromLatin1(m.Key), m.Def));
         }
+        // The pane is narrow: its bars take as many rows as they need.
+        m_cbr->SetWrapBars(true);
         m_cbr->RecalcLayout();
     } catch (const std::exception& e) {
         trap("Init_ToolbarProfil", e, step);

@@ -15,6 +15,7 @@
 #include "profiles/ProfileMove.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "ui/DarkMode.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 const QString kModule = QStringLiteral("modPROFIL");
 const QString kBreak2 = QStringLiteral("\r\n\r\n");
-const QRgb kDarkFolderText = 0x979797;
 
 int warn(ProfileList& list, const QString& text, const QString& title = QString())
 {
@@ -100,7 +100,9 @@ void SetFolderRowCells(ProfileList& list, ProfileListNode* row, const QString& p
         iconKey = QStringLiteral("k21");
     row->Icon = list.Images.FolderIcons.value(iconKey);
     row->Bold = false;
-    row->ForeColor = Options().ThemeDarkMode ? QColor(kDarkFolderText) : QColor();
+    // Folder names read as clearly as profile names: a grey of their own
+    // would look like a row that cannot be used.
+    row->ForeColor = Options().ThemeDarkMode ? ColorFromWin(DarkModeColors().DarkTextColor) : QColor();
 }
 
 void Profilliste_OrdnerNeuAnlegen(ProfileList& list)

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -278,12 +279,51 @@ void ReportView::Report_UnlockWindows(bool fitColumns)
         g->setUpdatesEnabled(true);
 }
 
+namespace {
+
+// The width the name column needs for the lines of every INFO section below
+// a profile, folded or not: a section opened later must not show its lines
+// cut ("Daten, die in das Ziel kopiert werden: 9,6 ..."). Its lines stand
+// two levels below the profile.
+int infoLinesWidth(const ReportGridView* g)
+{
+    const QAbstractItemModel* m = g->model();
+    if (!m)
+        return 0;
+    const QString info = TL(5593, QStringLiteral("INFO"));
+    QStyleOptionViewItem option;
+    option.initFrom(g);
+    option.font = g->font();
+    option.decorationSize = g->iconSize().isValid() ? g->iconSize() : QSize(16, 16);
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    const int indent = g->indentation() * (2 + (g->rootIsDecorated() ? 1 : 0));
+    int widest = 0;
+    for (int p = 0; p < m->rowCount(); ++p) {
+        const QModelIndex profile = m->index(p, 0);
+        for (int s = 0; s < m->rowCount(profile); ++s) {
+            const QModelIndex section = m->index(s, 0, profile);
+            if (section.siblingAtColumn(1).data().toString() != info)
+                continue;
+            for (int l = 0; l < m->rowCount(section); ++l) {
+                const QModelIndex line = m->index(l, 1, section);
+                if (const QAbstractItemDelegate* d = g->itemDelegateForIndex(line))
+                    widest = std::max(widest, indent + d->sizeHint(option, line).width());
+            }
+        }
+    }
+    return widest;
+}
+
+} // namespace
+
 void ReportView::Report_Autosize_Columns(int grid)
 {
     ReportGridView* g = tvwR(grid);
     for (int c = 1; c < ReportTreeModel::kColumns; ++c)
         if (!g->isColumnHidden(c))
             g->resizeColumnToContents(c);
+    if (!g->isColumnHidden(1))
+        g->setColumnWidth(1, std::max(g->columnWidth(1), infoLinesWidth(g)));
 }
 
 bool ReportView::IsTreeViewNodeCountEqual() const

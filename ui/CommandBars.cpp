@@ -835,6 +835,7 @@ void CommandBars::RecalcLayout()
     for (CommandBar* bar : m_bars)
         if (QWidget* w = bar->Widget())
             w->updateGeometry();
+    WrapBars();
     if (QLayout* layout = m_host->layout())
         layout->activate();
     Q_EMIT Resize();
@@ -918,9 +919,50 @@ void CommandBars::ShowBarContextMenu(CommandBar* bar, const QPoint& globalPos)
     popup->Menu()->popup(globalPos);
 }
 
+void CommandBars::SetWrapBars(bool wrap)
+{
+    m_wrapBars = wrap;
+    m_fixedBreaks.clear();
+    for (CommandBar* bar : m_bars)
+        if (QToolBar* tb = bar->ToolBar(); tb && m_host->toolBarBreak(tb))
+            m_fixedBreaks << tb;
+    WrapBars();
+}
+
+void CommandBars::WrapBars()
+{
+    if (!m_wrapBars || m_wrapping)
+        return;
+    m_wrapping = true;
+    const int width = m_host->width();
+    int row = 0;
+    bool changed = false;
+    for (CommandBar* bar : m_bars) {
+        QToolBar* tb = bar->ToolBar();
+        if (!tb || tb->isHidden() || m_host->toolBarArea(tb) != Qt::TopToolBarArea)
+            continue;
+        const int w = tb->sizeHint().width();
+        const bool fixed = m_fixedBreaks.contains(tb);
+        const bool wanted = fixed || (row > 0 && row + w > width);
+        if (wanted != m_host->toolBarBreak(tb)) {
+            if (wanted)
+                m_host->insertToolBarBreak(tb);
+            else
+                m_host->removeToolBarBreak(tb);
+            changed = true;
+        }
+        row = wanted ? w : row + w;
+    }
+    m_wrapping = false;
+    if (changed)
+        if (QLayout* layout = m_host->layout())
+            layout->activate();
+}
+
 bool CommandBars::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_host && event->type() == QEvent::Resize) {
+        WrapBars();
         Q_EMIT Resize();
     } else if (event->type() == QEvent::KeyPress) {
         if (auto* control = qobject_cast<CommandBarControl*>(watched->property("CommandBarControl").value<QObject*>())) {

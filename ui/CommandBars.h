@@ -288,6 +288,10 @@ public:
 
     // The area of the host the bars leave free, in host coordinates.
     QRect GetClientRect() const;
+    // With wrapping on, the bars at the top start a new row wherever the
+    // host's width ends, so that every bar stays whole and in reach; the
+    // rows the bars had when wrapping was switched on stay.
+    void SetWrapBars(bool wrap);
     QStatusBar* StatusBar() const;
     CommandBarsOptions& Options() { return m_options; }
 
@@ -352,6 +356,7 @@ private:
     void ShowBarContextMenu(CommandBar* bar, const QPoint& globalPos);
     void RefreshIcons();
     void ShowKeyBinding(CommandBarControl* control) const;
+    void WrapBars();
 
     QPointer<QWidget> m_window;
     QMainWindow* m_host = nullptr;
@@ -365,6 +370,9 @@ private:
     int m_theme = 0;
     int m_updating = 0;
     bool m_layoutDue = false;
+    bool m_wrapBars = false;
+    bool m_wrapping = false;
+    QList<QToolBar*> m_fixedBreaks;
 };
 
 // BeginUpdate for the scope's life, EndUpdate when it ends (also when the

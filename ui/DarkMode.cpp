@@ -10,7 +10,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTextCursor>
@@ -29,6 +31,7 @@ void Init_DarkModeColors() { DarkModeColors() = DarkModeColorSet{}; }
 
 bool DarkModeOn() { return Options().ThemeDarkMode; }
 
+
 QColor ColorFromWin(long color)
 {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
@@ -38,10 +41,48 @@ void SetDarkTitleBar(QWidget*) {}
 
 namespace {
 
+// The style draws the outline of check boxes and option buttons a shade
+// darker than the window, which leaves it unseen on a dark window: on a dark
+// palette the indicator is drawn as on a light grey window, its inside and
+// mark still dark and light.
+class DarkIndicatorStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if ((element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton) && option
+            && option->palette.color(QPalette::Window).lightness() < 128) {
+            QStyleOptionButton copy;
+            if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
+                copy = *button;
+            else
+                static_cast<QStyleOption&>(copy) = *option;
+            copy.palette.setColor(QPalette::Window, QColor(0xC8, 0xC8, 0xC8));
+            QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+} // namespace
+
+void UseDarkIndicators()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || dynamic_cast<DarkIndicatorStyle*>(QApplication::style()))
+        return;
+    QApplication::setStyle(new DarkIndicatorStyle(QApplication::style()->name()));
+}
+
+namespace {
+
 void applyDarkTheme(QWidget* control, const char* themeName)
 {
     if (!control)
         return;
+    UseDarkIndicators();
     const DarkModeColorSet& c = DarkModeColors();
     const QColor back = ColorFromWin(c.DarkBackColor);
     const QColor text = ColorFromWin(c.DarkTextColor);

@@ -53,6 +53,11 @@ void Init_DarkModeColors();
 // True while the program option [Options] "ThemeDarkMode" is 1.
 bool DarkModeOn();
 
+// Check boxes and option buttons, also those of lists and grids, show
+// their outline on a dark palette. Windows themed dark call it; the first
+// call sets the program's style, later ones do nothing.
+void UseDarkIndicators();
+
 // A Windows colour value (0x00BBGGRR) as a QColor.
 QColor ColorFromWin(long color);
 

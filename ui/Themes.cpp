@@ -23,6 +23,8 @@
 namespace {
 
 const QString kModule = QStringLiteral("modThemes");
+// The look the options dialog's dark-mode switch selects.
+constexpr int kDarkModeTheme = 25;
 constexpr int kFixed = -1;
 
 // clang-format off
@@ -217,6 +219,8 @@ void ChangeTheme_Grid(QAbstractItemView* grid)
         const ThemeColorSet& t = ThemeColors();
         const DarkModeColorSet& d = DarkModeColors();
         const bool dark = DarkModeOn();
+        if (dark)
+            UseDarkIndicators();
         const long headerBack = dark ? d.DarkHeaderBackColor : t.GridHeaderBackColor;
         const long cellBack = dark ? d.DarkBackColor : 0xFFFFFF;
         const long line = dark ? d.DarkGridLineColor : t.GridLineColor;
@@ -281,7 +285,12 @@ void ChangeTheme(int& ThemeIndex, bool ForProfileEditor, bool ForTextEditor, boo
             step = 1;
             if (ThemeIndex == -1)
                 ThemeIndex = Options().ToolbarTheme;
-            const ThemeRow& row = ThemeRowOf(ThemeIndex);
+            // In dark mode a light look would leave the menus and bars light
+            // in a dark window: they take the dark look of the dark-mode
+            // switch instead.
+            const ThemeRow& chosen = ThemeRowOf(ThemeIndex);
+            const ThemeRow& row =
+                DarkModeOn() && chosen.ThemeTextColor != 0xFFFFFF ? ThemeRowOf(kDarkModeTheme) : chosen;
             step = 2;
             ThemeColorSet& t = ThemeColors();
             t.CommandBarsTheme = quint8(row.CommandBarTheme);

@@ -38,7 +38,9 @@ void Timeline_GetColors(TimelineColors& t, bool dark)
         t.AmHeaderLineColor = darkBack;
         t.ReportLineColor = rgb(0x6C6C6C);
         t.CellForeColor = rgb(0xFFFFFF);
-        t.PrevBackColor = rgb(0x2C2C2C);
+        // Past starts stand out from days without a start, in a muted blue
+        // that is not the grey of the coming ones either.
+        t.PrevBackColor = rgb(0x40466A);
         t.PrevForeColor = rgb(0xBBBBBB);
         t.NextBackColor = rgb(0x555555);
         t.NextForeColor = darkText;

@@ -85,6 +85,14 @@ TaskListView::TaskListView(SchedulerEngine& engine, QWidget* parent)
     header()->setSortIndicator(0, Qt::AscendingOrder);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { Tasklist_Sort(section + 1); });
     connect(&model, &QAbstractItemModel::dataChanged, this, &TaskListView::onCheckChanged);
+    // A task added, loaded or renamed shows its whole name: the columns grow
+    // to new rows, the name column to a changed name; none shrinks.
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { growColumnsToFit(0, ColumnCount - 1); });
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { growColumnsToFit(0, ColumnCount - 1); });
+    connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+        if (topLeft.column() == 0)
+            growColumnsToFit(0, 0);
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         Engine.SelectedRow = current.isValid() ? current.row() : -1;
         if (SelectedRowChanged)
@@ -197,6 +205,13 @@ void TaskListView::Tasklist_Sort(int gridColumn)
         SelectRow(Model().IndexOfFile(selected));
     if (Timeline_Refresh)
         Timeline_Refresh();
+}
+
+void TaskListView::growColumnsToFit(int first, int last)
+{
+    for (int c = first; c <= last; ++c)
+        if (!isColumnHidden(c) && sizeHintForColumn(c) > columnWidth(c))
+            setColumnWidth(c, sizeHintForColumn(c));
 }
 
 void TaskListView::TaskList_Autosize_Columns()

@@ -105,6 +105,7 @@ private:
     bool rowActivated(int row) const;
     void onCheckChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void afterListChange();
+    void growColumnsToFit(int first, int last);
     bool m_applyingCheck = false;
     int m_gridLines = 3;
     int m_sortColumn = 1;

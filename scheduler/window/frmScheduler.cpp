@@ -345,6 +345,13 @@ void frmScheduler::Form_Load()
         connect(splMain, &Splitter2::AfterResize, this, [this] { m_log->LogWindow_ResizeColumns(); });
 
         m_bars->Init_StatusBar();
+        if (!service && DarkModeOn()) {
+            QStatusBar* status = m_bars->cbrMain()->StatusBar();
+            SetControlBackColor(status, DarkModeColors().DarkBackColor);
+            SetControlForeColor(status, DarkModeColors().DarkTextColor);
+            for (QLabel* pane : status->findChildren<QLabel*>())
+                SetControlForeColor(pane, DarkModeColors().DarkTextColor);
+        }
         m_engine->Tasks.ShowStatusLeft = [this](const QString& text) { m_bars->SetStatusText(2, text); };
         m_loaded = true;
         if (!service) {

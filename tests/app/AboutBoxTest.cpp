@@ -77,6 +77,11 @@ TEST(AboutBox, EveryOpeningFillsTheTextsAgain)
         testing_support::WhenModal<frmInfo>([&](frmInfo* shown) {
             EXPECT_EQ(VisibleLogo(*shown), 0);
             EXPECT_TRUE(shown->Label1[7]->text().startsWith(QStringLiteral("Dieses Programm")));
+            // The wrapped notice is shown whole, above the buttons.
+            QCoreApplication::processEvents();
+            const QLabel* notice = shown->Label1[7];
+            EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+            EXPECT_LE(notice->geometry().bottom(), shown->cmdOK->geometry().top());
             testing_support::SaveScreenshot(shown, QStringLiteral("frmInfo"));
             QTest::keyClick(shown, Qt::Key_Escape);
         });

@@ -38,9 +38,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -299,6 +303,61 @@ protected:
 
     std::unique_ptr<frmMain> window;
 };
+
+// The first main window of a new data folder, at the size it opens with,
+// light and dark: the start page's two columns stand whole beside each
+// other without a horizontal scroll bar, and every bar of the profile list
+// (its menus, the search box) is shown whole in the pane's default width.
+TEST_F(MainWindowProgram, TheFirstWindowShowsTheStartPageAndTheProfileListBarsWhole)
+{
+    const QByteArray saved = qgetenv("DORADER_DATA");
+    const RunMode savedMode = Mode();
+    qputenv("DORADER_DATA", data.path().toUtf8());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", dark ? "1" : "0", data.path() + "/Dorader.data");
+        InitMain();
+        ASSERT_EQ(InitMainAll(), QString());
+        Mode().CommandLine.clear();
+        frmMain window;
+        ASSERT_TRUE(window.Form_Load());
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.size(), QSize(1004, 722));
+        const QScrollArea* page = window.findChild<QScrollArea*>(QStringLiteral("scHmenu"));
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+        for (const char* frame : {"fraMainMenu0", "fraMainMenu1"}) {
+            const QWidget* column = page->widget()->findChild<QWidget*>(QString::fromLatin1(frame));
+            ASSERT_TRUE(column);
+            EXPECT_LE(column->geometry().right(), page->viewport()->width()) << frame;
+            EXPECT_LT(column->geometry().top(), 40) << frame << ": side by side";
+        }
+        const auto* host = window.findChild<QMainWindow*>(QStringLiteral("cbrProfilHost"));
+        ASSERT_TRUE(host);
+        // A bar wider than the pane stands alone in its row and offers the
+        // rest behind its extension button; every other bar is whole.
+        QList<const QToolBar*> bars;
+        for (const QToolBar* bar : host->findChildren<QToolBar*>())
+            if (!bar->isHidden())
+                bars << bar;
+        for (const QToolBar* bar : bars) {
+            const std::string name = bar->windowTitle().toStdString();
+            EXPECT_LE(bar->geometry().right(), host->width()) << name;
+            if (bar->width() >= bar->sizeHint().width())
+                continue;
+            for (const QToolBar* other : bars)
+                EXPECT_TRUE(other == bar || other->y() != bar->y()) << name << " shares its row";
+        }
+        const auto* search = host->findChild<QLineEdit*>();
+        ASSERT_TRUE(search);
+        EXPECT_TRUE(search->isVisible());
+        EXPECT_GE(search->width(), 150);
+        window.close();
+    }
+    qputenv("DORADER_DATA", saved);
+    Mode() = savedMode;
+}
 
 TEST_F(RunningMainWindow, ASecondStartRaisesTheFirstWindowAndEnds)
 {

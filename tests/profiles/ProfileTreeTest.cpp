@@ -81,7 +81,8 @@ TEST_F(ProfileTreeTest, NewFolderGoesBesideTheSelectedProfileAndRefusesATakenNam
     EXPECT_EQ(made->Path(), base + "Büro/Neu/");
     EXPECT_EQ(made->Kind(), ProfileRowKind::Folder);
     EXPECT_EQ(made->Cell("aktion").toInt(), 1);
-    EXPECT_EQ(made->ForeColor, QColor(0x979797));
+    // In dark mode a folder's name is as light as a profile's, not grey.
+    EXPECT_EQ(made->ForeColor, QColor(Qt::white));
     EXPECT_TRUE(made->Selected);
     EXPECT_EQ(list.SelectedCount(), 1);
     EXPECT_EQ(list.ListIndex(), made->Index());

@@ -195,3 +195,22 @@ TEST(ReportView, Screenshots)
                                         dark ? QStringLiteral("ReportViewDark") : QStringLiteral("ReportViewLight"));
     }
 }
+
+// The name column fitted while the INFO section is folded is wide enough for
+// its lines once it is opened.
+TEST(ReportView, TheFittedNameColumnHoldsTheLinesOfAFoldedInfoSection)
+{
+    ViewFixture fx;
+    const int info = fx.add(fx.root, QStringLiteral("INFO"), 0, 22);
+    fx.add(info, QStringLiteral("Daten, die in das Ziel kopiert werden: 9,6 GB in 12.345 Dateien und Ordnern"), 12, 22);
+    for (int side = 0; side < 2; ++side) {
+        fx.view->Report_Autosize_Columns(side);
+        fx.view->SetExpanded(info, true);
+        QCoreApplication::processEvents();
+        ReportGridView* g = fx.grid(side);
+        const int fitted = g->columnWidth(1);
+        g->resizeColumnToContents(1); // what the opened lines need
+        EXPECT_GE(fitted, g->columnWidth(1)) << side;
+        fx.view->SetExpanded(info, false);
+    }
+}

@@ -279,3 +279,35 @@ TEST(DarkMode, RichTextAndListItemsTakeTheDarkTextColour)
     for (int i = 0; i < list.topLevelItemCount(); ++i)
         EXPECT_EQ(list.topLevelItem(i)->foreground(0).color(), text);
 }
+
+// An unticked box on a dark palette shows its outline, in a list as on its
+// own: the only light pixels of a captionless row or box are the box's.
+TEST(DarkMode, UntickedBoxesShowTheirOutlineOnADarkPalette)
+{
+    Init_DarkModeColors();
+    const auto lightest = [](QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, QColor(image.pixel(x, y)).lightness());
+        return most;
+    };
+    QTreeWidget list;
+    list.setHeaderHidden(true);
+    list.setFrameShape(QFrame::NoFrame);
+    auto* row = new QTreeWidgetItem(&list);
+    row->setCheckState(0, Qt::Unchecked);
+    SetWindowThemeDarkExplorer(&list);
+    list.resize(120, 40);
+    list.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(lightest(list.viewport()), 110);
+
+    QCheckBox box;
+    SetWindowThemeDarkExplorer(&box);
+    box.resize(30, 24);
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(lightest(&box), 110);
+}

@@ -379,14 +379,18 @@ TEST_F(Themes, EachStartModeThemesItsOwnWindow)
     EXPECT_EQ(g_reports, 0);
 }
 
-TEST_F(Themes, DarkModeOnALightThemeDarkensGridsAndBackstageButtons)
+// A light look chosen with dark mode on gives way to the dark look, so that
+// no bar or menu stays light in a dark window.
+TEST_F(Themes, DarkModeOnALightThemeTakesTheDarkLookAndDarkensGridsAndBackstageButtons)
 {
     auto main = mainWindow();
     ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = true;
     int theme = 16;
     ChangeTheme(theme, false, false, false);
+    EXPECT_EQ(theme, 16) << "the choice stays";
     const DarkModeColorSet& d = DarkModeColors();
-    EXPECT_EQ(main->Bars("cbrMain")->VisualTheme(), 6);
+    EXPECT_EQ(main->Bars("cbrMain")->VisualTheme(), ThemeRowOf(25).CommandBarTheme);
+    EXPECT_EQ(CommandBarsSkinPath(), SkinSheetPath(ThemeRowOf(25)));
     for (BackstageButton* b : main->window->findChildren<BackstageButton*>()) {
         EXPECT_EQ(b->Style(), 1);
         EXPECT_EQ(b->BackColor(), d.DarkBackColor);
@@ -398,8 +402,8 @@ TEST_F(Themes, DarkModeOnALightThemeDarkensGridsAndBackstageButtons)
     EXPECT_EQ(prop(grid, "GridHeaderTextColor"), d.DarkHeaderTextColor);
     EXPECT_EQ(grid->palette().color(QPalette::Base), ColorFromWin(d.DarkBackColor));
     EXPECT_EQ(grid->header()->palette().color(QPalette::Button), ColorFromWin(d.DarkHeaderBackColor));
-    // The splitters keep the theme's colours.
-    EXPECT_EQ(prop(main->Child("splMain"), "SplitterColor"), 0xF5E9DF);
+    // The splitters take the dark look's colours.
+    EXPECT_EQ(prop(main->Child("splMain"), "SplitterColor"), ThemeRowOf(25).SplitterColor);
 }
 
 TEST_F(Themes, AMissingSkinSheetIsReportedAndStopsTheLaterSteps)

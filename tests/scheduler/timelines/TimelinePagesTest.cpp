@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 double at(int y, int m, int d, int h = 0, int mi = 0)
@@ -399,4 +402,27 @@ TEST(TimelineFrameTest, EscapingAndColours)
                        "#legende tbody tr td span.none{background-color:#FDFDFD;}")));
     EXPECT_FALSE(Timeline_InitJS(false).contains(QStringLiteral("setInfo")));
     EXPECT_TRUE(Timeline_InitJS(true).startsWith(QStringLiteral("<script>function setInfo(txt) {")));
+}
+
+// In dark mode the legend's swatch of a past start stands clearly apart from
+// that of a day without a start and from the page, and apart from a coming
+// start's (contrast ratio of their luminances).
+TEST(TimelineFrameTest, TheLegendSwatchesOfPastAndNoStartAreClearlyApart)
+{
+    const auto luminance = [](quint32 bgr) {
+        const auto channel = [](quint32 v) {
+            const double c = v / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(bgr & 0xFF) + 0.7152 * channel((bgr >> 8) & 0xFF) + 0.0722 * channel(bgr >> 16);
+    };
+    const auto contrast = [&](quint32 a, quint32 b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    TimelineColors dark;
+    Timeline_GetColors(dark, true);
+    EXPECT_GE(contrast(dark.PrevBackColor, dark.EmptyBackColor), 1.5);
+    EXPECT_GE(contrast(dark.PrevBackColor, dark.PageBackColor), 1.5);
+    EXPECT_GE(contrast(dark.PrevBackColor, dark.NextBackColor), 1.2);
 }

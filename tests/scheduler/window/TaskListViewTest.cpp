@@ -158,6 +158,31 @@ TEST_F(TaskListViewTest, CheckBoxWritesActivationUnlessLocked)
     EXPECT_EQ(messages.size(), 1);
 }
 
+// A task made or renamed after the columns were fitted shows its whole name.
+TEST_F(TaskListViewTest, TheNameColumnGrowsToANewOrRenamedTask)
+{
+    grid->TaskList_Autosize_Columns();
+    const auto nameShownWhole = [this] {
+        const int width = grid->columnWidth(0);
+        grid->resizeColumnToContents(0); // what the names need
+        const bool whole = width >= grid->columnWidth(0);
+        grid->setColumnWidth(0, width);
+        return whole;
+    };
+    grid->SelectRow(rowOf(2));
+    answers = {QStringLiteral("Nightly backup of the photo folders")};
+    ASSERT_TRUE(grid->Task_Rename());
+    EXPECT_TRUE(nameShownWhole());
+    grid->ShowTaskEditor = [](QWidget*, const QString&, const QString& name) {
+        return CreateTaskFile(Paths().TaskFolder, {{QStringLiteral("Task"), QStringLiteral("Name"), name}}).isEmpty()
+                   ? 0
+                   : 1;
+    };
+    answers = {QStringLiteral("Weekly copy of every project folder to the archive")};
+    ASSERT_EQ(grid->Task_Show_Properties(-1), 1);
+    EXPECT_TRUE(nameShownWhole());
+}
+
 TEST_F(TaskListViewTest, RenameCopyDeleteAndNewTask)
 {
     grid->SelectRow(rowOf(2));

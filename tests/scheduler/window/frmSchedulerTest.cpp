@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -118,6 +119,17 @@ protected:
         if (options)
             options(Options());
         return *window;
+    }
+
+    // The window opened, shown at 1000 x 640 and activated the first time.
+    frmScheduler& openShown()
+    {
+        frmScheduler& w = open();
+        w.resize(1000, 640);
+        w.show();
+        QCoreApplication::processEvents();
+        w.Form_Activate();
+        return w;
     }
 
     QString schedulerKey(const QString& section, const QString& key) const
@@ -531,11 +543,7 @@ TEST_F(SchedulerWindowTest, ScreenshotInEnglish)
 {
     testing_support::ShippedLanguageScope english(9);
     task(1, kActiveTask);
-    frmScheduler& w = open();
-    w.resize(1000, 640);
-    w.show();
-    QCoreApplication::processEvents();
-    w.Form_Activate();
+    frmScheduler& w = openShown();
     EXPECT_FALSE(SaveScreenshot(&w, QStringLiteral("scheduler_tasks_eng")).isEmpty());
     window.reset();
 }
@@ -563,4 +571,45 @@ TEST_F(SchedulerWindowTest, AClosedViewLeavesNoMarkSoItsCommandShowsItAgain)
     EXPECT_TRUE(w.Views()->TimelineMonth_IsVisible());
     EXPECT_TRUE(marked(43));
     EXPECT_FALSE(marked(44));
+}
+
+// The lower pane (the log or a view in its place) keeps the height it had
+// when another view takes its place, and when the log comes back.
+TEST_F(SchedulerWindowTest, TheLowerPaneKeepsItsHeightAcrossViewChanges)
+{
+    task(1, kActiveTask);
+    frmScheduler& w = openShown();
+    const int lower = w.centralWidget()->height() - w.splMain->SplitterPosition();
+    ASSERT_GT(lower, 200);
+    for (const int view : {43, 44, 45, 46, 46}) {
+        SCOPED_TRACE(view);
+        w.Bars()->cbrMainMain_Execute(view);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(w.centralWidget()->height() - w.splMain->SplitterPosition(), lower, 1);
+    }
+}
+
+// In dark mode the menus, bars and status bar are dark also when the bar
+// look chosen is a light one.
+TEST_F(SchedulerWindowTest, InDarkModeTheBarsAreDarkWhateverLookIsChosen)
+{
+    writeSettings(Paths().SettingsFile, QStringLiteral("[Options]\nThemeDarkMode=1\nToolbarTheme=16\n"));
+    task(1, kActiveTask);
+    frmScheduler& w = open();
+    w.resize(1000, 640);
+    w.show();
+    QCoreApplication::processEvents();
+    const auto lightness = [](QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += QColor(image.pixel(x, y)).lightness();
+        return image.isNull() ? 255 : int(sum / (qint64(image.width()) * image.height()));
+    };
+    CommandBars* bars = w.Bars()->cbrMain();
+    ASSERT_GE(bars->Count(), 2);
+    EXPECT_LT(lightness(bars->Bar(1)->Widget()), 100) << "the menu bar";
+    EXPECT_LT(lightness(bars->Bar(2)->Widget()), 100) << "the main toolbar";
+    EXPECT_LT(lightness(bars->StatusBar()), 100) << "the status bar";
 }

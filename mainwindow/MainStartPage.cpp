@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRect>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -69,14 +70,36 @@ private:
     std::function<void()> m_resized;
 };
 
+// The narrowest width in which a label's text, wrapped at word breaks as
+// the label wraps it, takes at most two lines.
+int twoLineWidth(const QLabel* label)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString text = label->text();
+    const auto used = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+    };
+    int narrow = 0;
+    int wide = metrics.horizontalAdvance(text) + 1; // one line
+    const int twoLines = 2 * used(wide).height();
+    const auto fits = [&](int width) {
+        const QRect rect = used(width);
+        return rect.width() <= width && rect.height() <= twoLines;
+    };
+    while (wide - narrow > 1) {
+        const int middle = (narrow + wide) / 2;
+        (fits(middle) ? wide : narrow) = middle;
+    }
+    return wide;
+}
+
 // The narrowest a button can be with its title on one line and its
 // description on at most two.
 int buttonMinimumWidth(const BackstageButton* button)
 {
     const auto* title = button->findChild<QLabel*>(QStringLiteral("title"));
     const auto* description = button->findChild<QLabel*>(QStringLiteral("description"));
-    const int text = std::max(title->fontMetrics().horizontalAdvance(title->text()),
-                              description->fontMetrics().horizontalAdvance(description->text()) * 6 / 10);
+    const int text = std::max(title->fontMetrics().horizontalAdvance(title->text()), twoLineWidth(description));
     return 10 + 32 + 12 + text + 10 + 4;
 }
 

@@ -313,6 +313,11 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
     : QDialog(parent ? parent : (host ? host->OwnerWindow() : nullptr)), m_host(host)
 {
     setObjectName(QStringLiteral("frmMainOptions"));
+    // The dark style is the program's own: in force before the pages are
+    // built, so that they are not laid out anew, scroll bars and all, when
+    // Form_Load darkens them.
+    if (Options().ThemeDarkMode)
+        UseDarkIndicators();
     setWindowTitle(TL(92, QStringLiteral("Optionen")));
     setModal(true);
     ShowMessage = [this](const QString& text) { MsgBoxW(text, 16, windowTitle(), QString(), 0, false, 0, this); };

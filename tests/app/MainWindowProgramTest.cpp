@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 
 #include "ModalDriver.h"
+#include "Screenshot.h"
+#include "ShippedLanguage.h"
 
 #include "app/InstanceWindow.h"
 #include "app/MainWindowMode.h"
@@ -51,6 +53,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -305,16 +308,20 @@ protected:
 };
 
 // The first main window of a new data folder, at the size it opens with,
-// light and dark: the start page's two columns stand whole beside each
-// other without a horizontal scroll bar, and every bar of the profile list
-// (its menus, the search box) is shown whole in the pane's default width.
+// light and dark, in German and English: the start page's two columns stand
+// whole beside each other without a horizontal scroll bar, and every bar of
+// the profile list (its menus, the search box) is shown whole in the pane's
+// default width.
 TEST_F(MainWindowProgram, TheFirstWindowShowsTheStartPageAndTheProfileListBarsWhole)
 {
     const QByteArray saved = qgetenv("DORADER_DATA");
     const RunMode savedMode = Mode();
     qputenv("DORADER_DATA", data.path().toUtf8());
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
+    for (const auto& [english, dark] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(std::string(english ? "English, " : "German, ") + (dark ? "dark" : "light"));
+        std::optional<testing_support::ShippedLanguageScope> language;
+        if (english)
+            language.emplace(9);
         ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", dark ? "1" : "0", data.path() + "/Dorader.data");
         InitMain();
         ASSERT_EQ(InitMainAll(), QString());
@@ -324,6 +331,8 @@ TEST_F(MainWindowProgram, TheFirstWindowShowsTheStartPageAndTheProfileListBarsWh
         window.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(window.size(), QSize(1004, 722));
+        testing_support::SaveScreenshot(&window, QStringLiteral("first_window_%1_%2")
+                                                     .arg(english ? "eng" : "ger", dark ? "dark" : "light"));
         const QScrollArea* page = window.findChild<QScrollArea*>(QStringLiteral("scHmenu"));
         ASSERT_TRUE(page);
         EXPECT_FALSE(page->horizontalScrollBar()->isVisible());

@@ -78,17 +78,7 @@ protected:
     }
 
     // The files below a folder with their contents, relative paths sorted.
-    static QStringList listing(const QString& folder)
-    {
-        QStringList out;
-        QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            out << QDir(folder).relativeFilePath(path) + "=" + QString::fromUtf8(testing_support::ReadAll(path));
-        }
-        out.sort();
-        return out;
-    }
+    static QStringList listing(const QString& folder) { return testing_support::FilesWithContents(folder); }
 
     QTemporaryDir data;
     QTemporaryDir tree;

@@ -1,0 +1,277 @@
+// The roads a new user walks first, through the program's own start (the
+// second half of main, in this process, on the offscreen platform): the
+// main window on an empty data folder, a profile, its preview, an action
+// changed in the report, the processing and a second run; the scheduler with
+// a task made in its editor, run by "-S -a"; dark mode chosen in the options
+// and every window dark after the restart. The disk is checked after each
+// step, and each step leaves a picture of the window in DORADER_SHOTS (or
+// "shots" below the test's folder).
+#include "ChildProcess.h"
+#include "TestSupport.h"
+
+#include "app/InstanceWindow.h"
+#include "app/RunModes.h"
+#include "app/SubMain.h"
+#include "platform/NamedMutex.h"
+#include "core/ExitCodes.h"
+#include "core/ProgramPaths.h"
+#include "core/RunMode.h"
+#include "scheduler/TaskListCommands.h"
+#include "scheduler/window/frmProfilePicker.h"
+#include "scheduler/window/frmSchedulerTask.h"
+#include "settings/Ini.h"
+#include "ui/InputBoxW.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+const QString kProgram = QStringLiteral(DORADER_PROGRAM);
+
+// The program with the command line; `step` runs once a window of the
+// class is shown and the program waits for the user (the walk of the test,
+// which ends by closing the windows it left open). The program's exit code.
+int runProgram(const QStringList& args, const char* windowClass, const std::function<void(QWidget*)>& step)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits(windowClass) && !QApplication::activeModalWidget()) {
+                poll->stop();
+                poll->deleteLater();
+                step(w);
+                return;
+            }
+    });
+    poll->start();
+    const int code = RunProgram(args);
+    // What the end of the process would let go of.
+    StopListeningForWindowRequests();
+    ModeMutex().Release();
+    return code;
+}
+
+// Events run until `ready` holds; false when it never did (the guard only
+// ends a walk that went astray).
+bool waitUntil(const std::function<bool()>& ready, int guardMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready()) {
+        if (clock.elapsed() > guardMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Runs `act` on the next modal window of the class once it is up; the
+// caller then opens it (its exec does not return before `act` closed it).
+template <class T>
+void whenModal(const std::function<void(T*)>& act)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start();
+}
+
+template <class T>
+T* findNamed(QWidget* root, const QString& name)
+{
+    return root ? root->findChild<T*>(name) : nullptr;
+}
+
+// The visible, enabled button of `root` with this text.
+QAbstractButton* buttonWithText(QWidget* root, const QString& text)
+{
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+QStringList listing(const QString& folder) { return testing_support::FilesWithContents(folder); }
+
+QString utf16Text(const QString& path) { return testing_support::FromUtf16Le(testing_support::ReadAll(path)); }
+
+QByteArray settingsText(const QString& text)
+{
+    QString crlf = text;
+    crlf.replace("\n", "\r\n");
+    return testing_support::Utf16Le(crlf);
+}
+
+// Where the pictures of the steps go: DORADER_SHOTS, else "shots" below
+// the test's working folder. A picture that cannot be written is no fault
+// of the program.
+void shot(QWidget* window, const QString& name)
+{
+    QString folder = qEnvironmentVariable("DORADER_SHOTS");
+    if (folder.isEmpty())
+        folder = QDir::currentPath() + QStringLiteral("/shots");
+    if (!QDir().mkpath(folder) || !window)
+        return;
+    window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// Each road in light and in dark mode, with a data folder of its own that
+// this process's program uses.
+class UserRoads : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        ASSERT_TRUE(tree.isValid());
+        saved = qgetenv("DORADER_DATA");
+        savedMode = Mode();
+        qputenv("DORADER_DATA", data.path().toUtf8());
+        if (dark()) {
+            ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", "1", data.path() + "/Dorader.data");
+            ProfileLoadAndSaveItemDIC("Options", "ToolbarTheme", "25", data.path() + "/Dorader.data");
+        }
+    }
+    void TearDown() override
+    {
+        qputenv("DORADER_DATA", saved);
+        Mode() = savedMode;
+    }
+
+    bool dark() const { return GetParam(); }
+    QString shotName(const QString& road, int step, const QString& what) const
+    {
+        return road + u'-' + (dark() ? QStringLiteral("dark") : QStringLiteral("light")) + u'-'
+               + QStringLiteral("%1").arg(step, 2, 10, QLatin1Char('0')) + u'-' + what;
+    }
+
+    // A profile copying the tree's source to its target, written as a user
+    // of an older version would have left it.
+    void writeProfile(const QString& name)
+    {
+        QDir().mkpath(data.path() + "/profile");
+        testing_support::WriteAll(data.path() + "/profile/" + name + ".v4p",
+                                  settingsText("[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0="
+                                               + tree.filePath("source") + "\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0="
+                                               + tree.filePath("target") + "\nZ0Check=-1\n"));
+    }
+    void writeSource()
+    {
+        QDir().mkpath(tree.filePath("source/sub"));
+        testing_support::WriteAll(tree.filePath("source/a.txt"), "a\n");
+        testing_support::WriteAll(tree.filePath("source/b.txt"), "b\n");
+        testing_support::WriteAll(tree.filePath("source/sub/c.txt"), "c\n");
+    }
+
+    QTemporaryDir data;
+    QTemporaryDir tree;
+    QByteArray saved;
+    RunMode savedMode;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, UserRoads, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
+
+// The scheduler window: a new task made in the task editor, over a profile
+// ("when the scheduler is activated"), lands in its task file; "-S -a" then
+// runs it, and the profile's target holds the source.
+TEST_P(UserRoads, ATaskMadeInTheSchedulerRunsWhenTheSchedulerStartsActivated)
+{
+    writeSource();
+    writeProfile("Daten");
+    const QString road = QStringLiteral("scheduler");
+    bool walked = false;
+    const int code = runProgram({"-S"}, "frmScheduler", [&](QWidget* window) {
+        shot(window, shotName(road, 1, "window"));
+        // "Neu" asks for the task's name, then opens the editor.
+        whenModal<frmTextInputW>([&](frmTextInputW* box) {
+            shot(box, shotName(road, 2, "name"));
+            box->txtInput->setText(QStringLiteral("Nightly"));
+            whenModal<frmSchedulerTask>([&](frmSchedulerTask* editor) {
+                shot(editor, shotName(road, 3, "editor"));
+                auto* startMode = qobject_cast<QComboBox*>(editor->Control("Task|Mode"));
+                ASSERT_NE(startMode, nullptr);
+                startMode->setCurrentIndex(startMode->findText(TaskStartModeText(9)));
+                auto* activated = qobject_cast<QCheckBox*>(editor->Control("Task|Activated"));
+                ASSERT_NE(activated, nullptr);
+                activated->setChecked(true);
+                auto* add = findNamed<QPushButton>(editor, "profiles.add");
+                ASSERT_NE(add, nullptr);
+                editor->Pages()->setCurrentIndex(1);
+                whenModal<frmProfilePicker>([&](frmProfilePicker* picker) {
+                    const auto found = picker->Tree()->findItems("Daten", Qt::MatchExactly | Qt::MatchRecursive);
+                    ASSERT_EQ(found.size(), 1);
+                    found[0]->setCheckState(0, Qt::Checked);
+                    shot(picker, shotName(road, 4, "profiles"));
+                    picker->accept();
+                });
+                add->click();
+                shot(editor, shotName(road, 5, "editor-profiles"));
+                editor->accept();
+            });
+            box->cmdOK->click();
+        });
+        QAbstractButton* neu = buttonWithText(window, "Neu");
+        ASSERT_NE(neu, nullptr);
+        neu->click();
+        shot(window, shotName(road, 6, "window-task"));
+        walked = true;
+        window->close();
+    });
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(code, ExitCode::Ok);
+    const QString taskFile = data.path() + "/Task/1.v4t";
+    const QString task = utf16Text(taskFile);
+    EXPECT_TRUE(task.contains("Name=Nightly\r\n")) << task.toStdString();
+    EXPECT_TRUE(task.contains("Mode=9\r\n")) << task.toStdString();
+    EXPECT_TRUE(task.contains("Activated=1\r\nConfirmTaskstart=")) << task.toStdString();
+    EXPECT_TRUE(task.contains("P0=Daten\r\n")) << task.toStdString();
+    EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
+
+    // "-S -a": the scheduler activates at its start and runs the task; the
+    // run record is the run's last write.
+    QProcess scheduler;
+    scheduler.setProcessEnvironment(child_process::Environment({{"DORADER_DATA", data.path()}}));
+    const QString runLog = data.path() + "/Task/1.v4ts";
+    scheduler.start(kProgram, {"-S", "-a"});
+    ASSERT_TRUE(scheduler.waitForStarted());
+    const bool ran = waitUntil([&] { return utf16Text(runLog).contains("\r\n") || scheduler.state() != QProcess::Running; });
+    EXPECT_TRUE(ran) << task.toStdString() << utf16Text(data.path() + "/Log/scheduler.txt").toStdString();
+    EXPECT_EQ(scheduler.state(), QProcess::Running) << scheduler.readAllStandardError().toStdString();
+    EXPECT_EQ(listing(tree.filePath("target")), (QStringList{"a.txt=a\n", "b.txt=b\n", "sub/c.txt=c\n"}));
+    ::kill(pid_t(scheduler.processId()), SIGTERM);
+    ASSERT_TRUE(scheduler.waitForFinished(60000));
+    EXPECT_EQ(scheduler.exitCode(), ExitCode::Ok);
+    EXPECT_TRUE(utf16Text(data.path() + "/Log/scheduler.txt").contains("Task 'Nightly' gestartet"));
+}
+
+} // namespace

@@ -20,6 +20,10 @@
 #include "scheduler/window/frmProfilePicker.h"
 #include "scheduler/window/frmSchedulerTask.h"
 #include "settings/Ini.h"
+#include "mainwindow/frmMain.h"
+#include "options/frmMainOptions.h"
+#include "platform/CommandRunner.h"
+#include "ui/CommandBars.h"
 #include "ui/InputBoxW.h"
 
 #include <QAbstractButton>
@@ -37,6 +41,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -145,13 +151,13 @@ void shot(QWidget* window, const QString& name)
     window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-// Each road in light and in dark mode, with a data folder of its own that
-// this process's program uses.
-class UserRoads : public ::testing::TestWithParam<bool> {
+// A road with a data folder of its own that this process's program uses.
+class Road : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(data.isValid());
+        SetSystemCommandRunner(&runner);
         ASSERT_TRUE(tree.isValid());
         saved = qgetenv("DORADER_DATA");
         savedMode = Mode();
@@ -163,11 +169,12 @@ protected:
     }
     void TearDown() override
     {
+        SetSystemCommandRunner(nullptr);
         qputenv("DORADER_DATA", saved);
         Mode() = savedMode;
     }
 
-    bool dark() const { return GetParam(); }
+    virtual bool dark() const { return false; }
     QString shotName(const QString& road, int step, const QString& what) const
     {
         return road + u'-' + (dark() ? QStringLiteral("dark") : QStringLiteral("light")) + u'-'
@@ -192,14 +199,129 @@ protected:
         testing_support::WriteAll(tree.filePath("source/sub/c.txt"), "c\n");
     }
 
+    // This process is not the program: what the windows start goes here.
+    RecordingCommandRunner runner;
     QTemporaryDir data;
     QTemporaryDir tree;
     QByteArray saved;
     RunMode savedMode;
 };
 
+// Each road in light and in dark mode.
+class UserRoads : public Road, public ::testing::WithParamInterface<bool> {
+protected:
+    bool dark() const override { return GetParam(); }
+};
+
 INSTANTIATE_TEST_SUITE_P(Modes, UserRoads, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
+
+// The command of the main window's bars, as a click on it gives it.
+void command(frmMain* window, int id)
+{
+    CommandBarControl* control = window->cbrMain()->FindControl(id, true);
+    ASSERT_NE(control, nullptr) << id;
+    ASSERT_TRUE(control->isEnabled()) << id;
+    control->trigger();
+}
+
+// Answers the next message box with its first button of the role.
+void answerNextBox(QMessageBox::ButtonRole role, QString* text = nullptr)
+{
+    whenModal<QMessageBox>([=](QMessageBox* box) {
+        if (text)
+            *text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == role) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no such button: " << box->text().toStdString();
+        box->reject();
+    });
+}
+
+// The mean lightness (0 to 255) of the window as it is drawn: the dark mode
+// is partly palette and partly style sheet, so only the picture tells.
+int drawnLightness(QWidget* w)
+{
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += QColor(image.pixel(x, y)).lightness();
+    return image.isNull() ? -1 : int(sum / (qint64(image.width()) * image.height()));
+}
+
+void expectDark(QWidget* w, const char* what)
+{
+    ASSERT_NE(w, nullptr) << what;
+    const int lightness = drawnLightness(w);
+    EXPECT_GE(lightness, 0) << what;
+    EXPECT_LT(lightness, 100) << what;
+}
+
+// The options dialog's dark mode asks for the restart; the program that
+// starts then shows every window dark.
+TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
+{
+    writeSource();
+    writeProfile("Daten");
+    bool walked = false;
+    QString restartQuestion;
+    int code = runProgram({}, "frmMain", [&](QWidget* w) {
+        auto* window = static_cast<frmMain*>(w);
+        EXPECT_GT(drawnLightness(window), 150);
+        shot(window, "darkmode-01-light");
+        whenModal<frmMainOptions>([&](frmMainOptions* options) {
+            shot(options, "darkmode-02-options-light");
+            auto* dark = qobject_cast<QCheckBox*>(options->ControlOf("Options|ThemeDarkMode"));
+            ASSERT_NE(dark, nullptr);
+            dark->click();
+            ASSERT_TRUE(dark->isChecked());
+            answerNextBox(QMessageBox::AcceptRole, &restartQuestion);
+            options->findChild<QAbstractButton*>("cmdOK")->click();
+        });
+        command(window, 140);
+        walked = true;
+    });
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(code, ExitCode::Ok);
+    EXPECT_TRUE(restartQuestion.contains("Neustart")) << restartQuestion.toStdString();
+    EXPECT_TRUE(utf16Text(data.path() + "/Dorader.data").contains("ThemeDarkMode=1\r\n"));
+    ASSERT_FALSE(runner.Calls.isEmpty());
+    EXPECT_EQ(runner.Calls.last().Arguments, QStringList{"-RESTART"});
+    EXPECT_TRUE(runner.Calls.last().Detached);
+
+    // The restarted program: the main window, the report of a preview, the
+    // editor and the options dialog are dark.
+    walked = false;
+    code = runProgram({"-RESTART"}, "frmMain", [&](QWidget* w) {
+        auto* window = static_cast<frmMain*>(w);
+        expectDark(window, "main window");
+        shot(window, "darkmode-03-main");
+        whenModal<frmMainOptions>([&](frmMainOptions* options) {
+            expectDark(options, "options");
+            shot(options, "darkmode-04-options");
+            options->reject();
+        });
+        command(window, 140);
+        walked = true;
+        window->close();
+    });
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(code, ExitCode::Ok);
+
+    walked = false;
+    code = runProgram({"-S"}, "frmScheduler", [&](QWidget* window) {
+        expectDark(window, "scheduler");
+        shot(window, "darkmode-07-scheduler");
+        walked = true;
+        window->close();
+    });
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(code, ExitCode::Ok);
+}
 
 // The scheduler window: a new task made in the task editor, over a profile
 // ("when the scheduler is activated"), lands in its task file; "-S -a" then

@@ -55,11 +55,16 @@ void InstallMainWindowServices()
     };
 }
 
-int RunMainWindowMode()
+void PrepareMainWindowMode()
 {
     Mode().Start = StartMode::MainWindow;
     Mode().Kind = StartKind::MainWindow;
     InstallMainWindowServices();
+}
+
+int RunMainWindowMode()
+{
+    PrepareMainWindowMode();
     frmMain window(MainWindowStartFromCommandLine());
     // A signal to end is the close box: a run in progress keeps the window.
     // It is taken from the start on, so that it never ends the process

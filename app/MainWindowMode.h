@@ -14,7 +14,11 @@ MainWindowStart MainWindowStartFromCommandLine();
 // program password prompt, the about box).
 void InstallMainWindowServices();
 
-// Runs the mode and returns the process's exit code: 0, 1 when the last
+// The mode up to its window: the start mode set and the services the
+// window uses installed.
+void PrepareMainWindowMode();
+
+// Runs the mode (PrepareMainWindowMode, then the window) and returns the process's exit code: 0, 1 when the last
 // run, preview or processing had errors, 3 when the profile folder could
 // not be made.
 int RunMainWindowMode();

@@ -28,6 +28,9 @@ void MainCommandSet::Build()
     m_tray = new MainTray(&w, this, w.m_cbrMain, this);
     m_commands->SetTray(m_tray);
     m_commands->SetHelpViewer([](const QString& topic) { MainWindowCalls().ShowHelpTopic(topic); });
+    // The report's processing is the window's: with its lock, progress
+    // panel, logs and after-run action, as the command line's "-ra" has it.
+    m_commands->SetProcessing([&w] { w.Runs().Start_Abarbeiten(); });
     m_commands->Init_Commandbar({w.cbrMainWindow});
     m_commands->Init_MenuMain();
     m_commands->Init_ToolbarMain();

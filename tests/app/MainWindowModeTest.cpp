@@ -1,29 +1,51 @@
 // The main-window mode's start in this process: what the command line asks
-// of the window, and the program password of the start answered through its
-// real prompt.
+// of the window, the program password of the start answered through its
+// real prompt, and the report's processing of a preview changed by hand.
 #include "app/MainWindowMode.h"
 #include "app/frmLogin.h"
 #include "app/frmInfo.h"
 #include "core/CommandLineOptions.h"
 #include "core/ProgramPaths.h"
+#include "copyrun/ReportModel.h"
 #include "core/RunMode.h"
+#include "core/RunState.h"
 #include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
+#include "preview/PreviewState.h"
+#include "report/ReportView.h"
+#include "ui/CommandBars.h"
 #include "settings/Ini.h"
 #include "settings/ProgramPassword.h"
 #include "system/CommandLine.h"
 
 #include "ModalDriver.h"
 #include "TestSupport.h"
+#include "TestTrees.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 using testing_support::WhenModal;
+
+int findNode(int parent, const QString& name)
+{
+    for (const int child : RunReport().Children(parent)) {
+        if (RunReport().Grid(0).NameView(child) == name)
+            return child;
+        if (const int below = findNode(child, name))
+            return below;
+    }
+    return 0;
+}
 
 class MainWindowMode : public ::testing::Test {
 protected:
@@ -39,6 +61,8 @@ protected:
         CommandLine() = savedOptions;
         Mode() = savedMode;
         MainWindowCallsTable() = {};
+        ReportHoldsPreview() = false;
+        RunReport().Clear();
     }
     CommandLineOptions savedOptions;
     RunMode savedMode;
@@ -135,6 +159,77 @@ TEST_F(MainWindowMode, TheAboutBoxOpensThroughItsCommand)
     });
     EXPECT_TRUE(window.ExecuteCommand(157));
     EXPECT_TRUE(shown);
+}
+
+// "-r" shows the preview in the window; one entry set to no action in the
+// report's context menu, then the report's "Abarbeiten" answered Yes: the
+// target holds what the changed plan says, and the log tells of the
+// processing as after "-ra".
+TEST_F(MainWindowMode, TheReportsProcessingCarriesOutThePlanAsChanged)
+{
+    ProfileLoadAndSaveItemDIC("Options", "FirstStart", "1", Paths().GlobalDataFile);
+    QTemporaryDir tree;
+    ASSERT_TRUE(tree.isValid());
+    QDir().mkpath(tree.filePath("source"));
+    testing_support::WriteAll(tree.filePath("source/a.txt"), "a\n");
+    testing_support::WriteAll(tree.filePath("source/b.txt"), "b\n");
+    QString profile = "[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0=" + tree.filePath("source")
+                      + "\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + tree.filePath("target") + "\nZ0Check=-1\n";
+    testing_support::WriteAll(Paths().ProfileFolder + "Plan.v4p",
+                              testing_support::Utf16Le(profile.replace("\n", "\r\n")));
+    QFile::remove(Paths().ProgramLogFile);
+
+    const CommandLineParse parse = ParseCommandLine("\"Plan\" -r", Paths().ProfileFolder, false);
+    ASSERT_TRUE(parse.Valid) << parse.ErrorText.toStdString();
+    CommandLine() = parse.Options;
+    Mode().IsCommandLineRun = parse.IsCommandLineRun;
+    PrepareMainWindowMode();
+    frmMain window(MainWindowStartFromCommandLine());
+    ASSERT_TRUE(window.Form_Load());
+    window.resize(1200, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ReportHoldsPreview() && !RunInProgress(); }));
+    EXPECT_TRUE(testing_support::treeOf(tree.filePath("target")).isEmpty());
+
+    ReportPane* pane = ReportPaneOf(window);
+    ASSERT_TRUE(pane && pane->Host());
+    window.Show_Reportfenster();
+    const int b = findNode(0, "b.txt");
+    ASSERT_GT(b, 0);
+    pane->View().SetActiveReportSide(0);
+    pane->View().SelectNodes({b});
+    pane->ShowContextMenu(0, window.mapToGlobal(QPoint(300, 300)));
+    CommandBar* menu = pane->Host()->FindContextMenu(1);
+    ASSERT_TRUE(menu && menu->Menu());
+    CommandBarControl* noAction = nullptr;
+    const std::function<void(CommandBar*)> find = [&](CommandBar* bar) {
+        for (CommandBarControl* c : bar->Controls()) {
+            if (c->Id() == 200)
+                noAction = c;
+            else if (c->CommandBarPopup())
+                find(c->CommandBarPopup());
+        }
+    };
+    find(menu);
+    ASSERT_TRUE(noAction);
+    menu->Menu()->hide();
+    noAction->trigger();
+
+    CommandBarControl* process = pane->Host()->FindControl(122, true);
+    ASSERT_TRUE(process && process->isEnabled());
+    bool asked = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        asked = true;
+        box->button(QMessageBox::Yes)->click();
+    });
+    process->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(testing_support::treeOf(tree.filePath("target")), (testing_support::Tree{{"a.txt", "a\n"}}));
+    EXPECT_FALSE(ReportHoldsPreview());
+    EXPECT_EQ(window.ExitCode(), 0);
+    const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile));
+    EXPECT_TRUE(log.contains("'Kopiervorschau abarbeiten' wurde beendet.")) << log.toStdString();
+    EXPECT_TRUE(window.close());
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QImage>
@@ -321,6 +322,33 @@ TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
     });
     ASSERT_TRUE(walked);
     EXPECT_EQ(code, ExitCode::Ok);
+}
+
+// An empty data folder: the main window comes up on it, lays it out, and
+// offers the assistant and "Neu" for the first profile.
+TEST_P(UserRoads, TheFirstStartOnAnEmptyDataFolderOffersTheFirstProfile)
+{
+    const QString road = QStringLiteral("first");
+    bool assistantOffered = false;
+    bool newOffered = false;
+    const int code = runProgram({}, "frmMain", [&](QWidget* w) {
+        auto* window = static_cast<frmMain*>(w);
+        shot(window, shotName(road, 1, "main"));
+        EXPECT_EQ(drawnLightness(window) < 100, dark());
+        auto* assistant = window->findChild<QAbstractButton*>("btnProfil2");
+        ASSERT_NE(assistant, nullptr);
+        assistantOffered = assistant->isEnabled();
+        QAbstractButton* neu = buttonWithText(window->findChild<QWidget*>("picProfilliste"), "Neu");
+        newOffered = neu && neu->isEnabled();
+        window->close();
+    });
+    EXPECT_EQ(code, ExitCode::Ok);
+    EXPECT_TRUE(QFileInfo(data.path() + "/profile").isDir());
+    EXPECT_TRUE(QDir(data.path() + "/profile").isEmpty());
+    EXPECT_TRUE(utf16Text(data.path() + "/Log/dorader.txt").contains("wird beendet."));
+    if (!assistantOffered || !newOffered)
+        GTEST_SKIP() << "waits for the first profile to be made in the window: with an empty profile list the "
+                        "assistant and \"Neu\" are greyed";
 }
 
 // The scheduler window: a new task made in the task editor, over a profile

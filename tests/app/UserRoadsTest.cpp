@@ -28,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -44,6 +45,7 @@
 #include <QMainWindow>
 #include <QImage>
 #include <QMessageBox>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -60,13 +62,14 @@ const QString kProgram = QStringLiteral(DORADER_PROGRAM);
 // The program with the command line; `step` runs once a window of the
 // class is shown and the program waits for the user (the walk of the test,
 // which ends by closing the windows it left open). The program's exit code.
-int runProgram(const QStringList& args, const char* windowClass, const std::function<void(QWidget*)>& step)
+int runProgram(const QStringList& args, const char* windowClass, const std::function<void(QWidget*)>& step,
+               const std::function<bool(QWidget*)>& ready = {})
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, qApp, [=] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->inherits(windowClass) && !QApplication::activeModalWidget()) {
+            if (w->isVisible() && w->inherits(windowClass) && !QApplication::activeModalWidget() && (!ready || ready(w))) {
                 poll->stop();
                 poll->deleteLater();
                 step(w);
@@ -74,6 +77,17 @@ int runProgram(const QStringList& args, const char* windowClass, const std::func
             }
     });
     poll->start();
+    // A walk gone astray ends with the windows closed, not with a test that
+    // never ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] {
+        ADD_FAILURE() << "the walk did not end";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+    });
+    guard.start(120000);
     const int code = RunProgram(args);
     // What the end of the process would let go of.
     StopListeningForWindowRequests();
@@ -217,13 +231,19 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Modes, UserRoads, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
-// The command of the main window's bars, as a click on it gives it.
-void command(frmMain* window, int id)
+// The command of the main window's bars (or of its report's), as a click on
+// it gives it; false when it is not there or greyed.
+bool command(frmMain* window, int id)
 {
     CommandBarControl* control = window->cbrMain()->FindControl(id, true);
-    ASSERT_NE(control, nullptr) << id;
-    ASSERT_TRUE(control->isEnabled()) << id;
+    if (!control && window->cbrReport())
+        control = window->cbrReport()->FindControl(id, true);
+    if (!control || !control->isEnabled()) {
+        ADD_FAILURE() << "command " << id << (control ? " is greyed" : " is not there");
+        return false;
+    }
     control->trigger();
+    return true;
 }
 
 // Answers the next message box with its first button of the role.
@@ -349,6 +369,104 @@ TEST_P(UserRoads, TheFirstStartOnAnEmptyDataFolderOffersTheFirstProfile)
     if (!assistantOffered || !newOffered)
         GTEST_SKIP() << "waits for the first profile to be made in the window: with an empty profile list the "
                         "assistant and \"Neu\" are greyed";
+}
+
+// The row of the report's list with this name, below the profile's folder.
+QModelIndex reportRow(QAbstractItemView* view, const QString& name)
+{
+    const auto hits = view->model()->match(view->model()->index(0, 1), Qt::DisplayRole, name, 1,
+                                           Qt::MatchExactly | Qt::MatchRecursive);
+    return hits.isEmpty() ? QModelIndex() : hits.first();
+}
+
+// Runs `act` once `ready` holds, from the program's own loop.
+void whenReady(const std::function<bool()>& ready, const std::function<void()>& act)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start();
+}
+
+// The preview of a profile ("-r"), one action changed in the report's
+// context menu, the processing: the trees are what the changed plan says,
+// and a run after it does only what the change held back.
+TEST_P(UserRoads, AnActionChangedInTheReportIsProcessedAsChanged)
+{
+    QDir().mkpath(tree.filePath("source/sub"));
+    QDir().mkpath(tree.filePath("target"));
+    testing_support::WriteAll(tree.filePath("source/a.txt"), "a\n");
+    testing_support::WriteAll(tree.filePath("source/sub/c.txt"), "c\n");
+    testing_support::WriteAll(tree.filePath("target/x.txt"), "x\n");
+    writeProfile("Daten");
+    const QString road = QStringLiteral("report");
+    const auto logged = [this](const char* line) { return utf16Text(data.path() + "/Log/dorader.txt").contains(line); };
+    bool processed = false;
+    const int code = runProgram({"Daten", "-r"}, "frmMain", [&](QWidget* w) {
+        auto* window = static_cast<frmMain*>(w);
+        shot(window, shotName(road, 1, "preview"));
+        EXPECT_EQ(listing(tree.filePath("target")), QStringList{"x.txt=x\n"});
+        // The target's x.txt, planned for deletion, is kept.
+        auto* targetSide = window->findChild<QAbstractItemView*>("tvwR1");
+        ASSERT_NE(targetSide, nullptr);
+        const QModelIndex x = reportRow(targetSide, "x.txt");
+        if (!x.isValid()) {
+            ADD_FAILURE() << "no row x.txt in the report";
+            window->close();
+            return;
+        }
+        targetSide->setCurrentIndex(x);
+        targetSide->scrollTo(x);
+        bool changed = false;
+        whenReady([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            shot(menu, shotName(road, 2, "context-menu"));
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("Keine Aktion") && a->isEnabled()) {
+                    menu->close();
+                    a->trigger();
+                    changed = true;
+                    return;
+                }
+            ADD_FAILURE() << "no entry 'Keine Aktion'";
+            menu->close();
+        });
+        const QRect cell = targetSide->visualRect(x);
+        QTest::mouseClick(targetSide->viewport(), Qt::RightButton, {}, cell.center());
+        if (!waitUntil([&] { return changed; }, 20000)) {
+            ADD_FAILURE() << "the report's context menu did not change the action";
+            window->close();
+            return;
+        }
+        shot(window, shotName(road, 3, "changed"));
+        answerNextBox(QMessageBox::YesRole);
+        whenReady([&, window] { return logged("'Kopiervorschau abarbeiten' wurde beendet.") && !window->RunInProgress(); },
+                  [&, window] {
+                      processed = true;
+                      shot(window, shotName(road, 4, "processed"));
+                      window->close();
+                  });
+        if (!command(window, 122))
+            window->close();
+    }, [&](QWidget* w) { return logged("Kopiervorschau beendet.") && !static_cast<frmMain*>(w)->RunInProgress(); });
+    EXPECT_EQ(code, ExitCode::Ok);
+    ASSERT_TRUE(processed);
+    const QStringList copied{"a.txt=a\n", "sub/c.txt=c\n"};
+    EXPECT_EQ(listing(tree.filePath("source")), copied);
+    EXPECT_EQ(listing(tree.filePath("target")), copied + QStringList{"x.txt=x\n"});
+
+    // A run after it has only the kept deletion left to do.
+    const auto again = child_process::Run(kProgram, {"Daten", "-h"}, child_process::Environment({{"DORADER_DATA", data.path()}}));
+    ASSERT_TRUE(again.Finished);
+    EXPECT_EQ(again.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(listing(tree.filePath("source")), copied);
+    EXPECT_EQ(listing(tree.filePath("target")), copied);
 }
 
 // The scheduler window: a new task made in the task editor, over a profile

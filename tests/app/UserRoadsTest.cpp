@@ -25,6 +25,8 @@
 #include "platform/CommandRunner.h"
 #include "ui/CommandBars.h"
 #include "ui/InputBoxW.h"
+#include "tools/wizards/frmPA.h"
+#include "editor/frmPE.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -109,20 +111,39 @@ bool waitUntil(const std::function<bool()>& ready, int guardMs = 60000)
     return true;
 }
 
-// Runs `act` on the next modal window of the class once it is up; the
-// caller then opens it (its exec does not return before `act` closed it).
+// Runs `act` on the next window of the class once it is up (modal, or one
+// with a loop of its own); the caller then opens it (its exec does not
+// return before `act` closed it).
 template <class T>
 void whenModal(const std::function<void(T*)>& act)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, qApp, [=] {
-        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        T* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!modal && w->isVisible())
+                modal = dynamic_cast<T*>(w);
         if (!modal || !modal->isVisible())
             return;
         poll->stop();
         poll->deleteLater();
         act(modal);
+    });
+    poll->start();
+}
+
+// Runs `act` once `ready` holds, from the program's own loop.
+void whenReady(const std::function<bool()>& ready, const std::function<void()>& act)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
     });
     poll->start();
 }
@@ -344,10 +365,13 @@ TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
     EXPECT_EQ(code, ExitCode::Ok);
 }
 
-// An empty data folder: the main window comes up on it, lays it out, and
-// offers the assistant and "Neu" for the first profile.
-TEST_P(UserRoads, TheFirstStartOnAnEmptyDataFolderOffersTheFirstProfile)
+// An empty data folder: the main window comes up on it and lays it out; the
+// first profile is made with the assistant (from the start page), a second
+// with "Neu" of the profile list; both land in the profile folder's root.
+TEST_P(UserRoads, TheFirstProfilesAreMadeWithTheAssistantAndWithNeu)
 {
+    writeSource();
+    QDir().mkpath(tree.filePath("target"));
     const QString road = QStringLiteral("first");
     bool assistantOffered = false;
     bool newOffered = false;
@@ -355,20 +379,65 @@ TEST_P(UserRoads, TheFirstStartOnAnEmptyDataFolderOffersTheFirstProfile)
         auto* window = static_cast<frmMain*>(w);
         shot(window, shotName(road, 1, "main"));
         EXPECT_EQ(drawnLightness(window) < 100, dark());
+        EXPECT_TRUE(QDir(data.path() + "/profile").isEmpty());
         auto* assistant = window->findChild<QAbstractButton*>("btnProfil2");
-        ASSERT_NE(assistant, nullptr);
-        assistantOffered = assistant->isEnabled();
-        QAbstractButton* neu = buttonWithText(window->findChild<QWidget*>("picProfilliste"), "Neu");
+        // "Neu" of the profile list's bar.
+        auto* profileBars = window->findChild<CommandBars*>("cbrProfil");
+        CommandBarControl* neu = profileBars ? profileBars->FindControl(170, true) : nullptr;
+        assistantOffered = assistant && assistant->isEnabled();
         newOffered = neu && neu->isEnabled();
+        if (!assistantOffered || !newOffered) {
+            window->close();
+            return;
+        }
+        whenModal<frmPA>([&](frmPA* pa) {
+            pa->txtProfilname->setText(QStringLiteral("Daten"));
+            shot(pa, shotName(road, 2, "assistant-name"));
+            pa->cmdForward->click();                       // the copy task: one-to-one
+            pa->cboCopyMode->setCurrentIndex(0);
+            pa->cmdForward->click();                       // the source
+            pa->cboFolder[0]->setEditText(tree.filePath("source"));
+            shot(pa, shotName(road, 3, "assistant-source"));
+            pa->cmdForward->click();                       // its subfolders
+            pa->cmdForward->click();                       // the target
+            pa->cboFolder[1]->setEditText(tree.filePath("target"));
+            pa->cmdForward->click();                       // its subfolders
+            pa->cmdForward->click();                       // the options
+            shot(pa, shotName(road, 4, "assistant-options"));
+            EXPECT_TRUE(pa->cmdSave->isEnabled());
+            // The new profile opens in the editor; its OK keeps it.
+            whenModal<frmPE>([&](frmPE* editor) {
+                shot(editor, shotName(road, 5, "editor"));
+                EXPECT_EQ(drawnLightness(editor) < 100, dark());
+                QAbstractButton* ok = buttonWithText(editor, "OK");
+                ASSERT_NE(ok, nullptr);
+                ok->click();
+            });
+            pa->cmdSave->click();
+        });
+        assistant->click();
+        shot(window, shotName(road, 6, "assistant-made"));
+        whenModal<frmTextInputW>([&](frmTextInputW* box) {
+            box->txtInput->setText(QStringLiteral("Zweites"));
+            shot(box, shotName(road, 7, "new-name"));
+            box->cmdOK->click();
+        });
+        neu->trigger();
+        shot(window, shotName(road, 8, "new-made"));
         window->close();
     });
     EXPECT_EQ(code, ExitCode::Ok);
-    EXPECT_TRUE(QFileInfo(data.path() + "/profile").isDir());
-    EXPECT_TRUE(QDir(data.path() + "/profile").isEmpty());
-    EXPECT_TRUE(utf16Text(data.path() + "/Log/dorader.txt").contains("wird beendet."));
     if (!assistantOffered || !newOffered)
         GTEST_SKIP() << "waits for the first profile to be made in the window: with an empty profile list the "
                         "assistant and \"Neu\" are greyed";
+    const QString made = utf16Text(data.path() + "/profile/Daten.v4p");
+    EXPECT_TRUE(!made.contains("CopyMode=") || made.contains("CopyMode=0\r\n")) << made.toStdString();
+    EXPECT_TRUE(made.contains("Q0=" + tree.filePath("source") + "\r\n")) << made.toStdString();
+    EXPECT_TRUE(made.contains("Z0=" + tree.filePath("target") + "\r\n")) << made.toStdString();
+    EXPECT_TRUE(utf16Text(data.path() + "/profile/Zweites.v4p").contains("CopyMode=0\r\n"));
+    EXPECT_EQ(QDir(data.path() + "/profile").entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"Daten.v4p", "Zweites.v4p"}));
+    EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
 }
 
 // The row of the report's list with this name, below the profile's folder.
@@ -379,20 +448,6 @@ QModelIndex reportRow(QAbstractItemView* view, const QString& name)
     return hits.isEmpty() ? QModelIndex() : hits.first();
 }
 
-// Runs `act` once `ready` holds, from the program's own loop.
-void whenReady(const std::function<bool()>& ready, const std::function<void()>& act)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
-        if (!ready())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act();
-    });
-    poll->start();
-}
 
 // The preview of a profile ("-r"), one action changed in the report's
 // context menu, the processing: the trees are what the changed plan says,

@@ -335,8 +335,8 @@ TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
     EXPECT_EQ(runner.Calls.last().Arguments, QStringList{"-RESTART"});
     EXPECT_TRUE(runner.Calls.last().Detached);
 
-    // The restarted program: the main window, the report of a preview, the
-    // editor and the options dialog are dark.
+    // The restarted program: the main window, the options dialog, the
+    // editor, the report of a preview and the scheduler are dark.
     walked = false;
     code = runProgram({"-RESTART"}, "frmMain", [&](QWidget* w) {
         auto* window = static_cast<frmMain*>(w);
@@ -348,9 +348,39 @@ TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
             options->reject();
         });
         command(window, 140);
+        // The profile's editor, from the profile list's "Bearbeiten".
+        auto* list = window->findChild<QAbstractItemView*>("tvwPL");
+        ASSERT_NE(list, nullptr);
+        const QModelIndex row = list->model()->index(0, 1, list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        CommandBarControl* edit = window->findChild<CommandBars*>("cbrProfil")->FindControl(174, true);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isEnabled());
+        whenModal<frmPE>([&](frmPE* editor) {
+            expectDark(editor, "editor");
+            shot(editor, "darkmode-05-editor");
+            editor->reject();
+        });
+        edit->trigger();
         walked = true;
         window->close();
     });
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(code, ExitCode::Ok);
+
+    // The report of a preview.
+    walked = false;
+    const auto previewed = [this](QWidget* w) {
+        return utf16Text(data.path() + "/Log/dorader.txt").contains("Kopiervorschau beendet.")
+               && !static_cast<frmMain*>(w)->RunInProgress();
+    };
+    code = runProgram({"Daten", "-r"}, "frmMain", [&](QWidget* window) {
+        expectDark(window->findChild<QWidget*>("tvwR0"), "report");
+        expectDark(window->findChild<QWidget*>("tvwR1"), "report");
+        shot(window, "darkmode-06-report");
+        walked = true;
+        window->close();
+    }, previewed);
     ASSERT_TRUE(walked);
     EXPECT_EQ(code, ExitCode::Ok);
 
@@ -466,6 +496,7 @@ TEST_P(UserRoads, AnActionChangedInTheReportIsProcessedAsChanged)
     const int code = runProgram({"Daten", "-r"}, "frmMain", [&](QWidget* w) {
         auto* window = static_cast<frmMain*>(w);
         shot(window, shotName(road, 1, "preview"));
+        EXPECT_EQ(drawnLightness(window->findChild<QWidget*>("tvwR1")) < 100, dark());
         EXPECT_EQ(listing(tree.filePath("target")), QStringList{"x.txt=x\n"});
         // The target's x.txt, planned for deletion, is kept.
         auto* targetSide = window->findChild<QAbstractItemView*>("tvwR1");

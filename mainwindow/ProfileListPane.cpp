@@ -874,10 +874,13 @@ bool ProfileListPane::Init_Menu_Toolbar_Profilliste(CommandBar* menu)
         return false;
     }
     try {
-        if (MainStartPage* page = m_window.StartPage(); page && kind != ProfileSelection::None)
+        // A new profile goes beside the selected profile or into the profile
+        // folder, which the root row stands for; an empty list has only
+        // that row.
+        const bool newAllowed = kind != ProfileSelection::Folder;
+        if (MainStartPage* page = m_window.StartPage())
             if (page->btnProfil[2])
-                page->btnProfil[2]->setEnabled(kind == ProfileSelection::Profile);
-        const bool newAllowed = kind == ProfileSelection::None || kind == ProfileSelection::Profile;
+                page->btnProfil[2]->setEnabled(newAllowed);
         const bool profile = kind == ProfileSelection::Profile;
         const bool folder = kind == ProfileSelection::Folder;
         if (menu) {
@@ -895,8 +898,10 @@ bool ProfileListPane::Init_Menu_Toolbar_Profilliste(CommandBar* menu)
                                   bool enabled) {
                 return add(bar, type, id, TL(text, QString::fromUtf8(german)), icon, group, QString(), enabled);
             };
-            if (kind == ProfileSelection::None)
-                item(menu, xtpControlButton, 170, 59, "Neues Profil erstellen", 38, false, newAllowed);
+            if (kind == ProfileSelection::None || kind == ProfileSelection::Root) {
+                item(menu, xtpControlButton, 170, 59, "Neues Profil erstellen", 38, false, true);
+                item(menu, xtpControlButton, 197, 3661, "Neues Profil mit dem Assistenten erstellen", 9999, false, true);
+            }
             if (profile) {
                 CommandBarControl* edit =
                     item(menu, xtpControlSplitButtonPopup, 174, 63, "Profil-Eigenschaften bearbeiten", 148, false, true);
@@ -1182,7 +1187,7 @@ void ProfileListPane::runDeferred(int code)
         openEditor(-1, code);
         break;
     case 5:
-        Profil_Neu(list, false);
+        NewProfile();
         break;
     case 6:
         Profil_VorgabeBearbeiten();
@@ -1247,6 +1252,25 @@ QString ProfileListPane::WriteAssistantProfile(const AssistantResult& r)
         list.Select(added);
     }
     return path;
+}
+
+void ProfileListPane::NewProfile()
+{
+    try {
+        if (SelectionKind() == ProfileSelection::Folder) {
+            m_window.StatusbarSetTextLeft(
+                TL(8560, QStringLiteral("Ein neues Profil entsteht neben einem Profil oder im Profil-Ordner: bitte ein "
+                                        "Profil oder die Zeile '%1' auswählen."),
+                   List().Root()->Name()));
+            return;
+        }
+        if (Profil_Neu(List(), false).isEmpty())
+            return;
+        // The new row is selected: the user fills it in the editor.
+        openEditor(-1);
+    } catch (const std::exception& e) {
+        trap("NewProfile", e);
+    }
 }
 
 void ProfileListPane::ShowPA_Demo()

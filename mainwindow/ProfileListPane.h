@@ -135,6 +135,10 @@ public:
     ProfileSelection SelectionKind() const;
 
     // Commands.
+    // A new profile (170, the main menu's 100): named, written and opened in
+    // the editor; with a folder row selected the status bar says where a
+    // new profile can go.
+    void NewProfile();
     void ShowPA_Demo();
     // Steps 4 to 9 of the assistant: the new profile's file from the result,
     // in the selected profile's folder under the typed name. Its path, or

@@ -313,6 +313,13 @@ void frmMain::RegisterWindowCommands()
             pane->Profil_ShowVerkettung(false);
     };
     SetCommandHandler(177, showChains);
+    // The main menu's new profile is the profile list's.
+    SetCommandHandler(100, [this] {
+        if (ProfileListPane* pane = ProfileListPaneOf(*this))
+            pane->NewProfile();
+        else
+            NotAvailableYet(TL(1505, QStringLiteral("Profil-Liste")));
+    });
     // The profile import of program versions 2 and 3 (from the menu and the
     // profile list), the profile assistant (the start page's button), the
     // shortcut wizard without a profile, and the data export and restore.
@@ -872,12 +879,17 @@ void frmMain::Init_MainWindow(int view, int runType)
             break;
         }
         // The closing step: a new profile only beside the profile list.
-        if (CommandBarControl* c = m_cbrMain->FindControl(100, true))
-            c->SetEnabled(!Options().HideProfilliste && splTop->Control1() == profiles);
+        enableNewProfileCommand();
         QCoreApplication::processEvents();
     } catch (const std::exception& e) {
         trap("Init_MainWindow", e);
     }
+}
+
+void frmMain::enableNewProfileCommand()
+{
+    if (CommandBarControl* c = m_cbrMain ? m_cbrMain->FindControl(100, true) : nullptr)
+        c->SetEnabled(!Options().HideProfilliste && splTop->Control1() == SlotWidget(PaneSlot::ProfileList));
 }
 
 void frmMain::Show_Hauptmenü() { Init_MainWindow(MainView::StartPage, 0); }
@@ -1406,6 +1418,7 @@ void frmMain::EnableControls()
             pane->SetLocked(false, false);
     if (MainCommandSet* set = MainCommandSet::Of(*this))
         set->Commands().ReapplyFixedStates();
+    enableNewProfileCommand();
 }
 
 void frmMain::Disable_Report_Toolbar_und_Menu(bool enable) { ::Disable_Report_Toolbar_und_Menu(cbrReport(), enable); }

@@ -312,6 +312,8 @@ private:
     void ShowMainPane(QWidget* pane);
     void InstallStandardParts();
     void RegisterWindowCommands();
+    // The main menu's new profile (100): enabled beside the profile list.
+    void enableNewProfileCommand();
 
     MainWindowStart m_start;
     std::array<std::unique_ptr<MainWindowPane>, PaneSlotCount> m_panes;

@@ -320,25 +320,26 @@ bool saveNewProfile(ProfileList& list, SettingsDictionary& dic, const QString& p
 
 } // namespace
 
-void Profil_Neu(ProfileList& list, bool withAssistant)
+QString Profil_Neu(ProfileList& list, bool withAssistant)
 {
     int step = 10;
     QString answer;
     try {
         // The assistant makes its profile itself (its window's entry).
         if (withAssistant)
-            return;
+            return QString();
         ProfileListNode* selected = list.FirstSelected();
         ProfileListNode* target = list.Root();
-        if (selected) {
+        // The root row stands for the profile folder itself.
+        if (selected && selected->Kind() != ProfileRowKind::Root) {
             if (selected->Kind() != ProfileRowKind::Profile)
-                return;
+                return QString();
             target = selected->Parent();
         }
         step = 20;
         answer = askProfileName(list, target->Path(), TL(59, QStringLiteral("Neues Profil erstellen")), QString());
         if (answer.isEmpty())
-            return;
+            return QString();
         step = 30;
         SettingsDictionary dic;
         if (xExistFile_W(Paths().TemplateProfile))
@@ -347,13 +348,15 @@ void Profil_Neu(ProfileList& list, bool withAssistant)
             ProfileSaveItemDIC(QStringLiteral("General"), QStringLiteral("CopyMode"), QStringLiteral("0"), dic, false);
         const QString path = target->Path() + answer + kV4p;
         if (!saveNewProfile(list, dic, path))
-            return;
+            return QString();
         step = 40;
         addProfileRow(list, target, path, answer);
         initMenuToolbar(list);
+        return path;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Profil_Neu"), kModule, step, AppErrorFromException(e, kModule), {answer});
     }
+    return QString();
 }
 
 void Profil_Umbenennen(ProfileList& list)

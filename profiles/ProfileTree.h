@@ -42,9 +42,11 @@ QString Profilliste_GetFullpathOfNode(const ProfileList& list, int index);
 // refusal or a cancel leaves disk and rows as they were.
 // A new profile (without the assistant; with it nothing happens here: the
 // assistant makes its own) in the selected profile's folder, or in the
-// profile folder when nothing is selected; from template.v4p when there is
-// one, else with [General] "CopyMode" "0". The new row is selected.
-void Profil_Neu(ProfileList& list, bool withAssistant);
+// profile folder when nothing or the root row is selected; from
+// template.v4p when there is one, else with [General] "CopyMode" "0". The
+// new row is selected. The new file's path, empty when nothing was made (a
+// folder row selected, a cancel, a refusal).
+QString Profil_Neu(ProfileList& list, bool withAssistant);
 // Renames the selected profile's file and its companions without replacing
 // anything, and rewrites the chain and task references to it.
 void Profil_Umbenennen(ProfileList& list);

@@ -5,8 +5,20 @@
 #include "ChildProcess.h"
 #include "TestSupport.h"
 
+#include "ModalDriver.h"
+
 #include "app/InstanceWindow.h"
+#include "app/MainWindowMode.h"
+#include "app/ProgramServices.h"
 #include "app/RunModes.h"
+#include "editor/frmPE.h"
+#include "mainwindow/MainStartPage.h"
+#include "mainwindow/ProfileListModel.h"
+#include "mainwindow/ProfileListPane.h"
+#include "profiles/ProfileList.h"
+#include "tools/wizards/frmPA.h"
+#include "ui/CommandBars.h"
+#include "ui/InputBoxW.h"
 #include "core/ExitCodes.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -18,8 +30,13 @@
 #include "platform/NamedMutex.h"
 
 #include <QDir>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,8 +97,27 @@ protected:
     // The files below a folder with their contents, relative paths sorted.
     static QStringList listing(const QString& folder) { return testing_support::FilesWithContents(folder); }
 
+    // This process takes the test's data folder as the program's, as the
+    // program's start does; leaveDataFolder() gives the old one back.
+    void enterDataFolder()
+    {
+        savedData = qgetenv("DORADER_DATA");
+        savedMode = Mode();
+        qputenv("DORADER_DATA", data.path().toUtf8());
+        InitMain();
+        ASSERT_EQ(InitMainAll(), QString());
+        Mode().CommandLine.clear();
+    }
+    void leaveDataFolder()
+    {
+        qputenv("DORADER_DATA", savedData);
+        Mode() = savedMode;
+    }
+
     QTemporaryDir data;
     QTemporaryDir tree;
+    QByteArray savedData;
+    RunMode savedMode;
 };
 
 TEST_F(MainWindowProgram, WithoutArgumentsTheWindowStaysUpUntilItIsAskedToEnd)
@@ -198,12 +234,7 @@ protected:
     void SetUp() override
     {
         MainWindowProgram::SetUp();
-        saved = qgetenv("DORADER_DATA");
-        savedMode = Mode();
-        qputenv("DORADER_DATA", data.path().toUtf8());
-        InitMain();
-        ASSERT_EQ(InitMainAll(), QString());
-        Mode().CommandLine.clear();
+        enterDataFolder();
         ASSERT_TRUE(Check_Start_Dorader());
         ASSERT_TRUE(ListenForWindowRequests(QStringLiteral("DoraderMain4")));
         window = std::make_unique<frmMain>();
@@ -216,12 +247,9 @@ protected:
         window.reset();
         StopListeningForWindowRequests();
         ModeMutex().Release();
-        qputenv("DORADER_DATA", saved);
-        Mode() = savedMode;
+        leaveDataFolder();
     }
 
-    QByteArray saved;
-    RunMode savedMode;
     std::unique_ptr<frmMain> window;
 };
 
@@ -269,6 +297,193 @@ TEST_F(RunningMainWindow, ARequestFromAnotherUserIsRefused)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(window->isVisible());
+}
+
+// The main window in this process with the start-up of the main-window
+// mode, on the data folder of the test; each start() is one start of the
+// program, each stop() its close.
+class WindowStarts : public MainWindowProgram {
+protected:
+    void SetUp() override
+    {
+        MainWindowProgram::SetUp();
+        InstallProgramServices();
+        enterDataFolder();
+    }
+    void TearDown() override
+    {
+        if (window)
+            stop();
+        leaveDataFolder();
+    }
+    void start()
+    {
+        ASSERT_TRUE(Check_Start_Dorader());
+        Mode().IsMainWindow = true;
+        Mode().Start = StartMode::MainWindow;
+        InstallMainWindowServices();
+        window = std::make_unique<frmMain>(MainWindowStartFromCommandLine());
+        ASSERT_TRUE(window->Form_Load());
+        window->show();
+        pane = ProfileListPaneOf(*window);
+        ASSERT_TRUE(pane);
+    }
+    void stop()
+    {
+        EXPECT_TRUE(window->close());
+        window.reset();
+        pane = nullptr;
+        ModeMutex().Release();
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int i = 1; i < window->Profiles().Count(); ++i)
+            out << window->Profiles().Row(i)->Path();
+        return out;
+    }
+    QString value(const QString& file, const char* section, const char* key) const
+    {
+        return ProfileGetItemWide(QString::fromLatin1(section), QString::fromLatin1(key), "<none>", file);
+    }
+    // The editor, when it opens, takes a note and is closed with OK.
+    void saveInEditor(const QString& notes, QString* shownFor)
+    {
+        testing_support::WhenModal<frmPE>([notes, shownFor](frmPE* editor) {
+            *shownFor = editor->m_sProfilpfad;
+            auto* box = qobject_cast<QPlainTextEdit*>(
+                editor->Control(frmPE::ControlOfKey(QStringLiteral("General"), QStringLiteral("Notes"))));
+            ASSERT_TRUE(box);
+            box->setPlainText(notes);
+            editor->cmdMain_Click(0);
+        });
+    }
+
+    std::unique_ptr<frmMain> window;
+    ProfileListPane* pane = nullptr;
+};
+
+// A new user's first profiles: an empty profile folder, the window as the
+// program opens it; "Neu" asks the name, the editor opens on the new file and
+// saves it; the start page's assistant makes the second one. Both land in the
+// profile folder itself and in the list.
+TEST_F(WindowStarts, NeuAndTheAssistantMakeTheFirstProfilesInTheProfileFolder)
+{
+    start();
+    const QString folder = data.path() + "/profile/";
+    ProfileList& list = window->Profiles();
+    ASSERT_EQ(list.Count(), 1);
+    ASSERT_EQ(list.FirstSelected(), list.Root());
+    CommandBarControl* neu = nullptr;
+    for (CommandBarControl* c : pane->cbrProfil()->Bar(3)->Controls())
+        if (c->Id() == 170)
+            neu = c;
+    ASSERT_TRUE(neu);
+    EXPECT_TRUE(neu->Enabled());
+    BackstageButton* assistant = window->StartPage()->btnProfil[2];
+    EXPECT_TRUE(assistant->isEnabled());
+
+    testing_support::WhenModal<frmTextInputW>([](frmTextInputW* box) {
+        box->txtInput->setText("Erstes");
+        box->cmdOK->click();
+    });
+    QString edited;
+    saveInEditor("mein erstes", &edited);
+    // The profile has no folders yet: the editor says so after the save.
+    QString note;
+    testing_support::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        note = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    neu->trigger();
+    EXPECT_TRUE(note.contains("Quellordner")) << note.toStdString();
+    const QString first = folder + "Erstes.v4p";
+    EXPECT_EQ(edited, first);
+    ASSERT_TRUE(QFile::exists(first));
+    EXPECT_EQ(value(first, "General", "Notes"), "mein erstes");
+    EXPECT_EQ(rows(), QStringList{first});
+
+    // The assistant from the start page, with the root row selected again.
+    list.Select(list.Root());
+    pane->Init_Menu_Toolbar_Profilliste(nullptr);
+    ASSERT_TRUE(assistant->isEnabled());
+    const QString source = tree.filePath("source");
+    const QString target = tree.filePath("target");
+    QDir().mkpath(target);
+    testing_support::WhenModal<frmPA>([&](frmPA* w) {
+        EXPECT_EQ(w->m_ProfilPfad, folder);
+        while (w->CurrentStep() > 1)
+            w->cmdBack_Click();
+        w->txtProfilname->setText("Zweites");
+        w->cmdForward_Click();
+        w->cmdForward_Click(); // the copy mode as offered
+        w->cboFolder[0]->setEditText(source);
+        w->cmdForward_Click();
+        w->cmdForward_Click(); // no folder left out
+        w->cboFolder[1]->setEditText(target);
+        w->cmdForward_Click();
+        w->cmdForward_Click();
+        ASSERT_EQ(w->CurrentStep(), 7);
+        w->cmdSave_Click();
+    });
+    saveInEditor("vom Assistenten", &edited);
+    assistant->click();
+    const QString second = folder + "Zweites.v4p";
+    EXPECT_EQ(edited, second);
+    ASSERT_TRUE(QFile::exists(second));
+    EXPECT_EQ(value(second, "SourceFolder", "Q0"), source);
+    EXPECT_EQ(value(second, "DestFolder", "Z0"), target);
+    EXPECT_EQ(value(second, "General", "Notes"), "vom Assistenten");
+    EXPECT_EQ(rows(), QStringList({first, second}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"Erstes.v4p", "Zweites.v4p"}));
+}
+
+// The ticks of the profile list, made as a click makes them, come back at
+// each later start while "SaveProfilActivateState" keeps them, and only then.
+TEST_F(WindowStarts, TheProfileTicksLastThroughRestartsWhileTheOptionKeepsThem)
+{
+    writeProfile("Alpha", tree.filePath("source"), tree.filePath("target"));
+    writeProfile("Beta", tree.filePath("source"), tree.filePath("target"));
+    QDir().mkpath(data.path() + "/profile/Sub");
+    writeProfile("Sub/Gamma", tree.filePath("source"), tree.filePath("target"));
+    const QString folder = data.path() + "/profile/";
+    const auto ticked = [&] {
+        QStringList out;
+        for (int i = 1; i < window->Profiles().Count(); ++i)
+            if (window->Profiles().Row(i)->CheckValue == 1)
+                out << window->Profiles().Row(i)->Path().mid(folder.size());
+        return out;
+    };
+    const auto click = [&](const QString& rel) {
+        ProfileList& list = window->Profiles();
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Row(i)->Path() == folder + rel)
+                pane->Model()->setData(pane->Model()->IndexOf(list.Row(i)), Qt::Checked, Qt::CheckStateRole);
+    };
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        ProfileLoadAndSaveItemDIC("ProfileList", "SaveProfilActivateState", keep ? "1" : "0",
+                                  data.path() + "/Dorader.data");
+        start();
+        ASSERT_TRUE(ticked().isEmpty());
+        click("Sub/");
+        click("Alpha.v4p");
+        const QStringList made{"Sub/", "Sub/Gamma.v4p", "Alpha.v4p"};
+        ASSERT_EQ(ticked(), made);
+        stop();
+        for (int again = 0; again < 2; ++again) {
+            start();
+            EXPECT_EQ(ticked(), keep ? made : QStringList()) << "start " << again + 2;
+            stop();
+        }
+        if (keep) {
+            // Untick everything for the next round, as the user would.
+            start();
+            click("Sub/");
+            click("Alpha.v4p");
+            stop();
+        }
+    }
 }
 
 } // namespace

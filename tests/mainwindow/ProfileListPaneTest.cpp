@@ -3,6 +3,7 @@
 // reopen, the check boxes, the enabling and the context menu, the search,
 // the gate, the bars' stored switches and drag and drop.
 #include "mainwindow/LogManagerPane.h"
+#include "mainwindow/MainStartPage.h"
 #include "mainwindow/ProfileListModel.h"
 #include "mainwindow/ProfileListPane.h"
 #include "mainwindow/RozodUzarPane.h"
@@ -358,14 +359,25 @@ TEST_F(ProfileListPaneTest, TheContextMenuAndTheEnablingFollowTheSelection)
     }
     Options().ppShowFolderOnly = false;
     EXPECT_EQ(build(row("Büro/")), "178 179 180 " + shots + " 191");
-    EXPECT_EQ(build(list().Root()), "178");
-    EXPECT_EQ(build(nullptr), "170 178");
+    EXPECT_EQ(build(list().Root()), "170 197 178");
+    EXPECT_EQ(build(nullptr), "170 197 178");
     // The bars: every copy of an id follows the selection.
     menu->RemoveAll();
     build(row("Büro/"));
     for (int id : {170, 197, 183, 171, 172, 173, 174})
         EXPECT_FALSE(control(id)->Enabled()) << id;
     EXPECT_TRUE(control(179)->Enabled());
+    EXPECT_FALSE(window->StartPage()->btnProfil[2]->isEnabled());
+    // The root row and no row stand for the profile folder: a new profile,
+    // the assistant and the template are there.
+    for (ProfileListNode* r : {list().Root(), static_cast<ProfileListNode*>(nullptr)}) {
+        menu->RemoveAll();
+        build(r);
+        for (int id : {170, 197, 183})
+            EXPECT_TRUE(control(id)->Enabled()) << id;
+        EXPECT_FALSE(control(174)->Enabled());
+        EXPECT_TRUE(window->StartPage()->btnProfil[2]->isEnabled());
+    }
     build(row("Büro/Tag.v4p"));
     for (int id : {170, 197, 183, 171, 172, 173, 174, 175})
         EXPECT_TRUE(control(id)->Enabled()) << id;
@@ -504,7 +516,7 @@ TEST_F(ProfileListPaneTest, ARightClickRunsItsWindowCommandAfterTheMenuClosed)
     QString offered;
     pane->MenuPresenter = [&](CommandBar* popup, const QPoint&) { offered = entries(popup); };
     QTest::mouseClick(pane->tvwPL()->viewport(), Qt::RightButton, {}, QPoint(5, pane->tvwPL()->viewport()->height() - 3));
-    EXPECT_EQ(offered, "178");
+    EXPECT_EQ(offered, "170 197 178");
     EXPECT_EQ(list().FirstSelected(), list().Root());
 }
 
@@ -563,7 +575,7 @@ TEST_F(ProfileListPaneTest, KeysOnTheRealView)
     EXPECT_TRUE(QDir(base + "Büro").exists());
     QTest::keyClick(pane->tvwPL(), Qt::Key_Up);
     EXPECT_EQ(list().FirstSelected(), list().Root());
-    EXPECT_TRUE(control(170)->Enabled() == false);
+    EXPECT_TRUE(control(170)->Enabled());
 }
 
 // Ctrl with a click previews the clicked row's profiles, Alt runs them: for
@@ -719,6 +731,54 @@ TEST_F(ProfileListPaneTest, TheAssistantWritesANewProfileAndLeavesTheSelectedOne
     pane->ShowPA_Demo();
     EXPECT_EQ(testing_support::ReadAll(base + "Büro/Tag.v4p"), before);
     EXPECT_FALSE(QFile::exists(base + "Büro/tag.v4p"));
+}
+
+// In an empty profile folder the list holds the root row alone, selected:
+// "Neu" there, in the root's context menu and in the main menu asks the name
+// and makes the profile in the profile folder, opened in the editor.
+TEST_F(ProfileListPaneTest, TheFirstProfileOfAnEmptyListGoesIntoTheProfileFolder)
+{
+    QFile::remove(Paths().TemplateProfile);
+    open();
+    window->show();
+    ASSERT_EQ(list().Count(), 1);
+    ASSERT_EQ(list().FirstSelected(), list().Root());
+    typed = {"Erstes"};
+    control(170)->trigger();
+    ASSERT_TRUE(QFile::exists(base + "Erstes.v4p"));
+    EXPECT_EQ(ProfileGetItemWide("General", "CopyMode", "", base + "Erstes.v4p"), "0");
+    EXPECT_EQ(rows(), QStringList{"Erstes.v4p"});
+    EXPECT_EQ(list().FirstSelected(), row("Erstes.v4p"));
+    EXPECT_EQ(editors.Paths(), QStringList{base + "Erstes.v4p"});
+
+    // The root's context menu: the entry runs once the menu has closed.
+    pane->MenuPresenter = [&](CommandBar* popup, const QPoint&) {
+        for (CommandBarControl* c : popup->Controls())
+            if (c->Id() == 170)
+                c->trigger();
+    };
+    typed = {"Zweites"};
+    QTest::mouseClick(pane->tvwPL()->viewport(), Qt::RightButton, {}, QPoint(5, pane->tvwPL()->viewport()->height() - 2));
+    EXPECT_EQ(rows(), QStringList({"Erstes.v4p", "Zweites.v4p"}));
+
+    // The main menu's entry, beside the list.
+    list().Select(list().Root());
+    pane->Init_Menu_Toolbar_Profilliste(nullptr);
+    typed = {"Drittes"};
+    EXPECT_TRUE(window->ExecuteCommand(100));
+    EXPECT_TRUE(QFile::exists(base + "Drittes.v4p"));
+    EXPECT_EQ(editors.Paths().size(), 3);
+
+    // A folder row is no place for it: the status bar says where.
+    QDir().mkpath(base + "Ordner");
+    pane->Profilliste_Neu_Laden();
+    list().Select(row("Ordner/"));
+    pane->Init_Menu_Toolbar_Profilliste(nullptr);
+    const int before = asked;
+    EXPECT_TRUE(window->ExecuteCommand(100));
+    EXPECT_EQ(asked, before);
+    EXPECT_TRUE(status().contains("Profile:")) << status().toStdString();
+    EXPECT_EQ(rows().size(), 4);
 }
 
 // Command 177 opens the chain manager modally over the main window on the

@@ -788,10 +788,9 @@ TEST_F(MainWindowTest, TheStartPageOffersTheLanguagesAndItsButtons)
         ++clicks;
         page->btnProfil_Click(2); // a second click while the first one's action runs
     };
-    // The profile list enables this button only while a profile is selected;
-    // the empty list of this window selects none.
-    EXPECT_FALSE(page->btnProfil[2]->isEnabled());
-    page->btnProfil[2]->setEnabled(true);
+    // The empty list of this window has its root row selected, where the
+    // assistant makes a new profile.
+    EXPECT_TRUE(page->btnProfil[2]->isEnabled());
     page->btnProfil[2]->click();
     EXPECT_EQ(clicks, 1);
     QStringList chosen;

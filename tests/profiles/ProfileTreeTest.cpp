@@ -237,14 +237,20 @@ TEST_F(ProfileTreeTest, NewProfileComesFromTheTemplateOrWithCopyModeZero)
     EXPECT_EQ(value(base + "Neu.v4p", "General", "Notes"), "Vorlage");
     QFile::remove(Paths().TemplateProfile);
 
+    // The root row stands for the profile folder.
+    list.Select(list.Root());
+    typed = {"Wurzel"};
+    EXPECT_EQ(Profil_Neu(list, false), base + "Wurzel.v4p");
+    EXPECT_EQ(list.FirstSelected()->Path(), base + "Wurzel.v4p");
+
     // A folder row is no place for the command; a cancel changes nothing.
     select("Büro");
-    Profil_Neu(list, false);
+    EXPECT_EQ(Profil_Neu(list, false), QString());
     select("Büro\\Tag");
     typed.clear();
-    Profil_Neu(list, false);
+    EXPECT_EQ(Profil_Neu(list, false), QString());
     EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Nacht=Büro/Nacht.v4p", "Büro\\Tag=Büro/Tag.v4p",
-                                   "Neu=Neu.v4p"}));
+                                   "Neu=Neu.v4p", "Wurzel=Wurzel.v4p"}));
 }
 
 TEST_F(ProfileTreeTest, RenamingAProfileTakesItsFilesAndReferencesAlong)

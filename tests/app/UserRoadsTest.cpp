@@ -397,7 +397,8 @@ TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
 
 // An empty data folder: the main window comes up on it and lays it out; the
 // first profile is made with the assistant (from the start page), a second
-// with "Neu" of the profile list; both land in the profile folder's root.
+// with "Neu" of the profile list, each then in the editor; both land in the
+// profile folder's root.
 TEST_P(UserRoads, TheFirstProfilesAreMadeWithTheAssistantAndWithNeu)
 {
     writeSource();
@@ -450,10 +451,16 @@ TEST_P(UserRoads, TheFirstProfilesAreMadeWithTheAssistantAndWithNeu)
         whenModal<frmTextInputW>([&](frmTextInputW* box) {
             box->txtInput->setText(QStringLiteral("Zweites"));
             shot(box, shotName(road, 7, "new-name"));
+            // The new profile opens in the editor too; left unchanged, it
+            // stays as made.
+            whenModal<frmPE>([&](frmPE* editor) {
+                shot(editor, shotName(road, 8, "new-editor"));
+                editor->reject();
+            });
             box->cmdOK->click();
         });
         neu->trigger();
-        shot(window, shotName(road, 8, "new-made"));
+        shot(window, shotName(road, 9, "new-made"));
         window->close();
     });
     EXPECT_EQ(code, ExitCode::Ok);

@@ -4,6 +4,7 @@
 // with their exit codes, and answers the requests of a second start.
 #include "ChildProcess.h"
 #include "TestSupport.h"
+#include "TreeListing.h"
 
 #include "ModalDriver.h"
 

@@ -8,6 +8,7 @@
 // "shots" below the test's folder).
 #include "ChildProcess.h"
 #include "TestSupport.h"
+#include "TreeListing.h"
 
 #include "app/InstanceWindow.h"
 #include "app/RunModes.h"

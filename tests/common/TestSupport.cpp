@@ -4,8 +4,6 @@
 #include "settings/Language.h"
 #include "ui/MainInit.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,18 +55,6 @@ QByteArray Utf16Le(const QString& text)
 QString FromUtf16Le(const QByteArray& bytes)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-}
-
-QStringList FilesWithContents(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out << QDir(folder).relativeFilePath(path) + u'=' + QString::fromUtf8(ReadAll(path));
-    }
-    out.sort();
-    return out;
 }
 
 LanguageScope::LanguageScope(long id) : saved_(LanguageId()) { LanguageId() = id; }

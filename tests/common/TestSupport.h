@@ -5,7 +5,6 @@
 // lets it end.
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 class QProcess;
 
@@ -21,8 +20,6 @@ QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 QByteArray Utf16Le(const QString& text);
 QString FromUtf16Le(const QByteArray& bytes);
-// The files below a folder as "relative/path=contents", sorted.
-QStringList FilesWithContents(const QString& folder);
 
 // Sets the language in force for one scope and restores it afterwards.
 class LanguageScope {

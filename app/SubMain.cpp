@@ -315,6 +315,11 @@ int SubMain(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
+    return RunProgram(args);
+}
+
+int RunProgram(const QStringList& args)
+{
     Mode().CommandLine = CommandLineFromArguments(args);
     SetErrorPresenter(noVisibleScreen() ? printReport : ShowErrorReportDialog);
 

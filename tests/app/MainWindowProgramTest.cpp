@@ -4,6 +4,7 @@
 // with their exit codes, and answers the requests of a second start.
 #include "ChildProcess.h"
 #include "TestSupport.h"
+#include "TreeListing.h"
 
 #include "ModalDriver.h"
 #include "Screenshot.h"
@@ -107,17 +108,7 @@ protected:
     }
 
     // The files below a folder with their contents, relative paths sorted.
-    static QStringList listing(const QString& folder)
-    {
-        QStringList out;
-        QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            out << QDir(folder).relativeFilePath(path) + "=" + QString::fromUtf8(testing_support::ReadAll(path));
-        }
-        out.sort();
-        return out;
-    }
+    static QStringList listing(const QString& folder) { return testing_support::FilesWithContents(folder); }
 
     // This process takes the test's data folder as the program's, as the
     // program's start does; leaveDataFolder() gives the old one back.

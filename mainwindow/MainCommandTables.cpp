@@ -266,6 +266,18 @@ const std::vector<IconRow>& MainIconRows()
     using S = QStyle;
     static const std::vector<IconRow> rows = {
         {28, "media-playback-start", S::SP_CommandLink},
+        // The pages of the options dialog.
+        {183, "preferences-system", S::SP_ComputerIcon},
+        {185, "preferences-desktop-theme", S::SP_DesktopIcon},
+        {186, "mail-send", S::SP_DriveNetIcon},
+        {187, "document-properties", S::SP_FileIcon},
+        {188, "view-list-tree", S::SP_FileDialogListView},
+        {190, "text-x-generic", S::SP_FileDialogContentsView},
+        {191, "preferences-desktop-color", S::SP_FileDialogDetailedView},
+        {192, "security-high", S::SP_MessageBoxWarning},
+        {193, "audio-volume-high", S::SP_MediaVolume},
+        {194, "preferences-system-time", S::SP_FileDialogInfoView},
+        {195, "package-x-generic", S::SP_DirClosedIcon},
         {29, "process-stop", S::SP_BrowserStop},
         {35, "edit-clear", S::SP_DialogResetButton},
         {40, "edit-rename", S::SP_FileDialogDetailedView},

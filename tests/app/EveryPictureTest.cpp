@@ -22,6 +22,7 @@
 #include "tools/ziptool/frmZipTool.h"
 #include "mainwindow/ProfileListPane.h"
 #include "mainwindow/frmMain.h"
+#include "options/frmMainOptions.h"
 #include "profiles/ProfileList.h"
 #include "report/ReportContextMenu.h"
 #include "scheduler/SchedulerEngine.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +157,14 @@ TEST_F(EveryPicture, MainWindowReportProfileListAndEditor)
                 Init_Report_Kontextmenu(reportMenu, c);
                 expectNone(blankControls(reportBars, reportBars->Registry()));
             }
+
+    // The options dialog's page list takes its pictures from the same store.
+    frmMainOptions options(window.get());
+    options.Form_Load();
+    for (int i = 0; i < options.tvwMenu()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* page = options.tvwMenu()->topLevelItem(i);
+        EXPECT_FALSE(page->icon(0).isNull()) << "options page '" << page->text(0).toStdString() << "'";
+    }
 
     frmPE editor(nullptr, &list->List());
     editor.Init_Form(data->path() + "/profile/P.v4p", QStringLiteral("P"));

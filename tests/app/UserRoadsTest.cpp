@@ -1,7 +1,8 @@
 // The roads a new user walks first, through the program's own start (the
 // second half of main, in this process, on the offscreen platform): the
 // main window on an empty data folder, a profile, its preview, an action
-// changed in the report, the processing and a second run; the scheduler with
+// changed in the report (or the entry added to the profile's filter list),
+// the processing and a second run; the scheduler with
 // a task made in its editor, run by "-S -a"; dark mode chosen in the options
 // and every window dark after the restart. The disk is checked after each
 // step, and each step leaves a picture of the window in DORADER_SHOTS (or
@@ -17,6 +18,7 @@
 #include "core/ExitCodes.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
+#include "copyrun/RunHistory.h"
 #include "scheduler/TaskListCommands.h"
 #include "scheduler/window/frmProfilePicker.h"
 #include "scheduler/window/frmSchedulerTask.h"
@@ -248,6 +250,9 @@ protected:
 class UserRoads : public Road, public ::testing::WithParamInterface<bool> {
 protected:
     bool dark() const override { return GetParam(); }
+    void writeReportTree();
+    bool changeXInTheReportAndProcess(int commandId, const QString& caption, const QString& road);
+    void runDatenOnTheCommandLine();
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserRoads, ::testing::Values(false, true),
@@ -487,10 +492,10 @@ QModelIndex reportRow(QAbstractItemView* view, const QString& name)
 }
 
 
-// The preview of a profile ("-r"), one action changed in the report's
-// context menu, the processing: the trees are what the changed plan says,
-// and a run after it does only what the change held back.
-TEST_P(UserRoads, AnActionChangedInTheReportIsProcessedAsChanged)
+// The tree of the report walks: the source's a.txt and sub/c.txt, to be
+// copied, and the target-only x.txt, planned for deletion; the profile
+// "Daten" copies one to one.
+void UserRoads::writeReportTree()
 {
     QDir().mkpath(tree.filePath("source/sub"));
     QDir().mkpath(tree.filePath("target"));
@@ -498,7 +503,13 @@ TEST_P(UserRoads, AnActionChangedInTheReportIsProcessedAsChanged)
     testing_support::WriteAll(tree.filePath("source/sub/c.txt"), "c\n");
     testing_support::WriteAll(tree.filePath("target/x.txt"), "x\n");
     writeProfile("Daten");
-    const QString road = QStringLiteral("report");
+}
+
+// The preview of "Daten" ("-r"); the report's context menu on the target's
+// x.txt, its entry `commandId` (with this caption) chosen; the processing
+// (Report's 122, answered Yes). False when the walk did not get that far.
+bool UserRoads::changeXInTheReportAndProcess(int commandId, const QString& caption, const QString& road)
+{
     const auto logged = [this](const char* line) { return utf16Text(data.path() + "/Log/dorader.txt").contains(line); };
     bool processed = false;
     const int code = runProgram({"Daten", "-r"}, "frmMain", [&](QWidget* w) {
@@ -506,7 +517,6 @@ TEST_P(UserRoads, AnActionChangedInTheReportIsProcessedAsChanged)
         shot(window, shotName(road, 1, "preview"));
         EXPECT_EQ(drawnLightness(window->findChild<QWidget*>("tvwR1")) < 100, dark());
         EXPECT_EQ(listing(tree.filePath("target")), QStringList{"x.txt=x\n"});
-        // The target's x.txt, planned for deletion, is kept.
         auto* targetSide = window->findChild<QAbstractItemView*>("tvwR1");
         ASSERT_NE(targetSide, nullptr);
         const QModelIndex x = reportRow(targetSide, "x.txt");
@@ -521,14 +531,17 @@ TEST_P(UserRoads, AnActionChangedInTheReportIsProcessedAsChanged)
         whenReady([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             shot(menu, shotName(road, 2, "context-menu"));
-            for (QAction* a : menu->actions())
-                if (a->text() == QStringLiteral("Keine Aktion") && a->isEnabled()) {
+            for (QAction* a : menu->actions()) {
+                auto* control = qobject_cast<CommandBarControl*>(a);
+                if (control && control->Id() == commandId && a->text() == caption && a->isEnabled()
+                    && a->isVisible()) {
                     menu->close();
                     a->trigger();
                     changed = true;
                     return;
                 }
-            ADD_FAILURE() << "no entry 'Keine Aktion'";
+            }
+            ADD_FAILURE() << "no entry '" << caption.toStdString() << "'";
             menu->close();
         });
         const QRect cell = targetSide->visualRect(x);
@@ -550,17 +563,84 @@ TEST_P(UserRoads, AnActionChangedInTheReportIsProcessedAsChanged)
             window->close();
     }, [&](QWidget* w) { return logged("Kopiervorschau beendet.") && !static_cast<frmMain*>(w)->RunInProgress(); });
     EXPECT_EQ(code, ExitCode::Ok);
-    ASSERT_TRUE(processed);
+    return processed;
+}
+
+// A run of "Daten" on the command line ("-h"), through the program itself.
+void UserRoads::runDatenOnTheCommandLine()
+{
+    const auto again = child_process::Run(kProgram, {"Daten", "-h"}, child_process::Environment({{"DORADER_DATA", data.path()}}));
+    ASSERT_TRUE(again.Finished);
+    EXPECT_EQ(again.ExitCode, ExitCode::Ok);
+}
+
+// The preview of a profile ("-r"), one action changed in the report's
+// context menu, the processing: the trees are what the changed plan says,
+// and a run after it does only what the change held back.
+TEST_P(UserRoads, AnActionChangedInTheReportIsProcessedAsChanged)
+{
+    writeReportTree();
+    // The target's x.txt, planned for deletion, is kept.
+    ASSERT_TRUE(changeXInTheReportAndProcess(200, QStringLiteral("Keine Aktion"), QStringLiteral("report")));
     const QStringList copied{"a.txt=a\n", "sub/c.txt=c\n"};
     EXPECT_EQ(listing(tree.filePath("source")), copied);
     EXPECT_EQ(listing(tree.filePath("target")), copied + QStringList{"x.txt=x\n"});
 
     // A run after it has only the kept deletion left to do.
-    const auto again = child_process::Run(kProgram, {"Daten", "-h"}, child_process::Environment({{"DORADER_DATA", data.path()}}));
-    ASSERT_TRUE(again.Finished);
-    EXPECT_EQ(again.ExitCode, ExitCode::Ok);
+    runDatenOnTheCommandLine();
     EXPECT_EQ(listing(tree.filePath("source")), copied);
     EXPECT_EQ(listing(tree.filePath("target")), copied);
+}
+
+// The report's "Zur Filterliste hinzufügen:" entry on the target's x.txt:
+// the processing leaves it alone, the profile holds the new filter, and a
+// run after it has nothing to do.
+TEST_P(UserRoads, AnEntryAddedToTheFilterListInTheReportIsLeftOutFromThenOn)
+{
+    writeReportTree();
+    const QString profile = data.path() + "/profile/Daten.v4p";
+    ASSERT_TRUE(changeXInTheReportAndProcess(208, QStringLiteral("Dateiname"), QStringLiteral("report-filter")));
+    const QStringList copied{"a.txt=a\n", "sub/c.txt=c\n"};
+    const QStringList processed = copied + QStringList{"x.txt=x\n"};
+    EXPECT_EQ(listing(tree.filePath("source")), copied);
+    EXPECT_EQ(listing(tree.filePath("target")), processed);
+    // The file name, excluded on both sides.
+    const QString filters = utf16Text(profile);
+    EXPECT_TRUE(filters.contains("F1Text=x.txt\r\n")) << filters.toStdString();
+    EXPECT_TRUE(filters.contains("F1Param=1|0|0|1|0|0|0|0|0|2|0|0\r\n")) << filters.toStdString();
+    EXPECT_FALSE(filters.contains("F2Text=")) << filters.toStdString();
+
+    const int logBefore = int(utf16Text(data.path() + "/Log/dorader.txt").size());
+    runDatenOnTheCommandLine();
+    EXPECT_EQ(listing(tree.filePath("source")), copied);
+    EXPECT_EQ(listing(tree.filePath("target")), processed);
+    // The run keeps the filter as it found it.
+    const QString filtersAfter = utf16Text(profile);
+    const auto filterSection = [](const QString& text) {
+        const qsizetype from = text.indexOf(u"[Filter]\r\n");
+        return from < 0 ? QString() : text.mid(from, text.indexOf(u"\r\n[", from) - from);
+    };
+    EXPECT_EQ(filterSection(filtersAfter), filterSection(filters)) << filtersAfter.toStdString();
+    // The run's own account: nothing created, overwritten or deleted, x.txt
+    // filtered.
+    const QStringList history =
+        utf16Text(data.path() + "/profile/Daten.v4d").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    RunHistoryRecord last;
+    ASSERT_FALSE(history.isEmpty());
+    ASSERT_TRUE(ParseRunHistoryLine(history.last(), last)) << history.last().toStdString();
+    for (int side : {0, 1}) {
+        EXPECT_EQ(last.FilesCreated[side], 0) << side;
+        EXPECT_EQ(last.FilesOverwritten[side], 0) << side;
+        EXPECT_EQ(last.FilesDeleted[side], 0) << side;
+        EXPECT_EQ(last.FoldersCreated[side], 0) << side;
+        EXPECT_EQ(last.FoldersDeleted[side], 0) << side;
+        EXPECT_EQ(last.BytesCopied[side], 0) << side;
+    }
+    EXPECT_EQ(last.FilesFiltered[0] + last.FilesFiltered[1], 1);
+    EXPECT_EQ(last.ProfileErrorCount, 0);
+    const QString runLog = utf16Text(data.path() + "/Log/dorader.txt").mid(logBefore);
+    EXPECT_TRUE(runLog.contains(u"Es wurden keine Änderungen durchgeführt.\r\n")) << runLog.toStdString();
+    EXPECT_TRUE(runLog.contains(u"Kopiervorgang beendet.\r\n")) << runLog.toStdString();
 }
 
 // The scheduler window: a new task made in the task editor, over a profile

@@ -45,14 +45,33 @@ namespace {
 // darker than the window, which leaves it unseen on a dark window: on a dark
 // palette the indicator is drawn as on a light grey window, its inside and
 // mark still dark and light.
+// On a dark palette the style tells a disabled control only by its text,
+// its frame and face staying as bright as an enabled one's: there they are
+// drawn faded into the window, and so are the pictures of disabled buttons.
+constexpr qreal kDisabledOpacity = 0.4;
+
+bool onDarkPalette(const QStyleOption* option)
+{
+    return option && option->palette.color(QPalette::Window).lightness() < 128;
+}
+
+bool fadedOnDark(const QStyleOption* option)
+{
+    return onDarkPalette(option) && !(option->state & QStyle::State_Enabled);
+}
+
 class DarkIndicatorStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        if ((element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton) && option
-            && option->palette.color(QPalette::Window).lightness() < 128) {
+        const bool faded = fadedOnDark(option) && fadesWhenDisabled(element);
+        if (faded) {
+            painter->save();
+            painter->setOpacity(painter->opacity() * kDisabledOpacity);
+        }
+        if ((element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton) && onDarkPalette(option)) {
             QStyleOptionButton copy;
             if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
                 copy = *button;
@@ -60,9 +79,66 @@ public:
                 static_cast<QStyleOption&>(copy) = *option;
             copy.palette.setColor(QPalette::Window, QColor(0xC8, 0xC8, 0xC8));
             QProxyStyle::drawPrimitive(element, &copy, painter, widget);
-            return;
+        } else {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (faded)
+            painter->restore();
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        // The frames and arrows of spin and combo boxes; their text is
+        // drawn apart, in the disabled text colour.
+        const bool faded = fadedOnDark(option) && (control == CC_SpinBox || control == CC_ComboBox);
+        if (faded) {
+            painter->save();
+            painter->setOpacity(painter->opacity() * kDisabledOpacity);
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (faded)
+            painter->restore();
+    }
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override
+    {
+        QPixmap generated = QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+        // Icons are greyed with the application's palette, not the dark one
+        // of the window showing them: in dark mode a greyed picture is faded
+        // as well, so that it does not stand out like an enabled one.
+        if (mode != QIcon::Disabled || !DarkModeOn() || generated.isNull())
+            return generated;
+        QPixmap faded(generated.size());
+        faded.setDevicePixelRatio(generated.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(kDisabledOpacity);
+        painter.drawPixmap(0, 0, generated);
+        painter.end();
+        return faded;
+    }
+
+private:
+    static bool fadesWhenDisabled(PrimitiveElement element)
+    {
+        switch (element) {
+        case PE_FrameLineEdit:
+        case PE_Frame:
+        case PE_FrameButtonBevel:
+        case PE_FrameButtonTool:
+        case PE_PanelButtonCommand:
+        case PE_PanelButtonBevel:
+        case PE_PanelButtonTool:
+        case PE_IndicatorCheckBox:
+        case PE_IndicatorRadioButton:
+        case PE_IndicatorSpinUp:
+        case PE_IndicatorSpinDown:
+        case PE_IndicatorSpinPlus:
+        case PE_IndicatorSpinMinus:
+        case PE_IndicatorButtonDropDown:
+            return true;
+        default:
+            return false;
+        }
     }
 };
 
@@ -97,9 +173,8 @@ void applyDarkTheme(QWidget* control, const char* themeName)
     p.setColor(QPalette::Mid, back.lighter(115));
     p.setColor(QPalette::Dark, back.darker(130));
     p.setColor(QPalette::Shadow, back.darker(200));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, ColorFromWin(c.DarkGrayTextColor));
-    p.setColor(QPalette::Disabled, QPalette::Text, ColorFromWin(c.DarkGrayTextColor));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, ColorFromWin(c.DarkGrayTextColor));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, ColorFromWin(c.DarkDisabledTextColor));
     control->setPalette(p);
     control->setProperty("WindowTheme", QString::fromLatin1(themeName));
 }
@@ -139,8 +214,20 @@ void SetControlBackColor(QWidget* control, long color)
 
 void SetControlForeColor(QWidget* control, long color)
 {
-    if (control)
+    if (!control)
+        return;
+    const QColor text = ColorFromWin(color);
+    if (text.lightness() < 128) {
         setRoleColor(control, control->foregroundRole(), color);
+        return;
+    }
+    // Light text stands on a dark background: the colour is the enabled
+    // control's, a disabled one is drawn dimmed.
+    QPalette p = control->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, control->foregroundRole(), text);
+    p.setColor(QPalette::Disabled, control->foregroundRole(), ColorFromWin(DarkModeColors().DarkDisabledTextColor));
+    control->setPalette(p);
 }
 
 namespace {
@@ -149,7 +236,6 @@ SystemColorResolver g_systemColors = nullptr;
 
 constexpr long kSystemFlag = 0x80000000L;
 constexpr int kLastSystemColor = 30;    // COLOR_MENUBAR
-constexpr long kGrayTextColor = 0x80000011L;
 
 } // namespace
 
@@ -352,14 +438,18 @@ void drawDarkButton(QAbstractButton* control, bool exclusive, int state, long it
     else if (variant == 2)
         box.palette.setColor(QPalette::Base, box.palette.color(QPalette::Base).darker(130));
     box.rect = QRect(item.Left, item.Top + floorHalf(item.Bottom - item.Top - boxHeight), boxWidth, boxHeight);
+    // A disabled box is faded into the back colour, as its caption is dimmed.
+    dc->save();
+    if (variant == 3)
+        dc->setOpacity(kDisabledOpacity);
     style->drawPrimitive(exclusive ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &box, dc,
                          control);
+    dc->restore();
 
-    QColor textColor = pal.color(control->foregroundRole());
-    if (itemState & OwnerDrawState::Disabled) {
-        const long grey = TranslateColor(kGrayTextColor);
-        textColor = grey >= 0 ? ColorFromWin(grey) : pal.color(QPalette::Disabled, QPalette::WindowText);
-    }
+    // A disabled caption takes the dark palette's dimmed grey: the system
+    // grey is made for light windows and reads as enabled on a dark one.
+    const QColor textColor = pal.color((itemState & OwnerDrawState::Disabled) ? QPalette::Disabled : QPalette::Active,
+                                       control->foregroundRole());
     const int format = DarkCaptionFormat(itemState, control->property("WordWrap").toBool());
     const int flags = qtTextFlags(format);
     const QString caption = control->text();

@@ -31,6 +31,9 @@ struct DarkModeColorSet {
     long DarkErrorTextColor = 0x595AF1;
     long DarkHighlightColor = 0xBF8001;
     long DarkGrayTextColor = 0xA3A3A3;
+    // The text of disabled controls: well below the grey of secondary texts,
+    // so that a greyed control never reads as an enabled one.
+    long DarkDisabledTextColor = 0x6E6E6E;
     long DarkBackColor = 0x242424;
     long DarkTitleBackColor = 0x202020;
     long DarkPanelBackColor = 0x2F2F2F;
@@ -54,8 +57,9 @@ void Init_DarkModeColors();
 bool DarkModeOn();
 
 // Check boxes and option buttons, also those of lists and grids, show
-// their outline on a dark palette. Windows themed dark call it; the first
-// call sets the program's style, later ones do nothing.
+// their outline on a dark palette, and disabled controls on a dark palette
+// draw their frames, faces and pictures faded. Windows themed dark call it;
+// the first call sets the program's style, later ones do nothing.
 void UseDarkIndicators();
 
 // A Windows colour value (0x00BBGGRR) as a QColor.
@@ -74,6 +78,8 @@ void SetWindowThemeDarkBanner(QWidget* control);    // "DarkMode::FileExplorerBa
 
 // Sets the colour the control paints its background with (BackColor) and the
 // colour of its text (ForeColor), whichever palette roles the control uses.
+// A light text colour (one for a dark background) is the enabled control's:
+// a disabled one keeps the dimmed dark-mode grey.
 void SetControlBackColor(QWidget* control, long color);
 void SetControlForeColor(QWidget* control, long color);
 

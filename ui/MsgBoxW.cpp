@@ -2,6 +2,7 @@
 
 #include "ui/AppTitle.h"
 #include "core/ErrorHandler.h"
+#include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"
 #include "system/KeysAndScreen.h"
@@ -71,6 +72,17 @@ QSize fallbackLimits() { return {GetScreenWidth(true), GetScreenHeight(true, tru
 // The message box as the program shows it: the style's buttons in their
 // classic order, answered by result code; sets that must be answered cannot
 // be closed; placed over the owner when it is shown.
+// Dark mode as the options have it or, before they are loaded, as the main
+// settings file stores it.
+bool boxesDark()
+{
+    return DarkModeOn()
+           || ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"), QStringLiteral("0"),
+                                 QString())
+                      .trimmed()
+                  == u"1";
+}
+
 class MsgBoxDialog : public QMessageBox {
 public:
     MsgBoxDialog(int style, const QString& iconName, QWidget* owner)
@@ -97,13 +109,10 @@ public:
         flags.setFlag(Qt::WindowStaysOnTopHint, (style & MsgBoxStyle::TopMost) != 0);
         setWindowFlags(flags);
 
-        if (DarkModeOn()) {
-            // The dialog's background and its text; the buttons keep their look.
-            QPalette pal = palette();
-            pal.setColor(QPalette::Window, ColorFromWin(DarkModeColors().DarkBackColor));
-            pal.setColor(QPalette::WindowText, ColorFromWin(DarkModeColors().DarkTextColor));
-            setPalette(pal);
-        }
+        // The box and its buttons in the dark colours, also a box of the
+        // start-up, shown before the options are loaded.
+        if (boxesDark())
+            SetWindowThemeDarkTheme(this);
     }
 
     // Ends the box as the countdown does, whatever its buttons.

@@ -11,6 +11,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <functional>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -226,9 +231,9 @@ TEST(DarkMode, CheckBoxesAndOptionButtonsArePaintedDarkInEveryState)
         if (!dark)
             continue;
         // Each box paints its back colour over its whole rectangle and its
-        // caption in white; a disabled caption in the system grey.
+        // caption in white; a disabled caption in the dimmed dark grey.
         const QColor back = ColorFromWin(DarkModeColors().DarkBackColor);
-        const QColor grey = ColorFromWin(TranslateColor(long(0x80000011)));
+        const QColor grey = ColorFromWin(DarkModeColors().DarkDisabledTextColor);
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
             const QImage own = b->grab().toImage();
             EXPECT_EQ(own.pixelColor(own.width() - 1, 0), back) << b->text().toStdString();
@@ -310,4 +315,81 @@ TEST(DarkMode, UntickedBoxesShowTheirOutlineOnADarkPalette)
     box.show();
     QCoreApplication::processEvents();
     EXPECT_GT(lightest(&box), 110);
+}
+
+namespace {
+
+// How far a picture stands out from its background: the sum over its pixels
+// of their distance in lightness from the background's.
+qint64 inkAgainst(const QImage& image, const QColor& back)
+{
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += std::abs(QColor(image.pixel(x, y)).lightness() - back.lightness());
+    return ink;
+}
+
+} // namespace
+
+// On a window themed dark, as the program themes its windows, a disabled
+// control is drawn clearly dimmer than an enabled one: its text, its frame
+// and its picture. Each control is given in an enabled and a disabled copy.
+TEST(DarkMode, DisabledControlsAreDrawnClearlyDimmerThanEnabledOnes)
+{
+    Init_DarkModeColors();
+    Options().ThemeDarkMode = true;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::white);
+    const struct {
+        const char* what;
+        std::function<QWidget*(QWidget*)> make;
+    } cases[] = {
+        {"line edit", [](QWidget* p) { return new QLineEdit(QStringLiteral("/tmp/data"), p); }},
+        {"empty line edit", [](QWidget* p) { return new QLineEdit(p); }},
+        {"check box", [](QWidget* p) { return new QCheckBox(QStringLiteral("Check"), p); }},
+        {"option button", [](QWidget* p) { return new QRadioButton(QStringLiteral("Shared folder"), p); }},
+        {"push button", [](QWidget* p) { return new QPushButton(QStringLiteral("Apply"), p); }},
+        {"captionless push button", [](QWidget* p) { return new QPushButton(p); }},
+        {"tool button",
+         [](QWidget* p) {
+             auto* b = new QToolButton(p);
+             b->setText(QStringLiteral("..."));
+             return b;
+         }},
+        {"tool button with a picture",
+         [&](QWidget* p) {
+             auto* b = new QToolButton(p);
+             b->setIcon(QIcon(picture));
+             b->setAutoRaise(true);
+             return b;
+         }},
+        {"spin box", [](QWidget* p) { return new QSpinBox(p); }},
+        {"label", [](QWidget* p) { return new QLabel(QStringLiteral("Interval"), p); }},
+    };
+    const QColor back = ColorFromWin(DarkModeColors().DarkBackColor);
+    for (const auto& c : cases) {
+        QWidget window;
+        auto* grid = new QGridLayout(&window);
+        QWidget* enabled = c.make(&window);
+        QWidget* disabled = c.make(&window);
+        disabled->setEnabled(false);
+        // Neither shows a focus frame.
+        for (QWidget* w : {enabled, disabled})
+            w->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(enabled, 0, 0);
+        grid->addWidget(disabled, 1, 0);
+        SetWindowThemeDarkTheme(&window);
+        SetControlBackColor(&window, DarkModeColors().DarkBackColor);
+        TranslateAllObjects(&window, true);
+        window.show();
+        QCoreApplication::processEvents();
+        const qint64 bright = inkAgainst(enabled->grab().toImage(), back);
+        const qint64 dim = inkAgainst(disabled->grab().toImage(), back);
+        EXPECT_GT(bright, 0) << c.what;
+        EXPECT_LT(dim * 10, bright * 6) << c.what << ": " << dim << " against " << bright;
+        testing_support::SaveScreenshot(&window, QStringLiteral("darkmode_disabled_")
+                                                     + QString::fromLatin1(c.what).replace(u' ', u'_'));
+    }
+    Options().ThemeDarkMode = false;
 }

@@ -3,6 +3,8 @@
 #include "ModalDriver.h"
 #include "TestSupport.h"
 #include "ui/AppTitle.h"
+#include "core/ProgramPaths.h"
+#include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/ProgramOptions.h"
 #include "ui/DarkMode.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -305,26 +308,54 @@ TEST(MsgBoxDialog, AnswerBeforeTheTimeIsUpIsKept)
     EXPECT_TRUE(countedDown);
 }
 
-TEST(MsgBoxDialog, DarkModeGivesTheDarkBackgroundAndWhiteText)
+// Dark as the options have it or, for a box of the start-up shown before
+// they are loaded, as the settings file stores it: the box and its buttons
+// are drawn dark.
+TEST(MsgBoxDialog, DarkModeDrawsTheBoxAndItsButtonsDark)
 {
-    for (bool dark : {false, true}) {
-        Options().ThemeDarkMode = dark;
-        QColor background;
-        QColor text;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString savedSettings = Paths().SettingsFile;
+    Paths().SettingsFile = folder.filePath(QStringLiteral("Dorader.data"));
+    const auto meanLightness = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += QColor(image.pixel(x, y)).lightness();
+        return int(sum / std::max<qint64>(1, qint64(image.width()) * image.height()));
+    };
+    const struct {
+        bool option;
+        const char* stored;
+        bool dark;
+    } cases[] = {{false, "0", false}, {true, "0", true}, {false, "1", true}};
+    for (const auto& c : cases) {
+        Options().ThemeDarkMode = c.option;
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"),
+                                  QString::fromLatin1(c.stored), Paths().SettingsFile);
+        QColor background, text;
+        int boxLightness = -1, buttonLightness = -1;
         WhenModal<QMessageBox>([&](QMessageBox* box) {
             background = box->palette().color(QPalette::Window);
             text = box->palette().color(QPalette::WindowText);
+            boxLightness = meanLightness(box);
+            buttonLightness = meanLightness(box->buttons().value(0));
             QTest::keyClick(box, Qt::Key_Return);
         });
         showPlain(0);
-        if (dark) {
-            EXPECT_EQ(background, QColor(36, 36, 36));
-            EXPECT_EQ(text, QColor(Qt::white));
+        if (c.dark) {
+            EXPECT_EQ(background, QColor(36, 36, 36)) << c.stored;
+            EXPECT_EQ(text, QColor(Qt::white)) << c.stored;
+            EXPECT_LT(boxLightness, 70) << c.stored;
+            EXPECT_LT(buttonLightness, 90) << c.stored;
         } else {
             EXPECT_NE(background, QColor(36, 36, 36));
+            EXPECT_GT(boxLightness, 180);
         }
     }
     Options().ThemeDarkMode = false;
+    Paths().SettingsFile = savedSettings;
 }
 
 TEST(MsgBoxDialog, SystemButtonsSpeakTheProgramLanguage)

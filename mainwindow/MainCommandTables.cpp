@@ -442,10 +442,11 @@ void LoadMainIcons(CommandBarsImageManager* images)
             scaled.addPixmap(fallback.pixmap(largest).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             fallback = scaled;
         }
-        images->SetIcon(row.Id, QIcon::fromTheme(QString::fromLatin1(row.ThemeName), fallback));
+        images->SetIcon(row.Id, DarkModePicture(QIcon::fromTheme(QString::fromLatin1(row.ThemeName), fallback)));
     }
     for (int id : {84, 85})
-        images->SetIcon(id, QIcon::fromTheme(QStringLiteral("document-print"), DrawnToolPicture(ToolPicture::Print)));
+        images->SetIcon(id, DarkModePicture(QIcon::fromTheme(QStringLiteral("document-print"),
+                                                             DrawnToolPicture(ToolPicture::Print))));
     for (const ReportPictureRow& row : MainReportPictureRows())
-        images->SetIcon(row.Id, MainListPicture(row.Picture));
+        images->SetIcon(row.Id, DarkModePicture(MainListPicture(row.Picture)));
 }

@@ -1,21 +1,26 @@
 #include "ui/ToolPictures.h"
 
+#include "ui/DarkMode.h"
+
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 namespace {
 
-const QColor kFrame(0x4A, 0x5A, 0x70);
+const QColor kLightFrame(0x4A, 0x5A, 0x70);
+
+QColor darkText() { return ColorFromWin(DarkModeColors().DarkTextColor); }
 const QColor kBlue(0x2F, 0x6F, 0xD0);
 const QColor kRed(0xD2, 0x33, 0x2B);
 
-void drawMagnifier(QPainter& p, bool plus)
+void drawMagnifier(QPainter& p, bool plus, const QColor& frame)
 {
-    p.setPen(QPen(kFrame, 1.4));
+    p.setPen(QPen(frame, 1.4));
     p.setBrush(QColor(0xE8, 0xF1, 0xFC));
     p.drawEllipse(QRectF(1.5, 1.5, 9.5, 9.5));
-    p.setPen(QPen(kFrame, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(frame, 2.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(9.8, 9.8), QPointF(14.3, 14.3));
     p.setPen(QPen(kBlue, 1.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(3.8, 6.25), QPointF(8.7, 6.25));
@@ -23,16 +28,16 @@ void drawMagnifier(QPainter& p, bool plus)
         p.drawLine(QPointF(6.25, 3.8), QPointF(6.25, 8.7));
 }
 
-void drawPrinter(QPainter& p)
+void drawPrinter(QPainter& p, const QColor& frame)
 {
-    p.setPen(QPen(kFrame, 0.9));
+    p.setPen(QPen(frame, 0.9));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(4, 1.5, 8, 5));
     p.setBrush(QColor(0x9A, 0xA6, 0xB5));
     p.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1.2, 1.2);
     p.setBrush(Qt::white);
     p.drawRect(QRectF(4, 10, 8, 4.5));
-    p.setPen(QPen(kFrame, 0.7));
+    p.setPen(QPen(kLightFrame, 0.7));
     p.drawLine(QPointF(5.5, 12), QPointF(10.5, 12));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x2E, 0x9B, 0x3A));
@@ -41,9 +46,9 @@ void drawPrinter(QPainter& p)
 
 // A sheet with a red top band and a pattern of days: a month's grid, one
 // week's row, one day's square, or today's number.
-void drawCalendar(QPainter& p, ToolPicture kind)
+void drawCalendar(QPainter& p, ToolPicture kind, const QColor& frame)
 {
-    p.setPen(QPen(kFrame, 0.9));
+    p.setPen(QPen(frame, 0.9));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(1.5, 2, 13, 12.5), 1, 1);
     p.setPen(Qt::NoPen);
@@ -88,11 +93,12 @@ QPixmap draw(ToolPicture kind, int size)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 16.0, size / 16.0);
+    const QColor frame = DarkModeOn() ? darkText() : kLightFrame;
     switch (kind) {
-    case ToolPicture::ZoomIn: drawMagnifier(p, true); break;
-    case ToolPicture::ZoomOut: drawMagnifier(p, false); break;
-    case ToolPicture::Print: drawPrinter(p); break;
-    default: drawCalendar(p, kind); break;
+    case ToolPicture::ZoomIn: drawMagnifier(p, true, frame); break;
+    case ToolPicture::ZoomOut: drawMagnifier(p, false, frame); break;
+    case ToolPicture::Print: drawPrinter(p, frame); break;
+    default: drawCalendar(p, kind, frame); break;
     }
     return pixmap;
 }
@@ -105,4 +111,50 @@ QIcon DrawnToolPicture(ToolPicture kind)
     for (int size : {16, 24, 32})
         icon.addPixmap(draw(kind, size));
     return icon;
+}
+
+bool IsDarkGlyph(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    int dark = 0;
+    double saturation = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) < 128)
+                continue;
+            const QColor c = QColor::fromRgb(line[x]);
+            ++opaque;
+            saturation += c.hslSaturationF();
+            if (c.lightnessF() < 0.55)
+                ++dark;
+        }
+    }
+    return opaque > 0 && saturation / opaque < 0.1 && dark * 10 >= opaque * 6;
+}
+
+QIcon DarkModePicture(const QIcon& icon)
+{
+    if (!DarkModeOn() || icon.isNull())
+        return icon;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(16, 16), QSize(24, 24), QSize(32, 32)};
+    const QRgb text = darkText().rgb() & 0xFFFFFF;
+    QIcon light;
+    bool changed = false;
+    for (const QSize& size : sizes) {
+        QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (IsDarkGlyph(image)) {
+            changed = true;
+            for (int y = 0; y < image.height(); ++y) {
+                QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = (line[x] & 0xFF000000u) | text;
+            }
+        }
+        light.addPixmap(QPixmap::fromImage(image));
+    }
+    return changed ? light : icon;
 }

@@ -107,13 +107,14 @@ constexpr SchedulerDrawnRow kDrawnRows[] = {
 void loadIcons(CommandBarsImageManager* images)
 {
     for (const SchedulerDrawnRow& row : kDrawnRows)
-        images->SetIcon(row.Id, QIcon::fromTheme(QString::fromLatin1(row.ThemeName), DrawnToolPicture(row.Picture)));
+        images->SetIcon(row.Id,
+                        DarkModePicture(QIcon::fromTheme(QString::fromLatin1(row.ThemeName), DrawnToolPicture(row.Picture))));
     QStyle* style = QApplication::style();
     for (const SchedulerIconRow& row : iconRows()) {
         QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.ThemeName));
         if (icon.isNull() && style)
             icon = style->standardIcon(row.Fallback);
-        images->SetIcon(row.Id, icon);
+        images->SetIcon(row.Id, DarkModePicture(icon));
     }
 }
 
@@ -146,6 +147,8 @@ SchedulerBarSettings SchedulerBarSettings::Zero()
     zero.TrayNotificationSwitch = false;
     return zero;
 }
+
+void SchedulerBars::LoadIcons() { loadIcons(m_images); }
 
 SchedulerBars::SchedulerBars(QMainWindow* window, SchedulerBarsTarget& target, const QList<QWidget*>& paneWindows,
                              QObject* parent)

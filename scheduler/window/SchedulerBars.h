@@ -139,6 +139,10 @@ public:
     CommandBars* Bars(Set set) const;
     CommandBars* cbrMain() const { return Bars(cbrMainSet); }
     CommandBarsImageManager* imlMain() const { return m_images; }
+    // Fills the picture store again in the look the loaded options ask for
+    // (dark mode shows dark glyphs light); the window calls it once it has
+    // read them.
+    void LoadIcons();
     CommandBar* Bar(SchedulerBarPlace place) const;
     // The entry with the id within one bar, through its sub-menus; nullptr
     // when that bar has none.

@@ -251,6 +251,7 @@ void frmScheduler::Form_Load()
         m_engine->Tasks.CleanUpTaskStatus();
         OptionenLaden(false);
         Init_DarkModeColors();
+        m_bars->LoadIcons();
         picProgressInfo->Init_Controls(!service && DarkModeOn());
         if (!service) {
             AccessDenied = PasswordCheck && !PasswordCheck(3);

@@ -7,6 +7,7 @@
 // and every window dark after the restart. The disk is checked after each
 // step, and each step leaves a picture of the window in DORADER_SHOTS (or
 // "shots" below the test's folder).
+#include "BarPictures.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "TreeListing.h"
@@ -23,6 +24,7 @@
 #include "scheduler/window/frmProfilePicker.h"
 #include "scheduler/window/frmSchedulerTask.h"
 #include "settings/Ini.h"
+#include "settings/ProgramOptions.h"
 #include "mainwindow/frmMain.h"
 #include "options/frmMainOptions.h"
 #include "platform/CommandRunner.h"
@@ -309,6 +311,13 @@ void expectDark(QWidget* w, const char* what)
     EXPECT_LT(lightness, 100) << what;
 }
 
+// No picture of a shown bar is a dark glyph lost on a dark bar.
+void expectPicturesSeen(const char* what)
+{
+    const QStringList unreadable = testing_support::UnreadableBarPictures();
+    EXPECT_TRUE(unreadable.isEmpty()) << what << ":\n" << unreadable.join(QLatin1Char('\n')).toStdString();
+}
+
 // The options dialog's dark mode asks for the restart; the program that
 // starts then shows every window dark.
 TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
@@ -347,6 +356,7 @@ TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
     code = runProgram({"-RESTART"}, "frmMain", [&](QWidget* w) {
         auto* window = static_cast<frmMain*>(w);
         expectDark(window, "main window");
+        expectPicturesSeen("main window");
         shot(window, "darkmode-03-main");
         whenModal<frmMainOptions>([&](frmMainOptions* options) {
             expectDark(options, "options");
@@ -383,6 +393,7 @@ TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
     code = runProgram({"Daten", "-r"}, "frmMain", [&](QWidget* window) {
         expectDark(window->findChild<QWidget*>("tvwR0"), "report");
         expectDark(window->findChild<QWidget*>("tvwR1"), "report");
+        expectPicturesSeen("report");
         shot(window, "darkmode-06-report");
         walked = true;
         window->close();
@@ -391,8 +402,11 @@ TEST_F(Road, DarkModeChosenInTheOptionsMakesEveryWindowDarkAfterTheRestart)
     EXPECT_EQ(code, ExitCode::Ok);
 
     walked = false;
+    // A program started as "-S" learns of dark mode only from its options.
+    Options().ThemeDarkMode = false;
     code = runProgram({"-S"}, "frmScheduler", [&](QWidget* window) {
         expectDark(window, "scheduler");
+        expectPicturesSeen("scheduler");
         shot(window, "darkmode-07-scheduler");
         walked = true;
         window->close();

@@ -66,7 +66,7 @@ bool TaskLaden(const QString& taskFile, const QString& profilePath, const QStrin
             ParseProfileWhole(ProfileGetItemDIC(task, QStringLiteral("LastCheck"), QStringLiteral("0"), dic));
         row.LastStart = !last || *last == 0 ? QStringLiteral("-")
                                            : FormatDate(FromDateValue(DateValueFromE10(*last)),
-                                                        Options().UserDateTimeFormat, 1, 1);
+                                                        TimeFormats().DateTimeDisplayFormat, 1, 1);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -7,10 +7,13 @@
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "profiles/ProfileList.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/ProgramOptions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -162,20 +165,33 @@ TEST_F(EditorChecksOnDisk, TheSchedulerPageListsTheTasksThatStartTheProfile)
     task(QStringLiteral("2.v4t"), QStringLiteral("[Task]\r\nName=Off\r\n[Profiles]\r\nP0=\\Work\\Daily\r\nA0=0\r\n"));
     task(QStringLiteral("7.V4T"), QStringLiteral("[Task]\r\nActivated=0\r\nMode=9\r\nLastCheck=0\r\n"
                                                  "[Profiles]\r\nP0=Work/Daily\r\nA0=-1\r\nP1=\\Work\\Daily\r\nA1=1\r\n"));
+    task(QStringLiteral("9.v4t"), QStringLiteral("[Task]\r\nName=Ran\r\nMode=1\r\nLastCheck=461235000000000\r\n"
+                                                 "[Profiles]\r\nP0=\\Work\\Daily\r\nA0=1\r\n"));
     task(QStringLiteral("backup.v4t"), QStringLiteral("[Profiles]\r\nP0=\\Work\\Daily\r\nA0=1\r\n"));
     task(QStringLiteral("3.v4t.bak"), QStringLiteral("[Profiles]\r\nP0=\\Work\\Daily\r\nA0=1\r\n"));
     WriteAll(Paths().TaskFolder + QStringLiteral("4.v4t"), QByteArray("\xff\xfe[\x00", 4) + QByteArray(7, '\xd8'));
     WriteAll(Paths().TaskFolder + QStringLiteral("5.v4t"), QByteArray());
 
+    // A task that has run shows its last start in the display format in
+    // force, also where no format of the user's own is chosen.
+    const QString savedUser = Options().UserDateTimeFormat;
+    const QString savedDisplay = TimeFormats().DateTimeDisplayFormat;
+    Options().UserDateTimeFormat.clear();
+    TimeFormats().DateTimeDisplayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
     const QList<EditorTaskRow> rows = Get_Tasklist(Paths().TaskFolder, profile, root, false);
-    ASSERT_EQ(rows.size(), 2);
+    Options().UserDateTimeFormat = savedUser;
+    TimeFormats().DateTimeDisplayFormat = savedDisplay;
+    ASSERT_EQ(rows.size(), 3);
+    const auto ran = std::find_if(rows.begin(), rows.end(), [](const EditorTaskRow& r) { return r.Name == QStringLiteral("Ran"); });
+    ASSERT_NE(ran, rows.end());
+    EXPECT_EQ(ran->LastStart, QStringLiteral("11/04/2026 12:00:00"));
     EXPECT_EQ(rows[0].Name, QStringLiteral("-"));
     EXPECT_FALSE(rows[0].Activated);
     EXPECT_EQ(rows[0].StartMode, QString());
     EXPECT_EQ(rows[0].LastStart, QStringLiteral("-"));
-    EXPECT_EQ(rows[1].Name, QStringLiteral("Zeta"));
-    EXPECT_TRUE(rows[1].Activated);
-    EXPECT_EQ(rows[1].StartMode, QStringLiteral("Täglich"));
+    EXPECT_EQ(rows[2].Name, QStringLiteral("Zeta"));
+    EXPECT_TRUE(rows[2].Activated);
+    EXPECT_EQ(rows[2].StartMode, QStringLiteral("Täglich"));
 
     EXPECT_TRUE(Get_Tasklist(Paths().TaskFolder, profile, root, true).isEmpty());
     EXPECT_TRUE(Get_Tasklist(Paths().TaskFolder + QStringLiteral("none/"), profile, root, false).isEmpty());

@@ -190,7 +190,7 @@ std::vector<OptionRow> build()
     b.saveStep = 12;
     b.check("Options", "CancelOperationReachErrorCount", 4, "chkKopiervorgangAnhalten", k0);
     b.add("Options", "CancelOperationReachErrorCountNumber", 4, "txtAnzahlFehler", s("10"), OptionForm::Trimmed,
-          EmptyIsZero, 1, 999);
+          EmptyIsZero, 0, 999);
     b.check("Options", "NoGetFolderSizeWhenProfileCancel", 4, "chkAbbruchOrdnergroesse", k1);
     // "%TEMP%" stands for the system's temporary folder, which the program
     // takes while the key is absent; the text itself names no folder.

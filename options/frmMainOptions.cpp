@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -548,12 +549,19 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
         if (row.Form == OptionForm::Password)
             connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { m_doc.SetTypedPassword(text); });
         if (row.Id() == QLatin1String("Email|SMTPserverPort")) {
-            // A port above 65535 is refused when the field is left.
+            // Only digits are typed; an empty field or 0 becomes 25 when the
+            // field is left, a port above 65535 goes back to the value before it.
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
             connect(edit, &QLineEdit::editingFinished, this, [this, edit, id] {
                 bool ok = false;
                 const int port = edit->text().trimmed().toInt(&ok);
-                if (!edit->text().trimmed().isEmpty() && (!ok || port < 0 || port > 65535))
-                    edit->setText(m_doc.Value(id));
+                if (edit->text().trimmed().isEmpty() || (ok && port == 0))
+                    edit->setText(QStringLiteral("25"));
+                else if (!ok || port < 0 || port > 65535) {
+                    const QVariant before = edit->property("acceptedPort");
+                    edit->setText(before.isValid() ? before.toString() : m_doc.Value(id));
+                }
+                edit->setProperty("acceptedPort", edit->text());
             });
         }
         if (row.Form == OptionForm::Scrambled || row.Form == OptionForm::Password) {
@@ -961,6 +969,12 @@ bool frmMainOptions::Options_Save()
         ShowMessage(error);
         return false;
     }
+    // The text boxes show what was saved.
+    for (const OptionRow& row : OptionSchema())
+        if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(row.Id())); edit && row.Form == OptionForm::Trimmed) {
+            m_doc.SetValue(row.Id(), m_doc.StoredText(row, context.DarkModeInForce));
+            edit->setText(m_doc.Value(row.Id()));
+        }
     OptionenLaden(false);
     if (m_host)
         m_host->OptionenLadenMain(true);

@@ -490,6 +490,50 @@ TEST_F(frmMainOptionsTest, APortAbove65535IsRefusedWhenTheFieldIsLeft)
     EXPECT_EQ(port->text(), QStringLiteral("25"));
 }
 
+// Only digits reach the port field; leaving it turns an empty field or 0
+// into 25 and puts a refused port back to the value before it.
+TEST_F(frmMainOptionsTest, ThePortFieldTakesDigitsAndMendsWhatItRefuses)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"", "25"}, {"0", "25"}, {"00", "25"}, {"5a8x7", "587"}, {"587", "587"}, {"70000", "8080"}};
+    for (const auto& c : cases) {
+        auto dlg = open(5);
+        QLineEdit* port = control<QLineEdit>(*dlg, "Email|SMTPserverPort");
+        port->selectAll();
+        QTest::keyClicks(port, QStringLiteral("8080"));
+        Q_EMIT port->editingFinished();
+        port->selectAll();
+        QTest::keyClick(port, Qt::Key_Delete);
+        QTest::keyClicks(port, QString::fromLatin1(c.typed));
+        Q_EMIT port->editingFinished();
+        EXPECT_EQ(port->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+}
+
+// A cleared error count is stored as 0, which the next opening takes
+// without a complaint; the text boxes show what the save stored.
+TEST_F(frmMainOptionsTest, WhatUebernehmenStoresIsShownAndReadAgain)
+{
+    {
+        auto dlg = open(2);
+        control<QCheckBox>(*dlg, "Options|CancelOperationReachErrorCount")->click();
+        control<QLineEdit>(*dlg, "Options|CancelOperationReachErrorCountNumber")->clear();
+        control<QLineEdit>(*dlg, "Options|FileCompareApp")->setText(QStringLiteral(" /opt/cmp/cmp %1 %2 "));
+        dlg->cmdSpeichern_Click();
+        EXPECT_EQ(control<QLineEdit>(*dlg, "Options|CancelOperationReachErrorCountNumber")->text(), QStringLiteral("0"));
+        EXPECT_EQ(control<QLineEdit>(*dlg, "Options|FileCompareApp")->text(), QStringLiteral("/opt/cmp/cmp"));
+    }
+    SettingsDictionary stored;
+    ProfileLoadDIC(Paths().SettingsFile, stored);
+    EXPECT_EQ(stored.Value(QStringLiteral("Options|CancelOperationReachErrorCountNumber")), QStringLiteral("0"));
+    auto dlg = open(2);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+    EXPECT_EQ(control<QLineEdit>(*dlg, "Options|CancelOperationReachErrorCountNumber")->text(), QStringLiteral("0"));
+    EXPECT_EQ(control<QLineEdit>(*dlg, "Options|FileCompareApp")->text(), QStringLiteral("/opt/cmp/cmp"));
+}
+
 TEST_F(frmMainOptionsTest, SoundListsHoldTheWaveFilesOfEverySubFolder)
 {
     QTemporaryDir media;

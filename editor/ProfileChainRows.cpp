@@ -198,35 +198,82 @@ void ProfileChainRows::loadChains()
     int line = 10;
     int i = 0;
     try {
-        // The rows in list order, kept in step with each move here: a moved
-        // row is a row without follower that goes right after row i, which
-        // has none yet, so the order changes by one row taken out and put in.
-        std::vector<ProfileChainRow*> order = flat();
+        // All rows are top-level rows here, in list order. The links are
+        // settled first and the chains put together afterwards, so a chain
+        // comes out whole whatever the order of its files.
+        const std::vector<ProfileChainRow*> order = m_top;
         const int n = int(order.size());
-        for (i = 1; i < n; ++i) {
+        QHash<const ProfileChainRow*, int> position;
+        position.reserve(n);
+        for (int k = 0; k < n; ++k)
+            position.insert(order[size_t(k)], k);
+        std::vector<int> follower(size_t(n), -1);
+        std::vector<int> leader(size_t(n), -1);
+        std::vector<bool> lost(size_t(n), false);
+        const auto isActive = [&](int k) { return order[size_t(k)]->Values[0] == 1; };
+        for (i = 0; i < n; ++i) {
             line = 20;
-            ProfileChainRow* row = order[size_t(i)];
-            const QString& reference = row->StoredReference;
+            const QString& reference = order[size_t(i)]->StoredReference;
             if (reference.isEmpty())
                 continue;
             line = 30;
-            ProfileChainRow* found = followerOf(reference);
-            // A profile naming itself is shown without a chain; so is a link
-            // whose follower already shows a follower of its own.
-            if (!found || found == row || found->Follower || row->Follower)
+            // A profile naming itself is shown without a chain.
+            const ProfileChainRow* found = followerOf(reference);
+            if (!found || found == order[size_t(i)])
                 continue;
-            line = 40;
-            detach(found);
-            putBelow(found, row, -1);
-            row->ChainCells = true;
-            // From before row i, row i moves up one place and the moved row
-            // takes index i; from after it, it takes index i + 1. The next
-            // pass takes index i + 1 either way.
-            const auto from = std::find(order.begin(), order.end(), found);
-            const bool before = from - order.begin() < i;
-            order.erase(from);
-            order.insert(order.begin() + (before ? i : i + 1), found);
+            const int f = position.value(found, -1);
+            if (f < 0)
+                continue;
+            order[size_t(i)]->m_storedFollower = order[size_t(f)];
+            // Of several leaders naming one follower the one met last shows
+            // it, a link switched on before one switched off; the others keep
+            // their cells without a follower.
+            if (const int earlier = leader[size_t(f)]; earlier >= 0) {
+                if (isActive(earlier) && !isActive(i)) {
+                    lost[size_t(i)] = true;
+                    continue;
+                }
+                follower[size_t(earlier)] = -1;
+                lost[size_t(earlier)] = true;
+            }
+            leader[size_t(f)] = i;
+            follower[size_t(i)] = f;
         }
+        line = 40;
+        // Every row now has at most one leader and one follower: the links
+        // form paths and cycles. A row reached from no chain's first row lies
+        // on a cycle; the cycle's row met first becomes its first row, and
+        // the link into it is not shown.
+        std::vector<bool> placed(size_t(n), false);
+        const auto walk = [&](int from) {
+            for (int k = from; k >= 0 && !placed[size_t(k)]; k = follower[size_t(k)])
+                placed[size_t(k)] = true;
+        };
+        for (int k = 0; k < n; ++k)
+            if (leader[size_t(k)] < 0)
+                walk(k);
+        for (int k = 0; k < n; ++k) {
+            if (placed[size_t(k)])
+                continue;
+            follower[size_t(leader[size_t(k)])] = -1;
+            leader[size_t(k)] = -1;
+            walk(k);
+        }
+        line = 50;
+        m_top.clear();
+        for (int k = 0; k < n; ++k) {
+            ProfileChainRow* row = order[size_t(k)];
+            if (leader[size_t(k)] < 0)
+                m_top.push_back(row);
+            if (const int f = follower[size_t(k)]; f >= 0) {
+                row->Follower = order[size_t(f)];
+                row->Follower->Leader = row;
+                row->ChainCells = true;
+            } else if (lost[size_t(k)]) {
+                row->ChainCells = true;
+            }
+        }
+        changed();
     } catch (const std::exception& e) {
         report(QStringLiteral("Load_Profile_Chains"), line, e, {i});
     }
@@ -420,6 +467,10 @@ bool ProfileChainRows::Save_Changes(const std::function<void(int, int)>& progres
     try {
         const std::vector<ProfileChainRow*> rows = flat();
         const int n = int(rows.size());
+        // What each file named before this save.
+        QHash<const ProfileChainRow*, const ProfileChainRow*> namedBefore;
+        for (const ProfileChainRow* r : rows)
+            namedBefore.insert(r, r->m_storedFollower);
         for (int i = 1; i < n; ++i) {
             if (progress)
                 progress(i, n);
@@ -435,18 +486,33 @@ bool ProfileChainRows::Save_Changes(const std::function<void(int, int)>& progres
             }
             line = 30;
             bool write = false;
+            bool unlinked = false;
+            const ProfileChainRow* named = row->m_storedFollower;
+            const bool active = ProfileGetItemDIC(kChain, QStringLiteral("Active"), QStringLiteral("0"), dic) == u"1";
             if (row->Follower) {
                 write = setKey(dic, QStringLiteral("Profil"), ChainReference(row->Follower)) || write;
                 for (int k = 0; k < kChainFlagCount; ++k)
                     write = setKey(dic, flagKey(k), row->Values[k] ? QStringLiteral("1") : QStringLiteral("0")) || write;
+                named = row->Follower;
             } else {
-                const bool storedChain =
-                    !ProfileGetItemDIC(kChain, QStringLiteral("Profil"), QString(), dic).isEmpty();
-                // A stored chain this list could not show stays as it is
-                // until the user changes the row.
-                if ((!storedChain || row->Changed)
-                    && ProfileGetItemDIC(kChain, QStringLiteral("Active"), QStringLiteral("0"), dic) == u"1")
+                const QString stored = ProfileGetItemDIC(kChain, QStringLiteral("Profil"), QString(), dic);
+                const ProfileChainRow* follower = stored.isEmpty() ? nullptr : followerOf(stored);
+                const ProfileChainRow* shownLeader = follower ? follower->Leader : nullptr;
+                if (follower != row && shownLeader && !shownLeader->IsRoot
+                    && namedBefore.value(shownLeader) != follower) {
+                    // The list gives that profile a leader whose file did not
+                    // name it: this file stops naming it, so that it is not
+                    // started by two profiles.
+                    write = setKey(dic, QStringLiteral("Profil"), QString());
+                    if (active)
+                        setKey(dic, QStringLiteral("Active"), QStringLiteral("0"));
+                    named = nullptr;
+                    unlinked = true;
+                } else if ((stored.isEmpty() || row->Changed) && active) {
+                    // A stored chain this list could not show stays as it is
+                    // until the user changes the row.
                     write = setKey(dic, QStringLiteral("Active"), QStringLiteral("0"));
+                }
             }
             line = 40;
             QString error;
@@ -455,6 +521,9 @@ bool ProfileChainRows::Save_Changes(const std::function<void(int, int)>& progres
                 continue;
             }
             row->Changed = false;
+            row->m_storedFollower = named;
+            if (unlinked)
+                row->ChainCells = false;
         }
     } catch (const std::exception& e) {
         report(QStringLiteral("Save_Changes"), line, e, {file});

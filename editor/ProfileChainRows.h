@@ -7,22 +7,26 @@
 // never makes a cycle.
 //
 // What the rows promise:
-//   - building the list reads each profile file once; stored chains are
-//     applied in list order, a follower being looked up by its real path
-//     (ResolveChainReference's rule, through a table of the rows, never by
-//     searching all rows); a chain that cannot be shown (its follower missing
-//     or shown below another leader, two profiles naming each other, a
-//     profile naming itself) leaves the leader without a follower;
+//   - building the list reads each profile file once; a follower is looked
+//     up by its real path (ResolveChainReference's rule, through a table of
+//     the rows, never by searching all rows), and every chain is built from
+//     its leader down, whatever the order of the files. Of several leaders
+//     naming one follower the one met last shows it (a link switched on
+//     before one switched off), the others keep their check boxes without a
+//     follower; a link that would close a cycle (into the cycle's row met
+//     first), to a missing follower or to the profile itself is not shown;
 //   - the five check-box values of a chain row belong to the row and stay
 //     with it when its follower changes;
 //   - saving reads each file again and changes only its [ProfileChain] keys:
 //     a chain row gets "Profil" (the follower's names as on disk, "\" between
 //     them) and the five flags; a row without a follower gets "Active" "0"
 //     when it was "1", but a stored chain the list could not show is kept
-//     as stored unless the user changed that row. A file that cannot be read
-//     is left untouched and named once in ProblemFiles; so is a file that
-//     cannot be written. A file whose keys already hold the values is not
-//     written again.
+//     as stored unless the user changed that row. A stored link to a profile
+//     the list shows below a leader whose file did not name it is removed
+//     ("Profil" emptied, "Active" "0"), so a save never gives a profile a
+//     second leader. A file that cannot be read is left untouched and named
+//     once in ProblemFiles; so is a file that cannot be written. A file whose
+//     keys already hold the values is not written again.
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -56,6 +60,8 @@ private:
     friend class ProfileChainRows;
     mutable int m_index = 0;    // list position, kept by the rows
     mutable int m_topIndex = 0; // place among the top-level rows
+    // The row its file named when the list was built or last saved.
+    const ProfileChainRow* m_storedFollower = nullptr;
 };
 
 class ProfileChainRows {

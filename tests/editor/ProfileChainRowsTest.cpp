@@ -41,6 +41,11 @@ protected:
         return ProfileGetItemWide("ProfileChain", QString::fromLatin1(k), "-", base() + rel);
     }
     void build() { rows.Init_Profil_List(base(), "Profile"); }
+    void clear()
+    {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+    }
     ProfileChainRow* row(const QString& name)
     {
         for (ProfileChainRow* r : rows.Rows())
@@ -74,11 +79,16 @@ protected:
     ProfileChainRows rows;
 };
 
-TEST_F(ProfileChainRowsTest, StoredChainsAreShownInListOrder)
+TEST_F(ProfileChainRowsTest, StoredChainsAreShownFromTheirLeaders)
 {
+    struct Profile {
+        const char* file;
+        const char* chain; // "Profil"
+        const char* active = "1";
+    };
     const struct {
         const char* name;
-        std::vector<std::pair<const char*, const char*>> profiles; // file, "Profil"
+        std::vector<Profile> profiles;
         const char* shape;
     } cases[] = {
         {"empty folder", {}, ""},
@@ -86,18 +96,36 @@ TEST_F(ProfileChainRowsTest, StoredChainsAreShownInListOrder)
         {"A and B naming each other", {{"A.v4p", "\\B"}, {"B.v4p", "\\A"}}, "A>B"},
         {"A and B both naming C", {{"A.v4p", "\\C"}, {"B.v4p", "\\C"}, {"C.v4p", ""}}, "A* | B>C"},
         {"A to B to C, A listed first", {{"A.v4p", "\\B"}, {"B.v4p", "\\C"}, {"C.v4p", ""}}, "A>B>C"},
-        // c -> b -> a with b listed before c: b shows a, c shows nothing.
-        {"A to B to C, B listed first", {{"a.v4p", ""}, {"b.v4p", "\\a"}, {"c.v4p", "\\b"}}, "b>a | c"},
+        // A leader listed after its follower takes the follower's whole chain.
+        {"c to b to a, b listed first", {{"a.v4p", ""}, {"b.v4p", "\\a"}, {"c.v4p", "\\b"}}, "c>b>a"},
+        {"the leader listed last",
+         {{"C1.v4p", ""}, {"D1.v4p", "\\S1"}, {"S1.v4p", "\\C1"}, {"ZX.v4p", "\\D1"}},
+         "ZX>D1>S1>C1"},
+        {"a follower in a sub-folder",
+         {{"C.v4p", ""}, {"D.v4p", "\\Sub\\S"}, {"Sub/S.v4p", "\\C"}, {"X.v4p", "\\D"}}, "X>D>S>C"},
+        // Two leaders of a follower that has a follower itself: the one met
+        // last shows it, the other keeps its cells.
+        {"X and Y both naming B, B to C",
+         {{"B.v4p", "\\C"}, {"C.v4p", ""}, {"X.v4p", "\\B"}, {"Y.v4p", "\\B"}}, "X* | Y>B>C"},
+        // Cycles: the link into the first row of one is not shown; a leader
+        // whose follower another leader took keeps its cells.
+        {"A to B to C to A", {{"A.v4p", "\\B"}, {"B.v4p", "\\C"}, {"C.v4p", "\\A"}}, "A>B>C"},
+        {"C naming A of A and B naming each other",
+         {{"A.v4p", "\\B"}, {"B.v4p", "\\A"}, {"C.v4p", "\\A"}}, "C>A>B*"},
+        {"C naming B of A and B naming each other",
+         {{"A.v4p", "\\B"}, {"B.v4p", "\\A"}, {"C.v4p", "\\B"}}, "C>B>A*"},
+        // A link switched on is shown before one switched off.
+        {"A and B both naming C, B's link off",
+         {{"A.v4p", "\\C"}, {"B.v4p", "\\C", "0"}, {"C.v4p", ""}}, "A>C | B*"},
         {"a missing follower", {{"A.v4p", "\\Gone"}, {"B.v4p", ""}}, "A | B"},
         {"a self-chain", {{"A.v4p", "\\A"}}, "A"},
         {"letter case and sub-folders", {{"A.v4p", "\\work\\DAILY"}, {"Work/Daily.v4p", ""}}, "A>Daily"},
         {"a .v4p that is a folder", {{"Old.v4p/In.v4p", ""}, {"Z.v4p", "\\old.V4P\\in"}}, "Z>In"},
     };
     for (const auto& c : cases) {
-        QDir(dir.path()).removeRecursively();
-        QDir().mkpath(dir.path());
-        for (const auto& [file, chain] : c.profiles)
-            profile(QString::fromUtf8(file), QString::fromUtf8(chain));
+        clear();
+        for (const Profile& p : c.profiles)
+            profile(QString::fromUtf8(p.file), QString::fromUtf8(p.chain), QString::fromUtf8(p.active));
         build();
         EXPECT_EQ(shape(), QString::fromUtf8(c.shape)) << c.name;
         EXPECT_EQ(rows.Row(0), rows.Root()) << c.name;
@@ -157,6 +185,57 @@ TEST_F(ProfileChainRowsTest, SavingChangesOnlyTheChainKeysItMust)
     EXPECT_EQ(row("A")->Values[0], 0);
 }
 
+TEST_F(ProfileChainRowsTest, ASaveNeverGivesAFollowerASecondLeader)
+{
+    // X > D > Sub\S > C with the leader X listed last; S dropped onto its
+    // leader D gives X > S > D > C, and each file names only its follower.
+    profile("C.v4p");
+    profile("D.v4p", "\\Sub\\S");
+    profile("Sub/S.v4p", "\\C");
+    profile("X.v4p", "\\D");
+    build();
+    ASSERT_EQ(shape(), "X>D>S>C");
+    ASSERT_TRUE(rows.Drop(row("S"), row("D")));
+    ASSERT_EQ(shape(), "X>S>D>C");
+    ASSERT_TRUE(rows.Save_Changes());
+    EXPECT_EQ(key("X.v4p", "Profil"), "\\Sub\\S");
+    EXPECT_EQ(key("Sub/S.v4p", "Profil"), "\\D");
+    EXPECT_EQ(key("D.v4p", "Profil"), "\\C");
+    EXPECT_EQ(key("C.v4p", "Profil"), "-");
+
+    // K and L both name M on disk: the list shows one of the links, and an
+    // untouched save keeps both. M given to another leader, listed before
+    // or after them: neither K nor L names M any more, the rest stays.
+    for (const QString leader : {"E", "Z"}) {
+        clear();
+        profile("K.v4p", "\\M");
+        profile("L.v4p", "\\M");
+        profile("M.v4p");
+        profile(leader + ".v4p");
+        build();
+        const QString others = "K* | L>M";
+        ASSERT_EQ(shape(), leader == "E" ? "E | " + others : others + " | Z");
+        const QByteArray kBefore = ReadAll(base() + "K.v4p");
+        ASSERT_TRUE(rows.Save_Changes());
+        EXPECT_EQ(ReadAll(base() + "K.v4p"), kBefore);
+        EXPECT_EQ(key("L.v4p", "Profil"), "\\M");
+
+        ASSERT_TRUE(rows.Drop(row("M"), row(leader)));
+        ASSERT_TRUE(rows.Save_Changes());
+        EXPECT_EQ(key(leader + ".v4p", "Profil"), "\\M") << leader.toStdString();
+        for (const QString file : {"K.v4p", "L.v4p"}) {
+            EXPECT_EQ(key(file, "Profil"), "") << file.toStdString() << " " << leader.toStdString();
+            EXPECT_EQ(key(file, "Active"), "0") << file.toStdString();
+            EXPECT_EQ(key(file, "ProfilNichtStarten"), "1") << file.toStdString();
+            EXPECT_EQ(ProfileGetItemWide("General", "Notes", "", base() + file), "Notiz " + file);
+        }
+        const QString after = leader == "E" ? "E>M | K | L" : "K | L | Z>M";
+        EXPECT_EQ(shape(), after);
+        build();
+        EXPECT_EQ(shape(), after);
+    }
+}
+
 TEST_F(ProfileChainRowsTest, TheReferenceIsWrittenWithTheNamesOnDisk)
 {
     profile("Büro/Woche.v4p");
@@ -199,8 +278,7 @@ TEST_F(ProfileChainRowsTest, DropsRelinkRowsOrAreRefused)
 {
     // Start: P > S > C, D > F, X > Y > Z, and the single rows G and H.
     const auto start = [&] {
-        QDir(dir.path()).removeRecursively();
-        QDir().mkpath(dir.path());
+        clear();
         profile("P.v4p", "\\S");
         profile("S.v4p", "\\C", "1", "0"); // S's link: active, no occasion set
         profile("C.v4p");

@@ -16,6 +16,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/ToolPictures.h"
 #include "ui/UnicodeHelpers.h"
 #include "ui/WindowTranslate.h"
 
@@ -260,7 +261,8 @@ frmProfilChain::frmProfilChain(QWidget* owner, const ProfileListImages* images)
     m_images = new CommandBarsImageManager(this);
     QStyle* style = QApplication::style();
     for (const ChainIcon& i : kIcons)
-        m_images->SetIcon(i.Id, QIcon::fromTheme(QString::fromLatin1(i.ThemeName), style->standardIcon(i.Fallback)));
+        m_images->SetIcon(i.Id,
+                          DarkModePicture(QIcon::fromTheme(QString::fromLatin1(i.ThemeName), style->standardIcon(i.Fallback))));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -78,7 +78,7 @@ std::vector<OptionRow> build()
     b.add("Options", "ToolbarTheme", 6, "cboTheme", s("16"), OptionForm::Number, ListedEntry, 0, 25);
     b.check("Options", "ThemeDarkMode", 6, "chkDarkMode", k0);
     b.add("Options", "ToolbarFontSize", 6, "cboCommandBarFontSize", s("10"), OptionForm::Number,
-          AboveTwentyIsTen | ListedEntry, 9, 12);
+          UnusedFontSizeIsTen | ListedEntry, 1, 24);
     b.check("Options", "HideMenu", 6, "chkHideMenuleiste", k0);
     b.check("Options", "HideSymbol", 6, "chkHideSymbolleiste", k0);
     b.check("Options", "HideLog", 6, "chkHideProtokoll", k0);

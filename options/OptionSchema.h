@@ -28,7 +28,8 @@ enum class OptionForm {
 
 enum OptionConversion : unsigned {
     NoConversion = 0,
-    AboveTwentyIsTen = 1 << 0,         // a stored number above 20 is shown as 10
+    UnusedFontSizeIsTen = 1 << 0,      // a stored 0 or a number above 24 is shown as 10, the
+                                       // size the command bars take for it
     PlaceholdersRemoved = 1 << 1,      // every "%1" and "%2" removed before the save
     BlanksRemoved = 1 << 2,            // every blank removed, in and out
     FolderIconKeyed = 1 << 3,          // a text not beginning with "k" is shown as "k21"

@@ -100,7 +100,7 @@ QString OptionsDocument::loadRow(const OptionRow& row, bool& bad) const
     case OptionForm::Number:
         if (!wholeNumber(raw, number))
             break;
-        if ((row.Conversions & AboveTwentyIsTen) && number > 20)
+        if ((row.Conversions & UnusedFontSizeIsTen) && (number == 0 || number > 24))
             number = 10;
         if (number < row.Minimum || number > row.Maximum)
             break;

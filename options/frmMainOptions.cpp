@@ -30,7 +30,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,10 +42,12 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyleOption>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,6 +92,61 @@ int buttonState(Qt::MouseButtons buttons)
     return 0;
 }
 
+// The check boxes of the option lists on a dark page: a light frame and a
+// bold mark, which the dark palette's own outline does not give.
+class DarkListChecks : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_IndicatorItemViewItemCheck) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const DarkModeColorSet& dark = DarkModeColors();
+        const bool enabled = option->state & State_Enabled;
+        const int side = std::min(option->rect.width(), option->rect.height()) - 2;
+        QRectF box(0, 0, side, side);
+        box.moveCenter(QRectF(option->rect).center());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QColor mark = ColorFromWin(enabled ? dark.DarkTextColor : dark.DarkDisabledTextColor);
+        painter->setPen(QPen(mark, 1.5));
+        painter->setBrush(ColorFromWin(dark.DarkPanelBackColor));
+        painter->drawRect(box.adjusted(0.75, 0.75, -0.75, -0.75));
+        if (option->state & State_On) {
+            QPainterPath tick;
+            tick.moveTo(box.left() + side * 0.22, box.top() + side * 0.52);
+            tick.lineTo(box.left() + side * 0.42, box.top() + side * 0.72);
+            tick.lineTo(box.left() + side * 0.78, box.top() + side * 0.28);
+            painter->setPen(QPen(mark, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(tick);
+        } else if (option->state & State_NoChange) {
+            painter->fillRect(box.adjusted(side * 0.28, side * 0.28, -side * 0.28, -side * 0.28), mark);
+        }
+        painter->restore();
+    }
+};
+
+// The pixels a report level is indented by for a spacing step, as the
+// report grids take it.
+int ReportIndentPixels(int step) { return std::max(1, step / 15); }
+
+// A page-tree picture at 32 pixels, whatever sizes the icon comes in, so
+// that every row has the same height; the style's picture where the icon
+// store has none.
+QIcon pagePicture(const QIcon& icon, QStyle::StandardPixmap fallback, const QStyle* style)
+{
+    const QIcon source = icon.isNull() && style ? style->standardIcon(fallback) : icon;
+    QPixmap picture = source.pixmap(QSize(32, 32));
+    if (picture.isNull())
+        return {};
+    if (picture.size() != QSize(32, 32))
+        picture = picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QIcon(picture);
+}
+
 struct PageEntry {
     int nr;        // the number openers ask for
     int page;      // the page index of its controls
@@ -94,24 +154,25 @@ struct PageEntry {
     const char* caption;
     const char* help;
     int icon;      // the icon of the main window's icon store
+    QStyle::StandardPixmap fallback; // the style's picture where the store has none
 };
 
 const PageEntry kPages[] = {
-    {1, 1, 742, "Allgemein", "optionen_allgemein.htm", 183},
-    {2, 4, 743, "Kopiervorgang", "optionen_kopiervorgang.htm", 28},
-    {3, 5, 744, "Kopiervorschau", "optionen_kopiervorschau.htm", 51},
-    {4, 6, 745, "Layout", "optionen_layout.htm", 185},
-    {5, 15, 2866, "Mail-Server", "optionen_mail-server.htm", 186},
-    {6, 16, 6301, "Ordnervorlagen", "optionen_ordnervorlagen.htm", 46},
-    {7, 7, 533, "Profile", "optionen_profile.htm", 187},
-    {8, 8, 1505, "Profil-Liste", "optionen_profil-liste.htm", 188},
-    {10, 10, 746, "Protokolle", "optionen_protokolle.htm", 190},
-    {11, 11, 164, "Report", "optionen_report.htm", 49},
-    {12, 12, 748, "Reportfarben", "optionen_reportfarben.htm", 191},
-    {13, 2, 1905, "Sicherheit", "optionen_sicherheit.htm", 192},
-    {14, 3, 750, "Sounds", "optionen_sounds.htm", 193},
-    {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm", 194},
-    {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm", 195},
+    {1, 1, 742, "Allgemein", "optionen_allgemein.htm", 183, QStyle::SP_ComputerIcon},
+    {2, 4, 743, "Kopiervorgang", "optionen_kopiervorgang.htm", 28, QStyle::SP_ArrowRight},
+    {3, 5, 744, "Kopiervorschau", "optionen_kopiervorschau.htm", 51, QStyle::SP_FileDialogContentsView},
+    {4, 6, 745, "Layout", "optionen_layout.htm", 185, QStyle::SP_DesktopIcon},
+    {5, 15, 2866, "Mail-Server", "optionen_mail-server.htm", 186, QStyle::SP_DriveNetIcon},
+    {6, 16, 6301, "Ordnervorlagen", "optionen_ordnervorlagen.htm", 46, QStyle::SP_DirIcon},
+    {7, 7, 533, "Profile", "optionen_profile.htm", 187, QStyle::SP_FileIcon},
+    {8, 8, 1505, "Profil-Liste", "optionen_profil-liste.htm", 188, QStyle::SP_FileDialogListView},
+    {10, 10, 746, "Protokolle", "optionen_protokolle.htm", 190, QStyle::SP_FileDialogDetailedView},
+    {11, 11, 164, "Report", "optionen_report.htm", 49, QStyle::SP_FileDialogInfoView},
+    {12, 12, 748, "Reportfarben", "optionen_reportfarben.htm", 191, QStyle::SP_DialogApplyButton},
+    {13, 2, 1905, "Sicherheit", "optionen_sicherheit.htm", 192, QStyle::SP_MessageBoxWarning},
+    {14, 3, 750, "Sounds", "optionen_sounds.htm", 193, QStyle::SP_MediaVolume},
+    {15, 13, 751, "Zeitformat", "optionen_zeitformat.htm", 194, QStyle::SP_BrowserReload},
+    {16, 14, 752, "ZIP", "optionen_zip-datenkompression.htm", 195, QStyle::SP_DriveHDIcon},
 };
 
 // The controls a check box governs, by their ids: each is enabled exactly
@@ -163,6 +224,9 @@ QStringList listEntries(const QString& id)
                 TL(6122, QStringLiteral("Erste vollständige Woche des Jahres"))};
     if (id == QLatin1String("TimeFormat|DateTimeFormat"))
         return {systemSettings, TL(5920, QStringLiteral("Benutzerdefiniertes Format verwenden"))};
+    // The long, medium and short form: Init_Time_Format writes their captions.
+    if (id == QLatin1String("TimeFormat|SystemDateType") || id == QLatin1String("TimeFormat|SystemTimeType"))
+        return {QString(), QString(), QString()};
     return {};
 }
 
@@ -439,13 +503,18 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
         if (!list) {
             list = new QListWidget;
             list->setObjectName(row.Control);
+            if (Options().ThemeDarkMode) {
+                auto* checks = new DarkListChecks;
+                checks->setParent(this);
+                list->setStyle(checks);
+            }
             connect(list, &QListWidget::itemChanged, this, changed);
             form->addRow(list);
         }
+        // The areas' captions come from Init_List_PW, the logs' from
+        // Init_List_LogFiles.
         QString caption = row.Key;
-        if (row.Key.startsWith(QLatin1String("Userpos")))
-            caption = areaCaption(row.Key.mid(7).toInt());
-        else
+        if (!row.Key.startsWith(QLatin1String("Userpos")))
             for (const ArchivableLog& log : ArchivableLogs())
                 if (row.Key == QString::number(log.Index) + QLatin1String("ArchiveLogFile"))
                     caption = log.FileName;
@@ -480,9 +549,12 @@ QWidget* frmMainOptions::makeControl(const OptionRow& row, QWidget* page)
         } else {
             auto* spin = new QSpinBox;
             spin->setRange(row.Minimum, row.Maximum);
-            if (row.Key == QLatin1String("NodesShiftStep"))
+            if (row.Key == QLatin1String("NodesShiftStep")) {
                 spin->setSingleStep(15);
-            connect(spin, &QSpinBox::valueChanged, this, changed);
+                connect(spin, &QSpinBox::valueChanged, this, [this] { HScroll1_Change(); });
+            } else {
+                connect(spin, &QSpinBox::valueChanged, this, changed);
+            }
             form->addRow(captionOf(row), spin);
             control = spin;
         }
@@ -630,8 +702,8 @@ void frmMainOptions::buildPages()
     if (auto* choice = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("TimeFormat|DateTimeFormat")))) {
         connect(choice, &QComboBox::currentIndexChanged, this, [this](int index) { optDatumZeitFormat_Click(index); });
         for (const char* id : kSystemFormatControls)
-            if (auto* variant = qobject_cast<QSpinBox*>(m_controls.value(QString::fromLatin1(id))))
-                connect(variant, &QSpinBox::valueChanged, this, [this, choice] {
+            if (auto* variant = qobject_cast<QComboBox*>(m_controls.value(QString::fromLatin1(id))))
+                connect(variant, &QComboBox::currentIndexChanged, this, [this, choice] {
                     if (!m_bLoading)
                         optDatumZeitFormat_Click(choice->currentIndex());
                 });
@@ -646,6 +718,17 @@ void frmMainOptions::buildPages()
     {
         // The time-format page's examples and compatibility note.
         auto* form = static_cast<QFormLayout*>(m_pages.value(13)->layout());
+        // The present moment in the system's general form, above its variants.
+        m_lblSystemDateTime = new QLabel;
+        m_lblSystemDateTime->setObjectName(QStringLiteral("Label3(40)"));
+        int variants = -1;
+        QFormLayout::ItemRole role{};
+        if (QWidget* date = m_controls.value(QString::fromLatin1(kSystemFormatControls[0])))
+            form->getWidgetPosition(date, &variants, &role);
+        if (variants >= 0)
+            form->insertRow(variants, QString(), m_lblSystemDateTime);
+        else
+            form->addRow(QString(), m_lblSystemDateTime);
         const char* ids[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"};
         for (int i = 0; i < 3; ++i) {
             m_lblFormatbeispiel[i] = new QLabel;
@@ -660,6 +743,25 @@ void frmMainOptions::buildPages()
         m_timeFormatNote->setObjectName(QStringLiteral("Label1(0)"));
         m_timeFormatNote->setWordWrap(true);
         form->addRow(m_timeFormatNote);
+    }
+    {
+        // The report page's spacing sample, right under its control.
+        auto* form = static_cast<QFormLayout*>(m_pages.value(11)->layout());
+        m_tvwAbstand = new QTreeWidget;
+        m_tvwAbstand->setObjectName(QStringLiteral("tvwAbstand"));
+        m_tvwAbstand->setHeaderHidden(true);
+        m_tvwAbstand->setFocusPolicy(Qt::NoFocus);
+        m_tvwAbstand->setSelectionMode(QAbstractItemView::NoSelection);
+        m_tvwAbstand->setFixedHeight(4 * m_tvwAbstand->fontMetrics().height() + 24);
+        m_tvwAbstand->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        int spacing = -1;
+        QFormLayout::ItemRole role{};
+        if (QWidget* control = m_controls.value(QStringLiteral("Report|NodesShiftStep")))
+            form->getWidgetPosition(control, &spacing, &role);
+        if (spacing >= 0)
+            form->insertRow(spacing + 1, QString(), m_tvwAbstand);
+        else
+            form->addRow(m_tvwAbstand);
     }
     // The report colours, filled from the legend.
     m_tvwReportColor = new QTreeWidget;
@@ -745,6 +847,15 @@ void frmMainOptions::buildPages()
         allLine->addStretch();
         static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(line);
         static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(allLine);
+        auto* searchLine = new QHBoxLayout;
+        m_txtFolderTemplateSearch = new QLineEdit;
+        m_txtFolderTemplateSearch->setObjectName(QStringLiteral("txtFolderTemplateSearch"));
+        connect(m_txtFolderTemplateSearch, &QLineEdit::returnPressed, this, &frmMainOptions::SearchFolderTemplates);
+        searchLine->addWidget(m_txtFolderTemplateSearch, 1);
+        target = searchLine;
+        button("cmdSearchFolderTemplates", TL(5536, QStringLiteral("Suchen")), 8740, "Ordnervorlagen durchsuchen",
+               &frmMainOptions::SearchFolderTemplates);
+        static_cast<QFormLayout*>(m_pages.value(16)->layout())->addRow(searchLine);
     }
     buildPageButtons();
 }
@@ -851,11 +962,8 @@ void frmMainOptions::Form_Load()
             keys << e.Key;
         m_doc.SetFolderIconKeys(keys);
     }
-    if (Options().ThemeDarkMode) {
-        SetWindowThemeDarkTheme(this);
-        for (QWidget* page : std::as_const(m_pages))
-            SetWindowThemeDarkTheme(page);
-    }
+    Init_Controls();
+    Init_Controls_Theme();
     Init_Menu();
     const bool readable = m_doc.Options_Load(Paths().SettingsFile);
     // Only the public data folder can be chosen: the one in force.
@@ -879,28 +987,63 @@ void frmMainOptions::showEvent(QShowEvent* event)
     Form_Activate();
 }
 
+void frmMainOptions::Init_Controls()
+{
+    // In dark mode the pages are dark before their lists are filled.
+    if (Options().ThemeDarkMode)
+        for (QWidget* page : std::as_const(m_pages))
+            SetWindowThemeDarkTheme(page);
+    Init_TVW_Space();
+    Init_Time_Format();
+    Init_List_PW();
+    Init_List_LogFiles();
+    FillSoundFileLists(SoundFolder());
+}
+
+void frmMainOptions::Init_Controls_Theme()
+{
+    if (Options().ThemeDarkMode)
+        SetWindowThemeDarkTheme(this);
+}
+
+void frmMainOptions::Init_List_PW()
+{
+    QListWidget* areas = m_lists.value(QStringLiteral("lstPW"));
+    if (!areas)
+        return;
+    // Item i protects area i ("Userpos", "Userpos1" .. "Userpos7").
+    for (int i = 0; i < areas->count(); ++i) {
+        QListWidgetItem* item = areas->item(i);
+        const QString key = item->data(Qt::UserRole).toString().section(u'|', 1);
+        item->setText(areaCaption(key.mid(7).toInt()));
+    }
+}
+
 void frmMainOptions::Init_Menu()
 {
-    // The rows' icons come from the main window's icon store, at 32 pixels.
+    // The rows' icons come from the main window's icon store, every one at
+    // 32 pixels, so that the rows are of one height.
     m_tvwMenu->setIconSize(QSize(32, 32));
+    m_tvwMenu->setUniformRowHeights(true);
     for (int i = 0; i < m_tvwMenu->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_tvwMenu->topLevelItem(i);
         if (const PageEntry* entry = entryOfNr(item->data(0, Qt::UserRole + 1).toInt()))
-            item->setIcon(0, m_host ? m_host->IconOf(entry->icon) : QIcon());
+            item->setIcon(0, pagePicture(m_host ? m_host->IconOf(entry->icon) : QIcon(), entry->fallback, style()));
     }
     int widest = 0;
     for (const PageEntry& e : kPages)
         widest = std::max(widest, m_tvwMenu->fontMetrics().horizontalAdvance(TL(e.textId, QString::fromUtf8(e.caption))));
     m_tvwMenu->setFixedWidth(32 + widest + 4 * 10);
     // In dark mode the rows are grey on grey, the selected one white on the
-    // window's dark background.
+    // dark mode's highlight, so that it stands out from the others.
     if (Options().ThemeDarkMode) {
         const DarkModeColorSet& dark = DarkModeColors();
         m_tvwMenu->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; }"
                                                 "QTreeWidget::item:selected { background: %3; color: %4; }")
                                      .arg(ColorFromWin(dark.DarkPanelBackColor).name(),
                                           ColorFromWin(dark.DarkGrayTextColor).name(),
-                                          ColorFromWin(dark.DarkBackColor).name(), ColorFromWin(dark.DarkTextColor).name()));
+                                          ColorFromWin(dark.DarkHighlightColor).name(),
+                                          ColorFromWin(dark.DarkTextColor).name()));
     } else {
         m_tvwMenu->setStyleSheet(QString());
     }
@@ -1178,6 +1321,25 @@ bool frmMainOptions::AddTemplate(const QString& folder)
     return true;
 }
 
+void frmMainOptions::SearchFolderTemplates()
+{
+    const int count = m_lbTemplates->count();
+    const QString text = m_txtFolderTemplateSearch ? m_txtFolderTemplateSearch->text() : QString();
+    if (count < 2 || text.isEmpty())
+        return;
+    // From the entry after the selected one to the end, then from the top:
+    // the selected entry itself is tried last.
+    const int selected = m_lbTemplates->currentRow();
+    const int start = selected >= 0 && selected < count - 1 ? selected + 1 : 0;
+    for (int step = 0; step < count; ++step) {
+        const int row = (start + step) % count;
+        if (m_lbTemplates->item(row)->text().contains(text, Qt::CaseInsensitive)) {
+            m_lbTemplates->setCurrentRow(row);
+            return;
+        }
+    }
+}
+
 void frmMainOptions::cmdTemplateAdd_Click()
 {
     QListWidgetItem* selected = m_lbTemplates->currentItem();
@@ -1281,6 +1443,52 @@ void frmMainOptions::ShowTimeFormatExamples()
             m_lblFormatbeispiel[i]->setText(FormatDate(now, format));
     }
     Check_Time_Format(dateTimeFormat);
+}
+
+void frmMainOptions::Init_Time_Format()
+{
+    if (m_lblSystemDateTime)
+        m_lblSystemDateTime->setText(TL(661, QStringLiteral("Datum und Uhrzeit")) + QStringLiteral(":  ")
+                                     + FormatDate(QDateTime::currentDateTime(), ExpandNamedDateFormat(QStringLiteral("General Date"))));
+    // Entry 0 the long form, 1 the medium, 2 the short one.
+    const std::pair<const char*, std::array<const char*, 3>> variants[] = {
+        {kSystemFormatControls[0], {"Long Date", "Medium Date", "Short Date"}},
+        {kSystemFormatControls[1], {"Long Time", "Medium Time", "Short Time"}},
+    };
+    for (const auto& [id, forms] : variants) {
+        auto* list = qobject_cast<QComboBox*>(m_controls.value(QString::fromLatin1(id)));
+        for (int i = 0; list && i < list->count() && i < int(forms.size()); ++i)
+            list->setItemText(i, FormatDate(QDateTime::currentDateTime(), ExpandNamedDateFormat(QString::fromLatin1(forms[i]))));
+    }
+}
+
+void frmMainOptions::Init_TVW_Space()
+{
+    if (!m_tvwAbstand)
+        return;
+    m_tvwAbstand->clear();
+    // A source folder and two levels of folders without action, with the
+    // report's pictures of their action codes.
+    const std::pair<const char*, int> levels[] = {{"/", 11}, {"usr", 1}, {"share", 1}};
+    QTreeWidgetItem* parent = nullptr;
+    for (const auto& [text, code] : levels) {
+        const QStringList cells{QString::fromLatin1(text)};
+        auto* item = parent ? new QTreeWidgetItem(parent, cells) : new QTreeWidgetItem(m_tvwAbstand, cells);
+        if (m_host)
+            item->setIcon(0, m_host->IconOf(code));
+        parent = item;
+    }
+    m_tvwAbstand->expandAll();
+    if (auto* spacing = qobject_cast<QSpinBox*>(m_controls.value(QStringLiteral("Report|NodesShiftStep"))))
+        m_tvwAbstand->setIndentation(ReportIndentPixels(spacing->value()));
+}
+
+void frmMainOptions::HScroll1_Change()
+{
+    auto* spacing = qobject_cast<QSpinBox*>(m_controls.value(QStringLiteral("Report|NodesShiftStep")));
+    if (m_tvwAbstand && spacing)
+        m_tvwAbstand->setIndentation(ReportIndentPixels(spacing->value()));
+    Options_Changed();
 }
 
 bool frmMainOptions::Check_Time_Format(const QString& format)
@@ -1443,8 +1651,8 @@ void frmMainOptions::optDatumZeitFormat_Click(int index)
         static const char* const dates[] = {"Long Date", "Medium Date", "Short Date"};
         static const char* const times[] = {"Long Time", "Medium Time", "Short Time"};
         const auto variant = [this](const char* id) {
-            auto* spin = qobject_cast<QSpinBox*>(m_controls.value(QString::fromLatin1(id)));
-            return spin ? std::clamp(spin->value(), 0, 2) : 0;
+            auto* list = qobject_cast<QComboBox*>(m_controls.value(QString::fromLatin1(id)));
+            return list ? std::clamp(list->currentIndex(), 0, 2) : 0;
         };
         Check_Time_Format(ExpandNamedDateFormat(QString::fromLatin1(dates[variant(kSystemFormatControls[0])])) + u' ' +
                           ExpandNamedDateFormat(QString::fromLatin1(times[variant(kSystemFormatControls[1])])));

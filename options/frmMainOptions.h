@@ -48,6 +48,11 @@ public:
 
     // Loads the options and fills every control (the window's set-up).
     void Form_Load();
+    // The pages' look in the colour mode in force and the fixed entries of
+    // their lists, before the options are loaded into them.
+    void Init_Controls();
+    // The window's own background in the colour mode in force.
+    void Init_Controls_Theme();
     // Selects the page asked for and clears the changed mark (first showing).
     void Form_Activate();
     void ShowPage(int page);
@@ -84,6 +89,11 @@ public:
     void GetAllFoldersFromProfiles();
     // Adds a folder not listed yet; false when it is.
     bool AddTemplate(const QString& folder);
+    // Selects the next entry after the selected one that contains the search
+    // box's text (any case), going round to the top; a list of fewer than
+    // two entries or an empty text changes nothing.
+    void SearchFolderTemplates();
+    QLineEdit* txtFolderTemplateSearch() const { return m_txtFolderTemplateSearch; }
     QListWidget* lbTemplates() const { return m_lbTemplates; }
 
     // The report-colours page: a palette picked with the left button gives
@@ -99,9 +109,19 @@ public:
     void Init_Colors();
     QTreeWidget* tvwReportColor() const { return m_tvwReportColor; }
 
+    // The report page: a sample tree of three levels shows the indentation
+    // that the spacing control gives the report's levels.
+    void Init_TVW_Space();
+    void HScroll1_Change();
+    QTreeWidget* tvwAbstand() const { return m_tvwAbstand; }
+
     // The time-format page: whether a date-time format's example can be read
     // back by the parser that removes old log entries; the note says so.
     bool Check_Time_Format(const QString& format);
+    // The captions of the system's forms: the present moment in the
+    // general form, and in the long, medium and short date and time forms
+    // that the variant lists offer.
+    void Init_Time_Format();
     void ShowTimeFormatExamples();
     // The characters a format box takes (besides backspace).
     static bool TimeFormatKeyAllowed(QChar c);
@@ -139,6 +159,8 @@ public:
     void chkNeueVersion_Click();
     // The logs page and the archivable logs with their archive indexes.
     void Init_List_LogFiles();
+    // The security page's list of the areas a password can protect.
+    void Init_List_PW();
     void chkOptProtokollEintraegeLoeschen_Click();
     void chkDelDailyCopyLog_Click();
     void chkArchiveLogFiles_Click();
@@ -208,6 +230,9 @@ private:
     QHash<QString, QListWidget*> m_lists;
     QListWidget* m_lbTemplates = nullptr;
     QTreeWidget* m_tvwReportColor = nullptr;
+    QTreeWidget* m_tvwAbstand = nullptr;
+    QLineEdit* m_txtFolderTemplateSearch = nullptr;
+    class QLabel* m_lblSystemDateTime = nullptr;
     class QLabel* m_lblFormatbeispiel[3] = {nullptr, nullptr, nullptr};
     class QLabel* m_timeFormatNote = nullptr;
     class QLineEdit* m_txtReportColor = nullptr;

@@ -258,7 +258,6 @@ void frmMainOptions::buildPageButtons()
             connect(open, &QPushButton::clicked, this, [this] { cmdOpenFolder_Click(2); });
             attachButtons(logs, {open});
         }
-        Init_List_LogFiles();
     }
 
     // The compare program on the copy-preview page.
@@ -285,9 +284,8 @@ void frmMainOptions::buildPageButtons()
         zip->installEventFilter(new PointerWatcher(this, [this] { txtZipordner_MouseMove(); }));
     }
 
-    // The sounds page: the media folder's sounds, and per frame the
-    // buttons to choose, play and stop.
-    FillSoundFileLists(SoundFolder());
+    // The sounds page: per frame the buttons to choose, play and stop (the
+    // lists are filled by Init_Controls).
     for (int button = 0; button < 4; ++button) {
         QComboBox* field = cboSoundFile(SoundFieldOf(button));
         if (!field)

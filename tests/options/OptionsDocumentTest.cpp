@@ -239,8 +239,14 @@ TEST_F(OptionsDocumentTest, ABadStoredValueAffectsItsOwnKeyOnly)
         {"ProfileList", "FolderIcon", "", false, "k21"},
         {"ProfileList", "FolderIcon", "k999", true, nullptr},
         {"Options", "ToolbarTheme", "99", true, nullptr},
-        {"Options", "ToolbarFontSize", "24", false, "10"},
-        {"Options", "ToolbarFontSize", "14", true, nullptr},
+        // Every size the command bars apply: 1 to 24, with 0 and anything
+        // above 24 taken as 10.
+        {"Options", "ToolbarFontSize", "13", false, "13"},
+        {"Options", "ToolbarFontSize", "24", false, "24"},
+        {"Options", "ToolbarFontSize", "1", false, "1"},
+        {"Options", "ToolbarFontSize", "25", false, "10"},
+        {"Options", "ToolbarFontSize", "0", false, "10"},
+        {"Options", "ToolbarFontSize", "-1", true, nullptr},
         {"Font", "ReportFontsize", "9,75", true, nullptr},
         {"Font", "ReportFontsize", "abc", true, nullptr},
         {"Font", "ReportFontsize", "1e3", true, nullptr},

@@ -15,6 +15,7 @@
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
 #include "ui/frmSendMail.h"
+#include "settings/DateTimeFormats.h"
 #include "settings/ProgramOptions.h"
 
 #include <QApplication>
@@ -38,7 +39,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <array>
 #include <map>
 
 using namespace testing_support;
@@ -301,6 +304,28 @@ TEST_F(frmMainOptionsTest, BadKeysAreShownOnceAndAFailedSaveKeepsTheDialogOpen)
     EXPECT_EQ(ReadAll(Paths().SettingsFile), QByteArray("\xff\xfe" "A", 3));
 }
 
+
+// The font-size list offers every size the command bars apply, so that a
+// stored 13 or 24 opens without a message and is saved again unchanged.
+TEST_F(frmMainOptionsTest, TheToolbarFontSizeListTakesWhatTheCommandBarsApply)
+{
+    for (const char* size : {"13", "24"}) {
+        SCOPED_TRACE(size);
+        shown.clear();
+        writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("ToolbarFontSize"),
+                                              QString::fromLatin1(size)}});
+        auto dlg = open(4);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+        QComboBox* list = control<QComboBox>(*dlg, "Options|ToolbarFontSize");
+        EXPECT_EQ(list->currentText(), QString::fromLatin1(size));
+        control<QCheckBox>(*dlg, "Options|HideMenu")->click();
+        dlg->cmdOK_Click();
+        EXPECT_EQ(ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("ToolbarFontSize"), QString(),
+                                     Paths().SettingsFile),
+                  QString::fromLatin1(size));
+        EXPECT_EQ(Options().ToolbarFontSize, QString::fromLatin1(size).toInt());
+    }
+}
 TEST_F(frmMainOptionsTest, ThePasswordBoxNeverShowsTheStoredPassword)
 {
     writeSettings(Paths().SettingsFile, {{QStringLiteral("Options"), QStringLiteral("Userhandle"), QStringLiteral("00410042")}});
@@ -396,12 +421,82 @@ TEST_F(frmMainOptionsTest, ThePageTreeShowsTheIconStoresIconsAndTheDarkColours)
     Options().ThemeDarkMode = true;
     auto dlg = OpenOptionsDialog(store, shown, 1);
     std::sort(store.asked.begin(), store.asked.end());
-    EXPECT_EQ(store.asked, (QList<int>{28, 46, 49, 51, 183, 185, 186, 187, 188, 190, 191, 192, 193, 194, 195}));
+    // The page tree's fifteen, and the report pictures 1 and 11 of the
+    // spacing sample.
+    EXPECT_EQ(store.asked, (QList<int>{1, 1, 11, 28, 46, 49, 51, 183, 185, 186, 187, 188, 190, 191, 192, 193, 194, 195}));
     for (int i = 0; i < dlg->tvwMenu()->topLevelItemCount(); ++i)
         EXPECT_FALSE(dlg->tvwMenu()->topLevelItem(i)->icon(0).isNull()) << i;
     const QImage tree = dlg->tvwMenu()->viewport()->grab().toImage();
     const QRect row = dlg->tvwMenu()->visualItemRect(dlg->tvwMenu()->topLevelItem(5));
     EXPECT_EQ(tree.pixelColor(row.right() - 2, row.center().y()), QColor(0x2F, 0x2F, 0x2F));
+}
+
+// An icon store that has three of the pages' icons, one of them small: every
+// row still gets a picture, all rows are of one height, and in dark mode the
+// selected row stands out from the others.
+TEST_F(frmMainOptionsTest, ThePageTreeRowsAreOfOneHeightAndTheSelectedRowStandsOut)
+{
+    struct ThreeIcons : StandInMainWindow {
+        QIcon IconOf(int id) const override
+        {
+            if (id != 28 && id != 46 && id != 49)
+                return {};
+            QPixmap p(id == 49 ? 16 : 32, id == 49 ? 16 : 32);
+            p.fill(Qt::red);
+            return QIcon(p);
+        }
+    } store;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Options().ThemeDarkMode = dark;
+        auto dlg = OpenOptionsDialog(store, shown, 1);
+        QTreeWidget* tree = dlg->tvwMenu();
+        const int height = tree->visualItemRect(tree->topLevelItem(0)).height();
+        EXPECT_GE(height, 32);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            EXPECT_FALSE(tree->topLevelItem(i)->icon(0).isNull()) << i;
+            EXPECT_EQ(tree->visualItemRect(tree->topLevelItem(i)).height(), height) << i;
+        }
+        if (!dark)
+            continue;
+        ASSERT_EQ(tree->currentItem(), tree->topLevelItem(0));
+        const QImage shot = tree->viewport()->grab().toImage();
+        const auto back = [&](int row) {
+            const QRect r = tree->visualItemRect(tree->topLevelItem(row));
+            return shot.pixelColor(r.right() - 2, r.center().y());
+        };
+        const QColor selected = back(0);
+        const QColor other = back(5);
+        const int distance = std::abs(selected.red() - other.red()) + std::abs(selected.green() - other.green())
+                             + std::abs(selected.blue() - other.blue());
+        EXPECT_GE(distance, 120) << selected.name().toStdString() << " " << other.name().toStdString();
+    }
+}
+
+// On a dark page the list check boxes of the security page have a light
+// frame, and a ticked one a mark inside it.
+TEST_F(frmMainOptionsTest, TheAreaListsCheckBoxesShowOnADarkPage)
+{
+    Options().ThemeDarkMode = true;
+    auto dlg = open(13);
+    QListWidget* areas = control<QListWidget>(*dlg, "Options|Userpos");
+    ASSERT_TRUE(areas);
+    EXPECT_EQ(areas->item(3)->text(), QStringLiteral("Scheduler"));
+    areas->item(3)->setCheckState(Qt::Checked);
+    const QImage shot = areas->viewport()->grab().toImage();
+    // The light pixels left of the caption, where the box is drawn.
+    const auto lightPixels = [&](int row) {
+        const QRect r = areas->visualItemRect(areas->item(row));
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x < r.left() + r.height(); ++x)
+                if (shot.pixelColor(x, y).lightness() >= 200)
+                    ++count;
+        return count;
+    };
+    const int open = lightPixels(0);
+    EXPECT_GE(open, 20);
+    EXPECT_GT(lightPixels(3), open + 5);
 }
 
 TEST_F(frmMainOptionsTest, DarkModeChoosesTheme25AndBack16)
@@ -622,6 +717,101 @@ TEST_F(frmMainOptionsTest, TheTimeFormatBoxesTakeFormatCharactersAndTellWhetherL
     EXPECT_TRUE(dlg->m_bOptionsChanged);
     EXPECT_TRUE(dlg->Check_Time_Format(box->text()));
     EXPECT_FALSE(dlg->Check_Time_Format(QStringLiteral("mm")));
+}
+
+// The system's forms are offered by what they show: the present moment in
+// the long, medium and short form; the one chosen is saved by its index.
+TEST_F(frmMainOptionsTest, TheSystemFormsShowThePresentMomentInEachForm)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    auto dlg = open(15);
+    const QDateTime after = QDateTime::currentDateTime();
+    const std::pair<const char*, std::array<const char*, 3>> variants[] = {
+        {"TimeFormat|SystemDateType", {"Long Date", "Medium Date", "Short Date"}},
+        {"TimeFormat|SystemTimeType", {"Long Time", "Medium Time", "Short Time"}},
+    };
+    for (const auto& [id, forms] : variants) {
+        QComboBox* list = control<QComboBox>(*dlg, id);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QString format = ExpandNamedDateFormat(QString::fromLatin1(forms[i]));
+            EXPECT_THAT((QStringList{FormatDate(before, format), FormatDate(after, format)}),
+                        ::testing::Contains(list->itemText(i)))
+                << id << " " << i;
+        }
+    }
+    EXPECT_EQ(control<QComboBox>(*dlg, "TimeFormat|SystemDateType")->currentIndex(), 2);
+    auto* general = dlg->findChild<QLabel*>(QStringLiteral("Label3(40)"));
+    ASSERT_TRUE(general);
+    EXPECT_TRUE(general->text().startsWith(QStringLiteral("Datum und Uhrzeit:  "))) << general->text().toStdString();
+
+    control<QComboBox>(*dlg, "TimeFormat|SystemDateType")->setCurrentIndex(0);
+    control<QComboBox>(*dlg, "TimeFormat|SystemTimeType")->setCurrentIndex(1);
+    EXPECT_TRUE(dlg->cmdSpeichern()->isEnabled());
+    dlg->cmdOK_Click();
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("TimeFormat"), QStringLiteral("SystemDateType"), QString(), Paths().SettingsFile),
+              QStringLiteral("0"));
+    EXPECT_EQ(ProfileGetItemWide(QStringLiteral("TimeFormat"), QStringLiteral("SystemTimeType"), QString(), Paths().SettingsFile),
+              QStringLiteral("1"));
+}
+
+// The report page's sample tree is indented as the report will be: a
+// fifteenth of the spacing, from the stored value on and at every change.
+TEST_F(frmMainOptionsTest, TheSpacingSampleFollowsTheSpacing)
+{
+    writeSettings(Paths().SettingsFile, {{QStringLiteral("Report"), QStringLiteral("NodesShiftStep"), QStringLiteral("450")}});
+    auto dlg = open(11);
+    QTreeWidget* sample = dlg->tvwAbstand();
+    ASSERT_TRUE(sample);
+    ASSERT_EQ(sample->topLevelItemCount(), 1);
+    ASSERT_EQ(sample->topLevelItem(0)->childCount(), 1);
+    ASSERT_EQ(sample->topLevelItem(0)->child(0)->childCount(), 1);
+    EXPECT_TRUE(sample->topLevelItem(0)->child(0)->isExpanded());
+    EXPECT_EQ(sample->indentation(), 30);
+    EXPECT_FALSE(dlg->cmdSpeichern()->isEnabled());
+    control<QSpinBox>(*dlg, "Report|NodesShiftStep")->setValue(1000);
+    EXPECT_EQ(sample->indentation(), 66);
+    EXPECT_TRUE(dlg->cmdSpeichern()->isEnabled());
+    // The default opens at the minimum.
+    QFile::remove(Paths().SettingsFile);
+    dlg = open(11);
+    EXPECT_EQ(dlg->tvwAbstand()->indentation(), 19);
+}
+
+// The template search steps through the entries that hold the text, in
+// any case, from the one after the selection and round to the top.
+TEST_F(frmMainOptionsTest, TheTemplateSearchStepsThroughTheMatchesAndGoesRound)
+{
+    auto dlg = open(6);
+    QListWidget* list = dlg->lbTemplates();
+    QLineEdit* search = dlg->txtFolderTemplateSearch();
+    ASSERT_TRUE(search);
+    dlg->AddTemplate(QStringLiteral("/a/Daten"));
+    search->setText(QStringLiteral("daten"));
+    dlg->SearchFolderTemplates(); // one entry: nothing happens
+    EXPECT_EQ(list->currentRow(), -1);
+    dlg->AddTemplate(QStringLiteral("/b/Bilder"));
+    dlg->AddTemplate(QStringLiteral("/c/DATEN"));
+    list->setCurrentRow(2);
+    const auto selected = [&] { return list->currentItem() ? list->currentItem()->text() : QString(); };
+    QStringList found;
+    for (int i = 0; i < 3; ++i) {
+        dlg->SearchFolderTemplates();
+        found << selected();
+    }
+    EXPECT_EQ(found, (QStringList{QStringLiteral("/a/Daten"), QStringLiteral("/c/DATEN"), QStringLiteral("/a/Daten")}));
+    // Enter in the box searches too; a text found nowhere keeps the selection.
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(selected(), QStringLiteral("/c/DATEN"));
+    search->setText(QStringLiteral("musik"));
+    dlg->SearchFolderTemplates();
+    EXPECT_EQ(selected(), QStringLiteral("/c/DATEN"));
+    search->clear();
+    list->setCurrentRow(1);
+    dlg->SearchFolderTemplates();
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_FALSE(dlg->m_bOptionsChanged);
 }
 
 TEST_F(frmMainOptionsTest, ColoursPickedOnBothPalettesReachTheRowsAndDefaultsAreSavedAsMinusOne)

@@ -38,6 +38,7 @@ enum class Trees {
     TypeClashes,  // entries of one kind in the source, of another under the same name in the target
     FolderGone,   // synchronised, then a folder deleted on one side while the other worked in it
     KindChanges,  // synchronised, then entries turned from files to folders and back on either side
+    FileBesideFolder, // on either side a file where the other side holds a folder of that name
     ConflictsCopiedBefore, // as Conflicts, then a second run made the conflict copies, then one new file
 };
 
@@ -111,6 +112,8 @@ const AgreementCase kCases[] = {
     {"FolderGoneByTheFolderRuleAlone", 3, "[StructureConflict]\nActivated=1\nDeleteFolders=1\n", Trees::FolderGone},
     {"KindChanges", 3, "C0\n", Trees::KindChanges},
     {"KindChangesWithoutReferences", 3, "", Trees::KindChanges},
+    {"FileBesideFolder", 3, "C0\n", Trees::FileBesideFolder},
+    {"FileBesideFolderFileConflictsOnly", 3, "[FileConflict]\nActivated=1\n", Trees::FileBesideFolder},
 };
 
 // The profile lines of a case: "F" in front adds the filters, "C<n>" stands
@@ -222,6 +225,12 @@ inline void layTypeClashes(const QString& root)
         const timespec times[2] = {{seconds, 0}, {seconds, 0}};
         ::utimensat(AT_FDCWD, QFile::encodeName(dst + QString::fromUtf8(folder)).constData(), times, 0);
     }
+}
+
+inline void layFileBesideFolder(const QString& root)
+{
+    lay(root + QStringLiteral("/src"), {{"same", "a file", 0}, {"other/inner/deep.txt", "deep", 0}, {"new.txt", "new", 0}});
+    lay(root + QStringLiteral("/dst"), {{"same/inner/deep.txt", "deep in a folder", 0}, {"other", "a file", 0}});
 }
 
 inline void layConflictsStart(const QString& root)
@@ -593,6 +602,7 @@ protected:
             case Trees::OneWay: layOneWay(copy); break;
             case Trees::Differential: layDifferential(copy); break;
             case Trees::TypeClashes: layTypeClashes(copy); break;
+            case Trees::FileBesideFolder: layFileBesideFolder(copy); break;
             case Trees::Conflicts:
             case Trees::ConflictsCopiedBefore:
             case Trees::FolderGone:

@@ -156,6 +156,29 @@ TEST_F(EngineRun, ASynchronisationCarriesOverWhatOneSideDeletedOrRenamed)
     EXPECT_TRUE(programLogLines().contains("Es wurden keine Änderungen durchgeführt.")) << show(programLogLines());
 }
 
+// Where each file is written into a ZIP archive of its own, the delete pass
+// deletes only the archives whose source files are gone: the user's own
+// files beside them stay, whatever their names (a name that ends in ".zip"
+// in another case, or no archive's name at all).
+TEST_F(EngineRun, ZippedTargetFilesLeaveTheUsersOwnFiles)
+{
+    putTree(path("src"), {{"a.txt", "alpha"}, {"sub/b.txt", "beta"}});
+    const Tree users = {{"a.txt", "the user's"}, {"x.ZIP", "X"}, {"other.txt", "O"}, {".zip", "Z"},
+                        {"sub/", ""},            {"sub/notes", "N"}};
+    putTree(path("dst"), users);
+    putTree(path("dst"), {{"gone.txt.zip", "an archive of a deleted file"}, {"sub/gone.zip", "G"}});
+    profile("Zipped", 2, {{path("src"), path("dst")}},
+            "[Options]\nZipDestFile=1\nDeleteDestData=1\nDeleteDestDataType=0\n");
+
+    const auto r = run({"Zipped"});
+    ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    Tree after = treeOf(path("dst"));
+    EXPECT_TRUE(after.remove("a.txt.zip") && after.remove("sub/b.txt.zip")) << show(after.keys());
+    EXPECT_EQ(after, users);
+    EXPECT_EQ(history("Zipped").value(0).FilesDeleted[1], 2);
+}
+
 // The end of a run of several profiles: the totals block, and a final line
 // and an error count that speak for the whole run, not for its last profile.
 TEST_F(EngineRun, TheFinalLineAndTheCountSpeakForTheWholeRun)

@@ -484,7 +484,7 @@ TEST_F(ReportScanTest, AFolderThatCannotBeReadIsAnErrorAndMarked)
     ::chmod(QFile::encodeName(src + QStringLiteral("/locked")).constData(), 0755);
     // The folder's pair gets an error line on the side that could not be
     // read; the target's side is read as it is.
-    const QString message = QStringLiteral("Der Quellordner '%1/locked' konnte nicht gefunden werden! (").arg(src);
+    const QString message = QStringLiteral("Der Quellordner '%1/locked' kann nicht gelesen werden! (#5 - ").arg(src);
     const QMap<QString, QString> found = pairs();
     QStringList lines;
     for (auto it = found.begin(); it != found.end(); ++it)

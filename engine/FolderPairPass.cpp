@@ -141,10 +141,7 @@ bool rootsStillThere(bool twoWay)
             continue;
         // In the reverse pass the walked root is the profile's target.
         const bool profileSource = (side == 0) != c.SecondPass;
-        const QString text = profileSource
-            ? TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), roots[side], reason)
-            : TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), roots[side], reason);
-        LogEngineError(text);
+        LogEngineError(SideNotFoundText(profileSource, roots[side], GetLastSystemError()));
         ++CurrentRunStatistics().ProfileErrorCount;
         if (twoWay)
             stopProfile(profileSource ? StopReasonSourceUnreachable : StopReasonTargetUnreachable);

@@ -492,3 +492,13 @@ SurplusEntry DecideSurplusEntry(const ProfileRecord& p, bool folder, bool filter
         return SurplusEntry::Kept;
     return filtered ? SurplusEntry::Filtered : SurplusEntry::Deleted;
 }
+
+QString SourceNameOfTargetFile(const ProfileRecord& p, const QString& targetName)
+{
+    static const QString kZip = QStringLiteral(".zip");
+    if (!p.ZipDestFile)
+        return targetName;
+    if (targetName.size() <= kZip.size() || !targetName.endsWith(kZip))
+        return {};
+    return targetName.chopped(kZip.size());
+}

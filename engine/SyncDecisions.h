@@ -409,3 +409,10 @@ enum class SurplusEntry : quint8 {
 // deletion is possible (DeletePassCovers).
 bool DeletePassCovers(const ProfileRecord& p, bool folder);
 SurplusEntry DecideSurplusEntry(const ProfileRecord& p, bool folder, bool filtered);
+
+// The name of the source file a target file stands for: its own name, or,
+// where each file is written into a ZIP archive of its own ("ZipDestFile"),
+// the name without the ".zip" it must end in exactly. Empty for a target
+// file that is the user's own ("x.ZIP", "notes.txt" beside the archives):
+// the preview gives it no node and the delete pass never deletes it.
+QString SourceNameOfTargetFile(const ProfileRecord& p, const QString& targetName);

@@ -195,10 +195,8 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                 if (!DeletePassCovers(p, false))
                     continue;
                 isFile = true;
-                QString counterpartName = name;
-                if (p.ZipDestFile)
-                    counterpartName.chop(4);
-                if (source.HasNonFolder(counterpartName))
+                const QString counterpartName = SourceNameOfTargetFile(p, name);
+                if (counterpartName.isEmpty() || source.HasNonFolder(counterpartName))
                     continue;
                 const double date = xGetModifiedDateByWFD(entry, targetPath);
                 if (DecideSurplusEntry(p, false, FileFiltered(false, targetPath, name, date, entry.Size, entry, level))

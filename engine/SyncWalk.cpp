@@ -266,6 +266,14 @@ void setCaption(const QString& text)
 
 QString SideNotFoundText(bool sourceSide, const QString& folder, long error)
 {
+    // A folder that is there but refuses its reading is not called missing.
+    constexpr long kAccessDenied = 5;
+    constexpr long kDeviceError = 1117;
+    if (error == kAccessDenied || error == kDeviceError)
+        return sourceSide ? TL(8760, QStringLiteral("Der Quellordner '%1' kann nicht gelesen werden! (%2)"), folder,
+                               GetWin32ErrorText(error))
+                          : TL(8761, QStringLiteral("Der Zielordner '%1' kann nicht gelesen werden! (%2)"), folder,
+                               GetWin32ErrorText(error));
     return sourceSide ? TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), folder,
                            GetWin32ErrorText(error))
                       : TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), folder,

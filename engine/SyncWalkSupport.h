@@ -14,7 +14,9 @@
 // reference list is then not saved), in the one-way modes only the pair.
 void StopFolderPairUnreachable(bool sourceSide, const QString& message);
 
-// The error that a side's folder cannot be found, with the system's reason.
+// The error that a side's folder cannot be found, or, where the system
+// refused its reading (access denied, a device error), that it cannot be
+// read, with the system's reason.
 QString SideNotFoundText(bool sourceSide, const QString& folder, long error);
 
 // True when the side's root and the folder (empty: the root only) are there

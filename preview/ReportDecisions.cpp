@@ -295,6 +295,29 @@ bool changedBelow(const ReportGrid& grid, const ReferenceLookup& refs, int node,
     return false;
 }
 
+// A clash of kinds left as it is: the run records nothing of the two
+// entries, nor of anything below the folder, that the last synchronisation
+// did not list (what it listed stays as it was), so the scan's new entries
+// for them are taken out of the list again.
+void forgetUnlisted(SyncReferences& refs, const ReportGrid& grid, int node, const QString& key)
+{
+    std::vector<std::pair<int, QString>> pending{{node, key}};
+    while (!pending.empty()) {
+        const auto [entry, path] = pending.back();
+        pending.pop_back();
+        if (refs.Tag(path) == 2)
+            refs.Remove(path);
+        if (!path.endsWith(u'/'))
+            continue;
+        for (const int child : grid.Model().Children(entry)) {
+            if (grid.IsPlaceholder(child) || isPlaceholderCode(grid.Aktion(child)))
+                continue;
+            const NodeEntry c = entryOf(grid, child, path);
+            pending.emplace_back(child, c.Folder && !isLink(c) ? c.Path + u'/' : c.Path);
+        }
+    }
+}
+
 SyncPass previewPass()
 {
     return SyncPass{CurrentRunStatistics().CopyModeClass, CurrentRun().SecondPass, Preview().RefListLoaded};
@@ -674,8 +697,14 @@ bool ReportLevel::kindClash(const NodeEntry& e, int otherNode)
         }
         return true;
     }
-    if (clash == KindClash::Conflict && m_pass.First())
-        ++(folderHere ? CurrentRunStatistics().FolderStructureConflicts : CurrentRunStatistics().FileStructureConflicts);
+    if (clash == KindClash::Conflict) {
+        if (m_pass.First())
+            ++(folderHere ? CurrentRunStatistics().FolderStructureConflicts
+                          : CurrentRunStatistics().FileStructureConflicts);
+        const NodeEntry& file = folderHere ? other : e;
+        forgetUnlisted(m_refs, folderHere ? m_other : m_this, file.Node, file.Path);
+        forgetUnlisted(m_refs, folderGrid, folder.Node, folder.Path + u'/');
+    }
     return false;
 }
 

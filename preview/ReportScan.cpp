@@ -450,7 +450,10 @@ void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
 
     if (!m_isSource) {
         // In ZIP target mode the twin of a source file is named with
-        // ".zip"; a target file of any other name stands alone.
+        // ".zip"; a target file of any other name is the user's, and no
+        // concern of the copy.
+        if (SourceNameOfTargetFile(p, e.Name).isEmpty())
+            return;
         int node = m_target.FindChildByName(m_targetParent, e.Name, kFile);
         if (node != 0) {
             m_target.SetPlaceholder(node, false);

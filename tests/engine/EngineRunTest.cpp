@@ -8,7 +8,10 @@
 
 #include <QRegularExpression>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 using namespace engine_run;
 
@@ -154,6 +157,70 @@ TEST_F(EngineRun, ASynchronisationCarriesOverWhatOneSideDeletedOrRenamed)
 
     ASSERT_EQ(run({"Sync"}).ExitCode, 0);
     EXPECT_TRUE(programLogLines().contains("Es wurden keine Änderungen durchgeführt.")) << show(programLogLines());
+}
+
+// Where each file is written into a ZIP archive of its own, the delete pass
+// deletes only the archives whose source files are gone: the user's own
+// files beside them stay, whatever their names (a name that ends in ".zip"
+// in another case, or no archive's name at all).
+TEST_F(EngineRun, ZippedTargetFilesLeaveTheUsersOwnFiles)
+{
+    putTree(path("src"), {{"a.txt", "alpha"}, {"sub/b.txt", "beta"}});
+    const Tree users = {{"a.txt", "the user's"}, {"x.ZIP", "X"}, {"other.txt", "O"}, {".zip", "Z"},
+                        {"sub/", ""},            {"sub/notes", "N"}};
+    putTree(path("dst"), users);
+    putTree(path("dst"), {{"gone.txt.zip", "an archive of a deleted file"}, {"sub/gone.zip", "G"}});
+    profile("Zipped", 2, {{path("src"), path("dst")}},
+            "[Options]\nZipDestFile=1\nDeleteDestData=1\nDeleteDestDataType=0\n");
+
+    const auto r = run({"Zipped"});
+    ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    Tree after = treeOf(path("dst"));
+    EXPECT_TRUE(after.remove("a.txt.zip") && after.remove("sub/b.txt.zip")) << show(after.keys());
+    EXPECT_EQ(after, users);
+    EXPECT_EQ(history("Zipped").value(0).FilesDeleted[1], 2);
+}
+
+// A folder that is there but refuses its reading is an error that says so,
+// not one that calls it missing: a source folder below the root, the source
+// root and the target root. Root reads every folder; the program then runs without the
+// capabilities that let it, so that it meets the permissions as anyone would.
+TEST_F(EngineRun, AnUnreadableSourceFolderIsReportedAsOneThatCannotBeRead)
+{
+    if (::geteuid() == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2] = {};
+        if (::syscall(SYS_capget, &header, caps) != 0 || !(caps[0].effective & (1u << CAP_SETPCAP)))
+            GTEST_SKIP() << "running as root without a way to give up reading every folder";
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"src/locked", "Quellordner"}, {"src", "Quellordner"}, {"dst", "Zielordner"}};
+    for (const auto& [locked, side] : cases) {
+        SCOPED_TRACE(locked);
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        QDir().mkpath(path("dst"));
+        QFile::remove(data + "/Log/dorader.txt");
+        putTree(path("src"), {{"locked/in.txt", "I"}, {"open.txt", "O"}});
+        profile("Locked", 0, {{path("src"), path("dst")}});
+        ASSERT_EQ(::chmod(QFile::encodeName(path(locked)).constData(), 0), 0);
+        QProcess program;
+        program.setChildProcessModifier([] {
+            for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+        });
+        start(program, {"Locked"});
+        const bool finished = program.waitForFinished(120000);
+        ::chmod(QFile::encodeName(path(locked)).constData(), 0755);
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QStringList lines = programLogLines();
+        const QStringList errors = lines.filter(QStringLiteral("FEHLER: Der %1 '%2").arg(side, path(locked)));
+        ASSERT_EQ(errors.size(), 1) << show(lines);
+        EXPECT_TRUE(errors[0].contains("' kann nicht gelesen werden! (#5 - ")) << show(errors);
+        EXPECT_TRUE(lines.filter("konnte nicht gefunden werden").isEmpty()) << show(lines);
+    }
 }
 
 // The end of a run of several profiles: the totals block, and a final line

@@ -38,6 +38,8 @@ enum class Trees {
     TypeClashes,  // entries of one kind in the source, of another under the same name in the target
     FolderGone,   // synchronised, then a folder deleted on one side while the other worked in it
     KindChanges,  // synchronised, then entries turned from files to folders and back on either side
+    ZipTargets,   // archives of the source's files in the target beside the user's own files
+    FileBesideFolder, // on either side a file where the other side holds a folder of that name
     ConflictsCopiedBefore, // as Conflicts, then a second run made the conflict copies, then one new file
 };
 
@@ -105,12 +107,16 @@ const AgreementCase kCases[] = {
     {"NothingNewCopied", 2, "[Options]\nCopyNonExistData=0\n"},
     {"Differential", 5, "[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%ROOT%/full\n", Trees::Differential},
     {"EachFileZipped", 2, "[Options]\nZipDestFile=1\n"},
+    {"EachFileZippedSurplusDeleted", 2, "[Options]\nZipDestFile=1\nDeleteDestData=1\nDeleteDestDataType=0\n",
+     Trees::ZipTargets},
     {"MirrorChangesKinds", 0, kProtected, Trees::TypeClashes},
     {"UpdateLeavesClashesOfKinds", 1, kProtected, Trees::TypeClashes, nullptr, nullptr, 5},
     {"FolderGoneWhileWorkedIn", 3, "C0\n", Trees::FolderGone},
     {"FolderGoneByTheFolderRuleAlone", 3, "[StructureConflict]\nActivated=1\nDeleteFolders=1\n", Trees::FolderGone},
     {"KindChanges", 3, "C0\n", Trees::KindChanges},
     {"KindChangesWithoutReferences", 3, "", Trees::KindChanges},
+    {"FileBesideFolder", 3, "C0\n", Trees::FileBesideFolder},
+    {"FileBesideFolderFileConflictsOnly", 3, "[FileConflict]\nActivated=1\n", Trees::FileBesideFolder},
 };
 
 // The profile lines of a case: "F" in front adds the filters, "C<n>" stands
@@ -222,6 +228,24 @@ inline void layTypeClashes(const QString& root)
         const timespec times[2] = {{seconds, 0}, {seconds, 0}};
         ::utimensat(AT_FDCWD, QFile::encodeName(dst + QString::fromUtf8(folder)).constData(), times, 0);
     }
+}
+
+inline void layZipTargets(const QString& root)
+{
+    lay(root + QStringLiteral("/src"), {{"a.txt", "alpha", 0}, {"sub/b.txt", "beta", 0}});
+    lay(root + QStringLiteral("/dst"), {{"a.txt", "the user's", 0},
+                                        {"x.ZIP", "the user's", 0},
+                                        {"other.txt", "the user's", 0},
+                                        {"gone.txt.zip", "an archive of a deleted file", 0},
+                                        {"sub/notes", "the user's", 0},
+                                        {"sub/gone.zip", "an archive of a deleted file", 0},
+                                        {"old/in.txt", "in a folder the source lacks", 0}});
+}
+
+inline void layFileBesideFolder(const QString& root)
+{
+    lay(root + QStringLiteral("/src"), {{"same", "a file", 0}, {"other/inner/deep.txt", "deep", 0}, {"new.txt", "new", 0}});
+    lay(root + QStringLiteral("/dst"), {{"same/inner/deep.txt", "deep in a folder", 0}, {"other", "a file", 0}});
 }
 
 inline void layConflictsStart(const QString& root)
@@ -593,6 +617,8 @@ protected:
             case Trees::OneWay: layOneWay(copy); break;
             case Trees::Differential: layDifferential(copy); break;
             case Trees::TypeClashes: layTypeClashes(copy); break;
+            case Trees::ZipTargets: layZipTargets(copy); break;
+            case Trees::FileBesideFolder: layFileBesideFolder(copy); break;
             case Trees::Conflicts:
             case Trees::ConflictsCopiedBefore:
             case Trees::FolderGone:

@@ -262,11 +262,9 @@ const ScanCase kScanCases[] = {
       {"d:DATA/f:c", "-c 2 20 | +c 2 5"}}},
     {"ZipTargetsMatchOnlyTheExactSuffix", 2, "[Options]\nZipDestFile=1\n",
      {{"a.txt", "A"}, {"b", "B"}},
-     {{"a.txt.zip", "Z"}, {"b.ZIP", "Z"}, {"c.txt", "C"}},
+     {{"a.txt.zip", "Z"}, {"a.txt", "the user's"}, {"b.ZIP", "Z"}, {"c.txt", "C"}, {".zip", "Z"}},
      {{"f:a.txt", "+a.txt 2 5 | +a.txt.zip 2 5"},
-      {"f:b", "+b 2 5 | -b.zip 2 20"},
-      {"f:b.ZIP", "-b.ZIP 2 20 | +b.ZIP 2 5"},
-      {"f:c.txt", "-c.txt 2 20 | +c.txt 2 5"}}},
+      {"f:b", "+b 2 5 | -b.zip 2 20"}}},
     {"FolderLinksAreEntriesWithTheJunctionFilter", 0, "[Options]\nFilterNTFSjunctionPoints=1\n",
      {{"real/f.txt", "F"}, {"link", "-> real"}, {"flink", "-> real/f.txt"}, {"dead", "-> nowhere"}},
      {},
@@ -486,7 +484,7 @@ TEST_F(ReportScanTest, AFolderThatCannotBeReadIsAnErrorAndMarked)
     ::chmod(QFile::encodeName(src + QStringLiteral("/locked")).constData(), 0755);
     // The folder's pair gets an error line on the side that could not be
     // read; the target's side is read as it is.
-    const QString message = QStringLiteral("Der Quellordner '%1/locked' konnte nicht gefunden werden! (").arg(src);
+    const QString message = QStringLiteral("Der Quellordner '%1/locked' kann nicht gelesen werden! (#5 - ").arg(src);
     const QMap<QString, QString> found = pairs();
     QStringList lines;
     for (auto it = found.begin(); it != found.end(); ++it)

@@ -78,14 +78,16 @@ QList<QPair<QString, QString>> ScriptPlaceholderValues(qint64 errorCount)
 {
     const ProfileRecord& p = CurrentProfile();
     QList<QPair<QString, QString>> values;
-    int k = 0;
-    for (int i = 1; i <= p.SourceFolderCount && i < p.SourceFolder.size(); ++i)
-        if (p.SourceFolderCheck.value(i))
-            values << qMakePair(QStringLiteral("Source%1").arg(++k), ReplaceSystemvariablen(p.SourceFolder[i], true));
-    k = 0;
-    for (int i = 1; i <= p.DestFolderCount && i < p.DestFolder.size(); ++i)
-        if (p.DestFolderCheck.value(i))
-            values << qMakePair(QStringLiteral("Destination%1").arg(++k), ReplaceSystemvariablen(p.DestFolder[i], true));
+    // The folder lists begin at index 0; the names count the checked entries from 1.
+    const auto add = [&values](const QString& prefix, const QStringList& folders, const QList<bool>& checked,
+                               int count) {
+        int k = 0;
+        for (int i = 0; i < count && i < folders.size(); ++i)
+            if (checked.value(i))
+                values << qMakePair(prefix + QString::number(++k), ReplaceSystemvariablen(folders[i], true));
+    };
+    add(QStringLiteral("Source"), p.SourceFolder, p.SourceFolderCheck, p.SourceFolderCount);
+    add(QStringLiteral("Destination"), p.DestFolder, p.DestFolderCheck, p.DestFolderCount);
     values << qMakePair(QStringLiteral("Profil"), p.ProfileName);
     const qint64 runErrors = CurrentRunStatistics().Run.Totals.RunErrors;
     const qint64 errors = runErrors >= 1 ? runErrors : errorCount >= 1 ? errorCount : 0;

@@ -398,6 +398,8 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
     const bool flush = FlushBeforeRename(m_replaces);
     BatchedReplacement* batch = m_replaces && flush && !FlushBeforeRename(false) && t_batch && !t_batch->m_taken
         ? t_batch : nullptr;
+    // Marked while the file still has the mode it was made with, its owner's to write.
+    MarkWrittenFile(m_fd, m_device, 0600);
     if (::fchmod(m_fd, source.st_mode & 07777) != 0 || ::futimens(m_fd, times) != 0)
         step = "SetFileTime";
     else if (batch && joinBatch(*batch, qint64(source.st_size)))
@@ -446,6 +448,8 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
         seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen))
         return false;
+    // Whatever marks the program copied along, the file is a new one.
+    MarkWrittenFile(fd, st.st_dev, st.st_mode);
     const bool flush = FlushBeforeRename(replaces);
     if (flush && ::fdatasync(fd) != 0)
         return FailFromErrno();

@@ -14,6 +14,8 @@
 namespace {
 
 const char kArchiveXattr[] = "user.dorader.attrib";
+// The mark as the program sets it, on files and folders alike.
+const char kArchiveSet[] = "1";
 
 // A path by which the xattr calls reach `name` in the folder dirFd without
 // following a link in the last place; the calls have no *at form.
@@ -90,16 +92,17 @@ bool hasArchiveMark(int dirFd, const char* name, const struct stat& st)
     return !found || value != clearedStamp(st);
 }
 
-// Writes or removes the mark; a file system without extended attributes
-// leaves every file marked, which is the state a missing mark stands for.
+// Sets, clears or removes the mark; a file system without extended
+// attributes leaves every file marked, which is the state a missing mark
+// stands for.
 bool writeMark(const QByteArray& path, const struct stat& st, bool archive)
 {
     if (!MountMayHave(st.st_dev, MountCapability::ExtendedAttributes))
         return true;
     const bool isDir = S_ISDIR(st.st_mode);
     int rc;
-    if (archive == isDir) { // set on a folder, cleared on a file
-        const QByteArray value = isDir ? QByteArray("1") : clearedStamp(st);
+    if (archive || !isDir) { // set on both, cleared on a file; a folder loses it
+        const QByteArray value = archive ? QByteArray(kArchiveSet) : clearedStamp(st);
         rc = ::lsetxattr(path.constData(), kArchiveXattr, value.constData(), size_t(value.size()), 0);
     } else {
         rc = ::lremovexattr(path.constData(), kArchiveXattr);
@@ -187,6 +190,22 @@ bool WriteWin32AttributesAt(int dirFd, const char* name, quint32 word)
     if (wanted != mode && ::fchmodat(dirFd, name, wanted, 0) != 0)
         return false;
     return true;
+}
+
+void MarkWrittenFile(int fd, dev_t device, mode_t mode)
+{
+    if (!MountMayHave(device, MountCapability::ExtendedAttributes))
+        return;
+    const auto mark = [fd] { return ::fsetxattr(fd, kArchiveXattr, kArchiveSet, sizeof kArchiveSet - 1, 0); };
+    const int err = errno;
+    int rc = mark();
+    if (rc != 0 && errno == EACCES && !(mode & S_IWUSR) && ::fchmod(fd, (mode & 07777) | S_IWUSR) == 0) {
+        rc = mark();
+        ::fchmod(fd, mode & 07777);
+    }
+    if (rc != 0 && IsUnsupportedError(errno))
+        NoteMountLacks(device, MountCapability::ExtendedAttributes);
+    errno = err;
 }
 
 bool WriteWin32Attributes(const QString& path, quint32 word)

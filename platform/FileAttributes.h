@@ -7,13 +7,15 @@
 //   L (0x400) a symbolic link
 //   P (0x200) a sparse file (fewer blocks allocated than its size needs)
 //   A (0x20)  the archive mark, kept in the extended attribute
-//             "user.dorader.attrib": a file has it unless the program cleared
-//             it and the file has not been written since (its modification
-//             time and size still match the ones recorded when the mark was
-//             cleared); where the file system keeps no extended attributes a
-//             file always has it (the first refusal is remembered for the
-//             mount, platform/MountCapabilities.h, and the mark not asked for
-//             there again). A folder has it only when it was set.
+//             "user.dorader.attrib": "1" on every file the program writes or
+//             marks; a file has it unless the program cleared it and the
+//             file has not been written since (its modification time and
+//             size still match the ones recorded when the mark was cleared),
+//             so a file that another program made or changed has it too;
+//             where the file system keeps no extended attributes a file
+//             always has it (the first refusal is remembered for the mount,
+//             platform/MountCapabilities.h, and the mark not asked for there
+//             again). A folder has it only when it was set.
 //   (0x40)    a FIFO, a socket or a device: an entry with no content to
 //             copy, which is never opened for reading
 //   N (0x80)  when none of the above is set.
@@ -23,6 +25,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <sys/types.h>
 
 struct stat;
 
@@ -56,3 +59,11 @@ quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st);
 // entry is missing or its permissions cannot be changed.
 bool WriteWin32Attributes(const QString& path, quint32 word);
 bool WriteWin32AttributesAt(int dirFd, const char* name, quint32 word);
+
+// Sets the archive mark of a regular file the program has just written, open
+// as fd (for reading or writing) on the device `device`, whatever marks it
+// came with: one call on the open file, nothing looked up, nothing asked on a
+// file system that keeps no extended attributes. `mode` is the file's mode;
+// where it denies the owner writing, which the call needs, that permission is
+// lent for the call. A mark that cannot be set is no failure of the write.
+void MarkWrittenFile(int fd, dev_t device, mode_t mode);

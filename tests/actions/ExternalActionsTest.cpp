@@ -259,8 +259,9 @@ TEST_F(ExternalActions, ScriptsReportThroughExitCode)
 TEST_F(ExternalActions, PlaceholdersAreValuesNotCode)
 {
     ProfileRecord& p = CurrentProfile();
-    p.SourceFolder << QStringLiteral("/off") << QStringLiteral("/a'; ExitCode='injected'; '");
-    p.SourceFolderCheck << false << true;
+    // Laid out as the loader lays a profile's folders out: from index 0 on.
+    p.SourceFolder = {QStringLiteral("/off"), QStringLiteral("/a'; ExitCode='injected'; '")};
+    p.SourceFolderCheck = {false, true};
     p.SourceFolderCount = 2;
     EXPECT_EQ(VBScript_Start(QString(), 0, QStringLiteral("ExitCode = Source1;")),
               QStringLiteral("/a'; ExitCode='injected'; '"));

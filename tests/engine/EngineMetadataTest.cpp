@@ -3,11 +3,13 @@
 // owner and group of what it copies, and the kind of entry an update finds
 // in the target (a folder there is never replaced by a file or a link).
 #include "EngineRunSupport.h"
+#include "platform/FileAttributes.h"
 
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace engine_run;
@@ -158,6 +160,94 @@ TEST_F(EngineRun, OwnerAndGroupArriveByNumberWhereNoNameExists)
         ASSERT_EQ(::lstat(QFile::encodeName(path("dst/") + QString::fromUtf8(o.path)).constData(), &st), 0) << o.path;
         EXPECT_EQ(st.st_uid, o.uid) << o.path;
         EXPECT_EQ(st.st_gid, o.gid) << o.path;
+    }
+}
+
+// The archive mark as the extended attribute holds it; empty where the file
+// has none.
+QByteArray markOf(const QString& file)
+{
+    char value[128];
+    const ssize_t n = ::lgetxattr(QFile::encodeName(file).constData(), "user.dorader.attrib", value, sizeof value);
+    return n < 0 ? QByteArray() : QByteArray(value, int(n));
+}
+
+bool hasArchiveMark(const QString& file)
+{
+    quint32 word = 0;
+    return ReadWin32Attributes(file, &word) && (word & Win32Attr::Archive);
+}
+
+// Every file the program writes, by a copy, an update or a backup, carries
+// the archive mark. A backup that clears the marks of what it saved is
+// skipped by the next run until a file is written again; a copy of the file
+// dates hands the source's mark on with them, a plain copy marks its file,
+// also where a copying program took the source's extended attributes along.
+TEST_F(EngineRun, WrittenFilesCarryTheArchiveMarkThatABackupClears)
+{
+    putTree(path("src"), {{"a.txt", "a1"}, {"b.txt", "b"}});
+    {
+        // Where the temporary folder keeps no extended attributes every file has the mark.
+        const QString probe = path("probe");
+        putFile(probe, "p");
+        if (::lsetxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) != 0) {
+            EXPECT_TRUE(hasArchiveMark(probe));
+            GTEST_SKIP() << "the temporary folder keeps no extended attributes: " << std::strerror(errno);
+        }
+    }
+    profile("Copy", 0, {{path("src"), path("mid")}});
+    profile("Update", 1, {{path("src"), path("mid")}});
+    profile("Backup", 5, {{path("mid"), path("bak")}},
+            "[Options]\nBackupWhenFileWithArchivAttrExist=1\nChangeSourceFileAttr=1\nChangeSourceFileAttrDel=32\n");
+    profile("Dated", 0, {{path("mid"), path("dated")}}, "[Options]\nCopyFileDate=1\n");
+    profile("Plain", 0, {{path("mid"), path("plain")}});
+    profile("Extern", 0, {{path("mid"), path("extern")}},
+            "[Options]\nCopyMethod=4\nCopyMethodD=/bin/cp\nCopyMethodDparam=--preserve=all \"%1\" \"%2\"\n");
+    const QString skipped = QStringLiteral("INFO: Die Sicherung wird nicht durchgeführt, da keine Quelldateien mit "
+                                           "gesetztem Archivattribut gefunden wurden.");
+    const auto runOk = [&](const char* name) {
+        const auto r = run({QString::fromUtf8(name)});
+        ASSERT_TRUE(r.Finished) << name;
+        EXPECT_EQ(r.ExitCode, 0) << name << show(programLogLines());
+    };
+    const auto marked = [&](const QString& file) {
+        EXPECT_EQ(markOf(file), "1") << file.toStdString();
+        EXPECT_TRUE(hasArchiveMark(file)) << file.toStdString();
+    };
+
+    runOk("Copy");
+    marked(path("mid/a.txt"));
+    marked(path("mid/b.txt"));
+
+    runOk("Backup");
+    EXPECT_EQ(treeOf(path("bak")), (Tree{{"a.txt", "a1"}, {"b.txt", "b"}}));
+    marked(path("bak/a.txt"));
+    EXPECT_FALSE(hasArchiveMark(path("mid/a.txt")));
+    EXPECT_FALSE(hasArchiveMark(path("mid/b.txt")));
+    // The program log keeps the lines of every run.
+    EXPECT_EQ(programLogLines().count(skipped), 0) << show(programLogLines());
+
+    runOk("Backup");
+    EXPECT_EQ(programLogLines().count(skipped), 1) << show(programLogLines());
+
+    putFile(path("src/a.txt"), "a2", 100);
+    runOk("Update");
+    marked(path("mid/a.txt"));
+    EXPECT_FALSE(hasArchiveMark(path("mid/b.txt")));
+
+    runOk("Backup");
+    EXPECT_EQ(programLogLines().count(skipped), 1) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("bak")), (Tree{{"a.txt", "a2"}, {"b.txt", "b"}}));
+    EXPECT_FALSE(hasArchiveMark(path("mid/a.txt")));
+
+    runOk("Dated");
+    runOk("Plain");
+    runOk("Extern");
+    EXPECT_EQ(treeOf(path("extern")), (Tree{{"a.txt", "a2"}, {"b.txt", "b"}}));
+    for (const char* name : {"a.txt", "b.txt"}) {
+        EXPECT_FALSE(hasArchiveMark(path("dated/") + name)) << name;
+        marked(path("plain/") + name);
+        marked(path("extern/") + name);
     }
 }
 

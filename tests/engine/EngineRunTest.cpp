@@ -648,6 +648,30 @@ TEST_F(EngineRun, AFailingProgramBeforeTheRunStopsTheProfile)
     EXPECT_EQ(record.SideErrors, (std::array<qint64, 2>{0, 0}));
 }
 
+// A script after the run sees the folders of the profile as Source1,
+// Destination1, ... from the first pair on, and no more than there are; what
+// it puts in ExitCode is the error line of the run.
+TEST_F(EngineRun, AScriptSeesEveryFolderOfTheProfileFromTheFirstOn)
+{
+    putTree(path("src1"), {{"a.txt", "a"}});
+    putTree(path("src2"), {{"b.txt", "b"}});
+    QDir().mkpath(data + "/Scripts");
+    WriteAll(data + "/Scripts/folders.js",
+             "var g = this;\n"
+             "ExitCode = ['Source1', 'Destination1', 'Source2', 'Destination2', 'Source3', 'Destination3']\n"
+             "    .map(function (n) { return n + '=' + g[n]; }).join(' ');\n");
+    profile("Scripted", 0, {{path("src1"), path("dst1")}, {path("src2"), path("dst2")}},
+            "[VBScript]\nV1File=folders.js\nV1Activated=1\nV1StartType=1\nV1Operation=11111\n");
+    const auto r = run({"Scripted"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(treeOf(path("dst1")), (Tree{{"a.txt", "a"}}));
+    const QString seen = QStringLiteral("Source1=%1 Destination1=%2 Source2=%3 Destination2=%4 Source3=undefined "
+                                        "Destination3=undefined")
+                             .arg(path("src1"), path("dst1"), path("src2"), path("dst2"));
+    EXPECT_EQ(programLogLines().filter("Beim Ausführen des VB-Skripts ist ein Fehler aufgetreten: " + seen).size(), 1)
+        << show(programLogLines());
+}
+
 // A profile that cannot be loaded is one error of the run and leaves a
 // history line that says so.
 TEST_F(EngineRun, AProfileThatCannotBeLoadedLeavesAHistoryLineWithItsError)

@@ -9,6 +9,7 @@
 #include "filesystem/Folders.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
+#include "platform/NativeName.h"
 #include "core/DateValue.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <gmock/gmock.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -280,6 +284,44 @@ TEST(FileTimes, AttributesMapToTheFile)
     EXPECT_THAT(s(missing), HasSubstr("'" + s(t.path("missing")) + "'"));
     EXPECT_THAT(s(missing), HasSubstr("(xCopyFileAttributeW)"));
     EXPECT_THAT(s(missing), HasSubstr("konnten nicht ermittelt werden"));
+}
+
+// A file the program wrote carries the mark, whatever it came with: also a
+// file whose mode denies its owner writing, which keeps that mode.
+TEST(FileTimes, AWrittenFileIsMarkedAlsoWhereItsOwnerMayNotWriteIt)
+{
+    fs_test::Tree t;
+    const QString root = t.root();
+    const int rc = fs_test::AsOrdinaryUser([&] {
+        for (const mode_t mode : {mode_t(0644), mode_t(0444)}) {
+            const QString path = root + QStringLiteral("/written%1").arg(mode, 0, 8);
+            const QByteArray file = NativeNameBytes(path);
+            ::close(::open(file.constData(), O_WRONLY | O_CREAT, 0644));
+            // A cleared mark, as a copying program takes it along.
+            if (!WriteWin32Attributes(path, Win32Attr::Normal) || ::chmod(file.constData(), mode) != 0)
+                return 1;
+            if (xGetFileAttributesWide(path) & Win32Attr::Archive)
+                return 10; // no extended attributes here: every file has the mark
+            const int fd = ::open(file.constData(), O_RDONLY);
+            struct stat st {};
+            if (fd < 0 || ::fstat(fd, &st) != 0)
+                return 2;
+            MarkWrittenFile(fd, st.st_dev, st.st_mode);
+            ::close(fd);
+            if (!(xGetFileAttributesWide(path) & Win32Attr::Archive))
+                return 3;
+            char value[16];
+            const ssize_t n = ::getxattr(file.constData(), "user.dorader.attrib", value, sizeof value);
+            if (n < 0 || QByteArray(value, int(n)) != "1")
+                return 4;
+            if (::stat(file.constData(), &st) != 0 || (st.st_mode & 07777) != mode)
+                return 5;
+        }
+        return 0;
+    });
+    if (rc == 10)
+        GTEST_SKIP() << "the temporary folder keeps no extended attributes";
+    EXPECT_EQ(rc, 0);
 }
 
 TEST(FileTimes, ReadOnlyFileRefusesNewDate)

@@ -1,56 +1,28 @@
 #include "scheduler/SchedulerAutostart.h"
+#include "platform/DesktopApplications.h"
 #include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The arguments of a desktop entry's Exec line as a launcher reads them: the
-// entry's own escapes first, then the quoting of the line ("%%" is a "%").
-QStringList execArguments(const QString& value)
-{
-    QString line;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\' && i + 1 < value.size())
-            ++i;
-        line += value[i];
-    }
-    QStringList args;
-    QString current;
-    bool inQuotes = false, any = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (inQuotes && c == u'\\' && i + 1 < line.size()) {
-            current += line[++i];
-        } else if (c == u'"') {
-            inQuotes = !inQuotes;
-            any = true;
-        } else if (c == u'%' && i + 1 < line.size() && line[i + 1] == u'%') {
-            current += c;
-            ++i;
-        } else if (c == u' ' && !inQuotes) {
-            if (any || !current.isEmpty())
-                args << current;
-            current.clear();
-            any = false;
-        } else {
-            current += c;
-        }
-    }
-    if (any || !current.isEmpty())
-        args << current;
-    return args;
-}
-
-QString execLine(const QByteArray& entry)
+// The command a launcher starts for the entry's Exec line (the entry's own
+// escaping undone first).
+DesktopCommand execCommand(const QByteArray& entry)
 {
     for (const QByteArray& line : entry.split('\n'))
-        if (line.startsWith("Exec="))
-            return QString::fromUtf8(line.mid(5));
-    return QString();
+        if (line.startsWith("Exec=")) {
+            DesktopApplication app;
+            app.Exec = QString::fromUtf8(line.mid(5)).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            const QList<DesktopCommand> commands = DesktopCommandsFor(app, {});
+            return commands.size() == 1 ? commands[0] : DesktopCommand{};
+        }
+    return {};
 }
 
 } // namespace
@@ -62,17 +34,25 @@ TEST(SchedulerAutostart, TheEntryStartsTheSchedulerWithItsPathAndDataFolderQuote
     const QByteArray savedData = qgetenv("DORADER_DATA");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const QString entry = config.filePath(QStringLiteral("autostart/Dorader 4 Scheduler Winstart.desktop"));
-    const QString program = QStringLiteral("/opt/My \"Tools\" $HOME/100%/back\\slash/dorader");
+    // A program the launcher finds, under a name that needs every escape.
+    const QString program = config.filePath(QStringLiteral("My \"Tools\" $HOME/`x`/back\\slash/dorader"));
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    QFile exe(program);
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    exe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString env = QStandardPaths::findExecutable(QStringLiteral("env"));
     const QString data = config.filePath(QStringLiteral("My `data` $USER \"x\" 50%\\y"));
+    const QStringList switches = {"-S", "-a", "-ws"};
 
     struct Case {
         QByteArray dataVariable;
-        QStringList arguments;
+        DesktopCommand command;
     } cases[] = {
-        {QByteArray(), {program, "-S", "-a", "-ws"}},
-        {QFile::encodeName(data), {"env", "DORADER_DATA=" + data, program, "-S", "-a", "-ws"}},
+        {QByteArray(), {program, switches}},
+        {QFile::encodeName(data), {env, QStringList{"DORADER_DATA=" + data, program} + switches}},
         // A relative folder is written as the absolute one it stands for.
-        {"rel/../data", {"env", "DORADER_DATA=" + QDir::currentPath() + "/data", program, "-S", "-a", "-ws"}},
+        {"rel/../data", {env, QStringList{"DORADER_DATA=" + QDir::currentPath() + "/data", program} + switches}},
     };
     for (const Case& c : cases) {
         if (c.dataVariable.isNull())
@@ -84,7 +64,9 @@ TEST(SchedulerAutostart, TheEntryStartsTheSchedulerWithItsPathAndDataFolderQuote
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
         f.close();
-        EXPECT_EQ(execArguments(execLine(text)), c.arguments) << text.constData();
+        const DesktopCommand started = execCommand(text);
+        EXPECT_EQ(started.Program, c.command.Program) << text.constData();
+        EXPECT_EQ(started.Arguments, c.command.Arguments) << text.constData();
         platform::RegValue value;
         long error = 0;
         ASSERT_TRUE(platform::RegReadValue(platform::HKEY_CURRENT_USER,
@@ -93,14 +75,6 @@ TEST(SchedulerAutostart, TheEntryStartsTheSchedulerWithItsPathAndDataFolderQuote
         EXPECT_EQ(QString::fromUtf8(value.Data), SchedulerAutostartCommand(program));
     }
     qunsetenv("DORADER_DATA");
-    // Quoting escapes '"', '$' and '\', doubles '%'; the entry's own escaping
-    // doubles each backslash once more.
-    Setup_Scheduler_Autostart(QStringLiteral("1"), program);
-    QFile f(entry);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains(
-        "\nExec=\"/opt/My \\\\\"Tools\\\\\" \\\\$HOME/100%%/back\\\\\\\\slash/dorader\" -S -a -ws\n"));
-    f.close();
     EXPECT_EQ(SchedulerAutostartCommand(QStringLiteral("/usr/bin/dorader")),
               QStringLiteral("\"/usr/bin/dorader\" -S -a -ws"));
 

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -207,6 +208,8 @@ void applyAttributes(ZipEntryInfo& e, int opsys, quint32 attributes)
     if (attributes & 0x10)
         e.IsFolder = true;
     e.Attributes = attributes & 0xFF;
+    if (e.IsLink)
+        e.Attributes = (e.Attributes & ~Win32Attr::Normal) | Win32Attr::ReparsePoint;
     if (e.StoredName.endsWith(u'/') || e.StoredName.endsWith(u'\\'))
         e.IsFolder = true;
     if (e.Attributes == 0)
@@ -260,21 +263,42 @@ ZipEntryInfo entryOfRecord(const CentralRecord& r, qint64 index)
     return e;
 }
 
-// True when the archive's end record names a disk other than the first:
-// the last part of a split archive.
-bool endRecordOfLaterDisk(const QString& path)
+// Where the archive's end record puts this file: -1 without an end record,
+// 0 the first (or only) disk, 1 a later disk (the last part of a split
+// archive).
+int endRecordDisk(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() < 22)
-        return false;
+        return -1;
     const qint64 tailSize = std::min<qint64>(f.size(), 22 + 65535);
     f.seek(f.size() - tailSize);
     const QByteArray tail = f.read(tailSize);
     const auto* t = reinterpret_cast<const uchar*>(tail.constData());
     for (qint64 i = tail.size() - 22; i >= 0; --i)
         if (le32(t + i) == 0x06054b50)
-            return le16(t + i + 4) != 0 || le16(t + i + 6) != 0;
-    return false;
+            return le16(t + i + 4) != 0 || le16(t + i + 6) != 0 ? 1 : 0;
+    return -1;
+}
+
+// True for a part of a split archive that cannot be read on its own: the last
+// part, whose end record names a later disk; the first part, which begins
+// with the split mark; and a numbered part (".z01", ".z02" ...) without an
+// end record.
+bool partOfSplitArchive(const QString& path)
+{
+    const int disk = endRecordDisk(path);
+    if (disk == 1)
+        return true;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray head = f.read(4);
+        if (head.size() == 4 && le32(reinterpret_cast<const uchar*>(head.constData())) == 0x08074b50)
+            return true;
+    }
+    static const QRegularExpression numberedPart(QStringLiteral("\\.z[0-9]{2,}$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    return disk < 0 && numberedPart.match(path).hasMatch();
 }
 
 QString zipErrorText(int code, int systemError = 0)
@@ -362,7 +386,7 @@ int ZipReader::Open(const QString& zipFilename)
     struct stat st {};
     if (::stat(NativeNameBytes(zipFilename).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return fail(ZipReadResult::NotAnArchive, zipFilename);
-    if (endRecordOfLaterDisk(zipFilename))
+    if (partOfSplitArchive(zipFilename))
         return fail(ZipReadResult::MultiPart, zipFilename);
     int error = 0;
     zip_t* za = zip_open(NativeNameBytes(zipFilename).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
@@ -414,7 +438,7 @@ int ZipReader::ListEntries(const QString& zipFilename, QVector<ZipEntryInfo>& en
     struct stat st {};
     if (::stat(NativeNameBytes(zipFilename).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return ZipReadResult::NotAnArchive;
-    if (endRecordOfLaterDisk(zipFilename))
+    if (partOfSplitArchive(zipFilename))
         return ZipReadResult::MultiPart;
     QVector<CentralRecord> records;
     if (!readCentralDirectory(zipFilename, records))

@@ -27,7 +27,10 @@
 //   gives Encrypted, a wrong one WrongPassword. Methods libzip cannot decode
 //   (Deflate64, BWT, ...) are streamed out of the program "7z" where it is
 //   installed, the password on its standard input; else MethodUnsupported.
-// - A split archive (a part of several) is refused with MultiPart.
+// - A split archive (a part of several) is refused with MultiPart: its last
+//   part, its first (which begins with the split mark) and a numbered part
+//   (".z01" ...) without an end record.
+// - A symbolic-link entry carries the link attribute (L), never N.
 // - ExtractAll() never writes outside its folder: unsafe names, link
 //   entries and paths through a symbolic link below the folder are skipped
 //   with their reason; each file is written under a temporary name, checked

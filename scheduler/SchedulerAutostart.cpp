@@ -1,5 +1,6 @@
 #include "scheduler/SchedulerAutostart.h"
 
+#include "platform/MachineDataFolder.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -17,15 +18,24 @@ QString AutostartCommand(const QString& programPath, const QString& switches)
 {
     // Inside a quoted Exec argument '"', '`', '$' and '\' take a backslash;
     // '%' would start a field code and is doubled.
-    QString quoted;
-    for (const QChar c : programPath) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted += u'\\';
-        if (c == u'%')
-            quoted += u'%';
-        quoted += c;
-    }
-    return u'"' + quoted + QStringLiteral("\" ") + switches;
+    const auto quoted = [](const QString& text) {
+        QString out;
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+                out += u'\\';
+            if (c == u'%')
+                out += u'%';
+            out += c;
+        }
+        return u'"' + out + u'"';
+    };
+    const QString command = quoted(programPath) + u' ' + switches;
+    // A start at log-on has to find the data folder of the process that wrote
+    // the entry, not the default one.
+    if (qEnvironmentVariableIsEmpty("DORADER_DATA"))
+        return command;
+    return QStringLiteral("env ") + quoted(QStringLiteral("DORADER_DATA=") + MachineDataFolderFromEnvironment()) +
+           u' ' + command;
 }
 
 void Setup_Scheduler_Autostart(const QString& startAtLogin, const QString& programPath)

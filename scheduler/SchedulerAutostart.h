@@ -17,6 +17,9 @@ QString SchedulerAutostartCommand(const QString& programPath);
 
 // Any Run value of the program: its command is the program's path in double
 // quotes, escaped for a desktop entry's Exec line, a blank and the switches.
+// When DORADER_DATA is set, "env" and the quoted DORADER_DATA=<the data
+// folder in use, absolute> stand before it, so that the start at log-on uses
+// the same data folder.
 QString AutostartCommand(const QString& programPath, const QString& switches);
 // Writes the Run value with the command when on, else removes it; failures
 // are ignored.

@@ -16,6 +16,7 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/Placeholders.h"
 #include "profiles/ProfileLog.h"
+#include "scheduler/SchedulerAutostart.h"
 #include "scheduler/SchedulerClock.h"
 #include "scheduler/ScreenSaverIdle.h"
 #include "scheduler/ServiceLink.h"
@@ -56,8 +57,6 @@ const QString kSchedulerServiceName = QStringLiteral("DoraderService4");
 namespace {
 
 const QString kModule = QStringLiteral("frmScheduler");
-const QString kRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-const QString kRunValue = QStringLiteral("Dorader 4 Scheduler Winstart");
 constexpr int kGreen = 65280;
 constexpr int kRed = 255;
 constexpr int kViolet = 10823373;
@@ -1299,15 +1298,7 @@ void SchedulerEngine::Setup_Scheduler_Autostart()
     const QString start =
         ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("StartAtLogin"), QStringLiteral("0"),
                            schedulerFile());
-    if (start == u"1") {
-        platform::RegValue value;
-        value.Type = platform::REG_SZ;
-        value.Data = (u'"' + Paths().AppFullPath + QStringLiteral("\" -S -a -ws")).toUtf8();
-        long error = 0;
-        platform::RegWriteValue(platform::HKEY_CURRENT_USER, kRunKey, kRunValue, value, &error);
-    } else {
-        platform::RegDeleteValue(platform::HKEY_CURRENT_USER, kRunKey, kRunValue);
-    }
+    ::Setup_Scheduler_Autostart(start, Paths().AppFullPath);
 }
 
 void SchedulerEngine::Init_TimerStart()

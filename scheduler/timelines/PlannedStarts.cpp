@@ -6,6 +6,7 @@
 #include "settings/DateTimeFormats.h"
 #include "settings/Translate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,27 +149,59 @@ QDate TimelineWeek_GetStartDateOfTargetWeek(int year, int week, int firstDayOfWe
     return d.addDays(7 * qint64(week - 1));
 }
 
+namespace {
+
+// Where a date format writes the day and the month as numbers, and what
+// stands between the two. A named format counts as the format it stands for;
+// one that names the month, or gives no day and month, counts as the
+// locale's numeric short date.
+struct DayMonthForm {
+    bool MonthFirst = false;
+    QString Separator = QStringLiteral("/");
+};
+
+DayMonthForm dayMonthForm(const QString& dateFormat, bool orLocale = true)
+{
+    using K = DateFormatToken::Kind;
+    const QVector<DateFormatToken> tokens = TokenizeDateFormat(ExpandNamedDateFormat(dateFormat));
+    qsizetype day = -1, month = -1;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const DateFormatToken& t = tokens[i];
+        if (t.Type == K::Day && t.Run <= 2 && day < 0)
+            day = i;
+        else if (t.Type == K::Month && t.Run <= 2 && month < 0)
+            month = i;
+    }
+    if (day < 0 || month < 0)
+        return orLocale ? dayMonthForm(LocaleShortDateFormat(), false) : DayMonthForm{};
+    DayMonthForm form;
+    form.MonthFirst = month < day;
+    QString between;
+    for (qsizetype i = std::min(day, month) + 1; i < std::max(day, month); ++i) {
+        if (tokens[i].Type != K::Literal)
+            return form;
+        between += tokens[i].Text;
+    }
+    if (!between.isEmpty())
+        form.Separator = between;
+    return form;
+}
+
+} // namespace
+
 QString GetDayMonthFormat(const QString& shortDateFormat)
 {
-    const int pm = int(shortDateFormat.indexOf(u'm', 0, Qt::CaseInsensitive)) + 1;
-    const int pd = int(shortDateFormat.indexOf(u'd', 0, Qt::CaseInsensitive)) + 1;
-    return pm < pd ? QStringLiteral("mm/dd") : QStringLiteral("dd/mm");
+    return dayMonthForm(shortDateFormat).MonthFirst ? QStringLiteral("mm/dd") : QStringLiteral("dd/mm");
 }
 
 QString GetDayMonthFormat() { return GetDayMonthFormat(TimeFormats().DateDisplayFormat); }
 
 QString DayMonthText(const QDate& day)
 {
-    QString separator = QStringLiteral("/");
-    for (const QChar ch : TimeFormats().DateDisplayFormat) {
-        if (!ch.isLetterOrNumber()) {
-            separator = QString(ch);
-            break;
-        }
-    }
-    QString format = GetDayMonthFormat();
-    format.replace(u'/', separator);
-    return FormatDate(QDateTime(day, QTime(0, 0)), format);
+    const DayMonthForm form = dayMonthForm(TimeFormats().DateDisplayFormat);
+    const QString dd = QString::number(day.day()).rightJustified(2, u'0');
+    const QString mm = QString::number(day.month()).rightJustified(2, u'0');
+    return form.MonthFirst ? mm + form.Separator + dd : dd + form.Separator + mm;
 }
 
 QString GetShortTimeFormat(const QString& localeShortTime, const QString& programTimeFormat)

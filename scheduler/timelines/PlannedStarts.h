@@ -47,12 +47,14 @@ int DaysInMonthOf(int month, int year);
 // first full week).
 QDate TimelineWeek_GetStartDateOfTargetWeek(int year, int week, int firstDayOfWeek, int firstWeekOfYear);
 
-// "mm/dd" when the program's short date names the month before the day,
-// else "dd/mm".
+// "mm/dd" when the program's date display format writes the month before
+// the day, else "dd/mm". A named format ("Short Date") counts as the format
+// it stands for; one that names the month counts as the locale's numeric
+// short date.
 QString GetDayMonthFormat();
 QString GetDayMonthFormat(const QString& shortDateFormat);
-// A day in that format, the slash standing for the date separator of the
-// program's short date.
+// A day as two-digit day and month in that order, joined by what the date
+// display format puts between its day and its month ("/" when nothing).
 QString DayMonthText(const QDate& day);
 
 // The views' time format from the user's locale ("AMPM" for the AM/PM

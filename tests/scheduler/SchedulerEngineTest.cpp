@@ -16,6 +16,7 @@
 #include "core/RunMode.h"
 #include "core/CommandLineOptions.h"
 #include "core/RunState.h"
+#include "platform/MachineDataFolder.h"
 #include "platform/NamedMutex.h"
 #include "platform/SessionIdle.h"
 #include "scheduler/SchedulerClock.h"
@@ -652,7 +653,9 @@ TEST_F(SchedulerEngineTest, TheAutostartEntryStartsTheSchedulerActivatedAtLogOn)
     writeSettings(Paths().SchedulerSettingsFile, QStringLiteral("[Options]\nStartAtLogin=1\n"));
     engine->Setup_Scheduler_Autostart();
     const QString written = QString::fromUtf8(ReadAll(entry));
-    EXPECT_TRUE(written.contains(QStringLiteral("Exec=\"") + Paths().AppFullPath + QStringLiteral("\" -S -a -ws\n")))
+    // The start at log-on finds the data folder in use.
+    EXPECT_TRUE(written.contains(QStringLiteral("\nExec=env \"DORADER_DATA=") + MachineDataFolderFromEnvironment() +
+                                 QStringLiteral("\" \"") + Paths().AppFullPath + QStringLiteral("\" -S -a -ws\n")))
         << written.toStdString();
     writeSettings(Paths().SchedulerSettingsFile, QStringLiteral("[Options]\nStartAtLogin=0\n"));
     engine->Setup_Scheduler_Autostart();

@@ -6,6 +6,7 @@
 #include "scheduler/TaskEditor.h"
 #include "scheduler/SchedulerAutostart.h"
 #include "core/ProgramPaths.h"
+#include "platform/MachineDataFolder.h"
 #include "settings/Ini.h"
 #include "TestSupport.h"
 
@@ -160,7 +161,10 @@ TEST_F(TaskEditorTest, AWindowsStartTaskTurnsOnTheStartAtLogOn)
     EXPECT_EQ(ProfileGetItemWide(QStringLiteral("Options"), QStringLiteral("StartAtLogin"), QStringLiteral("0"),
                                  Paths().SchedulerSettingsFile),
               QStringLiteral("1"));
-    EXPECT_TRUE(QFile::exists(config.filePath(QStringLiteral("autostart/Dorader 4 Scheduler Winstart.desktop"))));
+    // The start at log-on finds this data folder.
+    EXPECT_TRUE(ReadAll(config.filePath(QStringLiteral("autostart/Dorader 4 Scheduler Winstart.desktop")))
+                    .contains("\nExec=env \"DORADER_DATA=" + QFile::encodeName(MachineDataFolderFromEnvironment()) +
+                              "\" \""));
     QFile::remove(Paths().SchedulerSettingsFile);
     if (saved.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");

@@ -51,7 +51,8 @@ TEST(LangCheck, LinesAgainstTheRulesAndTheEnglishReference)
     const QString english = writeLang(dir, QStringLiteral("lang_eng.txt"),
                                       {QStringLiteral("# English"), QStringLiteral("0010=File %1 in %2"),
                                        QStringLiteral("0011=%2 and %3"), QStringLiteral("0012=a%0b%0c"),
-                                       QStringLiteral("0013=100 %"), QStringLiteral("0020=Plain")});
+                                       QStringLiteral("0013=100 %"), QStringLiteral("0015=File %2"),
+                                       QStringLiteral("0016=a%0b"), QStringLiteral("0020=Plain")});
     struct Case {
         const char* name;
         QStringList lines;
@@ -100,6 +101,8 @@ TEST(LangCheck, LinesAgainstTheRulesAndTheEnglishReference)
         QString line;
         QStringList heads;
     };
+    const QString surplus = QStringLiteral(
+        "Die Zeile '%1' verwendet Platzhalter, die im englischen Referenztext nicht vorhanden sind: |%1");
     const QList<Compare> compares = {
         {QStringLiteral("0010=Datei %2"),
          {QStringLiteral("Der Platzhalter (%) mit der Nummer '1' fehlt in der folgenden Zeile: |0010")}},
@@ -111,11 +114,20 @@ TEST(LangCheck, LinesAgainstTheRulesAndTheEnglishReference)
         {QStringLiteral("0013=%1"),
          {QStringLiteral("Die Zeile '0013' verwendet Platzhalter, die im englischen Referenztext nicht vorhanden "
                          "sind: |0013")}},
+        // A placeholder the English line lacks is a finding also where the
+        // English line has others.
+        {QStringLiteral("0015=Datei %1 in %2"), {surplus.arg(QStringLiteral("0015"))}},
+        {QStringLiteral("0015=Datei %2"), {}},
+        {QStringLiteral("0010=%1 %2 %3"), {surplus.arg(QStringLiteral("0010"))}},
+        {QStringLiteral("0011=%2 %3 %9"), {surplus.arg(QStringLiteral("0011"))}},
+        {QStringLiteral("0016=a%0b%1"), {surplus.arg(QStringLiteral("0016"))}},
+        {QStringLiteral("0016=a%0b%0 100 %"), {}},
         {QStringLiteral("0099=x"),
          {QStringLiteral("Die Zeile '0099' existiert nicht in der englischen Referenzdatei 'lang_eng.txt': |0099")}},
     };
     const QStringList others = {QStringLiteral("0010=Datei %1 in %2"), QStringLiteral("0011=%2 und %3"),
                                 QStringLiteral("0012=a%0b%0c"), QStringLiteral("0013=100 %"),
+                                QStringLiteral("0015=Datei %2"), QStringLiteral("0016=a%0b"),
                                 QStringLiteral("0020=Schlicht")};
     for (const Compare& c : compares) {
         QStringList lines = others;
@@ -148,7 +160,7 @@ TEST(LangCheck, LinesAgainstTheRulesAndTheEnglishReference)
               QStringList({QStringLiteral("Die Zeile '0011' aus der englischen Referenzdatei fehlt in der Sprachdatei "
                                           "'lang_fre.txt':"),
                            QStringLiteral("Die Zeilenanzahl der Sprachdatei 'lang_fre.txt' stimmt nicht mit der "
-                                          "englischen Referenzdatei 'lang_eng.txt' überein: 4<>5")}));
+                                          "englischen Referenzdatei 'lang_eng.txt' überein: 6<>7")}));
     EXPECT_TRUE(log.texts().contains(QStringLiteral("lang_eng.txt: 0011=%2 and %3")));
 }
 

@@ -262,20 +262,53 @@ TEST_F(ZipToolTest, SplitArchivesAreRefused)
     WriteAll(src + QStringLiteral("/big.bin"), noise);
     const QString split = make(QStringLiteral("split.zip"), QStringLiteral("zip"), {"-q", "-0", "-s", "64k", "%A", "big.bin"});
     ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("/split.z01")));
-    ops.ZipFile = split;
-    for (auto op : {&ZipToolOperations::ZIP_Show_Content, &ZipToolOperations::ZIP_Check_File, &ZipToolOperations::ZIP_Unzip}) {
+    ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("/split.z02")));
+    // The last part, the first one (it begins with the split mark) and one
+    // in between: each is named as a part of a split archive.
+    for (const QString& part : {split, root + QStringLiteral("/split.z01"), root + QStringLiteral("/split.Z02")}) {
+        if (part.endsWith(QStringLiteral(".Z02")))
+            QFile::rename(root + QStringLiteral("/split.z02"), part);
+        ops.ZipFile = part;
+        for (auto op : {&ZipToolOperations::ZIP_Show_Content, &ZipToolOperations::ZIP_Check_File,
+                        &ZipToolOperations::ZIP_Unzip}) {
+            lines.clear();
+            (ops.*op)();
+            EXPECT_TRUE(logged(QStringLiteral("INFO: Die mehrteilige ZIP-Datei"))) << lines.join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(filesBelow(dest).isEmpty());
         lines.clear();
-        (ops.*op)();
-        EXPECT_TRUE(logged(QStringLiteral("INFO: Die mehrteilige ZIP-Datei"))) << lines.join(u'\n').toStdString();
+        ops.ZIP_Show_Info();
+        // Either the facts of all parts or the refusal, never the zeros of a
+        // directory that was not read.
+        EXPECT_TRUE(logged(QStringLiteral("Archivtyp: Mehrteilig")) || logged(QStringLiteral("INFO: Die mehrteilige")))
+            << lines.join(u'\n').toStdString();
+        EXPECT_FALSE(logged(QStringLiteral("Dateianzahl: 0"))) << lines.join(u'\n').toStdString();
     }
-    EXPECT_TRUE(filesBelow(dest).isEmpty());
+    // A damaged archive that is no part of one keeps its error.
+    const QString damaged = root + QStringLiteral("/damaged.zip");
+    WriteAll(damaged, QByteArray(5000, 'x'));
+    ops.ZipFile = damaged;
     lines.clear();
-    ops.ZIP_Show_Info();
-    // Either the facts of all parts or the refusal, never the zeros of a
-    // directory that was not read.
-    EXPECT_TRUE(logged(QStringLiteral("Archivtyp: Mehrteilig")) || logged(QStringLiteral("INFO: Die mehrteilige")))
+    ops.ZIP_Show_Content();
+    EXPECT_TRUE(logged(QStringLiteral("Bei der Auflistung des Inhalts der ZIP-Datei ist ein Fehler aufgetreten")))
         << lines.join(u'\n').toStdString();
-    EXPECT_FALSE(logged(QStringLiteral("Dateianzahl: 0"))) << lines.join(u'\n').toStdString();
+}
+
+TEST_F(ZipToolTest, EntriesShowTheAttributesOfWhatTheyAre)
+{
+    ops.ZipFile = handMade(root + QStringLiteral("/kinds.zip"), {{"file.txt", "x", 0100644},
+                                                                 {"link", "file.txt", 0120777},
+                                                                 {"folder/", "", 040755},
+                                                                 {"dos.txt", "x", 0}});
+    ops.ZIP_Show_Content();
+    QHash<QString, QString> attributes;
+    for (int row = 0; row < model.rowCount(); ++row)
+        attributes.insert(model.CellText(row, ZipEntryModel::colFile) + u'|' + model.CellText(row, ZipEntryModel::colPath),
+                          model.CellText(row, ZipEntryModel::colAttributes));
+    EXPECT_EQ(attributes.value(QStringLiteral("link|")), QStringLiteral("L"));
+    EXPECT_EQ(attributes.value(QStringLiteral("file.txt|")), QStringLiteral("N"));
+    EXPECT_EQ(attributes.value(QStringLiteral("dos.txt|")), QStringLiteral("N"));
+    EXPECT_EQ(attributes.value(QStringLiteral("|folder")), QStringLiteral("D"));
 }
 
 TEST_F(ZipToolTest, HostileEntriesAreSkippedAndNothingLandsOutside)

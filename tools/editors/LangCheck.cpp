@@ -140,6 +140,12 @@ bool compareWithEnglish(Reporter& r, const CStringCollection& reference, const R
         r.plain(kEnglishFile + QStringLiteral(": ") + english.toString());
         fault = true;
     };
+    const auto surplus = [&] {
+        block(TL(6457,
+                 QStringLiteral("Die Zeile '%1' verwendet Platzhalter, die im englischen Referenztext nicht "
+                                "vorhanden sind:"),
+                 id));
+    };
     const unsigned textMask = placeholderMask(text);
     if (j > 0 || k > 0) {
         if (!text.contains(u'%')) {
@@ -153,11 +159,12 @@ bool compareWithEnglish(Reporter& r, const CStringCollection& reference, const R
                          n));
         if (k > 0 && text.count(QStringLiteral("%0")) < k)
             block(TL(6456, QStringLiteral("Der Platzhalter '%1' fehlt in der Zeile '%2':"), QStringLiteral("%0"), id));
+        // A numbered placeholder the English line does not have ("%0" may
+        // stand more often than there).
+        if ((textMask & ~englishMask & ~1u) != 0)
+            surplus();
     } else if (textMask != 0) {
-        block(TL(6457,
-                 QStringLiteral("Die Zeile '%1' verwendet Platzhalter, die im englischen Referenztext nicht "
-                                "vorhanden sind:"),
-                 id));
+        surplus();
     }
     return fault;
 }

@@ -252,8 +252,9 @@ void ZipToolOperations::ZIP_Show_Info()
         bool spanned = false;
         int result = info.GetZipFileInformation(files, compressed, uncompressed, ratio, spanned);
         // A split archive whose directory cannot be read gives no facts: its
-        // zeros would read as an empty archive.
-        if (result == 0 && spanned) {
+        // zeros would read as an empty archive. A part other than the last
+        // one cannot be opened at all and is named as such.
+        if (result != 0 || spanned) {
             QVector<ZipEntryInfo> entries;
             if (ZipReader::ListEntries(path, entries) == ZipReadResult::MultiPart) {
                 MultiPartArchive = true;

@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
+#include "platform/MachineDataFolder.h"
 #include "scheduler/ServiceLink.h"
 #include "settings/Ini.h"
 
@@ -76,7 +77,9 @@ TEST_F(ServiceToolSettingsTest, TheAutostartEntryStartsTheToolAtLogon)
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const QString entry = config.filePath(QStringLiteral("autostart/Dorader 4 Service Tool Winstart.desktop"));
-    EXPECT_EQ(ServiceToolAutostartCommand(QStringLiteral("/usr/bin/dorader")), QStringLiteral("\"/usr/bin/dorader\" -ST -ws"));
+    EXPECT_EQ(ServiceToolAutostartCommand(QStringLiteral("/usr/bin/dorader")),
+              QStringLiteral("env \"DORADER_DATA=") + MachineDataFolderFromEnvironment() +
+                  QStringLiteral("\" \"/usr/bin/dorader\" -ST -ws"));
     Setup_ServcieTool_Autostart(true);
     EXPECT_TRUE(ReadAll(entry).contains(" -ST -ws\n"));
     Setup_ServcieTool_Autostart(false);

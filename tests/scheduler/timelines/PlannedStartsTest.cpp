@@ -220,6 +220,39 @@ TEST_F(PlannedStartsTest, WeeklyRuleUsesTheSharedWeekNumbers)
     EXPECT_EQ(startDays(mondays, 1, 2026), QList<int>{});
 }
 
+TEST_F(PlannedStartsTest, DayAndMonthFollowTheDateFormatInForce)
+{
+    // Named formats stand for the locale's; one that names the month gives
+    // way to the locale's numeric short date.
+    const QLocale savedLocale;
+    struct Case {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* format;
+        const char* text; // 21 December 2026
+        const char* order;
+    } cases[] = {
+        {QLocale::German, QLocale::Germany, "Short Date", "21.12", "dd/mm"},
+        {QLocale::English, QLocale::UnitedStates, "Short Date", "12/21", "mm/dd"},
+        {QLocale::English, QLocale::UnitedKingdom, "Short Date", "21/12", "dd/mm"},
+        {QLocale::English, QLocale::UnitedStates, "General Date", "12/21", "mm/dd"},
+        {QLocale::German, QLocale::Germany, "Long Date", "21.12", "dd/mm"},
+        {QLocale::English, QLocale::UnitedStates, "Medium Date", "12/21", "mm/dd"},
+        {QLocale::German, QLocale::Germany, "ddddd", "21.12", "dd/mm"},
+        {QLocale::German, QLocale::Germany, "yyyy-mm-dd", "12-21", "mm/dd"},
+        {QLocale::German, QLocale::Germany, "m/d/yy", "12/21", "mm/dd"},
+        {QLocale::English, QLocale::UnitedStates, "\"Day\" dd mm yyyy hh:nn", "21 12", "dd/mm"},
+        {QLocale::English, QLocale::UnitedStates, "dd.mm.yyyy", "21.12", "dd/mm"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        TimeFormats().DateDisplayFormat = QString::fromUtf8(c.format);
+        EXPECT_EQ(DayMonthText(QDate(2026, 12, 21)), QString::fromUtf8(c.text)) << c.format;
+        EXPECT_EQ(GetDayMonthFormat(), QString::fromUtf8(c.order)) << c.format;
+    }
+    QLocale::setDefault(savedLocale);
+}
+
 TEST_F(PlannedStartsTest, LocaleFormatsOfTheViews)
 {
     EXPECT_EQ(GetDayMonthFormat(QStringLiteral("dd.mm.yyyy")), QStringLiteral("dd/mm"));

@@ -1258,6 +1258,10 @@ bool frmPE::Profil_laden()
             showListPasswords(QStringLiteral("lvwLW"), ShowDrivePasswords);
         if (m_servicePasswordsShown)
             showListPasswords(QStringLiteral("lvwDienst"), ShowServicePasswords);
+        // The lists' columns fit what the profile put in them.
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+            if (!ListColumnsOf(it.key()).isEmpty())
+                fitListColumns(it.key());
         // The baseline is what the widgets show, so a value a widget clamps
         // or cannot select counts as unchanged until the user edits it.
         ControlValues shown = ReadControls();

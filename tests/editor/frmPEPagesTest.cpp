@@ -8,6 +8,7 @@
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
@@ -449,6 +450,28 @@ TEST_F(frmPEPagesTest, AProfileWithBothDeletionRulesShowsThemAndNamesTheClash)
             << saved.toStdString();
         EXPECT_TRUE(saved.contains(QStringLiteral("[SyncMaster]\r\nActivated=%1\r\n").arg(int(c.master))));
     }
+}
+
+// Pictures of the two deletion pages naming the clash, and of the
+// encryption programs' page with its defaults as placeholders, light and
+// dark, for a person to look at.
+TEST_F(frmPEPagesTest, PicturesOfTheDeletionClashAndTheEncryptionDefaults)
+{
+    const QString path = write(QStringLiteral("Both.v4p"),
+                               plain.arg(3) + QStringLiteral("[StructureConflict]\r\nActivated=1\r\nDeleteFiles=1\r\n"
+                                                             "[SyncMaster]\r\nActivated=1\r\n"));
+    ProfileLoadAndSaveItemDIC(QStringLiteral("ProfileProperties"), QStringLiteral("ExpertMode"), QStringLiteral("1"),
+                              Paths().SettingsFile);
+    for (bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        auto w = open(path);
+        for (int page : {19, 28, 29}) {
+            w->JumpToPage(page);
+            EXPECT_FALSE(SaveScreenshot(w.get(), QStringLiteral("frmPE_defaults_%1_%2").arg(page).arg(dark ? "dark" : "light"))
+                             .isEmpty());
+        }
+    }
+    Options().ThemeDarkMode = false;
 }
 
 // The help button and F1 open the topic of the page shown, on every page of

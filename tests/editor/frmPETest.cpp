@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -203,6 +204,30 @@ TEST_F(frmPETest, EmptyEncryptionFieldsShowTheirDefaultsAndStayEmpty)
         }
         ASSERT_TRUE(w->Profil_Speichern());
         EXPECT_EQ(FromUtf16Le(ReadAll(path)), FromUtf16Le(stored));
+    }
+}
+
+// The lists' columns are as wide as what the load put in them: no folder,
+// program or drive is cut after its first few characters.
+TEST_F(frmPETest, TheListsColumnsShowWhatTheProfilePutInThem)
+{
+    const DialUpConnection dialUp;
+    auto w = open(write(QStringLiteral("Sync.v4p"), scrambledFixture(kSyncProfile)));
+    ASSERT_FALSE(w->LoadFailed());
+    for (const char* list : {"lvwFolder(0)", "lvwFolder(1)", "lvwPrg", "lvwLW", "lvwDienst", "lvwVBScript"}) {
+        SCOPED_TRACE(list);
+        const auto* view = qobject_cast<QTreeWidget*>(w->Control(QString::fromUtf8(list)));
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->topLevelItemCount(), 0);
+        const QFontMetrics metrics(view->font());
+        for (int c = 0; c < view->columnCount(); ++c) {
+            if (view->isColumnHidden(c))
+                continue;
+            for (int i = 0; i < view->topLevelItemCount(); ++i) {
+                const QString text = view->topLevelItem(i)->text(c);
+                EXPECT_GE(view->columnWidth(c), metrics.horizontalAdvance(text)) << c << " " << text.toStdString();
+            }
+        }
     }
 }
 

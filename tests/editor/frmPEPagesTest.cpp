@@ -462,6 +462,9 @@ TEST_F(frmPEPagesTest, PicturesOfTheDeletionClashAndTheEncryptionDefaults)
                                                              "[SyncMaster]\r\nActivated=1\r\n"));
     ProfileLoadAndSaveItemDIC(QStringLiteral("ProfileProperties"), QStringLiteral("ExpertMode"), QStringLiteral("1"),
                               Paths().SettingsFile);
+    // The program's folder with the helper beside it, as the program has it.
+    const QString appFolder = Paths().AppFolder;
+    Paths().AppFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
     for (bool dark : {false, true}) {
         Options().ThemeDarkMode = dark;
         auto w = open(path);
@@ -472,6 +475,7 @@ TEST_F(frmPEPagesTest, PicturesOfTheDeletionClashAndTheEncryptionDefaults)
         }
     }
     Options().ThemeDarkMode = false;
+    Paths().AppFolder = appFolder;
 }
 
 // The help button and F1 open the topic of the page shown, on every page of

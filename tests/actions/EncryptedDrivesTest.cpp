@@ -187,8 +187,16 @@ TEST_F(EncryptedDrives, EmptyFieldsRunTheDefaultProgramAndTemplates)
     RecordingCommandRunner runner;
     SetSystemCommandRunner(&runner);
     runner.DefaultResult = RecordingCommandRunner::Failing(2, "No key available");
-    const QString savedAppFolder = Paths().AppFolder;
-    const QByteArray savedPath = qgetenv("PATH");
+    // The program's folder and PATH are the test's own until it ends.
+    struct Restore {
+        QString appFolder = Paths().AppFolder;
+        QByteArray path = qgetenv("PATH");
+        ~Restore()
+        {
+            Paths().AppFolder = appFolder;
+            qputenv("PATH", path);
+        }
+    } restore;
     QTemporaryDir app, bin;
     const auto executable = [](const QString& path) {
         WriteAll(path, "#!/bin/sh\nexit 0\n");
@@ -237,8 +245,6 @@ TEST_F(EncryptedDrives, EmptyFieldsRunTheDefaultProgramAndTemplates)
         EXPECT_EQ(runner.Calls[0].Program, c.program);
         EXPECT_EQ(runner.Calls[0].Arguments, c.arguments);
     }
-    qputenv("PATH", savedPath);
-    Paths().AppFolder = savedAppFolder;
 }
 
 // The mounts of a recorded system: the helper's "open" mounts at its

@@ -463,7 +463,14 @@ TEST_F(frmPEPagesTest, PicturesOfTheDeletionClashAndTheEncryptionDefaults)
     ProfileLoadAndSaveItemDIC(QStringLiteral("ProfileProperties"), QStringLiteral("ExpertMode"), QStringLiteral("1"),
                               Paths().SettingsFile);
     // The program's folder with the helper beside it, as the program has it.
-    const QString appFolder = Paths().AppFolder;
+    struct Restore {
+        QString appFolder = Paths().AppFolder;
+        ~Restore()
+        {
+            Paths().AppFolder = appFolder;
+            Options().ThemeDarkMode = false;
+        }
+    } restore;
     Paths().AppFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
     for (bool dark : {false, true}) {
         Options().ThemeDarkMode = dark;
@@ -474,8 +481,6 @@ TEST_F(frmPEPagesTest, PicturesOfTheDeletionClashAndTheEncryptionDefaults)
                              .isEmpty());
         }
     }
-    Options().ThemeDarkMode = false;
-    Paths().AppFolder = appFolder;
 }
 
 // The help button and F1 open the topic of the page shown, on every page of

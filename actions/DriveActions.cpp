@@ -142,6 +142,16 @@ QString runCryptProgram(const QString& program, const QString& parameterTemplate
     return QString::number(r.ExitCode);
 }
 
+// Why a mount or dismount did not take: the program's result, or in words
+// where the program ended without an error but the drive says otherwise.
+QString cryptFailureReason(const QString& result, bool mounting)
+{
+    if (result != u"0")
+        return result;
+    return mounting ? TL(8730, QStringLiteral("Das Programm wurde ohne Fehler beendet, hat aber nichts eingehängt."))
+                    : TL(8731, QStringLiteral("Das Programm wurde ohne Fehler beendet, das Laufwerk ist aber noch eingehängt."));
+}
+
 void testBox(const QString& text, QWidget* owner)
 {
     MsgBoxW(text, MsgBoxStyle::Information, Globals().AppTitle, QString(), 0, false, 0, owner);
@@ -222,6 +232,26 @@ DriveCryptSettings CryptSettingsOf(const ProfileDriveConnections& p)
     s.AppPath = p.CryptAppPath;
     s.Connect = p.CryptAppParameterConnect;
     s.Disconnect = p.CryptAppParameterDisconnect;
+    return WithCryptDefaults(s);
+}
+
+DriveCryptSettings WithCryptDefaults(DriveCryptSettings s)
+{
+    for (int k = 0; k < 3; ++k)
+        if (s.AppPath[k].isEmpty())
+            s.AppPath[k] = DefaultCryptAppPath(k);
+    // A template left empty is the one of the program the entry starts:
+    // veracrypt's own command line or the helper's.
+    const auto veraCrypt = [&s](int program) {
+        return QFileInfo(s.AppPath[program]).fileName() == u"veracrypt";
+    };
+    for (int k = 0; k < 3; ++k)
+        if (s.Disconnect[k].isEmpty())
+            s.Disconnect[k] = DefaultCryptDisconnectTemplate(k, veraCrypt(k));
+    static constexpr int programOfConnect[5] = {0, 1, 2, 1, 2};
+    for (int k = 0; k < 5; ++k)
+        if (s.Connect[k].isEmpty())
+            s.Connect[k] = DefaultCryptConnectTemplate(k, veraCrypt(programOfConnect[k]));
     return s;
 }
 
@@ -345,7 +375,8 @@ DriveStepResult ConnectDriveEntry(const DriveConnectionEntry& e, const DriveCryp
                 connected = true;
                 break;
             }
-            failures << TL(581, QStringLiteral("Laufwerk '%1' konnte nicht mit '%2' verbunden werden: %3"), drive, volume, r);
+            failures << TL(581, QStringLiteral("Laufwerk '%1' konnte nicht mit '%2' verbunden werden: %3"), drive, volume,
+                           cryptFailureReason(r, true));
         }
         if (connected)
             failures.clear();
@@ -429,7 +460,8 @@ DriveStepResult DisconnectDriveEntry(const DriveConnectionEntry& e, const DriveC
             if (progress)
                 ActionProgressLine(prefix() + TL(580, QStringLiteral("Laufwerk '%1' wurde erfolgreich getrennt."), drive));
         } else {
-            failure = TL(583, QStringLiteral("Laufwerk '%1' konnte nicht getrennt werden: %2"), drive, r);
+            failure = TL(583, QStringLiteral("Laufwerk '%1' konnte nicht getrennt werden: %2"), drive,
+                         cryptFailureReason(r, false));
         }
     } else {
         result.Skipped = true;

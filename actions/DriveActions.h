@@ -32,12 +32,18 @@ class QWidget;
 
 // The encryption programs and templates an entry is connected with: the
 // profile's stored ones for the run, the ones the editor shows for its test.
+// An empty field stands for this system's default program or template
+// (DefaultCryptAppPath and the templates below), resolved when a drive is
+// connected or removed and never stored in the profile.
 struct DriveCryptSettings {
     std::array<QString, 3> AppPath;    // 0 BitLocker, 1 TrueCrypt, 2 VeraCrypt
     std::array<QString, 5> Connect;    // the kinds 1..5 in order
     std::array<QString, 3> Disconnect; // as AppPath
 };
+// The profile's fields, the empty ones resolved to their defaults.
 DriveCryptSettings CryptSettingsOf(const ProfileDriveConnections& p);
+// The same for fields as they stand (the editor's test buttons).
+DriveCryptSettings WithCryptDefaults(DriveCryptSettings s);
 
 // What connecting or removing one entry came to.
 struct DriveStepResult {

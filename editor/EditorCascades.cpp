@@ -238,6 +238,8 @@ void EditorCascades::rule(const QString& procedure)
     }
     else if (procedure == QLatin1String("chkOptProtokollEintraegeLoeschen_Click"))
         chkOptProtokollEintraegeLoeschen_Click();
+    else if (procedure == QLatin1String("ShowSyncClash"))
+        ShowSyncClash();
 }
 
 bool EditorCascades::Run(const QString& name)
@@ -759,7 +761,10 @@ void EditorCascades::chkOptStrukturkonflikt_Click()
             enable(QString::fromUtf8(c), true);
             check(QString::fromUtf8(c), true);
         }
-        check(QStringLiteral("chkOptMasterAktiv"), false);
+        // A loaded profile shows what it stores, also both boxes of a file
+        // that has both; only the user's tick switches the other one off.
+        if (!Loading)
+            check(QStringLiteral("chkOptMasterAktiv"), false);
     } else {
         for (const char* c : {"chkOptDateiGegenueberLoeschen", "chkOptOrdnerGegenueberLoeschen"}) {
             enable(QString::fromUtf8(c), false);
@@ -768,6 +773,7 @@ void EditorCascades::chkOptStrukturkonflikt_Click()
         if (!on(QStringLiteral("chkFileConflict")))
             enable(QStringLiteral("cmdReferenzlisteZuruecksetzen"), false);
     }
+    ShowSyncClash();
     changed();
 }
 
@@ -779,12 +785,21 @@ void EditorCascades::chkOptMasterAktiv_Click()
             enable(l, true);
             put(l, 0);
         }
-        check(QStringLiteral("chkOptStrukturkonflikt"), false);
+        if (!Loading)
+            check(QStringLiteral("chkOptStrukturkonflikt"), false);
         enable({lb(70), lb(71)}, true);
     } else {
         enable(lists + QStringList{lb(70), lb(71)}, false);
     }
+    ShowSyncClash();
     changed();
+}
+
+void EditorCascades::ShowSyncClash()
+{
+    const bool both = on(QStringLiteral("chkOptStrukturkonflikt")) && on(QStringLiteral("chkOptMasterAktiv"));
+    for (int page = 0; page < 2; ++page)
+        show(ix("lblSyncClash", page), both);
 }
 
 void EditorCascades::Init_Button_DeleteReferenceList()

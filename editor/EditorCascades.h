@@ -79,6 +79,9 @@ public:
     void SetOptionSicherungsordnerErstellen();
     void SetBackupordnerOptionen();
     void Init_Button_DeleteReferenceList();
+    // The note on the structure-conflict and master pages, shown while both
+    // are on (a file may hold both; the pages exclude them otherwise).
+    void ShowSyncClash();
     void Ordner1zu1Modus_Click();
     void QuellordnerErstellen_Click();
     void ShowMessageQuelleZielErstellen();

@@ -966,7 +966,8 @@ QList<EditorField> buildTable()
     b.list("StructureConflict", "DeleteFoldersType", QStringLiteral("cboStrukturkonfliktOrdner"),
            &ProfileConflictOptions::DeleteFoldersType);
     b.page = 29;
-    b.check("SyncMaster", "Activated", QStringLiteral("chkOptMasterAktiv"), &ProfileConflictOptions::SyncMasterActivated);
+    b.check("SyncMaster", "Activated", QStringLiteral("chkOptMasterAktiv"), &ProfileConflictOptions::SyncMasterActivated)
+        .After = QStringLiteral("ShowSyncClash");
     {
         // Shown only for an active master; otherwise the lists keep their selection.
         EditorField& f = b.list("SyncMaster", "MasterFolder", QStringLiteral("cboSyncMaster"),

@@ -126,6 +126,17 @@ PageLayout userDefinedPage()
     };
 }
 
+// On the structure-conflict page (0) and the master page (1): shown while a
+// profile has both on, which the pages otherwise exclude.
+PageItem syncClashNote(int index)
+{
+    return note(8732,
+                s("Löschen über den Strukturkonflikt und über das Master-Verzeichnis sind beide eingeschaltet, "
+                  "schließen sich aber aus. Der Lauf folgt bei Dateien nur dem Master-Verzeichnis; bei Ordnern geht "
+                  "der Strukturkonflikt vor, wenn dort „Ordner löschen“ gewählt ist. Schalten Sie eines von beiden aus."),
+                QStringLiteral("lblSyncClash(%1)").arg(index));
+}
+
 // Page 28: deletions of what the other side removed since the last run.
 PageLayout structureConflictPage()
 {
@@ -143,6 +154,7 @@ PageLayout structureConflictPage()
         control(s("chkOptOrdnerGegenueberLoeschen"), 70, s("Ordner löschen")),
         control(s("cboStrukturkonfliktOrdner")),
         end(),
+        syncClashNote(0),
     };
 }
 
@@ -162,6 +174,7 @@ PageLayout masterPage()
         end(),
         stretch(),
         end(),
+        syncClashNote(1),
     };
 }
 

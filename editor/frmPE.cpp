@@ -1239,20 +1239,12 @@ void frmPE::showListPasswords(const QString& list, void (*show)(EditorRows&, boo
     m_values.PutRows(list, rows);
 }
 
-bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
+bool frmPE::Profil_laden()
 {
-    const WaitCursor wait;
     m_loaded.Forget();
     SettingsDictionary dic;
-    const bool read = ProfilLaden(m_sProfilpfad, dic);
-    if (!read) {
-        ShowEditorMessage(this, TL(993, QStringLiteral("Beim Laden des Profils ist ein Fehler aufgetreten! Der Vorgang wird abgebrochen.")),
-                      MsgBoxStyle::Critical);
-        m_bLoadFailed = true;
-        if (closeOnFailure)
-            QTimer::singleShot(0, this, [this] { reject(); });
+    if (!ProfilLaden(m_sProfilpfad, dic))
         return false;
-    }
     m_ProfilDIC = dic;
     try {
         LoadingGuard guard(*this);
@@ -1266,6 +1258,10 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
             showListPasswords(QStringLiteral("lvwLW"), ShowDrivePasswords);
         if (m_servicePasswordsShown)
             showListPasswords(QStringLiteral("lvwDienst"), ShowServicePasswords);
+        // The lists' columns fit what the profile put in them.
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+            if (!ListColumnsOf(it.key()).isEmpty())
+                fitListColumns(it.key());
         // The baseline is what the widgets show, so a value a widget clamps
         // or cannot select counts as unchanged until the user edits it.
         ControlValues shown = ReadControls();
@@ -1277,8 +1273,22 @@ bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
     } catch (const std::exception& e) {
         // The guard and the pointer are back; the window closes like after
         // a failed read and never saves a half-filled page.
-        Fehlerbehandlung(QStringLiteral("Profil_Neu_Laden"), QStringLiteral("frmPE"), 0,
+        Fehlerbehandlung(QStringLiteral("Profil_laden"), QStringLiteral("frmPE"), 0,
                          AppErrorFromException(e, QStringLiteral("frmPE")), {m_sProfilpfad});
+        m_bLoadFailed = true;
+    }
+    return true;
+}
+
+bool frmPE::Profil_Neu_Laden(bool closeOnFailure)
+{
+    const WaitCursor wait;
+    m_bLoadFailed = false;
+    const bool read = Profil_laden();
+    if (!read)
+        ShowEditorMessage(this, TL(993, QStringLiteral("Beim Laden des Profils ist ein Fehler aufgetreten! Der Vorgang wird abgebrochen.")),
+                      MsgBoxStyle::Critical);
+    if (!read || m_bLoadFailed) {
         m_bLoadFailed = true;
         if (closeOnFailure)
             QTimer::singleShot(0, this, [this] { reject(); });

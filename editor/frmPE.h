@@ -87,8 +87,9 @@ public:
     // Takes the profile of path and name and loads it into the controls
     // (the window's load, then Profil_Neu_Laden).
     void Init_Form(const QString& profilePath, const QString& profileName);
-    // Reads the file into the controls; false (after text 993) when it
-    // could not be read. closeOnFailure closes the window at once.
+    // Loads the file into the controls (Profil_laden); false (after text
+    // 993) when it could not be read, and false when the pages could not be
+    // filled. closeOnFailure closes the window at once.
     bool Profil_Neu_Laden(bool closeOnFailure);
     // Collects and writes the profile; false (after text 576) when either
     // failed, and the profile then stays changed.
@@ -389,6 +390,11 @@ protected:
 
 private:
     friend class LoadingGuard;
+    // Reads the profile file into CurrentProfile() and fills every page
+    // from it; false when the file could not be read (the controls then
+    // stay as they were). A failure while the pages are filled is reported
+    // here and marks the load failed, so a half-filled page is never saved.
+    bool Profil_laden();
     void buildWindow();
     void buildControls();
     QWidget* makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption);

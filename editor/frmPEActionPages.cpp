@@ -224,9 +224,17 @@ void frmPE::fitListColumns(const QString& list)
     auto* view = qobject_cast<QTreeWidget*>(widgetOf(list));
     if (!view)
         return;
-    for (int c = 0; c < view->columnCount(); ++c)
-        if (!view->header()->isSectionHidden(c))
-            view->resizeColumnToContents(c);
+    // Each shown column as wide as its widest cell or caption; a very long
+    // path is cut at a width that leaves room for the other columns (the
+    // column can still be widened by hand).
+    const int widest = view->fontMetrics().averageCharWidth() * 60;
+    for (int c = 0; c < view->columnCount(); ++c) {
+        if (view->header()->isSectionHidden(c))
+            continue;
+        view->resizeColumnToContents(c);
+        if (view->columnWidth(c) > widest)
+            view->setColumnWidth(c, widest);
+    }
 }
 
 void frmPE::moveActionRow(const QString& list, bool up)

@@ -240,6 +240,9 @@ void frmPE::buildDrivePages()
         connect(b[1], &QPushButton::clicked, this, [this, i] { cmdCryptAppOpen_Click(i); });
         connect(b[2], &QPushButton::clicked, this, [this, i] { cmdCryptAppStart_Click(i); });
         placeButtons(widgetOf(ix("txtCryptApp", i)), b, false);
+        // The templates' defaults follow the program that is shown.
+        if (auto* path = qobject_cast<QLineEdit*>(widgetOf(ix("txtCryptApp", i))))
+            connect(path, &QLineEdit::textChanged, this, [this] { Init_CryptApps(); });
     }
     for (int i = 0; i < 8; ++i) {
         QPushButton* b = pageButton(QStringLiteral("cmdStandardwerte"), i, QStringLiteral("↺"),
@@ -388,7 +391,7 @@ DriveCryptSettings frmPE::ShownCryptSettings() const
     }
     for (int k = 0; k < 5; ++k)
         s.Connect[k] = m_values.Text(ix("txtCryptAppParameterConnect", k));
-    return s;
+    return WithCryptDefaults(s);
 }
 
 void frmPE::driveTest(bool connectIt)

@@ -259,10 +259,7 @@ void frmPE::folderListChanged(int list, bool check, bool fit)
     if (check)
         Ordner_Ueberpruefen();
     if (fit)
-        if (auto* view = qobject_cast<QTreeWidget*>(m_controls.value(listName(list))))
-            for (int c = 0; c < view->columnCount(); ++c)
-                if (!view->header()->isSectionHidden(c))
-                    view->resizeColumnToContents(c);
+        fitListColumns(listName(list));
     ProfilGeändert();
 }
 

@@ -571,16 +571,26 @@ void frmPE::Profilverkettung_Laden()
 
 void frmPE::Init_CryptApps()
 {
-    const auto preset = [this](const QString& control, const QString& value) {
-        if (m_values.Text(control).isEmpty() && !value.isEmpty())
-            m_values.Put(control, value);
+    // An empty field stands for this system's default, which the run
+    // resolves when it needs it; the field shows it as its placeholder and
+    // keeps it out of the profile.
+    const auto edit = [this](const QString& control) { return qobject_cast<QLineEdit*>(widgetOf(control)); };
+    DriveCryptSettings shown;
+    for (int k = 0; k < 3; ++k)
+        if (QLineEdit* path = edit(ix("txtCryptApp", k)))
+            shown.AppPath[k] = path->text();
+    const DriveCryptSettings defaults = WithCryptDefaults(DriveCryptSettings{});
+    const DriveCryptSettings templates = WithCryptDefaults(shown);
+    const auto placeholder = [&edit](const QString& control, const QString& text) {
+        if (QLineEdit* field = edit(control))
+            field->setPlaceholderText(text);
     };
     for (int k = 0; k < 3; ++k) {
-        preset(ix("txtCryptApp", k), DefaultCryptAppPath(k));
-        preset(ix("txtCryptAppParameterDisconnect", k), DefaultCryptDisconnectTemplate(k));
+        placeholder(ix("txtCryptApp", k), defaults.AppPath[k]);
+        placeholder(ix("txtCryptAppParameterDisconnect", k), templates.Disconnect[k]);
     }
     for (int k = 0; k < 5; ++k)
-        preset(ix("txtCryptAppParameterConnect", k), DefaultCryptConnectTemplate(k));
+        placeholder(ix("txtCryptAppParameterConnect", k), templates.Connect[k]);
 }
 
 // The filter preview's trees and bar: editor/frmPEFilterPreview.cpp.

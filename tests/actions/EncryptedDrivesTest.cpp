@@ -146,7 +146,10 @@ TEST_F(EncryptedDrives, AVolumeThatWasThereBeforeTheRunStaysAfterIt)
     qint64 errors = 0;
     LaufwerkVerbinden(go, false, errors, nullptr);
     EXPECT_EQ(errors, 1);
-    EXPECT_TRUE(programLog().contains(QStringLiteral("konnte nicht mit '%1' verbunden werden: 0").arg(p.DriveVolumeID[1])))
+    // The program answered 0 but nothing new is mounted: the reason says so.
+    EXPECT_TRUE(programLog().contains(QStringLiteral("konnte nicht mit '%1' verbunden werden: Das Programm wurde ohne "
+                                                     "Fehler beendet, hat aber nichts eingehängt.")
+                                          .arg(p.DriveVolumeID[1])))
         << programLog().toStdString();
     EXPECT_TRUE(programLog().contains(QStringLiteral("ist bereits entsperrt.")));
 
@@ -154,6 +157,94 @@ TEST_F(EncryptedDrives, AVolumeThatWasThereBeforeTheRunStaysAfterIt)
     LaufwerkEntfernen(errors, false, nullptr);
     EXPECT_TRUE(runner.Calls.isEmpty()) << runner.CommandLines().join(u'\n').toStdString();
     EXPECT_EQ(errors, 1);
+}
+
+// A dismount the program answers with 0 while the drive stays mounted
+// names that as its reason, not the bare exit status.
+TEST_F(EncryptedDrives, ADriveThatStaysMountedAfterASuccessfulDismountSaysSo)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    const QString program = fakeProgram();
+    DriveCryptSettings crypt;
+    crypt.AppPath = {program, program, program};
+    DriveConnectionEntry e;
+    e.Type = DriveVeraCryptContainer;
+    e.Letter = QStringLiteral("/proc");
+    e.VolumeID = dir.filePath(QStringLiteral("box.hc"));
+    const DriveStepResult r = DisconnectDriveEntry(e, crypt, false);
+    ASSERT_EQ(r.Failures.size(), 1);
+    EXPECT_EQ(r.Failures[0], QStringLiteral("Laufwerk '/proc' konnte nicht getrennt werden: Das Programm wurde ohne "
+                                            "Fehler beendet, das Laufwerk ist aber noch eingehängt."));
+}
+
+// An empty program or template field stands for this system's default,
+// resolved when the run connects or removes the drive: the helper beside
+// the program, or veracrypt's own command line where it is installed; an
+// empty template follows the program the entry starts.
+TEST_F(EncryptedDrives, EmptyFieldsRunTheDefaultProgramAndTemplates)
+{
+    RecordingCommandRunner runner;
+    SetSystemCommandRunner(&runner);
+    runner.DefaultResult = RecordingCommandRunner::Failing(2, "No key available");
+    // The program's folder and PATH are the test's own until it ends.
+    struct Restore {
+        QString appFolder = Paths().AppFolder;
+        QByteArray path = qgetenv("PATH");
+        ~Restore()
+        {
+            Paths().AppFolder = appFolder;
+            qputenv("PATH", path);
+        }
+    } restore;
+    QTemporaryDir app, bin;
+    const auto executable = [](const QString& path) {
+        WriteAll(path, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        return path;
+    };
+    const QString helperHere = executable(app.filePath(QStringLiteral("doradercrypt")));
+    const QString vera = executable(bin.filePath(QStringLiteral("veracrypt")));
+    const QString ownVera = executable(dir.filePath(QStringLiteral("veracrypt")));
+    Paths().AppFolder = app.path();
+    const QString mnt = dir.filePath(QStringLiteral("m"));
+    const QString volume = dir.filePath(QStringLiteral("v.hc"));
+    struct Case {
+        const char* name;
+        bool veraInstalled;
+        quint8 kind;
+        QString ownProgram; // for the kind's program field; empty: left empty
+        QString program;
+        QStringList arguments;
+    };
+    const QStringList helperVera = {QStringLiteral("open"), QStringLiteral("--type"), QStringLiteral("tcrypt"),
+                                    QStringLiteral("--veracrypt"), QStringLiteral("--volume"), volume,
+                                    QStringLiteral("--mount"), mnt};
+    const QStringList veraOwn = {QStringLiteral("--text"), QStringLiteral("--non-interactive"), QStringLiteral("--stdin"),
+                                 QStringLiteral("--mount"), volume, mnt};
+    const QList<Case> cases = {
+        {"BitLocker: the helper", true, DriveBitLocker, {}, helperHere,
+         {QStringLiteral("open"), QStringLiteral("--type"), QStringLiteral("bitlk"), QStringLiteral("--volume"), volume,
+          QStringLiteral("--mount"), mnt}},
+        {"VeraCrypt without veracrypt: the helper", false, DriveVeraCryptContainer, {}, helperHere, helperVera},
+        {"VeraCrypt with veracrypt installed", true, DriveVeraCryptContainer, {}, vera, veraOwn},
+        {"an own veracrypt takes its templates", false, DriveVeraCrypt, ownVera, ownVera, veraOwn},
+        {"an own helper with veracrypt installed", true, DriveVeraCrypt, helperHere, helperHere, helperVera},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("PATH", (c.veraInstalled ? bin.path() : dir.filePath(QStringLiteral("none"))).toLocal8Bit());
+        CurrentProfile() = ProfileRecord();
+        CurrentProfile().CryptAppPath[c.kind == DriveBitLocker ? 0 : 2] = c.ownProgram;
+        addDrive(c.kind, mnt, volume, QStringLiteral("pw"));
+        runner.Calls.clear();
+        bool go = true;
+        qint64 errors = 0;
+        LaufwerkVerbinden(go, false, errors, nullptr);
+        ASSERT_EQ(runner.Calls.size(), 1) << programLog().toStdString();
+        EXPECT_EQ(runner.Calls[0].Program, c.program);
+        EXPECT_EQ(runner.Calls[0].Arguments, c.arguments);
+    }
 }
 
 // The mounts of a recorded system: the helper's "open" mounts at its

@@ -474,15 +474,38 @@ TEST_F(frmPEPageControlsTest, TheExpertViewRebuildsTheTreeOnce)
     }
 }
 
-TEST_F(frmPEPageControlsTest, EmptyEncryptionFieldsGetPresetsAndFilledOnesStay)
+TEST_F(frmPEPageControlsTest, EmptyEncryptionFieldsShowTheDefaultsOfTheProgramShown)
 {
     auto w = open(profile(QStringLiteral("C"), plain + QStringLiteral("[ConnectDrives]\r\nCryptAppParameterConnect1=/mine\r\n")));
-    EXPECT_EQ(w->Values().Text(QStringLiteral("txtCryptAppParameterConnect(1)")), QStringLiteral("/mine"));
-    for (int k = 0; k < 5; ++k)
-        EXPECT_FALSE(w->Values().Text(QStringLiteral("txtCryptAppParameterConnect(%1)").arg(k)).isEmpty()) << k;
-    for (int k = 0; k < 3; ++k)
-        EXPECT_FALSE(w->Values().Text(QStringLiteral("txtCryptAppParameterDisconnect(%1)").arg(k)).isEmpty()) << k;
+    const auto field = [&w](const char* name) { return qobject_cast<QLineEdit*>(w->Control(QString::fromUtf8(name))); };
+    ASSERT_NE(field("txtCryptAppParameterConnect(2)"), nullptr);
+    EXPECT_EQ(field("txtCryptAppParameterConnect(1)")->text(), QStringLiteral("/mine"));
+    for (const char* name : {"txtCryptAppParameterConnect(0)", "txtCryptAppParameterConnect(4)",
+                             "txtCryptAppParameterDisconnect(2)"}) {
+        EXPECT_TRUE(field(name)->text().isEmpty()) << name;
+        EXPECT_FALSE(field(name)->placeholderText().isEmpty()) << name;
+    }
     EXPECT_FALSE(w->ProfileChanged());
+
+    // The templates a field stands for are those of the program shown.
+    const struct {
+        const char* program;
+        const char* connect;
+        const char* disconnect;
+    } programs[] = {
+        {"/opt/vc/veracrypt", "--text --non-interactive --stdin --mount \"%V%\" \"%D%\"",
+         "--text --non-interactive --dismount \"%D%\""},
+        {"/opt/vc/doradercrypt", "open --type tcrypt --veracrypt --volume \"%V%\" --mount \"%D%\"",
+         "close --mount \"%D%\""},
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        w->SetControlValue(QStringLiteral("txtCryptApp(2)"), QString::fromUtf8(p.program));
+        EXPECT_EQ(field("txtCryptAppParameterConnect(2)")->placeholderText(), QString::fromUtf8(p.connect));
+        EXPECT_EQ(field("txtCryptAppParameterConnect(4)")->placeholderText(), QString::fromUtf8(p.connect));
+        EXPECT_EQ(field("txtCryptAppParameterDisconnect(2)")->placeholderText(), QString::fromUtf8(p.disconnect));
+        EXPECT_TRUE(field("txtCryptAppParameterConnect(2)")->text().isEmpty());
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
@@ -396,6 +397,89 @@ TEST_F(frmPEPagesTest, TheOptionPagesCascadesThroughTheUsersClicks)
                 ADD_FAILURE() << "not a check box";
         }
         EXPECT_EQ(w->ProfileChanged(), c.changes);
+    }
+}
+
+// A file may hold both deletion rules of a two-way profile, which the pages
+// exclude: the pages show both as stored and name the clash, a save keeps
+// what the user left alone, and the user's click on one box switches the
+// other off as ever.
+TEST_F(frmPEPagesTest, AProfileWithBothDeletionRulesShowsThemAndNamesTheClash)
+{
+    struct Case {
+        const char* title;
+        std::vector<const char*> actions;
+        bool structure, master; // as shown after the actions and as saved
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", {}, true, true},
+        {"the master switched off", {"click chkOptMasterAktiv"}, true, false},
+        {"the structure conflict switched off", {"click chkOptStrukturkonflikt"}, false, true},
+        {"the structure conflict ticked again", {"click chkOptStrukturkonflikt", "click chkOptStrukturkonflikt"}, true,
+         false},
+    };
+    const auto checked = [](const frmPE& w, const char* name) {
+        return qobject_cast<const QCheckBox*>(w.Control(QString::fromUtf8(name)))->isChecked();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString path = write(QStringLiteral("Both.v4p"),
+                                   plain.arg(3) + QStringLiteral("[StructureConflict]\r\nActivated=1\r\nDeleteFiles=1\r\n"
+                                                                 "[SyncMaster]\r\nActivated=1\r\n"));
+        auto w = open(path);
+        ASSERT_FALSE(w->LoadFailed());
+        for (const char* a : c.actions)
+            act(*w, QString::fromUtf8(a));
+        EXPECT_EQ(checked(*w, "chkOptStrukturkonflikt"), c.structure);
+        EXPECT_EQ(checked(*w, "chkOptMasterAktiv"), c.master);
+        if (c.actions.empty()) {
+            EXPECT_TRUE(checked(*w, "chkOptDateiGegenueberLoeschen"));
+            EXPECT_FALSE(checked(*w, "chkOptOrdnerGegenueberLoeschen"));
+            EXPECT_FALSE(w->ProfileChanged());
+        }
+        int notes = 0;
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            if (controlName(label).startsWith(QStringLiteral("lblSyncClash("))) {
+                ++notes;
+                EXPECT_EQ(!explicitlyHidden(label), c.structure && c.master) << controlName(label).toStdString();
+            }
+        EXPECT_EQ(notes, 2);
+        ASSERT_TRUE(w->Profil_Speichern());
+        const QString saved = FromUtf16Le(ReadAll(path));
+        EXPECT_TRUE(saved.contains(QStringLiteral("[StructureConflict]\r\nActivated=%1\r\n").arg(int(c.structure))))
+            << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("[SyncMaster]\r\nActivated=%1\r\n").arg(int(c.master))));
+    }
+}
+
+// Pictures of the two deletion pages naming the clash, and of the
+// encryption programs' page with its defaults as placeholders, light and
+// dark, for a person to look at.
+TEST_F(frmPEPagesTest, PicturesOfTheDeletionClashAndTheEncryptionDefaults)
+{
+    const QString path = write(QStringLiteral("Both.v4p"),
+                               plain.arg(3) + QStringLiteral("[StructureConflict]\r\nActivated=1\r\nDeleteFiles=1\r\n"
+                                                             "[SyncMaster]\r\nActivated=1\r\n"));
+    ProfileLoadAndSaveItemDIC(QStringLiteral("ProfileProperties"), QStringLiteral("ExpertMode"), QStringLiteral("1"),
+                              Paths().SettingsFile);
+    // The program's folder with the helper beside it, as the program has it.
+    struct Restore {
+        QString appFolder = Paths().AppFolder;
+        ~Restore()
+        {
+            Paths().AppFolder = appFolder;
+            Options().ThemeDarkMode = false;
+        }
+    } restore;
+    Paths().AppFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    for (bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        auto w = open(path);
+        for (int page : {19, 28, 29}) {
+            w->JumpToPage(page);
+            EXPECT_FALSE(SaveScreenshot(w.get(), QStringLiteral("frmPE_defaults_%1_%2").arg(page).arg(dark ? "dark" : "light"))
+                             .isEmpty());
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -155,6 +156,78 @@ TEST_F(frmPETest, HandWrittenProfilesComeBackByteForByte)
         ASSERT_TRUE(w->Profil_Speichern());
         EXPECT_EQ(FromUtf16Le(ReadAll(path)), FromUtf16Le(stored));
         EXPECT_TRUE(messages.isEmpty());
+    }
+}
+
+// An empty encryption field stands for this system's default, which the
+// field shows as its placeholder; the save leaves it empty, so the file
+// comes back as it was.
+TEST_F(frmPETest, EmptyEncryptionFieldsShowTheirDefaultsAndStayEmpty)
+{
+    const DialUpConnection dialUp;
+    // Each case keeps the listed fields of the fixture and empties the rest.
+    struct Case {
+        const char* name;
+        const char* fixture;
+        QStringList kept;
+    };
+    const QList<Case> cases = {
+        {"sync, all empty", kSyncProfile, {}},
+        {"backup, all empty", kBackupProfile, {}},
+        {"sync, own programs", kSyncProfile,
+         {QStringLiteral("CryptAppPath0"), QStringLiteral("CryptAppPath1"), QStringLiteral("CryptAppPath2")}},
+        {"backup, one own template", kBackupProfile, {QStringLiteral("CryptAppParameterDisconnect1")}},
+    };
+    static const QRegularExpression cryptLine(QStringLiteral("^(CryptApp[A-Za-z]+\\d)=.*$"),
+                                              QRegularExpression::MultilineOption);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = scrambledFixture(c.fixture);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QString emptied;
+        for (const QString& line : text.split(u'\n')) {
+            const auto m = cryptLine.match(line);
+            emptied += (m.hasMatch() && !c.kept.contains(m.captured(1)) ? m.captured(1) + u'=' : line);
+            emptied += QStringLiteral("\r\n");
+        }
+        emptied.chop(2);
+        const QString path = write(QStringLiteral("Crypt.v4p"), emptied);
+        const QByteArray stored = ReadAll(path);
+        auto w = open(path);
+        ASSERT_FALSE(w->LoadFailed());
+        EXPECT_FALSE(w->ProfileChanged());
+        const auto* connect = qobject_cast<QLineEdit*>(w->Control(QStringLiteral("txtCryptAppParameterConnect(4)")));
+        ASSERT_NE(connect, nullptr);
+        if (!c.kept.contains(QStringLiteral("CryptAppParameterConnect4"))) {
+            EXPECT_TRUE(connect->text().isEmpty());
+            EXPECT_FALSE(connect->placeholderText().isEmpty());
+        }
+        ASSERT_TRUE(w->Profil_Speichern());
+        EXPECT_EQ(FromUtf16Le(ReadAll(path)), FromUtf16Le(stored));
+    }
+}
+
+// The lists' columns are as wide as what the load put in them: no folder,
+// program or drive is cut after its first few characters.
+TEST_F(frmPETest, TheListsColumnsShowWhatTheProfilePutInThem)
+{
+    const DialUpConnection dialUp;
+    auto w = open(write(QStringLiteral("Sync.v4p"), scrambledFixture(kSyncProfile)));
+    ASSERT_FALSE(w->LoadFailed());
+    for (const char* list : {"lvwFolder(0)", "lvwFolder(1)", "lvwPrg", "lvwLW", "lvwDienst", "lvwVBScript"}) {
+        SCOPED_TRACE(list);
+        const auto* view = qobject_cast<QTreeWidget*>(w->Control(QString::fromUtf8(list)));
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->topLevelItemCount(), 0);
+        const QFontMetrics metrics(view->font());
+        for (int c = 0; c < view->columnCount(); ++c) {
+            if (view->isColumnHidden(c))
+                continue;
+            for (int i = 0; i < view->topLevelItemCount(); ++i) {
+                const QString text = view->topLevelItem(i)->text(c);
+                EXPECT_GE(view->columnWidth(c), metrics.horizontalAdvance(text)) << c << " " << text.toStdString();
+            }
+        }
     }
 }
 

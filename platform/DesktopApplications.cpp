@@ -144,7 +144,8 @@ QList<DesktopCommand> DesktopCommandsFor(const DesktopApplication& app, const QS
     QStringList words;
     if (!splitExec(app.Exec, words) || words.isEmpty())
         return {};
-    QString program = words.takeFirst();
+    // The program word takes no field codes; only "%%" stands for a percent sign.
+    QString program = words.takeFirst().replace(QStringLiteral("%%"), QStringLiteral("%"));
     if (!QDir::isAbsolutePath(program))
         program = QStandardPaths::findExecutable(program);
     if (program.isEmpty())

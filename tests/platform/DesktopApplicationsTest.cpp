@@ -30,6 +30,7 @@ TEST(DesktopCommands, ExecLinesAndFieldCodes)
         {"\"/opt/my prog\" \"say \\\"hi\\\" \\$HOME\" %i %c %k 100%%", {}, {{"/opt/my prog",
             {"say \"hi\" $HOME", "--icon", "viewer-icon", "My Viewer", "/apps/v.desktop", "100%"}}}},
         {"/bin/prog %d %D %n %N %v %m -x %f", {}, {{"/bin/prog", {"-x"}}}},
+        {"\"/opt/100%% sure/prog\" -a", {}, {{"/opt/100% sure/prog", {"-a"}}}},
         {"/bin/prog", two, {{"/bin/prog", {}}}},   // takes no files
         {"sh -c true", {}, {{sh, {"-c", "true"}}}},
         {"no-such-program-here %f", two, {}},

@@ -436,6 +436,7 @@ TEST_F(DataBackupTest, NothingIsWrittenThroughALinkInTheDataFolder)
     EXPECT_TRUE(QFileInfo(profiles + QStringLiteral("leaf.v4p")).isSymLink());
     EXPECT_EQ(ReadAll(profiles + QStringLiteral("fine.v4p")), "fine");
     EXPECT_EQ(m_imported, 1);
+    EXPECT_EQ(log.filter(QStringLiteral("Dateien übersprungen: ")), QStringList{QStringLiteral("Dateien übersprungen: 3")});
     for (const char* skipped : {"sub2/escape11.txt", "sub2/deeper/escape12.v4p", "leaf.v4p"})
         EXPECT_EQ(log.filter(QStringLiteral("Die Datei '%1%2' wurde übersprungen: Der Pfad führt über eine symbolische "
                                             "Verknüpfung.")

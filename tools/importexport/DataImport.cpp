@@ -353,6 +353,8 @@ bool DataImport::Run()
         const qint64 imported = std::count_if(plan[r].cbegin(), plan[r].cend(), [](const PlannedFile& f) { return !f.Skipped; });
         m_imported += imported;
         log(TL(6189, QStringLiteral("Dateien importiert: %1"), imported));
+        if (imported < plan[r].size())
+            log(TL(6190, QStringLiteral("Dateien übersprungen: %1"), plan[r].size() - imported));
         if (rows[r].SetsRestart)
             m_restart = true;
         if (rows[r].Group == BackupGroup::Options)

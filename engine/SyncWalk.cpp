@@ -1505,6 +1505,8 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         }
         if (counted)
             Report_AddInfoStatistik(1, code, e.Size, errors);
+        if (errors > 0 && e.Decision == DecisionBothPresent)
+            KeepFailedReplacement(m_refs, e);
         const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // Counted as overwritten, it may yet fail at the batch commit.

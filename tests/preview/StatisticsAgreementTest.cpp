@@ -104,7 +104,7 @@ const StatisticsCase kStatistics[] = {
      {{}, {"protect"}, {{"protect/", "", 0}}},
      true, false},
     {{"TwoWayHeldAndFrozen", 3, "C1\n", Trees::Conflicts},
-     {{"src/held-src.txt"}, {"src/gone-dst.txt", "dst/dir-gone/deep/y.txt"}, {{"src/held-src.txt", "new", 400}}},
+     {{"src/held-src.txt"}, {"dst/changed-src.txt", "src/gone-dst.txt", "dst/dir-gone/deep/y.txt"}, {{"src/held-src.txt", "new", 400}}},
      true, true},
     // The names the renames would give are taken on both sides.
     {{"ConflictRenamesRefused", 3, "C5\n", Trees::Conflicts},

@@ -901,6 +901,11 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     } else {
         LogEngineError(error);
         code = AktionFolderError;
+        // What stays keeps its place in the list, so that the next run
+        // deletes it again rather than taking it for new.
+        e.Decision = DecisionNothing;
+        keepReferences(m_refs, e, true);
+        ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
     }
     if (nodeExists)
         NodeIconChange(0, sourceNode, code);
@@ -1324,6 +1329,10 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         } else {
             LogEngineError(error);
             Report_AddInfoStatistik(1, AktionError, 0, 1);
+            // It stays, and keeps its place in the list: the next run
+            // deletes it again rather than taking it for new.
+            e.Decision = DecisionNothing;
+            keepReferences(m_refs, e, false);
         }
         return;
     }

@@ -466,6 +466,17 @@ bool plannedClash(int node)
     return clash;
 }
 
+// Whether the pair's folder is to be made on one side.
+bool folderToMake(int node)
+{
+    for (int side = 0; side < 2; ++side) {
+        const qint32 code = grid(side).Aktion(node);
+        if (code == AktionFolderCreateInTarget || code == AktionFolderCreateInSource)
+            return true;
+    }
+    return false;
+}
+
 // The order the pairs of a folder are worked in: an entry that goes where a
 // new entry of the other kind takes its name (a file that became a folder, a
 // folder that became a file or a link) goes first, so that the new one finds
@@ -536,6 +547,9 @@ bool Abarbeiten_Aktionen(int& node)
             const bool isFile = grid(0).Fo(child) == 2;
             if (plannedClash(child))
                 nodeResult = 3;
+            const bool failedBefore[2] = {grid(0).Aktion(child) == AktionFolderError,
+                                          grid(1).Aktion(child) == AktionFolderError};
+            const bool makesFolder = folderToMake(child);
             for (int side = 0; side < 2; ++side) {
                 if (side == 1)
                     ps.NodesDone += 1;
@@ -545,7 +559,14 @@ bool Abarbeiten_Aktionen(int& node)
                     return movedHere;
             }
             line = 40;
-            if (model.Children(child).isEmpty()) {
+            // A folder that could not be made is one error: what lies below
+            // it is not tried and leaves the report, as in a direct run.
+            if (makesFolder
+                && ((!failedBefore[0] && grid(0).Aktion(child) == AktionFolderError)
+                    || (!failedBefore[1] && grid(1).Aktion(child) == AktionFolderError))) {
+                model.RemoveChildren(child);
+                continue;
+            } else if (model.Children(child).isEmpty()) {
                 const qint32 code = grid(0).Aktion(child);
                 if (removeEveryEmptied && grid(0).Fo(child) == 1 && code != AktionFolderFiltered
                     && code != AktionFolderMissing)

@@ -6,7 +6,8 @@
 // processed on one copy of the trees and the program runs the profile on the
 // other. In each, the summary's "Fehlermeldungen: N" is the number of error
 // lines logged, and its file conflicts are the conflicts the profile log
-// names; the preview, its processing and the run count the same conflicts.
+// names; the processing and the run count the same errors, and the preview,
+// its processing and the run the same conflicts.
 // Then once more over the trees the first round left: a new preview and a
 // second run again agree with each other and with their logs.
 #include "AgreementCases.h"
@@ -98,6 +99,11 @@ const StatisticsCase kStatistics[] = {
      true, false},
     {{"CopiesTriedAgain", 2, "[Options]\nCopyAttemps=3\nCopyAttempsInterval=0\n"},
      {{"src/held-src.txt"}, {"dst/frozen.txt"}, {{"src/held-src.txt", "new", 100}, {"src/frozen.txt", "new", 100}, {"dst/frozen.txt", "old", 0}}},
+     true, false},
+    // A folder that cannot be made in a target folder that takes nothing:
+    // what lies below it is not tried.
+    {{"FolderNotMade", 2, ""},
+     {{}, {"dst/frozen"}, {{"dst/frozen/", "", 0}, {"src/frozen/new/a.txt", "a", 100}, {"src/frozen/new/b.txt", "b", 100}, {"src/frozen/c.txt", "c", 100}}},
      true, false},
     {{"DataProtectionTakesNothing", 2,
       "[Options]\nDeleteDestData=1\n[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%ROOT%/protect\nCreateSubFolder=0\n"},
@@ -203,6 +209,8 @@ TEST_P(StatisticsAgreement, TheSummaryCountsWhatWasLogged)
         const QString at = QStringLiteral("round %1, ").arg(round);
         for (const QString& f : faultsOf("the processing", processing) + faultsOf("the run", ran))
             faults << at + f;
+        if (processing.Errors != ran.Errors)
+            faults << at + QStringLiteral("errors: the processing %1, the run %2").arg(processing.Errors).arg(ran.Errors);
         if (planned != ran.Conflicts || processing.Conflicts != ran.Conflicts)
             faults << at + QStringLiteral("file conflicts: the preview %1, the processing %2, the run %3")
                               .arg(planned).arg(processing.Conflicts).arg(ran.Conflicts);

@@ -72,9 +72,9 @@ void forgetLogs(const QString& dataFolder)
 // (exclusively for a source, shared for a target), "frozen" entries made
 // immutable.
 struct Faults {
-    std::initializer_list<const char*> held;
-    std::initializer_list<const char*> frozen;
-    std::initializer_list<FileSpec> files; // laid into the copy first
+    std::vector<const char*> held;
+    std::vector<const char*> frozen;
+    std::vector<FileSpec> files; // laid into the copy first
 };
 
 struct StatisticsCase {
@@ -137,7 +137,8 @@ protected:
     bool layFaults(const Faults& f)
     {
         for (const QString& copy : {previewCopy, runCopy}) {
-            lay(copy, f.files);
+            for (const FileSpec& file : f.files)
+                lay(copy, {file});
             for (const char* name : f.held) {
                 const QString path = copy + u'/' + QString::fromUtf8(name);
                 const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);

@@ -21,6 +21,7 @@
 #include <QTcpSocket>
 
 #include <functional>
+#include <sys/socket.h>
 
 namespace {
 
@@ -196,7 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++step;
     }
     flush();
-    socket.disconnectFromHost();
+    // Ends only the sending half, so that the service reads all of it before
+    // it sees the end (closing with unread bytes would reset the connection
+    // and take what the service has not read yet with it).
+    waitFor([&] { return socket.bytesToWrite() == 0 || socket.state() == QAbstractSocket::UnconnectedState; });
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
     waitFor([&] {
         return socket.state() == QAbstractSocket::UnconnectedState
             && g_server->State() != ServiceLinkServer::LinkState::Handshake && !g_server->IsConnected();

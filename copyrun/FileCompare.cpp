@@ -4,6 +4,7 @@
 #include "copyrun/ProgressDisplay.h"
 #include "copyrun/ProgressTimes.h"
 #include "copyrun/RunProgress.h"
+#include "core/ReadBuffer.h"
 #include "core/RunState.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/FileHash.h"
@@ -120,29 +121,6 @@ private:
 };
 
 enum class LoopEnd { Complete, Mismatch, LengthDiffers, ReadError, Stopped };
-
-// A read buffer that starts on a page boundary. The kernel copies file pages
-// into a buffer several times slower when the buffer is not cache-line
-// aligned, and a large std::vector often is not (a mapped heap block starts
-// 16 bytes into its page).
-class ReadBuffer {
-public:
-    void resize(std::size_t size)
-    {
-        constexpr std::size_t kPage = 4096;
-        void* p = std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
-        if (!p)
-            throw std::bad_alloc();
-        memory_.reset(static_cast<char*>(p));
-    }
-    char* data() const { return memory_.get(); }
-
-private:
-    struct Free {
-        void operator()(char* p) const { std::free(p); }
-    };
-    std::unique_ptr<char, Free> memory_;
-};
 
 // Reads N open files to their end in lockstep, a chunk of whole blocks at a
 // time, and hands every block to onBlock(offset in the buffers, length);

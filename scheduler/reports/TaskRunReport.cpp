@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -484,7 +485,9 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
         page.Menu112 = true;
         static const QStringList kNone{QString()};
         const QStringList& lines = in.Lines ? *in.Lines : kNone;
-        const QString base = TaskFileBase(in.TaskFileName);
+        // The run link is a script string: the file name and a start field
+        // (which may hold blanks around its number) go in escaped.
+        const QString base = EscapeForJSAttribute(TaskFileBase(in.TaskFileName));
         DayBook book(in);
         QString weekdayNames[7];
         for (int w = 1; w <= 7; ++w)
@@ -588,7 +591,10 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
             out.put(u"\r\n<tr ondblclick=\"window.location.href='dorader://");
             out.put(base);
             out.put(u'|');
-            out.put(r.StartText);
+            if (std::all_of(r.StartText.begin(), r.StartText.end(), [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7F; }))
+                out.put(r.StartText);
+            else
+                out.put(EscapeForJSAttribute(r.StartText.toString()));
             out.put(u"';\"");
             if (shade)
                 out.put(u" class=\"bg\"");

@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -485,8 +484,7 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
         page.Menu112 = true;
         static const QStringList kNone{QString()};
         const QStringList& lines = in.Lines ? *in.Lines : kNone;
-        // The run link is a script string: the file name and a start field
-        // (which may hold blanks around its number) go in escaped.
+        // The run link is a script string: the file name goes in escaped.
         const QString base = EscapeForJSAttribute(TaskFileBase(in.TaskFileName));
         DayBook book(in);
         QString weekdayNames[7];
@@ -591,10 +589,9 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
             out.put(u"\r\n<tr ondblclick=\"window.location.href='dorader://");
             out.put(base);
             out.put(u'|');
-            if (std::all_of(r.StartText.begin(), r.StartText.end(), [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7F; }))
-                out.put(r.StartText);
-            else
-                out.put(EscapeForJSAttribute(r.StartText.toString()));
+            // Blanks around the number (line breaks among them) would end
+            // the link's script string; the link reads the number alone.
+            out.put(r.StartText.trimmed());
             out.put(u"';\"");
             if (shade)
                 out.put(u" class=\"bg\"");

@@ -222,8 +222,8 @@ TEST_F(TaskRunReportTest, CellsLabelsAndDurations)
 }
 
 // The run link is a script string in an attribute: a quote or backslash of
-// the task file name and the blanks a start field may carry around its
-// number (line breaks among them) are escaped, nothing ends it early.
+// the task file name is escaped, and the start goes in without the blanks
+// (line breaks among them) its field may carry around the number.
 TEST_F(TaskRunReportTest, TheRunLinkKeepsFileNameAndStartInsideItsString)
 {
     lines = {QStringLiteral("\n460000000000000\r,460000100000000,0,0,1")};
@@ -232,7 +232,7 @@ TEST_F(TaskRunReportTest, TheRunLinkKeepsFileNameAndStartInsideItsString)
     const TaskRunReportPage page = TaskRunReport_FillData_HTML(in);
     EXPECT_EQ(page.Shown, 1);
     EXPECT_TRUE(page.Html.contains(QStringLiteral(
-        "<tr ondblclick=\"window.location.href='dorader://3&quot;\\\\\\'|\\n460000000000000\\r';\"")))
+        "<tr ondblclick=\"window.location.href='dorader://3&quot;\\\\\\'|460000000000000';\"")))
         << page.Html.toStdString();
 }
 

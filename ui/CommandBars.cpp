@@ -313,6 +313,8 @@ QWidget* CommandBarControl::createWidget(QWidget* parent)
     }
     if (m_type == xtpControlLabel && !qobject_cast<QMenuBar*>(parent)) {
         auto* label = new QLabel(text(), parent);
+        // A caption may be a user's text (a task's name): never markup.
+        label->setTextFormat(Qt::PlainText);
         label->setContentsMargins(4, 0, 4, 0);
         return label;
     }

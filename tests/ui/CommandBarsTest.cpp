@@ -182,6 +182,21 @@ TEST_F(CommandBarsTest, StandInHasItsBarsAndControlsInOrder)
     EXPECT_EQ(g_reports, 2);
 }
 
+// A label's caption is a text of the program or the user's (a task's name
+// in the scheduler's views): shown as written, never as markup, also after
+// a change.
+TEST_F(CommandBarsTest, ALabelShowsItsCaptionAsWritten)
+{
+    StandIn s;
+    CommandBarControl* control = s.bars->Bar(2)->Controls()[3];
+    auto* label = qobject_cast<QLabel*>(s.bars->Bar(2)->ToolBar()->widgetForAction(control));
+    ASSERT_NE(label, nullptr);
+    const QString caption = QStringLiteral(" <b>Task</b> &amp; <img src=\"x\"> ");
+    control->SetCaption(caption);
+    EXPECT_EQ(label->text(), caption);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
 TEST_F(CommandBarsTest, AddControlSetsEveryArgument)
 {
     StandIn s;

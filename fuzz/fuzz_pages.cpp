@@ -104,11 +104,10 @@ void showAround(const QString& html, qsizetype at)
 
 // A script: its string literals end where they began; a marked stretch lies
 // inside one literal without line breaks, and the value of a literal handed
-// to setInfo is markup read again.
-void checkScript(const QString& js, bool element, int depth)
+// to setInfo is markup read again. (A script element ends at the first
+// "</script": a marked text that held one leaves its literal open.)
+void checkScript(const QString& js, int depth)
 {
-    if (element)
-        FUZZ_CHECK(!js.contains(QLatin1String("</script"), Qt::CaseInsensitive));
     qsizetype i = 0;
     while (i < js.size()) {
         const QChar c = js[i];
@@ -167,7 +166,7 @@ void checkAttributeValue(const QString& name, const QString& html, qsizetype fro
         }
     }
     if (handler)
-        checkScript(decodeEntities(html.mid(from, to - from)), false, depth);
+        checkScript(decodeEntities(html.mid(from, to - from)), depth);
 }
 
 // Markup: walks text, tags and their attributes, and script elements.
@@ -243,7 +242,7 @@ void checkMarkup(const QString& html, int depth)
             const qsizetype close = html.indexOf(QLatin1String("</") + tag, i, Qt::CaseInsensitive);
             FUZZ_CHECK(close >= 0);
             if (tag == u"script")
-                checkScript(html.mid(i, close - i), true, depth);
+                checkScript(html.mid(i, close - i), depth);
             else
                 FUZZ_CHECK(!html.mid(i, close - i).contains(kBegin));
             i = close;

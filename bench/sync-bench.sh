@@ -31,15 +31,16 @@
 # where perf may use them, else with a full strace whose lines are counted
 # by name (strace's own summary leaves out calls it has no name for, such
 # as getxattrat, syscall 464). "Per pair" takes off the calls of the same
-# kind of run over two empty folders (the start-up's) and divides the rest
-# by the number of entries (files and folders) of the source tree; below
-# the table they are listed by name.
+# kind of run over a pair of folders holding one equal file (the start-up's
+# and the fixed cost of a run with something to look at) and divides the
+# rest by the number of further entries (files and folders) of the source
+# tree; below the table they are listed by name.
 #
 # Usage: bench/sync-bench.sh [options]          (from anywhere)
 #   --sizes LIST      the tree sizes, separated by commas or blanks: a count
 #                     of files, with k for thousands and M for millions
 #                     (default "20k,100k"; 1M is measured only when named:
-#                     it needs about 25 GB free and an hour or more)
+#                     it needs about 25 GB free and two hours or more)
 #   --quick           one run per measurement instead of three, and a
 #                     256 MiB compare pair instead of 1 GiB
 #   --runs N          runs per measurement (the median is shown)
@@ -309,11 +310,11 @@ count_calls() {
                                    want[$2] { print }' "$work/count" > "$out"
     fi
 }
-# count_meta PROFILE FILES ROW COLUMN NOTE: the calls of a run of PROFILE
-# less those of the same kind of run over empty folders (the start-up's),
-# per pair, into the cell; by name into the notes.
+# count_meta PROFILE ENTRIES ROW COLUMN NOTE: the calls of a run of PROFILE
+# less those of the same kind of run over one file, per further entry pair,
+# into the cell; by name into the notes.
 count_meta() {
-    local prof="$1" n="$2" total
+    local prof="$1" n=$(($2 - 1)) total
     count_calls "$prof" "$work/calls"
     awk 'NR == FNR { base[$2] = $1; next } { print $1 - base[$2], $2 }' "$work/base.$prof" "$work/calls" > "$work/calls.net"
     total=$(awk '{ s += $1 } END { print s + 0 }' "$work/calls.net")
@@ -322,14 +323,20 @@ count_meta() {
                  s = s sep $2 " " sprintf("%.2f", $1 / n); sep = ", " }
                  END { printf "%-34s %d calls: %s", note, t, (s == "" ? "none" : s) }')")
 }
-# The start-up's calls: each profile kind once over two empty folders.
-mkdir -p "$work/empty/a" "$work/empty/b"
-profile Copy 0 "$work/empty/a" "$work/empty/b"
-profile TwoWay 3 "$work/empty/a" "$work/empty/b"
-profile TwoWayRef 3 "$work/empty/a" "$work/empty/b" "[FileConflict]" "Activated=1"
-for prof in Copy TwoWay TwoWayRef; do count_calls "$prof" "$work/base.$prof"; done
-notes+=("$(awk '{ s += $1 } END { printf "%-34s %d calls (taken off the counts below)", "start-up, empty folders", s }' "$work/base.Copy")")
-rm -rf "$work/empty" "$DORADER_DATA/profile/TwoWayRef.v4r"
+# The fixed cost: each profile kind over a pair of folders holding one
+# equal file, counted in a second run (the first makes the reference list).
+mkdir -p "$work/base/a" "$work/base/b"
+head -c 100 /dev/urandom > "$work/base/a/one file"
+cp -a "$work/base/a/one file" "$work/base/b/"
+profile Copy 0 "$work/base/a" "$work/base/b"
+profile TwoWay 3 "$work/base/a" "$work/base/b"
+profile TwoWayRef 3 "$work/base/a" "$work/base/b" "[FileConflict]" "Activated=1"
+for prof in Copy TwoWay TwoWayRef; do
+    "$dorader" "$prof" -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "the run of $prof over one file failed"; }
+    count_calls "$prof" "$work/base.$prof"
+    notes+=("$(awk -v note="one-file run, $prof" '{ s += $1 } END { printf "%-34s %d calls (taken off the counts below)", note, s }' "$work/base.$prof")")
+done
+rm -rf "$work/base" "$DORADER_DATA/profile/TwoWayRef.v4r"
 
 same_tree() {
     diff -r --no-dereference -q "$1" "$2" >/dev/null || die "$2 differs from $1 after '$3'"
@@ -406,7 +413,6 @@ for i in "${!sizes[@]}"; do
     # Four more copies at once: Dorader's target, cp's and the two of rsync.
     need=$(( size_mb * 4 + size_mb / 10 + 100 ))
     [ "$(free_mb)" -ge "$need" ] || die "the copies of $label need about $need MB, $(free_mb) MB are free in $work"
-    peaks=()
 
     # (a) initial copy, into empty targets for each run
     for cache in $caches; do

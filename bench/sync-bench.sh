@@ -1,88 +1,177 @@
 #!/usr/bin/env bash
-# Times Dorader's command-line copy run against cp, rsync and unison on one
-# generated tree, side by side in the same run, once with a warm and once
-# with a cold page cache, and prints per step and cache the seconds, the
-# ratios, Dorader's peak memory and, for the steps with nothing to do, the
-# stat calls Dorader makes:
-#   (a) copy mode 0 into an empty target   vs  cp -a, cp -a; sync, rsync -a --delete
-#   (b) the same again, nothing changed    vs  rsync -a --delete
-#   (c) 1% of the files changed            vs  rsync -a --delete
+# Times Dorader's command-line copy run against cp, rsync, unison and cmp on
+# generated trees of one or more sizes, side by side in the same run, with a
+# warm and with a cold page cache, and prints one table: per step and per
+# size and cache the ratio Dorader / the other program (with both median
+# seconds), and the goal of the step. The steps:
+#   (a) copy mode 0 into an empty target   vs  cp -a; sync, cp -a,
+#                                              rsync -a --delete; sync, rsync -a --delete
+#   (b) the same again, nothing changed    vs  rsync -a --delete, rsync -a --delete; sync
+#   (c) 1% of the files changed            vs  rsync -a --delete; sync, rsync -a --delete
 #   (d) two-way (copy mode 3), no change   vs  unison -batch
 #   (e) as (d), with the reference list kept ("[FileConflict] Activated=1")
+#   (f) byte compare of one large pair of equal files (copy mode 2, copy
+#       rule "compare contents", method bytes)   vs  cmp
+#   (g) a one-file run into an empty target      vs  rsync -a --delete
+# and further rows: Dorader's peak memory over the copy runs (a) to (c)
+# beside rsync's in (a), time and memory of (g) beside rsync's, and the
+# metadata calls per file pair of the steps with nothing to do, (b), (d)
+# and (e). (f) and (g) do not depend on the tree; they are measured once
+# per cache and shown in the columns of the first size.
 #
-# The stat calls (stat, lstat, fstat, newfstatat, statx of the dorader
-# process and all its threads) are counted with strace in one extra run of
-# the step that is not timed; "per pair" divides them by the number of files.
+# Every measurement is the median of several runs (three unless told),
+# interleaved: one run of Dorader, then one of each program it is compared
+# with, and again. Every Dorader step writes a target that is checked
+# against the source after each run (outside the timing).
 #
-# Usage: bench/sync-bench.sh            (from anywhere)
+# The metadata calls (stat, lstat, fstat, newfstatat, statx and the
+# extended-attribute reads getxattr, lgetxattr, fgetxattr, getxattrat and
+# the list calls, of the dorader process and all its threads) are counted
+# in one extra untimed run of the step, with perf's syscall tracepoints
+# where perf may use them, else with a full strace whose lines are counted
+# by name (strace's own summary leaves out calls it has no name for, such
+# as getxattrat, syscall 464). "Per pair" takes off the calls of the same
+# kind of run over a pair of folders holding one equal file (the start-up's
+# and the fixed cost of a run with something to look at) and divides the
+# rest by the number of further entries (files and folders) of the source
+# tree; below the table they are listed by name.
+#
+# Usage: bench/sync-bench.sh [options]          (from anywhere)
+#   --sizes LIST      the tree sizes, separated by commas or blanks: a count
+#                     of files, with k for thousands and M for millions
+#                     (default "20k,100k"; 1M is measured only when named:
+#                     it needs about 25 GB free and two hours or more)
+#   --quick           one run per measurement instead of three, and a
+#                     256 MiB compare pair instead of 1 GiB
+#   --runs N          runs per measurement (the median is shown)
+#   --caches LIST     warm, cold or both (default both; cold drops the page
+#                     cache before each timed command and needs root;
+#                     without root the default measures warm only)
+#   --mean-size BYTES mean file size of every tree (default 16384 below
+#                     1,000,000 files and 64 from there on, where small
+#                     files show the cost of many entries on little disk)
+#   --compare-mib N   size of each file of the compare pair (default 1024)
+#   --help            this text
+# Examples: bench/sync-bench.sh --sizes 20k --quick
+#           bench/sync-bench.sh --sizes 20k,100k,1M
 # Settings (environment):
 #   DORADER_BUILD_DIR  an existing build folder holding bin/dorader; without
 #                      it a Release build is made in build/release
 #   MAKE_TREE          the tree maker (default ../shared/bench/make-tree.py
 #                      beside the repository, or beside the main checkout
 #                      of a git worktree)
-#   BENCH_FILES        number of files (default 20000; 1000000 works, given
-#                      about four times the tree's size free on the disk)
-#   BENCH_MEAN_SIZE    mean file size in bytes, for the tree maker's
-#                      --mean-size (default its own, 16384); small files
-#                      (64) show the memory of many entries on little disk
+#   BENCH_FILES        one size, as --sizes (the option wins)
+#   BENCH_MEAN_SIZE    as --mean-size
+#   BENCH_CACHES       as --caches, in order: "warm cold", "warm" or "cold"
+#   BENCH_COUNTER      perf or strace: how the metadata calls are counted
+#                      (default perf where it works)
 #   BENCH_DIR          work folder (default a new temporary folder, removed
 #                      at the end; a given one is kept)
-#   BENCH_CACHES       the measurements, in order: "warm cold" (default),
-#                      "warm" or "cold". Cold drops the page cache before
-#                      each timed command and needs root; without root the
-#                      default measures warm only
 #
-# Needs rsync, unison, strace and /usr/bin/time; as root they are installed
-# when missing. Every Dorader step writes a target that is checked against
-# the source afterwards (outside the timing).
+# Needs rsync, unison, cmp, /usr/bin/time and perf or strace; missing ones
+# are installed with scripts/deps.sh.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-files="${BENCH_FILES:-20000}"
-mean_size="${BENCH_MEAN_SIZE:-16384}"
-make_tree="${MAKE_TREE:-$here/../shared/bench/make-tree.py}"
-if [ -z "${MAKE_TREE:-}" ] && [ ! -f "$make_tree" ]; then
-    # A git worktree elsewhere: the tree maker sits beside the main checkout.
-    common="$(git -C "$here" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
-    [ -n "$common" ] && make_tree="$(dirname "$common")/../shared/bench/make-tree.py"
-fi
+bench_name=sync-bench
+. "$here/bench/bench-lib.sh"
 
-die() { echo "sync-bench: $*" >&2; exit 1; }
+usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; }
 
-[[ "$files" =~ ^[1-9][0-9]*$ ]] || die "BENCH_FILES must be a positive whole number, not '$files'"
-[[ "$mean_size" =~ ^[1-9][0-9]*$ ]] || die "BENCH_MEAN_SIZE must be a positive whole number, not '$mean_size'"
-[ -f "$make_tree" ] || die "tree maker not found: $make_tree (set MAKE_TREE to make-tree.py)"
-command -v python3 >/dev/null || die "python3 is needed to make the tree"
+# ---- options ------------------------------------------------------------------
+sizes_text="${BENCH_FILES:-20k,100k}"
+caches="${BENCH_CACHES:-}"
+mean_given="${BENCH_MEAN_SIZE:-}"
+runs=""
+compare_mib=""
+quick=0
+value() { [ -n "${2:-}" ] || die "$1 needs a value (see --help)"; }
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --sizes) value "$@"; sizes_text="$2"; shift 2 ;;
+        --sizes=*) sizes_text="${1#*=}"; shift ;;
+        --quick) quick=1; shift ;;
+        --runs) value "$@"; runs="$2"; shift 2 ;;
+        --runs=*) runs="${1#*=}"; shift ;;
+        --caches) value "$@"; caches="$2"; shift 2 ;;
+        --caches=*) caches="${1#*=}"; shift ;;
+        --mean-size) value "$@"; mean_given="$2"; shift 2 ;;
+        --mean-size=*) mean_given="${1#*=}"; shift ;;
+        --compare-mib) value "$@"; compare_mib="$2"; shift 2 ;;
+        --compare-mib=*) compare_mib="${1#*=}"; shift ;;
+        -h | --help) usage; exit 0 ;;
+        *) die "unknown option '$1' (see --help)" ;;
+    esac
+done
+[ -n "$runs" ] || { [ "$quick" = 1 ] && runs=1 || runs=3; }
+[ -n "$compare_mib" ] || { [ "$quick" = 1 ] && compare_mib=256 || compare_mib=1024; }
+whole_number --runs "$runs"
+whole_number --compare-mib "$compare_mib"
+[ -z "$mean_given" ] || whole_number --mean-size "$mean_given"
+
+# Sizes: counts of files and their labels (20k, 1M, or the count itself).
+sizes=()
+labels=()
+for s in ${sizes_text//,/ }; do
+    case "$s" in
+        *[kK]) n="${s%?}000" ;;
+        *M) n="${s%?}000000" ;;
+        *) n="$s" ;;
+    esac
+    whole_number "the size" "$n"
+    if [ $((n % 1000000)) = 0 ]; then l="$((n / 1000000))M"
+    elif [ $((n % 1000)) = 0 ]; then l="$((n / 1000))k"
+    else l="$n"; fi
+    sizes+=("$n")
+    labels+=("$l")
+done
+[ ${#sizes[@]} -gt 0 ] || die "no size given"
+mean_of() {
+    if [ -n "$mean_given" ]; then echo "$mean_given"
+    elif [ "$1" -ge 1000000 ]; then echo 64
+    else echo 16384; fi
+}
 
 can_drop=0
 if [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ]; then can_drop=1; fi
-caches="${BENCH_CACHES:-}"
 if [ -z "$caches" ]; then
     caches="warm cold"
     [ "$can_drop" = 1 ] || { caches="warm"; echo "not root: the cold-cache measurement is left out"; }
 fi
+caches="${caches//,/ }"
 for c in $caches; do
     case "$c" in
         warm) ;;
         cold) [ "$can_drop" = 1 ] || die "a cold cache needs root (to write /proc/sys/vm/drop_caches)" ;;
-        *) die "BENCH_CACHES takes warm and cold, not '$c'" ;;
+        *) die "--caches takes warm and cold, not '$c'" ;;
     esac
 done
+read -r first_cache _ <<<"$caches"
+find_tree_maker
 
 # ---- tools ------------------------------------------------------------------
+# Metadata calls, as syscall names without the architecture's prefixes.
+meta_calls="stat lstat fstat newstat newlstat newfstat newfstatat fstatat64 stat64 lstat64 fstat64 statx
+            getxattr lgetxattr fgetxattr getxattrat listxattr llistxattr flistxattr listxattrat"
+perf_works() {
+    command -v perf >/dev/null && perf stat -x, -o /dev/null -e syscalls:sys_enter_statx -- true >/dev/null 2>&1
+}
+counter="${BENCH_COUNTER:-}"
+case "$counter" in
+    "") if perf_works; then counter=perf; else counter=strace; fi ;;
+    perf) perf_works || die "perf cannot count syscall tracepoints here (perf_event_paranoid, or no perf)" ;;
+    strace) ;;
+    *) die "BENCH_COUNTER takes perf or strace, not '$counter'" ;;
+esac
 missing=()
 command -v rsync >/dev/null || missing+=(rsync)
 command -v unison >/dev/null || missing+=(unison)
-command -v strace >/dev/null || missing+=(strace)
+command -v cmp >/dev/null || missing+=(diffutils)
+[ "$counter" = perf ] || command -v strace >/dev/null || missing+=(strace)
 [ -x /usr/bin/time ] || missing+=(time)
 if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-        echo "installing ${missing[*]} ..."
-        apt-get install -y "${missing[@]}" >/dev/null || { apt-get update >/dev/null && apt-get install -y "${missing[@]}" >/dev/null; }
-    else
-        die "please install: ${missing[*]} (for instance: sudo apt-get install -y ${missing[*]})"
-    fi
+    echo "installing ${missing[*]} ..."
+    "$here/scripts/deps.sh" "${missing[@]}" >/dev/null || die "please install: ${missing[*]}"
 fi
 
 # ---- build ------------------------------------------------------------------
@@ -97,19 +186,7 @@ else
 fi
 dorader="$(cd "$build" && pwd)/bin/dorader"
 
-# ---- work folder --------------------------------------------------------------
-if [ -n "${BENCH_DIR:-}" ]; then
-    work="$BENCH_DIR"
-    mkdir -p "$work"
-    rm -rf "${work:?}"/*
-else
-    work="$(mktemp -d "${TMPDIR:-/tmp}/sync-bench.XXXXXX")"
-    trap 'rm -rf "$work"' EXIT
-fi
-export DORADER_DATA="$work/data"
-export QT_QPA_PLATFORM=offscreen
-mkdir -p "$DORADER_DATA/profile"
-
+make_work_folder
 free_mb() { df -Pm "$work" | awk 'NR == 2 { print $4 }'; }
 
 # A profile of one folder pair: name, copy mode, source, target, then further
@@ -141,162 +218,312 @@ warm_up() {
     if [ "$data" = 1 ]; then find "$@" -type f -print0 | xargs -0 -r cat >/dev/null; fi
 }
 
-secs=""   # seconds of the last timed command
-peak=""   # its peak resident memory, MB
-timed() {
-    settle "$1"
-    shift
-    local t0 t1 code=0
+# timed_run CACHE KEY COMMAND...: one timed run; its seconds and peak
+# resident memory (MB) are added to the samples of KEY.
+declare -A samples_s samples_mb
+timed_run() {
+    local cache="$1" key="$2" t0 t1 code=0
+    shift 2
+    settle "$cache"
     t0=$(date +%s%N)
     /usr/bin/time -f %M -o "$work/mem" "$@" >"$work/out" 2>&1 || code=$?
     t1=$(date +%s%N)
-    secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')
-    peak=$(awk '/^[0-9]+$/ { printf "%.1f", $1 / 1024 }' "$work/mem")
     if [ "$code" != 0 ]; then
         echo "sync-bench: '$*' ended with exit code $code:" >&2
         tail -20 "$work/out" >&2
         exit 1
     fi
+    samples_s[$key]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", (b - a) / 1e9 }') "
+    samples_mb[$key]+="$(awk '/^[0-9]+$/ { printf "%.1f", $1 / 1024 }' "$work/mem") "
 }
+median() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "";
+    else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+highest() { printf '%s\n' $1 | sort -g | tail -1; }
+secs_of() { awk -v s="$(median "${samples_s[$1]}")" -v d="${2:-2}" 'BEGIN { printf("%." d "f", s) }'; }
+mb_of() { highest "${samples_mb[$1]}"; }
 
-# run_dorader CACHE PROFILE: times one command-line run; d_secs, d_peak.
-d_secs=""
-d_peak=""
-run_dorader() {
-    timed "$1" "$dorader" "$2" -h
-    d_secs=$secs
-    d_peak=$peak
+# ---- the table ----------------------------------------------------------------
+# Rows in order, each "key|step|goal"; cells by "row|column".
+row_list=(
+    "init_cps|initial copy vs \`cp -a; sync\`|≤ 0.8"
+    "init_cp|initial copy vs \`cp -a\`|"
+    "init_rs|initial copy vs \`rsync -a --delete; sync\`|"
+    "init_r|initial copy vs \`rsync -a --delete\`|"
+    "none_r|no change vs \`rsync -a --delete\`|≤ 0.6"
+    "none_rs|no change vs \`rsync -a --delete; sync\`|"
+    "some_rs|1% changed vs \`rsync -a --delete; sync\`|≤ 1.0"
+    "some_r|1% changed vs \`rsync -a --delete\`|≤ 1.2"
+    "two|two-way no change, no reference list, vs \`unison -batch\`|≤ 0.4"
+    "tworef|two-way no change, reference list, vs \`unison -batch\`|≤ 0.4"
+    "cmp|byte compare of a $( [ "$compare_mib" -ge 1024 ] && [ $((compare_mib % 1024)) = 0 ] && echo "$((compare_mib / 1024)) GiB" || echo "$compare_mib MiB") pair vs \`cmp\`|≤ 1.0"
+    "mem|peak memory of a copy run|≤ 40 MB at every size"
+    "one|a one-file \`-h\` run|≤ 0.03 s, ≤ 25 MB"
+    "meta_none|metadata calls per pair, no change|about 2 (one per entry and side)"
+    "meta_two|metadata calls per pair, two-way no change|about 2"
+    "meta_tworef|metadata calls per pair, two-way, reference list|about 2"
+)
+columns=()
+declare -A cells
+cell() { cells["$1|$2"]="$3"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# ratio_cell ROW COLUMN DORADER_KEY OTHER_KEY
+ratio_cell() {
+    local d o
+    d=$(secs_of "$3")
+    o=$(secs_of "$4")
+    cell "$1" "$2" "$(ratio "$(median "${samples_s[$3]}")" "$(median "${samples_s[$4]}")") ($d s vs $o s)"
 }
+notes=()
 
-# count_stats PROFILE: one untimed run under strace; stat_calls, stat_pair
-# and a line of the calls by name in stat_notes.
-stat_syscalls='trace=?stat,?lstat,?fstat,?newfstatat,?fstatat64,?stat64,?lstat64,?fstat64,statx'
-# With seccomp-bpf (strace 5.3 on) only those calls stop the process.
-strace_opts=(-f -c -S calls -e "$stat_syscalls")
-if strace --seccomp-bpf "${strace_opts[@]}" -o /dev/null true 2>/dev/null; then strace_opts=(--seccomp-bpf "${strace_opts[@]}"); fi
-stat_calls=""
-stat_pair=""
-stat_notes=()
-count_stats() {
+# ---- metadata calls ---------------------------------------------------------------
+perf_events=()
+if [ "$counter" = perf ]; then
+    known=$(perf list 'syscalls:sys_enter_*' 2>/dev/null | awk '{ print $1 }')
+    for n in $meta_calls; do
+        grep -qx "syscalls:sys_enter_$n" <<<"$known" && perf_events+=(-e "syscalls:sys_enter_$n")
+    done
+    [ ${#perf_events[@]} -gt 0 ] || die "perf knows none of the metadata calls' tracepoints"
+fi
+# Counts every call's line of a strace -f log by name; a call strace has no
+# name for is written syscall_0x1d0 (or syscall_464): getxattrat.
+cat > "$work/count.awk" <<'EOF'
+{ s = ($1 ~ /^[0-9]+$/) ? $2 : $1; p = index(s, "("); if (p < 2) next
+  n = substr(s, 1, p - 1); if (n == "syscall_0x1d0" || n == "syscall_464") n = "getxattrat"; c[n]++ }
+END { for (n in c) print c[n], n }
+EOF
+# count_calls PROFILE OUT: one untimed run; the metadata calls by name,
+# lines "count name", into OUT.
+count_calls() {
+    local prof="$1" out="$2"
     sync
-    strace "${strace_opts[@]}" -o "$work/strace" "$dorader" "$1" -h >"$work/out" 2>&1 \
-        || { tail -20 "$work/out" >&2; die "the run of $1 under strace failed"; }
-    # Lines "% time, seconds, usecs/call, calls, [errors,] syscall"; the
-    # last one is the total.
-    stat_calls=$(awk '$NF == "total" { print $4 }' "$work/strace")
-    [ -n "$stat_calls" ] || stat_calls=0
-    stat_pair=$(awk -v a="$stat_calls" -v b="$files" 'BEGIN { printf "%.1f", a / b }')
-    stat_notes+=("$(awk -v step="$2" '$1 ~ /^[0-9.]+$/ && $NF != "total" { s = s sep $NF " " $4; sep = ", " }
-                     END { printf "%-31s %s", step, (s == "" ? "none" : s) }' "$work/strace")")
+    if [ "$counter" = perf ]; then
+        perf stat -x, -o "$work/count" "${perf_events[@]}" -- "$dorader" "$prof" -h >"$work/out" 2>&1 \
+            || { tail -20 "$work/out" >&2; die "the run of $prof under perf failed"; }
+        # CSV lines "count,unit,syscalls:sys_enter_NAME,..."
+        awk -F, '$3 ~ /^syscalls:sys_enter_/ { sub(/^syscalls:sys_enter_/, "", $3); print ($1 ~ /^[0-9]+$/ ? $1 : 0), $3 }' \
+            "$work/count" > "$out"
+    else
+        strace -f -qq -e trace=all -e signal=none -o "|awk -f '$work/count.awk' > '$work/count'" \
+            "$dorader" "$prof" -h >"$work/out" 2>&1 \
+            || { tail -20 "$work/out" >&2; die "the run of $prof under strace failed"; }
+        awk -v keep="$meta_calls" 'BEGIN { split(keep, k, /[ \n]+/); for (i in k) want[k[i]] = 1 }
+                                   want[$2] { print }' "$work/count" > "$out"
+    fi
 }
+# count_meta PROFILE ENTRIES ROW COLUMN NOTE: the calls of a run of PROFILE
+# less those of the same kind of run over one file, per further entry pair,
+# into the cell; by name into the notes.
+count_meta() {
+    local prof="$1" n=$(($2 - 1)) total
+    count_calls "$prof" "$work/calls"
+    awk 'NR == FNR { base[$2] = $1; next } { print $1 - base[$2], $2 }' "$work/base.$prof" "$work/calls" > "$work/calls.net"
+    total=$(awk '{ s += $1 } END { print s + 0 }' "$work/calls.net")
+    cell "$3" "$4" "$(awk -v a="$total" -v b="$n" 'BEGIN { printf "%.2f", a / b }')"
+    notes+=("$(sort -k1,1nr "$work/calls.net" | awk -v note="$5" -v n="$n" -v t="$total" '$1 != 0 {
+                 s = s sep $2 " " sprintf("%.2f", $1 / n); sep = ", " }
+                 END { printf "%-34s %d calls: %s", note, t, (s == "" ? "none" : s) }')")
+}
+# The fixed cost: each profile kind over a pair of folders holding one
+# equal file, counted in a second run (the first makes the reference list).
+mkdir -p "$work/base/a" "$work/base/b"
+head -c 100 /dev/urandom > "$work/base/a/one file"
+cp -a "$work/base/a/one file" "$work/base/b/"
+profile Copy 0 "$work/base/a" "$work/base/b"
+profile TwoWay 3 "$work/base/a" "$work/base/b"
+profile TwoWayRef 3 "$work/base/a" "$work/base/b" "[FileConflict]" "Activated=1"
+for prof in Copy TwoWay TwoWayRef; do
+    "$dorader" "$prof" -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "the run of $prof over one file failed"; }
+    count_calls "$prof" "$work/base.$prof"
+    notes+=("$(awk -v note="one-file run, $prof" '{ s += $1 } END { printf "%-34s %d calls (taken off the counts below)", note, s }' "$work/base.$prof")")
+done
+rm -rf "$work/base" "$DORADER_DATA/profile/TwoWayRef.v4r"
 
 same_tree() {
     diff -r --no-dereference -q "$1" "$2" >/dev/null || die "$2 differs from $1 after '$3'"
 }
 
-rows=()
-fmt='%-31s %-5s %9s  %-18s %8s %6s %8s %11s %8s'
-row() { rows+=("$(printf "$fmt" "$@" | sed 's/ *$//')"); }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-
 # Gives about 1% of the files under a tree new content and a new
 # modification time (another 1% for another salt).
 change_some() { python3 "$here/bench/change-some.py" "$1" "$2"; }
 
-# ---- the tree -------------------------------------------------------------------
-# About the mean size and 2 KB more a file on the disk for the tree alone
-# (18 KB at the default size), and at least a block of 4 KB.
-per_file_kb=$(( mean_size / 1024 + 2 ))
-[ "$per_file_kb" -ge 4 ] || per_file_kb=4
-need=$(( files * per_file_kb / 1024 + 100 ))
-[ "$(free_mb)" -ge "$need" ] || die "about $need MB are needed for the tree, $(free_mb) MB are free in $work"
-echo "making $files files in $work/src ..."
-python3 "$make_tree" "$work/src" --files "$files" --mean-size "$mean_size" >/dev/null
-size_mb=$(du -sm "$work/src" | cut -f1)
-echo "tree: $files files, ${size_mb} MB; caches: $caches"
-# At most three more copies at once: Dorader's target, rsync's and cp's.
-need=$(( size_mb * 3 + size_mb / 10 + 100 ))
-[ "$(free_mb)" -ge "$need" ] || die "the copies need about $need MB, $(free_mb) MB are free in $work"
-
-profile Copy 0 "$work/src" "$work/dorader"
-profile TwoWay 3 "$work/two-a" "$work/two-b"
-profile TwoWayRef 3 "$work/two-a" "$work/two-b" "[FileConflict]" "Activated=1"
-
-# (a) initial copy, into empty targets for each measurement
-step="(a) initial copy, mode 0"
-for cache in $caches; do
-    rm -rf "$work/dorader" "$work/rsync"
-    if [ "$cache" = warm ]; then warm_up data "$work/src"; fi
-    run_dorader "$cache" Copy
-    same_tree "$work/src" "$work/dorader" "initial copy"
-    timed "$cache" cp -a "$work/src" "$work/cp"; cp_secs=$secs
-    rm -rf "$work/cp"
-    timed "$cache" sh -c "cp -a '$work/src' '$work/cp' && sync"; cps_secs=$secs
-    rm -rf "$work/cp"
-    timed "$cache" rsync -a --delete "$work/src/" "$work/rsync/"; r_secs=$secs
-    row "$step" "$cache" "$d_secs" "cp -a" "$cp_secs" "$(ratio "$d_secs" "$cp_secs")" "$d_peak" "" ""
-    row "" "" "" "cp -a; sync" "$cps_secs" "$(ratio "$d_secs" "$cps_secs")" "" "" ""
-    row "" "" "" "rsync -a --delete" "$r_secs" "$(ratio "$d_secs" "$r_secs")" "" "" ""
-done
-
-# (b) nothing changed
-step="(b) no change, mode 0"
-count_stats Copy "$step"
-for cache in $caches; do
-    if [ "$cache" = warm ]; then warm_up "$work/src" "$work/dorader" "$work/rsync"; fi
-    run_dorader "$cache" Copy
-    timed "$cache" rsync -a --delete "$work/src/" "$work/rsync/"; r_secs=$secs
-    row "$step" "$cache" "$d_secs" "rsync -a --delete" "$r_secs" "$(ratio "$d_secs" "$r_secs")" "$d_peak" "$stat_calls" "$stat_pair"
-done
-
-# (c) 1% of the files changed (another 1% for each measurement)
-step="(c) 1% changed, mode 0"
-for cache in $caches; do
-    change_some "$work/src" "$cache" >/dev/null
-    if [ "$cache" = warm ]; then warm_up "$work/src" "$work/dorader" "$work/rsync"; fi
-    run_dorader "$cache" Copy
-    timed "$cache" rsync -a --delete "$work/src/" "$work/rsync/"; r_secs=$secs
-    same_tree "$work/src" "$work/dorader" "1% changed"
-    row "$step" "$cache" "$d_secs" "rsync -a --delete" "$r_secs" "$(ratio "$d_secs" "$r_secs")" "$d_peak" "" ""
-done
-
-# Two-way, nothing changed since the first synchronisation. The one-way
-# copies make room: the source becomes one side of Dorader's pair, a copy
-# of it one side of unison's. Both of Dorader's profiles use the same pair.
-rm -rf "$work/dorader" "$work/rsync"
-mv "$work/src" "$work/two-a"
-cp -a "$work/two-a" "$work/uni-a"
-mkdir -p "$work/two-b" "$work/uni-b" "$work/unison-home"
-"$dorader" TwoWay -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "first two-way run failed"; }
-same_tree "$work/two-a" "$work/two-b" "first two-way run"
-"$dorader" TwoWayRef -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "first two-way run with a reference list failed"; }
-[ -s "$DORADER_DATA/profile/TwoWayRef.v4r" ] || die "the two-way run kept no reference list"
-export UNISON="$work/unison-home/.unison"
-unison_cmd=(env HOME="$work/unison-home" UNISON="$UNISON" unison -batch -ui text -times "$work/uni-a" "$work/uni-b")
-"${unison_cmd[@]}" >/dev/null 2>&1 || die "first unison synchronisation failed"
-
-two_way() {
-    local step="$1" prof="$2"
-    count_stats "$prof" "$step"
-    for cache in $caches; do
-        if [ "$cache" = warm ]; then warm_up "$work/two-a" "$work/two-b" "$work/uni-a" "$work/uni-b"; fi
-        run_dorader "$cache" "$prof"
-        timed "$cache" "${unison_cmd[@]}"; u_secs=$secs
-        row "$step" "$cache" "$d_secs" "unison -batch" "$u_secs" "$(ratio "$d_secs" "$u_secs")" "$d_peak" "$stat_calls" "$stat_pair"
-    done
+# column_of LABEL CACHE MEAN_SIZE: a column's heading.
+column_of() {
+    local col="$1 $2"
+    [ "$3" = 16384 ] || col="$col ($3-byte files)"
+    echo "$col"
 }
-two_way "(d) two-way no change, mode 3" TwoWay
-two_way "(e) as (d), reference list" TwoWayRef
-same_tree "$work/two-a" "$work/two-b" "two-way runs with no change"
+for i in "${!sizes[@]}"; do
+    for c in $caches; do columns+=("$(column_of "${labels[$i]}" "$c" "$(mean_of "${sizes[$i]}")")"); done
+done
+# The column of the first size for a cache.
+first_column() { column_of "${labels[0]}" "$1" "$(mean_of "${sizes[0]}")"; }
 
-# ---- table --------------------------------------------------------------------
+# ---- (f) byte compare and (g) one-file run ------------------------------------------
+# Both are independent of the tree size.
+[ "$(free_mb)" -ge $((compare_mib * 2 + 100)) ] || die "the compare pair needs $((compare_mib * 2 + 100)) MB, $(free_mb) MB are free in $work"
+echo "making a compare pair of 2 x $compare_mib MiB ..."
+mkdir -p "$work/cmp/a" "$work/cmp/b" "$work/one/src"
+head -c $((compare_mib * 1048576)) /dev/urandom > "$work/cmp/a/pair.bin"
+cp --reflink=never -p "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin"
+profile Compare 2 "$work/cmp/a" "$work/cmp/b" "[Options]" "CopyFileRule=5" "FileContentCompareMethod=1"
+head -c 16384 /dev/urandom > "$work/one/src/one file.txt"
+profile One 0 "$work/one/src" "$work/one/dorader"
+for cache in $caches; do
+    echo "byte compare and one-file run, $cache ..."
+    col=$(first_column "$cache")
+    for ((r = 0; r < runs; ++r)); do
+        [ "$cache" = cold ] || warm_up data "$work/cmp"
+        timed_run "$cache" "cmp_d|$cache" "$dorader" Compare -h
+        timed_run "$cache" "cmp_c|$cache" cmp "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin"
+        rm -rf "$work/one/dorader" "$work/one/rsync"
+        timed_run "$cache" "one_d|$cache" "$dorader" One -h
+        same_tree "$work/one/src" "$work/one/dorader" "one-file run"
+        timed_run "$cache" "one_r|$cache" rsync -a --delete "$work/one/src/" "$work/one/rsync/"
+    done
+    ratio_cell cmp "$col" "cmp_d|$cache" "cmp_c|$cache"
+    cell one "$col" "$(secs_of "one_d|$cache" 3) s, $(mb_of "one_d|$cache") MB (rsync $(secs_of "one_r|$cache" 3) s, $(mb_of "one_r|$cache") MB)"
+done
+cmp -s "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin" || die "the compare pair differs after the runs"
+rm -rf "$work/cmp" "$work/one"
+
+# ---- the trees ------------------------------------------------------------------
+profile Copy 0 "$work/t/src" "$work/t/dorader"
+profile TwoWay 3 "$work/t/two-a" "$work/t/two-b"
+profile TwoWayRef 3 "$work/t/two-a" "$work/t/two-b" "[FileConflict]" "Activated=1"
+tree_notes=()
+
+for i in "${!sizes[@]}"; do
+    files="${sizes[$i]}"
+    label="${labels[$i]}"
+    mean_size=$(mean_of "$files")
+    t="$work/t"
+    rm -rf "$t" "$DORADER_DATA/profile/TwoWayRef.v4r"
+    mkdir -p "$t"
+    # About the mean size and 2 KB more a file on the disk for the tree alone
+    # (18 KB at the default size), and at least a block of 4 KB.
+    per_file_kb=$(( mean_size / 1024 + 2 ))
+    [ "$per_file_kb" -ge 4 ] || per_file_kb=4
+    need=$(( files * per_file_kb / 1024 + 100 ))
+    [ "$(free_mb)" -ge "$need" ] || die "about $need MB are needed for the tree of $label, $(free_mb) MB are free in $work"
+    echo "$label: making $files files of $mean_size bytes on average ..."
+    python3 "$make_tree" "$t/src" --files "$files" --mean-size "$mean_size" >/dev/null
+    size_mb=$(du -sm "$t/src" | cut -f1)
+    entries=$(find "$t/src" -mindepth 1 | wc -l)
+    tree_notes+=("$label: $files files, $entries entries, $size_mb MB")
+    # Four more copies at once: Dorader's target, cp's and the two of rsync.
+    need=$(( size_mb * 4 + size_mb / 10 + 100 ))
+    [ "$(free_mb)" -ge "$need" ] || die "the copies of $label need about $need MB, $(free_mb) MB are free in $work"
+
+    # (a) initial copy, into empty targets for each run
+    for cache in $caches; do
+        echo "$label: (a) initial copy, $cache ..."
+        for ((r = 0; r < runs; ++r)); do
+            rm -rf "$t/dorader" "$t/rsync" "$t/rsync-sync"
+            [ "$cache" = cold ] || warm_up data "$t/src"
+            timed_run "$cache" "init_d|$cache" "$dorader" Copy -h
+            same_tree "$t/src" "$t/dorader" "initial copy"
+            timed_run "$cache" "init_cp|$cache" cp -a "$t/src" "$t/cp"
+            rm -rf "$t/cp"
+            timed_run "$cache" "init_cps|$cache" sh -c 'cp -a "$1" "$2" && sync' - "$t/src" "$t/cp"
+            rm -rf "$t/cp"
+            timed_run "$cache" "init_r|$cache" rsync -a --delete "$t/src/" "$t/rsync/"
+            timed_run "$cache" "init_rs|$cache" sh -c 'rsync -a --delete "$1" "$2" && sync' - "$t/src/" "$t/rsync-sync/"
+        done
+    done
+
+    # (b) nothing changed
+    meta_column=$(column_of "$label" "$first_cache" "$mean_size")
+    count_meta Copy "$entries" meta_none "$meta_column" "$label no change"
+    for cache in $caches; do
+        echo "$label: (b) no change, $cache ..."
+        for ((r = 0; r < runs; ++r)); do
+            [ "$cache" = cold ] || warm_up "$t/src" "$t/dorader" "$t/rsync" "$t/rsync-sync"
+            timed_run "$cache" "none_d|$cache" "$dorader" Copy -h
+            timed_run "$cache" "none_r|$cache" rsync -a --delete "$t/src/" "$t/rsync/"
+            timed_run "$cache" "none_rs|$cache" sh -c 'rsync -a --delete "$1" "$2" && sync' - "$t/src/" "$t/rsync-sync/"
+        done
+    done
+    same_tree "$t/src" "$t/dorader" "no change"
+
+    # (c) 1% of the files changed, another 1% before each run
+    for cache in $caches; do
+        echo "$label: (c) 1% changed, $cache ..."
+        for ((r = 0; r < runs; ++r)); do
+            change_some "$t/src" "$label-$cache-$r" >/dev/null
+            [ "$cache" = cold ] || warm_up "$t/src" "$t/dorader" "$t/rsync" "$t/rsync-sync"
+            timed_run "$cache" "some_d|$cache" "$dorader" Copy -h
+            same_tree "$t/src" "$t/dorader" "1% changed"
+            timed_run "$cache" "some_rs|$cache" sh -c 'rsync -a --delete "$1" "$2" && sync' - "$t/src/" "$t/rsync-sync/"
+            timed_run "$cache" "some_r|$cache" rsync -a --delete "$t/src/" "$t/rsync/"
+        done
+    done
+
+    # Two-way, nothing changed since the first synchronisation. The one-way
+    # copies make room: the source becomes one side of Dorader's pair, a copy
+    # of it one side of unison's. Both of Dorader's profiles use the same pair.
+    rm -rf "$t/dorader" "$t/rsync" "$t/rsync-sync"
+    mv "$t/src" "$t/two-a"
+    cp -a "$t/two-a" "$t/uni-a"
+    mkdir -p "$t/two-b" "$t/uni-b" "$t/unison-home"
+    "$dorader" TwoWay -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "first two-way run failed"; }
+    same_tree "$t/two-a" "$t/two-b" "first two-way run"
+    "$dorader" TwoWayRef -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "first two-way run with a reference list failed"; }
+    [ -s "$DORADER_DATA/profile/TwoWayRef.v4r" ] || die "the two-way run kept no reference list"
+    unison_cmd=(env HOME="$t/unison-home" UNISON="$t/unison-home/.unison" unison -batch -ui text -times "$t/uni-a" "$t/uni-b")
+    "${unison_cmd[@]}" >/dev/null 2>&1 || die "first unison synchronisation failed"
+    count_meta TwoWay "$entries" meta_two "$meta_column" "$label two-way no change"
+    count_meta TwoWayRef "$entries" meta_tworef "$meta_column" "$label two-way, reference list"
+    for prof in TwoWay TwoWayRef; do
+        for cache in $caches; do
+            echo "$label: (d/e) $prof, $cache ..."
+            for ((r = 0; r < runs; ++r)); do
+                [ "$cache" = cold ] || warm_up "$t/two-a" "$t/two-b" "$t/uni-a" "$t/uni-b"
+                timed_run "$cache" "$prof|$cache" "$dorader" "$prof" -h
+                timed_run "$cache" "uni_$prof|$cache" "${unison_cmd[@]}"
+            done
+        done
+    done
+    same_tree "$t/two-a" "$t/two-b" "two-way runs with no change"
+
+    # The cells of this size.
+    for cache in $caches; do
+        col=$(column_of "$label" "$cache" "$mean_size")
+        ratio_cell init_cps "$col" "init_d|$cache" "init_cps|$cache"
+        ratio_cell init_cp "$col" "init_d|$cache" "init_cp|$cache"
+        ratio_cell init_rs "$col" "init_d|$cache" "init_rs|$cache"
+        ratio_cell init_r "$col" "init_d|$cache" "init_r|$cache"
+        ratio_cell none_r "$col" "none_d|$cache" "none_r|$cache"
+        ratio_cell none_rs "$col" "none_d|$cache" "none_rs|$cache"
+        ratio_cell some_rs "$col" "some_d|$cache" "some_rs|$cache"
+        ratio_cell some_r "$col" "some_d|$cache" "some_r|$cache"
+        ratio_cell two "$col" "TwoWay|$cache" "uni_TwoWay|$cache"
+        ratio_cell tworef "$col" "TwoWayRef|$cache" "uni_TwoWayRef|$cache"
+        cell mem "$col" "$(highest "${samples_mb[init_d|$cache]} ${samples_mb[none_d|$cache]} ${samples_mb[some_d|$cache]}") MB (rsync $(mb_of "init_r|$cache") MB)"
+    done
+    # The next size's samples start afresh.
+    for k in "${!samples_s[@]}"; do
+        case "$k" in init_* | none_* | some_* | TwoWay* | uni_*) unset "samples_s[$k]" "samples_mb[$k]" ;; esac
+    done
+    rm -rf "$t"
+done
+
+# ---- output ---------------------------------------------------------------------
 echo
-case " $caches " in
-    *" cold "*) echo "$files files, ${size_mb} MB; cold: page cache dropped before each timed command" ;;
-    *) echo "$files files, ${size_mb} MB" ;;
-esac
-printf "$fmt\n" "step" "cache" "dorader s" "compared with" "s" "ratio" "peak MB" "stat calls" "per pair"
-printf '%s\n' "${rows[@]}"
+echo "Dorader against other programs: ratio of the median seconds of $runs interleaved run(s) each (Dorader's s vs the other's s)."
+case " $caches " in *" cold "*) echo "Cold: page cache dropped before each timed command." ;; esac
+echo "Trees: $(IFS=';'; echo "${tree_notes[*]}" | sed 's/;/; /g')."
 echo
-echo "stat calls by name (one untimed run under strace -f):"
-printf '  %s\n' "${stat_notes[@]}"
+line="| step |"
+rule="|---|"
+for col in "${columns[@]}"; do line="$line $col |"; rule="$rule---|"; done
+echo "$line goal |"
+echo "$rule---|"
+for r in "${row_list[@]}"; do
+    IFS='|' read -r key step goal <<<"$r"
+    line="| $step |"
+    for col in "${columns[@]}"; do line="$line ${cells[$key|$col]:-} |"; done
+    echo "$line $goal |"
+done
+echo
+echo "Metadata calls per entry pair by name (one untimed run each, counted with $counter):"
+printf '  %s\n' "${notes[@]}"

@@ -29,6 +29,8 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
 #include "profiles/ProfileLog.h"
+#include "settings/Log.h"
+#include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
 #include "profiles/Placeholders.h"
@@ -103,7 +105,18 @@ QString placeFile(const QString& path, const QString& dest, qint64 size)
     return error;
 }
 
-// Creates the folder; an empty text or the logged error line's error.
+// Why the backup of an item failed. The caller reports the item's deletion
+// as failed, with the error line of its own that counts as the one error: the
+// reason goes to the error log and, in red, to the logs beside it.
+void logBackupFailure(const QString& text)
+{
+    LogFehler(text);
+    int color = 255;
+    bool bold = false;
+    LogProtokoll(text, false, &color, &bold, true, ProfileLogPlain);
+}
+
+// Creates the folder; an empty text or the logged reason's error.
 QString createBackupSubfolder(const QString& folder)
 {
     QString error;
@@ -111,8 +124,7 @@ QString createBackupSubfolder(const QString& folder)
         return {};
     if (error.isEmpty())
         error = GetWin32ErrorText(GetLastSystemError());
-    const QString text = TL(2315, QStringLiteral("Datensicherung - Ordner erstellen: %1 (%2)"), error, folder);
-    ZipLogLine(text, true);
+    logBackupFailure(TL(2315, QStringLiteral("Datensicherung - Ordner erstellen: %1 (%2)"), error, folder));
     return error;
 }
 
@@ -282,7 +294,7 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
         }
         const QString what = reason == BackupReasonMove ? TL(2729, QStringLiteral("Datei kopieren"))
                                                         : TL(2387, QStringLiteral("Datei verschieben"));
-        ZipLogLine(TL(1443, QStringLiteral("Datensicherung - %1: %2"), what, errorText), true);
+        logBackupFailure(TL(1443, QStringLiteral("Datensicherung - %1: %2"), what, errorText));
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("BackupDaten"), kForm, step,
                          AppErrorFromException(e, QStringLiteral("BackupDaten")), {path, reason, side, folder});
@@ -315,10 +327,9 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
             if (entry.IsFolder) {
                 if (!StackRoomLeft()) {
                     SetLastSystemErrorFromErrno(ENAMETOOLONG);
-                    ZipLogLine(TL(2388, QStringLiteral("Datensicherung – Datei wird verschoben: %1 (%2 -> %3)"),
-                                  GetWin32ErrorText(GetLastSystemError()), current,
-                                  xWithBackslash(targetFolder) + entry.Name),
-                               true);
+                    logBackupFailure(TL(2388, QStringLiteral("Datensicherung – Datei wird verschoben: %1 (%2 -> %3)"),
+                                        GetWin32ErrorText(GetLastSystemError()), current,
+                                        xWithBackslash(targetFolder) + entry.Name));
                     result = 0;
                     break;
                 }
@@ -335,9 +346,8 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
             showFileBackup(entry.Name, current, dest);
             const QString error = placeFile(current, dest, entry.Size);
             if (!error.isEmpty()) {
-                ZipLogLine(TL(2388, QStringLiteral("Datensicherung – Datei wird verschoben: %1 (%2 -> %3)"), error,
-                              current, dest),
-                           true);
+                logBackupFailure(TL(2388, QStringLiteral("Datensicherung – Datei wird verschoben: %1 (%2 -> %3)"),
+                                    error, current, dest));
                 result = 0;
                 break;
             }
@@ -346,9 +356,8 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
             showFileDone();
         }
         if (result != 0 && RemoveDirectoryForce_W(sourceFolder) == 0) {
-            ZipLogLine(TL(2390, QStringLiteral("Datensicherung – Ordner wird gelöscht: %1 (%2)"),
-                          GetWin32ErrorText(GetLastSystemError()), sourceFolder),
-                       true);
+            logBackupFailure(TL(2390, QStringLiteral("Datensicherung – Ordner wird gelöscht: %1 (%2)"),
+                                GetWin32ErrorText(GetLastSystemError()), sourceFolder));
             return 0;
         }
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
+#include "filesystem/FoldersBelow.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 
@@ -750,33 +751,6 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
     return result;
 }
 
-namespace {
-
-// Makes the folders of parts below root, one by one, never through a
-// symbolic link: 0, or ThroughLink when a part is a link, or -1 with errno.
-int makeFoldersBelow(const QByteArray& root, const QStringList& parts, QByteArray& path)
-{
-    path = root;
-    for (const QString& part : parts) {
-        path += '/' + NativeNameBytes(part);
-        struct stat st {};
-        if (::lstat(path.constData(), &st) == 0) {
-            if (S_ISLNK(st.st_mode))
-                return ZipReadSkipReason::ThroughLink;
-            if (!S_ISDIR(st.st_mode)) {
-                errno = ENOTDIR;
-                return -1;
-            }
-            continue;
-        }
-        if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
-            return -1;
-    }
-    return 0;
-}
-
-} // namespace
-
 int ZipReader::ExtractAll(const QString& folder, bool usePaths, bool skipExisting)
 {
     Abort = false;
@@ -816,11 +790,10 @@ int ZipReader::ExtractAll(const QString& folder, bool usePaths, bool skipExistin
                 continue;
             while (!parts.isEmpty() && parts.last().isEmpty())
                 parts.removeLast();
-            QByteArray made;
-            const int r = makeFoldersBelow(root, parts, made);
-            if (r < 0)
-                result = fail(ZipReadResult::WriteFailed, NativeNameText(made) + QStringLiteral(": ")
-                                                              + QString::fromLocal8Bit(std::strerror(errno)));
+            const FolderBelow made = OpenFolderBelow(root, parts, true);
+            if (made.Result == FolderBelow::Outcome::Failed)
+                result = fail(ZipReadResult::WriteFailed, NativeNameText(made.Path) + QStringLiteral(": ")
+                                                              + QString::fromLocal8Bit(std::strerror(made.Error)));
             continue;
         }
         if (e.IsLink) {
@@ -832,28 +805,23 @@ int ZipReader::ExtractAll(const QString& folder, bool usePaths, bool skipExistin
             continue;
         }
         const QString fileName = parts.takeLast();
-        QByteArray targetFolder;
-        const int r = makeFoldersBelow(root, usePaths ? parts : QStringList(), targetFolder);
-        if (r == ZipReadSkipReason::ThroughLink) {
-            skipped(e, r);
+        const FolderBelow targetFolder = OpenFolderBelow(root, usePaths ? parts : QStringList(), true, fileName);
+        if (targetFolder.Result == FolderBelow::Outcome::ThroughLink) {
+            skipped(e, ZipReadSkipReason::ThroughLink);
             continue;
         }
-        if (r < 0) {
-            result = fail(ZipReadResult::WriteFailed, NativeNameText(targetFolder) + QStringLiteral(": ")
-                                                          + QString::fromLocal8Bit(std::strerror(errno)));
+        if (targetFolder.Result == FolderBelow::Outcome::Failed) {
+            result = fail(ZipReadResult::WriteFailed, NativeNameText(targetFolder.Path) + QStringLiteral(": ")
+                                                          + QString::fromLocal8Bit(std::strerror(targetFolder.Error)));
             break;
         }
-        const QByteArray target = targetFolder + '/' + NativeNameBytes(fileName);
+        const QByteArray target = targetFolder.Path + '/' + NativeNameBytes(fileName);
         if (written.contains(target)) {
             skipped(e, ZipReadSkipReason::DuplicateTarget);
             continue;
         }
         struct stat st {};
         const bool exists = ::lstat(target.constData(), &st) == 0;
-        if (exists && S_ISLNK(st.st_mode)) {
-            skipped(e, ZipReadSkipReason::ThroughLink);
-            continue;
-        }
         if (exists && skipExisting) {
             skipped(e, ZipReadSkipReason::TargetExists);
             continue;

@@ -3,6 +3,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
 #include "copyrun/ReportModel.h"
+#include "copyrun/RunStatistics.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "platform/CommandRunner.h"
@@ -54,6 +55,8 @@ bool renameLogged(const QString& oldPath, const QString& newPath, bool target)
              oldPath, newPath, error);
     LogFehler(message);
     LogProtokoll(message, true);
+    // Like every error line of a run, one of its errors.
+    ++CurrentRunStatistics().ProfileErrorCount;
     return false;
 }
 

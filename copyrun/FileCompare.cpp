@@ -21,10 +21,12 @@
 #include <QLocale>
 #include <QThread>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
-#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -119,12 +121,35 @@ private:
 
 enum class LoopEnd { Complete, Mismatch, LengthDiffers, ReadError, Stopped };
 
+// A read buffer that starts on a page boundary. The kernel copies file pages
+// into a buffer several times slower when the buffer is not cache-line
+// aligned, and a large std::vector often is not (a mapped heap block starts
+// 16 bytes into its page).
+class ReadBuffer {
+public:
+    void resize(std::size_t size)
+    {
+        constexpr std::size_t kPage = 4096;
+        void* p = std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
+        if (!p)
+            throw std::bad_alloc();
+        memory_.reset(static_cast<char*>(p));
+    }
+    char* data() const { return memory_.get(); }
+
+private:
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> memory_;
+};
+
 // Reads N open files to their end in lockstep, a chunk of whole blocks at a
 // time, and hands every block to onBlock(offset in the buffers, length);
 // onBlock returns false to end with a mismatch. After each block the
 // progress is shown, a stop request is honoured and the pause is slept.
 template <std::size_t N, typename OnBlock>
-LoopEnd readInBlocks(const std::array<int, N>& fds, std::array<std::vector<char>, N>& buffers, qint64 plannedSize,
+LoopEnd readInBlocks(const std::array<int, N>& fds, std::array<ReadBuffer, N>& buffers, qint64 plannedSize,
                      qint64 blockSize, int pauseMs, BlockProgress& progress, qint64& done, std::size_t& failedFile,
                      OnBlock onBlock)
 {
@@ -222,7 +247,7 @@ bool GetCRC32FromFile(const QString& path, QString& errorText, QString& checksum
         const qint64 size = xGetFileSizeByHandle(fd, path, sizeError);
         progress.start(size);
 
-        std::array<std::vector<char>, 1> buffers;
+        std::array<ReadBuffer, 1> buffers;
         uLong crc = crc32(0L, Z_NULL, 0);
         qint64 done = 0;
         std::size_t failed = 0;
@@ -278,7 +303,7 @@ CompareOutcome CompareFiles_API(const QString& firstPath, const QString& secondP
             return CompareOutcome::Identical;
         progress.start(size);
 
-        std::array<std::vector<char>, 2> buffers;
+        std::array<ReadBuffer, 2> buffers;
         qint64 done = 0;
         std::size_t failed = 0;
         const LoopEnd end = readInBlocks<2>({first, second}, buffers, size, blockSize, pauseMs, progress, done,

@@ -503,6 +503,20 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
 
 } // namespace
 
+QString ReferenceFieldText(const QString& text) { return storedField(text); }
+
+bool ReferenceRecordsReadable(const QString& records)
+{
+    class Discard : public ListSink {
+    public:
+        void Clear() override {}
+        void Folder(const QString&, qint32) override {}
+        void File(const QString&, const QString&, double, qint32) override {}
+    } discard;
+    ListReader reader(discard, true);
+    return reader.Feed(records) && reader.Finish();
+}
+
 void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
 {
     CollectionSink sink(list);

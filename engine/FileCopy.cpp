@@ -405,9 +405,12 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
                 }
                 break;
             }
-            LogProtokoll(errorText + QStringLiteral(" (") + sourcePath + QStringLiteral(" -->> ") + xGetPath(target)
-                             + u')',
-                         true, nullptr, nullptr, true, ProfileLogError);
+            // A failed try that is tried again is no error of the run (only
+            // the last one is, once the tries are over): its line stands out
+            // in red, as the attempts' outcome does, without counting.
+            LogEngineLine(errorText + QStringLiteral(" (") + sourcePath + QStringLiteral(" -->> ") + xGetPath(target)
+                              + u')',
+                          kRed);
             LogEngineLine(TL(2294, QStringLiteral("Kopierversuch Nr.%1/%2 in %3 Sekunden..."), tries + 1,
                              rules[row][RetryTries], rules[row][RetrySeconds]),
                           kGreen);

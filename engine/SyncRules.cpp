@@ -330,6 +330,20 @@ void SecondPassRename(SyncReferences& refs, const SyncEntry& e)
         refs.Upsert(copy, xGetModifiedDateByPath_W(copy));
 }
 
+namespace {
+
+// The tag of a pair whose replacement failed in this run, until the second
+// pass has met it.
+constexpr qint32 kTagReplacementFailed = 30;
+
+} // namespace
+
+void KeepFailedReplacement(SyncReferences& refs, const SyncEntry& e)
+{
+    refs.SetTag(e.SourcePath, kTagReplacementFailed);
+    refs.SetTag(e.TargetPath, kTagReplacementFailed);
+}
+
 void FileBookkeeping(SyncReferences& refs, const SyncEntry& e)
 {
     const ProfileRecord& p = CurrentProfile();
@@ -343,7 +357,13 @@ void FileBookkeeping(SyncReferences& refs, const SyncEntry& e)
         refs.Upsert(e.TargetPath, e.SourceDate);
         break;
     case DecisionBothPresent:
-        if (!firstPass()) {
+        if (refs.Tag(e.SourcePath) == kTagReplacementFailed || refs.Tag(e.TargetPath) == kTagReplacementFailed) {
+            // The mark holds until the second pass has passed the pair.
+            if (!firstPass()) {
+                refs.SetTag(e.SourcePath, 0);
+                refs.SetTag(e.TargetPath, 0);
+            }
+        } else if (!firstPass()) {
             refs.Upsert(e.SourcePath, e.SourceDate);
             refs.Upsert(e.TargetPath, e.TargetDate);
         }

@@ -90,6 +90,11 @@ bool ChangedBelowOnDisk(SyncReferences& refs, const QString& folderKey, bool kee
 // Folder bookkeeping after a folder entry.
 void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry);
 
+// A pair whose replacement failed: the list keeps its state as it was, also
+// where the other pass then meets the pair as it stands, so that the next
+// run judges it as this one did (and tries the copy again).
+void KeepFailedReplacement(SyncReferences& refs, const SyncEntry& e);
+
 // What the rules decide for a file missing on the other side
 // (DecideMissingFile), with the reference list's bookkeeping of a template
 // copy passed over and the log line of a structure conflict.

@@ -909,6 +909,11 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     } else {
         LogEngineError(error);
         code = AktionFolderError;
+        // What stays keeps its place in the list, so that the next run
+        // deletes it again rather than taking it for new.
+        e.Decision = DecisionNothing;
+        keepReferences(m_refs, e, true);
+        ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
     }
     if (nodeExists)
         NodeIconChange(0, sourceNode, code);
@@ -1332,6 +1337,10 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         } else {
             LogEngineError(error);
             Report_AddInfoStatistik(1, AktionError, 0, 1);
+            // It stays, and keeps its place in the list: the next run
+            // deletes it again rather than taking it for new.
+            e.Decision = DecisionNothing;
+            keepReferences(m_refs, e, false);
         }
         return;
     }
@@ -1513,6 +1522,8 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         }
         if (counted)
             Report_AddInfoStatistik(1, code, e.Size, errors);
+        if (errors > 0 && e.Decision == DecisionBothPresent)
+            KeepFailedReplacement(m_refs, e);
         const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // Counted as overwritten, it may yet fail at the batch commit.

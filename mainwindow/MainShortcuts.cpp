@@ -84,11 +84,15 @@ void MainShortcuts::LoadShortcuts(const QString& settingsFile)
         CommandBars* set = m_sets[size_t(bar)];
         if (!set || ids.isEmpty())
             continue;
-        // One key fires one command: the entry's first id takes it.
+        // One key fires one command: the entry's first id takes it, and
+        // each further id is named as left unbound, since binding it too
+        // would make the key ambiguous.
         set->AddKeyBinding(key, ids.first());
         taken.insert(key, prefix);
         m_report << QStringLiteral("bound %1 %2 %3").arg(key.toString()).arg(ids.first()).arg(bar);
         for (qsizetype i = 1; i < ids.size(); ++i)
-            skip(n, idValue, keyText, TL(8366, QStringLiteral("die Taste löst bereits Id %1 aus"), ids.first()));
+            skip(n, idValue, keyText,
+                 TL(8750, QStringLiteral("die Id %1 bleibt ungebunden, sonst wäre die Taste mehrdeutig: %2"), ids[i],
+                    TL(8366, QStringLiteral("die Taste löst bereits Id %1 aus"), ids.first())));
     }
 }

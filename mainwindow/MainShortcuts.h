@@ -11,7 +11,9 @@
 // without a key or a bar is passed over. An entry whose bar or an id is not a
 // number, or whose key text is not understood, is logged and skipped, and
 // the entries after it are still bound. A key that an earlier entry bound in
-// any of the four sets is not bound again (logged), so no key is ambiguous.
+// any of the four sets is not bound again (logged), so no key is ambiguous;
+// for the same reason an entry of several ids binds its key to the first and
+// logs each further id as left unbound.
 #include "ui/ShortcutText.h"
 
 #include <QKeySequence>

@@ -88,7 +88,10 @@ QVariant ProfileListModel::data(const QModelIndex& index, int role) const
             return {};
         return n->Icon.isNull() && n->Kind() == ProfileRowKind::Profile ? ProfileIcon : n->Icon;
     case Qt::CheckStateRole:
-        return c == 1 ? QVariant(n->IsChecked() ? Qt::Checked : Qt::Unchecked) : QVariant();
+        if (c != 1)
+            return {};
+        // A folder's restored state other than 0 and 1 shows as partly ticked.
+        return n->IsChecked() ? Qt::Checked : n->CheckValue != 0 ? Qt::PartiallyChecked : Qt::Unchecked;
     case Qt::FontRole:
         if (n->Kind() == ProfileRowKind::Root) {
             QFont f;

@@ -481,8 +481,10 @@ void ProfileListPane::Profilliste_ZustandOrdnerSpeichern(ExitRows& rows)
                 continue;
             if (n->Expanded && n->ChildCount() > 0)
                 rows.Set(kExpanded, n->Path(), QStringLiteral("-1"));
-            if (ticks && n->IsChecked())
-                rows.Set(kFolderChecked, n->Path(), QStringLiteral("-1"));
+            // A state other than 1 that the folder got back from the file
+            // is kept as it was read.
+            if (ticks && n->CheckValue != 0)
+                rows.Set(kFolderChecked, n->Path(), n->IsChecked() ? QStringLiteral("-1") : QString::number(n->CheckValue));
         }
     } catch (const std::exception& e) {
         trap("Profilliste_ZustandOrdnerSpeichern", e);

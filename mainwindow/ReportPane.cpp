@@ -26,6 +26,7 @@
 #include "report/ReportToolbar.h"
 #include "report/ReportView.h"
 #include "controls/ProgressBar.h"
+#include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
@@ -35,8 +36,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <cmath>
 
 namespace {
 
@@ -199,6 +203,29 @@ void ReportPane::InitToolbars(CommandBarsImageManager* images)
 }
 
 void ReportPane::ApplyDarkMode() { ApplyOptions(false); }
+
+namespace {
+const QString kFormSection = QStringLiteral("Form");
+const QString kProportionKey = QStringLiteral("ReportSplitterProportion");
+} // namespace
+
+void ReportPane::RestoreState(const SettingsDictionary& dic)
+{
+    // The share is applied as a whole percent, rounded half to even; a
+    // fraction may carry a comma or a point. A value that is no number
+    // leaves the grids halved.
+    QString text = ProfileGetItemDIC(kFormSection, kProportionKey, QStringLiteral("50"), dic).trimmed();
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double percent = QLocale::c().toDouble(text, &ok);
+    if (ok)
+        m_view->splReportFolders()->SetControlProportion(float(std::nearbyint(percent)));
+}
+
+void ReportPane::SaveExitBlockA(ExitRows& rows)
+{
+    rows.Set(kFormSection, kProportionKey, QLocale::c().toString(m_view->splReportFolders()->ControlProportion()));
+}
 
 void ReportPane::SaveExitBlockB(ExitRows& rows)
 {

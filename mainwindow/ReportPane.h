@@ -43,6 +43,9 @@ public:
     CommandBars* Host() override { return m_bars; }
     void ApplyDarkMode() override;
     void ApplyOptions(bool fromOptionsDialog) override;
+    // The source grid's share of the two grids, [Form] "ReportSplitterProportion".
+    void RestoreState(const SettingsDictionary& dic) override;
+    void SaveExitBlockA(ExitRows& rows) override;
     void SaveExitBlockB(ExitRows& rows) override;
     QString LayoutStateName() const override { return QStringLiteral("DoraderReport"); }
     int ShortcutBar() const override { return 2; }

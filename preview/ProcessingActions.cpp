@@ -39,6 +39,8 @@
 namespace {
 
 const QString kModule = QStringLiteral("frmMain");
+// The tag the preview's scan gives an entry the reference list did not hold.
+constexpr qint32 kScannedTag = 2;
 
 ReportGrid& grid(int side) { return RunReport().Grid(side); }
 
@@ -171,6 +173,22 @@ void hardLink(int node, bool& targetFolderCreated)
                       link, reference, GetWin32ErrorText(GetLastSystemError())));
 }
 
+// A conflict left as it is, whose files the last synchronisation did not
+// know (the preview's scan put them into the list just now): the list keeps
+// no state of them, so the next run meets the same conflict again, as after
+// a direct run, and does not take the newer file for a change of one side.
+void forgetUnknownConflict(int node)
+{
+    CStringCollection* refs = ProcessingReferences(true);
+    if (!refs)
+        return;
+    for (int side = 0; side < 2; ++side) {
+        const QString key = Report_GetFullpathOfNode(side, node);
+        if (refs->ExistKey(key) && refs->Tag(key, true) == kScannedTag)
+            refs->Remove(key);
+    }
+}
+
 // A conflict met on the source node: settled by the preset action or the
 // dialog, and carried out like the code it becomes. The choice, or 3 once
 // it was carried out.
@@ -233,6 +251,14 @@ int resolveConflict(int node)
     }
 }
 
+// Whether the preview found the pair in conflict: its node holds the two
+// digits of the conflict test.
+bool foundInConflict(const ReportGrid& g, int node)
+{
+    const ReportInfo info = g.Info(node);
+    return info.Kind == 2 && QChar(info.Text[0]).isDigit() && QChar(info.Text[1]).isDigit();
+}
+
 // The action of one side's node. False when the walk is to end (a side
 // could not be verified before a delete).
 bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& targetFolderCreated)
@@ -241,6 +267,11 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
     ProcessingState& ps = Processing();
     ReportGrid& g = grid(side);
     const qint32 code = g.Aktion(node);
+    // A conflict the preview settled by the profile's action is logged as
+    // the run logs it; one left for the processing is logged as it is met.
+    if (side == 0 && code != AktionFileConflict && foundInConflict(g, node))
+        LogProfil(ProfileLogFileConflict,
+                  Report_GetFullpathOfNode(0, node) + QStringLiteral(" <--> ") + Report_GetFullpathOfNode(1, node));
     switch (code) {
     case AktionFileDeleted:
         if (Abarbeiten_CheckQuelleZiel(node) > RunStatePaused)
@@ -271,8 +302,11 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
         nodeResult = 3;
         break;
     case AktionFileConflict:
-        if (side == 0)
+        if (side == 0) {
             nodeResult = resolveConflict(node);
+            if (nodeResult == 0)
+                forgetUnknownConflict(node);
+        }
         break;
     case AktionFileOverwritten:
     case AktionFileCreated:
@@ -432,6 +466,17 @@ bool plannedClash(int node)
     return clash;
 }
 
+// Whether the pair's folder is to be made on one side.
+bool folderToMake(int node)
+{
+    for (int side = 0; side < 2; ++side) {
+        const qint32 code = grid(side).Aktion(node);
+        if (code == AktionFolderCreateInTarget || code == AktionFolderCreateInSource)
+            return true;
+    }
+    return false;
+}
+
 // The order the pairs of a folder are worked in: an entry that goes where a
 // new entry of the other kind takes its name (a file that became a folder, a
 // folder that became a file or a link) goes first, so that the new one finds
@@ -502,6 +547,9 @@ bool Abarbeiten_Aktionen(int& node)
             const bool isFile = grid(0).Fo(child) == 2;
             if (plannedClash(child))
                 nodeResult = 3;
+            const bool failedBefore[2] = {grid(0).Aktion(child) == AktionFolderError,
+                                          grid(1).Aktion(child) == AktionFolderError};
+            const bool makesFolder = folderToMake(child);
             for (int side = 0; side < 2; ++side) {
                 if (side == 1)
                     ps.NodesDone += 1;
@@ -511,7 +559,14 @@ bool Abarbeiten_Aktionen(int& node)
                     return movedHere;
             }
             line = 40;
-            if (model.Children(child).isEmpty()) {
+            // A folder that could not be made is one error: what lies below
+            // it is not tried and leaves the report, as in a direct run.
+            if (makesFolder
+                && ((!failedBefore[0] && grid(0).Aktion(child) == AktionFolderError)
+                    || (!failedBefore[1] && grid(1).Aktion(child) == AktionFolderError))) {
+                model.RemoveChildren(child);
+                continue;
+            } else if (model.Children(child).isEmpty()) {
                 const qint32 code = grid(0).Aktion(child);
                 if (removeEveryEmptied && grid(0).Fo(child) == 1 && code != AktionFolderFiltered
                     && code != AktionFolderMissing)

@@ -190,26 +190,28 @@ bool lessByName(const ProfileFolderEntry& a, const ProfileFolderEntry& b)
     return c != 0 ? c < 0 : a.Name < b.Name;
 }
 
-void fillFolder(ProfileList& list, ProfileListNode* parent)
+// Adds the entries of the folder of parentRow below it, walking into every
+// sub-folder.
+void Init_ProfillisteR(ProfileList& list, ProfileListNode* parentRow)
 {
     QList<ProfileFolderEntry> entries;
-    ListProfileFolder(parent->Path(), entries);
+    ListProfileFolder(parentRow->Path(), entries);
     std::sort(entries.begin(), entries.end(), lessByName);
     for (const ProfileFolderEntry& e : entries) {
         if (!e.IsFolder)
             continue;
-        ProfileListNode* row = list.AddChild(parent);
-        SetFolderRowCells(list, row, parent->Path() + e.Name + u'/', e.Name);
-        fillFolder(list, row);
+        ProfileListNode* row = list.AddChild(parentRow);
+        SetFolderRowCells(list, row, parentRow->Path() + e.Name + u'/', e.Name);
+        Init_ProfillisteR(list, row);
     }
     for (const ProfileFolderEntry& e : entries) {
         if (e.IsFolder || e.IsLink || !e.Name.endsWith(QLatin1String(".v4p"), Qt::CaseInsensitive))
             continue;
-        ProfileListNode* row = list.AddChild(parent);
+        ProfileListNode* row = list.AddChild(parentRow);
         const QString name = e.Name.chopped(4);
         row->SetCell(QStringLiteral("fo"), ProfileRowKind::Profile);
         row->SetCell(QStringLiteral("aktion"), 8);
-        row->SetPath(parent->Path() + e.Name);
+        row->SetPath(parentRow->Path() + e.Name);
         row->SetCell(QStringLiteral("name"), name);
         row->Text = name;
     }
@@ -223,7 +225,7 @@ void Profilliste_FillFromFolder(ProfileList& list, const QString& profileFolder,
     if (!base.endsWith(u'/'))
         base += u'/';
     ProfileListDrawingPause pause(list);
-    fillFolder(list, list.Reset(base, rootName));
+    Init_ProfillisteR(list, list.Reset(base, rootName));
 }
 
 QStringList ImageKeysInOrder(const QHash<QString, QIcon>& images)

@@ -191,9 +191,12 @@ bool MoveProfil(ProfileList& list, ProfileListNode* R, ProfileListNode* T)
             return false;
         const QString name = R->Name();
         const QString oldPath = R->Path();
-        const QString newPath = T->Path() + name + QStringLiteral(".v4p");
+        // The file keeps its name as it stands on disk, the letter case of
+        // its extension included.
+        const QString fileName = oldPath.mid(oldPath.lastIndexOf(u'/') + 1);
+        const QString newPath = T->Path() + fileName;
         step = 20;
-        if (xExistFile_W(newPath) || NameTakenInFolder(T->Path(), name + QStringLiteral(".v4p"), false)) {
+        if (xExistFile_W(newPath) || NameTakenInFolder(T->Path(), fileName, false)) {
             notice(list, TL(307, QStringLiteral("Ein Profil mit dem Namen '%1' existiert bereits in diesem Ordner!"),
                             name));
             return false;
@@ -206,7 +209,7 @@ bool MoveProfil(ProfileList& list, ProfileListNode* R, ProfileListNode* T)
             return false;
         }
         step = 40;
-        MoveProfileCompanions(oldPath.chopped(4), T->Path() + name);
+        MoveProfileCompanions(oldPath.chopped(4), T->Path() + fileName.chopped(4));
         step = 50;
         CheckVerkettungForProfilnames(list, oldPath, newPath, false, Paths().ProfileFolder);
         step = 60;

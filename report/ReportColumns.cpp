@@ -119,6 +119,10 @@ void Report_GroesseAnzeigen(ReportView& view, CommandBars* bars)
         ReportViewLook look = view.Look();
         look.ShowSize = o.ShowColumnSize;
         SetCheckedOnBars(bars, {2, 3}, 231, o.ShowColumnSize);
+        // The unit the size column shows carries the mark; a hidden column
+        // shows none.
+        for (int unit = 0; unit <= 3; ++unit)
+            SetCheckedOnBars(bars, {2, 3}, 233 + unit, o.ShowColumnSize && ReportSizeUnitOf(o) == unit);
         if (!o.ShowColumnSize) {
             view.ApplyLook(look);
             return;

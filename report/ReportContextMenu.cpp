@@ -160,6 +160,20 @@ QVector<ReportMenuEntry> ReportContextMenuEntries(const ReportMenuConditions& c)
     }
     if (!anyCommand)
         usable.clear();
+    // A heading whose entries all went stands for nothing: it is left out.
+    for (qsizetype i = usable.size() - 1; i >= 0; --i) {
+        if (usable[i].Kind != 8 || usable[i].Parent >= 0)
+            continue;
+        qsizetype next = i + 1;
+        while (next < usable.size() && usable[next].Parent >= 0)
+            ++next;
+        if (next < usable.size() && usable[next].Kind != 8)
+            continue;
+        usable.remove(i);
+        for (ReportMenuEntry& e : usable)
+            if (e.Parent > i)
+                --e.Parent;
+    }
     return usable;
 }
 

@@ -239,10 +239,10 @@ void ReportView::ApplyLook(const ReportViewLook& look)
         g->header()->setPalette(pal);
         g->viewport()->update();
     }
-    if (m_split->SplitterOrientation() != look.Orientation) {
+    // The grids keep their shares when they turn from side by side to one
+    // above the other.
+    if (m_split->SplitterOrientation() != look.Orientation)
         m_split->SetSplitterOrientation(look.Orientation);
-        m_split->SetControlProportion(50);
-    }
     applyColumns();
     applyCaptions();
 }

@@ -90,6 +90,35 @@ bool logOpenFailure(const QString& port, const QString& reason)
     return false;
 }
 
+QString versionMessage(const char* prefix) { return linkMessage(prefix, QString::number(kServiceLinkFramingVersion)); }
+
+// Why the peer is refused when the message after its proof does not name
+// this end's framing version: an older peer names none.
+QString noVersionText(bool peerIsService)
+{
+    return peerIsService
+        ? TL(8806, QStringLiteral("der Dienst nennt keine Rahmenversion (ein älteres Programm), das Service-Tool verwendet Version %1"),
+             kServiceLinkFramingVersion)
+        : TL(8805, QStringLiteral("das Service-Tool nennt keine Rahmenversion (ein älteres Programm), der Dienst verwendet Version %1"),
+             kServiceLinkFramingVersion);
+}
+
+// Empty when text names this end's framing version, else why not.
+QString versionRefusal(const QString& text, const char* prefix, bool peerIsService)
+{
+    if (!text.startsWith(QLatin1String(prefix)))
+        return noVersionText(peerIsService);
+    const QString version = text.mid(qsizetype(qstrlen(prefix)));
+    if (version == QString::number(kServiceLinkFramingVersion))
+        return {};
+    const QString named = version.left(16);
+    return peerIsService
+        ? TL(8804, QStringLiteral("der Dienst verwendet die Rahmenversion %1, das Service-Tool Version %2"), named,
+             kServiceLinkFramingVersion)
+        : TL(8803, QStringLiteral("das Service-Tool verwendet die Rahmenversion %1, der Dienst Version %2"), named,
+             kServiceLinkFramingVersion);
+}
+
 } // namespace
 
 // ---- Framing ---------------------------------------------------------------
@@ -202,8 +231,10 @@ ServiceLinkServer::ServiceLinkServer(QObject* parent)
         wsServer_Error(int(error), m_server->errorString());
     });
     connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
-        dropClient(TL(8324, QStringLiteral("das Service-Tool hat sich nicht innerhalb von %1 Sekunden ausgewiesen"),
-                      m_handshakeTimer->interval() / 1000.0));
+        dropClient(m_session.IsKeyed()
+                       ? noVersionText(false)
+                       : TL(8324, QStringLiteral("das Service-Tool hat sich nicht innerhalb von %1 Sekunden ausgewiesen"),
+                            m_handshakeTimer->interval() / 1000.0));
     });
 }
 
@@ -295,11 +326,11 @@ void ServiceLinkServer::ServerClose()
 
 void ServiceLinkServer::Send_Service_State(const QString& text)
 {
-    if (!m_client || !m_authenticated)
+    if (!m_client || !m_authenticated || text.isEmpty())
         return;
     // Hands the system as much as it takes now, without waiting; only what
     // it refuses stays queued.
-    m_client->write(ServiceLinkFrames::Frame(text));
+    m_client->write(ServiceLinkFrames::Frame(m_session.Seal(text)));
     m_client->flush();
     // A client that has gone is seen in the flush, which closes the link.
     if (m_client && m_client->bytesToWrite() > kServiceLinkMaxQueuedBytes)
@@ -350,7 +381,7 @@ void ServiceLinkServer::wsServer_DataArrival()
 
 void ServiceLinkServer::handleMessage(const QString& text)
 {
-    if (!m_authenticated) {
+    if (!m_session.IsKeyed()) {
         QByteArray clientChallenge;
         QByteArray proof;
         if (!parseHandshake(text, ServiceLinkText::ClientProof, kChallengeBytes, &clientChallenge, &proof)) {
@@ -361,16 +392,32 @@ void ServiceLinkServer::handleMessage(const QString& text)
             dropClient(TL(8328, QStringLiteral("der Nachweis des Service-Tools ist falsch")));
             return;
         }
-        m_handshakeTimer->stop();
-        m_authenticated = true;
+        m_session = ServiceLinkSession(m_secret, m_challenge, clientChallenge, ServiceLinkSession::Side::Service);
         m_client->write(ServiceLinkFrames::Frame(
             linkMessage(ServiceLinkText::ServiceProof, hexText(ServiceLinkProof(m_secret, kServiceSide, clientChallenge)))));
+        m_client->write(ServiceLinkFrames::Frame(versionMessage(ServiceLinkText::ServiceVersion)));
+        return;
+    }
+    QString reason;
+    if (!m_authenticated) {
+        reason = versionRefusal(text, ServiceLinkText::ClientVersion, false);
+        if (!reason.isEmpty()) {
+            dropClient(reason);
+            return;
+        }
+        m_handshakeTimer->stop();
+        m_authenticated = true;
         Q_EMIT ConnectedChanged(true);
         return;
     }
-    if (text.contains(QLatin1String(ServiceLinkText::StopTask)))
+    QString message;
+    if (!m_session.Open(text, &message, &reason)) {
+        dropClient(reason);
+        return;
+    }
+    if (message.contains(QLatin1String(ServiceLinkText::StopTask)))
         RunState() = RunStateStopProfile;
-    Q_EMIT MessageReceived(text);
+    Q_EMIT MessageReceived(message);
 }
 
 void ServiceLinkServer::wsServer_Close()
@@ -428,6 +475,7 @@ void ServiceLinkServer::closeClient()
     socket->abort();
     socket->deleteLater();
     m_frames.Clear();
+    m_session = {};
     if (std::exchange(m_authenticated, false))
         Q_EMIT ConnectedChanged(false);
 }
@@ -439,7 +487,9 @@ ServiceLinkClient::ServiceLinkClient(QObject* parent) : QObject(parent), m_hands
     m_handshakeTimer->setSingleShot(true);
     m_handshakeTimer->setInterval(kServiceLinkHandshakeMs);
     connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
-        fail(TL(8329, QStringLiteral("der Dienst hat sich nicht innerhalb von %1 Sekunden ausgewiesen"), m_handshakeTimer->interval() / 1000.0));
+        fail(m_serviceProven ? noVersionText(true)
+                             : TL(8329, QStringLiteral("der Dienst hat sich nicht innerhalb von %1 Sekunden ausgewiesen"),
+                                  m_handshakeTimer->interval() / 1000.0));
     });
 }
 
@@ -489,8 +539,8 @@ void ServiceLinkClient::ClientClose()
 
 void ServiceLinkClient::Send_Service_State(const QString& text)
 {
-    if (m_socket && m_authenticated)
-        m_socket->write(ServiceLinkFrames::Frame(text));
+    if (m_socket && m_authenticated && !text.isEmpty())
+        m_socket->write(ServiceLinkFrames::Frame(m_session.Seal(text)));
 }
 
 void ServiceLinkClient::dataArrival()
@@ -503,8 +553,25 @@ void ServiceLinkClient::dataArrival()
 
 void ServiceLinkClient::handleMessage(const QString& text)
 {
+    QString reason;
     if (m_authenticated) {
-        Q_EMIT MessageReceived(text);
+        QString message;
+        if (!m_session.Open(text, &message, &reason)) {
+            fail(reason);
+            return;
+        }
+        Q_EMIT MessageReceived(message);
+        return;
+    }
+    if (m_serviceProven) {
+        reason = versionRefusal(text, ServiceLinkText::ServiceVersion, true);
+        if (!reason.isEmpty()) {
+            fail(reason);
+            return;
+        }
+        m_handshakeTimer->stop();
+        m_authenticated = true;
+        Q_EMIT Connected();
         return;
     }
     if (!m_gotChallenge) {
@@ -519,6 +586,7 @@ void ServiceLinkClient::handleMessage(const QString& text)
             return;
         }
         m_gotChallenge = true;
+        m_session = ServiceLinkSession(m_secret, serviceChallenge, m_challenge, ServiceLinkSession::Side::Client);
         m_socket->write(ServiceLinkFrames::Frame(linkMessage(
             ServiceLinkText::ClientProof,
             hexText(m_challenge) + hexText(ServiceLinkProof(m_secret, kClientSide, serviceChallenge)))));
@@ -533,9 +601,8 @@ void ServiceLinkClient::handleMessage(const QString& text)
         fail(TL(8333, QStringLiteral("der Nachweis des Dienstes ist falsch")));
         return;
     }
-    m_handshakeTimer->stop();
-    m_authenticated = true;
-    Q_EMIT Connected();
+    m_serviceProven = true;
+    m_socket->write(ServiceLinkFrames::Frame(versionMessage(ServiceLinkText::ClientVersion)));
 }
 
 void ServiceLinkClient::fail(const QString& reason)
@@ -554,6 +621,8 @@ void ServiceLinkClient::closeSocket()
         socket->deleteLater();
     }
     m_frames.Clear();
+    m_session = {};
     m_gotChallenge = false;
+    m_serviceProven = false;
     m_authenticated = false;
 }

@@ -11,10 +11,25 @@
 //   client:  "#00#" + its own challenge (32 digits)
 //            + HMAC-SHA256(key, "client" + the service's challenge bytes) (64 digits)
 //   service: "|01|" + HMAC-SHA256(key, "service" + the client's challenge bytes)
-// Each side compares the proof in constant time. Only then is the link
-// connected: the service sends its messages and takes "#01#" (stop the
-// running profile), the client passes on what it receives. A wrong proof, any
-// other message, or no answer within 5 seconds closes the connection.
+// Each side compares the proof in constant time. Then both name the framing
+// version they speak (kServiceLinkFramingVersion, in decimal):
+//   service: "|02|" + its version (sent right behind its proof)
+//   client:  "#02#" + its version (sent once the service's proof is right)
+// and each refuses a peer that names another version or none. Only then is
+// the link connected: every later message, in both directions, is sealed
+// (scheduler/ServiceLinkSession.h) as
+//   <number: 16 digits> <tag: 64 digits> <message>      (no blanks)
+// where the number counts the messages of its direction from 0 and the tag
+// is the 32 bytes of HMAC-SHA256(session key, direction ("service" or
+// "client") + one zero byte + the number as 8 bytes, most significant first
+// + the message's UTF-16LE bytes), the session key being
+// HMAC-SHA256(key, "session" + service challenge + client challenge), all
+// as bytes. The receiver takes only the next number of the other direction
+// and compares the tag in constant time. The service sends its messages and takes
+// "#01#" (stop the running profile), the client passes on what it receives.
+// A wrong proof, any other message, a message whose seal is missing, wrong
+// or out of sequence, or a handshake not done within 5 seconds closes the
+// connection with the reason.
 //
 // The service listens for as long as it runs, so that no other program can
 // take the port over while a client is connected. It serves one client at a
@@ -25,6 +40,8 @@
 // Sending never blocks: a client that lets more than 1 MiB pile up unread is
 // dropped. The service runs its end on a thread of its own
 // (scheduler/ServiceLinkThread.h).
+#include "scheduler/ServiceLinkSession.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -39,6 +56,8 @@ namespace ServiceLinkText {
 inline constexpr char ServiceChallenge[] = "|00|"; // + challenge
 inline constexpr char ServiceProof[] = "|01|";     // + proof
 inline constexpr char ClientProof[] = "#00#";      // + challenge + proof
+inline constexpr char ServiceVersion[] = "|02|";   // + framing version
+inline constexpr char ClientVersion[] = "#02#";    // + framing version
 inline constexpr char TaskStarted[] = "|03|";      // + task name
 inline constexpr char TaskEnded[] = "|04|";        // + task name
 inline constexpr char TaskFailed[] = "|05|";       // + task name + "|" + error count
@@ -148,6 +167,7 @@ private:
     ServiceLinkFrames m_frames;
     QByteArray m_secret;
     QByteArray m_challenge;
+    ServiceLinkSession m_session; // keyed once the client's proof is right
     bool m_authenticated = false;
     quint16 m_port = 0;
     bool m_opened = false;    // Init_Winsock has run
@@ -196,6 +216,8 @@ private:
     ServiceLinkFrames m_frames;
     QByteArray m_secret;
     QByteArray m_challenge;
+    ServiceLinkSession m_session; // keyed once the service's proof is right
     bool m_gotChallenge = false;
+    bool m_serviceProven = false;
     bool m_authenticated = false;
 };

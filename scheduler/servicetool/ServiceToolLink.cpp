@@ -32,11 +32,17 @@ ServiceToolLink::ServiceToolLink(QObject* parent) : QObject(parent), m_client(ne
     m_display.StateLabel = TL(2857, QStringLiteral("Letzte Verbindung: %1"), QStringLiteral("-"));
     m_display.TaskName = QStringLiteral("-");
     connect(m_client, &ServiceLinkClient::Connected, this, [this] {
+        m_refusalLogged.clear();
         m_display.PortLabel = portLabel(m_port);
         Q_EMIT DisplayChanged();
     });
     connect(m_client, &ServiceLinkClient::MessageReceived, this, &ServiceToolLink::HandleMessage);
-    connect(m_client, &ServiceLinkClient::Closed, this, [this](const QString&) {
+    connect(m_client, &ServiceLinkClient::Closed, this, [this](const QString& reason) {
+        // Every refusal with its reason; the same one again on the next
+        // ticks only once, so a service that stays away does not fill the log.
+        if (!reason.isEmpty() && reason != m_refusalLogged && LogServiceTool)
+            LogServiceTool(TL(8807, QStringLiteral("Die Verbindung zum Dienst wurde abgewiesen: %1"), reason));
+        m_refusalLogged = reason;
         m_open = false;
         m_display.PortLabel = portLabel(0);
         Q_EMIT DisplayChanged();

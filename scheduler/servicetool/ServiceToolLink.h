@@ -5,8 +5,8 @@
 // the service runs, and every message of the service turned into the task
 // display, lines of the tool's and the service's log and notices. Nothing of
 // the link is shown and nothing is sent before both sides have proven
-// themselves; a peer that fails is closed and shown as not connected, and a
-// later tick tries again. A message cut by the end of a read waits for its
+// themselves; a peer that fails is closed and shown as not connected, the
+// reason goes to the tool's log, and a later tick tries again. A message cut by the end of a read waits for its
 // rest; one that grows too long without its end closes the link.
 //
 // A port in Global.data that is no whole number from 1 to 65535 is named
@@ -88,6 +88,7 @@ private:
     quint16 m_port = 0;
     bool m_open = false;
     QString m_badPortLogged; // the bad setting already named in the log
+    QString m_refusalLogged; // the reason of the last refusal, already in the log
 };
 
 // The port field's rules: the text after a key is released (a value outside

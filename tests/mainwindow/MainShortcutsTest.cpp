@@ -138,6 +138,20 @@ TEST_F(MainShortcutsTest, EntriesAreReadUpToTheFirstGapOrStopAndBadOnesAreSkippe
     }
 }
 
+TEST_F(MainShortcutsTest, AnEntryOfSeveralIdsNamesEachIdItLeavesUnboundInTheErrorLog)
+{
+    QFile::remove(Paths().ErrorLogFile);
+    writeSettings(QStringLiteral("[KeyShortcuts]\r\nID0=112,,111,113\r\nKey0=F5\r\nBar0=0\r\n"));
+    shortcuts_->LoadShortcuts();
+    EXPECT_EQ(sets_[0]->KeyBindingId(ShortcutKeySequence(QStringLiteral("F5"))), 112);
+    const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ErrorLogFile));
+    for (const char* left : {"111", "113"})
+        EXPECT_TRUE(log.contains(QStringLiteral("die Id %1 bleibt ungebunden, sonst wäre die Taste mehrdeutig: "
+                                                "die Taste löst bereits Id 112 aus")
+                                     .arg(QString::fromLatin1(left))))
+            << left << "\n" << log.toStdString();
+}
+
 TEST_F(MainShortcutsTest, ShortcutsSurviveAnUnreadableSettingsFileAsNone)
 {
     testing_support::WriteAll(Paths().SettingsFile, QByteArray("\xFF\xFE\x00", 3));

@@ -262,17 +262,26 @@ TEST_F(ProfileListPaneTest, TicksExpansionAndPositionComeBackAfterAReopen)
         }
         close();
     }
-    // A stored folder value of 2 stays 2; bad and out-of-range values start
-    // the window all the same.
+    // A stored folder value of 2 stays 2: shown partly ticked and written
+    // back as it was; bad and out-of-range values start the window all the
+    // same.
     setting("ProfileList", "SaveProfilActivateState", "1");
     setting("ProfileListFolderChecked", base + "Büro/", "2");
+    setting("ProfileListFolderChecked", base + "Büro/Unter/", "-2");
     setting("ProfileListFolderExpanded", base + "Büro/", "yes");
     setting("ProfileListState", "TopIndex", "-5");
     setting("ProfileListState", "ListIndex", "99");
     open();
     EXPECT_EQ(row("Büro/")->CheckValue, 2);
+    EXPECT_EQ(pane->Model()->IndexOf(row("Büro/")).data(Qt::CheckStateRole), QVariant(Qt::PartiallyChecked));
+    EXPECT_EQ(pane->Model()->IndexOf(row("Solo.v4p")).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
     EXPECT_FALSE(row("Büro/")->Expanded);
     EXPECT_EQ(list().FirstSelected(), list().Root());
+    close();
+    EXPECT_EQ(stored("ProfileListFolderChecked", base + "Büro/"), "2");
+    EXPECT_EQ(stored("ProfileListFolderChecked", base + "Büro/Unter/"), "2");
+    open();
+    EXPECT_EQ(row("Büro/")->CheckValue, 2);
     close();
     // "SaveFormPos" 0 keeps the folder sections as they were.
     setting("Options", "SaveFormPos", "0");
@@ -891,6 +900,9 @@ TEST_F(ProfileListPaneTest, Screenshots)
         QFile::remove(Paths().SettingsFile);
         setting("Options", "ThemeDarkMode", dark ? "1" : "0");
         setting("ProfileList", "GridLines", "3");
+        // A folder's restored state other than ticked or not shows as such.
+        setting("ProfileList", "SaveProfilActivateState", "1");
+        setting("ProfileListFolderChecked", base + "Büro/", "2");
         for (const char* key : {"ShowColumnCopyMode", "ShowColumnLastStart", "ShowColumnComment"})
             setting("ProfileList", key, "1");
         open();

@@ -20,6 +20,8 @@
 #include "report/ReportView.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
+#include "controls/Splitter2.h"
+#include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 
@@ -313,6 +315,25 @@ TEST_F(ReportPaneWithPreview, Screenshots)
                                                                    : QStringLiteral("report-pane-menu-light"))
                          .isEmpty());
         menu->Menu()->hide();
+        // The columns menu with the mark of the size unit in force.
+        std::function<CommandBar*(CommandBar*)> holder = [&](CommandBar* bar) -> CommandBar* {
+            for (CommandBarControl* c : bar->Controls()) {
+                if (c->Id() == 234)
+                    return bar;
+                if (c->CommandBarPopup())
+                    if (CommandBar* below = holder(c->CommandBarPopup()))
+                        return below;
+            }
+            return nullptr;
+        };
+        CommandBar* columns = holder(pane->Host()->Bar(2));
+        ASSERT_TRUE(columns && columns->Menu());
+        columns->ShowPopup(window->mapToGlobal(QPoint(300, 80)));
+        EXPECT_FALSE(testing_support::SaveScreenshotWithPopup(window.get(), columns->Menu(),
+                                                              dark ? QStringLiteral("report-pane-columns-dark")
+                                                                   : QStringLiteral("report-pane-columns-light"))
+                         .isEmpty());
+        columns->Menu()->hide();
         window.reset();
     }
 }
@@ -356,6 +377,84 @@ TEST(ReportPane, TheWindowShowsTheStoreThroughItsReportProcedures)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     testing_support::SaveScreenshot(&window, QStringLiteral("ReportPaneInMainWindow"));
     RunReport().Clear();
+}
+
+// The source grid's share of the two grids comes back at the next start,
+// one above the other as side by side.
+TEST(ReportPane, TheGridsShareIsKeptFromOneStartToTheNext)
+{
+    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+    struct Unanswer {
+        ~Unanswer() { SetMsgBoxAnswer({}); }
+    } unanswer;
+    const auto setting = [](const char* section, const char* key, const char* value) {
+        ProfileLoadAndSaveItemDIC(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(value),
+                                  QString());
+    };
+    const struct {
+        const char* stored; // nullptr: no key
+        const char* splitHorizontal;
+        float applied;
+    } cases[] = {
+        {nullptr, "0", 50}, {"45,7", "0", 46}, {"45.7", "1", 46}, {"30", "1", 30},
+        {"62.5", "0", 62}, {"viel", "0", 50}, {"150", "0", 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        QFile::remove(Paths().SettingsFile);
+        setting("Report", "SplitHorizontal", c.splitHorizontal);
+        if (c.stored)
+            setting("Form", "ReportSplitterProportion", c.stored);
+        frmMain window;
+        ASSERT_TRUE(window.Form_Load());
+        Splitter2* split = ReportPaneOf(window)->View().splReportFolders();
+        EXPECT_EQ(split->SplitterOrientation(), *c.splitHorizontal == '1' ? 1 : 2);
+        EXPECT_FLOAT_EQ(split->ControlProportion(), c.applied);
+        split->SetControlProportion(37.5f);
+        window.Init_Exit_Dorader();
+        EXPECT_EQ(ProfileGetItemWide("Form", "ReportSplitterProportion", "<none>", Paths().SettingsFile), "37.5");
+    }
+    // Window positions not kept: the stored share stays as it was.
+    setting("Options", "SaveFormPos", "0");
+    {
+        frmMain window;
+        ASSERT_TRUE(window.Form_Load());
+        ReportPaneOf(window)->View().splReportFolders()->SetControlProportion(20);
+        window.Init_Exit_Dorader();
+    }
+    EXPECT_EQ(ProfileGetItemWide("Form", "ReportSplitterProportion", "<none>", Paths().SettingsFile), "37.5");
+    QFile::remove(Paths().SettingsFile);
+}
+
+// The size units carry a mark for the unit the size column shows, and none
+// while the column is hidden.
+TEST_F(ReportPaneWithPreview, TheSizeUnitInForceCarriesTheMark)
+{
+    ProfileLoadAndSaveItemDIC(QStringLiteral("Report"), QStringLiteral("ShowColumnSizeFormat"), QStringLiteral("2"),
+                              QString());
+    open();
+    CommandBars* bars = pane->Host();
+    const auto marked = [&] {
+        QStringList out;
+        for (int bar : {2, 3})
+            for (int id = 233; id <= 236; ++id)
+                if (CommandBarControl* c = FindControlOnBar(bars, bar, id); c && c->Checked())
+                    out << QStringLiteral("%1:%2").arg(bar).arg(id);
+        return out.join(u' ');
+    };
+    EXPECT_EQ(marked(), QStringLiteral("2:235 3:235"));
+    Q_EMIT bars->Execute(233, nullptr);
+    EXPECT_EQ(marked(), QStringLiteral("2:233 3:233"));
+    Q_EMIT bars->Execute(236, nullptr);
+    EXPECT_EQ(marked(), QStringLiteral("2:236 3:236"));
+    Q_EMIT bars->Execute(231, nullptr); // hides the column
+    EXPECT_EQ(marked(), QString());
+    Q_EMIT bars->Execute(234, nullptr);
+    EXPECT_EQ(marked(), QStringLiteral("2:234 3:234"));
+    // The menu shows the mark as the user sees it.
+    CommandBarControl* kb = FindControlOnBar(bars, 2, 234);
+    ASSERT_TRUE(kb);
+    EXPECT_TRUE(kb->isCheckable() && kb->isChecked());
 }
 
 TEST_F(ReportPaneWithPreview, ColumnAndInformationTableCommandsRunThroughTheDispatch)

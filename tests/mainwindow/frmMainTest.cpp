@@ -728,7 +728,7 @@ TEST_F(MainWindowTest, AHandedOverUpdateStartsAtTheCloseOnlyWhenItStillMatches)
         SetSystemCommandRunner(&runner);
         {
             auto w = open();
-            PendingUpdateInstall() = {c.mode, file, sum};
+            PendingUpdateInstall() = {c.mode, file, sum, std::make_shared<FdCloser>(OpenRegularFile(file, &error))};
             ASSERT_TRUE(w->close());
         }
         SetSystemCommandRunner(nullptr);

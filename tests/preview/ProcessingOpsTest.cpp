@@ -316,8 +316,9 @@ TEST_F(ProcessingOps, FailuresMarkTheirNodesAndTheWalkGoesOn)
     const Case cases[] = {
         {"a source gone before its copy", "", [](ProcessingOps& t) { QFile::remove(t.src + "/new.txt"); },
          {{"new.txt", {16, 13}}, {"d", {15, 4}}, {"d/in.txt", {16, 21}}}, 1},
+        // What lies below a folder that could not be made is not tried.
         {"a file where a folder is to be made", "", [](ProcessingOps& t) { putFile(t.dst + "/d", "blocking"); },
-         {{"new.txt", {16, 21}}, {"d", {15, 14}}, {"d/in.txt", {16, 13}}}, 2},
+         {{"new.txt", {16, 21}}, {"d", {15, 14}}, {"d/in.txt", {-1, -1}}}, 1},
         {"a trash that cannot take what is deleted", "[DataProtection]\nMode=1\n",
          [](ProcessingOps& t) {
              putFile(t.tmp.path() + "/no-trash", "a file");

@@ -96,6 +96,26 @@ TEST_F(ProfileTreeTest, FailedProfileMoveIsLoggedAndLeavesTheRow)
     EXPECT_EQ(tag->Path(), base + "Büro/Tag.v4p");
 }
 
+TEST_F(ProfileTreeTest, AMovedProfileKeepsItsFileNameExactly)
+{
+    for (const QString& fileName : {QStringLiteral("Zeta.V4P"), QStringLiteral("Mixed.v4P")}) {
+        SCOPED_TRACE(fileName.toStdString());
+        const QString stem = fileName.chopped(4);
+        profile("Büro/" + fileName);
+        file(base + "Büro/" + stem + ".txt", "log");
+        mkdir("Archiv");
+        fill();
+        ProfileListNode* moved = row("Büro\\" + stem);
+        ASSERT_TRUE(moved);
+
+        ASSERT_TRUE(MoveProfil(list, moved, row("Archiv")));
+
+        EXPECT_EQ(QDir(base + "Archiv").entryList(QDir::Files), QStringList({stem + ".txt", fileName}));
+        EXPECT_EQ(moved->Path(), base + "Archiv/" + fileName);
+        QDir(base + "Archiv").removeRecursively();
+    }
+}
+
 TEST_F(ProfileTreeTest, FolderMovesWithItsRowsAndReferences)
 {
     profile("Büro/Tag.v4p");

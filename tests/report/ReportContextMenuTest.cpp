@@ -109,6 +109,36 @@ TEST(ReportContextMenu, EntriesPerCondition)
         EXPECT_EQ(ids(c.C), QString::fromLatin1(c.Ids)) << c.What;
 }
 
+// Every heading stands over at least one entry: one whose entries all went
+// is left out.
+TEST(ReportContextMenu, AHeadingStandsOnlyOverEntries)
+{
+    const auto headings = [](const ReportMenuConditions& c) {
+        QStringList out;
+        for (const ReportMenuEntry& e : ReportContextMenuEntries(c))
+            if (e.Kind == 8)
+                out << e.Caption;
+        return out.join(u'|');
+    };
+    ReportMenuConditions lockedFolder = folder(1, 5, 1);
+    ReportMenuConditions lockedRows = lockedFolder;
+    lockedRows.Several = true;
+    ReportMenuConditions absent = file(1, 3, 20);
+    absent.Exists = false;
+    const struct {
+        const char* what;
+        ReportMenuConditions c;
+        const char* headings;
+    } cases[] = {
+        {"a folder on the copy side", folder(), "Aktionen:|Ordner:|Zur Filterliste hinzufügen:"},
+        {"a folder on a locked side", lockedFolder, "Ordner:|Zur Filterliste hinzufügen:"},
+        {"several rows on a locked side", lockedRows, "Zur Filterliste hinzufügen:"},
+        {"a file that is not there keeps its clipboard entries", absent, "Datei:|Zur Filterliste hinzufügen:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(headings(c.c), QString::fromUtf8(c.headings)) << c.what;
+}
+
 TEST(ReportContextMenu, DarkModeSeparatesTheGroupsAndTooltipsCarryThePaths)
 {
     ReportMenuConditions c = file(1, 3, 25);
@@ -186,17 +216,25 @@ TEST(ReportContextMenu, BarsAndMenuScreenshots)
         bars.Host()->setGeometry(window.rect());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        CommandBar* popup = bars.AddContextMenu(7, QStringLiteral("report"));
-        ReportMenuConditions c = file(0, 3, 25);
-        c.Dark = dark;
-        ASSERT_TRUE(Init_Report_Kontextmenu(popup, c));
-        popup->ShowPopup(window.mapToGlobal(QPoint(200, 60)));
-        ASSERT_TRUE(popup->Menu()->isVisible());
-        EXPECT_FALSE(testing_support::SaveScreenshotWithPopup(
-                         &window, popup->Menu(),
-                         dark ? QStringLiteral("report-bars-menu-dark") : QStringLiteral("report-bars-menu-light"))
-                         .isEmpty());
-        popup->Menu()->hide();
+        // A conflict file, and a folder on a locked side: no actions, and no
+        // heading for them.
+        const struct {
+            int id;
+            ReportMenuConditions c;
+            const char* name;
+        } menus[] = {{7, file(0, 3, 25), "report-bars-menu"}, {8, folder(1, 5, 1), "report-locked-folder-menu"}};
+        for (const auto& m : menus) {
+            CommandBar* popup = bars.AddContextMenu(m.id, QStringLiteral("report"));
+            ReportMenuConditions c = m.c;
+            c.Dark = dark;
+            ASSERT_TRUE(Init_Report_Kontextmenu(popup, c));
+            popup->ShowPopup(window.mapToGlobal(QPoint(200, 60)));
+            ASSERT_TRUE(popup->Menu()->isVisible());
+            EXPECT_FALSE(testing_support::SaveScreenshotWithPopup(
+                             &window, popup->Menu(), QString::fromLatin1(m.name) + (dark ? "-dark" : "-light"))
+                             .isEmpty());
+            popup->Menu()->hide();
+        }
     }
     Options().ThemeDarkMode = false;
 }

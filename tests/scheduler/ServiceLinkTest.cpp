@@ -6,6 +6,7 @@
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
 #include "scheduler/ServiceLinkKey.h"
+#include "scheduler/ServiceLinkSession.h"
 #include "settings/Ini.h"
 
 #include <QCoreApplication>
@@ -78,20 +79,90 @@ public:
     }
     void SendText(const QString& text) { Send(ServiceLinkFrames::Frame(text)); }
     // Takes the service's challenge and proves itself; true when the
-    // service's proof is the right one.
-    bool Authenticate(const QByteArray& secret)
+    // service's proof is the right one and it names the framing version.
+    bool Prove(const QByteArray& secret)
     {
         const QString challenge = Next();
         if (!challenge.startsWith(QLatin1String("|00|")))
             return false;
         const QByteArray own = ServiceLinkRandomBytes(16);
         SendText(ClientAnswer(challenge, secret, own));
-        return Next() == QStringLiteral("|01|") + Hex(ServiceLinkProof(secret, "service", own));
+        Session = ServiceLinkSession(secret, QByteArray::fromHex(challenge.mid(4).toLatin1()), own,
+                                     ServiceLinkSession::Side::Client);
+        return Next() == QStringLiteral("|01|") + Hex(ServiceLinkProof(secret, "service", own))
+            && Next() == QStringLiteral("|02|1");
+    }
+    // Proves itself and names its framing version.
+    bool Authenticate(const QByteArray& secret)
+    {
+        if (!Prove(secret))
+            return false;
+        SendText(QStringLiteral("#02#1"));
+        return true;
+    }
+    void SendSealed(const QString& text) { SendText(Session.Seal(text)); }
+    // The next message, opened; null when none comes or it does not open.
+    QString NextOpened()
+    {
+        QString text, reason;
+        return Session.Open(Next(), &text, &reason) ? text : QString();
     }
 
     QTcpSocket Socket;
     ServiceLinkFrames Frames;
     QStringList Received;
+    ServiceLinkSession Session;
+};
+
+// Sits between the tool and the service on a port of its own, as one that
+// has taken the service's port would, and passes every message on; after
+// the handshake Tamper may put other messages in the place of one.
+class Relay {
+public:
+    enum Direction { ToService, ToTool };
+
+    explicit Relay(quint16 servicePort)
+    {
+        m_listener.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_listener, &QTcpServer::newConnection, [this, servicePort] {
+            m_tool = m_listener.nextPendingConnection();
+            QObject::connect(m_tool, &QTcpSocket::readyRead, [this] { pass(ToService); });
+            QObject::connect(m_tool, &QTcpSocket::disconnected, [this] { m_service.abort(); });
+            m_service.connectToHost(QHostAddress::LocalHost, servicePort);
+        });
+        QObject::connect(&m_service, &QTcpSocket::readyRead, [this] { pass(ToTool); });
+        QObject::connect(&m_service, &QTcpSocket::disconnected, [this] {
+            if (m_tool)
+                m_tool->abort();
+        });
+    }
+    quint16 Port() const { return m_listener.serverPort(); }
+    void Inject(Direction to, const QString& text) { socket(to)->write(ServiceLinkFrames::Frame(text)); }
+
+    std::function<QStringList(Direction to, const QString& sealed)> Tamper;
+
+private:
+    QTcpSocket* socket(Direction to) { return to == ToService ? &m_service : m_tool; }
+    void pass(Direction to)
+    {
+        QTcpSocket* from = to == ToService ? m_tool : &m_service;
+        QStringList messages;
+        m_frames[to].Feed(from->readAll(), messages);
+        // The handshake: "|00|", "|01|" and "|02|" to the tool, "#00#" and
+        // "#02#" to the service.
+        const int handshake = to == ToService ? 2 : 3;
+        for (const QString& m : std::as_const(messages)) {
+            const bool after = ++m_passed[to] > handshake;
+            for (const QString& out : after && Tamper ? Tamper(to, m) : QStringList{m})
+                Inject(to, out);
+        }
+    }
+
+    QTcpServer m_listener;
+    QTcpSocket* m_tool = nullptr;
+    QTcpSocket m_service;
+    ServiceLinkFrames m_frames[2];
+    int m_passed[2] = {0, 0};
 };
 
 // What another program of the same user gets when it tries to take the
@@ -149,6 +220,11 @@ protected:
     bool WaitListening()
     {
         return WaitUntil([this] { return Server.State() == ServiceLinkServer::LinkState::Listening; });
+    }
+    // The peer through the whole handshake, with the service connected to it.
+    bool Connect(RawPeer& peer)
+    {
+        return peer.WaitConnected() && peer.Authenticate(Secret()) && WaitUntil([this] { return Server.IsConnected(); });
     }
 
     ServiceLinkServer Server;
@@ -289,16 +365,35 @@ TEST_F(ServiceLinkTest, TheHandshakeIsByteExactAndNothingCountsBeforeIt)
     for (char byte : answer)
         peer.Send(QByteArray(1, byte));
     EXPECT_EQ(peer.Next(), QStringLiteral("|01|") + Hex(ServiceLinkProof(secret, "service", own)));
+    EXPECT_EQ(peer.Next(), QStringLiteral("|02|1"));
+    // Connected only once the tool has named its framing version too.
+    EXPECT_FALSE(Server.IsConnected());
+    peer.SendText(QStringLiteral("#02#1"));
     ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
     EXPECT_EQ(peer.Received, QStringList());
+
+    // Every message after it is sealed: its number, the tag over direction,
+    // number and text under the key of this connection, then the text.
+    const QByteArray sessionKey = ServiceLinkProof(secret, "session", QByteArray::fromHex(challenge.mid(4).toLatin1()) + own);
+    const auto sealed = [&](const char* direction, quint64 number, const QString& text) {
+        QByteArray data(1, '\0');
+        for (int shift = 56; shift >= 0; shift -= 8)
+            data += char((number >> shift) & 0xff);
+        data += ServiceLinkFrames::Frame(text).chopped(2);
+        return QStringLiteral("%1").arg(number, 16, 16, QLatin1Char('0')) + Hex(ServiceLinkProof(sessionKey, direction, data)) + text;
+    };
+    Server.Send_Service_State(QStringLiteral("|03|Task A"));
+    Server.Send_Service_State(QStringLiteral("|04|Task A"));
+    EXPECT_EQ(peer.Next(), sealed("service", 0, QStringLiteral("|03|Task A")));
+    EXPECT_EQ(peer.Next(), sealed("service", 1, QStringLiteral("|04|Task A")));
     // Two messages in one write are two messages.
     QSignalSpy serverReceived(&Server, &ServiceLinkServer::MessageReceived);
-    peer.Send(ServiceLinkFrames::Frame(QStringLiteral("one")) + ServiceLinkFrames::Frame(QStringLiteral("#01#")));
+    peer.Send(ServiceLinkFrames::Frame(sealed("client", 0, QStringLiteral("one")))
+              + ServiceLinkFrames::Frame(sealed("client", 1, QStringLiteral("#01#"))));
     ASSERT_TRUE(WaitUntil([&] { return serverReceived.count() == 2; }));
     EXPECT_EQ(serverReceived.at(0).at(0).toString(), QStringLiteral("one"));
     EXPECT_EQ(RunState(), RunStateStopProfile);
-    Server.Send_Service_State(QStringLiteral("|04|Task A"));
-    EXPECT_EQ(peer.Next(), QStringLiteral("|04|Task A"));
+    EXPECT_TRUE(Server.IsConnected());
 }
 
 TEST_F(ServiceLinkTest, AClientThatDoesNotProveItselfIsDroppedLoggedAndTheServiceListensAgain)
@@ -391,6 +486,7 @@ TEST_F(ServiceLinkTest, ARecordedHandshakeReplayedOnANewConnectionIsRefused)
         recorded = ServiceLinkFrames::Frame(ClientAnswer(challenge, secret, ServiceLinkRandomBytes(16)));
         first.Send(recorded);
         ASSERT_TRUE(first.Next().startsWith(QLatin1String("|01|")));
+        first.SendText(QStringLiteral("#02#1"));
         ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
         first.Socket.disconnectFromHost();
         ASSERT_TRUE(WaitListening());
@@ -409,19 +505,28 @@ TEST_F(ServiceLinkTest, TheClientRefusesAServiceThatDoesNotProveItself)
     struct Case {
         const char* Name;
         // What the fake service answers to the client's "#00#" message.
-        std::function<QString(const QString& clientMessage)> Answer;
+        std::function<QStringList(const QString& clientMessage)> Answer;
         const char* Reason;
-    } const cases[] = {
+    };
+    const auto rightProof = [](const QString& m) {
+        return QStringLiteral("|01|") + Hex(ServiceLinkProof(Secret(), "service", QByteArray::fromHex(m.mid(4, 32).toLatin1())));
+    };
+    const Case cases[] = {
         {"a proof with another key",
          [](const QString& m) {
-             return QStringLiteral("|01|")
-                 + Hex(ServiceLinkProof(ServiceLinkRandomBytes(32), "service", QByteArray::fromHex(m.mid(4, 32).toLatin1())));
+             return QStringList{QStringLiteral("|01|")
+                 + Hex(ServiceLinkProof(ServiceLinkRandomBytes(32), "service", QByteArray::fromHex(m.mid(4, 32).toLatin1())))};
          },
          "der Nachweis des Dienstes ist falsch"},
         {"the client's own proof sent back",
-         [](const QString& m) { return QStringLiteral("|01|") + m.mid(36); }, "der Nachweis des Dienstes ist falsch"},
-        {"a task message instead of the proof", [](const QString&) { return QStringLiteral("|03|Task A"); },
+         [](const QString& m) { return QStringList{QStringLiteral("|01|") + m.mid(36)}; }, "der Nachweis des Dienstes ist falsch"},
+        {"a task message instead of the proof", [](const QString&) { return QStringList{QStringLiteral("|03|Task A")}; },
          "der Dienst hat etwas anderes als seinen Nachweis gesendet"},
+        {"another framing version", [&](const QString& m) { return QStringList{rightProof(m), QStringLiteral("|02|2")}; },
+         "der Dienst verwendet die Rahmenversion 2, das Service-Tool Version 1"},
+        {"an older service that names none, its messages unsealed",
+         [&](const QString& m) { return QStringList{rightProof(m), QStringLiteral("|03|Task A")}; },
+         "der Dienst nennt keine Rahmenversion (ein älteres Programm), das Service-Tool verwendet Version 1"},
     };
     for (const Case& c : cases) {
         QTcpServer fake;
@@ -435,7 +540,9 @@ TEST_F(ServiceLinkTest, TheClientRefusesAServiceThatDoesNotProveItself)
                 QStringList got;
                 frames.Feed(accepted->readAll(), got);
                 for (const QString& m : got)
-                    accepted->write(ServiceLinkFrames::Frame(c.Answer(m)));
+                    if (m.startsWith(QLatin1String("#00#")))
+                        for (const QString& answer : c.Answer(m))
+                            accepted->write(ServiceLinkFrames::Frame(answer));
             });
         });
         ServiceLinkClient client;
@@ -460,6 +567,136 @@ TEST_F(ServiceLinkTest, TheClientRefusesAServiceThatDoesNotProveItself)
     EXPECT_EQ(closed.at(0).at(0).toString(), QStringLiteral("der Dienst hat sich nicht innerhalb von 0.05 Sekunden ausgewiesen"));
 }
 
+TEST_F(ServiceLinkTest, AToolOfAnotherFramingVersionIsRefusedWithTheReason)
+{
+    ASSERT_TRUE(Listen());
+    struct Case {
+        const char* After; // what the tool sends after its proof
+        const char* Reason;
+    } const cases[] = {
+        {"#02#2", "das Service-Tool verwendet die Rahmenversion 2, der Dienst Version 1"},
+        {"#02#", "das Service-Tool verwendet die Rahmenversion , der Dienst Version 1"},
+        {"#01#", "das Service-Tool nennt keine Rahmenversion (ein älteres Programm), der Dienst verwendet Version 1"},
+    };
+    for (const Case& c : cases) {
+        RawPeer peer(Port);
+        ASSERT_TRUE(peer.WaitConnected()) << c.After;
+        ASSERT_TRUE(peer.Prove(Secret())) << c.After;
+        peer.SendText(QString::fromLatin1(c.After));
+        EXPECT_TRUE(peer.WaitClosed()) << c.After;
+        EXPECT_TRUE(WaitLogged(kLinkError + QString::fromUtf8(c.Reason))) << c.After << "\n" << NewLog().toStdString();
+        EXPECT_EQ(RunState(), RunStateRunning) << c.After;
+        ASSERT_TRUE(WaitListening()) << c.After;
+    }
+}
+
+TEST_F(ServiceLinkTest, ARelayThatPassesTheHandshakeCannotInjectReplayOrReorder)
+{
+    ASSERT_TRUE(Listen());
+    using Tamper = std::function<QStringList(Relay::Direction, const QString&)>;
+    struct Case {
+        const char* Name;
+        Tamper Change;                                                          // what the relay does to sealed messages
+        std::function<void(Relay&, ServiceLinkClient&, ServiceLinkServer&)> Act; // after the handshake
+        bool ToolRefuses;                                                       // else the service
+        const char* Reason;
+        QStringList DeliveredToTool;
+    };
+    QString held;
+    const Case cases[] = {
+        {"a forged task message toward the tool", {},
+         [](Relay& r, ServiceLinkClient&, ServiceLinkServer&) { r.Inject(Relay::ToTool, QStringLiteral("|05|InjectedTask|99")); },
+         true, "eine Nachricht ohne Prüfcode", {}},
+        {"a forged stop request toward the service", {},
+         [](Relay& r, ServiceLinkClient&, ServiceLinkServer&) { r.Inject(Relay::ToService, QStringLiteral("#01#")); }, false,
+         "eine Nachricht ohne Prüfcode", {}},
+        {"a sealed message replayed", [](Relay::Direction, const QString& m) { return QStringList{m, m}; },
+         [](Relay&, ServiceLinkClient&, ServiceLinkServer& s) { s.Send_Service_State(QStringLiteral("|03|A")); }, true,
+         "Nachricht Nummer 0 außer der Reihe, erwartet war Nummer 1", {QStringLiteral("|03|A")}},
+        {"two sealed messages swapped",
+         [&held](Relay::Direction, const QString& m) {
+             if (held.isEmpty()) {
+                 held = m;
+                 return QStringList{};
+             }
+             return QStringList{m, held};
+         },
+         [](Relay&, ServiceLinkClient&, ServiceLinkServer& s) {
+             s.Send_Service_State(QStringLiteral("|03|A"));
+             s.Send_Service_State(QStringLiteral("|04|A"));
+         },
+         true, "Nachricht Nummer 1 außer der Reihe, erwartet war Nummer 0", {}},
+        {"the tag dropped from a stop request", [](Relay::Direction, const QString& m) { return QStringList{m.mid(80)}; },
+         [](Relay&, ServiceLinkClient& c, ServiceLinkServer&) { c.Send_Service_State(QStringLiteral("#01#")); }, false,
+         "eine Nachricht ohne Prüfcode", {}},
+        {"another text under a message's number and tag",
+         [](Relay::Direction, const QString& m) { return QStringList{m.left(80) + QStringLiteral("#01#")}; },
+         [](Relay&, ServiceLinkClient& c, ServiceLinkServer&) { c.Send_Service_State(QStringLiteral("|99|")); }, false,
+         "der Prüfcode der Nachricht Nummer 0 ist falsch", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RunState() = RunStateRunning;
+        held.clear();
+        Relay relay(Port);
+        relay.Tamper = c.Change;
+        ServiceLinkClient client;
+        QSignalSpy connected(&client, &ServiceLinkClient::Connected);
+        QSignalSpy closed(&client, &ServiceLinkClient::Closed);
+        QSignalSpy toolReceived(&client, &ServiceLinkClient::MessageReceived);
+        QSignalSpy serviceReceived(&Server, &ServiceLinkServer::MessageReceived);
+        client.ConnectToService(relay.Port());
+        // Both ends take the relayed handshake.
+        ASSERT_TRUE(connected.count() || connected.wait());
+        ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+        c.Act(relay, client, Server);
+        if (c.ToolRefuses) {
+            ASSERT_TRUE(closed.count() || closed.wait());
+            EXPECT_EQ(closed.at(0).at(0).toString(), QString::fromUtf8(c.Reason));
+        } else {
+            EXPECT_TRUE(WaitLogged(kLinkError + QString::fromUtf8(c.Reason))) << NewLog().toStdString();
+        }
+        // The connection is closed at both ends, and nothing forged arrived.
+        EXPECT_TRUE(WaitUntil([&] { return !client.IsConnected() && Server.State() == ServiceLinkServer::LinkState::Listening; }));
+        QStringList delivered;
+        for (const QList<QVariant>& m : std::as_const(toolReceived))
+            delivered << m.at(0).toString();
+        EXPECT_EQ(delivered, c.DeliveredToTool);
+        EXPECT_EQ(serviceReceived.count(), 0);
+        EXPECT_EQ(RunState(), RunStateRunning);
+    }
+}
+
+TEST_F(ServiceLinkTest, ASealedMessageOfAnotherConnectionOrTheOtherDirectionIsRefused)
+{
+    ASSERT_TRUE(Listen());
+    QString recorded;
+    {
+        RawPeer first(Port);
+        ASSERT_TRUE(Connect(first));
+        recorded = first.Session.Seal(QStringLiteral("#01#"));
+        first.Socket.disconnectFromHost();
+        ASSERT_TRUE(WaitListening());
+    }
+    RawPeer second(Port);
+    ASSERT_TRUE(Connect(second));
+    second.SendText(recorded);
+    EXPECT_TRUE(second.WaitClosed());
+    EXPECT_TRUE(WaitLogged(kLinkError + QStringLiteral("der Prüfcode der Nachricht Nummer 0 ist falsch")));
+    EXPECT_EQ(RunState(), RunStateRunning);
+    ASSERT_TRUE(WaitListening());
+    // The service's own first message sent back to it.
+    RawPeer third(Port);
+    ASSERT_TRUE(Connect(third));
+    Server.Send_Service_State(QStringLiteral("|03|A#01#"));
+    const QString own = third.Next();
+    ASSERT_TRUE(own.endsWith(QLatin1String("|03|A#01#")));
+    third.SendText(own);
+    EXPECT_TRUE(third.WaitClosed());
+    EXPECT_EQ(NewLog().count(QStringLiteral("der Prüfcode der Nachricht Nummer 0 ist falsch")), 2);
+    EXPECT_EQ(RunState(), RunStateRunning);
+}
+
 TEST_F(ServiceLinkTest, WhileAClientIsConnectedThePortStaysTheServicesAndOthersAreTurnedAway)
 {
     TestClock clock;
@@ -469,14 +706,13 @@ TEST_F(ServiceLinkTest, WhileAClientIsConnectedThePortStaysTheServicesAndOthersA
     const QString turnedAway = QStringLiteral(" weitere Verbindung(en) abgewiesen, da schon ein Service-Tool verbunden ist");
     auto first = std::make_unique<RawPeer>(Port);
     ASSERT_TRUE(first->WaitConnected());
-    const QString challenge = first->Next();
-    ASSERT_TRUE(challenge.startsWith(QLatin1String("|00|")));
+    // Taken in: its challenge has come.
+    ASSERT_TRUE(WaitUntil([&] { return !first->Received.isEmpty(); }));
     // Whether the client has proven itself yet or not, nobody else can
     // listen on the port, on its address or on all of them.
     for (const bool proven : {false, true}) {
         if (proven) {
-            first->SendText(ClientAnswer(challenge, secret, ServiceLinkRandomBytes(16)));
-            ASSERT_TRUE(first->Next().startsWith(QLatin1String("|01|")));
+            ASSERT_TRUE(first->Authenticate(secret));
             ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
         }
         for (const in_addr_t address : {INADDR_LOOPBACK, INADDR_ANY})
@@ -512,6 +748,7 @@ TEST_F(ServiceLinkTest, WhileAClientIsConnectedThePortStaysTheServicesAndOthersA
     RawPeer third(Port);
     ASSERT_TRUE(third.WaitConnected());
     EXPECT_TRUE(third.Authenticate(secret));
+    EXPECT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
     RawPeer fourth(Port);
     ASSERT_TRUE(fourth.WaitClosed());
     EXPECT_TRUE(Server.IsConnected());

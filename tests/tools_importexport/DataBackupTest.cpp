@@ -415,6 +415,45 @@ TEST_F(DataBackupTest, HostileOrDamagedArchivesAreRefusedBeforeAnythingIsTouched
     }
 }
 
+TEST_F(DataBackupTest, NothingIsWrittenThroughALinkInTheDataFolder)
+{
+    // Links planted in the profile folder: one to an outside folder, one as
+    // the name of a file the archive restores.
+    QTemporaryDir outside;
+    put(outside.filePath(QStringLiteral("keep.txt")), "outside");
+    const QString profiles = Paths().ProfileFolder;
+    ASSERT_TRUE(QFile::link(outside.path(), profiles + QStringLiteral("sub2")));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("keep.txt")), profiles + QStringLiteral("leaf.v4p")));
+    const auto outsideBefore = treeHash(outside.path());
+    const QString zip = makeZip(QStringLiteral("links.zip"),
+                                {entry(QStringLiteral("profile/sub2/escape11.txt"), QStringLiteral("escaped")),
+                                 entry(QStringLiteral("profile/sub2/deeper/escape12.v4p"), QStringLiteral("escaped")),
+                                 entry(QStringLiteral("profile/leaf.v4p"), QStringLiteral("replaced")),
+                                 entry(QStringLiteral("profile/fine.v4p"), QStringLiteral("fine"))});
+    QStringList log;
+    ASSERT_TRUE(importNow(zip, allGroups(), &log)) << log.join(u'\n').toStdString();
+    EXPECT_EQ(treeHash(outside.path()), outsideBefore);
+    EXPECT_TRUE(QFileInfo(profiles + QStringLiteral("leaf.v4p")).isSymLink());
+    EXPECT_EQ(ReadAll(profiles + QStringLiteral("fine.v4p")), "fine");
+    EXPECT_EQ(m_imported, 1);
+    EXPECT_EQ(log.filter(QStringLiteral("Dateien übersprungen: ")), QStringList{QStringLiteral("Dateien übersprungen: 3")});
+    for (const char* skipped : {"sub2/escape11.txt", "sub2/deeper/escape12.v4p", "leaf.v4p"})
+        EXPECT_EQ(log.filter(QStringLiteral("Die Datei '%1%2' wurde übersprungen: Der Pfad führt über eine symbolische "
+                                            "Verknüpfung.")
+                                 .arg(profiles, QString::fromLatin1(skipped)))
+                      .size(),
+                  1)
+            << skipped << "\n" << log.join(u'\n').toStdString();
+    // A ".." in a name refuses the whole archive before anything is written.
+    const QString parent = makeZip(QStringLiteral("parent.zip"), {entry(QStringLiteral("profile/sub2/../../escape13.txt")),
+                                                                 entry(QStringLiteral("profile/fine2.v4p"))});
+    log.clear();
+    EXPECT_FALSE(importNow(parent, allGroups(), &log));
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("escape13.txt"))) << log.join(u'\n').toStdString();
+    EXPECT_EQ(treeHash(outside.path()), outsideBefore);
+    EXPECT_FALSE(QFileInfo::exists(profiles + QStringLiteral("fine2.v4p")));
+}
+
 TEST_F(DataBackupTest, ASwapThatFailsHalfwayPutsEveryFileBack)
 {
     BackupGroupChoice c;

@@ -2,8 +2,9 @@
 // with a certificate the test makes and trusts: version replies, the change
 // list, downloads with and without announced sizes, broken and stopped
 // transfers, checksums that are wrong or missing, a file planted in the
-// download folder, plain "http", empty addresses; and the hand-over to the
-// package installer, recorded by the command runner.
+// download folder, plain "http", empty addresses, a file swapped in during
+// the download; and the hand-over to the package installer, recorded by the
+// command runner, refused for a file changed or swapped after the check.
 #include "UpdateServers.h"
 
 #include "platform/CommandRunner.h"
@@ -14,10 +15,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace update_testing;
 using testing_support::ReadAll;
@@ -41,6 +46,21 @@ protected:
     }
 
     QString target() const { return folder->filePath(QStringLiteral("Dorader_Update_4.1.3.deb")); }
+    // The session's installer lies in a folder of its own, directly in the
+    // download folder, that only this user may enter, and holds the bytes.
+    void expectPrivateInstaller(const QByteArray& bytes) const
+    {
+        const QFileInfo file(session.m_sDownloadFile);
+        EXPECT_EQ(file.fileName(), QStringLiteral("Dorader_Update_4.1.3.deb"));
+        EXPECT_EQ(QFileInfo(file.absolutePath()).absolutePath(), QFileInfo(folder->path()).absoluteFilePath());
+        EXPECT_TRUE(file.absoluteDir().dirName().startsWith(QStringLiteral("Dorader_Update-")));
+        struct stat st {};
+        ASSERT_EQ(::lstat(file.absolutePath().toUtf8().constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_EQ(ReadAll(session.m_sDownloadFile), bytes);
+        EXPECT_TRUE(session.VerifiedInstaller);
+    }
     QStringList folderEntries() const
     {
         return QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -132,18 +152,17 @@ TEST_F(UpdateServerTest, TheInstallerCountsOnlyWholeAndWithItsChecksum)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         lines.clear();
-        QFile::remove(target());
+        folder = std::make_unique<QTemporaryDir>();
         session.m_URL_Download = url(c.path);
         const UpdateSession::DownloadOutcome out = session.DownloadInstaller(folder->path());
-        EXPECT_EQ(session.m_sDownloadFile, target());
         if (QByteArray(c.failure).isEmpty()) {
             EXPECT_TRUE(out.Ready) << out.Result.toStdString();
             EXPECT_TRUE(out.Downloaded);
-            EXPECT_EQ(ReadAll(target()), deb);
+            expectPrivateInstaller(deb);
             EXPECT_EQ(session.VerifiedSha256, QString::fromLatin1(QCryptographicHash::hash(deb, QCryptographicHash::Sha256).toHex()));
-            EXPECT_EQ(lines.last(), QStringLiteral("Download abgeschlossen: ") + target());
+            EXPECT_EQ(lines.last(), QStringLiteral("Download abgeschlossen: ") + session.m_sDownloadFile);
             EXPECT_EQ(progress.last(), QStringLiteral("300,000 / 300,000 Bytes"));
-            EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Dorader_Update_4.1.3.deb")});
+            EXPECT_EQ(folderEntries().size(), 1);
         } else {
             EXPECT_FALSE(out.Ready);
             EXPECT_TRUE(out.Result.contains(QString::fromUtf8(c.failure))) << out.Result.toStdString();
@@ -151,6 +170,7 @@ TEST_F(UpdateServerTest, TheInstallerCountsOnlyWholeAndWithItsChecksum)
             EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("FEHLER: ") + out.Result);
             EXPECT_EQ(lines.last(), QStringLiteral("Der Download ist fehlgeschlagen."));
             EXPECT_TRUE(session.VerifiedSha256.isEmpty());
+            EXPECT_FALSE(session.VerifiedInstaller);
             EXPECT_EQ(folderEntries(), QStringList()); // no partial or temporary file stays
         }
     }
@@ -200,53 +220,114 @@ TEST_F(UpdateServerTest, AFileFoundInTheFolderIsUsedOnlyWhenItMatches)
 {
     const QByteArray deb = installerBytes();
     session.m_URL_Download = url("/files/pkg.deb");
-    // The right file: used without a download.
+    // The right file: its copy in the private folder is used without a download.
     WriteAll(target(), deb);
     UpdateSession::DownloadOutcome out = session.DownloadInstaller(folder->path());
     EXPECT_TRUE(out.Ready);
     EXPECT_FALSE(out.Downloaded);
     EXPECT_EQ(lines.last(), QStringLiteral("Die Download-Datei '%1' ist bereits vorhanden!").arg(target()));
-    // A planted file: deleted and downloaded again.
+    expectPrivateInstaller(deb);
+    // A planted file: deleted and downloaded again; the earlier private
+    // folder is gone.
+    // (The session's own earlier installer would be used first; a new
+    // session has none.)
+    const QString earlier = QFileInfo(session.m_sDownloadFile).absolutePath();
     WriteAll(target(), "planted");
+    session.VerifiedInstaller.reset();
     out = session.DownloadInstaller(folder->path());
     EXPECT_TRUE(out.Ready);
     EXPECT_TRUE(out.Downloaded);
-    EXPECT_EQ(ReadAll(target()), deb);
+    expectPrivateInstaller(deb);
+    EXPECT_FALSE(QFileInfo::exists(target()));
+    EXPECT_FALSE(QFileInfo::exists(earlier));
     // A link planted under the name: the link goes, what it points to stays.
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.filePath(QStringLiteral("victim"));
     WriteAll(victim, "keep me");
-    QFile::remove(target());
     ASSERT_TRUE(QFile::link(victim, target()));
+    session.VerifiedInstaller.reset();
     out = session.DownloadInstaller(folder->path());
     EXPECT_TRUE(out.Ready) << out.Result.toStdString();
-    EXPECT_FALSE(QFileInfo(target()).isSymLink());
-    EXPECT_EQ(ReadAll(target()), deb);
+    EXPECT_FALSE(QFileInfo::exists(target()) || QFileInfo(target()).isSymLink());
+    expectPrivateInstaller(deb);
     EXPECT_EQ(ReadAll(victim), QByteArray("keep me"));
 }
 
-TEST_F(UpdateServerTest, TheHandOverStartsOnlyAFileThatStillMatches)
+// Another process of the user swaps a file of the expected bytes in under
+// the installer's name while the download runs: the check reads the bytes
+// that came from the server, through the descriptor they were written with.
+TEST_F(UpdateServerTest, AFileSwappedInDuringTheDownloadIsNotWhatIsChecked)
 {
+    session.m_URL_Download = url("/files/wrong.deb"); // its checksum is that of "other bytes"
+    bool swapped = false;
+    session.ProcessEvents = [&] {
+        if (swapped)
+            return;
+        const QString planted = QFileInfo(session.m_sDownloadFile).absolutePath() + QStringLiteral("/planted");
+        WriteAll(planted, "other bytes");
+        swapped = ::rename(planted.toUtf8().constData(), session.m_sDownloadFile.toUtf8().constData()) == 0;
+    };
+    const UpdateSession::DownloadOutcome out = session.DownloadInstaller(folder->path());
+    EXPECT_TRUE(swapped);
+    EXPECT_FALSE(out.Ready);
+    EXPECT_TRUE(out.Result.contains(QStringLiteral("Die Prüfsumme der geladenen Datei stimmt nicht"))) << out.Result.toStdString();
+    EXPECT_FALSE(session.VerifiedInstaller);
+    EXPECT_EQ(folderEntries(), QStringList());
+}
+
+TEST_F(UpdateServerTest, TheHandOverStartsOnlyTheFileThatWasChecked)
+{
+    const QByteArray deb = installerBytes();
     session.m_URL_Download = url("/files/pkg.deb");
-    ASSERT_TRUE(session.DownloadInstaller(folder->path()).Ready);
     RecordingCommandRunner runner;
     QString why;
     const auto handOver = [&](quint8 mode) {
-        PendingUpdateInstall() = {mode, session.m_sDownloadFile, session.VerifiedSha256};
+        PendingUpdateInstall() = {mode, session.m_sDownloadFile, session.VerifiedSha256, session.VerifiedInstaller};
         return StartUpdateInstaller(runner, &why);
     };
+    ASSERT_TRUE(session.DownloadInstaller(folder->path()).Ready);
     EXPECT_TRUE(handOver(1));
     EXPECT_TRUE(handOver(2));
     EXPECT_FALSE(handOver(0));
-    EXPECT_EQ(runner.CommandLines(), (QStringList{QStringLiteral("pkexec apt-get install --yes ") + target(),
-                                                  QStringLiteral("xdg-open ") + target()}));
+    EXPECT_EQ(runner.CommandLines(), (QStringList{QStringLiteral("pkexec apt-get install --yes ") + session.m_sDownloadFile,
+                                                  QStringLiteral("xdg-open ") + session.m_sDownloadFile}));
     EXPECT_EQ(PendingUpdateInstall().UpdateInstallMode, 0);
-    // Changed after the check: nothing starts.
-    WriteAll(target(), "changed");
-    EXPECT_FALSE(handOver(1));
-    EXPECT_TRUE(why.contains(QStringLiteral("Prüfsumme"))) << why.toStdString();
-    QFile::remove(target());
-    EXPECT_FALSE(handOver(2));
+    // What another process of the user may do after the check: nothing starts.
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> change;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"changed in place",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write("changed");
+         },
+         "passt nicht mehr zu ihrer Prüfsumme"},
+        {"swapped by name, even for the same bytes",
+         [&](const QString& file) {
+             WriteAll(file + QStringLiteral(".new"), deb);
+             ASSERT_TRUE(::rename((file + QStringLiteral(".new")).toUtf8().constData(), file.toUtf8().constData()) == 0);
+         },
+         "unter dem Namen liegt nicht mehr die geprüfte Datei"},
+        {"removed", [](const QString& file) { QFile::remove(file); }, "unter dem Namen liegt nicht mehr"},
+        {"no descriptor handed over", [&](const QString&) { session.VerifiedInstaller.reset(); },
+         "die geprüfte Datei ist nicht mehr offen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An unchanged installer of this session is used again; a changed one is fetched anew.
+        const QString before = session.m_sDownloadFile;
+        const UpdateSession::DownloadOutcome out = session.DownloadInstaller(folder->path());
+        ASSERT_TRUE(out.Ready);
+        EXPECT_EQ(out.Downloaded, c.what != cases[0].what);
+        EXPECT_EQ(session.m_sDownloadFile == before, c.what == cases[0].what);
+        c.change(session.m_sDownloadFile);
+        EXPECT_FALSE(handOver(1));
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
+    }
     EXPECT_EQ(runner.Calls.size(), 2);
 }
 

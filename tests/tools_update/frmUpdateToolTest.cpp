@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -174,7 +175,8 @@ TEST_F(frmUpdateToolTest, CheckDownloadAndTheInstallQuestion)
         w.chkUpdateOberflaeche->setChecked(!yes);
         w.cbrMain_Execute(20);
         EXPECT_EQ(asked, 1);
-        const QString file = folder->filePath(QStringLiteral("Dorader_Update_4.1.3.deb"));
+        const QString file = w.Session().m_sDownloadFile;
+        EXPECT_EQ(QFileInfo(QFileInfo(file).absolutePath()).absolutePath(), QFileInfo(folder->path()).absoluteFilePath());
         EXPECT_TRUE(QFile::exists(file));
         if (yes) {
             EXPECT_EQ(PendingUpdateInstall().UpdateInstallMode, 1);

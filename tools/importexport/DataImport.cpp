@@ -3,6 +3,7 @@
 #include "backup/ZipReader.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsRestored.h"
+#include "filesystem/FoldersBelow.h"
 #include "platform/NativeName.h"
 #include "settings/Translate.h"
 #include "ui/MainInit.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +36,10 @@ QString codeText(const ZipReader& reader, int kind, int code)
 // two entries that differ only in case land in one folder.
 class CaseBlindResolver {
 public:
-    QString Resolve(const QString& base, const QStringList& parts)
+    QString Resolve(const QString& base, const QStringList& parts, QStringList* chosenParts)
     {
         QString path = base;
+        chosenParts->clear();
         for (const QString& part : parts) {
             QHash<QString, QStringList>& names = listing(path);
             QStringList& same = names[part.toCaseFolded()];
@@ -46,6 +49,7 @@ public:
             else if (same.isEmpty())
                 same << part;
             path += u'/' + chosen;
+            *chosenParts << chosen;
         }
         return path;
     }
@@ -70,6 +74,10 @@ struct PlannedFile {
     qint64 Index = 0;
     QString Entry;
     QString Target;
+    QString Root;          // the group's folder
+    QStringList Folders;   // the levels below Root that hold Target
+    QString Name;          // Target's name in its folder
+    bool Skipped = false;  // not written: its path leads through a link
     int Row = 0;
     QString Staged;
     QString Old;
@@ -205,7 +213,9 @@ bool DataImport::Run()
             f.Entry = e.StoredName;
             f.Row = r;
             f.Size = e.Size;
-            f.Target = resolver.Resolve(row.DiskFolder(), parts);
+            f.Root = row.DiskFolder();
+            f.Target = resolver.Resolve(f.Root, parts, &f.Folders);
+            f.Name = f.Folders.takeLast();
             if (targets.contains(f.Target))
                 return refuse(codeText(reader, ZipTextSkipReason, ZipReadSkipReason::DuplicateTarget)
                               + QStringLiteral(" (") + e.StoredName + u')');
@@ -262,16 +272,18 @@ bool DataImport::Run()
     syncFileSystemOf(m_staging);
 
     // ---- the swap ----
+    // Each file goes in through the handle of its folder, reached from the
+    // group's folder without passing a symbolic link: a path that would pass
+    // one, or end in one, is left out with a line that names it.
     std::vector<const PlannedFile*> done;
     QStringList createdFolders;
     QString failure;
     for (QVector<PlannedFile>& files : plan) {
         for (PlannedFile& f : files) {
-            const QString folder = QFileInfo(f.Target).absolutePath();
-            if (!QFileInfo(folder).isDir()) {
+            if (!QFileInfo(f.Root).isDir()) {
                 // The levels made here, from the top, so a rollback removes them.
                 QStringList missing;
-                for (QString up = folder; !up.isEmpty() && !QFileInfo::exists(up); up = QFileInfo(up).absolutePath())
+                for (QString up = f.Root; !up.isEmpty() && !QFileInfo::exists(up); up = QFileInfo(up).absolutePath())
                     missing.prepend(up);
                 for (const QString& level : std::as_const(missing)) {
                     if (::mkdir(native(level).constData(), 0777) != 0 && errno != EEXIST) {
@@ -283,14 +295,29 @@ bool DataImport::Run()
                 if (!failure.isEmpty())
                     break;
             }
+            QList<QByteArray> made;
+            const FolderBelow folder = OpenFolderBelow(native(f.Root), f.Folders, true, f.Name, &made);
+            for (const QByteArray& level : std::as_const(made))
+                createdFolders << NativeNameText(level);
+            if (folder.Result == FolderBelow::Outcome::ThroughLink) {
+                f.Skipped = true;
+                log(TL(6196, QStringLiteral("Die Datei '%1' wurde übersprungen: %2"), f.Target,
+                       reader.GetErrorDescription(ZipTextSkipReason, ZipReadSkipReason::ThroughLink)));
+                continue;
+            }
+            if (folder.Result == FolderBelow::Outcome::Failed) {
+                failure = NativeNameText(folder.Path) + QStringLiteral(": ") + systemText(folder.Error);
+                break;
+            }
+            const QByteArray name = native(f.Name);
             struct stat st {};
-            const bool exists = ::lstat(native(f.Target).constData(), &st) == 0;
-            if (exists && ::linkat(AT_FDCWD, native(f.Target).constData(), AT_FDCWD, native(f.Old).constData(), 0) != 0) {
+            const bool exists = ::fstatat(folder.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (exists && ::linkat(folder.Fd(), name.constData(), AT_FDCWD, native(f.Old).constData(), 0) != 0) {
                 failure = f.Target + QStringLiteral(": ") + systemText(errno);
                 break;
             }
             f.HadOld = exists;
-            if (::rename(native(f.Staged).constData(), native(f.Target).constData()) != 0) {
+            if (::renameat(AT_FDCWD, native(f.Staged).constData(), folder.Fd(), name.constData()) != 0) {
                 failure = f.Target + QStringLiteral(": ") + systemText(errno);
                 if (exists)
                     ::unlink(native(f.Old).constData());
@@ -307,10 +334,13 @@ bool DataImport::Run()
     if (!failure.isEmpty()) {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
             const PlannedFile& f = **it;
+            const FolderBelow folder = OpenFolderBelow(native(f.Root), f.Folders, false);
+            if (folder.Result != FolderBelow::Outcome::Open)
+                continue;
             if (f.HadOld)
-                ::rename(native(f.Old).constData(), native(f.Target).constData());
+                ::renameat(AT_FDCWD, native(f.Old).constData(), folder.Fd(), native(f.Name).constData());
             else
-                ::unlink(native(f.Target).constData());
+                ::unlinkat(folder.Fd(), native(f.Name).constData(), 0);
         }
         for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
             ::rmdir(native(*it).constData());
@@ -320,8 +350,11 @@ bool DataImport::Run()
     for (int r = 0; r < rows.size(); ++r) {
         if (plan[r].isEmpty())
             continue;
-        m_imported += plan[r].size();
-        log(TL(6189, QStringLiteral("Dateien importiert: %1"), plan[r].size()));
+        const qint64 imported = std::count_if(plan[r].cbegin(), plan[r].cend(), [](const PlannedFile& f) { return !f.Skipped; });
+        m_imported += imported;
+        log(TL(6189, QStringLiteral("Dateien importiert: %1"), imported));
+        if (imported < plan[r].size())
+            log(TL(6190, QStringLiteral("Dateien übersprungen: %1"), plan[r].size() - imported));
         if (rows[r].SetsRestart)
             m_restart = true;
         if (rows[r].Group == BackupGroup::Options)

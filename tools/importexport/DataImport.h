@@ -19,7 +19,10 @@
 //   folder. A swap that fails puts every file back as it was and removes
 //   the folders it made.
 // - A group the archive does not hold gives line 3137 and the import still
-//   succeeds; any other fault fails the whole import and changes nothing.
+//   succeeds, and so does a file whose path below its group's folder passes
+//   through a symbolic link or ends in one: it is not written, line 6196
+//   names it and the other files are imported. Any other fault fails the
+//   whole import and changes nothing.
 // - Each group's entries go to the group's real folder; below it each
 //   folder level and file name takes the spelling of an existing entry that
 //   matches it case-blind when exactly one does, else it is created as

@@ -8,15 +8,20 @@
 #include "tools/update/UpdateInstall.h"
 #include "tools/update/UpdateSettings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +43,28 @@ bool lexists(const QString& path)
 }
 
 } // namespace
+
+QString UpdateSession::installerFolderPrefix() const { return m_ProgName + QStringLiteral("_Update-"); }
+
+void UpdateSession::removeInstallerFolder(const QString& privateFolder)
+{
+    const QByteArray native = NativeNameBytes(privateFolder);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return;
+    const QStringList names = QDir(privateFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        ::unlink((native + '/' + NativeNameBytes(name)).constData());
+    ::rmdir(native.constData());
+}
+
+void UpdateSession::removeOldInstallerFolders(const QString& folder) const
+{
+    const QStringList names = QDir(folder).entryList({installerFolderPrefix() + QStringLiteral("??????")},
+                                                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names)
+        removeInstallerFolder(folder + name);
+}
 
 void UpdateSession::log(const QString& text) const
 {
@@ -177,7 +204,11 @@ QString UpdateSession::DLandFilesize(const QString& address, QIODevice& into)
 UpdateSession::DownloadOutcome UpdateSession::DownloadInstaller(const QString& folderText)
 {
     DownloadOutcome out;
+    // What this session checked before, used again below while it still is
+    // that file.
+    const UpdateHandOver previous{1, m_sDownloadFile, VerifiedSha256, std::move(VerifiedInstaller)};
     VerifiedSha256.clear();
+    VerifiedInstaller.reset();
     log(QStringLiteral("---"));
     static const QRegularExpression plainVersion(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
     const auto fail = [&](const QString& result) {
@@ -210,38 +241,90 @@ UpdateSession::DownloadOutcome UpdateSession::DownloadInstaller(const QString& f
     if (expected.isEmpty())
         return fail(TL(8001, QStringLiteral("'%1' enthält keine SHA-256-Prüfsumme."), sumAddress));
 
-    if (lexists(m_sDownloadFile)) {
+    const QFileInfo previousFile(previous.UpdateInstallerFile);
+    if (previous.UpdateInstaller && previous.UpdateInstallerSha256 == expected
+        && previousFile.fileName() == InstallerFileName(OfferedVersion)
+        && QDir::cleanPath(previousFile.absolutePath() + QStringLiteral("/..")) == QDir::cleanPath(folder)
+        && CheckedInstallerChange(previous).isEmpty()) {
+        m_sDownloadFile = previous.UpdateInstallerFile;
         log(TL(4188, QStringLiteral("Die Download-Datei '%1' ist bereits vorhanden!"), m_sDownloadFile));
+        VerifiedSha256 = expected;
+        VerifiedInstaller = previous.UpdateInstaller;
+        out.Ready = true;
+        return out;
+    }
+
+    // The installer is written into a folder of its own that only this user
+    // can enter, made afresh for each download, and checked through the
+    // descriptor it was written with; that descriptor is what is handed over.
+    removeOldInstallerFolders(folder);
+    QByteArray privateTemplate = NativeNameBytes(folder + installerFolderPrefix() + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(privateTemplate.data()))
+        return fail(QStringLiteral("CreateDirectory ") + QString::fromLocal8Bit(std::strerror(errno)));
+    const QString privateFolder = NativeNameText(privateTemplate);
+    bool keepFolder = false;
+    const auto dropFolder = qScopeGuard([&] {
+        if (!keepFolder)
+            removeInstallerFolder(privateFolder);
+    });
+    const QString privateFile = privateFolder + u'/' + InstallerFileName(OfferedVersion);
+    const int fd = ::open(NativeNameBytes(privateFile).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0)
+        return fail(QStringLiteral("CreateFile ") + QString::fromLocal8Bit(std::strerror(errno)));
+    auto written = std::make_shared<const FdCloser>(fd);
+    QFile into;
+    if (!into.open(fd, QIODevice::ReadWrite, QFile::DontCloseHandle))
+        return fail(QStringLiteral("CreateFile ") + into.errorString());
+
+    // A file of the installer's name found in the download folder is taken
+    // over through its own descriptor and used when its copy matches.
+    const QString found = m_sDownloadFile;
+    if (lexists(found)) {
+        log(TL(4188, QStringLiteral("Die Download-Datei '%1' ist bereits vorhanden!"), found));
         QString error;
-        if (Sha256OfRegularFile(m_sDownloadFile, &error) == expected) {
+        const int foundFd = OpenRegularFile(found, &error);
+        if (foundFd >= 0) {
+            QFile source;
+            const FdCloser sourceHandle(foundFd);
+            if (source.open(foundFd, QIODevice::ReadOnly, QFile::DontCloseHandle)) {
+                while (!source.atEnd()) {
+                    const QByteArray piece = source.read(64 * 1024);
+                    if (piece.isEmpty() || into.write(piece) != piece.size())
+                        break;
+                }
+            }
+        }
+        if (into.flush() && Sha256OfDescriptor(fd, &error) == expected) {
+            m_sDownloadFile = privateFile;
             VerifiedSha256 = expected;
+            VerifiedInstaller = std::move(written);
+            keepFolder = true;
             out.Ready = true;
             return out;
         }
         log(TL(8032, QStringLiteral("Die vorhandene Datei passt nicht zur Prüfsumme; sie wird gelöscht und neu geladen.")));
-        if (::unlink(NativeNameBytes(m_sDownloadFile).constData()) != 0)
+        if (::unlink(NativeNameBytes(found).constData()) != 0)
             return fail(QStringLiteral("DeleteFile ") + QString::fromLocal8Bit(std::strerror(errno)));
+        if (!into.resize(0) || !into.seek(0))
+            return fail(QStringLiteral("WriteFile ") + into.errorString());
     }
 
     log(TL(1839, QStringLiteral("Download gestartet.")));
-    QTemporaryFile part(folder + QStringLiteral(".") + InstallerFileName(OfferedVersion) + QStringLiteral(".XXXXXX"));
-    if (!part.open())
-        return fail(QStringLiteral("CreateFile ") + part.errorString());
-    QString result = DLandFilesize(m_URL_Download, part);
-    if (result.isEmpty() && !part.flush())
-        result = QStringLiteral("WriteFile ") + part.errorString();
+    m_sDownloadFile = privateFile;
+    QString result = DLandFilesize(m_URL_Download, into);
+    if (result.isEmpty() && !into.flush())
+        result = QStringLiteral("WriteFile ") + into.errorString();
     if (!result.isEmpty())
         return fail(result);
     QString error;
-    const QString actual = Sha256OfRegularFile(part.fileName(), &error);
+    const QString actual = Sha256OfDescriptor(fd, &error);
     if (actual != expected)
         return fail(TL(8023, QStringLiteral("Die Prüfsumme der geladenen Datei stimmt nicht (erwartet %1, erhalten %2)."),
                        expected, actual.isEmpty() ? error : actual));
-    part.close();
-    if (std::rename(NativeNameBytes(part.fileName()).constData(), NativeNameBytes(m_sDownloadFile).constData()) != 0)
-        return fail(QStringLiteral("MoveFile ") + QString::fromLocal8Bit(std::strerror(errno)));
-    part.setAutoRemove(false);
     VerifiedSha256 = expected;
+    VerifiedInstaller = std::move(written);
+    keepFolder = true;
     out.Ready = true;
     out.Downloaded = true;
     log(TL(1842, QStringLiteral("Download abgeschlossen: %1"), m_sDownloadFile));

@@ -4,20 +4,28 @@
 // download with its checks. The window hands in the addresses, the proxy and
 // the download folder and shows what comes back through the hooks.
 //
-// The download is safe to trust: the installer and its checksum (the
-// download address with ".sha256" appended, in the form sha256sum writes)
-// come only over HTTPS with the server's certificate checked; the body is
-// written under a temporary name made exclusively in the download folder,
-// counts only when every announced byte arrived and is renamed to the
-// installer's name only when its SHA-256 matches. A file of that name found
-// in the folder is checked the same way and downloaded again when it does
-// not match. Text replies (version, change history, checksum) are read up
-// to one megabyte.
+// The download is safe to trust as far as its server is: the installer
+// and its checksum (the download address with ".sha256" appended, in the
+// form sha256sum writes) come only over HTTPS with the server's certificate
+// checked. The body is written into a folder of mode 0700 made for this
+// download in the download folder (earlier such folders are removed first),
+// counts only when every announced byte arrived and is checked through the
+// descriptor it was written with; that descriptor (VerifiedInstaller) and
+// the file's path in the private folder are what is handed over, nothing
+// reopens it by name in between. The installer this session checked before
+// is used again while its descriptor shows it unchanged under its name. A
+// file of the installer's name found in the download folder is copied into
+// the private folder through its own descriptor and checked there, and
+// downloaded again when it does not match.
+// Text replies (version, change history, checksum) are read up to one
+// megabyte.
 #include "tools/update/UpdateVersion.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class FdCloser;
 class QIODevice;
 
 struct UpdateProxy {
@@ -48,6 +56,7 @@ public:
     QString m_sDownloadFile;
     bool m_bCancelDownload = false;
     QString VerifiedSha256; // of m_sDownloadFile once it passed the check
+    std::shared_ptr<const FdCloser> VerifiedInstaller; // the descriptor it was written and checked through
 
     // One log line (the window time-stamps it).
     std::function<void(const QString& text)> Log;
@@ -84,6 +93,9 @@ public:
 
 private:
     bool downloadText(const QString& address, bool httpsOnly, QString* text);
+    QString installerFolderPrefix() const;
+    static void removeInstallerFolder(const QString& privateFolder);
+    void removeOldInstallerFolders(const QString& folder) const;
     void log(const QString& text) const;
     void progress(const QString& text) const;
 };

@@ -402,7 +402,7 @@ void frmUpdateTool::cmdDownload_Click()
         const UpdateSession::DownloadOutcome out = m_session.DownloadInstaller(cboDownloadPath->currentText());
         if (out.Ready && AskInstall && AskInstall()) {
             PendingUpdateInstall() = {quint8(chkUpdateOberflaeche->isChecked() ? 2 : 1), m_session.m_sDownloadFile,
-                                      m_session.VerifiedSha256};
+                                      m_session.VerifiedSha256, m_session.VerifiedInstaller};
             m_bBusy = false;
             handedOver = true;
         }

@@ -4,6 +4,7 @@
 #include "core/ProgramPaths.h"
 #include "scheduler/ServiceLink.h"
 #include "scheduler/ServiceLinkKey.h"
+#include "scheduler/ServiceLinkSession.h"
 #include "tests/scheduler/WaitForEvents.h"
 
 #include <QFile>
@@ -17,8 +18,8 @@ namespace {
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
 // The service's end of the handshake over a plain socket, so that the test
-// says every byte that follows it. With wrongProof it answers the tool's
-// challenge with a proof made with another key.
+// says every byte that follows it (sealed with Session). With wrongProof it
+// answers the tool's challenge with a proof made with another key.
 class FakeService {
 public:
     explicit FakeService(bool wrongProof = false) : m_wrongProof(wrongProof)
@@ -26,6 +27,9 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             m_socket = m_server.nextPendingConnection();
+            Proven = false; // each connection starts over
+            Received.clear();
+            m_frames.Clear();
             QObject::connect(m_socket, &QTcpSocket::readyRead, [this] { received(); });
             QObject::connect(m_socket, &QTcpSocket::disconnected, [this] { Closed = true; });
             m_challenge = ServiceLinkRandomBytes(16);
@@ -38,6 +42,15 @@ public:
         m_socket->write(bytes);
         m_socket->flush();
     }
+    // The messages sealed as the service's next ones, framed.
+    QByteArray Sealed(const QStringList& messages)
+    {
+        QByteArray stream;
+        for (const QString& m : messages)
+            stream += ServiceLinkFrames::Frame(Session.Seal(m));
+        return stream;
+    }
+    ServiceLinkSession Session;
     bool Proven = false;
     bool Closed = false;
     QStringList Received;
@@ -54,6 +67,8 @@ private:
         if (ServiceLinkProof(secret, "client", m_challenge).toHex() != answer.mid(36).toLatin1() && !m_wrongProof)
             return;
         m_socket->write(ServiceLinkFrames::Frame(QStringLiteral("|01|") + Hex(ServiceLinkProof(secret, "service", clientChallenge))));
+        m_socket->write(ServiceLinkFrames::Frame(QStringLiteral("|02|1")));
+        Session = ServiceLinkSession(secret, m_challenge, clientChallenge, ServiceLinkSession::Side::Service);
         Proven = true;
     }
 
@@ -122,11 +137,15 @@ TEST(ServiceToolLink, EveryMessageKindArrivesWholeHoweverTheBytesAreSplitOrGlued
     EXPECT_EQ(link.Display().PortLabel, QStringLiteral("TCP-Port: %1").arg(service.Port()));
     EXPECT_EQ(link.Display().StateLabel, QStringLiteral("Letzte Verbindung: -"));
 
-    QByteArray stream;
+    // Sealed afresh for each cut; a seal has the same length whatever its number.
+    ServiceLinkSession scratch;
+    qsizetype streamSize = 0;
     for (const QString& m : kMessages)
-        stream += ServiceLinkFrames::Frame(m);
-    for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+        streamSize += ServiceLinkFrames::Frame(scratch.Seal(m)).size();
+    for (qsizetype cut = 0; cut <= streamSize; ++cut) {
         SCOPED_TRACE(cut);
+        const QByteArray stream = service.Sealed(kMessages);
+        ASSERT_EQ(stream.size(), streamSize);
         record.Events.clear();
         service.Send(stream.left(cut));
         QCoreApplication::processEvents();
@@ -140,17 +159,25 @@ TEST(ServiceToolLink, EveryMessageKindArrivesWholeHoweverTheBytesAreSplitOrGlued
     }
 
     // A running task can be aborted; the request reaches the service.
-    service.Send(ServiceLinkFrames::Frame(QStringLiteral("|03|Daily")));
+    service.Send(service.Sealed({QStringLiteral("|03|Daily")}));
     ASSERT_TRUE(WaitUntil([&] { return link.Display().AbortEnabled; }));
     EXPECT_EQ(link.Display().TrayPicture, 5);
     link.cmdTaskBeenden_Click();
     EXPECT_EQ(link.Display().TaskName, QStringLiteral("'Daily' wird beendet..."));
     EXPECT_FALSE(link.Display().AbortEnabled);
-    ASSERT_TRUE(WaitUntil([&] { return service.Received.size() == 2; }));
-    EXPECT_EQ(service.Received.last(), QStringLiteral("#01#"));
+    ASSERT_TRUE(WaitUntil([&] { return service.Received.size() == 3; }));
+    EXPECT_EQ(service.Received[1], QStringLiteral("#02#1"));
+    QString request, reason;
+    EXPECT_TRUE(service.Session.Open(service.Received.last(), &request, &reason)) << reason.toStdString();
+    EXPECT_EQ(request, QStringLiteral("#01#"));
+    // An unsealed message ends the link, and the reason is logged.
+    service.Send(ServiceLinkFrames::Frame(QStringLiteral("|05|InjectedTask|99")));
+    ASSERT_TRUE(WaitUntil([&] { return !link.IsConnected(); }));
+    EXPECT_EQ(record.Events.last(), QStringLiteral("tool: Die Verbindung zum Dienst wurde abgewiesen: eine Nachricht ohne Prüfcode"));
+    EXPECT_EQ(link.Display().TaskName, QStringLiteral("'Daily' wird beendet..."));
 }
 
-TEST(ServiceToolLink, AServiceFailingItsSideOfTheHandshakeIsClosedAndShowsNothing)
+TEST(ServiceToolLink, AServiceFailingItsSideOfTheHandshakeIsClosedShowsNothingAndIsLoggedWithTheReason)
 {
     FakeService service(/*wrongProof=*/true);
     ServiceToolLink link;
@@ -163,7 +190,13 @@ TEST(ServiceToolLink, AServiceFailingItsSideOfTheHandshakeIsClosedAndShowsNothin
     link.cmdTaskBeenden_Click();
     ASSERT_TRUE(WaitUntil([&] { return !link.IsOpen() && service.Closed; }));
     EXPECT_FALSE(link.IsConnected());
-    EXPECT_TRUE(record.Events.isEmpty());
+    // Only the refusal with its reason; the same refusal on the next try is
+    // not logged again.
+    const QStringList refused{QStringLiteral("tool: Die Verbindung zum Dienst wurde abgewiesen: der Nachweis des Dienstes ist falsch")};
+    EXPECT_EQ(record.Events, refused);
+    link.Upkeep();
+    ASSERT_TRUE(WaitUntil([&] { return !link.IsOpen(); }));
+    EXPECT_EQ(record.Events, refused);
     EXPECT_EQ(link.Display().PortLabel, QStringLiteral("TCP-Port: -"));
     EXPECT_EQ(link.Display().StateLabel, QStringLiteral("Letzte Verbindung: -"));
     // The tool sent its own proof and nothing else.

@@ -6,6 +6,8 @@
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "platform/CommandRunner.h"
+#include "scheduler/ServiceLink.h"
+#include "scheduler/ServiceLinkKey.h"
 #include "scheduler/servicetool/ServiceControl.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
@@ -25,11 +27,15 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include "tests/scheduler/WaitForEvents.h"
 
 namespace {
 
@@ -282,6 +288,34 @@ TEST_F(frmServiceToolTest, PicturesOfEveryPageInLightAndDarkMode)
 }
 
 } // namespace
+
+TEST_F(frmServiceToolTest, AServiceThatIsRefusedIsNamedWithTheReasonInTheToolsLog)
+{
+    // Whoever holds the port answers the tool's proof with one of another key.
+    QTcpServer impostor;
+    ASSERT_TRUE(impostor.listen(QHostAddress::LocalHost, 0));
+    ServiceLinkFrames frames;
+    QObject::connect(&impostor, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = impostor.nextPendingConnection();
+        socket->write(ServiceLinkFrames::Frame(QStringLiteral("|00|") + ServiceLinkRandomBytes(16).toHex()));
+        QObject::connect(socket, &QTcpSocket::readyRead, [&frames, socket] {
+            QStringList got;
+            frames.Feed(socket->readAll(), got);
+            if (!got.isEmpty())
+                socket->write(ServiceLinkFrames::Frame(QStringLiteral("|01|") + QByteArray(32, 'x').toHex()));
+        });
+    });
+    ProfileLoadAndSaveItemDIC("Options", "ServicePort", QString::number(impostor.serverPort()), Paths().GlobalDataFile);
+    Systemd.Unit = QStringLiteral("enabled");
+    Systemd.Active = QStringLiteral("active");
+    frmServiceTool tool;
+    ASSERT_TRUE(tool.Form_Load());
+    tool.Timer1_Timer();
+    EXPECT_TRUE(WaitUntil([&] {
+        return ToolLog().contains(QStringLiteral("Die Verbindung zum Dienst wurde abgewiesen: der Nachweis des Dienstes ist falsch"));
+    })) << ToolLog().toStdString();
+    EXPECT_FALSE(tool.Link().IsConnected());
+}
 
 TEST_F(frmServiceToolTest, TheTrayPictureFollowsTheUnitsState)
 {

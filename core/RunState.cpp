@@ -1,8 +1,8 @@
 #include "core/RunState.h"
 
-int& RunState()
+std::atomic<int>& RunState()
 {
-    static int s = RunStateRunning;
+    static std::atomic<int> s = RunStateRunning;
     return s;
 }
 

@@ -3,6 +3,7 @@
 // copy run or a preview is in progress.
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 
 enum RunStateValue : int {
@@ -13,7 +14,10 @@ enum RunStateValue : int {
     RunStateCancelledByError = 4,
 };
 
-int& RunState();
+// The service link sets it from a thread of its own (the tool's stop), so it
+// is read and written atomically; every other member here belongs to the
+// thread of the runs.
+std::atomic<int>& RunState();
 // Why a run was stopped, set together with RunState and reset to 0 when a run
 // starts: 1 source unreachable, 2 target unreachable, 3 a retry rule stopped
 // the profile, 4 the task left its permitted time window, 5 the user stopped

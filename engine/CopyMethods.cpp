@@ -1,6 +1,7 @@
 #include "engine/CopyMethods.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
+#include "core/RunState.h"
 #include "engine/BlockCopy.h"
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
@@ -42,7 +43,7 @@ constexpr long kLockViolation = 33;
 constexpr long kRequestAborted = 1235;
 constexpr long kInternalError = 1359;
 
-constexpr qint64 kWholeFileChunk = qint64(1) << 30;  // method 1: as large as the kernel takes
+constexpr qint64 kStepChunk = qint64(32) << 20;      // method 1: a look at the run per 32 MiB
 constexpr qint64 kProgressChunk = qint64(8) << 20;   // method 2: a progress refresh per 8 MB
 constexpr qint64 kFallbackBuffer = qint64(1) << 20;  // plain reads and writes
 
@@ -50,6 +51,13 @@ bool failWith(int err)
 {
     errno = err;
     return FailFromErrno();
+}
+
+// Whether the copy of one file may go on after a step: with progress, what
+// the progress display says; without, whether the run was stopped.
+bool mayGoOn(bool progress, qint64 total, qint64 done)
+{
+    return progress ? CopyProgressCallback(total, done) : RunState() <= RunStatePaused;
 }
 
 // Copies one file's content with the kernel's copy call, falling back to
@@ -159,7 +167,7 @@ private:
                 ::posix_fadvise(m_in, start, n, POSIX_FADV_DONTNEED);
             }
             m_total = std::max(m_total, pos);
-            if (m_progress && !CopyProgressCallback(m_total, pos)) {
+            if (!mayGoOn(m_progress, m_total, pos)) {
                 SetLastSystemError(kRequestAborted);
                 return false;
             }
@@ -227,12 +235,12 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
         return GetLastSystemError();
     // A clone is all or nothing: the progress goes from nothing to done.
     bool copied = CloneFileData(in, st, out.Fd(), out.Device());
-    if (copied && progress && !CopyProgressCallback(st.st_size, st.st_size)) {
+    if (copied && !mayGoOn(progress, st.st_size, st.st_size)) {
         SetLastSystemError(kRequestAborted);
         out.Discard();
         return GetLastSystemError();
     }
-    KernelCopy copy(in, out.Fd(), progress ? kProgressChunk : kWholeFileChunk, noBuffering, progress);
+    KernelCopy copy(in, out.Fd(), progress ? kProgressChunk : kStepChunk, noBuffering, progress);
     const bool holes = qint64(st.st_blocks) * 512 < qint64(st.st_size);
     if (!copied)
         copied = copy.Run(st.st_size, holes);

@@ -4,16 +4,18 @@
 // content-comparison methods for a folder pair.
 //
 // Methods (CurrentProfile().CopyMethod): 1 (and any unknown value) the
-// kernel's copy without progress, 2 the same with progress and stop, 3 the
-// program's own block copy (BlockCopy.h), 4 an external program or deleting
-// the source. Methods 1 to 3 never leave a half-written target: the copy is
-// written beside the target and renamed over it once it is complete, with
-// the source's content (holes of a sparse file kept), mode bits and access
-// and modification times to the nanosecond; a failure leaves the old target
-// as it was. Where the file systems can share data (FICLONE: btrfs, xfs) and
-// no bandwidth limit is set, the copy is a clone, whose progress goes from
-// nothing to done in one step; else the kernel copies (copy_file_range),
-// with plain reads and writes where it cannot. A file that grows while it is copied is copied up to the end it
+// kernel's copy without progress, 2 the same with progress, 3 the program's
+// own block copy (BlockCopy.h), 4 an external program or deleting the source.
+// Methods 1 to 3 look at the run's state between their steps (32 MiB, 8 MiB,
+// a block), so that a stop of the run ends even the copy of one large file;
+// the stopped copy ends with 1235. Methods 1 to 3 never leave a half-written
+// target: the copy is written beside the target and renamed over it once it
+// is complete, with the source's content (holes of a sparse file kept),
+// mode bits and access and modification times to the nanosecond; a failure
+// leaves the old target as it was. Where the file systems can share data
+// (FICLONE: btrfs, xfs) and no bandwidth limit is set, the copy is a clone,
+// whose progress goes from nothing to done in one step; else the kernel
+// copies (copy_file_range), with plain reads and writes where it cannot. A file that grows while it is copied is copied up to the end it
 // has when the copy reaches it. The external program writes to a temporary
 // name as well when its parameters name the target file or folder.
 //

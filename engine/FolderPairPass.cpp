@@ -627,7 +627,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("ProcessFolderPair"), kModule, step,
                          AppErrorFromException(e, QStringLiteral("ProcessFolderPair")),
-                         {index, c.CurrentSourceRoot, c.CurrentTargetRoot, c.SecondPass, RunState(), StopReason()});
+                         {index, c.CurrentSourceRoot, c.CurrentTargetRoot, c.SecondPass, int(RunState()), StopReason()});
         c.SecondPass = false;
     }
 }

@@ -19,7 +19,7 @@
 #include "scheduler/SchedulerAutostart.h"
 #include "scheduler/SchedulerClock.h"
 #include "scheduler/ScreenSaverIdle.h"
-#include "scheduler/ServiceLink.h"
+#include "scheduler/ServiceLinkThread.h"
 #include "scheduler/SystemMessageTriggers.h"
 #include "scheduler/WindowsEndRuns.h"
 #include "platform/ServiceNotify.h"
@@ -1570,7 +1570,7 @@ void SchedulerEngine::Timer_Do_Shutdown()
 void SchedulerEngine::Init_Winsock()
 {
     if (!m_link) {
-        m_link = std::make_unique<ServiceLinkServer>();
+        m_link = std::make_unique<ServiceLinkThread>();
         Link = m_link.get();
     }
     m_link->Init_Winsock();

@@ -27,7 +27,7 @@
 #include <functional>
 #include <memory>
 
-class ServiceLinkServer;
+class ServiceLinkThread;
 class CStringCollection;
 class SystemEventSource;
 class QDBusConnection;
@@ -65,8 +65,9 @@ public:
     TaskList Tasks;
     DueTest Due;
     FolderMonitoring Monitoring;
-    // The service link, when this process is the service and has one.
-    ServiceLinkServer* Link = nullptr;
+    // The service link, when this process is the service and has one; it
+    // runs on a thread of its own.
+    ServiceLinkThread* Link = nullptr;
     QTimer Timer1;
 
     // Members of the window.
@@ -244,7 +245,7 @@ private:
     int m_showLogAtStart = 0;  // 2 once a Windows-end run recorded its log
     bool m_hooksInstalled = false;
     bool m_activeAtClose = false;
-    std::unique_ptr<ServiceLinkServer> m_link;
+    std::unique_ptr<ServiceLinkThread> m_link;
     std::unique_ptr<SystemEventSource> m_events;
     std::unique_ptr<QWidget> m_hookWindow;
     bool m_delayTaken = false;

@@ -80,6 +80,16 @@ QString errorNumberText(int number, const QString& description)
     return QString::number(number) + QStringLiteral(" - ") + description;
 }
 
+bool logOpenFailure(const QString& port, const QString& reason)
+{
+    LogService(TL(2704,
+                  QStringLiteral("Der Datenaustausch mit dem Service Tool ist nicht möglich, da beim Öffnen des "
+                                 "TCP/IP-Ports %1 ein Fehler aufgetreten ist: %2"),
+                  port, reason),
+               false);
+    return false;
+}
+
 QString versionMessage(const char* prefix) { return linkMessage(prefix, QString::number(kServiceLinkFramingVersion)); }
 
 // Why the peer is refused when the message after its proof does not name
@@ -255,24 +265,31 @@ bool ServiceLinkServer::Init_Winsock(const QString& portSetting)
     m_port = ServicePortFromSetting(portSetting);
     m_opened = true;
     m_settingInForce = m_port ? QString::number(m_port) : portSetting;
-    const auto refuse = [](const QString& port, const QString& reason) {
-        LogService(TL(2704,
-                      QStringLiteral("Der Datenaustausch mit dem Service Tool ist nicht möglich, da beim Öffnen des "
-                                     "TCP/IP-Ports %1 ein Fehler aufgetreten ist: %2"),
-                      port, reason),
-                   false);
-        return false;
-    };
+    m_listenFailure.clear();
     if (!m_port)
-        return refuse(portSetting, TL(8340, QStringLiteral("\"ServicePort\" = \"%1\" ist keine Portnummer von 1 bis 65535"),
-                                      portSetting));
+        return logOpenFailure(portSetting, TL(8340, QStringLiteral("\"ServicePort\" = \"%1\" ist keine Portnummer von 1 bis 65535"),
+                                              portSetting));
     const ServiceLinkKey key = LoadOrCreateServiceLinkKey(ServiceLinkKeyFile());
     if (!key.Error.isEmpty())
-        return refuse(QString::number(m_port), key.Error);
+        return logOpenFailure(QString::number(m_port), key.Error);
     m_secret = key.Secret;
     if (listen())
         return true;
-    return refuse(QString::number(m_port), errorNumberText(int(m_server->serverError()), m_server->errorString()));
+    m_listenFailure = errorNumberText(int(m_server->serverError()), m_server->errorString());
+    return logOpenFailure(QString::number(m_port), m_listenFailure);
+}
+
+void ServiceLinkServer::listenAgain()
+{
+    if (m_server->isListening() || !m_port || m_secret.isEmpty())
+        return;
+    if (listen()) {
+        m_listenFailure.clear();
+        return;
+    }
+    const QString reason = errorNumberText(int(m_server->serverError()), m_server->errorString());
+    if (reason != std::exchange(m_listenFailure, reason))
+        logOpenFailure(QString::number(m_port), reason);
 }
 
 bool ServiceLinkServer::listen()
@@ -287,8 +304,11 @@ void ServiceLinkServer::ServerCheckPort() { ServerCheckPort(ServicePortSetting()
 void ServiceLinkServer::ServerCheckPort(const QString& portSetting)
 {
     const quint16 port = ServicePortFromSetting(portSetting);
-    if (m_opened && (port ? QString::number(port) : portSetting) == m_settingInForce)
+    if (m_opened && (port ? QString::number(port) : portSetting) == m_settingInForce) {
+        listenAgain();
+        logTurnedAway();
         return;
+    }
     ServerClose();
     Init_Winsock(portSetting);
 }
@@ -320,17 +340,14 @@ void ServiceLinkServer::Send_Service_State(const QString& text)
 void ServiceLinkServer::wsServer_ConnectionRequest()
 {
     QTcpSocket* socket = m_server->nextPendingConnection();
-    // Nobody listens while a client is taken; whoever queued up meanwhile is
-    // turned away.
-    while (QTcpSocket* other = m_server->nextPendingConnection()) {
-        other->abort();
-        other->deleteLater();
-    }
-    m_server->close();
-    if (!socket) {
-        listen();
+    // One client at a time, while the listener stays open: whoever comes
+    // while a client is taken is turned away.
+    if (socket && m_client)
+        turnAway(std::exchange(socket, nullptr));
+    while (QTcpSocket* other = m_server->nextPendingConnection())
+        turnAway(other);
+    if (!socket)
         return;
-    }
     closeClient();
     m_client = socket;
     m_frames.Clear();
@@ -418,6 +435,27 @@ void ServiceLinkServer::logLinkError(const QString& reason)
 {
     LogService(TL(2705, QStringLiteral("Beim Datenaustausch mit dem Service Tool ist ein Fehler aufgetreten: %1"), reason),
                false);
+}
+
+void ServiceLinkServer::turnAway(QTcpSocket* socket)
+{
+    socket->abort();
+    socket->deleteLater();
+    ++m_turnedAway;
+    logTurnedAway();
+}
+
+void ServiceLinkServer::logTurnedAway()
+{
+    const quint64 now = Clock().UpTimeMs();
+    if (m_turnedAway == 0 || (m_turnedAwayLogged && now - m_turnedAwayLoggedAt < kServiceLinkTurnedAwayLogMs))
+        return;
+    logLinkError(TL(8810,
+                    QStringLiteral("%1 weitere Verbindung(en) abgewiesen, da schon ein Service-Tool verbunden ist"),
+                    m_turnedAway));
+    m_turnedAway = 0;
+    m_turnedAwayLogged = true;
+    m_turnedAwayLoggedAt = now;
 }
 
 void ServiceLinkServer::dropClient(const QString& reason)

@@ -31,10 +31,15 @@
 // or out of sequence, or a handshake not done within 5 seconds closes the
 // connection with the reason.
 //
-// The service holds one client at a time and nobody listens while it has one,
-// so a client that never proves itself holds the port 5 seconds at most.
+// The service listens for as long as it runs, so that no other program can
+// take the port over while a client is connected. It serves one client at a
+// time: a connection that comes while it has one is closed at once, and those
+// are logged once a minute at most, with their number. A client that never
+// proves itself holds the link 5 seconds at most. A port that cannot be
+// opened is logged with the reason and tried again at every refresh.
 // Sending never blocks: a client that lets more than 1 MiB pile up unread is
-// dropped.
+// dropped. The service runs its end on a thread of its own
+// (scheduler/ServiceLinkThread.h).
 #include "scheduler/ServiceLinkSession.h"
 
 #include <QByteArray>
@@ -65,6 +70,7 @@ constexpr quint16 kDefaultServicePort = 62324;
 constexpr int kServiceLinkHandshakeMs = 5000;
 constexpr qsizetype kServiceLinkMaxMessageBytes = 64 * 1024;
 constexpr qint64 kServiceLinkMaxQueuedBytes = 1024 * 1024;
+constexpr quint64 kServiceLinkTurnedAwayLogMs = 60 * 1000;
 
 // Whole messages out of the bytes of one connection.
 class ServiceLinkFrames {
@@ -107,11 +113,14 @@ public:
     // Opens the listener on the port of the setting (Global.data when none is
     // given). A bad value, a key file that is refused or a port that cannot
     // be opened is logged to the service log with text 2704, and the service
-    // runs on without the link until the setting changes. True when it listens.
+    // runs on without the link: until the setting changes, or for a port that
+    // could not be opened, until a refresh finds it free. True when it listens.
     bool Init_Winsock();
     bool Init_Winsock(const QString& portSetting);
     // The refresh's check: re-opens the link when the setting names another
-    // port (or another bad value) than the one in force.
+    // port (or another bad value) than the one in force, and else listens
+    // again on a port that could not be opened before (its failure is logged
+    // once for each new reason).
     void ServerCheckPort();
     void ServerCheckPort(const QString& portSetting);
     // Closes the connection and the listener.
@@ -144,7 +153,13 @@ private:
     void dropClient(const QString& reason);
     void closeClient();
     bool listen();
+    // Listens again on the port in force when a refresh finds it closed.
+    void listenAgain();
     void logLinkError(const QString& reason);
+    void turnAway(QTcpSocket* socket);
+    // The line about the connections turned away, unless one was written
+    // less than a minute ago.
+    void logTurnedAway();
 
     QTcpServer* m_server = nullptr;
     QTcpSocket* m_client = nullptr;
@@ -157,6 +172,10 @@ private:
     quint16 m_port = 0;
     bool m_opened = false;    // Init_Winsock has run
     QString m_settingInForce; // the setting Init_Winsock last took, as ServerCheckPort compares it
+    QString m_listenFailure;  // why the port in force could not be opened, as last logged
+    int m_turnedAway = 0;     // connections turned away since the last line about them
+    bool m_turnedAwayLogged = false;
+    quint64 m_turnedAwayLoggedAt = 0; // Clock().UpTimeMs() of that line
 };
 
 // The service tool's end of the link.

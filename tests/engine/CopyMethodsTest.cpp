@@ -223,7 +223,7 @@ TEST_F(CopyMethodsTest, AStoppedCopyFailsAndLeavesTheOldTarget)
 {
     const QString src = tmp.path(QStringLiteral("src.bin"));
     makeFile(src, randomBytes(3 << 20, 9));
-    for (const int method : {2, 3}) {
+    for (const int method : {1, 2, 3}) {
         for (const bool keepPartial : {true, false}) {
             SCOPED_TRACE((methodName(method) + (keepPartial ? " keeping" : " dropping")).toStdString());
             const QString folder = tmp.path(QStringLiteral("stop-%1-%2").arg(method).arg(keepPartial));

@@ -10,6 +10,7 @@
 #include "WaitForEvents.h"
 
 #include "copyrun/RunHooks.h"
+#include "engine/BlockCopy.h"
 #include "copyrun/RunStatistics.h"
 #include "core/DateValue.h"
 #include "core/ProgramPaths.h"
@@ -23,6 +24,7 @@
 #include "scheduler/SchedulerEngine.h"
 #include "scheduler/ServiceLink.h"
 #include "scheduler/ServiceLinkKey.h"
+#include "scheduler/ServiceLinkThread.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
@@ -46,7 +48,12 @@
 #include <QTimer>
 #include <QAbstractButton>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using testing_support::FromUtf16Le;
 using testing_support::ReadAll;
@@ -1009,7 +1016,7 @@ TEST_F(SchedulerEngineTest, TheServiceToolGetsEachLogLineOnceAndErrorLinesMarked
         probe.listen(QHostAddress::LocalHost, 0);
         port = probe.serverPort();
     }
-    ServiceLinkServer server;
+    ServiceLinkThread server;
     ASSERT_TRUE(server.Init_Winsock(QString::number(port)));
     engine->Link = &server;
     ServiceLinkClient client;
@@ -1062,6 +1069,118 @@ TEST_F(SchedulerEngineTest, TheServiceToolGetsEachLogLineOnceAndErrorLinesMarked
         << forwarded.join(u'\n').toStdString();
     EXPECT_TRUE(forwarded.contains(QStringLiteral("Task 'T' gestartet"))) << forwarded.join(u'\n').toStdString();
     EXPECT_EQ(forwarded.removeDuplicates(), 0) << "a line went twice";
+}
+
+} // namespace
+
+namespace {
+
+// The service tool follows and stops a run that is busy with the copy of one
+// large file. The block copy is held after its first block (in the wait of
+// its bandwidth limit, which here returns only once the run is stopped), and
+// all the while the tool, on a thread of its own, connects, proves itself
+// and sends its stop. The copy ends there and leaves nothing of the new file.
+TEST_F(SchedulerEngineTest, TheServiceToolIsServedAndStopsTheRunInTheMiddleOfAFileCopy)
+{
+    Mode().IsSchedulerService = true;
+    QFile::remove(ServiceLinkKeyFile());
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ServicePort"), QString::number(port),
+                              Paths().GlobalDataFile);
+    engine->Init_Winsock();
+    ASSERT_NE(engine->Link, nullptr);
+
+    const QString root = tree.path() + QStringLiteral("/Big");
+    QDir().mkpath(root + QStringLiteral("/source"));
+    QDir().mkpath(root + QStringLiteral("/target"));
+    WriteAll(root + QStringLiteral("/source/big.bin"), QByteArray(256 * 1024, 'n'));
+    WriteAll(root + QStringLiteral("/target/big.bin"), "the good old copy");
+    writeSettings(Paths().ProfileFolder + QStringLiteral("Big.v4p"),
+                  QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
+                                 "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n"
+                                 "[Options]\nCopyMethod=3\nCopyMethodCbytes=4096\nCopyMethodCLimitKB=1\n"
+                                 "[DataProtection]\nBackupDataType=0\n")
+                      .arg(root));
+    task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[Profiles]\nP0=Big\nA0=1\n"));
+    load();
+
+    // Only a broken link or copy makes anything here wait this long.
+    constexpr std::chrono::seconds kLimit(20);
+    std::mutex m;
+    std::condition_variable changed;
+    bool held = false;
+    bool stopped = false;
+    int blocks = 0;
+    // A message has come over the link; a stop in it has set the run state.
+    ServiceLinkServer& server = engine->Link->Server();
+    QObject::connect(
+        &server, &ServiceLinkServer::MessageReceived, &server,
+        [&] {
+            const std::lock_guard lock(m);
+            changed.notify_all();
+        },
+        Qt::DirectConnection);
+    SetBandwidthClock({[] { return quint64(0); }, [&](quint64) {
+                           std::unique_lock lock(m);
+                           if (++blocks > 1)
+                               return;
+                           held = true;
+                           changed.notify_all();
+                           stopped = changed.wait_for(lock, kLimit, [] { return RunState() != RunStateRunning; });
+                           held = false;
+                       }});
+
+    bool connectedWhileHeld = false;
+    QStringList heard;
+    QString closedReason;
+    std::unique_ptr<QThread> tool(QThread::create([&] {
+        {
+            std::unique_lock lock(m);
+            if (!changed.wait_for(lock, kLimit, [&] { return held; }))
+                return;
+        }
+        ServiceLinkClient client;
+        QEventLoop loop;
+        QObject::connect(&client, &ServiceLinkClient::Connected, [&] {
+            {
+                const std::lock_guard lock(m);
+                connectedWhileHeld = held;
+            }
+            client.Send_Service_State(QStringLiteral("#01#"));
+        });
+        QObject::connect(&client, &ServiceLinkClient::MessageReceived, [&](const QString& text) {
+            heard << text;
+            if (text.startsWith(QLatin1String("|04|")) || text.startsWith(QLatin1String("|05|")))
+                loop.quit();
+        });
+        QObject::connect(&client, &ServiceLinkClient::Closed, [&](const QString& reason) {
+            closedReason = reason;
+            loop.quit();
+        });
+        QTimer::singleShot(std::chrono::milliseconds(kLimit), &loop, &QEventLoop::quit);
+        client.ConnectToService(port);
+        loop.exec();
+    }));
+    tool->start();
+    engine->Task_START(0, false);
+    tool->wait();
+    SetBandwidthClock({});
+
+    EXPECT_TRUE(connectedWhileHeld) << "the tool was not answered while the copy was busy";
+    EXPECT_TRUE(stopped) << "the tool's stop did not reach the copy";
+    EXPECT_EQ(blocks, 1) << "the copy went on after the stop";
+    EXPECT_EQ(closedReason, QString());
+    EXPECT_EQ(ReadAll(root + QStringLiteral("/target/big.bin")), QByteArray("the good old copy"));
+    EXPECT_EQ(QDir(root + QStringLiteral("/target")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("big.bin")});
+    EXPECT_EQ(heard.filter(QRegularExpression(QStringLiteral("^\\|0[345]\\|"))), QStringList{QStringLiteral("|05|T|1")})
+        << heard.join(u'\n').toStdString();
+    EXPECT_FALSE(engine->TaskRunning);
 }
 
 } // namespace

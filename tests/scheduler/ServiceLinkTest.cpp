@@ -1,5 +1,6 @@
 #include "scheduler/ServiceLink.h"
 
+#include "SchedulerTestSupport.h"
 #include "TestSupport.h"
 #include "WaitForEvents.h"
 #include "core/ProgramPaths.h"
@@ -20,9 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +163,34 @@ private:
     QTcpSocket m_service;
     ServiceLinkFrames m_frames[2];
     int m_passed[2] = {0, 0};
+};
+
+// What another program of the same user gets when it tries to take the
+// port: bind and listen with the socket options that share a port. 0 when
+// it holds the port (and lets it go again), else the errno of the refusal.
+int TakeOverError(quint16 port, in_addr_t address, bool reusePort)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return errno;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (reusePort)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    sockaddr_in at {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(address);
+    int error = 0;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 1) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
+}
+
+struct ClockInUse {
+    explicit ClockInUse(SchedulerClock& clock) { SetClock(&clock); }
+    ~ClockInUse() { SetClock(nullptr); }
 };
 
 void SetServicePort(const QString& value)
@@ -663,27 +697,86 @@ TEST_F(ServiceLinkTest, ASealedMessageOfAnotherConnectionOrTheOtherDirectionIsRe
     EXPECT_EQ(RunState(), RunStateRunning);
 }
 
-TEST_F(ServiceLinkTest, WhileOneClientIsConnectedNobodyListensAndAfterItLeavesTheNextIsTaken)
+TEST_F(ServiceLinkTest, WhileAClientIsConnectedThePortStaysTheServicesAndOthersAreTurnedAway)
 {
+    TestClock clock;
+    const ClockInUse inUse(clock);
     ASSERT_TRUE(Listen());
     const QByteArray secret = Secret();
+    const QString turnedAway = QStringLiteral(" weitere Verbindung(en) abgewiesen, da schon ein Service-Tool verbunden ist");
     auto first = std::make_unique<RawPeer>(Port);
     ASSERT_TRUE(first->WaitConnected());
-    // Even before the first has proven itself.
-    ASSERT_TRUE(first->Next().startsWith(QLatin1String("|00|")));
-    RawPeer second(Port);
-    ASSERT_TRUE(second.WaitClosed());
-    EXPECT_EQ(second.Socket.error(), QAbstractSocket::ConnectionRefusedError);
-    first->Received.clear();
+    // Taken in: its challenge has come.
+    ASSERT_TRUE(WaitUntil([&] { return !first->Received.isEmpty(); }));
+    // Whether the client has proven itself yet or not, nobody else can
+    // listen on the port, on its address or on all of them.
+    for (const bool proven : {false, true}) {
+        if (proven) {
+            ASSERT_TRUE(first->Authenticate(secret));
+            ASSERT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
+        }
+        for (const in_addr_t address : {INADDR_LOOPBACK, INADDR_ANY})
+            for (const bool reusePort : {false, true})
+                EXPECT_EQ(TakeOverError(Port, address, reusePort), EADDRINUSE)
+                    << "proven " << proven << ", address " << address << ", SO_REUSEPORT " << reusePort;
+    }
+    EXPECT_EQ(first->Socket.state(), QAbstractSocket::ConnectedState);
+
+    // Others are taken in and closed at once, without a word, and a loop of
+    // them is one line a minute.
+    for (int i = 0; i < 5; ++i) {
+        RawPeer other(Port);
+        ASSERT_TRUE(other.WaitClosed()) << i;
+        EXPECT_EQ(other.Socket.error(), QAbstractSocket::RemoteHostClosedError) << i;
+        EXPECT_EQ(other.Received, QStringList()) << i;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return NewLog().contains(turnedAway); }));
+    EXPECT_EQ(NewLog().count(turnedAway), 1);
+    EXPECT_TRUE(NewLog().contains(kLinkError + QStringLiteral("1") + turnedAway)) << NewLog().toStdString();
+    clock.At += 59.0 / 86400.0;
+    Server.ServerCheckPort(QString::number(Port));
+    EXPECT_EQ(NewLog().count(turnedAway), 1);
+    clock.At += 2.0 / 86400.0;
+    Server.ServerCheckPort(QString::number(Port));
+    EXPECT_TRUE(NewLog().contains(kLinkError + QStringLiteral("4") + turnedAway)) << NewLog().toStdString();
+    Server.ServerCheckPort(QString::number(Port));
+    EXPECT_EQ(NewLog().count(turnedAway), 2);
+
+    // The first leaves: the next is taken and holds the link in its turn.
     first.reset();
     ASSERT_TRUE(WaitListening());
     RawPeer third(Port);
     ASSERT_TRUE(third.WaitConnected());
     EXPECT_TRUE(third.Authenticate(secret));
+    EXPECT_TRUE(WaitUntil([this] { return Server.IsConnected(); }));
     RawPeer fourth(Port);
     ASSERT_TRUE(fourth.WaitClosed());
-    EXPECT_EQ(fourth.Socket.error(), QAbstractSocket::ConnectionRefusedError);
     EXPECT_TRUE(Server.IsConnected());
+    EXPECT_EQ(TakeOverError(Port, INADDR_LOOPBACK, false), EADDRINUSE);
+}
+
+TEST_F(ServiceLinkTest, APortThatWasTakenIsLoggedWithItsReasonAndComesBackAtTheRefreshOnceFree)
+{
+    auto occupant = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(occupant->listen(QHostAddress::LocalHost, Port));
+    const QString failure = kOpenError + QStringLiteral(", da beim Öffnen des TCP/IP-Ports ") + QString::number(Port)
+        + QStringLiteral(" ein Fehler aufgetreten ist: ") + QString::number(int(QAbstractSocket::AddressInUseError))
+        + QStringLiteral(" - ");
+    EXPECT_FALSE(Listen());
+    EXPECT_EQ(NewLog().count(failure), 1) << NewLog().toStdString();
+    // Still taken: tried again, logged no more.
+    Server.ServerCheckPort(QString::number(Port));
+    Server.ServerCheckPort(QString::number(Port));
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Closed);
+    EXPECT_EQ(NewLog().count(failure), 1);
+
+    occupant.reset();
+    Server.ServerCheckPort(QString::number(Port));
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Listening);
+    RawPeer tool(Port);
+    ASSERT_TRUE(tool.WaitConnected());
+    EXPECT_TRUE(tool.Authenticate(Secret()));
+    EXPECT_EQ(NewLog().count(kOpenError), 1);
 }
 
 TEST_F(ServiceLinkTest, AConnectedClientThatBreaksTheFramingOrStopsReadingIsDropped)

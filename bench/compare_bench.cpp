@@ -6,7 +6,8 @@
 // disk; the cold variants (third argument 1) drop the two files from the
 // page cache before each pass, so both are read from the same device.
 // Throughput counts the bytes of one file per second; wall-clock time
-// throughout, since cmp and openssl run as child processes.
+// throughout, since cmp and openssl run as child processes; sys_ms is the
+// kernel time of one pass (the tool's own for cmp and openssl).
 #include "copyrun/CopyDecision.h"
 #include "copyrun/FileCompare.h"
 #include "filesystem/FileHash.h"
@@ -18,8 +19,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -36,14 +38,23 @@ struct EqualFiles {
         second = dir.path() + QStringLiteral("/second.bin");
         const int a = ::open(QFile::encodeName(first).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int b = ::open(QFile::encodeName(second).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<quint32> block(1 << 18); // 1 MiB
+        // The block is mapped here, not allocated: freeing a large heap block
+        // raises the allocator's mapping threshold for the rest of the
+        // process, which would leave the comparison's buffers in a layout the
+        // program itself does not always get.
+        constexpr std::size_t kWords = 1 << 18; // 1 MiB
+        void* mapped = ::mmap(nullptr, kWords * 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            qFatal("cannot write the benchmark files");
+        auto* block = static_cast<quint32*>(mapped);
         QRandomGenerator rng(4711);
-        for (qint64 done = 0; done < kFileSize; done += qint64(block.size() * 4)) {
-            rng.fillRange(block.data(), block.size());
-            const auto size = ssize_t(block.size() * 4);
-            if (::write(a, block.data(), size_t(size)) != size || ::write(b, block.data(), size_t(size)) != size)
+        for (qint64 done = 0; done < kFileSize; done += qint64(kWords * 4)) {
+            rng.fillRange(block, kWords);
+            const auto size = ssize_t(kWords * 4);
+            if (::write(a, block, size_t(size)) != size || ::write(b, block, size_t(size)) != size)
                 qFatal("cannot write the benchmark files");
         }
+        ::munmap(mapped, kWords * 4);
         if (::fsync(a) != 0 || ::fsync(b) != 0)
             qFatal("cannot write the benchmark files");
         ::close(a);
@@ -70,10 +81,26 @@ void dropFromCache(benchmark::State& state)
     state.ResumeTiming();
 }
 
+// Kernel time of this process (who = RUSAGE_SELF) or of its finished
+// children (RUSAGE_CHILDREN) so far, in seconds.
+double systemSeconds(int who)
+{
+    rusage usage {};
+    ::getrusage(who, &usage);
+    return double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Kernel time per pass in milliseconds, since the given start.
+void countSystemTime(benchmark::State& state, int who, double start)
+{
+    state.counters["sys_ms"] = benchmark::Counter((systemSeconds(who) - start) * 1000.0 / double(state.iterations()));
+}
+
 // Times a system tool on the files, warm or cold by the first argument.
 void timeTool(benchmark::State& state, const char* label, const QString& program, const QStringList& arguments)
 {
     const bool cold = state.range(0) != 0;
+    const double system = systemSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         if (cold)
             dropFromCache(state);
@@ -83,6 +110,7 @@ void timeTool(benchmark::State& state, const char* label, const QString& program
         if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             state.SkipWithError("the tool failed");
     }
+    countSystemTime(state, RUSAGE_CHILDREN, system);
     state.SetLabel(std::string(label) + (cold ? " cold" : ""));
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
@@ -98,12 +126,14 @@ void BM_Compare2Files(benchmark::State& state)
     QString err;
     AcquireCryptContext(err);
     const bool cold = state.range(2) != 0;
+    const double system = systemSeconds(RUSAGE_SELF);
     for (auto _ : state) {
         if (cold)
             dropFromCache(state);
         if (!Compare2Files(files().first, files().second, true, true))
             state.SkipWithError("the files were not found identical");
     }
+    countSystemTime(state, RUSAGE_SELF, system);
     state.SetLabel(std::string(kMethodNames[method]) + (cold ? " cold" : ""));
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }

@@ -4,6 +4,7 @@
 #include "copyrun/ProgressDisplay.h"
 #include "copyrun/ProgressTimes.h"
 #include "copyrun/RunProgress.h"
+#include "core/ReadBuffer.h"
 #include "core/RunState.h"
 #include "filesystem/ApiHelpers.h"
 #include "filesystem/FileHash.h"
@@ -21,10 +22,12 @@
 #include <QLocale>
 #include <QThread>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
-#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -124,7 +127,7 @@ enum class LoopEnd { Complete, Mismatch, LengthDiffers, ReadError, Stopped };
 // onBlock returns false to end with a mismatch. After each block the
 // progress is shown, a stop request is honoured and the pause is slept.
 template <std::size_t N, typename OnBlock>
-LoopEnd readInBlocks(const std::array<int, N>& fds, std::array<std::vector<char>, N>& buffers, qint64 plannedSize,
+LoopEnd readInBlocks(const std::array<int, N>& fds, std::array<ReadBuffer, N>& buffers, qint64 plannedSize,
                      qint64 blockSize, int pauseMs, BlockProgress& progress, qint64& done, std::size_t& failedFile,
                      OnBlock onBlock)
 {
@@ -222,7 +225,7 @@ bool GetCRC32FromFile(const QString& path, QString& errorText, QString& checksum
         const qint64 size = xGetFileSizeByHandle(fd, path, sizeError);
         progress.start(size);
 
-        std::array<std::vector<char>, 1> buffers;
+        std::array<ReadBuffer, 1> buffers;
         uLong crc = crc32(0L, Z_NULL, 0);
         qint64 done = 0;
         std::size_t failed = 0;
@@ -278,7 +281,7 @@ CompareOutcome CompareFiles_API(const QString& firstPath, const QString& secondP
             return CompareOutcome::Identical;
         progress.start(size);
 
-        std::array<std::vector<char>, 2> buffers;
+        std::array<ReadBuffer, 2> buffers;
         qint64 done = 0;
         std::size_t failed = 0;
         const LoopEnd end = readInBlocks<2>({first, second}, buffers, size, blockSize, pauseMs, progress, done,

@@ -538,6 +538,21 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
 
 } // namespace
 
+QString ReferenceFieldText(const QString& text) { return storedField(text); }
+
+bool ReferenceRecordsReadable(const QString& records)
+{
+    class Discard : public ListSink {
+    public:
+        void Clear() override {}
+        void Folder(const QString&, qint32) override {}
+        void File(const QString&, QStringView, double, qint32) override {}
+    } discard;
+    ListReader reader(discard, true);
+    // Whole records only: text left over ends inside one.
+    return reader.Parse(records) == records.size();
+}
+
 void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
 {
     CollectionSink sink(list);

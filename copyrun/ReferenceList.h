@@ -65,6 +65,13 @@ QStringList ReferenceRoots();
 // The path of the current profile's reference list.
 QString ReferenceListPath();
 
+// A path below a root or a file name as the last line of its record holds
+// it (the "/" form for one with a CR or an LF).
+QString ReferenceFieldText(const QString& text);
+// Whether records in the file's form (as the text of the file without its
+// byte-order mark) read without damage, for the roots of CurrentFolderPairs().
+bool ReferenceRecordsReadable(const QString& records);
+
 // The item text of a local date value, and its value again: the decimal
 // text with up to 15 significant digits and "." as the decimal sign.
 // Reading also takes "," as the decimal sign; false for anything else.

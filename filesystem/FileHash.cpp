@@ -4,6 +4,7 @@
 #include "core/RunState.h"
 #include "filesystem/FileNames.h"
 #include "core/LongPath.h"
+#include "core/ReadBuffer.h"
 #include "filesystem/NativeFile.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
@@ -136,7 +137,7 @@ struct ChunkPlan {
 
 // Reads the next chunk into the buffer and hashes it; false (last system
 // error set) at a read error or when the file ends early.
-bool hashChunk(int fd, std::vector<char>& buffer, qint64 length, Digest& digest)
+bool hashChunk(int fd, ReadBuffer& buffer, qint64 length, Digest& digest)
 {
     const qint64 got = ReadFully(fd, buffer.data(), length);
     if (got != length) {
@@ -227,7 +228,7 @@ private:
 
     const ChunkPlan m_plan;
     Digest m_digest;
-    std::vector<char> m_buffer;
+    ReadBuffer m_buffer;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     qint64 m_done = 0;
@@ -287,7 +288,7 @@ bool hashOpenFile(const HashFile& file, FdCloser& guard, QString& errorText, QSt
                                           : ChunkPlan(xGetFileSizeByHandle(guard.get(), path, sizeError), chunkSize);
         const qint64 size = plan.size;
         std::optional<Digest> hash;
-        std::vector<char> buffer;
+        ReadBuffer buffer;
         if (!background) {
             hash.emplace(settings.Algorithm);
             buffer.resize(size_t(plan.largest()));

@@ -1,4 +1,5 @@
 #include "filesystem/FileOps.h"
+#include "core/ReadBuffer.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/TemporaryNames.h"
@@ -111,7 +112,7 @@ bool copyContent(int from, const struct stat& fromStat, int to)
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
             return FailFromErrno();
         // Fall back to plain reads and writes from where the copy stands.
-        std::vector<char> buffer(1 << 20);
+        ReadBuffer buffer(1 << 20);
         while (left > 0) {
             const qint64 got = ReadFully(from, buffer.data(), std::min<qint64>(left, qint64(buffer.size())));
             if (got < 0)

@@ -39,7 +39,10 @@ QString utf16LE(const QByteArray& bytes, qsizetype skipUnits)
     const qsizetype units = bytes.size() / 2;
     if (units <= skipUnits)
         return {};
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()) + skipUnits, units - skipUnits);
+    // The units as they stand: fromUtf16 would take a leading U+FEFF or
+    // U+FFFE of the text for a mark of its own (dropping it, or reading the
+    // rest in the other byte order).
+    return QStringView(reinterpret_cast<const char16_t*>(bytes.constData()) + skipUnits, units - skipUnits).toString();
 }
 
 QByteArray swapPairs(QByteArray bytes)

@@ -6,6 +6,7 @@
 #include "ui/MainInit.h"
 #include "profiles/Placeholders.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QtEndian>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace fuzz_support {
 
@@ -32,7 +34,7 @@ void removeFiles(const QString& folder)
 
 } // namespace
 
-void Initialize(int* argc, char*** argv)
+void Initialize(int* argc, char*** argv, bool widgets)
 {
     // The data folder lives as long as the process; libFuzzer ends with exit(),
     // so its destructor removes the folder after a normal run.
@@ -43,7 +45,8 @@ void Initialize(int* argc, char*** argv)
     }
     g_data = &data;
     qputenv("DORADER_DATA", data.path().toUtf8());
-    static QCoreApplication app(*argc, *argv);
+    static const std::unique_ptr<QCoreApplication> app(widgets ? new QApplication(*argc, *argv)
+                                                               : new QCoreApplication(*argc, *argv));
     InitMain();
     const QString error = InitMainAll();
     if (!error.isEmpty()) {

@@ -14,7 +14,8 @@
 
 namespace fuzz_support {
 
-void Initialize(int* argc, char*** argv);
+// widgets: a QApplication (offscreen) for readers that restore windows.
+void Initialize(int* argc, char*** argv, bool widgets = false);
 
 // The data folder and the scratch folder below it (ending with "/").
 QString DataFolder();

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtEndian>
 
 #include <array>
 
@@ -313,6 +314,8 @@ QWidget* CommandBarControl::createWidget(QWidget* parent)
     }
     if (m_type == xtpControlLabel && !qobject_cast<QMenuBar*>(parent)) {
         auto* label = new QLabel(text(), parent);
+        // A caption may be a user's text (a task's name): never markup.
+        label->setTextFormat(Qt::PlainText);
         label->setContentsMargins(4, 0, 4, 0);
         return label;
     }
@@ -855,6 +858,91 @@ void CommandBars::SetBarVisible(int index, bool visible)
 
 namespace {
 constexpr quint32 kLayoutVersion = 1;
+
+// Reads the big-endian fields of a window state; a read past the end only
+// marks the state unsound.
+class StateFields {
+public:
+    explicit StateFields(const QByteArray& bytes) : m_bytes(bytes) {}
+    bool Sound() const { return m_sound; }
+    bool AtEnd() const { return m_at == m_bytes.size(); }
+    quint32 Word()
+    {
+        if (!take(4))
+            return 0;
+        return qFromBigEndian<quint32>(m_bytes.constData() + m_at - 4);
+    }
+    quint8 Byte() { return take(1) ? quint8(m_bytes[m_at - 1]) : 0; }
+    void Text()
+    {
+        const quint32 bytes = Word();
+        if (bytes != 0xFFFFFFFF) // a null text has no characters
+            take(qint64(bytes));
+    }
+
+private:
+    bool take(qint64 n)
+    {
+        if (!m_sound || n > m_bytes.size() - m_at) {
+            m_sound = false;
+            return false;
+        }
+        m_at += n;
+        return true;
+    }
+    const QByteArray& m_bytes;
+    qsizetype m_at = 0;
+    bool m_sound = true;
+};
+
+// Whether a window state is one the host of these bars writes: the version
+// marker and the layout's version, the dock widgets' part without a dock
+// widget (the bars' windows have none), the toolbars' part once, with no
+// more lines and bars than the window has and each in one of the four
+// areas, and nothing after it. The toolkit's reader loops over the counts
+// of these parts without looking at the end of the data, so a count from a
+// file must never reach it unchecked.
+bool soundWindowState(const QByteArray& state, int toolBars)
+{
+    StateFields f(state);
+    if (f.Word() != 0xFF || f.Word() != kLayoutVersion)
+        return false;
+    bool docks = false, bars = false;
+    while (f.Sound() && !f.AtEnd()) {
+        const quint8 marker = f.Byte();
+        if (marker == 0xFD && !docks) { // dock widgets
+            docks = true;
+            if (f.Word() != 0)
+                return false;
+            for (int i = 0; i < 6; ++i) // the central widget's size, the four corners
+                f.Word();
+        } else if (marker == 0xFC && !bars) { // toolbars
+            bars = true;
+            const quint32 lines = f.Word();
+            if (lines > quint32(toolBars))
+                return false;
+            quint32 total = 0;
+            for (quint32 line = 0; line < lines && f.Sound(); ++line) {
+                const quint32 area = f.Word();
+                const quint32 count = f.Word();
+                total += qMin<quint32>(count, quint32(toolBars) + 1);
+                if (area >= 4 || total > quint32(toolBars))
+                    return false;
+                for (quint32 k = 0; k < count && f.Sound(); ++k) {
+                    f.Text();  // the bar's object name
+                    f.Byte();  // shown, vertical
+                    f.Word();  // position
+                    f.Word();  // preferred size
+                    f.Word();  // geometry
+                    f.Word();
+                }
+            }
+        } else {
+            return false;
+        }
+    }
+    return f.Sound() && f.AtEnd();
+}
 }
 
 QByteArray CommandBars::SaveLayout(const CommandBarsStateOptions&) const
@@ -886,7 +974,7 @@ bool CommandBars::RestoreLayout(const QByteArray& layout, const CommandBarsState
         if (bar->ToolBar())
             current << bar->ToolBar()->objectName();
     // A layout of other bars is not this object's.
-    if (names != current)
+    if (names != current || !soundWindowState(state, int(current.size())))
         return false;
     if (!m_host->restoreState(state, int(kLayoutVersion)))
         return false;

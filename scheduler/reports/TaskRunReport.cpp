@@ -484,7 +484,8 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
         page.Menu112 = true;
         static const QStringList kNone{QString()};
         const QStringList& lines = in.Lines ? *in.Lines : kNone;
-        const QString base = TaskFileBase(in.TaskFileName);
+        // The run link is a script string: the file name goes in escaped.
+        const QString base = EscapeForJSAttribute(TaskFileBase(in.TaskFileName));
         DayBook book(in);
         QString weekdayNames[7];
         for (int w = 1; w <= 7; ++w)
@@ -588,7 +589,9 @@ TaskRunReportPage buildPage(const TaskRunReportInput& in)
             out.put(u"\r\n<tr ondblclick=\"window.location.href='dorader://");
             out.put(base);
             out.put(u'|');
-            out.put(r.StartText);
+            // Blanks around the number (line breaks among them) would end
+            // the link's script string; the link reads the number alone.
+            out.put(r.StartText.trimmed());
             out.put(u"';\"");
             if (shade)
                 out.put(u" class=\"bg\"");

@@ -204,6 +204,7 @@ void frmServiceTool::buildPages()
     status->addLayout(startStop);
     auto* task = new QHBoxLayout;
     lblTaskname = new QLabel(QStringLiteral("-"), picStatus);
+    lblTaskname->setTextFormat(Qt::PlainText); // the name the service sends
     cmdTaskBeenden = button(TL(400, QStringLiteral("Abbrechen")), picStatus);
     cmdTaskBeenden->setToolTip(TL(1249, QStringLiteral("Task abbrechen")));
     cmdTaskBeenden->setEnabled(false);

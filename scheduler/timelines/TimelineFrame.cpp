@@ -177,16 +177,22 @@ QString Timeline_GetLegendCSS(const TimelineColors& t)
 
 QString EscapeForJSAttribute(const QString& sInput)
 {
-    QString s = sInput;
-    s.replace(u'&', QLatin1String("&amp;"));
-    s.replace(u'\'', QLatin1String("\\'"));
-    s.replace(u'"', QLatin1String("&quot;"));
+    QString s;
+    s.reserve(sInput.size());
+    for (const QChar c : sInput) {
+        switch (c.unicode()) {
+        case u'\\': s += QLatin1String("\\\\"); break;
+        case u'\'': s += QLatin1String("\\'"); break;
+        case u'\n': s += QLatin1String("\\n"); break;
+        case u'\r': s += QLatin1String("\\r"); break;
+        case u'\u2028': s += QLatin1String("\\u2028"); break;
+        case u'\u2029': s += QLatin1String("\\u2029"); break;
+        case u'&': s += QLatin1String("&amp;"); break;
+        case u'"': s += QLatin1String("&quot;"); break;
+        default: s += c; break;
+        }
+    }
     return s;
 }
 
-QString EscapeForInfoArgument(const QString& html)
-{
-    QString s = html;
-    s.replace(u'\\', QLatin1String("\\\\"));
-    return EscapeForJSAttribute(s);
-}
+QString EscapeForInfoArgument(const QString& html) { return EscapeForJSAttribute(html); }

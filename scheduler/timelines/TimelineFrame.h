@@ -56,8 +56,11 @@ void Timeline_InitHTML(QString& html, const TimelineColors& colors, bool panes, 
 QString Timeline_InitJS(bool withSetInfo);
 // The CSS of the detail pane, the task information tables and the legend.
 QString Timeline_GetLegendCSS(const TimelineColors& colors);
-// "&" -> "&amp;", "'" -> "\'", '"' -> "&quot;", nothing else.
+// A text for a single-quoted script string inside a double-quoted
+// attribute: "\" -> "\\", "'" -> "\'", the line breaks (LF, CR, U+2028,
+// U+2029) as "\n", "\r", "\u2028", "\u2029"; then "&" -> "&amp;" and
+// '"' -> "&quot;" for the attribute. Nothing else.
 QString EscapeForJSAttribute(const QString& sInput);
-// A text for setInfo's argument: its backslashes doubled, then escaped as
-// above, so a " \ " or a quote in a name shows as written.
+// A text for setInfo's argument, escaped as above, so a " \ ", a quote or a
+// line break in a name shows as written.
 QString EscapeForInfoArgument(const QString& html);

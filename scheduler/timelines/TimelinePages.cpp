@@ -148,8 +148,8 @@ void singleRowOutline(QString& styles, int rowsBuilt)
 QString taskCell(const TaskRow& row, const QString& extraClass, const QString& tip)
 {
     const QString base = fileBase(row);
-    return QStringLiteral("<td id=\"tname") + base + QStringLiteral("\" class=\"info task") + extraClass +
-           QStringLiteral("\" ondblclick=\"window.location.href='dorader:edit-task?id=") + base +
+    return QStringLiteral("<td id=\"tname") + XmlEscape(base) + QStringLiteral("\" class=\"info task") + extraClass +
+           QStringLiteral("\" ondblclick=\"window.location.href='dorader:edit-task?id=") + EscapeForJSAttribute(base) +
            QStringLiteral("';\" onmouseover=\"setInfo('") + tip +
            QStringLiteral("');this.parentElement.className='hover-active';\" "
                           "onmouseout=\"this.parentElement.className=''\">") +

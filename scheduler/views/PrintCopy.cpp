@@ -63,10 +63,11 @@ QString mediaPrintTimeline()
                             "tr {page-break-inside: avoid;}thead {display: table-header-group;}}");
 }
 
+// A label's plain text (a task name among them) as text of the title.
 QString caption(const PrintCopyState& s, int id, bool trimmed = true)
 {
     const QString c = s.Captions.value(id);
-    return trimmed ? c.trimmed() : c;
+    return XmlEscape(trimmed ? c.trimmed() : c);
 }
 
 void addAutoPrint(QString& text, const PrintCopyState& s)

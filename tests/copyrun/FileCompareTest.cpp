@@ -4,6 +4,8 @@
 #include "profiles/CurrentProfile.h"
 #include "CopyRunFixtures.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -84,6 +86,50 @@ TEST_F(FileCompare, EqualFilesAreIdenticalAndALastByteDifferenceIsFoundByEveryMe
                 EXPECT_EQ(compare(a, c), CompareOutcome::NotIdentical);
             }
         }
+    }
+}
+
+// A single changed byte is found wherever it falls: the first byte, either
+// side of a block boundary and of an I/O chunk boundary, the last byte; in
+// block sizes that divide the 1 MiB chunk, do not divide it, and exceed it.
+// CRC-32 reads in the same loop.
+TEST_F(FileCompare, AChangedByteIsFoundWhereverItFalls)
+{
+    const QByteArray bytes = randomBytes(4 * 1024 * 1024 + 17, 5);
+    const QString a = file(QStringLiteral("a"), bytes);
+    for (const qint64 block : {kBlock, qint64(3000), qint64(2 * 1024 * 1024)}) {
+        const qint64 chunk = qMax<qint64>(block, (1024 * 1024 + block - 1) / block * block);
+        const qint64 positions[] = {0, block - 1, block, chunk - 1, chunk, chunk + block, bytes.size() - 1};
+        CurrentProfile().CopyMethodCbytes = block;
+        for (const qint64 at : positions) {
+            ASSERT_LT(at, bytes.size());
+            QByteArray changed = bytes;
+            changed[at] = char(changed[at] ^ 0x80);
+            const QString b = file(QStringLiteral("b"), changed);
+            for (int method : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << "block " << block << ", byte " << at << ", method " << method);
+                useMethod(method);
+                EXPECT_EQ(compare(a, b), CompareOutcome::NotIdentical);
+            }
+        }
+    }
+}
+
+// A file that opens but cannot be read (a folder) is a read error of that
+// file, logged even when differences are not.
+TEST_F(FileCompare, AReadErrorIsLoggedForTheFileThatFailed)
+{
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString sameSize = file(QStringLiteral("a"), QByteArray(QFileInfo(folder).size(), 'x'));
+    ASSERT_GT(QFileInfo(folder).size(), 0);
+    for (const bool folderFirst : {true, false}) {
+        SCOPED_TRACE(folderFirst ? "first" : "second");
+        const QString before = ErrorLogText();
+        EXPECT_EQ(folderFirst ? compare(folder, sameSize) : compare(sameSize, folder), CompareOutcome::NotIdentical);
+        const QString logged = ErrorLogText().mid(before.size());
+        EXPECT_TRUE(logged.contains(QStringLiteral("Dateivergleich: Fehler '"))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral("' beim Lesen von Datei '%1'.").arg(folder))) << logged.toStdString();
     }
 }
 

@@ -49,6 +49,13 @@ TEST(ReadTextFile, EncodingsTable)
         {"short utf16 without mark is read as bytes", Utf16Le(QStringLiteral("AB")),
          QStringLiteral("A") + QChar(0) + QStringLiteral("B") + QChar(0)},
         {"odd byte count after a BE mark", QByteArray("\xfe\xff\x00\x41\x00", 5), QStringLiteral("A")},
+        // After the mark every unit is text, also one that looks like a mark.
+        {"utf16le mark, text beginning with U+FEFF", QByteArray("\xff\xfe") + Utf16Le(QChar(0xFEFF) + text),
+         QChar(0xFEFF) + text},
+        {"utf16le mark, text beginning with U+FFFE", QByteArray("\xff\xfe") + Utf16Le(QChar(0xFFFE) + text),
+         QChar(0xFFFE) + text},
+        {"utf16be mark, text beginning with U+FEFF", QByteArray("\xfe\xff") + utf16Be(QChar(0xFEFF) + text),
+         QChar(0xFEFF) + text},
     };
     TempTree t;
     for (const Case& c : cases) {

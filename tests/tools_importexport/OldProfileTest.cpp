@@ -388,14 +388,14 @@ TEST(OldReferenceFile, RecordsInTheCurrentForm)
     const QString neu = dir.filePath(QStringLiteral("a.v4r"));
     WriteAll(old, ToAnsiCodePage(QStringLiteral("0,\"Root\"\r\n0,\"C:\\Daten\\\"\r\n1,\"E:\\Ziel\"\r\n0,\"Folders\"\r\n"
                                                 "0,5,\"\"\r\n0,6,\"\\Sub\\Grün\"\r\n7,0,\"Files\"\r\n"
-                                                "6,380920416666667,\"a, b.txt\"\r\n5,notime,x\r\n")));
+                                                "6,380920416666667,\"a, b.txt\"\r\n5,380920416666667,x\r\n")));
     QString error;
     ConvertSyncRefFile(old, neu, error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     const QString utc = QString::number(qint64(std::llround(LocalDateValueToUtc(38092.0416666667) * 1e10)));
     EXPECT_EQ(readUtf16(neu), QStringLiteral("R\r\n-\r\n0\r\nC:/Daten/\r\n" "R\r\n-\r\n1\r\nE:/Ziel/\r\n"
                                              "A\r\n0\r\n5\r\n\r\n" "A\r\n0\r\n6\r\nSub/Grün\r\n"
-                                             "B\r\n6\r\n%1\r\na, b.txt\r\n" "B\r\n5\r\nnotime\r\nx\r\n")
+                                             "B\r\n6\r\n%1\r\na, b.txt\r\n" "B\r\n5\r\n%1\r\nx\r\n")
                                   .arg(utc));
 }
 
@@ -474,6 +474,52 @@ TEST(OldReferenceFile, ConvertedListIsReadByTheCopyRun)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.v4r.damaged"))));
     EXPECT_TRUE(list.ExistKey(src + QStringLiteral("/Unter/"))) << list.Count();
     EXPECT_TRUE(list.ExistKey(src + QStringLiteral("/Unter/f.txt")));
+}
+
+// The converted list is one the copy run reads: names with line ends take
+// the list's own form, and an old list whose records do not hang together
+// is refused instead of giving a list that would be put aside as damaged.
+TEST(OldReferenceFile, ConvertedListReadsBackOrIsRefused)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("p.vr2"));
+    const QString neu = dir.filePath(QStringLiteral("p.v4r"));
+    const QString head = QStringLiteral("0,\"Root\"\r\n0,\"C:\\Daten\"\r\n0,\"Folders\"\r\n0,1,\"\"\r\n");
+    const QString files = QStringLiteral("0,0,\"Files\"\r\n");
+    const struct {
+        QString Old;
+        QString Key; // empty: refused
+    } cases[] = {
+        {head + files + QStringLiteral("1,380920416666667,\"a\r\nb.txt\"\r\n"), QStringLiteral("C:/Daten/a\r\nb.txt")},
+        {head + QStringLiteral("0,2,\"Unter\nOrdner\"\r\n") + files, QStringLiteral("C:/Daten/Unter\nOrdner/")},
+        {QStringLiteral("0,\"Root\"\r\n0,\"C:\\Da\r\nten\"\r\n"), {}},
+        {head + QStringLiteral("5,2,\"Unter\"\r\n"), {}},
+        {head + files + QStringLiteral("7,380920416666667,\"a.txt\"\r\n"), {}},
+        {head + files + QStringLiteral("1,notime,\"a.txt\"\r\n"), {}},
+        {head + files + QStringLiteral("1,380920416666667,\"/0041\"\r\n"), {}},
+    };
+    ProfileRecord& p = CurrentProfile();
+    p = ProfileRecord{};
+    p.ProfileFolder = dir.path() + u'/';
+    p.ProfileName = QStringLiteral("p");
+    for (const auto& c : cases) {
+        WriteAll(neu, QByteArray("keep"));
+        WriteAll(old, ToAnsiCodePage(c.Old));
+        QString error;
+        ConvertSyncRefFile(old, neu, error);
+        if (c.Key.isEmpty()) {
+            EXPECT_FALSE(error.isEmpty()) << c.Old.toStdString();
+            EXPECT_EQ(ReadAll(neu), "keep") << c.Old.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        CStringCollection list;
+        ReferenzlisteLaden(list, true);
+        EXPECT_FALSE(QFile::exists(neu + QStringLiteral(".damaged"))) << c.Old.toStdString();
+        EXPECT_TRUE(list.ExistKey(c.Key)) << c.Old.toStdString();
+        QFile::remove(neu + QStringLiteral(".damaged"));
+    }
+    p = ProfileRecord{};
 }
 
 TEST(OldLogFile, LinesAreReEncodedWithTheirEnds)

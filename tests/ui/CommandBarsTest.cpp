@@ -16,6 +16,7 @@
 #include "core/RunMode.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -180,6 +181,21 @@ TEST_F(CommandBarsTest, StandInHasItsBarsAndControlsInOrder)
                          false, {}, true, true),
               nullptr);
     EXPECT_EQ(g_reports, 2);
+}
+
+// A label's caption is a text of the program or the user's (a task's name
+// in the scheduler's views): shown as written, never as markup, also after
+// a change.
+TEST_F(CommandBarsTest, ALabelShowsItsCaptionAsWritten)
+{
+    StandIn s;
+    CommandBarControl* control = s.bars->Bar(2)->Controls()[3];
+    auto* label = qobject_cast<QLabel*>(s.bars->Bar(2)->ToolBar()->widgetForAction(control));
+    ASSERT_NE(label, nullptr);
+    const QString caption = QStringLiteral(" <b>Task</b> &amp; <img src=\"x\"> ");
+    control->SetCaption(caption);
+    EXPECT_EQ(label->text(), caption);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
 TEST_F(CommandBarsTest, AddControlSetsEveryArgument)
@@ -433,6 +449,42 @@ protected:
     }
     const QString kName = QStringLiteral("DoraderTestBars");
 };
+
+// A layout that passes the file's checks still carries the window's own
+// state, whose toolbar part counts its lines and their bars: a count beyond
+// the window's bars is no state this window wrote, and is refused before
+// the toolkit reads it (which would loop over the count).
+TEST_F(CommandBarsLayout, AWindowStateCountingMoreBarsThanTheWindowHasIsRefused)
+{
+    StandIn s;
+    const CommandBarsStateOptions options = s.bars->CreateStateOptions();
+    const QByteArray state = s.window->saveState(1);
+    QStringList names;
+    for (int i = 1; i <= s.bars->Count(); ++i)
+        if (const QToolBar* bar = s.bars->Bar(i)->ToolBar())
+            names << bar->objectName();
+    // The toolbar part: its marker 0xFC after the part of the dock widgets.
+    const qsizetype toolBars = state.indexOf(QByteArray::fromHex("fc000000"));
+    ASSERT_GT(toolBars, 0);
+    const auto layoutWith = [&](const QByteArray& windowState) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(1) << names << true << windowState;
+        return bytes;
+    };
+    const QByteArray cases[] = {
+        state.left(toolBars + 1) + QByteArray::fromHex("7fffffff"),                   // lines
+        state.left(toolBars + 1) + QByteArray::fromHex("00000001000000027fffffff"),   // bars of a line
+        state.left(toolBars + 1) + QByteArray::fromHex("0000000100000009") + state.mid(toolBars + 9), // area
+        state + QByteArray::fromHex("fc00000000"),                                     // a second part
+    };
+    for (const QByteArray& hostile : cases) {
+        SCOPED_TRACE(hostile.toHex().toStdString());
+        EXPECT_FALSE(s.bars->RestoreLayout(layoutWith(hostile), options));
+    }
+    EXPECT_TRUE(s.bars->RestoreLayout(layoutWith(state), options));
+}
 
 TEST_F(CommandBarsLayout, SavedByOneInstanceRestoredByANewOne)
 {

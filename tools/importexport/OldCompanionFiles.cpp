@@ -1,10 +1,12 @@
 #include "tools/importexport/OldCompanionFiles.h"
 
+#include "copyrun/ReferenceList.h"
 #include "core/AppError.h"
 #include "core/DateValue.h"
 #include "core/LongPath.h"
 #include "filesystem/SystemError.h"
 #include "settings/TextEncoding.h"
+#include "settings/Translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,17 +216,25 @@ void ConvertSyncRefFile(const QString& oldPath, const QString& newPath, QString&
                 const QString s = in.Text();
                 if (f == 0 && s == u"Files")
                     break;
-                out += record(QStringLiteral("A"), QString::number(a), QString::number(f), folderText(s));
+                out += record(QStringLiteral("A"), QString::number(a), QString::number(f),
+                              ReferenceFieldText(folderText(s)));
             }
             while (!in.AtEnd()) {
                 const qint64 f = in.Number();
                 const QString t = in.Text();
                 const QString u = in.Text();
-                out += record(QStringLiteral("B"), QString::number(f), timeText(t), u);
+                out += record(QStringLiteral("B"), QString::number(f), timeText(t), ReferenceFieldText(u));
             }
         }
     } catch (const ParseFailure& e) {
         errorText = e.Text;
+        return;
+    }
+    // A list the copy run would find damaged is not written: a root with a
+    // line end, a folder or file of a number never declared, a time that is
+    // no moment.
+    if (!ReferenceRecordsReadable(out)) {
+        errorText = TL(8830, QStringLiteral("Die alte Referenzdatei ist beschädigt und wird nicht übernommen."));
         return;
     }
     writeNew(newPath, utf16(out), errorText);

@@ -221,6 +221,21 @@ TEST_F(TaskRunReportTest, CellsLabelsAndDurations)
     EXPECT_FALSE(TaskRunReport_FillData_HTML(dark).Html.contains(QStringLiteral("color: green;")));
 }
 
+// The run link is a script string in an attribute: a quote or backslash of
+// the task file name is escaped, and the start goes in without the blanks
+// (line breaks among them) its field may carry around the number.
+TEST_F(TaskRunReportTest, TheRunLinkKeepsFileNameAndStartInsideItsString)
+{
+    lines = {QStringLiteral("\n460000000000000\r,460000100000000,0,0,1")};
+    TaskRunReportInput in = input(none());
+    in.TaskFileName = QStringLiteral("3\"\\'.v4t");
+    const TaskRunReportPage page = TaskRunReport_FillData_HTML(in);
+    EXPECT_EQ(page.Shown, 1);
+    EXPECT_TRUE(page.Html.contains(QStringLiteral(
+        "<tr ondblclick=\"window.location.href='dorader://3&quot;\\\\\\'|460000000000000';\"")))
+        << page.Html.toStdString();
+}
+
 // Rows far longer than the page's first estimate (a task file name of
 // thousands of characters): the page grows and loses or moves nothing.
 TEST_F(TaskRunReportTest, RowsBeyondTheEstimateGrowThePageIntact)

@@ -284,4 +284,11 @@ TEST_F(TaskStateReportTest, PageHeadMessagesHoverAndEscaping)
                        "onmouseover=\"this.parentElement.className='hover-active';\" "
                        "onmouseout=\"this.parentElement.className=''\">a &amp; &lt;b&gt; &quot;c&quot; &apos;d&apos;</td>")));
     EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
+
+    // A backslash before a quote in the file name cannot end the script string.
+    const QString hostile = build({taskRow("8\\'+x+'\n.v4t", "n")}).Html;
+    EXPECT_TRUE(hostile.contains(QStringLiteral("<td id=\"tname8\\&apos;+x+&apos;\n\" class=\"info task\" "
+                                                "ondblclick=\"window.location.href='dorader:edit-task?id="
+                                                "8\\\\\\'+x+\\'\\n';\" ")))
+        << hostile.toStdString();
 }

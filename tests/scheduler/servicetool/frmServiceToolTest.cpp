@@ -96,6 +96,8 @@ TEST_F(frmServiceToolTest, TheStateDisplayFollowsTheUnitAndTheStartTypeList)
     EXPECT_TRUE(tool.OptAccount[0]->isEnabled());
     EXPECT_EQ(tool.lblDienststatus->text(), QStringLiteral("Status: Der Dienst ist nicht installiert"));
     EXPECT_EQ(tool.lblTaskname->text(), QStringLiteral("Es ist kein Task gestartet"));
+    // The task's name comes from the service: shown as written, never as markup.
+    EXPECT_EQ(tool.lblTaskname->textFormat(), Qt::PlainText);
     EXPECT_FALSE(tool.cmdShowService->isEnabled());
     EXPECT_FALSE(tool.cmdShowService->toolTip().isEmpty());
 

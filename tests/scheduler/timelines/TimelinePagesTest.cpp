@@ -224,6 +224,33 @@ TEST_F(TimelinePagesTest, NamesAndProfilePathsNeverBreakThePage)
     }
 }
 
+// A task file name with quotes and a backslash, and a name and profile list
+// with line breaks of every kind: each stays inside its attribute and its
+// script string.
+TEST_F(TimelinePagesTest, FileNamesAndLineBreaksStayInsideTheirAttributes)
+{
+    TaskRow r = task(1, QStringLiteral("a\nb\rc\u2028d"), 7, 8);
+    r.dateiname = QStringLiteral("7\"x\\'.v4t");
+    r.SetCell(QStringLiteral("COL_Profiles_TTT"), QStringLiteral("1) P\n2) Q\u2029"));
+    rows = {r};
+    in.Now = at(2026, 1, 15, 10);
+    static const QRegularExpression handler(QStringLiteral("on[a-z]+=\"([^\"]*)\""));
+    for (const TimelinePage& p : {month(1, 2026), TimelineWeek_FillData_HTML(3, 2026, in, " 3"),
+                                  TimelineDay_FillData_HTML(QDate(2026, 1, 15), in)}) {
+        EXPECT_TRUE(p.Html.contains(QStringLiteral("<td id=\"tname7&quot;x\\&apos;\" class=\"info task")));
+        EXPECT_TRUE(p.Html.contains(QStringLiteral("ondblclick=\"window.location.href='dorader:edit-task?id=7&quot;x\\\\\\'';\"")));
+        int handlers = 0;
+        for (auto it = handler.globalMatch(p.Html); it.hasNext(); ++handlers) {
+            const QString value = it.next().captured(1);
+            for (const QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(u'\u2028'), QChar(u'\u2029')})
+                EXPECT_FALSE(value.contains(c)) << value.toStdString();
+        }
+        EXPECT_GT(handlers, 3);
+        EXPECT_TRUE(p.Html.contains(QStringLiteral("a\\nb\\rc\\u2028d")));
+        EXPECT_TRUE(p.Html.contains(QStringLiteral("1) P\\n2) Q\\u2029")));
+    }
+}
+
 TEST_F(TimelinePagesTest, WeekPageAtTheTurnOfTheYear)
 {
     rows = {task(1, QStringLiteral("Daily"), 3, 12), task(0, QStringLiteral("Once"), 4, 9)};
@@ -378,8 +405,8 @@ TEST_F(TimelinePagesTest, CalendarGridMarksAndMessages)
 
 TEST(TimelineFrameTest, EscapingAndColours)
 {
-    EXPECT_EQ(EscapeForJSAttribute(QStringLiteral("A&B's \"x\" \\ <y>")),
-              QStringLiteral("A&amp;B\\'s &quot;x&quot; \\ <y>"));
+    EXPECT_EQ(EscapeForJSAttribute(QStringLiteral("A&B's \"x\" \\ <y>\r\n")),
+              QStringLiteral("A&amp;B\\'s &quot;x&quot; \\\\ <y>\\r\\n"));
     EXPECT_EQ(EscapeForJSAttribute(QString()), QString());
     TimelineColors light, dark;
     Timeline_GetColors(light, false);

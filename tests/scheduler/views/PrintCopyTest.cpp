@@ -143,3 +143,26 @@ TEST(PrintCopy, CalendarRunReportAndStateReport)
         "<tr  ><td class=\"task\" >T</td></tr></table></body></html>")))
         << stateCopy.toStdString();
 }
+
+// The captions are the labels' plain texts (a task name among them): in the
+// copy's title they are text, never markup.
+TEST(PrintCopy, CaptionsAreEscapedInTheTitle)
+{
+    const QString hostile = QStringLiteral("<img src=x onerror=alert(1)> & \"'");
+    const QString escaped = QStringLiteral("&lt;img src=x onerror=alert(1)&gt; &amp; &quot;&apos;");
+    PrintCopyState s;
+    for (int id : {101, 102, 50, 60, 700, 710, 720})
+        s.Captions.insert(id, hostile);
+    const struct {
+        PrintCopyKind kind;
+        const char* table;
+    } kinds[] = {{PrintCopyKind::TimelineMonth, "timeline"}, {PrintCopyKind::TimelineDay, "timeline"},
+                 {PrintCopyKind::Calendar, "cal"}, {PrintCopyKind::TaskRunReport, "report"}};
+    for (const auto& k : kinds) {
+        const QString page = QStringLiteral("<html><head></head><body><table id=\"%1\"></table></body></html>")
+                                 .arg(QLatin1String(k.table));
+        const QString copy = BuildPrintCopy(k.kind, page, lightColors(), s);
+        EXPECT_TRUE(copy.contains(escaped)) << copy.toStdString();
+        EXPECT_FALSE(copy.contains(QStringLiteral("<img"))) << copy.toStdString();
+    }
+}

@@ -1,8 +1,12 @@
 // Cost of a profile's reference list: saving and loading a list of 100,000
-// files in 1,000 folders under one folder pair, and loading a damaged list
-// without line ends (zero-filled by a crash), by its size.
+// files in 1,000 folders under one folder pair (into the list the preview
+// keeps and into the table a copy run keeps), saving it again unchanged and
+// with one file changed, as a run without changes and one with a single
+// change end, and loading a damaged list without line ends (zero-filled by
+// a crash), by its size.
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
+#include "copyrun/ReferenceTable.h"
 #include "copyrun/RunStatistics.h"
 #include "profiles/CurrentProfile.h"
 #include "core/DateValue.h"
@@ -49,6 +53,8 @@ void BM_SaveReferenceList(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         fill(list);
+        // A list written anew each time, not one found unchanged.
+        QFile::remove(ReferenceListPath());
         state.ResumeTiming();
         ReferenzlisteSpeichern(list, false);
     }
@@ -56,6 +62,9 @@ void BM_SaveReferenceList(benchmark::State& state)
 }
 BENCHMARK(BM_SaveReferenceList)->Unit(benchmark::kMillisecond);
 
+// Loading the saved list into the list the preview keeps, or into the table
+// of a copy run.
+template <typename Into>
 void BM_LoadReferenceList(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -63,13 +72,40 @@ void BM_LoadReferenceList(benchmark::State& state)
     CStringCollection list;
     fill(list);
     ReferenzlisteSpeichern(list, false);
+    Into into;
     for (auto _ : state) {
-        ReferenzlisteLaden(list, false);
-        benchmark::DoNotOptimize(list.Count());
+        ReferenzlisteLaden(into, false);
+        benchmark::DoNotOptimize(into.Count());
     }
     state.SetItemsProcessed(state.iterations() * kFolders * (kFilesPerFolder + 1));
 }
-BENCHMARK(BM_LoadReferenceList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadReferenceList<CStringCollection>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadReferenceList<ReferenceTable>)->Unit(benchmark::kMillisecond);
+
+// Saving the table a run loaded, every entry met again; with the argument 1
+// one file's time changed first.
+void BM_SaveReferenceTableAgain(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    setUp(dir);
+    CStringCollection list;
+    fill(list);
+    ReferenzlisteSpeichern(list, false);
+    const bool change = state.range(0) != 0;
+    const QString changed = QStringLiteral("/srv/Quelle/Ordner 500/Datei 50.txt");
+    ReferenceTable table;
+    double date = ToDateValue(QDateTime(QDate(2024, 7, 1), QTime(12, 0, 0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReferenzlisteLaden(table, true); // every entry confirmed
+        if (change)
+            table.Upsert(changed, date += 1.0 / 86400);
+        state.ResumeTiming();
+        ReferenzlisteSpeichern(table, false);
+    }
+    state.SetItemsProcessed(state.iterations() * kFolders * (kFilesPerFolder + 1));
+}
+BENCHMARK(BM_SaveReferenceTableAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadListWithoutLineEnds(benchmark::State& state)
 {

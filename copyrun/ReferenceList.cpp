@@ -22,11 +22,13 @@
 #include <QHash>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <QSaveFile>
 #include <QVector>
 #include <QtEndian>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,8 +36,8 @@
 namespace {
 
 const QString kModule = QStringLiteral("modVorgang");
-const QString kCrLf = QStringLiteral("\r\n");
-constexpr qint64 kBlockSize = 8192;
+// A list is read in reads of this many bytes, each parsed where it lies.
+constexpr qsizetype kReadBytes = qsizetype(1) << 20;
 // The longest line a list holds: far beyond any path a walk meets, so a
 // longer one (a list zero-filled by a crash, or saved in another encoding)
 // is damage as soon as it is seen.
@@ -118,8 +120,9 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// The text of a stored field; false for a "/" form that is not whole.
-bool fieldText(const QString& field, QString& text)
+// The text of a stored field: the field itself, or for its "/" form the
+// decoded text in scratch; false for a "/" form that is not whole.
+bool fieldText(QStringView field, QString& scratch, QStringView& text)
 {
     if (!field.startsWith(u'/')) {
         text = field;
@@ -128,8 +131,8 @@ bool fieldText(const QString& field, QString& text)
     const qsizetype digits = field.size() - 1;
     if (digits == 0 || digits % 4 != 0)
         return false;
-    text.resize(digits / 4);
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    scratch.resize(digits / 4);
+    for (qsizetype i = 0; i < scratch.size(); ++i) {
         char16_t unit = 0;
         for (qsizetype d = 0; d < 4; ++d) {
             const int value = hexDigit(field[1 + i * 4 + d]);
@@ -137,9 +140,21 @@ bool fieldText(const QString& field, QString& text)
                 return false;
             unit = char16_t(unit * 16 + value);
         }
-        text[i] = QChar(unit);
+        scratch[i] = QChar(unit);
     }
+    text = scratch;
     return needsEncoding(text);
+}
+
+// A key of a folder key and what follows it, built in one allocation.
+QString joined(const QString& head, QStringView name, QStringView tail = {})
+{
+    QString key;
+    key.reserve(head.size() + name.size() + tail.size());
+    key += head;
+    key += name;
+    key += tail;
+    return key;
 }
 
 // Moves a damaged list out of the way of the next save, under the first
@@ -166,7 +181,7 @@ public:
     virtual ~ListSink() = default;
     virtual void Clear() = 0;
     virtual void Folder(const QString& key, qint32 tag) = 0;
-    virtual void File(const QString& folderKey, const QString& name, double localDate, qint32 tag) = 0;
+    virtual void File(const QString& folderKey, QStringView name, double localDate, qint32 tag) = 0;
 };
 
 class CollectionSink : public ListSink {
@@ -177,9 +192,9 @@ public:
     {
         m_list.Add(QString(), key, tag, std::nullopt, std::nullopt, false);
     }
-    void File(const QString& folderKey, const QString& name, double localDate, qint32 tag) override
+    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag) override
     {
-        m_list.Add(ReferenceDateText(localDate), folderKey + name, tag, std::nullopt, std::nullopt, false);
+        m_list.Add(ReferenceDateText(localDate), joined(folderKey, name), tag, std::nullopt, std::nullopt, false);
     }
 
 private:
@@ -191,7 +206,7 @@ public:
     explicit TableSink(ReferenceTable& table) : m_table(table) {}
     void Clear() override { m_table.Clear(); }
     void Folder(const QString& key, qint32 tag) override { m_table.Add(key, std::nullopt, tag); }
-    void File(const QString& folderKey, const QString& name, double localDate, qint32 tag) override
+    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag) override
     {
         // A folder's files follow it, each given the folder's same key.
         if (folderKey.constData() != m_folder.Key.constData() || folderKey.size() != m_folder.Key.size())
@@ -204,47 +219,61 @@ private:
     ReferenceTable::FolderRef m_folder;
 };
 
-// The records of a list file, fed block by block.
+// The records of a list file, parsed in the buffer the file was read into:
+// the lines are views of it, never copies.
 class ListReader {
 public:
     ListReader(ListSink& list, bool previewMode) : m_list(list), m_preview(previewMode) {}
 
-    // Takes the next block's code units; false once a record is damaged.
-    // Only the new block is searched for line ends (and the CR the text
-    // before it may end with), so a list without line ends costs no more
-    // than one with them.
-    bool Feed(const QString& block)
+    // Handles the whole records at the start of text, which begins where
+    // the last call stopped; returns how many code units they took, the
+    // unfinished record after them left for the next call to see again with
+    // more text behind it, or -1 once a record is damaged. What was
+    // searched for line ends is not searched again, so a list without line
+    // ends costs no more than one with them.
+    qsizetype Parse(QStringView text)
     {
-        qsizetype from = m_pending.isEmpty() ? 0 : m_pending.size() - 1;
-        m_pending += block;
         qsizetype start = 0;
         for (;;) {
-            const qsizetype end = m_pending.indexOf(kCrLf, from);
-            if (end < 0)
-                break;
-            if (end - start > kMaxLineLength)
-                return false;
-            m_lines[m_lineCount++] = m_pending.mid(start, end - start);
-            start = from = end + 2;
-            if (m_lineCount == 4) {
-                m_lineCount = 0;
-                if (!record())
-                    return false;
+            while (m_lineCount < 4) {
+                const qsizetype lineStart = start + (m_lineCount == 0 ? 0 : m_ends[m_lineCount - 1] + 2);
+                qsizetype from = start + m_scanned;
+                qsizetype end = -1;
+                while (end < 0) {
+                    const qsizetype lf = text.indexOf(u'\n', from);
+                    if (lf < 0)
+                        break;
+                    if (lf > lineStart && text[lf - 1] == u'\r')
+                        end = lf - 1;
+                    from = lf + 1;
+                }
+                if (end < 0) {
+                    m_scanned = text.size() - start;
+                    // The unfinished line, and a CR whose LF is still to come.
+                    return text.size() - lineStart > kMaxLineLength + 1 ? -1 : start;
+                }
+                if (end - lineStart > kMaxLineLength)
+                    return -1;
+                m_ends[m_lineCount++] = end - start;
+                m_scanned = end + 2 - start;
             }
+            qsizetype lineStart = start;
+            for (int i = 0; i < 4; ++i) {
+                m_lines[i] = text.mid(lineStart, start + m_ends[i] - lineStart);
+                lineStart = start + m_ends[i] + 2;
+            }
+            m_lineCount = 0;
+            m_scanned = 0;
+            if (!record())
+                return -1;
+            start = lineStart;
         }
-        m_pending.remove(0, start);
-        // The unfinished line, and a CR whose LF is still to come.
-        return m_pending.size() <= kMaxLineLength + 1;
     }
-
-    // False when the file ended inside a record: a list cut off there
-    // lacks what followed, so it counts as damaged.
-    bool Finish() const { return m_lineCount == 0 && m_pending.isEmpty(); }
 
 private:
     bool record()
     {
-        const QString& kind = m_lines[0];
+        const QStringView kind = m_lines[0];
         if (kind == QLatin1String("R"))
             return rootRecord();
         if (kind == QLatin1String("A"))
@@ -263,7 +292,7 @@ private:
             m_roots.resize(r + 1);
             m_rootKnown.resize(r + 1);
         }
-        m_roots[r] = ReplaceSystemvariablen(m_lines[3], false);
+        m_roots[r] = ReplaceSystemvariablen(m_lines[3].toString(), false);
         m_rootKnown[r] = true;
         ++m_rootRecords;
         return true;
@@ -280,10 +309,10 @@ private:
             return false;
         if (!ParseStoredInteger(m_lines[2], f))
             return false;
-        QString relative;
-        if (!fieldText(m_lines[3], relative))
+        QStringView relative;
+        if (!fieldText(m_lines[3], m_scratch, relative))
             return false;
-        const QString key = relative.isEmpty() ? m_roots[r] : m_roots[r] + relative + u'/';
+        const QString key = relative.isEmpty() ? m_roots[r] : joined(m_roots[r], relative, u"/");
         const qint32 tag = (relative.isEmpty() || m_preview) ? ReferenceTagConfirmed : ReferenceTagLoaded;
         m_list.Folder(key, tag);
         m_folders.insert(f, key);
@@ -299,8 +328,8 @@ private:
         const auto folder = m_folders.constFind(f);
         if (folder == m_folders.constEnd() || !ParseStoredE10Time(m_lines[2], utc))
             return false;
-        QString name;
-        if (!fieldText(m_lines[3], name))
+        QStringView name;
+        if (!fieldText(m_lines[3], m_scratch, name))
             return false;
         m_list.File(*folder, name, m_times.UtcToLocal(utc), m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded);
         return true;
@@ -327,9 +356,14 @@ private:
 
     ListSink& m_list;
     bool m_preview;
-    QString m_pending;
-    QString m_lines[4];
+    // The record being parsed: its lines found so far and where each ends,
+    // from the record's start, and how far from there line ends were
+    // searched for.
+    QStringView m_lines[4];
+    qsizetype m_ends[4] = {};
     int m_lineCount = 0;
+    qsizetype m_scanned = 0;
+    QString m_scratch; // a decoded field
     QVector<QString> m_roots;
     QVector<bool> m_rootKnown;
     qint64 m_rootRecords = 0;
@@ -337,20 +371,6 @@ private:
     QHash<qint64, QString> m_folders;
     DateValueUtcConverter m_times;
 };
-
-// The code units of a UTF-16LE block; an odd byte at the end waits in carry.
-QString decodeBlock(const QByteArray& bytes, QByteArray& carry)
-{
-    QByteArray data = carry + bytes;
-    carry.clear();
-    if (data.size() % 2) {
-        carry = data.right(1);
-        data.chop(1);
-    }
-    QString text(data.size() / 2, Qt::Uninitialized);
-    qFromLittleEndian<quint16>(data.constData(), text.size(), text.data());
-    return text;
-}
 
 // A record of four fields, each ending with CR LF, in UTF-16LE, written into
 // a buffer that the caller may use again for every record, so that the many
@@ -443,41 +463,56 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
             LogProtokoll(info);
             Vorgang_ShowAktionInfo(info, QString(), QString(), QString());
             step = 50;
-            const qint64 blocks = (st.st_size + kBlockSize - 1) / kBlockSize;
             ListReader reader(list, previewMode);
             ListProgress progress;
-            QByteArray carry;
-            QByteArray buffer(kBlockSize, Qt::Uninitialized);
-            for (qint64 block = 0; block < blocks; ++block) {
-                progress.Show(block, blocks);
-                qint64 got = 0;
-                while (got < kBlockSize) {
-                    const ssize_t n = ::read(fd, buffer.data() + got, size_t(kBlockSize - got));
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n < 0) {
-                        errorText = lastErrorText(errno) + QStringLiteral(" [ReadFile1]");
-                        break;
-                    }
-                    if (n == 0)
-                        break;
-                    got += n;
+            // The code units read and not parsed yet (the unfinished record
+            // at the front), and an odd byte after them.
+            std::vector<char16_t> buffer(std::size_t(kReadBytes / 2));
+            qsizetype filled = 0; // bytes
+            qint64 total = 0;
+            bool first = true;
+            for (;;) {
+                progress.Show(total, st.st_size);
+                const qsizetype room = qsizetype(buffer.size()) * 2 - filled;
+                if (room == 0) { // one record fills the buffer
+                    buffer.resize(buffer.size() * 2);
+                    continue;
                 }
-                if (!errorText.isEmpty())
+                char* bytes = reinterpret_cast<char*>(buffer.data());
+                const ssize_t n = ::read(fd, bytes + filled, size_t(room));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    errorText = lastErrorText(errno) + QStringLiteral(" [ReadFile1]");
                     break;
-                QByteArray bytes = buffer.left(got);
-                if (block == 0 && bytes.startsWith("\xFF\xFE"))
-                    bytes.remove(0, 2);
+                }
+                if (n == 0)
+                    break;
+                const qsizetype before = filled / 2;
+                filled += n;
+                total += n;
+                const qsizetype units = filled / 2;
+                qFromLittleEndian<quint16>(buffer.data() + before, units - before, buffer.data() + before);
+                // A byte-order mark at the very start is no part of the list.
+                qsizetype begin = 0;
+                if (first && units > 0) {
+                    first = false;
+                    if (buffer[0] == 0xFEFF)
+                        begin = 1;
+                }
                 step = 60;
-                if (!reader.Feed(decodeBlock(bytes, carry))) {
+                const qsizetype used = reader.Parse(QStringView(buffer.data() + begin, units - begin));
+                if (used < 0) {
                     errorText = QStringLiteral("data corruption");
                     damaged = true;
                     break;
                 }
-                if (got < kBlockSize)
-                    break; // the file ended early
+                filled -= (begin + used) * 2;
+                std::memmove(bytes, bytes + (begin + used) * 2, size_t(filled));
             }
-            if (errorText.isEmpty() && (!reader.Finish() || !carry.isEmpty())) {
+            // A list that ends inside a record (or with half a code unit)
+            // lacks what followed, so it counts as damaged.
+            if (errorText.isEmpty() && filled != 0) {
                 errorText = QStringLiteral("data corruption");
                 damaged = true;
             }
@@ -511,10 +546,11 @@ bool ReferenceRecordsReadable(const QString& records)
     public:
         void Clear() override {}
         void Folder(const QString&, qint32) override {}
-        void File(const QString&, const QString&, double, qint32) override {}
+        void File(const QString&, QStringView, double, qint32) override {}
     } discard;
     ListReader reader(discard, true);
-    return reader.Feed(records) && reader.Finish();
+    // Whole records only: text left over ends inside one.
+    return reader.Parse(records) == records.size();
 }
 
 void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
@@ -534,6 +570,139 @@ void ReferenzlisteLaden(ReferenceTable& table, bool previewMode)
 
 namespace {
 
+// The list file a save writes. While what is written matches the list
+// already on disk byte for byte, nothing is written: only at the first
+// difference, or when the old list turns out longer or shorter, is the new
+// file begun, with the start both share copied from the old one. So a run
+// that changed nothing leaves the file as it was, date and all.
+class ListOutput {
+public:
+    explicit ListOutput(const QString& path) : m_file(MakeLongPath(path))
+    {
+        const QByteArray native = NativeNameBytes(MakeLongPath(path));
+        m_old = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (m_old >= 0 && (::fstat(m_old, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(m_old);
+            m_old = -1;
+        }
+        m_oldSize = st.st_size;
+    }
+    ~ListOutput()
+    {
+        if (m_old >= 0)
+            ::close(m_old);
+    }
+    ListOutput(const ListOutput&) = delete;
+    ListOutput& operator=(const ListOutput&) = delete;
+
+    // False when the file cannot be created, then OpenFailed().
+    bool Open() { return m_old >= 0 || begin(); }
+    bool Write(const QByteArray& bytes)
+    {
+        if (!m_writing && matches(bytes))
+            return true;
+        errno = 0;
+        return (m_writing || begin()) && m_file.write(bytes) == bytes.size();
+    }
+    // Puts the new file in place, unless the old one holds the same.
+    bool Commit()
+    {
+        if (!m_writing && m_same == m_oldSize)
+            return true;
+        errno = 0;
+        return (m_writing || begin()) && m_file.commit();
+    }
+    void Cancel()
+    {
+        if (m_writing)
+            m_file.cancelWriting();
+    }
+    bool OpenFailed() const { return m_openFailed; }
+    QString ErrorString() const { return m_file.errorString(); }
+
+private:
+    // Whether the old file goes on with these bytes; if so they count as
+    // written.
+    bool matches(const QByteArray& bytes)
+    {
+        if (m_old < 0 || m_oldSize - m_same < bytes.size())
+            return false;
+        qint64 at = m_same;
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            if (at >= m_bufferAt + m_buffer.size()) {
+                m_buffer.resize(kReadBytes);
+                const qsizetype got = readAt(m_old, at, m_buffer.data(), m_buffer.size());
+                if (got <= 0)
+                    return false;
+                m_buffer.resize(got);
+                m_bufferAt = at;
+            }
+            const qsizetype offset = qsizetype(at - m_bufferAt);
+            const qsizetype part = qMin(bytes.size() - done, m_buffer.size() - offset);
+            if (std::memcmp(bytes.constData() + done, m_buffer.constData() + offset, size_t(part)) != 0)
+                return false;
+            done += part;
+            at += part;
+        }
+        m_same = at;
+        return true;
+    }
+
+    // Creates the new file and gives it the start the old one shares.
+    bool begin()
+    {
+        m_writing = true;
+        errno = 0;
+        if (!m_file.open(QIODevice::WriteOnly)) {
+            m_openFailed = true;
+            return false;
+        }
+        QByteArray part;
+        for (qint64 at = 0; at < m_same;) {
+            part.resize(qsizetype(qMin<qint64>(kReadBytes, m_same - at)));
+            if (readAt(m_old, at, part.data(), part.size()) != part.size())
+                return false;
+            errno = 0;
+            if (m_file.write(part) != part.size())
+                return false;
+            at += part.size();
+        }
+        m_buffer = QByteArray();
+        if (m_old >= 0)
+            ::close(m_old);
+        m_old = -1;
+        return true;
+    }
+
+    // Reads up to size bytes from the offset; fewer only at the end.
+    static qsizetype readAt(int fd, qint64 offset, char* data, qsizetype size)
+    {
+        qsizetype got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(fd, data + got, size_t(size - got), off_t(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            got += n;
+        }
+        return got;
+    }
+
+    QSaveFile m_file;
+    int m_old = -1;
+    qint64 m_oldSize = 0;
+    qint64 m_same = 0; // bytes the old file shares with what was written
+    QByteArray m_buffer; // of the old file, from m_bufferAt
+    qint64 m_bufferAt = 0;
+    bool m_writing = false;
+    bool m_openFailed = false;
+};
+
 // One entry to save: key, tag and, for a file, its date (none when its item
 // holds no date).
 using EntryVisitor = std::function<bool(const QString& key, qint32 tag, std::optional<double> date)>;
@@ -547,20 +716,18 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
     QString path;
     try {
         path = ReferenceListPath();
-        QSaveFile file(MakeLongPath(path));
+        ListOutput file(path);
         QString errorText;
         // The system's reason for a failed call of the file, else Qt's.
         auto failure = [&](const char* where) {
-            const QString reason = errno != 0 ? lastErrorText(errno) : file.errorString();
-            return reason + QLatin1String(where);
+            const QString reason = errno != 0 ? lastErrorText(errno) : file.ErrorString();
+            return reason + QLatin1String(file.OpenFailed() ? " [CreateFileWide]" : where);
         };
-        auto write = [&](const QByteArray& bytes) {
-            errno = 0;
-            return file.write(bytes) == bytes.size();
-        };
+        auto write = [&](const QByteArray& bytes) { return file.Write(bytes); };
 
         errno = 0;
-        if (!file.open(QIODevice::WriteOnly)) {
+        bool open = file.Open();
+        if (!open) {
             errorText = failure(" [CreateFileWide]");
         } else {
             step = 20;
@@ -598,6 +765,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             QByteArray record;
             qint64 lastRoot = -1;
             qsizetype lastRootLength = 0;
+            QString lastNumber; // of the folder of lastFolder, once it has one
             entries([&](const QString& key, qint32 tag, std::optional<double> date) {
                 ++index;
                 if (!keepEntry(tag, previewMode, previewLoadedEntries))
@@ -613,6 +781,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
 
                 if (folder != lastFolder) {
                     lastFolder = folder.toString();
+                    lastNumber.clear();
                     lastRoot = -1;
                     lastRootLength = 0;
                     for (qint64 j = 0; j < n && lastRoot < 0; ++j) {
@@ -632,23 +801,26 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                 step = 60;
                 if (isFile && !date)
                     return true; // no time to store: the file counts as unknown next time
-                QString relative = folder.mid(lastRootLength).toString();
-                if (relative.endsWith(u'/'))
-                    relative.chop(1);
-                const QString folderKey = QString::number(root) + u'|' + relative;
-                auto number = folderNumbers.constFind(folderKey);
-                if (number == folderNumbers.constEnd()) {
-                    number = folderNumbers.insert(folderKey, nextFolder++);
-                    if (!write(encodeRecord(QStringLiteral("A"), QString::number(root), QString::number(*number),
-                                            storedField(relative)))) {
-                        errorText = failure(" [WriteFile6]");
-                        return false;
+                if (lastNumber.isEmpty()) {
+                    QString relative = folder.mid(lastRootLength).toString();
+                    if (relative.endsWith(u'/'))
+                        relative.chop(1);
+                    const QString folderKey = QString::number(root) + u'|' + relative;
+                    auto number = folderNumbers.constFind(folderKey);
+                    if (number == folderNumbers.constEnd()) {
+                        number = folderNumbers.insert(folderKey, nextFolder++);
+                        if (!write(encodeRecord(QStringLiteral("A"), QString::number(root), QString::number(*number),
+                                                storedField(relative)))) {
+                            errorText = failure(" [WriteFile6]");
+                            return false;
+                        }
                     }
+                    lastNumber = QString::number(*number);
                 }
                 const QStringView name = QStringView(key).mid(cut);
                 const QString encodedName = isFile && needsEncoding(name) ? encodedField(name) : QString();
                 if (isFile
-                    && !write(encodeRecordInto(record, u"B", QString::number(*number),
+                    && !write(encodeRecordInto(record, u"B", lastNumber,
                                                storedTimeText(times.LocalToUtc(*date)),
                                                encodedName.isNull() ? name : QStringView(encodedName)))) {
                     errorText = failure(" [WriteFile7]");
@@ -663,12 +835,11 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
 
         step = 80;
         empty();
-        if (errorText.isEmpty() && file.isOpen()) {
-            errno = 0;
-            if (!file.commit())
+        if (errorText.isEmpty() && open) {
+            if (!file.Commit())
                 errorText = failure(" [CloseHandle]");
         } else {
-            file.cancelWriting();
+            file.Cancel();
         }
         if (!errorText.isEmpty()) {
             LogFehler(errorText);

@@ -1,7 +1,8 @@
 // The reference list of a profile: hand-written ".v4r" files read and written
 // back byte for byte, times that come back as the same local moment in summer
 // and in winter, the saving rules of the two modes, and damaged files that are
-// reported and kept aside instead of being overwritten.
+// reported and kept aside instead of being overwritten; a save that would
+// write what the file holds already leaves it untouched.
 #include "TestSupport.h"
 #include "core/HostWindowState.h"
 #include "core/ProgramPaths.h"
@@ -18,6 +19,9 @@
 #include <QFile>
 #include <gmock/gmock.h>
 #include <ctime>
+#include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace testing_support;
 using ::testing::EndsWith;
@@ -216,6 +220,53 @@ TEST_F(ReferenceListTest, WritesBackWhatItReadByteForByte)
     EXPECT_EQ(ReadAll(listPath()), fixture);
 }
 
+// A list that is saved again as it was loaded keeps its file (the same
+// inode and date); any difference, also one at its end, writes it anew.
+TEST_F(ReferenceListTest, ASaveReplacesTheFileOnlyWhenItsContentChanged)
+{
+    const QList<QStringList> fixture = fixtureRecords();
+    struct Case {
+        const char* name;
+        std::function<void(CStringCollection&)> change;
+        QList<QStringList> expected;
+    };
+    const QString summer = QStringLiteral("/srv/Quelle/Bericht.txt");
+    const Case cases[] = {
+        {"nothing", [](CStringCollection&) {}, fixture},
+        {"a time",
+         [&](CStringCollection& l) { l.SetItem(QStringLiteral("/srv/Quelle/Sub/a.txt"), l.Item(summer)); },
+         [&] {
+             QList<QStringList> r = fixture;
+             r[7][2] = kSummer;
+             return r;
+         }()},
+        {"the last entry dropped", [](CStringCollection& l) { l.Remove(QStringLiteral("/srv/Quelle/Leer/")); },
+         fixture.mid(0, fixture.size() - 1)},
+        {"an entry added at the end",
+         [&](CStringCollection& l) { l.Add(l.Item(summer), QStringLiteral("/srv/Quelle/Leer/neu.txt")); },
+         fixture + QList<QStringList>{{"B", "7", kSummer, "neu.txt"}}},
+    };
+    const QByteArray native = QFile::encodeName(listPath());
+    for (const Case& c : cases) {
+        WriteAll(listPath(), records(fixture));
+        // An old date, so that a file written anew within the same second shows.
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), old, 0), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(native.constData(), &before), 0);
+        CStringCollection list;
+        ReferenzlisteLaden(list, true);
+        c.change(list);
+        ReferenzlisteSpeichern(list, false);
+        EXPECT_EQ(ReadAll(listPath()), records(c.expected)) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::stat(native.constData(), &after), 0);
+        const bool same = after.st_ino == before.st_ino && after.st_mtim.tv_sec == before.st_mtim.tv_sec;
+        EXPECT_EQ(same, c.expected == fixture) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+}
+
 TEST_F(ReferenceListTest, ACompleteRunDropsWhatTheWalkDidNotMeetAgain)
 {
     WriteAll(listPath(), records(fixtureRecords()));
@@ -334,6 +385,35 @@ TEST_F(ReferenceListTest, ListsSavedBeforeWithLoneLineEndCharactersReadAsBefore)
         keys << list.Key(i);
     EXPECT_EQ(keys, (QStringList{"/srv/Quelle/", "/srv/Quelle/cr\r", "/srv/Quelle/\nlf.txt", "/srv/Quelle/a\rb/",
                                  "/srv/Quelle/a\rb/x\ny"}));
+    EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+}
+
+// A large list is read in parts; a record that a part ends inside, even
+// between the CR and the LF of a line, or one longer than a part, reads as
+// it would at once.
+TEST_F(ReferenceListTest, RecordsAcrossThePartsOfALargeListReadAsTheyWere)
+{
+    constexpr qsizetype kPartUnits = qsizetype(1) << 19; // a read of 1 MiB
+    const QString huge = QString(700000, u'h');
+    const QList<QStringList> head = kRootRecords + QList<QStringList>{{"A", "2", "1", ""}};
+    const qsizetype headUnits = records(head).size() / 2;
+    const qsizetype fillerOverhead = records({{"B", "1", kWinter, ""}}).size() / 2;
+    // Where in "B", CR, LF, "1", ... of the record after the filler a part ends.
+    for (const qsizetype at : {0, 1, 2, 3, 8}) {
+        const QString filler = QString(kPartUnits - headUnits - fillerOverhead - at, u'f');
+        WriteAll(listPath(), records(head + QList<QStringList>{{"B", "1", kWinter, filler},
+                                                              {"B", "1", kSummer, "mitte.txt"},
+                                                              {"B", "1", kWinter, huge},
+                                                              {"B", "1", kSummer, "ende.txt"}}));
+        CStringCollection list;
+        ReferenzlisteLaden(list, true);
+        QStringList keys;
+        for (qint32 i = 1; i <= list.Count(); ++i)
+            keys << list.Key(i);
+        const QString root = QStringLiteral("/srv/Quelle/");
+        EXPECT_EQ(keys, (QStringList{root, root + filler, root + "mitte.txt", root + huge, root + "ende.txt"})) << at;
+        EXPECT_EQ(list.Item(root + "mitte.txt"), list.Item(root + "ende.txt")) << at;
+    }
     EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
 }
 

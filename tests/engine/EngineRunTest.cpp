@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -82,6 +83,37 @@ TEST_P(FirstRun, CopiesTheTreeAndASecondRunChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Modes, FirstRun, ::testing::ValuesIn(kFirstRuns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A two-way run that changes nothing leaves the reference list as it was,
+// the same file with its date; one change writes it anew.
+TEST_F(EngineRun, ATwoWayRunRewritesItsReferenceListOnlyWhenSomethingChanged)
+{
+    putTree(path("src"), {{"a.txt", "alpha"}, {"sub/", ""}, {"sub/b.txt", "beta"}});
+    profile("Sync", 3, {{path("src"), path("dst")}}, "[FileConflict]\nActivated=1\n");
+    ASSERT_EQ(run({"Sync"}).ExitCode, 0) << show(programLogLines());
+    const QByteArray list = QFile::encodeName(data + "/profile/Sync.v4r");
+    // An old date, so that a list written anew within the same second shows.
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, list.constData(), old, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(list.constData(), &before), 0);
+    const QByteArray content = ReadAll(QFile::decodeName(list));
+
+    ASSERT_EQ(run({"Sync"}).ExitCode, 0) << show(programLogLines());
+    struct stat after {};
+    ASSERT_EQ(::stat(list.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadAll(QFile::decodeName(list)), content);
+
+    putFile(path("src/sub/b.txt"), "beta 2", 100);
+    ASSERT_EQ(run({"Sync"}).ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(ReadAll(path("dst/sub/b.txt")), "beta 2");
+    ASSERT_EQ(::stat(list.constData(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_NE(ReadAll(QFile::decodeName(list)), content);
+}
 
 // A source folder that is not there is an error of the run and deletes
 // nothing. In a one-way mode only its pair is left out; in a synchronisation

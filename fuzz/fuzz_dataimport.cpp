@@ -97,6 +97,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static OwnTemporaryFolder around;
     fuzz_support::Initialize(argc, argv);
+    // A link in the data folder to a folder beside it: nothing may be
+    // written through it.
+    const QString data = QDir(Paths().DataFolder).absolutePath();
+    const QString planted = QDir(data + QStringLiteral("/..")).absoluteFilePath(QStringLiteral("planted"));
+    QDir().mkpath(planted);
+    QDir().mkpath(data + QStringLiteral("/profile"));
+    QFile::link(planted, data + QStringLiteral("/profile/sub2"));
     // Entries of methods libzip cannot decode are refused, not handed to a
     // program of this machine.
     ZipReader::SevenZipProgram() = fuzz_support::DataFolder() + QStringLiteral("/no-such-7z");

@@ -1,6 +1,7 @@
 #include "engine/TreePrefetch.h"
 #include "core/LongPath.h"
 #include "engine/CopyTarget.h"
+#include "engine/FolderListing.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 
@@ -96,7 +97,7 @@ namespace {
 // bytes; the one asking reads it then. `children` gets the sub-folders to
 // read next.
 std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool followLink, bool subfolders,
-                                             size_t bound, const std::atomic<bool>& stopping,
+                                             bool archiveMark, size_t bound, const std::atomic<bool>& stopping,
                                              std::vector<std::string>& children, bool& tooLarge)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
@@ -135,7 +136,7 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
             continue;
         }
         FindData data;
-        if (!FindEntryAt(fd, e.Name.constData(), data))
+        if (!FindEntryAt(fd, e.Name.constData(), data, archiveMark))
             continue; // removed since the listing was read
         folder->Add(data, e.Name);
         if (subfolders && (data.Attributes & Win32Attr::Directory) && !(data.Attributes & Win32Attr::ReparsePoint))
@@ -158,10 +159,15 @@ struct TreePrefetch::Shared {
         int Busy = 0;
     };
 
-    explicit Shared(size_t bound, bool subfolders) : Bound(bound), Subfolders(subfolders) {}
+    explicit Shared(size_t bound, bool subfolders)
+        : Bound(bound), Subfolders(subfolders), ArchiveMark(ListingsReadArchiveMark())
+    {
+    }
 
     const size_t Bound;
     const bool Subfolders;
+    const bool ArchiveMark; // as the walk's own listings read it
+
     std::mutex Lock;
     std::condition_variable Work;     // the helpers wait for folders
     std::condition_variable Finished; // the walk waits for a folder
@@ -230,7 +236,7 @@ struct TreePrefetch::Shared {
             children.clear();
             bool tooLarge = false;
             std::unique_ptr<PrefetchedFolder> read =
-                readFolder(folder, folder == side.Root, Subfolders, Bound, Stopping, children, tooLarge);
+                readFolder(folder, folder == side.Root, Subfolders, ArchiveMark, Bound, Stopping, children, tooLarge);
             done(side, folder, std::move(read), tooLarge, children);
         }
         Work.notify_all();

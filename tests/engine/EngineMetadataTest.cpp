@@ -252,9 +252,8 @@ TEST_F(EngineRun, WrittenFilesCarryTheArchiveMarkThatABackupClears)
 }
 
 // A walk that does not look at the archive mark leaves it unread; the rules
-// that do look at it still see each file's own mark: the archive rule, as a
-// filter and as a copy rule, copies only the marked file, and the attribute
-// copy hands a cleared mark on to the target of an unchanged pair.
+// that do look at it still see each file's own mark, and the attribute copy
+// hands a cleared mark on to the target of an unchanged pair.
 TEST_F(EngineRun, RulesOnTheArchiveMarkSeeEachFilesOwnMark)
 {
     putTree(path("src"), {{"marked.txt", "m"}, {"cleared.txt", "c"}});
@@ -267,18 +266,24 @@ TEST_F(EngineRun, RulesOnTheArchiveMarkSeeEachFilesOwnMark)
         ASSERT_FALSE(hasArchiveMark(path(file))) << file;
     }
 
+    // The archive rule as a filter and as a copy rule, and a filter rule on
+    // the attributes that leaves out the files with the mark.
     const struct {
         const char* name;
-        const char* options;
-    } archiveRules[] = {{"Filtered", "CopyFilesWithArchivAttr=1\nFilterFilesWithoutArchivAttr=1\n"},
-                        {"Gated", "CopyFilesWithArchivAttr=1\nFilterFilesWithoutArchivAttr=0\n"}};
-    for (const auto& rule : archiveRules) {
+        const char* ini;
+        Tree copied;
+    } rules[] = {
+        {"Filtered", "CopyFilesWithArchivAttr=1\nFilterFilesWithoutArchivAttr=1\n", {{"marked.txt", "m"}}},
+        {"Gated", "CopyFilesWithArchivAttr=1\nFilterFilesWithoutArchivAttr=0\n", {{"marked.txt", "m"}}},
+        {"Unmarked", "[Filter]\nF1Text=x\nF1Param=1|0|4|10|0|0|0|0|32|0|0|0\n", {{"cleared.txt", "c"}}},
+    };
+    for (const auto& rule : rules) {
         const QString target = path("only-") + QString::fromUtf8(rule.name);
         profile(QString::fromUtf8(rule.name), 2, {{path("src"), target}},
-                QStringLiteral("[Options]\nCopyNonExistData=1\n") + QString::fromUtf8(rule.options));
+                QStringLiteral("[Options]\nCopyNonExistData=1\n") + QString::fromUtf8(rule.ini));
         const auto r = run({QString::fromUtf8(rule.name)});
         ASSERT_TRUE(r.Finished) << rule.name;
-        EXPECT_EQ(treeOf(target), (Tree{{"marked.txt", "m"}})) << rule.name << show(programLogLines());
+        EXPECT_EQ(treeOf(target), rule.copied) << rule.name << show(programLogLines());
     }
 
     // The pair is unchanged; only the marks differ.

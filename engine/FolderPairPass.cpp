@@ -599,7 +599,12 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             const ArchiveMarkReading archiveMarks(RunUsesArchiveMark());
             TreePrefetch prefetch(TreePrefetch::BoundBeside(form.References ? form.References->Bytes() : 0));
             StartPairReadAhead(prefetch);
+            // A one-way count reads the source only: the read-ahead's
+            // memory serves it alone meanwhile.
+            if (CurrentRunStatistics().CopyModeClass != CopyModeClassTwoWay)
+                PrefetchOnlySide(c.CurrentSourceRoot);
             countTotals(pairCount, index);
+            PrefetchOnlySide(QString());
 
             step = 60;
             if (RunState() == RunStateRunning)

@@ -188,6 +188,7 @@ struct TreePrefetch::Shared {
     std::unordered_map<std::string, std::shared_ptr<const PrefetchedFolder>> Kept;
     size_t KeptBytes = 0;
     bool KeepTaken = false; // taking leaves the folder kept
+    const Side* OnlySide = nullptr; // PrefetchOnlySide
     // Nothing more is read: the bound was reached while taking keeps what
     // was read, so the memory would never come free again.
     bool Full = false;
@@ -231,7 +232,8 @@ struct TreePrefetch::Shared {
         for (;;) {
             if (Stopping || Full)
                 return false;
-            if (takeFrom(side.Wanted, folder) || (!atBound() && takeFrom(side.Folders, folder))) {
+            const bool free = !atBound() && (!OnlySide || OnlySide == &side);
+            if (takeFrom(side.Wanted, folder) || (free && takeFrom(side.Folders, folder))) {
                 ++side.Busy;
                 return true;
             }
@@ -315,7 +317,7 @@ struct TreePrefetch::Shared {
             const auto job = Pending.find(key);
             if (job == Pending.end())
                 return nullptr;
-            if (!job->second.Reading && atBound()) {
+            if (!job->second.Reading && (atBound() || (OnlySide && OnlySide != &Sides[job->second.Side]))) {
                 if (!take)
                     return nullptr;
                 if (!job->second.Wanted) {
@@ -443,6 +445,22 @@ bool PrefetchedFoldersKept()
         return false;
     std::lock_guard<std::mutex> hold(g_active->Lock);
     return g_active->KeepTaken;
+}
+
+void PrefetchOnlySide(const QString& root)
+{
+    if (!g_active)
+        return;
+    {
+        const std::string key = root.isEmpty() ? std::string() : keyOf(root);
+        std::lock_guard<std::mutex> hold(g_active->Lock);
+        g_active->OnlySide = nullptr;
+        for (const TreePrefetch::Shared::Side& side : g_active->Sides)
+            if (!key.empty() && side.Root == key)
+                g_active->OnlySide = &side;
+    }
+    g_active->Work.notify_all();
+    g_active->Finished.notify_all();
 }
 
 void ForgetPrefetchedFolder(const QString& folderPath)

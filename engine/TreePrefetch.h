@@ -105,6 +105,11 @@ void StopTreePrefetch();
 // trees; whoever changes a folder meanwhile must forget it.
 void KeepPrefetchedFolders(bool keep);
 bool PrefetchedFoldersKept();
+// While on, only the side of that root (a trailing "/" is allowed) reads
+// ahead freely; the others read only what is asked for. The progress count
+// of one side so has the whole bound. An empty root ends it.
+void PrefetchOnlySide(const QString& root);
+
 // Forgets the folder (a trailing "/" is allowed): whoever asks for it next
 // reads it.
 void ForgetPrefetchedFolder(const QString& folderPath);

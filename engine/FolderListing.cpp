@@ -5,12 +5,40 @@
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
+#include "profiles/CurrentProfile.h"
+#include "profiles/FilterRules.h"
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+std::atomic<bool> g_readArchiveMark {true};
+
+bool attributeRule(const FilterRuleTable& table)
+{
+    for (const CompiledFilterRule& r : table.Rules)
+        if (r.Type == FilterType::AttributesAll || r.Type == FilterType::AttributesSome
+            || r.Type == FilterType::AttributesExact)
+            return true;
+    return false;
+}
+} // namespace
+
+bool ListingsReadArchiveMark() { return g_readArchiveMark.load(std::memory_order_relaxed); }
+
+ArchiveMarkReading::ArchiveMarkReading(bool read) : m_before(g_readArchiveMark.exchange(read)) {}
+
+ArchiveMarkReading::~ArchiveMarkReading() { g_readArchiveMark.store(m_before); }
+
+bool RunUsesArchiveMark()
+{
+    return CurrentProfile().CopyFilesWithArchivAttr || FilterOptions().FilterFilesWithoutArchiveBit
+           || attributeRule(FileFilterRules()) || attributeRule(FolderFilterRules());
+}
 
 bool FolderListing::OpenPrefetched(const QString& folderPath)
 {
@@ -85,7 +113,7 @@ bool FolderListing::Open(const QString& folderPath)
         }
         FindData data;
         // An entry removed since the listing was read is simply not there.
-        if (FindEntryAt(fd, e.Name.constData(), data))
+        if (FindEntryAt(fd, e.Name.constData(), data, ListingsReadArchiveMark()))
             m_entries.push_back(std::move(data));
     }
     ::close(fd);
@@ -103,12 +131,13 @@ EntryPresence presenceAfterFailure()
 
 EntryPresence LookUpEntryAt(int dirFd, const QByteArray& name, FindData& data)
 {
-    return FindEntryAt(dirFd, name.constData(), data) ? EntryPresence::Present : presenceAfterFailure();
+    return FindEntryAt(dirFd, name.constData(), data, ListingsReadArchiveMark()) ? EntryPresence::Present
+                                                                                 : presenceAfterFailure();
 }
 
 EntryPresence LookUpEntry(const QString& path, FindData& data)
 {
-    return FindEntry(path, data) ? EntryPresence::Present : presenceAfterFailure();
+    return FindEntry(path, data, ListingsReadArchiveMark()) ? EntryPresence::Present : presenceAfterFailure();
 }
 
 bool FolderReadable(const QString& folderPath, long& error)

@@ -43,6 +43,26 @@ private:
     mutable QHash<QString, size_t> m_byName; // filled by the first Find
 };
 
+// Whether the listings and look-ups of the walks read the archive mark of
+// each entry (one call more per entry). On, unless a copy run has turned it
+// off for a folder pair that does not look at the mark (RunUsesArchiveMark);
+// the calls that copy or show attributes read it on their own.
+bool ListingsReadArchiveMark();
+class ArchiveMarkReading {
+public:
+    explicit ArchiveMarkReading(bool read);
+    ~ArchiveMarkReading();
+    ArchiveMarkReading(const ArchiveMarkReading&) = delete;
+    ArchiveMarkReading& operator=(const ArchiveMarkReading&) = delete;
+
+private:
+    bool m_before;
+};
+// Whether the walk of a copy run of the current profile looks at the archive
+// mark of what it lists: the archive rule ("CopyFilesWithArchivAttr") or a
+// filter rule on attributes.
+bool RunUsesArchiveMark();
+
 enum class EntryPresence { Present, Missing, Unknown };
 
 // Looks the entry up (the entry itself, a link not followed) and fills the

@@ -2,6 +2,7 @@
 #include "engine/CopyTarget.h"
 #include "copyrun/CopyDurability.h"
 #include "engine/TreePrefetch.h"
+#include "engine/FolderListing.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
 #include "core/ProgramPaths.h"
@@ -593,9 +594,17 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             // Both sides are read at once, for the count and the walk; the
             // other side only where the walk or the count will use it. What
             // is read ahead shares its memory with the reference list.
+            // The archive mark of each entry is read only where the walk
+            // looks at it; copying or showing attributes reads it anew.
+            const ArchiveMarkReading archiveMarks(RunUsesArchiveMark());
             TreePrefetch prefetch(TreePrefetch::BoundBeside(form.References ? form.References->Bytes() : 0));
             StartPairReadAhead(prefetch);
+            // A one-way count reads the source only: the read-ahead's
+            // memory serves it alone meanwhile.
+            if (CurrentRunStatistics().CopyModeClass != CopyModeClassTwoWay)
+                PrefetchOnlySide(c.CurrentSourceRoot);
             countTotals(pairCount, index);
+            PrefetchOnlySide(QString());
 
             step = 60;
             if (RunState() == RunStateRunning)

@@ -15,6 +15,7 @@
 #include "profiles/CurrentProfile.h"
 #include "core/DateValue.h"
 #include "engine/TreePrefetch.h"
+#include "engine/FolderListing.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -138,7 +139,7 @@ void countLevel(bool sourceSide, const QString& folder, int level, FolderCounts&
             continue;
         }
         FindData data;
-        if (!FindEntryAt(fd, entry.Name.constData(), data))
+        if (!FindEntryAt(fd, entry.Name.constData(), data, ListingsReadArchiveMark()))
             continue;
         if (!(data.Attributes & Win32Attr::Directory)) {
             ++result.Files;

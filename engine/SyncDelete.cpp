@@ -132,7 +132,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                 || ((listed.Type == DT_REG || listed.Type == DT_LNK) && !p.ZipDestFile && source.HasNonFolder(name)))
                 continue;
             FindData entry;
-            if (!FindEntryAt(targetFd, listed.Name.constData(), entry))
+            if (!FindEntryAt(targetFd, listed.Name.constData(), entry, ListingsReadArchiveMark()))
                 continue; // removed since the listing was read
             const QString targetPath = targetFolder + name;
             qint32 code = 0;

@@ -1,6 +1,7 @@
 #include "engine/TreePrefetch.h"
 #include "core/LongPath.h"
 #include "engine/CopyTarget.h"
+#include "engine/FolderListing.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 
@@ -14,7 +15,6 @@
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 // Helpers per side: several reads in flight keep a cold disk busy.
@@ -96,7 +96,7 @@ namespace {
 // bytes; the one asking reads it then. `children` gets the sub-folders to
 // read next.
 std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool followLink, bool subfolders,
-                                             size_t bound, const std::atomic<bool>& stopping,
+                                             bool archiveMark, size_t bound, const std::atomic<bool>& stopping,
                                              std::vector<std::string>& children, bool& tooLarge)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
@@ -114,6 +114,11 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
     folder->Reserve(names.size(), nameBytes);
     tooLarge = folder->Bytes() > bound;
     if (tooLarge) {
+        // The one asking reads this folder; what lies below is still read
+        // ahead, the sub-folders known from the listing alone.
+        for (const FolderEntry& e : names)
+            if (subfolders && e.Type == DT_DIR)
+                children.push_back(childOf(path, e.Name));
         ::close(fd);
         return nullptr;
     }
@@ -135,7 +140,7 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
             continue;
         }
         FindData data;
-        if (!FindEntryAt(fd, e.Name.constData(), data))
+        if (!FindEntryAt(fd, e.Name.constData(), data, archiveMark))
             continue; // removed since the listing was read
         folder->Add(data, e.Name);
         if (subfolders && (data.Attributes & Win32Attr::Directory) && !(data.Attributes & Win32Attr::ReparsePoint))
@@ -153,41 +158,91 @@ struct TreePrefetch::Shared {
     struct Side {
         std::string Root;
         // Folders still to read, taken from the back so that the order
-        // follows the walk's depth-first order roughly.
+        // follows the walk's depth-first order roughly. One read already
+        // because the walk waited for it is passed over.
         std::vector<std::string> Folders;
+        // Those the walk waits for while the bound is reached.
+        std::vector<std::string> Wanted;
         int Busy = 0;
     };
+    // A folder to be read or being read: asking for one of them waits.
+    struct Job {
+        size_t Side = 0;
+        bool Reading = false;
+        bool Wanted = false;
+    };
 
-    explicit Shared(size_t bound, bool subfolders) : Bound(bound), Subfolders(subfolders) {}
+    explicit Shared(size_t bound, bool subfolders)
+        : Bound(bound), Subfolders(subfolders), ArchiveMark(ListingsReadArchiveMark())
+    {
+    }
 
     const size_t Bound;
     const bool Subfolders;
+    const bool ArchiveMark; // as the walk's own listings read it
     std::mutex Lock;
     std::condition_variable Work;     // the helpers wait for folders
     std::condition_variable Finished; // the walk waits for a folder
     std::vector<Side> Sides;
-    // To be read or being read: asking for one of them waits.
-    std::unordered_set<std::string> Pending;
+    std::unordered_map<std::string, Job> Pending;
     std::unordered_map<std::string, std::shared_ptr<const PrefetchedFolder>> Kept;
     size_t KeptBytes = 0;
     bool KeepTaken = false; // taking leaves the folder kept
-    bool Full = false; // the bound was reached: nothing more is read
+    const Side* OnlySide = nullptr; // PrefetchOnlySide
+    // Nothing more is read: the bound was reached while taking keeps what
+    // was read, so the memory would never come free again.
+    bool Full = false;
     std::atomic<bool> Stopping {false};
     std::vector<std::thread> Helpers;
+
+    // At the bound the helpers wait until the walk has taken enough, and
+    // read only what it waits for meanwhile.
+    bool atBound() const { return KeptBytes >= Bound; }
+
+    // Under the lock: forgets every folder not being read.
+    void endReading()
+    {
+        for (Side& s : Sides) {
+            s.Folders.clear();
+            s.Wanted.clear();
+        }
+        for (auto it = Pending.begin(); it != Pending.end();)
+            it = it->second.Reading ? std::next(it) : Pending.erase(it);
+    }
+
+    // Under the lock: the folder at the back of `queue` when it still waits
+    // to be read.
+    bool takeFrom(std::vector<std::string>& queue, std::string& folder)
+    {
+        while (!queue.empty()) {
+            folder = std::move(queue.back());
+            queue.pop_back();
+            const auto it = Pending.find(folder);
+            if (it != Pending.end() && !it->second.Reading) {
+                it->second.Reading = true;
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool next(Side& side, std::string& folder)
     {
         std::unique_lock<std::mutex> hold(Lock);
-        Work.wait(hold, [&] { return Stopping || Full || !side.Folders.empty() || side.Busy == 0; });
-        if (Stopping || Full || side.Folders.empty())
-            return false;
-        folder = std::move(side.Folders.back());
-        side.Folders.pop_back();
-        ++side.Busy;
-        return true;
+        for (;;) {
+            if (Stopping || Full)
+                return false;
+            const bool free = !atBound() && (!OnlySide || OnlySide == &side);
+            if (takeFrom(side.Wanted, folder) || (free && takeFrom(side.Folders, folder))) {
+                ++side.Busy;
+                return true;
+            }
+            if (side.Folders.empty() && side.Busy == 0)
+                return false; // nothing of this side is left to read
+            Work.wait(hold);
+        }
     }
 
-    // A folder too large for the bound alone ends the reading as well.
     void done(Side& side, const std::string& folder, std::unique_ptr<PrefetchedFolder> read, bool tooLarge,
               std::vector<std::string>& children)
     {
@@ -195,28 +250,30 @@ struct TreePrefetch::Shared {
             std::lock_guard<std::mutex> hold(Lock);
             --side.Busy;
             Pending.erase(folder);
+            bool descend = tooLarge;
             if (read && !Stopping && !Full) {
                 const size_t bytes = read->Bytes() + folder.size();
-                if (KeptBytes + bytes > Bound) {
+                if (KeepTaken && KeptBytes + bytes > Bound) {
                     Full = true;
                 } else {
+                    // Past the bound by no more than what the helpers had
+                    // in hand when it was reached.
                     KeptBytes += bytes;
                     Kept.emplace(folder, std::move(read));
-                    // Reversed, so the first listed sub-folder is taken first.
-                    for (auto it = children.rbegin(); it != children.rend(); ++it)
-                        if (!Kept.count(*it) && Pending.insert(*it).second)
-                            side.Folders.push_back(std::move(*it));
+                    descend = true;
                 }
-            } else if (tooLarge) {
+            } else if (tooLarge && KeepTaken) {
                 Full = true;
             }
-            if (Full || Stopping) {
-                for (Side& s : Sides) {
-                    for (const std::string& f : s.Folders)
-                        Pending.erase(f);
-                    s.Folders.clear();
-                }
+            if (descend && !Stopping && !Full) {
+                const size_t sideIndex = size_t(&side - Sides.data());
+                // Reversed, so the first listed sub-folder is taken first.
+                for (auto it = children.rbegin(); it != children.rend(); ++it)
+                    if (!Kept.count(*it) && Pending.emplace(*it, Job{sideIndex}).second)
+                        side.Folders.push_back(std::move(*it));
             }
+            if (Full || Stopping)
+                endReading();
         }
         Work.notify_all();
         Finished.notify_all();
@@ -229,14 +286,17 @@ struct TreePrefetch::Shared {
         while (next(side, folder)) {
             children.clear();
             bool tooLarge = false;
-            std::unique_ptr<PrefetchedFolder> read =
-                readFolder(folder, folder == side.Root, Subfolders, Bound, Stopping, children, tooLarge);
+            std::unique_ptr<PrefetchedFolder> read = readFolder(folder, folder == side.Root, Subfolders, ArchiveMark,
+                                                                Bound, Stopping, children, tooLarge);
             done(side, folder, std::move(read), tooLarge, children);
         }
         Work.notify_all();
         Finished.notify_all();
     }
 
+    // A folder waiting to be read while the helpers are at the bound: the
+    // walk (take) has it read next; the count does not wait for it and
+    // reads it itself.
     std::shared_ptr<const PrefetchedFolder> get(const std::string& key, bool take)
     {
         std::unique_lock<std::mutex> hold(Lock);
@@ -247,23 +307,40 @@ struct TreePrefetch::Shared {
                 if (take && !KeepTaken) {
                     KeptBytes -= found->Bytes() + key.size();
                     Kept.erase(it);
+                    hold.unlock();
+                    Work.notify_all();
                 }
                 return found;
             }
-            if (Stopping || !Pending.count(key))
+            if (Stopping)
                 return nullptr;
+            const auto job = Pending.find(key);
+            if (job == Pending.end())
+                return nullptr;
+            if (!job->second.Reading && (atBound() || (OnlySide && OnlySide != &Sides[job->second.Side]))) {
+                if (!take)
+                    return nullptr;
+                if (!job->second.Wanted) {
+                    job->second.Wanted = true;
+                    Sides[job->second.Side].Wanted.push_back(key);
+                    Work.notify_all();
+                }
+            }
             Finished.wait(hold);
         }
     }
 
     void forget(const std::string& key)
     {
-        std::lock_guard<std::mutex> hold(Lock);
-        const auto it = Kept.find(key);
-        if (it != Kept.end()) {
+        {
+            std::lock_guard<std::mutex> hold(Lock);
+            const auto it = Kept.find(key);
+            if (it == Kept.end())
+                return;
             KeptBytes -= it->second->Bytes() + key.size();
             Kept.erase(it);
         }
+        Work.notify_all();
     }
 
     void shutdown()
@@ -312,7 +389,7 @@ void TreePrefetch::Start(const QStringList& roots, bool subfolders)
     m_shared->Sides.reserve(size_t(roots.size()));
     for (const QString& root : roots) {
         const std::string key = keyOf(root);
-        if (key.empty() || !m_shared->Pending.insert(key).second)
+        if (key.empty() || !m_shared->Pending.emplace(key, Shared::Job{m_shared->Sides.size()}).second)
             continue;
         Shared::Side& side = m_shared->Sides.emplace_back();
         side.Root = key;
@@ -326,13 +403,11 @@ void TreePrefetch::Start(const QStringList& roots, bool subfolders)
             for (int i = 0; i < kHelpersPerSide; ++i)
                 m_shared->Helpers.emplace_back([shared = m_shared.get(), &side] { shared->run(side); });
     } catch (const std::system_error&) {
-        // Fewer threads, or none: the walk reads what no helper does.
+        // Fewer threads than sides need: a side without helpers would be
+        // waited for in vain, so the walk reads everything itself.
         std::lock_guard<std::mutex> hold(m_shared->Lock);
-        if (m_shared->Helpers.empty()) {
-            m_shared->Pending.clear();
-            for (Shared::Side& side : m_shared->Sides)
-                side.Folders.clear();
-        }
+        m_shared->Full = true;
+        m_shared->endReading();
     }
 }
 
@@ -349,8 +424,18 @@ void TreePrefetch::Stop()
 void KeepPrefetchedFolders(bool keep)
 {
     if (g_active) {
-        std::lock_guard<std::mutex> hold(g_active->Lock);
-        g_active->KeepTaken = keep;
+        {
+            std::lock_guard<std::mutex> hold(g_active->Lock);
+            g_active->KeepTaken = keep;
+            // What is kept from now on stays until the end: at the bound
+            // already, the reading ends here.
+            if (keep && g_active->atBound()) {
+                g_active->Full = true;
+                g_active->endReading();
+            }
+        }
+        g_active->Work.notify_all();
+        g_active->Finished.notify_all();
     }
 }
 
@@ -360,6 +445,22 @@ bool PrefetchedFoldersKept()
         return false;
     std::lock_guard<std::mutex> hold(g_active->Lock);
     return g_active->KeepTaken;
+}
+
+void PrefetchOnlySide(const QString& root)
+{
+    if (!g_active)
+        return;
+    {
+        const std::string key = root.isEmpty() ? std::string() : keyOf(root);
+        std::lock_guard<std::mutex> hold(g_active->Lock);
+        g_active->OnlySide = nullptr;
+        for (const TreePrefetch::Shared::Side& side : g_active->Sides)
+            if (!key.empty() && side.Root == key)
+                g_active->OnlySide = &side;
+    }
+    g_active->Work.notify_all();
+    g_active->Finished.notify_all();
 }
 
 void ForgetPrefetchedFolder(const QString& folderPath)

@@ -8,13 +8,18 @@
 // What the helpers read is kept, up to a bound of memory, for the count and
 // the walk to use instead of reading again: the count looks at a kept
 // folder, the walk takes it (it is handed over once and then forgotten).
-// Once the bound is reached the helpers stop, and what lies beyond is read
-// by whoever asks for it. A folder a helper is reading is waited for; one
-// that no helper has read or will read (it could not be read, lies beyond
-// the bound, was handed over already) is read by the one asking, with its
-// own errors. So what a run does never depends on how far the helpers got.
-// The two passes of a two-way run both use what was read, where the first
-// pass changed nothing (KeepPrefetchedFolders).
+// At the bound the helpers wait until the walk has taken enough to go on,
+// so they keep ahead of the walk through trees of any size; meanwhile they
+// read only a folder the walk asks for, while the count reads what is not
+// kept itself. A folder too large for the bound alone is read by whoever
+// asks for it; what lies below it is still read ahead. A folder a helper is
+// reading is waited for; one that no helper has read or will read (it
+// could not be read, was handed over already) is read by the one asking,
+// with its own errors. So what a run does never depends on how far the
+// helpers got. The two passes of a two-way run both use what was read,
+// where the first pass changed nothing (KeepPrefetchedFolders); the memory
+// of what is kept for both never comes free, so there the helpers stop at
+// the bound, and what lies beyond is read by whoever asks for it.
 //
 // Only one read-ahead is active at a time: the look-ups below ask the one
 // started last, from the thread that runs the walk.
@@ -100,6 +105,11 @@ void StopTreePrefetch();
 // trees; whoever changes a folder meanwhile must forget it.
 void KeepPrefetchedFolders(bool keep);
 bool PrefetchedFoldersKept();
+// While on, only the side of that root (a trailing "/" is allowed) reads
+// ahead freely; the others read only what is asked for. The progress count
+// of one side so has the whole bound. An empty root ends it.
+void PrefetchOnlySide(const QString& root);
+
 // Forgets the folder (a trailing "/" is allowed): whoever asks for it next
 // reads it.
 void ForgetPrefetchedFolder(const QString& folderPath);

@@ -13,7 +13,7 @@ namespace {
 FileTime fromStatx(const struct statx_timestamp& t) { return FileTime{qint64(t.tv_sec), qint32(t.tv_nsec)}; }
 } // namespace
 
-bool FindEntryAt(int dirFd, const char* name, FindData& data)
+bool FindEntryAt(int dirFd, const char* name, FindData& data, bool readArchiveMark)
 {
     // Only what the record holds: the kind and permissions, the size and
     // the blocks (sparse files), and the three times.
@@ -30,7 +30,7 @@ bool FindEntryAt(int dirFd, const char* name, FindData& data)
     st.st_blocks = blkcnt_t(sx.stx_blocks);
     st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
     st.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
-    data.Attributes = Win32AttributesOf(dirFd, name, st);
+    data.Attributes = Win32AttributesOf(dirFd, name, st, readArchiveMark);
     data.LastWriteTime = fromStatx(sx.stx_mtime);
     data.LastAccessTime = fromStatx(sx.stx_atime);
     data.HasCreationTime = sx.stx_mask & STATX_BTIME;
@@ -41,7 +41,7 @@ bool FindEntryAt(int dirFd, const char* name, FindData& data)
     return true;
 }
 
-bool FindEntry(const QString& path, FindData& data)
+bool FindEntry(const QString& path, FindData& data, bool readArchiveMark)
 {
     if (path.isEmpty()) {
         SetLastSystemErrorFromErrno(ENOENT);
@@ -52,5 +52,5 @@ bool FindEntry(const QString& path, FindData& data)
         SetLastSystemErrorFromErrno(at.Error());
         return false;
     }
-    return FindEntryAt(at.Dir(), at.Name(), data);
+    return FindEntryAt(at.Dir(), at.Name(), data, readArchiveMark);
 }

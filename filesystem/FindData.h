@@ -25,6 +25,7 @@ struct FindData {
 
 // Looks the entry under the path up. False, with the last system error set,
 // when there is none or it cannot be read.
-bool FindEntry(const QString& path, FindData& data);
+// readArchiveMark false leaves the archive mark unread (Win32AttributesOf).
+bool FindEntry(const QString& path, FindData& data, bool readArchiveMark = true);
 // The same for the entry `name` in the folder open as dirFd (or AT_FDCWD).
-bool FindEntryAt(int dirFd, const char* name, FindData& data);
+bool FindEntryAt(int dirFd, const char* name, FindData& data, bool readArchiveMark = true);

@@ -76,10 +76,12 @@ bool readMarkAt(int dirFd, const char* name, QByteArray* value)
     return readMark(xattrPath(dirFd, name), value);
 }
 
-bool hasArchiveMark(int dirFd, const char* name, const struct stat& st)
+bool hasArchiveMark(int dirFd, const char* name, const struct stat& st, bool read)
 {
     if (S_ISLNK(st.st_mode))
         return true; // links keep no marks of their own
+    if (!read)
+        return !S_ISDIR(st.st_mode);
     QByteArray value;
     bool found = false;
     if (MountMayHave(st.st_dev, MountCapability::ExtendedAttributes)) {
@@ -118,7 +120,7 @@ bool writeMark(const QByteArray& path, const struct stat& st, bool archive)
 
 } // namespace
 
-quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st)
+quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st, bool readArchiveMark)
 {
     quint32 word = 0;
     const char* leaf = std::strrchr(name, '/');
@@ -140,7 +142,7 @@ quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st)
         if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
             word |= Win32Attr::Device;
     }
-    if (hasArchiveMark(dirFd, name, st))
+    if (hasArchiveMark(dirFd, name, st, readArchiveMark))
         word |= Win32Attr::Archive;
     return word ? word : Win32Attr::Normal;
 }

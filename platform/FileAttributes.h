@@ -53,7 +53,10 @@ constexpr quint32 Invalid = 0xFFFFFFFF; // what the system answers for a path it
 bool ReadWin32Attributes(const QString& path, quint32* word);
 // The same for the entry `name` in the folder open as dirFd (or AT_FDCWD),
 // whose lstat is already known; `name` is the entry's own last name.
-quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st);
+// Without readArchiveMark the mark is not asked for (one call less per
+// entry): A then stands as a missing mark would, set on a file or link and
+// clear on a folder, for callers that do not look at it.
+quint32 Win32AttributesOf(int dirFd, const char* name, const struct stat& st, bool readArchiveMark = true);
 
 // Sets R and A of the entry as the word says. False with errno set when the
 // entry is missing or its permissions cannot be changed.

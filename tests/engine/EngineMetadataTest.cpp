@@ -251,6 +251,50 @@ TEST_F(EngineRun, WrittenFilesCarryTheArchiveMarkThatABackupClears)
     }
 }
 
+// A walk that does not look at the archive mark leaves it unread; the rules
+// that do look at it still see each file's own mark, and the attribute copy
+// hands a cleared mark on to the target of an unchanged pair.
+TEST_F(EngineRun, RulesOnTheArchiveMarkSeeEachFilesOwnMark)
+{
+    putTree(path("src"), {{"marked.txt", "m"}, {"cleared.txt", "c"}});
+    if (::lsetxattr(QFile::encodeName(path("src/marked.txt")).constData(), "user.probe", "1", 1, 0) != 0)
+        GTEST_SKIP() << "the temporary folder keeps no extended attributes: " << std::strerror(errno);
+    profile("Copy", 0, {{path("src"), path("pair")}});
+    ASSERT_EQ(run({"Copy"}).ExitCode, 0) << show(programLogLines());
+    for (const char* file : {"src/cleared.txt", "pair/marked.txt"}) {
+        ASSERT_TRUE(WriteWin32Attributes(path(file), Win32Attr::Normal)) << file;
+        ASSERT_FALSE(hasArchiveMark(path(file))) << file;
+    }
+
+    // The archive rule as a filter and as a copy rule, and a filter rule on
+    // the attributes that leaves out the files with the mark.
+    const struct {
+        const char* name;
+        const char* ini;
+        Tree copied;
+    } rules[] = {
+        {"Filtered", "CopyFilesWithArchivAttr=1\nFilterFilesWithoutArchivAttr=1\n", {{"marked.txt", "m"}}},
+        {"Gated", "CopyFilesWithArchivAttr=1\nFilterFilesWithoutArchivAttr=0\n", {{"marked.txt", "m"}}},
+        {"Unmarked", "[Filter]\nF1Text=x\nF1Param=1|0|4|10|0|0|0|0|32|0|0|0\n", {{"cleared.txt", "c"}}},
+    };
+    for (const auto& rule : rules) {
+        const QString target = path("only-") + QString::fromUtf8(rule.name);
+        profile(QString::fromUtf8(rule.name), 2, {{path("src"), target}},
+                QStringLiteral("[Options]\nCopyNonExistData=1\n") + QString::fromUtf8(rule.ini));
+        const auto r = run({QString::fromUtf8(rule.name)});
+        ASSERT_TRUE(r.Finished) << rule.name;
+        EXPECT_EQ(treeOf(target), rule.copied) << rule.name << show(programLogLines());
+    }
+
+    // The pair is unchanged; only the marks differ.
+    profile("Attributes", 1, {{path("src"), path("pair")}}, "[Options]\nCopyFileAttr=1\n");
+    const auto r = run({"Attributes"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    EXPECT_FALSE(hasArchiveMark(path("pair/cleared.txt")));
+    EXPECT_TRUE(hasArchiveMark(path("pair/marked.txt")));
+}
+
 // An update copies newer files and deletes nothing in the target: where the
 // target holds a folder and the source a newer file or a link of its name,
 // or the source a folder and the target a file or a link, the folder and

@@ -4,7 +4,7 @@
 // settings of its file dialogs, for one) changes what a test sees.
 #include "TestSupport.h"
 #include "app/ProgramServices.h"
-#include "scheduler/views/SchedulerWebView.h"
+#include "scheduler/views/HtmlView.h"
 #include "platform/SessionEnvironment.h"
 #include <QApplication>
 #include <QDir>

@@ -13,7 +13,6 @@
 #include "settings/Translate.h"
 #include "profiles/Placeholders.h"
 
-
 namespace {
 
 qint64 bytesCopiedInto(int side)

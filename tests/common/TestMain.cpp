@@ -25,8 +25,11 @@ int main(int argc, char** argv)
     // The programs the tests start choose their language from the desktop's
     // when none is stored: they speak German, the texts the tests expect,
     // whatever this machine's language (the tests of the language choice set
-    // their own).
-    qputenv("LANGUAGE", "de");
+    // their own). A test's child inherits the variable from its test, or has
+    // it taken away by a test of the desktop's language: it is not set again
+    // there.
+    if (qEnvironmentVariableIsEmpty("DORADER_TEST_CHILD"))
+        qputenv("LANGUAGE", "de");
     EnsureRuntimeFolder();
     SilenceWindowManagerNotes();
     InstallProgramServices();

@@ -183,7 +183,8 @@ TEST_F(ViewsTest, LinksOpenTheRightTaskAndForeignAddressesAreRefused)
     ASSERT_TRUE(loads(week, [&] { views->DeliverPage(V::TimelineWeek, page); }));
     ASSERT_TRUE(loads(run, [&] { views->DeliverPage(V::TaskRunReport, page); }));
 
-    QSignalSpy edits(&*views, &SchedulerViews::EditTaskLink);
+    QSignalSpy edits(week->page(), SIGNAL(EditTaskLink(QString)));
+    ASSERT_TRUE(edits.isValid());
     for (const char* id : {"f", "e", "E", "n"}) {
         runScript(week->page(), dblclick(id));
         if (QByteArray(id) != "f")
@@ -197,7 +198,8 @@ TEST_F(ViewsTest, LinksOpenTheRightTaskAndForeignAddressesAreRefused)
     const auto oldWriter = ErrorServices().WriteErrorLog;
     ErrorServices().WriteErrorLog = [&](const QString& text) { errorLines << text; };
     calls.clear();
-    QSignalSpy runs(&*views, &SchedulerViews::RunLink);
+    QSignalSpy runs(run->page(), SIGNAL(RunLink(QString)));
+    ASSERT_TRUE(runs.isValid());
     for (const char* id : {"f", "b", "x", "r"}) {
         runScript(run->page(), dblclick(id));
         if (QByteArray(id) != "f")

@@ -3,68 +3,17 @@
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "actions/ActionSupport.h"
+#include "actions/ScriptEngine.h"
+#include "core/ProgramModules.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/TextFile.h"
 #include "profiles/CurrentProfile.h"
+#include "settings/ModuleMissingText.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "profiles/Placeholders.h"
 
-#include <QJSEngine>
-#include <QJSValue>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 namespace {
-
-// Interrupts the engine from a thread of its own when the time runs out;
-// the engine runs the script on this thread and cannot watch a timer.
-class ScriptWatchdog {
-public:
-    ScriptWatchdog(QJSEngine& engine, int timeoutMs) : engine_(engine)
-    {
-        if (timeoutMs > 0)
-            thread_ = std::thread([this, timeoutMs] {
-                std::unique_lock<std::mutex> lock(mutex_);
-                if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return done_; })) {
-                    fired_ = true;
-                    engine_.setInterrupted(true);
-                }
-            });
-    }
-    ~ScriptWatchdog() { stop(); }
-    void stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-    }
-    bool fired() const { return fired_; }
-
-private:
-    QJSEngine& engine_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    bool fired_ = false;
-};
-
-QString errorText(const QJSValue& error)
-{
-    QString text = error.property(QStringLiteral("name")).toString() + QStringLiteral(" - ")
-        + error.property(QStringLiteral("message")).toString();
-    const QJSValue line = error.property(QStringLiteral("lineNumber"));
-    if (!line.isUndefined())
-        text += QStringLiteral(" (Line: ") + line.toString() + u')';
-    return text;
-}
 
 qint64 bytesCopiedInto(int side)
 {
@@ -106,26 +55,23 @@ QString VBScript_Start(const QString& scriptFile, qint64 errorCount, const QStri
             return content; // the read error
         text = content;
     }
-    QJSEngine engine;
-    QJSValue global = engine.globalObject();
-    for (const auto& [name, value] : ScriptPlaceholderValues(errorCount))
-        global.setProperty(name, value);
-    ScriptWatchdog watchdog(engine, timeoutMs);
-    QJSValue result = engine.evaluate(text, scriptFile.isEmpty() ? QStringLiteral("script") : scriptFile);
-    if (!result.isError()) {
-        const QJSValue main = global.property(QStringLiteral("Main"));
-        if (main.isCallable())
-            result = main.call();
-    }
-    watchdog.stop();
-    if (watchdog.fired())
+    QString error;
+    const auto run = reinterpret_cast<RunScriptFunction>(
+        ProgramModuleFunction(QStringLiteral("scripts"), "dorader_run_script", &error));
+    if (!run)
+        return ModuleMissingText(TL(8882, QStringLiteral("Die Skript-Ausführung")), QStringLiteral("scripts"), error);
+    ScriptJob job;
+    job.Text = text;
+    job.Name = scriptFile.isEmpty() ? QStringLiteral("script") : scriptFile;
+    job.Variables = ScriptPlaceholderValues(errorCount);
+    job.TimeoutMs = timeoutMs;
+    ScriptOutcome outcome;
+    run(job, outcome);
+    if (outcome.TimedOut)
         return TL(2237, QStringLiteral("VB-Skripte")) + TL(8322, QStringLiteral(": Zeitüberschreitung (%1 ms)"), timeoutMs);
-    if (result.isError())
-        return errorText(result);
-    const QJSValue exitCode = global.property(QStringLiteral("ExitCode"));
-    if (exitCode.isUndefined() || exitCode.isNull())
-        return {};
-    return exitCode.toString();
+    if (outcome.Failed)
+        return outcome.ErrorText;
+    return outcome.HasExitCode ? outcome.ExitCode : QString();
 }
 
 bool VBScript_Start_All(bool startPhase, int runKind, bool& continueProfile, qint64 errorCount)

@@ -1,5 +1,5 @@
 #include "app/SubMain.h"
-#include "scheduler/views/SchedulerWebView.h"
+#include "scheduler/views/HtmlView.h"
 #include "app/ProgramServices.h"
 #include "ui/AppTitle.h"
 #include "system/CommandLine.h"

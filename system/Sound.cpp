@@ -1,67 +1,44 @@
 #include "system/Sound.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QTimer>
-#include <QUrl>
-#include <memory>
+#include "core/ProgramModules.h"
+#include "settings/ModuleMissingText.h"
+#include "settings/ProgramLog.h"
+#include "settings/Translate.h"
+
+#include <atomic>
 
 namespace {
 
-class MachineSoundOutput : public SoundOutput {
+// Stands in for the sound module when it cannot be loaded: the program
+// log says so once, and the calls do nothing, as on a machine without audio.
+class MissingSoundOutput : public SoundOutput {
 public:
+    explicit MissingSoundOutput(const QString& reason) : m_reason(reason) {}
     bool HasDevice() override
     {
-        if (!QCoreApplication::instance())
-            return false;
-        return !QMediaDevices::audioOutputs().isEmpty();
+        if (!m_told.exchange(true))
+            LogProtokoll(ModuleMissingText(TL(8881, QStringLiteral("Die Tonausgabe")), QStringLiteral("sound"), m_reason),
+                         true);
+        return false;
     }
-
-    void Play(const QString& path, bool wait) override
-    {
-        Stop();
-        auto effect = std::make_unique<QSoundEffect>();
-        effect->setSource(QUrl::fromLocalFile(path));
-        QSoundEffect* e = effect.get();
-        m_effect = std::move(effect);
-        if (!wait) {
-            e->play();
-            return;
-        }
-        QEventLoop loop;
-        // A file that cannot be decoded never starts; do not wait for it.
-        QObject::connect(e, &QSoundEffect::statusChanged, &loop, [e, &loop] {
-            if (e->status() == QSoundEffect::Error)
-                loop.quit();
-        });
-        QObject::connect(e, &QSoundEffect::playingChanged, &loop, [e, &loop] {
-            if (!e->isPlaying())
-                loop.quit();
-        });
-        e->play();
-        if (e->status() != QSoundEffect::Error)
-            loop.exec();
-    }
-
-    void Stop() override
-    {
-        if (m_effect) {
-            m_effect->stop();
-            m_effect.reset();
-        }
-    }
+    void Play(const QString&, bool) override {}
+    void Stop() override {}
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    QString m_reason;
+    std::atomic<bool> m_told{false};
 };
 
-MachineSoundOutput& machineOutput()
+SoundOutput& machineOutput()
 {
-    static MachineSoundOutput output;
-    return output;
+    static SoundOutput* const output = [] () -> SoundOutput* {
+        QString error;
+        using Make = SoundOutput* (*)();
+        if (auto make = reinterpret_cast<Make>(ProgramModuleFunction(QStringLiteral("sound"), "dorader_sound_output", &error)))
+            return make();
+        return new MissingSoundOutput(error);
+    }();
+    return *output;
 }
 
 SoundOutput*& currentOutput()

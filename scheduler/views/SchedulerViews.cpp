@@ -22,7 +22,9 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -84,25 +86,31 @@ SchedulerViews::SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* s
         // which would not start as root, and the pages are only saved.
         if (Mode().IsSchedulerService)
             continue;
-        auto* browser = new SchedulerWebView(host);
+        QString missing;
+        HtmlView* view = CreateHtmlView(host, &missing);
+        // Without the module the view says what is missing; the rest works.
+        QWidget* browser = view ? view->Widget() : new QLabel(missing, host);
         browser->setObjectName(QString::fromLatin1(kBrowserNames[v]));
         if (host == picture)
             layout->addWidget(browser, 1);
         else
             host->layout()->addWidget(browser);
+        if (!view)
+            continue;
         if (v == TimelineMonth || v == TimelineWeek || v == TimelineDay || v == TaskStateReport)
-            connect(browser->Page(), &SchedulerWebPage::EditTaskLink, this, &SchedulerViews::EditTaskLink);
+            view->EditTaskLink = [this](const QString& address) { Q_EMIT EditTaskLink(address); };
         if (v == TaskRunReport)
-            connect(browser->Page(), &SchedulerWebPage::RunLink, this, &SchedulerViews::RunLink);
-        connect(browser, &QWebEngineView::loadStarted, this, [this, v] { m_panes[v].Loading = true; });
-        connect(browser, &QWebEngineView::loadFinished, this, [this, v] {
+            view->RunLink = [this](const QString& address) { Q_EMIT RunLink(address); };
+        view->LoadStarted = [this, v] { m_panes[v].Loading = true; };
+        view->LoadFinished = [this, v] {
             PaneParts& pane = m_panes[v];
             pane.Loading = false;
             const QStringList scripts = std::exchange(pane.PendingScripts, {});
             for (const QString& script : scripts)
-                if (pane.Browser)
-                    pane.Browser->page()->runJavaScript(script);
-        });
+                if (HtmlView* h = html(View(v)))
+                    h->RunJavaScript(script);
+        };
+        m_panes[v].Html = view;
         m_panes[v].Browser = browser;
     }
 }
@@ -138,11 +146,11 @@ void SchedulerViews::Init_IE()
     ConvertAndSaveTextAsUTF8(path, page); // a failed write is not reported
     const View order[] = {Calendar, TimelineMonth, TimelineWeek, TimelineDay, TaskRunReport, TaskStateReport};
     for (View v : order) {
-        SchedulerWebView* browser = m_panes[v].Browser;
+        HtmlView* browser = html(v);
         if (!browser)
             continue;
-        browser->Page()->AllowFile(path);
-        browser->load(QUrl::fromLocalFile(path));
+        browser->AllowFile(path);
+        browser->Load(QUrl::fromLocalFile(path));
         ApplyZoom(v);
     }
 }
@@ -259,8 +267,8 @@ void SchedulerViews::Reset_IE_Reports()
         PaneParts& p = m_panes[v];
         if (p.Tag.isEmpty())
             continue;
-        if (p.Browser)
-            p.Browser->setHtml(QString());
+        if (HtmlView* h = html(v))
+            h->SetHtml(QString());
         p.Tag.clear();
     }
 }
@@ -336,13 +344,13 @@ void SchedulerViews::DeliverPage(View view, const QString& html)
     // Saved first, whole and renamed into place: printing and a large page
     // read it back. A failed write is not reported.
     ConvertAndSaveTextAsUTF8(PageFilePath(view), html);
-    SchedulerWebView* browser = m_panes[view].Browser;
+    HtmlView* browser = this->html(view);
     if (!browser)
         return;
     if (html.toUtf8().size() <= kMaxSetHtmlBytes)
-        browser->setHtml(html);
+        browser->SetHtml(html);
     else
-        browser->load(SavedPageUrl(PageFileName(view)));
+        browser->Load(SavedPageUrl(PageFileName(view)));
 }
 
 int SchedulerViews::ZoomPercent(int index) { return index >= 1 && index <= 16 ? 40 + 10 * index : 100; }
@@ -434,11 +442,17 @@ void SchedulerViews::Print(View view)
 void SchedulerViews::openPrintPreview(const QString& path)
 {
     if (!m_printView) {
-        m_printView = new SchedulerWebView(m_window);
+        QString missing;
+        m_printHtml = CreateHtmlView(m_window, &missing);
+        if (!m_printHtml) {
+            QMessageBox::warning(m_window, QString(), missing);
+            return;
+        }
+        m_printView = m_printHtml->Widget();
         m_printView->setObjectName(QStringLiteral("webPrintCopy"));
         m_printView->setAttribute(Qt::WA_DontShowOnScreen);
         m_printView->resize(1000, 800);
-        connect(m_printView, &QWebEngineView::printRequested, this, [this] {
+        m_printHtml->PrintRequested = [this] {
             if (ShowPrintPreview) {
                 ShowPrintPreview(m_printView);
                 return;
@@ -447,24 +461,24 @@ void SchedulerViews::openPrintPreview(const QString& path)
             QPrintPreviewDialog* dialog = CreatePrintPreview(&printer);
             dialog->exec();
             delete dialog;
-        });
+        };
     }
-    m_printView->Page()->AllowFile(path);
+    m_printHtml->AllowFile(path);
     m_printView->show();
-    m_printView->load(QUrl::fromLocalFile(path));
+    m_printHtml->Load(QUrl::fromLocalFile(path));
 }
 
 QPrintPreviewDialog* SchedulerViews::CreatePrintPreview(QPrinter* printer)
 {
     auto* dialog = new QPrintPreviewDialog(printer, m_window);
-    QPointer<SchedulerWebView> view = m_printView;
-    connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [view](QPrinter* target) {
+    QPointer<QWidget> view = m_printView;
+    HtmlView* html = m_printHtml;
+    connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [view, html](QPrinter* target) {
         if (!view)
             return;
         // The view prints asynchronously; the preview needs its pages now.
         QEventLoop loop;
-        connect(view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-        view->print(target);
+        html->Print(target, [&loop] { loop.quit(); });
         loop.exec();
     });
     return dialog;
@@ -481,11 +495,11 @@ void SchedulerViews::TaskStatus_Print() { Print(TaskStateReport); }
 // loaded (a script run into a page still loading would be lost).
 void SchedulerViews::RunPageScript(View view, const QString& script)
 {
-    SchedulerWebView* browser = m_panes[view].Browser;
+    HtmlView* browser = html(view);
     if (!browser)
         return;
     if (!m_panes[view].Loading) {
-        browser->page()->runJavaScript(script);
+        browser->RunJavaScript(script);
         return;
     }
     m_panes[view].PendingScripts.append(script);

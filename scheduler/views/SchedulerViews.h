@@ -20,7 +20,7 @@
 #include "scheduler/reports/TaskStateReport.h"
 #include <QObject>
 #include <QPointer>
-#include "scheduler/views/SchedulerWebView.h"
+#include "scheduler/views/HtmlView.h"
 #include <QUrl>
 #include <QWidget>
 #include <QHash>
@@ -108,7 +108,8 @@ public:
 
     // The widgets and bars of a view.
     QWidget* Pane(View view) const { return m_panes[view].Picture; }
-    SchedulerWebView* Browser(View view) const { return m_panes[view].Browser; }
+    // The view's web view (a QWebEngineView), nullptr where there is none.
+    QWidget* Browser(View view) const { return m_panes[view].Browser; }
     CommandBars* Bars(View view) const { return m_panes[view].Bars; }
     // The layout name of a view's bars ("SchedulerCalendar", ...).
     static QString LayoutName(View view);
@@ -166,10 +167,10 @@ public:
     // Opens a print copy in the user's HTML viewer (tests replace it).
     std::function<void(const QUrl&)> OpenPrintCopy;
     // The in-app print view of the last print with the preview ticked.
-    SchedulerWebView* PrintView() const { return m_printView; }
+    QWidget* PrintView() const { return m_printView; }
     // Asked to show the preview over a printer (tests replace it); by
     // default the preview of CreatePrintPreview runs modally.
-    std::function<void(SchedulerWebView*)> ShowPrintPreview;
+    std::function<void(QWidget*)> ShowPrintPreview;
     // A preview of the print view over the printer, owned by the caller.
     QPrintPreviewDialog* CreatePrintPreview(QPrinter* printer);
     // ---- The timeline and calendar bars (TimelineViewBars.cpp) ----
@@ -255,7 +256,8 @@ private:
 
     struct PaneParts {
         QPointer<QWidget> Picture;
-        QPointer<SchedulerWebView> Browser;
+        QPointer<QWidget> Browser;
+        HtmlView* Html = nullptr; // Browser's, while it lives
         CommandBars* Bars = nullptr;
         int ZoomIndex = 6;
         QString Tag; // the shown task's name (calendar, run report) or "used"
@@ -288,6 +290,9 @@ private:
     int m_lastRunReportRow = -1;
     int findTaskRow(const QString& taskId) const;
     void openPrintPreview(const QString& path);
-    QPointer<SchedulerWebView> m_printView;
+    QPointer<QWidget> m_printView;
+    HtmlView* m_printHtml = nullptr;
+    // The view's web view while its widget lives.
+    HtmlView* html(View view) const { return m_panes[view].Browser ? m_panes[view].Html : nullptr; }
     TaskStateCache m_TaskStateCache;
 };

@@ -4,7 +4,7 @@
 // settings of its file dialogs, for one) changes what a test sees.
 #include "TestSupport.h"
 #include "app/ProgramServices.h"
-#include "scheduler/views/SchedulerWebView.h"
+#include "scheduler/views/HtmlView.h"
 #include "platform/SessionEnvironment.h"
 #include <QApplication>
 #include <QDir>
@@ -25,8 +25,11 @@ int main(int argc, char** argv)
     // The programs the tests start choose their language from the desktop's
     // when none is stored: they speak German, the texts the tests expect,
     // whatever this machine's language (the tests of the language choice set
-    // their own).
-    qputenv("LANGUAGE", "de");
+    // their own). A test's child inherits the variable from its test, or has
+    // it taken away by a test of the desktop's language: it is not set again
+    // there.
+    if (qEnvironmentVariableIsEmpty("DORADER_TEST_CHILD"))
+        qputenv("LANGUAGE", "de");
     EnsureRuntimeFolder();
     SilenceWindowManagerNotes();
     InstallProgramServices();

@@ -3,6 +3,7 @@
 // blanking, and printing through the print copy.
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "WebViewOf.h"
 #include "DarkModeScope.h"
 #include "core/ErrorHandler.h"
 #include "controls/Splitter2.h"
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -138,8 +140,8 @@ TEST_F(ViewsTest, EachViewShowsTheDeliveredPageAndSavesItWithoutMark)
     for (V::View v : kAllViews) {
         show(v);
         const QString html = QStringLiteral("<html><head></head><body><p id=\"v\">View %1 äß</p></body></html>").arg(int(v));
-        ASSERT_TRUE(loads(views->Browser(v), [&] { views->DeliverPage(v, html); })) << int(v);
-        EXPECT_TRUE(pageHtml(views->Browser(v)->page()).contains(QStringLiteral("View %1 äß").arg(int(v))));
+        ASSERT_TRUE(loads(webView(views->Browser(v)), [&] { views->DeliverPage(v, html); })) << int(v);
+        EXPECT_TRUE(pageHtml(webView(views->Browser(v))->page()).contains(QStringLiteral("View %1 äß").arg(int(v))));
         QFile saved(V::PageFilePath(v));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), html.toUtf8()) << int(v);
@@ -158,8 +160,8 @@ TEST_F(ViewsTest, APageOverTwoMegabytesLoadsFromItsFile)
         rows += QStringLiteral("<tr><td>run %1 ...................</td></tr>").arg(i);
     const QString html = QStringLiteral("<html><body><table>") + rows + QStringLiteral("</table><p>the end</p></body></html>");
     ASSERT_GT(html.toUtf8().size(), 2 * 1024 * 1024);
-    ASSERT_TRUE(loads(views->Browser(V::TaskRunReport), [&] { views->DeliverPage(V::TaskRunReport, html); }));
-    const QString shown = pageHtml(views->Browser(V::TaskRunReport)->page());
+    ASSERT_TRUE(loads(webView(views->Browser(V::TaskRunReport)), [&] { views->DeliverPage(V::TaskRunReport, html); }));
+    const QString shown = pageHtml(webView(views->Browser(V::TaskRunReport))->page());
     EXPECT_TRUE(shown.contains(QStringLiteral("run 59999")));
     EXPECT_TRUE(shown.contains(QStringLiteral("the end")));
 }
@@ -176,12 +178,13 @@ TEST_F(ViewsTest, LinksOpenTheRightTaskAndForeignAddressesAreRefused)
         "<div id='b' ondblclick=\"window.location.href='dorader://7';\">bad</div>"
         "<div id='x' ondblclick=\"window.location.href='dorader://7|abc';\">bad</div>"
         "<div id='f' ondblclick=\"window.location.href='http://example.com/';\">far</div></body></html>");
-    SchedulerWebView* week = views->Browser(V::TimelineWeek);
-    SchedulerWebView* run = views->Browser(V::TaskRunReport);
+    QWebEngineView* week = webView(views->Browser(V::TimelineWeek));
+    QWebEngineView* run = webView(views->Browser(V::TaskRunReport));
     ASSERT_TRUE(loads(week, [&] { views->DeliverPage(V::TimelineWeek, page); }));
     ASSERT_TRUE(loads(run, [&] { views->DeliverPage(V::TaskRunReport, page); }));
 
-    QSignalSpy edits(week->Page(), &SchedulerWebPage::EditTaskLink);
+    QSignalSpy edits(week->page(), SIGNAL(EditTaskLink(QString)));
+    ASSERT_TRUE(edits.isValid());
     for (const char* id : {"f", "e", "E", "n"}) {
         runScript(week->page(), dblclick(id));
         if (QByteArray(id) != "f")
@@ -195,7 +198,8 @@ TEST_F(ViewsTest, LinksOpenTheRightTaskAndForeignAddressesAreRefused)
     const auto oldWriter = ErrorServices().WriteErrorLog;
     ErrorServices().WriteErrorLog = [&](const QString& text) { errorLines << text; };
     calls.clear();
-    QSignalSpy runs(run->Page(), &SchedulerWebPage::RunLink);
+    QSignalSpy runs(run->page(), SIGNAL(RunLink(QString)));
+    ASSERT_TRUE(runs.isValid());
     for (const char* id : {"f", "b", "x", "r"}) {
         runScript(run->page(), dblclick(id));
         if (QByteArray(id) != "f")
@@ -207,7 +211,7 @@ TEST_F(ViewsTest, LinksOpenTheRightTaskAndForeignAddressesAreRefused)
     EXPECT_EQ(errorLines.size(), 2);
 
     // Nothing navigated: the foreign address and the links were all refused.
-    for (SchedulerWebView* view : {week, run}) {
+    for (QWebEngineView* view : {week, run}) {
         EXPECT_EQ(view->url().scheme(), QStringLiteral("data"));
         EXPECT_TRUE(pageHtml(view->page()).contains(QStringLiteral("id=\"f\"")));
     }
@@ -237,7 +241,7 @@ TEST_F(ViewsTest, ZoomStepsChangeTheZoomOnlyAndStoredNonsenseIsHundredPercent)
     EXPECT_EQ(stored.ZoomIndex(V::TimelineDay), 8);
 
     show(V::TimelineDay);
-    SchedulerWebView* day = views->Browser(V::TimelineDay);
+    QWebEngineView* day = webView(views->Browser(V::TimelineDay));
     ASSERT_TRUE(loads(day, [&] { views->DeliverPage(V::TimelineDay, QStringLiteral("<html><body>d</body></html>")); }));
     QSignalSpy started(day, &QWebEngineView::loadStarted);
     CommandBars* bars = views->Bars(V::TimelineDay);
@@ -256,29 +260,29 @@ TEST_F(ViewsTest, StartPagesAndBlanking)
     show(V::TimelineMonth);
     views->SetZoomIndex(V::TimelineMonth, 8);
     Options().ThemeDarkMode = true;
-    ASSERT_TRUE(loads(views->Browser(V::TimelineMonth), [&] { views->Init_IE(); }));
+    ASSERT_TRUE(loads(webView(views->Browser(V::TimelineMonth)), [&] { views->Init_IE(); }));
     Options().ThemeDarkMode = false;
     // The stored zoom holds on the loaded start page.
-    EXPECT_DOUBLE_EQ(views->Browser(V::TimelineMonth)->zoomFactor(), ScaledBrowserZoom(120, BrowserDpiFactor()) / 100.0);
-    EXPECT_EQ(views->Browser(V::TimelineMonth)->url(),
+    EXPECT_DOUBLE_EQ(webView(views->Browser(V::TimelineMonth))->zoomFactor(), ScaledBrowserZoom(120, BrowserDpiFactor()) / 100.0);
+    EXPECT_EQ(webView(views->Browser(V::TimelineMonth))->url(),
               QUrl::fromLocalFile(Paths().TempFolder + QStringLiteral("dorader_scheduler_ie_init.html")));
     QFile start(Paths().TempFolder + QStringLiteral("dorader_scheduler_ie_init.html"));
     ASSERT_TRUE(start.open(QIODevice::ReadOnly));
     EXPECT_EQ(start.readAll(), QByteArray("<!-- saved from url=(0016)http://localhost -->\r\n<html><head></head>"
                                           "<body style='background-color:#242424'></body></html>"));
-    ASSERT_TRUE(loads(views->Browser(V::TimelineMonth), [&] {
+    ASSERT_TRUE(loads(webView(views->Browser(V::TimelineMonth)), [&] {
         views->DeliverPage(V::TimelineMonth, QStringLiteral("<html><body>m</body></html>"));
     }));
     // A view whose Tag is empty is left as it is.
     show(V::TaskRunReport);
-    ASSERT_TRUE(loads(views->Browser(V::TaskRunReport), [&] {
+    ASSERT_TRUE(loads(webView(views->Browser(V::TaskRunReport)), [&] {
         views->DeliverPage(V::TaskRunReport, QStringLiteral("<html><body>kept</body></html>"));
     }));
     views->SetTag(V::TaskRunReport, QString());
-    ASSERT_TRUE(loads(views->Browser(V::TimelineMonth), [&] { views->Reset_IE_Reports(); }));
+    ASSERT_TRUE(loads(webView(views->Browser(V::TimelineMonth)), [&] { views->Reset_IE_Reports(); }));
     EXPECT_TRUE(views->Tag(V::TimelineMonth).isEmpty());
-    EXPECT_FALSE(pageHtml(views->Browser(V::TimelineMonth)->page()).contains(QStringLiteral(">m<")));
-    EXPECT_TRUE(pageHtml(views->Browser(V::TaskRunReport)->page()).contains(QStringLiteral("kept")));
+    EXPECT_FALSE(pageHtml(webView(views->Browser(V::TimelineMonth))->page()).contains(QStringLiteral(">m<")));
+    EXPECT_TRUE(pageHtml(webView(views->Browser(V::TaskRunReport))->page()).contains(QStringLiteral("kept")));
     EXPECT_EQ(views->Tag(V::TaskStateReport), QString());
 }
 
@@ -345,15 +349,18 @@ TEST_F(ViewsTest, PrintCopyOfAViewRendersToPdf)
                              "onmouseover=\"setInfo('')\"></div><div id=\"legendcontainer\">Legend text</div></div></div>"
                              "</body></html>");
     show(V::TimelineMonth);
-    ASSERT_TRUE(loads(views->Browser(V::TimelineMonth), [&] { views->DeliverPage(V::TimelineMonth, page); }));
+    ASSERT_TRUE(loads(webView(views->Browser(V::TimelineMonth)), [&] { views->DeliverPage(V::TimelineMonth, page); }));
     views->Bars(V::TimelineMonth)->FindControl(41)->SetChecked(false);
     QUrl opened;
     views->OpenPrintCopy = [&](const QUrl& url) { opened = url; };
     views->TimelineMonth_Print();
     ASSERT_EQ(opened, QUrl::fromLocalFile(V::PrintCopyPath(V::TimelineMonth)));
 
-    SchedulerWebView printer;
-    printer.Page()->AllowFile(opened.toLocalFile());
+    HtmlView* printerHtml = CreateHtmlView(nullptr, nullptr);
+    ASSERT_NE(printerHtml, nullptr);
+    std::unique_ptr<QWidget> printerView(printerHtml->Widget());
+    QWebEngineView& printer = *webView(printerView.get());
+    printerHtml->AllowFile(opened.toLocalFile());
     printer.resize(800, 600);
     printer.show();
     ASSERT_TRUE(loads(&printer, [&] { printer.load(opened); }));
@@ -387,10 +394,10 @@ TEST_F(ViewsTest, WithThePreviewTickedThePrintCopyAsksToPrint)
                                                    "<table id=\"cal\"><tr><td>Mo 4</td><td>Di 5</td></tr><tr>"
                                                    "<td title=\"09:00\">09:00 Nightly backup</td><td></td></tr>"
                                                    "</table></body></html>");
-        ASSERT_TRUE(loads(views->Browser(V::Calendar), [&] { views->DeliverPage(V::Calendar, page); }));
-        SchedulerWebView* asked = nullptr;
+        ASSERT_TRUE(loads(webView(views->Browser(V::Calendar)), [&] { views->DeliverPage(V::Calendar, page); }));
+        QWidget* asked = nullptr;
         QEventLoop loop;
-        views->ShowPrintPreview = [&](SchedulerWebView* view) {
+        views->ShowPrintPreview = [&](QWidget* view) {
             asked = view;
             loop.quit();
         };
@@ -476,8 +483,8 @@ TEST_F(ViewsTest, Screenshots)
             // style's own width for it, give or take a pixel of rounding).
             for (QComboBox* list : views->Pane(v)->findChildren<QComboBox*>())
                 EXPECT_GE(list->width() + 1, list->sizeHint().width()) << list->currentText().toStdString();
-            ASSERT_TRUE(loads(views->Browser(v), build)) << int(v);
-            waitForFrames(views->Browser(v));
+            ASSERT_TRUE(loads(webView(views->Browser(v)), build)) << int(v);
+            waitForFrames(webView(views->Browser(v)));
             testing_support::SaveScreenshot(views->Pane(v), QStringLiteral("scheduler_view_%1_%2")
                                                                 .arg(V::LayoutName(v), dark ? "dark" : "light"));
             if (v == V::TimelineDay)

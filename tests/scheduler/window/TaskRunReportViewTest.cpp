@@ -5,6 +5,7 @@
 // trim and delete commands on the task's run log.
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "WebViewOf.h"
 #include "../SchedulerTestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <memory>
+
 
 namespace {
 
@@ -432,7 +434,7 @@ TEST_F(TaskRunReportViewTest, Screenshots)
     for (bool dark : {false, true}) {
         Options().ThemeDarkMode = dark;
         QWidget* pane = views->Pane(SchedulerViews::TaskRunReport);
-        SchedulerWebView* web = views->Browser(SchedulerViews::TaskRunReport);
+        QWebEngineView* web = webView(views->Browser(SchedulerViews::TaskRunReport));
         QSignalSpy loaded(web, &QWebEngineView::loadFinished);
         views->TaskRunReport_Show(0, true);
         ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));

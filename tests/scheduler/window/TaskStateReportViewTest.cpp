@@ -3,6 +3,7 @@
 // place when shown again, zoomed at its ends without a rebuild, closed by 99.
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "WebViewOf.h"
 #include "../SchedulerTestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
 
 using namespace testing_support;
 
@@ -134,7 +136,7 @@ TEST_F(TaskStateReportViewTest, ShownByItsCommandRebuiltInPlaceAndClosed)
     EXPECT_EQ(zoom->itemText(0), QStringLiteral(" 50%"));
     EXPECT_EQ(zoom->itemData(15).toInt(), 200);
     EXPECT_EQ(zoom->currentIndex(), 5);
-    SchedulerWebView* web = v.Browser(SchedulerViews::TaskStateReport);
+    QWebEngineView* web = webView(v.Browser(SchedulerViews::TaskStateReport));
     QSignalSpy reloaded(web, &QWebEngineView::loadStarted);
     v.SetZoomIndex(SchedulerViews::TaskStateReport, 1);
     EXPECT_EQ(zoom->currentIndex(), 0);

@@ -1,5 +1,4 @@
-#include "scheduler/views/SchedulerWebView.h"
-#include "core/ProgramPaths.h"
+#include "scheduler/views/web/SchedulerWebView.h"
 
 #include <QBuffer>
 #include <QChildEvent>
@@ -33,6 +32,14 @@ bool isPageFileName(const QString& name)
     return names.contains(name);
 }
 
+// The temp folder of the program's data folder, which the saved pages and
+// the local files a view may load lie in.
+QString& tempFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 bool isSavedPageUrl(const QUrl& url)
 {
     return url.scheme() == QLatin1String(kScheme) && url.path() == QLatin1String("page")
@@ -50,7 +57,7 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlInvalid);
             return;
         }
-        QFile file(Paths().TempFolder + QUrlQuery(url).queryItemValue(QStringLiteral("file")));
+        QFile file(tempFolder() + QUrlQuery(url).queryItemValue(QStringLiteral("file")));
         if (!file.open(QIODevice::ReadOnly)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -75,7 +82,7 @@ public:
         bool allowed = scheme == QLatin1String("data") || scheme == QLatin1String("about")
                        || scheme == QLatin1String("blob") || isSavedPageUrl(url);
         if (scheme == QLatin1String("file")) {
-            const QString temp = QDir::cleanPath(Paths().TempFolder);
+            const QString temp = QDir::cleanPath(tempFolder());
             const QString path = QDir::cleanPath(url.toLocalFile());
             allowed = path.startsWith(temp + QLatin1Char('/'));
         }
@@ -108,9 +115,8 @@ QWebEngineProfile* viewProfile()
     return profile;
 }
 
-} // namespace
-
-void PrepareWebViews()
+// Registers the "dorader" scheme, once, before the first view.
+void registerScheme()
 {
     static bool done = false;
     if (done)
@@ -120,19 +126,9 @@ void PrepareWebViews()
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-QUrl SavedPageUrl(const QString& fileName)
-{
-    QUrl url;
-    url.setScheme(QString::fromLatin1(kScheme));
-    url.setPath(QStringLiteral("page"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("file"), fileName);
-    url.setQuery(query);
-    return url;
-}
+} // namespace
 
 SchedulerWebPage::SchedulerWebPage(QObject* parent) : QWebEnginePage(viewProfile(), parent)
 {
@@ -173,6 +169,38 @@ SchedulerWebView::SchedulerWebView(QWidget* parent) : QWebEngineView(parent), m_
 {
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(m_page, &SchedulerWebPage::EditTaskLink, this, [this](const QString& address) {
+        if (EditTaskLink)
+            EditTaskLink(address);
+    });
+    connect(m_page, &SchedulerWebPage::RunLink, this, [this](const QString& address) {
+        if (RunLink)
+            RunLink(address);
+    });
+    connect(this, &QWebEngineView::loadStarted, this, [this] {
+        if (LoadStarted)
+            LoadStarted();
+    });
+    connect(this, &QWebEngineView::loadFinished, this, [this] {
+        if (LoadFinished)
+            LoadFinished();
+    });
+    connect(this, &QWebEngineView::printRequested, this, [this] {
+        if (PrintRequested)
+            PrintRequested();
+    });
+}
+
+void SchedulerWebView::Print(QPrinter* printer, std::function<void()> done)
+{
+    auto* connection = new QMetaObject::Connection;
+    *connection = connect(this, &QWebEngineView::printFinished, this, [connection, done = std::move(done)] {
+        QObject::disconnect(*connection);
+        delete connection;
+        if (done)
+            done();
+    });
+    print(printer);
 }
 
 bool SchedulerWebView::event(QEvent* event)
@@ -194,3 +222,10 @@ bool SchedulerWebView::eventFilter(QObject* watched, QEvent* event)
 }
 
 void SchedulerWebView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
+extern "C" Q_DECL_EXPORT HtmlView* dorader_make_html_view(QWidget* parent, const QString& temp)
+{
+    tempFolder() = temp;
+    registerScheme();
+    return new SchedulerWebView(parent);
+}

@@ -1,25 +1,16 @@
 #pragma once
-// The web view of the scheduler's HTML views. It loads nothing from outside:
-// the only navigations it lets through are the pages the program hands it
-// (text written into the view, a saved page file served through the
-// program's own "dorader" scheme, the blank start page and a print copy),
-// and every request for anything else is blocked. The two in-page links are
-// caught before they navigate: "dorader:edit-task?id=..." and the run link
-// "dorader://<task>|<start>" each come out as a signal with the link text.
-// It shows no context menu and swallows Ctrl + wheel, because the engine
-// treats a page's own wheel listener as passive and would zoom.
+// The web view of the scheduler's HTML views (scheduler/views/HtmlView.h),
+// built into the module the program loads on first use. It lets through
+// only the pages the program hands it and blocks every other request. The
+// two in-page links are caught before they navigate. It shows no context
+// menu and swallows Ctrl + wheel, because the engine treats a page's own
+// wheel listener as passive and would zoom.
+#include "scheduler/views/HtmlView.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-
-// Registers the "dorader" scheme and shares the OpenGL contexts; must run
-// before the application object is made.
-void PrepareWebViews();
-
-// The address through which a saved page file of the temp folder is loaded
-// (pages over the 2 MB that setHtml takes).
-QUrl SavedPageUrl(const QString& fileName);
 
 class SchedulerWebPage : public QWebEnginePage {
     Q_OBJECT
@@ -41,11 +32,18 @@ private:
     QUrl m_allowedFile;
 };
 
-class SchedulerWebView : public QWebEngineView {
+class SchedulerWebView : public QWebEngineView, public HtmlView {
     Q_OBJECT
 public:
     explicit SchedulerWebView(QWidget* parent = nullptr);
     SchedulerWebPage* Page() const { return m_page; }
+
+    QWidget* Widget() override { return this; }
+    void AllowFile(const QString& path) override { m_page->AllowFile(path); }
+    void SetHtml(const QString& html) override { setHtml(html); }
+    void Load(const QUrl& url) override { load(url); }
+    void RunJavaScript(const QString& script) override { m_page->runJavaScript(script); }
+    void Print(QPrinter* printer, std::function<void()> done) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -70,6 +70,12 @@ QString DataFolder() { return g_data->path(); }
 
 QString ScratchFolder() { return g_data->path() + QStringLiteral("/scratch/"); }
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString WriteInput(const QString& name, const uint8_t* data, size_t size)
 {
     const QString path = ScratchFolder() + name;

@@ -24,6 +24,9 @@ QString ScratchFolder();
 // Writes the input to the file `name` in the scratch folder; its path.
 QString WriteInput(const QString& name, const uint8_t* data, size_t size);
 
+// The bytes of a file (empty when it cannot be read).
+QByteArray ReadFile(const QString& path);
+
 // The input's bytes as UTF-16LE code units (an odd last byte dropped).
 QString Utf16Le(const uint8_t* data, size_t size);
 

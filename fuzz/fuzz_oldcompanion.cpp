@@ -20,16 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -57,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString log = scratch + QStringLiteral("Fuzz.txt");
     ConvertLogFile(oldLog, log, errorText);
     if (errorText.isEmpty()) {
-        const QByteArray converted = readAll(log);
+        const QByteArray converted = fuzz_support::ReadFile(log);
         FUZZ_CHECK(converted.size() % 2 == 0);
         QString text(converted.size() / 2, Qt::Uninitialized);
         qFromLittleEndian<char16_t>(converted.constData(), text.size(), text.data());
@@ -65,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(text.count(u'\r') == text.count(QStringLiteral("\r\n")));
         FUZZ_CHECK(text.count(u'\n') == text.count(QStringLiteral("\r\n")));
     }
-    FUZZ_CHECK(readAll(oldReference) == bytes && readAll(oldLog) == bytes);
+    FUZZ_CHECK(fuzz_support::ReadFile(oldReference) == bytes && fuzz_support::ReadFile(oldLog) == bytes);
 
     CurrentProfile() = ProfileRecord{};
     fuzz_support::EndInput();

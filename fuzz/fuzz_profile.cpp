@@ -17,12 +17,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The same profile name in a folder of its own for each generation.
 QString profilePath(const char* folder)
 {
@@ -44,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(ProfilLaden(first, again));
             const QString second = profilePath("second");
             FUZZ_CHECK(ProfilSpeichern(second, again));
-            FUZZ_CHECK(readAll(first) == readAll(second));
+            FUZZ_CHECK(fuzz_support::ReadFile(first) == fuzz_support::ReadFile(second));
         }
     }
     CurrentProfile() = ProfileRecord{};

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -36,6 +37,13 @@ std::vector<PendingFileSystem>& pending()
 {
     static std::vector<PendingFileSystem> list;
     return list;
+}
+
+// Copies may be committed on more than one thread.
+std::mutex& pendingLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 int& sourceDeletions()
@@ -158,6 +166,7 @@ SourceDeletedAfterCopy::~SourceDeletedAfterCopy() { --sourceDeletions(); }
 
 void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath, const QByteArray& name)
 {
+    const std::lock_guard<std::mutex> hold(pendingLock());
     std::vector<PendingFileSystem>& list = pending();
     auto fs = std::find_if(list.begin(), list.end(), [device](const PendingFileSystem& p) { return p.Device == device; });
     if (fs == list.end()) {
@@ -188,12 +197,19 @@ void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath, co
     ++fs->Files;
 }
 
-bool HasUnflushedFiles() { return !pending().empty(); }
+bool HasUnflushedFiles()
+{
+    const std::lock_guard<std::mutex> hold(pendingLock());
+    return !pending().empty();
+}
 
 bool SyncUnflushedFiles(QString& failedFolder)
 {
     std::vector<PendingFileSystem> list;
-    list.swap(pending());
+    {
+        const std::lock_guard<std::mutex> hold(pendingLock());
+        list.swap(pending());
+    }
     bool ok = true;
     const auto failed = [&ok, &failedFolder](int err, const QString& folder) {
         if (!ok)

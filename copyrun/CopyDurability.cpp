@@ -1,20 +1,36 @@
 #include "copyrun/CopyDurability.h"
 #include "core/LongPath.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
+// A folder that received unflushed files, open, with their names.
+struct PendingFolder {
+    int Fd = -1;
+    QString Path;
+    std::vector<QByteArray> Names;
+};
+
 // One file system with unflushed files: a handle of a folder on it keeps
 // it reachable for the sync even when that folder is removed meanwhile.
+// Until it has more than kFlushEachLimit files (or one without a name) its
+// files and their folders are known, to be flushed each.
 struct PendingFileSystem {
     dev_t Device = 0;
     int Fd = -1;
     QString Folder;
+    bool Whole = false; // synced as a whole
+    int Files = 0;
+    std::vector<PendingFolder> Folders;
 };
 
 std::vector<PendingFileSystem>& pending()
@@ -23,45 +39,202 @@ std::vector<PendingFileSystem>& pending()
     return list;
 }
 
+// Copies may be committed on more than one thread.
+std::mutex& pendingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 int& sourceDeletions()
 {
     static int depth = 0;
     return depth;
 }
 
+void closeAll(std::vector<FlushItem>& items)
+{
+    for (const FlushItem& item : items)
+        ::close(item.Fd);
+    items.clear();
+}
+
+void forgetFolders(PendingFileSystem& fs)
+{
+    for (const PendingFolder& f : fs.Folders)
+        ::close(f.Fd);
+    fs.Folders.clear();
+}
+
+PendingFolder* folderOf(PendingFileSystem& fs, const QString& path)
+{
+    for (auto f = fs.Folders.rbegin(); f != fs.Folders.rend(); ++f)
+        if (f->Path == path)
+            return &*f;
+    return nullptr;
+}
+
+// Opens the noted files and their folders for FlushEach; false when one is
+// gone or cannot be opened (the run may have moved it on): the file system
+// is then synced as a whole. paths[i] names the folder of items[i].
+bool collectNoted(const PendingFileSystem& fs, std::vector<FlushItem>& items, std::vector<QString>& paths)
+{
+    std::vector<ino_t> seen;
+    for (const PendingFolder& folder : fs.Folders) {
+        for (const QByteArray& name : folder.Names) {
+            const int fd = ::openat(folder.Fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd >= 0) {
+                items.push_back({fd, false, 0});
+                paths.push_back(folder.Path);
+            } else if (errno != ELOOP) { // a link has nothing but its folder's entry to flush
+                return false;
+            }
+        }
+        const bool added = AddFolderAndParents(folder.Fd, items, seen);
+        paths.resize(items.size(), folder.Path);
+        if (!added)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool FlushEach(std::vector<FlushItem>& items)
+{
+    std::atomic<size_t> next{0};
+    const auto work = [&items, &next] {
+        for (size_t i = next++; i < items.size(); i = next++) {
+            FlushItem& item = items[i];
+            item.Error = (item.Folder ? ::fsync(item.Fd) : ::fdatasync(item.Fd)) == 0 ? 0 : errno;
+        }
+    };
+    std::vector<std::thread> helpers;
+    const size_t threads = std::min<size_t>(kFlushThreads, items.size());
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the others do its share
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    return std::all_of(items.begin(), items.end(), [](const FlushItem& item) { return item.Error == 0; });
+}
+
+bool AddFolderAndParents(int folderFd, std::vector<FlushItem>& items, std::vector<ino_t>& seen)
+{
+    // Deeper than this the walk up gives up, and the caller syncs instead.
+    constexpr int kMostLevels = 256;
+    int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    for (int level = 0; level < kMostLevels; ++level) {
+        if (std::find(seen.begin(), seen.end(), st.st_ino) != seen.end()) {
+            ::close(fd);
+            return true; // the folders above it are in the list already
+        }
+        seen.push_back(st.st_ino);
+        items.push_back({fd, true, 0});
+        const int parentFd = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat parent {};
+        if (parentFd < 0 || ::fstat(parentFd, &parent) != 0) {
+            if (parentFd >= 0)
+                ::close(parentFd);
+            return false;
+        }
+        if (parent.st_dev != st.st_dev || parent.st_ino == st.st_ino) {
+            ::close(parentFd);
+            return true; // the root of the file system
+        }
+        fd = parentFd;
+        st = parent;
+    }
+    return false;
+}
 
 bool FlushBeforeRename(bool replacesExistingFile) { return replacesExistingFile || sourceDeletions() > 0; }
 
 SourceDeletedAfterCopy::SourceDeletedAfterCopy() { ++sourceDeletions(); }
 SourceDeletedAfterCopy::~SourceDeletedAfterCopy() { --sourceDeletions(); }
 
-void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath)
+void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath, const QByteArray& name)
 {
+    const std::lock_guard<std::mutex> hold(pendingLock());
     std::vector<PendingFileSystem>& list = pending();
-    for (const PendingFileSystem& p : list)
-        if (p.Device == device)
+    auto fs = std::find_if(list.begin(), list.end(), [device](const PendingFileSystem& p) { return p.Device == device; });
+    if (fs == list.end()) {
+        const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            ::sync(); // out of handles: sync everything now rather than lose track
             return;
-    const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    if (fd >= 0)
-        list.push_back({device, fd, folderPath});
-    else
-        ::sync(); // out of handles: sync everything now rather than lose track
+        }
+        list.push_back({device, fd, folderPath, false, 0, {}});
+        fs = list.end() - 1;
+    }
+    if (fs->Whole)
+        return;
+    PendingFolder* folder = name.isEmpty() || fs->Files >= kFlushEachLimit ? nullptr : folderOf(*fs, folderPath);
+    if (!folder && !name.isEmpty() && fs->Files < kFlushEachLimit) {
+        const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0) {
+            fs->Folders.push_back({fd, folderPath, {}});
+            folder = &fs->Folders.back();
+        }
+    }
+    if (!folder) {
+        fs->Whole = true;
+        forgetFolders(*fs);
+        return;
+    }
+    folder->Names.push_back(name);
+    ++fs->Files;
 }
 
-bool HasUnflushedFiles() { return !pending().empty(); }
+bool HasUnflushedFiles()
+{
+    const std::lock_guard<std::mutex> hold(pendingLock());
+    return !pending().empty();
+}
 
 bool SyncUnflushedFiles(QString& failedFolder)
 {
     std::vector<PendingFileSystem> list;
-    list.swap(pending());
+    {
+        const std::lock_guard<std::mutex> hold(pendingLock());
+        list.swap(pending());
+    }
     bool ok = true;
-    for (const PendingFileSystem& p : list) {
-        if (::syncfs(p.Fd) != 0 && ok) {
-            SetLastSystemErrorFromErrno(errno);
-            failedFolder = p.Folder;
-            ok = false;
+    const auto failed = [&ok, &failedFolder](int err, const QString& folder) {
+        if (!ok)
+            return;
+        SetLastSystemErrorFromErrno(err);
+        failedFolder = folder;
+        ok = false;
+    };
+    for (PendingFileSystem& p : list) {
+        std::vector<FlushItem> items;
+        std::vector<QString> paths;
+        if (!p.Whole && !collectNoted(p, items, paths)) {
+            p.Whole = true;
+            closeAll(items);
         }
+        if (p.Whole) {
+            if (::syncfs(p.Fd) != 0)
+                failed(errno, p.Folder);
+        } else if (!FlushEach(items)) {
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].Error != 0)
+                    failed(items[i].Error, paths[i]);
+        }
+        closeAll(items);
+        forgetFolders(p);
         ::close(p.Fd);
     }
     return ok;

@@ -8,19 +8,55 @@
 //   new one, never an empty or partial one. It is flushed on its own, or,
 //   where the walk lets it wait (engine/CopyTarget.h: BatchedReplacement),
 //   it waits under its temporary name until a batch of such files is made
-//   durable with one sync per file system and only then renamed;
+//   durable and only then renamed;
 // - a copy whose source is deleted right after it (the moving modes, a file
 //   kept in the backup folder by copying) is flushed on its own before its
 //   rename, never left waiting, or a power loss could take both;
 // - any other file that is new in the target is not flushed on its own (one flush
 //   per file made the first copy of a tree of small files several times
-//   slower than a plain copy); instead every file system that received such
-//   files is synced once when the folder pair ends, before the reference
-//   list and the run history record the pair. A power loss before that can
-//   only lose files that did not exist before, and the next run copies them
+//   slower than a plain copy); instead the files that a file system received
+//   are made durable when the folder pair ends, before the reference list
+//   and the run history record the pair. A power loss before that can only
+//   lose files that did not exist before, and the next run copies them
 //   again.
+// Files are made durable at the cost their count needs: up to
+// kFlushEachLimit files of one file system are flushed each, in parallel
+// (new ones with the folders that received their names, and the folders
+// above them); more by one syncfs of the file system, which also writes
+// whatever else waits there and costs the same for one file as for a few
+// hundred. A batch of waiting replacements is never larger than that.
+#include <QByteArray>
 #include <QString>
 #include <sys/types.h>
+#include <vector>
+
+// The most files of one file system made durable each, by their own flush,
+// rather than by one syncfs of the whole file system. bench/durability_bench
+// measures both: on a quiet file system they cost the same at about 64
+// files, and 256 flushed each take about 15 ms more than a syncfs; with
+// other data waiting on the file system a syncfs takes 100 ms and more,
+// and flushing each stays the cheaper way up to several hundred files.
+constexpr int kFlushEachLimit = 256;
+// The threads that issue the flushes of one call at the same time.
+constexpr int kFlushThreads = 8;
+
+// One file or folder to flush: Error is 0 once it is on the disk, else the
+// errno of the failed flush.
+struct FlushItem {
+    int Fd = -1;
+    bool Folder = false; // fsync, for the names in it; fdatasync for a file
+    int Error = 0;
+};
+
+// Flushes each item, on up to kFlushThreads threads that are joined before
+// it returns. True when every flush succeeded.
+bool FlushEach(std::vector<FlushItem>& items);
+
+// Adds to the list the folder open as folderFd and every folder above it on
+// the same file system (each opened; the caller closes them), skipping
+// folders whose inode is already in `seen`. A folder that cannot be opened
+// ends the walk up; false then.
+bool AddFolderAndParents(int folderFd, std::vector<FlushItem>& items, std::vector<ino_t>& seen);
 
 // Whether a copy must be flushed before it is renamed into place.
 bool FlushBeforeRename(bool replacesExistingFile);
@@ -35,15 +71,16 @@ public:
     SourceDeletedAfterCopy& operator=(const SourceDeletedAfterCopy&) = delete;
 };
 
-// Notes that a file was renamed into the folder open as folderFd (the
-// folder folderPath, on the device) without a flush of its own.
-void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath);
+// Notes that the file `name` was renamed into the folder open as folderFd
+// (the folder folderPath, on the device) without a flush of its own. Without
+// a name the whole file system is synced.
+void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath, const QByteArray& name = {});
 
 // Whether files noted since the last sync are waiting for it.
 bool HasUnflushedFiles();
 
-// Syncs every file system that received unflushed files and forgets them.
-// False when a sync failed (the data may not be on the disk); the last
-// system error is then set and failedFolder names a folder of that file
-// system.
+// Makes every file noted since the last call durable (flushed each with
+// their folders, or their file system synced) and forgets them. False when
+// a flush or sync failed (the data may not be on the disk); the last system
+// error is then set and failedFolder names the folder it failed in.
 bool SyncUnflushedFiles(QString& failedFolder);

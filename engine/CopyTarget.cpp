@@ -561,7 +561,7 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         return false;
     }
     if (!flush && !(m_replaces && FlushBeforeRename(true)))
-        NoteUnflushedFile(m_folder, m_device, m_folderPath);
+        NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
     m_done = true;
     return true;
 }
@@ -592,7 +592,7 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     if (::renameat(m_folder, relativeName.constData(), m_folder, m_targetName.constData()) != 0)
         return FailFromErrno();
     if (!flush)
-        NoteUnflushedFile(m_folder, m_device, m_folderPath);
+        NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
     return true;
 }
 
@@ -611,7 +611,7 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
         Discard();
         return false;
     }
-    NoteUnflushedFile(m_folder, m_device, m_folderPath);
+    NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
     m_done = true;
     return true;
 }
@@ -731,22 +731,21 @@ int CommitWaitingReplacements()
 {
     WaitingBatch batch;
     std::swap(batch, waiting());
-    // One sync per file system; the error of a failed one stays with it.
-    std::vector<std::pair<dev_t, int>> synced;
-    for (const WaitingReplacement& w : batch.Files) {
-        bool seen = false;
-        for (const auto& s : synced)
-            seen = seen || s.first == w.Device;
-        if (!seen)
-            synced.emplace_back(w.Device, ::syncfs(w.Fd) == 0 ? 0 : errno);
-    }
+    // A batch is small enough for each of its files to be flushed on its
+    // own, in parallel, which costs less than a syncfs of the file system
+    // (that also writes whatever else waits there). The error of a failed
+    // flush stays with its file.
+    static_assert(kReplacementBatchFiles <= kFlushEachLimit);
+    std::vector<FlushItem> flushes;
+    flushes.reserve(batch.Files.size());
+    for (const WaitingReplacement& w : batch.Files)
+        flushes.push_back({w.Fd, false, 0});
+    FlushEach(flushes);
     int failures = 0;
-    for (WaitingReplacement& w : batch.Files) {
-        int err = 0;
+    for (size_t i = 0; i < batch.Files.size(); ++i) {
+        WaitingReplacement& w = batch.Files[i];
+        int err = flushes[i].Error;
         const char* step = "FlushFileBuffers";
-        for (const auto& s : synced)
-            if (s.first == w.Device)
-                err = s.second;
         if (::close(w.Fd) != 0 && err == 0) {
             err = errno;
             step = "CloseHandle";

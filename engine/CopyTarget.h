@@ -17,10 +17,11 @@
 // A replacement is either flushed on its own before its rename, or, while a
 // BatchedReplacement lives, it waits under its temporary name (held open and
 // locked, so no clean-up takes it for a leftover) in the batch of waiting
-// replacements; CommitWaitingReplacements makes the whole batch durable with
-// one syncfs per file system and only then renames each file over its
-// target. A rename that must not overtake a waiting one of the same target
-// commits the batch first.
+// replacements; CommitWaitingReplacements makes the whole batch durable
+// (each file flushed, in parallel) and only then renames each file over its
+// target. A
+// rename that must not overtake a waiting one of the same target commits
+// the batch first.
 //
 // A target that another process holds locked (an advisory lock, as the
 // program's own files take them) is not replaced: the copy fails with the
@@ -317,8 +318,8 @@ constexpr qint64 kReplacementBatchBytes = qint64(256) << 20;
 BatchedReplacement* CurrentBatchedReplacement();
 // Whether replacements wait for their commit.
 bool HasWaitingReplacements();
-// Syncs each file system that holds waiting replacements once, then renames
-// them over their targets in the order they came, and runs their callbacks.
-// A file system whose sync failed has none of its files renamed: each of
-// them fails with that error. Returns how many failed.
+// Flushes each waiting replacement (in parallel: CopyDurability.h), then
+// renames them over their targets in the order they came, and runs their
+// callbacks. A file whose flush failed is not renamed: it fails with that
+// error. Returns how many failed.
 int CommitWaitingReplacements();

@@ -5,6 +5,8 @@
 // process holds locked, and two-way runs with changes, deletions and
 // conflicts on both sides.
 #include "EngineRunSupport.h"
+#include "copyrun/CopyDurability.h"
+#include "core/LongPath.h"
 #include "engine/CopyTarget.h"
 #include "filesystem/TemporaryNames.h"
 
@@ -440,16 +442,163 @@ INSTANTIATE_TEST_SUITE_P(Methods, FullTarget, ::testing::ValuesIn(kFullTargets),
 // ---------------------------------------------------------------------------
 // Replacements made durable in one batch
 
-// The run held at the sync of its batch of replaced files, while one target
+// The run held at the flush of its batch of replaced files, while one target
 // becomes a folder (EngineRun::failOneRenameOfTheBatch).
 TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
 {
     layBatchOfReplacements();
     QProcess program;
-    syscall_gate::Gate gate({SYS_syncfs});
+    syscall_gate::Gate gate(batchFlushCalls());
     if (!startHeld(program, {"Batch"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     failOneRenameOfTheBatch(program, gate);
+}
+
+// Every replacement of a batch is flushed on its own (in parallel), and
+// none is renamed over its target before its flush returned. A failed
+// flush fails its file as a failed sync of the batch did: the target keeps
+// its old content and date, no temporary file stays, and the copy error
+// names the system's error.
+// A case of the flush tests: how many files the run makes durable, and
+// whether their flushes fail.
+struct FlushCase {
+    const char* name;
+    int files;
+    bool fails;
+};
+
+TEST_F(EngineRun, EveryReplacementOfABatchIsFlushedBeforeItsRenameAndAFailedFlushLeavesTheOldTarget)
+{
+    const FlushCase cases[] = {
+        {"a few", 3, false},
+        {"a few, the flushes fail", 3, true},
+        {"more than one batch", kReplacementBatchFiles + 2, false},
+    };
+    for (const FlushCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        QDir(data + "/Log").removeRecursively();
+        QFile::remove(data + "/profile/Batch.v4d"); // the run history
+        QStringList names{"a.txt"};
+        for (int i = 1; i < c.files; ++i)
+            names << QStringLiteral("f%1.txt").arg(i);
+        for (const QString& name : names) {
+            putFile(path("src/") + name, "new", 100);
+            putFile(path("dst/") + name, "old");
+        }
+        profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
+        QProcess program;
+        syscall_gate::Gate gate(batchFlushCalls());
+        if (!startHeld(program, {"Batch"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        QStringList flushed;
+        int syncs = 0;
+        syscall_gate::Call call;
+        while (nextFlushIn(gate, call, path("dst"))) {
+            if (call.Number == SYS_syncfs)
+                ++syncs;
+            else
+                flushed << gate.FdPath(call, call.Args[0]);
+            // No more targets are replaced than flushes were let go.
+            int replaced = 0;
+            for (const QString& name : names)
+                replaced += ReadAll(path("dst/") + name) != "old";
+            EXPECT_LE(replaced, syncs + flushed.size() - 1) << "a target was replaced before its flush";
+            if (c.fails)
+                gate.Fail(call, EIO);
+            else
+                gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(syncs, 0);
+        flushed.removeDuplicates();
+        EXPECT_EQ(flushed.size(), c.files);
+
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(program.exitCode(), c.fails ? 1 : 0) << show(lines);
+        EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+        for (const QString& name : names) {
+            EXPECT_EQ(ReadAll(path("dst/") + name), c.fails ? "old" : "new") << name.toStdString();
+            EXPECT_EQ(QFileInfo(path("dst/") + name).lastModified(), kBase.addSecs(c.fails ? 0 : 100));
+        }
+        const RunHistoryRecord record = history("Batch").value(0);
+        EXPECT_EQ(record.FilesOverwritten[1], c.fails ? 0 : c.files);
+        EXPECT_EQ(record.ProfileErrorCount, c.fails ? c.files : 0);
+        const QStringList errors = lines.filter("Beim Kopieren trat ein Fehler auf: ");
+        ASSERT_EQ(errors.size(), c.fails ? c.files : 0) << show(lines);
+        for (const QString& error : errors)
+            EXPECT_TRUE(error.contains(GetWin32ErrorText(Win32ErrorFromErrno(EIO)))) << error.toStdString();
+    }
+}
+
+// New entries of a folder pair are made durable before the pair is
+// recorded: a few by flushing each with the folders that received them (a
+// new folder up to the pair's target and above), many by one syncfs. A
+// failed flush is logged and counted as a failed sync is. The new entries
+// are links, the copies whose folder and name the pair's end knows.
+TEST_F(EngineRun, NewEntriesAreFlushedEachOrSyncedByCountAndAFailureIsLogged)
+{
+    const FlushCase cases[] = {
+        {"few, flushed each", 2, false},
+        {"few, a flush fails", 2, true},
+        {"many, synced", kFlushEachLimit + 1, false},
+        {"many, the sync fails", kFlushEachLimit + 1, true},
+    };
+    QString firstErrorLine;
+    for (const FlushCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        QDir(data + "/Log").removeRecursively();
+        QFile::remove(data + "/profile/New.v4d");
+        QDir().mkpath(path("src/sub"));
+        QDir().mkpath(path("dst"));
+        for (int i = 0; i < c.files; ++i)
+            ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere%1").arg(i), path("src/sub/") + QStringLiteral("l%1").arg(i)));
+        profile("New", 0, {{path("src"), path("dst")}});
+        QProcess program;
+        syscall_gate::Gate gate({SYS_fsync, SYS_syncfs});
+        if (!startHeld(program, {"New"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        const QString dst = QFileInfo(path("dst")).canonicalFilePath();
+        QStringList flushedFolders;
+        int syncs = 0;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            const QString file = gate.FdPath(call, call.Args[0]);
+            const bool ours = call.Number == SYS_syncfs || file == dst || file == dst + "/sub";
+            if (call.Number == SYS_syncfs)
+                ++syncs;
+            else if (ours)
+                flushedFolders << file;
+            if (ours && c.fails)
+                gate.Fail(call, EIO);
+            else
+                gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+        const bool each = c.files <= kFlushEachLimit;
+        EXPECT_EQ(syncs, each ? 0 : 1);
+        if (each) {
+            EXPECT_TRUE(flushedFolders.contains(dst + "/sub")) << flushedFolders.join(u' ').toStdString();
+            EXPECT_TRUE(flushedFolders.contains(dst)) << flushedFolders.join(u' ').toStdString();
+        } else {
+            EXPECT_EQ(flushedFolders, QStringList());
+        }
+        EXPECT_EQ(QFileInfo(path("dst/sub/l0")).symLinkTarget(), path("dst/sub/elsewhere0"));
+
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(program.exitCode(), c.fails ? 1 : 0) << show(lines);
+        EXPECT_EQ(history("New").value(0).ProfileErrorCount, c.fails ? 1 : 0);
+        const QStringList failures = lines.filter("syncfs: ");
+        ASSERT_EQ(failures.size(), c.fails ? 1 : 0) << show(lines);
+        if (!c.fails)
+            continue;
+        if (firstErrorLine.isEmpty())
+            firstErrorLine = failures[0];
+        EXPECT_EQ(failures[0], firstErrorLine);
+    }
 }
 
 // A moving run onto another file system copies each file; the source goes

@@ -121,15 +121,40 @@ protected:
         }
         profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
     }
-    // With a program copying "Batch" held at the sync of its batch of
-    // replacements: until the sync the targets hold their old content and
-    // date beside three temporary files; meanwhile one target becomes a
-    // folder, so that its rename fails. That file then counts and logs as a
-    // failed copy, its temporary file goes, and the folder stays.
+    // The calls a gate holds to see a batch of replacements made durable.
+    static std::vector<int> batchFlushCalls() { return {SYS_fdatasync, SYS_syncfs}; }
+    // Whether the held call (one of batchFlushCalls) makes replacements in
+    // the folder durable: a syncfs, or the flush of a temporary file there
+    // (the program's own files are flushed as well).
+    static bool flushesTemporaryIn(const syscall_gate::Call& call, const QString& folder)
+    {
+        if (call.Number == SYS_syncfs)
+            return true;
+        const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
+        const QString file = syscall_gate::Gate::FdPath(call, call.Args[0]);
+        return call.Number == SYS_fdatasync && file.startsWith(inside) && file.indexOf(u'/', inside.size()) < 0
+            && file.mid(inside.size()).startsWith(u'.');
+    }
+    // Waits for the next such call, letting the others go on.
+    static bool nextFlushIn(syscall_gate::Gate& gate, syscall_gate::Call& call, const QString& folder)
+    {
+        while (gate.Next(call)) {
+            if (flushesTemporaryIn(call, folder))
+                return true;
+            gate.Continue(call);
+        }
+        return false;
+    }
+    // With a program copying "Batch" held at the first flush of its batch
+    // of replacements (a gate on batchFlushCalls): until then the targets
+    // hold their old content and date beside three temporary files;
+    // meanwhile one target becomes a folder, so that its rename fails. That
+    // file then counts and logs as a failed copy, its temporary file goes,
+    // and the folder stays.
     void failOneRenameOfTheBatch(QProcess& program, syscall_gate::Gate& gate)
     {
         syscall_gate::Call call;
-        ASSERT_TRUE(gate.Next(call)) << "the program synced no batch";
+        ASSERT_TRUE(nextFlushIn(gate, call, path("dst"))) << "the program flushed no batch";
         EXPECT_EQ(hiddenNames(path("dst")).size(), 3);
         EXPECT_EQ(ReadAll(path("dst/a.txt")), "old");
         EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase);

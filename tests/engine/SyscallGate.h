@@ -176,13 +176,14 @@ public:
         ::ioctl(m_listener, SECCOMP_IOCTL_NOTIF_SEND, response); // a caller killed meanwhile is no longer there
     }
 
-    // Fails the call with the error, without making it.
-    void Fail(const Call& call, int err)
+    // Lets the call return the error (an errno) without having run.
+    void Fail(const Call& call, int error)
     {
         std::memset(m_response.data(), 0, m_response.size());
         auto* response = reinterpret_cast<seccomp_notif_resp*>(m_response.data());
         response->id = call.Id;
-        response->error = -err;
+        response->error = -error;
+        response->val = -1;
         ::ioctl(m_listener, SECCOMP_IOCTL_NOTIF_SEND, response);
     }
 

@@ -1,8 +1,9 @@
 // The copies of a processed preview reach the disk as a direct run's do:
-// files that replace others wait under their temporary names for one sync
-// of the batch and are renamed only then, and a rename that fails at that
-// commit is a failed copy in the log and the counts. The headless program
-// previews and processes the profile as a child process, held at the sync.
+// files that replace others wait under their temporary names until the
+// batch is flushed and are renamed only then, and a rename that fails at
+// that commit is a failed copy in the log and the counts. The headless
+// program previews and processes the profile as a child process, held at
+// the flush.
 #include "tests/engine/EngineRunSupport.h"
 
 #include <sys/syscall.h>
@@ -17,7 +18,7 @@ TEST_F(EngineRun, AProcessedReplacementWaitsForTheBatchAndAFailedRenameIsACopyEr
 {
     layBatchOfReplacements();
     QProcess program;
-    syscall_gate::Gate gate({SYS_syncfs});
+    syscall_gate::Gate gate(batchFlushCalls());
     gate.Prepare(program);
     program.setProcessEnvironment(child_process::Environment({{"DORADER_DATA", data}}));
     program.start(kPreviewRun, {QStringLiteral("--process"), QStringLiteral("Batch")});

@@ -1,0 +1,115 @@
+// Making files durable by flushing each: the error of every flush stays
+// with its own file whichever thread issued it, and a noted file the run
+// moved on meanwhile makes its file system synced as a whole rather than
+// fail the pair.
+#include "copyrun/CopyDurability.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(CopyDurability, EachFlushReportsTheErrorOfItsOwnFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    // More items than threads; every third one is no open file at all.
+    std::vector<FlushItem> items;
+    for (int i = 0; i < 3 * kFlushThreads; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        const int fd = i % 3 == 1 ? -1 : ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_TRUE(i % 3 == 1 || fd >= 0);
+        items.push_back({fd, i % 3 == 2, 0});
+    }
+    EXPECT_FALSE(FlushEach(items));
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].Error, i % 3 == 1 ? EBADF : 0) << i;
+    for (const FlushItem& item : items)
+        if (item.Fd >= 0)
+            ::close(item.Fd);
+    std::vector<FlushItem> none;
+    EXPECT_TRUE(FlushEach(none));
+    ::close(folder);
+}
+
+TEST(CopyDurability, TheFoldersAboveAFolderAreAddedOnceUpToTheRoot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/a/b"));
+    const int deep = ::open(QFile::encodeName(dir.path() + "/a/b").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int upper = ::open(QFile::encodeName(dir.path() + "/a").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(deep, 0);
+    ASSERT_GE(upper, 0);
+    std::vector<FlushItem> items;
+    std::vector<ino_t> seen;
+    ASSERT_TRUE(AddFolderAndParents(deep, items, seen));
+    const size_t fromDeep = items.size();
+    // b, a, the temporary folder and whatever lies above it on its file system.
+    EXPECT_GE(fromDeep, 3u);
+    for (const FlushItem& item : items)
+        EXPECT_TRUE(item.Folder);
+    struct stat root {};
+    ASSERT_EQ(::fstat(items.back().Fd, &root), 0);
+    struct stat aboveRoot {};
+    ASSERT_EQ(::fstatat(items.back().Fd, "..", &aboveRoot, 0), 0);
+    EXPECT_TRUE(aboveRoot.st_dev != root.st_dev || aboveRoot.st_ino == root.st_ino) << "the walk stopped below the root";
+    // a and the folders above it are in the list already.
+    ASSERT_TRUE(AddFolderAndParents(upper, items, seen));
+    EXPECT_EQ(items.size(), fromDeep);
+    EXPECT_TRUE(FlushEach(items));
+    for (const FlushItem& item : items)
+        ::close(item.Fd);
+    ::close(deep);
+    ::close(upper);
+}
+
+TEST(CopyDurability, NotedFilesAreMadeDurableWhetherTheyStayedOrWentOn)
+{
+    struct Case {
+        const char* name;
+        bool named;
+        bool removedAfterwards; // the run moved it on before the pair's end
+        bool link;
+    };
+    const Case cases[] = {
+        {"named file", true, false, false},
+        {"named file gone since", true, true, false},
+        {"named link", true, false, true},
+        {"file without a name", false, false, false},
+    };
+    QString ignored;
+    SyncUnflushedFiles(ignored);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/new.txt";
+        if (c.link) {
+            ASSERT_TRUE(QFile::link("elsewhere", file));
+        } else {
+            testing_support::WriteAll(file, "new");
+        }
+        const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        struct stat st {};
+        ASSERT_EQ(::fstat(folder, &st), 0);
+        NoteUnflushedFile(folder, st.st_dev, dir.path(), c.named ? QByteArray("new.txt") : QByteArray());
+        ::close(folder);
+        if (c.removedAfterwards) {
+            ASSERT_TRUE(QFile::remove(file));
+        }
+        EXPECT_TRUE(HasUnflushedFiles());
+        QString failed;
+        EXPECT_TRUE(SyncUnflushedFiles(failed)) << failed.toStdString();
+        EXPECT_FALSE(HasUnflushedFiles());
+    }
+}
+
+} // namespace

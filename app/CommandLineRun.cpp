@@ -7,6 +7,7 @@
 #include "settings/Translate.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTextStream>
 #include <csignal>
@@ -77,6 +78,11 @@ int RunCommandLineMode(const QStringList& profiles, const CommandLineRunOptions&
             window->CancelBySignal();
     });
     int exitCode = kExitRunWithoutErrors;
+    // Where the platform draws into memory only, nobody sees the window: it
+    // keeps its state and answers as a shown one, but is never drawn.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen" || platform == u"minimal")
+        window->setUpdatesEnabled(false);
     if (window->Form_Load()) {
         QEventLoop loop;
         QObject::connect(window.data(), &frmKZ::Closed, &loop, &QEventLoop::quit);

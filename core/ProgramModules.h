@@ -1,7 +1,8 @@
 #pragma once
 // The program's heavy parts (the web views, the script engine, the sound
-// output) live in modules of their own, "libdorader_<name>.so" in the folder
-// "modules" beside the program file, loaded the first time one is needed:
+// output, the libcurl transfers) live in modules of their own,
+// "libdorader_<name>.so" in the folder "modules" beside the program file,
+// loaded the first time one is needed:
 // a run that uses none of them never maps their libraries. The folder is
 // taken from the running program file itself, never from the current
 // folder or the environment, so nothing outside the program steers what is

@@ -4,7 +4,8 @@
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "core/LongPath.h"
-#include "system/CurlGlobal.h"
+#include "system/NetTransfer.h"
+#include "settings/Translate.h"
 #include "core/DateValue.h"
 
 #include <QCoreApplication>
@@ -70,9 +71,23 @@ QString fileErrorText(int err, const QString& fallback)
     return err != 0 ? GetWin32ErrorText(Win32ErrorFromErrno(err)) : QStringLiteral("#0 - ") + fallback;
 }
 
-// The state of one download, shared with libcurl's callbacks.
-struct Transfer {
-    CURL* handle = nullptr;
+// The leading decimal digits of a header value; 0 when there are none.
+qint64 leadingNumber(QByteArrayView value)
+{
+    qint64 n = 0;
+    qsizetype i = 0;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
+        ++i;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        if (n > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return 0;
+        n = n * 10 + (value[i] - '0');
+    }
+    return n;
+}
+
+// The state of one download, fed by the transfer's events.
+struct Transfer : NetTransferEvents {
     bool fileMode = false;
     QString filePath;
     const DownloadControls* controls = nullptr;
@@ -99,109 +114,84 @@ struct Transfer {
         fileError = fileErrorText(errno, file->errorString()) + QStringLiteral(" (CreateFile)");
         return false;
     }
-};
 
-// The leading decimal digits of a header value; 0 when there are none.
-qint64 leadingNumber(QByteArrayView value)
-{
-    qint64 n = 0;
-    qsizetype i = 0;
-    while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
-        ++i;
-    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-        if (n > (std::numeric_limits<qint64>::max() - 9) / 10)
-            return 0;
-        n = n * 10 + (value[i] - '0');
-    }
-    return n;
-}
-
-size_t onHeader(char* data, size_t size, size_t count, void* user)
-{
-    auto* t = static_cast<Transfer*>(user);
-    const size_t bytes = size * count;
-    const QByteArrayView line(data, qsizetype(bytes));
-    if (line.startsWith("HTTP/")) { // a new answer (after a redirect) announces afresh
-        t->contentLength = 0;
-        t->fileSizeHeader = 0;
-        return bytes;
-    }
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0)
-        return bytes;
-    const QByteArray name = line.first(colon).trimmed().toByteArray().toLower();
-    const QByteArrayView value = line.sliced(colon + 1);
-    if (name == "content-length")
-        t->contentLength = leadingNumber(value);
-    else if (name == "x-file-size")
-        t->fileSizeHeader = leadingNumber(value);
-    return bytes;
-}
-
-size_t onWrite(char* data, size_t size, size_t count, void* user)
-{
-    auto* t = static_cast<Transfer*>(user);
-    const size_t bytes = size * count;
-    const DownloadControls& c = *t->controls;
-    if (!t->bodyStarted) {
-        t->bodyStarted = true;
-        long status = 0;
-        curl_easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
-        if (status != 200) {
-            t->refusedStatus = status;
-            return 0;
+    bool Header(const char* data, qsizetype size) override
+    {
+        const QByteArrayView line(data, size);
+        if (line.startsWith("HTTP/")) { // a new answer (after a redirect) announces afresh
+            contentLength = 0;
+            fileSizeHeader = 0;
+            return true;
         }
-        if (c.RequireAnnouncedSize && t->announced() <= 0) {
-            t->noSize = true;
-            return 0;
-        }
-        if (t->fileMode && !c.Sink && !t->openFile())
-            return 0;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return true;
+        const QByteArray name = line.first(colon).trimmed().toByteArray().toLower();
+        const QByteArrayView value = line.sliced(colon + 1);
+        if (name == "content-length")
+            contentLength = leadingNumber(value);
+        else if (name == "x-file-size")
+            fileSizeHeader = leadingNumber(value);
+        return true;
     }
-    const qint64 announced = t->announced();
-    if (announced > 0 && t->received + qint64(bytes) > announced) {
-        t->overrunLimit = announced;
-        return 0;
-    }
-    if (!t->fileMode && c.MaxTextBytes > 0 && t->received + qint64(bytes) > c.MaxTextBytes) {
-        t->overrunLimit = -c.MaxTextBytes;
-        return 0;
-    }
-    if (!t->fileMode) {
-        t->text.append(data, qsizetype(bytes));
-    } else {
-        QIODevice* out = c.Sink ? c.Sink : static_cast<QIODevice*>(t->file.get());
-        errno = 0;
-        if (out->write(data, qint64(bytes)) != qint64(bytes)) {
-            t->fileError = fileErrorText(errno, out->errorString()) + QStringLiteral(" (WriteFile)");
-            return 0;
-        }
-    }
-    t->received += qint64(bytes);
-    if (c.Progress && !c.Progress(t->received, announced)) {
-        t->stopped = true;
-        return 0;
-    }
-    return bytes;
-}
 
-// Keeps the windows alive during a long transfer: pending events are
-// processed whenever the program-wide refresh time has come, then the next
-// one is set 0.8 seconds ahead.
-int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    if (!QCoreApplication::instance())
-        return 0;
-    const double now = NowDateValue();
-    if (now >= Globals().NextRefreshTime) {
-        QCoreApplication::processEvents();
-        Globals().NextRefreshTime = now + 0.8 * Constants().OneSecond;
+    bool Body(const char* data, qsizetype bytes, long status) override
+    {
+        const DownloadControls& c = *controls;
+        if (!bodyStarted) {
+            bodyStarted = true;
+            if (status != 200) {
+                refusedStatus = status;
+                return false;
+            }
+            if (c.RequireAnnouncedSize && announced() <= 0) {
+                noSize = true;
+                return false;
+            }
+            if (fileMode && !c.Sink && !openFile())
+                return false;
+        }
+        const qint64 size = announced();
+        if (size > 0 && received + bytes > size) {
+            overrunLimit = size;
+            return false;
+        }
+        if (!fileMode && c.MaxTextBytes > 0 && received + bytes > c.MaxTextBytes) {
+            overrunLimit = -c.MaxTextBytes;
+            return false;
+        }
+        if (!fileMode) {
+            text.append(data, bytes);
+        } else {
+            QIODevice* out = c.Sink ? c.Sink : static_cast<QIODevice*>(file.get());
+            errno = 0;
+            if (out->write(data, bytes) != bytes) {
+                fileError = fileErrorText(errno, out->errorString()) + QStringLiteral(" (WriteFile)");
+                return false;
+            }
+        }
+        received += bytes;
+        if (c.Progress && !c.Progress(received, size)) {
+            stopped = true;
+            return false;
+        }
+        return true;
     }
-    return 0;
-}
 
-struct CurlDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    // Keeps the windows alive during a long transfer: pending events are
+    // processed whenever the program-wide refresh time has come, then the
+    // next one is set 0.8 seconds ahead.
+    bool Progress() override
+    {
+        if (!QCoreApplication::instance())
+            return true;
+        const double now = NowDateValue();
+        if (now >= Globals().NextRefreshTime) {
+            QCoreApplication::processEvents();
+            Globals().NextRefreshTime = now + 0.8 * Constants().OneSecond;
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -212,62 +202,35 @@ DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode,
 {
     DownloadResult r;
     try {
-        EnsureCurlGlobalInit();
-        std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-        if (!handle) {
-            r.Result = -1;
-            r.Text = QStringLiteral("#2 - ") + QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT))
-                + QStringLiteral(" (InternetOpen)");
-            return r;
-        }
-        CURL* h = handle.get();
         Transfer t;
-        t.handle = h;
         t.fileMode = fileMode;
         t.filePath = filePath;
         t.controls = &controls;
-        char errorBuffer[CURL_ERROR_SIZE] = {};
 
-        const QByteArray url = address.trimmed().toUtf8();
-        const QByteArray agent = userAgent().toUtf8();
-        const QByteArray proxy = (proxyHost.trimmed() + QLatin1Char(':') + proxyPort.trimmed()).toUtf8();
-        const QByteArray user = userName.toUtf8();
-        const QByteArray pass = password.toUtf8();
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(h, CURLOPT_URL, url.constData());
-        const char* protocols = controls.HttpsOnly ? "https" : "http,https";
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-        const QByteArray caFile = QFile::encodeName(controls.TrustedCertificatesFile);
-        if (!caFile.isEmpty())
-            curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallTimeoutSeconds);
+        NetTransferRequest q;
+        q.Url = address.trimmed().toUtf8();
+        q.Protocols = controls.HttpsOnly ? "https" : "http,https";
+        q.RedirectProtocols = q.Protocols;
+        q.MaxRedirects = kMaxRedirects;
+        q.TrustedCertificatesFile = QFile::encodeName(controls.TrustedCertificatesFile);
+        q.HttpGet = true;
+        q.UserAgent = userAgent().toUtf8();
+        q.ConnectTimeoutSeconds = kConnectTimeoutSeconds;
+        q.StallTimeoutSeconds = kStallTimeoutSeconds;
         if (useProxy)
-            curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
-        if (!user.isEmpty())
-            curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-        if (!pass.isEmpty())
-            curl_easy_setopt(h, CURLOPT_PASSWORD, pass.constData());
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onWrite);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+            q.Proxy = (proxyHost.trimmed() + QLatin1Char(':') + proxyPort.trimmed()).toUtf8();
+        q.User = userName.toUtf8();
+        q.Password = password.toUtf8();
 
-        const CURLcode code = curl_easy_perform(h);
-        long status = 0;
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        NetTransferOutcome outcome;
+        QString missing;
+        if (!RunNetTransfer(q, t, outcome, TL(8901, QStringLiteral("Das Herunterladen")), missing)) {
+            r.Result = -1;
+            r.Text = QStringLiteral("#%1 - ").arg(int(CURLE_FAILED_INIT)) + missing + QStringLiteral(" (InternetOpen)");
+            return r;
+        }
+        const auto code = CURLcode(outcome.Code);
+        const long status = outcome.Status;
 
         r.Result = -1;
         r.Announced = t.announced();
@@ -287,7 +250,7 @@ DownloadResult DownloadFileToDiskOrString(const QString& address, bool fileMode,
         } else if (!t.fileError.isEmpty()) {
             r.Text = t.fileError;
         } else if (code != CURLE_OK) {
-            r.Text = QLatin1Char('#') + QString::number(int(code)) + QStringLiteral(" - ") + CurlErrorText(code, errorBuffer)
+            r.Text = QLatin1Char('#') + QString::number(int(code)) + QStringLiteral(" - ") + outcome.ErrorText
                 + failedStep(code, status);
         } else if (r.Announced > 0 && t.received != r.Announced) {
             r.Text = QStringLiteral("#0 - the answer ended after %1 of the %2 bytes it announced (InternetReadFile)")

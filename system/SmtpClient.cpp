@@ -1,6 +1,6 @@
 #include "system/SmtpClient.h"
 #include "platform/NativeName.h"
-#include "system/CurlGlobal.h"
+#include "system/NetTransfer.h"
 #include "settings/Translate.h"
 
 #include <QDateTime>
@@ -154,8 +154,14 @@ QString ehloName()
     return plainName.match(host).hasMatch() ? host : QStringLiteral("localhost");
 }
 
-// The state of one conversation, shared with libcurl's callbacks.
-struct Conversation {
+QStringList lines(const char* data, qsizetype size)
+{
+    return QString::fromUtf8(data, size).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// The state of one conversation: the protocol lines go to the events and
+// the transcript, the message goes up from the payload.
+struct Conversation : NetTransferEvents {
     SmtpEvents* events = nullptr;
     std::atomic<bool>* abort = nullptr;
     QFile transcript;
@@ -169,74 +175,54 @@ struct Conversation {
         if (transcript.isOpen())
             transcript.write(prefix + line.toUtf8() + '\n');
     }
-};
 
-QStringList lines(const char* data, size_t size)
-{
-    return QString::fromUtf8(data, qsizetype(size)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
-int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
-{
-    auto* c = static_cast<Conversation*>(user);
-    switch (type) {
-    case CURLINFO_TEXT:
-        for (const QString& l : QString::fromUtf8(data, qsizetype(size)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            c->write("* ", l.trimmed());
-        break;
-    case CURLINFO_HEADER_IN:
-        for (const QString& l : lines(data, size)) {
-            if (!c->connected) {
-                c->connected = true;
-                if (c->events)
-                    c->events->OnConnected();
+    void Line(LineKind kind, const char* data, qsizetype size) override
+    {
+        switch (kind) {
+        case Info:
+            for (const QString& l : QString::fromUtf8(data, size).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                write("* ", l.trimmed());
+            break;
+        case FromServer:
+            for (const QString& l : lines(data, size)) {
+                if (!connected) {
+                    connected = true;
+                    if (events)
+                        events->OnConnected();
+                }
+                mask.Reply(l);
+                write("S: ", l);
+                if (events) {
+                    events->OnServerRespond(l);
+                    if (l.startsWith(QStringLiteral("235")))
+                        events->OnAuthenticated();
+                }
             }
-            c->mask.Reply(l);
-            c->write("S: ", l);
-            if (c->events) {
-                c->events->OnServerRespond(l);
-                if (l.startsWith(QStringLiteral("235")))
-                    c->events->OnAuthenticated();
+            break;
+        case ToServer:
+            for (const QString& l : lines(data, size)) {
+                const QString shown = mask.Command(l);
+                write("C: ", shown);
+                if (events)
+                    events->OnSendCommand(shown);
             }
+            break;
         }
-        break;
-    case CURLINFO_HEADER_OUT:
-        for (const QString& l : lines(data, size)) {
-            const QString shown = c->mask.Command(l);
-            c->write("C: ", shown);
-            if (c->events)
-                c->events->OnSendCommand(shown);
-        }
-        break;
-    default:
-        break;
     }
-    return 0;
-}
 
-size_t onRead(char* buffer, size_t size, size_t count, void* user)
-{
-    auto* c = static_cast<Conversation*>(user);
-    if (*c->abort)
-        return CURL_READFUNC_ABORT;
-    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), c->payload.size() - c->offset);
-    memcpy(buffer, c->payload.constData() + c->offset, size_t(n));
-    c->offset += n;
-    if (n > 0 && c->events)
-        c->events->OnSending(c->offset, c->payload.size());
-    return size_t(n);
-}
+    qsizetype Upload(char* buffer, qsizetype size) override
+    {
+        if (*abort)
+            return -1;
+        const qsizetype n = std::min<qsizetype>(size, payload.size() - offset);
+        memcpy(buffer, payload.constData() + offset, size_t(n));
+        offset += n;
+        if (n > 0 && events)
+            events->OnSending(offset, payload.size());
+        return n;
+    }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return *static_cast<Conversation*>(user)->abort ? 1 : 0;
-}
-
-struct CurlDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    bool Progress() override { return !*abort; }
 };
 
 } // namespace
@@ -389,64 +375,39 @@ int SmtpClient::SendMail()
         return finish(CURLE_URL_MALFORMAT, TL(8343, QStringLiteral("Ungültige Serveradresse: ")) + StripLineBreaks(host));
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    const QString from = bareAddress(From.Address);
-    std::unique_ptr<curl_slist, SlistDeleter> rcpt;
+    NetTransferRequest r;
     for (const MailAddress& m : To) {
         const QString addr = bareAddress(m.Address);
         if (!addr.isEmpty())
-            rcpt.reset(curl_slist_append(rcpt.release(), (QLatin1Char('<') + addr + QLatin1Char('>')).toUtf8().constData()));
+            r.Recipients << (QLatin1Char('<') + addr + QLatin1Char('>')).toUtf8();
     }
-    if (!rcpt)
+    if (r.Recipients.isEmpty())
         return finish(CURLE_SEND_ERROR, TL(8344, QStringLiteral("Keine Empfängeradresse")));
 
-    EnsureCurlGlobalInit();
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-    if (!handle)
-        return finish(CURLE_FAILED_INIT, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT)));
-    CURL* h = handle.get();
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     c.payload = BuildMessage();
-
     const QString scheme = Server.Security == SmtpSecurity::ImplicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp");
-    const QByteArray url = (scheme + QStringLiteral("://") + host + QLatin1Char(':') + QString::number(Server.Port)
-                            + QLatin1Char('/') + ehloName()).toUtf8();
-    const QByteArray mailFrom = (QLatin1Char('<') + from + QLatin1Char('>')).toUtf8();
-    const QByteArray user = Server.User.toUtf8();
-    const QByteArray password = Server.Password.toUtf8();
-    const QByteArray caFile = NativeNameBytes(Server.TrustedCertificatesFile);
-
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_USE_SSL, long(Server.Security == SmtpSecurity::None ? CURLUSESSL_NONE : CURLUSESSL_ALL));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
-    if (!user.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+    r.Url = (scheme + QStringLiteral("://") + host + QLatin1Char(':') + QString::number(Server.Port) + QLatin1Char('/')
+             + ehloName()).toUtf8();
+    r.Protocols = "smtp,smtps";
+    r.ForbidReuse = true;
+    r.RequireTls = Server.Security != SmtpSecurity::None;
+    r.TrustedCertificatesFile = NativeNameBytes(Server.TrustedCertificatesFile);
+    if (!Server.User.isEmpty()) {
+        r.User = Server.User.toUtf8();
+        r.Password = Server.Password.toUtf8();
     }
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(std::max(1, Server.ConnectTimeoutSeconds)));
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, Server.TransferTimeoutSeconds)));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(std::max(1, Server.TransferTimeoutSeconds)));
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, mailFrom.constData());
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, onRead);
-    curl_easy_setopt(h, CURLOPT_READDATA, &c);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(c.payload.size()));
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &c);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &c);
+    r.ConnectTimeoutSeconds = std::max(1, Server.ConnectTimeoutSeconds);
+    r.ReplyTimeoutSeconds = std::max(1, Server.TransferTimeoutSeconds);
+    r.StallTimeoutSeconds = std::max(1, Server.TransferTimeoutSeconds);
+    r.MailFrom = (QLatin1Char('<') + bareAddress(From.Address) + QLatin1Char('>')).toUtf8();
+    r.UploadSize = c.payload.size();
+    r.Conversation = true;
 
-    const CURLcode code = m_abort ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(h);
-    handle.reset(); // closes the connection, so the QUIT exchange is in the transcript
-    return finish(int(code), code == CURLE_OK ? QString() : CurlErrorText(code, errorBuffer));
+    if (m_abort) // libcurl's own text for the code
+        return finish(CURLE_ABORTED_BY_CALLBACK, QStringLiteral("Operation was aborted by an application callback"));
+    NetTransferOutcome outcome;
+    QString missing;
+    if (!RunNetTransfer(r, c, outcome, TL(8900, QStringLiteral("Der E-Mail-Versand")), missing))
+        return finish(CURLE_FAILED_INIT, missing);
+    return finish(outcome.Code, outcome.ErrorText);
 }

@@ -180,6 +180,37 @@ TEST_F(CommandLineRun, TheEntryPointReturnsTheExitCode)
     EXPECT_EQ(RunHostForm(), nullptr);
 }
 
+// The tests run where nothing reaches a screen: the window of the run is
+// shown, as it answers the engine and the tray, but nothing of it is drawn.
+TEST_F(CommandLineRun, WithoutAScreenTheRunWindowIsShownButNeverDrawn)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<QWidget*>(object)
+                && qobject_cast<frmKZ*>(static_cast<QWidget*>(object)->window()))
+                ++paints;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    bool shown = false;
+    during = [&] {
+        auto* w = dynamic_cast<frmKZ*>(RunHostForm());
+        ASSERT_NE(w, nullptr);
+        w->SetVorgangInfo(2, QStringLiteral("kopiere"));
+        QCoreApplication::processEvents();
+        shown = w->isVisible() && w->picProgressInfo->isVisible();
+    };
+    EXPECT_EQ(RunCommandLineMode({daten}, CommandLineRunOptions()), kExitRunWithoutErrors);
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(counter.paints, 0);
+}
+
 TEST_F(CommandLineRun, NothingToRunEndsWithItsOwnCodeAndNoAfterRunAction)
 {
     CommandLineRunOptions options;

@@ -14,6 +14,7 @@ TEST(ProgramModules, LoadsFromBesideTheProgramAndNamesWhatIsMissing)
     QString error;
     EXPECT_NE(ProgramModuleFunction(QStringLiteral("scripts"), "dorader_run_script", &error), nullptr) << qPrintable(error);
     EXPECT_NE(ProgramModuleFunction(QStringLiteral("sound"), "dorader_sound_output", &error), nullptr) << qPrintable(error);
+    EXPECT_NE(ProgramModuleFunction(QStringLiteral("net"), "dorader_net_transfer", &error), nullptr) << qPrintable(error);
     QDir::setCurrent(saved);
 
     const struct {

@@ -10,13 +10,16 @@
 #include "core/RunHost.h"
 #include "core/RunState.h"
 #include "settings/DateTimeFormats.h"
+#include "system/Internet.h"
 #include "system/MailSender.h"
 #include "system/SmtpClient.h"
+#include "tests/app/ChildProcess.h"
 #include "ui/frmSendMail.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -557,3 +560,58 @@ TEST_F(MailServerTest, ClosingTheTestWindowAbortsTheSend)
 }
 
 } // namespace
+
+// Without the module "net" beside the program a mail fails as any failed
+// send does, its error saying plainly what is missing, and a download fails
+// the same way. The test runs a copy of this test program from a folder
+// that holds no modules.
+TEST(NetModule, WithoutItAMailFailsAsAFailedSendDoesAndADownloadSaysWhy)
+{
+    if (!qEnvironmentVariableIsSet("DORADER_TEST_WITHOUT_MODULES")) {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("test_without_modules"));
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        const child_process::Result r = child_process::Run(
+            copy, {QStringLiteral("--gtest_filter=NetModule.*")},
+            child_process::Environment({{QStringLiteral("DORADER_TEST_WITHOUT_MODULES"), QStringLiteral("1")}}));
+        EXPECT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString() << r.Err.toStdString();
+        EXPECT_TRUE(r.Out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.Out.toStdString();
+        return;
+    }
+    ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/modules")));
+    const QString missing = QStringLiteral("ist nicht verfügbar: das Modul \"net\" lässt sich nicht laden (");
+
+    RecordedEvents events;
+    SmtpClient smtp;
+    smtp.Server.Host = QStringLiteral("127.0.0.1");
+    smtp.From = {{}, QStringLiteral("dorader@example.org")};
+    smtp.To = {{{}, QStringLiteral("anna@example.org")}};
+    smtp.Events = &events;
+    EXPECT_EQ(smtp.SendMail(), CURLE_FAILED_INIT);
+    EXPECT_TRUE(smtp.LastErrorDescription().startsWith(QStringLiteral("Der E-Mail-Versand ") + missing))
+        << smtp.LastErrorDescription().toStdString();
+    EXPECT_EQ(events.lines, QStringList({QStringLiteral("error %1 %2").arg(CURLE_FAILED_INIT).arg(smtp.LastErrorDescription()),
+                                         QStringLiteral("closed")}));
+
+    RecordingRunHost host;
+    SetRunHostForm(&host);
+    MailSettings s;
+    s.SMTPserver = QStringLiteral("127.0.0.1");
+    s.MailSender = QStringLiteral("Dorader <dorader@example.org>");
+    MailSender sender(s);
+    sender.m_Mailtyp = MailKindTask;
+    QString recipients = QStringLiteral("anna@example.org");
+    EXPECT_FALSE(sender.Send_Email(QStringLiteral("Nacht"), 0, QStringLiteral("Text"), recipients, false, {}));
+    SetRunHostForm(nullptr);
+    const QString failed = QStringLiteral("Ein Fehler ist aufgetreten: Der E-Mail-Versand ") + missing;
+    EXPECT_TRUE(host.VorgangInfo[2].startsWith(QStringLiteral("ERROR: ") + failed)) << host.VorgangInfo[2].toStdString();
+    EXPECT_TRUE(testing_support::FromUtf16Le(ReadAll(Paths().ErrorLogFile)).contains(QStringLiteral("SMTP: ") + failed));
+
+    QString user, password;
+    const DownloadResult download = DownloadFileToDiskOrString(QStringLiteral("http://127.0.0.1:1/x"), false, QString(),
+                                                               false, QString(), QString(), user, password);
+    EXPECT_EQ(download.Result, -1);
+    EXPECT_TRUE(download.Text.startsWith(QStringLiteral("#2 - Das Herunterladen ") + missing)) << download.Text.toStdString();
+    EXPECT_TRUE(download.Text.endsWith(QStringLiteral(" (InternetOpen)"))) << download.Text.toStdString();
+}

@@ -78,13 +78,7 @@ void showFileBackup(const QString& name, const QString& path, const QString& des
         host->SetLabel1(16, GlobalWords().WordCopied);
 }
 
-void showFileDone()
-{
-    if (RunHost* host = RunHostForm()) {
-        host->SetVorgangInfo(13, CopyState().CopyProgressState.SizeText);
-        host->SetFortschritt(1, 100, QString());
-    }
-}
+void showFileDone() { ShowCopyDone(CopyState().CopyProgressState.Size); }
 
 // Moves the file, or with "CopyNTFS" copies it (mode bits and times kept)
 // and deletes it; empty on success, else the error text.

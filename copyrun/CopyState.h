@@ -10,14 +10,15 @@
 #include <QtGlobal>
 #include <functional>
 
-// The per-file progress of a copy: the size text and the points in time (date
+// The per-file progress of a copy: the size and the points in time (date
 // values) of the start and of the next short and full display refresh.
 struct CopyProgressValues {
-    QString SizeText;
+    qint64 Size = 0; // of the file being copied
     double StartTime = 0;
     double NextQuickUpdate = 0;
     double NextFullUpdate = 0;
     quint64 StartTicks = 0; // the monotonic clock at StartTime; "now" is read from it
+    qint64 StartClockMs = 0; // the progress clock (copyrun/ProgressTimes.h) at the start
 };
 
 struct CopyEngineState {

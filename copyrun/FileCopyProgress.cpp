@@ -2,7 +2,9 @@
 #include "core/RunHost.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/ProgressDisplay.h"
+#include "copyrun/ProgressTimes.h"
 #include "copyrun/RunProgress.h"
+#include "core/RunMode.h"
 #include "core/RunState.h"
 #include "filesystem/ApiHelpers.h"
 #include "settings/DateTimeFormats.h"
@@ -11,10 +13,40 @@
 #include <QLocale>
 #include <QThread>
 
+namespace {
+// The size of the last file copied with progress, not yet on the panel; -1
+// for none.
+qint64 g_heldDoneSize = -1;
+
+void paintHeldCopyFigures()
+{
+    const qint64 size = g_heldDoneSize;
+    if (size < 0)
+        return;
+    g_heldDoneSize = -1;
+    if (RunHost* host = RunHostForm()) {
+        host->SetVorgangInfo(13, FormatSizeByUnit(0, size, false, false, false));
+        host->SetFortschritt(1, 100, QString());
+    }
+}
+} // namespace
+
+void ShowCopyDone(qint64 size)
+{
+    SetRunDisplayStep(RunDisplayHeldFigures, paintHeldCopyFigures);
+    g_heldDoneSize = qMax<qint64>(0, size);
+    const qint64 tookMs = ProgressClockMs() - CopyState().CopyProgressState.StartClockMs;
+    if (double(tookMs) >= Globals().RefreshInterval * 86400000.0)
+        PaintRunDisplay();
+}
+
+void DropHeldCopyFigures() { g_heldDoneSize = -1; }
+
 void StartCopyProgress(qint64 size, double firstQuick, double firstFull)
 {
     CopyProgressValues& p = CopyState().CopyProgressState;
-    p.SizeText = FormatSizeByUnit(0, size, false, false, false);
+    p.Size = size;
+    p.StartClockMs = ProgressClockMs();
     p.StartTicks = MonotonicTicks();
     p.StartTime = NowDateValue();
     p.NextQuickUpdate = p.StartTime + firstQuick;

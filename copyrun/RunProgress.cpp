@@ -2,6 +2,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
+#include "copyrun/FileCopyProgress.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/RunContext.h"
 #include "core/RunState.h"
@@ -35,19 +36,23 @@ void showSchedulerPause(RunHost* host, bool paused)
                               : TL(463, QStringLiteral("Das Profil '%1' wird fortgesetzt."), name));
     host->SetRunningTaskStatus(paused ? 4 : 1, true);
 }
-// The time of day as the display shows it. A walk shows an action for every
-// file, and the text changes only once a second.
-QString clockText()
+// Element 11: the time of day as the display shows it, " - " and the
+// action. A walk shows an action for every file, mostly the same one, and
+// the time changes only once a second; the text is made again only when
+// one of them changed.
+const QString& actionLine(const QString& action)
 {
     static qint64 second = -1;
     static QString format;
+    static QString lastAction;
     static QString text;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QString& wanted = TimeFormats().TimeDisplayFormat;
-    if (now != second || wanted != format) {
-        text = FormatDate(QDateTime::fromSecsSinceEpoch(now), wanted);
+    if (now != second || wanted != format || action != lastAction) {
+        text = FormatDate(QDateTime::fromSecsSinceEpoch(now), wanted) + QStringLiteral(" - ") + action;
         second = now;
         format = wanted;
+        lastAction = action;
     }
     return text;
 }
@@ -55,6 +60,7 @@ QString clockText()
 
 void Vorgang_ResetInfoDisplay()
 {
+    DropHeldCopyFigures();
     RunHost* host = RunHostForm();
     if (!host)
         return;
@@ -67,10 +73,11 @@ void Vorgang_ResetInfoDisplay()
 void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QString& path,
                             const QString& extra)
 {
+    DropHeldCopyFigures();
     RunHost* host = RunHostForm();
     if (!host)
         return;
-    host->SetVorgangInfo(11, clockText() + QStringLiteral(" - ") + action);
+    host->SetVorgangInfo(11, actionLine(action));
     host->SetVorgangInfo(12, name);
     host->SetFortschritt(1, 0, QString());
     host->SetVorgangInfo(14, path);

@@ -133,8 +133,22 @@ void RecordingRunHost::SetProgressCaption(const QString& caption)
     Calls << QStringLiteral("Caption=%1").arg(caption);
 }
 
+namespace {
+void (*g_displaySteps[RunDisplayStepCount])() = {};
+} // namespace
+
+void SetRunDisplayStep(RunDisplayStep step, void (*paint)()) { g_displaySteps[step] = paint; }
+
+void PaintRunDisplay()
+{
+    for (auto* paint : g_displaySteps)
+        if (paint)
+            paint();
+}
+
 void ProcessPendingEvents()
 {
+    PaintRunDisplay();
     if (RunHost* host = RunHostForm())
         host->ProcessEvents();
     else if (QCoreApplication::instance())

@@ -119,8 +119,23 @@ public:
 RunHost* RunHostForm();
 void SetRunHostForm(RunHost* host);
 // Lets pending window events run: through the host when there is one, else
-// the application's own event loop.
+// the application's own event loop. What the run's display holds is painted
+// first (PaintRunDisplay).
 void ProcessPendingEvents();
+
+// A run reports far more than a person can read: the copy routines and the
+// windows' progress panels hold what they are told and show it when the
+// run's display is painted. That happens before pending window events run
+// (the long loops do that once per refresh interval), when a caller repaints
+// an element at once (RefreshVorgangInfo), and at the end of a file that took
+// longer than the interval, of a folder pair and of a run, so that what the
+// panel shows there is exact.
+void PaintRunDisplay();
+// The steps PaintRunDisplay takes, in this order: the figures the copy
+// routines hold are handed to the host first, then the panels paint what
+// they hold. A step not set is skipped.
+enum RunDisplayStep { RunDisplayHeldFigures, RunDisplayPanels, RunDisplayStepCount };
+void SetRunDisplayStep(RunDisplayStep step, void (*paint)());
 
 // A host that remembers everything it is told: the headless run modes and the
 // tests use it. Each call becomes one line "Name(args)" in Calls.

@@ -286,17 +286,10 @@ void showCopied()
 
 void showNotAvailable()
 {
+    DropHeldCopyFigures();
     if (RunHost* host = RunHostForm()) {
         host->SetVorgangInfo(13, QStringLiteral("-"));
         host->SetFortschritt(1, 0, GlobalWords().WordNotAvailable);
-    }
-}
-
-void showDone(qint64 size)
-{
-    if (RunHost* host = RunHostForm()) {
-        host->SetVorgangInfo(13, FormatSizeByUnit(0, size, false, false, false));
-        host->SetFortschritt(1, 100, QString());
     }
 }
 
@@ -519,7 +512,7 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
             if (sourceIsLink && asLink())
                 return result;
             if (result == 0)
-                showDone(size);
+                ShowCopyDone(size);
             break;
         }
         case 3: {
@@ -536,7 +529,7 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
                 }
             }
             if (result == 0)
-                showDone(size);
+                ShowCopyDone(size);
             return result;
         }
         case 4:

@@ -647,4 +647,5 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
     processFolderPair(form, index, st);
     SyncPairCopies();
+    PaintRunDisplay();
 }

@@ -127,6 +127,8 @@ void KVEmailVersenden(qint32& errorCount, qint32& runKind)
 
 void FinishRun(qint64 runErrors, bool anyProfileStopped)
 {
+    // What the last file and folder pair left on the panel is shown as it is.
+    PaintRunDisplay();
     deleteMailLog();
     RunInProgress() = false;
     EndShadowCopy();

@@ -1,5 +1,6 @@
 #include "preview/ProgressPanel.h"
 #include "controls/ProgressBar.h"
+#include "core/RunHost.h"
 #include "settings/Translate.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +110,21 @@ QString ProgressPanel::ButtonGlyphText(const QString& webdings)
     return webdings;
 }
 
+namespace {
+// Every panel that exists; the run's display paints them all.
+QList<ProgressPanel*>& livePanels()
+{
+    static QList<ProgressPanel*> panels;
+    return panels;
+}
+
+void paintLivePanels()
+{
+    for (ProgressPanel* panel : livePanels())
+        panel->PaintHeld();
+}
+} // namespace
+
 ProgressPanel::ProgressPanel(QWidget* parent)
     : QFrame(parent)
 {
@@ -116,7 +133,14 @@ ProgressPanel::ProgressPanel(QWidget* parent)
     // As wide as the container, as high as the three frames.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     BuildControls();
+    m_paintTimer = new QTimer(this);
+    m_paintTimer->setSingleShot(true);
+    connect(m_paintTimer, &QTimer::timeout, this, &ProgressPanel::PaintHeld);
+    livePanels().append(this);
+    SetRunDisplayStep(RunDisplayPanels, paintLivePanels);
 }
+
+ProgressPanel::~ProgressPanel() { livePanels().removeOne(this); }
 
 void ProgressPanel::BuildControls()
 {
@@ -225,6 +249,11 @@ void ProgressPanel::BuildOptionsFrame()
     txtPause = Named(new QSpinBox(f), QStringLiteral("txtPause"));
     txtPause->setRange(kPauseMsMin, kPauseMsMax);
     txtPause->installEventFilter(this);
+    // The walk asks for the delay before every entry; the panel keeps it as
+    // the controls change instead of reading them each time.
+    const auto keepDelay = [this] { m_accessDelayMs = chkPause->isChecked() ? txtPause->value() : 0; };
+    connect(chkPause, &QCheckBox::toggled, this, keepDelay);
+    connect(txtPause, &QSpinBox::valueChanged, this, keepDelay);
     lblPause = Named(Caption(f, "3258T-", "ms Pause"), QStringLiteral("lblPause"));
     auto* pauseRow = new QHBoxLayout;
     pauseRow->addWidget(chkPause);
@@ -412,24 +441,53 @@ bool ProgressPanel::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
+void ProgressPanel::hold()
+{
+    // A long loop lets window events run once per refresh interval and
+    // paints the display first; anything else is painted as soon as the
+    // event loop runs again.
+    if (!m_paintTimer->isActive())
+        m_paintTimer->start(0);
+}
+
 void ProgressPanel::SetVorgangInfo(int index, const QString& caption)
 {
-    if (index >= 0 && index < 19)
-        lblVorgangInfo[index]->setText(caption);
+    if (index < 0 || index >= 19)
+        return;
+    m_heldInfo[index] = caption;
+    m_heldInfoMask |= 1u << index;
+    hold();
 }
 
 void ProgressPanel::SetFortschritt(int index, int value, const QString& text)
 {
     if (index < 0 || index >= 4)
         return;
-    pbrFortschritt[index]->SetText(text);
-    pbrFortschritt[index]->SetValue(value);
+    m_heldBarValue[index] = value;
+    m_heldBarText[index] = text;
+    m_heldBarMask |= 1u << index;
+    hold();
+}
+
+void ProgressPanel::PaintHeld()
+{
+    m_paintTimer->stop();
+    for (int i = 0; m_heldInfoMask != 0; ++i, m_heldInfoMask >>= 1)
+        if (m_heldInfoMask & 1u)
+            lblVorgangInfo[i]->setText(m_heldInfo[i]);
+    for (int i = 0; m_heldBarMask != 0; ++i, m_heldBarMask >>= 1)
+        if (m_heldBarMask & 1u) {
+            pbrFortschritt[i]->SetText(m_heldBarText[i]);
+            pbrFortschritt[i]->SetValue(m_heldBarValue[i]);
+        }
 }
 
 void ProgressPanel::SetFortschrittRange(int index, int max, bool showPercentText)
 {
     if (index < 0 || index >= 4)
         return;
+    // A value set before the range is shown under the range it was set in.
+    PaintHeld();
     pbrFortschritt[index]->SetMax(max);
     pbrFortschritt[index]->SetShowPercentText(showPercentText);
 }
@@ -454,8 +512,10 @@ void ProgressPanel::SetVorgangButtonBold(int index, bool bold)
 
 void ProgressPanel::RefreshVorgangInfo(int index)
 {
-    if (index >= 0 && index < 19)
-        lblVorgangInfo[index]->repaint();
+    if (index < 0 || index >= 19)
+        return;
+    PaintRunDisplay();
+    lblVorgangInfo[index]->repaint();
 }
 
-int ProgressPanel::AccessDelayMs() const { return chkPause->isChecked() ? txtPause->value() : 0; }
+int ProgressPanel::AccessDelayMs() const { return m_accessDelayMs; }

@@ -22,11 +22,13 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 
 class ProgressPanel : public QFrame {
     Q_OBJECT
 public:
     explicit ProgressPanel(QWidget* parent = nullptr);
+    ~ProgressPanel() override;
 
     // Part of the host's loading: fills the after-run list and selects its
     // first entry; in dark mode gives the panel and its bars the dark colours.
@@ -58,15 +60,23 @@ public:
     void cmdHilfe_Click();
 
     // The run-host members of the panel's elements; indices out of range
-    // are ignored.
+    // are ignored. Captions and bar values are held and painted together:
+    // when the run's display is painted (PaintRunDisplay, core/RunHost.h:
+    // a long loop does so once per refresh interval, before it lets window
+    // events run), when an element is repainted at once (RefreshVorgangInfo),
+    // and else as soon as the event loop runs. A run that reports every file
+    // costs no widget call per file.
     void SetVorgangInfo(int index, const QString& caption);
     void SetFortschritt(int index, int value, const QString& text);
+    // Shows what the panel holds.
+    void PaintHeld();
     void SetFortschrittRange(int index, int max, bool showPercentText);
     void SetVorgangButton(int index, bool enabled, const QString& caption);
     void SetVorgangButtonBold(int index, bool bold);
     void RefreshVorgangInfo(int index);
     // The delay between disk accesses in milliseconds: the field's value
-    // while the box is checked, else 0. Read afresh for every entry.
+    // while the box is checked, else 0. The walk asks for it before every
+    // entry, so a change applies at once.
     int AccessDelayMs() const;
 
     // The text a button shows for its Webdings glyph (";" pause, "4" go on,
@@ -104,6 +114,16 @@ private:
     AfterRunBoxes afterRunBoxes() const;
     void setAfterRunBoxes(const AfterRunBoxes& boxes);
 
+    // Marks what was set as held and makes sure the event loop paints it.
+    void hold();
+
     int m_face = 0;
     bool m_copyPreviewOffered = true;
+    QString m_heldInfo[19];
+    quint32 m_heldInfoMask = 0;
+    int m_heldBarValue[4] = {};
+    QString m_heldBarText[4];
+    quint32 m_heldBarMask = 0;
+    QTimer* m_paintTimer = nullptr;
+    int m_accessDelayMs = 0;
 };

@@ -7,8 +7,11 @@
 #include "core/RunMode.h"
 #include "ui/CommandBars.h"
 #include "ui/Themes.h"
+#include "ui/WindowTranslate.h"
 #include "app/frmKZProfilInfos.h"
 #include "controls/ProgressBar.h"
+#include "engine/CopyRun.h"
+#include "filesystem/ApiHelpers.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/RunProgress.h"
 #include "core/RunState.h"
@@ -37,6 +40,9 @@
 
 using testing_support::SaveScreenshot;
 using testing_support::WhenModal;
+using testing_support::DataFolder;
+using testing_support::Utf16Le;
+using testing_support::WriteAll;
 
 namespace {
 
@@ -413,6 +419,8 @@ TEST_F(CommandLineRun, TheEngineWritesIntoTheProgressPanel)
         host->SetFortschritt(0, 64, QString());
         host->SetFortschritt(1, 30, QString());
         host->SetVorgangButton(0, true, QStringLiteral("4"));
+        // The panel shows what it was told when the run's display is painted.
+        PaintRunDisplay();
         EXPECT_EQ(w->lblVorgangInfo[0]->text(), QStringLiteral("Daten"));
         EXPECT_EQ(w->pbrFortschritt[2]->Text(), QStringLiteral("1 / 2"));
         EXPECT_EQ(w->pbrFortschritt[2]->Percent(), 50);
@@ -424,6 +432,49 @@ TEST_F(CommandLineRun, TheEngineWritesIntoTheProgressPanel)
     auto w = Open(CommandLineRunOptions());
     ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
     EXPECT_EQ(runs, 1);
+}
+
+// A real run of many files in the window: the panel is painted only now and
+// then while the files go by, and when the run has ended it shows the last
+// file and the pair's figures exactly.
+TEST_F(CommandLineRun, AfterARunOfManyFilesThePanelShowsTheExactLastFigures)
+{
+    const QString base = DataFolder() + QStringLiteral("/many");
+    QDir(base).removeRecursively();
+    QHash<QString, qint64> sizes;
+    for (int d = 0; d < 6; ++d)
+        QDir().mkpath(QStringLiteral("%1/src/d%2").arg(base).arg(d));
+    for (int i = 0; i < 600; ++i) {
+        const QString name = QStringLiteral("f%1.bin").arg(i, 3, 10, QLatin1Char('0'));
+        const qint64 size = 100 + i * 7;
+        WriteAll(QStringLiteral("%1/src/d%2/%3").arg(base).arg(i % 6).arg(name), QByteArray(size, 'x'));
+        sizes.insert(name, size);
+    }
+    const QString profile = base + QStringLiteral("/Many.v4p");
+    WriteAll(profile, Utf16Le(QStringLiteral("[General]\r\nCopyMode=0\r\n[DataProtection]\r\nMode=0\r\n"
+                                             "[SourceFolder]\r\nQ0=%1/src\r\nQ0Check=-1\r\nQ0QUK=0\r\n"
+                                             "[DestFolder]\r\nZ0=%1/dst\r\nZ0Check=-1\r\n")
+                                  .arg(base)));
+    SetCopyRunEngine(RunCopyEngine);
+    auto w = Open(CommandLineRunOptions(), {profile});
+    ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+    EXPECT_EQ(w->ExitCode(), kExitRunWithoutErrors);
+    EXPECT_EQ(QDir(base + QStringLiteral("/dst/d5")).entryList(QDir::Files).size(), 100);
+
+    const QString last = w->lblVorgangInfo[12]->text();
+    ASSERT_TRUE(sizes.contains(last)) << last.toStdString();
+    EXPECT_EQ(w->lblVorgangInfo[13]->text(), FormatSizeByUnit(0, sizes.value(last), false, false, false));
+    EXPECT_EQ(w->pbrFortschritt[1]->Percent(), 100);
+    const QStringList items = w->lblVorgangInfo[16]->text().split(QStringLiteral(" / "));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0], items[1]);
+    EXPECT_GE(items[0].toInt(), 600);
+    EXPECT_EQ(w->pbrFortschritt[0]->Percent(), 100);
+    SaveScreenshot(w.get(), QStringLiteral("frmKZ_after_many_files_light"));
+    TranslateAllObjects(w.get(), true);
+    w->picProgressInfo->Init_Controls(true);
+    SaveScreenshot(w.get(), QStringLiteral("frmKZ_after_many_files_dark"));
+    QDir(base).removeRecursively();
 }
 
 TEST_F(CommandLineRun, MinimisedTheWindowLivesInTheNotificationArea)

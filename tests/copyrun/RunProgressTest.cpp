@@ -1,8 +1,11 @@
 #include "copyrun/CopyProgress.h"
+#include "copyrun/FileCopyProgress.h"
+#include "copyrun/ProgressTimes.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
+#include "filesystem/ApiHelpers.h"
 #include "core/RunMode.h"
 #include "profiles/CurrentProfile.h"
 #include "core/DateValue.h"
@@ -106,6 +109,46 @@ TEST_F(RunProgress, FolderPairProgressByRunKindAndProfile)
     EXPECT_EQ(host.Fortschritt[0], 25);
     EXPECT_EQ(host.VorgangInfo[16], QStringLiteral("12 / 12"));
     EXPECT_EQ(host.VorgangInfo[7], QLocale().toString(40.0, 'f', 2) + QStringLiteral(" / 40.00 MB"));
+}
+
+// The end of a copied file is held until the display is painted; the next
+// action sets those elements anew, so what it held is dropped, and a file
+// that took longer than the refresh interval is shown as it ends.
+TEST_F(RunProgress, TheEndOfAFileIsShownWithTheNextPaintUnlessTheNextFileCameFirst)
+{
+    qint64 clockMs = 50000;
+    SetProgressClock([&clockMs] { return clockMs; });
+    struct Case {
+        const char* name;
+        qint64 tookMs;
+        bool nextAction, paint;
+        QString bytes;
+        int bar;
+    };
+    const QString size = FormatSizeByUnit(0, 123456, false, false, false);
+    const Case cases[] = {
+        {"held, then painted", 5, false, true, size, 100},
+        {"held, not yet painted", 5, false, false, QStringLiteral("-"), 0},
+        {"the next file came first", 5, true, true, QStringLiteral("-"), 0},
+        {"a long file", 1500, false, false, size, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vorgang_ShowAktionInfo(QStringLiteral("DATEI KOPIEREN"), QStringLiteral("a.bin"), QStringLiteral("/s"),
+                               QStringLiteral("/t"));
+        StartCopyProgress(123456, kCopyQuickRefresh, kCopyFullRefresh);
+        clockMs += c.tookMs;
+        ShowCopyDone(123456);
+        if (c.nextAction)
+            Vorgang_ShowAktionInfo(QStringLiteral("DATEI KOPIEREN"), QStringLiteral("b.bin"), QStringLiteral("/s"),
+                                   QStringLiteral("/t"));
+        if (c.paint)
+            PaintRunDisplay();
+        EXPECT_EQ(host.VorgangInfo[13], c.bytes);
+        EXPECT_EQ(host.Fortschritt[1], c.bar);
+    }
+    PaintRunDisplay();
+    SetProgressClock({});
 }
 
 TEST_F(RunProgress, ResetLeavesTheRunAndProfileTimes)

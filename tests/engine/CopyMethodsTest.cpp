@@ -79,6 +79,7 @@ TEST_F(CopyMethodsTest, EveryMethodKeepsContentTimesAndModeAndLeavesNothingBehin
 
             QString error;
             ASSERT_EQ(copy(method, src, dst, &error), 0) << error.toStdString();
+        PaintRunDisplay();
             EXPECT_EQ(error, QString());
             EXPECT_EQ(TempTree::read(dst), content);
             const struct stat s = statOf(src), d = statOf(dst);
@@ -462,6 +463,8 @@ TEST_F(CopyMethodsTest, TheProgressPanelShowsWhatTheMethodCanTell)
         SCOPED_TRACE(methodName(c.method).toStdString());
         host = RecordingRunHost{};
         ASSERT_EQ(copy(c.method, src, tmp.path(QStringLiteral("b.bin"))), 0);
+        // The end of the file is held until the display is painted.
+        PaintRunDisplay();
         EXPECT_EQ(host.Label1[16], QStringLiteral("Kopiert:"));
         EXPECT_EQ(host.VorgangInfo[13], c.bytes);
         EXPECT_EQ(host.Fortschritt[1], c.percent);
@@ -526,6 +529,7 @@ TEST_F(CopyMethodsTest, WhereTheFileSystemClonesTheCopySharesTheData)
         const QString dst = mount + QStringLiteral("/dst-%1.bin").arg(method);
         QString error;
         ASSERT_EQ(copy(method, src, dst, &error), 0) << error.toStdString();
+        PaintRunDisplay();
         EXPECT_EQ(TempTree::read(dst), content);
         EXPECT_TRUE(shared(dst));
         EXPECT_EQ(statOf(dst).st_mtim.tv_nsec, statOf(src).st_mtim.tv_nsec);

@@ -5,9 +5,15 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "controls/ProgressBar.h"
+#include "copyrun/FileCopyProgress.h"
 #include "copyrun/FolderPairs.h"
+#include "copyrun/ProgressTimes.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
+#include "copyrun/RunRefresh.h"
+#include "copyrun/RunStatistics.h"
+#include "filesystem/ApiHelpers.h"
+#include "profiles/CurrentProfile.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
 #include "preview/ProgressPanel.h"
@@ -40,6 +46,21 @@ public:
         m_panel->SetVorgangButton(index, enabled, caption);
     }
     void SetVorgangButtonBold(int index, bool bold) override { m_panel->SetVorgangButtonBold(index, bold); }
+
+private:
+    ProgressPanel* m_panel;
+};
+
+// The panel's elements as a window forwards them.
+class WindowHost : public PanelHost {
+public:
+    explicit WindowHost(ProgressPanel* panel) : PanelHost(panel), m_panel(panel) {}
+    void SetVorgangInfo(int index, const QString& caption) override { m_panel->SetVorgangInfo(index, caption); }
+    void SetFortschritt(int index, int value, const QString& text) override
+    {
+        m_panel->SetFortschritt(index, value, text);
+    }
+    void RefreshVorgangInfo(int index) override { m_panel->RefreshVorgangInfo(index); }
 
 private:
     ProgressPanel* m_panel;
@@ -363,4 +384,74 @@ TEST_F(Panel, ARunStartPresetsTheOptionsAndTheAfterRunBoxes)
     // A stored pause beyond the field's range is held to it.
     Options().PauseHDaccessMS = 200;
     EXPECT_EQ(PresetsAtRunStart(RunKindCopyRun, false).PauseMs, 20);
+}
+
+// A walk reports every file it copies (the action, the file, its end) far
+// faster than anybody can read. The widgets change only when the walk's
+// once-a-second upkeep runs, and then show the latest file exactly; a file
+// that took longer than the interval is shown as it ends, and so is the
+// end of the run.
+TEST_F(Panel, FilesReportedFasterThanTheRefreshReachTheWidgetsOnlyAtTheRefresh)
+{
+    WindowHost host(&panel);
+    SetRunHostForm(&host);
+    qint64 clockMs = 1000000;
+    SetProgressClock([&clockMs] { return clockMs; });
+    CurrentRun().RunKind = RunKindCopyRun;
+    CurrentProfile().ShowCopyProgress = true;
+    RunStatistics& stats = CurrentRunStatistics();
+    stats.FolderPairBytesTotal = 1 << 30;
+    stats.PairSizeDivisor = 1024;
+    stats.ItemsTotal = 2000;
+
+    QLabel* const name = panel.lblVorgangInfo[12];
+    QLabel* const bytes = panel.lblVorgangInfo[13];
+    QLabel* const items = panel.lblVorgangInfo[16];
+    int nameChanges = 0;
+    QString shownName = name->text();
+    qint64 nextRefresh = clockMs + 1000;
+    // Copies one file of `size` bytes taking `tookMs`, as the copy routines
+    // report it, and runs the walk's upkeep when the interval is over.
+    const auto copyFile = [&](int number, qint64 size, qint64 tookMs) {
+        const QString file = QStringLiteral("file%1.txt").arg(number);
+        Vorgang_ShowAktionInfo(QStringLiteral("DATEI KOPIEREN"), file, QStringLiteral("/src"), QStringLiteral("/dst"));
+        StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
+        clockMs += tookMs;
+        ShowCopyDone(size);
+        ++stats.ItemsVisited;
+        stats.BytesVisited += size;
+        if (clockMs >= nextRefresh) {
+            CheckAndRefresh();
+            nextRefresh = clockMs + 1000;
+            EXPECT_EQ(name->text(), file);
+            EXPECT_EQ(bytes->text(), FormatSizeByUnit(0, size, false, false, false));
+            EXPECT_EQ(panel.pbrFortschritt[1]->Percent(), 100);
+            EXPECT_EQ(items->text(), QStringLiteral("%1 / 2000").arg(stats.ItemsVisited));
+        }
+        if (name->text() != shownName) {
+            ++nameChanges;
+            shownName = name->text();
+        }
+    };
+    // 1,000 files of 5 ms each: five seconds, five refreshes.
+    for (int i = 1; i <= 1000; ++i)
+        copyFile(i, 1000 + i, 5);
+    EXPECT_EQ(nameChanges, 5);
+    // A file of 1.5 seconds is shown as it ends, without waiting for the walk.
+    nameChanges = 0;
+    copyFile(1001, 1 << 20, 1500);
+    EXPECT_EQ(name->text(), QStringLiteral("file1001.txt"));
+    EXPECT_EQ(bytes->text(), FormatSizeByUnit(0, 1 << 20, false, false, false));
+    // Then quick ones again, ending between two refreshes: the end of the
+    // run paints what the last of them left.
+    for (int i = 1002; i <= 1150; ++i)
+        copyFile(i, 2000 + i, 5);
+    EXPECT_EQ(nameChanges, 1);
+    EXPECT_NE(name->text(), QStringLiteral("file1150.txt"));
+    PaintRunDisplay();
+    EXPECT_EQ(name->text(), QStringLiteral("file1150.txt"));
+    EXPECT_EQ(bytes->text(), FormatSizeByUnit(0, 2000 + 1150, false, false, false));
+
+    SetProgressClock({});
+    stats = RunStatistics{};
 }

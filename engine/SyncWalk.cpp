@@ -1707,7 +1707,8 @@ void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
 {
     // The pair's sync at its end covers the files the writers put in place:
     // their file system is noted here, where no writer is at work, so that
-    // a writer finds it noted already.
+    // a writer finds it noted already (NoteUnflushedFile changes its list
+    // only for a file system not noted yet).
     if (m_writes.Empty()) {
         const QString native = MakeLongPath(e.TargetPath);
         NoteUnflushedFile(m_targetFd, m_targetDevice, native.left(native.lastIndexOf(u'/')));

@@ -120,8 +120,10 @@ private:
 
 int WriterThreadCount()
 {
+    // The creations and renames in one folder wait for one another in the
+    // kernel; beyond four writers they only spin there.
     const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores, 1u, 8u));
+    return int(std::clamp(cores, 1u, 4u));
 }
 
 WriterQueue::~WriterQueue()

@@ -51,9 +51,13 @@
 #                     1,000,000 files and 64 from there on, where small
 #                     files show the cost of many entries on little disk)
 #   --compare-mib N   size of each file of the compare pair (default 1024)
+#   --steps LIST      only these steps, letters from a to g (default all);
+#                     the trees' targets that a step needs are made by an
+#                     untimed run where the step that makes them is left out
 #   --help            this text
 # Examples: bench/sync-bench.sh --sizes 20k --quick
 #           bench/sync-bench.sh --sizes 20k,100k,1M
+#           bench/sync-bench.sh --sizes 1M --steps a,b --runs 1
 # Settings (environment):
 #   DORADER_BUILD_DIR  an existing build folder holding bin/dorader; without
 #                      it a Release build is made in build/release
@@ -85,6 +89,7 @@ mean_given="${BENCH_MEAN_SIZE:-}"
 runs=""
 compare_mib=""
 quick=0
+steps_text=abcdefg
 value() { [ -n "${2:-}" ] || die "$1 needs a value (see --help)"; }
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -99,6 +104,8 @@ while [ $# -gt 0 ]; do
         --mean-size=*) mean_given="${1#*=}"; shift ;;
         --compare-mib) value "$@"; compare_mib="$2"; shift 2 ;;
         --compare-mib=*) compare_mib="${1#*=}"; shift ;;
+        --steps) value "$@"; steps_text="$2"; shift 2 ;;
+        --steps=*) steps_text="${1#*=}"; shift ;;
         -h | --help) usage; exit 0 ;;
         *) die "unknown option '$1' (see --help)" ;;
     esac
@@ -108,6 +115,10 @@ done
 whole_number --runs "$runs"
 whole_number --compare-mib "$compare_mib"
 [ -z "$mean_given" ] || whole_number --mean-size "$mean_given"
+steps="${steps_text//[, ]/}"
+[ -n "$steps" ] || die "--steps needs at least one step"
+[ -z "${steps//[a-g]/}" ] || die "--steps takes the letters a to g, not '$steps_text'"
+step() { case "$steps" in *"$1"*) return 0 ;; esac; return 1; }
 
 # Sizes: counts of files and their labels (20k, 1M, or the count itself).
 sizes=()
@@ -360,6 +371,7 @@ first_column() { column_of "${labels[0]}" "$1" "$(mean_of "${sizes[0]}")"; }
 
 # ---- (f) byte compare and (g) one-file run ------------------------------------------
 # Both are independent of the tree size.
+if step f || step g; then
 [ "$(free_mb)" -ge $((compare_mib * 2 + 100)) ] || die "the compare pair needs $((compare_mib * 2 + 100)) MB, $(free_mb) MB are free in $work"
 echo "making a compare pair of 2 x $compare_mib MiB ..."
 mkdir -p "$work/cmp/a" "$work/cmp/b" "$work/one/src"
@@ -372,19 +384,26 @@ for cache in $caches; do
     echo "byte compare and one-file run, $cache ..."
     col=$(first_column "$cache")
     for ((r = 0; r < runs; ++r)); do
-        [ "$cache" = cold ] || warm_up data "$work/cmp"
-        timed_run "$cache" "cmp_d|$cache" "$dorader" Compare -h
-        timed_run "$cache" "cmp_c|$cache" cmp "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin"
-        rm -rf "$work/one/dorader" "$work/one/rsync"
-        timed_run "$cache" "one_d|$cache" "$dorader" One -h
-        same_tree "$work/one/src" "$work/one/dorader" "one-file run"
-        timed_run "$cache" "one_r|$cache" rsync -a --delete "$work/one/src/" "$work/one/rsync/"
+        if step f; then
+            [ "$cache" = cold ] || warm_up data "$work/cmp"
+            timed_run "$cache" "cmp_d|$cache" "$dorader" Compare -h
+            timed_run "$cache" "cmp_c|$cache" cmp "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin"
+        fi
+        if step g; then
+            rm -rf "$work/one/dorader" "$work/one/rsync"
+            timed_run "$cache" "one_d|$cache" "$dorader" One -h
+            same_tree "$work/one/src" "$work/one/dorader" "one-file run"
+            timed_run "$cache" "one_r|$cache" rsync -a --delete "$work/one/src/" "$work/one/rsync/"
+        fi
     done
-    ratio_cell cmp "$col" "cmp_d|$cache" "cmp_c|$cache"
-    cell one "$col" "$(secs_of "one_d|$cache" 3) s, $(mb_of "one_d|$cache") MB (rsync $(secs_of "one_r|$cache" 3) s, $(mb_of "one_r|$cache") MB)"
+    if step f; then ratio_cell cmp "$col" "cmp_d|$cache" "cmp_c|$cache"; fi
+    if step g; then
+        cell one "$col" "$(secs_of "one_d|$cache" 3) s, $(mb_of "one_d|$cache") MB (rsync $(secs_of "one_r|$cache" 3) s, $(mb_of "one_r|$cache") MB)"
+    fi
 done
 cmp -s "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin" || die "the compare pair differs after the runs"
 rm -rf "$work/cmp" "$work/one"
+fi
 
 # ---- the trees ------------------------------------------------------------------
 profile Copy 0 "$work/t/src" "$work/t/dorader"
@@ -392,6 +411,9 @@ profile TwoWay 3 "$work/t/two-a" "$work/t/two-b"
 profile TwoWayRef 3 "$work/t/two-a" "$work/t/two-b" "[FileConflict]" "Activated=1"
 tree_notes=()
 
+tree_steps=0
+for x in a b c d e; do step "$x" && tree_steps=1; done
+[ "$tree_steps" = 1 ] || sizes=()
 for i in "${!sizes[@]}"; do
     files="${sizes[$i]}"
     label="${labels[$i]}"
@@ -415,6 +437,7 @@ for i in "${!sizes[@]}"; do
     [ "$(free_mb)" -ge "$need" ] || die "the copies of $label need about $need MB, $(free_mb) MB are free in $work"
 
     # (a) initial copy, into empty targets for each run
+    if step a; then
     for cache in $caches; do
         echo "$label: (a) initial copy, $cache ..."
         for ((r = 0; r < runs; ++r)); do
@@ -430,9 +453,17 @@ for i in "${!sizes[@]}"; do
             timed_run "$cache" "init_rs|$cache" sh -c 'rsync -a --delete "$1" "$2" && sync' - "$t/src/" "$t/rsync-sync/"
         done
     done
+    elif step b || step c; then
+        echo "$label: making the targets (untimed) ..."
+        "$dorader" Copy -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "the untimed initial copy failed"; }
+        same_tree "$t/src" "$t/dorader" "initial copy"
+        rsync -a --delete "$t/src/" "$t/rsync/"
+        rsync -a --delete "$t/src/" "$t/rsync-sync/"
+    fi
 
     # (b) nothing changed
     meta_column=$(column_of "$label" "$first_cache" "$mean_size")
+    if step b; then
     count_meta Copy "$entries" meta_none "$meta_column" "$label no change"
     for cache in $caches; do
         echo "$label: (b) no change, $cache ..."
@@ -444,8 +475,10 @@ for i in "${!sizes[@]}"; do
         done
     done
     same_tree "$t/src" "$t/dorader" "no change"
+    fi
 
     # (c) 1% of the files changed, another 1% before each run
+    if step c; then
     for cache in $caches; do
         echo "$label: (c) 1% changed, $cache ..."
         for ((r = 0; r < runs; ++r)); do
@@ -457,11 +490,13 @@ for i in "${!sizes[@]}"; do
             timed_run "$cache" "some_r|$cache" rsync -a --delete "$t/src/" "$t/rsync/"
         done
     done
+    fi
 
     # Two-way, nothing changed since the first synchronisation. The one-way
     # copies make room: the source becomes one side of Dorader's pair, a copy
     # of it one side of unison's. Both of Dorader's profiles use the same pair.
     rm -rf "$t/dorader" "$t/rsync" "$t/rsync-sync"
+    if step d || step e; then
     mv "$t/src" "$t/two-a"
     cp -a "$t/two-a" "$t/uni-a"
     mkdir -p "$t/two-b" "$t/uni-b" "$t/unison-home"
@@ -471,9 +506,16 @@ for i in "${!sizes[@]}"; do
     [ -s "$DORADER_DATA/profile/TwoWayRef.v4r" ] || die "the two-way run kept no reference list"
     unison_cmd=(env HOME="$t/unison-home" UNISON="$t/unison-home/.unison" unison -batch -ui text -times "$t/uni-a" "$t/uni-b")
     "${unison_cmd[@]}" >/dev/null 2>&1 || die "first unison synchronisation failed"
-    count_meta TwoWay "$entries" meta_two "$meta_column" "$label two-way no change"
-    count_meta TwoWayRef "$entries" meta_tworef "$meta_column" "$label two-way, reference list"
-    for prof in TwoWay TwoWayRef; do
+    two_profiles=()
+    if step d; then
+        count_meta TwoWay "$entries" meta_two "$meta_column" "$label two-way no change"
+        two_profiles+=(TwoWay)
+    fi
+    if step e; then
+        count_meta TwoWayRef "$entries" meta_tworef "$meta_column" "$label two-way, reference list"
+        two_profiles+=(TwoWayRef)
+    fi
+    for prof in "${two_profiles[@]}"; do
         for cache in $caches; do
             echo "$label: (d/e) $prof, $cache ..."
             for ((r = 0; r < runs; ++r)); do
@@ -484,21 +526,32 @@ for i in "${!sizes[@]}"; do
         done
     done
     same_tree "$t/two-a" "$t/two-b" "two-way runs with no change"
+    fi
 
     # The cells of this size.
     for cache in $caches; do
         col=$(column_of "$label" "$cache" "$mean_size")
-        ratio_cell init_cps "$col" "init_d|$cache" "init_cps|$cache"
-        ratio_cell init_cp "$col" "init_d|$cache" "init_cp|$cache"
-        ratio_cell init_rs "$col" "init_d|$cache" "init_rs|$cache"
-        ratio_cell init_r "$col" "init_d|$cache" "init_r|$cache"
-        ratio_cell none_r "$col" "none_d|$cache" "none_r|$cache"
-        ratio_cell none_rs "$col" "none_d|$cache" "none_rs|$cache"
-        ratio_cell some_rs "$col" "some_d|$cache" "some_rs|$cache"
-        ratio_cell some_r "$col" "some_d|$cache" "some_r|$cache"
-        ratio_cell two "$col" "TwoWay|$cache" "uni_TwoWay|$cache"
-        ratio_cell tworef "$col" "TwoWayRef|$cache" "uni_TwoWayRef|$cache"
-        cell mem "$col" "$(highest "${samples_mb[init_d|$cache]} ${samples_mb[none_d|$cache]} ${samples_mb[some_d|$cache]}") MB (rsync $(mb_of "init_r|$cache") MB)"
+        if step a; then
+            ratio_cell init_cps "$col" "init_d|$cache" "init_cps|$cache"
+            ratio_cell init_cp "$col" "init_d|$cache" "init_cp|$cache"
+            ratio_cell init_rs "$col" "init_d|$cache" "init_rs|$cache"
+            ratio_cell init_r "$col" "init_d|$cache" "init_r|$cache"
+        fi
+        if step b; then
+            ratio_cell none_r "$col" "none_d|$cache" "none_r|$cache"
+            ratio_cell none_rs "$col" "none_d|$cache" "none_rs|$cache"
+        fi
+        if step c; then
+            ratio_cell some_rs "$col" "some_d|$cache" "some_rs|$cache"
+            ratio_cell some_r "$col" "some_d|$cache" "some_r|$cache"
+        fi
+        if step d; then ratio_cell two "$col" "TwoWay|$cache" "uni_TwoWay|$cache"; fi
+        if step e; then ratio_cell tworef "$col" "TwoWayRef|$cache" "uni_TwoWayRef|$cache"; fi
+        if step a || step b || step c; then
+            mem="$(highest "${samples_mb[init_d|$cache]:-} ${samples_mb[none_d|$cache]:-} ${samples_mb[some_d|$cache]:-}") MB"
+            if step a; then mem="$mem (rsync $(mb_of "init_r|$cache") MB)"; fi
+            cell mem "$col" "$mem"
+        fi
     done
     # The next size's samples start afresh.
     for k in "${!samples_s[@]}"; do
@@ -521,8 +574,13 @@ echo "$rule---|"
 for r in "${row_list[@]}"; do
     IFS='|' read -r key step goal <<<"$r"
     line="| $step |"
-    for col in "${columns[@]}"; do line="$line ${cells[$key|$col]:-} |"; done
-    echo "$line $goal |"
+    any=0
+    for col in "${columns[@]}"; do
+        line="$line ${cells[$key|$col]:-} |"
+        [ -z "${cells[$key|$col]:-}" ] || any=1
+    done
+    # A step that was left out has no row.
+    [ "$any" = 0 ] || echo "$line $goal |"
 done
 echo
 echo "Metadata calls per entry pair by name (one untimed run each, counted with $counter):"

@@ -16,11 +16,13 @@
 #include "platform/SymbolicLinks.h"
 #include "settings/Translate.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +125,73 @@ bool failWith(int err)
 {
     errno = err;
     return FailFromErrno();
+}
+
+// How an unnamed file gets a name: by its descriptor (AT_EMPTY_PATH, which
+// older kernels allow only with CAP_DAC_READ_SEARCH), or through its link
+// in /proc/self/fd, which any process may follow to its own files. The
+// first that worked is kept for the process.
+enum class LinkForm { Unknown, Descriptor, ProcLink };
+std::atomic<LinkForm> g_linkForm{LinkForm::Unknown};
+
+bool linkUnnamed(int fd, int folder, const char* name)
+{
+    const LinkForm form = g_linkForm.load(std::memory_order_relaxed);
+    if (form != LinkForm::ProcLink) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) {
+            g_linkForm.store(LinkForm::Descriptor, std::memory_order_relaxed);
+            return true;
+        }
+        // Without the capability the call fails as if there were no file.
+        if (form == LinkForm::Descriptor || (errno != ENOENT && errno != EPERM))
+            return false;
+    }
+    char link[40];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, link, folder, name, AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    g_linkForm.store(LinkForm::ProcLink, std::memory_order_relaxed);
+    return true;
+}
+
+// The errors of an O_TMPFILE open on a file system (or kernel) without it.
+bool refusesUnnamed(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || IsUnsupportedError(err); }
+
+// Whether unnamed files can be made and linked in on the device. The first
+// file on a device tries the whole way once with an empty file of its own,
+// so that no copy is written into a file that could not get its name; a
+// device that refused is not asked again (MountCapabilities.h).
+bool unnamedFilesWork(int folder, dev_t device)
+{
+    if (!MountMayHave(device, MountCapability::UnnamedFiles))
+        return false;
+    static std::mutex lock;
+    static std::vector<dev_t> working;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        for (const dev_t d : working)
+            if (d == device)
+                return true;
+    }
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (refusesUnnamed(errno))
+            NoteMountLacks(device, MountCapability::UnnamedFiles);
+        return false;
+    }
+    FdCloser guard(fd);
+    const QByteArray name = NewTemporaryName();
+    if (!linkUnnamed(fd, folder, name.constData())) {
+        // No link at all (EPERM), no way to name the file (ENOENT from both
+        // forms) or no such call: a full or read-only folder says nothing.
+        if (errno == EPERM || errno == ENOENT || errno == EMLINK || refusesUnnamed(errno))
+            NoteMountLacks(device, MountCapability::UnnamedFiles);
+        return false;
+    }
+    ::unlinkat(folder, name.constData(), 0);
+    const std::lock_guard<std::mutex> listGuard(lock);
+    working.push_back(device);
+    return true;
 }
 
 } // namespace
@@ -324,10 +393,66 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
     return true;
 }
 
+bool StagedTarget::createUnnamed()
+{
+    if (!unnamedFilesWork(m_folder, m_device))
+        return false;
+    m_fd = ::openat(m_folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        if (refusesUnnamed(errno))
+            NoteMountLacks(m_device, MountCapability::UnnamedFiles);
+        return false;
+    }
+    m_unnamed = true;
+    return true;
+}
+
+bool StagedTarget::linkIntoPlace(bool* linked, const char** step)
+{
+    *linked = false;
+    *step = "MoveFileEx";
+    if (!targetAsSeen())
+        return false;
+    if (linkUnnamed(m_fd, m_folder, m_targetName.constData())) {
+        *linked = true;
+        m_unnamed = false;
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) == 0)
+            return true;
+        // Not all of the data may have reached the file system: the name
+        // it has just got goes again.
+        FailFromErrno();
+        ::unlinkat(m_folder, m_targetName.constData(), 0);
+        *step = "CloseHandle";
+        return false;
+    }
+    if (errno != EEXIST)
+        return FailFromErrno();
+    // An entry came under the name meanwhile: the file gets a temporary
+    // name, locked first as every copy's is, and goes on to the rename,
+    // which decides about that entry.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QByteArray name = NewTemporaryName();
+        if (linkUnnamed(m_fd, m_folder, name.constData())) {
+            m_tempName = name;
+            m_unnamed = false;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return FailFromErrno();
+}
+
 bool StagedTarget::CreateFresh(const QString& target)
 {
     if (!openFolder(target, true))
         return false;
+    // A new file needs no name until it is complete.
+    if (!m_replaces && createUnnamed())
+        return true;
     for (int attempt = 0; attempt < 10; ++attempt) {
         m_tempName = NewTemporaryName();
         m_fd = ::openat(m_folder, m_tempName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -408,17 +533,27 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         step = "FlushFileBuffers";
     if (step)
         FailFromErrno();
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0 && !step) {
-        FailFromErrno();
-        step = "CloseHandle";
-    }
-    if (!step)
+    // An unnamed file lives only while it is open: it gets its name first.
+    bool linked = false;
+    if (!step && m_unnamed) {
         commitBatchBefore(m_device, m_folderInode, m_targetName);
-    const char* renameStep = nullptr;
-    if (!step && !renameIntoPlace(flush, &renameStep))
-        step = renameStep;
+        const char* linkStep = nullptr;
+        if (!linkIntoPlace(&linked, &linkStep))
+            step = linkStep;
+    }
+    if (!linked) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && !step) {
+            FailFromErrno();
+            step = "CloseHandle";
+        }
+        if (!step)
+            commitBatchBefore(m_device, m_folderInode, m_targetName);
+        const char* renameStep = nullptr;
+        if (!step && !renameIntoPlace(flush, &renameStep))
+            step = renameStep;
+    }
     if (step) {
         if (failedStep)
             *failedStep = step;

@@ -7,6 +7,13 @@
 // target stays exactly as it was, so a failed, stopped or crashed copy never
 // leaves a half-written file under the target's name.
 //
+// A new file, where nothing stands under the target's name, is written
+// without any name at all where the file system allows it (O_TMPFILE) and
+// gets the target's name by one link, which never replaces anything: no
+// temporary name to rename, and nothing left behind when the process dies
+// mid-copy. An entry that turned up under the name meanwhile makes it fall
+// back to a temporary name and the rename, so it fares as under a rename.
+//
 // A replacement is either flushed on its own before its rename, or, while a
 // BatchedReplacement lives, it waits under its temporary name (held open and
 // locked, so no clean-up takes it for a leftover) in the batch of waiting
@@ -39,7 +46,9 @@ public:
     StagedTarget(const StagedTarget&) = delete;
     StagedTarget& operator=(const StagedTarget&) = delete;
 
-    // Opens the target's folder and creates a new temporary file there.
+    // Opens the target's folder and creates a new temporary file there (an
+    // unnamed one where nothing stands under the target's name and the file
+    // system has them; Fd() is the same either way).
     bool CreateFresh(const QString& target);
     // Opens the temporary file of a fixed name in the target's folder (made
     // when missing), read and write; with truncate it is emptied.
@@ -84,6 +93,13 @@ private:
     // Whether the entry under the target's name is what the thread's
     // SeenCopyFiles says the walk saw there; sets the error when not.
     bool targetAsSeen();
+    // Makes the unnamed file in the target's folder; false (nothing made)
+    // where the file system has none or refused it, then a named one is made.
+    bool createUnnamed();
+    // Links the finished unnamed file (still open) in under the target's
+    // name and closes it; an entry that came meanwhile gives the file a
+    // temporary name for the rename instead (*linked false, true returned).
+    bool linkIntoPlace(bool* linked, const char** step);
     // Hands the finished file to the batch of the thread's BatchedReplacement;
     // false when it cannot wait (no handle left) and goes on its own.
     bool joinBatch(BatchedReplacement& batch, qint64 bytes);
@@ -97,7 +113,8 @@ private:
     ino_t m_folderInode = 0;
     int m_fd = -1;
     QByteArray m_targetName;
-    QByteArray m_tempName;
+    QByteArray m_tempName; // empty while the file has no name (m_unnamed)
+    bool m_unnamed = false;
     bool m_done = false;
     bool m_replaces = false; // a regular file stood under the target's name when the copy began
 };

@@ -10,6 +10,7 @@ enum class MountCapability {
     ExtendedAttributes, // the user.* extended attributes
     Cloning,            // sharing a file's data with a copy (FICLONE)
     RenameNoReplace,    // a rename that fails rather than replace (RENAME_NOREPLACE)
+    UnnamedFiles,       // a file made without a name and linked in later (O_TMPFILE, linkat)
 };
 
 // False once NoteMountLacks was told so for the device alone, or for the

@@ -88,6 +88,17 @@ inline bool FolderClones(const QString& folder)
     return clones;
 }
 
+// Whether the folder's file system makes files without a name (O_TMPFILE),
+// as a new file's copy is written where it can.
+inline bool FolderTakesUnnamedFiles(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 // A tree as relative path -> size and digest, for files too large to hold.
 inline Tree digestsOf(const QString& root)
 {

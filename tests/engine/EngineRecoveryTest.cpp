@@ -11,7 +11,9 @@
 #include <QDeadlineTimer>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine_run;
@@ -29,6 +31,7 @@ struct KilledCase {
     qint64 size;
     bool oldTarget;
     qint64 partialBytes; // what the temporary file holds before the kill
+    bool unnamed;        // written without a name where the file system has that
 };
 
 // The run is held at its first write into a temporary file of big.bin that
@@ -36,10 +39,10 @@ struct KilledCase {
 // written a part, the kernel's copy the moment it starts.
 const KilledCase kKilledCases[] = {
     {"BlockCopyOverAnOldTarget", 0, "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4194304\n", "[Options]\nCopyMethod=3\n",
-     8 << 20, true, 32768},
-    {"KernelCopyOfANewFile", 0, "", "", 128 << 20, false, 0},
+     8 << 20, true, 32768, false},
+    {"KernelCopyOfANewFile", 0, "", "", 128 << 20, false, 0, true},
     {"KernelCopyOfATwoWayRun", 3, "[FileConflict]\nActivated=1\n", "[FileConflict]\nActivated=1\n", 128 << 20, false,
-     0},
+     0, true},
 };
 
 class KilledRun : public EngineRun, public ::testing::WithParamInterface<KilledCase> {};
@@ -66,13 +69,20 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
         syscall_gate::HoldAtTemporaryWrite(gate, path("dst"), path("src/big.bin"), c.partialBytes);
     ASSERT_FALSE(partial.isEmpty()) << "the run wrote no temporary file of big.bin";
     ASSERT_EQ(program.state(), QProcess::Running);
-    EXPECT_EQ(hiddenNames(path("dst")), QStringList{partial});
+    // A file without a name leaves nothing behind when its process dies.
+    const bool unnamed = syscall_gate::IsUnnamedFile(partial);
+    EXPECT_EQ(unnamed, c.unnamed && FolderTakesUnnamedFiles(path("dst"))) << partial.toStdString();
+    const QStringList left = unnamed ? QStringList() : QStringList{partial};
+    EXPECT_EQ(hiddenNames(path("dst")), left);
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGKILL), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(hiddenNames(path("dst")), left);
 
     // The copy was cut off while its temporary file was there, so the real
     // name holds what it held before.
-    EXPECT_LT(QFileInfo(path("dst/") + partial).size(), c.size);
+    if (!unnamed) {
+        EXPECT_LT(QFileInfo(path("dst/") + partial).size(), c.size);
+    }
     if (c.oldTarget)
         EXPECT_EQ(ReadAll(path("dst/big.bin")), "old");
     else
@@ -87,9 +97,175 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
     EXPECT_EQ(digestsOf(path("dst")), source);
     EXPECT_EQ(digestsOf(path("src")), source);
     EXPECT_EQ(programLogLines().last(), "Kopiervorgang beendet.") << show(programLogLines());
+    if (unnamed) {
+        EXPECT_EQ(programLogLines().filter("Überbleibsel eines abgebrochenen Kopiervorgangs").size(), 0)
+            << show(programLogLines());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, KilledRun, ::testing::ValuesIn(kKilledCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// New files written without a name
+
+// An entry that another program puts under a new file's name while the copy
+// is being written is left as it is: the copy's file goes, with the line of
+// a target changed since it was listed, and nothing is left behind.
+struct LateEntryCase {
+    const char* name;
+    int copyMode;
+    bool folder; // the late entry is a folder (holding a file), else a file
+};
+
+const LateEntryCase kLateEntries[] = {
+    {"FileInAOneToOneRun", 0, false},
+    {"FolderInAOneToOneRun", 0, true},
+    {"FileInATwoWayRun", 3, false},
+};
+
+class LateEntry : public EngineRun, public ::testing::WithParamInterface<LateEntryCase> {};
+
+TEST_P(LateEntry, StaysAsItIsAndTheCopyGoes)
+{
+    const LateEntryCase& c = GetParam();
+    putTree(path("src"), {{"a.txt", "new"}, {"k.txt", "K"}});
+    QDir().mkpath(path("dst"));
+    profile("Late", c.copyMode, {{path("src"), path("dst")}});
+    if (FolderClones(path("dst")))
+        GTEST_SKIP() << "the test folder's file system clones files, so a copy writes nothing to hold it at";
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    if (!startHeld(program, {"Late"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    // The entry comes at the first write into the copy of a.txt.
+    const bool placed = syscall_gate::ActAtTemporaryWrite(gate, path("dst"), path("src/a.txt"), [&] {
+        putFile(path(c.folder ? "dst/a.txt/inside" : "dst/a.txt"), "theirs", 200);
+    });
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(placed) << "the run wrote no copy of a.txt";
+
+    EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+    // (A two-way run goes on with the late file as a change of the target.)
+    if (c.copyMode != 3) {
+        EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "new"}, {"k.txt", "K"}}));
+    }
+    const Tree theirs = c.folder ? Tree{{"a.txt/", ""}, {"a.txt/inside", "theirs"}} : Tree{{"a.txt", "theirs"}};
+    Tree target = theirs;
+    target.insert("k.txt", "K");
+    EXPECT_EQ(treeOf(path("dst")), target);
+    if (!c.folder) {
+        EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(200));
+    }
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(lines.filter("' wurde nach dem Einlesen verändert und bleibt, wie sie ist;").size(), 1) << show(lines);
+    EXPECT_EQ(lines.filter("Beim Kopieren trat ein Fehler auf: ").size(), 0) << show(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, LateEntry, ::testing::ValuesIn(kLateEntries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The copies of new files come out the same where the file system makes no
+// files without a name (or an old kernel refuses the call in its own way),
+// and where a file without a name can only be linked in through /proc (an
+// older kernel, without the capability to link a descriptor): each is
+// learnt from the first refusal, not asked again for every file.
+struct UnnamedRefusalCase {
+    const char* name;
+    int call;  // the system call refused, or 0
+    int error; // with this error
+};
+
+const UnnamedRefusalCase kUnnamedRefusals[] = {
+    {"Unrefused", 0, 0},
+    {"NotSupported", SYS_openat, EOPNOTSUPP},
+    {"TakenForAFolder", SYS_openat, EISDIR},
+    {"NoLinkByDescriptor", SYS_linkat, ENOENT},
+};
+
+class UnnamedRefused : public EngineRun, public ::testing::WithParamInterface<UnnamedRefusalCase> {};
+
+// What of each entry a copy must keep: content, mode bits and the
+// modification time to the nanosecond.
+QMap<QString, QString> entriesOf(const QString& root)
+{
+    QMap<QString, QString> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+            continue;
+        QString value = QStringLiteral("%1 ").arg(st.st_mode & 07777, 0, 8);
+        if (!S_ISDIR(st.st_mode))
+            value += QStringLiteral("%1.%2 ").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec) + ReadAll(file);
+        out.insert(file.mid(root.size()), value);
+    }
+    return out;
+}
+
+TEST_P(UnnamedRefused, NewFilesComeOutTheSameAndTheRefusalIsLearntOnce)
+{
+    const UnnamedRefusalCase& c = GetParam();
+    putTree(path("src"), {{"a.txt", "A"}, {"run.sh", "#!/bin/sh\n"}, {"sub/b.txt", "B"}, {"sub/c.txt", "C"}});
+    ASSERT_EQ(::chmod(QFile::encodeName(path("src/run.sh")).constData(), 0750), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("src/sub/c.txt")).constData(), 0604), 0);
+    const timespec times[2] = {{1700000000, 5}, {1700000000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("src/sub/b.txt")).constData(), times, 0), 0);
+    QDir().mkpath(path("dst"));
+    profile("New", 0, {{path("src"), path("dst")}});
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_openat, SYS_linkat});
+    if (!startHeld(program, {"New"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    // Only the calls in the target count (the program's own files are
+    // saved through Qt, which makes unnamed files of its own).
+    const QString target = QFileInfo(path("dst")).canonicalFilePath();
+    const auto inTarget = [&](const syscall_gate::Call& call, int folderArg) {
+        const QString folder = gate.FdPath(call, call.Args[folderArg]);
+        return folder == target || folder.startsWith(target + u'/');
+    };
+    int unnamedOpens = 0, descriptorLinks = 0, refused = 0;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        const bool unnamedOpen =
+            call.Number == SYS_openat && (call.Args[2] & O_TMPFILE) == O_TMPFILE && inTarget(call, 0);
+        const bool descriptorLink = call.Number == SYS_linkat && (call.Args[4] & AT_EMPTY_PATH) && inTarget(call, 2);
+        unnamedOpens += unnamedOpen;
+        descriptorLinks += descriptorLink;
+        if (call.Number == c.call && (unnamedOpen || descriptorLink)) {
+            ++refused;
+            gate.Fail(call, c.error);
+        } else {
+            gate.Continue(call);
+        }
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+
+    EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+    EXPECT_EQ(entriesOf(path("dst")), entriesOf(path("src")));
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    EXPECT_EQ(hiddenNames(path("dst/sub")), QStringList());
+    EXPECT_EQ(programLogLines().filter("Beim Kopieren trat ein Fehler auf: ").size(), 0) << show(programLogLines());
+    EXPECT_EQ(history("New").value(0).FilesCreated[1], 4);
+    if (c.call == 0 && FolderTakesUnnamedFiles(path("dst"))) {
+        EXPECT_GE(unnamedOpens, 4);
+    }
+    if (c.call == SYS_openat) {
+        EXPECT_EQ(unnamedOpens, 1);
+    }
+    if (c.call == SYS_linkat) {
+        EXPECT_EQ(descriptorLinks, 1);
+    }
+    if (c.call != 0) {
+        EXPECT_EQ(refused, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, UnnamedRefused, ::testing::ValuesIn(kUnnamedRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -300,7 +476,9 @@ TEST_F(EngineRun, AMovingRunDeletesASourceOnlyOnceItsCopyIsOnTheDisk)
         syscall_gate::Call call;
         while (gate.Next(call)) {
             const QString file = gate.FdPath(call, call.Args[0]);
-            if (call.Number == SYS_fdatasync && file.startsWith(folder) && file.mid(folder.size()).startsWith(u'.')) {
+            const QString name = file.mid(folder.size());
+            if (call.Number == SYS_fdatasync && file.startsWith(folder)
+                && (name.startsWith(u'.') || syscall_gate::IsUnnamedFile(name))) {
                 flushed = true;
                 EXPECT_TRUE(QFileInfo::exists(path("src/f.txt"))) << "the source went before its copy was flushed";
             }
@@ -457,17 +635,8 @@ TEST_F(EngineRun, ATargetEditedWhileItsReplacementIsWrittenStays)
     syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
     if (!startHeld(program, {"Two"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-    const QString target = QFileInfo(path("dst")).canonicalFilePath() + u'/';
-    bool edited = false;
-    syscall_gate::Call call;
-    while (gate.Next(call)) {
-        const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
-        if (!edited && written.startsWith(target + u'.') && gate.HoldsOpen(call, QFileInfo(path("src/a.txt")).canonicalFilePath())) {
-            putFile(path("dst/a.txt"), "edited", 200);
-            edited = true;
-        }
-        gate.Continue(call);
-    }
+    const bool edited = syscall_gate::ActAtTemporaryWrite(gate, path("dst"), path("src/a.txt"),
+                                                          [&] { putFile(path("dst/a.txt"), "edited", 200); });
     ASSERT_TRUE(program.waitForFinished(30000));
     ASSERT_TRUE(edited) << "the run wrote no copy of a.txt";
 

@@ -176,6 +176,16 @@ public:
         ::ioctl(m_listener, SECCOMP_IOCTL_NOTIF_SEND, response); // a caller killed meanwhile is no longer there
     }
 
+    // Fails the call with the error, without making it.
+    void Fail(const Call& call, int err)
+    {
+        std::memset(m_response.data(), 0, m_response.size());
+        auto* response = reinterpret_cast<seccomp_notif_resp*>(m_response.data());
+        response->id = call.Id;
+        response->error = -err;
+        ::ioctl(m_listener, SECCOMP_IOCTL_NOTIF_SEND, response);
+    }
+
     // The file the calling process holds open under the descriptor.
     static QString FdPath(const Call& call, quint64 fd)
     {
@@ -208,25 +218,60 @@ private:
     std::vector<char> m_response;
 };
 
+// Whether a name that FdPath gives inside a folder is that of a file made
+// without a name (O_TMPFILE): "#" and its inode number, " (deleted)".
+inline bool IsUnnamedFile(const QString& name)
+{
+    return name.startsWith(u'#') && name.endsWith(QStringLiteral(" (deleted)"));
+}
+
 // For a gate on copy_file_range and pwrite64: lets every write go on until
 // one is about to write into a hidden file directly in the folder (a copy's
-// temporary file) that holds at least the bytes, made by a process that
-// holds the source open, and leaves that call waiting. The file's name, or
-// empty once the child wrote no such file.
+// temporary file) or an unnamed file made there (IsUnnamedFile) that holds
+// at least the bytes, made by a process that holds the source open, and
+// leaves that call waiting. The file's name, or empty once the child wrote
+// no such file.
 inline QString HoldAtTemporaryWrite(Gate& gate, const QString& folder, const QString& source, qint64 bytes)
 {
     const QString target = QFileInfo(folder).canonicalFilePath() + u'/';
     const QString from = QFileInfo(source).canonicalFilePath();
     Call call;
     while (gate.Next(call)) {
-        const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+        const int fd = int(call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+        const QString written = gate.FdPath(call, quint64(fd));
         const QString name = written.mid(target.size());
-        if (written.startsWith(target) && name.startsWith(u'.') && !name.contains(u'/')
-            && QFileInfo(written).size() >= bytes && gate.HoldsOpen(call, from))
+        const QString open = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(fd);
+        if (written.startsWith(target) && (name.startsWith(u'.') || IsUnnamedFile(name)) && !name.contains(u'/')
+            && QFileInfo(open).size() >= bytes && gate.HoldsOpen(call, from))
             return name;
         gate.Continue(call);
     }
     return {};
+}
+
+// For a gate on copy_file_range and pwrite64: lets every write go on, and
+// runs `act` once while the first write into a temporary file of the folder
+// (as HoldAtTemporaryWrite finds them) by a process that holds the source
+// open waits. Returns once no process under the gate is left; false when
+// no such write came.
+template <typename Act>
+bool ActAtTemporaryWrite(Gate& gate, const QString& folder, const QString& source, Act act)
+{
+    const QString target = QFileInfo(folder).canonicalFilePath() + u'/';
+    const QString from = QFileInfo(source).canonicalFilePath();
+    bool acted = false;
+    Call call;
+    while (gate.Next(call)) {
+        const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+        const QString name = written.mid(target.size());
+        if (!acted && written.startsWith(target) && (name.startsWith(u'.') || IsUnnamedFile(name))
+            && gate.HoldsOpen(call, from)) {
+            act();
+            acted = true;
+        }
+        gate.Continue(call);
+    }
+    return acted;
 }
 
 } // namespace syscall_gate

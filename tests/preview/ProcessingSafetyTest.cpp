@@ -226,6 +226,7 @@ struct KilledCase {
     qint64 size;
     bool oldTarget;
     qint64 partialBytes; // what the temporary file holds before the kill
+    bool unnamed;        // written without a name where the file system has that
 };
 
 // The processing is held at its first write into a temporary file of
@@ -233,8 +234,8 @@ struct KilledCase {
 // once it has written a part, the kernel's copy the moment it starts.
 const KilledCase kKilledCases[] = {
     {"BlockCopyOverAnOldTarget", "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4194304\n", "[Options]\nCopyMethod=3\n",
-     8 << 20, true, 32768},
-    {"KernelCopyOfANewFile", "", "", 128 << 20, false, 0},
+     8 << 20, true, 32768, false},
+    {"KernelCopyOfANewFile", "", "", 128 << 20, false, 0, true},
 };
 
 class KilledProcessing : public ProcessingSafety, public ::testing::WithParamInterface<KilledCase> {
@@ -295,13 +296,20 @@ TEST_P(KilledProcessing, LeavesNoTruncatedFileAndTheNextRunCompletes)
     ASSERT_EQ(program.state(), QProcess::Running);
     // The preview was done: what is written now is the processing's.
     EXPECT_TRUE(childLog().contains(QStringLiteral("Kopiervorschau abarbeiten"))) << childLog().toStdString();
-    EXPECT_EQ(hiddenNames(path("dst")), QStringList{partial});
+    // A file without a name leaves nothing behind when its process dies.
+    const bool unnamed = syscall_gate::IsUnnamedFile(partial);
+    EXPECT_EQ(unnamed, c.unnamed && FolderTakesUnnamedFiles(path("dst"))) << partial.toStdString();
+    const QStringList left = unnamed ? QStringList() : QStringList{partial};
+    EXPECT_EQ(hiddenNames(path("dst")), left);
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGKILL), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(hiddenNames(path("dst")), left);
 
     // The copy was cut off while its temporary file was there, so the real
     // name holds what it held before.
-    EXPECT_LT(QFileInfo(path("dst/") + partial).size(), c.size);
+    if (!unnamed) {
+        EXPECT_LT(QFileInfo(path("dst/") + partial).size(), c.size);
+    }
     if (c.oldTarget)
         EXPECT_EQ(ReadAll(path("dst/big.bin")), QByteArray("old"));
     else

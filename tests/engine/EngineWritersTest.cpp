@@ -165,7 +165,9 @@ TEST_F(EngineRun, AKillWhileSeveralWritersAreBusyLeavesNoHalfWrittenFile)
     syscall_gate::Call call;
     while (int(held.size()) < wanted && gate.Next(call, 30000)) {
         const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
-        if (written.startsWith(target) && written.mid(target.size()).startsWith(u'.') && !threads.contains(call.Thread)) {
+        const QString name = written.mid(target.size());
+        if (written.startsWith(target) && (name.startsWith(u'.') || syscall_gate::IsUnnamedFile(name))
+            && !threads.contains(call.Thread)) {
             held.push_back(call);
             threads.insert(call.Thread);
         } else {
@@ -174,7 +176,6 @@ TEST_F(EngineRun, AKillWhileSeveralWritersAreBusyLeavesNoHalfWrittenFile)
     }
     ASSERT_EQ(int(held.size()), wanted) << "fewer copies than writers were under way at once";
     ASSERT_EQ(program.state(), QProcess::Running);
-    EXPECT_GE(hiddenNames(path("dst")).size(), size_t(wanted));
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGKILL), 0);
     ASSERT_TRUE(program.waitForFinished(30000));
 

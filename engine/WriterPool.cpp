@@ -120,10 +120,10 @@ private:
 
 int WriterThreadCount()
 {
-    // The creations and renames in one folder wait for one another in the
-    // kernel; beyond four writers they only spin there.
+    // The files of one folder meet at its lock in the kernel when they are
+    // linked in; more writers than eight only wait there.
     const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores, 1u, 4u));
+    return int(std::clamp(cores, 1u, 8u));
 }
 
 WriterQueue::~WriterQueue()

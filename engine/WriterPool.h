@@ -7,7 +7,7 @@
 // reference list) is committed back on the walk's thread, in the order the
 // jobs were added, so that it is what a copy on the walk's own thread gives.
 //
-// The writers are shared by the whole program (min(4, cores) threads, made
+// The writers are shared by the whole program (min(8, cores) threads, made
 // on first use); each WriterQueue is one caller's line of pending jobs,
 // bounded by count and bytes: adding to a full line commits its oldest job
 // first, waiting for it where it is not done yet.

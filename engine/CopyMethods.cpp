@@ -483,6 +483,29 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
     }
 }
 
+long CopyFileOnWriter(const QString& source, const QString& target, bool noBuffering, bool& sourceIsLink)
+{
+    return kernelCopyFile(MakeLongPath(source), MakeLongPath(target), false, noBuffering, sourceIsLink);
+}
+
+int TakeWriterCopy(long result, QString& errorText, qint64 size)
+{
+    errorText.clear();
+    showCopied();
+    if (CurrentProfile().CopyMethod == 2) {
+        StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
+        if (result == 0 && size > 0)
+            CopyProgressCallback(size, size);
+        if (result == 0)
+            showDone(size);
+    } else {
+        showNotAvailable();
+    }
+    if (result != 0)
+        errorText = GetWin32ErrorText(result);
+    return int(result);
+}
+
 int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size, qint32& copyFlags)
 {
     errorText.clear();

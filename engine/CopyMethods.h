@@ -38,6 +38,18 @@ constexpr qint32 COPY_FILE_NO_BUFFERING = 0x1000;
 int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size,
                 qint32& copyFlags);
 
+// The copy that methods 1 and 2 make of a regular file, without progress
+// and without the snapshot, for a writer thread (engine/WriterPool.h): it
+// reads nothing of the run but its state, and reaches the folders and the
+// handed-over source through the calling thread's OpenCopyFolders.
+// sourceIsLink: the source turned out to be a symbolic link (nothing was
+// written). 0 or the system error, as CopyFileNeu's.
+long CopyFileOnWriter(const QString& source, const QString& target, bool noBuffering, bool& sourceIsLink);
+
+// What CopyFileNeu shows and returns for a copy of method 1 or 2 that
+// CopyFileOnWriter made with the result.
+int TakeWriterCopy(long result, QString& errorText, qint64 size);
+
 // Copy method 4: the profile's external program with its parameter template
 // ("%1" the source file, "%2" the target file, "%3" the target's folder),
 // each parameter substituted on its own and handed over as one argument,

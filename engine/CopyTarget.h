@@ -270,6 +270,8 @@ public:
     // (the single-file copy notes it).
     bool TargetLeft() const { return m_targetLeft; }
     void NoteTargetLeft() { m_targetLeft = true; }
+    // The copy's read, made on another thread, found the source changed.
+    void NoteSourceChanged() { m_sourceChanged = true; }
 
     // The one that lives on the thread, if any.
     static SeenCopyFiles* Current();

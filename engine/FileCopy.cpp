@@ -31,6 +31,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
 #include "settings/Log.h"
+#include "settings/ProgramOptions.h"
 #include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
@@ -114,8 +115,9 @@ void shareSnapshot()
 }
 
 // One try of the copy; a locked source is read from the snapshot where one
-// is ready.
-long copyOnce(const QString& source, const QString& target, qint64 size, QString& errorText)
+// is ready. finished: the result of the try that a writer thread made.
+long copyOnce(const QString& source, const QString& target, qint64 size, QString& errorText,
+              const long* finished = nullptr)
 {
     ShadowCopyState& shadow = ShadowCopy();
     shadow.CopiedFromSnapshot = false;
@@ -125,7 +127,8 @@ long copyOnce(const QString& source, const QString& target, qint64 size, QString
     s.UsedShadowCopy = false;
     s.ShadowCopySourcePath.clear();
     qint32 flags = 0;
-    const long code = CopyFileNeu(source, target, errorText, size, flags);
+    const long code = finished ? TakeWriterCopy(*finished, errorText, size)
+                               : CopyFileNeu(source, target, errorText, size, flags);
     if (s.UsedShadowCopy) {
         shadow.CopiedFromSnapshot = true;
         shadow.SnapshotFilePath = s.ShadowCopySourcePath;
@@ -318,8 +321,22 @@ void MonitorFilesize(const QString& path)
     }
 }
 
+void ShowCopyAction(const QString& sourcePath, const QString& targetPath, const QString& displayName, bool moving)
+{
+    Vorgang_ShowAktionInfo(moving ? GlobalWords().WordFileMove : GlobalWords().WordFileCopy, displayName,
+                           xGetPath(sourcePath), xGetPath(targetPath));
+}
+
+bool NewFileMayGoToWriters(qint64 size)
+{
+    const ProfileRecord& p = CurrentProfile();
+    return ReplacementMayWait(true) && !p.DeleteSourceData && !p.CopyFileWithoutFolderStructure
+        && p.CopyMethod != 3 && p.CopyMethod != 4 && !p.MonitorFileSize && !p.CopyFileDate && !p.ChangeSourceFileAttr
+        && size <= kWriterFileBytes && !ShadowCopy().SnapshotReady && !Options().CancelOperationReachErrorCount;
+}
+
 qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPathIn, qint64 sourceSize,
-                      const QString& displayName, qint32 callerTag, bool keepSource)
+                      const QString& displayName, qint32 callerTag, bool keepSource, const long* firstTry)
 {
     Q_UNUSED(form);
     qint32 errors = 0;
@@ -343,8 +360,9 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             target = run.CurrentTargetRoot + displayName;
         const bool moving = p.DeleteSourceData && !keepSource;
         line = 20;
-        Vorgang_ShowAktionInfo(moving ? GlobalWords().WordFileMove : GlobalWords().WordFileCopy, displayName,
-                               xGetPath(sourcePath), xGetPath(target));
+        // A first try made elsewhere was shown when it began.
+        if (!firstTry)
+            ShowCopyAction(sourcePath, target, displayName, moving);
         if (p.MonitorFileSize)
             MonitorFilesize(sourcePath);
         if (p.ZipDestFile)
@@ -372,7 +390,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
                 const SourceDeletedAfterCopy deletedNext;
                 code = copyOnce(sourcePath, target, sourceSize, errorText);
             } else {
-                code = copyOnce(sourcePath, target, sourceSize, errorText);
+                code = copyOnce(sourcePath, target, sourceSize, errorText, tries == 1 ? firstTry : nullptr);
             }
             // A target changed since the walk read it is left as it is, at once.
             if (code == 0 || code == kTargetChangedSinceListed)

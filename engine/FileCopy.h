@@ -44,8 +44,28 @@ enum CopyCallerTag : qint32 {
 // error (callers treat a result below 1 as a copied file). keepSource: the
 // source is only read (the walk reached it through a link): the moving modes
 // copy it and keep it, and its attributes are not changed.
+// firstTry: the result of the first try, which a writer thread made
+// (NewFileMayGoToWriters) after the caller showed its beginning
+// (ShowCopyAction); the copy then carries on from there as if it had made
+// that try itself.
 qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPath, qint64 sourceSize,
-                      const QString& displayName, qint32 callerTag, bool keepSource = false);
+                      const QString& displayName, qint32 callerTag, bool keepSource = false,
+                      const long* firstTry = nullptr);
+
+// Shows on the run's display that the copy (or move) of the file begins.
+void ShowCopyAction(const QString& sourcePath, const QString& targetPath, const QString& displayName, bool moving);
+
+// The largest file whose copy a writer thread makes: a larger one shows its
+// progress and answers a stop while it is copied, on the walk's thread.
+constexpr qint64 kWriterFileBytes = qint64(8) << 20;
+
+// Whether the first try of the copy of a new regular file of the size, in a
+// one-way pass, may be made by a writer thread (engine/WriterPool.h), with
+// Datei_Kopieren carrying on from its result: a copy of method 1 or 2 into
+// place and nothing else, with no after-copy step that needs the file or the
+// source before the commit, no source read from a snapshot, no wait for a
+// growing file and no error count that could end the run meanwhile.
+bool NewFileMayGoToWriters(qint64 size);
 
 // Whether nothing after a copy of the current profile needs the target
 // under its own name at once, so that a replacement may wait for its rename

@@ -3,6 +3,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
+#include "copyrun/CopyDurability.h"
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
@@ -23,6 +24,8 @@
 #include "engine/SyncWalkSupport.h"
 #include "engine/TreePrefetch.h"
 #include "engine/WalkBounds.h"
+#include "engine/WriterPool.h"
+#include "engine/CopyMethods.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
 #include "filesystem/FileNames.h"
@@ -48,6 +51,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <sys/stat.h>
@@ -92,6 +96,18 @@ private:
     void fileMissing(SyncEntry& e, EntryPresence target);
     bool replacesFolder(const SyncEntry& e, bool ruleCopies);
     void copyFile(SyncEntry& e, bool replacement);
+    void afterCopy(SyncEntry& e, bool replacement, qint32 errors, const SeenCopyFiles& seen,
+                   std::optional<BatchedReplacement>& batch);
+    // New files whose first try the writer threads make: the try, and its
+    // commit on the walk's thread.
+    class NewFileWrite;
+    bool mayGoToWriters(const SyncEntry& e, bool keepSource) const;
+    void writeNewFile(const SyncEntry& e, bool keepSource);
+    void commitNewFile(SyncEntry& e, bool keepSource, const long* firstTry, bool sourceChanged);
+    // Commits every copy the writers have in hand for the level: before
+    // anything the user or the lists see of a later entry, before anything
+    // that reads what those copies write, and before the level ends.
+    void drainWrites() { m_writes.Drain(); }
     void onDemandParent(const SyncEntry& e);
     EntryPresence lookUpTarget(SyncEntry& e);
     bool targetFolderExists(const SyncEntry& e, FindData& data);
@@ -132,10 +148,18 @@ private:
     FolderListing m_targetLevel;
     QString m_targetLevelFolder;
     bool m_targetLevelRead = false;
+    // The level's copies that the writers make, in the walk's order.
+    WriterQueue m_writes;
+    bool m_deferred = false; // the entry in hand is committed later, with its bookkeeping
 
 public:
     ~WalkLevel()
     {
+        try {
+            drainWrites();
+        } catch (...) {
+            // The level already ends with an error.
+        }
         if (m_targetFd >= 0)
             ::close(m_targetFd);
         if (m_sourceFd >= 0)
@@ -559,10 +583,16 @@ WalkResult WalkLevel::Run()
         ForgetPrefetchedFolder(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size()));
     };
     try {
-        const WalkResult result = walk();
+        walk();
+        drainWrites();
         forgetChanged(false);
-        return result;
+        return m_result;
     } catch (const std::exception& e) {
+        try {
+            drainWrites();
+        } catch (const std::exception&) {
+            // The first failure is the one reported.
+        }
         forgetChanged(true);
         // An unexpected failure ends the level and is an error of the run.
         ++CurrentRunStatistics().ProfileErrorCount;
@@ -724,10 +754,12 @@ WalkResult WalkLevel::walk()
         if (WalkedAsFolder(found, e.SourcePath + u'/')) {
             folderEntry(e);
         } else {
-            if (isFolderLink(found) && !p.FilterNTFSjunctionPoints)
+            if (isFolderLink(found) && !p.FilterNTFSjunctionPoints) {
+                drainWrites();
                 LogEngineLine(TL(8521, QStringLiteral("Die Verknüpfung '%1' führt in einen Ordner, den dieser Lauf schon "
                                                       "bearbeitet, und wird als Verknüpfung kopiert."),
                                  e.SourcePath));
+            }
             fileEntry(e);
         }
         m_current = nullptr;
@@ -745,6 +777,9 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
     }
     m_result.FolderEmpty = false;
     ++CurrentRunStatistics().ItemsVisited;
+    // A due check of the folders may end the pair with its line.
+    if (!m_writes.Empty() && CurrentProfile().CheckSourceDestFolder && NowDateValue() > CurrentRun().NextReachabilityCheck)
+        drainWrites();
     return WalkLevelUpkeep(m_folderPath + entry.Name) ? Upkeep::Handle : Upkeep::Stop;
 }
 
@@ -781,6 +816,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
 {
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("folder");
+    drainWrites();
     if (PairSubfoldersExcluded() || outOfBounds(e))
         return;
 
@@ -1136,7 +1172,9 @@ void WalkLevel::fileEntry(SyncEntry& e)
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("file");
     m_result.HasFiles = true;
+    m_deferred = false;
     if (e.Source.Attributes & Win32Attr::Device) {
+        drainWrites();
         specialFile(e);
         return;
     }
@@ -1153,6 +1191,9 @@ void WalkLevel::fileEntry(SyncEntry& e)
 
     const bool filtered = FileFiltered(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, e.Source, m_level);
     e.Decision = DecisionConflictSideTemplate;
+    // Only a new file's copy may go to the writers.
+    if (filtered || target != EntryPresence::Missing)
+        drainWrites();
     if (filtered) {
         filteredFile(e, target);
         return;
@@ -1169,6 +1210,10 @@ void WalkLevel::fileEntry(SyncEntry& e)
     } else {
         fileMissing(e, target);
     }
+    if (m_deferred)
+        return;
+    // The list learns of the entries in the walk's order.
+    drainWrites();
     if (!m_stopped)
         FileBookkeeping(m_refs, e);
 }
@@ -1284,6 +1329,9 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
 {
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("missing file");
+    if (!m_writes.Empty()
+        && DecideMissingFile(p, CurrentSyncPass(), m_refs, e.SourcePath, e.SourceDate) != MissingFileRule::None)
+        drainWrites();
     const MissingFileRule rule = MissingFileRules(m_refs, e);
     if (rule == MissingFileRule::TemplateCopy)
         return;
@@ -1351,6 +1399,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         copyFile(e, false);
         break;
     case MissingFileCopy::HardLink:
+        drainWrites();
         onDemandParent(e);
         if (MakeHardLink(e.TargetPath, gate.FullBackupPath)) {
             m_result.TargetTouched = 1;
@@ -1409,8 +1458,11 @@ bool WalkLevel::holdTargetFolder(QStringView folder)
 {
     if (m_targetFd >= 0 && folder == m_targetFolder)
         return true;
-    if (m_targetFd >= 0)
+    if (m_targetFd >= 0) {
+        // The writers reach the level's copies through it.
+        drainWrites();
         ::close(m_targetFd);
+    }
     m_targetFolder = folder.toString();
     m_targetIdKnown = false;
     // A folder that is not there (yet) is looked for again next time.
@@ -1432,6 +1484,7 @@ void WalkLevel::onDemandParent(const SyncEntry& e)
     const ProfileRecord& p = CurrentProfile();
     if (!p.DontCreateEmptyFolders || p.ZipData || m_parentCreated)
         return;
+    drainWrites();
     QString error;
     int levels = 0;
     xCreatePathDorader(xGetPath(e.TargetPath), error,
@@ -1483,11 +1536,17 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             m_targetDevice = st.st_dev;
             m_targetInode = st.st_ino;
         }
+        if (!replacement && m_targetIdKnown && sourceFolderFd() >= 0 && mayGoToWriters(e, keepSource)) {
+            writeNewFile(e, keepSource);
+            return;
+        }
+        drainWrites();
         folders.emplace(m_folderPath, sourceFolderFd(), m_targetFolder, m_targetIdKnown ? m_targetFd : -1,
                         m_targetDevice, m_targetInode, replacement ? QString() : e.TargetPath);
         if (m_readAhead)
             folders->HandOverSource(e.SourcePath, m_readAhead->Take(m_entryIndex));
     }
+    drainWrites();
     // The copy holds both files to what was read of them: a conflict copy
     // under a name of its own may replace what it finds there.
     const bool templateCopy = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate;
@@ -1496,6 +1555,14 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     const qint32 errors = Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name,
                                          replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     folders.reset();
+    afterCopy(e, replacement, errors, seen, batch);
+}
+
+void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const SeenCopyFiles& seen,
+                          std::optional<BatchedReplacement>& batch)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const bool keepSource = throughLink();
     if (seen.TargetLeft()) {
         // Changed since it was read: the next run decides, with the
         // reference list as it was.
@@ -1566,6 +1633,109 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
     }
+}
+
+
+// The first try of a new file's copy, made by a writer thread, and the rest
+// of that copy on the walk's thread once every earlier entry is committed.
+class WalkLevel::NewFileWrite : public WriterJob {
+public:
+    NewFileWrite(WalkLevel& level, const SyncEntry& e, bool keepSource, int readAheadFd)
+        : m_level(level), m_entry(e), m_keepSource(keepSource), m_readAheadFd(readAheadFd), m_noBuffering(CurrentProfile().CopyMethod == 2 && CurrentProfile().CopyMethodNoBuffer)
+    {
+    }
+    ~NewFileWrite() override
+    {
+        if (m_readAheadFd >= 0)
+            ::close(m_readAheadFd);
+    }
+
+    void Write() override
+    {
+        // The thread's own view of the level's folders and of what the walk
+        // saw. The level changes none of its folders while it has jobs
+        // pending (holdTargetFolder commits them first), and keeps them open
+        // until it has committed them.
+        const WalkLevel& l = m_level;
+        OpenCopyFolders folders(l.m_folderPath, l.m_sourceFd, l.m_targetFolder, l.m_targetFd, l.m_targetDevice,
+                                l.m_targetInode, m_entry.TargetPath);
+        if (m_readAheadFd >= 0) {
+            folders.HandOverSource(m_entry.SourcePath, m_readAheadFd);
+            m_readAheadFd = -1;
+        }
+        SeenCopyFiles seen(m_entry.SourcePath, m_entry.Source, m_entry.TargetPath, nullptr);
+        try {
+            bool sourceIsLink = false;
+            m_result = CopyFileOnWriter(m_entry.SourcePath, m_entry.TargetPath, m_noBuffering, sourceIsLink);
+            // A link is copied as a link, by the walk's own try.
+            m_tried = !sourceIsLink;
+            m_sourceChanged = seen.SourceChanged();
+        } catch (const std::exception&) {
+            m_tried = false;
+        }
+    }
+
+    void Commit(bool written) override
+    {
+        // A job the stop kept from starting, or whose try failed (or was
+        // broken off) by the time the run is stopped, put nothing in place:
+        // the entry is left as if the walk had not reached it.
+        if (!written || (RunState() > RunStatePaused && (!m_tried || m_result != 0)))
+            return;
+        m_level.commitNewFile(m_entry, m_keepSource, m_tried ? &m_result : nullptr, m_sourceChanged);
+    }
+
+private:
+    WalkLevel& m_level;
+    SyncEntry m_entry;
+    bool m_keepSource;
+    int m_readAheadFd;
+    bool m_noBuffering;
+    long m_result = 0;
+    bool m_tried = false;
+    bool m_sourceChanged = false;
+};
+
+bool WalkLevel::mayGoToWriters(const SyncEntry& e, bool keepSource) const
+{
+    return CurrentRunStatistics().CopyModeClass != CopyModeClassTwoWay && !CurrentRun().SecondPass
+        && !(e.Source.Attributes & (Win32Attr::ReparsePoint | Win32Attr::Directory | Win32Attr::Device))
+        && NewFileCopyKind(CurrentProfile(), keepSource) == NewFileCopy::Copied && NewFileMayGoToWriters(e.Size);
+}
+
+void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
+{
+    // The pair's sync at its end covers the files the writers put in place:
+    // their file system is noted here, where no writer is at work, so that
+    // a writer finds it noted already (NoteUnflushedFile changes its list
+    // only for a file system not noted yet).
+    if (m_writes.Empty()) {
+        const QString native = MakeLongPath(e.TargetPath);
+        NoteUnflushedFile(m_targetFd, m_targetDevice, native.left(native.lastIndexOf(u'/')));
+    }
+    const int readAheadFd = m_readAhead ? m_readAhead->Take(m_entryIndex) : -1;
+    ShowCopyAction(e.SourcePath, e.TargetPath, e.Name, false);
+    m_writes.Add(std::make_unique<NewFileWrite>(*this, e, keepSource, readAheadFd), e.Size);
+    m_deferred = true;
+}
+
+void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTry, bool sourceChanged)
+{
+    m_step = QStringLiteral("new file");
+    std::optional<OpenCopyFolders> folders;
+    if (m_targetFd >= 0 && m_targetIdKnown)
+        folders.emplace(m_folderPath, sourceFolderFd(), m_targetFolder, m_targetFd, m_targetDevice, m_targetInode,
+                        e.TargetPath);
+    SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, nullptr);
+    if (firstTry && *firstTry == 0 && sourceChanged)
+        seen.NoteSourceChanged();
+    const qint32 errors =
+        Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
+    folders.reset();
+    std::optional<BatchedReplacement> noBatch;
+    afterCopy(e, false, errors, seen, noBatch);
+    if (!m_stopped)
+        FileBookkeeping(m_refs, e);
 }
 
 WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,

@@ -1,0 +1,66 @@
+#pragma once
+// Writer threads for the kernel work of independent copies. The walk decides
+// on its own thread, in its order, what is to be copied; a copy whose work
+// nothing else waits for (engine/FileCopy.h: NewFileMayGoToWriters) hands
+// the writing of its file to the writers and goes on deciding. What the user
+// and the lists see of it (log lines, counts, report nodes, progress, the
+// reference list) is committed back on the walk's thread, in the order the
+// jobs were added, so that it is what a copy on the walk's own thread gives.
+//
+// The writers are shared by the whole program (min(8, cores) threads, made
+// on first use); each WriterQueue is one caller's line of pending jobs,
+// bounded by count and bytes: adding to a full line commits its oldest job
+// first, waiting for it where it is not done yet.
+//
+// A job that a writer has not started yet when the run is stopped or
+// cancelled is never started: it is committed as not written, and nothing of
+// it is to be logged or counted. A job that runs when the stop comes finishes
+// or rolls back by itself, as the copy it does always did.
+#include <QtGlobal>
+#include <deque>
+#include <memory>
+
+class WriterJob {
+public:
+    virtual ~WriterJob() = default;
+    // On a writer thread. It must not touch what the caller's thread
+    // changes meanwhile: the job owns what it needs.
+    virtual void Write() = 0;
+    // On the thread that added the job, once it and every job added before
+    // it are committed; written: whether Write ran.
+    virtual void Commit(bool written) = 0;
+};
+
+class WriterQueue {
+public:
+    WriterQueue() = default;
+    // Commits what is pending (the caller's own drain is the usual way;
+    // this one swallows what a commit throws).
+    ~WriterQueue();
+    WriterQueue(const WriterQueue&) = delete;
+    WriterQueue& operator=(const WriterQueue&) = delete;
+
+    bool Empty() const { return m_pending.empty(); }
+    // Adds the job, committing finished jobs first and, while the line is
+    // full, the oldest one once it is done.
+    void Add(std::unique_ptr<WriterJob> job, qint64 bytes);
+    // Commits the finished jobs at the head of the line, without waiting.
+    void CommitFinished();
+    // Waits for every pending job and commits it; jobs not started yet are
+    // dropped (committed as not written) where the run is stopped.
+    void Drain();
+
+    // The limits of one line.
+    static constexpr size_t kMaxJobs = 64;
+    static constexpr qint64 kMaxBytes = qint64(64) << 20;
+
+    struct Slot;
+
+private:
+    bool commitHead(bool wait);
+    std::deque<std::shared_ptr<Slot>> m_pending;
+    qint64 m_bytes = 0;
+};
+
+// How many writer threads the program uses.
+int WriterThreadCount();

@@ -53,11 +53,17 @@ bool failWith(int err)
     return FailFromErrno();
 }
 
+// Set on a writer thread while it copies a file the walk handed over before
+// any stop: that copy is finished as the walk's own would have been.
+thread_local bool t_handedOver = false;
+
 // Whether the copy of one file may go on after a step: with progress, what
 // the progress display says; without, whether the run was stopped.
 bool mayGoOn(bool progress, qint64 total, qint64 done)
 {
-    return progress ? CopyProgressCallback(total, done) : RunState() <= RunStatePaused;
+    if (progress)
+        return CopyProgressCallback(total, done);
+    return t_handedOver || RunState() <= RunStatePaused;
 }
 
 // Copies one file's content with the kernel's copy call, falling back to
@@ -485,6 +491,10 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
 
 long CopyFileOnWriter(const QString& source, const QString& target, bool noBuffering, bool& sourceIsLink)
 {
+    struct HandedOver {
+        HandedOver() { t_handedOver = true; }
+        ~HandedOver() { t_handedOver = false; }
+    } handedOver;
     return kernelCopyFile(MakeLongPath(source), MakeLongPath(target), false, noBuffering, sourceIsLink);
 }
 
@@ -497,7 +507,7 @@ int TakeWriterCopy(long result, QString& errorText, qint64 size)
         if (result == 0 && size > 0)
             CopyProgressCallback(size, size);
         if (result == 0)
-            showDone(size);
+            ShowCopyDone(size);
     } else {
         showNotAvailable();
     }

@@ -40,8 +40,9 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
 
 // The copy that methods 1 and 2 make of a regular file, without progress
 // and without the snapshot, for a writer thread (engine/WriterPool.h): it
-// reads nothing of the run but its state, and reaches the folders and the
-// handed-over source through the calling thread's OpenCopyFolders.
+// reads nothing of the run, not even its state (a stop that came after the
+// walk handed the file over does not break it off), and reaches the folders
+// and the handed-over source through the calling thread's OpenCopyFolders.
 // sourceIsLink: the source turned out to be a symbolic link (nothing was
 // written). 0 or the system error, as CopyFileNeu's.
 long CopyFileOnWriter(const QString& source, const QString& target, bool noBuffering, bool& sourceIsLink);

@@ -1675,12 +1675,13 @@ public:
         }
     }
 
-    void Commit(bool written) override
+    void Commit() override
     {
-        // A job the stop kept from starting, or whose try failed (or was
-        // broken off) by the time the run is stopped, put nothing in place:
-        // the entry is left as if the walk had not reached it.
-        if (!written || (RunState() > RunStatePaused && (!m_tried || m_result != 0)))
+        // A try that failed (or was broken off) by the time the run is
+        // stopped put nothing in place: the entry is left as if the walk had
+        // not reached it, as the stop would have found it on the walk's own
+        // thread.
+        if (RunState() > RunStatePaused && (!m_tried || m_result != 0))
             return;
         m_level.commitNewFile(m_entry, m_keepSource, m_tried ? &m_result : nullptr, m_sourceChanged);
     }

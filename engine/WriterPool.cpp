@@ -1,5 +1,4 @@
 #include "engine/WriterPool.h"
-#include "core/RunState.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,7 +8,7 @@
 
 namespace {
 
-enum class SlotState { Queued, Running, Done, Dropped };
+enum class SlotState { Queued, Running, Done };
 
 } // namespace
 
@@ -20,8 +19,6 @@ struct WriterQueue::Slot {
 };
 
 namespace {
-
-bool runStopped() { return RunState() > RunStatePaused; }
 
 class Writers {
 public:
@@ -56,17 +53,6 @@ public:
     }
 
     // Takes the caller's jobs that no writer has started out of the queue.
-    void DropQueued(const std::deque<std::shared_ptr<WriterQueue::Slot>>& mine)
-    {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        for (const std::shared_ptr<WriterQueue::Slot>& slot : mine) {
-            if (slot->State != SlotState::Queued)
-                continue;
-            slot->State = SlotState::Dropped;
-            m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), slot), m_queue.end());
-        }
-    }
-
     ~Writers()
     {
         {
@@ -83,7 +69,7 @@ private:
 
     static bool finished(const WriterQueue::Slot& slot)
     {
-        return slot.State == SlotState::Done || slot.State == SlotState::Dropped;
+        return slot.State == SlotState::Done;
     }
 
     void loop()
@@ -95,15 +81,11 @@ private:
                 return;
             const std::shared_ptr<WriterQueue::Slot> slot = m_queue.front();
             m_queue.pop_front();
-            // A stopped run starts nothing more.
-            const bool stopped = runStopped();
-            slot->State = stopped ? SlotState::Dropped : SlotState::Running;
-            if (!stopped) {
-                lock.unlock();
-                slot->Job->Write();
-                lock.lock();
-                slot->State = SlotState::Done;
-            }
+            slot->State = SlotState::Running;
+            lock.unlock();
+            slot->Job->Write();
+            lock.lock();
+            slot->State = SlotState::Done;
             m_done.notify_all();
         }
     }
@@ -157,10 +139,6 @@ void WriterQueue::CommitFinished()
 
 void WriterQueue::Drain()
 {
-    if (m_pending.empty())
-        return;
-    if (runStopped())
-        Writers::Instance().DropQueued(m_pending);
     while (!m_pending.empty())
         commitHead(true);
 }
@@ -175,7 +153,7 @@ bool WriterQueue::commitHead(bool wait)
         return false;
     m_pending.pop_front();
     m_bytes -= head->Bytes;
-    // Read under no lock: a finished slot is no writer's any more.
-    head->Job->Commit(head->State == SlotState::Done);
+    // Under no lock: a finished slot is no writer's any more.
+    head->Job->Commit();
     return true;
 }

@@ -12,10 +12,10 @@
 // bounded by count and bytes: adding to a full line commits its oldest job
 // first, waiting for it where it is not done yet.
 //
-// A job that a writer has not started yet when the run is stopped or
-// cancelled is never started: it is committed as not written, and nothing of
-// it is to be logged or counted. A job that runs when the stop comes finishes
-// or rolls back by itself, as the copy it does always did.
+// A job handed over is written even when the run is stopped or cancelled
+// meanwhile: the walk decided it before the stop, as the copy on the walk's
+// own thread would have been made before the stop was seen. The line is
+// bounded, so a stop waits for no more than its jobs.
 #include <QtGlobal>
 #include <deque>
 #include <memory>
@@ -27,8 +27,8 @@ public:
     // changes meanwhile: the job owns what it needs.
     virtual void Write() = 0;
     // On the thread that added the job, once it and every job added before
-    // it are committed; written: whether Write ran.
-    virtual void Commit(bool written) = 0;
+    // it are committed; Write has run by then.
+    virtual void Commit() = 0;
 };
 
 class WriterQueue {
@@ -46,8 +46,7 @@ public:
     void Add(std::unique_ptr<WriterJob> job, qint64 bytes);
     // Commits the finished jobs at the head of the line, without waiting.
     void CommitFinished();
-    // Waits for every pending job and commits it; jobs not started yet are
-    // dropped (committed as not written) where the run is stopped.
+    // Waits for every pending job and commits it.
     void Drain();
 
     // The limits of one line.

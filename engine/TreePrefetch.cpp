@@ -164,6 +164,7 @@ struct TreePrefetch::Shared {
         // Those the walk waits for while the bound is reached.
         std::vector<std::string> Wanted;
         int Busy = 0;
+        size_t KeptBytes = 0; // what is kept of this side
     };
     // A folder to be read or being read: asking for one of them waits.
     struct Job {
@@ -185,7 +186,11 @@ struct TreePrefetch::Shared {
     std::condition_variable Finished; // the walk waits for a folder
     std::vector<Side> Sides;
     std::unordered_map<std::string, Job> Pending;
-    std::unordered_map<std::string, std::shared_ptr<const PrefetchedFolder>> Kept;
+    struct KeptFolder {
+        std::shared_ptr<const PrefetchedFolder> Folder;
+        size_t Side = 0;
+    };
+    std::unordered_map<std::string, KeptFolder> Kept;
     size_t KeptBytes = 0;
     bool KeepTaken = false; // taking leaves the folder kept
     const Side* OnlySide = nullptr; // PrefetchOnlySide
@@ -196,8 +201,30 @@ struct TreePrefetch::Shared {
     std::vector<std::thread> Helpers;
 
     // At the bound the helpers wait until the walk has taken enough, and
-    // read only what it waits for meanwhile.
+    // read only what it waits for meanwhile. The walk needs the folders of
+    // all sides at the same point, so while another side has folders to
+    // read, each side has its share of the bound: a side far ahead never
+    // holds the memory that the folder the walk waits for on the other side
+    // would need.
     bool atBound() const { return KeptBytes >= Bound; }
+    bool atBound(const Side& side) const
+    {
+        if (atBound())
+            return true;
+        if (OnlySide || side.KeptBytes < Bound / Sides.size())
+            return false;
+        for (const Side& other : Sides)
+            if (&other != &side && (!other.Folders.empty() || !other.Wanted.empty() || other.Busy > 0))
+                return true;
+        return false;
+    }
+    void release(std::unordered_map<std::string, KeptFolder>::iterator it)
+    {
+        const size_t bytes = it->second.Folder->Bytes() + it->first.size();
+        KeptBytes -= bytes;
+        Sides[it->second.Side].KeptBytes -= bytes;
+        Kept.erase(it);
+    }
 
     // Under the lock: forgets every folder not being read.
     void endReading()
@@ -232,7 +259,7 @@ struct TreePrefetch::Shared {
         for (;;) {
             if (Stopping || Full)
                 return false;
-            const bool free = !atBound() && (!OnlySide || OnlySide == &side);
+            const bool free = !atBound(side) && (!OnlySide || OnlySide == &side);
             if (takeFrom(side.Wanted, folder) || (free && takeFrom(side.Folders, folder))) {
                 ++side.Busy;
                 return true;
@@ -259,7 +286,8 @@ struct TreePrefetch::Shared {
                     // Past the bound by no more than what the helpers had
                     // in hand when it was reached.
                     KeptBytes += bytes;
-                    Kept.emplace(folder, std::move(read));
+                    side.KeptBytes += bytes;
+                    Kept.emplace(folder, KeptFolder {std::move(read), size_t(&side - Sides.data())});
                     descend = true;
                 }
             } else if (tooLarge && KeepTaken) {
@@ -303,10 +331,9 @@ struct TreePrefetch::Shared {
         for (;;) {
             const auto it = Kept.find(key);
             if (it != Kept.end()) {
-                std::shared_ptr<const PrefetchedFolder> found = it->second;
+                std::shared_ptr<const PrefetchedFolder> found = it->second.Folder;
                 if (take && !KeepTaken) {
-                    KeptBytes -= found->Bytes() + key.size();
-                    Kept.erase(it);
+                    release(it);
                     hold.unlock();
                     Work.notify_all();
                 }
@@ -317,7 +344,8 @@ struct TreePrefetch::Shared {
             const auto job = Pending.find(key);
             if (job == Pending.end())
                 return nullptr;
-            if (!job->second.Reading && (atBound() || (OnlySide && OnlySide != &Sides[job->second.Side]))) {
+            const Side& side = Sides[job->second.Side];
+            if (!job->second.Reading && (atBound(side) || (OnlySide && OnlySide != &side))) {
                 if (!take)
                     return nullptr;
                 if (!job->second.Wanted) {
@@ -337,8 +365,7 @@ struct TreePrefetch::Shared {
             const auto it = Kept.find(key);
             if (it == Kept.end())
                 return;
-            KeptBytes -= it->second->Bytes() + key.size();
-            Kept.erase(it);
+            release(it);
         }
         Work.notify_all();
     }
@@ -355,6 +382,8 @@ struct TreePrefetch::Shared {
         Kept.clear();
         Pending.clear();
         KeptBytes = 0;
+        for (Side& side : Sides)
+            side.KeptBytes = 0;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -157,10 +158,11 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
 struct TreePrefetch::Shared {
     struct Side {
         std::string Root;
-        // Folders still to read, taken from the back so that the order
-        // follows the walk's depth-first order roughly. One read already
-        // because the walk waited for it is passed over.
-        std::vector<std::string> Folders;
+        // Folders still to read, by their place in the walk's depth-first
+        // order: the first the walk will come to is read first, whichever
+        // helper finished last. One read already because the walk waited
+        // for it is passed over.
+        std::map<std::vector<quint32>, std::string> Folders;
         // Those the walk waits for while the bound is reached.
         std::vector<std::string> Wanted;
         int Busy = 0;
@@ -171,6 +173,9 @@ struct TreePrefetch::Shared {
         size_t Side = 0;
         bool Reading = false;
         bool Wanted = false;
+        // The place in the walk's order: the index of each folder on the
+        // way among the sub-folders its parent lists.
+        std::vector<quint32> Order;
     };
 
     explicit Shared(size_t bound, bool subfolders)
@@ -252,6 +257,19 @@ struct TreePrefetch::Shared {
         }
         return false;
     }
+    bool takeFrom(std::map<std::vector<quint32>, std::string>& queue, std::string& folder)
+    {
+        while (!queue.empty()) {
+            folder = std::move(queue.begin()->second);
+            queue.erase(queue.begin());
+            const auto it = Pending.find(folder);
+            if (it != Pending.end() && !it->second.Reading) {
+                it->second.Reading = true;
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool next(Side& side, std::string& folder)
     {
@@ -276,7 +294,11 @@ struct TreePrefetch::Shared {
         {
             std::lock_guard<std::mutex> hold(Lock);
             --side.Busy;
-            Pending.erase(folder);
+            std::vector<quint32> order;
+            if (const auto job = Pending.find(folder); job != Pending.end()) {
+                order = std::move(job->second.Order);
+                Pending.erase(job);
+            }
             bool descend = tooLarge;
             if (read && !Stopping && !Full) {
                 const size_t bytes = read->Bytes() + folder.size();
@@ -295,10 +317,17 @@ struct TreePrefetch::Shared {
             }
             if (descend && !Stopping && !Full) {
                 const size_t sideIndex = size_t(&side - Sides.data());
-                // Reversed, so the first listed sub-folder is taken first.
-                for (auto it = children.rbegin(); it != children.rend(); ++it)
-                    if (!Kept.count(*it) && Pending.emplace(*it, Job{sideIndex}).second)
-                        side.Folders.push_back(std::move(*it));
+                order.push_back(0);
+                for (size_t i = 0; i < children.size(); ++i) {
+                    order.back() = quint32(i);
+                    if (Kept.count(children[i]) || !side.Folders.emplace(order, children[i]).second)
+                        continue;
+                    const auto job = Pending.emplace(children[i], Job {sideIndex});
+                    if (job.second)
+                        job.first->second.Order = order;
+                    else
+                        side.Folders.erase(order); // read or being read already
+                }
             }
             if (Full || Stopping)
                 endReading();
@@ -422,7 +451,7 @@ void TreePrefetch::Start(const QStringList& roots, bool subfolders)
             continue;
         Shared::Side& side = m_shared->Sides.emplace_back();
         side.Root = key;
-        side.Folders.push_back(key);
+        side.Folders.emplace(std::vector<quint32>(), key);
     }
     if (m_shared->Sides.empty())
         return;

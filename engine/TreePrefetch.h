@@ -1,7 +1,8 @@
 #pragma once
 // Reads the folder trees of a pair ahead of the progress count and the walk.
-// A few helper threads per side list the folders depth-first, roughly in the
-// walk's order, and look at each entry once (links are not followed, nothing
+// A few helper threads per side list the folders in the walk's depth-first
+// order (each takes the first folder the walk will come to that no one has
+// read yet), and look at each entry once (links are not followed, nothing
 // is opened for reading or changed), as the walk's own listing
 // (FolderListing) would. Source and target are read at the same time.
 //
@@ -83,13 +84,13 @@ public:
     // from now on would make it stale.
     void Stop();
 
-    static constexpr size_t kDefaultBound = size_t(8) << 20;
+    static constexpr size_t kDefaultBound = size_t(4) << 20;
     // The bound beside other data of the run that grows with the trees (the
     // reference list): both keep within one budget together, so the bound
     // shrinks from kDefaultBound once the other data pass kMemoryBudget less
     // kDefaultBound, down to kLeastBound, which still reads ahead of the
     // walk.
-    static constexpr size_t kMemoryBudget = size_t(16) << 20;
+    static constexpr size_t kMemoryBudget = size_t(12) << 20;
     static constexpr size_t kLeastBound = size_t(2) << 20;
     static size_t BoundBeside(size_t otherBytes);
 

@@ -84,13 +84,13 @@ public:
     // from now on would make it stale.
     void Stop();
 
-    static constexpr size_t kDefaultBound = size_t(4) << 20;
+    static constexpr size_t kDefaultBound = size_t(8) << 20;
     // The bound beside other data of the run that grows with the trees (the
     // reference list): both keep within one budget together, so the bound
     // shrinks from kDefaultBound once the other data pass kMemoryBudget less
     // kDefaultBound, down to kLeastBound, which still reads ahead of the
     // walk.
-    static constexpr size_t kMemoryBudget = size_t(12) << 20;
+    static constexpr size_t kMemoryBudget = size_t(16) << 20;
     static constexpr size_t kLeastBound = size_t(2) << 20;
     static size_t BoundBeside(size_t otherBytes);
 

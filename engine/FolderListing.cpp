@@ -1,5 +1,6 @@
 #include "engine/FolderListing.h"
 #include "engine/CopyTarget.h"
+#include "engine/FolderStats.h"
 #include "engine/TreePrefetch.h"
 #include "core/LongPath.h"
 #include "filesystem/TreeWalk.h"
@@ -83,8 +84,10 @@ bool FolderListing::Open(const QString& folderPath)
     // What was read ahead a while ago stands only for a folder still there:
     // one gone or replaced since is read again, and fails as it would have.
     if (OpenPrefetched(folderPath)) {
-        if (stillThere(folderPath, m_prefetchedId))
+        if (stillThere(folderPath, m_prefetchedId)) {
+            CountedFolderListed(m_prefetchedId, m_entries);
             return true;
+        }
         m_entries.clear();
         m_byName.clear();
         m_leftOut = 0;
@@ -116,6 +119,11 @@ bool FolderListing::Open(const QString& folderPath)
         if (FindEntryAt(fd, e.Name.constData(), data, ListingsReadArchiveMark()))
             m_entries.push_back(std::move(data));
     }
+    // The progress count may have left the sizes of this folder's files to
+    // the walk.
+    FolderId id;
+    if (CountEstimatesPending() && FolderIdOf(fd, id))
+        CountedFolderListed(id, m_entries);
     ::close(fd);
     return true;
 }

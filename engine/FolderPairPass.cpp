@@ -3,6 +3,7 @@
 #include "copyrun/CopyDurability.h"
 #include "engine/TreePrefetch.h"
 #include "engine/FolderListing.h"
+#include "engine/FolderStats.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
 #include "core/ProgramPaths.h"
@@ -590,6 +591,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
                 }
             });
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
+            ForgetCountEstimates();
             CopyState().PairBytesProcessed = 0;
             // Both sides are read at once, for the count and the walk; the
             // other side only where the walk or the count will use it. What
@@ -610,6 +612,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             if (RunState() == RunStateRunning)
                 pairWork(form, index, st, nodes);
             prefetch.Stop();
+            ForgetCountEstimates();
             if (RunState() > RunStatePaused)
                 return;
 

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -157,19 +158,24 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
 struct TreePrefetch::Shared {
     struct Side {
         std::string Root;
-        // Folders still to read, taken from the back so that the order
-        // follows the walk's depth-first order roughly. One read already
-        // because the walk waited for it is passed over.
-        std::vector<std::string> Folders;
+        // Folders still to read, by their place in the walk's depth-first
+        // order: the first the walk will come to is read first, whichever
+        // helper finished last. One read already because the walk waited
+        // for it is passed over.
+        std::map<std::vector<quint32>, std::string> Folders;
         // Those the walk waits for while the bound is reached.
         std::vector<std::string> Wanted;
         int Busy = 0;
+        size_t KeptBytes = 0; // what is kept of this side
     };
     // A folder to be read or being read: asking for one of them waits.
     struct Job {
         size_t Side = 0;
         bool Reading = false;
         bool Wanted = false;
+        // The place in the walk's order: the index of each folder on the
+        // way among the sub-folders its parent lists.
+        std::vector<quint32> Order;
     };
 
     explicit Shared(size_t bound, bool subfolders)
@@ -185,7 +191,11 @@ struct TreePrefetch::Shared {
     std::condition_variable Finished; // the walk waits for a folder
     std::vector<Side> Sides;
     std::unordered_map<std::string, Job> Pending;
-    std::unordered_map<std::string, std::shared_ptr<const PrefetchedFolder>> Kept;
+    struct KeptFolder {
+        std::shared_ptr<const PrefetchedFolder> Folder;
+        size_t Side = 0;
+    };
+    std::unordered_map<std::string, KeptFolder> Kept;
     size_t KeptBytes = 0;
     bool KeepTaken = false; // taking leaves the folder kept
     const Side* OnlySide = nullptr; // PrefetchOnlySide
@@ -196,8 +206,30 @@ struct TreePrefetch::Shared {
     std::vector<std::thread> Helpers;
 
     // At the bound the helpers wait until the walk has taken enough, and
-    // read only what it waits for meanwhile.
+    // read only what it waits for meanwhile. The walk needs the folders of
+    // all sides at the same point, so while another side has folders to
+    // read, each side has its share of the bound: a side far ahead never
+    // holds the memory that the folder the walk waits for on the other side
+    // would need.
     bool atBound() const { return KeptBytes >= Bound; }
+    bool atBound(const Side& side) const
+    {
+        if (atBound())
+            return true;
+        if (OnlySide || side.KeptBytes < Bound / Sides.size())
+            return false;
+        for (const Side& other : Sides)
+            if (&other != &side && (!other.Folders.empty() || !other.Wanted.empty() || other.Busy > 0))
+                return true;
+        return false;
+    }
+    void release(std::unordered_map<std::string, KeptFolder>::iterator it)
+    {
+        const size_t bytes = it->second.Folder->Bytes() + it->first.size();
+        KeptBytes -= bytes;
+        Sides[it->second.Side].KeptBytes -= bytes;
+        Kept.erase(it);
+    }
 
     // Under the lock: forgets every folder not being read.
     void endReading()
@@ -225,6 +257,19 @@ struct TreePrefetch::Shared {
         }
         return false;
     }
+    bool takeFrom(std::map<std::vector<quint32>, std::string>& queue, std::string& folder)
+    {
+        while (!queue.empty()) {
+            folder = std::move(queue.begin()->second);
+            queue.erase(queue.begin());
+            const auto it = Pending.find(folder);
+            if (it != Pending.end() && !it->second.Reading) {
+                it->second.Reading = true;
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool next(Side& side, std::string& folder)
     {
@@ -232,7 +277,7 @@ struct TreePrefetch::Shared {
         for (;;) {
             if (Stopping || Full)
                 return false;
-            const bool free = !atBound() && (!OnlySide || OnlySide == &side);
+            const bool free = !atBound(side) && (!OnlySide || OnlySide == &side);
             if (takeFrom(side.Wanted, folder) || (free && takeFrom(side.Folders, folder))) {
                 ++side.Busy;
                 return true;
@@ -249,7 +294,11 @@ struct TreePrefetch::Shared {
         {
             std::lock_guard<std::mutex> hold(Lock);
             --side.Busy;
-            Pending.erase(folder);
+            std::vector<quint32> order;
+            if (const auto job = Pending.find(folder); job != Pending.end()) {
+                order = std::move(job->second.Order);
+                Pending.erase(job);
+            }
             bool descend = tooLarge;
             if (read && !Stopping && !Full) {
                 const size_t bytes = read->Bytes() + folder.size();
@@ -259,7 +308,8 @@ struct TreePrefetch::Shared {
                     // Past the bound by no more than what the helpers had
                     // in hand when it was reached.
                     KeptBytes += bytes;
-                    Kept.emplace(folder, std::move(read));
+                    side.KeptBytes += bytes;
+                    Kept.emplace(folder, KeptFolder {std::move(read), size_t(&side - Sides.data())});
                     descend = true;
                 }
             } else if (tooLarge && KeepTaken) {
@@ -267,10 +317,17 @@ struct TreePrefetch::Shared {
             }
             if (descend && !Stopping && !Full) {
                 const size_t sideIndex = size_t(&side - Sides.data());
-                // Reversed, so the first listed sub-folder is taken first.
-                for (auto it = children.rbegin(); it != children.rend(); ++it)
-                    if (!Kept.count(*it) && Pending.emplace(*it, Job{sideIndex}).second)
-                        side.Folders.push_back(std::move(*it));
+                order.push_back(0);
+                for (size_t i = 0; i < children.size(); ++i) {
+                    order.back() = quint32(i);
+                    if (Kept.count(children[i]) || !side.Folders.emplace(order, children[i]).second)
+                        continue;
+                    const auto job = Pending.emplace(children[i], Job {sideIndex});
+                    if (job.second)
+                        job.first->second.Order = order;
+                    else
+                        side.Folders.erase(order); // read or being read already
+                }
             }
             if (Full || Stopping)
                 endReading();
@@ -303,10 +360,9 @@ struct TreePrefetch::Shared {
         for (;;) {
             const auto it = Kept.find(key);
             if (it != Kept.end()) {
-                std::shared_ptr<const PrefetchedFolder> found = it->second;
+                std::shared_ptr<const PrefetchedFolder> found = it->second.Folder;
                 if (take && !KeepTaken) {
-                    KeptBytes -= found->Bytes() + key.size();
-                    Kept.erase(it);
+                    release(it);
                     hold.unlock();
                     Work.notify_all();
                 }
@@ -317,7 +373,8 @@ struct TreePrefetch::Shared {
             const auto job = Pending.find(key);
             if (job == Pending.end())
                 return nullptr;
-            if (!job->second.Reading && (atBound() || (OnlySide && OnlySide != &Sides[job->second.Side]))) {
+            const Side& side = Sides[job->second.Side];
+            if (!job->second.Reading && (atBound(side) || (OnlySide && OnlySide != &side))) {
                 if (!take)
                     return nullptr;
                 if (!job->second.Wanted) {
@@ -337,8 +394,7 @@ struct TreePrefetch::Shared {
             const auto it = Kept.find(key);
             if (it == Kept.end())
                 return;
-            KeptBytes -= it->second->Bytes() + key.size();
-            Kept.erase(it);
+            release(it);
         }
         Work.notify_all();
     }
@@ -355,6 +411,8 @@ struct TreePrefetch::Shared {
         Kept.clear();
         Pending.clear();
         KeptBytes = 0;
+        for (Side& side : Sides)
+            side.KeptBytes = 0;
     }
 };
 
@@ -393,7 +451,7 @@ void TreePrefetch::Start(const QStringList& roots, bool subfolders)
             continue;
         Shared::Side& side = m_shared->Sides.emplace_back();
         side.Root = key;
-        side.Folders.push_back(key);
+        side.Folders.emplace(std::vector<quint32>(), key);
     }
     if (m_shared->Sides.empty())
         return;

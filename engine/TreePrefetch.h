@@ -1,7 +1,8 @@
 #pragma once
 // Reads the folder trees of a pair ahead of the progress count and the walk.
-// A few helper threads per side list the folders depth-first, roughly in the
-// walk's order, and look at each entry once (links are not followed, nothing
+// A few helper threads per side list the folders in the walk's depth-first
+// order (each takes the first folder the walk will come to that no one has
+// read yet), and look at each entry once (links are not followed, nothing
 // is opened for reading or changed), as the walk's own listing
 // (FolderListing) would. Source and target are read at the same time.
 //
@@ -10,8 +11,10 @@
 // folder, the walk takes it (it is handed over once and then forgotten).
 // At the bound the helpers wait until the walk has taken enough to go on,
 // so they keep ahead of the walk through trees of any size; meanwhile they
-// read only a folder the walk asks for, while the count reads what is not
-// kept itself. A folder too large for the bound alone is read by whoever
+// read only a folder the walk asks for, while the count lists what is not
+// kept itself. While another side still has folders to read, each side
+// keeps no more than its share of the bound: a side far ahead never holds
+// the memory that the folder the walk needs next on the other side takes. A folder too large for the bound alone is read by whoever
 // asks for it; what lies below it is still read ahead. A folder a helper is
 // reading is waited for; one that no helper has read or will read (it
 // could not be read, was handed over already) is read by the one asking,
@@ -81,13 +84,13 @@ public:
     // from now on would make it stale.
     void Stop();
 
-    static constexpr size_t kDefaultBound = size_t(16) << 20;
+    static constexpr size_t kDefaultBound = size_t(8) << 20;
     // The bound beside other data of the run that grows with the trees (the
     // reference list): both keep within one budget together, so the bound
     // shrinks from kDefaultBound once the other data pass kMemoryBudget less
     // kDefaultBound, down to kLeastBound, which still reads ahead of the
     // walk.
-    static constexpr size_t kMemoryBudget = size_t(24) << 20;
+    static constexpr size_t kMemoryBudget = size_t(16) << 20;
     static constexpr size_t kLeastBound = size_t(2) << 20;
     static size_t BoundBeside(size_t otherBytes);
 

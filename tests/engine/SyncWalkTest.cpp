@@ -291,7 +291,9 @@ protected:
             if (readAheadBound) {
                 prefetch.emplace(*readAheadBound);
                 StartPairReadAhead(*prefetch);
+                ForgetCountEstimates();
                 countedAhead = GetOrdnerStats(true, r.CurrentSourceRoot);
+                stats.FolderPairBytesTotal = qMax<qint64>(1, countedAhead.Bytes);
                 if (afterReadAhead)
                     afterReadAhead();
             }
@@ -312,6 +314,7 @@ protected:
             } else {
                 Sync_Kopiervorgang(form, side, r.CurrentSourceRoot, sourceNode, targetNode, 1);
             }
+            ForgetCountEstimates();
             if (RunState() == RunStateStopProfile && StopReason() == StopReasonRetryRule) {
                 pairStopped = true;
                 RunState() = RunStateRunning;
@@ -472,6 +475,47 @@ TEST_P(ReadAheadTest, TheRunAndTheCountComeOutAsWithout)
     EXPECT_EQ(countedAhead.Files, counted[0].Files);
     EXPECT_EQ(countedAhead.Folders, counted[0].Folders);
     EXPECT_EQ(countedAhead.Bytes, counted[0].Bytes);
+}
+
+// Beyond the first files with sizes and beyond what the read-ahead keeps,
+// the count takes files from the listing alone; the walk then puts their
+// sizes in. After the walk the total is what a count of every size gives:
+// with links, hidden files and the leftovers of copies, whether the
+// read-ahead kept everything or nothing.
+TEST_F(SyncWalkTest, TheByteTotalIsExactOnceTheWalkIsThrough)
+{
+    Tree tree;
+    qint32 files = 0;
+    qint64 bytes = 0;
+    const auto file = [&](const QString& rel, int size) {
+        tree.insert(rel, QString(size, u'x'));
+        ++files;
+        bytes += size;
+    };
+    // Whichever of the two folders is counted first gives the mean, the
+    // other is taken at it.
+    for (int i = 0; i < kSizedFilesBeforeEstimate + 8; ++i) {
+        file(QStringLiteral("p/f%1").arg(i), 1);
+        file(QStringLiteral("q/g%1").arg(i), 7 + i % 3);
+    }
+    file(QStringLiteral("q/.hidden"), 700);
+    tree.insert(QStringLiteral("q/link"), kLinkMark + QStringLiteral("../p/f1"));
+    ++files;
+    bytes += 7; // a link's size is that of its text
+    const QString leftover = QStringLiteral("q/") + QString::fromLatin1(DerivedTemporaryName("g1"));
+    file(leftover, 300);
+    for (const size_t bound : {size_t(1), TreePrefetch::kDefaultBound}) {
+        SCOPED_TRACE(bound);
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        putTree(src, tree);
+        readAheadBound = bound;
+        run(profile(0));
+        EXPECT_EQ(countedAhead.Files, files);
+        EXPECT_EQ(countedAhead.Folders, 2);
+        EXPECT_EQ(CurrentRunStatistics().FolderPairBytesTotal, bytes);
+        EXPECT_EQ(errorLog(), QString());
+    }
 }
 
 // The copies into an empty target read their files ahead and take over

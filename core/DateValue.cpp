@@ -209,9 +209,19 @@ bool SteadyLocalDateValueToUnixSeconds(double local, qint64& seconds)
 
 bool SteadyUtcOffset(qint64 unixSeconds, int& offset)
 {
-    const qint64 seconds = unixSeconds + kUnixEpochSeconds;
-    offset = cachedHourOffset(hourOffsets().Utc, floorDiv(seconds, 3600), steadyUtcHour);
-    return offset != kNoOffset;
+    bool steady = false;
+    SteadyUtcOffsets(&unixSeconds, &offset, &steady, 1);
+    return steady;
+}
+
+void SteadyUtcOffsets(const qint64* unixSeconds, int* offsets, bool* steady, int count)
+{
+    QHash<qint64, int>& hours = hourOffsets().Utc;
+    for (int i = 0; i < count; ++i) {
+        const qint64 seconds = unixSeconds[i] + kUnixEpochSeconds;
+        offsets[i] = cachedHourOffset(hours, floorDiv(seconds, 3600), steadyUtcHour);
+        steady[i] = offsets[i] != kNoOffset;
+    }
 }
 
 bool IsDateValueInRange(double value)

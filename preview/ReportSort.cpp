@@ -43,7 +43,26 @@ bool before(const SortKey& a, const SortKey& b)
 {
     if (a.Fo != b.Fo)
         return a.Fo < b.Fo;
-    const int folded = a.Name.compare(b.Name, Qt::CaseInsensitive);
+    // Names of plain ASCII letters fold as A-Z to a-z; a name with any other
+    // character is compared by the full case folding.
+    const qsizetype common = std::min(a.Name.size(), b.Name.size());
+    const char16_t* const pa = a.Name.utf16();
+    const char16_t* const pb = b.Name.utf16();
+    qsizetype i = 0;
+    int folded = 0;
+    for (; i < common; ++i) {
+        const char16_t ca = pa[i];
+        const char16_t cb = pb[i];
+        if (ca >= 0x80 || cb >= 0x80)
+            break;
+        folded = int(ca >= u'A' && ca <= u'Z' ? ca + 32 : ca) - int(cb >= u'A' && cb <= u'Z' ? cb + 32 : cb);
+        if (folded != 0)
+            break;
+    }
+    if (i == common)
+        folded = a.Name.size() < b.Name.size() ? -1 : a.Name.size() > b.Name.size() ? 1 : 0;
+    else if (folded == 0)
+        folded = a.Name.compare(b.Name, Qt::CaseInsensitive);
     if (folded != 0)
         return folded < 0;
     return a.Name.compare(b.Name, Qt::CaseSensitive) < 0;

@@ -113,7 +113,8 @@ void ReportModel::Clear()
     for (ReportChangeListener* l : m_listeners)
         l->ModelAboutToBeReset();
     m_pairs.clear();
-    m_pairs.push_back(PairNode{-1, -1, -1, {}, false});
+    m_pairs.push_back(PairNode{});
+    m_childLists.clear();
     for (Side& s : m_sides) {
         s = Side{};
         s.Nodes.push_back(SideNode{});
@@ -150,7 +151,24 @@ const QVector<int>& ReportModel::Children(int handle) const
 {
     if (!IsValid(handle))
         badIndex();
-    return m_pairs[std::size_t(handle)].Children;
+    return childrenOf(handle);
+}
+
+const QVector<int>& ReportModel::childrenOf(int handle) const
+{
+    static const QVector<int> kNone;
+    const qint32 list = m_pairs[std::size_t(handle)].ChildList;
+    return list < 0 ? kNone : m_childLists[std::size_t(list)];
+}
+
+QVector<int>& ReportModel::childrenFor(int handle)
+{
+    PairNode& p = m_pairs[std::size_t(handle)];
+    if (p.ChildList < 0) {
+        p.ChildList = qint32(m_childLists.size());
+        m_childLists.push_back(QVector<int>());
+    }
+    return m_childLists[std::size_t(p.ChildList)];
 }
 
 int ReportModel::Row(int handle) const
@@ -162,7 +180,7 @@ int ReportModel::Row(int handle) const
 
 void ReportModel::renumberRows(int parent, int from)
 {
-    const QVector<int>& children = m_pairs[std::size_t(parent)].Children;
+    const QVector<int>& children = childrenOf(parent);
     for (qsizetype r = from; r < children.size(); ++r)
         m_pairs[std::size_t(children[r])].Row = qint32(r);
 }
@@ -170,7 +188,7 @@ void ReportModel::renumberRows(int parent, int from)
 int ReportModel::lastDescendant(int handle) const
 {
     for (;;) {
-        const QVector<int>& children = m_pairs[std::size_t(handle)].Children;
+        const QVector<int>& children = childrenOf(handle);
         if (children.isEmpty())
             return handle;
         handle = children.last();
@@ -185,7 +203,7 @@ int ReportModel::PreviousInOrder(int handle) const
         return 0;
     const PairNode& p = m_pairs[std::size_t(handle)];
     if (p.Row > 0)
-        return lastDescendant(m_pairs[std::size_t(p.Parent)].Children[p.Row - 1]);
+        return lastDescendant(childrenOf(p.Parent)[p.Row - 1]);
     return p.Parent;
 }
 
@@ -205,13 +223,12 @@ int ReportModel::AddPair(int parent, int realSide)
 {
     if (!IsValid(parent))
         return 0;
-    PairNode& up = m_pairs[std::size_t(parent)];
-    const int row = int(up.Children.size());
+    const int row = int(childrenOf(parent).size());
     for (ReportChangeListener* l : m_listeners)
         l->RowsAboutToBeInserted(parent, row, row);
     const int handle = newPair(parent);
     m_pairs[std::size_t(handle)].Row = qint32(row);
-    m_pairs[std::size_t(parent)].Children.append(handle);
+    childrenFor(parent).append(handle);
     for (int side = 0; side < 2; ++side) {
         if (realSide < 0 || realSide == side)
             m_sides[side].Nodes[std::size_t(handle)].Flags |= FlagReal;
@@ -224,7 +241,7 @@ int ReportModel::AddPair(int parent, int realSide)
         // ancestor are last children.
         bool atEnd = true;
         for (int h = parent; h != 0 && atEnd; h = m_pairs[std::size_t(h)].Parent)
-            atEnd = m_pairs[std::size_t(m_pairs[std::size_t(h)].Parent)].Children.last() == h;
+            atEnd = childrenOf(m_pairs[std::size_t(h)].Parent).last() == h;
         if (atEnd) {
             m_position.resize(m_pairs.size(), -1);
             m_position[std::size_t(handle)] = qint32(m_order.size());
@@ -245,9 +262,11 @@ void ReportModel::removeSubtree(int handle)
         const int h = pending.back();
         pending.pop_back();
         PairNode& p = m_pairs[std::size_t(h)];
-        for (int child : p.Children)
-            pending.push_back(child);
-        p.Children = QVector<int>();
+        if (p.ChildList >= 0) {
+            for (int child : m_childLists[std::size_t(p.ChildList)])
+                pending.push_back(child);
+            m_childLists[std::size_t(p.ChildList)] = QVector<int>();
+        }
         p.Removed = true;
         for (int side = 0; side < 2; ++side) {
             nameRemove(side, h);
@@ -266,7 +285,7 @@ void ReportModel::RemovePair(int handle)
     const int row = Row(handle);
     for (ReportChangeListener* l : m_listeners)
         l->RowsAboutToBeRemoved(parent, row, row);
-    m_pairs[std::size_t(parent)].Children.remove(row);
+    childrenFor(parent).remove(row);
     renumberRows(parent, row);
     removeSubtree(handle);
     m_positionsValid = false;
@@ -276,13 +295,13 @@ void ReportModel::RemovePair(int handle)
 
 void ReportModel::RemoveChildren(int handle)
 {
-    if (!IsValid(handle) || m_pairs[std::size_t(handle)].Children.isEmpty())
+    if (!IsValid(handle) || childrenOf(handle).isEmpty())
         return;
-    const int last = int(m_pairs[std::size_t(handle)].Children.size()) - 1;
+    const int last = int(childrenOf(handle).size()) - 1;
     for (ReportChangeListener* l : m_listeners)
         l->RowsAboutToBeRemoved(handle, 0, last);
-    const QVector<int> children = m_pairs[std::size_t(handle)].Children;
-    m_pairs[std::size_t(handle)].Children.clear();
+    const QVector<int> children = childrenOf(handle);
+    childrenFor(handle).clear();
     for (int child : children)
         removeSubtree(child);
     m_positionsValid = false;
@@ -294,7 +313,7 @@ void ReportModel::ClearSide(int side, int handle)
 {
     if (handle == 0 || !IsValid(handle) || (side != 0 && side != 1))
         return;
-    const QVector<int> children = m_pairs[std::size_t(handle)].Children;
+    const QVector<int> children = childrenOf(handle);
     for (int child : children)
         ClearSide(side, child);
     nameRemove(side, handle);
@@ -302,7 +321,7 @@ void ReportModel::ClearSide(int side, int handle)
     resetSideNode(side, handle);
     notifyCell(side, handle, QString());
     const bool otherReal = m_sides[1 - side].Nodes[std::size_t(handle)].Flags & FlagReal;
-    if (!otherReal && m_pairs[std::size_t(handle)].Children.isEmpty())
+    if (!otherReal && childrenOf(handle).isEmpty())
         RemovePair(handle);
 }
 
@@ -310,7 +329,7 @@ bool ReportModel::ReorderChildren(int parent, const QVector<int>& newOrder)
 {
     if (!IsValid(parent))
         return false;
-    QVector<int>& children = m_pairs[std::size_t(parent)].Children;
+    QVector<int>& children = childrenFor(parent);
     if (newOrder.size() != children.size())
         return false;
     std::vector<bool> seen(std::size_t(children.size()), false);
@@ -343,7 +362,7 @@ void ReportModel::ensurePositions() const
     std::vector<std::pair<int, int>> stack{{0, 0}};
     while (!stack.empty()) {
         auto& [node, row] = stack.back();
-        const QVector<int>& children = m_pairs[std::size_t(node)].Children;
+        const QVector<int>& children = childrenOf(node);
         if (row >= children.size()) {
             stack.pop_back();
             continue;
@@ -396,9 +415,9 @@ void ReportModel::notifyCell(int side, int handle, const QString& cell)
 
 qint64 ReportModel::ApproximateBytes() const
 {
-    qint64 bytes = qint64(m_pairs.capacity() * sizeof(PairNode));
-    for (std::size_t i = 0; i < m_pairs.size(); ++i)
-        bytes += qint64(m_pairs[i].Children.capacity()) * qint64(sizeof(int));
+    qint64 bytes = qint64(m_pairs.capacity() * sizeof(PairNode) + m_childLists.capacity() * sizeof(QVector<int>));
+    for (std::size_t i = 0; i < m_childLists.size(); ++i)
+        bytes += qint64(m_childLists[i].capacity()) * qint64(sizeof(int));
     for (const Side& s : m_sides) {
         bytes += qint64(s.Nodes.capacity() * sizeof(SideNode)) + qint64(s.NameTable.capacity() * sizeof(quint64));
         bytes += qint64(s.NameBlocks.size()) * 2 * qint64(std::max<std::size_t>(s.NameBlockSize, 1));
@@ -470,6 +489,15 @@ void ReportModel::storeName(int side, int handle, QStringView name)
     }
     if (n.NameSize == std::size_t(name.size()) && n.Name() == name)
         return;
+    // The twin of the same name (a scan names both nodes of a new pair
+    // alike) shares its text: both sides' blocks stay until the report is
+    // cleared, which clears both.
+    const SideNode& twin = m_sides[1 - side].Nodes[std::size_t(handle)];
+    if (twin.NameSize == std::size_t(name.size()) && twin.Name() == name) {
+        n.NameData = twin.NameData;
+        n.NameSize = twin.NameSize;
+        return;
+    }
     constexpr std::size_t kNameBlock = 64 * 1024;
     const std::size_t size = std::size_t(name.size());
     if (s.NameBlocks.empty() || s.NameBlockUsed + size > s.NameBlockSize) {
@@ -484,9 +512,9 @@ void ReportModel::storeName(int side, int handle, QStringView name)
     n.NameSize = quint32(size);
 }
 
-void ReportModel::nameRehash(int side, std::size_t buckets)
+void ReportModel::nameRehash(int side, std::size_t buckets) const
 {
-    Side& s = m_sides[side];
+    const Side& s = m_sides[side];
     std::vector<quint64> old = std::move(s.NameTable);
     s.NameTable.assign(buckets, kNameFree);
     s.NameUsed = 0;
@@ -505,7 +533,28 @@ void ReportModel::nameRehash(int side, std::size_t buckets)
 
 void ReportModel::nameInsert(int side, int handle)
 {
-    Side& s = m_sides[side];
+    if (m_sides[side].NamesIndexed)
+        nameSlot(side, handle);
+}
+
+void ReportModel::nameIndex(int side) const
+{
+    const Side& s = m_sides[side];
+    if (s.NamesIndexed)
+        return;
+    qint64 names = 0;
+    for (std::size_t h = 1; h < s.Nodes.size(); ++h)
+        names += s.Nodes[h].NameSize != 0 && !m_pairs[h].Removed ? 1 : 0;
+    nameRehash(side, std::max<std::size_t>(16, std::bit_ceil(std::size_t(names + 1) * 2)));
+    s.NamesIndexed = true;
+    for (std::size_t h = 1; h < s.Nodes.size(); ++h)
+        if (s.Nodes[h].NameSize != 0 && !m_pairs[h].Removed)
+            nameSlot(side, int(h));
+}
+
+void ReportModel::nameSlot(int side, int handle) const
+{
+    const Side& s = m_sides[side];
     const QStringView name = s.Nodes[std::size_t(handle)].Name();
     if (name.isEmpty() || handle == 0)
         return;
@@ -526,7 +575,7 @@ void ReportModel::nameRemove(int side, int handle)
 {
     Side& s = m_sides[side];
     const QStringView name = s.Nodes[std::size_t(handle)].Name();
-    if (name.isEmpty() || s.NameTable.empty())
+    if (name.isEmpty() || !s.NamesIndexed || s.NameTable.empty())
         return;
     const std::size_t mask = s.NameTable.size() - 1;
     std::size_t i = nameHash(m_pairs[std::size_t(handle)].Parent, name) & mask;
@@ -544,8 +593,9 @@ void ReportModel::nameRemove(int side, int handle)
 int ReportModel::nameFind(int side, int parent, QStringView name, qint16 fo) const
 {
     const Side& s = m_sides[side];
-    if (name.isEmpty() || s.NameTable.empty())
+    if (name.isEmpty())
         return 0;
+    nameIndex(side);
     const std::size_t mask = s.NameTable.size() - 1;
     const quint32 key = nameHash(parent, name);
     std::size_t i = key & mask;
@@ -597,7 +647,7 @@ ReportNodeData ReportGrid::Node(int index) const
     ReportNodeData d;
     d.Parent = p.Parent;
     d.Indent = p.Level;
-    d.Children = p.Children;
+    d.Children = m_model->childrenOf(index);
     d.Name = n.Name().toString();
     const ReportModel::Extras* x = m_model->extrasOf(m_side, index);
     d.Caption = x && !x->Caption.isNull() ? x->Caption : d.Name;
@@ -805,6 +855,20 @@ void ReportGrid::SetCell(int index, const QString& cell, const QVariant& value)
             m_model->extras(m_side, index).Cells.insert(cell, value);
     }
     m_model->notifyCell(m_side, index, cell);
+}
+
+void ReportGrid::SetEntryFacts(int index, const double dates[3], quint32 attr, bool withSize, qint64 size)
+{
+    ReportModel::SideNode& n = m_model->sideNode(m_side, index);
+    for (int d = 0; d < 3; ++d)
+        n.Dates[d] = dates[d];
+    n.Attr = attr;
+    n.Flags |= FlagHasAttr | FlagHasDate0 | (FlagHasDate0 << 1) | (FlagHasDate0 << 2);
+    if (withSize) {
+        n.Size = size;
+        n.Flags |= FlagHasSize;
+    }
+    m_model->notifyCell(m_side, index, kCellDates[0]);
 }
 
 QString ReportGrid::SizeText(int index, int unit) const

@@ -186,6 +186,10 @@ public:
     // Any cell by name; the typed cells read as empty until written.
     QVariant Cell(int index, const QString& cell) const;
     void SetCell(int index, const QString& cell, const QVariant& value);
+    // What a listing tells of an entry, in one change told as "adatum": the
+    // dates "adatum", "edatum" and "zdatum" (dates[0] to [2]), "attr" and,
+    // with withSize, "size"; the same cells as SetCell of each.
+    void SetEntryFacts(int index, const double dates[3], quint32 attr, bool withSize, qint64 size);
 
     // The size text in a unit of the size column (0 bytes to 4 automatic),
     // empty where no size was written; the attribute letters.
@@ -274,9 +278,11 @@ private:
     };
     // One side's node of a pair.
     struct SideNode {
-        // The name lies in the side's name blocks.
+        // The name lies in the name blocks of this side or of the twin's
+        // (a twin of the same name shares it).
         const char16_t* NameData = nullptr;
         quint32 NameSize = 0;
+        qint32 ExtrasIndex = -1;
         QStringView Name() const { return QStringView(NameData, qsizetype(NameSize)); }
         double Dates[3] = {0, 0, 0};
         qint64 Size = 0;
@@ -284,7 +290,6 @@ private:
         quint32 Attr = 0;
         ReportNodeColors Colors;
         ReportInfo Info;
-        qint32 ExtrasIndex = -1;
         qint16 Aktion = 0;
         qint8 Fo = 0;
         quint8 Image = 0;
@@ -294,7 +299,7 @@ private:
         qint32 Parent = -1;
         qint32 Level = -1;
         qint32 Row = -1;            // place among the parent's children
-        QVector<int> Children;
+        qint32 ChildList = -1;      // in m_childLists; -1 none yet
         bool Removed = false;
     };
     struct Side {
@@ -308,10 +313,13 @@ private:
         std::size_t NameBlockUsed = 0;
         std::size_t NameBlockSize = 0;
         // Open addressing over (parent, name): the hash and handle + 1 of
-        // each entry, 0 free, a slot without a handle gone.
-        std::vector<quint64> NameTable;
-        qint64 NameUsed = 0;
-        qint64 NameGone = 0;
+        // each entry, 0 free, a slot without a handle gone. Built on the
+        // first look-up from the nodes as they are, and kept from then on:
+        // a side filled without look-ups (a scan) never hashes its names.
+        mutable std::vector<quint64> NameTable;
+        mutable qint64 NameUsed = 0;
+        mutable qint64 NameGone = 0;
+        mutable bool NamesIndexed = false;
         // The nodes with the hidden mark.
         int Hidden = 0;
     };
@@ -329,7 +337,14 @@ private:
     void nameInsert(int side, int handle);
     void nameRemove(int side, int handle);
     int nameFind(int side, int parent, QStringView name, qint16 fo) const;
-    void nameRehash(int side, std::size_t buckets);
+    void nameRehash(int side, std::size_t buckets) const;
+    void nameSlot(int side, int handle) const;
+    void nameIndex(int side) const;
+    // The children of a pair (an empty list for one that has none), and the
+    // list to change, made on the first child: files, most of a report,
+    // keep no list of their own.
+    const QVector<int>& childrenOf(int handle) const;
+    QVector<int>& childrenFor(int handle);
 
     int newPair(int parent);
     void renumberRows(int parent, int from);
@@ -338,6 +353,9 @@ private:
     void ensurePositions() const;
 
     ReportBlocks<PairNode> m_pairs;
+    // The children lists of the pairs that have had children; blocks never
+    // move, so a list handed out stays where it is while others are made.
+    ReportBlocks<QVector<int>> m_childLists;
     Side m_sides[2];
     std::unique_ptr<ReportGrid> m_grids[2];
     int m_live = 0;

@@ -141,6 +141,10 @@ struct HourOffsets {
     QByteArray Zone;
     QHash<qint64, int> Utc;
     QHash<qint64, int> Wall;
+    // The UTC hour asked last and its entry: the moments of a folder's
+    // entries mostly fall in few hours.
+    qint64 LastUtcHour = std::numeric_limits<qint64>::min();
+    int LastUtcOffset = 0;
 };
 
 HourOffsets& hourOffsets()
@@ -155,6 +159,7 @@ HourOffsets& hourOffsets()
         cache.Zone = zone ? QByteArray(zone) : QByteArray();
         cache.Utc.clear();
         cache.Wall.clear();
+        cache.LastUtcHour = std::numeric_limits<qint64>::min();
     }
     return cache;
 }
@@ -209,9 +214,23 @@ bool SteadyLocalDateValueToUnixSeconds(double local, qint64& seconds)
 
 bool SteadyUtcOffset(qint64 unixSeconds, int& offset)
 {
-    const qint64 seconds = unixSeconds + kUnixEpochSeconds;
-    offset = cachedHourOffset(hourOffsets().Utc, floorDiv(seconds, 3600), steadyUtcHour);
-    return offset != kNoOffset;
+    bool steady = false;
+    SteadyUtcOffsets(&unixSeconds, &offset, &steady, 1);
+    return steady;
+}
+
+void SteadyUtcOffsets(const qint64* unixSeconds, int* offsets, bool* steady, int count)
+{
+    HourOffsets& cache = hourOffsets();
+    for (int i = 0; i < count; ++i) {
+        const qint64 hour = floorDiv(unixSeconds[i] + kUnixEpochSeconds, 3600);
+        if (hour != cache.LastUtcHour) {
+            cache.LastUtcOffset = cachedHourOffset(cache.Utc, hour, steadyUtcHour);
+            cache.LastUtcHour = hour;
+        }
+        offsets[i] = cache.LastUtcOffset;
+        steady[i] = offsets[i] != kNoOffset;
+    }
 }
 
 bool IsDateValueInRange(double value)

@@ -56,6 +56,9 @@ bool SteadyLocalDateValueToUnixSeconds(double local, qint64& seconds);
 // The offset from UTC of the moment (seconds since 1970 in UTC) when it holds
 // for the whole UTC hour of the moment; false in an hour with a change.
 bool SteadyUtcOffset(qint64 unixSeconds, int& offset);
+// The same for several moments with one look at the clock and the zone:
+// steady[i] tells whether offsets[i] holds.
+void SteadyUtcOffsets(const qint64* unixSeconds, int* offsets, bool* steady, int count);
 
 // The "x 1e10" integer form that settings files use for points in time.
 qint64 DateValueToE10(double value);

@@ -256,24 +256,39 @@ bool IsFileDateNewer(double candidate, double than)
     return candidate > than;
 }
 
+namespace {
+// The date value of a moment whose offset from UTC is known; false outside
+// the years 100 to 9999.
+bool dateValueWithOffset(qint64 seconds, int offset, bool dateOnly, double& value)
+{
+    static const qint64 firstDay = QDate(100, 1, 1).toJulianDay();
+    static const qint64 lastDay = QDate(9999, 12, 31).toJulianDay();
+    const qint64 local = seconds + offset;
+    const qint64 dayOf1970 = local / 86400 - (local % 86400 < 0 ? 1 : 0);
+    const qint64 secondOfDay = local - dayOf1970 * 86400;
+    const qint64 julian = dayOf1970 + 2440588;
+    if (julian < firstDay || julian > lastDay)
+        return false;
+    const qint64 days = julian - kEpochJulianDay;
+    if (dateOnly) {
+        value = double(days);
+        return true;
+    }
+    const double fraction = double(secondOfDay) / 86400.0;
+    value = days >= 0 ? double(days) + fraction : double(days) - fraction;
+    return true;
+}
+} // namespace
+
 double FileTimeToDateValue(const FileTime& time, bool dateOnly, bool* valid)
 {
     // In an hour without a change of offset the wall clock is the moment
     // moved by the hour's offset, found once for all the entries of the hour.
     if (int offset = 0; SteadyUtcOffset(time.Seconds, offset)) {
-        const qint64 local = time.Seconds + offset;
-        const qint64 dayOf1970 = local / 86400 - (local % 86400 < 0 ? 1 : 0);
-        const qint64 secondOfDay = local - dayOf1970 * 86400;
-        const qint64 julian = dayOf1970 + 2440588;
-        const int year = QDate::fromJulianDay(julian).year();
-        if (year >= 100 && year <= 9999) {
+        if (double value = 0; dateValueWithOffset(time.Seconds, offset, dateOnly, value)) {
             if (valid)
                 *valid = true;
-            const qint64 days = julian - kEpochJulianDay;
-            if (dateOnly)
-                return double(days);
-            const double fraction = double(secondOfDay) / 86400.0;
-            return days >= 0 ? double(days) + fraction : double(days) - fraction;
+            return value;
         }
     }
     struct tm tm {};
@@ -326,6 +341,19 @@ double xGetModifiedDateByWFD(const FindData& data, const QString& path, bool dat
 double xGetAccessDateByWFD(const FindData& data, const QString& path, bool dateOnly)
 {
     return dateOf(data.LastAccessTime, path, dateOnly, " Err7: ");
+}
+
+void xGetDatesByWFD(const FindData& data, const QString& path, double dates[3])
+{
+    const FileTime* times[3] = {&data.LastWriteTime, &data.CreationTime, &data.LastAccessTime};
+    static const char* const markers[3] = {" Err5: ", " Err2: ", " Err7: "};
+    const qint64 seconds[3] = {times[0]->Seconds, times[1]->Seconds, times[2]->Seconds};
+    int offsets[3] = {0, 0, 0};
+    bool steady[3] = {false, false, false};
+    SteadyUtcOffsets(seconds, offsets, steady, 3);
+    for (int i = 0; i < 3; ++i)
+        if (!steady[i] || !dateValueWithOffset(seconds[i], offsets[i], false, dates[i]))
+            dates[i] = dateOf(*times[i], path, false, markers[i]);
 }
 
 double xGetCreationDateByPath_W(const QString& path) { return dateOfPath(path, true, " Err3: "); }

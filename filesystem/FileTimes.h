@@ -34,6 +34,9 @@ FileTime DateValueToFileTime(double value);
 double xGetCreationDateByWFD(const FindData& data, const QString& path, bool dateOnly = false);
 double xGetModifiedDateByWFD(const FindData& data, const QString& path, bool dateOnly = false);
 double xGetAccessDateByWFD(const FindData& data, const QString& path, bool dateOnly = false);
+// The three above at once, with one look at the time zone: dates[0]
+// modified, dates[1] created, dates[2] accessed.
+void xGetDatesByWFD(const FindData& data, const QString& path, double dates[3]);
 
 // The times of the entry under a path (one trailing "/" ignored); 0 when
 // there is none.

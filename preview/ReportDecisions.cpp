@@ -258,6 +258,15 @@ bool holdsEntries(const ReportGrid& grid, int node)
     return false;
 }
 
+// Whether any child of the pair node stands for an entry of the grid's side.
+bool anyEntryBelow(const ReportGrid& grid, int node)
+{
+    for (const int child : grid.Model().Children(node))
+        if (!grid.IsPlaceholder(child))
+            return true;
+    return false;
+}
+
 // The other side's entry of the other kind under the entry's name (for a
 // file, under the name its counterpart has there); 0 when there is none.
 int otherKindNode(const ReportGrid& other, int parent, const NodeEntry& e, const NodeEntry& twin)
@@ -396,6 +405,11 @@ private:
     bool m_otherUnread = false;
     bool m_insideFiltered = false;
     qint32 m_result = 0;
+    // Whether the level's node has a child that is an entry of the other
+    // side (-1 not asked yet): where none is, no entry there is of the other
+    // kind. The decisions never turn a placeholder into an entry, so the
+    // answer holds for the whole level.
+    int m_otherEntries = -1;
 };
 
 // The checks of a level before its entries: a two-way root that looks
@@ -482,7 +496,9 @@ qint32 ReportLevel::Run()
 AgainstOtherKind ReportLevel::againstOtherKind(const NodeEntry& e, const NodeEntry& twin, int& otherNode)
 {
     const ProfileRecord& p = CurrentProfile();
-    otherNode = otherKindNode(m_other, m_node, e, twin);
+    if (m_otherEntries < 0)
+        m_otherEntries = anyEntryBelow(m_other, m_node) ? 1 : 0;
+    otherNode = m_otherEntries != 0 ? otherKindNode(m_other, m_node, e, twin) : 0;
     bool otherFiltered = false;
     if (otherNode != 0 && !m_pass.TwoWay() && DeletePassCovers(p, !e.Folder)) {
         const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);

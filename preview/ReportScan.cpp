@@ -41,10 +41,6 @@ namespace {
 
 const QString kForm = QStringLiteral("frmMain");
 const QString kCellScanError = QStringLiteral("scanerror");
-const QString kCellModified = QStringLiteral("adatum");
-const QString kCellCreated = QStringLiteral("edatum");
-const QString kCellAccessed = QStringLiteral("zdatum");
-const QString kCellAttr = QStringLiteral("attr");
 const QString kCellSize = QStringLiteral("size");
 const QString kCellSize2 = QStringLiteral("size2");
 constexpr qint16 kFolder = 1;
@@ -303,12 +299,9 @@ qint64 ScanLevel::Run()
 
 void ScanLevel::writeEntry(ReportGrid& grid, int node, const FindData& e, const QString& fullPath, bool withSize)
 {
-    grid.SetCell(node, kCellModified, xGetModifiedDateByWFD(e, fullPath));
-    grid.SetCell(node, kCellCreated, xGetCreationDateByWFD(e, fullPath));
-    grid.SetCell(node, kCellAccessed, xGetAccessDateByWFD(e, fullPath));
-    grid.SetCell(node, kCellAttr, e.Attributes);
-    if (withSize)
-        grid.SetCell(node, kCellSize, e.Size);
+    double dates[3];
+    xGetDatesByWFD(e, fullPath, dates);
+    grid.SetEntryFacts(node, dates, e.Attributes, withSize, e.Size);
 }
 
 // A new pair under the level's parents: the entry's node on the side of the

@@ -25,22 +25,47 @@ const ReportGrid& keyGrid(const ReportModel& model, int pair)
     return model.Grid(0).NameView(pair).isEmpty() ? model.Grid(1) : model.Grid(0);
 }
 
+// What a pair sorts by, read once per sort.
+struct SortKey {
+    qint16 Fo = 0;
+    QStringView Name;
+};
+
+SortKey keyOf(const ReportModel& model, int pair)
+{
+    const ReportGrid& grid = keyGrid(model, pair);
+    return {grid.Fo(pair), grid.NameView(pair)};
+}
+
 // Folders first, then by name without regard to case; names equal that way
 // keep a fixed order by their exact text.
-bool before(const ReportModel& model, int a, int b)
+bool before(const SortKey& a, const SortKey& b)
 {
-    const ReportGrid& ga = keyGrid(model, a);
-    const ReportGrid& gb = keyGrid(model, b);
-    const qint16 foA = ga.Fo(a);
-    const qint16 foB = gb.Fo(b);
-    if (foA != foB)
-        return foA < foB;
-    const QStringView nameA = ga.NameView(a);
-    const QStringView nameB = gb.NameView(b);
-    const int folded = nameA.compare(nameB, Qt::CaseInsensitive);
+    if (a.Fo != b.Fo)
+        return a.Fo < b.Fo;
+    // Names of plain ASCII letters fold as A-Z to a-z; a name with any other
+    // character is compared by the full case folding.
+    const qsizetype common = std::min(a.Name.size(), b.Name.size());
+    const char16_t* const pa = a.Name.utf16();
+    const char16_t* const pb = b.Name.utf16();
+    qsizetype i = 0;
+    int folded = 0;
+    for (; i < common; ++i) {
+        const char16_t ca = pa[i];
+        const char16_t cb = pb[i];
+        if (ca >= 0x80 || cb >= 0x80)
+            break;
+        folded = int(ca >= u'A' && ca <= u'Z' ? ca + 32 : ca) - int(cb >= u'A' && cb <= u'Z' ? cb + 32 : cb);
+        if (folded != 0)
+            break;
+    }
+    if (i == common)
+        folded = a.Name.size() < b.Name.size() ? -1 : a.Name.size() > b.Name.size() ? 1 : 0;
+    else if (folded == 0)
+        folded = a.Name.compare(b.Name, Qt::CaseInsensitive);
     if (folded != 0)
         return folded < 0;
-    return nameA.compare(nameB, Qt::CaseSensitive) < 0;
+    return a.Name.compare(b.Name, Qt::CaseSensitive) < 0;
 }
 
 // Whether the pair holds a folder's entries: a folder pair's root or a
@@ -90,14 +115,25 @@ void Report_Sortieren()
         quint64 nextDisplay = MonotonicTicks() + kDisplayMs;
         const qint64 total = qint64(parents.size());
         qint64 done = 0;
+        std::vector<SortKey> keys;
         for (const int parent : parents) {
             const QVector<int>& children = model.Children(parent);
-            QVector<int> order(children.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return before(model, children[a], children[b]); });
-            if (!std::is_sorted(order.begin(), order.end()))
+            keys.clear();
+            keys.reserve(std::size_t(children.size()));
+            for (const int child : children)
+                keys.push_back(keyOf(model, child));
+            // Children in order already, as a listing in name order gives
+            // them, are left as they are.
+            bool inOrder = true;
+            for (std::size_t i = 1; i < keys.size() && inOrder; ++i)
+                inOrder = !before(keys[i], keys[i - 1]);
+            if (!inOrder) {
+                QVector<int> order(children.size());
+                std::iota(order.begin(), order.end(), 0);
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](int a, int b) { return before(keys[std::size_t(a)], keys[std::size_t(b)]); });
                 model.ReorderChildren(parent, order);
+            }
             ++done;
             const quint64 now = MonotonicTicks();
             if (now >= nextDisplay) {

@@ -245,6 +245,50 @@ TEST(ReportStore, NamesAreFoundExactlyAndByKind)
     EXPECT_EQ(g.Node(f4711).Name, QStringLiteral("f4711"));
 }
 
+// The look-up table is made on the first look-up, from the nodes as they
+// are then: what was renamed, removed or emptied before is not found under
+// its old name, and a twin that shared its name keeps it when the other is
+// renamed.
+TEST(ReportStore, NamesChangedBeforeTheFirstLookUpAreFoundAsTheyAreNow)
+{
+    ReportModel m;
+    ReportGrid& source = m.Grid(0);
+    ReportGrid& target = m.Grid(1);
+    const int p = m.AddPair(0);
+    const auto pair = [&](const QString& name) {
+        const int h = m.AddPair(p);
+        source.SetName(h, name);
+        target.SetName(h, name);
+        return h;
+    };
+    const int renamed = pair(QStringLiteral("old"));
+    const int removed = pair(QStringLiteral("gone"));
+    const int emptied = pair(QStringLiteral("half"));
+    const int kept = pair(QStringLiteral("kept"));
+    source.SetName(renamed, QStringLiteral("new"));
+    m.RemovePair(removed);
+    m.ClearSide(1, emptied);
+
+    struct Case {
+        int Side;
+        const char* Name;
+        int Found;
+    };
+    for (const Case& c : {Case{0, "old", 0}, Case{0, "new", renamed}, Case{1, "old", renamed}, Case{1, "new", 0},
+                          Case{0, "gone", 0}, Case{1, "gone", 0}, Case{0, "half", emptied}, Case{1, "half", 0},
+                          Case{0, "kept", kept}, Case{1, "kept", kept}})
+        EXPECT_EQ(m.Grid(c.Side).FindChildByName(p, QString::fromLatin1(c.Name)), c.Found) << c.Side << c.Name;
+    EXPECT_EQ(target.NameView(renamed), u"old");
+
+    // Once made, the table follows each change.
+    target.SetName(kept, QStringLiteral("later"));
+    const int added = pair(QStringLiteral("added"));
+    EXPECT_EQ(target.FindChildByName(p, QStringLiteral("kept")), 0);
+    EXPECT_EQ(target.FindChildByName(p, QStringLiteral("later")), kept);
+    EXPECT_EQ(source.FindChildByName(p, QStringLiteral("kept")), kept);
+    EXPECT_EQ(target.FindChildByName(p, QStringLiteral("added")), added);
+}
+
 // The run adds through the pair layer.
 class RunNodes : public ::testing::Test {
 protected:

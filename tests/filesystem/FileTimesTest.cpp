@@ -214,6 +214,37 @@ TEST(FileTimes, FarFutureIsInvalidAndLogged)
     EXPECT_FALSE(IsFileDateNewer(real, real));
 }
 
+// The three dates of a record at once are the three single forms: in
+// steady hours, in the hours of a change of offset, and outside the years a
+// date value holds, where each is logged with its own mark.
+TEST(FileTimes, TheDatesOfARecordAreTheSingleForms)
+{
+    ZoneScope zone("Europe/Berlin");
+    const qint64 change = QDateTime(QDate(2021, 3, 28), QTime(1, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 steady = QDateTime(QDate(2021, 7, 15), QTime(10, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 farFuture = 253402300800 + 86400 * 40;
+    const qint64 farPast = -62000000000;
+    struct Case {
+        qint64 Modified, Created, Accessed;
+    };
+    for (const Case& c : {Case{steady, steady + 1, steady + 7200}, Case{change - 1, change, change + 1800},
+                          Case{farFuture, steady, farPast}, Case{steady, farPast, farFuture}}) {
+        FindData data;
+        data.LastWriteTime = FileTime{c.Modified, 0};
+        data.CreationTime = FileTime{c.Created, 0};
+        data.LastAccessTime = FileTime{c.Accessed, 0};
+        const QString path = QStringLiteral("/data/three dates.txt");
+        double dates[3] = {0, 0, 0};
+        xGetDatesByWFD(data, path, dates);
+        EXPECT_DOUBLE_EQ(dates[0], xGetModifiedDateByWFD(data, path)) << c.Modified;
+        EXPECT_DOUBLE_EQ(dates[1], xGetCreationDateByWFD(data, path)) << c.Created;
+        EXPECT_DOUBLE_EQ(dates[2], xGetAccessDateByWFD(data, path)) << c.Accessed;
+    }
+    const QString errors = FromUtf16Le(ReadAll(Paths().ErrorLogFile));
+    for (const char* mark : {" Err5: Y10000", " Err2: Y", " Err7: Y10000", " Err7: Y"})
+        EXPECT_THAT(s(errors), HasSubstr(std::string("three dates.txt' besitzt ein ungültiges Datum!") + mark));
+}
+
 TEST(FileTimes, AttributeLetters)
 {
     struct Case {

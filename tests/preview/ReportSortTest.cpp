@@ -102,4 +102,33 @@ TEST_F(ReportSortTest, EveryLevelOfEveryProfileWithTwinsKept)
     EXPECT_EQ(rows(), expected);
 }
 
+// Names order as the full case folding orders them, also where ASCII and
+// other characters meet: letters that fold to ASCII ones (the Kelvin sign,
+// the long s), umlauts, "_" between the upper and the lower letters,
+// prefixes, and names equal but for case.
+TEST_F(ReportSortTest, NamesOrderByTheirFullCaseFolding)
+{
+    const QStringList names = {QStringLiteral("b"),       QStringLiteral("_a"),     QStringLiteral("Zeta"),
+                               QStringLiteral("\u212Aelvin"), QStringLiteral("kelvin"), QStringLiteral("Kelvin"),
+                               QStringLiteral("\u017Fun"),   QStringLiteral("sun"),    QStringLiteral("Sun"),
+                               QStringLiteral("\u00C4pfel"), QStringLiteral("apfel"),  QStringLiteral("AB"),
+                               QStringLiteral("ab"),      QStringLiteral("abc"),    QStringLiteral("a"),
+                               QStringLiteral("Z_"),      QStringLiteral("z")};
+    const int p = add(0, QStringLiteral("PROFIL: p"), QStringLiteral("PROFIL: p"), 0, AktionProfile);
+    const int pair = add(p, QStringLiteral("/src"), QStringLiteral("/dst"), 1, AktionSourceRoot);
+    for (const QString& name : names)
+        add(pair, name, name, 2);
+
+    QStringList expected = names;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    });
+    Report_Sortieren();
+    QStringList sorted;
+    for (const int child : RunReport().Children(pair))
+        sorted << RunReport().Grid(0).NameView(child).toString();
+    EXPECT_EQ(sorted, expected);
+}
+
 } // namespace

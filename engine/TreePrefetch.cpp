@@ -401,7 +401,12 @@ struct TreePrefetch::Shared {
 
     void shutdown()
     {
-        Stopping = true;
+        {
+            // Under the lock: a helper between its look at Stopping and its
+            // wait would miss the wake-up and never end.
+            std::lock_guard<std::mutex> hold(Lock);
+            Stopping = true;
+        }
         Work.notify_all();
         Finished.notify_all();
         for (std::thread& t : Helpers)

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -79,6 +80,48 @@ int AddCaptionRows(QGridLayout* grid, int row, int columns, std::initializer_lis
     for (const CaptionRow& r : rows)
         AddCaptionLine(grid, row++, columns, {r});
     return row;
+}
+
+// A label of the run frame's last line, whose figures grow as the pair goes
+// on: it asks for room for the widest figure a pair shows, in the label's own
+// font, so a window sized to the panel is wide enough from the start; and it
+// never shrinks below its text, so a larger figure widens the window (or
+// scrolls the main window's panel) rather than being cut.
+class FigureLabel : public QLabel {
+public:
+    FigureLabel(QString widest, QWidget* parent) : QLabel(QStringLiteral("-"), parent), m_widest(std::move(widest)) {}
+    QSize sizeHint() const override { return reserved(QLabel::sizeHint()); }
+
+private:
+    QSize reserved(QSize hint) const
+    {
+        const QMargins m = contentsMargins();
+        // Measured as the label measures its own text.
+        const int text = fontMetrics().boundingRect(QRect(), Qt::TextSingleLine, m_widest).width();
+        const int width = text + 2 * margin() + m.left() + m.right();
+        return {std::max(hint.width(), width), hint.height()};
+    }
+    QString m_widest;
+};
+
+// The widest figure the label of the given index shows for a realistic pair
+// (a folder pair's time, its items done of all, its data done of all), or
+// nothing for the labels whose text may be cut.
+QString WidestFigure(int index)
+{
+    const QLocale locale;
+    const QString megabytes = QStringLiteral("88") + locale.groupSeparator() + QStringLiteral("888")
+                              + locale.decimalPoint() + QStringLiteral("88");
+    switch (index) {
+    case 6:
+        return QStringLiteral("88:88:88");
+    case 16:
+        return QStringLiteral("8888888 / 8888888");
+    case 7:
+        return megabytes + QStringLiteral(" / ") + megabytes + QStringLiteral(" MB");
+    default:
+        return {};
+    }
 }
 
 QFrame* Separator(QWidget* parent)
@@ -146,8 +189,11 @@ void ProgressPanel::BuildControls()
 {
     auto* panel = new QVBoxLayout(this);
     for (int i = 0; i < 19; ++i) {
-        auto* label = Named(new QLabel(QStringLiteral("-"), this), QStringLiteral("lblVorgangInfo(%1)").arg(i));
-        label->setMinimumWidth(60);
+        const QString widest = WidestFigure(i);
+        QLabel* label = widest.isEmpty() ? new QLabel(QStringLiteral("-"), this) : new FigureLabel(widest, this);
+        Named(label, QStringLiteral("lblVorgangInfo(%1)").arg(i));
+        if (widest.isEmpty())
+            label->setMinimumWidth(60);
         label->setTextFormat(Qt::PlainText);
         lblVorgangInfo[i] = label;
     }

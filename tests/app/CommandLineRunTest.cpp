@@ -23,12 +23,14 @@
 
 #include "ModalDriver.h"
 #include "Screenshot.h"
+#include "ShippedLanguage.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -37,6 +39,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using testing_support::SaveScreenshot;
 using testing_support::WhenModal;
@@ -432,6 +435,62 @@ TEST_F(CommandLineRun, TheEngineWritesIntoTheProgressPanel)
     auto w = Open(CommandLineRunOptions());
     ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
     EXPECT_EQ(runs, 1);
+}
+
+// The last line of the run frame keeps the pair's whole figures readable,
+// however long they get, in German and English and in a larger font.
+TEST_F(CommandLineRun, TheRunFrameShowsThePairsWholeFigures)
+{
+    struct FigureCase {
+        long language; // 0: the built-in German texts
+        double fontScale;
+        const char* data;
+        bool widens; // beyond what a pair shows: the window makes room
+    };
+    const FigureCase cases[] = {{0, 1.0, "12.345,67 / 23.456,78 MB", false},
+                                {9, 1.0, "12,345.67 / 23,456.78 MB", false},
+                                {0, 1.6, "12.345,67 / 23.456,78 MB", false},
+                                {9, 1.6, "12345.67 / 23456.78 MB", false},
+                                {9, 1.0, "1,234,567,890.12 / 2,345,678,901.23 MB", true}};
+    for (const FigureCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "language " << c.language << ", font x" << c.fontScale);
+        std::optional<testing_support::ShippedLanguageScope> language;
+        if (c.language != 0)
+            language.emplace(c.language);
+        const QFont savedFont = QApplication::font();
+        QFont font = savedFont;
+        font.setPointSizeF(font.pointSizeF() * c.fontScale);
+        QApplication::setFont(font);
+        int shownWidth = 0;
+        during = [&] {
+            auto* w = dynamic_cast<frmKZ*>(RunHostForm());
+            ASSERT_NE(w, nullptr);
+            shownWidth = w->width();
+            w->SetVorgangInfo(6, QStringLiteral("12:34:56"));
+            w->SetVorgangInfo(16, QStringLiteral("1000000 / 1000000"));
+            w->SetVorgangInfo(7, QString::fromLatin1(c.data));
+            PaintRunDisplay();
+            // Each nested layout passes the new room up on its own request.
+            for (int level = 0; level < 5; ++level)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (int index : {6, 16, 7}) {
+                const QLabel* label = w->lblVorgangInfo[index];
+                EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+                    << index << ": " << label->text().toStdString();
+                EXPECT_LE(label->geometry().right(), label->parentWidget()->contentsRect().right()) << index;
+            }
+            // The window had the room from the start: it does not widen as the figures grow.
+            if (!c.widens)
+                EXPECT_EQ(w->width(), shownWidth);
+            SaveScreenshot(w, QStringLiteral("frmKZ_run_frame_figures_%1_%2%3")
+                                  .arg(c.language)
+                                  .arg(c.fontScale > 1.0 ? QStringLiteral("large") : QStringLiteral("normal"))
+                                  .arg(c.widens ? QStringLiteral("_wider") : QString()));
+        };
+        auto w = Open(CommandLineRunOptions(), {daten});
+        EXPECT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+        QApplication::setFont(savedFont);
+    }
 }
 
 // A real run of many files in the window: the panel is painted only now and

@@ -53,6 +53,7 @@
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
+#include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
 #include "ui/AppIcon.h"
@@ -270,6 +271,15 @@ void frmMain::BuildControls()
     picProgressInfo->setObjectName(QStringLiteral("picProgressInfo"));
     scVorgang->hide();
     m_afterRun = std::make_unique<PanelAfterRun>(picProgressInfo);
+
+    // F1 opens the help of the pane that holds the focus.
+    static const char* const slotTopics[PaneSlotCount] = {"profil-liste.htm", "reportlegende.htm", "hauptfenster.htm",
+                                                          "rozoduzar.htm", "tools_protokoll-manager.htm",
+                                                          "report.htm", "protokoll.htm"};
+    for (int i = 0; i < PaneSlotCount; ++i)
+        SetHelpTopicOf(m_slotWidgets[i], QString::fromLatin1(slotTopics[i]));
+    SetHelpTopicOf(scVorgang, QStringLiteral("fortschrittsanzeige.htm"));
+    InstallHelpKey(this, QStringLiteral("hauptfenster.htm"));
 }
 
 void frmMain::Init_Commandbar()

@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
 """Makes the program's help folders from the texts the program holds.
 
-Every page of the help (the names table of ui/HelpNames.cpp) gets a short
-HTML page: its title, the captions and tooltips of the window or page that
-opens it, and links to the pages of its group. The texts are the program's
-own: the German texts of the sources (scripts/text-ids.py) for the German
-help, the language files for the others, so a text reads on the page as it
-reads in the window.
+Every page of the help (the names table of ui/HelpNames.cpp) gets an HTML
+page: its title (the program's own text for the window or page, German from
+the sources, English from lang/lang_eng.txt, so it reads as the window's
+caption), the page's written text, and links to the pages of its group.
 
-    scripts/make-help.py --out FOLDER [--out FOLDER...] [--lang-dir lang] [--stamp FILE]
+The written text of a page is an HTML fragment in the source tree:
+    help/de/<German name>.html      the German page
+    help/en/<English name>.html     the English page
+holding the page's body only (paragraphs, headings from h2, lists, tables,
+code); links to other pages name them as "<page name>.htm" of the same
+language, and a link to a page that does not exist is an error. A page whose
+fragment is missing gets only its title and its links (the help test fails
+on it).
+
+    scripts/make-help.py --out FOLDER [--out FOLDER...] [--stamp FILE]
 
 lays out, beside the program:
     FOLDER/Dorader.help/html/<German name>.htm             German
-    FOLDER/DoraderManual.help/html/<English name>.htm      English
-    FOLDER/DoraderManual.help/<code>/html/<English name>.htm
-                                                           each other language file
-                                                           lang_<code>.txt
+    FOLDER/DoraderManual.help/html/<English name>.htm      English, the help of
+                                                           every other language
 A topic opened in the sources that the names table lacks gets no page and is
 reported (the help test fails on it).
 """
@@ -36,12 +41,6 @@ text_ids = types.SimpleNamespace(**runpy.run_path(os.path.join(ROOT, "scripts", 
 TOPIC = re.compile(r'"([A-Za-z0-9_.-]+)\.htm(#[^"]*)?"')
 # A window's or a page's title handed to its caption.
 CAPTION = re.compile(r'(?:setWindowTitle|SetFormCaptionW)\(\s*(?:this\s*,\s*)?TLv?\(\s*(\d+)')
-# Pages that show the program's notes rather than a window's controls.
-NOTES = {
-    "wichtige-hinweise": [2318, 6628, 3235, 3236, 3237],
-}
-MAX_ITEMS = 40
-HTML_LANG = {"eng": "en", "dut": "nl", "fre": "fr", "ita": "it", "spa": "es"}
 
 
 def page_names(root):
@@ -93,16 +92,8 @@ def ids_in(s, rel, found, start=0, end=None):
     return out
 
 
-def function_body(s, name):
-    m = re.search(r'\b%s\(\)\s*\n\{' % re.escape(name), s)
-    if not m:
-        return None
-    end = s.find("\n}\n", m.end())
-    return m.end(), (len(s) if end < 0 else end)
-
-
-def editor_pages(files, found):
-    """German page name -> (title id, item ids) of the profile editor's pages."""
+def editor_pages(files):
+    """German page name -> title id of the profile editor's pages."""
     pages = {}
     s = files.get("editor/EditorPages.cpp", "")
     m = re.search(r'HelpTopicOfPage\(int page\)(.*?)\};', s, re.S)
@@ -112,20 +103,9 @@ def editor_pages(files, found):
     titles = {}
     for row in re.finditer(r'\{(\d+),\s*-?\d+,\s*-?\d+,\s*"[^"]*",\s*(-?\d+),', s):
         titles.setdefault(int(row.group(1)), int(row.group(2)))
-    layouts = {}
-    for rel in sorted(files):
-        if not rel.startswith("editor/PageLayouts"):
-            continue
-        ls = files[rel]
-        for case in re.finditer(r'case (\d+):\s*return (\w+)\(\);', ls):
-            body = function_body(ls, case.group(2))
-            if body:
-                layouts[int(case.group(1))] = ids_in(ls, rel, found, *body)
     for index, topic in enumerate(topics):
-        if topic in pages:
-            continue
-        title = titles.get(index, 0)
-        pages[topic] = (title if title > 0 else 0, layouts.get(index, []))
+        if topic not in pages:
+            pages[topic] = max(titles.get(index, 0), 0)
     return pages
 
 
@@ -137,14 +117,14 @@ def norm(text):
 
 
 def plan(root):
-    """[(German name, English name, title id or 0, item ids, group)]."""
+    """[(German name, English name, title id or 0, group)]."""
     names = page_names(root)
     files = sources(root)
     found = text_ids.scan(root)
     topics = opened_topics(files)
     known = {g for g, _ in names}
     unknown = sorted(t for t in topics if t not in known)
-    editor = editor_pages(files, found)
+    editor = editor_pages(files)
     by_text = {}
     for i in sorted(found):
         by_text.setdefault(norm(text_ids.german_of(found[i])), []).append(i)
@@ -152,7 +132,7 @@ def plan(root):
     rows = []
     for german, english in names:
         openers = topics.get(german, {})
-        title, items = 0, []
+        title = 0
         # the row that names the topic names its title too: {1, 1, 742, "Allgemein", "optionen_allgemein.htm", 183}
         for rel, positions in sorted(openers.items()):
             s = files[rel]
@@ -168,16 +148,10 @@ def plan(root):
                     if cmd:
                         title = int(cmd.group(1))
         if german in editor:
-            title = title or editor[german][0]
-            items = list(editor[german][1])
-        # a window that opens this page alone: its caption and its controls
+            title = title or editor[german]
+        # a window that opens this page alone
         single = [rel for rel in sorted(openers)
                   if {t for t, f in topics.items() if rel in f} == {german}]
-        if not items:
-            for rel in single:
-                for i in ids_in(files[rel], rel, found):
-                    if i not in items:
-                        items.append(i)
         if not title:
             last = german.rsplit("_", 1)[-1]
             if last == "index" and "_" in german:
@@ -192,9 +166,8 @@ def plan(root):
                 if m and int(m.group(1)) in found:
                     title = int(m.group(1))
                     break
-        items = NOTES[german] if german in NOTES else [i for i in items if i != title]
         group = german.rsplit("_", 1)[0] if "_" in german else ""
-        rows.append((german, english, title, items[:MAX_ITEMS], group))
+        rows.append((german, english, title, group))
     return rows, unknown, found
 
 
@@ -223,17 +196,40 @@ ul{padding-left:1.3em}li{margin:.15em 0}
 @media (prefers-color-scheme: dark){body{color:#e6e6e6;background:#1e1f22}a{color:#8cb4ff}}"""
 
 
-def page_html(lang, title, items, links, home, contents):
+FRAGMENT_LINK = re.compile(r'<a\s+href="([^"#]*)(#[^"]*)?"')
+
+
+def read_fragments(folder, names):
+    """page name -> its written text from folder/<name>.html; links checked."""
+    out, faults = {}, []
+    known = set(names)
+    for name in names:
+        path = os.path.join(folder, name + ".html")
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            text = f.read().strip()
+        for m in FRAGMENT_LINK.finditer(text):
+            target = m.group(1)
+            if target and not re.match(r'[a-z]+:', target) and target[:-4] not in known:
+                faults.append("%s links to %s, which is no page of its help" % (path, target))
+        out[name] = text
+    extra = sorted(n[:-5] for n in os.listdir(folder) if n.endswith(".html") and n[:-5] not in known) \
+        if os.path.isdir(folder) else []
+    for n in extra:
+        faults.append("%s/%s.html names no page of its help" % (folder, n))
+    return out, faults
+
+
+def page_html(lang, title, body, links, home, contents):
     out = ['<!DOCTYPE html>', '<html lang="%s"><head><meta charset="utf-8">' % lang,
            '<meta name="color-scheme" content="light dark">',
            '<title>Dorader - %s</title>' % html.escape(title, False), '<style>%s</style></head><body>' % STYLE]
     if home:
         out.append('<p class="nav"><a href="%s">%s</a></p>' % (home, html.escape(contents, False)))
     out.append('<h1>%s</h1>' % html.escape(title, False))
-    if items:
-        out.append('<ul>')
-        out += ['<li>%s</li>' % html.escape(t, False) for t in items]
-        out.append('</ul>')
+    if body:
+        out.append(body)
     if links:
         out.append('<ul class="pages">')
         out += ['<li><a href="%s">%s</a></li>' % (href, html.escape(t, False)) for href, t in links]
@@ -242,20 +238,19 @@ def page_html(lang, title, items, links, home, contents):
     return "\n".join(out) + "\n"
 
 
-def write_help(folder, lang, rows, text, german_names):
+def write_help(folder, lang, rows, text, german_names, fragments):
     """One language's pages into folder/html; text(id) gives the language's text."""
     tmp = folder + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
     os.makedirs(os.path.join(tmp, "html"))
     name_of = {g: (g if german_names else e) for g, e, *_ in rows}
     title_of = {}
-    for german, english, title, _, _ in rows:
+    for german, english, title, _ in rows:
         title_of[german] = heading(text(title)) if title else pretty(name_of[german], german_names)
-    index_of_group = {g: g + "_index" for _, _, _, _, g in rows if g and g + "_index" in name_of}
+    index_of_group = {g: g + "_index" for _, _, _, g in rows if g and g + "_index" in name_of}
     index_of_group[""] = "index"
     contents = title_of["index"]
-    for german, english, title, items, group in rows:
-        links = []
+    for german, english, title, group in rows:
         if german == "index":
             members = [g for g, *_ in rows if g != "index" and (not g.count("_") or g.endswith("_index"))]
         elif german.endswith("_index"):
@@ -263,19 +258,13 @@ def write_help(folder, lang, rows, text, german_names):
             members = [g for g, *_ in rows if g != german and (g.rsplit("_", 1)[0] == own or
                                                                    (g.startswith(own + "_") and g.endswith("_index")))]
             if own == "anleitungen":
-                members = [g for g, *_ in rows if "_" not in g and g != "index"]
+                members = []
         else:
             members = []
         links = [(name_of[g] + ".htm", title_of[g]) for g in members]
-        seen, texts = set(), []
-        for i in items:
-            t = clean(text(i))
-            if t and t.lower() != title_of[german].lower() and t not in seen:
-                seen.add(t)
-                texts.append(t)
         home = None if german == "index" else name_of[index_of_group.get(group, "index")] + ".htm"
         with open(os.path.join(tmp, "html", name_of[german] + ".htm"), "w", encoding="utf-8") as f:
-            f.write(page_html(lang, title_of[german], texts, links, home, contents))
+            f.write(page_html(lang, title_of[german], fragments.get(name_of[german], ""), links, home, contents))
     shutil.rmtree(folder, ignore_errors=True)
     os.replace(tmp, folder)
 
@@ -284,43 +273,30 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--root", default=ROOT)
     p.add_argument("--out", required=True, action="append")
-    p.add_argument("--lang-dir", default=None)
     p.add_argument("--stamp", default=None)
     a = p.parse_args()
-    lang_dir = a.lang_dir or os.path.join(a.root, "lang")
 
     rows, unknown, found = plan(a.root)
     for t in unknown:
         print("make-help: the sources open the topic %s.htm, which the help's names table lacks" % t,
               file=sys.stderr)
 
-    missing = sorted(i for ids in NOTES.values() for i in ids if i not in found)
-    for i in missing:
-        print("make-help: the sources no longer use text %04d of the notes pages" % i, file=sys.stderr)
-    if missing:
+    german_texts, faults = read_fragments(os.path.join(a.root, "help", "de"), [g for g, *_ in rows])
+    english_texts, more = read_fragments(os.path.join(a.root, "help", "en"), [e for _, e, *_ in rows])
+    for fault in faults + more:
+        print("make-help: " + fault, file=sys.stderr)
+    if faults or more:
         return 1
 
     def german(i):
         return text_ids.german_of(found[i]) if i in found else ""
 
-    languages = sorted(n for n in os.listdir(lang_dir) if re.fullmatch(r'lang_[a-z]+\.txt', n))
+    english = text_ids.read_language_file(os.path.join(a.root, "lang", "lang_eng.txt"))
     for out in a.out:
         os.makedirs(out, exist_ok=True)
-        write_help(os.path.join(out, "Dorader.help"), "de", rows, german, True)
-        manual = os.path.join(out, "DoraderManual.help")
-        tmp_manual = manual + ".new"
-        shutil.rmtree(tmp_manual, ignore_errors=True)
-        os.makedirs(tmp_manual)
-        for name in languages:
-            code = name[5:-4]
-            texts = text_ids.read_language_file(os.path.join(lang_dir, name))
-            write_help(os.path.join(tmp_manual, code), HTML_LANG.get(code, code), rows,
-                       lambda i, texts=texts: texts.get(i) or german(i), False)
-        # English is the help of every language without pages of its own.
-        os.replace(os.path.join(tmp_manual, "eng", "html"), os.path.join(tmp_manual, "html"))
-        os.rmdir(os.path.join(tmp_manual, "eng"))
-        shutil.rmtree(manual, ignore_errors=True)
-        os.replace(tmp_manual, manual)
+        write_help(os.path.join(out, "Dorader.help"), "de", rows, german, True, german_texts)
+        write_help(os.path.join(out, "DoraderManual.help"), "en", rows,
+                   lambda i: english.get(i) or german(i), False, english_texts)
     if a.stamp:
         with open(a.stamp, "w") as f:
             f.write("%d pages\n" % len(rows))

@@ -1,14 +1,20 @@
 #include "ui/HelpTopic.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
-#include "settings/Language.h"
 #include "settings/Translate.h"
 #include "ui/HelpNames.h"
 #include "ui/MsgBoxW.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -23,6 +29,14 @@ HelpTopicViewer& viewer()
     return v;
 }
 
+HelpPageOpener& pageOpener()
+{
+    static HelpPageOpener o;
+    return o;
+}
+
+const char* const kTopicProperty = "doraderHelpTopic";
+
 void openTopic(const QString& procedure, const QString& topic)
 {
     if (viewer()) {
@@ -34,7 +48,10 @@ void openTopic(const QString& procedure, const QString& topic)
         if (CheckCHMisMissing())
             return;
         HelpFileCheckHTMLfileName(mapped);
-        QDesktopServices::openUrl(HelpTopicUrl(mapped));
+        const QUrl page = HelpTopicUrl(mapped);
+        const bool opened = pageOpener() ? pageOpener()(page) : QDesktopServices::openUrl(page);
+        if (!opened)
+            ShowHelpPageWindow(page);
     } catch (const std::exception& e) {
         Fehlerbehandlung(procedure, kModule, 0, AppErrorFromException(e, kModule),
                          {topic, mapped, g_helpState});
@@ -75,16 +92,7 @@ QUrl HelpTopicUrl(const QString& mappedTopic)
     const qsizetype hash = mappedTopic.indexOf(u'#');
     const QString page = hash < 0 ? mappedTopic : mappedTopic.left(hash);
     const QString prefix = Paths().HelpTopicPrefix.isEmpty() ? QStringLiteral("html/") : Paths().HelpTopicPrefix;
-    QString file = HelpFolder() + u'/' + prefix + page;
-    // A language with pages of its own keeps them in a folder named after
-    // its language file ("lang_dut.txt": "dut/"); the others read the
-    // help's own pages.
-    static const QRegularExpression code(QStringLiteral("^lang_([a-z]+)\\.txt$"));
-    if (const auto m = code.match(LanguageFileName(LanguageId())); m.hasMatch()) {
-        const QString own = HelpFolder() + u'/' + m.captured(1) + u'/' + prefix + page;
-        if (QFileInfo(own).isFile())
-            file = own;
-    }
+    const QString file = HelpFolder() + u'/' + prefix + page;
     QUrl url = QUrl::fromLocalFile(file);
     if (hash >= 0)
         url.setFragment(mappedTopic.mid(hash + 1));
@@ -97,3 +105,62 @@ void ZeigeHelpTopicExtern(const QString& topic) { openTopic(QStringLiteral("Zeig
 
 void SetHelpTopicViewer(HelpTopicViewer v) { viewer() = std::move(v); }
 bool HelpTopicViewerInstalled() { return bool(viewer()); }
+
+void SetHelpTopicOf(QWidget* part, const QString& topic)
+{
+    if (part)
+        part->setProperty(kTopicProperty, topic);
+}
+
+QString HelpTopicOfFocus(const QWidget* focus, const QString& fallback)
+{
+    for (const QWidget* w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QString topic = w->property(kTopicProperty).toString();
+        if (!topic.isEmpty())
+            return topic;
+    }
+    return fallback;
+}
+
+void InstallHelpKey(QWidget* window, const QString& windowTopic)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, [window, windowTopic] {
+        const QWidget* focus = QApplication::focusWidget();
+        ShowHelpTopic(HelpTopicOfFocus(focus && focus->window() == window ? focus : nullptr, windowTopic));
+    });
+}
+
+void SetHelpPageOpener(HelpPageOpener opener) { pageOpener() = std::move(opener); }
+
+QWidget* ShowHelpPageWindow(const QUrl& page)
+{
+    // One window, brought forward with the next page.
+    static QPointer<QDialog> window;
+    if (!window) {
+        window = new QDialog;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("frmHelpPage"));
+        auto* layout = new QVBoxLayout(window);
+        auto* browser = new QTextBrowser(window);
+        browser->setObjectName(QStringLiteral("txtHelpPage"));
+        browser->setOpenLinks(true);
+        browser->setOpenExternalLinks(false);
+        layout->addWidget(browser);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, window.data(), &QDialog::close);
+        layout->addWidget(buttons);
+        window->resize(720, 560);
+        QObject::connect(browser, &QTextBrowser::sourceChanged, window.data(),
+                         [browser] { browser->window()->setWindowTitle(browser->documentTitle()); });
+    }
+    auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("txtHelpPage"));
+    browser->setSource(page);
+    if (browser->document()->isEmpty())
+        browser->setPlainText(page.toLocalFile());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}

@@ -628,3 +628,61 @@ TEST_F(WindowStarts, TheProfileTicksLastThroughRestartsWhileTheOptionKeepsThem)
 }
 
 } // namespace
+
+// F1 opens the help of the pane that holds the focus, in every pane the
+// window shows; where the desktop cannot open the page, the program shows it
+// in a help window of its own.
+TEST_F(WindowStarts, F1OpensTheHelpOfThePaneThatHoldsTheFocus)
+{
+    start();
+    testing_support::LanguageScope german(7);
+    ResetHelpAvailability();
+    QStringList opened;
+    SetHelpPageOpener([&](const QUrl& page) {
+        opened << page.fileName();
+        return true;
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        int command;
+        PaneSlot slot;
+        const char* page;
+    } panes[] = {
+        {110, PaneSlot::StartPage, "hauptfenster.htm"},  {113, PaneSlot::ProfileList, "profil-liste.htm"},
+        {111, PaneSlot::Report, "report.htm"},            {158, PaneSlot::LogManager, "tools_protokoll-manager.htm"},
+        {112, PaneSlot::RozodUzar, "rozoduzar.htm"},       {0, PaneSlot::LiveLog, "protokoll.htm"},
+    };
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.page);
+        QWidget* pane = window->SlotWidget(p.slot);
+        ASSERT_TRUE(pane);
+        if (p.command && !pane->isVisible())
+            window->ExecuteCommand(p.command);
+        ASSERT_TRUE(pane->isVisible());
+        QWidget* focus = nullptr;
+        for (QWidget* w : pane->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+                focus = w;
+                break;
+            }
+        ASSERT_TRUE(focus) << "nothing in the pane takes the focus";
+        focus->setFocus();
+        opened.clear();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(opened, QStringList{QString::fromLatin1(p.page)});
+    }
+    // A desktop that cannot open the page: the program's own window shows it.
+    SetHelpPageOpener([](const QUrl&) { return false; });
+    ASSERT_TRUE(QApplication::focusWidget());   // still in the live log
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frmHelpPage" && w->isVisible())
+            shown = w;
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->windowTitle().contains(QStringLiteral("Protokoll"))) << shown->windowTitle().toStdString();
+    shown->close();
+    SetHelpPageOpener({});
+    ResetHelpAvailability();
+}

@@ -122,23 +122,18 @@ TEST_F(HelpTopic, EveryPageTheSourcesOpenIsBesideTheProgramInEveryShippedLanguag
         if (!l.file.isEmpty())
             LoadLanguageFile(program + QStringLiteral("/lang/") + l.file, LanguageTexts());
         Paths().HelpFile = program + (l.id == kGerman ? QStringLiteral("/Dorader.chm") : QStringLiteral("/DoraderManual.chm"));
-        // A language with a file of its own reads pages of its own.
-        const QString own = l.id == kGerman || l.id == kEnglish
-                                ? QStringLiteral("/html/")
-                                : u'/' + l.file.mid(5, l.file.size() - 9) + QStringLiteral("/html/");
+        // German reads the German help, every other language the English one.
+        const QString own = QStringLiteral("/html/");
         for (const QString& t : topics) {
             const QString page = HelpTopicUrl(mapped(t)).toLocalFile();
             EXPECT_TRUE(QFileInfo(page).isFile()) << t.toStdString() << " -> " << page.toStdString();
             EXPECT_TRUE(page.startsWith(HelpFolder() + own)) << page.toStdString();
         }
-        // Its texts are the interface's.
+        // Its title is the help's language's.
         const QString notes = QString::fromUtf8(testing_support::ReadAll(
             HelpTopicUrl(mapped(QStringLiteral("wichtige-hinweise.htm"))).toLocalFile()));
-        EXPECT_TRUE(notes.contains(QStringLiteral("<h1>") + TL(3189, QStringLiteral("Wichtige Hinweise")).toHtmlEscaped() + QStringLiteral("</h1>")))
-            << notes.toStdString();
-        EXPECT_TRUE(notes.contains(TL(3236, QStringLiteral("Alte Sicherungen werden beim Start eines Kopiervorgangs "
-                                                           "anhand des Erstellungsdatums ermittelt und gelöscht."))
-                                       .toHtmlEscaped()))
+        EXPECT_TRUE(notes.contains(l.id == kGerman ? QStringLiteral("<h1>Wichtige Hinweise</h1>")
+                                                   : QStringLiteral("<h1>Important notes</h1>")))
             << notes.toStdString();
     }
     LanguageTexts() = saved;
@@ -225,4 +220,34 @@ TEST_F(HelpTopic, AMissingHelpFolderIsReportedOnceAndStaysMissing)
     ShowHelpTopic(QStringLiteral("hauptfenster.htm"));
     EXPECT_EQ(m_shown.size(), 1);
     EXPECT_TRUE(catcher.Opened.isEmpty());
+}
+
+// Every page of the German and the English help says something beyond its
+// title: paragraphs of its own, not only the links of its group.
+TEST(HelpPages, EveryPageOfTheGermanAndTheEnglishHelpHasText)
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    static const QRegularExpression paragraph(QStringLiteral("<(p|li|dd|td)>(.*?)</\\1>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    for (const char* folder : {"/Dorader.help/html", "/DoraderManual.help/html"}) {
+        const QDir dir(program + QString::fromLatin1(folder));
+        const QStringList pages = dir.entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
+        EXPECT_EQ(pages.size(), HelpPageCount()) << folder;
+        QStringList empty;
+        for (const QString& page : pages) {
+            const QString html = QString::fromUtf8(testing_support::ReadAll(dir.filePath(page)));
+            const QString body = html.mid(html.indexOf(QStringLiteral("</h1>")));
+            qsizetype words = 0;
+            for (const auto& m : paragraph.globalMatch(body)) {
+                if (m.captured(2).startsWith(QStringLiteral("<a href")))
+                    continue;   // a link of the group's list
+                words += QString(m.captured(2)).remove(tag).split(u' ', Qt::SkipEmptyParts).size();
+            }
+            if (words < 40)
+                empty << page;
+        }
+        EXPECT_TRUE(empty.isEmpty()) << folder << ": " << empty.size() << " pages without text: "
+                                     << empty.join(u' ').toStdString();
+    }
 }

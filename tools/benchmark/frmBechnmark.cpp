@@ -81,6 +81,7 @@ frmBechnmark::frmBechnmark(QWidget* owner, BenchmarkClock* clock)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                          | Qt::WindowMinMaxButtonsHint)
 {
+    InstallHelpKey(this, QStringLiteral("tools_kopiermethoden-benchmark.htm"));
     setObjectName(kForm);
     setModal(true);
     setSizeGripEnabled(true);

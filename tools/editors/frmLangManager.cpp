@@ -103,6 +103,7 @@ frmLangManager::frmLangManager(QWidget* owner, CommandBarsImageManager* images)
                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_englishTexts(std::make_unique<CStringCollection>())
 {
+    InstallHelpKey(this, QStringLiteral("tools_spracheditor.htm"));
     setObjectName(kForm);
     setSizeGripEnabled(true);
     m_images = images;

@@ -40,6 +40,7 @@ ImportWindowFooter AddImportWindowFooter(QDialog* window, QVBoxLayout* root, con
     QObject::connect(f.cmdOK, &QPushButton::clicked, window, [import] { import(); });
     QObject::connect(f.cmdAbbrechen, &QPushButton::clicked, window, &QDialog::reject);
     QObject::connect(f.cmdHelp, &QPushButton::clicked, window, [helpTopic] { ShowHelpTopic(helpTopic); });
+    InstallHelpKey(window, helpTopic);
     return f;
 }
 

@@ -46,6 +46,7 @@ QLabel* heading(const QString& text, QWidget* parent)
 frmExport::frmExport(QWidget* owner)
     : DataToolWindow(owner, kForm, TL(608, QStringLiteral("Welche Daten sollen exportiert werden?")))
 {
+    InstallHelpKey(this, QStringLiteral("tools_daten-export.htm"));
     nvFrame1[1] = new QFrame(this);
     auto* folderRow = new QVBoxLayout(nvFrame1[1]);
     folderRow->addWidget(heading(TL(2841, QStringLiteral("Sicherungsordner")), nvFrame1[1]));

@@ -37,6 +37,7 @@ const QStringList kBoxKeys = {QStringLiteral("ImportOptions"),    QStringLiteral
 frmImport::frmImport(QWidget* owner)
     : DataToolWindow(owner, kForm, TL(2830, QStringLiteral("Welche Daten möchten Sie importieren?")))
 {
+    InstallHelpKey(this, QStringLiteral("tools_daten-import.htm"));
     chkLogProfil->setObjectName(QStringLiteral("chkLogProfile"));
     chkLogTask->setObjectName(QStringLiteral("chkLogTasks"));
     nvFrame1[1] = new QFrame(this);

@@ -151,6 +151,7 @@ frmZipTool::frmZipTool(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                          | Qt::WindowMaximizeButtonHint)
 {
+    InstallHelpKey(this, QStringLiteral("tools_zip-dateimanager.htm"));
     setObjectName(kForm);
     setModal(true);
     m_model = new ZipEntryModel(this);

@@ -3,6 +3,7 @@
 #include "copyrun/CopyDurability.h"
 #include "engine/TreePrefetch.h"
 #include "engine/FolderListing.h"
+#include "engine/PairRoots.h"
 #include "engine/FolderStats.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
@@ -393,8 +394,8 @@ void prepareChecksums(ProfileRunState& st)
     ++st.ErrorTally;
 }
 
-// Steps P23 to P25.
-void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
+// Steps P23 to P25. True when the walk ran to its end.
+bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
 {
     const ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
@@ -436,10 +437,12 @@ void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
         if (Mode().Start == StartMode::MainWindow || Mode().Start == StartMode::CommandLineRun)
             h.RestoreCaption();
     });
+    const bool ranToEnd = RunState() == RunStateRunning;
     if (RunState() == RunStateStopProfile && StopReason() == StopReasonRetryRule) {
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
     }
+    return ranToEnd;
 }
 
 } // namespace
@@ -504,7 +507,7 @@ void SyncPairCopies()
 
 namespace {
 
-void processFolderPair(frmKV& form, int index, ProfileRunState& st)
+void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHeld& held)
 {
     int step = 10;
     RunStatistics& s = CurrentRunStatistics();
@@ -544,6 +547,12 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
                           StopReasonSourceUnreachable);
             return;
         }
+        // An unplugged disk leaves an empty folder behind.
+        if (const QString notReady = PairRootNotReady(true, pair.SourceFolder); !notReady.isEmpty()) {
+            folderMissing(notReady, StopReasonSourceUnreachable);
+            return;
+        }
+        held.Hold(true, pair.SourceFolder);
 
         step = 30;
         sourceFound = true;
@@ -569,11 +578,19 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             ++s.ProfileErrorCount;
             pairReady = false;
         }
+        if (pairReady) {
+            if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty()) {
+                endLoop = folderMissing(notReady, StopReasonTargetUnreachable);
+                pairReady = false;
+            }
+        }
         step = 40;
         if (pairReady)
             pairReady = prepareTargetRoot(pair, st, endLoop);
         if (endLoop)
             return;
+        if (pairReady)
+            held.Hold(false, pair.TargetFolder);
 
         if (pairReady) {
             step = 50;
@@ -609,8 +626,8 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             PrefetchOnlySide(QString());
 
             step = 60;
-            if (RunState() == RunStateRunning)
-                pairWork(form, index, st, nodes);
+            if (RunState() == RunStateRunning && pairWork(form, index, st, nodes))
+                RememberPairSource(pair.SourceFolder);
             prefetch.Stop();
             ForgetCountEstimates();
             if (RunState() > RunStatePaused)
@@ -648,7 +665,9 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
 
 void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
-    processFolderPair(form, index, st);
+    // The roots stay held until what the pair wrote is flushed.
+    PairRootsHeld held;
+    processFolderPair(form, index, st, held);
     SyncPairCopies();
     PaintRunDisplay();
 }

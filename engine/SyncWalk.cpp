@@ -22,6 +22,7 @@
 #include "engine/SyncDecisions.h"
 #include "engine/SyncRules.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/PairRoots.h"
 #include "engine/TreePrefetch.h"
 #include "engine/WalkBounds.h"
 #include "engine/WriterPool.h"
@@ -615,6 +616,10 @@ WalkResult WalkLevel::walk()
     RunStatistics& stats = CurrentRunStatistics();
 
     m_step = QStringLiteral("start");
+    // A disk that went away since the pair began (a lazy unmount leaves
+    // the bare mount point behind) stops the pair before the level is read.
+    if (!PairRootsInPlace())
+        return m_result;
     // The filters measure relative paths from the roots of the profile's own
     // sides, which the reverse pass exchanges.
     SourceRootLength = qint32((run.SecondPass ? run.CurrentTargetRoot : run.CurrentSourceRoot).size());
@@ -1223,7 +1228,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
 // its side, and the reference list does not learn of it.
 void WalkLevel::specialFile(const SyncEntry& e)
 {
-    LogEngineLine(TL(8523, QStringLiteral("Die Datei '%1' ist keine gewöhnliche Datei und wird übergangen."), e.SourcePath));
+    LogSpecialFileSkipped(e.SourcePath);
     Report_AddInfoStatistik(0, AktionFileFiltered, 0, 1);
     NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
     m_result.SourceTouched = 1;

@@ -128,14 +128,15 @@ bool copyContent(int from, const struct stat& fromStat, int to)
     return true;
 }
 
-// The folder that holds the target, open for the *at calls (AT_FDCWD for a
-// bare name); -1 with errno set when it cannot be opened.
+// The folder that holds the target, open for the *at calls and the
+// caller's to close (AT_FDCWD for a bare name relative to the working
+// folder); -1 with errno set when it cannot be opened.
 int openTargetFolder(const PathAt& to)
 {
     const QByteArray name(to.Name());
     const qsizetype slash = name.lastIndexOf('/');
     if (slash < 0)
-        return to.Dir();
+        return to.Dir() == AT_FDCWD ? AT_FDCWD : ::openat(to.Dir(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     const QByteArray folder = slash == 0 ? QByteArray("/") : name.left(slash);
     return ::openat(to.Dir(), folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }

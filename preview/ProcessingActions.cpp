@@ -29,6 +29,7 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
 #include "settings/ProgramOptions.h"
+#include "platform/FileAttributes.h"
 #include "settings/Translate.h"
 
 #include <QHash>
@@ -327,6 +328,8 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
         nodeResult = 3;
         break;
     case AktionFileFiltered:
+        if (grid(side).Attributes(node) & Win32Attr::Device)
+            LogSpecialFileSkipped(Report_GetFullpathOfNode(side, node));
         Report_AddInfoStatistik(side, AktionFileFiltered, 0, 1);
         if (CStringCollection* refs = ProcessingReferences(true))
             RemoveReference(*refs, Report_GetFullpathOfNode(side, node), false);

@@ -82,7 +82,7 @@ PairRootsHeld::~PairRootsHeld() { currentRoots() = m_before; }
 
 void PairRootsHeld::Hold(bool sourceSide, const QString& root)
 {
-    auto held = std::make_unique<HeldRoot>(root);
+    auto held = std::make_unique<HeldRoot>(xWithoutBackslash(root));
     if (held->IsHeld())
         m_roots[sourceSide ? 0 : 1] = std::move(held);
 }

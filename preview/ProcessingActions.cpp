@@ -18,6 +18,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "engine/PairRoots.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/RunFolders.h"
@@ -513,6 +514,9 @@ bool Abarbeiten_Aktionen(int& node)
     try {
         ReportModel& model = RunReport();
         if (!model.IsValid(node) || model.Children(node).isEmpty())
+            return false;
+        // A disk that went away since the pair began stops the pair.
+        if (!PairRootsInPlace())
             return false;
         const ProfileRecord& p = CurrentProfile();
         const ProgramOptions& o = Options();

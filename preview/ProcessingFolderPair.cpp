@@ -21,6 +21,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "engine/PairRoots.h"
 #include "engine/CopyMethods.h"
 #include "engine/CopyRun.h"
 #include "engine/DeleteItems.h"
@@ -202,6 +203,12 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentSourceRoot);
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
 
+    for (const bool sourceSide : {true, false}) {
+        if (const QString notReady = PairRootNotReady(sourceSide, sourceSide ? source : target); !notReady.isEmpty()) {
+            stopWith(notReady, runErrors);
+            return false;
+        }
+    }
     if (!xExistFolder_W(target)) {
         QString error;
         int created = 0;
@@ -355,10 +362,14 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
         if (!report.IsValid(node) || report.Grid(0).Fo(node) != 1)
             continue;
         ++k;
+        // The roots stay held while the pair is processed (engine/PairRoots.h).
+        PairRootsHeld held;
         if (!setUpPair(node, k, count, runErrors, usedDrives, ok)) {
             leftAt = i;
             break;
         }
+        held.Hold(true, CurrentRun().CurrentSourceRoot);
+        held.Hold(false, CurrentRun().CurrentTargetRoot);
         int walked = node;
         Abarbeiten_Aktionen(walked);
         ApplyNewFolderModes();

@@ -181,11 +181,24 @@ INSTANTIATE_TEST_SUITE_P(Drives, DriveNotThere, ::testing::ValuesIn(kNotThere),
 // A disk unmounted lazily while the run copies (the program still holds it
 // open, its mount point is bare again): the pair stops with an error at the
 // next folder, and not one file or folder lands on the disk below.
-class DriveGoneMidRun : public DriveRun, public ::testing::WithParamInterface<bool> {};
+struct GoneCase {
+    const char* name;
+    bool diskIsSource;
+    bool preview; // the processing of a preview ("-ra -X"), else "-h"
+};
+
+const GoneCase kGone[] = {
+    {"Target", false, false},
+    {"Source", true, false},
+    {"TargetOfAProcessedPreview", false, true},
+    {"SourceOfAProcessedPreview", true, true},
+};
+
+class DriveGoneMidRun : public DriveRun, public ::testing::WithParamInterface<GoneCase> {};
 
 TEST_P(DriveGoneMidRun, StopsThePairAndWritesNothingBelowTheMountPoint)
 {
-    const bool diskIsSource = GetParam();
+    const bool diskIsSource = GetParam().diskIsSource;
     const QString disk = path("disk");
     if (!mountDisk(disk))
         GTEST_SKIP() << "mounting an ext4 image needs root and a loop device";
@@ -204,7 +217,7 @@ TEST_P(DriveGoneMidRun, StopsThePairAndWritesNothingBelowTheMountPoint)
     gate.Prepare(program);
     program.setProcessEnvironment(environment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(kProgram, {"Backup", "-h"});
+    program.start(kProgram, GetParam().preview ? QStringList{"Backup", "-ra", "-X"} : QStringList{"Backup", "-h"});
     ASSERT_TRUE(program.waitForStarted(30000));
     if (!gate.Attach())
         GTEST_SKIP() << gate.Error().toStdString();
@@ -227,8 +240,8 @@ TEST_P(DriveGoneMidRun, StopsThePairAndWritesNothingBelowTheMountPoint)
     EXPECT_LT(treeOf(target).size(), withFolders(files).size()) << "the copy stopped";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drives, DriveGoneMidRun, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Source" : "Target"); });
+INSTANTIATE_TEST_SUITE_P(Drives, DriveGoneMidRun, ::testing::ValuesIn(kGone),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every FIFO, socket and device of the source is passed over with one line
 // of its own, whatever its permissions, in the copy run and in a preview

@@ -50,9 +50,11 @@ QString PairRootNotReady(bool sourceSide, const QString& root)
 {
     if (!xDirEmpty_W(root))
         return {};
-    if (IsUnmountedConfiguredMount(root))
+    if (const QString mountPoint = UnmountedConfiguredMount(root); !mountPoint.isEmpty())
         return notReadyLine(sourceSide, root,
-                            TL(8775, QStringLiteral("das Laufwerk ist nicht bereit: Auf dem Einhängepunkt ist nichts eingehängt")));
+                            TL(8775, QStringLiteral("das Laufwerk ist nicht bereit: Auf dem Einhängepunkt '%1' ist nichts "
+                                                    "eingehängt"),
+                               mountPoint));
     if (!sourceSide)
         return {};
     const QString before = rememberedIdentity(root);

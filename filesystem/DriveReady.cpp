@@ -4,9 +4,12 @@
 #include "platform/DeepPath.h"
 
 #include <QDir>
+#include <QSet>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -61,6 +64,8 @@ QString decodeOctal(const QString& field)
 
 void readFstab(const QString& file, QStringList& out)
 {
+    if (!QFileInfo(file).isFile())
+        return;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -76,49 +81,86 @@ void readFstab(const QString& file, QStringList& out)
     }
 }
 
-void readMountUnits(const QString& folder, QStringList& out)
+// The "Where=" of each mount unit, a unit name taken from the first folder
+// of systemd's order that holds it; a unit masked there (an empty file or a
+// link to /dev/null) names nothing.
+void readMountUnits(const QString& root, bool vendorUnits, QStringList& out)
 {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.mount")}, QDir::Files)) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            const QString line = in.readLine().trimmed();
-            if (!line.startsWith(QLatin1String("Where=")))
+    QStringList folders{QStringLiteral("/etc/systemd/system"), QStringLiteral("/run/systemd/system"),
+                        QStringLiteral("/run/systemd/generator.early"), QStringLiteral("/run/systemd/generator"),
+                        QStringLiteral("/run/systemd/generator.late")};
+    if (vendorUnits)
+        folders << QStringLiteral("/usr/lib/systemd/system") << QStringLiteral("/lib/systemd/system");
+    QSet<QString> seen;
+    for (const QString& folder : folders) {
+        const QDir dir(root + folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.mount")}, QDir::Files | QDir::System)) {
+            if (seen.contains(name))
                 continue;
-            const QString where = line.mid(6).trimmed();
-            if (where.startsWith(u'/'))
-                out << withoutTrailingSlash(where);
+            seen.insert(name);
+            // A link to /dev/null masks the unit; nothing but a regular file is read.
+            if (!QFileInfo(dir.filePath(name)).isFile())
+                continue;
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            QTextStream in(&f);
+            while (!in.atEnd()) {
+                const QString line = in.readLine().trimmed();
+                if (!line.startsWith(QLatin1String("Where=")))
+                    continue;
+                const QString where = line.mid(6).trimmed();
+                if (where.startsWith(u'/'))
+                    out << withoutTrailingSlash(where);
+            }
         }
     }
 }
 
+bool mounted(const QVector<MountEntry>& mounts, const QString& point)
+{
+    return std::any_of(mounts.begin(), mounts.end(),
+                       [&](const MountEntry& m) { return withoutTrailingSlash(m.MountPoint) == point; });
+}
+
+bool below(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == u'/';
+}
+
 } // namespace
 
-QStringList ConfiguredMountPoints()
+QStringList ConfiguredMountPoints(bool vendorUnits)
 {
     const QString root = tablesRoot();
     QStringList out;
     readFstab(root + QStringLiteral("/etc/fstab"), out);
-    for (const char* folder : {"/etc/systemd/system", "/run/systemd/system", "/run/systemd/generator",
-                               "/run/systemd/generator.early", "/run/systemd/generator.late",
-                               "/usr/lib/systemd/system", "/lib/systemd/system"})
-        readMountUnits(root + QString::fromLatin1(folder), out);
+    readMountUnits(root, vendorUnits, out);
     out.removeDuplicates();
+    out.removeAll(QStringLiteral("/"));
     return out;
 }
 
-bool IsUnmountedConfiguredMount(const QString& folder)
+QString UnmountedConfiguredMount(const QString& folder)
 {
     const QString path = withoutTrailingSlash(folder);
-    if (path == u"/" || !ConfiguredMountPoints().contains(path))
-        return false;
-    for (const MountEntry& m : ReadMounts())
-        if (withoutTrailingSlash(m.MountPoint) == path)
-            return false;
-    return true;
+    const QVector<MountEntry> mounts = ReadMounts();
+    if (ConfiguredMountPoints(true).contains(path) && !mounted(mounts, path))
+        return path;
+    // Further up only the system's tables of its own disks count, not the
+    // units a package brings for the system's own file systems.
+    for (const QString& point : ConfiguredMountPoints(false)) {
+        if (!below(path, point) || mounted(mounts, point))
+            continue;
+        // A disk mounted between the two holds the folder all the same.
+        const bool coveredBelow = std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& m) {
+            const QString p = withoutTrailingSlash(m.MountPoint);
+            return below(p, point) && (p == path || below(path, p));
+        });
+        if (!coveredBelow)
+            return point;
+    }
+    return {};
 }
 
 QString FileSystemIdentity(const QString& folder)

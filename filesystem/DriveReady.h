@@ -5,8 +5,9 @@
 // - a mount point that the system names (a line of /etc/fstab, or a systemd
 //   mount unit's "Where=" in /etc/systemd/system, /run/systemd/system, the
 //   generator folders below /run/systemd, /usr/lib/systemd/system or
-//   /lib/systemd/system) and on which nothing is mounted is a drive that is
-//   not there;
+//   /lib/systemd/system, a unit masked in an earlier folder naming nothing)
+//   and on which nothing is mounted is a drive that is not there, and so is
+//   a folder below it;
 // - a file system is known again by a stable identity: its UUID where it
 //   has one (the kernel's, else /dev/disk/by-uuid), else statfs's f_fsid;
 //   never the device number, which changes when a disk is plugged in again.
@@ -17,11 +18,15 @@
 #include <QString>
 #include <QStringList>
 
-// The mount points the system's tables name, without a trailing "/".
-QStringList ConfiguredMountPoints();
+// The mount points the system's tables name, without a trailing "/" and
+// never "/"; without vendorUnits only fstab and the units below /etc and
+// /run (the system's own disks, not the file systems packages mount).
+QStringList ConfiguredMountPoints(bool vendorUnits);
 
-// True when the folder is such a named mount point with nothing mounted on it.
-bool IsUnmountedConfiguredMount(const QString& folder);
+// The named mount point with nothing mounted on it that the folder is, or
+// lies below (a mount point of fstab or of /etc or /run only, and none
+// mounted in between); empty when there is none.
+QString UnmountedConfiguredMount(const QString& folder);
 
 // The identity of the file system that holds the folder ("uuid:…" or
 // "fsid:…"); empty when it cannot be told.

@@ -41,12 +41,21 @@ protected:
         WriteAll(tables() + "/etc/fstab", "# the test's own table\nLABEL=backup " + QFile::encodeName(mountPoint)
                                               + " ext4 noauto,nofail 0 2\n");
     }
-    void nameInMountUnit(const QString& mountPoint)
+    // A unit of the folder ("/etc/systemd/system" or a package's
+    // "/usr/lib/systemd/system").
+    void nameInMountUnit(const QString& mountPoint, const QString& folder = "/etc/systemd/system")
     {
-        QDir().mkpath(tables() + "/etc/systemd/system");
-        WriteAll(tables() + "/etc/systemd/system/backup.mount",
+        QDir().mkpath(tables() + folder);
+        WriteAll(tables() + folder + "/backup.mount",
                  "[Unit]\nDescription=Backup disk\n\n[Mount]\nWhat=/dev/disk/by-label/backup\nWhere="
                      + QFile::encodeName(mountPoint) + "\nType=ext4\n");
+    }
+    // The package's unit, masked by the administrator.
+    void nameInMaskedUnit(const QString& mountPoint)
+    {
+        nameInMountUnit(mountPoint, "/usr/lib/systemd/system");
+        QDir().mkpath(tables() + "/etc/systemd/system");
+        ASSERT_TRUE(QFile::link("/dev/null", tables() + "/etc/systemd/system/backup.mount"));
     }
 
     // A fresh ext4 image mounted on the folder; false where that is not
@@ -106,21 +115,24 @@ private:
 struct NotThereCase {
     const char* name;
     bool diskIsSource;
-    const char* named; // "fstab", "unit" or "" (the disk's mount point in no table)
+    const char* named; // "fstab", "unit", "masked" or "" (the disk's mount point in no table)
+    const char* below; // the pair's folder on the disk ("" the mount point itself)
     bool earlierRun;   // one good run over the mounted disk first
     bool unmounted;    // else the disk stays mounted and is emptied (source) or new (target)
     bool refused;
 };
 
 const NotThereCase kNotThere[] = {
-    {"SourceInFstab", true, "fstab", false, true, true},
-    {"SourceInMountUnit", true, "unit", false, true, true},
-    {"SourceOnlyKnownFromTheLastRun", true, "", true, true, true},
-    {"SourceEmptiedOnItsOwnDisk", true, "fstab", true, false, false},
-    {"TargetInFstab", false, "fstab", false, true, true},
-    {"TargetInMountUnit", false, "unit", true, true, true},
-    {"TargetNewEmptyDisk", false, "fstab", false, false, false},
-    {"TargetUnnamedMountPoint", false, "", true, true, false},
+    {"SourceInFstab", true, "fstab", "", false, true, true},
+    {"SourceInMountUnit", true, "unit", "", false, true, true},
+    {"SourceOnlyKnownFromTheLastRun", true, "", "", true, true, true},
+    {"SourceEmptiedOnItsOwnDisk", true, "fstab", "", true, false, false},
+    {"TargetInFstab", false, "fstab", "", false, true, true},
+    {"TargetInMountUnit", false, "unit", "", true, true, true},
+    {"TargetBelowAMountPointInFstab", false, "fstab", "/Backup", true, true, true},
+    {"TargetNewEmptyDisk", false, "fstab", "", false, false, false},
+    {"TargetUnnamedMountPoint", false, "", "", true, true, false},
+    {"TargetInAMaskedUnit", false, "masked", "", true, true, false},
 };
 
 class DriveNotThere : public DriveRun, public ::testing::WithParamInterface<NotThereCase> {};
@@ -136,9 +148,11 @@ TEST_P(DriveNotThere, IsAMissingFolderAndTouchesNothing)
         nameInFstab(disk);
     else if (QString(c.named) == "unit")
         nameInMountUnit(disk);
+    else if (QString(c.named) == "masked")
+        nameInMaskedUnit(disk);
     const Tree files = filesIn(3, 4);
-    const QString source = c.diskIsSource ? disk : other;
-    const QString target = c.diskIsSource ? other : disk;
+    const QString source = c.diskIsSource ? disk + c.below : other;
+    const QString target = c.diskIsSource ? other : disk + c.below;
     putTree(source, files);
     profile("Mirror", 0, {{source, target}}, "[Options]\nDeleteDestData=1\n");
     if (c.earlierRun) {
@@ -164,12 +178,12 @@ TEST_P(DriveNotThere, IsAMissingFolderAndTouchesNothing)
 
     if (c.refused) {
         EXPECT_EQ(r.ExitCode, 1) << show(lines);
-        EXPECT_EQ(notReadyLines(c.diskIsSource, disk).size(), 1) << show(lines);
+        EXPECT_EQ(notReadyLines(c.diskIsSource, disk + c.below).size(), 1) << show(lines);
         EXPECT_EQ(treeOf(disk), Tree()) << "nothing was made on the disk below the mount point";
         EXPECT_EQ(treeOf(other), c.diskIsSource ? targetBefore : withFolders(files));
     } else {
         EXPECT_EQ(r.ExitCode, 0) << show(lines);
-        EXPECT_EQ(notReadyLines(c.diskIsSource, disk), QStringList()) << show(lines);
+        EXPECT_EQ(notReadyLines(c.diskIsSource, disk + c.below), QStringList()) << show(lines);
         EXPECT_EQ(treeOf(target), treeOf(source));
         EXPECT_EQ(treeOf(target).size(), c.diskIsSource ? 0 : withFolders(files).size());
     }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <mutex>
+#include <shared_mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,7 +26,7 @@ struct HeldFolder {
 
 namespace {
 
-std::mutex g_heldLock;
+std::shared_mutex g_heldLock;
 std::vector<std::shared_ptr<const HeldFolder>> g_held;
 std::atomic<int> g_heldCount {0};
 
@@ -43,7 +44,7 @@ std::shared_ptr<const HeldFolder> heldAbove(const QByteArray& native, qsizetype&
     if (g_heldCount.load(std::memory_order_acquire) == 0)
         return nullptr;
     std::shared_ptr<const HeldFolder> best;
-    const std::lock_guard<std::mutex> lock(g_heldLock);
+    const std::shared_lock<std::shared_mutex> lock(g_heldLock);
     for (const auto& held : g_held) {
         const QByteArray& root = held->Native;
         const qsizetype length = root == "/" ? 0 : root.size();
@@ -166,7 +167,7 @@ HeldRoot::HeldRoot(const QString& folder) : m_path(folder)
     held->Device = st.st_dev;
     held->Inode = st.st_ino;
     m_held = std::move(held);
-    const std::lock_guard<std::mutex> lock(g_heldLock);
+    const std::lock_guard<std::shared_mutex> lock(g_heldLock);
     g_held.push_back(m_held);
     g_heldCount.store(int(g_held.size()), std::memory_order_release);
 }
@@ -175,7 +176,7 @@ HeldRoot::~HeldRoot()
 {
     if (!m_held)
         return;
-    const std::lock_guard<std::mutex> lock(g_heldLock);
+    const std::lock_guard<std::shared_mutex> lock(g_heldLock);
     g_held.erase(std::find(g_held.begin(), g_held.end(), m_held));
     g_heldCount.store(int(g_held.size()), std::memory_order_release);
 }

@@ -123,6 +123,22 @@ TEST_F(EngineBackup, ANameThatIsNotUtf8IsArchivedByItsBytesAndTheOldArchiveGoesA
     EXPECT_EQ(ReadAll(path("out/sub/b.txt")), "two");
 }
 
+// Names holding "*" or "?" are files like any other in the archive, and
+// counted as such.
+TEST_F(EngineBackup, AZipBackupStoresNamesHoldingWildcards)
+{
+    putTree(path("src"), {{"*x", "1"}, {"*.txt", "2"}, {"?y", "3"}, {"s*/*", "4"}, {"a.txt", "5"}});
+    profile("Odd", 5, {{path("src"), path("dst")}}, "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n");
+    const auto r = run({"Odd"});
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(r.ExitCode, 0) << show(lines);
+    ASSERT_EQ(archives().size(), 1) << show(lines);
+    EXPECT_EQ(ziptest::UnzipNames(path("dst/") + archives().first()),
+              (QStringList{"*.txt", "*x", "?y", "a.txt", "s*/*"}));
+    EXPECT_TRUE(lines.contains("Dateien: 5 komprimiert")) << show(lines);
+}
+
 // Dated backup folders, one kept: the old folder goes only after the walk
 // has filled this run's folder.
 TEST_F(EngineBackup, AnOldBackupFolderGoesAfterTheNewOneIsFilled)

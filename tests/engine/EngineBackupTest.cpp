@@ -205,10 +205,12 @@ TEST_F(EngineBackup, AFileThatCannotBeAddedIsOneErrorLineAndTheOthersAreArchived
 }
 
 // A differential backup with hard links against a full backup, copy rule
-// "newer": only a file of the full backup's very size and time becomes a
-// hard link to it; new content with an older time, another size at the
-// same time and another time at the same size are copies.
-TEST_F(EngineBackup, ADifferentialBackupLinksOnlyFilesOfTheFullBackupsSizeAndTime)
+// "newer": only a file of the full backup's very size, time and mode becomes
+// a hard link to it; new content with an older time, another size at the
+// same time, another time at the same size and another mode alone are
+// copies, which keep the source's mode; with or without the permissions
+// copied.
+TEST_F(EngineBackup, ADifferentialBackupLinksOnlyFilesOfTheFullBackupsSizeTimeAndMode)
 {
     const struct {
         const char* name;
@@ -216,31 +218,53 @@ TEST_F(EngineBackup, ADifferentialBackupLinksOnlyFilesOfTheFullBackupsSizeAndTim
         int fullTime;
         const char* source;
         int sourceTime;
+        mode_t sourceMode;
         bool link;
+        bool fullOfAnotherOwner = false; // only where the run may give files away
     } cases[] = {
-        {"identical.txt", "same", 0, "same", 0, true},
-        {"older-new-content.txt", "old", 0, "new and longer", -100, false},
-        {"same-time-other-size.txt", "ab", 0, "abcd", 0, false},
-        {"same-size-other-time.txt", "xyz0", 0, "xyz1", -100, false},
+        {"identical.txt", "same", 0, "same", 0, 0644, true},
+        {"older-new-content.txt", "old", 0, "new and longer", -100, 0644, false},
+        {"same-time-other-size.txt", "ab", 0, "abcd", 0, 0644, false},
+        {"same-size-other-time.txt", "xyz0", 0, "xyz1", -100, 0644, false},
+        {"made-private.txt", "key", 0, "key", 0, 0600, false},
+        {"made-executable.sh", "run", 0, "run", 0, 0755, false},
+        {"full-of-another-owner.txt", "own", 0, "own", 0, 0644, true, ::geteuid() == 0},
     };
-    for (const auto& c : cases) {
-        putFile(path("full/") + c.name, c.full, c.fullTime);
-        putFile(path("src/") + c.name, c.source, c.sourceTime);
-    }
-    profile("Diff", 5, {{path("src"), path("dst")}},
-            QStringLiteral("[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%1\nBackupDifferentialHardlinks=1\n")
-                .arg(path("full")));
-    const auto r = run({"Diff"});
-    ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        struct stat full {}, target {};
-        ASSERT_EQ(::stat(QFile::encodeName(path("full/") + c.name).constData(), &full), 0);
-        ASSERT_EQ(::stat(QFile::encodeName(path("dst/") + c.name).constData(), &target), 0) << show(programLogLines());
-        EXPECT_EQ(target.st_ino == full.st_ino, c.link);
-        EXPECT_EQ(ReadAll(path("dst/") + c.name), QByteArray(c.source));
-        EXPECT_EQ(ReadAll(path("full/") + c.name), QByteArray(c.full));
+    const uid_t other = 54321;
+    for (const char* options :
+         {"", "CopyFileAttr=1\nCopyPermissions=1\n", "CopyPermissions=1\nCopyPermissionsAndOwner=1\n"}) {
+        SCOPED_TRACE(options);
+        const bool owners = QByteArray(options).contains("Owner");
+        for (const char* folder : {"full", "src", "dst"})
+            QDir(path(folder)).removeRecursively();
+        for (const auto& c : cases) {
+            putFile(path("full/") + c.name, c.full, c.fullTime);
+            putFile(path("src/") + c.name, c.source, c.sourceTime);
+            ASSERT_EQ(::chmod(QFile::encodeName(path("full/") + c.name).constData(), 0644), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path("src/") + c.name).constData(), c.sourceMode), 0);
+            if (c.fullOfAnotherOwner)
+                ASSERT_EQ(::lchown(QFile::encodeName(path("full/") + c.name).constData(), other, other), 0);
+        }
+        profile("Diff", 5, {{path("src"), path("dst")}},
+                QStringLiteral("[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%1\nBackupDifferentialHardlinks=1\n%2")
+                    .arg(path("full"), QString::fromUtf8(options)));
+        const auto r = run({"Diff"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            struct stat full {}, target {};
+            ASSERT_EQ(::stat(QFile::encodeName(path("full/") + c.name).constData(), &full), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(path("dst/") + c.name).constData(), &target), 0)
+                << show(programLogLines());
+            EXPECT_EQ(target.st_ino == full.st_ino, c.link && !(owners && c.fullOfAnotherOwner));
+            EXPECT_EQ(target.st_mode & 07777, c.sourceMode);
+            if (owners)
+                EXPECT_EQ(target.st_uid, ::geteuid());
+            EXPECT_EQ(full.st_mode & 07777, mode_t(0644));
+            EXPECT_EQ(ReadAll(path("dst/") + c.name), QByteArray(c.source));
+            EXPECT_EQ(ReadAll(path("full/") + c.name), QByteArray(c.full));
+        }
     }
 }
 

@@ -838,3 +838,33 @@ bool SeenCopyFiles::SourceReadChanged(const QString& source)
     const SeenCopyFiles* seen = t_seen;
     return seen && seen->m_sourceChanged && seen->m_source == MakeLongPath(source);
 }
+
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool changedSince(const struct stat& now, const struct stat& then)
+{
+    return now.st_size != then.st_size || !sameTime(now.st_mtim, then.st_mtim) || !sameTime(now.st_ctim, then.st_ctim);
+}
+
+} // namespace
+
+bool SourceChangedWhileCopied(int fd, const struct stat& atOpen)
+{
+    struct stat now {};
+    return ::fstat(fd, &now) != 0 || changedSince(now, atOpen);
+}
+
+bool SourceChangedWhileCopied(const QString& source, const struct stat& atOpen)
+{
+    struct stat now {};
+    return ::lstat(NativeNameBytes(MakeLongPath(source)).constData(), &now) != 0 || changedSince(now, atOpen);
+}
+
+QString SourceChangedWhileCopiedText(const QString& source)
+{
+    return TL(8947, QStringLiteral("Die Quelldatei '%1' wurde während des Kopierens verändert; die Kopie wurde verworfen, "
+                                   "der nächste Lauf kopiert sie erneut."),
+              source);
+}

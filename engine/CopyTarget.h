@@ -325,3 +325,16 @@ bool HasWaitingReplacements();
 // callbacks. A file whose flush failed is not renamed: it fails with that
 // error. Returns how many failed.
 int CommitWaitingReplacements();
+
+// The error of a copy whose source was written to while it was read: what
+// it read may be part old, part new content, so it never takes the
+// target's name (an application's own code, beside the system's).
+constexpr long kSourceChangedWhileCopied = 0x20000002;
+
+// Whether the source open as fd is no longer as it was when its copy began
+// (atOpen, its fstat then): another size, modification or change time.
+bool SourceChangedWhileCopied(int fd, const struct stat& atOpen);
+// The same for a source read by another program, looked up by its path.
+bool SourceChangedWhileCopied(const QString& source, const struct stat& atOpen);
+// The reason a run gives for such a copy.
+QString SourceChangedWhileCopiedText(const QString& source);

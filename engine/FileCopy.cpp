@@ -392,6 +392,8 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             } else {
                 code = copyOnce(sourcePath, target, sourceSize, errorText, tries == 1 ? firstTry : nullptr);
             }
+            if (code == kSourceChangedWhileCopied)
+                errorText = SourceChangedWhileCopiedText(sourcePath);
             // A target changed since the walk read it is left as it is, at once.
             if (code == 0 || code == kTargetChangedSinceListed)
                 break;

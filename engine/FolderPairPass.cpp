@@ -630,18 +630,28 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
                 RememberPairSource(pair.SourceFolder);
             prefetch.Stop();
             ForgetCountEstimates();
-            if (RunState() > RunStatePaused)
+            if (RunState() > RunStatePaused) {
+                if (p.CopyMode == CopyModeBackup)
+                    SicherungGenerationenStopped(c.CurrentTargetRoot, c.CurrentTargetRoot);
                 return;
+            }
 
             step = 70;
             if (ZipSicherung() != 0)
                 ++st.ErrorTally;
             if (p.CopyMode == CopyModeBackup) {
                 DeleteEmptyBackupFolder(pair.TargetFolder);
+                // What the pair wrote is on the disk before its backup
+                // counts as complete.
+                SyncPairCopies();
                 // The old generations go once this one holds everything:
                 // no error so far in the profile.
                 const bool complete = s.ProfileErrorCount == 0 && st.ErrorTally == 0 && ErrorCount() == reportsBefore;
-                if (SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
+                QStringList targets;
+                for (const FolderPair& each : std::as_const(s.Pairs.Pairs))
+                    targets << each.TargetFolderStored;
+                if (!BackupFolderSharedWithLaterPair(targets, index)
+                    && SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
                                                p.ZipData ? XceedZip1().ZipFilename : QString())
                     == 0)
                     ++s.ProfileErrorCount;

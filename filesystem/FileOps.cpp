@@ -285,13 +285,16 @@ timespec toTimespec(const FileTime& t) { return timespec{time_t(t.Seconds), long
 bool xWildcardMatch(QStringView name, QStringView pattern)
 {
     qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    // The pattern's "*" is a wildcard before anything else: a "*" or "?" in
+    // the name is a character like any other, which only a "?" or a "*" of
+    // the pattern (or the same literal) matches.
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
+        if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++;
             starN = n;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
         } else if (starP >= 0) {
             p = starP + 1;
             n = ++starN;

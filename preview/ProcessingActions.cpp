@@ -22,6 +22,7 @@
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/RunFolders.h"
+#include "engine/SyncDecisions.h"
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileTimes.h"
@@ -155,7 +156,11 @@ void hardLink(int node, bool& targetFolderCreated)
     if (modified <= 0)
         return;
     const qint64 seconds = qint64(std::llround((grid(0).Date(node, 0) - modified) * 86400.0));
-    if (CheckDateiKopieren(seconds, sourcePath, reference, grid(0).Size(node), xGetFileSizeByPath_W(reference)))
+    const qint64 fullSize = xGetFileSizeByPath_W(reference);
+    if (CheckDateiKopieren(seconds, sourcePath, reference, grid(0).Size(node), fullSize))
+        return;
+    // As in a run: only the full backup's very file stands for the source.
+    if (seconds != 0 || grid(0).Size(node) != fullSize || !HardLinkKeepsModeAndOwner(p, sourcePath, reference))
         return;
     const QString folder = Report_GetFullpathOfNode(1, RunReport().Parent(node), true);
     if (!targetFolderCreated) {

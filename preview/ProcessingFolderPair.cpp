@@ -296,15 +296,19 @@ bool endPair(int node, qint64& runErrors, qint64 errorsBefore)
         h.SetFortschritt(0, 100, QString());
         h.SetVorgangInfo(10, QStringLiteral("-"));
     });
-    if (errorLimitReached() || RunState() > RunStatePaused)
+    if (errorLimitReached() || RunState() > RunStatePaused) {
+        if (p.CopyMode == CopyModeBackup)
+            SicherungGenerationenStopped(c.CurrentTargetRoot, c.CurrentTargetRoot);
         return false;
+    }
     if (p.ZipData && p.CopyMode == CopyModeBackup && ZipSicherung() != 0)
         ++runErrors;
     if (p.CopyMode == CopyModeBackup) {
         // The old generations go once this one holds everything: no error
         // so far in the profile.
         const bool complete = CurrentRunStatistics().ProfileErrorCount == 0 && runErrors == errorsBefore;
-        if (SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
+        if (!BackupFolderSharedWithLaterPair(Processing().PairTargetEntries, CopyState().PairIndex)
+            && SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
                                        p.ZipData ? XceedZip1().ZipFilename : QString())
             == 0)
             ++runErrors;

@@ -805,4 +805,79 @@ TEST_F(EngineRun, ATargetEditedWhileItsReplacementIsWrittenStays)
     EXPECT_TRUE(programLogLines().filter("Dateikonflikt").size() > 0) << show(programLogLines());
 }
 
+// ---------------------------------------------------------------------------
+// A source written to while it is copied
+
+// Each copy method, held once its copy of the source has begun (after its
+// first block where it writes in blocks), while another program rewrites
+// the source: the copy, which may hold part old and part new content, never
+// takes the target's name; the old target (or no file) stays, nothing is
+// left beside it, the run counts an error and ends with 1, and the next run
+// copies the new content.
+struct TornCase {
+    const char* name;
+    const char* options;
+    qint64 size;
+    qint64 heldAfter; // bytes of the copy written when the source is rewritten
+    bool oldTarget;
+};
+
+const TornCase kTornCases[] = {
+    {"KernelCopy", "[Options]\nCopyMethod=1\n", 40 << 20, 1, true},
+    {"KernelCopyWithProgress", "[Options]\nCopyMethod=2\n", 20 << 20, 1, true},
+    {"BlockCopy", "[Options]\nCopyMethod=3\nCopyMethodCbytes=1048576\n", 4 << 20, 1, true},
+    {"BlockCopyThatMayGoOnLater", "[Options]\nCopyMethod=3\nCopyMethodCbytes=1048576\nCopyAttempsContCopy=1\n",
+     4 << 20, 1, true},
+    {"WriterPoolOfANewFile", "[Options]\nCopyMethod=1\n", 1 << 20, 0, false},
+    {"ExternalProgram", "[Options]\nCopyMethod=4\nCopyMethodD=/bin/cp\nCopyMethodDparam=%1 %2\n", 4 << 20, 0, true},
+};
+
+class TornCopy : public EngineRun, public ::testing::WithParamInterface<TornCase> {};
+
+TEST_P(TornCopy, IsDiscardedCountedAsAnErrorAndCopiedByTheNextRun)
+{
+    const TornCase& c = GetParam();
+    putLargeFile(path("src/big.bin"), c.size, 100);
+    if (c.oldTarget)
+        putFile(path("dst/big.bin"), "old");
+    QDir().mkpath(path("dst"));
+    profile("Torn", 0, {{path("src"), path("dst")}}, QString::fromUtf8(c.options));
+    if (FolderClones(path("dst")))
+        GTEST_SKIP() << "the test folder's file system clones files, so a copy writes nothing to hold it at";
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    if (!startHeld(program, {"Torn"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    const auto rewrite = [&] {
+        QFile f(path("src/big.bin"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray block(1 << 20, 'N');
+        for (qint64 at = 0; at < c.size; at += block.size())
+            ASSERT_EQ(f.write(block.constData(), std::min<qint64>(block.size(), c.size - at)),
+                      std::min<qint64>(block.size(), c.size - at));
+    };
+    const bool rewritten = syscall_gate::ActAtTemporaryWrite(gate, path("dst"), path("src/big.bin"), rewrite, c.heldAfter);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(rewritten) << "the run wrote no copy of big.bin";
+
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(program.exitCode(), 1) << show(lines);
+    if (c.oldTarget)
+        EXPECT_EQ(ReadAll(path("dst/big.bin")), "old");
+    else
+        EXPECT_FALSE(QFileInfo::exists(path("dst/big.bin")));
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    EXPECT_EQ(lines.filter("wurde während des Kopierens verändert; die Kopie wurde verworfen").size(), 1) << show(lines);
+    EXPECT_EQ(history("Torn").value(0).ProfileErrorCount, 1);
+
+    const auto next = run({"Torn"});
+    ASSERT_TRUE(next.Finished);
+    EXPECT_EQ(next.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(digestsOf(path("dst")), digestsOf(path("src")));
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyMethods, TornCopy, ::testing::ValuesIn(kTornCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -47,19 +47,26 @@ QByteArray settings(const QString& text)
     return testing_support::Utf16Le(crlf);
 }
 
-TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnded)
+// The data folder's profile "Tiny", copying tree/source (one file) to
+// tree/target, and an empty task folder.
+bool writeTinyProfile(const QString& root)
 {
-    QTemporaryDir data;
-    ASSERT_TRUE(data.isValid());
-    const QString root = data.path();
-    ASSERT_TRUE(QDir().mkpath(root + "/tree/source"));
-    ASSERT_TRUE(QDir().mkpath(root + "/profile"));
-    ASSERT_TRUE(QDir().mkpath(root + "/Task"));
+    if (!QDir().mkpath(root + "/tree/source") || !QDir().mkpath(root + "/profile") || !QDir().mkpath(root + "/Task"))
+        return false;
     testing_support::WriteAll(root + "/tree/source/hello.txt", "hello");
     testing_support::WriteAll(root + "/profile/Tiny.v4p",
                               settings("[General]\nCopyMode=0\n[SourceFolder]\nQ0=" + root
                                        + "/tree/source\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + root
                                        + "/tree/target\nZ0Check=-1\n"));
+    return true;
+}
+
+TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnded)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString root = data.path();
+    ASSERT_TRUE(writeTinyProfile(root));
     // Every ten minutes from 00:00, each start due for almost the whole ten
     // minutes: the first tick finds it due.
     testing_support::WriteAll(root + "/Task/1.v4t",
@@ -222,14 +229,7 @@ TEST(SchedulerWindowStart, WhileSchedulingIsActiveNoTaskStartsByHandAndDeactivat
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     const QString root = data.path();
-    ASSERT_TRUE(QDir().mkpath(root + "/tree/source"));
-    ASSERT_TRUE(QDir().mkpath(root + "/profile"));
-    ASSERT_TRUE(QDir().mkpath(root + "/Task"));
-    testing_support::WriteAll(root + "/tree/source/hello.txt", "hello");
-    testing_support::WriteAll(root + "/profile/Tiny.v4p",
-                              settings("[General]\nCopyMode=0\n[SourceFolder]\nQ0=" + root
-                                       + "/tree/source\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + root
-                                       + "/tree/target\nZ0Check=-1\n"));
+    ASSERT_TRUE(writeTinyProfile(root));
     // A daily task that is not due, and one that runs when scheduling is
     // activated.
     testing_support::WriteAll(root + "/Task/1.v4t", settings("[Task]\nName=Daily A\nActivated=0\nMode=1\n"));

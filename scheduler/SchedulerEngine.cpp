@@ -709,12 +709,6 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
                 profiles.Add(file);
             }
         }
-        for (const QString& line : entryErrorLines)
-            LogSchedulerLine(line, 0, false, true);
-        if (profiles.Count() == 0 && entryErrors == 0)
-            LogSchedulerLine(TL(3026, QStringLiteral("Es ist kein Profil in den Task-Eigenschaften festgelegt!")), 0,
-                             false, true);
-
         setTaskCommands(true);
         RunHadChanges() = false;
         LogProtokoll(QStringLiteral("%="));
@@ -726,6 +720,12 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
         int colour = 0;
         bool bold = true;
         LogProtokoll(startLine, false, &colour, &bold);
+        // The task's own faults belong to its block, below its start line.
+        for (const QString& line : entryErrorLines)
+            LogSchedulerLine(line, 0, false, true);
+        if (profiles.Count() == 0 && entryErrors == 0)
+            LogSchedulerLine(TL(3026, QStringLiteral("Es ist kein Profil in den Task-Eigenschaften festgelegt!")), 0,
+                             false, true);
         if (!Mode().IsSchedulerService && o.ShowProgressIndicator) {
             View.ShowProgressPanel(true);
             ProcessEvents();

@@ -413,6 +413,11 @@ CommandBarControl* CommandBar::Add(int type, int id, const QString& caption)
     if (type == xtpControlPopup || type == xtpControlButtonPopup || type == xtpControlSplitButtonPopup) {
         control->m_popup = m_owner->NewPopup(caption);
         control->setMenu(control->m_popup->Menu());
+        // The list follows its entry's enabled state: the toolkit passes a
+        // list's own state on to the entry whenever the list's changes (a
+        // polish or the window's state is enough), which would otherwise
+        // enable a disabled entry again.
+        QObject::connect(control, &QAction::enabledChanged, control->m_popup->Menu(), &QWidget::setEnabled);
         // In a menu, a button with a drop-down list runs its own command
         // on a click and also carries it as the first entry of that list,
         // above a separator, for the keyboard.

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -412,6 +413,42 @@ TEST_F(SchedulerService, APortChangeIsTakenWithinOneRefresh)
     Tool moved;
     EXPECT_TRUE(moved.connectTo(next));
     stop();
+}
+
+// A task whose profile is missing says so inside its own block of the
+// service's log and in its last-run log, between its start line and the run
+// of its good profile, not at the end of the task before it.
+TEST_F(SchedulerService, AMissingProfileIsLoggedInsideItsTasksBlock)
+{
+    writeWaitingTask();
+    testing_support::WriteAll(data.path() + "/Task/1.v4t",
+                              settingsBytes("[Task]\nName=One\nActivated=1\nMode=9\n[Profiles]\nP0=First\nA0=1\n"));
+    testing_support::WriteAll(data.path() + "/Task/2.v4t",
+                              settingsBytes("[Task]\nName=Two\nActivated=1\nMode=9\n[Profiles]\nP0=Gone\nA0=1\n"
+                                            "P1=First\nA1=1\n"));
+    const auto lines = [this](const QString& relative) { return fileText(relative).split(QStringLiteral("\r\n")); };
+    const auto twoEnded = [&] {
+        const QStringList log = lines("Log/service.txt");
+        const qsizetype start = log.indexOf(QRegularExpression(QStringLiteral(".* - Task 'Two' gestartet")));
+        return start >= 0 && log.indexOf(QRegularExpression(QStringLiteral(".* - Kopiervorgang beendet\\.")), start) > start;
+    };
+    waitForLog("Log/service.txt", twoEnded, service, [&] { start(); });
+    ASSERT_TRUE(twoEnded()) << fileText("Log/service.txt").toStdString();
+    stop();
+
+    const QString missing = "FEHLER: Das Profil '" + data.path() + "/profile/Gone.v4p' konnte nicht gefunden werden.";
+    for (const char* log : {"Log/service.txt", "Task/2last.txt"}) {
+        SCOPED_TRACE(log);
+        QStringList texts;
+        for (const QString& line : lines(QString::fromLatin1(log)))
+            texts << line.section(QStringLiteral(" - "), 1);
+        const qsizetype start = texts.indexOf(QStringLiteral("Task 'Two' gestartet"));
+        ASSERT_GT(start, 0) << fileText(QString::fromLatin1(log)).toStdString();
+        EXPECT_TRUE(texts[start - 1].startsWith(QStringLiteral("=====")));
+        EXPECT_EQ(texts.indexOf(missing), start + 1) << fileText(QString::fromLatin1(log)).toStdString();
+        EXPECT_GT(texts.indexOf(QStringLiteral("PROFIL: First"), start), start + 1);
+        EXPECT_EQ(texts.count(missing), 1);
+    }
 }
 
 // A task file an editor saved as UTF-8 is skipped with a line in the

@@ -1350,6 +1350,27 @@ bool frmPE::Profil_Speichern()
     return true;
 }
 
+// The copy rules' consistency check, once the values are in place (a
+// procedure registered under its name stands in for the rules' own).
+void frmPE::checkControls()
+{
+    const QString check = QStringLiteral("Controls_Überprüfen");
+    if (m_procedures.contains(check))
+        runProcedure(check);
+    else
+        m_rules->Run(check);
+}
+
+bool frmPE::Profil_SpeichernVorAnzeige()
+{
+    checkControls();
+    if (!Profil_Speichern())
+        return false;
+    m_bProfilChanged = false;
+    m_cmdMain[2]->setEnabled(false);
+    return true;
+}
+
 void frmPE::ProfilGeändert()
 {
     if (m_bLoading)
@@ -1380,13 +1401,7 @@ void frmPE::Form_Activate()
     if (m_bActivated)
         return;
     m_bActivated = true;
-    // The copy rules' consistency check, once the values are in place (a
-    // procedure registered under its name stands in for the rules' own).
-    const QString check = QStringLiteral("Controls_Überprüfen");
-    if (m_procedures.contains(check))
-        runProcedure(check);
-    else
-        m_rules->Run(check);
+    checkControls();
     ShowEigenschaft();
     if (ProfileGetItemWide(QStringLiteral("WindowPos"), objectName() + QStringLiteral("_WindowState"), QStringLiteral("0"),
                            Paths().SettingsFile)

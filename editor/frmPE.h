@@ -96,6 +96,10 @@ public:
     bool Profil_Speichern();
     // Collects the controls into CurrentProfile() without writing.
     bool Profil_SpeichernGetAllValues(bool onlyFilters);
+    // Writes what the controls hold now as OK would, before the window is
+    // shown (the profile assistant's choices): the window then opens on that
+    // file unchanged, and its Cancel keeps it. False after the save's message.
+    bool Profil_SpeichernVorAnzeige();
     void ProfilGeändert();
 
     bool ProfileChanged() const { return m_bProfilChanged; }
@@ -414,6 +418,7 @@ private:
     QButtonGroup* optionGroup(const QString& name) const;
     void ensureOptionButtons(const QString& name, int count);
     void folderCheck(bool& cancelled);
+    void checkControls();
     bool queryUnload();
     void updateSwitchButton();
     void buildPageControls();

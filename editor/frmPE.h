@@ -419,6 +419,18 @@ private:
     void ensureOptionButtons(const QString& name, int count);
     void folderCheck(bool& cancelled);
     void checkControls();
+
+    // The checks on leaving a box (the backup folder, the name formats, the
+    // retry rules): run when the focus moves on to another control of the
+    // window, and by OK and Apply for the box that has not passed yet; a
+    // failed check brings the focus back to its box.
+    void bindLeaveChecks();
+    bool leaveCheckEvent(QObject* watched, QEvent* event);
+    bool runLeaveCheck(const QString& control);
+    bool pendingLeaveCheckPasses();
+    QHash<QObject*, QString> m_leaveChecked; // a checked box and its parts -> the control
+    QString m_leavePending;                  // the checked box entered and not passed since
+    quint64 m_leaveRun = 0;                  // counts the checks run, so a posted one runs once
     bool queryUnload();
     void updateSwitchButton();
     void buildPageControls();

@@ -20,6 +20,7 @@
 #include "mainwindow/ProfileListPane.h"
 #include "profiles/ProfileList.h"
 #include "tools/wizards/frmPA.h"
+#include "tools/wizards/frmShortcutAssistant.h"
 #include "ui/CommandBars.h"
 #include "ui/InputBoxW.h"
 #include "core/ExitCodes.h"
@@ -41,12 +42,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -654,6 +658,51 @@ TEST_F(WindowStarts, TheAssistantsCopyTaskOutlivesACancelledEditor)
         EXPECT_EQ(listing(tree.filePath(QString(c.name) + "/A")), c.source);
         EXPECT_EQ(listing(tree.filePath(QString(c.name) + "/B")), c.target);
     }
+}
+
+// The shortcut wizard of the main menu offers the icons laid beside the
+// program by the build, and with the one it preselects makes a launcher
+// that desktop-file-validate accepts.
+TEST_F(WindowStarts, TheShortcutWizardOffersTheIconsBesideTheProgramAndMakesALauncher)
+{
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is needed (scripts/deps.sh)";
+    QStringList boxes;
+    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+        boxes << r.Prompt;
+        return MsgBoxResult::Ok;
+    });
+    start();
+    const QString links = tree.filePath("links");
+    QDir().mkpath(links);
+    int offered = -1;
+    QString made;
+    testing_support::WhenModal<frmShortcutAssistant>([&](frmShortcutAssistant* w) {
+        for (int step = 0; step < 10 && w->CurrentPage() < 7; ++step) {
+            if (w->CurrentPage() == 3)
+                w->txtLinkFolder->setText(links);
+            if (w->CurrentPage() == 5)
+                offered = w->lvwIcons->count();
+            w->cmdForward_Click();
+        }
+        EXPECT_EQ(w->CurrentPage(), 7) << boxes.join("|").toStdString();
+        w->cmdCreateLink->click();
+        made = w->m_LinkFile;
+        w->reject();
+    });
+    CommandBarControl* wizard = window->cbrMain()->FindControl(141, true);
+    ASSERT_TRUE(wizard);
+    wizard->trigger();
+    SetMsgBoxAnswer({});
+    EXPECT_GE(offered, 3);
+    ASSERT_FALSE(made.isEmpty()) << boxes.join("|").toStdString();
+    const QString text = QString::fromUtf8(testing_support::ReadAll(made));
+    EXPECT_TRUE(text.contains("Icon=" + QCoreApplication::applicationDirPath() + "/icons/1.ico\n")) << text.toStdString();
+    QProcess check;
+    check.start(validator, {made});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
 }
 
 // The ticks of the profile list, made as a click makes them, come back at

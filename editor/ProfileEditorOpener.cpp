@@ -108,6 +108,9 @@ void Profil_ShowPE(bool fromMainWindow, bool fromAssistant, int& rowIndex, int s
                                    copyOpenFiles == 1 ? 1 : 0);
             // The system-folder filters for drive roots name Windows folders
             // that have no counterpart here: none is added.
+            // The choices are the profile now: the editor opens on the file
+            // they describe, and its Cancel keeps them.
+            editor.Profil_SpeichernVorAnzeige();
         }
         editor.m_EigenschaftNrFromKontextMenu = false;
         editor.m_bMakeScreenshots = screenshotFormat;

@@ -257,6 +257,8 @@ void ProfileListPane::SyncView()
     applyExpansion();
     syncSelectionFromList();
     m_view->viewport()->update();
+    // The rows or the selection may have changed: the bars follow them.
+    Init_Menu_Toolbar_Profilliste(nullptr);
 }
 
 void ProfileListPane::applyExpansion()
@@ -1291,7 +1293,7 @@ void ProfileListPane::ShowPA_Demo()
         if (WriteAssistantProfile(result).isEmpty())
             return;
         // The editor applies the assistant's template and options to the
-        // new profile.
+        // new profile and writes it before it shows.
         InstallProfileEditorHost(m_window);
         int index = -1;
         Profil_ShowPE(true, true, index, 0, -1, result.TemplateIndex, result.Source, result.Target,

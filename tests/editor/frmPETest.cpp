@@ -844,8 +844,12 @@ TEST_F(frmPETest, TheOpenerAppliesTheAssistantAndOpensOneEditorAtATime)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(nested, -1);
     EXPECT_EQ(index, l.profiles.first()->Index());
-    // Copy open files and both folder checks on, changed by the assistant, on the page asked for.
-    EXPECT_EQ(assistant, (QVariantList{1, 1, 1, 1, true, 9}));
+    // Copy open files and both folder checks on, on the page asked for, and
+    // written before the editor shows: it opens unchanged on that file.
+    EXPECT_EQ(assistant, (QVariantList{1, 1, 1, 1, false, 9}));
+    const QString file = l.profiles.first()->Path();
+    EXPECT_EQ(ProfileGetItemWide("Options", "VSS", "", file), "1");
+    EXPECT_EQ(ProfileGetItemWide("FolderOptions", "CheckSourceDestFolder", "", file), "1");
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_FALSE(ProfileEditorOpen());
 }

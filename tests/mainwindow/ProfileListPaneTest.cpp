@@ -724,7 +724,8 @@ TEST_F(ProfileListPaneTest, TheAssistantWritesANewProfileAndLeavesTheSelectedOne
     const QString path = base + "Büro/Neu.v4p";
     EXPECT_EQ(editors.Paths(), QStringList{path}); // the new profile opens in the editor
     EXPECT_EQ(ProfileGetItemWide("General", "Notes", "", path), "Neu");
-    EXPECT_EQ(ProfileGetItemWide("SourceFolder", "Q0Check", "", path), "1");
+    // Written again by the editor before it shows, in its own form of "on".
+    EXPECT_EQ(ProfileGetItemWide("SourceFolder", "Q0Check", "", path), "-1");
     EXPECT_EQ(ProfileGetItemWide("Filter", "F1Param", "", path), "1|0|9|1|0|0|0|0|0|0|0|0");
     EXPECT_EQ(ProfileGetItemWide("Filter", "F2Param", "", path), "1|0|9|1|0|0|0|0|0|1|0|0");
     EXPECT_EQ(ProfileGetItemWide("Filter", "F2Text", "", path), "/ziel/b");

@@ -357,9 +357,11 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
     if (!xExistFolder_W(root)) {
         errorText.clear();
         created = 0;
+        // The pair's root, with its source or backup folder, is no folder of
+        // the walked tree: like a target root made above, it is logged but
+        // not counted, as a processed preview does not count it either.
         if (xCreatePathDorader(root, errorText, CreatePathInTargetTree, true, created) != 0) {
             LogProfil(ProfileLogCopied, TL(1412, QStringLiteral("Der Zielordner '%1' wurde erstellt."), root));
-            ++CurrentRunStatistics().FoldersCreated[1];
         } else {
             LogEngineError(TL(1411, QStringLiteral("Der Zielordner '%1' konnte nicht erstellt werden: %2"), root,
                             errorText));

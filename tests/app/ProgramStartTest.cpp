@@ -115,6 +115,39 @@ TEST_F(ProgramStart, AMissingProfileOfACommandLineRunIsNamedAndNothingRuns)
         << fileText("Log/dorader.txt").toStdString();
 }
 
+// A profile that holds a value it cannot hold does not run, and the run says
+// why on the terminal and in its log, wholly in the interface's language.
+TEST_F(ProgramStart, ADamagedProfileIsNamedOnTheTerminalInTheInterfacesLanguage)
+{
+    struct Case {
+        const char* lang;
+        const char* said; // of the load failure, after "'13 - "
+        const char* foreign;
+    };
+    const Case cases[] = {
+        {"7", "[General] \"CopyMode\" enthält '' statt einer ganzen Zahl von -2147483648 bis 2147483647' in Zeile",
+         "holds"},
+        {"9", "[General] \"CopyMode\" holds '', which is not a whole number from -2147483648 to 2147483647' "
+              "occurred in line",
+         "enthält"},
+    };
+    ASSERT_TRUE(QDir().mkpath(data.path() + "/profile"));
+    testing_support::WriteAll(data.path() + "/profile/Bad.v4p",
+                              testing_support::Utf16Le(QStringLiteral("[General]\r\nCopyMode=\r\n")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ProfileLoadAndSaveItemDIC("General", "Lang", QString::fromLatin1(c.lang), data.path() + "/Dorader.data");
+        QFile::remove(data.path() + "/Log/dorader.txt");
+        const auto r = run({"Bad", "-h"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors);
+        const QString expected = "'13 - " + QString::fromUtf8(c.said);
+        EXPECT_TRUE(said(r).contains(expected)) << said(r).toStdString();
+        EXPECT_FALSE(said(r).contains(QLatin1String(c.foreign))) << said(r).toStdString();
+        EXPECT_TRUE(fileText("Log/dorader.txt").contains(expected)) << fileText("Log/dorader.txt").toStdString();
+    }
+}
+
 TEST_F(ProgramStart, AFoundProfileReachesTheCopyRun)
 {
     ASSERT_TRUE(QDir().mkpath(data.path() + "/profile/Work"));
@@ -182,7 +215,10 @@ TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)
         const char* message;
     };
     const Case cases[] = {
-        {{"-k"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher Parameter: -k"},
+        {{"-k"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Der Schalter -k braucht einen "
+                 "Profilnamen: dorader PROFIL -k"},
+        {{"-h"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Der Schalter -h braucht einen "
+                 "Profilnamen: dorader PROFIL -h"},
         {{"Daten"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher Parameter: "
                     "\"Daten\""},
         {{"Daten", "-k", "-r"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher "

@@ -293,6 +293,41 @@ TEST_F(ProgramStart, WithoutADisplayOnlyTheModesWithoutAWindowRun)
     }
 }
 
+// No frame of a run without a display waits for an answer: "-s" runs
+// nothing and says why, "-e" is left out with a line in the log. As from
+// cron, and on the offscreen platform asked for.
+TEST_F(ProgramStart, WithoutADisplayTheRunsFramesWaitForNobody)
+{
+    QTemporaryDir tree;
+    writeCopyProfile("Night", tree);
+    const QString startFrame = "Ohne Anzeige kann niemand den Startrahmen (\"-s\") bestätigen: es wurde nichts "
+                               "ausgeführt. Ohne \"-s\" starten oder mit einer Anzeige.";
+    const QString endFrame = "Ohne Anzeige wird der Endrahmen (\"-e\") übersprungen: niemand könnte ihn schließen.";
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "QT_QPA_PLATFORM=offscreen" : "no display");
+        QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
+        if (chosen)
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        QDir(tree.filePath("target")).removeRecursively();
+        QFile::remove(data.path() + "/Log/dorader.txt");
+        // The deadline only bounds a run that would wait for ever.
+        const auto s = child_process::Run(kProgram, {"Night", "-h", "-s"}, env, 30000);
+        ASSERT_TRUE(s.Finished) << "-s waited for an answer";
+        EXPECT_EQ(s.ExitCode, ExitCode::RunReportedErrors);
+        EXPECT_EQ(said(s), startFrame);
+        EXPECT_FALSE(QFileInfo::exists(tree.filePath("target/hello.txt")));
+        EXPECT_TRUE(fileText("Log/dorader.txt").contains(startFrame)) << fileText("Log/dorader.txt").toStdString();
+
+        const auto e = child_process::Run(kProgram, {"Night", "-h", "-e"}, env, 30000);
+        ASSERT_TRUE(e.Finished) << "-e waited for an answer";
+        EXPECT_EQ(e.ExitCode, ExitCode::Ok) << said(e).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(tree.filePath("target/hello.txt")));
+        EXPECT_TRUE(fileText("Log/dorader.txt").contains(endFrame)) << fileText("Log/dorader.txt").toStdString();
+    }
+}
+
 // The web engine refuses to start as root with its sandbox; the scheduler
 // window says so and how to allow it instead of ending without a word.
 TEST_F(ProgramStart, TheSchedulerAsRootSaysWhyItsWebEngineWouldNotStart)

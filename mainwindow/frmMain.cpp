@@ -452,6 +452,32 @@ void frmMain::Init_MainMenu()
     }
 }
 
+void frmMain::ApplyStartPageMode(bool dark)
+{
+    try {
+        QWidget* frames[] = {picMainMenu, picMainMenu->findChild<QWidget*>(QStringLiteral("fraMainMenu0")),
+                             picMainMenu->findChild<QWidget*>(QStringLiteral("fraMainMenu1"))};
+        QWidget* area[] = {scHmenu, scHmenu->viewport()};
+        if (dark) {
+            for (QWidget* w : area)
+                SetWindowThemeDarkExplorer(w);
+            for (QWidget* w : frames)
+                SetControlBackColor(w, DarkModeColors().DarkBackColor);
+        } else {
+            // The light page has no colours of its own: it shows the style's.
+            for (QWidget* w : area) {
+                w->setPalette(QPalette());
+                w->setProperty("WindowTheme", QVariant());
+            }
+            for (QWidget* w : frames)
+                w->setPalette(QPalette());
+        }
+        m_startPage->Init_MainMenu(imMa, dark);
+    } catch (const std::exception& e) {
+        trap("ApplyStartPageMode", e);
+    }
+}
+
 void frmMain::btnProfil_Click(int index) { m_startPage->btnProfil_Click(index); }
 void frmMain::btnExtras_Click(int index) { m_startPage->btnExtras_Click(index); }
 
@@ -1087,6 +1113,9 @@ void frmMain::Show_Optionen(int OptFenster)
             return;
         }
         SetCheckOnMainBars(316, Options().ThemeDarkMode);
+        // The bars took the mode's theme; the start page follows them.
+        if (Options().ThemeDarkMode != darkBefore)
+            ApplyStartPageMode(Options().ThemeDarkMode);
         if (Options().ToolbarFontSize != fontSizeBefore)
             SetCommandBarFont();
     } catch (const std::exception& e) {

@@ -300,6 +300,9 @@ private:
     void Init_Splitter();
     void Init_StatusBar();
     void Init_MainMenu();
+    // The start page in the colours of the mode, for a change of dark mode
+    // that takes effect before the restart.
+    void ApplyStartPageMode(bool dark);
     bool Init_Profilordner();
     void Init_Protokolldatei();
     void Init_ErrorLog();

@@ -732,7 +732,7 @@ void frmMain::Init_NeueVersionPrüfen()
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
 SplitterRestore RestoredSplitterPositions(const QString& proListH, const QString& proListW, int extentMain,
-                                          int width, bool maximised)
+                                          int width, bool maximised, int preferredTop)
 {
     SplitterRestore r;
     bool ok = false;
@@ -742,7 +742,7 @@ SplitterRestore RestoredSplitterPositions(const QString& proListH, const QString
     r.MainPosition = p;
     int w = proListW.trimmed().toInt(&ok);
     if (!ok || w == 0 || w > width)
-        w = RoundHalfEven(width / 3.0);
+        w = std::max(RoundHalfEven(width / 3.0), std::min(preferredTop, RoundHalfEven(width / 2.0)));
     r.TopPosition = w;
     return r;
 }
@@ -755,7 +755,8 @@ void frmMain::RestoreSplitterLayout(bool maximisedActivation)
     const SplitterRestore r = RestoredSplitterPositions(
         ProfileGetItemDIC(QStringLiteral("Form"), QStringLiteral("ProListH"), QStringLiteral("0"), dic),
         ProfileGetItemDIC(QStringLiteral("Form"), QStringLiteral("ProListW"), QStringLiteral("0"), dic), extent,
-        client.width(), maximisedActivation);
+        client.width(), maximisedActivation,
+        Pane(PaneSlot::ProfileList) ? Pane(PaneSlot::ProfileList)->PreferredWidth() : 0);
     splMain->SetSplitterPosition(r.MainPosition);
     splTop->SetSplitterPosition(r.TopPosition);
 }

@@ -358,9 +358,11 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
     if (!xExistFolder_W(root)) {
         errorText.clear();
         created = 0;
+        // The pair's root, with its source or backup folder, is no folder of
+        // the walked tree: like a target root made above, it is logged but
+        // not counted, as a processed preview does not count it either.
         if (xCreatePathDorader(root, errorText, CreatePathInTargetTree, true, created) != 0) {
             LogProfil(ProfileLogCopied, TL(1412, QStringLiteral("Der Zielordner '%1' wurde erstellt."), root));
-            ++CurrentRunStatistics().FoldersCreated[1];
         } else {
             LogEngineError(TL(1411, QStringLiteral("Der Zielordner '%1' konnte nicht erstellt werden: %2"), root,
                             errorText));
@@ -609,7 +611,6 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             });
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             ForgetCountEstimates();
-            CopyState().PairBytesProcessed = 0;
             // Both sides are read at once, for the count and the walk; the
             // other side only where the walk or the count will use it. What
             // is read ahead shares its memory with the reference list.

@@ -48,6 +48,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QTreeView>
 #include <QPainter>
 #include <QScrollBar>
@@ -55,6 +56,7 @@
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -757,6 +759,17 @@ void ProfileListPane::Init_ToolbarProfil()
     } catch (const std::exception& e) {
         trap("Init_ToolbarProfil", e, step);
     }
+}
+
+int ProfileListPane::PreferredWidth() const
+{
+    const auto barWidth = [this](int bar) {
+        const CommandBar* b = m_cbr->Bar(bar);
+        return b && b->ToolBar() ? b->ToolBar()->sizeHint().width() : 0;
+    };
+    // The host's frame and the splitter's room beside the bars.
+    constexpr int kFrame = 12;
+    return std::max(barWidth(3), barWidth(4) + barWidth(5)) + kFrame;
 }
 
 CommandBarControl* ProfileListPane::control(int id) const { return m_cbr->FindControl(id, true); }

@@ -567,6 +567,9 @@ bool Abarbeiten_Aktionen(int& node)
                     ps.NodesDone += 1;
                 if (isFile)
                     ps.BytesDone += grid(side).Size(child);
+                // A copy's progress counts from what is done with this node.
+                CurrentRunStatistics().BytesVisited = ps.BytesDone;
+                CurrentRunStatistics().ItemsVisited = ps.NodesDone;
                 if (!sidePass(child, side, nodeResult, movedHere, targetFolderCreated))
                     return movedHere;
             }

@@ -257,7 +257,6 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
     s.FolderPairBytesTotal = ps.BytesTotal;
     s.ItemsTotal = qMax<qint64>(1, ps.NodesTotal);
     s.ItemsVisited = s.BytesVisited = 0;
-    CopyState().PairBytesProcessed = 0;
     const double next = NowDateValue() + Constants().OneSecond;
     Globals().NextRefreshTime = next;
     c.NextReachabilityCheck = next;

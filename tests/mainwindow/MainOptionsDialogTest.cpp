@@ -13,6 +13,7 @@
 #include "options/frmMainOptions.h"
 
 #include "ModalDriver.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -197,6 +198,47 @@ TEST_F(MainOptionsDialogTest, ADarkModeChangeAsksForTheRestart)
     EXPECT_TRUE(mark->Checked());
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->IsClosed());
+}
+
+// Dark mode switched on and off in the options, the restart declined: the
+// start page's cards follow at once, as the bars do.
+TEST_F(MainOptionsDialogTest, TheStartPagesCardsFollowADarkModeSwitchBeforeTheRestart)
+{
+    const auto cardColours = [this] {
+        QStringList wrong;
+        const QList<BackstageButton*> cards = window->findChildren<BackstageButton*>();
+        EXPECT_EQ(cards.size(), 8);
+        const bool dark = Options().ThemeDarkMode;
+        const QImage page = window->picMainMenu->grab().toImage();
+        for (BackstageButton* card : cards) {
+            const QImage shown = card->grab().toImage();
+            const QColor back = shown.pixelColor(shown.width() - 3, shown.height() / 2);
+            const QLabel* title = card->findChild<QLabel*>(QStringLiteral("title"));
+            const QColor text = title->palette().color(title->foregroundRole());
+            const bool titleLight = title->styleSheet().contains(QStringLiteral("#ffffff"))
+                                    || (title->styleSheet().isEmpty() && text.lightness() >= 128);
+            if ((back.lightness() < 128) != dark || titleLight != dark)
+                wrong << QStringLiteral("%1: back %2, title %3").arg(card->objectName(), back.name(),
+                                                                      titleLight ? "light" : "dark");
+        }
+        const QColor around = page.pixelColor(2, 2);
+        if ((around.lightness() < 128) != dark)
+            wrong << QStringLiteral("page: %1").arg(around.name());
+        return wrong.join(u'\n');
+    };
+    window->Init_MainWindow(MainView::StartPage, 0);
+    EXPECT_EQ(cardColours(), QString());
+    SaveScreenshot(window.get(), QStringLiteral("figures-start-page-de-light"));
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        answerTicking("Options|ThemeDarkMode", true);
+        window->ExecuteCommand(140);
+        ASSERT_EQ(Options().ThemeDarkMode, dark);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cardColours(), QString());
+        SaveScreenshot(window.get(), QStringLiteral("figures-start-page-de-%1-switched")
+                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
 }
 
 TEST_F(MainOptionsDialogTest, OkGivesTheReportGridsTheLegendAndTheRozodUzarBoxesTheSavedOptions)

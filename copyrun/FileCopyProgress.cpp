@@ -95,6 +95,8 @@ bool CopyProgressCallback(qint64 total, qint64 done)
         if (RunState() == RunStatePaused)
             Pause();
         p.NextFullUpdate = CopyProgressNow() + kCopyFullRefresh;
+    } else if (EndSignalPending().load(std::memory_order_relaxed)) {
+        ProcessPendingEvents();
     }
     return RunState() <= RunStatePaused;
 }

@@ -70,6 +70,20 @@ bool stillAsSeen(const QString& path, SeenFile* seen)
     return false;
 }
 
+// Whether an entry stands under the name that the protection of its
+// replacement takes. Gone meanwhile, there is nothing left to keep; a folder
+// that came in its place is left to the rename, which cannot replace it. ok
+// false: the entry could not be looked at (the error is set).
+bool oldVersionThere(int folder, const char* name, bool& ok)
+{
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        ok = errno == ENOENT || FailFromErrno();
+        return false;
+    }
+    return !S_ISDIR(st.st_mode);
+}
+
 QString trashFailedText(const QString& path, int code)
 {
     return TL(1439, QStringLiteral("Beim Verschieben der Datei '%1' in den Papierkorb ist ein "
@@ -83,9 +97,8 @@ ReplacedVersion::Steps trashedAtReplacement(const QString& path)
 {
     ReplacedVersion::Steps steps;
     steps.Keep = [path](int folder, const char* name) {
-        struct stat st {};
-        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT || FailFromErrno();
+        if (bool ok = true; !oldVersionThere(folder, name, ok))
+            return ok;
         const int code = xDeleteFileSHwide(path, true);
         if (code == 0)
             return true;
@@ -119,10 +132,8 @@ ReplacedVersion::Steps keptAtReplacement(const QString& path, int side)
     ReplacedVersion::Steps steps;
     steps.Keep = [path, side, dest](int folder, const char* name) {
         dest->clear();
-        struct stat st {};
-        // Gone meanwhile: there is nothing left to keep.
-        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT || FailFromErrno();
+        if (bool ok = true; !oldVersionThere(folder, name, ok))
+            return ok;
         QString error;
         return BackupKeepVersion(path, side, *dest, error) == 1;
     };

@@ -431,6 +431,7 @@ QStringList filesBelow(const QString& folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next().mid(folder.size() + 1);
+    files.sort();
     return files;
 }
 
@@ -603,6 +604,24 @@ TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
     if (!startHeld(program, {"Batch"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     failOneRenameOfTheBatch(program, gate);
+}
+
+// With the data protection on, the batch keeps the old versions of the
+// files it replaced, and of the one whose rename failed nothing: that file
+// is no longer there to keep, and nothing is taken before its rename.
+TEST_F(EngineRun, ABatchKeepsInTheProtectionOnlyTheVersionsItReplaced)
+{
+    const QString protect = path("protect");
+    layBatchOfReplacements(protectedBy(protect));
+    QProcess program;
+    syscall_gate::Gate gate(batchFlushCalls());
+    if (!startHeld(program, {"Batch"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    failOneRenameOfTheBatch(program, gate);
+    const QString kept = protect + path("dst");
+    EXPECT_EQ(filesBelow(protect), (QStringList{path("dst/a.txt.0001").mid(1), path("dst/c.txt.0001").mid(1)}));
+    EXPECT_EQ(ReadAll(kept + "/a.txt.0001"), "old");
+    EXPECT_EQ(history("Batch").value(0).FilesBackedUp[1], 2);
 }
 
 // Every replacement of a batch is flushed on its own (in parallel), and

@@ -133,14 +133,15 @@ protected:
     }
 
     // Three files of the source that replace older ones in the target, and
-    // the profile "Batch" (copy mode 0, file dates copied) over them.
-    void layBatchOfReplacements()
+    // the profile "Batch" (copy mode 0, file dates copied, further lines)
+    // over them.
+    void layBatchOfReplacements(const QString& more = {})
     {
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
             putFile(path("src/") + name, "new", 100);
             putFile(path("dst/") + name, "old");
         }
-        profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
+        profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n" + more);
     }
     // The calls a gate holds to see a batch of replacements made durable.
     static std::vector<int> batchFlushCalls() { return {SYS_fdatasync, SYS_syncfs}; }

@@ -507,7 +507,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedProtectedRun, ::testing::ValuesIn(kStop
 
 // A run that completes keeps the old version in the protection folder and
 // the new one in the target, and counts one of each, whether the
-// replacement goes on its own, waits in a batch, or is a move.
+// replacement goes on its own, waits in a batch, or is a move, and where
+// the protection folder lies on another file system (a tmpfs, as root).
 TEST_F(EngineRun, ACompletedReplacementKeepsTheOldVersionInTheProtection)
 {
     const struct {
@@ -515,8 +516,10 @@ TEST_F(EngineRun, ACompletedReplacementKeepsTheOldVersionInTheProtection)
         int copyMode;
         const char* options;
         bool trash = false;
+        bool otherFileSystem = false;
     } cases[] = {
         {"Batched", 0, ""},
+        {"AcrossFileSystems", 0, "", false, true},
         {"OnItsOwn", 0, "[Options]\nCompareFileContent=1\n"},
         {"TwoWay", 3, "[FileConflict]\nActivated=1\n"},
         {"Moving", 2, "[Options]\nDeleteSourceData=1\n"},
@@ -529,6 +532,8 @@ TEST_F(EngineRun, ACompletedReplacementKeepsTheOldVersionInTheProtection)
         const QString dst = path(name + "/dst");
         const QString protect = c.trash ? path(name + "/home/Trash/files") : path(name + "/protect");
         const TrashIn trash(path(name + "/home"));
+        if (c.otherFileSystem && !mountSmallTmpfs(protect))
+            continue; // mounting needs root
         putFile(src + "/a.txt", "old");
         profile(name, c.copyMode, {{src, dst}}, (c.trash ? kTrashed : protectedBy(protect)) + QString::fromUtf8(c.options));
         ASSERT_EQ(run({name}).ExitCode, 0) << show(programLogLines());

@@ -99,6 +99,8 @@ bool CopyProgressCallback(qint64 total, qint64 done)
         if (RunState() == RunStatePaused)
             Pause();
         p.NextFullUpdateMs = ProgressClockMs() + dayFractionMs(kCopyFullRefresh);
+    } else if (EndSignalPending().load(std::memory_order_relaxed)) {
+        ProcessPendingEvents();
     }
     return RunState() <= RunStatePaused;
 }

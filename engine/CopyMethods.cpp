@@ -63,7 +63,12 @@ bool mayGoOn(bool progress, qint64 total, qint64 done)
 {
     if (progress)
         return CopyProgressCallback(total, done);
-    return t_handedOver || RunState() <= RunStatePaused;
+    if (t_handedOver)
+        return true;
+    // A signal to end reaches the copy at once.
+    if (EndSignalPending().load(std::memory_order_relaxed))
+        ProcessPendingEvents();
+    return RunState() <= RunStatePaused;
 }
 
 // Copies one file's content with the kernel's copy call, falling back to

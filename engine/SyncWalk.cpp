@@ -1507,7 +1507,11 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     const bool keepSource = throughLink();
     if (NewFileCopyKind(p, keepSource) == NewFileCopy::Nothing)
         return;
+    // The old version stays in place until the copy's new file is complete;
+    // only then does the data protection take it.
+    std::optional<ReplacedVersion> keptOld;
     if (replacement && e.Decision != DecisionConflictCopyTemplate && e.Decision != DecisionConflictSideTemplate) {
+        keptOld.emplace(e.TargetPath);
         int side = 1;
         int reason = BackupReasonOverwrite;
         const QString error = DateiLöschen(e.TargetPath, side, false, reason);

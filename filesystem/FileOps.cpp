@@ -390,6 +390,51 @@ QString xMoveFileNoReplace_W(const QString& source, const QString& target)
     return moveFile(source, target, false);
 }
 
+QString xLinkOrCopyFile_W(const QString& source, const QString& target, bool copyOnly)
+{
+    const PathAt from(MakeLongPath(source));
+    const PathAt to(MakeLongPath(target));
+    if (!valid(from) || !valid(to))
+        return LastErrorText();
+    if (!copyOnly) {
+        const qsizetype slash = target.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? QString() : target.left(slash + 1);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const PathAt temp(MakeLongPath(folder + NativeNameText(temporaryName())));
+            if (!valid(temp))
+                return LastErrorText();
+            if (::linkat(from.Dir(), from.Name(), temp.Dir(), temp.Name(), 0) == 0) {
+                if (::renameat(temp.Dir(), temp.Name(), to.Dir(), to.Name()) == 0)
+                    return {};
+                FailFromErrno();
+                const QString error = LastErrorText();
+                ::unlinkat(temp.Dir(), temp.Name(), 0);
+                return error;
+            }
+            if (errno == EEXIST)
+                continue;
+            if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS) {
+                FailFromErrno();
+                return LastErrorText();
+            }
+            break;
+        }
+    }
+    struct stat st {};
+    if (::fstatat(from.Dir(), from.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        FailFromErrno();
+        return LastErrorText();
+    }
+    bool ok = false;
+    if (S_ISREG(st.st_mode))
+        ok = copyRegularAcross(from, st, to, true);
+    else if (S_ISLNK(st.st_mode))
+        ok = copyLinkAcross(from, to, true);
+    else
+        SetLastSystemError(kErrNotSameDevice);
+    return ok ? QString() : LastErrorText();
+}
+
 QString xMoveFileWithDate_W(const QString& source, const QString& target, long& errorCode)
 {
     FindData kept;

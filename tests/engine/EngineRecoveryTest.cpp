@@ -11,8 +11,10 @@
 #include "filesystem/TemporaryNames.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 
 #include <csignal>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,6 +45,7 @@ const KilledCase kKilledCases[] = {
     {"BlockCopyOverAnOldTarget", 0, "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4194304\n", "[Options]\nCopyMethod=3\n",
      8 << 20, true, 32768, false},
     {"KernelCopyOfANewFile", 0, "", "", 128 << 20, false, 0, true},
+    {"KernelCopyOverAnOldTarget", 0, "", "", 128 << 20, true, 0, true},
     {"KernelCopyOfATwoWayRun", 3, "[FileConflict]\nActivated=1\n", "[FileConflict]\nActivated=1\n", 128 << 20, false,
      0, true},
 };
@@ -58,17 +61,16 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
     if (c.oldTarget)
         putFile(path("dst/big.bin"), "old");
     profile("Big", c.copyMode, {{path("src"), path("dst")}}, QString::fromUtf8(c.killedRun));
-    if (FolderClones(path("dst")))
-        GTEST_SKIP() << "the test folder's file system clones files, so a copy cannot be cut off halfway";
 
-    QProcess program;
-    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
-    if (!startHeld(program, {"Big"}, gate))
-        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     // Lets every write go on until one is about to write into the temporary
     // file of big.bin, and kills the run while it waits there.
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    QString skip;
     const QString partial =
-        syscall_gate::HoldAtTemporaryWrite(gate, path("dst"), path("src/big.bin"), c.partialBytes);
+        startHeldAtTemporaryWrite(program, "Big", gate, path("dst"), path("src/big.bin"), c.partialBytes, skip);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
     ASSERT_FALSE(partial.isEmpty()) << "the run wrote no temporary file of big.bin";
     ASSERT_EQ(program.state(), QProcess::Running);
     // A file without a name leaves nothing behind when its process dies.
@@ -399,6 +401,161 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, ::testing::ValuesIn(kSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// A stopped run with the data protection on
+
+// The profile's lines that keep every replaced version in the folder.
+QString protectedBy(const QString& folder)
+{
+    return QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=0\n").arg(folder);
+}
+// And those that move them to the trash.
+const QString kTrashed = QStringLiteral("[DataProtection]\nMode=1\nBackupDataType=3\n");
+
+// While one lives, the trash of the test's programs is the folder's.
+class TrashIn {
+public:
+    explicit TrashIn(const QString& home) : m_before(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+    }
+    ~TrashIn() { qputenv("XDG_DATA_HOME", m_before); }
+
+private:
+    QByteArray m_before;
+};
+
+// The files below the folder, by their paths relative to it.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(folder.size() + 1);
+    files.sort();
+    return files;
+}
+
+// A large source replaces a small old file while the data protection keeps
+// replaced versions; Ctrl+C or a signal to end arrives while the copy is
+// being written. The old file never leaves its place before its successor
+// is complete: it stays byte for byte, the protection holds nothing, no
+// temporary name is left, and the counts say that nothing was replaced or
+// backed up.
+struct StoppedCase {
+    const char* name;
+    int signal;
+    int copyMode;
+    const char* options;
+    bool trash = false; // the old versions go to the trash, else into a folder
+};
+
+const StoppedCase kStoppedCases[] = {
+    {"InterruptAKernelCopy", SIGINT, 0, ""},
+    {"TerminateABlockCopy", SIGTERM, 0, "[Options]\nCopyMethod=3\n"},
+    {"TerminateATwoWayRun", SIGTERM, 3, "[FileConflict]\nActivated=1\n"},
+    {"InterruptACopyThatTrashesTheOldFile", SIGINT, 0, "", true},
+};
+
+class StoppedProtectedRun : public EngineRun, public ::testing::WithParamInterface<StoppedCase> {};
+
+TEST_P(StoppedProtectedRun, KeepsTheOldFileInPlaceAndNothingInTheProtection)
+{
+    const StoppedCase& c = GetParam();
+    const TrashIn trash(path("home"));
+    const QString protect = c.trash ? path("home/Trash") : path("protect");
+    putFile(path("src/big.bin"), "old");
+    profile("Big", c.copyMode, {{path("src"), path("dst")}},
+            (c.trash ? kTrashed : protectedBy(protect)) + QString::fromUtf8(c.options));
+    ASSERT_EQ(run({"Big"}).ExitCode, 0) << show(programLogLines());
+    putLargeFile(path("src/big.bin"), 64 << 20, 100);
+    const QByteArray old = ReadAll(path("dst/big.bin"));
+    const QDateTime oldTime = QFileInfo(path("dst/big.bin")).lastModified();
+    ASSERT_EQ(old, "old");
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    QString skip;
+    const QString partial =
+        startHeldAtTemporaryWrite(program, "Big", gate, path("dst"), path("src/big.bin"), 1 << 20, skip);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    ASSERT_FALSE(partial.isEmpty()) << "the run wrote no temporary file of big.bin";
+    // In the middle of the copy the old file is still where it was.
+    EXPECT_EQ(ReadAll(path("dst/big.bin")), old);
+    EXPECT_EQ(filesBelow(protect), QStringList());
+    ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
+    syscall_gate::Call call;
+    while (gate.Next(call))
+        gate.Continue(call);
+    ASSERT_TRUE(program.waitForFinished(60000));
+
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(program.exitCode(), 1) << show(lines);
+    EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+    EXPECT_EQ(ReadAll(path("dst/big.bin")), old);
+    EXPECT_EQ(QFileInfo(path("dst/big.bin")).lastModified(), oldTime);
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    EXPECT_EQ(filesBelow(protect), QStringList());
+    ASSERT_EQ(history("Big").size(), 2);
+    const RunHistoryRecord record = history("Big").last();
+    EXPECT_EQ(record.FilesOverwritten[1], 0);
+    EXPECT_EQ(record.FilesBackedUp[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedProtectedRun, ::testing::ValuesIn(kStoppedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run that completes keeps the old version in the protection folder and
+// the new one in the target, and counts one of each, whether the
+// replacement goes on its own, waits in a batch, or is a move, and where
+// the protection folder lies on another file system (a tmpfs, as root).
+TEST_F(EngineRun, ACompletedReplacementKeepsTheOldVersionInTheProtection)
+{
+    const struct {
+        const char* name;
+        int copyMode;
+        const char* options;
+        bool trash = false;
+        bool otherFileSystem = false;
+    } cases[] = {
+        {"Batched", 0, ""},
+        {"AcrossFileSystems", 0, "", false, true},
+        {"OnItsOwn", 0, "[Options]\nCompareFileContent=1\n"},
+        {"TwoWay", 3, "[FileConflict]\nActivated=1\n"},
+        {"Moving", 2, "[Options]\nDeleteSourceData=1\n"},
+        {"Trashed", 0, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        const QString src = path(name + "/src");
+        const QString dst = path(name + "/dst");
+        const QString protect = c.trash ? path(name + "/home/Trash/files") : path(name + "/protect");
+        const TrashIn trash(path(name + "/home"));
+        if (c.otherFileSystem && !mountSmallTmpfs(protect))
+            continue; // mounting needs root
+        putFile(src + "/a.txt", "old");
+        profile(name, c.copyMode, {{src, dst}}, (c.trash ? kTrashed : protectedBy(protect)) + QString::fromUtf8(c.options));
+        ASSERT_EQ(run({name}).ExitCode, 0) << show(programLogLines());
+        putFile(src + "/a.txt", "new", 100);
+        putFile(dst + "/a.txt", "old");
+        const auto r = run({name});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+        EXPECT_EQ(ReadAll(dst + "/a.txt"), "new");
+        EXPECT_EQ(hiddenNames(dst), QStringList());
+        const QStringList kept = filesBelow(protect);
+        ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+        EXPECT_TRUE(kept[0].startsWith(c.trash ? QStringLiteral("a.txt") : dst.mid(1) + "/a.txt"))
+            << kept[0].toStdString();
+        EXPECT_EQ(ReadAll(protect + u'/' + kept[0]), "old");
+        const RunHistoryRecord record = history(name).last();
+        EXPECT_EQ(record.FilesOverwritten[1], 1);
+        EXPECT_EQ(record.FilesBackedUp[1], c.trash ? 0 : 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // A target on a full file system
 
 struct FullTargetCase {
@@ -452,6 +609,24 @@ TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
     if (!startHeld(program, {"Batch"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     failOneRenameOfTheBatch(program, gate);
+}
+
+// With the data protection on, the batch keeps the old versions of the
+// files it replaced, and of the one whose rename failed nothing: that file
+// is no longer there to keep, and nothing is taken before its rename.
+TEST_F(EngineRun, ABatchKeepsInTheProtectionOnlyTheVersionsItReplaced)
+{
+    const QString protect = path("protect");
+    layBatchOfReplacements(protectedBy(protect));
+    QProcess program;
+    syscall_gate::Gate gate(batchFlushCalls());
+    if (!startHeld(program, {"Batch"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    failOneRenameOfTheBatch(program, gate);
+    const QString kept = protect + path("dst");
+    EXPECT_EQ(filesBelow(protect), (QStringList{path("dst/a.txt.0001").mid(1), path("dst/c.txt.0001").mid(1)}));
+    EXPECT_EQ(ReadAll(kept + "/a.txt.0001"), "old");
+    EXPECT_EQ(history("Batch").value(0).FilesBackedUp[1], 2);
 }
 
 // Every replacement of a batch is flushed on its own (in parallel), and
@@ -529,6 +704,88 @@ TEST_F(EngineRun, EveryReplacementOfABatchIsFlushedBeforeItsRenameAndAFailedFlus
         ASSERT_EQ(errors.size(), c.fails ? c.files : 0) << show(lines);
         for (const QString& error : errors)
             EXPECT_TRUE(error.contains(GetWin32ErrorText(Win32ErrorFromErrno(EIO)))) << error.toStdString();
+    }
+}
+
+// A symbolic link that a file replaces (a one-way copy over a link, and a
+// two-way run that replaces a link on either side) is replaced as any file
+// is: the new file is on the disk before its rename puts it in place.
+TEST_F(EngineRun, AFileThatReplacesALinkIsFlushedBeforeItsRename)
+{
+    // A link whose own time is older than the files, so that they win.
+    const auto oldLink = [](const QString& link) {
+        QDir().mkpath(QFileInfo(link).path());
+        ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(link).constData()), 0);
+        const timespec times[2] = {{kBase.toSecsSinceEpoch(), 0}, {kBase.toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(link).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    for (const int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        const QString name = QStringLiteral("Links%1").arg(mode);
+        const QString src = path(name + "/src");
+        const QString dst = path(name + "/dst");
+        putFile(src + "/a.txt", "new", 100);
+        oldLink(dst + "/a.txt");
+        if (mode == 3) {
+            putFile(dst + "/b.txt", "newer", 100);
+            oldLink(src + "/b.txt");
+        }
+        profile(name, mode, {{src, dst}});
+        // The inode of each hidden regular file in the two folders.
+        const auto temporaries = [&] {
+            QMap<QString, ino_t> found;
+            for (const QString& folder : {src, dst})
+                for (const QString& hidden : hiddenNames(folder)) {
+                    struct stat st {};
+                    const QString file = folder + u'/' + hidden;
+                    if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                        found.insert(file, st.st_ino);
+                }
+            return found;
+        };
+        QProcess program;
+        syscall_gate::Gate gate({SYS_fdatasync, SYS_fsync, SYS_syncfs, SYS_renameat, SYS_renameat2});
+        if (!startHeld(program, {name}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        std::set<ino_t> flushed;
+        bool synced = false;
+        int renamed = 0;
+        QMap<QString, ino_t> before;
+        // What a rename took away from the hidden names was flushed first.
+        const auto checkRenamed = [&] {
+            const QMap<QString, ino_t> now = temporaries();
+            for (auto it = before.begin(); it != before.end(); ++it)
+                if (!now.contains(it.key())) {
+                    ++renamed;
+                    EXPECT_TRUE(synced || flushed.count(it.value())) << "renamed before its flush: " << it.key().toStdString();
+                }
+            before.clear();
+        };
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            checkRenamed();
+            if (call.Number == SYS_syncfs) {
+                synced = true;
+            } else if (call.Number == SYS_fdatasync || call.Number == SYS_fsync) {
+                struct stat st {};
+                const QString open = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(int(call.Args[0]));
+                if (::stat(QFile::encodeName(open).constData(), &st) == 0)
+                    flushed.insert(st.st_ino);
+            } else {
+                before = temporaries();
+            }
+            gate.Continue(call);
+        }
+        checkRenamed();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+        EXPECT_EQ(renamed, mode == 3 ? 2 : 1);
+        EXPECT_EQ(ReadAll(dst + "/a.txt"), "new");
+        EXPECT_FALSE(QFileInfo(dst + "/a.txt").isSymLink());
+        if (mode == 3) {
+            EXPECT_EQ(ReadAll(src + "/b.txt"), "newer");
+            EXPECT_FALSE(QFileInfo(src + "/b.txt").isSymLink());
+        }
     }
 }
 

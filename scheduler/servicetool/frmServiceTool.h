@@ -3,9 +3,10 @@
 // over two log lists (the tool's own log with Setup; the service's live log
 // and the tool's own lines with Status), a toolbar, the notification-area
 // icon with its menu, and a one-second timer that refreshes the state of the
-// scheduler's user unit and keeps the link to the running service. It is its process's run host, so the program's
-// logs reach the tool's log through LogServiceTool. A silent installation
-// ("-InstallService") loads it without showing it and installs at once.
+// scheduler's user unit and keeps the link to the running service. It is its
+// process's run host, so the program's logs reach the tool's log through
+// LogServiceTool. A silent installation ("-InstallService") loads it without
+// showing it and installs at once.
 #include "scheduler/servicetool/ServiceToolLink.h"
 #include "system/Services.h"
 

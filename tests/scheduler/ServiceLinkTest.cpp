@@ -757,6 +757,29 @@ TEST_F(ServiceLinkTest, WhileAClientIsConnectedThePortStaysTheServicesAndOthersA
     EXPECT_EQ(TakeOverError(Port, INADDR_LOOPBACK, false), EADDRINUSE);
 }
 
+TEST_F(ServiceLinkTest, AConnectionInItsHandshakeKeepsNobodyOutAndTheFirstProvenTakesTheLink)
+{
+    ASSERT_TRUE(Listen());
+    // One that says nothing, one that shows its proof and stops there.
+    RawPeer silent(Port);
+    ASSERT_TRUE(silent.WaitConnected());
+    ASSERT_TRUE(silent.Next().startsWith(QLatin1String("|00|")));
+    RawPeer proven(Port);
+    ASSERT_TRUE(proven.WaitConnected());
+    ASSERT_TRUE(proven.Prove(Secret()));
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Handshake);
+    // The tool comes third and is still served.
+    RawPeer tool(Port);
+    ASSERT_TRUE(Connect(tool));
+    // It holds the link; the other two are closed.
+    EXPECT_TRUE(silent.WaitClosed());
+    EXPECT_TRUE(proven.WaitClosed());
+    EXPECT_EQ(proven.Received, QStringList());
+    Server.Send_Service_State(QStringLiteral("|03|Task A"));
+    EXPECT_EQ(tool.NextOpened(), QStringLiteral("|03|Task A"));
+    EXPECT_TRUE(Server.IsConnected());
+}
+
 TEST_F(ServiceLinkTest, ProgramsWithoutTheKeyCannotKeepTheToolOutHoweverManyTheyAre)
 {
     // The service's end as the service runs it, on a thread of its own.

@@ -296,11 +296,18 @@ bool frmPE::runLeaveCheck(const QString& control)
             m_leavePending.clear();
         return true;
     }
-    // Back into the box, on its page.
+    // Back into the box, on its page: a click on another page's node has
+    // made that node current already, and the page would follow it.
     QWidget* box = m_controls.value(control);
-    for (int page = 0; page < m_panels.size(); ++page)
-        if (m_panels.at(page)->isAncestorOf(box) && page != m_EigenschaftNr)
+    for (int page = 0; page < m_panels.size(); ++page) {
+        if (!m_panels.at(page)->isAncestorOf(box))
+            continue;
+        if (page != m_EigenschaftNr)
             JumpToPage(page);
+        else
+            selectPageNode(page);
+        break;
+    }
     m_leavePending = control;
     box->setFocus(Qt::OtherFocusReason);
     return false;
@@ -1611,6 +1618,9 @@ void frmPE::cmdProfilWechselSpeichern_Click()
 
 void frmPE::cmdUpDown_Click(int index)
 {
+    // Another profile leaves the box too.
+    if (!pendingLeaveCheckPasses())
+        return;
     if (!m_bLocal || !m_list)
         return;
     ProfileListNode* current = m_list->FirstSelected();
@@ -1832,7 +1842,7 @@ void frmPE::ShowEigenschaft()
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));
 }
 
-void frmPE::JumpToPage(int page)
+void frmPE::selectPageNode(int page)
 {
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->data(0, Qt::UserRole).toInt() == page) {
@@ -1840,6 +1850,11 @@ void frmPE::JumpToPage(int page)
             break;
         }
     }
+}
+
+void frmPE::JumpToPage(int page)
+{
+    selectPageNode(page);
     m_EigenschaftNr = page;
     ShowEigenschaft();
 }

@@ -425,6 +425,8 @@ private:
     // window, and by OK and Apply for the box that has not passed yet; a
     // failed check brings the focus back to its box.
     void bindLeaveChecks();
+    // Makes the page's node the tree's current one (when the tree shows it).
+    void selectPageNode(int page);
     bool leaveCheckEvent(QObject* watched, QEvent* event);
     bool runLeaveCheck(const QString& control);
     bool pendingLeaveCheckPasses();

@@ -216,15 +216,28 @@ TEST_F(LeaveChecksTest, OkAndApplySaveNoTextTheBoxRefuses)
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(focusIn(box));
     EXPECT_EQ(ReadAll(path), before);
+    // A click on another page's node in the tree: the page stays.
+    const QString header = editor->PageHeader();
+    QTreeWidget* tree = editor->tvwPE();
+    QTreeWidgetItem* other = tree->topLevelItem(0);
+    ASSERT_TRUE(other);
+    ASSERT_NE(other, tree->currentItem());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(editor->PageHeader(), header);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(focusIn(box));
     // Fixed, Apply writes it.
     type(box, "5,2,3,1");
     editor->cmdMain_Click(2);
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.size(), 3);
     EXPECT_EQ(ProfileGetItemWide("Options", "CopyAttempsRules", "", path), "5,2,3,1");
     // A bad text and Cancel: no message, nothing written.
     type(box, "1,2");
     click(1); // Abbrechen
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.size(), 3);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(ProfileGetItemWide("Options", "CopyAttempsRules", "", path), "5,2,3,1");
 }

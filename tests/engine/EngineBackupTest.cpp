@@ -327,6 +327,56 @@ TEST_F(EngineBackup, AFileThatCannotBeAddedIsOneErrorLineAndTheOthersAreArchived
     }
 }
 
+// ZIP archives, two kept: an archive that lacks a file (it went between the
+// list and its turn) is no generation. After it both complete archives are
+// still there; the next good run keeps the newer of them beside its own and
+// removes the one that lacks the file.
+TEST_F(EngineBackup, AnArchiveThatLacksAFileNeverPushesOutCompleteOnes)
+{
+    putTree(path("src"), {{"a.txt", "one"}, {"b.txt", "two"}, {"c.txt", "three"}});
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n"
+            "GenerationsActivated=1\nGenerationsCount=2\n");
+    const QStringList earlier = {"Gen (20_03_01 10_00_00).zip", "Gen (20_03_02 10_00_00).zip"};
+    for (const QString& name : earlier) {
+        ASSERT_EQ(run({"Gen"}).ExitCode, 0) << show(programLogLines());
+        QStringList made = archives();
+        made.removeIf([&](const QString& archive) { return earlier.contains(archive); });
+        ASSERT_EQ(made.size(), 1);
+        ASSERT_TRUE(QFile::rename(path("dst/") + made.first(), path("dst/") + name));
+    }
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_flock});
+    if (!startHeld(program, {"Gen"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
+    bool removed = false;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        if (!removed && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
+            EXPECT_TRUE(QFile::remove(path("src/b.txt")));
+            removed = true;
+        }
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(removed) << show(programLogLines());
+    EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
+    EXPECT_EQ(archives().size(), 3) << show(archives());
+    EXPECT_EQ(hiddenNames(path("dst")).size(), 1);
+
+    putFile(path("src/b.txt"), "two");
+    const auto good = run({"Gen"});
+    ASSERT_TRUE(good.Finished);
+    EXPECT_EQ(good.ExitCode, 0) << show(programLogLines());
+    const QStringList now = archives();
+    ASSERT_EQ(now.size(), 2) << show(now) << show(programLogLines());
+    EXPECT_EQ(now.first(), earlier[1]);
+    EXPECT_EQ(ziptest::UnzipNames(path("dst/") + now.last()), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+}
+
 // A differential backup with hard links against a full backup, copy rule
 // "newer": only a file of the full backup's very size, time and mode becomes
 // a hard link to it; new content with an older time, another size at the

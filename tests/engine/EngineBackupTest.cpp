@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace engine_run;
@@ -81,6 +82,25 @@ protected:
         QFile::remove(data + "/Log/dorader.txt");
     }
     QString oldArchive() const { return path("dst/Gen (20_03_01 10_00_00).zip"); }
+
+    // For a run held at its lock probes (a gate on flock): runs `act` once
+    // while the probe of src/c.txt, the last file of the archive, waits, and
+    // returns once the run has ended; false when no such probe came.
+    bool actAtLastLockProbe(QProcess& program, syscall_gate::Gate& gate, const std::function<void()>& act)
+    {
+        const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
+        bool acted = false;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (!acted && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
+                act();
+                acted = true;
+            }
+            gate.Continue(call);
+        }
+        EXPECT_TRUE(program.waitForFinished(60000));
+        return acted;
+    }
 };
 
 // A file whose name is not UTF-8 joins the source after a first archive.
@@ -299,19 +319,11 @@ TEST_F(EngineBackup, AFileThatCannotBeAddedIsOneErrorLineAndTheOthersAreArchived
         syscall_gate::Gate gate({SYS_flock});
         if (!startHeld(program, {"Gen"}, gate))
             GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-        const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
-        bool replaced = false;
-        syscall_gate::Call call;
-        while (gate.Next(call)) {
-            if (!replaced && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
-                EXPECT_TRUE(QFile::remove(path("src/b.txt")));
-                if (pipe)
-                    EXPECT_EQ(::mkfifo(QFile::encodeName(path("src/b.txt")).constData(), 0644), 0);
-                replaced = true;
-            }
-            gate.Continue(call);
-        }
-        ASSERT_TRUE(program.waitForFinished(60000));
+        const bool replaced = actAtLastLockProbe(program, gate, [&] {
+            EXPECT_TRUE(QFile::remove(path("src/b.txt")));
+            if (pipe)
+                EXPECT_EQ(::mkfifo(QFile::encodeName(path("src/b.txt")).constData(), 0644), 0);
+        });
         ASSERT_TRUE(replaced) << show(programLogLines());
         const QStringList lines = programLogLines();
         EXPECT_EQ(program.exitCode(), 1) << show(lines);
@@ -350,17 +362,7 @@ TEST_F(EngineBackup, AnArchiveThatLacksAFileNeverPushesOutCompleteOnes)
     syscall_gate::Gate gate({SYS_flock});
     if (!startHeld(program, {"Gen"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-    const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
-    bool removed = false;
-    syscall_gate::Call call;
-    while (gate.Next(call)) {
-        if (!removed && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
-            EXPECT_TRUE(QFile::remove(path("src/b.txt")));
-            removed = true;
-        }
-        gate.Continue(call);
-    }
-    ASSERT_TRUE(program.waitForFinished(60000));
+    const bool removed = actAtLastLockProbe(program, gate, [&] { EXPECT_TRUE(QFile::remove(path("src/b.txt"))); });
     ASSERT_TRUE(removed) << show(programLogLines());
     EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
     EXPECT_EQ(archives().size(), 3) << show(archives());

@@ -554,10 +554,15 @@ qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFold
         }
         QVector<IncompleteMark> leftovers;
         if (!own.isEmpty()) {
+            const ProfileRecord& p = CurrentProfile();
             for (const IncompleteMark& m : readMarks(d.Dir)) {
-                if (m.Name != own)
-                    leftovers.append(m);
-                else if (newComplete)
+                // Only what this profile's template names is its own to remove.
+                const QString stem = isZipName(m.Name) ? m.Name.chopped(4) : m.Name;
+                if (m.Name != own) {
+                    if (IsSicherungsname(stem, d.Folders ? p.BackupFolderName : p.ZipFileName, p.ProfileName,
+                                         CurrentRun().CurrentSourceRoot))
+                        leftovers.append(m);
+                } else if (newComplete)
                     dropMark(m);
                 else
                     giveBackOrigin(d.Dir, m);

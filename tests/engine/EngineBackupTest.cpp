@@ -251,8 +251,9 @@ TEST_F(EngineBackup, ABackupThatDoesNotFinishNeverPushesOutCompleteOnes)
         const QString fillingSource = path(c.twoPairs ? "src2" : "src");
 
         if (c.stopped) {
-            // 20 KB a second: the copy of f05.txt takes ten seconds unless
-            // the stop ends it.
+            // 20 KB a second: the copy of f05.txt, newer now than in any
+            // backup, takes ten seconds unless the stop ends it.
+            putFile(path("src/f05.txt"), tree.value("f05.txt").toUtf8(), 100);
             gen("CopyMethodCLimitKB=20480\n");
             QProcess program;
             syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});

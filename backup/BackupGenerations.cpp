@@ -182,16 +182,15 @@ GenerationList listGenerations(const QString& dir, bool folders, const QString& 
     const QString source = CurrentRun().CurrentSourceRoot;
     GenerationList list;
     QSet<QString> incomplete;
-    if (folders)
-        for (const IncompleteMark& m : readMarks(dir))
-            incomplete.insert(m.Name);
+    for (const IncompleteMark& m : readMarks(dir))
+        incomplete.insert(m.Name);
     for (const BackupListEntry& e : ListBackupFolder(dir)) {
         QString name = e.Name;
         if (folders) {
             if (!e.IsFolder || (e.Attributes & (Win32Attr::Hidden | Win32Attr::System)) || incomplete.contains(name))
                 continue;
         } else {
-            if (e.IsFolder || e.IsLink || !isZipName(name))
+            if (e.IsFolder || e.IsLink || !isZipName(name) || incomplete.contains(name))
                 continue;
             name.chop(4);
         }
@@ -535,38 +534,53 @@ qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFold
             return -1;
         // This run's folder becomes a generation once it is complete; the
         // folders earlier runs left unfinished then go (or get back the name
-        // of the old data they hold).
-        const QString own = ownFolderName(d);
+        // of the old data they hold). An archive that lacks files is marked
+        // as it stands, and goes like them.
+        QString own = ownFolderName(d);
+        const qsizetype slash = newArchive.lastIndexOf(u'/');
+        const QString archiveName = newArchive.mid(slash + 1);
+        if (!d.Folders && !archiveName.isEmpty() && newArchive.left(slash + 1) == d.Dir) {
+            own = archiveName;
+            if (!newComplete && xExistFile_W(newArchive)) {
+                const QString error = writeMark(d.Dir, own, QString());
+                if (!error.isEmpty()) {
+                    ZipLogLine(TL(8950, QStringLiteral("Die ZIP-Datei '%1' kann nicht als unvollständig gekennzeichnet "
+                                                       "werden: %2"),
+                                  newArchive, error),
+                               true);
+                    result = 0;
+                }
+            }
+        }
         QVector<IncompleteMark> leftovers;
         if (!own.isEmpty()) {
-            const QVector<IncompleteMark> marks = readMarks(d.Dir);
-            for (const IncompleteMark& m : marks) {
-                if (m.Name != own)
-                    leftovers.append(m);
-                else if (newComplete)
+            const ProfileRecord& p = CurrentProfile();
+            for (const IncompleteMark& m : readMarks(d.Dir)) {
+                // Only what this profile's template names is its own to remove.
+                const QString stem = isZipName(m.Name) ? m.Name.chopped(4) : m.Name;
+                if (m.Name != own) {
+                    if (IsSicherungsname(stem, d.Folders ? p.BackupFolderName : p.ZipFileName, p.ProfileName,
+                                         CurrentRun().CurrentSourceRoot))
+                        leftovers.append(m);
+                } else if (newComplete)
                     dropMark(m);
                 else
                     giveBackOrigin(d.Dir, m);
             }
             if (newComplete) {
-                bool gaveBack = false;
-                leftovers.removeIf([&](const IncompleteMark& m) {
-                    const bool back = giveBackOrigin(d.Dir, m);
-                    gaveBack = gaveBack || back;
-                    return back;
-                });
+                leftovers.removeIf([&](const IncompleteMark& m) { return giveBackOrigin(d.Dir, m); });
                 d = dueGenerations(path, targetFolder, newArchive);
             }
         }
         if (d.Due.isEmpty() && (leftovers.isEmpty() || !newComplete))
-            return -1;
+            return result;
         // Without this run's complete archive nothing stands in for the
         // old ones.
         if (!newComplete || (!d.Folders && (newArchive.isEmpty() || !xExistFile_W(newArchive)))) {
             infoLine(TL(8480, QStringLiteral("Die alten Sicherungen in '%1' bleiben erhalten, da keine vollständige "
                                              "neue Sicherung erstellt wurde."),
                         withoutSlash(d.Dir)));
-            return -1;
+            return result;
         }
         const QString currentTarget = xWithBackslash(CurrentRun().CurrentTargetRoot);
         auto removeFolder = [&](const QString& name) {
@@ -580,8 +594,12 @@ qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFold
         };
         for (const IncompleteMark& m : std::as_const(leftovers)) {
             QString error;
-            if (xExistFile_W(d.Dir + m.Name))
+            if (isZipName(m.Name) && xExistFile_W(d.Dir + m.Name)) {
+                announce(d.Dir, {m.Name, {}});
+                error = removeZipGeneration(d.Dir + m.Name);
+            } else if (xExistFile_W(d.Dir + m.Name)) {
                 error = removeFolder(m.Name);
+            }
             if (error.isEmpty() && !xExistFile_W(d.Dir + m.Name))
                 dropMark(m);
             if (afterRemoval(error, result))

@@ -28,8 +28,10 @@
 // pair's check removes the mark, so that a stopped or failed backup never
 // pushes out a complete one. A folder that took over an old generation's
 // data and is not completed gets that generation's name back (at the stop,
-// or at the next run after a kill). The next complete backup removes the
-// folders earlier runs left unfinished. A link in a
+// or at the next run after a kill). An archive is only put in place once
+// written; one that lacks files is marked by the check the same way. The
+// next complete backup removes the folders and archives earlier runs left
+// unfinished. A link in a
 // generation is an entry of its own: removing the generation removes the
 // link, and the carry-over moves or replaces it like a file; nothing is ever
 // moved into, out of or deleted from what a link leads to, nor from a link

@@ -306,7 +306,12 @@ bool endPair(int node, qint64& runErrors, qint64 errorsBefore)
         // The old generations go once this one holds everything: no error
         // so far in the profile.
         const bool complete = CurrentRunStatistics().ProfileErrorCount == 0 && runErrors == errorsBefore;
-        if (!BackupFolderSharedWithLaterPair(Processing().PairTargetEntries, CopyState().PairIndex)
+        // The pairs as the preview made them, where they are still those.
+        QStringList targets;
+        if (CurrentFolderPairs().Count() == CopyState().PairCount)
+            for (const FolderPair& each : std::as_const(CurrentFolderPairs().Pairs))
+                targets << each.TargetFolderStored;
+        if (!BackupFolderSharedWithLaterPair(targets, CopyState().PairIndex)
             && SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
                                        p.ZipData ? XceedZip1().ZipFilename : QString())
             == 0)

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace engine_run;
@@ -81,6 +82,25 @@ protected:
         QFile::remove(data + "/Log/dorader.txt");
     }
     QString oldArchive() const { return path("dst/Gen (20_03_01 10_00_00).zip"); }
+
+    // For a run held at its lock probes (a gate on flock): runs `act` once
+    // while the probe of src/c.txt, the last file of the archive, waits, and
+    // returns once the run has ended; false when no such probe came.
+    bool actAtLastLockProbe(QProcess& program, syscall_gate::Gate& gate, const std::function<void()>& act)
+    {
+        const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
+        bool acted = false;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (!acted && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
+                act();
+                acted = true;
+            }
+            gate.Continue(call);
+        }
+        EXPECT_TRUE(program.waitForFinished(60000));
+        return acted;
+    }
 };
 
 // A file whose name is not UTF-8 joins the source after a first archive.
@@ -231,8 +251,9 @@ TEST_F(EngineBackup, ABackupThatDoesNotFinishNeverPushesOutCompleteOnes)
         const QString fillingSource = path(c.twoPairs ? "src2" : "src");
 
         if (c.stopped) {
-            // 20 KB a second: the copy of f05.txt takes ten seconds unless
-            // the stop ends it.
+            // 20 KB a second: the copy of f05.txt, newer now than in any
+            // backup, takes ten seconds unless the stop ends it.
+            putFile(path("src/f05.txt"), tree.value("f05.txt").toUtf8(), 100);
             gen("CopyMethodCLimitKB=20480\n");
             QProcess program;
             syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
@@ -299,19 +320,11 @@ TEST_F(EngineBackup, AFileThatCannotBeAddedIsOneErrorLineAndTheOthersAreArchived
         syscall_gate::Gate gate({SYS_flock});
         if (!startHeld(program, {"Gen"}, gate))
             GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-        const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
-        bool replaced = false;
-        syscall_gate::Call call;
-        while (gate.Next(call)) {
-            if (!replaced && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
-                EXPECT_TRUE(QFile::remove(path("src/b.txt")));
-                if (pipe)
-                    EXPECT_EQ(::mkfifo(QFile::encodeName(path("src/b.txt")).constData(), 0644), 0);
-                replaced = true;
-            }
-            gate.Continue(call);
-        }
-        ASSERT_TRUE(program.waitForFinished(60000));
+        const bool replaced = actAtLastLockProbe(program, gate, [&] {
+            EXPECT_TRUE(QFile::remove(path("src/b.txt")));
+            if (pipe)
+                EXPECT_EQ(::mkfifo(QFile::encodeName(path("src/b.txt")).constData(), 0644), 0);
+        });
         ASSERT_TRUE(replaced) << show(programLogLines());
         const QStringList lines = programLogLines();
         EXPECT_EQ(program.exitCode(), 1) << show(lines);
@@ -325,6 +338,46 @@ TEST_F(EngineBackup, AFileThatCannotBeAddedIsOneErrorLineAndTheOthersAreArchived
         EXPECT_TRUE(ziptest::UnzipTests(path("dst/") + now.last()));
         EXPECT_TRUE(lines.filter("bleiben erhalten").size() == 1) << show(lines);
     }
+}
+
+// ZIP archives, two kept: an archive that lacks a file (it went between the
+// list and its turn) is no generation. After it both complete archives are
+// still there; the next good run keeps the newer of them beside its own and
+// removes the one that lacks the file.
+TEST_F(EngineBackup, AnArchiveThatLacksAFileNeverPushesOutCompleteOnes)
+{
+    putTree(path("src"), {{"a.txt", "one"}, {"b.txt", "two"}, {"c.txt", "three"}});
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n"
+            "GenerationsActivated=1\nGenerationsCount=2\n");
+    const QStringList earlier = {"Gen (20_03_01 10_00_00).zip", "Gen (20_03_02 10_00_00).zip"};
+    for (const QString& name : earlier) {
+        ASSERT_EQ(run({"Gen"}).ExitCode, 0) << show(programLogLines());
+        QStringList made = archives();
+        made.removeIf([&](const QString& archive) { return earlier.contains(archive); });
+        ASSERT_EQ(made.size(), 1);
+        ASSERT_TRUE(QFile::rename(path("dst/") + made.first(), path("dst/") + name));
+    }
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_flock});
+    if (!startHeld(program, {"Gen"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    const bool removed = actAtLastLockProbe(program, gate, [&] { EXPECT_TRUE(QFile::remove(path("src/b.txt"))); });
+    ASSERT_TRUE(removed) << show(programLogLines());
+    EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
+    EXPECT_EQ(archives().size(), 3) << show(archives());
+    EXPECT_EQ(hiddenNames(path("dst")).size(), 1);
+
+    putFile(path("src/b.txt"), "two");
+    const auto good = run({"Gen"});
+    ASSERT_TRUE(good.Finished);
+    EXPECT_EQ(good.ExitCode, 0) << show(programLogLines());
+    const QStringList now = archives();
+    ASSERT_EQ(now.size(), 2) << show(now) << show(programLogLines());
+    EXPECT_EQ(now.first(), earlier[1]);
+    EXPECT_EQ(ziptest::UnzipNames(path("dst/") + now.last()), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
 }
 
 // A differential backup with hard links against a full backup, copy rule

@@ -1,4 +1,5 @@
 #include "engine/CopyRun.h"
+#include "settings/StoredFileText.h"
 #include "engine/CopyMethods.h"
 #include "core/CommandLineOptions.h"
 #include "core/ErrorHandler.h"
@@ -57,7 +58,6 @@
 #include "ui/UnicodeHelpers.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 
@@ -100,9 +100,9 @@ QString CopyTempLog(const QString& source, const QString& target)
     const QByteArray data = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
-    QSaveFile out(MakeLongPath(target));
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        return out.errorString();
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(MakeLongPath(target), data, saved, 0644))
+        return StoredFileFaultText(saved);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "profiles/ProfileFile.h"
 
 #include "core/ProgramPaths.h"
+#include "core/RunMode.h"
 #include "core/LongPath.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileNormalize.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
 namespace {
 
@@ -46,6 +48,10 @@ void logLoadError(const QString& message)
 {
     LogProtokoll(message, true);
     LogFehler(message, false, true);
+    // The command-line run's window may be seen by nobody: a terminal user
+    // learns why the profile did not run.
+    if (Mode().Start == StartMode::CommandLineRun)
+        QTextStream(stderr) << message << Qt::endl;
 }
 
 QString loadFailedText(long number, const QString& description, int line, const QString& profileName)

@@ -446,8 +446,6 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     RunStatistics& s = CurrentRunStatistics();
     RunContext& c = CurrentRun();
 
-    ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"),
-                              dateNumberTimes1e10(NowDateValue()), st.ProfilePath);
     if (isSchedulerRun() && !Paths().TaskTempLogFile.isEmpty()) {
         QString ignored;
         xDeleteFile_W(Paths().TaskTempLogFile, true, ignored);
@@ -511,6 +509,11 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     }
     s.ProfileName = p.ProfileName;
 
+    // Only a profile that starts its work records the start: one that could
+    // not start (no folder pair, filters that do not compile) is left as it is.
+    if (c.ContinueProfile)
+        ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"),
+                                  dateNumberTimes1e10(NowDateValue()), st.ProfilePath);
     if (c.ContinueProfile)
         RunExternalActions(kPhaseProfileStart, RunKind(), c.ContinueProfile, st.ErrorTally);
     prepareDifferentialBackup(st);

@@ -131,8 +131,8 @@ int OpenStoredFileForAppending(const QString& path, mode_t mode, StoredFileStatu
         const int fd = ::open(native.constData(), flags, mode);
         if (fd >= 0)
             return keepRegular(fd, native, status);
-        // A link put there meanwhile, or a file that went: look again.
-        if (errno != ELOOP && errno != ENOENT) {
+        // A link put there meanwhile, or a linked file that went: look again.
+        if (errno != ELOOP && !(link && errno == ENOENT)) {
             status = faultOf(StoredFileFault::System, errno);
             return -1;
         }
@@ -171,7 +171,7 @@ bool StoredFileWriter::Begin(const QString& path, mode_t newMode)
         && S_ISREG(old.st_mode);
     const mode_t mode = haveOld ? (old.st_mode & 07777) : newMode;
     // Unnamed while it is written, so that a kill leaves nothing behind.
-    m_fd = ::openat(m_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    m_fd = ::openat(m_dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     m_unnamed = m_fd >= 0;
     if (m_fd < 0) {
         m_tempName = temporaryNameFor(m_name);
@@ -207,11 +207,9 @@ bool StoredFileWriter::Commit()
     if (m_unnamed) {
         m_tempName = temporaryNameFor(m_name);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-        if (::linkat(AT_FDCWD, self.constData(), m_dir, m_tempName.constData(), AT_SYMLINK_FOLLOW) != 0) {
-            const int err = errno;
-            m_tempName.clear();
-            return fail(err);
-        }
+        if (::linkat(AT_FDCWD, self.constData(), m_dir, m_tempName.constData(), AT_SYMLINK_FOLLOW) != 0
+            && !nameByCopy())
+            return false;
     }
     if (::close(m_fd) != 0) {
         m_fd = -1;
@@ -224,6 +222,45 @@ bool StoredFileWriter::Commit()
     ::fsync(m_dir);
     ::close(m_dir);
     m_dir = -1;
+    return true;
+}
+
+// Without /proc the unnamed file cannot be named: its content goes into a
+// named one instead, flushed as well.
+bool StoredFileWriter::nameByCopy()
+{
+    const int named = ::openat(m_dir, m_tempName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
+                               0600);
+    if (named < 0) {
+        const int err = errno;
+        m_tempName.clear();
+        return fail(err);
+    }
+    struct stat st {};
+    bool ok = ::fstat(m_fd, &st) == 0 && ::fchmod(named, st.st_mode & 07777) == 0;
+    if (ok && ::geteuid() == 0)
+        (void)::fchown(named, st.st_uid, st.st_gid);
+    char buffer[65536];
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(named, buffer, n);
+        at += n;
+    }
+    if (ok)
+        ok = ::fsync(named) == 0;
+    const int err = errno;
+    ::close(named);
+    ::close(m_fd);
+    m_fd = ::openat(m_dir, m_tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (!ok || m_fd < 0)
+        return fail(ok ? errno : err);
+    m_unnamed = false;
     return true;
 }
 

@@ -68,6 +68,7 @@ public:
 
 private:
     bool fail(int error);
+    bool nameByCopy();
 
     StoredFileStatus m_status;
     int m_dir = -1;

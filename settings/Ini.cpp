@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -163,7 +164,10 @@ QString damageIn(const QString& text)
             continue;
         }
         if (c == 0)
-            return TL(8963, QStringLiteral("die Datei ist beschädigt: Zeile %1 enthält das Zeichen U+0000"), line);
+            return TL(8963,
+                      QStringLiteral("die Datei ist beschädigt oder kein UTF-16LE-Text: Zeile %1 enthält das Zeichen "
+                                     "U+0000"),
+                      line);
         if (c < 0xD800 || c > 0xDFFF)
             continue;
         if (c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
@@ -172,7 +176,9 @@ QString damageIn(const QString& text)
         }
         if (c >= 0xDC80 && c <= 0xDCFF)
             continue;
-        return TL(8964, QStringLiteral("die Datei ist beschädigt: Zeile %1 enthält ein einzelnes Ersatzzeichen (U+%2)"),
+        return TL(8964,
+                  QStringLiteral("die Datei ist beschädigt oder kein UTF-16LE-Text: Zeile %1 enthält ein einzelnes "
+                                 "Ersatzzeichen (U+%2)"),
                   line, QString::number(c, 16).toUpper());
     }
     return {};
@@ -222,6 +228,7 @@ SettingsText readSettingsText(const QString& path, QByteArray* bytesRead = nullp
         }
         out.status = ReadStatus::Unreadable;
         out.error = StoredFileFaultText(opened);
+        LogDebug(QStringLiteral("Profile_GetItemWide-ReadFile: ") + out.error + QStringLiteral(" {") + path + u'}');
         return out;
     }
     struct FdCloser {
@@ -641,9 +648,19 @@ bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& error
             qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
         }
         step = 5;
-        StoredFileStatus saved;
-        if (!ReplaceStoredFile(longPath, bytes, saved, 0600))
-            return fail(errorText, StoredFileWriteErrorText(path, saved));
+        // A file that cannot be created is tried for about a second.
+        StoredFileWriter writer;
+        bool begun = false;
+        for (int attempt = 0; attempt < 10 && !begun; ++attempt) {
+            begun = writer.Begin(longPath, 0600);
+            if (!begun)
+                QThread::msleep(100);
+        }
+        if (!begun)
+            return fail(errorText, accessError(path, StoredFileFaultText(writer.Status()),
+                                               QStringLiteral("CreateFileWide")));
+        if (!writer.Write(bytes) || !writer.Commit())
+            return fail(errorText, StoredFileWriteErrorText(path, writer.Status()));
         return true;
     } catch (const std::exception& e) {
         reportError("ProfileSaveDIC", step, e, {path});

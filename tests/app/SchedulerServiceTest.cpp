@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -27,6 +29,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -446,6 +449,81 @@ TEST_F(SchedulerService, DoesNotStartWhileTheDesktopSchedulerHasSchedulingActive
     ::kill(pid_t(scheduler.processId()), SIGTERM);
     ASSERT_TRUE(scheduler.waitForFinished(kWaitMs));
     EXPECT_EQ(scheduler.exitCode(), ExitCode::Ok);
+}
+
+// On a full data disk a task's run changes its task file and the task
+// status, and neither can be saved: both keep their last whole content. The
+// service log has room set aside, so that the test sees the task's end.
+TEST_F(SchedulerService, AFullDataDiskKeepsTheTaskFileAndTheStatusWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small file system for the data folder needs root";
+    const QString full = data.path() + "/full";
+    QDir().mkpath(full);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", full}) != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", full}); });
+    QTemporaryDir trees;
+    testing_support::WriteAll(full + "/Global.data", testing_support::ReadAll(data.path() + "/Global.data"));
+    writeKey(full + "/ServiceLink.key", testing_support::ReadAll(data.path() + "/ServiceLink.key"));
+    QDir().mkpath(full + "/profile");
+    QDir().mkpath(full + "/Task");
+    QDir().mkpath(full + "/Log");
+    QDir().mkpath(trees.path() + "/source");
+    testing_support::WriteAll(trees.path() + "/source/hello.txt", "hello");
+    testing_support::WriteAll(full + "/profile/First.v4p",
+                              settingsBytes("[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0="
+                                            + trees.path() + "/source\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0="
+                                            + trees.path() + "/target\nZ0Check=-1\n"));
+    const QByteArray task = settingsBytes("[Task]\nActivated=1\nMode=9\nName=First\n[Profiles]\nA0=1\nP0=First\n");
+    const QByteArray status = settingsBytes("[1.v4t]\nStatus=0\n");
+    testing_support::WriteAll(full + "/Task/1.v4t", task);
+    testing_support::WriteAll(full + "/ServiceTaskStatus.data", status);
+    for (const char* log : {"/Log/service.txt", "/Log/error.txt"}) {
+        // Room for the service's lines that keeps the file's size.
+        const int fd = ::open(QFile::encodeName(full + log).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 128 * 1024), 0);
+        ::close(fd);
+    }
+    {
+        QFile fill(full + "/fill");
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+
+    const auto log = [&](const char* name) {
+        return testing_support::FromUtf16Le(testing_support::ReadAll(full + "/Log/" + name));
+    };
+    // The service sets the task's status at its start and at its end; the
+    // end has come when both saves were refused (a save that went through
+    // leaves no line).
+    const auto ended = [&] { return log("error.txt").count("ServiceTaskStatus.data") >= 2; };
+    service.setProcessEnvironment(child_process::Environment(
+        {{"DORADER_DATA", full}, {"NOTIFY_SOCKET", data.path() + "/notify.sock"}}));
+    QFileSystemWatcher watcher({full + "/Log/service.txt", full + "/Log/error.txt"});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, [&] {
+        if (ended())
+            loop.quit();
+    });
+    QObject::connect(&service, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    service.start(kProgram, {"-NTD"});
+    ASSERT_TRUE(service.waitForStarted());
+    ASSERT_EQ(notify->Next(), QByteArray("READY=1")) << service.readAllStandardError().toStdString();
+    if (!ended())
+        loop.exec();
+    EXPECT_TRUE(ended()) << log("service.txt").toStdString() << log("error.txt").toStdString();
+    ::kill(pid_t(service.processId()), SIGTERM);
+    EXPECT_EQ(notify->Next(), QByteArray("STOPPING=1"));
+    ASSERT_TRUE(service.waitForFinished(kWaitMs));
+
+    EXPECT_EQ(testing_support::ReadAll(full + "/Task/1.v4t"), task);
+    EXPECT_EQ(testing_support::ReadAll(full + "/ServiceTaskStatus.data"), status);
+    EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")), QStringList());
 }
 
 TEST_F(SchedulerService, RunsWithoutTheRequiredComponents)

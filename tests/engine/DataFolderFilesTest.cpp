@@ -226,6 +226,18 @@ TEST_F(DataFolderFiles, ADamagedProfileIsNeitherRunNorRewritten)
         EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/dst/a.txt")));
     }
 
+    // A sound profile that cannot start (no pair ticked) is not rewritten
+    // with its start either.
+    QByteArray unticked = sound;
+    unticked.replace(Utf16Le(QStringLiteral("Q0Check=-1")), Utf16Le(QStringLiteral("Q0Check=0")));
+    WriteAll(profilePath(QStringLiteral("K")), unticked);
+    {
+        const child_process::Result r = run({QStringLiteral("K")});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(ReadAll(profilePath(QStringLiteral("K"))), unticked) << "the profile was rewritten";
+    }
+
     // Lone surrogates of U+DC80..U+DCFF carry the bytes of names that are no
     // UTF-8: such a profile runs and keeps them.
     const QByteArray oddSource = native(root) + "/src\xE9";

@@ -168,9 +168,13 @@ bool readOld(const QString& path, QByteArray& bytes, QString& errorText, bool lo
 
 bool writeNew(const QString& path, const QByteArray& bytes, QString& errorText)
 {
-    StoredFileStatus saved;
-    if (!ReplaceStoredFile(MakeLongPath(path), bytes, saved, 0644)) {
-        errorText = QStringLiteral("WriteFile: ") + StoredFileFaultText(saved);
+    StoredFileWriter out;
+    if (!out.Begin(MakeLongPath(path), 0644)) {
+        errorText = QStringLiteral("CreateFile: ") + StoredFileFaultText(out.Status());
+        return false;
+    }
+    if (!out.Write(bytes) || !out.Commit()) {
+        errorText = QStringLiteral("WriteFile: ") + StoredFileFaultText(out.Status());
         return false;
     }
     return true;

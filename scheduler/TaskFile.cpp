@@ -514,7 +514,8 @@ bool updateWith(const QString& path,
     if (before.What == Known::Unreadable) {
         const QString why = QString::fromUtf8(before.Data);
         logUnreadable(path, why);
-        return fail(why);
+        return fail(TL(3770, QStringLiteral("Beim Zugriff auf die Datei '%1' trat ein Fehler auf: %2 (%3)"), path, why,
+                       QStringLiteral("TaskFile")));
     }
     SettingsDictionary dic;
     if (before.What == Known::Bytes) {

@@ -35,6 +35,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -449,6 +450,76 @@ TEST_F(SchedulerService, DoesNotStartWhileTheDesktopSchedulerHasSchedulingActive
     ::kill(pid_t(scheduler.processId()), SIGTERM);
     ASSERT_TRUE(scheduler.waitForFinished(kWaitMs));
     EXPECT_EQ(scheduler.exitCode(), ExitCode::Ok);
+}
+
+// The service's own files in the data folder (the task file, the task
+// status, the task's run records and its log): a FIFO, a folder or a link to
+// a device or to nothing in their place is neither waited on nor written
+// through, and the line that refuses it names it.
+TEST_F(SchedulerService, EntriesThatAreNoRegularFileAreNeitherWrittenNorWaitedOn)
+{
+    const char* const files[] = {"Task/1.v4t", "ServiceTaskStatus.data", "Task/1.v4ts", "Task/1.txt"};
+    enum class Entry { DeviceLink, DanglingLink, Fifo, Folder };
+    const struct {
+        Entry Kind;
+        const char* Name;
+    } entries[] = {{Entry::DeviceLink, "a link to a device"},
+                   {Entry::DanglingLink, "a link to nothing"},
+                   {Entry::Fifo, "a FIFO"},
+                   {Entry::Folder, "a folder"}};
+    const auto native = [](const QString& path) { return QFile::encodeName(path); };
+    const auto typeOf = [&](const QString& path) {
+        struct stat st {};
+        return ::lstat(native(path).constData(), &st) == 0 ? mode_t(st.st_mode & S_IFMT) : mode_t(0);
+    };
+    for (const char* file : files) {
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(file) + " as " + e.Name);
+            for (const char* old : {"/Task", "/Log", "/tree", "/aside"})
+                QDir(data.path() + old).removeRecursively();
+            QFile::remove(data.path() + "/ServiceTaskStatus.data");
+            writeWaitingTask();
+            // The task runs its profile at once.
+            testing_support::WriteAll(data.path() + "/Task/1.v4t",
+                                      settingsBytes("[Task]\nName=First\nActivated=1\nMode=9\n[Profiles]\nP0=First\n"
+                                                    "A0=1\n"));
+            const QString at = data.path() + "/" + file;
+            QFile::remove(at);
+            QDir().mkpath(data.path() + "/aside");
+            const QString aside = data.path() + "/aside/" + QFileInfo(at).fileName();
+            switch (e.Kind) {
+            case Entry::DeviceLink:
+                if (::geteuid() != 0 || ::mknod(native(aside).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                    ASSERT_EQ(::mkfifo(native(aside).constData(), 0644), 0);
+                ASSERT_EQ(::symlink(native(aside).constData(), native(at).constData()), 0);
+                break;
+            case Entry::DanglingLink: ASSERT_EQ(::symlink(native(aside).constData(), native(at).constData()), 0); break;
+            case Entry::Fifo: ASSERT_EQ(::mkfifo(native(at).constData(), 0644), 0); break;
+            case Entry::Folder: ASSERT_TRUE(QDir().mkpath(at)); break;
+            }
+            const mode_t asideType = typeOf(aside);
+
+            const auto named = [&] {
+                return fileText("Log/service.txt").contains(at) || fileText("Log/error.txt").contains(at);
+            };
+            waitForLog("Log/service.txt", named, service, [&] { start(); });
+            EXPECT_TRUE(named()) << fileText("Log/service.txt").toStdString() << fileText("Log/error.txt").toStdString();
+            stop();
+
+            switch (e.Kind) {
+            case Entry::DeviceLink:
+                EXPECT_EQ(typeOf(at), mode_t(S_IFLNK));
+                EXPECT_EQ(typeOf(aside), asideType) << "the device was replaced";
+                break;
+            case Entry::DanglingLink:
+                EXPECT_EQ(typeOf(at), mode_t(S_IFLNK));
+                EXPECT_EQ(typeOf(aside), mode_t(0)) << "a file was made at the link's destination";
+                break;
+            case Entry::Fifo: EXPECT_EQ(typeOf(at), mode_t(S_IFIFO)); break;
+            case Entry::Folder: EXPECT_EQ(typeOf(at), mode_t(S_IFDIR)); break;
+            }
+        }
+    }
 }
 
 // On a full data disk a task's run changes its task file and the task

@@ -410,7 +410,7 @@ void SchedulerEngine::Task_Log_Run(const QString& TaskFileName, double StartTime
     const LogAppendStep step = AppendTaskRunRecord(path, record);
     if (step != LogAppendStep::Done)
         LogFehler(TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
-                     QString::fromLocal8Bit(strerror(errno))));
+                     LastLogAppendErrorText()));
 }
 
 // ---------------------------------------------------------------- status

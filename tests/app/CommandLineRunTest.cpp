@@ -559,10 +559,10 @@ TEST_F(CommandLineRun, DuringALargeFileThePairsFiguresStayWithinTheFile)
         QString File, Items, Data, Folder;
         int Bar = -1;
     };
-    // German light, English dark.
-    for (const long language : {0L, 9L}) {
-        const bool dark = language != 0;
-        SCOPED_TRACE(language);
+    // German and English, each light and dark.
+    const std::pair<long, bool> looks[] = {{0, false}, {0, true}, {9, false}, {9, true}};
+    for (const auto& [language, dark] : looks) {
+        SCOPED_TRACE(testing::Message() << language << (dark ? " dark" : " light"));
         std::optional<testing_support::ShippedLanguageScope> shipped;
         if (language != 0)
             shipped.emplace(language);

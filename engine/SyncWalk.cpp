@@ -691,7 +691,7 @@ WalkResult WalkLevel::walk()
         if (RunState() > RunStatePaused)
             return m_result;
     }
-    setCaption(m_folderPath + QStringLiteral("*.*"));
+    setCaption(m_folderPath);
     if (!listed) {
         // A folder that went away since its parent was read is no error; one
         // that cannot be read is, since its files are not handled.
@@ -1151,7 +1151,7 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
             LogEngineError(TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
                               error, e.SourcePath, e.TargetPath));
     }
-    setCaption(m_folderPath + QStringLiteral("*.*"));
+    setCaption(m_folderPath);
     return child;
 }
 

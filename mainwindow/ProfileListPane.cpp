@@ -767,9 +767,11 @@ int ProfileListPane::PreferredWidth() const
         const CommandBar* b = m_cbr->Bar(bar);
         return b && b->ToolBar() ? b->ToolBar()->sizeHint().width() : 0;
     };
-    // The host's frame and the splitter's room beside the bars.
+    // The host's frame and the splitter's room beside the bars. The profile
+    // bar, wider, stands alone in its row and offers the rest behind its
+    // extension button.
     constexpr int kFrame = 12;
-    return std::max(barWidth(3), barWidth(4) + barWidth(5)) + kFrame;
+    return barWidth(4) + barWidth(5) + kFrame;
 }
 
 CommandBarControl* ProfileListPane::control(int id) const { return m_cbr->FindControl(id, true); }

@@ -99,8 +99,8 @@ public:
     // ---- MainWindowPane ----
     QWidget* Widget() override { return this; }
     void InitToolbars(CommandBarsImageManager* images) override;
-    // The profile bar on one row and the folder and options bars together
-    // on the next, with their captions in the interface's language.
+    // The folder and options bars together on one row, with their captions
+    // in the interface's language.
     int PreferredWidth() const override;
     CommandBars* Host() override { return m_cbr; }
     QString LayoutStateName() const override { return QStringLiteral("DoraderProfil"); }

@@ -237,8 +237,7 @@ QString ProfileDisplayPathFor(const QString& profileFolder, const QString& profi
     QString below = profileFolder.mid(profileRoot.size());
     if (below.endsWith(u'/'))
         below.chop(1);
-    below.replace(u'/', QStringLiteral(" \\ "));
-    return QStringLiteral("\\ ") + below + QStringLiteral(" \\ ");
+    return below + u'/';
 }
 
 void ProfileRecordFromDictionary(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)

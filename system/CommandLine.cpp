@@ -26,8 +26,8 @@ QString unclosedQuoteText()
 QString syntaxErrorText(const QString& parameter, bool needsProfile)
 {
     return TL(361, QStringLiteral("Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile!")) + u' '
-           + (needsProfile ? TL(8649, QStringLiteral("Der Schalter %1 braucht einen Profilnamen: dorader PROFIL %1"),
-                                parameter)
+           + (needsProfile ? TL(8649, QStringLiteral("Der Schalter %1 braucht einen Profilnamen: dorader PROFIL %2"),
+                                parameter, parameter)
                            : TL(8600, QStringLiteral("Falscher Parameter: %1"), parameter));
 }
 

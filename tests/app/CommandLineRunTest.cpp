@@ -556,13 +556,13 @@ TEST_F(CommandLineRun, DuringALargeFileThePairsFiguresStayWithinTheFile)
     constexpr qint64 size = qint64(40) << 20;
     const QString profile = base + QStringLiteral("/Large.v4p");
     struct Seen {
-        QString File, Items, Data;
+        QString File, Items, Data, Folder;
         int Bar = -1;
     };
-    // German light, English dark.
-    for (const long language : {0L, 9L}) {
-        const bool dark = language != 0;
-        SCOPED_TRACE(language);
+    // German and English, each light and dark.
+    const std::pair<long, bool> looks[] = {{0, false}, {0, true}, {9, false}, {9, true}};
+    for (const auto& [language, dark] : looks) {
+        SCOPED_TRACE(testing::Message() << language << (dark ? " dark" : " light"));
         std::optional<testing_support::ShippedLanguageScope> shipped;
         if (language != 0)
             shipped.emplace(language);
@@ -588,7 +588,8 @@ TEST_F(CommandLineRun, DuringALargeFileThePairsFiguresStayWithinTheFile)
             if (file.size() != 2 || file[0] == file[1])
                 return;
             seen.push_back({w->lblVorgangInfo[13]->text(), w->lblVorgangInfo[16]->text(),
-                            w->lblVorgangInfo[7]->text(), w->pbrFortschritt[0]->Percent()});
+                            w->lblVorgangInfo[7]->text(), w->lblVorgangInfo[10]->text(),
+                            w->pbrFortschritt[0]->Percent()});
             if (seen.size() == 3)
                 SaveScreenshot(w, QStringLiteral("figures-run-large-file-%1-%2")
                                       .arg(language == 0 ? QStringLiteral("de") : QStringLiteral("en"),
@@ -618,6 +619,8 @@ TEST_F(CommandLineRun, DuringALargeFileThePairsFiguresStayWithinTheFile)
             EXPECT_LT(s.Bar, 100);
             // The only item of the pair is the file still being copied.
             EXPECT_EQ(s.Items, QStringLiteral("0 / 1"));
+            // The folder being worked in, as a path of this system.
+            EXPECT_EQ(s.Folder, base + QStringLiteral("/src/"));
         }
         // The figures grow with the file.
         EXPECT_GT(seen.back().Bar, 0);

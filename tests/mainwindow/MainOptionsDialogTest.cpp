@@ -14,6 +14,7 @@
 
 #include "ModalDriver.h"
 #include "Screenshot.h"
+#include "ShippedLanguage.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace testing_support;
 
@@ -73,6 +75,12 @@ protected:
         });
         m_mode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
+        openWindow();
+    }
+    // The main window as the program opens it, shown.
+    void openWindow()
+    {
+        window.reset();
         window = std::make_unique<frmMain>();
         auto own = std::make_unique<MainLiveLog>(*window);
         live = own.get();
@@ -226,18 +234,30 @@ TEST_F(MainOptionsDialogTest, TheStartPagesCardsFollowADarkModeSwitchBeforeTheRe
             wrong << QStringLiteral("page: %1").arg(around.name());
         return wrong.join(u'\n');
     };
-    window->Init_MainWindow(MainView::StartPage, 0);
-    EXPECT_EQ(cardColours(), QString());
-    SaveScreenshot(window.get(), QStringLiteral("figures-start-page-de-light"));
-    for (const bool dark : {true, false}) {
-        SCOPED_TRACE(dark ? "to dark" : "to light");
-        answerTicking("Options|ThemeDarkMode", true);
-        window->ExecuteCommand(140);
-        ASSERT_EQ(Options().ThemeDarkMode, dark);
-        QCoreApplication::processEvents();
+    // German, then English; each switched to dark and back.
+    for (const long language : {0L, 9L}) {
+        std::optional<ShippedLanguageScope> shipped;
+        if (language != 0) {
+            shipped.emplace(language);
+            QFile::remove(Paths().SettingsFile);
+            Options() = ProgramOptions{};
+            openWindow();
+        }
+        const QString code = language == 0 ? QStringLiteral("de") : QStringLiteral("en");
+        SCOPED_TRACE(code.toStdString());
+        window->Init_MainWindow(MainView::StartPage, 0);
         EXPECT_EQ(cardColours(), QString());
-        SaveScreenshot(window.get(), QStringLiteral("figures-start-page-de-%1-switched")
-                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        SaveScreenshot(window.get(), QStringLiteral("figures-start-page-%1-light").arg(code));
+        for (const bool dark : {true, false}) {
+            SCOPED_TRACE(dark ? "to dark" : "to light");
+            answerTicking("Options|ThemeDarkMode", true);
+            window->ExecuteCommand(140);
+            ASSERT_EQ(Options().ThemeDarkMode, dark);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(cardColours(), QString());
+            SaveScreenshot(window.get(), QStringLiteral("figures-start-page-%1-%2-switched")
+                                             .arg(code, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 // save keeps the dialog open, and a picture of every page in both modes.
 #include "../system/LocalServer.h"
 #include "OptionsDialogTesting.h"
-#include "DarkModeScope.h"
+#include "LookCases.h"
 #include "Screenshot.h"
 #include "ShippedLanguage.h"
 #include "SettingsEntries.h"
@@ -505,49 +505,41 @@ TEST_F(frmMainOptionsTest, TheAreaListsCheckBoxesShowOnADarkPage)
 // dark on a dark dialog, the light default on a light one.
 TEST_F(frmMainOptionsTest, EveryDropDownOpensItsListInTheDialogsMode)
 {
-    for (const long language : {0L, 9L}) {
-        std::optional<ShippedLanguageScope> shipped;
-        if (language != 0)
-            shipped.emplace(language);
-        for (const bool dark : {true, false}) {
-            SCOPED_TRACE(testing::Message() << language << (dark ? " dark" : " light"));
-            const DarkModeScope mode(dark);
-            int checked = 0;
-            for (const auto& page : frmMainOptions::Pages()) {
-                auto dlg = open(page.first);
-                dlg->show();
-                for (QComboBox* box : dlg->findChildren<QComboBox*>()) {
-                    if (box->count() < 2 || !box->isVisible())
-                        continue;
-                    SCOPED_TRACE(box->objectName().toStdString());
-                    box->showPopup();
-                    QWidget* popup = box->view()->window();
-                    ASSERT_NE(popup, dlg.get());
-                    for (const QWidget* w : {popup, static_cast<QWidget*>(box->view()->viewport())}) {
-                        const QPalette p = w->palette();
-                        EXPECT_EQ(p.color(QPalette::Window).lightness() < 128, dark);
-                        EXPECT_EQ(p.color(QPalette::Base).lightness() < 128, dark);
-                        EXPECT_EQ(p.color(QPalette::Text).lightness() < 128, !dark);
-                    }
-                    // What the open list shows beside the text of a row that
-                    // is not the current one.
-                    const QImage shown = box->view()->viewport()->grab().toImage();
-                    const QRect row = box->view()->visualRect(box->model()->index(box->currentIndex() == 0 ? 1 : 0, 0));
-                    const QColor back = shown.pixelColor(shown.width() - 4, row.center().y());
-                    EXPECT_EQ(back.lightness() < 128, dark) << back.name().toStdString();
-                    if (checked == 0)
-                        SaveScreenshotWithPopup(dlg.get(), popup,
-                                                QStringLiteral("figures-options-dropdown-%1-%2")
-                                                    .arg(language == 0 ? QStringLiteral("de") : QStringLiteral("en"),
-                                                         dark ? QStringLiteral("dark") : QStringLiteral("light")));
-                    box->hidePopup();
-                    ++checked;
+    ForEachLook({0, 9}, [&](const QString& look) {
+        const bool dark = look.endsWith(QLatin1String("dark"));
+        int checked = 0;
+        for (const auto& page : frmMainOptions::Pages()) {
+            auto dlg = open(page.first);
+            dlg->show();
+            for (QComboBox* box : dlg->findChildren<QComboBox*>()) {
+                if (box->count() < 2 || !box->isVisible())
+                    continue;
+                SCOPED_TRACE(box->objectName().toStdString());
+                box->showPopup();
+                QWidget* popup = box->view()->window();
+                ASSERT_NE(popup, dlg.get());
+                for (const QWidget* w : {popup, static_cast<QWidget*>(box->view()->viewport())}) {
+                    const QPalette p = w->palette();
+                    EXPECT_EQ(p.color(QPalette::Window).lightness() < 128, dark);
+                    EXPECT_EQ(p.color(QPalette::Base).lightness() < 128, dark);
+                    EXPECT_EQ(p.color(QPalette::Text).lightness() < 128, !dark);
                 }
-                dlg->close();
+                // What the open list shows beside the text of a row that
+                // is not the current one.
+                const QImage shown = box->view()->viewport()->grab().toImage();
+                const QRect row = box->view()->visualRect(box->model()->index(box->currentIndex() == 0 ? 1 : 0, 0));
+                const QColor back = shown.pixelColor(shown.width() - 4, row.center().y());
+                EXPECT_EQ(back.lightness() < 128, dark) << back.name().toStdString();
+                if (checked == 0)
+                    SaveScreenshotWithPopup(dlg.get(), popup,
+                                            QStringLiteral("figures-options-dropdown-") + look);
+                box->hidePopup();
+                ++checked;
             }
-            EXPECT_GE(checked, 9);
+            dlg->close();
         }
-    }
+        EXPECT_GE(checked, 9);
+    });
 }
 
 TEST_F(frmMainOptionsTest, DarkModeChoosesTheme25AndBack16)

@@ -335,7 +335,7 @@ struct TreePrefetch::Shared {
             }
             if (Full || Stopping)
                 endReading();
-            while (!Full && !Stopping && side.Helpers < kHelpersPerSide
+            while (!Full && !Stopping && !atBound(side) && side.Helpers < kHelpersPerSide
                    && side.Folders.size() > size_t(side.Helpers - side.Busy) && addHelper(side)) {
             }
         }

@@ -23,7 +23,8 @@
 class WriterJob {
 public:
     virtual ~WriterJob() = default;
-    // On a writer thread. It must not touch what the caller's thread
+    // On a writer thread (on the caller's, before Add returns, when no
+    // thread is to be had). It must not touch what the caller's thread
     // changes meanwhile: the job owns what it needs.
     virtual void Write() = 0;
     // On the thread that added the job, once it and every job added before

@@ -3,7 +3,6 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
-#include "copyrun/CopyDurability.h"
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
@@ -1715,14 +1714,10 @@ bool WalkLevel::mayGoToWriters(const SyncEntry& e, bool keepSource) const
 
 void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
 {
-    // The pair's sync at its end covers the files the writers put in place:
-    // their file system is noted here, where no writer is at work, so that
-    // a writer finds it noted already (NoteUnflushedFile changes its list
-    // only for a file system not noted yet).
-    if (m_writes.Empty()) {
-        const QString native = MakeLongPath(e.TargetPath);
-        NoteUnflushedFile(m_targetFd, m_targetDevice, native.left(native.lastIndexOf(u'/')));
-    }
+    // The writer notes the file for the pair's end by its folder and name
+    // once it has its name (StagedTarget::Commit), as a copy on this thread
+    // does, so the pair's end flushes what the run wrote and syncs the file
+    // system only for more files than are worth flushing each.
     const int readAheadFd = m_readAhead ? m_readAhead->Take(m_entryIndex) : -1;
     ShowCopyAction(e.SourcePath, e.TargetPath, e.Name, false);
     m_writes.Add(std::make_unique<NewFileWrite>(*this, e, keepSource, readAheadFd), e.Size);

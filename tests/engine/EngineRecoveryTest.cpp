@@ -791,9 +791,10 @@ TEST_F(EngineRun, AFileThatReplacesALinkIsFlushedBeforeItsRename)
 
 // New entries of a folder pair are made durable before the pair is
 // recorded: a few by flushing each with the folders that received them (a
-// new folder up to the pair's target and above), many by one syncfs. A
-// failed flush is logged and counted as a failed sync is. The new entries
-// are links, the copies whose folder and name the pair's end knows.
+// new folder up to the pair's target and above), many by one syncfs, chosen
+// by the count of what the run wrote alone. A failed flush is logged and
+// counted as a failed sync is. The new entries are links, copied on the
+// walk's thread, and files, which the writer threads copy.
 TEST_F(EngineRun, NewEntriesAreFlushedEachOrSyncedByCountAndAFailureIsLogged)
 {
     const FlushCase cases[] = {
@@ -803,58 +804,83 @@ TEST_F(EngineRun, NewEntriesAreFlushedEachOrSyncedByCountAndAFailureIsLogged)
         {"many, the sync fails", kFlushEachLimit + 1, true},
     };
     QString firstErrorLine;
-    for (const FlushCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QDir(path("src")).removeRecursively();
-        QDir(path("dst")).removeRecursively();
-        QDir(data + "/Log").removeRecursively();
-        QFile::remove(data + "/profile/New.v4d");
-        QDir().mkpath(path("src/sub"));
-        QDir().mkpath(path("dst"));
-        for (int i = 0; i < c.files; ++i)
-            ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere%1").arg(i), path("src/sub/") + QStringLiteral("l%1").arg(i)));
-        profile("New", 0, {{path("src"), path("dst")}});
-        QProcess program;
-        syscall_gate::Gate gate({SYS_fsync, SYS_syncfs});
-        if (!startHeld(program, {"New"}, gate))
-            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-        const QString dst = QFileInfo(path("dst")).canonicalFilePath();
-        QStringList flushedFolders;
-        int syncs = 0;
-        syscall_gate::Call call;
-        while (gate.Next(call)) {
-            const QString file = gate.FdPath(call, call.Args[0]);
-            const bool ours = call.Number == SYS_syncfs || file == dst || file == dst + "/sub";
-            if (call.Number == SYS_syncfs)
-                ++syncs;
-            else if (ours)
-                flushedFolders << file;
-            if (ours && c.fails)
-                gate.Fail(call, EIO);
+    for (const bool links : {true, false}) {
+        for (const FlushCase& c : cases) {
+            SCOPED_TRACE(std::string(links ? "links, " : "files, ") + c.name);
+            QDir(path("src")).removeRecursively();
+            QDir(path("dst")).removeRecursively();
+            QDir(data + "/Log").removeRecursively();
+            const QString record = data + "/profile/New.v4d";
+            QFile::remove(record);
+            QDir().mkpath(path("src/sub"));
+            QDir().mkpath(path("dst"));
+            const auto name = [links](int i) { return QStringLiteral("%1%2").arg(links ? "l" : "f").arg(i); };
+            for (int i = 0; i < c.files; ++i) {
+                if (links)
+                    ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere%1").arg(i), path("src/sub/") + name(i)));
+                else
+                    WriteAll(path("src/sub/") + name(i), "new");
+            }
+            profile("New", 0, {{path("src"), path("dst")}});
+            QProcess program;
+            syscall_gate::Gate gate({SYS_fsync, SYS_fdatasync, SYS_syncfs});
+            if (!startHeld(program, {"New"}, gate))
+                GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+            const QString dst = QFileInfo(path("dst")).canonicalFilePath();
+            QStringList flushedFolders;
+            QStringList flushedFiles;
+            int syncs = 0;
+            syscall_gate::Call call;
+            while (gate.Next(call)) {
+                const QString file = gate.FdPath(call, call.Args[0]);
+                const bool folder = file == dst || file == dst + "/sub";
+                const bool written = call.Number == SYS_fdatasync && file.startsWith(dst + "/sub/");
+                const bool ours = call.Number == SYS_syncfs || folder || written;
+                if (call.Number == SYS_syncfs)
+                    ++syncs;
+                else if (folder)
+                    flushedFolders << file;
+                else if (written)
+                    flushedFiles << file.mid(dst.size() + 5);
+                if (ours)
+                    EXPECT_FALSE(QFileInfo::exists(record)) << "the run was recorded before its copies were durable";
+                if (ours && c.fails)
+                    gate.Fail(call, EIO);
+                else
+                    gate.Continue(call);
+            }
+            ASSERT_TRUE(program.waitForFinished(30000));
+            const bool each = c.files <= kFlushEachLimit;
+            EXPECT_EQ(syncs, each ? 0 : 1);
+            if (each) {
+                EXPECT_TRUE(flushedFolders.contains(dst + "/sub")) << flushedFolders.join(u' ').toStdString();
+                EXPECT_TRUE(flushedFolders.contains(dst)) << flushedFolders.join(u' ').toStdString();
+            } else {
+                EXPECT_EQ(flushedFolders, QStringList());
+            }
+            // A link has nothing to flush but its folder's entry.
+            flushedFiles.sort();
+            QStringList expectedFiles;
+            for (int i = 0; i < (each && !links ? c.files : 0); ++i)
+                expectedFiles << name(i);
+            expectedFiles.sort();
+            EXPECT_EQ(flushedFiles, expectedFiles);
+            if (links)
+                EXPECT_EQ(QFileInfo(path("dst/sub/l0")).symLinkTarget(), path("dst/sub/elsewhere0"));
             else
-                gate.Continue(call);
-        }
-        ASSERT_TRUE(program.waitForFinished(30000));
-        const bool each = c.files <= kFlushEachLimit;
-        EXPECT_EQ(syncs, each ? 0 : 1);
-        if (each) {
-            EXPECT_TRUE(flushedFolders.contains(dst + "/sub")) << flushedFolders.join(u' ').toStdString();
-            EXPECT_TRUE(flushedFolders.contains(dst)) << flushedFolders.join(u' ').toStdString();
-        } else {
-            EXPECT_EQ(flushedFolders, QStringList());
-        }
-        EXPECT_EQ(QFileInfo(path("dst/sub/l0")).symLinkTarget(), path("dst/sub/elsewhere0"));
+                EXPECT_EQ(ReadAll(path("dst/sub/f0")), "new");
 
-        const QStringList lines = programLogLines();
-        EXPECT_EQ(program.exitCode(), c.fails ? 1 : 0) << show(lines);
-        EXPECT_EQ(history("New").value(0).ProfileErrorCount, c.fails ? 1 : 0);
-        const QStringList failures = lines.filter("syncfs: ");
-        ASSERT_EQ(failures.size(), c.fails ? 1 : 0) << show(lines);
-        if (!c.fails)
-            continue;
-        if (firstErrorLine.isEmpty())
-            firstErrorLine = failures[0];
-        EXPECT_EQ(failures[0], firstErrorLine);
+            const QStringList lines = programLogLines();
+            EXPECT_EQ(program.exitCode(), c.fails ? 1 : 0) << show(lines);
+            EXPECT_EQ(history("New").value(0).ProfileErrorCount, c.fails ? 1 : 0);
+            const QStringList failures = lines.filter("syncfs: ");
+            ASSERT_EQ(failures.size(), c.fails ? 1 : 0) << show(lines);
+            if (!c.fails)
+                continue;
+            if (firstErrorLine.isEmpty())
+                firstErrorLine = failures[0];
+            EXPECT_EQ(failures[0], firstErrorLine);
+        }
     }
 }
 

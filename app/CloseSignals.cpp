@@ -1,4 +1,5 @@
 #include "app/CloseSignals.h"
+#include "core/RunState.h"
 
 #include <QSocketNotifier>
 
@@ -12,6 +13,7 @@ int g_pipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    EndSignalPending().store(true, std::memory_order_relaxed);
     const char byte = 1;
     const ssize_t written = ::write(g_pipe[1], &byte, 1);
     (void)written;
@@ -26,6 +28,7 @@ CloseSignals::CloseSignals(std::initializer_list<int> signals, std::function<voi
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [handler] {
         char buffer[16];
+        EndSignalPending().store(false, std::memory_order_relaxed);
         while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
         }
         handler();

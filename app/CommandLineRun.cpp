@@ -69,7 +69,14 @@ QString NoProfileFoundText()
 
 int RunCommandLineMode(const QStringList& profiles, const CommandLineRunOptions& options)
 {
-    QPointer<frmKZ> window = new frmKZ(profiles, options);
+    // Where the platform draws into memory only, nobody sees the window: it
+    // keeps its state and answers as a shown one, but is never drawn, and
+    // no frame of it waits for an answer.
+    const QString platform = QGuiApplication::platformName();
+    const bool unseen = platform == u"offscreen" || platform == u"minimal";
+    CommandLineRunOptions shown = options;
+    shown.NobodyToAnswer = unseen;
+    QPointer<frmKZ> window = new frmKZ(profiles, shown);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     // Ctrl+C and a signal to end cancel the run as its cancel button does,
     // so that the copy in progress and the logs are finished properly.
@@ -78,10 +85,7 @@ int RunCommandLineMode(const QStringList& profiles, const CommandLineRunOptions&
             window->CancelBySignal();
     });
     int exitCode = kExitRunWithoutErrors;
-    // Where the platform draws into memory only, nobody sees the window: it
-    // keeps its state and answers as a shown one, but is never drawn.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == u"offscreen" || platform == u"minimal")
+    if (unseen)
         window->setUpdatesEnabled(false);
     if (window->Form_Load()) {
         QEventLoop loop;

@@ -19,6 +19,10 @@ struct CommandLineRunOptions {
     int CommandLineEndAction = 255;          // "-X"/"-XE" with their digit; 255 none
     bool EndActionOnlyWithoutErrors = false; // "-XE"
     bool ForceEndAction = false;             // "-Xf"
+    // Nobody can answer a frame: there is no display (the offscreen or the
+    // minimal platform). "-s" then ends the run unrun with its reason,
+    // "-e" is left out with a log line.
+    bool NobodyToAnswer = false;
 };
 
 // Exit codes of a command-line run: kExitRunWithoutErrors, kExitRunWithErrors

@@ -1,4 +1,5 @@
 #include "app/SubMain.h"
+#include "settings/OwnTemporaries.h"
 #include "scheduler/views/HtmlView.h"
 #include "app/ProgramServices.h"
 #include "ui/AppTitle.h"
@@ -204,6 +205,8 @@ int startProgram()
 
     QString unreadableSettings = unreadableSettingsReason();
     StartLanguage(Paths().AppFolder + QStringLiteral("/lang"));
+    // What a killed run of another instance left in the data folder.
+    RemoveOrphanedTemporaries(Paths().TempFolder, Paths().ProfileFolder);
     // The reason once more, now in the language of the interface.
     if (!unreadableSettings.isEmpty())
         unreadableSettings = unreadableSettingsReason();

@@ -295,6 +295,19 @@ bool frmKZ::Form_Load()
             stay = false;
             return;
         }
+        if (m_options.ShowStartFrame && m_options.NobodyToAnswer) {
+            // Nobody could tick the profiles or confirm them: nothing runs.
+            m_errorFlag = true;
+            m_cancelled = true;
+            const QString text = TL(8650, QStringLiteral("Ohne Anzeige kann niemand den Startrahmen (\"-s\") "
+                                                         "bestätigen: es wurde nichts ausgeführt. Ohne \"-s\" "
+                                                         "starten oder mit einer Anzeige."));
+            LogProtokoll(text, true);
+            QTextStream(stderr) << text << Qt::endl;
+            CloseForm();
+            stay = false;
+            return;
+        }
         if (m_options.ShowStartFrame) {
             lstProfile->clear();
             for (const QString& path : m_profiles) {
@@ -341,11 +354,25 @@ void frmKZ::Form_Activate()
         if (m_closed || m_options.ShowStartFrame)
             return;
         Start_Kopiervorgang_von_KommandoZeile();
-        if (m_options.ShowEndFrame)
-            ShowEndFrame();
-        else
-            CloseForm();
+        EndOfRun();
     });
+}
+
+void frmKZ::EndOfRun()
+{
+    if (!m_options.ShowEndFrame) {
+        CloseForm();
+        return;
+    }
+    if (m_options.NobodyToAnswer) {
+        // Nobody could close the end frame: the window closes as its OK
+        // button would close it.
+        LogProtokoll(TL(8651, QStringLiteral("Ohne Anzeige wird der Endrahmen (\"-e\") übersprungen: niemand "
+                                             "könnte ihn schließen.")));
+        CloseForm();
+        return;
+    }
+    ShowEndFrame();
 }
 
 void frmKZ::ShowPanel(QWidget* panel)
@@ -381,10 +408,7 @@ void frmKZ::cmdStart_Click()
             m_profiles.removeAt(i);
     }
     Start_Kopiervorgang_von_KommandoZeile();
-    if (!m_options.ShowEndFrame)
-        CloseForm();
-    else
-        ShowEndFrame();
+    EndOfRun();
 }
 
 void frmKZ::Start_Kopiervorgang_von_KommandoZeile()

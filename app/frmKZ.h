@@ -158,6 +158,9 @@ private:
     void Init_Controls();
     void ShowPanel(QWidget* panel);
     void ShowEndFrame();
+    // After the run: the end frame when asked for and someone can close it,
+    // else the window closes.
+    void EndOfRun();
     void CloseForm();
     void cmdStart_Click();
     void RunButtonPressed(int index);

@@ -137,6 +137,29 @@ QString backupSubPath(const QString& parent, int side)
     return rootName.isEmpty() ? rel : u'/' + rootName + rel;
 }
 
+// The folder below the backup folder that takes an item of the parent
+// folder (ending in "/").
+QString backupFolderOf(const QString& path, int side)
+{
+    return xWithBackslash(runFolder() + backupSubPath(xGetParentFolder(path), side));
+}
+
+// Where a file goes in the backup folder (made when missing); empty with
+// errorText set when the folder could not be made.
+QString backupFileDest(const QString& path, int side, QString& errorText)
+{
+    const QString folder = backupFolderOf(path, side);
+    if (!xExistFolder_W(folder)) {
+        errorText = createBackupSubfolder(folder);
+        if (!errorText.isEmpty())
+            return {};
+    }
+    const QString name = xGetFileName(path);
+    if (CurrentProfile().DataProtectionFileVersions)
+        return folder + NumberedCopyStem(name) + GetBackupDateiname(folder, name);
+    return folder + name;
+}
+
 } // namespace
 
 QVector<BackupListEntry> ListBackupFolder(const QString& folder, bool enterLink)
@@ -236,25 +259,21 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
     int step = 0;
     QString folder;
     try {
-        const ProfileRecord& p = CurrentProfile();
-        step = 1;
-        const QString parent = xGetParentFolder(path);
         step = 2;
-        folder = xWithBackslash(runFolder() + backupSubPath(parent, side));
+        folder = backupFolderOf(path, side);
         step = 3;
         // A link handed over as a folder is placed as the link itself, like a
         // file: what it leads to stays where it is.
         const bool isFolder = reason == BackupReasonFolder && !xIsSymbolicLink_W(WithoutTrailingSlash(path));
         if (isFolder)
             folder += xGetFileName(path);
-        step = 4;
-        if (!xExistFolder_W(folder)) {
-            errorText = createBackupSubfolder(folder);
-            if (!errorText.isEmpty())
-                return 0;
-        }
-
         if (isFolder) {
+            step = 4;
+            if (!xExistFolder_W(folder)) {
+                errorText = createBackupSubfolder(folder);
+                if (!errorText.isEmpty())
+                    return 0;
+            }
             step = 6;
             Vorgang_ShowAktionInfo(GlobalWords().WordFolderBackup, path, path, folder);
             qint32 count = 0;
@@ -266,9 +285,9 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
 
         step = 5;
         const QString name = xGetFileName(path);
-        QString dest = folder + name;
-        if (p.DataProtectionFileVersions)
-            dest = folder + NumberedCopyStem(name) + GetBackupDateiname(folder, name);
+        const QString dest = backupFileDest(path, side, errorText);
+        if (dest.isEmpty())
+            return 0;
         showFileBackup(name, path, dest);
         const qint64 size = xGetFileSizeByPath_W(path);
         errorText.clear();
@@ -294,6 +313,41 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
                          AppErrorFromException(e, QStringLiteral("BackupDaten")), {path, reason, side, folder});
     }
     return 0;
+}
+
+qint32 BackupKeepVersion(const QString& path, int side, QString& dest, QString& errorText)
+{
+    dest.clear();
+    try {
+        const QString kept = backupFileDest(path, side, errorText);
+        if (kept.isEmpty())
+            return 0;
+        showFileBackup(xGetFileName(path), path, kept);
+        errorText = xLinkOrCopyFile_W(path, kept, CurrentProfile().CopyNTFS);
+        if (errorText.isEmpty()) {
+            dest = kept;
+            return 1;
+        }
+        logBackupFailure(TL(1443, QStringLiteral("Datensicherung - %1: %2"), TL(2729, QStringLiteral("Datei kopieren")),
+                            errorText));
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("BackupKeepVersion"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("BackupKeepVersion")), {path, side});
+    }
+    return 0;
+}
+
+void BackupVersionKept(const QString& dest, int side)
+{
+    showFileDone();
+    LogProfil(ProfileLogBackup, dest);
+    Report_AddInfoStatistik(side, 27, 1, 0);
+}
+
+void BackupVersionDropped(const QString& dest)
+{
+    QString ignored;
+    xDeleteFile_W(MakeLongPath(dest), true, ignored);
 }
 
 qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qint32& fileCount)

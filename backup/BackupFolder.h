@@ -7,7 +7,9 @@
 // folder structure; BackupDatenR moves a folder tree into it.
 //
 // An item is moved (or, for a file the caller moves away itself, copied);
-// with "CopyNTFS" it is copied and then deleted. A symbolic link, also one
+// with "CopyNTFS" it is copied and then deleted. A file that a copy
+// replaces stays in its place until the copy's new file is complete, and
+// only then gets its second name in the backup folder (BackupKeepVersion). A symbolic link, also one
 // handed over as a folder, is placed as the link itself; nothing is ever
 // entered or moved through a link. Every failure is logged and
 // answered with 0; the item then stays where it was. The folder of the run
@@ -37,6 +39,17 @@ void RemoveEmptyBackupordner();
 // in the backup folder; side 0 the source, 1 the target side of the pass.
 // 1 on success, 0 on failure with errorText set.
 qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorText);
+
+// For a file that a copy replaces, at the moment of its replacement (the
+// new file complete): a second name of it (a hard link; across file systems,
+// or with "CopyNTFS", a copy) where BackupDaten would move it, the file
+// itself left where it is. 1 with dest set, or 0 with errorText (logged).
+qint32 BackupKeepVersion(const QString& path, int side, QString& dest, QString& errorText);
+// The replacement of a file kept so happened: the copy in the backup folder
+// is logged and counted as a backed-up file of the side.
+void BackupVersionKept(const QString& dest, int side);
+// It did not happen: the copy in the backup folder goes again.
+void BackupVersionDropped(const QString& dest);
 
 // Moves the content of sourceFolder into targetFolder (created when missing)
 // and removes sourceFolder; fileCount grows by one per file placed. 1 or 0.

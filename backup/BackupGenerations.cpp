@@ -24,8 +24,14 @@
 #include "core/DateValue.h"
 #include "profiles/Placeholders.h"
 
+#include "platform/NativeName.h"
+
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +52,127 @@ struct Generation {
 };
 using GenerationList = QVector<Generation>;
 
+// ---- backups still being written ----
+//
+// A backup folder is marked incomplete from before the first file goes into
+// it until its pair has ended without an error and what it wrote is on the
+// disk: a hidden file beside it, in the folder the generations live in,
+// named by a digest of the folder's name and holding that name and, for a
+// folder that took over an old generation's data, the old generation's
+// name. A marked folder is no generation: it neither counts against the
+// complete ones nor pushes one out. A stopped run leaves its mark (a folder
+// that took over old data gets its old name back first), and the next
+// complete backup removes such a folder.
+
+const QByteArray kMarkPrefix = ".dorader-incomplete-";
+
+void infoLine(const QString& text) { ZipLogLine(text, false); }
+
+struct IncompleteMark {
+    QString File;   // the marker, a full path
+    QString Name;   // the backup folder it marks
+    QString Origin; // the generation whose data the folder took over; empty for a new one
+};
+
+// The marks this process wrote, which a later pair writing into the same
+// folder keeps as they are.
+QSet<QString>& marksOfThisRun()
+{
+    static QSet<QString> marks;
+    return marks;
+}
+
+QString markPathOf(const QString& dir, const QString& name)
+{
+    const QByteArray digest = QCryptographicHash::hash(NativeNameBytes(name), QCryptographicHash::Sha1).toHex();
+    return dir + NativeNameText(kMarkPrefix + digest.left(16));
+}
+
+bool syncFolder(const QString& dir)
+{
+    const int fd = ::open(NativeNameBytes(MakeLongPath(dir)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Writes the mark of `name` in dir, on the disk before it returns; the
+// error text, or empty.
+QString writeMark(const QString& dir, const QString& name, const QString& origin)
+{
+    const QString file = markPathOf(dir, name);
+    const QByteArray bytes = NativeNameBytes(name) + '\n' + NativeNameBytes(origin) + '\n';
+    const int fd = ::open(NativeNameBytes(MakeLongPath(file)).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    struct stat st {};
+    ok = ok && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ok = ok && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
+    if (!ok)
+        SetLastSystemErrorFromErrno(errno);
+    if (fd >= 0)
+        ::close(fd);
+    if (ok && !syncFolder(dir)) {
+        SetLastSystemErrorFromErrno(errno);
+        ok = false;
+    }
+    return ok ? QString() : GetWin32ErrorText(GetLastSystemError()) + QStringLiteral(" (") + file + u')';
+}
+
+// The marks in dir, each read back.
+QVector<IncompleteMark> readMarks(const QString& dir)
+{
+    QVector<IncompleteMark> marks;
+    for (const BackupListEntry& e : ListBackupFolder(dir, false)) {
+        if (e.IsFolder || e.IsLink || !NativeNameBytes(e.Name).startsWith(kMarkPrefix))
+            continue;
+        IncompleteMark m;
+        m.File = dir + e.Name;
+        const int fd = ::open(NativeNameBytes(MakeLongPath(m.File)).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[4 * 4096 + 4];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        const QList<QByteArray> lines = QByteArray(buffer, n > 0 ? qsizetype(n) : 0).split('\n');
+        if (lines.size() < 2 || lines[0].isEmpty())
+            continue;
+        m.Name = NativeNameText(lines[0]);
+        m.Origin = NativeNameText(lines[1]);
+        // A mark of another name is no mark of this one.
+        if (markPathOf(dir, m.Name) != m.File)
+            continue;
+        marks.append(m);
+    }
+    return marks;
+}
+
+void dropMark(const IncompleteMark& m)
+{
+    marksOfThisRun().remove(m.File);
+    ::unlink(NativeNameBytes(MakeLongPath(m.File)).constData());
+    syncFolder(xWithBackslash(xGetParentFolder(m.File)));
+}
+
+// A folder that took over an old generation's data and was not completed
+// gets its old name back and counts as that generation again, as long as
+// nothing else took that name meanwhile.
+bool giveBackOrigin(const QString& dir, const IncompleteMark& m)
+{
+    if (m.Origin.isEmpty() || !xExistRealFolder_W(dir + m.Name) || xExistFile_W(dir + m.Origin))
+        return false;
+    if (!xMoveFileNoReplace_W(MakeLongPath(dir + m.Name), MakeLongPath(dir + m.Origin)).isEmpty())
+        return false;
+    syncFolder(dir);
+    dropMark(m);
+    infoLine(TL(8948, QStringLiteral("Die nicht abgeschlossene Sicherung '%1' heißt wieder '%2'."), dir + m.Name,
+                dir + m.Origin));
+    return true;
+}
+
 // What a template made in the folder: folders (not hidden, system or links)
 // or ".zip" files whose names the template gives for some moment, oldest
 // first; equal moments keep the name order.
@@ -54,13 +181,16 @@ GenerationList listGenerations(const QString& dir, bool folders, const QString& 
     const ProfileRecord& p = CurrentProfile();
     const QString source = CurrentRun().CurrentSourceRoot;
     GenerationList list;
+    QSet<QString> incomplete;
+    for (const IncompleteMark& m : readMarks(dir))
+        incomplete.insert(m.Name);
     for (const BackupListEntry& e : ListBackupFolder(dir)) {
         QString name = e.Name;
         if (folders) {
-            if (!e.IsFolder || (e.Attributes & (Win32Attr::Hidden | Win32Attr::System)))
+            if (!e.IsFolder || (e.Attributes & (Win32Attr::Hidden | Win32Attr::System)) || incomplete.contains(name))
                 continue;
         } else {
-            if (e.IsFolder || e.IsLink || !isZipName(name))
+            if (e.IsFolder || e.IsLink || !isZipName(name) || incomplete.contains(name))
                 continue;
             name.chop(4);
         }
@@ -93,8 +223,6 @@ GenerationList withoutNewest(GenerationList list, int keep)
     list.resize(std::max<qsizetype>(0, list.size() - std::max(keep, 0)));
     return list;
 }
-
-void infoLine(const QString& text) { ZipLogLine(text, false); }
 
 void announce(const QString& dir, const Generation& g)
 {
@@ -294,6 +422,15 @@ bool carriesOver(const DueGenerations& d)
     return d.Folders && !p.ZipData && p.UseOldBackupData && !d.Due.isEmpty();
 }
 
+// This run's backup folder, by its name in d.Dir; empty where it is none of
+// the template's folders there (nothing is marked then).
+QString ownFolderName(const DueGenerations& d)
+{
+    if (!d.Applies || !d.Folders || !isGenerationIn(d.Dir, d.TargetFolder, CurrentProfile().BackupFolderName))
+        return {};
+    return xGetLastPathname(xWithBackslash(withoutSlash(d.TargetFolder)));
+}
+
 } // namespace
 
 qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder)
@@ -301,8 +438,37 @@ qint16 SicherungGenerationenCarryOver(const QString& path, const QString& target
     qint16 result = -1;
     QString old;
     try {
-        const DueGenerations d = dueGenerations(path, targetFolder, QString());
-        if (!d.Applies || !carriesOver(d))
+        DueGenerations d = dueGenerations(path, targetFolder, QString());
+        if (!d.Applies)
+            return -1;
+        // Marked before anything is written into it, the new folder never
+        // counts as a generation until it is complete; a folder an earlier
+        // run left with old data in it gets that data's name back first.
+        const QString own = ownFolderName(d);
+        if (!own.isEmpty()) {
+            bool gaveBack = false;
+            for (const IncompleteMark& m : readMarks(d.Dir))
+                gaveBack = (m.Name != own && giveBackOrigin(d.Dir, m)) || gaveBack;
+            if (gaveBack)
+                d = dueGenerations(path, targetFolder, QString());
+            // An earlier pair of this run that shares the folder marked it
+            // already, with the data it took over.
+            const QString origin = carriesOver(d) ? d.Due.last().Name : QString();
+            const QString mark = markPathOf(d.Dir, own);
+            const QString error = marksOfThisRun().contains(mark) ? QString() : writeMark(d.Dir, own, origin);
+            if (error.isEmpty())
+                marksOfThisRun().insert(mark);
+            if (!error.isEmpty()) {
+                // Unmarked, the old data is not moved into a folder that
+                // could not be told from a complete one.
+                ZipLogLine(TL(8949, QStringLiteral("Der Sicherungsordner '%1' kann nicht als unvollständig "
+                                                   "gekennzeichnet werden: %2"),
+                              d.Dir + own, error),
+                           true);
+                return 0;
+            }
+        }
+        if (!carriesOver(d))
             return -1;
         old = d.Dir + d.Due.last().Name;
         const QString error = isGenerationIn(d.Dir, d.TargetFolder, CurrentProfile().BackupFolderName)
@@ -328,6 +494,35 @@ qint16 SicherungGenerationenCarryOver(const QString& path, const QString& target
     return result;
 }
 
+bool BackupFolderSharedWithLaterPair(const QStringList& targets, int index)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (p.CopyMode != CopyModeBackup || !p.CreateBackupFolder || p.CreateBackupFolderPerSource
+        || (p.CreateSourceFolderAtDest && p.CreateBackupFolderOrder == 0) || index < 0 || index >= targets.size())
+        return false;
+    const QString own = xWithBackslash(targets[index]);
+    for (qsizetype i = index + 1; i < targets.size(); ++i)
+        if (xWithBackslash(targets[i]) == own)
+            return true;
+    return false;
+}
+
+void SicherungGenerationenStopped(const QString& path, const QString& targetFolder)
+{
+    try {
+        const DueGenerations d = dueGenerations(path, targetFolder, QString());
+        const QString own = ownFolderName(d);
+        if (own.isEmpty())
+            return;
+        for (const IncompleteMark& m : readMarks(d.Dir))
+            if (m.Name == own)
+                giveBackOrigin(d.Dir, m);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("SicherungGenerationenStopped"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("SicherungGenerationenStopped")), {path, targetFolder});
+    }
+}
+
 qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFolder, bool newComplete,
                                   const QString& newArchive)
 {
@@ -335,29 +530,88 @@ qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFold
     DueGenerations d;
     try {
         d = dueGenerations(path, targetFolder, newArchive);
-        if (!d.Applies || d.Due.isEmpty())
+        if (!d.Applies)
             return -1;
+        // This run's folder becomes a generation once it is complete; the
+        // folders earlier runs left unfinished then go (or get back the name
+        // of the old data they hold). An archive that lacks files is marked
+        // as it stands, and goes like them.
+        QString own = ownFolderName(d);
+        const qsizetype slash = newArchive.lastIndexOf(u'/');
+        const QString archiveName = newArchive.mid(slash + 1);
+        if (!d.Folders && !archiveName.isEmpty() && newArchive.left(slash + 1) == d.Dir) {
+            own = archiveName;
+            if (!newComplete && xExistFile_W(newArchive)) {
+                const QString error = writeMark(d.Dir, own, QString());
+                if (!error.isEmpty()) {
+                    ZipLogLine(TL(8950, QStringLiteral("Die ZIP-Datei '%1' kann nicht als unvollständig gekennzeichnet "
+                                                       "werden: %2"),
+                                  newArchive, error),
+                               true);
+                    result = 0;
+                }
+            }
+        }
+        QVector<IncompleteMark> leftovers;
+        if (!own.isEmpty()) {
+            const ProfileRecord& p = CurrentProfile();
+            for (const IncompleteMark& m : readMarks(d.Dir)) {
+                // Only what this profile's template names is its own to remove.
+                const QString stem = isZipName(m.Name) ? m.Name.chopped(4) : m.Name;
+                if (m.Name != own) {
+                    if (IsSicherungsname(stem, d.Folders ? p.BackupFolderName : p.ZipFileName, p.ProfileName,
+                                         CurrentRun().CurrentSourceRoot))
+                        leftovers.append(m);
+                } else if (newComplete)
+                    dropMark(m);
+                else
+                    giveBackOrigin(d.Dir, m);
+            }
+            if (newComplete) {
+                leftovers.removeIf([&](const IncompleteMark& m) { return giveBackOrigin(d.Dir, m); });
+                d = dueGenerations(path, targetFolder, newArchive);
+            }
+        }
+        if (d.Due.isEmpty() && (leftovers.isEmpty() || !newComplete))
+            return result;
         // Without this run's complete archive nothing stands in for the
         // old ones.
         if (!newComplete || (!d.Folders && (newArchive.isEmpty() || !xExistFile_W(newArchive)))) {
             infoLine(TL(8480, QStringLiteral("Die alten Sicherungen in '%1' bleiben erhalten, da keine vollständige "
                                              "neue Sicherung erstellt wurde."),
                         withoutSlash(d.Dir)));
-            return -1;
+            return result;
         }
         const QString currentTarget = xWithBackslash(CurrentRun().CurrentTargetRoot);
+        auto removeFolder = [&](const QString& name) {
+            QString old = d.Dir + name;
+            announce(d.Dir, {name, {}});
+            if (xWithBackslash(old) == currentTarget)
+                return QString();
+            showRemoval(GlobalWords().WordFolderDelete);
+            int side = 1;
+            return EngineDeleteFolder(old, side, true, false);
+        };
+        for (const IncompleteMark& m : std::as_const(leftovers)) {
+            QString error;
+            if (isZipName(m.Name) && xExistFile_W(d.Dir + m.Name)) {
+                announce(d.Dir, {m.Name, {}});
+                error = removeZipGeneration(d.Dir + m.Name);
+            } else if (xExistFile_W(d.Dir + m.Name)) {
+                error = removeFolder(m.Name);
+            }
+            if (error.isEmpty() && !xExistFile_W(d.Dir + m.Name))
+                dropMark(m);
+            if (afterRemoval(error, result))
+                return result;
+        }
         for (const Generation& g : std::as_const(d.Due)) {
-            QString old = d.Dir + g.Name;
-            announce(d.Dir, g);
             QString error;
             if (!isZipName(g.Name)) {
-                if (xWithBackslash(old) != currentTarget) {
-                    showRemoval(GlobalWords().WordFolderDelete);
-                    int side = 1;
-                    error = EngineDeleteFolder(old, side, true, false);
-                }
+                error = removeFolder(g.Name);
             } else {
-                error = removeZipGeneration(old);
+                announce(d.Dir, g);
+                error = removeZipGeneration(d.Dir + g.Name);
             }
             if (afterRemoval(error, result))
                 break;

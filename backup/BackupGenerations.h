@@ -22,7 +22,16 @@
 // ordered oldest first by the moment their name tells, or, where the
 // template shows no date, by their modification time, which the program
 // sets when it makes a backup folder; ages count the calendar days from that
-// moment to now (the clock of profiles/Placeholders.h). A link in a
+// moment to now (the clock of profiles/Placeholders.h). A backup folder is
+// no generation while it is being written: the carry-over step marks it
+// incomplete (a hidden file beside it) before the walk, and only a complete
+// pair's check removes the mark, so that a stopped or failed backup never
+// pushes out a complete one. A folder that took over an old generation's
+// data and is not completed gets that generation's name back (at the stop,
+// or at the next run after a kill). An archive is only put in place once
+// written; one that lacks files is marked by the check the same way. The
+// next complete backup removes the folders and archives earlier runs left
+// unfinished. A link in a
 // generation is an entry of its own: removing the generation removes the
 // link, and the carry-over moves or replaces it like a file; nothing is ever
 // moved into, out of or deleted from what a link leads to, nor from a link
@@ -37,13 +46,25 @@
 // Results: -1 when nothing failed, 0 when a deletion or the carry-over
 // failed (the caller adds one error).
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // path and targetFolder are both the pair's final target root (with the
 // backup folder of this run).
-// Before the pair's walk: with "UseOldBackupData" the newest backup folder
-// due for removal becomes this run's backup folder. Nothing is deleted.
+// Before the pair's walk: marks this run's backup folder as incomplete; with
+// "UseOldBackupData" the newest backup folder due for removal then becomes
+// this run's backup folder. Nothing is deleted. 0 also when the mark could
+// not be written (nothing is carried over then).
 qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder);
+// Whether a later pair of the run writes into the same backup folder as the
+// pair `index` (one backup folder for the pairs of one target); targets:
+// each pair's target folder as entered, from index 0. Only the last of them
+// checks the generations, once the folder holds all of them.
+bool BackupFolderSharedWithLaterPair(const QStringList& targets, int index);
+// A pair's backup stopped before its end: a backup folder that took over an
+// old generation's data gets that generation's name back; a new one stays
+// marked as incomplete, which no generation count ever includes.
+void SicherungGenerationenStopped(const QString& path, const QString& targetFolder);
 // After the pair's walk and its ZIP archive: removes the generations due.
 // newComplete: the pair's backup ran to its end without an error, so the
 // new generation holds everything; newArchive: this run's ZIP archive

@@ -68,10 +68,19 @@ bool isUtf8(const QByteArray& bytes)
 
 bool hasWildcard(const QString& text) { return text.contains(u'*') || text.contains(u'?'); }
 
-// Windows' "*.*" matches names without a dot too.
+// Every entry of a folder: "*", and Windows' "*.*", which matches names
+// without a dot too.
+bool takesAll(const QString& pattern) { return pattern == u"*" || pattern == u"*.*"; }
+
 bool wildMatch(const QString& pattern, const QString& name)
 {
-    return pattern == u"*.*" || xWildcardMatch(name, pattern);
+    return takesAll(pattern) || xWildcardMatch(name, pattern);
+}
+
+bool entryExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(NativeNameBytes(path).constData(), &st) == 0;
 }
 
 // A stored name: relative, "/" between parts, no empty, "." or ".." part.
@@ -168,6 +177,8 @@ struct ZipRun {
     std::vector<Candidate> Files;
     QSet<QString> ExistingNames;
     QSet<QString> SeenDiskPaths;
+    QSet<QString> LiteralExclusions;
+    QStringList PatternExclusions;
     qint64 BytesTotal = 0;
     qint64 BytesSkipped = 0;
     qint64 BytesProcessed = 0;
@@ -206,17 +217,32 @@ struct ZipRun {
 
     // ---- gathering the files ----
 
-    bool Excluded(const QString& diskPath) const
+    // A path that names an entry on disk is that entry, whatever characters
+    // it holds (a "*" or "?" is an ordinary character of a name here); only
+    // a name, or a path that names nothing, with "*" or "?" is a pattern.
+    void SortExclusions()
     {
-        const QString name = fileNameOf(diskPath);
-        for (const QString& entry : Z.FilesToExclude) {
+        LiteralExclusions.clear();
+        PatternExclusions.clear();
+        for (const QString& entry : std::as_const(Z.FilesToExclude)) {
             if (entry.isEmpty())
                 continue;
             const bool byPath = entry.contains(u'/');
-            const QString& subject = byPath ? diskPath : name;
-            if (hasWildcard(entry) ? wildMatch(entry, subject) : entry == subject)
-                return true;
+            if (hasWildcard(entry) && !(byPath && entryExists(entry)))
+                PatternExclusions << entry;
+            else
+                LiteralExclusions.insert(entry);
         }
+    }
+
+    bool Excluded(const QString& diskPath) const
+    {
+        const QString name = fileNameOf(diskPath);
+        if (LiteralExclusions.contains(diskPath) || LiteralExclusions.contains(name))
+            return true;
+        for (const QString& entry : PatternExclusions)
+            if (wildMatch(entry, entry.contains(u'/') ? diskPath : name))
+                return true;
         return false;
     }
 
@@ -275,6 +301,7 @@ struct ZipRun {
     // their own, never followed, so a walk cannot go round.
     void AddFolder(const QString& folder, const QString& pattern)
     {
+        const bool all = takesAll(pattern);
         DIR* dir = ::opendir(NativeNameBytes(folder).constData());
         if (!dir)
             return;
@@ -289,7 +316,7 @@ struct ZipRun {
             const QString name = NativeNameText(e->d_name, qsizetype(std::strlen(e->d_name)));
             if (S_ISDIR(st.st_mode))
                 folders << name;
-            else if (wildMatch(pattern, name))
+            else if (all || xWildcardMatch(name, pattern))
                 files.emplace_back(name, st);
         }
         ::closedir(dir);
@@ -303,8 +330,13 @@ struct ZipRun {
                 AddFolder(prefix + name, pattern);
     }
 
+    // A last part "*" (or "*.*") is every entry of its folder; any other
+    // entry that names a file or folder on disk is taken as it stands, so
+    // that a name holding "*" or "?" is that one file; only what names
+    // nothing is a pattern.
     void Gather()
     {
+        SortExclusions();
         for (QString entry : std::as_const(Z.FilesToProcess)) {
             if (entry.isEmpty())
                 continue;
@@ -313,8 +345,9 @@ struct ZipRun {
                     + entry;
             const QString last = fileNameOf(entry);
             struct stat st {};
-            const bool listed = !hasWildcard(last) && ::lstat(NativeNameBytes(entry).constData(), &st) == 0;
-            if (hasWildcard(last))
+            const bool pattern = takesAll(last);
+            const bool listed = !pattern && ::lstat(NativeNameBytes(entry).constData(), &st) == 0;
+            if (pattern || (!listed && hasWildcard(last)))
                 AddFolder(folderOf(entry), last);
             else if (listed && S_ISDIR(st.st_mode))
                 AddFolder(entry, QStringLiteral("*"));

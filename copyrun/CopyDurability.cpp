@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -98,29 +100,122 @@ bool collectNoted(const PendingFileSystem& fs, std::vector<FlushItem>& items, st
     return true;
 }
 
+// One call of FlushEach: its items go to whichever thread asks next.
+class FlushCall {
+public:
+    explicit FlushCall(std::vector<FlushItem>& items) : m_items(items) {}
+
+    void Work()
+    {
+        for (size_t i = m_next++; i < m_items.size(); i = m_next++) {
+            FlushItem& item = m_items[i];
+            item.Error = (item.Folder ? ::fsync(item.Fd) : ::fdatasync(item.Fd)) == 0 ? 0 : errno;
+        }
+    }
+
+    int Helping = 0; // under the threads' lock
+
+private:
+    std::vector<FlushItem>& m_items;
+    std::atomic<size_t> m_next{0};
+};
+
+// The threads that help the calls of FlushEach, kept for the next call: a
+// run that makes many batches of files durable starts them once. Each is
+// started when a call finds no thread free to help it.
+class FlushThreads {
+public:
+    static FlushThreads& Instance()
+    {
+        static FlushThreads threads;
+        return threads;
+    }
+
+    // Asks up to `helpers` threads to work on the call with its caller.
+    void Help(FlushCall& call, size_t helpers)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            for (size_t i = 0; i < helpers; ++i)
+                m_asked.push_back(&call);
+            while (m_free < m_asked.size() && m_threads.size() < size_t(kFlushThreads - 1)) {
+                try {
+                    m_threads.emplace_back([this] { loop(); });
+                } catch (const std::system_error&) {
+                    break; // no thread to be had: the others do its share
+                }
+                ++m_free;
+            }
+        }
+        m_work.notify_all();
+    }
+
+    // Once the caller has no item left: takes back the requests no thread
+    // has taken and waits for the threads still flushing items of the call.
+    void Finish(FlushCall& call)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_asked.erase(std::remove(m_asked.begin(), m_asked.end(), &call), m_asked.end());
+        m_done.wait(hold, [&call] { return call.Helping == 0; });
+    }
+
+    ~FlushThreads()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_quit = true;
+        }
+        m_work.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+private:
+    FlushThreads() = default;
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_work.wait(hold, [this] { return m_quit || !m_asked.empty(); });
+            if (m_asked.empty())
+                return;
+            FlushCall* call = m_asked.front();
+            m_asked.pop_front();
+            --m_free;
+            ++call->Helping;
+            hold.unlock();
+            call->Work();
+            hold.lock();
+            --call->Helping;
+            ++m_free;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::deque<FlushCall*> m_asked;
+    std::vector<std::thread> m_threads;
+    size_t m_free = 0; // threads waiting to be asked
+    bool m_quit = false;
+};
+
 } // namespace
 
 bool FlushEach(std::vector<FlushItem>& items)
 {
-    std::atomic<size_t> next{0};
-    const auto work = [&items, &next] {
-        for (size_t i = next++; i < items.size(); i = next++) {
-            FlushItem& item = items[i];
-            item.Error = (item.Folder ? ::fsync(item.Fd) : ::fdatasync(item.Fd)) == 0 ? 0 : errno;
-        }
-    };
-    std::vector<std::thread> helpers;
-    const size_t threads = std::min<size_t>(kFlushThreads, items.size());
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // no thread to be had: the others do its share
-        }
-    }
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    if (items.empty())
+        return true;
+    FlushCall call(items);
+    FlushThreads& threads = FlushThreads::Instance();
+    const size_t helpers = std::min<size_t>(kFlushThreads, items.size()) - 1;
+    if (helpers > 0)
+        threads.Help(call, helpers);
+    call.Work();
+    if (helpers > 0)
+        threads.Finish(call);
     return std::all_of(items.begin(), items.end(), [](const FlushItem& item) { return item.Error == 0; });
 }
 

@@ -48,8 +48,10 @@ struct FlushItem {
     int Error = 0;
 };
 
-// Flushes each item, on up to kFlushThreads threads that are joined before
-// it returns. True when every flush succeeded.
+// Flushes each item, on up to kFlushThreads threads at once: the caller's
+// and helpers that the program keeps for later calls, started the first
+// time a call needs them. Every flush is done when it returns. True when
+// every flush succeeded.
 bool FlushEach(std::vector<FlushItem>& items);
 
 // Adds to the list the folder open as folderFd and every folder above it on

@@ -49,11 +49,7 @@ int progress(qint64 totalFileSize, qint64 transferred, qint64 streamTransferred,
 
     step([] { Show_Fortschritt_Dauer_All(); });
     if (advancesPair) {
-        // The walk counted the whole file when it met it; only the part
-        // written so far is done.
-        step([&] {
-            Show_Fortschritt_Ordnerpaar(CurrentRunStatistics().BytesVisited - totalFileSize + streamTransferred);
-        });
+        step([&] { ShowPairProgressDuringFile(totalFileSize, streamTransferred); });
     }
     step([&] {
         if (!host)

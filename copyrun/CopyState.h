@@ -10,15 +10,15 @@
 #include <QtGlobal>
 #include <functional>
 
-// The per-file progress of a copy: the size and the points in time (date
-// values) of the start and of the next short and full display refresh.
+// The per-file progress of a copy: the size, the start (a date value and
+// the progress clock, copyrun/ProgressTimes.h) and the next short and full
+// display refresh on that clock.
 struct CopyProgressValues {
     qint64 Size = 0; // of the file being copied
     double StartTime = 0;
-    double NextQuickUpdate = 0;
-    double NextFullUpdate = 0;
-    quint64 StartTicks = 0; // the monotonic clock at StartTime; "now" is read from it
-    qint64 StartClockMs = 0; // the progress clock (copyrun/ProgressTimes.h) at the start
+    qint64 NextQuickUpdateMs = 0;
+    qint64 NextFullUpdateMs = 0;
+    qint64 StartClockMs = 0; // the progress clock at the start
 };
 
 struct CopyEngineState {
@@ -33,7 +33,6 @@ struct CopyEngineState {
 
     CopyProgressValues CopyProgressState;
     int FailedAttempts = 0;        // failed attempts at the current file so far
-    qint64 PairBytesProcessed = 0; // includes the file being copied
 
     // The folder pair being run (its roots are CurrentRun()'s
     // CurrentSourceRoot and CurrentTargetRoot).

@@ -42,21 +42,25 @@ void ShowCopyDone(qint64 size)
 
 void DropHeldCopyFigures() { g_heldDoneSize = -1; }
 
+namespace {
+// A date value as milliseconds.
+qint64 dayFractionMs(double days) { return qint64(days * 86400000.0 + 0.5); }
+} // namespace
+
 void StartCopyProgress(qint64 size, double firstQuick, double firstFull)
 {
     CopyProgressValues& p = CopyState().CopyProgressState;
     p.Size = size;
     p.StartClockMs = ProgressClockMs();
-    p.StartTicks = MonotonicTicks();
     p.StartTime = NowDateValue();
-    p.NextQuickUpdate = p.StartTime + firstQuick;
-    p.NextFullUpdate = p.StartTime + firstFull;
+    p.NextQuickUpdateMs = p.StartClockMs + dayFractionMs(firstQuick);
+    p.NextFullUpdateMs = p.StartClockMs + dayFractionMs(firstFull);
 }
 
 double CopyProgressNow()
 {
     const CopyProgressValues& p = CopyState().CopyProgressState;
-    return p.StartTime + double(MonotonicTicks() - p.StartTicks) / 86400000.0;
+    return p.StartTime + double(ProgressClockMs() - p.StartClockMs) / 86400000.0;
 }
 
 bool CopyProgressCallback(qint64 total, qint64 done)
@@ -64,21 +68,21 @@ bool CopyProgressCallback(qint64 total, qint64 done)
     if (RunState() > RunStatePaused)
         return false;
     CopyProgressValues& p = CopyState().CopyProgressState;
-    const double now = CopyProgressNow();
+    const qint64 now = ProgressClockMs();
     RunHost* host = RunHostForm();
-    if (now > p.NextQuickUpdate) {
+    if (now > p.NextQuickUpdateMs) {
         if (host) {
             host->SetVorgangInfo(13, FormatSizeByUnit(0, done, false, false, false) + QStringLiteral(" / ")
                                          + FormatSizeByUnit(0, total, false, false, false));
             host->RefreshVorgangInfo(13);
             host->SetFortschritt(1, total > 0 ? int(qMin<qint64>(done * 100 / total, 100)) : 0, QString());
         }
-        p.NextQuickUpdate = now + kCopyQuickRefresh;
+        p.NextQuickUpdateMs = now + dayFractionMs(kCopyQuickRefresh);
     }
-    if (now > p.NextFullUpdate) {
+    if (now > p.NextFullUpdateMs) {
         Show_Fortschritt_Dauer_All();
-        Show_Fortschritt_Ordnerpaar(CopyState().PairBytesProcessed - total + done);
-        const qint64 elapsed = (MonotonicTicks() - p.StartTicks) / 1000;
+        ShowPairProgressDuringFile(total, done);
+        const qint64 elapsed = (now - p.StartClockMs) / 1000;
         if (host) {
             host->SetVorgangInfo(8, ElapsedTimeText(elapsed));
             if (elapsed > 0) {
@@ -94,7 +98,9 @@ bool CopyProgressCallback(qint64 total, qint64 done)
         ProcessPendingEvents();
         if (RunState() == RunStatePaused)
             Pause();
-        p.NextFullUpdate = CopyProgressNow() + kCopyFullRefresh;
+        p.NextFullUpdateMs = ProgressClockMs() + dayFractionMs(kCopyFullRefresh);
+    } else if (EndSignalPending().load(std::memory_order_relaxed)) {
+        ProcessPendingEvents();
     }
     return RunState() <= RunStatePaused;
 }

@@ -14,6 +14,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
+#include "settings/StoredFileText.h"
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
@@ -23,7 +24,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-#include <QSaveFile>
 #include <QVector>
 #include <QtEndian>
 #include <cerrno>
@@ -443,14 +443,14 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
         empty();
         path = ReferenceListPath();
         step = 20;
-        const QByteArray native = NativeNameBytes(MakeLongPath(path));
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        StoredFileStatus opened;
+        fd = OpenStoredFileForReading(MakeLongPath(path), opened);
         QString errorText;
         bool damaged = false;
         if (fd < 0) {
-            if (errno == ENOENT)
+            if (opened.Missing())
                 return;
-            errorText = lastErrorText(errno) + QStringLiteral(" [CreateFileWide]");
+            errorText = StoredFileFaultText(opened) + QStringLiteral(" [CreateFileWide]");
         } else {
             step = 30;
             struct stat st {};
@@ -577,16 +577,18 @@ namespace {
 // that changed nothing leaves the file as it was, date and all.
 class ListOutput {
 public:
-    explicit ListOutput(const QString& path) : m_file(MakeLongPath(path))
+    explicit ListOutput(const QString& path) : m_path(MakeLongPath(path))
     {
-        const QByteArray native = NativeNameBytes(MakeLongPath(path));
-        m_old = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        StoredFileStatus opened;
+        m_old = OpenStoredFileForReading(m_path, opened);
         struct stat st {};
-        if (m_old >= 0 && (::fstat(m_old, &st) != 0 || !S_ISREG(st.st_mode))) {
+        if (m_old >= 0 && ::fstat(m_old, &st) != 0) {
             ::close(m_old);
             m_old = -1;
         }
         m_oldSize = st.st_size;
+        if (!opened.Ok() && !opened.Missing())
+            m_status = opened;
     }
     ~ListOutput()
     {
@@ -596,30 +598,32 @@ public:
     ListOutput(const ListOutput&) = delete;
     ListOutput& operator=(const ListOutput&) = delete;
 
-    // False when the file cannot be created, then OpenFailed().
-    bool Open() { return m_old >= 0 || begin(); }
+    // False when the file cannot be created, then OpenFailed(). A list that
+    // is no regular file, or a link to anything but one, is refused
+    // (Refused()) and nothing is written through it.
+    bool Open() { return !Refused() && (m_old >= 0 || begin()); }
     bool Write(const QByteArray& bytes)
     {
         if (!m_writing && matches(bytes))
             return true;
-        errno = 0;
-        return (m_writing || begin()) && m_file.write(bytes) == bytes.size();
+        return (m_writing || begin()) && m_file.Write(bytes) && record();
     }
-    // Puts the new file in place, unless the old one holds the same.
+    // Puts the new file in place, written whole and flushed, unless the old
+    // one holds the same.
     bool Commit()
     {
         if (!m_writing && m_same == m_oldSize)
             return true;
-        errno = 0;
-        return (m_writing || begin()) && m_file.commit();
+        return (m_writing || begin()) && m_file.Commit() && record();
     }
     void Cancel()
     {
         if (m_writing)
-            m_file.cancelWriting();
+            m_file.Cancel();
     }
     bool OpenFailed() const { return m_openFailed; }
-    QString ErrorString() const { return m_file.errorString(); }
+    bool Refused() const { return !m_status.Ok() && m_status.Fault != StoredFileFault::System; }
+    QString ErrorString() const { return StoredFileFaultText(m_status); }
 
 private:
     // Whether the old file goes on with these bytes; if so they count as
@@ -651,12 +655,19 @@ private:
     }
 
     // Creates the new file and gives it the start the old one shares.
+    bool record()
+    {
+        if (!m_file.Status().Ok())
+            m_status = m_file.Status();
+        return m_file.Status().Ok();
+    }
+
     bool begin()
     {
         m_writing = true;
-        errno = 0;
-        if (!m_file.open(QIODevice::WriteOnly)) {
+        if (!m_file.Begin(m_path, 0600)) {
             m_openFailed = true;
+            record();
             return false;
         }
         QByteArray part;
@@ -664,9 +675,8 @@ private:
             part.resize(qsizetype(qMin<qint64>(kReadBytes, m_same - at)));
             if (readAt(m_old, at, part.data(), part.size()) != part.size())
                 return false;
-            errno = 0;
-            if (m_file.write(part) != part.size())
-                return false;
+            if (!m_file.Write(part))
+                return record();
             at += part.size();
         }
         m_buffer = QByteArray();
@@ -693,7 +703,9 @@ private:
         return got;
     }
 
-    QSaveFile m_file;
+    QString m_path;
+    StoredFileWriter m_file;
+    StoredFileStatus m_status;
     int m_old = -1;
     qint64 m_oldSize = 0;
     qint64 m_same = 0; // bytes the old file shares with what was written
@@ -718,17 +730,17 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
         path = ReferenceListPath();
         ListOutput file(path);
         QString errorText;
-        // The system's reason for a failed call of the file, else Qt's.
+        // The line of a failed save names the list and the reason.
         auto failure = [&](const char* where) {
-            const QString reason = errno != 0 ? lastErrorText(errno) : file.ErrorString();
-            return reason + QLatin1String(file.OpenFailed() ? " [CreateFileWide]" : where);
+            const QString reason = file.ErrorString() + QLatin1String(file.OpenFailed() ? " [CreateFileWide]" : where);
+            return TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
+                      reason);
         };
         auto write = [&](const QByteArray& bytes) { return file.Write(bytes); };
 
-        errno = 0;
         bool open = file.Open();
         if (!open) {
-            errorText = failure(" [CreateFileWide]");
+            errorText = failure(file.Refused() ? "" : " [CreateFileWide]");
         } else {
             step = 20;
             const QString info = TL(270, QStringLiteral("Die Referenzliste der durchgeführten Synchronisation wird gespeichert..."));
@@ -842,9 +854,14 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             file.Cancel();
         }
         if (!errorText.isEmpty()) {
+            // A list not saved whole is removed, never left cut short or
+            // empty: the next run then treats the pairs as new. An entry that
+            // is no list file stays as it is.
+            LogProtokoll(errorText, true);
             LogFehler(errorText);
             QString ignored;
-            xDeleteFile_W(path, true, ignored);
+            if (!file.Refused())
+                xDeleteFile_W(path, true, ignored);
         }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("ReferenzlisteSpeichern"), kModule, step, AppErrorFromException(e, kModule),

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <QtEndian>
+#include <cerrno>
 
 namespace {
 
@@ -121,9 +122,12 @@ void Log_Profil_CopyProcess(const QString& profilePath, qint64 profileErrors)
         qToLittleEndian<quint16>(line.constData(), line.size(), bytes.data());
         // The whole line in one appending write, so that runs of several
         // processes never mix within a line.
-        if (AppendBytesToLog(MakeLongPath(path), bytes.constData(), bytes.size()) == LogAppendStep::Write)
+        // A profile folder that went meanwhile takes no history and asks
+        // for no line; any other failure, a refused entry included, does.
+        const LogAppendStep step = AppendBytesToLog(MakeLongPath(path), bytes.constData(), bytes.size());
+        if (step == LogAppendStep::Write || (step == LogAppendStep::Open && errno != ENOENT && errno != ENOTDIR))
             LogFehler(TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
-                         GetWin32ErrorText(GetLastSystemError())));
+                         LastLogAppendErrorText()));
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Log_Profil_CopyProcess"), kModule, 10, AppErrorFromException(e, kModule),
                          {profilePath, path, profileErrors});

@@ -86,31 +86,54 @@ void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QS
         host->SetVorgangInfo(index, QStringLiteral("-"));
 }
 
+namespace {
+
+void showPairFigures(qint64 done, qint64 items)
+{
+    const int kind = CurrentRun().RunKind;
+    if (kind == RunKindPreview)
+        return;
+    if (!CurrentProfile().ShowCopyProgress && kind != RunKindPreviewProcessing)
+        return;
+    RunHost* host = RunHostForm();
+    if (!host)
+        return;
+    const RunStatistics& s = CurrentRunStatistics();
+    // At the total the bar keeps what it showed last.
+    if (done >= 0 && done < s.FolderPairBytesTotal)
+        host->SetFortschritt(0, int(double(done) / double(s.FolderPairBytesTotal) * 100.0), QString());
+    host->SetVorgangInfo(16, QStringLiteral("%1 / %2").arg(items).arg(s.ItemsTotal));
+    host->RefreshVorgangInfo(16);
+    if (s.PairSizeDivisor > 0) {
+        host->SetVorgangInfo(7, QLocale().toString(double(done) / double(s.PairSizeDivisor), 'f', 2)
+                                    + QStringLiteral(" / ") + s.PairTotalText);
+        host->RefreshVorgangInfo(7);
+    }
+}
+
+} // namespace
+
 void Show_Fortschritt_Ordnerpaar(qint64 bytes)
 {
     try {
-        const int kind = CurrentRun().RunKind;
-        if (kind == RunKindPreview)
-            return;
-        if (!CurrentProfile().ShowCopyProgress && kind != RunKindPreviewProcessing)
-            return;
-        RunHost* host = RunHostForm();
-        if (!host)
-            return;
         const RunStatistics& s = CurrentRunStatistics();
-        const qint64 done = bytes != 0 ? bytes : s.BytesVisited;
-        // At the total the bar keeps what it showed last.
-        if (done >= 0 && done < s.FolderPairBytesTotal)
-            host->SetFortschritt(0, int(double(done) / double(s.FolderPairBytesTotal) * 100.0), QString());
-        host->SetVorgangInfo(16, QStringLiteral("%1 / %2").arg(s.ItemsVisited).arg(s.ItemsTotal));
-        host->RefreshVorgangInfo(16);
-        if (s.PairSizeDivisor > 0) {
-            host->SetVorgangInfo(7, QLocale().toString(double(done) / double(s.PairSizeDivisor), 'f', 2)
-                                        + QStringLiteral(" / ") + s.PairTotalText);
-            host->RefreshVorgangInfo(7);
-        }
+        showPairFigures(bytes != 0 ? bytes : s.BytesVisited, s.ItemsVisited);
     } catch (const std::exception& e) {
         reportUnexpected("Show_Fortschritt_Ordnerpaar", e, {bytes});
+    }
+}
+
+void ShowPairProgressDuringFile(qint64 fileSize, qint64 fileDone)
+{
+    try {
+        // The walk counted the file, its bytes and its item, when it met it;
+        // only the part written so far is done, and the item is not.
+        const RunStatistics& s = CurrentRunStatistics();
+        const qint64 before = qMax<qint64>(0, s.BytesVisited - qMax<qint64>(0, fileSize));
+        const qint64 done = qBound<qint64>(0, before + qBound<qint64>(0, fileDone, fileSize), s.BytesVisited);
+        showPairFigures(done, qMax<qint64>(0, s.ItemsVisited - 1));
+    } catch (const std::exception& e) {
+        reportUnexpected("ShowPairProgressDuringFile", e, {fileSize, fileDone});
     }
 }
 

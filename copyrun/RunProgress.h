@@ -22,6 +22,10 @@ void Vorgang_ShowAktionInfo(const QString& action, const QString& name, const QS
 // bytes 0 stands for the bytes the walk has met. Nothing is shown in a
 // preview, nor in a copy run of a profile that does not show its progress.
 void Show_Fortschritt_Ordnerpaar(qint64 bytes);
+// The same while the walk's current file is being copied: the pair's bytes
+// before that file and `fileDone` of its `fileSize`, and its items without
+// that file's own, which is not done yet.
+void ShowPairProgressDuringFile(qint64 fileSize, qint64 fileDone);
 
 // Whether the run's tray icon is animated (set by the hosts while their
 // animation runs), the picture it showed last, and the next frame.

@@ -1,5 +1,12 @@
 #include "core/RunState.h"
 
+std::atomic<bool>& EndSignalPending()
+{
+    static std::atomic<bool> pending = false;
+    static_assert(std::atomic<bool>::is_always_lock_free);
+    return pending;
+}
+
 std::atomic<int>& RunState()
 {
     static std::atomic<int> s = RunStateRunning;

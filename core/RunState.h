@@ -18,6 +18,11 @@ enum RunStateValue : int {
 // is read and written atomically; every other member here belongs to the
 // thread of the runs.
 std::atomic<int>& RunState();
+// Set by a signal handler when a signal to end the process waits for the
+// event loop (app/CloseSignals.h): a copy in progress then lets the loop
+// hand it on at its next step, instead of at its next refresh of the
+// display, so that Ctrl+C stops it at once.
+std::atomic<bool>& EndSignalPending();
 // Why a run was stopped, set together with RunState and reset to 0 when a run
 // starts: 1 source unreachable, 2 target unreachable, 3 a retry rule stopped
 // the profile, 4 the task left its permitted time window, 5 the user stopped

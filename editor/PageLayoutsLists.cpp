@@ -52,7 +52,7 @@ PageLayout foldersPage()
         option(0, 763, n("Nur der letzte Ordnername")),
         option(1, 762, n("Vollständiger Quellordnerpfad")),
         end(),
-        control(n("chkOptStandard(2)"), 1886, n("Inklusive Laufwerksbuchstabe oder Computername")).indent(2),
+        control(n("chkOptStandard(2)"), 1886, n("Inklusive Computername eines Netzwerkordners (//Computer/Freigabe)")).indent(2),
         end(),
     };
 }

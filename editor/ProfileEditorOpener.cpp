@@ -69,7 +69,10 @@ void Profil_ShowPE(bool fromMainWindow, bool fromAssistant, int& rowIndex, int s
         return;
     if (editorOpen())
         return;
-    if (host.CheckPassword && !host.CheckPassword(7))
+    // Without the password of the profile properties the editor stays
+    // closed; the assistant's choices are written all the same.
+    const bool mayEdit = !host.CheckPassword || host.CheckPassword(7);
+    if (!mayEdit && !fromAssistant)
         return;
     editorOpen() = true;
     OpenerScope scope{host.MainWindow};
@@ -108,6 +111,14 @@ void Profil_ShowPE(bool fromMainWindow, bool fromAssistant, int& rowIndex, int s
                                    copyOpenFiles == 1 ? 1 : 0);
             // The system-folder filters for drive roots name Windows folders
             // that have no counterpart here: none is added.
+            // The choices are the profile now: the editor opens on the file
+            // they describe, and its Cancel keeps them.
+            editor.Profil_SpeichernVorAnzeige();
+        }
+        if (!mayEdit) {
+            if (editor.Saved())
+                Profilliste_ShowProfilInfos(*list, row);
+            return;
         }
         editor.m_EigenschaftNrFromKontextMenu = false;
         editor.m_bMakeScreenshots = screenshotFormat;

@@ -1,4 +1,5 @@
 #include "editor/ScriptFiles.h"
+#include "settings/StoredFileText.h"
 
 #include "filesystem/FileOps.h"
 #include "filesystem/TextFile.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QStringList ListScriptFiles(const QString& folder)
 {
@@ -50,16 +50,14 @@ bool ReadScriptFile(const QString& path, QString& text)
 // dialog and by the run) as single bytes.
 QString SaveScriptFile(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
     QByteArray bytes;
     if (!text.isEmpty()) {
         bytes = QByteArray("\xFF\xFE", 2);
         bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(path, bytes, saved, 0644))
+        return StoredFileFaultText(saved);
     return {};
 }
 

@@ -24,6 +24,7 @@
 #include "ui/Themes.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -224,6 +225,97 @@ void frmPE::bindRules()
     m_values.OnState = [this](const QString& c) { applyState(c); };
     bindPageRules();
     buildPageControls();
+    bindLeaveChecks();
+}
+
+// ---- the checks on leaving a box ----
+
+void frmPE::bindLeaveChecks()
+{
+    QStringList checked = {QStringLiteral("txtKopierversuche"), QStringLiteral("txtBackupOrdner"),
+                           QStringLiteral("cboSicherungNameOrdner"), QStringLiteral("cboSicherungNameZipdatei")};
+    for (int k = 0; k < 4; ++k)
+        checked << QStringLiteral("txtKopieendung(%1)").arg(k);
+    for (const QString& name : checked) {
+        QWidget* box = m_controls.value(name);
+        if (!box)
+            continue;
+        // The focus may sit in a part of the box (an editable list's line).
+        QList<QWidget*> parts = box->findChildren<QWidget*>();
+        parts.prepend(box);
+        for (QWidget* part : parts) {
+            part->installEventFilter(this);
+            m_leaveChecked.insert(part, name);
+        }
+    }
+}
+
+bool frmPE::leaveCheckEvent(QObject* watched, QEvent* event)
+{
+    const QString name = m_leaveChecked.value(watched);
+    if (name.isEmpty())
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        m_leavePending = name;
+        return false;
+    }
+    if (event->type() != QEvent::FocusOut || m_leavePending != name)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
+        return false;
+    // The focus has moved on already. Within the box, or to Cancel or
+    // Help, nothing is checked: those leave the box as it is.
+    QWidget* next = QApplication::focusWidget();
+    if (next && (m_leaveChecked.value(next) == name || next == m_cmdMain[1] || next == m_cmdMain[3]))
+        return false;
+    // Checked once the focus change is done: a message box shown from
+    // within it would leave a pressed button half pressed.
+    const quint64 run = m_leaveRun;
+    QMetaObject::invokeMethod(this, [this, name, run] {
+        if (m_leaveRun == run && m_leavePending == name)
+            runLeaveCheck(name);
+    }, Qt::QueuedConnection);
+    return false;
+}
+
+bool frmPE::runLeaveCheck(const QString& control)
+{
+    ++m_leaveRun;
+    bool passed = true;
+    if (control == u"txtKopierversuche")
+        passed = m_rules->txtKopierversuche_Validate();
+    else if (control == u"txtBackupOrdner")
+        passed = m_rules->txtBackupOrdner_Validate();
+    else if (control.startsWith(u"txtKopieendung("))
+        passed = m_rules->txtKopieendung_Validate(splitName(control).second);
+    else
+        passed = m_rules->cboSicherungName_Validate(control);
+    if (passed) {
+        if (m_leavePending == control)
+            m_leavePending.clear();
+        return true;
+    }
+    // Back into the box, on its page: a click on another page's node has
+    // made that node current already, and the page would follow it.
+    QWidget* box = m_controls.value(control);
+    for (int page = 0; page < m_panels.size(); ++page) {
+        if (!m_panels.at(page)->isAncestorOf(box))
+            continue;
+        if (page != m_EigenschaftNr)
+            JumpToPage(page);
+        else
+            selectPageNode(page);
+        break;
+    }
+    m_leavePending = control;
+    box->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool frmPE::pendingLeaveCheckPasses()
+{
+    return m_leavePending.isEmpty() || runLeaveCheck(m_leavePending);
 }
 
 void frmPE::setLoading(bool loading)
@@ -1350,6 +1442,27 @@ bool frmPE::Profil_Speichern()
     return true;
 }
 
+// The copy rules' consistency check, once the values are in place (a
+// procedure registered under its name stands in for the rules' own).
+void frmPE::checkControls()
+{
+    const QString check = QStringLiteral("Controls_Überprüfen");
+    if (m_procedures.contains(check))
+        runProcedure(check);
+    else
+        m_rules->Run(check);
+}
+
+bool frmPE::Profil_SpeichernVorAnzeige()
+{
+    checkControls();
+    if (!Profil_Speichern())
+        return false;
+    m_bProfilChanged = false;
+    m_cmdMain[2]->setEnabled(false);
+    return true;
+}
+
 void frmPE::ProfilGeändert()
 {
     if (m_bLoading)
@@ -1380,13 +1493,7 @@ void frmPE::Form_Activate()
     if (m_bActivated)
         return;
     m_bActivated = true;
-    // The copy rules' consistency check, once the values are in place (a
-    // procedure registered under its name stands in for the rules' own).
-    const QString check = QStringLiteral("Controls_Überprüfen");
-    if (m_procedures.contains(check))
-        runProcedure(check);
-    else
-        m_rules->Run(check);
+    checkControls();
     ShowEigenschaft();
     if (ProfileGetItemWide(QStringLiteral("WindowPos"), objectName() + QStringLiteral("_WindowState"), QStringLiteral("0"),
                            Paths().SettingsFile)
@@ -1451,6 +1558,9 @@ void frmPE::cmdMain_Click(int index)
 {
     switch (index) {
     case 0: {
+        // OK leaves the box that has the focus: its check comes first.
+        if (!pendingLeaveCheckPasses())
+            return;
         bool ok = true;
         {
             const WaitCursor wait;
@@ -1469,6 +1579,8 @@ void frmPE::cmdMain_Click(int index)
         reject();
         break;
     case 2: {
+        if (!pendingLeaveCheckPasses())
+            return;
         bool ok = true;
         {
             const WaitCursor wait;
@@ -1506,6 +1618,9 @@ void frmPE::cmdProfilWechselSpeichern_Click()
 
 void frmPE::cmdUpDown_Click(int index)
 {
+    // Another profile leaves the box too.
+    if (!pendingLeaveCheckPasses())
+        return;
     if (!m_bLocal || !m_list)
         return;
     ProfileListNode* current = m_list->FirstSelected();
@@ -1594,6 +1709,8 @@ void frmPE::closeEvent(QCloseEvent* event)
 
 bool frmPE::eventFilter(QObject* watched, QEvent* event)
 {
+    if (leaveCheckEvent(watched, event))
+        return true;
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
         if (m_bActivated && m_tree->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
             QMetaObject::invokeMethod(this, [this] { ShowSelectedEigenschaft(); }, Qt::QueuedConnection);
@@ -1725,7 +1842,7 @@ void frmPE::ShowEigenschaft()
     runProcedure(QStringLiteral("ShowEigenschaft_%1").arg(m_EigenschaftNr));
 }
 
-void frmPE::JumpToPage(int page)
+void frmPE::selectPageNode(int page)
 {
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->data(0, Qt::UserRole).toInt() == page) {
@@ -1733,6 +1850,11 @@ void frmPE::JumpToPage(int page)
             break;
         }
     }
+}
+
+void frmPE::JumpToPage(int page)
+{
+    selectPageNode(page);
     m_EigenschaftNr = page;
     ShowEigenschaft();
 }

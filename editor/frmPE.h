@@ -96,6 +96,10 @@ public:
     bool Profil_Speichern();
     // Collects the controls into CurrentProfile() without writing.
     bool Profil_SpeichernGetAllValues(bool onlyFilters);
+    // Writes what the controls hold now as OK would, before the window is
+    // shown (the profile assistant's choices): the window then opens on that
+    // file unchanged, and its Cancel keeps it. False after the save's message.
+    bool Profil_SpeichernVorAnzeige();
     void ProfilGeändert();
 
     bool ProfileChanged() const { return m_bProfilChanged; }
@@ -414,6 +418,21 @@ private:
     QButtonGroup* optionGroup(const QString& name) const;
     void ensureOptionButtons(const QString& name, int count);
     void folderCheck(bool& cancelled);
+    void checkControls();
+
+    // The checks on leaving a box (the backup folder, the name formats, the
+    // retry rules): run when the focus moves on to another control of the
+    // window, and by OK and Apply for the box that has not passed yet; a
+    // failed check brings the focus back to its box.
+    void bindLeaveChecks();
+    // Makes the page's node the tree's current one (when the tree shows it).
+    void selectPageNode(int page);
+    bool leaveCheckEvent(QObject* watched, QEvent* event);
+    bool runLeaveCheck(const QString& control);
+    bool pendingLeaveCheckPasses();
+    QHash<QObject*, QString> m_leaveChecked; // a checked box and its parts -> the control
+    QString m_leavePending;                  // the checked box entered and not passed since
+    quint64 m_leaveRun = 0;                  // counts the checks run, so a posted one runs once
     bool queryUnload();
     void updateSwitchButton();
     void buildPageControls();

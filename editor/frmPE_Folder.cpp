@@ -8,6 +8,7 @@
 #include "filesystem/WinLibraries.h"
 #include "profiles/Placeholders.h"
 #include "settings/ProgramOptions.h"
+#include "system/NetworkDrives.h"
 #include "settings/Translate.h"
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
@@ -72,7 +73,7 @@ frmPE_Folder::frmPE_Folder(QWidget* owner) : QDialog(owner)
     root->addWidget(chkOptKeineUVkopieren);
     root->addWidget(chkOptQuelleDateienFiltern);
 
-    auto* heading = new QLabel(TL(1009, QStringLiteral("Anmeldeinformationen")), this);
+    auto* heading = new QLabel(TL(1009, QStringLiteral("Anmeldeinformationen (nur für Netzwerkordner)")), this);
     heading->setObjectName(QStringLiteral("lblLabels"));
     QFont bold = heading->font();
     bold.setBold(true);
@@ -123,6 +124,9 @@ frmPE_Folder::frmPE_Folder(QWidget* owner) : QDialog(owner)
     cboOrdner->lineEdit()->installEventFilter(this);
 
     connect(cboOrdner, &QComboBox::editTextChanged, this, [this] { ShowResolvedFolder(); });
+    for (QLineEdit* field : {txtLogin, txtPW})
+        connect(field, &QLineEdit::textChanged, this, [this] { ShowResolvedFolder(); });
+    ShowResolvedFolder();
     connect(cmdOK, &QPushButton::clicked, this, &frmPE_Folder::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPE_Folder::cmdCancel_Click);
     connect(cmdOrdner, &QPushButton::clicked, this, &frmPE_Folder::cmdOrdner_Click);
@@ -142,6 +146,11 @@ void frmPE_Folder::ShowResolvedFolder()
     const QString resolved = ReplaceSystemvariablen(text, false);
     lblFolder->setText(resolved != text ? resolved : QString());
     cboOrdner->setToolTip(text);
+    // A local folder is reached without a log-on; credentials held already
+    // stay open to be changed or removed.
+    const bool login = IsUNCPath(resolved) || !txtLogin->text().isEmpty() || !txtPW->text().isEmpty();
+    for (QWidget* w : {static_cast<QWidget*>(txtLogin), static_cast<QWidget*>(txtPW)})
+        w->setEnabled(login);
 }
 
 void frmPE_Folder::cmdOK_Click()

@@ -324,6 +324,16 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
             }
         }
 
+        // Written to while it was read, the copy may be torn: neither it nor
+        // its partial data is kept, and the old target stays.
+        bool torn = false;
+        if (ok && SourceChangedWhileCopied(in, st)) {
+            SetLastSystemError(kSourceChangedWhileCopied);
+            code = kSourceChangedWhileCopied;
+            errorText = SourceChangedWhileCopiedText(source);
+            ok = false;
+            torn = true;
+        }
         if (ok) {
             const char* step = nullptr;
             SeenCopyFiles::CheckSourceRead(makeLongPath ? MakeLongPath(source) : source, in, st);
@@ -333,7 +343,7 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
             }
         }
         if (!ok) {
-            if (keepPartial) {
+            if (keepPartial && !torn) {
                 // Every write moved the modification time on; the partial copy
                 // keeps the marker so it never passes for the source.
                 if (out.Fd() >= 0)

@@ -63,7 +63,12 @@ bool mayGoOn(bool progress, qint64 total, qint64 done)
 {
     if (progress)
         return CopyProgressCallback(total, done);
-    return t_handedOver || RunState() <= RunStatePaused;
+    if (t_handedOver)
+        return true;
+    // A signal to end reaches the copy at once.
+    if (EndSignalPending().load(std::memory_order_relaxed))
+        ProcessPendingEvents();
+    return RunState() <= RunStatePaused;
 }
 
 // Copies one file's content with the kernel's copy call, falling back to
@@ -250,6 +255,13 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     const bool holes = qint64(st.st_blocks) * 512 < qint64(st.st_size);
     if (!copied)
         copied = copy.Run(st.st_size, holes);
+    // Written to while it was read, the copy may hold part of the old and
+    // part of the new content: it goes, and the old target stays.
+    if (copied && SourceChangedWhileCopied(in, st)) {
+        out.Discard();
+        SetLastSystemError(kSourceChangedWhileCopied);
+        return kSourceChangedWhileCopied;
+    }
     if (copied)
         SeenCopyFiles::CheckSourceRead(source, in, st);
     if (!copied || !out.Commit(st)) {
@@ -443,6 +455,8 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
             }
         };
 
+        struct stat before {};
+        const bool sourceKnown = ::lstat(NativeNameBytes(MakeLongPath(source)).constData(), &before) == 0;
         const QString exitText =
             ShellAndWaitArguments(p.CopyMethodD, ExternalCopyArguments(p.CopyMethodDparam, source, fileArg, folderArg));
         bool numeric = false;
@@ -468,6 +482,12 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
                 SetLastSystemError(2);
                 result = 2;
                 errorText = GetWin32ErrorText(result) + QStringLiteral(" (") + target + u')';
+            } else if (sourceKnown && SourceChangedWhileCopied(source, before)) {
+                // What the program wrote may be torn; the staged file goes
+                // with the stage.
+                SetLastSystemError(kSourceChangedWhileCopied);
+                result = int(kSourceChangedWhileCopied);
+                errorText = SourceChangedWhileCopiedText(source);
             } else if (!stage.CommitWritten(written)) {
                 result = int(GetLastSystemError());
                 errorText = GetWin32ErrorText(result);

@@ -15,9 +15,15 @@
 // leaves the old target as it was. Where the file systems can share data
 // (FICLONE: btrfs, xfs) and no bandwidth limit is set, the copy is a clone,
 // whose progress goes from nothing to done in one step; else the kernel
-// copies (copy_file_range), with plain reads and writes where it cannot. A file that grows while it is copied is copied up to the end it
-// has when the copy reaches it. The external program writes to a temporary
-// name as well when its parameters name the target file or folder.
+// copies (copy_file_range), with plain reads and writes where it cannot. The
+// copy reads up to the end the file has when the copy reaches it, but a
+// source written to while it is copied (its size, modification or change
+// time differ at the end from its open file's at the start) is never put in
+// place: its copy goes, partial data of a block copy too, and the copy fails
+// with kSourceChangedWhileCopied (engine/CopyTarget.h), so that the next run
+// copies it. The external program writes to a temporary name as well when
+// its parameters name the target file or folder, and its copy is held to
+// the same rule.
 //
 // Results are Windows error numbers (filesystem/LongPath.h), so that the
 // profile's retry rules can match them: 0 success, for instance 5 access

@@ -1,4 +1,5 @@
 #include "engine/CopyRun.h"
+#include "settings/StoredFileText.h"
 #include "engine/CopyMethods.h"
 #include "core/CommandLineOptions.h"
 #include "core/ErrorHandler.h"
@@ -57,7 +58,6 @@
 #include "ui/UnicodeHelpers.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 
@@ -100,9 +100,9 @@ QString CopyTempLog(const QString& source, const QString& target)
     const QByteArray data = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
-    QSaveFile out(MakeLongPath(target));
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        return out.errorString();
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(MakeLongPath(target), data, saved, 0644))
+        return StoredFileFaultText(saved);
     return {};
 }
 
@@ -446,8 +446,6 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     RunStatistics& s = CurrentRunStatistics();
     RunContext& c = CurrentRun();
 
-    ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"),
-                              dateNumberTimes1e10(NowDateValue()), st.ProfilePath);
     if (isSchedulerRun() && !Paths().TaskTempLogFile.isEmpty()) {
         QString ignored;
         xDeleteFile_W(Paths().TaskTempLogFile, true, ignored);
@@ -511,6 +509,11 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     }
     s.ProfileName = p.ProfileName;
 
+    // Only a profile that starts its work records the start: one that could
+    // not start (no folder pair, filters that do not compile) is left as it is.
+    if (c.ContinueProfile)
+        ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"),
+                                  dateNumberTimes1e10(NowDateValue()), st.ProfilePath);
     if (c.ContinueProfile)
         RunExternalActions(kPhaseProfileStart, RunKind(), c.ContinueProfile, st.ErrorTally);
     prepareDifferentialBackup(st);

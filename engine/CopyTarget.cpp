@@ -26,6 +26,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +36,7 @@ constexpr long kSharingViolation = 32;
 thread_local BatchedReplacement* t_batch = nullptr;
 thread_local OpenCopyFolders* t_folders = nullptr;
 thread_local SeenCopyFiles* t_seen = nullptr;
+thread_local ReplacedVersion* t_replaced = nullptr;
 
 SeenCopyFiles::Entry seenEntry(const FindData& data)
 {
@@ -91,6 +93,7 @@ struct WaitingReplacement {
     std::shared_ptr<BatchedReplacement::Outcome> Outcome;
     bool CheckTarget = false; // the entry under the name must be as Seen says
     SeenCopyFiles::Entry Seen;
+    std::shared_ptr<ReplacedVersion::Steps> KeepOld; // the old version's way into the protection
 };
 
 struct WaitingBatch {
@@ -274,19 +277,26 @@ void RemovePartialCopy(const QString& target)
     SetLastSystemError(err);
 }
 
-bool TargetIsFree(int folderFd, const char* name, bool* regularFileThere)
+bool TargetIsFree(int folderFd, const char* name, bool* replacedThere)
 {
-    if (regularFileThere)
-        *regularFileThere = false;
+    if (replacedThere)
+        *replacedThere = false;
     const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return true; // nothing there, or nothing we could replace anyway: the rename will tell
+    if (fd < 0) {
+        // A symbolic link is replaced as a file is; nothing there, or
+        // nothing we could replace anyway, is left to the rename to tell.
+        if (replacedThere && errno == ELOOP)
+            *replacedThere = true;
+        return true;
+    }
     FdCloser guard(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0)
         return true;
-    if (regularFileThere)
-        *regularFileThere = true;
+    if (replacedThere)
+        *replacedThere = !S_ISDIR(st.st_mode);
+    if (!S_ISREG(st.st_mode))
+        return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return true;
     if (errno != EWOULDBLOCK)
@@ -388,9 +398,13 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
                 return false;
         }
     }
-    if (::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0)
-        return FailFromErrno();
-    return true;
+    return RenameKeepingOldVersion(m_folder, m_tempName.constData(), m_targetName.constData(), takeOldVersion());
+}
+
+std::shared_ptr<ReplacedVersion::Steps> StagedTarget::takeOldVersion() const
+{
+    ReplacedVersion* old = ReplacedVersion::Of(m_target);
+    return old ? old->Armed() : nullptr;
 }
 
 bool StagedTarget::createUnnamed()
@@ -411,6 +425,10 @@ bool StagedTarget::linkIntoPlace(bool* linked, const char** step)
 {
     *linked = false;
     *step = "MoveFileEx";
+    // A file that replaces an entry goes through a temporary name and the
+    // rename, which looks at that entry.
+    if (m_replaces)
+        return nameUnnamed();
     if (!targetAsSeen())
         return false;
     if (linkUnnamed(m_fd, m_folder, m_targetName.constData())) {
@@ -430,8 +448,13 @@ bool StagedTarget::linkIntoPlace(bool* linked, const char** step)
     if (errno != EEXIST)
         return FailFromErrno();
     // An entry came under the name meanwhile: the file gets a temporary
-    // name, locked first as every copy's is, and goes on to the rename,
-    // which decides about that entry.
+    // name and goes on to the rename, which decides about that entry.
+    return nameUnnamed();
+}
+
+bool StagedTarget::nameUnnamed()
+{
+    // Locked first, as every copy's named file is.
     ::flock(m_fd, LOCK_EX | LOCK_NB);
     for (int attempt = 0; attempt < 10; ++attempt) {
         const QByteArray name = NewTemporaryName();
@@ -450,8 +473,9 @@ bool StagedTarget::CreateFresh(const QString& target)
 {
     if (!openFolder(target, true))
         return false;
-    // A new file needs no name until it is complete.
-    if (!m_replaces && createUnnamed())
+    // No file needs a name until it is complete: a replacement gets its
+    // temporary one only for its rename.
+    if (createUnnamed())
         return true;
     for (int attempt = 0; attempt < 10; ++attempt) {
         m_tempName = NewTemporaryName();
@@ -589,8 +613,8 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     if (flush && ::fdatasync(fd) != 0)
         return FailFromErrno();
     commitBatchBefore(m_device, m_folderInode, m_targetName);
-    if (::renameat(m_folder, relativeName.constData(), m_folder, m_targetName.constData()) != 0)
-        return FailFromErrno();
+    if (!RenameKeepingOldVersion(m_folder, relativeName.constData(), m_targetName.constData(), takeOldVersion()))
+        return false;
     if (!flush)
         NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
     return true;
@@ -606,8 +630,7 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
         Discard();
         return false;
     }
-    if (::renameat(m_folder, m_tempName.constData(), m_folder, m_targetName.constData()) != 0) {
-        FailFromErrno();
+    if (!RenameKeepingOldVersion(m_folder, m_tempName.constData(), m_targetName.constData(), takeOldVersion())) {
         Discard();
         return false;
     }
@@ -643,6 +666,10 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
         && (int(list.Files.size()) >= kReplacementBatchFiles || list.Bytes + bytes > kReplacementBatchBytes))
         CommitWaitingReplacements();
     commitBatchBefore(m_device, m_folderInode, m_targetName);
+    // A waiting file is held under its temporary name, so that the steps
+    // after the copy reach it.
+    if (m_unnamed && !nameUnnamed())
+        return false;
     const int folder = ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0);
     if (folder < 0)
         return false; // out of handles: this one is flushed and renamed on its own
@@ -659,6 +686,7 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
         w.CheckTarget = true;
         w.Seen = *seen;
     }
+    w.KeepOld = takeOldVersion();
     list.Files.push_back(std::move(w));
     list.Bytes += bytes;
     batch.m_taken = true;
@@ -756,16 +784,22 @@ int CommitWaitingReplacements()
             err = EEXIST;
             step = "MoveFileEx";
         }
-        if (err == 0 && ::renameat(w.Folder, w.TemporaryName.constData(), w.Folder, w.TargetName.constData()) != 0) {
-            err = errno;
+        bool renameFailed = false;
+        if (err == 0
+            && !RenameKeepingOldVersion(w.Folder, w.TemporaryName.constData(), w.TargetName.constData(), w.KeepOld)) {
+            renameFailed = true;
             step = "MoveFileEx";
         }
-        if (err != 0) {
+        if (err != 0 || renameFailed) {
+            const long renameError = GetLastSystemError();
             ::unlinkat(w.Folder, w.TemporaryName.constData(), 0);
-            if (changed)
+            if (renameFailed)
+                SetLastSystemError(renameError);
+            else if (changed)
                 SetLastSystemError(kTargetChangedSinceListed);
             else
                 SetLastSystemErrorFromErrno(err);
+            err = err != 0 ? err : EIO;
             ++failures;
         }
         try {
@@ -837,4 +871,78 @@ bool SeenCopyFiles::SourceReadChanged(const QString& source)
 {
     const SeenCopyFiles* seen = t_seen;
     return seen && seen->m_sourceChanged && seen->m_source == MakeLongPath(source);
+}
+
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool changedSince(const struct stat& now, const struct stat& then)
+{
+    return now.st_size != then.st_size || !sameTime(now.st_mtim, then.st_mtim) || !sameTime(now.st_ctim, then.st_ctim);
+}
+
+} // namespace
+
+bool SourceChangedWhileCopied(int fd, const struct stat& atOpen)
+{
+    struct stat now {};
+    return ::fstat(fd, &now) != 0 || changedSince(now, atOpen);
+}
+
+bool SourceChangedWhileCopied(const QString& source, const struct stat& atOpen)
+{
+    struct stat now {};
+    return ::lstat(NativeNameBytes(MakeLongPath(source)).constData(), &now) != 0 || changedSince(now, atOpen);
+}
+
+QString SourceChangedWhileCopiedText(const QString& source)
+{
+    return TL(8947, QStringLiteral("Die Quelldatei '%1' wurde während des Kopierens verändert; die Kopie wurde verworfen, "
+                                   "der nächste Lauf kopiert sie erneut."),
+              source);
+}
+
+ReplacedVersion::ReplacedVersion(const QString& target) : m_target(MakeLongPath(target)), m_outer(t_replaced)
+{
+    t_replaced = this;
+}
+
+ReplacedVersion::~ReplacedVersion() { t_replaced = m_outer; }
+
+void ReplacedVersion::Arm(Steps steps) { m_steps = std::make_shared<Steps>(std::move(steps)); }
+
+ReplacedVersion* ReplacedVersion::Of(const QString& target)
+{
+    ReplacedVersion* old = t_replaced;
+    if (!old)
+        return nullptr;
+    return old->m_target == target || old->m_target == MakeLongPath(target) ? old : nullptr;
+}
+
+bool ReplacedVersion::KeepNow(const QString& target)
+{
+    ReplacedVersion* old = Of(target);
+    const std::shared_ptr<Steps> steps = old ? std::exchange(old->m_steps, nullptr) : nullptr;
+    return !steps || !steps->Now || steps->Now();
+}
+
+bool RenameKeepingOldVersion(int folder, const char* from, const char* to,
+                             const std::shared_ptr<ReplacedVersion::Steps>& steps)
+{
+    if (steps && steps->Keep && !steps->Keep(folder, to))
+        return false;
+    if (::renameat(folder, from, folder, to) != 0) {
+        const int err = errno;
+        FailFromErrno();
+        const long code = GetLastSystemError();
+        if (steps && steps->Undo)
+            steps->Undo();
+        SetLastSystemError(code);
+        errno = err;
+        return false;
+    }
+    if (steps && steps->Done)
+        steps->Done();
+    return true;
 }

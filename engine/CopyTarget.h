@@ -7,12 +7,15 @@
 // target stays exactly as it was, so a failed, stopped or crashed copy never
 // leaves a half-written file under the target's name.
 //
-// A new file, where nothing stands under the target's name, is written
-// without any name at all where the file system allows it (O_TMPFILE) and
-// gets the target's name by one link, which never replaces anything: no
-// temporary name to rename, and nothing left behind when the process dies
-// mid-copy. An entry that turned up under the name meanwhile makes it fall
-// back to a temporary name and the rename, so it fares as under a rename.
+// Every file is written without any name at all where the file system
+// allows it (O_TMPFILE), so nothing is left behind when the process dies
+// mid-copy. A new file, where nothing stands under the target's name, gets
+// that name by one link, which never replaces anything; an entry that
+// turned up under the name meanwhile makes it fall back to a temporary name
+// and the rename, so it fares as under a rename. A replacement is linked in
+// under a temporary name only once it is complete (and flushed, unless it
+// waits in a batch), just for its rename. The block copy's partial file and
+// a file that another program writes keep their names throughout.
 //
 // A replacement is either flushed on its own before its rename, or, while a
 // BatchedReplacement lives, it waits under its temporary name (held open and
@@ -40,6 +43,52 @@ struct stat;
 struct FindData;
 class BatchedReplacement;
 
+// The data protection of a target that a copy replaces. While one lives on
+// the thread for the target and the protection armed it, the old version
+// stays where it is until the copy's new file is complete (and flushed
+// where replacements are): just before the rename that replaces it, Keep
+// takes the entry under the target's name into the protection, beside its
+// place; a rename that then fails runs Undo, which takes it out again, and
+// one that happened runs Done, which logs and counts it. A copy that fails
+// or is stopped before its rename leaves the old version as it was and the
+// protection without it. A replacement that waits in the batch takes the
+// steps along to its rename.
+class ReplacedVersion {
+public:
+    struct Steps {
+        // Takes the entry `name` of the open folder into the protection;
+        // false (the last system error set) fails the copy and leaves the
+        // entry where it is.
+        std::function<bool(int folder, const char* name)> Keep;
+        std::function<void()> Undo;
+        std::function<void()> Done;
+        // For a copy that replaces the target by other means: the old
+        // version goes into the protection at once; false when it could not.
+        std::function<bool()> Now;
+    };
+
+    explicit ReplacedVersion(const QString& target);
+    ~ReplacedVersion();
+    ReplacedVersion(const ReplacedVersion&) = delete;
+    ReplacedVersion& operator=(const ReplacedVersion&) = delete;
+
+    void Arm(Steps steps);
+    // The one of the thread for the target, armed or not; null when none.
+    static ReplacedVersion* Of(const QString& target);
+    // The armed steps, for each rename that replaces the target (null when
+    // not armed, or once KeepNow used them).
+    std::shared_ptr<Steps> Armed() const { return m_steps; }
+    // For a copy that puts its file in place by a way of its own: the old
+    // version goes into the protection now (Steps::Now); true when nothing
+    // was armed.
+    static bool KeepNow(const QString& target);
+
+private:
+    QString m_target;
+    std::shared_ptr<Steps> m_steps;
+    ReplacedVersion* m_outer;
+};
+
 class StagedTarget {
 public:
     StagedTarget() = default;
@@ -48,8 +97,8 @@ public:
     StagedTarget& operator=(const StagedTarget&) = delete;
 
     // Opens the target's folder and creates a new temporary file there (an
-    // unnamed one where nothing stands under the target's name and the file
-    // system has them; Fd() is the same either way).
+    // unnamed one where the file system has them; Fd() is the same either
+    // way).
     bool CreateFresh(const QString& target);
     // Opens the temporary file of a fixed name in the target's folder (made
     // when missing), read and write; with truncate it is emptied.
@@ -101,6 +150,11 @@ private:
     // name and closes it; an entry that came meanwhile gives the file a
     // temporary name for the rename instead (*linked false, true returned).
     bool linkIntoPlace(bool* linked, const char** step);
+    // Gives the unnamed file (still open) a temporary name, locked.
+    bool nameUnnamed();
+    // The steps that take the old version under the target's name into the
+    // data protection at the rename (ReplacedVersion); null when none.
+    std::shared_ptr<ReplacedVersion::Steps> takeOldVersion() const;
     // Hands the finished file to the batch of the thread's BatchedReplacement;
     // false when it cannot wait (no handle left) and goes on its own.
     bool joinBatch(BatchedReplacement& batch, qint64 bytes);
@@ -148,9 +202,17 @@ void RemovePartialCopy(const QString& target);
 
 // Fails with the sharing violation (32) when another open file holds a lock
 // on the regular file `name` in the folder; true when it does not or there is
-// no such file. regularFileThere, when given, tells whether a regular file
+// no such file. replacedThere, when given, tells whether an entry that a
+// rename replaces (a file of any kind or a symbolic link, not a folder)
 // stands under the name.
-bool TargetIsFree(int folderFd, const char* name, bool* regularFileThere = nullptr);
+bool TargetIsFree(int folderFd, const char* name, bool* replacedThere = nullptr);
+
+// Renames `from` over `to` (both in the folder): the old version under `to`
+// goes into the protection just before where steps are given, and out again
+// when the rename fails. False with the last system error set (and errno,
+// where the rename failed).
+bool RenameKeepingOldVersion(int folder, const char* from, const char* to,
+                             const std::shared_ptr<ReplacedVersion::Steps>& steps);
 
 // While one lives on the thread, the next copy that replaces a file (through
 // StagedTarget::Commit, not flushed on its own) may join the batch of
@@ -325,3 +387,16 @@ bool HasWaitingReplacements();
 // callbacks. A file whose flush failed is not renamed: it fails with that
 // error. Returns how many failed.
 int CommitWaitingReplacements();
+
+// The error of a copy whose source was written to while it was read: what
+// it read may be part old, part new content, so it never takes the
+// target's name (an application's own code, beside the system's).
+constexpr long kSourceChangedWhileCopied = 0x20000002;
+
+// Whether the source open as fd is no longer as it was when its copy began
+// (atOpen, its fstat then): another size, modification or change time.
+bool SourceChangedWhileCopied(int fd, const struct stat& atOpen);
+// The same for a source read by another program, looked up by its path.
+bool SourceChangedWhileCopied(const QString& source, const struct stat& atOpen);
+// The reason a run gives for such a copy.
+QString SourceChangedWhileCopiedText(const QString& source);

@@ -1,11 +1,14 @@
 #include "engine/DeleteItems.h"
+#include "backup/BackupFolder.h"
 #include "core/ErrorHandler.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
+#include "engine/CopyTarget.h"
 #include "engine/RunFolders.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FindData.h"
+#include "filesystem/NativeFile.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
@@ -17,6 +20,11 @@
 #include "settings/GlobalWords.h"
 #include "profiles/ProfileLog.h"
 #include "settings/Translate.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +70,92 @@ bool stillAsSeen(const QString& path, SeenFile* seen)
     return false;
 }
 
+// Whether an entry stands under the name that the protection of its
+// replacement takes. Gone meanwhile, there is nothing left to keep; a folder
+// that came in its place is left to the rename, which cannot replace it. ok
+// false: the entry could not be looked at (the error is set).
+bool oldVersionThere(int folder, const char* name, bool& ok)
+{
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        ok = errno == ENOENT || FailFromErrno();
+        return false;
+    }
+    return !S_ISDIR(st.st_mode);
+}
+
+QString trashFailedText(const QString& path, int code)
+{
+    return TL(1439, QStringLiteral("Beim Verschieben der Datei '%1' in den Papierkorb ist ein "
+                                   "Fehler aufgetreten: %2"),
+              path, trashErrorText(code));
+}
+
+// How the old version of a file that a copy replaces goes to the trash: at
+// the moment of the replacement, just before the rename.
+ReplacedVersion::Steps trashedAtReplacement(const QString& path)
+{
+    ReplacedVersion::Steps steps;
+    steps.Keep = [path](int folder, const char* name) {
+        if (bool ok = true; !oldVersionThere(folder, name, ok))
+            return ok;
+        const int code = xDeleteFileSHwide(path, true);
+        if (code == 0)
+            return true;
+        // The reason; the failed copy is the one error counted.
+        LogEngineLine(trashFailedText(path, code), 255);
+        SetLastSystemError(code);
+        return false;
+    };
+    steps.Now = [path] {
+        const int code = xDeleteFileSHwide(path, true);
+        if (code != 0)
+            LogEngineError(trashFailedText(path, code));
+        return code == 0;
+    };
+    return steps;
+}
+
+QString backupFailedText(const QString& path)
+{
+    return TL(1440, QStringLiteral("Beim Verschieben der Datei '%1' in den Sicherungsordner '%2' ist "
+                                   "ein Fehler aufgetreten."),
+              path, runBackupFolder());
+}
+
+// How the old version of a file that a copy replaces goes into the backup
+// folder: a second name of it there at the moment of the replacement, taken
+// out again when the replacement fails, logged and counted once it happened.
+ReplacedVersion::Steps keptAtReplacement(const QString& path, int side)
+{
+    auto dest = std::make_shared<QString>();
+    ReplacedVersion::Steps steps;
+    steps.Keep = [path, side, dest](int folder, const char* name) {
+        dest->clear();
+        if (bool ok = true; !oldVersionThere(folder, name, ok))
+            return ok;
+        QString error;
+        return BackupKeepVersion(path, side, *dest, error) == 1;
+    };
+    steps.Undo = [dest] {
+        if (!dest->isEmpty())
+            BackupVersionDropped(*dest);
+        dest->clear();
+    };
+    steps.Done = [side, dest] {
+        if (!dest->isEmpty())
+            BackupVersionKept(*dest, side);
+        dest->clear();
+    };
+    steps.Now = [path, side] {
+        if (backupDaten(path, BackupReasonOverwrite, side) != 0)
+            return true;
+        LogEngineError(backupFailedText(path));
+        return false;
+    };
+    return steps;
+}
+
 } // namespace
 
 void LogChangedSinceListed(const QString& path)
@@ -105,18 +199,27 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
             Vorgang_ShowAktionInfo(words.WordFileBackup, xGetFileName(path), path, words.WordRecycleBin);
             if (!stillAsSeen(path, seen))
                 return result;
+            // A file that a copy is about to replace stays where it is until
+            // the copy's new file is complete.
+            if (ReplacedVersion* replaced =
+                    !deleteFile && reason == BackupReasonOverwrite ? ReplacedVersion::Of(path) : nullptr) {
+                replaced->Arm(trashedAtReplacement(path));
+                return result;
+            }
             const int code = xDeleteFileSHwide(path, true);
             if (code != 0)
-                result = TL(1439, QStringLiteral("Beim Verschieben der Datei '%1' in den Papierkorb ist ein "
-                                                 "Fehler aufgetreten: %2"),
-                            path, trashErrorText(code));
+                result = trashFailedText(path, code);
         } else if (covered && p.DataProtectionMode == kModeBackupFolder) {
             if (!stillAsSeen(path, seen))
                 return result;
-            if (backupDaten(path, reason, side) == 0)
-                result = TL(1440, QStringLiteral("Beim Verschieben der Datei '%1' in den Sicherungsordner '%2' ist "
-                                                 "ein Fehler aufgetreten."),
-                            path, runBackupFolder());
+            // A file that a copy is about to replace stays where it is until
+            // the copy's new file is complete.
+            ReplacedVersion* replaced =
+                !deleteFile && reason == BackupReasonOverwrite ? ReplacedVersion::Of(path) : nullptr;
+            if (replaced)
+                replaced->Arm(keptAtReplacement(path, side));
+            else if (backupDaten(path, reason, side) == 0)
+                result = backupFailedText(path);
         } else if (deleteFile) {
             Vorgang_ShowAktionInfo(words.WordFileDelete, xGetFileName(path), path, QStringLiteral("-"));
             if (!stillAsSeen(path, seen))

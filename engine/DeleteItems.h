@@ -25,6 +25,10 @@ struct SeenFile {
 
 // A file. `deleteFile`: the caller wants it gone. Reason 14 becomes 2 when
 // the backup folder covers moved files and the file is to be deleted.
+// A file about to be overwritten (reason 1, deleteFile false) for whose
+// path a ReplacedVersion (CopyTarget.h) lives on the thread is not moved
+// into the backup folder now: it stays where it is, and the copy that
+// replaces it takes it there at the moment of its rename.
 QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason, SeenFile* seen = nullptr);
 
 // The line and the count of a file that a run left alone because it changed

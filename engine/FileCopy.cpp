@@ -26,6 +26,7 @@
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/PathParts.h"
+#include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
@@ -241,8 +242,25 @@ long moveOnce(const QString& source, const QString& target, QString& errorText)
     int side = 0;
     int reason = BackupReasonMove;
     DateiLöschen(source, side, false, reason);
+    // The old target goes into the data protection only as the source takes
+    // its place.
+    const ReplacedVersion* old = ReplacedVersion::Of(target);
+    const std::shared_ptr<ReplacedVersion::Steps> keep = old ? old->Armed() : nullptr;
+    if (keep) {
+        const PathAt at(MakeLongPath(target));
+        if (at.IsValid() && !keep->Keep(at.Dir(), at.Name())) {
+            long error = GetLastSystemError();
+            errorText = GetWin32ErrorText(true, error);
+            return error != 0 ? error : 1117;
+        }
+    }
     long code = 0;
     errorText = xMoveFileWithDate_W(source, target, code);
+    // A move whose last step failed has still taken the old target's place.
+    if (keep && (errorText.isEmpty() || !xExistFile_W(source)))
+        keep->Done();
+    else if (keep)
+        keep->Undo();
     if (errorText.isEmpty())
         return 0;
     return code != 0 ? code : 1117;
@@ -345,6 +363,14 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
     try {
         ProfileRecord& p = CurrentProfile();
         const RunContext& run = CurrentRun();
+        // Where the file does not replace the target by the copy's own
+        // rename (an archive, a source deleted instead of copied, a flat
+        // target of another name), the old version goes into the data
+        // protection before, as it always did.
+        const bool ownRename = !p.ZipData && !p.ZipDestFile && !(p.CopyMethod == 4 && p.CopyMethodDtype == 1)
+            && !(p.CopyFileWithoutFolderStructure && run.CurrentTargetRoot + displayName != targetPathIn);
+        if (!ownRename && !ReplacedVersion::KeepNow(targetPathIn))
+            return 1;
         if (p.ZipData) {
             // The ZIP backup collects whole folders; only the processing of a
             // preview lists single files.
@@ -392,6 +418,8 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             } else {
                 code = copyOnce(sourcePath, target, sourceSize, errorText, tries == 1 ? firstTry : nullptr);
             }
+            if (code == kSourceChangedWhileCopied)
+                errorText = SourceChangedWhileCopiedText(sourcePath);
             // A target changed since the walk read it is left as it is, at once.
             if (code == 0 || code == kTargetChangedSinceListed)
                 break;

@@ -3,6 +3,7 @@
 #include "copyrun/CopyDurability.h"
 #include "engine/TreePrefetch.h"
 #include "engine/FolderListing.h"
+#include "engine/PairRoots.h"
 #include "engine/FolderStats.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
@@ -357,9 +358,11 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
     if (!xExistFolder_W(root)) {
         errorText.clear();
         created = 0;
+        // The pair's root, with its source or backup folder, is no folder of
+        // the walked tree: like a target root made above, it is logged but
+        // not counted, as a processed preview does not count it either.
         if (xCreatePathDorader(root, errorText, CreatePathInTargetTree, true, created) != 0) {
             LogProfil(ProfileLogCopied, TL(1412, QStringLiteral("Der Zielordner '%1' wurde erstellt."), root));
-            ++CurrentRunStatistics().FoldersCreated[1];
         } else {
             LogEngineError(TL(1411, QStringLiteral("Der Zielordner '%1' konnte nicht erstellt werden: %2"), root,
                             errorText));
@@ -393,8 +396,8 @@ void prepareChecksums(ProfileRunState& st)
     ++st.ErrorTally;
 }
 
-// Steps P23 to P25.
-void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
+// Steps P23 to P25. True when the walk ran to its end.
+bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
 {
     const ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
@@ -436,10 +439,12 @@ void pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
         if (Mode().Start == StartMode::MainWindow || Mode().Start == StartMode::CommandLineRun)
             h.RestoreCaption();
     });
+    const bool ranToEnd = RunState() == RunStateRunning;
     if (RunState() == RunStateStopProfile && StopReason() == StopReasonRetryRule) {
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
     }
+    return ranToEnd;
 }
 
 } // namespace
@@ -504,7 +509,7 @@ void SyncPairCopies()
 
 namespace {
 
-void processFolderPair(frmKV& form, int index, ProfileRunState& st)
+void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHeld& held)
 {
     int step = 10;
     RunStatistics& s = CurrentRunStatistics();
@@ -544,6 +549,12 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
                           StopReasonSourceUnreachable);
             return;
         }
+        // An unplugged disk leaves an empty folder behind.
+        if (const QString notReady = PairRootNotReady(true, pair.SourceFolder); !notReady.isEmpty()) {
+            folderMissing(notReady, StopReasonSourceUnreachable);
+            return;
+        }
+        held.Hold(true, pair.SourceFolder);
 
         step = 30;
         sourceFound = true;
@@ -569,11 +580,19 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             ++s.ProfileErrorCount;
             pairReady = false;
         }
+        if (pairReady) {
+            if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty()) {
+                endLoop = folderMissing(notReady, StopReasonTargetUnreachable);
+                pairReady = false;
+            }
+        }
         step = 40;
         if (pairReady)
             pairReady = prepareTargetRoot(pair, st, endLoop);
         if (endLoop)
             return;
+        if (pairReady)
+            held.Hold(false, pair.TargetFolder);
 
         if (pairReady) {
             step = 50;
@@ -592,7 +611,6 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             });
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             ForgetCountEstimates();
-            CopyState().PairBytesProcessed = 0;
             // Both sides are read at once, for the count and the walk; the
             // other side only where the walk or the count will use it. What
             // is read ahead shares its memory with the reference list.
@@ -609,22 +627,32 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
             PrefetchOnlySide(QString());
 
             step = 60;
-            if (RunState() == RunStateRunning)
-                pairWork(form, index, st, nodes);
+            if (RunState() == RunStateRunning && pairWork(form, index, st, nodes))
+                RememberPairSource(pair.SourceFolder);
             prefetch.Stop();
             ForgetCountEstimates();
-            if (RunState() > RunStatePaused)
+            if (RunState() > RunStatePaused) {
+                if (p.CopyMode == CopyModeBackup)
+                    SicherungGenerationenStopped(c.CurrentTargetRoot, c.CurrentTargetRoot);
                 return;
+            }
 
             step = 70;
             if (ZipSicherung() != 0)
                 ++st.ErrorTally;
             if (p.CopyMode == CopyModeBackup) {
                 DeleteEmptyBackupFolder(pair.TargetFolder);
+                // What the pair wrote is on the disk before its backup
+                // counts as complete.
+                SyncPairCopies();
                 // The old generations go once this one holds everything:
                 // no error so far in the profile.
                 const bool complete = s.ProfileErrorCount == 0 && st.ErrorTally == 0 && ErrorCount() == reportsBefore;
-                if (SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
+                QStringList targets;
+                for (const FolderPair& each : std::as_const(s.Pairs.Pairs))
+                    targets << each.TargetFolderStored;
+                if (!BackupFolderSharedWithLaterPair(targets, index)
+                    && SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
                                                p.ZipData ? XceedZip1().ZipFilename : QString())
                     == 0)
                     ++s.ProfileErrorCount;
@@ -648,7 +676,9 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st)
 
 void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
-    processFolderPair(form, index, st);
+    // The roots stay held until what the pair wrote is flushed.
+    PairRootsHeld held;
+    processFolderPair(form, index, st, held);
     SyncPairCopies();
     PaintRunDisplay();
 }

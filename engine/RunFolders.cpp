@@ -57,6 +57,11 @@ void LogFolderNotMade(const QString& targetPath, long error)
     Report_AddInfoStatistik(0, AktionError, 0, 1);
 }
 
+void LogSpecialFileSkipped(const QString& path)
+{
+    LogEngineLine(TL(8523, QStringLiteral("Die Datei '%1' ist keine gewöhnliche Datei und wird übergangen."), path));
+}
+
 void LogEngineLine(const QString& text, int color, bool bold)
 {
     if (color < 0 && !bold) {

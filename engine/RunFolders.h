@@ -38,6 +38,8 @@ void LogEngineError(const QString& text);
 // folder, and a folder that cannot be made where a file or link stands.
 void LogFolderNotReplaced(const QString& sourcePath, const QString& targetPath);
 void LogFolderNotMade(const QString& targetPath, long error);
+// The line of a FIFO, socket or device that a run passes over.
+void LogSpecialFileSkipped(const QString& path);
 // A plain line of the program log that the profile log gets as well; color
 // and bold as LogProtokoll takes them (-1: the default colour).
 void LogEngineLine(const QString& text, int color = -1, bool bold = false);

@@ -18,6 +18,10 @@
 #include "profiles/FilterMatch.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileConflicts.h"
+#include "core/LongPath.h"
+#include "platform/NativeName.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -254,6 +258,17 @@ MissingFileRule DecideMissingFile(const ProfileRecord& p, const SyncPass& pass, 
     return MissingFileRule::None;
 }
 
+bool HardLinkKeepsModeAndOwner(const ProfileRecord& p, const QString& source, const QString& fullBackup)
+{
+    struct stat a {}, b {};
+    if (::lstat(NativeNameBytes(MakeLongPath(source)).constData(), &a) != 0
+        || ::lstat(NativeNameBytes(MakeLongPath(fullBackup)).constData(), &b) != 0)
+        return false;
+    if ((a.st_mode & 07777) != (b.st_mode & 07777))
+        return false;
+    return !(p.CopyPermissions && p.CopyPermissionsAndOwner) || (a.st_uid == b.st_uid && a.st_gid == b.st_gid);
+}
+
 MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QString& sourceRoot, const QString& path,
                                             qint64 size, double modified, quint32 attributes)
 {
@@ -272,11 +287,13 @@ MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QStrin
             const qint64 fullSize = xGetFileSizeByPath_W(answer.FullBackupPath);
             if (!CheckDateiKopieren(difference, path, answer.FullBackupPath, size, fullSize)) {
                 // A hard link stands for the full backup's file itself: only
-                // a file of its very size and time may become one; any
-                // other is copied.
+                // a file of its very size, time and mode (and owner, where
+                // the profile copies owners) may become one; any other is
+                // copied, so that a restore gives back what the source was.
                 if (!p.BackupDifferentialHardlinks || p.ZipData)
                     answer.Verdict = MissingFileCopy::SameAsFullBackup;
-                else if (difference == 0 && size == fullSize)
+                else if (difference == 0 && size == fullSize
+                         && HardLinkKeepsModeAndOwner(p, path, answer.FullBackupPath))
                     answer.Verdict = MissingFileCopy::HardLink;
             }
         }

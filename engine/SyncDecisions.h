@@ -283,6 +283,9 @@ struct MissingFileCopyAnswer {
 // sourceRoot: the root of this side's folder pair (the full backup's file
 // lies at the same place below the differential folder). Reads the full
 // backup's file's date and size when the gate is on.
+// Whether a hard link to the full backup's file would carry the source's
+// mode bits, and its owner and group where the profile copies them.
+bool HardLinkKeepsModeAndOwner(const ProfileRecord& p, const QString& source, const QString& fullBackup);
 MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QString& sourceRoot, const QString& path,
                                             qint64 size, double modified, quint32 attributes);
 

@@ -93,7 +93,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
             return result;
         const FdCloser closeTarget(targetFd);
         if (RunHost* host = RunHostForm())
-            host->SetVorgangInfo(10, targetFolder + QStringLiteral("*.*"));
+            host->SetVorgangInfo(10, targetFolder);
         // Names and types are enough for the entries that have their
         // counterpart, which in most runs are all of them; the full record
         // is read only for the others.

@@ -3,7 +3,6 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
-#include "copyrun/CopyDurability.h"
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
@@ -22,6 +21,7 @@
 #include "engine/SyncDecisions.h"
 #include "engine/SyncRules.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/PairRoots.h"
 #include "engine/TreePrefetch.h"
 #include "engine/WalkBounds.h"
 #include "engine/WriterPool.h"
@@ -615,6 +615,10 @@ WalkResult WalkLevel::walk()
     RunStatistics& stats = CurrentRunStatistics();
 
     m_step = QStringLiteral("start");
+    // A disk that went away since the pair began (a lazy unmount leaves
+    // the bare mount point behind) stops the pair before the level is read.
+    if (!PairRootsInPlace())
+        return m_result;
     // The filters measure relative paths from the roots of the profile's own
     // sides, which the reverse pass exchanges.
     SourceRootLength = qint32((run.SecondPass ? run.CurrentTargetRoot : run.CurrentSourceRoot).size());
@@ -686,7 +690,7 @@ WalkResult WalkLevel::walk()
         if (RunState() > RunStatePaused)
             return m_result;
     }
-    setCaption(m_folderPath + QStringLiteral("*.*"));
+    setCaption(m_folderPath);
     if (!listed) {
         // A folder that went away since its parent was read is no error; one
         // that cannot be read is, since its files are not handled.
@@ -1146,7 +1150,7 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
             LogEngineError(TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
                               error, e.SourcePath, e.TargetPath));
     }
-    setCaption(m_folderPath + QStringLiteral("*.*"));
+    setCaption(m_folderPath);
     return child;
 }
 
@@ -1223,7 +1227,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
 // its side, and the reference list does not learn of it.
 void WalkLevel::specialFile(const SyncEntry& e)
 {
-    LogEngineLine(TL(8523, QStringLiteral("Die Datei '%1' ist keine gewöhnliche Datei und wird übergangen."), e.SourcePath));
+    LogSpecialFileSkipped(e.SourcePath);
     Report_AddInfoStatistik(0, AktionFileFiltered, 0, 1);
     NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
     m_result.SourceTouched = 1;
@@ -1502,7 +1506,11 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     const bool keepSource = throughLink();
     if (NewFileCopyKind(p, keepSource) == NewFileCopy::Nothing)
         return;
+    // The old version stays in place until the copy's new file is complete;
+    // only then does the data protection take it.
+    std::optional<ReplacedVersion> keptOld;
     if (replacement && e.Decision != DecisionConflictCopyTemplate && e.Decision != DecisionConflictSideTemplate) {
+        keptOld.emplace(e.TargetPath);
         int side = 1;
         int reason = BackupReasonOverwrite;
         const QString error = DateiLöschen(e.TargetPath, side, false, reason);
@@ -1706,14 +1714,10 @@ bool WalkLevel::mayGoToWriters(const SyncEntry& e, bool keepSource) const
 
 void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
 {
-    // The pair's sync at its end covers the files the writers put in place:
-    // their file system is noted here, where no writer is at work, so that
-    // a writer finds it noted already (NoteUnflushedFile changes its list
-    // only for a file system not noted yet).
-    if (m_writes.Empty()) {
-        const QString native = MakeLongPath(e.TargetPath);
-        NoteUnflushedFile(m_targetFd, m_targetDevice, native.left(native.lastIndexOf(u'/')));
-    }
+    // The writer notes the file for the pair's end by its folder and name
+    // once it has its name (StagedTarget::Commit), as a copy on this thread
+    // does, so the pair's end flushes what the run wrote and syncs the file
+    // system only for more files than are worth flushing each.
     const int readAheadFd = m_readAhead ? m_readAhead->Take(m_entryIndex) : -1;
     ShowCopyAction(e.SourcePath, e.TargetPath, e.Name, false);
     m_writes.Add(std::make_unique<NewFileWrite>(*this, e, keepSource, readAheadFd), e.Size);

@@ -13,12 +13,15 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
 namespace {
-// Helpers per side: several reads in flight keep a cold disk busy.
+// Helpers per side at most: several reads in flight keep a cold disk busy.
+// A side starts with one; another is started when more folders wait than
+// its helpers have hands free, so a tree of one folder starts no more.
 constexpr int kHelpersPerSide = 4;
 
 std::string keyOf(const QString& folderPath)
@@ -166,6 +169,7 @@ struct TreePrefetch::Shared {
         // Those the walk waits for while the bound is reached.
         std::vector<std::string> Wanted;
         int Busy = 0;
+        int Helpers = 0;      // started for this side
         size_t KeptBytes = 0; // what is kept of this side
     };
     // A folder to be read or being read: asking for one of them waits.
@@ -331,9 +335,24 @@ struct TreePrefetch::Shared {
             }
             if (Full || Stopping)
                 endReading();
+            while (!Full && !Stopping && !atBound(side) && side.Helpers < kHelpersPerSide
+                   && side.Folders.size() > size_t(side.Helpers - side.Busy) && addHelper(side)) {
+            }
         }
         Work.notify_all();
         Finished.notify_all();
+    }
+
+    // Under the lock; false when no thread is to be had.
+    bool addHelper(Side& side)
+    {
+        try {
+            Helpers.emplace_back([this, &side] { run(side); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        ++side.Helpers;
+        return true;
     }
 
     void run(Side& side)
@@ -461,16 +480,15 @@ void TreePrefetch::Start(const QStringList& roots, bool subfolders)
     if (m_shared->Sides.empty())
         return;
     g_active = m_shared.get();
-    try {
-        for (Shared::Side& side : m_shared->Sides)
-            for (int i = 0; i < kHelpersPerSide; ++i)
-                m_shared->Helpers.emplace_back([shared = m_shared.get(), &side] { shared->run(side); });
-    } catch (const std::system_error&) {
-        // Fewer threads than sides need: a side without helpers would be
-        // waited for in vain, so the walk reads everything itself.
-        std::lock_guard<std::mutex> hold(m_shared->Lock);
-        m_shared->Full = true;
-        m_shared->endReading();
+    std::lock_guard<std::mutex> hold(m_shared->Lock);
+    for (Shared::Side& side : m_shared->Sides) {
+        if (!m_shared->addHelper(side)) {
+            // Fewer threads than sides need: a side without helpers would be
+            // waited for in vain, so the walk reads everything itself.
+            m_shared->Full = true;
+            m_shared->endReading();
+            break;
+        }
     }
 }
 

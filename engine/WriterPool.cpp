@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,16 +29,28 @@ public:
         return writers;
     }
 
-    void Submit(const std::shared_ptr<WriterQueue::Slot>& slot)
+    void Submit(std::shared_ptr<WriterQueue::Slot> slot)
     {
         {
             const std::lock_guard<std::mutex> guard(m_lock);
-            if (m_threads.empty())
-                for (int i = 0; i < WriterThreadCount(); ++i)
-                    m_threads.emplace_back([this] { loop(); });
-            m_queue.push_back(slot);
+            // A writer is started for a job only when none is free for it,
+            // so a run of one file starts one.
+            if (m_queue.size() >= m_free && m_threads.size() < size_t(WriterThreadCount()))
+                start();
+            if (m_threads.empty()) {
+                slot->State = SlotState::Running; // no thread to be had: written here
+            } else {
+                m_queue.push_back(slot);
+                slot = nullptr;
+            }
         }
-        m_work.notify_one();
+        if (!slot) {
+            m_work.notify_one();
+            return;
+        }
+        slot->Job->Write();
+        const std::lock_guard<std::mutex> guard(m_lock);
+        slot->State = SlotState::Done;
     }
 
     bool Finished(const WriterQueue::Slot& slot)
@@ -72,6 +85,17 @@ private:
         return slot.State == SlotState::Done;
     }
 
+    // Under the lock. Without a thread to be had the writers there are do
+    // the job.
+    void start()
+    {
+        try {
+            m_threads.emplace_back([this] { loop(); });
+            ++m_free;
+        } catch (const std::system_error&) {
+        }
+    }
+
     void loop()
     {
         std::unique_lock<std::mutex> lock(m_lock);
@@ -79,6 +103,7 @@ private:
             m_work.wait(lock, [this] { return m_quit || !m_queue.empty(); });
             if (m_queue.empty())
                 return;
+            --m_free;
             const std::shared_ptr<WriterQueue::Slot> slot = m_queue.front();
             m_queue.pop_front();
             slot->State = SlotState::Running;
@@ -86,6 +111,7 @@ private:
             slot->Job->Write();
             lock.lock();
             slot->State = SlotState::Done;
+            ++m_free;
             m_done.notify_all();
         }
     }
@@ -95,6 +121,7 @@ private:
     std::condition_variable m_done;
     std::deque<std::shared_ptr<WriterQueue::Slot>> m_queue;
     std::vector<std::thread> m_threads;
+    size_t m_free = 0; // writers waiting for a job
     bool m_quit = false;
 };
 

@@ -7,10 +7,10 @@
 // reference list) is committed back on the walk's thread, in the order the
 // jobs were added, so that it is what a copy on the walk's own thread gives.
 //
-// The writers are shared by the whole program (min(8, cores) threads, made
-// on first use); each WriterQueue is one caller's line of pending jobs,
-// bounded by count and bytes: adding to a full line commits its oldest job
-// first, waiting for it where it is not done yet.
+// The writers are shared by the whole program (up to min(8, cores) threads,
+// one started whenever a job finds no writer free); each WriterQueue is one
+// caller's line of pending jobs, bounded by count and bytes: adding to a full
+// line commits its oldest job first, waiting for it where it is not done yet.
 //
 // A job handed over is written even when the run is stopped or cancelled
 // meanwhile: the walk decided it before the stop, as the copy on the walk's
@@ -23,7 +23,8 @@
 class WriterJob {
 public:
     virtual ~WriterJob() = default;
-    // On a writer thread. It must not touch what the caller's thread
+    // On a writer thread (on the caller's, before Add returns, when no
+    // thread is to be had). It must not touch what the caller's thread
     // changes meanwhile: the job owns what it needs.
     virtual void Write() = 0;
     // On the thread that added the job, once it and every job added before

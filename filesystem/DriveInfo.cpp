@@ -1,4 +1,5 @@
 #include "filesystem/DriveInfo.h"
+#include "settings/OwnTemporaries.h"
 #include "platform/NativeName.h"
 
 #include "core/ErrorHandler.h"
@@ -476,7 +477,9 @@ QString xGetTempFileNameWIDE(const QString& folder, quint32 unique, const QStrin
             const int fd = ::open(NativeNameBytes(MakeLongPath(candidate)).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
-                ::close(fd);
+                // Held while it exists: a later start must not take it for
+                // the leftover of a killed run.
+                HoldOwnTemporary(candidate, fd);
                 return candidate;
             }
             err = errno;

@@ -128,14 +128,15 @@ bool copyContent(int from, const struct stat& fromStat, int to)
     return true;
 }
 
-// The folder that holds the target, open for the *at calls (AT_FDCWD for a
-// bare name); -1 with errno set when it cannot be opened.
+// The folder that holds the target, open for the *at calls and the
+// caller's to close (AT_FDCWD for a bare name relative to the working
+// folder); -1 with errno set when it cannot be opened.
 int openTargetFolder(const PathAt& to)
 {
     const QByteArray name(to.Name());
     const qsizetype slash = name.lastIndexOf('/');
     if (slash < 0)
-        return to.Dir();
+        return to.Dir() == AT_FDCWD ? AT_FDCWD : ::openat(to.Dir(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     const QByteArray folder = slash == 0 ? QByteArray("/") : name.left(slash);
     return ::openat(to.Dir(), folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
@@ -284,13 +285,16 @@ timespec toTimespec(const FileTime& t) { return timespec{time_t(t.Seconds), long
 bool xWildcardMatch(QStringView name, QStringView pattern)
 {
     qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    // The pattern's "*" is a wildcard before anything else: a "*" or "?" in
+    // the name is a character like any other, which only a "?" or a "*" of
+    // the pattern (or the same literal) matches.
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
+        if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++;
             starN = n;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
         } else if (starP >= 0) {
             p = starP + 1;
             n = ++starN;
@@ -384,6 +388,51 @@ QString xMoveFile_W(const QString& source, const QString& target)
 QString xMoveFileNoReplace_W(const QString& source, const QString& target)
 {
     return moveFile(source, target, false);
+}
+
+QString xLinkOrCopyFile_W(const QString& source, const QString& target, bool copyOnly)
+{
+    const PathAt from(MakeLongPath(source));
+    const PathAt to(MakeLongPath(target));
+    if (!valid(from) || !valid(to))
+        return LastErrorText();
+    if (!copyOnly) {
+        const qsizetype slash = target.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? QString() : target.left(slash + 1);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const PathAt temp(MakeLongPath(folder + NativeNameText(temporaryName())));
+            if (!valid(temp))
+                return LastErrorText();
+            if (::linkat(from.Dir(), from.Name(), temp.Dir(), temp.Name(), 0) == 0) {
+                if (::renameat(temp.Dir(), temp.Name(), to.Dir(), to.Name()) == 0)
+                    return {};
+                FailFromErrno();
+                const QString error = LastErrorText();
+                ::unlinkat(temp.Dir(), temp.Name(), 0);
+                return error;
+            }
+            if (errno == EEXIST)
+                continue;
+            if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS) {
+                FailFromErrno();
+                return LastErrorText();
+            }
+            break;
+        }
+    }
+    struct stat st {};
+    if (::fstatat(from.Dir(), from.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        FailFromErrno();
+        return LastErrorText();
+    }
+    bool ok = false;
+    if (S_ISREG(st.st_mode))
+        ok = copyRegularAcross(from, st, to, true);
+    else if (S_ISLNK(st.st_mode))
+        ok = copyLinkAcross(from, to, true);
+    else
+        SetLastSystemError(kErrNotSameDevice);
+    return ok ? QString() : LastErrorText();
 }
 
 QString xMoveFileWithDate_W(const QString& source, const QString& target, long& errorCode)

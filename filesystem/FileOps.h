@@ -48,6 +48,14 @@ QString xMoveFile_W(const QString& source, const QString& target);
 // overwrite (profiles, folders).
 QString xMoveFileNoReplace_W(const QString& source, const QString& target);
 
+// Gives the file (or symbolic link) a second name at target, replacing what
+// stands there: a hard link, or where the two are on different file systems
+// (or the file system has no hard links, or copyOnly), a copy with the
+// source's content, mode bits, times, owner and extended attributes, on the
+// disk before it takes the name. The source stays as it is. Empty on
+// success, else the error text.
+QString xLinkOrCopyFile_W(const QString& source, const QString& target, bool copyOnly = false);
+
 // Moves as xMoveFile_W and gives the target the source's last-access and
 // last-write times (to the nanosecond) and its attributes. On failure the
 // error code receives the system error number ("FindFirstFile1: " + text

@@ -77,7 +77,7 @@ public:
         }
         if (m_progress)
             if (RunHost* host = RunHostForm())
-                host->SetVorgangInfo(12, path + QStringLiteral("/*.*"));
+                host->SetVorgangInfo(12, path + u'/');
         FolderId self;
         std::vector<FolderEntry> entries;
         if (!FolderIdOf(fd, self) || !ListFolder(fd, entries))

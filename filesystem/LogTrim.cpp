@@ -1,4 +1,6 @@
 #include "filesystem/LogTrim.h"
+#include "filesystem/NativeFile.h"
+#include "settings/StoredFileText.h"
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "filesystem/SystemError.h"
@@ -9,7 +11,6 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 #include <cerrno>
 #include <functional>
@@ -378,23 +379,6 @@ bool readAt(int fd, char* buffer, qsizetype size, qint64 offset)
     return true;
 }
 
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // The byte offset of the next CR LF (UTF-16LE) at an even offset from `from`.
 qsizetype findLineEnd(const QByteArray& bytes, qsizetype from)
 {
@@ -590,7 +574,7 @@ private:
             return TL(5085, QStringLiteral("Die Datei '%1' konnte nicht erstellt werden. (%2)"), temporaryPath(),
                       ErrnoText(tmp.IsValid() ? errno : tmp.Error()));
         static const char kBom[] = {char(0xFF), char(0xFE)};
-        if (m_writeBom && !writeAll(m_tmp, kBom, 2))
+        if (m_writeBom && !WriteFully(m_tmp, kBom, 2))
             return writeFailed(temporaryPath(), errno);
         QByteArray block(kBlockSize, '\0');
         qint64 offset = cut;
@@ -608,7 +592,7 @@ private:
                 const qsizetype n = qsizetype(qMin<qint64>(kBlockSize, m_size - offset));
                 if (!readAt(m_log, block.data(), n, offset))
                     return readFailed(errno);
-                if (!writeAll(m_tmp, block.constData(), n))
+                if (!WriteFully(m_tmp, block.constData(), n))
                     return writeFailed(temporaryPath(), errno);
                 offset += n;
             }
@@ -722,18 +706,11 @@ QString TrimLogLines(const QString& path, const std::function<qsizetype(const QS
 QString xSaveTextToFile(const QString& path, const QString& text, bool ansi)
 {
     try {
-        QSaveFile file(MakeLongPath(path));
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly))
-            return ErrnoText(errno ? errno : EACCES);
         const QByteArray bytes = ansi ? ToAnsiCodePage(text)
                                       : QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        errno = 0;
-        if (file.write(bytes) != bytes.size() || !file.commit()) {
-            const int err = errno ? errno : EIO;
-            file.cancelWriting();
-            return ErrnoText(err);
-        }
+        StoredFileStatus saved;
+        if (!ReplaceStoredFile(MakeLongPath(path), bytes, saved, 0644))
+            return StoredFileFaultText(saved);
         return QString();
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("xSaveTextToFile"), kModule, 10, AppErrorFromException(e, kModule),

@@ -197,6 +197,11 @@ BackstageButton* MainStartPage::makeButton(QWidget* frame, const QString& name, 
     lines->setSpacing(3);
     auto* title = new QLabel(button);
     title->setObjectName(QStringLiteral("title"));
+    // Bold of its own: a colour sheet set and taken away again when the mode
+    // changes would drop the frame's bold font.
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
     auto* description = new QLabel(button);
     description->setObjectName(QStringLiteral("description"));
     QFont plain = description->font();

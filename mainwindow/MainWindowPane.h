@@ -86,4 +86,8 @@ public:
     virtual void SetLocked(bool locked, bool showStop) { (void)locked; (void)showStop; }
     // The window shows the pane's view now (the pane lays itself out).
     virtual void Shown() {}
+    // The width the pane's bars ask for in the interface's language; 0 for
+    // none. The window gives the pane at least that where no width of it
+    // was stored.
+    virtual int PreferredWidth() const { return 0; }
 };

@@ -48,6 +48,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QTreeView>
 #include <QPainter>
 #include <QScrollBar>
@@ -55,6 +56,7 @@
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -257,6 +259,8 @@ void ProfileListPane::SyncView()
     applyExpansion();
     syncSelectionFromList();
     m_view->viewport()->update();
+    // The rows or the selection may have changed: the bars follow them.
+    Init_Menu_Toolbar_Profilliste(nullptr);
 }
 
 void ProfileListPane::applyExpansion()
@@ -755,6 +759,19 @@ void ProfileListPane::Init_ToolbarProfil()
     } catch (const std::exception& e) {
         trap("Init_ToolbarProfil", e, step);
     }
+}
+
+int ProfileListPane::PreferredWidth() const
+{
+    const auto barWidth = [this](int bar) {
+        const CommandBar* b = m_cbr->Bar(bar);
+        return b && b->ToolBar() ? b->ToolBar()->sizeHint().width() : 0;
+    };
+    // The host's frame and the splitter's room beside the bars. The profile
+    // bar, wider, stands alone in its row and offers the rest behind its
+    // extension button.
+    constexpr int kFrame = 12;
+    return barWidth(4) + barWidth(5) + kFrame;
 }
 
 CommandBarControl* ProfileListPane::control(int id) const { return m_cbr->FindControl(id, true); }
@@ -1291,7 +1308,7 @@ void ProfileListPane::ShowPA_Demo()
         if (WriteAssistantProfile(result).isEmpty())
             return;
         // The editor applies the assistant's template and options to the
-        // new profile.
+        // new profile and writes it before it shows.
         InstallProfileEditorHost(m_window);
         int index = -1;
         Profil_ShowPE(true, true, index, 0, -1, result.TemplateIndex, result.Source, result.Target,

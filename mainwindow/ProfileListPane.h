@@ -99,6 +99,9 @@ public:
     // ---- MainWindowPane ----
     QWidget* Widget() override { return this; }
     void InitToolbars(CommandBarsImageManager* images) override;
+    // The folder and options bars together on one row, with their captions
+    // in the interface's language.
+    int PreferredWidth() const override;
     CommandBars* Host() override { return m_cbr; }
     QString LayoutStateName() const override { return QStringLiteral("DoraderProfil"); }
     int ShortcutBar() const override { return 1; }

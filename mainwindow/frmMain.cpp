@@ -462,6 +462,32 @@ void frmMain::Init_MainMenu()
     }
 }
 
+void frmMain::ApplyStartPageMode(bool dark)
+{
+    try {
+        QWidget* frames[] = {picMainMenu, picMainMenu->findChild<QWidget*>(QStringLiteral("fraMainMenu0")),
+                             picMainMenu->findChild<QWidget*>(QStringLiteral("fraMainMenu1"))};
+        QWidget* area[] = {scHmenu, scHmenu->viewport()};
+        if (dark) {
+            for (QWidget* w : area)
+                SetWindowThemeDarkExplorer(w);
+            for (QWidget* w : frames)
+                SetControlBackColor(w, DarkModeColors().DarkBackColor);
+        } else {
+            // The light page has no colours of its own: it shows the style's.
+            for (QWidget* w : area) {
+                w->setPalette(QPalette());
+                w->setProperty("WindowTheme", QVariant());
+            }
+            for (QWidget* w : frames)
+                w->setPalette(QPalette());
+        }
+        m_startPage->Init_MainMenu(imMa, dark);
+    } catch (const std::exception& e) {
+        trap("ApplyStartPageMode", e);
+    }
+}
+
 void frmMain::btnProfil_Click(int index) { m_startPage->btnProfil_Click(index); }
 void frmMain::btnExtras_Click(int index) { m_startPage->btnExtras_Click(index); }
 
@@ -716,7 +742,7 @@ void frmMain::Init_NeueVersionPrüfen()
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
 SplitterRestore RestoredSplitterPositions(const QString& proListH, const QString& proListW, int extentMain,
-                                          int width, bool maximised)
+                                          int width, bool maximised, int preferredTop)
 {
     SplitterRestore r;
     bool ok = false;
@@ -726,7 +752,7 @@ SplitterRestore RestoredSplitterPositions(const QString& proListH, const QString
     r.MainPosition = p;
     int w = proListW.trimmed().toInt(&ok);
     if (!ok || w == 0 || w > width)
-        w = RoundHalfEven(width / 3.0);
+        w = std::max(RoundHalfEven(width / 3.0), std::min(preferredTop, RoundHalfEven(width / 2.0)));
     r.TopPosition = w;
     return r;
 }
@@ -739,7 +765,8 @@ void frmMain::RestoreSplitterLayout(bool maximisedActivation)
     const SplitterRestore r = RestoredSplitterPositions(
         ProfileGetItemDIC(QStringLiteral("Form"), QStringLiteral("ProListH"), QStringLiteral("0"), dic),
         ProfileGetItemDIC(QStringLiteral("Form"), QStringLiteral("ProListW"), QStringLiteral("0"), dic), extent,
-        client.width(), maximisedActivation);
+        client.width(), maximisedActivation,
+        Pane(PaneSlot::ProfileList) ? Pane(PaneSlot::ProfileList)->PreferredWidth() : 0);
     splMain->SetSplitterPosition(r.MainPosition);
     splTop->SetSplitterPosition(r.TopPosition);
 }
@@ -1097,6 +1124,9 @@ void frmMain::Show_Optionen(int OptFenster)
             return;
         }
         SetCheckOnMainBars(316, Options().ThemeDarkMode);
+        // The bars took the mode's theme; the start page follows them.
+        if (Options().ThemeDarkMode != darkBefore)
+            ApplyStartPageMode(Options().ThemeDarkMode);
         if (Options().ToolbarFontSize != fontSizeBefore)
             SetCommandBarFont();
     } catch (const std::exception& e) {

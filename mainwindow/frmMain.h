@@ -72,8 +72,10 @@ struct SplitterRestore {
     int MainPosition = 0; // splMain
     int TopPosition = 0;  // splTop
 };
+// preferredTop: the width the profile list asks for, given where no width
+// was stored, up to half the window.
 SplitterRestore RestoredSplitterPositions(const QString& proListH, const QString& proListW, int extentMain,
-                                          int width, bool maximised);
+                                          int width, bool maximised, int preferredTop = 0);
 // Whether the automatic update check is due: no last check, or at least the
 // interval of calendar days between the last check (date value x 1e10)
 // and the moment, either way round.
@@ -300,6 +302,9 @@ private:
     void Init_Splitter();
     void Init_StatusBar();
     void Init_MainMenu();
+    // The start page in the colours of the mode, for a change of dark mode
+    // that takes effect before the restart.
+    void ApplyStartPageMode(bool dark);
     bool Init_Profilordner();
     void Init_Protokolldatei();
     void Init_ErrorLog();

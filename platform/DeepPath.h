@@ -5,8 +5,17 @@
 // the system's path limit can still be read, changed and removed. Symbolic
 // links in the folders leading to the entry are followed as the system
 // would; the entry itself is what the caller's call decides.
+//
+// A folder held open with HeldRoot (the roots of a copy run's folder pair)
+// anchors every path below it: such a path is reached from the held
+// descriptor, not looked up from "/" again, so that a disk unmounted
+// meanwhile (also lazily) never turns into the folder below its mount point.
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <sys/types.h>
+
+struct HeldFolder;
 
 class PathAt {
 public:
@@ -28,7 +37,34 @@ private:
     void resolve(QByteArray native);
 
     int m_dir;
+    bool m_ownsDir = true;
     QByteArray m_name;
+    int m_error = 0;
+    std::shared_ptr<const HeldFolder> m_held; // keeps an anchoring descriptor open
+};
+
+// Holds a folder open for as long as it lives, and anchors the paths below
+// it (see above); the folder's own path is still looked up as it is. Any
+// thread may resolve paths meanwhile.
+class HeldRoot {
+public:
+    explicit HeldRoot(const QString& folder);
+    HeldRoot(const HeldRoot&) = delete;
+    HeldRoot& operator=(const HeldRoot&) = delete;
+    ~HeldRoot();
+
+    // False (Error() says why) when the folder could not be opened; nothing
+    // is anchored then.
+    bool IsHeld() const { return m_held != nullptr; }
+    int Error() const { return m_error; }
+    // Whether the folder's path still leads to the folder held: false once
+    // the disk was unmounted or the folder replaced.
+    bool StillInPlace() const;
+    QString Path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::shared_ptr<const HeldFolder> m_held;
     int m_error = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/WinIniReader.h"
+#include "platform/StoredFiles.h"
 #include "platform/NativeName.h"
 
 #include <QByteArray>
@@ -43,9 +44,11 @@ QString fromUtf16Le(QByteArrayView bytes)
 
 bool readWhole(const QString& path, QByteArray* bytes, int* err)
 {
-    const int fd = ::open(NativeNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or device in a settings file's place is never waited on.
+    StoredFileStatus opened;
+    const int fd = OpenStoredFileForReading(path, opened);
     if (fd < 0) {
-        *err = errno;
+        *err = opened.Fault == StoredFileFault::System ? opened.Error : EINVAL;
         return false;
     }
     struct stat st {};

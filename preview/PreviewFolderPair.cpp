@@ -17,6 +17,7 @@
 #include "core/LongPath.h"
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
+#include "engine/PairRoots.h"
 #include "engine/CopyMethods.h"
 #include "engine/CopyRun.h"
 #include "core/RunMode.h"
@@ -220,6 +221,11 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     if (!xExistFolder_W(source))
         return pairFails(
             TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), source, lastErrorText()));
+    if (const QString notReady = PairRootNotReady(true, source); !notReady.isEmpty())
+        return pairFails(notReady);
+    // Both roots stay held while the pair is scanned (engine/PairRoots.h).
+    PairRootsHeld held;
+    held.Hold(true, source);
     c.CurrentSourceRoot = xWithBackslash(source);
     LogEngineLine(TL(1884, QStringLiteral("QUELLE:")) + u' ' + c.CurrentSourceRoot);
     v.ReverseDirection = false;
@@ -230,6 +236,8 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     showStep(TL(243, QStringLiteral("Zielordner '%1' wird überprüft..."), target));
     if (const QString error = HasFolderPassword(pair.TargetFolder, false, true); !error.isEmpty())
         return pairFails(error);
+    if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty())
+        return pairFails(notReady);
     QString createError;
     if (!xExistFolder_W(target)) {
         int created = 0;
@@ -239,6 +247,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     if (!xExistFolder_W(target))
         return pairFails(TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), target,
                             createError.isEmpty() ? lastErrorText() : createError));
+    held.Hold(false, pair.TargetFolder);
     c.CurrentTargetRoot = effectiveTarget(target, state);
 
     // The content comparison the run chooses for the pair's drives when the

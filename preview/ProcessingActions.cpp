@@ -18,9 +18,11 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "engine/PairRoots.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/RunFolders.h"
+#include "engine/SyncDecisions.h"
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileTimes.h"
@@ -29,6 +31,7 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
 #include "settings/ProgramOptions.h"
+#include "platform/FileAttributes.h"
 #include "settings/Translate.h"
 
 #include <QHash>
@@ -153,7 +156,11 @@ void hardLink(int node, bool& targetFolderCreated)
     if (modified <= 0)
         return;
     const qint64 seconds = qint64(std::llround((grid(0).Date(node, 0) - modified) * 86400.0));
-    if (CheckDateiKopieren(seconds, sourcePath, reference, grid(0).Size(node), xGetFileSizeByPath_W(reference)))
+    const qint64 fullSize = xGetFileSizeByPath_W(reference);
+    if (CheckDateiKopieren(seconds, sourcePath, reference, grid(0).Size(node), fullSize))
+        return;
+    // As in a run: only the full backup's very file stands for the source.
+    if (seconds != 0 || grid(0).Size(node) != fullSize || !HardLinkKeepsModeAndOwner(p, sourcePath, reference))
         return;
     const QString folder = Report_GetFullpathOfNode(1, RunReport().Parent(node), true);
     if (!targetFolderCreated) {
@@ -327,6 +334,8 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
         nodeResult = 3;
         break;
     case AktionFileFiltered:
+        if (grid(side).Attributes(node) & Win32Attr::Device)
+            LogSpecialFileSkipped(Report_GetFullpathOfNode(side, node));
         Report_AddInfoStatistik(side, AktionFileFiltered, 0, 1);
         if (CStringCollection* refs = ProcessingReferences(true))
             RemoveReference(*refs, Report_GetFullpathOfNode(side, node), false);
@@ -511,6 +520,9 @@ bool Abarbeiten_Aktionen(int& node)
         ReportModel& model = RunReport();
         if (!model.IsValid(node) || model.Children(node).isEmpty())
             return false;
+        // A disk that went away since the pair began stops the pair.
+        if (!PairRootsInPlace())
+            return false;
         const ProfileRecord& p = CurrentProfile();
         const ProgramOptions& o = Options();
         ProcessingState& ps = Processing();
@@ -555,6 +567,9 @@ bool Abarbeiten_Aktionen(int& node)
                     ps.NodesDone += 1;
                 if (isFile)
                     ps.BytesDone += grid(side).Size(child);
+                // A copy's progress counts from what is done with this node.
+                CurrentRunStatistics().BytesVisited = ps.BytesDone;
+                CurrentRunStatistics().ItemsVisited = ps.NodesDone;
                 if (!sidePass(child, side, nodeResult, movedHere, targetFolderCreated))
                     return movedHere;
             }

@@ -21,6 +21,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "engine/PairRoots.h"
 #include "engine/CopyMethods.h"
 #include "engine/CopyRun.h"
 #include "engine/DeleteItems.h"
@@ -202,6 +203,12 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentSourceRoot);
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
 
+    for (const bool sourceSide : {true, false}) {
+        if (const QString notReady = PairRootNotReady(sourceSide, sourceSide ? source : target); !notReady.isEmpty()) {
+            stopWith(notReady, runErrors);
+            return false;
+        }
+    }
     if (!xExistFolder_W(target)) {
         QString error;
         int created = 0;
@@ -250,7 +257,6 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
     s.FolderPairBytesTotal = ps.BytesTotal;
     s.ItemsTotal = qMax<qint64>(1, ps.NodesTotal);
     s.ItemsVisited = s.BytesVisited = 0;
-    CopyState().PairBytesProcessed = 0;
     const double next = NowDateValue() + Constants().OneSecond;
     Globals().NextRefreshTime = next;
     c.NextReachabilityCheck = next;
@@ -289,15 +295,24 @@ bool endPair(int node, qint64& runErrors, qint64 errorsBefore)
         h.SetFortschritt(0, 100, QString());
         h.SetVorgangInfo(10, QStringLiteral("-"));
     });
-    if (errorLimitReached() || RunState() > RunStatePaused)
+    if (errorLimitReached() || RunState() > RunStatePaused) {
+        if (p.CopyMode == CopyModeBackup)
+            SicherungGenerationenStopped(c.CurrentTargetRoot, c.CurrentTargetRoot);
         return false;
+    }
     if (p.ZipData && p.CopyMode == CopyModeBackup && ZipSicherung() != 0)
         ++runErrors;
     if (p.CopyMode == CopyModeBackup) {
         // The old generations go once this one holds everything: no error
         // so far in the profile.
         const bool complete = CurrentRunStatistics().ProfileErrorCount == 0 && runErrors == errorsBefore;
-        if (SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
+        // The pairs as the preview made them, where they are still those.
+        QStringList targets;
+        if (CurrentFolderPairs().Count() == CopyState().PairCount)
+            for (const FolderPair& each : std::as_const(CurrentFolderPairs().Pairs))
+                targets << each.TargetFolderStored;
+        if (!BackupFolderSharedWithLaterPair(targets, CopyState().PairIndex)
+            && SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
                                        p.ZipData ? XceedZip1().ZipFilename : QString())
             == 0)
             ++runErrors;
@@ -355,10 +370,14 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
         if (!report.IsValid(node) || report.Grid(0).Fo(node) != 1)
             continue;
         ++k;
+        // The roots stay held while the pair is processed (engine/PairRoots.h).
+        PairRootsHeld held;
         if (!setUpPair(node, k, count, runErrors, usedDrives, ok)) {
             leftAt = i;
             break;
         }
+        held.Hold(true, CurrentRun().CurrentSourceRoot);
+        held.Hold(false, CurrentRun().CurrentTargetRoot);
         int walked = node;
         Abarbeiten_Aktionen(walked);
         ApplyNewFolderModes();

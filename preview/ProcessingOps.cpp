@@ -369,12 +369,16 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             host->SetVorgangInfo(12, sourceName);
 
         line = 30;
+        // The old version stays in place until the copy's new file is
+        // complete; only then does the data protection take it.
+        std::optional<ReplacedVersion> keptOld;
         if (existed || targetCode == AktionFileOverwritten) {
+            keptOld.emplace(destination);
             int side = to;
             int reason = BackupReasonOverwrite;
             const QString error = DateiLöschen(destination, side, false, reason);
             if (!error.isEmpty()) {
-                // The old version is only replaced once it is protected.
+                // The old version is only replaced where it can be protected.
                 LogEngineError(error);
                 Report_AddInfoStatistik(to, AktionFileError, 0, 1);
                 target.SetAktionWithPicture(node, AktionFileError);

@@ -24,6 +24,7 @@
 #include "filesystem/FileTimes.h"
 #include "filesystem/FindData.h"
 #include "filesystem/TreeWalk.h"
+#include "engine/RunFolders.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
@@ -739,6 +740,7 @@ void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
         // A FIFO, socket or device: the run passes it over, counted as
         // filtered, and leaves its twin alone.
         if (!m_pass.Reverse() || e.Code == AktionFileNoAction) {
+            LogSpecialFileSkipped(e.Path);
             m_this.SetAktionWithPicture(e.Node, AktionFileFiltered);
             countHere(AktionFileFiltered);
         }

@@ -268,7 +268,7 @@ private:
 qint64 ScanLevel::Run()
 {
     if (RunHost* host = RunHostForm())
-        host->SetVorgangInfo(10, m_folder + QStringLiteral("/*.*"));
+        host->SetVorgangInfo(10, m_folder + u'/');
     FolderListing listing;
     const int node = m_side == 0 ? m_sourceParent : m_targetParent;
     if (!listing.Open(m_folder)) {

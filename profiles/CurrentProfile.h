@@ -51,7 +51,7 @@ struct ProfileRecord :
 {
     QString ProfileFolder; // the folder holding the profile file, with a trailing separator
     QString ProfileName;   // file name less its last four characters (".v4p")
-    QString DisplayPath;   // "\ Folder \ Sub \ " below the profile root, empty at the root
+    QString DisplayPath;   // "Folder/Sub/" below the profile root, empty at the root
     QString Notes;         // free text; line breaks as CR LF
     QString IconFileName;  // empty, the profile's own ".ico" file or a key of the profile icons
     ProfileTempLogs TempLogs;

@@ -82,8 +82,7 @@ int loadEntries(const SettingsDictionary& dic, const ProfileNumberedList& list, 
         if (leading.isEmpty())
             break;
         if (k > maxCount)
-            throw ProfileValueError(AppErr::Overflow, list.Section, list.LeadingKey(k), leading,
-                                    QStringLiteral("within the %1 entries the list can hold").arg(maxCount));
+            throw ProfileEntryBeyondError(list.Section, list.LeadingKey(k), leading, maxCount);
         read(k, leading);
     }
     NoteSkippedListEntries(dic, list, k, profileName, ctx);

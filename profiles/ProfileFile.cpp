@@ -2,6 +2,7 @@
 
 #include "core/ProgramPaths.h"
 #include "core/LongPath.h"
+#include "core/RunMode.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileNormalize.h"
 #include "profiles/ProfileValues.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
 namespace {
 
@@ -46,6 +48,9 @@ void logLoadError(const QString& message)
 {
     LogProtokoll(message, true);
     LogFehler(message, false, true);
+    // A run from the terminal says there why a profile did not run.
+    if (Mode().Start == StartMode::CommandLineRun)
+        QTextStream(stderr) << message << Qt::endl;
 }
 
 QString loadFailedText(long number, const QString& description, int line, const QString& profileName)
@@ -232,8 +237,7 @@ QString ProfileDisplayPathFor(const QString& profileFolder, const QString& profi
     QString below = profileFolder.mid(profileRoot.size());
     if (below.endsWith(u'/'))
         below.chop(1);
-    below.replace(u'/', QStringLiteral(" \\ "));
-    return QStringLiteral("\\ ") + below + QStringLiteral(" \\ ");
+    return below + u'/';
 }
 
 void ProfileRecordFromDictionary(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)

@@ -7,6 +7,7 @@
 #include "core/AppError.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
+#include "settings/Translate.h"
 
 #include <QDate>
 #include <limits>
@@ -74,7 +75,7 @@ void readParam(const QString& value, const QString& key, ProfileFilterList& l, i
     const QStringList f = value.split(QLatin1Char('|'));
     if (f.size() < kParamFields)
         throw ProfileValueError(AppErr::TypeMismatch, kSection, key, value,
-                                QStringLiteral("twelve whole numbers separated by \"|\""));
+                                TL(8645, QStringLiteral("zwölf durch \"|\" getrennter ganzer Zahlen")));
     // Fields after the twelfth belong to later versions: not read, but kept.
     l.Activated[n] = toLong(f[0], key) != 0;
     l.Action[n] = toLong(f[1], key);

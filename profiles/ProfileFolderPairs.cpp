@@ -87,8 +87,7 @@ void loadSide(const SettingsDictionary& dic, Side s, const QString& profileName,
         if (path.isEmpty())
             break;
         if (i > std::numeric_limits<qint16>::max() - 1)
-            throw ProfileValueError(AppErr::Overflow, section, letter + n, path,
-                                    QStringLiteral("within the 32,767 entries a folder list can hold"));
+            throw ProfileEntryBeyondError(section, letter + n, path, std::numeric_limits<qint16>::max());
         const bool active = ProfileReadListBoolean(dic, section, letter + n + QStringLiteral("Check"), false);
         quint8 quk = 0;
         if (s.noSubfolders)

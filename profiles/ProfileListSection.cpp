@@ -117,7 +117,7 @@ bool ProfileReadListBoolean(const SettingsDictionary& dic, const QString& sectio
     if (const std::optional<qint64> n = ParseProfileWhole(word))
         return *n != 0;
     throw ProfileValueError(AppErr::TypeMismatch, section, key, value,
-                            QStringLiteral("a whole number or True or False"));
+                            TL(8646, QStringLiteral("einer ganzen Zahl oder True oder False")));
 }
 
 // ---------------------------------------------------------------------------

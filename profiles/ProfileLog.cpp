@@ -9,6 +9,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
+#include "settings/StoredFileText.h"
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
 
@@ -40,11 +41,22 @@ bool removeFile(const QString& path)
 }
 
 // Replaces target with a copy of source.
+enum class ReadResult { Done, OpenFailed, ReadFailed };
+ReadResult readWholeFile(const QString& path, QByteArray& content);
+
+// The target gets the source's content whole, or keeps its own: the copy is
+// written beside it, flushed and renamed over it. A failure is logged with
+// the target's name.
 bool replaceWithCopy(const QString& source, const QString& target)
 {
-    if (fileExists(target))
-        removeFile(target);
-    return QFile::copy(MakeLongPath(source), MakeLongPath(target));
+    QByteArray content;
+    if (readWholeFile(source, content) != ReadResult::Done)
+        return false;
+    StoredFileStatus saved;
+    if (ReplaceStoredFile(target, content, saved, 0644))
+        return true;
+    LogFehler(LogWriteFailedText(target, StoredFileFaultText(saved)));
+    return false;
 }
 
 // The words in front of the logged actions; empty when the action is not logged.
@@ -84,14 +96,13 @@ void writeTaskLogs(const QString& line)
         write(task.EmailTempLog);
 }
 
-enum class ReadResult { Done, OpenFailed, ReadFailed };
-
 // Reads the whole file; the last system error says why it failed.
 ReadResult readWholeFile(const QString& path, QByteArray& content)
 {
-    const int fd = ::open(NativeNameBytes(MakeLongPath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    StoredFileStatus opened;
+    const int fd = OpenStoredFileForReading(path, opened);
     if (fd < 0) {
-        SetLastSystemErrorFromErrno(errno);
+        SetLastSystemErrorFromErrno(opened.Fault == StoredFileFault::System ? opened.Error : EINVAL);
         return ReadResult::OpenFailed;
     }
     ReadResult result = ReadResult::Done;
@@ -264,7 +275,7 @@ bool CopyTempLogToOtherLog(const QString& source, const QString& target, bool de
                 LogFehler(copyFailedText(5857, kOpenFailed, target, "CreateFile2"));
                 return false;
             case LogAppendStep::Write:
-                LogFehler(LogWriteFailedText(target, GetWin32ErrorText(GetLastSystemError())
+                LogFehler(LogWriteFailedText(target, LastLogAppendErrorText()
                                                       + QStringLiteral(" (CopyTempLogToOtherLog\\WriteFile)")));
                 return false;
             }

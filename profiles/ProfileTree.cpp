@@ -254,7 +254,7 @@ QString Profilliste_GetFullpathOfNode(const ProfileList& list, int index)
             return QString();
         QString path = row->Name();
         for (const ProfileListNode* p = row->Parent(); p && p->Level() > 0; p = p->Parent())
-            path = p->Name() + u'\\' + path;
+            path = p->Name() + u'/' + path;
         return path;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Profilliste_GetFullpathOfNode"), kModule, 10,

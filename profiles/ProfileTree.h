@@ -32,9 +32,9 @@ void Profilliste_OrdnerLöschen(ProfileList& list);
 // with the keys below it and every chain and task reference into it.
 void Profilliste_OrdnerUmbenennen(ProfileList& list);
 
-// "Büro\Daten\Tag" for a profile Tag in Daten below Büro: the shown names
-// from below the root row down to the row, joined by "\". Empty for an
-// index outside the list.
+// "Büro/Daten/Tag" for a profile Tag in Daten below Büro: the shown names
+// from below the root row down to the row, joined by "/" as a path of this
+// system is. Empty for an index outside the list.
 QString Profilliste_GetFullpathOfNode(const ProfileList& list, int index);
 
 // Single profiles. Each asks its name checked as a file name; a name taken

@@ -2,6 +2,7 @@
 
 #include "settings/Ini.h"
 #include "settings/CryptUnicode.h"
+#include "settings/Translate.h"
 
 #include <QLocale>
 #include <cmath>
@@ -81,7 +82,15 @@ AppError ProfileValueError(long number, const QString& section, const QString& k
                            const QString& expected)
 {
     return AppError(number, QStringLiteral("ProfilLaden"),
-                    QStringLiteral("[%1] \"%2\" holds '%3', which is not %4").arg(section, key, value, expected));
+                    TL(8641, QStringLiteral("[%1] \"%2\" enthält '%3' statt %4"), section, key, value, expected));
+}
+
+AppError ProfileEntryBeyondError(const QString& section, const QString& key, const QString& value, qint64 maxCount)
+{
+    return AppError(AppErr::Overflow, QStringLiteral("ProfilLaden"),
+                    TL(8647, QStringLiteral("[%1] \"%2\" enthält '%3' jenseits der %4 Einträge, die die Liste fassen "
+                                            "kann"),
+                       section, key, value, QString::number(maxCount)));
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +200,8 @@ qint64 ProfileWholeInRange(const QString& text, qint64 low, qint64 high, const Q
                            const QString& key)
 {
     const std::optional<qint64> v = ParseProfileWhole(text);
-    const QString expected = QStringLiteral("a whole number from %1 to %2").arg(low).arg(high);
+    const QString expected = TL(8642, QStringLiteral("einer ganzen Zahl von %1 bis %2"), QString::number(low),
+                                QString::number(high));
     if (!v)
         throw ProfileValueError(AppErr::TypeMismatch, section, key, text, expected);
     if (*v < low || *v > high)
@@ -252,7 +262,8 @@ double ProfileReadDouble(const SettingsDictionary& dic, const QString& section, 
         return def;
     const std::optional<double> v = ParseProfileDecimal(*value);
     if (!v)
-        throw ProfileValueError(AppErr::TypeMismatch, section, key, *value, QStringLiteral("a decimal number"));
+        throw ProfileValueError(AppErr::TypeMismatch, section, key, *value,
+                                TL(8643, QStringLiteral("einer Dezimalzahl")));
     return *v;
 }
 
@@ -265,7 +276,7 @@ Currency ProfileReadCurrency(const SettingsDictionary& dic, const QString& secti
     const std::optional<Currency> v = ParseProfileCurrency(*value);
     if (!v)
         throw ProfileValueError(AppErr::TypeMismatch, section, key, *value,
-                                QStringLiteral("a decimal number with at most 15 whole digits"));
+                                TL(8644, QStringLiteral("einer Dezimalzahl mit höchstens 15 Vorkommastellen")));
     return *v;
 }
 

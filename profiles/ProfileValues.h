@@ -47,8 +47,12 @@ struct ProfileSaveContext {
 // The failure of a present value: number 13 (type mismatch) for a text that
 // is no number, 6 (overflow) for one outside the field's range. The
 // description names the section, the key and the value.
+// `expected` says what the value should have been, in the interface's
+// language.
 AppError ProfileValueError(long number, const QString& section, const QString& key, const QString& value,
                            const QString& expected);
+// Number 6 for an entry of a numbered list beyond the most it can hold.
+AppError ProfileEntryBeyondError(const QString& section, const QString& key, const QString& value, qint64 maxCount);
 
 // ---- parsing without a dictionary (for values taken apart by a section) ----
 

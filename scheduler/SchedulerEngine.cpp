@@ -410,7 +410,7 @@ void SchedulerEngine::Task_Log_Run(const QString& TaskFileName, double StartTime
     const LogAppendStep step = AppendTaskRunRecord(path, record);
     if (step != LogAppendStep::Done)
         LogFehler(TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
-                     QString::fromLocal8Bit(strerror(errno))));
+                     LastLogAppendErrorText()));
 }
 
 // ---------------------------------------------------------------- status
@@ -557,10 +557,15 @@ void SchedulerEngine::SendEmail_TaskNotStarted(TaskRow& NodeX, const QString& Em
 
 void SchedulerEngine::setTaskCommands(bool running)
 {
-    View.SetCommandEnabled(SchedulerCommandStartTask, !running);
     View.SetCommandEnabled(SchedulerCommandPause, running);
     View.SetCommandEnabled(SchedulerCommandCancel, running);
     View.SetCommandEnabled(SchedulerCommandSwitchView, running);
+    // After a run "Start" follows the selection and the scheduling again:
+    // never enabled while scheduling is active.
+    if (running)
+        View.SetCommandEnabled(SchedulerCommandStartTask, false);
+    else
+        View.Change_Menu_Access();
 }
 
 void SchedulerEngine::Task_START(int index, bool ManualStart)
@@ -704,12 +709,6 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
                 profiles.Add(file);
             }
         }
-        for (const QString& line : entryErrorLines)
-            LogSchedulerLine(line, 0, false, true);
-        if (profiles.Count() == 0 && entryErrors == 0)
-            LogSchedulerLine(TL(3026, QStringLiteral("Es ist kein Profil in den Task-Eigenschaften festgelegt!")), 0,
-                             false, true);
-
         setTaskCommands(true);
         RunHadChanges() = false;
         LogProtokoll(QStringLiteral("%="));
@@ -721,6 +720,12 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
         int colour = 0;
         bool bold = true;
         LogProtokoll(startLine, false, &colour, &bold);
+        // The task's own faults belong to its block, below its start line.
+        for (const QString& line : entryErrorLines)
+            LogSchedulerLine(line, 0, false, true);
+        if (profiles.Count() == 0 && entryErrors == 0)
+            LogSchedulerLine(TL(3026, QStringLiteral("Es ist kein Profil in den Task-Eigenschaften festgelegt!")), 0,
+                             false, true);
         if (!Mode().IsSchedulerService && o.ShowProgressIndicator) {
             View.ShowProgressPanel(true);
             ProcessEvents();
@@ -809,11 +814,8 @@ void SchedulerEngine::endOfRun(int index, double startTime, long errorCount, boo
         if (row.SchedulerfensterEnde == 1)
             View.SetWindowState(row.SchedulerfensterEndeState, row.SchedulerfensterEndeState != 1);
     }
-    View.SetCommandEnabled(SchedulerCommandPause, false);
-    View.SetCommandEnabled(SchedulerCommandCancel, false);
-    View.SetCommandEnabled(SchedulerCommandSwitchView, false);
-    View.SetCommandEnabled(SchedulerCommandStartTask, true);
     TaskRunning = false;
+    setTaskCommands(false);
     StatusbarSetTextLeft(QString());
     const double endTime = SchedulerNow();
     const QString duration = GetDateFromDiff(startTime, endTime);
@@ -861,6 +863,10 @@ void SchedulerEngine::Task_Start_Manual()
             RunState() = RunStateRunning;
             return;
         }
+        // Scheduling starts the tasks while it is active, and one task runs
+        // at a time.
+        if (SchedulerActive == 1 || TaskRunning)
+            return;
         if (SelectedRow < 0 || SelectedRow >= Tasks.Model.Count())
             return;
         Disable_Controls();
@@ -1104,6 +1110,8 @@ void SchedulerEngine::Timer_Activate(bool ShowMessageBox)
         Disable_Controls();
         View.SetCommandEnabled(SchedulerCommandActivate, false);
         View.SetCommandEnabled(SchedulerCommandDeactivate, true);
+        // No task command acts while scheduling is active.
+        View.Change_Menu_Access();
         StopRequested = false;
         View.SetTrayToggle(TL(2161, QStringLiteral("Scheduler deaktivieren")), 5);
     } catch (const std::exception& e) {
@@ -1134,6 +1142,9 @@ void SchedulerEngine::Timer_Stop()
         Monitoring.SchedulerActive = false;
         View.SetCommandEnabled(SchedulerCommandActivate, true);
         View.SetCommandEnabled(SchedulerCommandDeactivate, false);
+        // Enable_Controls asked while scheduling was still active: the
+        // highlighted row's commands come back now.
+        View.Change_Menu_Access();
         m_startMutex.Release();
         if (!Mode().IsSchedulerService) {
             Systray_Change_Icon();

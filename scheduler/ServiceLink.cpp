@@ -8,7 +8,9 @@
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -219,39 +222,45 @@ QString ServicePortSetting()
 
 // ---- The service's end -----------------------------------------------------
 
-ServiceLinkServer::ServiceLinkServer(QObject* parent)
-    : QObject(parent), m_server(new QTcpServer(this)), m_handshakeTimer(new QTimer(this))
+// One connection of a client: in its handshake, or the proven client's.
+struct ServiceLinkServer::Connection {
+    QTcpSocket* Socket = nullptr;
+    QTimer* Deadline = nullptr; // the handshake's; none once proven
+    QElapsedTimer Age;
+    ServiceLinkFrames Frames;
+    QByteArray Challenge;
+    ServiceLinkSession Session; // keyed once the client's proof is right
+};
+
+ServiceLinkServer::ServiceLinkServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
 {
-    // One at a time: what queues up while a client is taken is turned away.
     m_server->setMaxPendingConnections(1);
-    m_handshakeTimer->setSingleShot(true);
-    m_handshakeTimer->setInterval(kServiceLinkHandshakeMs);
     connect(m_server, &QTcpServer::newConnection, this, &ServiceLinkServer::wsServer_ConnectionRequest);
     connect(m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
         wsServer_Error(int(error), m_server->errorString());
-    });
-    connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
-        dropClient(m_session.IsKeyed()
-                       ? noVersionText(false)
-                       : TL(8324, QStringLiteral("das Service-Tool hat sich nicht innerhalb von %1 Sekunden ausgewiesen"),
-                            m_handshakeTimer->interval() / 1000.0));
     });
 }
 
 ServiceLinkServer::~ServiceLinkServer()
 {
-    if (m_client) {
-        m_client->disconnect(this);
-        m_client->abort();
-    }
+    const auto abort = [this](Connection& c) {
+        c.Socket->disconnect(this);
+        c.Socket->abort();
+    };
+    if (m_client)
+        abort(*m_client);
+    for (const auto& c : m_handshakes)
+        abort(*c);
 }
 
-void ServiceLinkServer::SetHandshakeTimeoutMs(int ms) { m_handshakeTimer->setInterval(ms); }
+void ServiceLinkServer::SetHandshakeTimeoutMs(int ms) { m_handshakeMs = ms; }
 
 ServiceLinkServer::LinkState ServiceLinkServer::State() const
 {
     if (m_client)
-        return m_authenticated ? LinkState::Connected : LinkState::Handshake;
+        return LinkState::Connected;
+    if (!m_handshakes.empty())
+        return LinkState::Handshake;
     return m_server->isListening() ? LinkState::Listening : LinkState::Closed;
 }
 
@@ -259,7 +268,7 @@ bool ServiceLinkServer::Init_Winsock() { return Init_Winsock(ServicePortSetting(
 
 bool ServiceLinkServer::Init_Winsock(const QString& portSetting)
 {
-    closeClient();
+    closeAll();
     m_server->close();
     m_secret.clear();
     m_port = ServicePortFromSetting(portSetting);
@@ -315,114 +324,180 @@ void ServiceLinkServer::ServerCheckPort(const QString& portSetting)
 
 void ServiceLinkServer::ServerClose()
 {
-    m_handshakeTimer->stop();
     m_server->close();
-    if (QTcpSocket* socket = m_client) {
-        socket->disconnect(this);
-        closeGracefully(socket);
+    if (m_client) {
+        m_client->Socket->disconnect(this);
+        closeGracefully(m_client->Socket);
     }
-    closeClient();
+    closeAll();
 }
 
 void ServiceLinkServer::Send_Service_State(const QString& text)
 {
-    if (!m_client || !m_authenticated || text.isEmpty())
+    if (!m_client || text.isEmpty())
         return;
     // Hands the system as much as it takes now, without waiting; only what
     // it refuses stays queued.
-    m_client->write(ServiceLinkFrames::Frame(m_session.Seal(text)));
-    m_client->flush();
+    QTcpSocket* socket = m_client->Socket;
+    socket->write(ServiceLinkFrames::Frame(m_client->Session.Seal(text)));
+    socket->flush();
     // A client that has gone is seen in the flush, which closes the link.
-    if (m_client && m_client->bytesToWrite() > kServiceLinkMaxQueuedBytes)
-        dropClient(TL(8325, QStringLiteral("das Service-Tool liest nichts: mehr als 1 MiB wartet auf den Versand")));
+    if (m_client && m_client->Socket == socket && socket->bytesToWrite() > kServiceLinkMaxQueuedBytes)
+        dropClient(m_client.get(),
+                   TL(8325, QStringLiteral("das Service-Tool liest nichts: mehr als 1 MiB wartet auf den Versand")));
 }
 
 void ServiceLinkServer::wsServer_ConnectionRequest()
 {
-    QTcpSocket* socket = m_server->nextPendingConnection();
-    // One client at a time, while the listener stays open: whoever comes
-    // while a client is taken is turned away.
-    if (socket && m_client)
-        turnAway(std::exchange(socket, nullptr));
-    while (QTcpSocket* other = m_server->nextPendingConnection())
-        turnAway(other);
-    if (!socket)
-        return;
-    closeClient();
-    m_client = socket;
-    m_frames.Clear();
-    m_authenticated = false;
-    connect(socket, &QTcpSocket::readyRead, this, &ServiceLinkServer::wsServer_DataArrival);
-    connect(socket, &QTcpSocket::disconnected, this, &ServiceLinkServer::wsServer_Close);
-    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
-        if (socket != m_client)
+    // Whoever comes while a client holds the link is turned away; the
+    // listener stays open.
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_client)
+            turnAway(socket);
+        else
+            admit(socket);
+    }
+}
+
+void ServiceLinkServer::admit(QTcpSocket* socket)
+{
+    if (m_handshakes.size() >= size_t(kServiceLinkMaxHandshakes)) {
+        Connection* room = roomFor();
+        if (!room) {
+            turnAway(socket);
             return;
-        if (error != QAbstractSocket::RemoteHostClosedError)
-            wsServer_Error(int(error), socket->errorString());
-        if (socket == m_client && socket->state() == QAbstractSocket::UnconnectedState)
-            wsServer_Close();
+        }
+        closeConnection(room);
+        ++m_crowdedOut.Count;
+        logTurnedAway();
+    }
+    auto owned = std::make_unique<Connection>();
+    Connection* c = owned.get();
+    c->Socket = socket;
+    c->Age.start();
+    c->Deadline = new QTimer(this);
+    c->Deadline->setSingleShot(true);
+    c->Deadline->setInterval(m_handshakeMs);
+    m_handshakes.push_back(std::move(owned));
+    connect(c->Deadline, &QTimer::timeout, this, [this, c] {
+        dropClient(c, c->Session.IsKeyed()
+                          ? noVersionText(false)
+                          : TL(8324, QStringLiteral("das Service-Tool hat sich nicht innerhalb von %1 Sekunden ausgewiesen"),
+                               m_handshakeMs / 1000.0));
     });
-    m_challenge = ServiceLinkRandomBytes(kChallengeBytes);
-    if (m_challenge.size() != kChallengeBytes) {
-        dropClient(TL(8326, QStringLiteral("keine Zufallsbytes vom System")));
+    connect(socket, &QTcpSocket::readyRead, this, [this, c] { dataArrival(c); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, c] { wsServer_Close(c); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, c](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            wsServer_Error(int(error), c->Socket->errorString());
+        if (c->Socket->state() == QAbstractSocket::UnconnectedState)
+            wsServer_Close(c);
+    });
+    c->Challenge = ServiceLinkRandomBytes(kChallengeBytes);
+    if (c->Challenge.size() != kChallengeBytes) {
+        dropClient(c, TL(8326, QStringLiteral("keine Zufallsbytes vom System")));
         return;
     }
-    socket->write(ServiceLinkFrames::Frame(linkMessage(ServiceLinkText::ServiceChallenge, hexText(m_challenge))));
-    m_handshakeTimer->start();
+    socket->write(ServiceLinkFrames::Frame(linkMessage(ServiceLinkText::ServiceChallenge, hexText(c->Challenge))));
+    c->Deadline->start();
 }
 
-void ServiceLinkServer::wsServer_DataArrival()
+ServiceLinkServer::Connection* ServiceLinkServer::roomFor() const
 {
-    if (m_client
-        && !takeMessages(m_client, m_frames, [this](const QString& text) { handleMessage(text); },
-                         [this] { return m_client; }))
-        dropClient(tooLongText());
+    // One that has shown the key's proof stays. A newcomer, the tool among
+    // them, is given its time to answer while others have had theirs.
+    std::vector<Connection*> unproven;
+    std::vector<Connection*> hadTheirTime;
+    for (const auto& c : m_handshakes) {
+        if (c->Session.IsKeyed())
+            continue;
+        unproven.push_back(c.get());
+        if (c->Age.elapsed() >= kServiceLinkAnswerGraceMs)
+            hadTheirTime.push_back(c.get());
+    }
+    const std::vector<Connection*>& from = hadTheirTime.empty() ? unproven : hadTheirTime;
+    if (from.empty())
+        return nullptr;
+    return from[QRandomGenerator::system()->bounded(quint32(from.size()))];
 }
 
-void ServiceLinkServer::handleMessage(const QString& text)
+void ServiceLinkServer::dataArrival(Connection* c)
 {
-    if (!m_session.IsKeyed()) {
-        QByteArray clientChallenge;
-        QByteArray proof;
-        if (!parseHandshake(text, ServiceLinkText::ClientProof, kChallengeBytes, &clientChallenge, &proof)) {
-            dropClient(TL(8327, QStringLiteral("das Service-Tool hat etwas anderes als seinen Nachweis gesendet")));
+    QStringList messages;
+    const bool whole = c->Frames.Feed(c->Socket->readAll(), messages);
+    for (const QString& text : std::as_const(messages))
+        if (!handleMessage(c, text))
             return;
-        }
-        if (!ServiceLinkProofMatches(ServiceLinkProof(m_secret, kClientSide, m_challenge), proof)) {
-            dropClient(TL(8328, QStringLiteral("der Nachweis des Service-Tools ist falsch")));
-            return;
-        }
-        m_session = ServiceLinkSession(m_secret, m_challenge, clientChallenge, ServiceLinkSession::Side::Service);
-        m_client->write(ServiceLinkFrames::Frame(
-            linkMessage(ServiceLinkText::ServiceProof, hexText(ServiceLinkProof(m_secret, kServiceSide, clientChallenge)))));
-        m_client->write(ServiceLinkFrames::Frame(versionMessage(ServiceLinkText::ServiceVersion)));
-        return;
-    }
-    QString reason;
-    if (!m_authenticated) {
-        reason = versionRefusal(text, ServiceLinkText::ClientVersion, false);
-        if (!reason.isEmpty()) {
-            dropClient(reason);
-            return;
-        }
-        m_handshakeTimer->stop();
-        m_authenticated = true;
-        Q_EMIT ConnectedChanged(true);
-        return;
-    }
+    if (!whole)
+        dropClient(c, tooLongText());
+}
+
+bool ServiceLinkServer::handleMessage(Connection* c, const QString& text)
+{
+    if (c != m_client.get())
+        return handleHandshake(c, text);
     QString message;
-    if (!m_session.Open(text, &message, &reason)) {
-        dropClient(reason);
-        return;
+    QString reason;
+    if (!c->Session.Open(text, &message, &reason)) {
+        dropClient(c, reason);
+        return false;
     }
     if (message.contains(QLatin1String(ServiceLinkText::StopTask)))
         RunState() = RunStateStopProfile;
     Q_EMIT MessageReceived(message);
+    // A receiver may have closed the link.
+    return c == m_client.get();
 }
 
-void ServiceLinkServer::wsServer_Close()
+bool ServiceLinkServer::handleHandshake(Connection* c, const QString& text)
 {
-    closeClient();
+    if (!c->Session.IsKeyed()) {
+        QByteArray clientChallenge;
+        QByteArray proof;
+        if (!parseHandshake(text, ServiceLinkText::ClientProof, kChallengeBytes, &clientChallenge, &proof)) {
+            dropClient(c, TL(8327, QStringLiteral("das Service-Tool hat etwas anderes als seinen Nachweis gesendet")));
+            return false;
+        }
+        if (!ServiceLinkProofMatches(ServiceLinkProof(m_secret, kClientSide, c->Challenge), proof)) {
+            dropClient(c, TL(8328, QStringLiteral("der Nachweis des Service-Tools ist falsch")));
+            return false;
+        }
+        c->Session = ServiceLinkSession(m_secret, c->Challenge, clientChallenge, ServiceLinkSession::Side::Service);
+        c->Socket->write(ServiceLinkFrames::Frame(
+            linkMessage(ServiceLinkText::ServiceProof, hexText(ServiceLinkProof(m_secret, kServiceSide, clientChallenge)))));
+        c->Socket->write(ServiceLinkFrames::Frame(versionMessage(ServiceLinkText::ServiceVersion)));
+        return true;
+    }
+    const QString reason = versionRefusal(text, ServiceLinkText::ClientVersion, false);
+    if (!reason.isEmpty()) {
+        dropClient(c, reason);
+        return false;
+    }
+    takeLink(c);
+    return true;
+}
+
+void ServiceLinkServer::takeLink(Connection* c)
+{
+    c->Deadline->stop();
+    c->Deadline->deleteLater();
+    c->Deadline = nullptr;
+    for (auto& owned : m_handshakes)
+        if (owned.get() == c)
+            m_client = std::move(owned);
+    std::erase(m_handshakes, nullptr);
+    // The link is taken: the other handshakes are turned away.
+    while (!m_handshakes.empty()) {
+        closeConnection(m_handshakes.back().get());
+        ++m_turnedAway.Count;
+    }
+    logTurnedAway();
+    Q_EMIT ConnectedChanged(true);
+}
+
+void ServiceLinkServer::wsServer_Close(Connection* c)
+{
+    closeConnection(c);
     listen();
 }
 
@@ -441,43 +516,68 @@ void ServiceLinkServer::turnAway(QTcpSocket* socket)
 {
     socket->abort();
     socket->deleteLater();
-    ++m_turnedAway;
+    ++m_turnedAway.Count;
     logTurnedAway();
 }
 
 void ServiceLinkServer::logTurnedAway()
 {
-    const quint64 now = Clock().UpTimeMs();
-    if (m_turnedAway == 0 || (m_turnedAwayLogged && now - m_turnedAwayLoggedAt < kServiceLinkTurnedAwayLogMs))
-        return;
-    logLinkError(TL(8810,
-                    QStringLiteral("%1 weitere Verbindung(en) abgewiesen, da schon ein Service-Tool verbunden ist"),
-                    m_turnedAway));
-    m_turnedAway = 0;
-    m_turnedAwayLogged = true;
-    m_turnedAwayLoggedAt = now;
+    logCounted(m_turnedAway, TL(8810, QStringLiteral("%1 weitere Verbindung(en) abgewiesen, da schon ein Service-Tool verbunden ist"),
+                                m_turnedAway.Count));
+    logCounted(m_crowdedOut,
+               TL(8815, QStringLiteral("%1 Verbindung(en) ohne Nachweis geschlossen, um Platz für neue Anmeldungen zu "
+                                       "schaffen (höchstens %2 zugleich)"),
+                  m_crowdedOut.Count, kServiceLinkMaxHandshakes));
 }
 
-void ServiceLinkServer::dropClient(const QString& reason)
+void ServiceLinkServer::logCounted(CountedLine& line, const QString& text)
+{
+    const quint64 now = Clock().UpTimeMs();
+    if (line.Count == 0 || (line.Logged && now - line.LoggedAt < kServiceLinkTurnedAwayLogMs))
+        return;
+    logLinkError(text);
+    line.Count = 0;
+    line.Logged = true;
+    line.LoggedAt = now;
+}
+
+void ServiceLinkServer::dropClient(Connection* c, const QString& reason)
 {
     logLinkError(reason);
-    closeClient();
+    closeConnection(c);
     listen();
 }
 
-void ServiceLinkServer::closeClient()
+void ServiceLinkServer::closeConnection(Connection* c)
 {
-    m_handshakeTimer->stop();
-    QTcpSocket* socket = std::exchange(m_client, nullptr);
-    if (!socket)
-        return;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
-    m_frames.Clear();
-    m_session = {};
-    if (std::exchange(m_authenticated, false))
+    std::unique_ptr<Connection> owned;
+    const bool client = c == m_client.get();
+    if (client) {
+        owned = std::move(m_client);
+    } else {
+        const auto at = std::find_if(m_handshakes.begin(), m_handshakes.end(), [c](const auto& h) { return h.get() == c; });
+        if (at == m_handshakes.end())
+            return;
+        owned = std::move(*at);
+        m_handshakes.erase(at);
+    }
+    if (c->Deadline) {
+        c->Deadline->stop();
+        c->Deadline->deleteLater();
+    }
+    c->Socket->disconnect(this);
+    c->Socket->abort();
+    c->Socket->deleteLater();
+    if (client)
         Q_EMIT ConnectedChanged(false);
+}
+
+void ServiceLinkServer::closeAll()
+{
+    if (m_client)
+        closeConnection(m_client.get());
+    while (!m_handshakes.empty())
+        closeConnection(m_handshakes.back().get());
 }
 
 // ---- The service tool's end ------------------------------------------------

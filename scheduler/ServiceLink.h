@@ -32,11 +32,19 @@
 // connection with the reason.
 //
 // The service listens for as long as it runs, so that no other program can
-// take the port over while a client is connected. It serves one client at a
-// time: a connection that comes while it has one is closed at once, and those
-// are logged once a minute at most, with their number. A client that never
-// proves itself holds the link 5 seconds at most. A port that cannot be
-// opened is logged with the reason and tried again at every refresh.
+// take the port over while a client is connected. Only a client that has
+// proven itself holds the link, one at a time: a connection that comes while
+// it has one is closed at once, and those are logged once a minute at most,
+// with their number. Until then up to kServiceLinkMaxHandshakes connections
+// may be in their handshake at once, each with its own 5 seconds. When one
+// more comes while that many are, one of them that has not yet shown the
+// key's proof is closed to make room, chosen at random among those that have
+// had kServiceLinkAnswerGraceMs to answer (among all of them when none has),
+// so that no number of programs without the key can be sure to keep the one
+// with it out; those are logged the same way. The first to prove itself and
+// name its framing version takes the link, and the other handshakes are
+// closed. A port that cannot be opened is logged with the reason and tried
+// again at every refresh.
 // Sending never blocks: a client that lets more than 1 MiB pile up unread is
 // dropped. The service runs its end on a thread of its own
 // (scheduler/ServiceLinkThread.h).
@@ -46,6 +54,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 class QTcpServer;
 class QTcpSocket;
@@ -71,6 +82,8 @@ constexpr int kServiceLinkHandshakeMs = 5000;
 constexpr qsizetype kServiceLinkMaxMessageBytes = 64 * 1024;
 constexpr qint64 kServiceLinkMaxQueuedBytes = 1024 * 1024;
 constexpr quint64 kServiceLinkTurnedAwayLogMs = 60 * 1000;
+constexpr int kServiceLinkMaxHandshakes = 16;
+constexpr int kServiceLinkAnswerGraceMs = 250;
 
 // Whole messages out of the bytes of one connection.
 class ServiceLinkFrames {
@@ -145,37 +158,51 @@ Q_SIGNALS:
     void ConnectedChanged(bool connected);
 
 private:
+    struct Connection;
+    // The number of connections closed since their last line, which is
+    // written once a minute at most.
+    struct CountedLine {
+        int Count = 0;
+        bool Logged = false;
+        quint64 LoggedAt = 0; // Clock().UpTimeMs() of the line
+    };
+
     void wsServer_ConnectionRequest();
-    void wsServer_DataArrival();
-    void wsServer_Close();
+    void admit(QTcpSocket* socket);
+    // The handshake that is closed to make room for one more; null when
+    // every one has shown the key's proof.
+    Connection* roomFor() const;
+    void dataArrival(Connection* c);
+    // False when it closed c.
+    bool handleMessage(Connection* c, const QString& text);
+    bool handleHandshake(Connection* c, const QString& text);
+    void takeLink(Connection* c);
+    void wsServer_Close(Connection* c);
     void wsServer_Error(int number, const QString& description);
-    void handleMessage(const QString& text);
-    void dropClient(const QString& reason);
-    void closeClient();
+    void dropClient(Connection* c, const QString& reason);
+    void closeConnection(Connection* c);
+    void closeAll();
     bool listen();
     // Listens again on the port in force when a refresh finds it closed.
     void listenAgain();
     void logLinkError(const QString& reason);
     void turnAway(QTcpSocket* socket);
-    // The line about the connections turned away, unless one was written
-    // less than a minute ago.
+    // The lines about the connections closed at once or to make room, unless
+    // one was written less than a minute ago.
     void logTurnedAway();
+    void logCounted(CountedLine& line, const QString& text);
 
     QTcpServer* m_server = nullptr;
-    QTcpSocket* m_client = nullptr;
-    QTimer* m_handshakeTimer = nullptr;
-    ServiceLinkFrames m_frames;
+    std::vector<std::unique_ptr<Connection>> m_handshakes; // not proven yet
+    std::unique_ptr<Connection> m_client;                   // proven: holds the link
+    int m_handshakeMs = kServiceLinkHandshakeMs;
     QByteArray m_secret;
-    QByteArray m_challenge;
-    ServiceLinkSession m_session; // keyed once the client's proof is right
-    bool m_authenticated = false;
     quint16 m_port = 0;
     bool m_opened = false;    // Init_Winsock has run
     QString m_settingInForce; // the setting Init_Winsock last took, as ServerCheckPort compares it
     QString m_listenFailure;  // why the port in force could not be opened, as last logged
-    int m_turnedAway = 0;     // connections turned away since the last line about them
-    bool m_turnedAwayLogged = false;
-    quint64 m_turnedAwayLoggedAt = 0; // Clock().UpTimeMs() of that line
+    CountedLine m_turnedAway; // closed at once while a client held the link
+    CountedLine m_crowdedOut; // closed to make room for another handshake
 };
 
 // The service tool's end of the link.

@@ -4,6 +4,7 @@
 #include "core/ProgramPaths.h"
 #include "platform/NativeName.h"
 #include "settings/Ini.h"
+#include "settings/StoredFileText.h"
 #include "settings/Translate.h"
 
 #include <QFile>
@@ -413,20 +414,22 @@ bool sameAsKnown(const QString& path, const Known& now)
 Known readBytes(const QString& path)
 {
     Known k;
-    const QByteArray name = NativeNameBytes(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or device is refused without waiting on it, as is a link to
+    // anything but a regular file.
+    StoredFileStatus opened;
+    const int fd = OpenStoredFileForReading(path, opened);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
+        if (!opened.Missing() && !(opened.Fault == StoredFileFault::System && opened.Error == ENOTDIR)) {
             k.What = Known::Unreadable;
-            k.Data = QString::fromLocal8Bit(strerror(errno)).toUtf8();
+            k.Data = StoredFileFaultText(opened).toUtf8();
         }
         return k;
     }
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         k.What = Known::Unreadable;
-        k.Data = QString::fromLocal8Bit(strerror(S_ISDIR(st.st_mode) ? EISDIR : errno)).toUtf8();
+        k.Data = QString::fromLocal8Bit(strerror(errno)).toUtf8();
         return k;
     }
     QByteArray data;
@@ -465,7 +468,7 @@ public:
     explicit LockFile(const QString& path)
     {
         const QByteArray native = NativeNameBytes(path + QStringLiteral(".lock"));
-        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             m_error = QString::fromLocal8Bit(strerror(errno));
             return;
@@ -511,7 +514,8 @@ bool updateWith(const QString& path,
     if (before.What == Known::Unreadable) {
         const QString why = QString::fromUtf8(before.Data);
         logUnreadable(path, why);
-        return fail(why);
+        return fail(TL(3770, QStringLiteral("Beim Zugriff auf die Datei '%1' trat ein Fehler auf: %2 (%3)"), path, why,
+                       QStringLiteral("TaskFile")));
     }
     SettingsDictionary dic;
     if (before.What == Known::Bytes) {

@@ -288,8 +288,11 @@ TaskFile::LoadResult TaskList::Task_Load(const QString& path, TaskRow& row)
 bool TaskList::TaskList_Load()
 {
     const QString folder = Folder();
-    // Unsorted: the rows are put in order by Tasklist_Sort afterwards.
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+    // Unsorted: the rows are put in order by Tasklist_Sort afterwards. A
+    // task's name on anything but a regular file (a FIFO, a folder, a link to
+    // nothing) is read too, so that its refusal is reported.
+    const QStringList names = QDir(folder).entryList(
+        QDir::Files | QDir::System | QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Unsorted);
     QSet<QString> present;
     QList<TaskRow> added; // appended at once after the walk
     bool changed = false;

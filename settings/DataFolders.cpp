@@ -1,4 +1,5 @@
 #include "settings/DataFolders.h"
+#include "settings/OwnTemporaries.h"
 #include "core/ProgramPaths.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
@@ -87,6 +88,7 @@ QString InitMainAll()
         p.UpdateLogFile = log + QStringLiteral("update.txt");
 
         p.TaskTempLogFile = p.TempFolder + u'S' + DateValueToE10Text(NowDateValue()) + QStringLiteral(".txt");
+        ClaimOwnTemporary(p.TaskTempLogFile);
         c.DurationFormat = QStringLiteral("HH:nn:ss");
         c.AnimationIntervalMs = 250;
         c.DateIntervalCodes = {QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("h"), QStringLiteral("d"),

@@ -5,13 +5,13 @@
 #include "core/LongPath.h"
 #include "platform/WinIniReader.h"
 #include "settings/Log.h"
+#include "settings/StoredFileText.h"
 #include "settings/Translate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QThread>
 #include <QtEndian>
 #include <algorithm>
@@ -148,6 +148,42 @@ QString fromUtf16LeBytes(const char* data, qsizetype bytes)
     return text;
 }
 
+// Why the text cannot be a settings file written whole: a U+0000 (a block
+// of zeros a crash or a power cut left in it), or a surrogate without its
+// partner, other than U+DC80..U+DCFF (those carry the bytes of names that
+// are no UTF-8). Empty for a sound text.
+QString damageIn(const QString& text)
+{
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c == u'\n') {
+            ++line;
+            continue;
+        }
+        if (c == 0)
+            return TL(8963,
+                      QStringLiteral("die Datei ist beschädigt oder kein UTF-16LE-Text: Zeile %1 enthält das Zeichen "
+                                     "U+0000"),
+                      line);
+        if (c < 0xD800 || c > 0xDFFF)
+            continue;
+        if (c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xDC80 && c <= 0xDCFF)
+            continue;
+        return TL(8964,
+                  QStringLiteral("die Datei ist beschädigt oder kein UTF-16LE-Text: Zeile %1 enthält ein einzelnes "
+                                 "Ersatzzeichen (U+%2)"),
+                  line, QString::number(c, 16).toUpper());
+    }
+    return {};
+}
+
 // The text of a file's bytes: UTF-16LE, a byte-order mark dropped.
 SettingsText decodeSettingsBytes(const QByteArray& bytes, const QString& path)
 {
@@ -169,6 +205,11 @@ SettingsText decodeSettingsBytes(const QByteArray& bytes, const QString& path)
     out.hasBom = static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
     const qsizetype skip = out.hasBom ? 2 : 0;
     out.text = fromUtf16LeBytes(bytes.constData() + skip, done - skip);
+    if (const QString damage = damageIn(out.text); !damage.isEmpty()) {
+        out.status = ReadStatus::Unreadable;
+        out.error = damage;
+        out.text.clear();
+    }
     return out;
 }
 
@@ -178,15 +219,16 @@ SettingsText decodeSettingsBytes(const QByteArray& bytes, const QString& path)
 SettingsText readSettingsText(const QString& path, QByteArray* bytesRead = nullptr)
 {
     SettingsText out;
-    const QByteArray native = NativeNameBytes(MakeLongPath(path));
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    StoredFileStatus opened;
+    const int fd = OpenStoredFileForReading(path, opened);
     if (fd < 0) {
-        const int err = errno;
-        SetLastSystemErrorFromErrno(err);
-        if (err == ENOENT || err == ENOTDIR)
+        if (opened.Missing() || (opened.Fault == StoredFileFault::System && opened.Error == ENOTDIR)) {
+            SetLastSystemErrorFromErrno(opened.Error);
             return out;
+        }
         out.status = ReadStatus::Unreadable;
-        out.error = GetWin32ErrorText(GetLastSystemError());
+        out.error = StoredFileFaultText(opened);
+        LogDebug(QStringLiteral("Profile_GetItemWide-ReadFile: ") + out.error + QStringLiteral(" {") + path + u'}');
         return out;
     }
     struct FdCloser {
@@ -325,22 +367,6 @@ QString whyUnsavable(const QString& fullKey, const QString& value)
     return {};
 }
 
-// The error of the last failed call on the file: errno when Qt left one,
-// else the nearest error of the device's own classification.
-int lastFileErrno(const QFileDevice& file)
-{
-    if (errno != 0)
-        return errno;
-    switch (file.error()) {
-    case QFileDevice::PermissionsError:
-        return EACCES;
-    case QFileDevice::ResourceError:
-        return ENOSPC;
-    default:
-        return EIO;
-    }
-}
-
 // The same file for the load-failure guard, however the path was spelled.
 QString comparablePath(const QString& path)
 {
@@ -360,18 +386,6 @@ QString accessError(const QString& path, const QString& reason, const QString& c
 {
     return TL(3770, QStringLiteral("Beim Zugriff auf die Datei '%1' trat ein Fehler auf: %2 (%3)"), path, reason,
               call);
-}
-
-bool writeAll(QSaveFile& file, const QString& text)
-{
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        const qint64 size = qint64(text.size()) * 2;
-        return file.write(reinterpret_cast<const char*>(text.utf16()), size) == size;
-    } else {
-        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
-        return file.write(bytes) == bytes.size();
-    }
 }
 
 QString mainSettingsIfEmpty(const QString& path) { return path.isEmpty() ? Paths().SettingsFile : path; }
@@ -557,6 +571,8 @@ bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& error
         }
 
         const QString longPath = MakeLongPath(path);
+        if (const StoredFileStatus there = CheckStoredFile(longPath); !there.Ok() && !there.Missing())
+            return fail(errorText, StoredFileWriteErrorText(path, there));
         if (dic.IsEmpty()) {
             // The outcome is not looked at: a file that is not there is gone.
             ::unlink(NativeNameBytes(longPath).constData());
@@ -619,45 +635,32 @@ bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& error
         }
 
         step = 4;
-        // The file is written under a temporary name beside the target and
+        // The file is written under a new name beside the target, flushed and
         // renamed over it, so readers see the old file or the new one, never
-        // a part, and a failed write leaves the old file as it was.
-        const bool existed = QFileInfo::exists(longPath);
-        QSaveFile file(longPath);
-        bool opened = false;
-        int openErrno = 0;
-        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-            errno = 0;
-            opened = file.open(QIODevice::WriteOnly);
-            if (!opened) {
-                openErrno = lastFileErrno(file);
-                QThread::msleep(100);
-            }
-        }
-        if (!opened) {
-            SetLastSystemErrorFromErrno(openErrno);
-            return fail(errorText, accessError(path, GetWin32ErrorText(GetLastSystemError()),
-                                               QStringLiteral("CreateFileWide")));
-        }
-        // Settings and profiles can hold passwords: a new file is for its
+        // a part, and a failed write (a full disk) leaves the old file as it
+        // was. Settings and profiles can hold passwords: a new file is for its
         // owner only; an existing file keeps the permissions it has.
-        if (!existed)
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-
+        QByteArray bytes;
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        } else {
+            bytes.resize(text.size() * 2);
+            qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+        }
         step = 5;
-        errno = 0;
-        bool ok = writeAll(file, text);
-        if (ok) {
-            errno = 0;
-            ok = file.commit();
+        // A file that cannot be created is tried for about a second.
+        StoredFileWriter writer;
+        bool begun = false;
+        for (int attempt = 0; attempt < 10 && !begun; ++attempt) {
+            begun = writer.Begin(longPath, 0600);
+            if (!begun)
+                QThread::msleep(100);
         }
-        if (!ok) {
-            SetLastSystemErrorFromErrno(lastFileErrno(file));
-            file.cancelWriting();
-            return fail(errorText,
-                        TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
-                           GetWin32ErrorText(GetLastSystemError())));
-        }
+        if (!begun)
+            return fail(errorText, accessError(path, StoredFileFaultText(writer.Status()),
+                                               QStringLiteral("CreateFileWide")));
+        if (!writer.Write(bytes) || !writer.Commit())
+            return fail(errorText, StoredFileWriteErrorText(path, writer.Status()));
         return true;
     } catch (const std::exception& e) {
         reportError("ProfileSaveDIC", step, e, {path});

@@ -5,7 +5,10 @@
 //
 // A file that exists but cannot be read is never mistaken for a missing one:
 // the dictionary remembers that its load failed, and a save over that file is
-// refused, so a later save cannot wipe settings it never saw. Saves are atomic.
+// refused, so a later save cannot wipe settings it never saw. Saves are atomic
+// and flushed before they take the file's place (platform/StoredFiles.h): a
+// full disk leaves the old file. A file holding U+0000, or a lone surrogate
+// other than U+DC80..U+DCFF, is damaged and loads as unreadable.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -88,7 +91,8 @@ QString ProfileGetItemDIC(const QString& section, const QString& key, const QStr
 void ProfileSaveItemDIC(const QString& section, const QString& key, const QString& value,
                         SettingsDictionary& dic, bool trim = false);
 // Writes the file atomically (sorted, UTF-16LE, CR LF), or deletes it when the
-// dictionary is empty. Refuses, writing nothing, to save over a file whose
+// dictionary is empty. Refuses, writing nothing, to save over an entry that is
+// no regular file or a link to anything but one, over a file whose
 // load failed (see ProfileLoadDIC) and to save a key or value the format
 // cannot hold ("|", "=", line breaks, brackets and comment marks where they
 // would change the meaning of a line); the reason goes to errorText and the

@@ -7,13 +7,16 @@
 #include "core/AppError.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
+#include "settings/StoredFileText.h"
 #include "settings/StringCollection.h"
+#include "settings/Translate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <bit>
+#include <unistd.h>
 
 namespace {
 
@@ -49,9 +52,20 @@ enum class ReadResult { Opened, CannotOpen };
 // as they stand (a byte-order mark included; an odd last byte is dropped).
 ReadResult readWhole(const QString& path, QString& text, qint64& size)
 {
-    QFile file(MakeLongPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or device in place of a language file is never waited on.
+    StoredFileStatus opened;
+    const int fd = OpenStoredFileForReading(path, opened);
+    if (fd < 0) {
+        if (!opened.Missing())
+            LogFehler(TL(2746, QStringLiteral("Die Datei '%1' konnte nicht geöffnet werden: %2"), path,
+                         StoredFileFaultText(opened)));
         return ReadResult::CannotOpen;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return ReadResult::CannotOpen;
+    }
     size = file.size();
     const QByteArray bytes = file.read(size);
     file.close();
@@ -258,9 +272,15 @@ namespace {
 // has none or cannot be read. Only the header is looked at.
 long languageFileVersion(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    StoredFileStatus opened;
+    const int fd = OpenStoredFileForReading(path, opened);
+    if (fd < 0)
         return 0;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return 0;
+    }
     const QByteArray head = file.read(4096);
     QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(head.constData()), head.size() / 2);
     if (text.startsWith(u'\uFEFF'))
@@ -288,30 +308,48 @@ QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QStr
         const QString shipped = shippedFolder + u'/' + name;
         const QString target = languageFolder + u'/' + name;
         const QString kept = target + QStringLiteral(".bak");
-        bool replacing = false;
-        if (QFileInfo::exists(target)) {
+        // A language file of the data folder that is no regular file, or a
+        // link to anything but one, is left alone; a link to one is written
+        // through and stays.
+        const StoredFileStatus there = CheckStoredFile(target);
+        if (!there.Ok() && !there.Missing()) {
+            LogFehler(StoredFileWriteErrorText(target, there));
+            continue;
+        }
+        if (there.Ok()) {
             if (languageFileVersion(shipped) <= languageFileVersion(target))
                 continue;
             // A newer file came with the program: the one there is kept
             // beside it, so a translator's changes to it are not lost.
-            QFile::remove(kept);
-            if (!QFile::rename(target, kept)) {
+            StoredFileStatus keptSaved;
+            QFile old(MakeLongPath(target));
+            if (!old.open(QIODevice::ReadOnly)
+                || !ReplaceStoredFile(kept, old.readAll(), keptSaved, 0644)) {
                 LogDebug(QStringLiteral("InstallShippedLanguageFiles: %1 could not be set aside for a newer one")
                              .arg(target));
                 continue;
             }
-            replacing = true;
         }
-        // QFile::copy writes a temporary file beside the target and renames
-        // it, so a start that ends half-way leaves no cut-off language file.
-        if (QFile::copy(shipped, target)) {
+        QByteArray bytes;
+        {
+            StoredFileStatus opened;
+            const int fd = OpenStoredFileForReading(shipped, opened);
+            QFile file;
+            if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                if (fd >= 0)
+                    ::close(fd);
+                LogDebug(QStringLiteral("InstallShippedLanguageFiles: %1 could not be read").arg(shipped));
+                continue;
+            }
+            bytes = file.readAll();
+        }
+        // Written beside the target, flushed and renamed over it, so a start
+        // that ends half-way leaves no cut-off language file.
+        StoredFileStatus saved;
+        if (ReplaceStoredFile(target, bytes, saved, 0644))
             copied << name;
-        } else {
-            LogDebug(QStringLiteral("InstallShippedLanguageFiles: %1 could not be copied to %2")
-                         .arg(name, languageFolder));
-            if (replacing)
-                QFile::rename(kept, target);
-        }
+        else
+            LogFehler(StoredFileWriteErrorText(target, saved));
     }
     return copied;
 }

@@ -1,4 +1,5 @@
 #include "settings/Log.h"
+#include "settings/OwnTemporaries.h"
 #include "platform/NativeName.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -6,6 +7,7 @@
 #include "core/LongPath.h"
 #include "platform/EventLog.h"
 #include "settings/Translate.h"
+#include "settings/StoredFileText.h"
 #include "settings/DateTimeFormats.h"
 
 #include <QFile>
@@ -19,8 +21,6 @@
 namespace {
 
 const QLatin1String kCrLf("\r\n");
-
-QString lastErrorText() { return GetWin32ErrorText(GetLastSystemError()); }
 
 // The text of an unexpected failure, as the event log and the debug log get it.
 QString failureText(const std::exception& e)
@@ -43,22 +43,40 @@ void serviceModeEvent(const QString& text)
 
 } // namespace
 
+namespace {
+thread_local StoredFileStatus lastAppendStatus;
+
+LogAppendStep appendFailed(const StoredFileStatus& status, LogAppendStep step)
+{
+    lastAppendStatus = status;
+    // A refused entry is no system error of its own: callers that look at
+    // errno see one that no retry mends.
+    const int err = status.Fault == StoredFileFault::System ? status.Error : EINVAL;
+    SetLastSystemErrorFromErrno(err);
+    errno = err;
+    return step;
+}
+} // namespace
+
+QString LastLogAppendErrorText() { return StoredFileFaultText(lastAppendStatus); }
+
 LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size)
 {
     const QByteArray native = NativeNameBytes(path);
     int fd = -1;
     // A log trimmed meanwhile was replaced by its trimmed copy: a handle
     // opened just before that points at the old file, so open the log anew.
+    // A log that is no regular file, or a link to anything but one, is never
+    // written (nor created through a link), and no open waits.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            SetLastSystemErrorFromErrno(errno);
-            return LogAppendStep::Open;
-        }
+        StoredFileStatus opened;
+        fd = OpenStoredFileForAppending(path, 0644, opened);
+        if (fd < 0)
+            return appendFailed(opened, LogAppendStep::Open);
         if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            SetLastSystemErrorFromErrno(errno);
+            const int err = errno;
             ::close(fd);
-            return LogAppendStep::Open;
+            return appendFailed({StoredFileFault::System, err}, LogAppendStep::Open);
         }
         struct stat held {};
         struct stat named {};
@@ -68,16 +86,15 @@ LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype 
         ::close(fd);
         fd = -1;
     }
-    if (fd < 0) {
-        SetLastSystemErrorFromErrno(ESTALE);
-        return LogAppendStep::Open;
-    }
+    if (fd < 0)
+        return appendFailed({StoredFileFault::System, ESTALE}, LogAppendStep::Open);
+    HoldIfClaimed(path, fd);
     LogAppendStep step = LogAppendStep::Done;
     if (size > 0) {
         const ssize_t written = ::write(fd, data, size_t(size));
         if (written != ssize_t(size)) {
-            SetLastSystemErrorFromErrno(written < 0 ? errno : ENOSPC);
-            step = LogAppendStep::Write;
+            const int err = written < 0 ? errno : ENOSPC;
+            step = appendFailed({StoredFileFault::System, err}, LogAppendStep::Write);
         }
     }
     ::close(fd);
@@ -110,7 +127,7 @@ bool LogAppendToFile(const QString& path, const QString& text, QString* errorTex
         const bool ok = AppendBytesToLog(longPath, reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
             == LogAppendStep::Done;
         if (!ok && errorText)
-            *errorText = lastErrorText();
+            *errorText = LastLogAppendErrorText();
         return ok;
     } catch (const std::exception& e) {
         QString err = failureText(e);
@@ -140,8 +157,14 @@ void LogFehler(const QString& text, bool blankLine, bool timeStamp)
         if (WriteLogWithRetry([&] { return LogAppendToFile(path, entry, &error); }))
             return;
         step = 4;
-        LogDebug(TL(1937, QStringLiteral("Beim Schreibzugriff auf die Protokolldatei '%1' trat ein Fehler auf: %2"),
-                    path, error));
+        // An error that no log can take (a full disk, a log that is no
+        // regular file) is not lost: it goes to the error output too.
+        const QString failed =
+            TL(1937, QStringLiteral("Beim Schreibzugriff auf die Protokolldatei '%1' trat ein Fehler auf: %2"), path,
+               error);
+        const QByteArray shown = (text + QLatin1Char('\n') + failed + QLatin1Char('\n')).toUtf8();
+        (void)!::write(STDERR_FILENO, shown.constData(), size_t(shown.size()));
+        LogDebug(failed);
     } catch (const std::exception& e) {
         LogDebug(QStringLiteral("error '") + failureText(e) + QStringLiteral("' at function 'LogFehler' line ")
                      + QString::number(step),

@@ -16,8 +16,11 @@
 enum class LogAppendStep { Done, Open, Write };
 
 // Appends the bytes to the file under the path as given (created when
-// missing) in one write.
+// missing) in one write. A log that is no regular file, or a link to
+// anything but one, is refused; nothing blocks, nothing is truncated.
 LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size);
+// Why the thread's last append failed, for the line that names the log.
+QString LastLogAppendErrorText();
 
 // Runs one write attempt; when the program runs with "-noinch" (several main
 // windows share the logs) up to ten attempts, waiting 300 ms after each

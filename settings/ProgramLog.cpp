@@ -124,7 +124,7 @@ bool LogText(const QString& path, const QString& text, QString* errorText)
             return true;
         if (errorText)
             *errorText = (step == LogAppendStep::Open ? QStringLiteral("CreateFile: ") : QStringLiteral("WriteFile: "))
-                + GetWin32ErrorText(GetLastSystemError());
+                + LastLogAppendErrorText();
         return false;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("LogText"), kModule, 0, AppErrorFromException(e, QStringLiteral("LogText")),

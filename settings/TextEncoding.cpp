@@ -1,11 +1,11 @@
 #include "settings/TextEncoding.h"
+#include "settings/StoredFileText.h"
 
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "core/AppError.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -177,12 +177,11 @@ QString ConvertAndSaveTextAsUTF8(const QString& path, const QString& text)
     auto failure = [](long number, const QString& description) {
         return QStringLiteral("ConvertAndSaveTextAsUTF8 %1: %2").arg(number).arg(description);
     };
-    QSaveFile file(MakeLongPath(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(kFileAccessError, file.errorString());
     // A short write or a failed rename must not pass for a saved page.
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return failure(kDeviceIoError, file.errorString());
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(MakeLongPath(path), bytes, saved, 0644))
+        return failure(saved.Fault == StoredFileFault::System ? kDeviceIoError : kFileAccessError,
+                       StoredFileFaultText(saved));
     return {};
 }
 

@@ -21,11 +21,14 @@ QString unclosedQuoteText()
     return TL(360, QStringLiteral("Profil-Namen müssen in Anführungszeichen angegeben werden!"));
 }
 
-// Text 361 and the parameter the scan stopped at or the check found wrong.
-QString syntaxErrorText(const QString& parameter)
+// Text 361 and the parameter the scan stopped at or the check found wrong;
+// for a run switch without a profile, that it needs one.
+QString syntaxErrorText(const QString& parameter, bool needsProfile)
 {
-    return TL(361, QStringLiteral("Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile!"))
-           + u' ' + TL(8600, QStringLiteral("Falscher Parameter: %1"), parameter);
+    return TL(361, QStringLiteral("Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile!")) + u' '
+           + (needsProfile ? TL(8649, QStringLiteral("Der Schalter %1 braucht einen Profilnamen: dorader PROFIL %2"),
+                                parameter, parameter)
+                           : TL(8600, QStringLiteral("Falscher Parameter: %1"), parameter));
 }
 
 bool isFolderEntry(const QString& entry)
@@ -98,7 +101,9 @@ public:
 
     // -1 for a valid line, else where the wrong parameter begins: where the
     // scan stopped, or the switch or entry that breaks a rule.
-    qsizetype Validate() const
+    // The position of the parameter that makes the line wrong, or -1;
+    // *runWithoutProfile when it is a run switch that names no profile.
+    qsizetype Validate(bool* runWithoutProfile) const
     {
         const CommandLineOptions& o = m_out.Options;
         const auto entries = o.ProfileArgs.size();
@@ -116,8 +121,10 @@ public:
             return m_secondRunAt;
         if (m_modes == 0 && !m_marker && m_runs == 0)
             return m_modifiers > 0 ? m_firstModifierAt : m_firstEntryAt >= 0 ? m_firstEntryAt : 0;
-        if (m_runs > 0 && entries == 0)
+        if (m_runs > 0 && entries == 0) {
+            *runWithoutProfile = true;
             return m_firstRunAt;
+        }
         if (entries > 0 && m_runs == 0 && o.RozodUzarDigit < 1)
             return m_firstEntryAt;
         return -1;
@@ -465,7 +472,8 @@ CommandLineParse ParseCommandLine(const QString& line, const QString& profileFol
     CommandLineParse out;
     Scanner scanner(line, profileFolder, ctrlDown, out);
     scanner.Run();
-    const qsizetype wrongAt = scanner.Validate();
+    bool runWithoutProfile = false;
+    const qsizetype wrongAt = scanner.Validate(&runWithoutProfile);
     out.Valid = wrongAt < 0;
     CommandLineOptions& o = out.Options;
     if (out.Valid) {
@@ -478,7 +486,8 @@ CommandLineParse ParseCommandLine(const QString& line, const QString& profileFol
         if (!scanner.Marker())
             out.IsCommandLineRun = true;
     } else {
-        out.ErrorText = scanner.UnclosedQuote() ? unclosedQuoteText() : syntaxErrorText(scanner.WordAt(wrongAt));
+        out.ErrorText = scanner.UnclosedQuote() ? unclosedQuoteText()
+                                                : syntaxErrorText(scanner.WordAt(wrongAt), runWithoutProfile);
     }
     if (o.NoInstanceCheck && (out.IsScheduler || out.IsServiceTool))
         o.NoInstanceCheck = false;

@@ -1,4 +1,5 @@
 #include "ui/CommandBarHelpers.h"
+#include "settings/StoredFileText.h"
 #include "core/AppError.h"
 #include "core/ProgramPaths.h"
 #include "ui/CommandBars.h"
@@ -13,7 +14,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-#include <QSaveFile>
 
 namespace {
 
@@ -130,10 +130,11 @@ void CommandBarsStateExchange::Close()
     // Nothing to write when the layout could not be taken.
     if (m_loading || m_layout.isEmpty())
         return;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Encode(m_stateName, m_layout)) < 0 || !file.commit())
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(m_path, Encode(m_stateName, m_layout), saved, 0644))
         throw AppError(75, QStringLiteral("Save_Toolbar_State"),
-                       QStringLiteral("The state file \"%1\" cannot be written: %2").arg(m_path, file.errorString()));
+                       QStringLiteral("The state file \"%1\" cannot be written: %2")
+                           .arg(m_path, StoredFileFaultText(saved)));
 }
 
 bool ExchangeState(CommandBarsStateExchange& exchange, CommandBars* bars, const QString& stateName)

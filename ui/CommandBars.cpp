@@ -241,6 +241,16 @@ void CommandBarControl::AddOwnEntry()
 
 QAction* CommandBarControl::OwnEntry() const { return m_ownEntry; }
 
+void CommandBarControl::SetEnabled(bool enabled)
+{
+    setEnabled(enabled);
+    // The list goes with its entry: the toolkit hands a list's own enabled
+    // state on to its entry whenever that state changes (a polish or the
+    // window's state is enough), which would enable a disabled entry again.
+    if (QMenu* menu = m_popup ? m_popup->Menu() : nullptr)
+        menu->setEnabled(enabled);
+}
+
 void CommandBarControl::SetBeginGroup(bool begin)
 {
     m_beginGroup = begin;
@@ -549,7 +559,7 @@ void CommandBar::ShowPopup(const QPoint& screenPos)
 void CommandBar::SetControlsEnabled(bool enabled, int depth)
 {
     for (CommandBarControl* control : m_controls) {
-        control->setEnabled(enabled);
+        control->SetEnabled(enabled);
         if (depth > 0 && control->m_popup)
             control->m_popup->SetControlsEnabled(enabled, depth - 1);
     }

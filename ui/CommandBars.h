@@ -115,7 +115,7 @@ public:
     bool Visible() const { return isVisible(); }
     void SetVisible(bool visible) { setVisible(visible); }
     bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool enabled) { setEnabled(enabled); }
+    void SetEnabled(bool enabled);
     bool Checked() const { return m_checked; }
     void SetChecked(bool checked);
     // Members 17 and 24: kept, no effect of their own.

@@ -99,6 +99,16 @@ public:
         if (faded)
             painter->restore();
     }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        // A drop-down's list drawn as a menu takes the application's light
+        // menu colours; on a dark drop-down it is drawn as a plain list in
+        // the drop-down's own dark colours.
+        if (hint == SH_ComboBox_Popup && widget && widget->palette().color(QPalette::Window).lightness() < 128)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override
     {
         QPixmap generated = QProxyStyle::generatedIconPixmap(mode, pixmap, option);

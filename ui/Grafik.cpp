@@ -1,4 +1,5 @@
 #include "ui/Grafik.h"
+#include "platform/StoredFiles.h"
 #include "ui/ErrorReport.h"
 #include "ui/MsgBoxW.h"
 
@@ -7,7 +8,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -24,17 +25,16 @@ bool savePicture(const QImage& picture, const QString& path, const QString& mime
         MsgBoxW(noEncoderText, MsgBoxStyle::OkOnly, QStringLiteral("Encoder Error"), QString(), 0, false, 0, nullptr);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
+    // Encoded in memory and saved whole: a full disk leaves no cut picture.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, format);
     if (quality >= 0)
         writer.setQuality(quality);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
+    if (!writer.write(picture))
         return false;
-    }
-    return file.commit();
+    StoredFileStatus saved;
+    return ReplaceStoredFile(path, encoded.data(), saved, 0644);
 }
 
 } // namespace

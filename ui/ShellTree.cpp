@@ -196,7 +196,7 @@ std::vector<std::unique_ptr<ShellTreeModel::Node>> ShellTreeModel::readFolder(No
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     std::vector<FolderEntry> entries;
     ListFolder(fd, entries); // what could be read is shown
-    const bool allFiles = FileFilter.isEmpty() || FileFilter == QLatin1String("*.*");
+    const bool allFiles = FileFilter.isEmpty() || FileFilter == QLatin1String("*.*") || FileFilter == QLatin1String("*");
     const QString filter = FileFilter.toLower();
     nodes.reserve(entries.size());
     for (const FolderEntry& e : entries) {

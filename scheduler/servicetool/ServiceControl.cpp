@@ -1,4 +1,5 @@
 #include "scheduler/servicetool/ServiceControl.h"
+#include "settings/StoredFileText.h"
 
 #include "core/LongPath.h"
 #include "core/ProgramPaths.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <pwd.h>
@@ -142,11 +142,10 @@ QString CreateDoraderService(int accountType, int startTypeIndex, const QString&
         return failed(GetWin32ErrorText(kServiceExists), "CreateServiceWide");
     if (!QDir().mkpath(ServiceUnitFolder()))
         return failed(GetWin32ErrorText(5), "CreateServiceWide");
-    QSaveFile out(file);
     const QString data = qEnvironmentVariable("DORADER_DATA");
-    if (!out.open(QIODevice::WriteOnly)
-        || out.write(ServiceUnitText(Paths().AppFullPath, data).toUtf8()) < 0 || !out.commit())
-        return failed(QStringLiteral("#5 - ") + out.errorString(), "CreateServiceWide");
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(file, ServiceUnitText(Paths().AppFullPath, data).toUtf8(), saved, 0644))
+        return failed(QStringLiteral("#5 - ") + StoredFileFaultText(saved), "CreateServiceWide");
     const CommandResult reload = userSystemctl({QStringLiteral("daemon-reload")});
     if (!reload.Succeeded())
         return commandFailed(reload, "CreateServiceWide");

@@ -400,6 +400,8 @@ void frmServiceTool::Init_ToolbarMain()
 bool frmServiceTool::Form_Load()
 {
     try {
+        // The lists first: whatever the load logs from here on is shown.
+        Init_LogWindows();
         ProgramLogHooks().ServiceToolLog = [this](const QString& m) { LogServiceTool(m); };
         setWindowTitle(Globals().AppTitle);
         for (QString& text : ServiceStateTexts)
@@ -422,7 +424,6 @@ bool frmServiceTool::Form_Load()
         }
         OptionenLaden(false);
         m_link->Init_Winsock();
-        Init_LogWindows();
         txtPort->setText(m_link->RemotePort() ? QString::number(m_link->RemotePort()) : ServicePortSetting());
         cboStarttyp->setCurrentIndex(0);
         applyLinkDisplay();
@@ -430,6 +431,10 @@ bool frmServiceTool::Form_Load()
         if (Options().ThemeDarkMode) {
             Init_DarkModeColors();
             SetWindowThemeDarkTheme(this);
+            for (QTreeWidget* list : lvwLog) {
+                SetControlBackColor(list, DarkModeColors().DarkBackColor);
+                SetControlForeColor(list, DarkModeColors().DarkTextColor);
+            }
         }
         if (PasswordCheck && !PasswordCheck(6))
             return false; // nothing saved or logged
@@ -503,13 +508,8 @@ int frmServiceTool::CurrentPage() const { return pages->currentIndex(); }
 
 void frmServiceTool::Init_LogWindows()
 {
-    for (QTreeWidget* list : lvwLog) {
+    for (QTreeWidget* list : lvwLog)
         list->clear();
-        if (Options().ThemeDarkMode) {
-            SetControlBackColor(list, DarkModeColors().DarkBackColor);
-            SetControlForeColor(list, DarkModeColors().DarkTextColor);
-        }
-    }
 }
 
 void frmServiceTool::ShowMessageAtLogWindow(const QString& time, const QString& message, bool own)
@@ -528,11 +528,17 @@ void frmServiceTool::ShowMessageAtLogWindow(const QString& time, const QString& 
 
 void frmServiceTool::LogServiceTool(const QString& message)
 {
+    // The tool's own lines are shown with both pages: the Status page's
+    // buttons and the link report there too.
+    const auto show = [this](const QString& stamp, const QString& text) {
+        ShowMessageAtLogWindow(stamp, text, true);
+        ShowMessageAtLogWindow(stamp, text, false);
+    };
     const QString stamp = NowTimeStamp();
-    ShowMessageAtLogWindow(stamp, message, true);
+    show(stamp, message);
     const QString error = WriteServiceToolLine(stamp, message);
     if (!error.isEmpty())
-        ShowMessageAtLogWindow(NowTimeStamp(), error, true);
+        show(NowTimeStamp(), error);
 }
 
 void frmServiceTool::LogServiceMessage(const QString& line)

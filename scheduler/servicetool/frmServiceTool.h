@@ -1,11 +1,12 @@
 #pragma once
 // The service tool's window ("-ST"): three pages (Setup, Status, Optionen)
-// over two log lists (the tool's own log and the service's live log), a
-// toolbar, the notification-area icon with its menu, and a one-second timer
-// that refreshes the state of the scheduler's user unit and keeps the link
-// to the running service. It is its process's run host, so the program's
-// logs reach the tool's log through LogServiceTool. A silent installation
-// ("-InstallService") loads it without showing it and installs at once.
+// over two log lists (the tool's own log with Setup; the service's live log
+// and the tool's own lines with Status), a toolbar, the notification-area
+// icon with its menu, and a one-second timer that refreshes the state of the
+// scheduler's user unit and keeps the link to the running service. It is its
+// process's run host, so the program's logs reach the tool's log through
+// LogServiceTool. A silent installation ("-InstallService") loads it without
+// showing it and installs at once.
 #include "scheduler/servicetool/ServiceToolLink.h"
 #include "system/Services.h"
 
@@ -44,6 +45,8 @@ public:
     void Show_Window(int page);
     int CurrentPage() const;
 
+    // A line of the tool's own log: its file and both lists. A line of the
+    // service's log, from the link: the Status page's list only.
     void LogServiceTool(const QString& message);
     void LogServiceMessage(const QString& line);
     void LogCopyToClipboard(int list);

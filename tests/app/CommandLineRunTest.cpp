@@ -12,7 +12,9 @@
 #include "controls/ProgressBar.h"
 #include "engine/CopyRun.h"
 #include "filesystem/ApiHelpers.h"
+#include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
+#include "copyrun/ProgressTimes.h"
 #include "copyrun/RunProgress.h"
 #include "core/RunState.h"
 #include "platform/CommandRunner.h"
@@ -37,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -533,6 +536,95 @@ TEST_F(CommandLineRun, AfterARunOfManyFilesThePanelShowsTheExactLastFigures)
     TranslateAllObjects(w.get(), true);
     w->picProgressInfo->Init_Controls(true);
     SaveScreenshot(w.get(), QStringLiteral("frmKZ_after_many_files_dark"));
+    QDir(base).removeRecursively();
+}
+
+// The pair's figures while one large file is still being copied: the gate
+// is the window's event processing inside the copy, on a progress clock that
+// makes every block a refresh, so the panel is read with the file half done.
+TEST_F(CommandLineRun, DuringALargeFileThePairsFiguresStayWithinTheFile)
+{
+    struct Restore {
+        ~Restore()
+        {
+            SetProgressClock({});
+            ProfileDeleteSection(QStringLiteral("Options"), Paths().SettingsFile);
+            OptionenLaden(false);
+        }
+    } restore;
+    const QString base = DataFolder() + QStringLiteral("/large");
+    constexpr qint64 size = qint64(40) << 20;
+    const QString profile = base + QStringLiteral("/Large.v4p");
+    struct Seen {
+        QString File, Items, Data, Folder;
+        int Bar = -1;
+    };
+    // German and English, each light and dark.
+    const std::pair<long, bool> looks[] = {{0, false}, {0, true}, {9, false}, {9, true}};
+    for (const auto& [language, dark] : looks) {
+        SCOPED_TRACE(testing::Message() << language << (dark ? " dark" : " light"));
+        std::optional<testing_support::ShippedLanguageScope> shipped;
+        if (language != 0)
+            shipped.emplace(language);
+        ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("ThemeDarkMode"),
+                                  dark ? QStringLiteral("1") : QStringLiteral("0"), Paths().SettingsFile);
+        QDir(base).removeRecursively();
+        QDir().mkpath(base + QStringLiteral("/src"));
+        WriteAll(base + QStringLiteral("/src/big.bin"), QByteArray(size, 'x'));
+        WriteAll(profile, Utf16Le(QStringLiteral("[General]\r\nCopyMode=0\r\n[DataProtection]\r\nMode=0\r\n"
+                                                 "[SourceFolder]\r\nQ0=%1/src\r\nQ0Check=-1\r\nQ0QUK=0\r\n"
+                                                 "[DestFolder]\r\nZ0=%1/dst\r\nZ0Check=-1\r\n")
+                                      .arg(base)));
+        qint64 clockMs = 0;
+        SetProgressClock([&clockMs] { return clockMs += 1500; });
+        std::vector<Seen> seen;
+        QTimer gate;
+        gate.setInterval(0);
+        QObject::connect(&gate, &QTimer::timeout, [&] {
+            auto* w = dynamic_cast<frmKZ*>(RunHostForm());
+            if (!w || CopyState().CopyProgressState.Size != size)
+                return;
+            const QStringList file = w->lblVorgangInfo[13]->text().split(QStringLiteral(" / "));
+            if (file.size() != 2 || file[0] == file[1])
+                return;
+            seen.push_back({w->lblVorgangInfo[13]->text(), w->lblVorgangInfo[16]->text(),
+                            w->lblVorgangInfo[7]->text(), w->lblVorgangInfo[10]->text(),
+                            w->pbrFortschritt[0]->Percent()});
+            if (seen.size() == 3)
+                SaveScreenshot(w, QStringLiteral("figures-run-large-file-%1-%2")
+                                      .arg(language == 0 ? QStringLiteral("de") : QStringLiteral("en"),
+                                           dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        });
+        gate.start();
+        SetCopyRunEngine(RunCopyEngine);
+        auto w = Open(CommandLineRunOptions(), {profile});
+        ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
+        gate.stop();
+        SetProgressClock({});
+        EXPECT_EQ(w->ExitCode(), kExitRunWithoutErrors);
+        EXPECT_EQ(QFileInfo(base + QStringLiteral("/dst/big.bin")).size(), size);
+        ASSERT_FALSE(seen.empty()) << "the copy never showed the file half done";
+        const QLocale locale;
+        for (const Seen& s : seen) {
+            SCOPED_TRACE(s.File.toStdString());
+            const QStringList data = s.Data.split(QStringLiteral(" / "));
+            ASSERT_EQ(data.size(), 2) << s.Data.toStdString();
+            bool ok = false;
+            const double done = locale.toDouble(data[0], &ok);
+            ASSERT_TRUE(ok) << s.Data.toStdString();
+            const double total = locale.toDouble(data[1].section(u' ', 0, 0));
+            EXPECT_GE(done, 0.0) << s.Data.toStdString();
+            EXPECT_LT(done, total) << s.Data.toStdString();
+            EXPECT_GE(s.Bar, 0);
+            EXPECT_LT(s.Bar, 100);
+            // The only item of the pair is the file still being copied.
+            EXPECT_EQ(s.Items, QStringLiteral("0 / 1"));
+            // The folder being worked in, as a path of this system.
+            EXPECT_EQ(s.Folder, base + QStringLiteral("/src/"));
+        }
+        // The figures grow with the file.
+        EXPECT_GT(seen.back().Bar, 0);
+    }
     QDir(base).removeRecursively();
 }
 

@@ -177,13 +177,21 @@ INSTANTIATE_TEST_SUITE_P(Languages, InterfaceLanguage, ::testing::ValuesIn(kCase
 
 // The start never replaces a language file the user has: a translator's
 // edited file stays, the missing ones are added.
+// The "# Version" line the shipped files of this release begin with.
+QString shippedVersionLine()
+{
+    const QString text = testing_support::FromUtf16Le(testing_support::ReadAll(testing_support::ShippedLanguageFile(9)));
+    return text.mid(text.startsWith(u'\uFEFF') ? 1 : 0).section(QStringLiteral("\r\n"), 0, 0);
+}
+
 TEST(InterfaceLanguageFiles, TheStartAddsOnlyTheFilesTheLanguageFolderLacks)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     // Edited in this release (the shipped version number), and an edit of an
     // older release that a newer shipped file replaces but keeps.
-    const QByteArray edited = testing_support::Utf16Le(QStringLiteral("\uFEFF# Version 1\r\n# edited\r\n0074=Mine\r\n"));
+    const QByteArray edited =
+        testing_support::Utf16Le(QStringLiteral("\uFEFF") + shippedVersionLine() + QStringLiteral("\r\n# edited\r\n0074=Mine\r\n"));
     const QByteArray older = testing_support::Utf16Le(QStringLiteral("\uFEFF# edited\r\n0074=Old\r\n"));
     testing_support::WriteAll(folder.filePath("lang_spa.txt"), edited);
     testing_support::WriteAll(folder.filePath("lang_ita.txt"), older);
@@ -209,7 +217,8 @@ TEST(InterfaceLanguageFiles, TheProgramsStartInstallsTheShippedFiles)
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     QDir().mkpath(data.filePath("lang"));
-    const QByteArray edited = testing_support::Utf16Le(QStringLiteral("\uFEFF# Version 1\r\n0074=Mine\r\n"));
+    const QByteArray edited =
+        testing_support::Utf16Le(QStringLiteral("\uFEFF") + shippedVersionLine() + QStringLiteral("\r\n0074=Mine\r\n"));
     testing_support::WriteAll(data.filePath("lang/lang_fre.txt"), edited);
     QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
     env.remove(QStringLiteral("LANGUAGE"));

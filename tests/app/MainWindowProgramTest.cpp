@@ -20,6 +20,7 @@
 #include "mainwindow/ProfileListPane.h"
 #include "profiles/ProfileList.h"
 #include "tools/wizards/frmPA.h"
+#include "tools/wizards/frmShortcutAssistant.h"
 #include "ui/CommandBars.h"
 #include "ui/InputBoxW.h"
 #include "core/ExitCodes.h"
@@ -41,12 +42,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -577,6 +581,128 @@ TEST_F(WindowStarts, NeuAndTheAssistantMakeTheFirstProfilesInTheProfileFolder)
     EXPECT_EQ(value(second, "General", "Notes"), "vom Assistenten");
     EXPECT_EQ(rows(), QStringList({first, second}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"Erstes.v4p", "Zweites.v4p"}));
+}
+
+// The assistant's copy task is the profile it makes: after its Apply the
+// editor shows the chosen mode, and a Cancel there keeps the profile as the
+// assistant wrote it (mode, data protection), with the new row's commands
+// enabled at once. A run of it then does what the task says: the two-way
+// sync keeps the target's own file and brings it to the source, the update
+// leaves it where it is.
+TEST_F(WindowStarts, TheAssistantsCopyTaskOutlivesACancelledEditor)
+{
+    const struct {
+        const char* name;
+        int task; // the assistant's list of copy tasks
+        int mode; // the profile's copy mode
+        QStringList source, target; // after a run
+    } cases[] = {
+        {"Sync", 2, 3, {"a.txt=a\n", "b.txt=b\n"}, {"a.txt=a\n", "b.txt=b\n"}},
+        {"Update", 1, 1, {"a.txt=a\n"}, {"a.txt=a\n", "b.txt=b\n"}},
+    };
+    start();
+    const QString folder = data.path() + "/profile/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = tree.filePath(QString(c.name) + "/A");
+        const QString target = tree.filePath(QString(c.name) + "/B");
+        QDir().mkpath(source);
+        QDir().mkpath(target);
+        testing_support::WriteAll(source + "/a.txt", "a\n");
+        testing_support::WriteAll(target + "/b.txt", "b\n");
+        ProfileList& list = window->Profiles();
+        list.Select(list.Root());
+        pane->SyncView();
+        testing_support::WhenModal<frmPA>([&](frmPA* w) {
+            while (w->CurrentStep() > 1)
+                w->cmdBack_Click();
+            w->txtProfilname->setText(c.name);
+            w->cmdForward_Click();
+            w->cboCopyMode->setCurrentIndex(c.task);
+            w->cmdForward_Click();
+            w->cboFolder[0]->setEditText(source);
+            w->cmdForward_Click();
+            w->cmdForward_Click();
+            w->cboFolder[1]->setEditText(target);
+            w->cmdForward_Click();
+            w->cmdForward_Click();
+            ASSERT_EQ(w->CurrentStep(), 7);
+            w->cmdSave->click();
+        });
+        int shownMode = -1;
+        testing_support::WhenModal<frmPE>([&](frmPE* editor) {
+            shownMode = editor->Values().Value(QStringLiteral("cboCopyMode")).toInt();
+            editor->cmdMain_Click(1);
+        });
+        window->StartPage()->btnProfil[2]->click();
+        EXPECT_EQ(shownMode, c.mode);
+        const QString file = folder + c.name + ".v4p";
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_EQ(value(file, "General", "CopyMode"), QString::number(c.mode));
+        EXPECT_EQ(value(file, "DataProtection", "Mode"), "2");
+        EXPECT_EQ(value(file, "SourceFolder", "Q0"), source);
+        ASSERT_TRUE(list.FirstSelected());
+        EXPECT_EQ(list.FirstSelected()->Path(), file);
+        for (int id : {174, 175}) {
+            CommandBarControl* command = pane->cbrProfil()->FindControl(id, true);
+            ASSERT_TRUE(command) << id;
+            EXPECT_TRUE(command->Enabled()) << id;
+        }
+    }
+    stop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ran = run({c.name, "-h"});
+        ASSERT_TRUE(ran.Finished);
+        EXPECT_EQ(ran.ExitCode, ExitCode::Ok);
+        EXPECT_EQ(listing(tree.filePath(QString(c.name) + "/A")), c.source);
+        EXPECT_EQ(listing(tree.filePath(QString(c.name) + "/B")), c.target);
+    }
+}
+
+// The shortcut wizard of the main menu offers the icons laid beside the
+// program by the build, and with the one it preselects makes a launcher
+// that desktop-file-validate accepts.
+TEST_F(WindowStarts, TheShortcutWizardOffersTheIconsBesideTheProgramAndMakesALauncher)
+{
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is needed (scripts/deps.sh)";
+    QStringList boxes;
+    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+        boxes << r.Prompt;
+        return MsgBoxResult::Ok;
+    });
+    start();
+    const QString links = tree.filePath("links");
+    QDir().mkpath(links);
+    int offered = -1;
+    QString made;
+    testing_support::WhenModal<frmShortcutAssistant>([&](frmShortcutAssistant* w) {
+        for (int step = 0; step < 10 && w->CurrentPage() < 7; ++step) {
+            if (w->CurrentPage() == 3)
+                w->txtLinkFolder->setText(links);
+            if (w->CurrentPage() == 5)
+                offered = w->lvwIcons->count();
+            w->cmdForward_Click();
+        }
+        EXPECT_EQ(w->CurrentPage(), 7) << boxes.join("|").toStdString();
+        w->cmdCreateLink->click();
+        made = w->m_LinkFile;
+        w->reject();
+    });
+    CommandBarControl* wizard = window->cbrMain()->FindControl(141, true);
+    ASSERT_TRUE(wizard);
+    wizard->trigger();
+    SetMsgBoxAnswer({});
+    EXPECT_GE(offered, 3);
+    ASSERT_FALSE(made.isEmpty()) << boxes.join("|").toStdString();
+    const QString text = QString::fromUtf8(testing_support::ReadAll(made));
+    EXPECT_TRUE(text.contains("Icon=" + QCoreApplication::applicationDirPath() + "/icons/1.ico\n")) << text.toStdString();
+    QProcess check;
+    check.start(validator, {made});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
 }
 
 // The ticks of the profile list, made as a click makes them, come back at

@@ -115,6 +115,39 @@ TEST_F(ProgramStart, AMissingProfileOfACommandLineRunIsNamedAndNothingRuns)
         << fileText("Log/dorader.txt").toStdString();
 }
 
+// A profile that holds a value it cannot hold does not run, and the run says
+// why on the terminal and in its log, wholly in the interface's language.
+TEST_F(ProgramStart, ADamagedProfileIsNamedOnTheTerminalInTheInterfacesLanguage)
+{
+    struct Case {
+        const char* lang;
+        const char* said; // of the load failure, after "'13 - "
+        const char* foreign;
+    };
+    const Case cases[] = {
+        {"7", "[General] \"CopyMode\" enthält '' statt einer ganzen Zahl von -2147483648 bis 2147483647' in Zeile",
+         "holds"},
+        {"9", "[General] \"CopyMode\" holds '', which is not a whole number from -2147483648 to 2147483647' "
+              "occurred in line",
+         "enthält"},
+    };
+    ASSERT_TRUE(QDir().mkpath(data.path() + "/profile"));
+    testing_support::WriteAll(data.path() + "/profile/Bad.v4p",
+                              testing_support::Utf16Le(QStringLiteral("[General]\r\nCopyMode=\r\n")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ProfileLoadAndSaveItemDIC("General", "Lang", QString::fromLatin1(c.lang), data.path() + "/Dorader.data");
+        QFile::remove(data.path() + "/Log/dorader.txt");
+        const auto r = run({"Bad", "-h"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors);
+        const QString expected = "'13 - " + QString::fromUtf8(c.said);
+        EXPECT_TRUE(said(r).contains(expected)) << said(r).toStdString();
+        EXPECT_FALSE(said(r).contains(QLatin1String(c.foreign))) << said(r).toStdString();
+        EXPECT_TRUE(fileText("Log/dorader.txt").contains(expected)) << fileText("Log/dorader.txt").toStdString();
+    }
+}
+
 TEST_F(ProgramStart, AFoundProfileReachesTheCopyRun)
 {
     ASSERT_TRUE(QDir().mkpath(data.path() + "/profile/Work"));
@@ -182,7 +215,10 @@ TEST_F(ProgramStart, ARejectedLineIsShownLoggedAndEndsTheStart)
         const char* message;
     };
     const Case cases[] = {
-        {{"-k"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher Parameter: -k"},
+        {{"-k"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Der Schalter -k braucht einen "
+                 "Profilnamen: dorader PROFIL -k"},
+        {{"-h"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Der Schalter -h braucht einen "
+                 "Profilnamen: dorader PROFIL -h"},
         {{"Daten"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher Parameter: "
                     "\"Daten\""},
         {{"Daten", "-k", "-r"}, "Syntaxfehler – bitte überprüfen Sie die Parameter der Kommandozeile! Falscher "
@@ -254,6 +290,41 @@ TEST_F(ProgramStart, WithoutADisplayOnlyTheModesWithoutAWindowRun)
         EXPECT_EQ(w.ExitCode, ExitCode::NoDisplay);
         EXPECT_EQ(said(w), message);
         EXPECT_TRUE(fileText("Log/error.txt").contains(message)) << fileText("Log/error.txt").toStdString();
+    }
+}
+
+// No frame of a run without a display waits for an answer: "-s" runs
+// nothing and says why, "-e" is left out with a line in the log. As from
+// cron, and on the offscreen platform asked for.
+TEST_F(ProgramStart, WithoutADisplayTheRunsFramesWaitForNobody)
+{
+    QTemporaryDir tree;
+    writeCopyProfile("Night", tree);
+    const QString startFrame = "Ohne Anzeige kann niemand den Startrahmen (\"-s\") bestätigen: es wurde nichts "
+                               "ausgeführt. Ohne \"-s\" starten oder mit einer Anzeige.";
+    const QString endFrame = "Ohne Anzeige wird der Endrahmen (\"-e\") übersprungen: niemand könnte ihn schließen.";
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "QT_QPA_PLATFORM=offscreen" : "no display");
+        QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
+        if (chosen)
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        QDir(tree.filePath("target")).removeRecursively();
+        QFile::remove(data.path() + "/Log/dorader.txt");
+        // The deadline only bounds a run that would wait for ever.
+        const auto s = child_process::Run(kProgram, {"Night", "-h", "-s"}, env, 30000);
+        ASSERT_TRUE(s.Finished) << "-s waited for an answer";
+        EXPECT_EQ(s.ExitCode, ExitCode::RunReportedErrors);
+        EXPECT_EQ(said(s), startFrame);
+        EXPECT_FALSE(QFileInfo::exists(tree.filePath("target/hello.txt")));
+        EXPECT_TRUE(fileText("Log/dorader.txt").contains(startFrame)) << fileText("Log/dorader.txt").toStdString();
+
+        const auto e = child_process::Run(kProgram, {"Night", "-h", "-e"}, env, 30000);
+        ASSERT_TRUE(e.Finished) << "-e waited for an answer";
+        EXPECT_EQ(e.ExitCode, ExitCode::Ok) << said(e).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(tree.filePath("target/hello.txt")));
+        EXPECT_TRUE(fileText("Log/dorader.txt").contains(endFrame)) << fileText("Log/dorader.txt").toStdString();
     }
 }
 

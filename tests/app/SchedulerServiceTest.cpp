@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -27,11 +29,13 @@
 #include <QUuid>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -414,6 +418,42 @@ TEST_F(SchedulerService, APortChangeIsTakenWithinOneRefresh)
     stop();
 }
 
+// A task whose profile is missing says so inside its own block of the
+// service's log and in its last-run log, between its start line and the run
+// of its good profile, not at the end of the task before it.
+TEST_F(SchedulerService, AMissingProfileIsLoggedInsideItsTasksBlock)
+{
+    writeWaitingTask();
+    testing_support::WriteAll(data.path() + "/Task/1.v4t",
+                              settingsBytes("[Task]\nName=One\nActivated=1\nMode=9\n[Profiles]\nP0=First\nA0=1\n"));
+    testing_support::WriteAll(data.path() + "/Task/2.v4t",
+                              settingsBytes("[Task]\nName=Two\nActivated=1\nMode=9\n[Profiles]\nP0=Gone\nA0=1\n"
+                                            "P1=First\nA1=1\n"));
+    const auto lines = [this](const QString& relative) { return fileText(relative).split(QStringLiteral("\r\n")); };
+    const auto twoEnded = [&] {
+        const QStringList log = lines("Log/service.txt");
+        const qsizetype start = log.indexOf(QRegularExpression(QStringLiteral(".* - Task 'Two' gestartet")));
+        return start >= 0 && log.indexOf(QRegularExpression(QStringLiteral(".* - Kopiervorgang beendet\\.")), start) > start;
+    };
+    waitForLog("Log/service.txt", twoEnded, service, [&] { start(); });
+    ASSERT_TRUE(twoEnded()) << fileText("Log/service.txt").toStdString();
+    stop();
+
+    const QString missing = "FEHLER: Das Profil '" + data.path() + "/profile/Gone.v4p' konnte nicht gefunden werden.";
+    for (const char* log : {"Log/service.txt", "Task/2last.txt"}) {
+        SCOPED_TRACE(log);
+        QStringList texts;
+        for (const QString& line : lines(QString::fromLatin1(log)))
+            texts << line.section(QStringLiteral(" - "), 1);
+        const qsizetype start = texts.indexOf(QStringLiteral("Task 'Two' gestartet"));
+        ASSERT_GT(start, 0) << fileText(QString::fromLatin1(log)).toStdString();
+        EXPECT_TRUE(texts[start - 1].startsWith(QStringLiteral("=====")));
+        EXPECT_EQ(texts.indexOf(missing), start + 1) << fileText(QString::fromLatin1(log)).toStdString();
+        EXPECT_GT(texts.indexOf(QStringLiteral("PROFIL: First"), start), start + 1);
+        EXPECT_EQ(texts.count(missing), 1);
+    }
+}
+
 // A task file an editor saved as UTF-8 is skipped with a line in the
 // service's log that names it.
 TEST_F(SchedulerService, ATaskFileThatIsNoSettingsTextIsNamedInTheLog)
@@ -446,6 +486,151 @@ TEST_F(SchedulerService, DoesNotStartWhileTheDesktopSchedulerHasSchedulingActive
     ::kill(pid_t(scheduler.processId()), SIGTERM);
     ASSERT_TRUE(scheduler.waitForFinished(kWaitMs));
     EXPECT_EQ(scheduler.exitCode(), ExitCode::Ok);
+}
+
+// The service's own files in the data folder (the task file, the task
+// status, the task's run records and its log): a FIFO, a folder or a link to
+// a device or to nothing in their place is neither waited on nor written
+// through, and the line that refuses it names it.
+TEST_F(SchedulerService, EntriesThatAreNoRegularFileAreNeitherWrittenNorWaitedOn)
+{
+    const char* const files[] = {"Task/1.v4t", "ServiceTaskStatus.data", "Task/1.v4ts", "Task/1.txt"};
+    enum class Entry { DeviceLink, DanglingLink, Fifo, Folder };
+    const struct {
+        Entry Kind;
+        const char* Name;
+    } entries[] = {{Entry::DeviceLink, "a link to a device"},
+                   {Entry::DanglingLink, "a link to nothing"},
+                   {Entry::Fifo, "a FIFO"},
+                   {Entry::Folder, "a folder"}};
+    const auto native = [](const QString& path) { return QFile::encodeName(path); };
+    const auto typeOf = [&](const QString& path) {
+        struct stat st {};
+        return ::lstat(native(path).constData(), &st) == 0 ? mode_t(st.st_mode & S_IFMT) : mode_t(0);
+    };
+    for (const char* file : files) {
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(file) + " as " + e.Name);
+            for (const char* old : {"/Task", "/Log", "/tree", "/aside"})
+                QDir(data.path() + old).removeRecursively();
+            QFile::remove(data.path() + "/ServiceTaskStatus.data");
+            writeWaitingTask();
+            // The task runs its profile at once.
+            testing_support::WriteAll(data.path() + "/Task/1.v4t",
+                                      settingsBytes("[Task]\nName=First\nActivated=1\nMode=9\n[Profiles]\nP0=First\n"
+                                                    "A0=1\n"));
+            const QString at = data.path() + "/" + file;
+            QFile::remove(at);
+            QDir().mkpath(data.path() + "/aside");
+            const QString aside = data.path() + "/aside/" + QFileInfo(at).fileName();
+            switch (e.Kind) {
+            case Entry::DeviceLink:
+                if (::geteuid() != 0 || ::mknod(native(aside).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                    ASSERT_EQ(::mkfifo(native(aside).constData(), 0644), 0);
+                ASSERT_EQ(::symlink(native(aside).constData(), native(at).constData()), 0);
+                break;
+            case Entry::DanglingLink: ASSERT_EQ(::symlink(native(aside).constData(), native(at).constData()), 0); break;
+            case Entry::Fifo: ASSERT_EQ(::mkfifo(native(at).constData(), 0644), 0); break;
+            case Entry::Folder: ASSERT_TRUE(QDir().mkpath(at)); break;
+            }
+            const mode_t asideType = typeOf(aside);
+
+            const auto named = [&] {
+                return fileText("Log/service.txt").contains(at) || fileText("Log/error.txt").contains(at);
+            };
+            waitForLog("Log/service.txt", named, service, [&] { start(); });
+            EXPECT_TRUE(named()) << fileText("Log/service.txt").toStdString() << fileText("Log/error.txt").toStdString();
+            stop();
+
+            switch (e.Kind) {
+            case Entry::DeviceLink:
+                EXPECT_EQ(typeOf(at), mode_t(S_IFLNK));
+                EXPECT_EQ(typeOf(aside), asideType) << "the device was replaced";
+                break;
+            case Entry::DanglingLink:
+                EXPECT_EQ(typeOf(at), mode_t(S_IFLNK));
+                EXPECT_EQ(typeOf(aside), mode_t(0)) << "a file was made at the link's destination";
+                break;
+            case Entry::Fifo: EXPECT_EQ(typeOf(at), mode_t(S_IFIFO)); break;
+            case Entry::Folder: EXPECT_EQ(typeOf(at), mode_t(S_IFDIR)); break;
+            }
+        }
+    }
+}
+
+// On a full data disk a task's run changes its task file and the task
+// status, and neither can be saved: both keep their last whole content. The
+// service log has room set aside, so that the test sees the task's end.
+TEST_F(SchedulerService, AFullDataDiskKeepsTheTaskFileAndTheStatusWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small file system for the data folder needs root";
+    const QString full = data.path() + "/full";
+    QDir().mkpath(full);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", full}) != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", full}); });
+    QTemporaryDir trees;
+    testing_support::WriteAll(full + "/Global.data", testing_support::ReadAll(data.path() + "/Global.data"));
+    writeKey(full + "/ServiceLink.key", testing_support::ReadAll(data.path() + "/ServiceLink.key"));
+    QDir().mkpath(full + "/profile");
+    QDir().mkpath(full + "/Task");
+    QDir().mkpath(full + "/Log");
+    QDir().mkpath(trees.path() + "/source");
+    testing_support::WriteAll(trees.path() + "/source/hello.txt", "hello");
+    testing_support::WriteAll(full + "/profile/First.v4p",
+                              settingsBytes("[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0="
+                                            + trees.path() + "/source\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0="
+                                            + trees.path() + "/target\nZ0Check=-1\n"));
+    const QByteArray task = settingsBytes("[Task]\nActivated=1\nMode=9\nName=First\n[Profiles]\nA0=1\nP0=First\n");
+    const QByteArray status = settingsBytes("[1.v4t]\nStatus=0\n");
+    testing_support::WriteAll(full + "/Task/1.v4t", task);
+    testing_support::WriteAll(full + "/ServiceTaskStatus.data", status);
+    for (const char* log : {"/Log/service.txt", "/Log/error.txt"}) {
+        // Room for the service's lines that keeps the file's size.
+        const int fd = ::open(QFile::encodeName(full + log).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 128 * 1024), 0);
+        ::close(fd);
+    }
+    {
+        QFile fill(full + "/fill");
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+
+    const auto log = [&](const char* name) {
+        return testing_support::FromUtf16Le(testing_support::ReadAll(full + "/Log/" + name));
+    };
+    // The service sets the task's status at its start and at its end; the
+    // end has come when both saves were refused (a save that went through
+    // leaves no line).
+    const auto ended = [&] { return log("error.txt").count("ServiceTaskStatus.data") >= 2; };
+    service.setProcessEnvironment(child_process::Environment(
+        {{"DORADER_DATA", full}, {"NOTIFY_SOCKET", data.path() + "/notify.sock"}}));
+    QFileSystemWatcher watcher({full + "/Log/service.txt", full + "/Log/error.txt"});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &loop, [&] {
+        if (ended())
+            loop.quit();
+    });
+    QObject::connect(&service, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    service.start(kProgram, {"-NTD"});
+    ASSERT_TRUE(service.waitForStarted());
+    ASSERT_EQ(notify->Next(), QByteArray("READY=1")) << service.readAllStandardError().toStdString();
+    if (!ended())
+        loop.exec();
+    EXPECT_TRUE(ended()) << log("service.txt").toStdString() << log("error.txt").toStdString();
+    ::kill(pid_t(service.processId()), SIGTERM);
+    EXPECT_EQ(notify->Next(), QByteArray("STOPPING=1"));
+    ASSERT_TRUE(service.waitForFinished(kWaitMs));
+
+    EXPECT_EQ(testing_support::ReadAll(full + "/Task/1.v4t"), task);
+    EXPECT_EQ(testing_support::ReadAll(full + "/ServiceTaskStatus.data"), status);
+    EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")), QStringList());
 }
 
 TEST_F(SchedulerService, RunsWithoutTheRequiredComponents)

@@ -47,19 +47,26 @@ QByteArray settings(const QString& text)
     return testing_support::Utf16Le(crlf);
 }
 
-TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnded)
+// The data folder's profile "Tiny", copying tree/source (one file) to
+// tree/target, and an empty task folder.
+bool writeTinyProfile(const QString& root)
 {
-    QTemporaryDir data;
-    ASSERT_TRUE(data.isValid());
-    const QString root = data.path();
-    ASSERT_TRUE(QDir().mkpath(root + "/tree/source"));
-    ASSERT_TRUE(QDir().mkpath(root + "/profile"));
-    ASSERT_TRUE(QDir().mkpath(root + "/Task"));
+    if (!QDir().mkpath(root + "/tree/source") || !QDir().mkpath(root + "/profile") || !QDir().mkpath(root + "/Task"))
+        return false;
     testing_support::WriteAll(root + "/tree/source/hello.txt", "hello");
     testing_support::WriteAll(root + "/profile/Tiny.v4p",
                               settings("[General]\nCopyMode=0\n[SourceFolder]\nQ0=" + root
                                        + "/tree/source\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + root
                                        + "/tree/target\nZ0Check=-1\n"));
+    return true;
+}
+
+TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnded)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString root = data.path();
+    ASSERT_TRUE(writeTinyProfile(root));
     // Every ten minutes from 00:00, each start due for almost the whole ten
     // minutes: the first tick finds it due.
     testing_support::WriteAll(root + "/Task/1.v4t",
@@ -193,6 +200,105 @@ TEST(SchedulerWindowStart, TheTaskCommandsFollowTheSelectionFromTheLoadAndAfterE
                                      "toolbar 5", "toolbar 6", "toolbar 7", "context 5", "context 18", "context 19"}));
     EXPECT_EQ(rowsAfterRemoval, 0);
     EXPECT_EQ(afterRemoval, QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// The ids of the enabled entries at the top of a bar.
+QList<int> enabledAtTop(const SchedulerBars& bars, SchedulerBarPlace place)
+{
+    QList<int> on;
+    for (const CommandBarControl* c : bars.Bar(place)->Controls())
+        if (c->Enabled() && c->Visible())
+            on << c->Id();
+    return on;
+}
+
+// The bar's entry as a click reaches it: nothing happens while it is disabled.
+void click(const SchedulerBars& bars, SchedulerBarPlace place, int id)
+{
+    CommandBarControl* c = bars.Find(place, id);
+    ASSERT_NE(c, nullptr) << id;
+    c->trigger();
+}
+
+TEST(SchedulerWindowStart, WhileSchedulingIsActiveNoTaskStartsByHandAndDeactivatingGivesTheCommandsBack)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString root = data.path();
+    ASSERT_TRUE(writeTinyProfile(root));
+    // A daily task that is not due, and one that runs when scheduling is
+    // activated.
+    testing_support::WriteAll(root + "/Task/1.v4t", settings("[Task]\nName=Daily A\nActivated=0\nMode=1\n"));
+    testing_support::WriteAll(root + "/Task/2.v4t",
+                              settings("[Task]\nName=At activation\nActivated=1\nMode=9\n[Profiles]\nP0=Tiny\nA0=1\n"));
+    const QByteArray saved = qgetenv("DORADER_DATA");
+    const RunMode savedMode = Mode();
+    qputenv("DORADER_DATA", root.toUtf8());
+    InitMain();
+    ASSERT_EQ(InitMainAll(), QString());
+    Mode().CommandLine = QStringLiteral("-S");
+    Mode().IsScheduler = true;
+
+    using Place = SchedulerBarPlace;
+    QList<int> toolbarActive, menusActive, toolbarAfter;
+    QStringList commandsActive, commandsAfter;
+    bool ran = false;
+    QString logActive;
+    QTimer::singleShot(0, [&] {
+        frmScheduler* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<frmScheduler*>(w))
+                window = s;
+        if (!window) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        SchedulerEngine& engine = window->Engine();
+        engine.Timer1.stop();
+        const SchedulerBars& bars = *window->Bars();
+        TaskListView& list = *window->tvwTask;
+        const int daily = engine.Tasks.Model.IndexOfFile(QStringLiteral("1.v4t"));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(daily, 1)).center());
+        // Activated, the first tick runs the task of the activation.
+        click(bars, Place::Toolbar, 1);
+        engine.Timer1_Timer();
+        engine.Timer1.stop();
+        ran = QFileInfo::exists(root + "/tree/target/hello.txt");
+        toolbarActive = enabledAtTop(bars, Place::Toolbar);
+        menusActive = enabledAtTop(bars, Place::MenuBar);
+        commandsActive = enabledTaskCommands(bars);
+        // Neither the toolbar's "Start" nor the command itself starts a task.
+        click(bars, Place::Toolbar, 7);
+        window->Bars()->cbrMainMain_Execute(7, bars.Find(Place::Toolbar, 7));
+        logActive = testing_support::FromUtf16Le(testing_support::ReadAll(root + "/Log/scheduler.txt"));
+        // Deactivated with the row still highlighted: its commands are back.
+        click(bars, Place::Toolbar, 2);
+        toolbarAfter = enabledAtTop(bars, Place::Toolbar);
+        commandsAfter = enabledTaskCommands(bars);
+        click(bars, Place::Toolbar, 7);
+        window->CloseWithMode(UnloadTerminated);
+    });
+    const int code = RunHeadlessScheduler();
+    qputenv("DORADER_DATA", saved);
+    Mode() = savedMode;
+
+    EXPECT_EQ(code, ExitCode::Ok);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(toolbarActive, (QList<int>{2, 14}));
+    EXPECT_EQ(menusActive, QList<int>());
+    EXPECT_EQ(commandsActive, QStringList());
+    EXPECT_FALSE(logActive.contains(QStringLiteral("manuell gestartet"))) << logActive.toStdString();
+    EXPECT_TRUE(toolbarAfter.contains(1));
+    EXPECT_FALSE(toolbarAfter.contains(2));
+    EXPECT_EQ(commandsAfter, (QStringList{"menu 5", "menu 6", "menu 7", "menu 18", "menu 19", "menu 20", "menu 25",
+                                          "toolbar 5", "toolbar 6", "toolbar 7", "context 5", "context 18", "context 19"}));
+    const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(root + "/Log/scheduler.txt"));
+    EXPECT_EQ(log.count(QStringLiteral("manuell gestartet")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Task 'Daily A' manuell gestartet"))) << log.toStdString();
 }
 
 } // namespace

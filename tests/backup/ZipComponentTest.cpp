@@ -347,6 +347,38 @@ TEST_F(ZipComponentTest, ExcludedFilesAreLeftOutQuietly)
     EXPECT_LT(rec.Skipped[0].Reason, 13);
 }
 
+// "*" and "?" are characters of names like any other: a folder's every
+// entry takes them in, a path that names such a file is that file alone,
+// and an excluded path leaves out that file only, not those its text would
+// match as a pattern.
+TEST_F(ZipComponentTest, NamesHoldingWildcardsAreFilesOfTheirOwn)
+{
+    const QStringList odd = {QStringLiteral("*x"), QStringLiteral("ax"), QStringLiteral("*.txt"),
+                             QStringLiteral("?y"), QStringLiteral("a*b"), QStringLiteral("axb"),
+                             QStringLiteral("s*/in.txt")};
+    for (const QString& name : odd)
+        Write(src + u'/' + name, name.toUtf8());
+    QStringList all = expectedNames() + odd;
+    all.sort();
+
+    ASSERT_EQ(zip.Zip(), ZipResult::Success) << zip.LastErrorDetail().toStdString();
+    EXPECT_EQ(UnzipNames(zip.ZipFilename), all);
+
+    QFile::remove(zip.ZipFilename);
+    zip.AddFilesToExclude(src + QStringLiteral("/*x"));
+    zip.AddFilesToExclude(src + QStringLiteral("/a*b"));
+    ASSERT_EQ(zip.Zip(), ZipResult::Success) << zip.LastErrorDetail().toStdString();
+    all.removeAll(QStringLiteral("*x"));
+    all.removeAll(QStringLiteral("a*b"));
+    EXPECT_EQ(UnzipNames(zip.ZipFilename), all);
+
+    QFile::remove(zip.ZipFilename);
+    zip.FilesToExclude.clear();
+    zip.FilesToProcess = {src + QStringLiteral("/a*b"), src + QStringLiteral("/?y")};
+    ASSERT_EQ(zip.Zip(), ZipResult::Success) << zip.LastErrorDetail().toStdString();
+    EXPECT_EQ(UnzipNames(zip.ZipFilename), (QStringList{QStringLiteral("?y"), QStringLiteral("a*b")}));
+}
+
 TEST_F(ZipComponentTest, WithoutSubfoldersOnlyTheFolderItselfIsZipped)
 {
     zip.ProcessSubfolders = false;

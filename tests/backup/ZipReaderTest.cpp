@@ -60,6 +60,38 @@ TEST_F(ZipReaderTest, ListsMatchesAndReadsEntries)
     EXPECT_EQ(r.ReadEntry(7, data), ZipReadResult::NoSuchEntry);
 }
 
+// Stored names holding "*" or "?" are matched as names: a pattern takes
+// them like any other character.
+TEST(ZipReaderNames, WildcardCharactersInStoredNamesAreMatchedLikeOthers)
+{
+    QTemporaryDir dir;
+    const QString src = dir.path() + QStringLiteral("/src");
+    QDir().mkpath(src + QStringLiteral("/Sub"));
+    for (const char* name : {"*x.v4p", "?.v4p", "a.v4p", "Sub/*.V4P", "b.txt"})
+        WriteAll(src + u'/' + QString::fromUtf8(name), name);
+    ZipComponent zip;
+    zip.ZipFilename = dir.path() + QStringLiteral("/a.zip");
+    zip.BasePath = src;
+    zip.AddFilesToProcess(QStringLiteral("*"));
+    ASSERT_EQ(zip.Zip(), ZipResult::Success);
+
+    ZipReader r;
+    ASSERT_EQ(r.Open(zip.ZipFilename), ZipReadResult::Success);
+    auto names = [&r](const QStringList& patterns, bool subfolders) {
+        QVector<qint64> found;
+        r.FindEntries(patterns, subfolders, found);
+        QStringList out;
+        for (const qint64 i : found)
+            out << r.Entries()[int(i)].StoredName;
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(names({QStringLiteral("*.v4p")}, false), (QStringList{"*x.v4p", "?.v4p", "a.v4p"}));
+    EXPECT_EQ(names({QStringLiteral("*.v4p")}, true), (QStringList{"*x.v4p", "?.v4p", "Sub/*.V4P", "a.v4p"}));
+    EXPECT_EQ(names({QStringLiteral("?.v4p")}, false), (QStringList{"?.v4p", "a.v4p"}));
+    EXPECT_EQ(names({QStringLiteral("*")}, false), (QStringList{"*x.v4p", "?.v4p", "a.v4p", "b.txt"}));
+}
+
 TEST_F(ZipReaderTest, ADamagedEntryIsRefusedAndLeavesTheTargetAsItWas)
 {
     QByteArray bytes = ReadAll(archive);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,20 +22,29 @@ TEST(CopyDurability, EachFlushReportsTheErrorOfItsOwnFile)
     ASSERT_TRUE(dir.isValid());
     const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
-    // More items than threads; every third one is no open file at all.
-    std::vector<FlushItem> items;
-    for (int i = 0; i < 3 * kFlushThreads; ++i) {
-        const QByteArray name = "f" + QByteArray::number(i);
-        const int fd = i % 3 == 1 ? -1 : ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_TRUE(i % 3 == 1 || fd >= 0);
-        items.push_back({fd, i % 3 == 2, 0});
-    }
-    EXPECT_FALSE(FlushEach(items));
-    for (size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ(items[i].Error, i % 3 == 1 ? EBADF : 0) << i;
-    for (const FlushItem& item : items)
-        if (item.Fd >= 0)
-            ::close(item.Fd);
+    // More items than threads; every third one is no open file at all, and
+    // in the other call every fourth. The two calls run at once, on the
+    // helpers the program keeps, and each gets the errors of its own items.
+    const auto call = [folder](int call, int bad) {
+        std::vector<FlushItem> items;
+        for (int i = 0; i < 3 * kFlushThreads; ++i) {
+            const QByteArray name = "f" + QByteArray::number(call) + "-" + QByteArray::number(i);
+            const int fd = i % bad == 1 ? -1 : ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            EXPECT_TRUE(i % bad == 1 || fd >= 0);
+            items.push_back({fd, i % bad == 2, 0});
+        }
+        for (int round = 0; round < 20; ++round) {
+            EXPECT_FALSE(FlushEach(items));
+            for (size_t i = 0; i < items.size(); ++i)
+                EXPECT_EQ(items[i].Error, int(i) % bad == 1 ? EBADF : 0) << call << ": " << i;
+        }
+        for (const FlushItem& item : items)
+            if (item.Fd >= 0)
+                ::close(item.Fd);
+    };
+    std::thread other(call, 1, 4);
+    call(0, 3);
+    other.join();
     std::vector<FlushItem> none;
     EXPECT_TRUE(FlushEach(none));
     ::close(folder);

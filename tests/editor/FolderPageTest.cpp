@@ -6,6 +6,7 @@
 
 #include "DarkModeScope.h"
 #include "Screenshot.h"
+#include "LookCases.h"
 #include "TestSupport.h"
 #include "ModalDriver.h"
 #include "ProfileFixtures.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QMimeData>
@@ -38,6 +40,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -367,6 +370,50 @@ TEST_F(FolderPageTest, RowMenusOfferWhatSuitsThePlaceAndEditTheRowClicked)
     bars->FindControl(4)->trigger();
     EXPECT_EQ(texts(*w, 1).last(), QStringLiteral("x/vorlage"));
     w->cmdMain_Click(1);
+}
+
+// The folder dialog asks for credentials only where a folder needs a log-on
+// (a network share), and the page words its options for this system: no
+// drive letters. German and English, light and dark.
+TEST_F(FolderPageTest, CredentialsAreForNetworkFoldersAndThePageNamesNoDriveLetters)
+{
+    ForEachLook({0, 9}, [&](const QString& suffix) {
+        const bool german = suffix.startsWith(QLatin1String("de"));
+        auto w = open();
+        w->show();
+        w->JumpToPage(5);
+        // The option that keeps the computer name of a network source.
+        // A long caption stands in a label beside its box.
+        QStringList options;
+        for (const QCheckBox* box : w->findChildren<QCheckBox*>())
+            if (box->text().contains(german ? "Computername" : "computer name"))
+                options << box->text();
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            if (qobject_cast<QCheckBox*>(label->buddy())
+                && label->text().contains(german ? "Computername" : "computer name"))
+                options << label->text();
+        ASSERT_EQ(options.size(), 1) << options.join(u'|').toStdString();
+        EXPECT_FALSE(options[0].contains(german ? "Laufwerksbuchstabe" : "drive letter"))
+            << options[0].toStdString();
+        EXPECT_TRUE(options[0].contains("//")) << options[0].toStdString();
+        SaveScreenshot(w.get(), QStringLiteral("figures-editor-folders-") + suffix);
+        bool seen = false;
+        WhenModal<frmPE_Folder>([&](frmPE_Folder* d) {
+            seen = true;
+            d->cboOrdner->setEditText(tmp.path());
+            EXPECT_FALSE(d->txtLogin->isEnabled());
+            EXPECT_FALSE(d->txtPW->isEnabled());
+            SaveScreenshot(d, QStringLiteral("figures-folder-dialog-local-") + suffix);
+            d->cboOrdner->setEditText(QStringLiteral("//nas/share/Fotos"));
+            EXPECT_TRUE(d->txtLogin->isEnabled());
+            EXPECT_TRUE(d->txtPW->isEnabled());
+            SaveScreenshot(d, QStringLiteral("figures-folder-dialog-share-") + suffix);
+            d->cmdCancel->click();
+        });
+        w->Bars(QStringLiteral("cbrOrdner2"))->FindControl(2)->trigger();
+        EXPECT_TRUE(seen);
+        w->cmdMain_Click(1);
+    });
 }
 
 TEST_F(FolderPageTest, ThePreviewShowsWhereTheRunCopies)

@@ -838,14 +838,21 @@ TEST_F(frmPETest, TheOpenerAppliesTheAssistantAndOpensOneEditorAtATime)
     EXPECT_EQ(shown, 0); // refused password
     EXPECT_EQ(areas, QList<int>{7});
     EXPECT_TRUE(mainWindow.isEnabled());
+    // The assistant's choices are written all the same.
+    const QString file = l.profiles.first()->Path();
+    EXPECT_EQ(ProfileGetItemWide("Options", "VSS", "", file), "1");
+    WriteAll(file, Utf16Le(QStringLiteral("[General]\r\nCopyMode=0\r\n")));
 
     granted = true;
     Profil_ShowPE(true, true, index, 0, 9, 0, QString(), QString(), 0, 1, 1, false);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(nested, -1);
     EXPECT_EQ(index, l.profiles.first()->Index());
-    // Copy open files and both folder checks on, changed by the assistant, on the page asked for.
-    EXPECT_EQ(assistant, (QVariantList{1, 1, 1, 1, true, 9}));
+    // Copy open files and both folder checks on, on the page asked for, and
+    // written before the editor shows: it opens unchanged on that file.
+    EXPECT_EQ(assistant, (QVariantList{1, 1, 1, 1, false, 9}));
+    EXPECT_EQ(ProfileGetItemWide("Options", "VSS", "", file), "1");
+    EXPECT_EQ(ProfileGetItemWide("FolderOptions", "CheckSourceDestFolder", "", file), "1");
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_FALSE(ProfileEditorOpen());
 }

@@ -160,7 +160,10 @@ TEST_F(CopyMethodsTest, ASparseFileOfTwoGigabytesKeepsItsContentAndItsHoles)
     }
 }
 
-TEST_F(CopyMethodsTest, AFileThatGrowsWhileCopiedIsCopiedUpToAnEndItHad)
+// A file written to while it is read is never put in place: the copy
+// either ends before the writer comes (and is what the file held) or fails
+// as changed while copied and leaves nothing under the target's name.
+TEST_F(CopyMethodsTest, AFileThatGrowsWhileCopiedIsNeverPutInPlaceMixed)
 {
     const QByteArray initial = randomBytes(1 << 20, 11);
     const QByteArray appended = randomBytes(2 << 20, 12);
@@ -186,6 +189,10 @@ TEST_F(CopyMethodsTest, AFileThatGrowsWhileCopiedIsCopiedUpToAnEndItHad)
             std::this_thread::yield();
         const int rc = copy(method, src, dst);
         writer.join();
+        if (rc == int(kSourceChangedWhileCopied)) {
+            EXPECT_FALSE(QFileInfo::exists(dst));
+            continue;
+        }
         ASSERT_EQ(rc, 0);
         const QByteArray copied = TempTree::read(dst);
         EXPECT_GE(copied.size(), initial.size());

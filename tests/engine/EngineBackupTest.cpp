@@ -8,6 +8,8 @@
 #include "tools/ziptool/ZipToolOperations.h"
 
 #include <QFileInfo>
+#include <csignal>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace engine_run;
@@ -80,6 +82,25 @@ protected:
         QFile::remove(data + "/Log/dorader.txt");
     }
     QString oldArchive() const { return path("dst/Gen (20_03_01 10_00_00).zip"); }
+
+    // For a run held at its lock probes (a gate on flock): runs `act` once
+    // while the probe of src/c.txt, the last file of the archive, waits, and
+    // returns once the run has ended; false when no such probe came.
+    bool actAtLastLockProbe(QProcess& program, syscall_gate::Gate& gate, const std::function<void()>& act)
+    {
+        const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
+        bool acted = false;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (!acted && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
+                act();
+                acted = true;
+            }
+            gate.Continue(call);
+        }
+        EXPECT_TRUE(program.waitForFinished(60000));
+        return acted;
+    }
 };
 
 // A file whose name is not UTF-8 joins the source after a first archive.
@@ -123,6 +144,22 @@ TEST_F(EngineBackup, ANameThatIsNotUtf8IsArchivedByItsBytesAndTheOldArchiveGoesA
     EXPECT_EQ(ReadAll(path("out/sub/b.txt")), "two");
 }
 
+// Names holding "*" or "?" are files like any other in the archive, and
+// counted as such.
+TEST_F(EngineBackup, AZipBackupStoresNamesHoldingWildcards)
+{
+    putTree(path("src"), {{"*x", "1"}, {"*.txt", "2"}, {"?y", "3"}, {"s*/*", "4"}, {"a.txt", "5"}});
+    profile("Odd", 5, {{path("src"), path("dst")}}, "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n");
+    const auto r = run({"Odd"});
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(r.ExitCode, 0) << show(lines);
+    ASSERT_EQ(archives().size(), 1) << show(lines);
+    EXPECT_EQ(ziptest::UnzipNames(path("dst/") + archives().first()),
+              (QStringList{"*.txt", "*x", "?y", "a.txt", "s*/*"}));
+    EXPECT_TRUE(lines.contains("Dateien: 5 komprimiert")) << show(lines);
+}
+
 // Dated backup folders, one kept: the old folder goes only after the walk
 // has filled this run's folder.
 TEST_F(EngineBackup, AnOldBackupFolderGoesAfterTheNewOneIsFilled)
@@ -144,6 +181,129 @@ TEST_F(EngineBackup, AnOldBackupFolderGoesAfterTheNewOneIsFilled)
     EXPECT_GT(removed, walked) << show(lines);
 }
 
+// Dated backup folders, two kept, on a small disk: two good runs, then a
+// run that fails (a file of the source no longer fits on the disk) or is
+// stopped (SIGINT in the middle of a block copy), then a good run again. The run
+// that did not finish never counts as a generation: after it both complete
+// ones are still there, and the good run after it keeps the newer of them
+// beside its own and removes the unfinished one. A folder that took over the
+// old data of a generation ("UseOldBackupData") and was not completed gets
+// its old name back and counts as that generation. Two pairs that write
+// into one backup folder make one generation, complete only once both are.
+TEST_F(EngineBackup, ABackupThatDoesNotFinishNeverPushesOutCompleteOnes)
+{
+    const struct {
+        const char* name;
+        bool carryOver;
+        bool stopped; // else the disk fills up
+        bool twoPairs = false;
+    } cases[] = {
+        {"full disk", false, false},
+        {"full disk in the second of two pairs", false, false, true},
+        {"full disk, old data taken over", true, false},
+        {"stopped", false, true},
+        {"stopped, old data taken over", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Room for four generations, not for the file that fills it.
+        if (!mountSmallTmpfs(path("dst"), c.twoPairs ? QStringLiteral("3m") : QStringLiteral("2m")))
+            GTEST_SKIP() << "mounting a small file system needs root";
+        QDir(path("src")).removeRecursively();
+        QDir(path("src2")).removeRecursively();
+        Tree tree;
+        for (int i = 0; i < 22; ++i)
+            tree.insert(QStringLiteral("f%1.txt").arg(i, 2, 10, QChar(u'0')),
+                        QString(i == 5 ? 200000 : 3000, QChar(u'a' + i % 26)));
+        putTree(path("src"), tree);
+        if (c.twoPairs)
+            putTree(path("src2"), tree);
+        const auto gen = [&](const char* more) {
+            const QString options =
+                QStringLiteral("[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n"
+                               "UseOldBackupData=%1\n[Options]\nCopyMethod=3\nCopyMethodCbytes=4096\n%2")
+                    .arg(c.carryOver ? 1 : 0)
+                    .arg(QString::fromUtf8(more));
+            if (c.twoPairs)
+                profile("Gen", 5, {{path("src"), path("dst")}, {path("src2"), path("dst")}},
+                        options + "[SourceDestOptions]\nCreateSourceFolderAtDest=1\n[Backup]\nCreateBackupFolderOrder=1\n");
+            else
+                profile("Gen", 5, {{path("src"), path("dst")}}, options);
+        };
+        gen("");
+        const QStringList earlier = {"Gen (20_03_01 10_00_00)", "Gen (20_03_02 10_00_00)"};
+        for (const QString& name : earlier) {
+            const auto r = run({"Gen"});
+            ASSERT_EQ(r.ExitCode, 0) << show(programLogLines());
+            QStringList made = QDir(path("dst")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            made.removeIf([&](const QString& folder) { return earlier.contains(folder); });
+            ASSERT_EQ(made.size(), 1) << show(made);
+            ASSERT_TRUE(QDir(path("dst")).rename(made.first(), name));
+        }
+        const auto folders = [&] {
+            return QDir(path("dst")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const auto complete = [&](const QString& folder) {
+            if (!c.twoPairs)
+                return treeOf(path("dst/") + folder) == tree;
+            return treeOf(path("dst/") + folder + "/src") == tree && treeOf(path("dst/") + folder + "/src2") == tree;
+        };
+        const QString fillingSource = path(c.twoPairs ? "src2" : "src");
+
+        if (c.stopped) {
+            // 20 KB a second: the copy of f05.txt, newer now than in any
+            // backup, takes ten seconds unless the stop ends it.
+            putFile(path("src/f05.txt"), tree.value("f05.txt").toUtf8(), 100);
+            gen("CopyMethodCLimitKB=20480\n");
+            QProcess program;
+            syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+            if (!startHeld(program, {"Gen"}, gate))
+                GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+            // Stopped in the copy of f05.txt into this run's folder.
+            const QString below = QFileInfo(path("dst")).canonicalFilePath() + u'/';
+            const QString from = QFileInfo(path("src/f05.txt")).canonicalFilePath();
+            bool stopped = false;
+            syscall_gate::Call call;
+            while (gate.Next(call)) {
+                const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+                if (!stopped && written.startsWith(below) && gate.HoldsOpen(call, from)) {
+                    ASSERT_EQ(::kill(pid_t(program.processId()), SIGINT), 0);
+                    stopped = true;
+                }
+                gate.Continue(call);
+            }
+            ASSERT_TRUE(program.waitForFinished(60000));
+            ASSERT_TRUE(stopped) << "the run wrote no copy of f05.txt";
+            EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
+            gen("");
+        } else {
+            putLargeFile(fillingSource + "/zz.bin", (c.twoPairs ? 2900 : 1900) << 10, 0);
+            const auto full = run({"Gen"});
+            ASSERT_TRUE(full.Finished);
+            EXPECT_EQ(full.ExitCode, 1) << show(programLogLines());
+            ASSERT_TRUE(QFile::remove(fillingSource + "/zz.bin"));
+        }
+        QStringList now = folders();
+        EXPECT_TRUE(now.contains(earlier[0]) && now.contains(earlier[1])) << show(now);
+        EXPECT_EQ(now.size(), c.carryOver ? 2 : 3) << show(now);
+        EXPECT_TRUE(complete(earlier[1]));
+        EXPECT_EQ(hiddenNames(path("dst")).size(), c.carryOver ? 0 : 1) << show(hiddenNames(path("dst")));
+
+        const auto good = run({"Gen"});
+        ASSERT_TRUE(good.Finished);
+        EXPECT_EQ(good.ExitCode, 0) << show(programLogLines());
+        now = folders();
+        ASSERT_EQ(now.size(), 2) << show(now) << show(programLogLines());
+        EXPECT_EQ(now.first(), earlier[1]);
+        EXPECT_TRUE(complete(now.first()));
+        EXPECT_TRUE(complete(now.last()));
+        EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+        ASSERT_EQ(QProcess::execute("umount", {path("dst")}), 0);
+        mounts.removeAll(path("dst"));
+        QDir(path("dst")).removeRecursively();
+    }
+}
+
 // Between the list and its turn in the archive a file goes, or a pipe takes
 // its place (the run is held at the lock probe of the last file). It is one
 // error line; the others are archived, and the old generation stays beside
@@ -160,19 +320,11 @@ TEST_F(EngineBackup, AFileThatCannotBeAddedIsOneErrorLineAndTheOthersAreArchived
         syscall_gate::Gate gate({SYS_flock});
         if (!startHeld(program, {"Gen"}, gate))
             GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-        const QString last = QFileInfo(path("src/c.txt")).canonicalFilePath();
-        bool replaced = false;
-        syscall_gate::Call call;
-        while (gate.Next(call)) {
-            if (!replaced && gate.FdPath(call, call.Args[0]) == last && programLog().contains("wird erstellt")) {
-                EXPECT_TRUE(QFile::remove(path("src/b.txt")));
-                if (pipe)
-                    EXPECT_EQ(::mkfifo(QFile::encodeName(path("src/b.txt")).constData(), 0644), 0);
-                replaced = true;
-            }
-            gate.Continue(call);
-        }
-        ASSERT_TRUE(program.waitForFinished(60000));
+        const bool replaced = actAtLastLockProbe(program, gate, [&] {
+            EXPECT_TRUE(QFile::remove(path("src/b.txt")));
+            if (pipe)
+                EXPECT_EQ(::mkfifo(QFile::encodeName(path("src/b.txt")).constData(), 0644), 0);
+        });
         ASSERT_TRUE(replaced) << show(programLogLines());
         const QStringList lines = programLogLines();
         EXPECT_EQ(program.exitCode(), 1) << show(lines);
@@ -188,11 +340,53 @@ TEST_F(EngineBackup, AFileThatCannotBeAddedIsOneErrorLineAndTheOthersAreArchived
     }
 }
 
+// ZIP archives, two kept: an archive that lacks a file (it went between the
+// list and its turn) is no generation. After it both complete archives are
+// still there; the next good run keeps the newer of them beside its own and
+// removes the one that lacks the file.
+TEST_F(EngineBackup, AnArchiveThatLacksAFileNeverPushesOutCompleteOnes)
+{
+    putTree(path("src"), {{"a.txt", "one"}, {"b.txt", "two"}, {"c.txt", "three"}});
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n"
+            "GenerationsActivated=1\nGenerationsCount=2\n");
+    const QStringList earlier = {"Gen (20_03_01 10_00_00).zip", "Gen (20_03_02 10_00_00).zip"};
+    for (const QString& name : earlier) {
+        ASSERT_EQ(run({"Gen"}).ExitCode, 0) << show(programLogLines());
+        QStringList made = archives();
+        made.removeIf([&](const QString& archive) { return earlier.contains(archive); });
+        ASSERT_EQ(made.size(), 1);
+        ASSERT_TRUE(QFile::rename(path("dst/") + made.first(), path("dst/") + name));
+    }
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_flock});
+    if (!startHeld(program, {"Gen"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    const bool removed = actAtLastLockProbe(program, gate, [&] { EXPECT_TRUE(QFile::remove(path("src/b.txt"))); });
+    ASSERT_TRUE(removed) << show(programLogLines());
+    EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
+    EXPECT_EQ(archives().size(), 3) << show(archives());
+    EXPECT_EQ(hiddenNames(path("dst")).size(), 1);
+
+    putFile(path("src/b.txt"), "two");
+    const auto good = run({"Gen"});
+    ASSERT_TRUE(good.Finished);
+    EXPECT_EQ(good.ExitCode, 0) << show(programLogLines());
+    const QStringList now = archives();
+    ASSERT_EQ(now.size(), 2) << show(now) << show(programLogLines());
+    EXPECT_EQ(now.first(), earlier[1]);
+    EXPECT_EQ(ziptest::UnzipNames(path("dst/") + now.last()), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+}
+
 // A differential backup with hard links against a full backup, copy rule
-// "newer": only a file of the full backup's very size and time becomes a
-// hard link to it; new content with an older time, another size at the
-// same time and another time at the same size are copies.
-TEST_F(EngineBackup, ADifferentialBackupLinksOnlyFilesOfTheFullBackupsSizeAndTime)
+// "newer": only a file of the full backup's very size, time and mode becomes
+// a hard link to it; new content with an older time, another size at the
+// same time, another time at the same size and another mode alone are
+// copies, which keep the source's mode; with or without the permissions
+// copied.
+TEST_F(EngineBackup, ADifferentialBackupLinksOnlyFilesOfTheFullBackupsSizeTimeAndMode)
 {
     const struct {
         const char* name;
@@ -200,31 +394,53 @@ TEST_F(EngineBackup, ADifferentialBackupLinksOnlyFilesOfTheFullBackupsSizeAndTim
         int fullTime;
         const char* source;
         int sourceTime;
+        mode_t sourceMode;
         bool link;
+        bool fullOfAnotherOwner = false; // only where the run may give files away
     } cases[] = {
-        {"identical.txt", "same", 0, "same", 0, true},
-        {"older-new-content.txt", "old", 0, "new and longer", -100, false},
-        {"same-time-other-size.txt", "ab", 0, "abcd", 0, false},
-        {"same-size-other-time.txt", "xyz0", 0, "xyz1", -100, false},
+        {"identical.txt", "same", 0, "same", 0, 0644, true},
+        {"older-new-content.txt", "old", 0, "new and longer", -100, 0644, false},
+        {"same-time-other-size.txt", "ab", 0, "abcd", 0, 0644, false},
+        {"same-size-other-time.txt", "xyz0", 0, "xyz1", -100, 0644, false},
+        {"made-private.txt", "key", 0, "key", 0, 0600, false},
+        {"made-executable.sh", "run", 0, "run", 0, 0755, false},
+        {"full-of-another-owner.txt", "own", 0, "own", 0, 0644, true, ::geteuid() == 0},
     };
-    for (const auto& c : cases) {
-        putFile(path("full/") + c.name, c.full, c.fullTime);
-        putFile(path("src/") + c.name, c.source, c.sourceTime);
-    }
-    profile("Diff", 5, {{path("src"), path("dst")}},
-            QStringLiteral("[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%1\nBackupDifferentialHardlinks=1\n")
-                .arg(path("full")));
-    const auto r = run({"Diff"});
-    ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        struct stat full {}, target {};
-        ASSERT_EQ(::stat(QFile::encodeName(path("full/") + c.name).constData(), &full), 0);
-        ASSERT_EQ(::stat(QFile::encodeName(path("dst/") + c.name).constData(), &target), 0) << show(programLogLines());
-        EXPECT_EQ(target.st_ino == full.st_ino, c.link);
-        EXPECT_EQ(ReadAll(path("dst/") + c.name), QByteArray(c.source));
-        EXPECT_EQ(ReadAll(path("full/") + c.name), QByteArray(c.full));
+    const uid_t other = 54321;
+    for (const char* options :
+         {"", "CopyFileAttr=1\nCopyPermissions=1\n", "CopyPermissions=1\nCopyPermissionsAndOwner=1\n"}) {
+        SCOPED_TRACE(options);
+        const bool owners = QByteArray(options).contains("Owner");
+        for (const char* folder : {"full", "src", "dst"})
+            QDir(path(folder)).removeRecursively();
+        for (const auto& c : cases) {
+            putFile(path("full/") + c.name, c.full, c.fullTime);
+            putFile(path("src/") + c.name, c.source, c.sourceTime);
+            ASSERT_EQ(::chmod(QFile::encodeName(path("full/") + c.name).constData(), 0644), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path("src/") + c.name).constData(), c.sourceMode), 0);
+            if (c.fullOfAnotherOwner)
+                ASSERT_EQ(::lchown(QFile::encodeName(path("full/") + c.name).constData(), other, other), 0);
+        }
+        profile("Diff", 5, {{path("src"), path("dst")}},
+                QStringLiteral("[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%1\nBackupDifferentialHardlinks=1\n%2")
+                    .arg(path("full"), QString::fromUtf8(options)));
+        const auto r = run({"Diff"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            struct stat full {}, target {};
+            ASSERT_EQ(::stat(QFile::encodeName(path("full/") + c.name).constData(), &full), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(path("dst/") + c.name).constData(), &target), 0)
+                << show(programLogLines());
+            EXPECT_EQ(target.st_ino == full.st_ino, c.link && !(owners && c.fullOfAnotherOwner));
+            EXPECT_EQ(target.st_mode & 07777, c.sourceMode);
+            if (owners)
+                EXPECT_EQ(target.st_uid, ::geteuid());
+            EXPECT_EQ(full.st_mode & 07777, mode_t(0644));
+            EXPECT_EQ(ReadAll(path("dst/") + c.name), QByteArray(c.source));
+            EXPECT_EQ(ReadAll(path("full/") + c.name), QByteArray(c.full));
+        }
     }
 }
 

@@ -11,8 +11,10 @@
 #include "filesystem/TemporaryNames.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 
 #include <csignal>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,6 +45,7 @@ const KilledCase kKilledCases[] = {
     {"BlockCopyOverAnOldTarget", 0, "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4194304\n", "[Options]\nCopyMethod=3\n",
      8 << 20, true, 32768, false},
     {"KernelCopyOfANewFile", 0, "", "", 128 << 20, false, 0, true},
+    {"KernelCopyOverAnOldTarget", 0, "", "", 128 << 20, true, 0, true},
     {"KernelCopyOfATwoWayRun", 3, "[FileConflict]\nActivated=1\n", "[FileConflict]\nActivated=1\n", 128 << 20, false,
      0, true},
 };
@@ -58,17 +61,16 @@ TEST_P(KilledRun, LeavesNoTruncatedFileAndTheNextRunCompletes)
     if (c.oldTarget)
         putFile(path("dst/big.bin"), "old");
     profile("Big", c.copyMode, {{path("src"), path("dst")}}, QString::fromUtf8(c.killedRun));
-    if (FolderClones(path("dst")))
-        GTEST_SKIP() << "the test folder's file system clones files, so a copy cannot be cut off halfway";
 
-    QProcess program;
-    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
-    if (!startHeld(program, {"Big"}, gate))
-        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     // Lets every write go on until one is about to write into the temporary
     // file of big.bin, and kills the run while it waits there.
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    QString skip;
     const QString partial =
-        syscall_gate::HoldAtTemporaryWrite(gate, path("dst"), path("src/big.bin"), c.partialBytes);
+        startHeldAtTemporaryWrite(program, "Big", gate, path("dst"), path("src/big.bin"), c.partialBytes, skip);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
     ASSERT_FALSE(partial.isEmpty()) << "the run wrote no temporary file of big.bin";
     ASSERT_EQ(program.state(), QProcess::Running);
     // A file without a name leaves nothing behind when its process dies.
@@ -399,6 +401,161 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, ::testing::ValuesIn(kSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// A stopped run with the data protection on
+
+// The profile's lines that keep every replaced version in the folder.
+QString protectedBy(const QString& folder)
+{
+    return QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=0\n").arg(folder);
+}
+// And those that move them to the trash.
+const QString kTrashed = QStringLiteral("[DataProtection]\nMode=1\nBackupDataType=3\n");
+
+// While one lives, the trash of the test's programs is the folder's.
+class TrashIn {
+public:
+    explicit TrashIn(const QString& home) : m_before(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+    }
+    ~TrashIn() { qputenv("XDG_DATA_HOME", m_before); }
+
+private:
+    QByteArray m_before;
+};
+
+// The files below the folder, by their paths relative to it.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(folder.size() + 1);
+    files.sort();
+    return files;
+}
+
+// A large source replaces a small old file while the data protection keeps
+// replaced versions; Ctrl+C or a signal to end arrives while the copy is
+// being written. The old file never leaves its place before its successor
+// is complete: it stays byte for byte, the protection holds nothing, no
+// temporary name is left, and the counts say that nothing was replaced or
+// backed up.
+struct StoppedCase {
+    const char* name;
+    int signal;
+    int copyMode;
+    const char* options;
+    bool trash = false; // the old versions go to the trash, else into a folder
+};
+
+const StoppedCase kStoppedCases[] = {
+    {"InterruptAKernelCopy", SIGINT, 0, ""},
+    {"TerminateABlockCopy", SIGTERM, 0, "[Options]\nCopyMethod=3\n"},
+    {"TerminateATwoWayRun", SIGTERM, 3, "[FileConflict]\nActivated=1\n"},
+    {"InterruptACopyThatTrashesTheOldFile", SIGINT, 0, "", true},
+};
+
+class StoppedProtectedRun : public EngineRun, public ::testing::WithParamInterface<StoppedCase> {};
+
+TEST_P(StoppedProtectedRun, KeepsTheOldFileInPlaceAndNothingInTheProtection)
+{
+    const StoppedCase& c = GetParam();
+    const TrashIn trash(path("home"));
+    const QString protect = c.trash ? path("home/Trash") : path("protect");
+    putFile(path("src/big.bin"), "old");
+    profile("Big", c.copyMode, {{path("src"), path("dst")}},
+            (c.trash ? kTrashed : protectedBy(protect)) + QString::fromUtf8(c.options));
+    ASSERT_EQ(run({"Big"}).ExitCode, 0) << show(programLogLines());
+    putLargeFile(path("src/big.bin"), 64 << 20, 100);
+    const QByteArray old = ReadAll(path("dst/big.bin"));
+    const QDateTime oldTime = QFileInfo(path("dst/big.bin")).lastModified();
+    ASSERT_EQ(old, "old");
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    QString skip;
+    const QString partial =
+        startHeldAtTemporaryWrite(program, "Big", gate, path("dst"), path("src/big.bin"), 1 << 20, skip);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    ASSERT_FALSE(partial.isEmpty()) << "the run wrote no temporary file of big.bin";
+    // In the middle of the copy the old file is still where it was.
+    EXPECT_EQ(ReadAll(path("dst/big.bin")), old);
+    EXPECT_EQ(filesBelow(protect), QStringList());
+    ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
+    syscall_gate::Call call;
+    while (gate.Next(call))
+        gate.Continue(call);
+    ASSERT_TRUE(program.waitForFinished(60000));
+
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(program.exitCode(), 1) << show(lines);
+    EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+    EXPECT_EQ(ReadAll(path("dst/big.bin")), old);
+    EXPECT_EQ(QFileInfo(path("dst/big.bin")).lastModified(), oldTime);
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    EXPECT_EQ(filesBelow(protect), QStringList());
+    ASSERT_EQ(history("Big").size(), 2);
+    const RunHistoryRecord record = history("Big").last();
+    EXPECT_EQ(record.FilesOverwritten[1], 0);
+    EXPECT_EQ(record.FilesBackedUp[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedProtectedRun, ::testing::ValuesIn(kStoppedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run that completes keeps the old version in the protection folder and
+// the new one in the target, and counts one of each, whether the
+// replacement goes on its own, waits in a batch, or is a move, and where
+// the protection folder lies on another file system (a tmpfs, as root).
+TEST_F(EngineRun, ACompletedReplacementKeepsTheOldVersionInTheProtection)
+{
+    const struct {
+        const char* name;
+        int copyMode;
+        const char* options;
+        bool trash = false;
+        bool otherFileSystem = false;
+    } cases[] = {
+        {"Batched", 0, ""},
+        {"AcrossFileSystems", 0, "", false, true},
+        {"OnItsOwn", 0, "[Options]\nCompareFileContent=1\n"},
+        {"TwoWay", 3, "[FileConflict]\nActivated=1\n"},
+        {"Moving", 2, "[Options]\nDeleteSourceData=1\n"},
+        {"Trashed", 0, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        const QString src = path(name + "/src");
+        const QString dst = path(name + "/dst");
+        const QString protect = c.trash ? path(name + "/home/Trash/files") : path(name + "/protect");
+        const TrashIn trash(path(name + "/home"));
+        if (c.otherFileSystem && !mountSmallTmpfs(protect))
+            continue; // mounting needs root
+        putFile(src + "/a.txt", "old");
+        profile(name, c.copyMode, {{src, dst}}, (c.trash ? kTrashed : protectedBy(protect)) + QString::fromUtf8(c.options));
+        ASSERT_EQ(run({name}).ExitCode, 0) << show(programLogLines());
+        putFile(src + "/a.txt", "new", 100);
+        putFile(dst + "/a.txt", "old");
+        const auto r = run({name});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+        EXPECT_EQ(ReadAll(dst + "/a.txt"), "new");
+        EXPECT_EQ(hiddenNames(dst), QStringList());
+        const QStringList kept = filesBelow(protect);
+        ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+        EXPECT_TRUE(kept[0].startsWith(c.trash ? QStringLiteral("a.txt") : dst.mid(1) + "/a.txt"))
+            << kept[0].toStdString();
+        EXPECT_EQ(ReadAll(protect + u'/' + kept[0]), "old");
+        const RunHistoryRecord record = history(name).last();
+        EXPECT_EQ(record.FilesOverwritten[1], 1);
+        EXPECT_EQ(record.FilesBackedUp[1], c.trash ? 0 : 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // A target on a full file system
 
 struct FullTargetCase {
@@ -452,6 +609,24 @@ TEST_F(EngineRun, ARenameThatFailsAtTheBatchCommitIsACopyError)
     if (!startHeld(program, {"Batch"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     failOneRenameOfTheBatch(program, gate);
+}
+
+// With the data protection on, the batch keeps the old versions of the
+// files it replaced, and of the one whose rename failed nothing: that file
+// is no longer there to keep, and nothing is taken before its rename.
+TEST_F(EngineRun, ABatchKeepsInTheProtectionOnlyTheVersionsItReplaced)
+{
+    const QString protect = path("protect");
+    layBatchOfReplacements(protectedBy(protect));
+    QProcess program;
+    syscall_gate::Gate gate(batchFlushCalls());
+    if (!startHeld(program, {"Batch"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    failOneRenameOfTheBatch(program, gate);
+    const QString kept = protect + path("dst");
+    EXPECT_EQ(filesBelow(protect), (QStringList{path("dst/a.txt.0001").mid(1), path("dst/c.txt.0001").mid(1)}));
+    EXPECT_EQ(ReadAll(kept + "/a.txt.0001"), "old");
+    EXPECT_EQ(history("Batch").value(0).FilesBackedUp[1], 2);
 }
 
 // Every replacement of a batch is flushed on its own (in parallel), and
@@ -532,11 +707,94 @@ TEST_F(EngineRun, EveryReplacementOfABatchIsFlushedBeforeItsRenameAndAFailedFlus
     }
 }
 
+// A symbolic link that a file replaces (a one-way copy over a link, and a
+// two-way run that replaces a link on either side) is replaced as any file
+// is: the new file is on the disk before its rename puts it in place.
+TEST_F(EngineRun, AFileThatReplacesALinkIsFlushedBeforeItsRename)
+{
+    // A link whose own time is older than the files, so that they win.
+    const auto oldLink = [](const QString& link) {
+        QDir().mkpath(QFileInfo(link).path());
+        ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(link).constData()), 0);
+        const timespec times[2] = {{kBase.toSecsSinceEpoch(), 0}, {kBase.toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(link).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    for (const int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        const QString name = QStringLiteral("Links%1").arg(mode);
+        const QString src = path(name + "/src");
+        const QString dst = path(name + "/dst");
+        putFile(src + "/a.txt", "new", 100);
+        oldLink(dst + "/a.txt");
+        if (mode == 3) {
+            putFile(dst + "/b.txt", "newer", 100);
+            oldLink(src + "/b.txt");
+        }
+        profile(name, mode, {{src, dst}});
+        // The inode of each hidden regular file in the two folders.
+        const auto temporaries = [&] {
+            QMap<QString, ino_t> found;
+            for (const QString& folder : {src, dst})
+                for (const QString& hidden : hiddenNames(folder)) {
+                    struct stat st {};
+                    const QString file = folder + u'/' + hidden;
+                    if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                        found.insert(file, st.st_ino);
+                }
+            return found;
+        };
+        QProcess program;
+        syscall_gate::Gate gate({SYS_fdatasync, SYS_fsync, SYS_syncfs, SYS_renameat, SYS_renameat2});
+        if (!startHeld(program, {name}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        std::set<ino_t> flushed;
+        bool synced = false;
+        int renamed = 0;
+        QMap<QString, ino_t> before;
+        // What a rename took away from the hidden names was flushed first.
+        const auto checkRenamed = [&] {
+            const QMap<QString, ino_t> now = temporaries();
+            for (auto it = before.begin(); it != before.end(); ++it)
+                if (!now.contains(it.key())) {
+                    ++renamed;
+                    EXPECT_TRUE(synced || flushed.count(it.value())) << "renamed before its flush: " << it.key().toStdString();
+                }
+            before.clear();
+        };
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            checkRenamed();
+            if (call.Number == SYS_syncfs) {
+                synced = true;
+            } else if (call.Number == SYS_fdatasync || call.Number == SYS_fsync) {
+                struct stat st {};
+                const QString open = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(int(call.Args[0]));
+                if (::stat(QFile::encodeName(open).constData(), &st) == 0)
+                    flushed.insert(st.st_ino);
+            } else {
+                before = temporaries();
+            }
+            gate.Continue(call);
+        }
+        checkRenamed();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+        EXPECT_EQ(renamed, mode == 3 ? 2 : 1);
+        EXPECT_EQ(ReadAll(dst + "/a.txt"), "new");
+        EXPECT_FALSE(QFileInfo(dst + "/a.txt").isSymLink());
+        if (mode == 3) {
+            EXPECT_EQ(ReadAll(src + "/b.txt"), "newer");
+            EXPECT_FALSE(QFileInfo(src + "/b.txt").isSymLink());
+        }
+    }
+}
+
 // New entries of a folder pair are made durable before the pair is
 // recorded: a few by flushing each with the folders that received them (a
-// new folder up to the pair's target and above), many by one syncfs. A
-// failed flush is logged and counted as a failed sync is. The new entries
-// are links, the copies whose folder and name the pair's end knows.
+// new folder up to the pair's target and above), many by one syncfs, chosen
+// by the count of what the run wrote alone. A failed flush is logged and
+// counted as a failed sync is. The new entries are links, copied on the
+// walk's thread, and files, which the writer threads copy.
 TEST_F(EngineRun, NewEntriesAreFlushedEachOrSyncedByCountAndAFailureIsLogged)
 {
     const FlushCase cases[] = {
@@ -546,58 +804,83 @@ TEST_F(EngineRun, NewEntriesAreFlushedEachOrSyncedByCountAndAFailureIsLogged)
         {"many, the sync fails", kFlushEachLimit + 1, true},
     };
     QString firstErrorLine;
-    for (const FlushCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QDir(path("src")).removeRecursively();
-        QDir(path("dst")).removeRecursively();
-        QDir(data + "/Log").removeRecursively();
-        QFile::remove(data + "/profile/New.v4d");
-        QDir().mkpath(path("src/sub"));
-        QDir().mkpath(path("dst"));
-        for (int i = 0; i < c.files; ++i)
-            ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere%1").arg(i), path("src/sub/") + QStringLiteral("l%1").arg(i)));
-        profile("New", 0, {{path("src"), path("dst")}});
-        QProcess program;
-        syscall_gate::Gate gate({SYS_fsync, SYS_syncfs});
-        if (!startHeld(program, {"New"}, gate))
-            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-        const QString dst = QFileInfo(path("dst")).canonicalFilePath();
-        QStringList flushedFolders;
-        int syncs = 0;
-        syscall_gate::Call call;
-        while (gate.Next(call)) {
-            const QString file = gate.FdPath(call, call.Args[0]);
-            const bool ours = call.Number == SYS_syncfs || file == dst || file == dst + "/sub";
-            if (call.Number == SYS_syncfs)
-                ++syncs;
-            else if (ours)
-                flushedFolders << file;
-            if (ours && c.fails)
-                gate.Fail(call, EIO);
+    for (const bool links : {true, false}) {
+        for (const FlushCase& c : cases) {
+            SCOPED_TRACE(std::string(links ? "links, " : "files, ") + c.name);
+            QDir(path("src")).removeRecursively();
+            QDir(path("dst")).removeRecursively();
+            QDir(data + "/Log").removeRecursively();
+            const QString record = data + "/profile/New.v4d";
+            QFile::remove(record);
+            QDir().mkpath(path("src/sub"));
+            QDir().mkpath(path("dst"));
+            const auto name = [links](int i) { return QStringLiteral("%1%2").arg(links ? "l" : "f").arg(i); };
+            for (int i = 0; i < c.files; ++i) {
+                if (links)
+                    ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere%1").arg(i), path("src/sub/") + name(i)));
+                else
+                    WriteAll(path("src/sub/") + name(i), "new");
+            }
+            profile("New", 0, {{path("src"), path("dst")}});
+            QProcess program;
+            syscall_gate::Gate gate({SYS_fsync, SYS_fdatasync, SYS_syncfs});
+            if (!startHeld(program, {"New"}, gate))
+                GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+            const QString dst = QFileInfo(path("dst")).canonicalFilePath();
+            QStringList flushedFolders;
+            QStringList flushedFiles;
+            int syncs = 0;
+            syscall_gate::Call call;
+            while (gate.Next(call)) {
+                const QString file = gate.FdPath(call, call.Args[0]);
+                const bool folder = file == dst || file == dst + "/sub";
+                const bool written = call.Number == SYS_fdatasync && file.startsWith(dst + "/sub/");
+                const bool ours = call.Number == SYS_syncfs || folder || written;
+                if (call.Number == SYS_syncfs)
+                    ++syncs;
+                else if (folder)
+                    flushedFolders << file;
+                else if (written)
+                    flushedFiles << file.mid(dst.size() + 5);
+                if (ours)
+                    EXPECT_FALSE(QFileInfo::exists(record)) << "the run was recorded before its copies were durable";
+                if (ours && c.fails)
+                    gate.Fail(call, EIO);
+                else
+                    gate.Continue(call);
+            }
+            ASSERT_TRUE(program.waitForFinished(30000));
+            const bool each = c.files <= kFlushEachLimit;
+            EXPECT_EQ(syncs, each ? 0 : 1);
+            if (each) {
+                EXPECT_TRUE(flushedFolders.contains(dst + "/sub")) << flushedFolders.join(u' ').toStdString();
+                EXPECT_TRUE(flushedFolders.contains(dst)) << flushedFolders.join(u' ').toStdString();
+            } else {
+                EXPECT_EQ(flushedFolders, QStringList());
+            }
+            // A link has nothing to flush but its folder's entry.
+            flushedFiles.sort();
+            QStringList expectedFiles;
+            for (int i = 0; i < (each && !links ? c.files : 0); ++i)
+                expectedFiles << name(i);
+            expectedFiles.sort();
+            EXPECT_EQ(flushedFiles, expectedFiles);
+            if (links)
+                EXPECT_EQ(QFileInfo(path("dst/sub/l0")).symLinkTarget(), path("dst/sub/elsewhere0"));
             else
-                gate.Continue(call);
-        }
-        ASSERT_TRUE(program.waitForFinished(30000));
-        const bool each = c.files <= kFlushEachLimit;
-        EXPECT_EQ(syncs, each ? 0 : 1);
-        if (each) {
-            EXPECT_TRUE(flushedFolders.contains(dst + "/sub")) << flushedFolders.join(u' ').toStdString();
-            EXPECT_TRUE(flushedFolders.contains(dst)) << flushedFolders.join(u' ').toStdString();
-        } else {
-            EXPECT_EQ(flushedFolders, QStringList());
-        }
-        EXPECT_EQ(QFileInfo(path("dst/sub/l0")).symLinkTarget(), path("dst/sub/elsewhere0"));
+                EXPECT_EQ(ReadAll(path("dst/sub/f0")), "new");
 
-        const QStringList lines = programLogLines();
-        EXPECT_EQ(program.exitCode(), c.fails ? 1 : 0) << show(lines);
-        EXPECT_EQ(history("New").value(0).ProfileErrorCount, c.fails ? 1 : 0);
-        const QStringList failures = lines.filter("syncfs: ");
-        ASSERT_EQ(failures.size(), c.fails ? 1 : 0) << show(lines);
-        if (!c.fails)
-            continue;
-        if (firstErrorLine.isEmpty())
-            firstErrorLine = failures[0];
-        EXPECT_EQ(failures[0], firstErrorLine);
+            const QStringList lines = programLogLines();
+            EXPECT_EQ(program.exitCode(), c.fails ? 1 : 0) << show(lines);
+            EXPECT_EQ(history("New").value(0).ProfileErrorCount, c.fails ? 1 : 0);
+            const QStringList failures = lines.filter("syncfs: ");
+            ASSERT_EQ(failures.size(), c.fails ? 1 : 0) << show(lines);
+            if (!c.fails)
+                continue;
+            if (firstErrorLine.isEmpty())
+                firstErrorLine = failures[0];
+            EXPECT_EQ(failures[0], firstErrorLine);
+        }
     }
 }
 
@@ -804,5 +1087,80 @@ TEST_F(EngineRun, ATargetEditedWhileItsReplacementIsWrittenStays)
     EXPECT_EQ(treeOf(path("dst")), (Tree{{"a.txt", "edited"}, {"k.txt", "K"}}));
     EXPECT_TRUE(programLogLines().filter("Dateikonflikt").size() > 0) << show(programLogLines());
 }
+
+// ---------------------------------------------------------------------------
+// A source written to while it is copied
+
+// Each copy method, held once its copy of the source has begun (after its
+// first block where it writes in blocks), while another program rewrites
+// the source: the copy, which may hold part old and part new content, never
+// takes the target's name; the old target (or no file) stays, nothing is
+// left beside it, the run counts an error and ends with 1, and the next run
+// copies the new content.
+struct TornCase {
+    const char* name;
+    const char* options;
+    qint64 size;
+    qint64 heldAfter; // bytes of the copy written when the source is rewritten
+    bool oldTarget;
+};
+
+const TornCase kTornCases[] = {
+    {"KernelCopy", "[Options]\nCopyMethod=1\n", 40 << 20, 1, true},
+    {"KernelCopyWithProgress", "[Options]\nCopyMethod=2\n", 20 << 20, 1, true},
+    {"BlockCopy", "[Options]\nCopyMethod=3\nCopyMethodCbytes=1048576\n", 4 << 20, 1, true},
+    {"BlockCopyThatMayGoOnLater", "[Options]\nCopyMethod=3\nCopyMethodCbytes=1048576\nCopyAttempsContCopy=1\n",
+     4 << 20, 1, true},
+    {"WriterPoolOfANewFile", "[Options]\nCopyMethod=1\n", 1 << 20, 0, false},
+    {"ExternalProgram", "[Options]\nCopyMethod=4\nCopyMethodD=/bin/cp\nCopyMethodDparam=%1 %2\n", 4 << 20, 0, true},
+};
+
+class TornCopy : public EngineRun, public ::testing::WithParamInterface<TornCase> {};
+
+TEST_P(TornCopy, IsDiscardedCountedAsAnErrorAndCopiedByTheNextRun)
+{
+    const TornCase& c = GetParam();
+    putLargeFile(path("src/big.bin"), c.size, 100);
+    if (c.oldTarget)
+        putFile(path("dst/big.bin"), "old");
+    QDir().mkpath(path("dst"));
+    profile("Torn", 0, {{path("src"), path("dst")}}, QString::fromUtf8(c.options));
+    if (FolderClones(path("dst")))
+        GTEST_SKIP() << "the test folder's file system clones files, so a copy writes nothing to hold it at";
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+    if (!startHeld(program, {"Torn"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    const auto rewrite = [&] {
+        QFile f(path("src/big.bin"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray block(1 << 20, 'N');
+        for (qint64 at = 0; at < c.size; at += block.size())
+            ASSERT_EQ(f.write(block.constData(), std::min<qint64>(block.size(), c.size - at)),
+                      std::min<qint64>(block.size(), c.size - at));
+    };
+    const bool rewritten = syscall_gate::ActAtTemporaryWrite(gate, path("dst"), path("src/big.bin"), rewrite, c.heldAfter);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(rewritten) << "the run wrote no copy of big.bin";
+
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(program.exitCode(), 1) << show(lines);
+    if (c.oldTarget)
+        EXPECT_EQ(ReadAll(path("dst/big.bin")), "old");
+    else
+        EXPECT_FALSE(QFileInfo::exists(path("dst/big.bin")));
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    EXPECT_EQ(lines.filter("wurde während des Kopierens verändert; die Kopie wurde verworfen").size(), 1) << show(lines);
+    EXPECT_EQ(history("Torn").value(0).ProfileErrorCount, 1);
+
+    const auto next = run({"Torn"});
+    ASSERT_TRUE(next.Finished);
+    EXPECT_EQ(next.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(digestsOf(path("dst")), digestsOf(path("src")));
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyMethods, TornCopy, ::testing::ValuesIn(kTornCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -96,6 +96,27 @@ protected:
         return process.state() == QProcess::Running && gate.Attach();
     }
 
+    // For a gate on copy_file_range and pwrite64: starts the profile held
+    // there and lets its writes go on until one is about to write into a
+    // temporary file of the source's copy in the folder that holds at least
+    // the bytes (syscall_gate::HoldAtTemporaryWrite), where it waits. The
+    // file's name; empty with `skip` saying why where the folder's file
+    // system clones files (no copy can be cut off halfway) or the kernel
+    // holds no calls for a test.
+    QString startHeldAtTemporaryWrite(QProcess& process, const QString& profileName, syscall_gate::Gate& gate,
+                                      const QString& folder, const QString& source, qint64 bytes, QString& skip)
+    {
+        if (FolderClones(folder)) {
+            skip = QStringLiteral("the test folder's file system clones files, so a copy cannot be cut off halfway");
+            return {};
+        }
+        if (!startHeld(process, {profileName}, gate)) {
+            skip = QStringLiteral("the kernel holds no system calls for a test: ") + gate.Error();
+            return {};
+        }
+        return syscall_gate::HoldAtTemporaryWrite(gate, folder, source, bytes);
+    }
+
     // Mounts a tmpfs of the size on the folder (made when missing), for a
     // target that runs full; false where mounting is not allowed.
     bool mountSmallTmpfs(const QString& folder, const QString& size = QStringLiteral("1m"))
@@ -112,28 +133,31 @@ protected:
     }
 
     // Three files of the source that replace older ones in the target, and
-    // the profile "Batch" (copy mode 0, file dates copied) over them.
-    void layBatchOfReplacements()
+    // the profile "Batch" (copy mode 0, file dates copied, further lines)
+    // over them.
+    void layBatchOfReplacements(const QString& more = {})
     {
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
             putFile(path("src/") + name, "new", 100);
             putFile(path("dst/") + name, "old");
         }
-        profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
+        profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n" + more);
     }
     // The calls a gate holds to see a batch of replacements made durable.
     static std::vector<int> batchFlushCalls() { return {SYS_fdatasync, SYS_syncfs}; }
     // Whether the held call (one of batchFlushCalls) makes replacements in
-    // the folder durable: a syncfs, or the flush of a temporary file there
-    // (the program's own files are flushed as well).
+    // the folder durable: a syncfs, or the flush of a temporary file there,
+    // named or written without a name (the program's own files are flushed
+    // as well).
     static bool flushesTemporaryIn(const syscall_gate::Call& call, const QString& folder)
     {
         if (call.Number == SYS_syncfs)
             return true;
         const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
         const QString file = syscall_gate::Gate::FdPath(call, call.Args[0]);
-        return call.Number == SYS_fdatasync && file.startsWith(inside) && file.indexOf(u'/', inside.size()) < 0
-            && file.mid(inside.size()).startsWith(u'.');
+        const QString name = file.mid(inside.size());
+        return call.Number == SYS_fdatasync && file.startsWith(inside) && name.indexOf(u'/') < 0
+            && (name.startsWith(u'.') || syscall_gate::IsUnnamedFile(name));
     }
     // Waits for the next such call, letting the others go on.
     static bool nextFlushIn(syscall_gate::Gate& gate, syscall_gate::Call& call, const QString& folder)

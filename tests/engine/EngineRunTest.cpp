@@ -354,6 +354,21 @@ TEST_F(EngineRun, AChainedSuccessorRunsOnceAndTheChainBackIsNotFollowed)
     EXPECT_TRUE(lines.contains("Profile: 2")) << show(lines);
 }
 
+// A profile in a folder of the profile list is named by its path below the
+// list's root, written with "/" as every path here is.
+TEST_F(EngineRun, AProfileInAFolderIsNamedWithItsFolderAsAPath)
+{
+    putTree(path("src"), {{"a.txt", "a"}});
+    QDir().mkpath(data + QStringLiteral("/profile/FolderA"));
+    profile("FolderA/Beta", 0, {{path("src"), path("dst")}});
+    const auto r = run({"FolderA/Beta"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    const QStringList lines = programLogLines();
+    EXPECT_TRUE(lines.contains("PROFIL: FolderA/Beta")) << show(lines);
+    EXPECT_TRUE(lines.filter(QStringLiteral("Beta")).filter(QStringLiteral("\\")).isEmpty()) << show(lines);
+}
+
 // The run's own steps around the walk reach the modules that carry them
 // out: a ZIP backup is written into the target, and what a run replaces or
 // deletes lands in the data-protection folder.

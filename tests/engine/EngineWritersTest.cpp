@@ -3,6 +3,8 @@
 // order the walk met them, whichever of them fail; a run killed while
 // several writers are busy leaves no half-written file under a real name.
 #include "EngineRunSupport.h"
+#include "copyrun/CopyDurability.h"
+#include "engine/CopyTarget.h"
 #include "engine/WriterPool.h"
 
 #include <QDate>
@@ -95,6 +97,56 @@ QStringList visibleFiles(const QString& root)
 }
 
 const char kLogActions[] = "[Log]\nLogActions=1\nLogActionCopy=1\nLogCopiedFilesDaily=1\n";
+
+// The threads of a run (the read-ahead's, the writers, the flush helpers)
+// are started as the work needs them and kept: a run of one new file needs
+// one read-ahead helper per side and one writer besides the flush helpers,
+// and a run whose replacements are made durable in five batches starts no
+// more threads than one of a single batch.
+TEST_F(EngineRun, ARunStartsItsThreadsAsItsWorkNeedsThem)
+{
+    struct Case {
+        const char* name;
+        int files;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"one new file", 1, false},
+        {"replacements in one batch", kReplacementBatchFiles, true},
+        {"replacements in five batches", 4 * kReplacementBatchFiles + 1, true},
+    };
+    std::vector<int> started;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        QDir().mkpath(path("dst"));
+        for (int i = 0; i < c.files; ++i) {
+            const QString name = QStringLiteral("f%1.txt").arg(i);
+            putFile(path("src/") + name, "new", 100);
+            if (c.replaces)
+                putFile(path("dst/") + name, "old");
+        }
+        profile("Threads", 0, {{path("src"), path("dst")}});
+        QProcess program;
+        syscall_gate::Gate gate({SYS_clone, SYS_clone3});
+        if (!startHeld(program, {"Threads"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        int threads = 0;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            ++threads;
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+        EXPECT_EQ(digestsOf(path("dst")), digestsOf(path("src")));
+        EXPECT_GE(threads, 1);
+        started.push_back(threads);
+    }
+    EXPECT_LE(started[0], 2 + 1 + (kFlushThreads - 1)) << "threads of a run of one file";
+    EXPECT_LE(started[2], started[1]) << "threads started again for each batch";
+}
 
 } // namespace
 

@@ -425,6 +425,8 @@ TEST_F(SyncDecisionsTest, TheCopyGatesOfAMissingFileAskTheFullBackupOrTheArchive
     const double backupDate = xGetModifiedDateByPath_W(backup);
     ASSERT_GT(backupDate, 0);
     const QString path = root + QStringLiteral("sub/a.txt");
+    QDir().mkpath(root + QStringLiteral("sub"));
+    WriteAll(path, "1234");
 
     ProfileRecord& p = profile();
     p.CopyNonExistData = true;

@@ -253,20 +253,22 @@ inline QString HoldAtTemporaryWrite(Gate& gate, const QString& folder, const QSt
 // For a gate on copy_file_range and pwrite64: lets every write go on, and
 // runs `act` once while the first write into a temporary file of the folder
 // (as HoldAtTemporaryWrite finds them) by a process that holds the source
-// open waits. Returns once no process under the gate is left; false when
-// no such write came.
+// open waits, once that file holds at least `bytes`. Returns once no
+// process under the gate is left; false when no such write came.
 template <typename Act>
-bool ActAtTemporaryWrite(Gate& gate, const QString& folder, const QString& source, Act act)
+bool ActAtTemporaryWrite(Gate& gate, const QString& folder, const QString& source, Act act, qint64 bytes = 0)
 {
     const QString target = QFileInfo(folder).canonicalFilePath() + u'/';
     const QString from = QFileInfo(source).canonicalFilePath();
     bool acted = false;
     Call call;
     while (gate.Next(call)) {
-        const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+        const int fd = int(call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+        const QString written = gate.FdPath(call, quint64(fd));
         const QString name = written.mid(target.size());
+        const QString open = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(fd);
         if (!acted && written.startsWith(target) && (name.startsWith(u'.') || IsUnnamedFile(name))
-            && gate.HoldsOpen(call, from)) {
+            && (bytes <= 0 || QFileInfo(open).size() >= bytes) && gate.HoldsOpen(call, from)) {
             act();
             acted = true;
         }

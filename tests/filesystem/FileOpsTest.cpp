@@ -78,6 +78,35 @@ TEST(FileExistence, PatternCallsMatchTheLastPart)
     EXPECT_FALSE(xExistFilePattern_W(t.path("d?ir/*")));
 }
 
+// A "*" or "?" in a name is a character of the name: the pattern's wildcards
+// take it like any other, and only the same literal matches it.
+TEST(FileExistence, WildcardsInANameAreOrdinaryCharacters)
+{
+    const struct {
+        const char* name;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"*x", "*", true},          {"*x", "*.*", false},      {"*.txt", "*.txt", true},
+        {"*.txt", "*.*", true},     {"**", "*", true},         {"*x", "?x", true},
+        {"?y", "*y", true},         {"?", "?", true},          {"a*b", "a*b", true},
+        {"axb", "a*b", true},       {"*x", "x*", false},       {"*x", "*x*", true},
+        {"a?c", "a*", true},        {"*", "?*", true},
+        {"*", "", false},           {"", "*", true},           {"ab", "a?c", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xWildcardMatch(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.match)
+            << c.name << " ~ " << c.pattern;
+
+    TempTree t;
+    t.write(t.path("*x"), "");
+    t.write(t.path("?y.log"), "");
+    EXPECT_EQ(xFindFirstMatch_W(t.path("*")), t.path("*x"));
+    EXPECT_EQ(xFindFirstMatch_W(t.path("*.log")), t.path("?y.log"));
+    EXPECT_EQ(xFindFirstMatch_W(t.path("??.log")), t.path("?y.log"));
+    EXPECT_TRUE(xExistFilePattern_W(t.path("*x")));
+}
+
 TEST(FileExistence, RecordDescribesTheEntryItself)
 {
     TempTree t;

@@ -231,7 +231,7 @@ TEST_F(Folders, CancelledDeleteReportsEntriesLeft)
     EXPECT_THAT(err.toStdString(), HasSubstr(t.path("tree").toStdString()));
     EXPECT_EQ(QDir(t.path("tree")).entryList(QDir::Files).size(), 18);
     EXPECT_EQ(RunState(), RunStatePaused);
-    EXPECT_EQ(host.VorgangInfo[12], t.path("tree") + QStringLiteral("/*.*"));
+    EXPECT_EQ(host.VorgangInfo[12], t.path("tree") + u'/');
 }
 
 TEST_F(Folders, DeleteReadOnlyContentAndReportFailures)

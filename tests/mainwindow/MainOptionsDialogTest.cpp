@@ -13,6 +13,8 @@
 #include "options/frmMainOptions.h"
 
 #include "ModalDriver.h"
+#include "Screenshot.h"
+#include "ShippedLanguage.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -39,6 +41,7 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace testing_support;
 
@@ -72,6 +75,12 @@ protected:
         });
         m_mode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
+        openWindow();
+    }
+    // The main window as the program opens it, shown.
+    void openWindow()
+    {
+        window.reset();
         window = std::make_unique<frmMain>();
         auto own = std::make_unique<MainLiveLog>(*window);
         live = own.get();
@@ -197,6 +206,59 @@ TEST_F(MainOptionsDialogTest, ADarkModeChangeAsksForTheRestart)
     EXPECT_TRUE(mark->Checked());
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->IsClosed());
+}
+
+// Dark mode switched on and off in the options, the restart declined: the
+// start page's cards follow at once, as the bars do.
+TEST_F(MainOptionsDialogTest, TheStartPagesCardsFollowADarkModeSwitchBeforeTheRestart)
+{
+    const auto cardColours = [this] {
+        QStringList wrong;
+        const QList<BackstageButton*> cards = window->findChildren<BackstageButton*>();
+        EXPECT_EQ(cards.size(), 8);
+        const bool dark = Options().ThemeDarkMode;
+        const QImage page = window->picMainMenu->grab().toImage();
+        for (BackstageButton* card : cards) {
+            const QImage shown = card->grab().toImage();
+            const QColor back = shown.pixelColor(shown.width() - 3, shown.height() / 2);
+            const QLabel* title = card->findChild<QLabel*>(QStringLiteral("title"));
+            const QColor text = title->palette().color(title->foregroundRole());
+            const bool titleLight = title->styleSheet().contains(QStringLiteral("#ffffff"))
+                                    || (title->styleSheet().isEmpty() && text.lightness() >= 128);
+            if ((back.lightness() < 128) != dark || titleLight != dark)
+                wrong << QStringLiteral("%1: back %2, title %3").arg(card->objectName(), back.name(),
+                                                                      titleLight ? "light" : "dark");
+        }
+        const QColor around = page.pixelColor(2, 2);
+        if ((around.lightness() < 128) != dark)
+            wrong << QStringLiteral("page: %1").arg(around.name());
+        return wrong.join(u'\n');
+    };
+    // German, then English; each switched to dark and back.
+    for (const long language : {0L, 9L}) {
+        std::optional<ShippedLanguageScope> shipped;
+        if (language != 0) {
+            shipped.emplace(language);
+            QFile::remove(Paths().SettingsFile);
+            Options() = ProgramOptions{};
+            openWindow();
+        }
+        const QString code = language == 0 ? QStringLiteral("de") : QStringLiteral("en");
+        SCOPED_TRACE(code.toStdString());
+        window->Init_MainWindow(MainView::StartPage, 0);
+        EXPECT_EQ(cardColours(), QString());
+        SaveScreenshot(window.get(), QStringLiteral("figures-start-page-%1-light").arg(code));
+        for (const bool dark : {true, false}) {
+            SCOPED_TRACE(dark ? "to dark" : "to light");
+            answerTicking("Options|ThemeDarkMode", true);
+            window->ExecuteCommand(140);
+            ASSERT_EQ(Options().ThemeDarkMode, dark);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(cardColours(), QString());
+            SaveScreenshot(window.get(), QStringLiteral("figures-start-page-%1-%2-switched")
+                                             .arg(code, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
+    }
 }
 
 TEST_F(MainOptionsDialogTest, OkGivesTheReportGridsTheLegendAndTheRozodUzarBoxesTheSavedOptions)

@@ -14,6 +14,7 @@
 #include "editor/frmProfilChain.h"
 #include "tools/wizards/frmPA.h"
 #include "tools/wizards/frmShortcutAssistant.h"
+#include "ShippedLanguage.h"
 #include "TestSupport.h"
 
 #include "controls/Splitter2.h"
@@ -30,6 +31,8 @@
 #include "ui/Tooltip.h"
 
 #include <QDir>
+#include <QToolBar>
+#include <QSet>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +42,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -724,7 +728,8 @@ TEST_F(ProfileListPaneTest, TheAssistantWritesANewProfileAndLeavesTheSelectedOne
     const QString path = base + "Büro/Neu.v4p";
     EXPECT_EQ(editors.Paths(), QStringList{path}); // the new profile opens in the editor
     EXPECT_EQ(ProfileGetItemWide("General", "Notes", "", path), "Neu");
-    EXPECT_EQ(ProfileGetItemWide("SourceFolder", "Q0Check", "", path), "1");
+    // Written again by the editor before it shows, in its own form of "on".
+    EXPECT_EQ(ProfileGetItemWide("SourceFolder", "Q0Check", "", path), "-1");
     EXPECT_EQ(ProfileGetItemWide("Filter", "F1Param", "", path), "1|0|9|1|0|0|0|0|0|0|0|0");
     EXPECT_EQ(ProfileGetItemWide("Filter", "F2Param", "", path), "1|0|9|1|0|0|0|0|0|1|0|0");
     EXPECT_EQ(ProfileGetItemWide("Filter", "F2Text", "", path), "/ziel/b");
@@ -890,6 +895,53 @@ TEST_F(ProfileListPaneTest, LaterWindowsAndTheRozodUzarCopy)
     rozodUzar->RozodUzarProfilSpeichern();
     EXPECT_TRUE(QFile::exists(base + "Einmal.v4p"));
     EXPECT_EQ(rows(), QStringList({"Einmal.v4p", "Tag.v4p"}));
+}
+
+// At the window's first size, with the list at its first width, the
+// pane's tool bars take the rows they take in German in every language,
+// light and dark.
+TEST_F(ProfileListPaneTest, TheToolBarsTakeTheirRowsAtTheFirstSizeInEveryLanguage)
+{
+    profile("Solo.v4p");
+    const auto barRows = [this] {
+        QSet<int> tops;
+        for (int b = 3; b <= 6; ++b)
+            if (CommandBar* bar = pane->cbrProfil()->Bar(b); bar && bar->ToolBar() && bar->ToolBar()->isVisible())
+                tops.insert(bar->ToolBar()->mapTo(pane, QPoint(0, 0)).y());
+        return int(tops.size());
+    };
+    int german = 0;
+    for (const long language : {0L, 12L, 9L, 10L, 16L, 19L}) {
+        std::optional<testing_support::ShippedLanguageScope> shipped;
+        if (language != 0)
+            shipped.emplace(language);
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(testing::Message() << language << (dark ? " dark" : " light"));
+            QFile::remove(Paths().SettingsFile);
+            setting("Options", "ThemeDarkMode", dark ? "1" : "0");
+            window = std::make_unique<frmMain>();
+            InstallProfileListPane(*window);
+            ASSERT_TRUE(window->Form_Load());
+            pane = ProfileListPaneOf(*window);
+            ASSERT_TRUE(pane);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            for (int i = 0; i < 100 && !window->Activated(); ++i)
+                QApplication::processEvents();
+            const int rows = barRows();
+            if (language == 0 && !dark)
+                german = rows;
+            EXPECT_EQ(rows, german);
+            EXPECT_LE(rows, 3);
+            if (language == 0 || language == 12 || language == 9 || language == 19)
+                testing_support::SaveScreenshot(
+                    window.get(), QStringLiteral("figures-profile-list-bars-%1-%2")
+                                      .arg(language == 0 ? "de" : language == 12 ? "fr" : language == 19 ? "nl" : "en",
+                                           dark ? "dark" : "light"));
+            close();
+        }
+    }
+    QFile::remove(Paths().SettingsFile);
 }
 
 TEST_F(ProfileListPaneTest, Screenshots)

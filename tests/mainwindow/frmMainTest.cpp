@@ -472,6 +472,7 @@ TEST(MainWindowLayout, TheSavedSplitterPositionsFallBackToTheirShares)
         int extent, width;
         bool maximised;
         int main, top;
+        int preferredTop = 0;
     };
     const Case cases[] = {
         {"0", "0", 700, 1000, false, 350, 333},    // nothing saved
@@ -480,12 +481,16 @@ TEST(MainWindowLayout, TheSavedSplitterPositionsFallBackToTheirShares)
         {"0", "0", 1000, 1600, true, 600, 533},    // maximised: 60 % of the extent
         {"abc", "x", 701, 1001, false, 350, 334},  // not numbers; halves round to even
         {"-5", "1200", 700, 1000, false, -5, 333}, // a negative position is kept as the control takes it
+        {"0", "0", 700, 1000, false, 350, 420, 420}, // the list's bars ask for more than a third
+        {"0", "0", 700, 1000, false, 350, 500, 700}, // ... but get half the window at most
+        {"0", "0", 700, 1000, false, 350, 333, 200}, // a third is enough
+        {"600", "250", 700, 1000, false, 600, 250, 420}, // a saved width stands
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.proListH << " " << c.proListW);
         const SplitterRestore r = RestoredSplitterPositions(QString::fromLatin1(c.proListH),
                                                             QString::fromLatin1(c.proListW), c.extent, c.width,
-                                                            c.maximised);
+                                                            c.maximised, c.preferredTop);
         EXPECT_EQ(r.MainPosition, c.main);
         EXPECT_EQ(r.TopPosition, c.top);
     }

@@ -4,6 +4,7 @@
 // save keeps the dialog open, and a picture of every page in both modes.
 #include "../system/LocalServer.h"
 #include "OptionsDialogTesting.h"
+#include "LookCases.h"
 #include "Screenshot.h"
 #include "ShippedLanguage.h"
 #include "SettingsEntries.h"
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <array>
 #include <map>
+#include <optional>
 
 using namespace testing_support;
 
@@ -497,6 +499,47 @@ TEST_F(frmMainOptionsTest, TheAreaListsCheckBoxesShowOnADarkPage)
     const int open = lightPixels(0);
     EXPECT_GE(open, 20);
     EXPECT_GT(lightPixels(3), open + 5);
+}
+
+// The open list of every drop-down of every page follows the dialog's mode:
+// dark on a dark dialog, the light default on a light one.
+TEST_F(frmMainOptionsTest, EveryDropDownOpensItsListInTheDialogsMode)
+{
+    ForEachLook({0, 9}, [&](const QString& look) {
+        const bool dark = look.endsWith(QLatin1String("dark"));
+        int checked = 0;
+        for (const auto& page : frmMainOptions::Pages()) {
+            auto dlg = open(page.first);
+            dlg->show();
+            for (QComboBox* box : dlg->findChildren<QComboBox*>()) {
+                if (box->count() < 2 || !box->isVisible())
+                    continue;
+                SCOPED_TRACE(box->objectName().toStdString());
+                box->showPopup();
+                QWidget* popup = box->view()->window();
+                ASSERT_NE(popup, dlg.get());
+                for (const QWidget* w : {popup, static_cast<QWidget*>(box->view()->viewport())}) {
+                    const QPalette p = w->palette();
+                    EXPECT_EQ(p.color(QPalette::Window).lightness() < 128, dark);
+                    EXPECT_EQ(p.color(QPalette::Base).lightness() < 128, dark);
+                    EXPECT_EQ(p.color(QPalette::Text).lightness() < 128, !dark);
+                }
+                // What the open list shows beside the text of a row that
+                // is not the current one.
+                const QImage shown = box->view()->viewport()->grab().toImage();
+                const QRect row = box->view()->visualRect(box->model()->index(box->currentIndex() == 0 ? 1 : 0, 0));
+                const QColor back = shown.pixelColor(shown.width() - 4, row.center().y());
+                EXPECT_EQ(back.lightness() < 128, dark) << back.name().toStdString();
+                if (checked == 0)
+                    SaveScreenshotWithPopup(dlg.get(), popup,
+                                            QStringLiteral("figures-options-dropdown-") + look);
+                box->hidePopup();
+                ++checked;
+            }
+            dlg->close();
+        }
+        EXPECT_GE(checked, 9);
+    });
 }
 
 TEST_F(frmMainOptionsTest, DarkModeChoosesTheme25AndBack16)

@@ -221,7 +221,7 @@ TEST_F(Runs, TheStartOrderDialogDecidesOrderChainsAndWhetherAnythingRuns)
         answerDialog = c.act;
         runs.Init_Kopiervorgang(c.withoutChains, false);
         // The rows' paths of shown names, in list order.
-        EXPECT_EQ(dialogEntries, QStringList{"Büro\\Tag|Büro\\Alt\\Alt1|Daten"});
+        EXPECT_EQ(dialogEntries, QStringList{"Büro/Tag|Büro/Alt/Alt1|Daten"});
         EXPECT_EQ(dialogNoChainPreset, c.withoutChains);
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(runs_.isEmpty());

@@ -16,6 +16,8 @@
 
 #include "preview/Processing.h"
 
+#include <QDirIterator>
+
 using namespace agreement;
 
 namespace {
@@ -167,6 +169,48 @@ TEST_F(AgreementRun, AProcessedPreviewReplacesAndDeletesOnlyWhatItCouldProtect)
     ASSERT_FALSE(runs.isEmpty());
     EXPECT_EQ(processedRuns.last().ProfileErrorCount, runs.last().ProfileErrorCount);
     EXPECT_EQ(countsOf(processedRuns.last()), countsOf(runs.last()));
+}
+
+// A backup into a dated folder of its own below the target: the backup
+// folder is the pair's target root, made for the run as the target root of
+// any mode is, and counted neither by the run nor by a processed preview;
+// both count each folder made inside it.
+TEST_F(AgreementRun, ABackupFolderOfItsOwnIsNoFolderTheRunCounts)
+{
+    const AgreementCase c{"BackupFolder", 5, "[Backup]\nCreateBackupFolder=1\n"};
+    prepare(c);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(previewHere(), 0);
+    EXPECT_EQ(Start_Abarbeiten(), 0);
+    const auto r = run({QStringLiteral("Agree")});
+    ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+
+    // Every folder below each copy's one backup folder (named after the
+    // profile and the time) was made by its run.
+    auto foldersMade = [](const QString& target) {
+        const QStringList backups = QDir(target).entryList({QStringLiteral("Agree (*")}, QDir::Dirs);
+        EXPECT_EQ(backups.size(), 1) << backups.join(u' ').toStdString();
+        qint64 count = 0;
+        if (!backups.isEmpty())
+            for (QDirIterator it(target + u'/' + backups.first(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                 QDirIterator::Subdirectories);
+                 it.hasNext(); it.next())
+                ++count;
+        return count;
+    };
+    const QList<RunHistoryRecord> processed = history(QStringLiteral("Agree"), previewData);
+    const QList<RunHistoryRecord> runs = history(QStringLiteral("Agree"));
+    ASSERT_FALSE(processed.isEmpty());
+    ASSERT_FALSE(runs.isEmpty());
+    const qint64 made = foldersMade(runCopy + QStringLiteral("/dst"));
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(foldersMade(previewCopy + QStringLiteral("/dst")), made);
+    EXPECT_EQ(runs.last().FoldersCreated[1], made);
+    EXPECT_EQ(processed.last().FoldersCreated[1], made);
+    EXPECT_EQ(lastSummary(previewData).filter(QStringLiteral("Ordner:")),
+              lastSummary(data).filter(QStringLiteral("Ordner:")));
 }
 
 // One entry of a case's preview changed as the report's action commands

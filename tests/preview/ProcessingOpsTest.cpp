@@ -202,19 +202,24 @@ TEST_F(ProcessingOps, ReplacedAndDeletedDataIsKeptByTheDataProtection)
 }
 
 // A differential backup links what the full backup holds unchanged, in
-// sub-folders too, and copies the rest; a file standing where a link is to
-// go is an error, and it stays as it was.
+// sub-folders too, and copies the rest (a file whose mode alone changed
+// too); a file standing where a link is to go is an error, and it stays as
+// it was.
 TEST_F(ProcessingOps, ADifferentialBackupLinksTheUnchangedFiles)
 {
     const QString full = tmp.path() + "/full";
     putFile(full + "/a.txt", "a");
     putFile(full + "/b.txt", "old");
     putFile(full + "/sub/c.txt", "c");
+    putFile(full + "/priv.txt", "p");
     putFile(src + "/a.txt", "a");
     putFile(src + "/b.txt", "new", 100);
     putFile(src + "/sub/c.txt", "c");
     putFile(src + "/sub/late.txt", "l");
     putFile(full + "/sub/late.txt", "l");
+    putFile(src + "/priv.txt", "p");
+    ASSERT_EQ(::chmod(QFile::encodeName(full + "/priv.txt").constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(src + "/priv.txt").constData(), 0600), 0);
     profile(5, QStringLiteral("[Options]\nBackupDifferential=1\nBackupDifferentialFolder=%1\n"
                               "BackupDifferentialHardlinks=1\n[Backup]\nCreateBackupFolder=0\n")
                    .arg(full));
@@ -225,7 +230,9 @@ TEST_F(ProcessingOps, ADifferentialBackupLinksTheUnchangedFiles)
     EXPECT_EQ(inodeOf(dst + "/a.txt"), inodeOf(full + "/a.txt"));
     EXPECT_EQ(inodeOf(dst + "/sub/c.txt"), inodeOf(full + "/sub/c.txt"));
     EXPECT_NE(inodeOf(dst + "/b.txt"), inodeOf(full + "/b.txt"));
-    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a"}, {"b.txt", "new"}, {"sub/", ""}, {"sub/c.txt", "c"},
+    EXPECT_NE(inodeOf(dst + "/priv.txt"), inodeOf(full + "/priv.txt"));
+    EXPECT_EQ(QFileInfo(dst + "/priv.txt").permissions() & 0x0fff, QFileInfo(src + "/priv.txt").permissions() & 0x0fff);
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a"}, {"b.txt", "new"}, {"priv.txt", "p"}, {"sub/", ""}, {"sub/c.txt", "c"},
                                  {"sub/late.txt", "there"}}))
         << show(treeOf(dst));
     EXPECT_EQ(stats().HardLinksCreated, 2);

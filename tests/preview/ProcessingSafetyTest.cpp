@@ -227,6 +227,7 @@ struct KilledCase {
     bool oldTarget;
     qint64 partialBytes; // what the temporary file holds before the kill
     bool unnamed;        // written without a name where the file system has that
+    bool protect = false; // the data protection keeps replaced versions in path("protect")
 };
 
 // The processing is held at its first write into a temporary file of
@@ -236,6 +237,7 @@ const KilledCase kKilledCases[] = {
     {"BlockCopyOverAnOldTarget", "[Options]\nCopyMethod=3\nCopyMethodCLimitKB=4194304\n", "[Options]\nCopyMethod=3\n",
      8 << 20, true, 32768, false},
     {"KernelCopyOfANewFile", "", "", 128 << 20, false, 0, true},
+    {"KernelCopyOverAProtectedOldTarget", "", "", 128 << 20, true, 0, true, true},
 };
 
 class KilledProcessing : public ProcessingSafety, public ::testing::WithParamInterface<KilledCase> {
@@ -248,9 +250,12 @@ protected:
         data = path("child-data");
         QDir().mkpath(data + QStringLiteral("/profile"));
     }
-    void childProfile(const char* more)
+    void childProfile(const char* more, bool protect)
     {
-        const QString file = profile("Big", {{"src", "dst"}}, QString::fromUtf8(more), 0);
+        const QString protection =
+            protect ? QStringLiteral("[DataProtection]\nMode=2\nFolder=%1\nCreateSubFolder=0\n").arg(path("protect"))
+                    : QString();
+        const QString file = profile("Big", {{"src", "dst"}}, protection + QString::fromUtf8(more), 0);
         const QString there = data + QStringLiteral("/profile/Big.v4p");
         QFile::remove(there);
         ASSERT_TRUE(QFile::copy(file, there));
@@ -277,7 +282,7 @@ TEST_P(KilledProcessing, LeavesNoTruncatedFileAndTheNextRunCompletes)
     QDir().mkpath(path("dst"));
     if (c.oldTarget)
         putFile(path("dst/big.bin"), "old");
-    childProfile(c.killedRun);
+    childProfile(c.killedRun, c.protect);
     if (FolderClones(path("dst")))
         GTEST_SKIP() << "the test folder's file system clones files, so a copy cannot be cut off halfway";
 
@@ -314,10 +319,15 @@ TEST_P(KilledProcessing, LeavesNoTruncatedFileAndTheNextRunCompletes)
         EXPECT_EQ(ReadAll(path("dst/big.bin")), QByteArray("old"));
     else
         EXPECT_FALSE(QFileInfo::exists(path("dst/big.bin")));
+    // The protected old version stays in place until its successor is
+    // complete, and the protection holds nothing of it before.
+    if (c.protect)
+        EXPECT_TRUE(QDir(path("protect")).isEmpty() || !QFileInfo::exists(path("protect")))
+            << QDir(path("protect")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
 
     // The next preview and its processing complete, and the leftover is
     // gone without ever being taken for a file of either side.
-    childProfile(c.nextRun);
+    childProfile(c.nextRun, c.protect);
     const Tree source = digestsOf(path("src"));
     const child_process::Result next = child_process::Run(
         kPreviewProgram, {QStringLiteral("--process"), QStringLiteral("Big")},
@@ -326,6 +336,14 @@ TEST_P(KilledProcessing, LeavesNoTruncatedFileAndTheNextRunCompletes)
     EXPECT_EQ(next.ExitCode, 0) << next.Err.toStdString() << childLog().toStdString();
     EXPECT_EQ(digestsOf(path("dst")), source);
     EXPECT_EQ(digestsOf(path("src")), source);
+    // Once replaced, the old version is the one the protection holds.
+    if (c.protect) {
+        Tree kept = treeOf(path("protect"));
+        kept.removeIf([](const auto& entry) { return entry.key().endsWith(u'/'); });
+        ASSERT_EQ(kept.size(), 1) << kept.keys().join(u' ').toStdString();
+        EXPECT_TRUE(kept.firstKey().startsWith(path("dst/big.bin").mid(1))) << kept.firstKey().toStdString();
+        EXPECT_EQ(kept.first(), "old");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, KilledProcessing, ::testing::ValuesIn(kKilledCases),

@@ -583,7 +583,7 @@ TEST_F(ReportScanTest, AStopEndsEveryLevelWithItsSizesSet)
 {
     putTree(src, {{"a/b/c/f1", "1"}, {"a/b/c/f2", "22"}, {"a/b/x", "333"}, {"a/y", "4444"}, {"a/b2/w", "55555"},
                   {"z", "666666"}, {"z2/v", "7777777"}});
-    host.StopAt = QStringLiteral("/a/b/c/*.*");
+    host.StopAt = QStringLiteral("/a/b/c/");
     load(profile(0));
     scan();
     EXPECT_EQ(RunState(), RunStateStopProfile);

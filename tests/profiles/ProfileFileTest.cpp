@@ -71,7 +71,7 @@ const RoundTripCase kRoundTrips[] = {
     {"Sync", kSyncProfile, true,
      [](const ProfileRecord& p) {
          EXPECT_EQ(p.ProfileName, QStringLiteral("Sync"));
-         EXPECT_EQ(p.DisplayPath, QStringLiteral("\\ Work \\ Daily \\ "));
+         EXPECT_EQ(p.DisplayPath, QStringLiteral("Work/Daily/"));
          EXPECT_EQ(p.CopyMode, 3);
          EXPECT_EQ(p.IconFileName, QStringLiteral("k7"));
          EXPECT_EQ(p.Notes, QStringLiteral("First line\r\nSecond line"));

@@ -23,7 +23,7 @@ TEST_F(ProfileTreeTest, ProfileMovesWithItsCompanionsAndEveryReferenceFollows)
     writeSettings(tasks + "7.V4T", {{"Profiles|P0", "büro\\tag"}});
     const QByteArray untouched = testing_support::ReadAll(base + "Fremd.v4p");
     fill();
-    ProfileListNode* tag = row("Büro\\Tag");
+    ProfileListNode* tag = row("Büro/Tag");
 
     ASSERT_TRUE(MoveProfil(list, tag, row("Archiv")));
 
@@ -52,7 +52,7 @@ TEST_F(ProfileTreeTest, ProfileOfTheSameNameInTheTargetRefusesTheMove)
     profile("Büro/Tag.v4p", {{"General|Notes", "moving"}});
     profile("Archiv/tag.v4p", {{"General|Notes", "staying"}});
     fill();
-    ProfileListNode* tag = row("Büro\\Tag");
+    ProfileListNode* tag = row("Büro/Tag");
 
     EXPECT_FALSE(MoveProfil(list, tag, row("Archiv")));
 
@@ -71,7 +71,7 @@ TEST_F(ProfileTreeTest, CompanionWhoseNameIsTakenStaysBehind)
     file(base + "Archiv/Tag.txt", "log already there");
     fill();
 
-    ASSERT_TRUE(MoveProfil(list, row("Büro\\Tag"), row("Archiv")));
+    ASSERT_TRUE(MoveProfil(list, row("Büro/Tag"), row("Archiv")));
 
     EXPECT_TRUE(exists("Archiv/Tag.v4p"));
     EXPECT_EQ(testing_support::ReadAll(base + "Archiv/Tag.v4r"), "references");
@@ -87,7 +87,7 @@ TEST_F(ProfileTreeTest, FailedProfileMoveIsLoggedAndLeavesTheRow)
     mkdir("Archiv");
     fill();
     QFile::remove(base + "Büro/Tag.v4p"); // gone since the list was filled
-    ProfileListNode* tag = row("Büro\\Tag");
+    ProfileListNode* tag = row("Büro/Tag");
 
     EXPECT_FALSE(MoveProfil(list, tag, row("Archiv")));
 
@@ -105,7 +105,7 @@ TEST_F(ProfileTreeTest, AMovedProfileKeepsItsFileNameExactly)
         file(base + "Büro/" + stem + ".txt", "log");
         mkdir("Archiv");
         fill();
-        ProfileListNode* moved = row("Büro\\" + stem);
+        ProfileListNode* moved = row("Büro/" + stem);
         ASSERT_TRUE(moved);
 
         ASSERT_TRUE(MoveProfil(list, moved, row("Archiv")));
@@ -134,9 +134,9 @@ TEST_F(ProfileTreeTest, FolderMovesWithItsRowsAndReferences)
 
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(exists("Archiv/Büro/Daten/Nacht.v4p"));
-    EXPECT_EQ(rows(), QStringList({"Archiv=Archiv/", "Archiv\\Büro=Archiv/Büro/", "Archiv\\Büro\\Daten=Archiv/Büro/Daten/",
-                                   "Archiv\\Büro\\Daten\\Nacht=Archiv/Büro/Daten/Nacht.v4p",
-                                   "Archiv\\Büro\\Tag=Archiv/Büro/Tag.v4p", "Bürox=Bürox/", "Bürox\\Tag=Bürox/Tag.v4p",
+    EXPECT_EQ(rows(), QStringList({"Archiv=Archiv/", "Archiv/Büro=Archiv/Büro/", "Archiv/Büro/Daten=Archiv/Büro/Daten/",
+                                   "Archiv/Büro/Daten/Nacht=Archiv/Büro/Daten/Nacht.v4p",
+                                   "Archiv/Büro/Tag=Archiv/Büro/Tag.v4p", "Bürox=Bürox/", "Bürox/Tag=Bürox/Tag.v4p",
                                    "Fremd=Fremd.v4p", "Kette=Kette.v4p"}));
     EXPECT_TRUE(buero->Selected);
     EXPECT_EQ(list.ListIndex(), buero->Index());
@@ -166,12 +166,12 @@ TEST_F(ProfileTreeTest, FolderMovesThatMustNotHappen)
     EXPECT_EQ(boxes, QStringList({"Ein Ordner mit diesem Namen ist bereits vorhanden!"}));
 
     Profilliste_MoveOrdner(list, buero, row("")); // already its parent
-    Profilliste_MoveOrdner(list, buero, row("Büro\\Tag")); // a profile row
+    Profilliste_MoveOrdner(list, buero, row("Büro/Tag")); // a profile row
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_TRUE(programLog().isEmpty());
 
     Profilliste_MoveOrdner(list, buero, buero);
-    Profilliste_MoveOrdner(list, buero, row("Büro\\Daten"));
+    Profilliste_MoveOrdner(list, buero, row("Büro/Daten"));
     EXPECT_EQ(programLog().count("FEHLER: Beim Verschieben des Profil-Ordners 'Büro' ist ein Fehler aufgetreten: #87"), 2);
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(rows(), before);

@@ -38,17 +38,17 @@ TEST_F(ProfileTreeTest, ListMirrorsTheProfileFolder)
     ASSERT_EQ(::symlink(base.toUtf8() + "Büro", (base + "Schleife").toUtf8().constData()), 0);
     fill();
 
-    EXPECT_EQ(rows(), QStringList({"archiv=archiv/", "Büro=Büro/", "Büro\\Daten=Büro/Daten/",
-                                   "Büro\\Daten\\Nacht=Büro/Daten/Nacht.v4p", "Büro\\alt=Büro/alt.V4P",
-                                   "Büro\\Woche=Büro/Woche.v4p", "Tag=Tag.v4p"}));
+    EXPECT_EQ(rows(), QStringList({"archiv=archiv/", "Büro=Büro/", "Büro/Daten=Büro/Daten/",
+                                   "Büro/Daten/Nacht=Büro/Daten/Nacht.v4p", "Büro/alt=Büro/alt.V4P",
+                                   "Büro/Woche=Büro/Woche.v4p", "Tag=Tag.v4p"}));
     const ProfileListNode* root = list.Root();
     EXPECT_EQ(root->Kind(), ProfileRowKind::Root);
     EXPECT_EQ(root->Path(), base);
-    const ProfileListNode* daten = row("Büro\\Daten");
+    const ProfileListNode* daten = row("Büro/Daten");
     EXPECT_EQ(daten->Kind(), ProfileRowKind::Folder);
     EXPECT_EQ(daten->Cell("aktion").toInt(), 1);
     EXPECT_EQ(daten->Level(), 2);
-    const ProfileListNode* nacht = row("Büro\\Daten\\Nacht");
+    const ProfileListNode* nacht = row("Büro/Daten/Nacht");
     EXPECT_EQ(nacht->Kind(), ProfileRowKind::Profile);
     EXPECT_EQ(nacht->Name(), "Nacht");
     EXPECT_EQ(nacht->Parent(), daten);
@@ -59,7 +59,7 @@ TEST_F(ProfileTreeTest, NewFolderGoesBesideTheSelectedProfileAndRefusesATakenNam
     profile("Büro/Tag.v4p");
     mkdir("Büro/Daten");
     fill();
-    select("Büro\\Tag");
+    select("Büro/Tag");
     Options().ThemeDarkMode = true;
     int toolbarUpdates = 0;
     list.Hooks.InitMenuToolbar = [&] { ++toolbarUpdates; };
@@ -77,7 +77,7 @@ TEST_F(ProfileTreeTest, NewFolderGoesBesideTheSelectedProfileAndRefusesATakenNam
     EXPECT_FALSE(exists("Büro/daten"));
     ASSERT_TRUE(QFileInfo(base + "Büro/Neu").isDir());
 
-    ProfileListNode* made = row("Büro\\Neu");
+    ProfileListNode* made = row("Büro/Neu");
     EXPECT_EQ(made->Path(), base + "Büro/Neu/");
     EXPECT_EQ(made->Kind(), ProfileRowKind::Folder);
     EXPECT_EQ(made->Cell("aktion").toInt(), 1);
@@ -148,8 +148,8 @@ TEST_F(ProfileTreeTest, RenameTakesTheRowsChainsAndTasksAlong)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(inputs[0].Caption, "Ordner umbenennen");
     EXPECT_EQ(inputs[0].DefaultText, "Büro");
-    EXPECT_EQ(rows(), QStringList({"Office=Office/", "Office\\Daten=Office/Daten/",
-                                   "Office\\Daten\\Nacht=Office/Daten/Nacht.v4p", "Office\\Tag=Office/Tag.v4p",
+    EXPECT_EQ(rows(), QStringList({"Office=Office/", "Office/Daten=Office/Daten/",
+                                   "Office/Daten/Nacht=Office/Daten/Nacht.v4p", "Office/Tag=Office/Tag.v4p",
                                    "Andere=Andere.v4p"}));
     EXPECT_TRUE(exists("Office/Daten/Nacht.v4p"));
     EXPECT_EQ(value(base + "Office/Daten/Nacht.v4p", "ProfileChain", "Profil"), "\\office\\tag");
@@ -173,7 +173,7 @@ TEST_F(ProfileTreeTest, RenameInLetterCaseOnlyRewritesReferencesInLowerCase)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(QFileInfo(base + "BÜRO").isDir());
     EXPECT_FALSE(exists("Büro"));
-    EXPECT_EQ(row("BÜRO\\Tag")->Path(), base + "BÜRO/Tag.v4p");
+    EXPECT_EQ(row("BÜRO/Tag")->Path(), base + "BÜRO/Tag.v4p");
     EXPECT_EQ(value(base + "Kette.v4p", "ProfileChain", "Profil"), "\\büro\\tag");
     EXPECT_EQ(value(tasks + "1.v4t", "Profiles", "P0"), "büro\\tag");
 }
@@ -215,7 +215,7 @@ TEST_F(ProfileTreeTest, NewProfileComesFromTheTemplateOrWithCopyModeZero)
     profile("Büro/Tag.v4p");
     fill();
     // With the assistant the list does nothing itself.
-    select("Büro\\Tag");
+    select("Büro/Tag");
     Profil_Neu(list, true);
     EXPECT_TRUE(inputs.isEmpty());
 
@@ -227,7 +227,7 @@ TEST_F(ProfileTreeTest, NewProfileComesFromTheTemplateOrWithCopyModeZero)
     EXPECT_TRUE(inputs.value(0).CheckForValidFilename);
     EXPECT_EQ(value(base + "Büro/Nacht.v4p", "General", "CopyMode"), "0");
     EXPECT_EQ(list.FirstSelected()->Path(), base + "Büro/Nacht.v4p");
-    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Nacht=Büro/Nacht.v4p", "Büro\\Tag=Büro/Tag.v4p"}));
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro/Nacht=Büro/Nacht.v4p", "Büro/Tag=Büro/Tag.v4p"}));
 
     // Nothing selected: into the profile folder, from the template.
     writeSettings(Paths().TemplateProfile, {{"General|CopyMode", "3"}, {"General|Notes", "Vorlage"}});
@@ -247,10 +247,10 @@ TEST_F(ProfileTreeTest, NewProfileComesFromTheTemplateOrWithCopyModeZero)
     // A folder row is no place for the command; a cancel changes nothing.
     select("Büro");
     EXPECT_EQ(Profil_Neu(list, false), QString());
-    select("Büro\\Tag");
+    select("Büro/Tag");
     typed.clear();
     EXPECT_EQ(Profil_Neu(list, false), QString());
-    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Nacht=Büro/Nacht.v4p", "Büro\\Tag=Büro/Tag.v4p",
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro/Nacht=Büro/Nacht.v4p", "Büro/Tag=Büro/Tag.v4p",
                                    "Neu=Neu.v4p", "Wurzel=Wurzel.v4p"}));
 }
 
@@ -263,7 +263,7 @@ TEST_F(ProfileTreeTest, RenamingAProfileTakesItsFilesAndReferencesAlong)
     file(base + "Büro/Tag.txt", "log");
     writeSettings(tasks + "3.v4t", {{"Profiles|P0", "büro\\tag"}, {"Profiles|P1", "büro\\woche"}});
     fill();
-    select("Büro\\Tag");
+    select("Büro/Tag");
     typed = {"woche", "Abend"};
     Profil_Umbenennen(list);
     EXPECT_EQ(boxes.value(0), "Ein Profil mit dem Namen 'woche' existiert bereits in diesem Ordner!");
@@ -272,7 +272,7 @@ TEST_F(ProfileTreeTest, RenamingAProfileTakesItsFilesAndReferencesAlong)
     EXPECT_EQ(value(base + "Kette.v4p", "ProfileChain", "Profil"), "\\büro\\abend");
     EXPECT_EQ(value(tasks + "3.v4t", "Profiles", "P0"), "büro\\abend");
     EXPECT_EQ(value(tasks + "3.v4t", "Profiles", "P1"), "büro\\woche");
-    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Abend=Büro/Abend.v4p", "Büro\\Woche=Büro/Woche.v4p",
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro/Abend=Büro/Abend.v4p", "Büro/Woche=Büro/Woche.v4p",
                                    "Kette=Kette.v4p"}));
     // Only the letter case changes: allowed.
     typed = {"ABEND"};
@@ -287,7 +287,7 @@ TEST_F(ProfileTreeTest, CopyingAProfileKeepsItsSettingsNotItsHistory)
     file(base + "Büro/Tag.v4d", "history");
     file(base + "Büro/Tag.v4r", "ref");
     fill();
-    select("Büro\\Tag");
+    select("Büro/Tag");
     typed = {"tag"};
     EXPECT_TRUE(Profil_KopierenAls(list, false).isEmpty());
     EXPECT_EQ(boxes.value(0), "Ein Profil mit dem Namen 'tag' existiert bereits in diesem Ordner!");
@@ -305,7 +305,7 @@ TEST_F(ProfileTreeTest, CopyingAProfileKeepsItsSettingsNotItsHistory)
     EXPECT_EQ(Profil_KopierenAls(list, true), base + "Einmal.v4p");
     EXPECT_EQ(value(base + "Einmal.v4p", "General", "CopyMode"), "1");
     EXPECT_TRUE(Profil_KopierenAls(list, true).isEmpty()); // cancelled
-    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro\\Kopie=Büro/Kopie.v4p", "Büro\\Tag=Büro/Tag.v4p",
+    EXPECT_EQ(rows(), QStringList({"Büro=Büro/", "Büro/Kopie=Büro/Kopie.v4p", "Büro/Tag=Büro/Tag.v4p",
                                    "Einmal=Einmal.v4p"}));
 }
 
@@ -315,7 +315,7 @@ TEST_F(ProfileTreeTest, DeletingAProfileMovesItAndItsFilesToTheTrash)
     profile("Büro/Tag.v4p");
     file(base + "Büro/Tag.txt", "log");
     fill();
-    select("Büro\\Tag");
+    select("Büro/Tag");
     answers = {MsgBoxResult::No};
     Profil_Löschen(list);
     EXPECT_TRUE(exists("Büro/Tag.v4p"));

@@ -173,8 +173,13 @@ TEST_F(SchedulerEngineTest, AScheduledAndAManualRunGoThroughTheCopyEngineAndLeav
     EXPECT_EQ(taskKey(1, QStringLiteral("LastCheckSoll")), QStringLiteral("1"));
     EXPECT_EQ(taskKey(1, QStringLiteral("LastCheck")), DateValueToE10Text(firstStart));
 
-    // Manual, a minute later.
+    // Manual, a minute later: only once scheduling is deactivated, as it
+    // starts the tasks itself while it is active.
     QFile::remove(tree.path() + QStringLiteral("/First/target/First.txt"));
+    engine->SelectedRow = 0;
+    engine->Task_Start_Manual();
+    EXPECT_FALSE(copied(QStringLiteral("First"))) << "a manual run while scheduling is active";
+    engine->Timer_Stop();
     clock.At += 60.0 / 86400.0;
     const double secondStart = SchedulerNow();
     engine->SelectedRow = 0;
@@ -202,7 +207,6 @@ TEST_F(SchedulerEngineTest, AScheduledAndAManualRunGoThroughTheCopyEngineAndLeav
     EXPECT_FALSE(engine->TaskRunning);
     EXPECT_TRUE(engine->CurrentTaskName.isEmpty());
     EXPECT_FALSE(view.ProgressPanelShown);
-    EXPECT_TRUE(view.Commands.value(SchedulerCommandStartTask));
     EXPECT_FALSE(view.Commands.value(SchedulerCommandCancel));
     EXPECT_FALSE(engine->TaskRunning);
     EXPECT_EQ(view.StatusLeft, QStringLiteral(" "));
@@ -253,7 +257,7 @@ TEST_F(SchedulerEngineTest, EachEarlyStopHasExactlyItsEffects)
         EXPECT_FALSE(engine->TaskRunning);
         EXPECT_TRUE(engine->CurrentTaskName.isEmpty());
         EXPECT_TRUE(engine->CurrentTaskLogFile.isEmpty());
-        EXPECT_TRUE(view.Commands.value(SchedulerCommandStartTask, true));
+        EXPECT_FALSE(view.Commands.value(SchedulerCommandCancel, false));
         EXPECT_FALSE(view.ProgressPanelShown);
         if (c.failMidRun)
             EXPECT_TRUE(ReadAll(Paths().TaskFolder + QStringLiteral("1.v4ts")).contains(Utf16Le(",1,0,0\r\n")));

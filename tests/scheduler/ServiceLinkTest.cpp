@@ -7,6 +7,7 @@
 #include "core/RunState.h"
 #include "scheduler/ServiceLinkKey.h"
 #include "scheduler/ServiceLinkSession.h"
+#include "scheduler/ServiceLinkThread.h"
 #include "settings/Ini.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -753,6 +755,90 @@ TEST_F(ServiceLinkTest, WhileAClientIsConnectedThePortStaysTheServicesAndOthersA
     ASSERT_TRUE(fourth.WaitClosed());
     EXPECT_TRUE(Server.IsConnected());
     EXPECT_EQ(TakeOverError(Port, INADDR_LOOPBACK, false), EADDRINUSE);
+}
+
+TEST_F(ServiceLinkTest, AConnectionInItsHandshakeKeepsNobodyOutAndTheFirstProvenTakesTheLink)
+{
+    ASSERT_TRUE(Listen());
+    // One that says nothing, one that shows its proof and stops there.
+    RawPeer silent(Port);
+    ASSERT_TRUE(silent.WaitConnected());
+    ASSERT_TRUE(silent.Next().startsWith(QLatin1String("|00|")));
+    RawPeer proven(Port);
+    ASSERT_TRUE(proven.WaitConnected());
+    ASSERT_TRUE(proven.Prove(Secret()));
+    EXPECT_EQ(Server.State(), ServiceLinkServer::LinkState::Handshake);
+    // The tool comes third and is still served.
+    RawPeer tool(Port);
+    ASSERT_TRUE(Connect(tool));
+    // It holds the link; the other two are closed.
+    EXPECT_TRUE(silent.WaitClosed());
+    EXPECT_TRUE(proven.WaitClosed());
+    EXPECT_EQ(proven.Received, QStringList());
+    Server.Send_Service_State(QStringLiteral("|03|Task A"));
+    EXPECT_EQ(tool.NextOpened(), QStringLiteral("|03|Task A"));
+    EXPECT_TRUE(Server.IsConnected());
+}
+
+TEST_F(ServiceLinkTest, ProgramsWithoutTheKeyCannotKeepTheToolOutHoweverManyTheyAre)
+{
+    // The service's end as the service runs it, on a thread of its own.
+    ServiceLinkThread link;
+    ASSERT_TRUE(link.Init_Winsock(QString::number(Port)));
+    // More of them than handshakes may run at once: each connects, says
+    // nothing, and connects again the moment it is closed.
+    std::vector<std::unique_ptr<QTcpSocket>> hogs;
+    int hogConnections = 0;
+    for (int i = 0; i < 2 * kServiceLinkMaxHandshakes; ++i) {
+        QTcpSocket* hog = hogs.emplace_back(std::make_unique<QTcpSocket>()).get();
+        const auto connectAgain = [&hogConnections, hog, port = Port] {
+            ++hogConnections;
+            hog->connectToHost(QHostAddress::LocalHost, port);
+        };
+        QObject::connect(hog, &QAbstractSocket::stateChanged, hog, [hog, connectAgain](QAbstractSocket::SocketState state) {
+            if (state == QAbstractSocket::UnconnectedState)
+                QMetaObject::invokeMethod(hog, connectAgain, Qt::QueuedConnection);
+        });
+        connectAgain();
+    }
+    const auto churned = [&](int connections) {
+        const int from = hogConnections;
+        return WaitUntil([&] { return hogConnections >= from + connections; });
+    };
+    ASSERT_TRUE(churned(4 * int(hogs.size())));
+
+    // The tool tries again at once whenever it is closed; its tries are
+    // counted only to say them on a failure.
+    ServiceLinkClient tool;
+    int tries = 1;
+    QObject::connect(&tool, &ServiceLinkClient::Closed, &tool, [&] {
+        QMetaObject::invokeMethod(&tool, [&] {
+            ++tries;
+            tool.ConnectToService(Port);
+        }, Qt::QueuedConnection);
+    });
+    QSignalSpy connected(&tool, &ServiceLinkClient::Connected);
+    tool.ConnectToService(Port);
+    // The bound is for a failure only: the tool is in after a few tries,
+    // where one handshake slot let it in once in 5 seconds at best.
+    ASSERT_TRUE(WaitUntil([&] { return connected.count() > 0; }, 10000)) << tries << " tries";
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected(); }));
+
+    // It holds the link while the hogs go on, and the link carries messages.
+    ASSERT_TRUE(churned(4 * int(hogs.size())));
+    EXPECT_TRUE(tool.IsConnected());
+    EXPECT_EQ(connected.count(), 1);
+    QSignalSpy received(&tool, &ServiceLinkClient::MessageReceived);
+    link.Send_Service_State(QStringLiteral("|03|Task A"));
+    ASSERT_TRUE(WaitUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("|03|Task A"));
+    for (const auto& hog : hogs)
+        hog->disconnect();
+    // The crowding is logged as one line, not one a connection.
+    EXPECT_EQ(NewLog().count(QStringLiteral(" Verbindung(en) ohne Nachweis geschlossen, um Platz für neue Anmeldungen zu "
+                                            "schaffen (höchstens 16 zugleich)")),
+              1)
+        << NewLog().toStdString();
 }
 
 TEST_F(ServiceLinkTest, APortThatWasTakenIsLoggedWithItsReasonAndComesBackAtTheRefreshOnceFree)

@@ -158,7 +158,7 @@ TEST_F(Ini, FilesThatAreNoSettingsTextLoadEmpty)
         {"one byte", QByteArray("["), State::Unreadable, nullptr},
         {"three bytes", QByteArray("[\0A", 3), State::Unreadable, "Profile_GetItemWide-BytesRead-Mod: 1 {"},
         {"LF line ends", Utf16Le("[S]\nk=v\n"), State::Unreadable, nullptr},
-        {"folder", QByteArray(), State::Unreadable, "Profile_GetItemWide-ReadFile: #"},
+        {"folder", QByteArray(), State::Unreadable, "Profile_GetItemWide-ReadFile: an ihrer Stelle steht keine"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

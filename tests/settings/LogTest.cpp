@@ -135,13 +135,13 @@ TEST_F(LogTest, FailedWritesNameTheirStepAndLandInTheErrorLog)
     EXPECT_FALSE(LogText(p.LogFolder + QStringLiteral("/missing/x.txt"), QStringLiteral("x"), &error));
     EXPECT_THAT(error.toStdString(), ::testing::StartsWith("CreateFile: #"));
 
-    // A folder in the program log's place cannot be written.
+    // A folder in the program log's place is refused with that reason.
     ASSERT_TRUE(QDir().mkpath(p.ProgramLogFile));
     LogProtokoll(QStringLiteral("lost line"));
     const QString errorLog = logText(p.ErrorLogFile);
     EXPECT_THAT(errorLog.toStdString(),
                 HasSubstr(("Beim Schreibzugriff auf die Protokolldatei '" + p.ProgramLogFile
-                           + "' trat ein Fehler auf: CreateFile: #")
+                           + "' trat ein Fehler auf: CreateFile: an ihrer Stelle steht keine gewöhnliche Datei")
                               .toStdString()));
 }
 

@@ -89,7 +89,8 @@ TEST(SplitKommando, TableOfLines)
          }},
         {"\"a\" -k -X9", false, "361 -X9", nullptr},
         {"\"a\" -k -noinch", true, "", [](P p) { EXPECT_TRUE(p.Options.NoInstanceCheck); }},
-        {"-k", false, "361 -k", nullptr},
+        {"-k", false, "361P -k", nullptr},
+        {"-h -s", false, "361P -h", nullptr},
         {"\"a\"", false, "361 \"a\"", nullptr},
         {"\"a\" -k -r", false, "361 -r", nullptr},
         {"\"a\" -K", false, "361 -K", nullptr},
@@ -150,9 +151,13 @@ TEST(SplitKommando, TableOfLines)
         const CommandLineParse p = ParseCommandLine(QString::fromUtf8(c.line), PF, false);
         EXPECT_EQ(p.Valid, c.valid);
         const QString error = QString::fromUtf8(c.error);
-        const QString expected = error == u"360"              ? kQuotes
-                                 : error.startsWith(u"361 ") ? kSyntax + " Falscher Parameter: " + error.mid(4)
-                                                              : QString();
+        // "361P": a run switch without a profile.
+        const QString expected = error == u"360"               ? kQuotes
+                                 : error.startsWith(u"361 ")  ? kSyntax + " Falscher Parameter: " + error.mid(4)
+                                 : error.startsWith(u"361P ") ? kSyntax + " Der Schalter " + error.mid(5)
+                                                                    + " braucht einen Profilnamen: dorader PROFIL "
+                                                                    + error.mid(5)
+                                                               : QString();
         EXPECT_EQ(p.ErrorText, expected);
         if (c.check)
             c.check(p);
@@ -201,7 +206,7 @@ TEST(SplitKommando, SetsTheProcessOptionsAndModeFlags)
 
     Mode().CommandLine = QStringLiteral("-k");
     EXPECT_FALSE(SplitKommando(error));
-    EXPECT_EQ(error, kSyntax + " Falscher Parameter: -k");
+    EXPECT_EQ(error, kSyntax + " Der Schalter -k braucht einen Profilnamen: dorader PROFIL -k");
     Mode() = saved;
     CommandLine() = {};
 }

@@ -318,6 +318,26 @@ TEST_F(DataBackupTest, ARoundTripGivesIdenticalFilesInASecondDataFolder)
     EXPECT_TRUE(QDir(Paths().TempFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// Names holding "*" or "?" are names like others: each such profile is
+// stored once, beside the one its name would match as a pattern, and comes
+// back in a second data folder.
+TEST_F(DataBackupTest, NamesHoldingWildcardsAreStoredAndComeBack)
+{
+    const QStringList names = {QStringLiteral("*x.v4p"), QStringLiteral("?.v4p"), QStringLiteral("ax.v4p")};
+    for (const QString& name : names)
+        put(Paths().ProfileFolder + u'/' + name, name.toUtf8());
+    QStringList log;
+    ASSERT_TRUE(exportNow(allGroups(), &log)) << log.join(u'\n').toStdString();
+    const QStringList listed = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), m_archive});
+    for (const QString& name : names)
+        EXPECT_EQ(listed.count(QStringLiteral("profile/") + name), 1) << name.toStdString();
+    QTemporaryDir second;
+    useDataFolder(second.path());
+    ASSERT_TRUE(importNow(m_archive, allGroups(), &log)) << log.join(u'\n').toStdString();
+    for (const QString& name : names)
+        EXPECT_EQ(ReadAll(Paths().ProfileFolder + u'/' + name), name.toUtf8()) << name.toStdString();
+}
+
 // A profile whose file name is not UTF-8 is stored by its bytes and
 // imported under those same bytes.
 TEST_F(DataBackupTest, ANameThatIsNotUtf8ComesBackByItsBytes)

@@ -387,6 +387,23 @@ TEST_F(CommandBarsTest, EnablingABarReachesItsPopupsDownToADepth)
     s.bars->SetBarEnabled(7, false, 1); // no such bar: nothing happens
 }
 
+// The toolkit hands a list's own enabled state to its entry whenever that
+// state changes, as when the window is disabled and enabled again.
+TEST_F(CommandBarsTest, ADisabledEntryWithAListStaysDisabledWhenItsWindowIsEnabledAgain)
+{
+    StandIn s;
+    CommandBarControl* menu = s.bars->Bar(1)->Controls()[0];
+    ASSERT_NE(menu->CommandBarPopup(), nullptr);
+    s.bars->SetBarEnabled(1, false, 0);
+    s.window->setEnabled(false);
+    s.window->setEnabled(true);
+    EXPECT_FALSE(menu->Enabled());
+    s.bars->SetBarEnabled(1, true, 0);
+    s.window->setEnabled(false);
+    s.window->setEnabled(true);
+    EXPECT_TRUE(menu->Enabled());
+}
+
 TEST_F(CommandBarsTest, ToolBarContextMenuIsFilledByTheHandler)
 {
     StandIn s;

@@ -153,6 +153,28 @@ TEST_F(Picker, OneFileThroughTheFilter)
     EXPECT_EQ(chosen, root + QStringLiteral("/b.WAV"));
 }
 
+// Names holding "*" or "?" pass the filter like any other name, and the
+// filter "*" shows every file.
+TEST_F(Picker, NamesHoldingWildcardsPassTheFilter)
+{
+    for (const char* name : {"*x.wav", "?.wav", "*.txt"})
+        testing_support::WriteAll(root + u'/' + QString::fromUtf8(name), "x");
+    QStringList shown;
+    FolderPickerRequest r = oneFile(root);
+    pick(r, [&](Form* f) {
+        shown = rows(f, root);
+        f->close();
+    });
+    EXPECT_EQ(shown, (QStringList{"Alpha", "Beta", NativeNameText("caf\xE9"), "*x.wav", "?.wav", "a.wav", "b.WAV"}));
+    r.m_DateifilterText = QStringLiteral("*");
+    pick(r, [&](Form* f) {
+        shown = rows(f, root);
+        f->close();
+    });
+    EXPECT_EQ(shown, (QStringList{"Alpha", "Beta", NativeNameText("caf\xE9"), "*.txt", "*x.wav", "?.wav", "a.wav",
+                                  "b.WAV", "c.txt"}));
+}
+
 TEST_F(Picker, SeveralFilesAndFoldersByCheckBoxes)
 {
     FolderPickerRequest files = oneFile(root);

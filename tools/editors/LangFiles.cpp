@@ -1,4 +1,5 @@
 #include "tools/editors/LangFiles.h"
+#include "settings/StoredFileText.h"
 #include "core/LongPath.h"
 #include "core/ProgramPaths.h"
 #include "settings/Log.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -166,21 +166,15 @@ bool LangOpenFailureEntry(const LangFileText& read, const QString& path, LangLog
 
 bool WriteLangFile(const QString& path, const QString& text, QString* errorText)
 {
-    QSaveFile file(MakeLongPath(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
     QByteArray bytes;
     bytes.resize(2 + text.size() * 2);
     bytes[0] = char(0xFF);
     bytes[1] = char(0xFE);
     qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data() + 2);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(MakeLongPath(path), bytes, saved, 0644)) {
         if (errorText)
-            *errorText = file.errorString();
-        file.cancelWriting();
+            *errorText = StoredFileFaultText(saved);
         return false;
     }
     return true;
@@ -204,11 +198,10 @@ LangCreateResult CreateLangTxt(const QString& languageFolder, QString* errorText
             *errorText = in.errorString();
         return LangCreateResult::CopyFailed;
     }
-    QSaveFile out(MakeLongPath(target));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(MakeLongPath(target), bytes, saved, 0644)) {
         if (errorText)
-            *errorText = out.errorString();
-        out.cancelWriting();
+            *errorText = StoredFileFaultText(saved);
         return LangCreateResult::CopyFailed;
     }
     // A read-only English file gives a writable copy.

@@ -1,4 +1,5 @@
 #include "tools/importexport/OldCompanionFiles.h"
+#include "settings/StoredFileText.h"
 
 #include "copyrun/ReferenceList.h"
 #include "core/AppError.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cerrno>
 #include <cmath>
@@ -168,21 +168,13 @@ bool readOld(const QString& path, QByteArray& bytes, QString& errorText, bool lo
 
 bool writeNew(const QString& path, const QByteArray& bytes, QString& errorText)
 {
-    QSaveFile out(MakeLongPath(path));
-    if (!out.open(QIODevice::WriteOnly)) {
-        const int err = errno;
-        errorText = QStringLiteral("CreateFile: ") + ErrnoText(err);
+    StoredFileWriter out;
+    if (!out.Begin(MakeLongPath(path), 0644)) {
+        errorText = QStringLiteral("CreateFile: ") + StoredFileFaultText(out.Status());
         return false;
     }
-    if (out.write(bytes) != bytes.size()) {
-        const int err = errno;
-        out.cancelWriting();
-        errorText = QStringLiteral("WriteFile: ") + ErrnoText(err);
-        return false;
-    }
-    if (!out.commit()) {
-        const int err = errno;
-        errorText = QStringLiteral("WriteFile: ") + ErrnoText(err);
+    if (!out.Write(bytes) || !out.Commit()) {
+        errorText = QStringLiteral("WriteFile: ") + StoredFileFaultText(out.Status());
         return false;
     }
     return true;

@@ -1,11 +1,11 @@
 #include "tools/textviewer/TextViewerLogic.h"
+#include "settings/StoredFileText.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "platform/LargeBuffers.h"
 #include "settings/ProgramOptions.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -183,16 +183,9 @@ QString SaveTextFile(const QString& path, const QString& text, TextFileForm& for
         target = TextFileForm::Utf8;
         EncodeTextFileBytes(text, target, bytes);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
+    StoredFileStatus saved;
+    if (!ReplaceStoredFile(path, bytes, saved, 0644))
+        return StoredFileFaultText(saved);
     form = target;
     return {};
 }

@@ -152,11 +152,13 @@ TEST_F(frmServiceToolTest, WithoutAUserBusTheStateIsNotAvailableAndTheFaultIsLog
     for (int tick = 0; tick < 3; ++tick)
         tool.Timer1_Timer();
     EXPECT_EQ(ToolLog().count(QStringLiteral("GetTimerServiceStatus")), 1) << ToolLog().toStdString();
-    int paneRows = 0;
-    for (QTreeWidget* pane : tool.lvwLog)
+    // Once in each page's list.
+    for (QTreeWidget* pane : tool.lvwLog) {
+        int paneRows = 0;
         for (int i = 0; i < pane->topLevelItemCount(); ++i)
             paneRows += pane->topLevelItem(i)->text(1).contains(QStringLiteral("GetTimerServiceStatus"));
-    EXPECT_EQ(paneRows, 1);
+        EXPECT_EQ(paneRows, 1);
+    }
     EXPECT_EQ(tool.lblDienststatus->text(),
               QStringLiteral("Status: nicht verfügbar: die Dienstverwaltung der Sitzung (systemd --user) ist nicht "
                              "erreichbar"));
@@ -218,6 +220,40 @@ TEST_F(frmServiceToolTest, LogListsKeepTheirLimitAndServiceLinesKeepTheirOwnTime
     tool.LogServiceTool(QStringLiteral("hello"));
     EXPECT_EQ(tool.lvwLog[0]->topLevelItem(tool.lvwLog[0]->topLevelItemCount() - 1)->text(1), QStringLiteral("hello"));
     EXPECT_TRUE(ToolLog().contains(QStringLiteral(" - hello\r\n")));
+}
+
+// Every line of the tool's log file is in the log list the page shows:
+// what the load writes before the lists are shown (a port that is none), and
+// on the Status page the result of its own "Dienst starten".
+TEST_F(frmServiceToolTest, EveryLineOfTheToolsLogIsInTheListThePageShows)
+{
+    for (const bool installed : {false, true})
+        for (const char* port : {"", "abc"}) {
+            SCOPED_TRACE(std::string(installed ? "installed" : "not installed") + ", port '" + port + "'");
+            QFile::remove(Paths().ServiceToolLogFile);
+            QFile::remove(Paths().GlobalDataFile);
+            if (*port)
+                ProfileLoadAndSaveItemDIC("Options", "ServicePort", QString::fromLatin1(port), Paths().GlobalDataFile);
+            Systemd.Unit = installed ? QStringLiteral("enabled") : QString();
+            Systemd.Active = QStringLiteral("inactive");
+            frmServiceTool tool;
+            ASSERT_TRUE(tool.Form_Load());
+            tool.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+            ASSERT_EQ(tool.CurrentPage(), installed ? 1 : 0);
+            if (installed)
+                QTest::mouseClick(tool.cmdStart, Qt::LeftButton);
+            QTreeWidget* shown = tool.lvwLog[installed ? 1 : 0];
+            ASSERT_TRUE(shown->isVisible());
+            QStringList rows;
+            for (int i = 0; i < shown->topLevelItemCount(); ++i)
+                rows << shown->topLevelItem(i)->text(0) + QStringLiteral(" - ") + shown->topLevelItem(i)->text(1);
+            const QStringList lines = ToolLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            EXPECT_EQ(rows, lines);
+            EXPECT_EQ(ToolLog().contains(QStringLiteral("ist keine Portnummer von 1 bis 65535")), *port != 0);
+            EXPECT_EQ(ToolLog().contains(QStringLiteral("Der Dienst wurde vom Anwender gestartet.")), installed);
+            tool.close();
+        }
 }
 
 TEST_F(frmServiceToolTest, ClosingSavesTheOptionsAndThePortAndLogsTheEnd)

@@ -534,6 +534,14 @@ TEST_F(SchedulerWindowTest, Screenshots)
         QCoreApplication::processEvents();
         SaveScreenshot(&w, QStringLiteral("scheduler_run_") + theme);
         EXPECT_TRUE(w.ProgressPanelShown());
+        // Scheduling active after its first run, the first row highlighted:
+        // only Deactivate and Quit can be used.
+        w.ShowProgressPanel(false);
+        w.tvwTask->SelectRow(0);
+        w.Engine().Timer_Activate(false);
+        w.Engine().Timer1_Timer();
+        QCoreApplication::processEvents();
+        SaveScreenshot(&w, QStringLiteral("scheduler_active_") + theme);
         window.reset();
     }
 }

@@ -1,0 +1,193 @@
+#include "filesystem/DriveReady.h"
+#include "core/LongPath.h"
+#include "filesystem/DriveInfo.h"
+#include "platform/DeepPath.h"
+
+#include <QDir>
+#include <QSet>
+#include <QRegularExpression>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#ifndef FS_IOC_GETFSUUID
+struct fsuuid2 {
+    __u8 len;
+    __u8 uuid[16];
+};
+#define FS_IOC_GETFSUUID _IOR(0x15, 0, struct fsuuid2)
+#endif
+
+namespace {
+
+QString tablesRoot()
+{
+    QString root = qEnvironmentVariable("DORADER_MOUNT_TABLES");
+    while (root.endsWith(u'/'))
+        root.chop(1);
+    return root;
+}
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+// fstab writes blanks and other odd characters of a path as "\ooo".
+QString decodeOctal(const QString& field)
+{
+    QByteArray out;
+    const QByteArray in = field.toUtf8();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '\\' && i + 3 < in.size()) {
+            bool ok = false;
+            const int value = in.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(value);
+                i += 3;
+                continue;
+            }
+        }
+        out += in[i];
+    }
+    return QString::fromUtf8(out);
+}
+
+void readFstab(const QString& file, QStringList& out)
+{
+    if (!QFileInfo(file).isFile())
+        return;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (fields.size() < 2 || !fields[1].startsWith(u'/'))
+            continue; // "none", "swap"
+        out << withoutTrailingSlash(decodeOctal(fields[1]));
+    }
+}
+
+// The "Where=" of each mount unit, a unit name taken from the first folder
+// of systemd's order that holds it; a unit masked there (an empty file or a
+// link to /dev/null) names nothing.
+void readMountUnits(const QString& root, bool vendorUnits, QStringList& out)
+{
+    QStringList folders{QStringLiteral("/etc/systemd/system"), QStringLiteral("/run/systemd/system"),
+                        QStringLiteral("/run/systemd/generator.early"), QStringLiteral("/run/systemd/generator"),
+                        QStringLiteral("/run/systemd/generator.late")};
+    if (vendorUnits)
+        folders << QStringLiteral("/usr/lib/systemd/system") << QStringLiteral("/lib/systemd/system");
+    QSet<QString> seen;
+    for (const QString& folder : folders) {
+        const QDir dir(root + folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.mount")}, QDir::Files | QDir::System)) {
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+            // A link to /dev/null masks the unit; nothing but a regular file is read.
+            if (!QFileInfo(dir.filePath(name)).isFile())
+                continue;
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            QTextStream in(&f);
+            while (!in.atEnd()) {
+                const QString line = in.readLine().trimmed();
+                if (!line.startsWith(QLatin1String("Where=")))
+                    continue;
+                const QString where = line.mid(6).trimmed();
+                if (where.startsWith(u'/'))
+                    out << withoutTrailingSlash(where);
+            }
+        }
+    }
+}
+
+bool mounted(const QVector<MountEntry>& mounts, const QString& point)
+{
+    return std::any_of(mounts.begin(), mounts.end(),
+                       [&](const MountEntry& m) { return withoutTrailingSlash(m.MountPoint) == point; });
+}
+
+bool below(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == u'/';
+}
+
+} // namespace
+
+QStringList ConfiguredMountPoints(bool vendorUnits)
+{
+    const QString root = tablesRoot();
+    QStringList out;
+    readFstab(root + QStringLiteral("/etc/fstab"), out);
+    readMountUnits(root, vendorUnits, out);
+    out.removeDuplicates();
+    out.removeAll(QStringLiteral("/"));
+    return out;
+}
+
+QString UnmountedConfiguredMount(const QString& folder)
+{
+    const QString path = withoutTrailingSlash(folder);
+    const QVector<MountEntry> mounts = ReadMounts();
+    if (ConfiguredMountPoints(true).contains(path) && !mounted(mounts, path))
+        return path;
+    // Further up only the system's tables of its own disks count, not the
+    // units a package brings for the system's own file systems.
+    for (const QString& point : ConfiguredMountPoints(false)) {
+        if (!below(path, point) || mounted(mounts, point))
+            continue;
+        // A disk mounted between the two holds the folder all the same.
+        const bool coveredBelow = std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& m) {
+            const QString p = withoutTrailingSlash(m.MountPoint);
+            return below(p, point) && (p == path || below(path, p));
+        });
+        if (!coveredBelow)
+            return point;
+    }
+    return {};
+}
+
+QString FileSystemIdentity(const QString& folder)
+{
+    const int fd = OpenFolder(MakeLongPath(folder));
+    if (fd < 0)
+        return {};
+    QString identity;
+    fsuuid2 uuid {};
+    uuid.len = sizeof uuid.uuid;
+    if (::ioctl(fd, FS_IOC_GETFSUUID, &uuid) == 0 && uuid.len > 0 && uuid.len <= sizeof uuid.uuid)
+        identity = QStringLiteral("uuid:") + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(uuid.uuid), uuid.len).toHex());
+    if (identity.isEmpty())
+        if (const std::optional<MountEntry> mount = MountOfPath(folder))
+            if (const QString byUuid = BlockDeviceUuid(MountBlockDevice(*mount)); !byUuid.isEmpty())
+                identity = QStringLiteral("uuid:") + byUuid;
+    struct statfs fs {};
+    if (identity.isEmpty() && ::fstatfs(fd, &fs) == 0) {
+        int words[2];
+        static_assert(sizeof words == sizeof fs.f_fsid);
+        std::memcpy(words, &fs.f_fsid, sizeof words);
+        if (words[0] != 0 || words[1] != 0)
+            identity = QStringLiteral("fsid:%1:%2:%3")
+                           .arg(quint64(fs.f_type), 0, 16)
+                           .arg(quint32(words[0]), 8, 16, QLatin1Char('0'))
+                           .arg(quint32(words[1]), 8, 16, QLatin1Char('0'));
+    }
+    ::close(fd);
+    return identity;
+}

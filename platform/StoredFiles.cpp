@@ -1,0 +1,290 @@
+#include "platform/StoredFiles.h"
+#include "core/LongPath.h"
+#include "platform/NativeName.h"
+
+#include <QRandomGenerator>
+
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+StoredFileStatus faultOf(StoredFileFault fault, int error = 0) { return {fault, error}; }
+
+QByteArray nativePath(const QString& path) { return NativeNameBytes(MakeLongPath(path)); }
+
+// What stands at the name, links followed as far as a regular file; the
+// destination is the path a save writes.
+StoredFileStatus classify(const QByteArray& native, QByteArray* destination)
+{
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return faultOf(StoredFileFault::System, errno);
+    if (S_ISREG(st.st_mode)) {
+        if (destination)
+            *destination = native;
+        return {};
+    }
+    if (!S_ISLNK(st.st_mode))
+        return faultOf(StoredFileFault::NotRegular);
+    if (::stat(native.constData(), &st) != 0)
+        return errno == ENOENT ? faultOf(StoredFileFault::DanglingLink) : faultOf(StoredFileFault::System, errno);
+    if (!S_ISREG(st.st_mode))
+        return faultOf(StoredFileFault::LinkNotRegular);
+    if (destination) {
+        char* real = ::realpath(native.constData(), nullptr);
+        if (!real)
+            return faultOf(StoredFileFault::System, errno);
+        *destination = QByteArray(real);
+        std::free(real);
+    }
+    return {};
+}
+
+// The descriptor open without waiting is kept only for a regular file; it
+// then blocks again as a file normally does.
+int keepRegular(int fd, const QByteArray& native, StoredFileStatus& status)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        status = faultOf(StoredFileFault::System, errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        struct stat named {};
+        const bool link = ::lstat(native.constData(), &named) == 0 && S_ISLNK(named.st_mode);
+        status = faultOf(link ? StoredFileFault::LinkNotRegular : StoredFileFault::NotRegular);
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    status = {};
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+QByteArray temporaryNameFor(const QByteArray& name)
+{
+    return '.' + name.left(64) + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".new";
+}
+
+} // namespace
+
+StoredFileStatus CheckStoredFile(const QString& path, QByteArray* destination)
+{
+    const QByteArray native = nativePath(path);
+    const StoredFileStatus status = classify(native, destination);
+    if (status.Missing() && destination)
+        *destination = native;
+    return status;
+}
+
+int OpenStoredFileForReading(const QString& path, StoredFileStatus& status)
+{
+    const QByteArray native = nativePath(path);
+    status = classify(native, nullptr);
+    if (!status.Ok())
+        return -1;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        status = faultOf(StoredFileFault::System, errno);
+        return -1;
+    }
+    return keepRegular(fd, native, status);
+}
+
+int OpenStoredFileForAppending(const QString& path, mode_t mode, StoredFileStatus& status)
+{
+    const QByteArray native = nativePath(path);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat st {};
+        const bool link = ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+        status = classify(native, nullptr);
+        if (!status.Ok() && !status.Missing())
+            return -1;
+        // A link is followed only to the regular file it leads to, and never
+        // creates one; anything else is opened as the entry itself.
+        const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
+            | (link ? 0 : O_CREAT | O_NOFOLLOW);
+        const int fd = ::open(native.constData(), flags, mode);
+        if (fd >= 0)
+            return keepRegular(fd, native, status);
+        // A link put there meanwhile, or a linked file that went: look again.
+        if (errno != ELOOP && !(link && errno == ENOENT)) {
+            status = faultOf(StoredFileFault::System, errno);
+            return -1;
+        }
+    }
+    status = faultOf(StoredFileFault::System, ESTALE);
+    return -1;
+}
+
+StoredFileWriter::~StoredFileWriter() { Cancel(); }
+
+bool StoredFileWriter::fail(int error)
+{
+    Cancel();
+    m_status = faultOf(StoredFileFault::System, error);
+    return false;
+}
+
+bool StoredFileWriter::Begin(const QString& path, mode_t newMode)
+{
+    Cancel();
+    QByteArray destination;
+    m_status = CheckStoredFile(path, &destination);
+    if (!m_status.Ok() && !m_status.Missing())
+        return false;
+    const bool replacing = m_status.Ok();
+    m_status = {};
+    const qsizetype slash = destination.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : destination.left(slash);
+    m_name = destination.mid(slash + 1);
+    m_dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dir < 0)
+        return fail(errno);
+
+    struct stat old {};
+    const bool haveOld = replacing && ::fstatat(m_dir, m_name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(old.st_mode);
+    const mode_t mode = haveOld ? (old.st_mode & 07777) : newMode;
+    // Unnamed while it is written, so that a kill leaves nothing behind.
+    m_fd = ::openat(m_dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    m_unnamed = m_fd >= 0;
+    if (m_fd < 0) {
+        m_tempName = temporaryNameFor(m_name);
+        m_fd = ::openat(m_dir, m_tempName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (m_fd < 0) {
+            m_tempName.clear();
+            return fail(errno);
+        }
+    }
+    if (haveOld) {
+        ::fchmod(m_fd, mode); // the umask took bits of the old mode
+        if (::geteuid() == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+            (void)::fchown(m_fd, old.st_uid, old.st_gid);
+    }
+    return true;
+}
+
+bool StoredFileWriter::Write(const char* data, qsizetype size)
+{
+    if (m_fd < 0)
+        return false;
+    if (!writeAll(m_fd, data, size))
+        return fail(errno);
+    return true;
+}
+
+bool StoredFileWriter::Commit()
+{
+    if (m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    if (m_unnamed) {
+        m_tempName = temporaryNameFor(m_name);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        if (::linkat(AT_FDCWD, self.constData(), m_dir, m_tempName.constData(), AT_SYMLINK_FOLLOW) != 0
+            && !nameByCopy())
+            return false;
+    }
+    if (::close(m_fd) != 0) {
+        m_fd = -1;
+        return fail(errno);
+    }
+    m_fd = -1;
+    if (::renameat(m_dir, m_tempName.constData(), m_dir, m_name.constData()) != 0)
+        return fail(errno);
+    m_tempName.clear();
+    ::fsync(m_dir);
+    ::close(m_dir);
+    m_dir = -1;
+    return true;
+}
+
+// Without /proc the unnamed file cannot be named: its content goes into a
+// named one instead, flushed as well.
+bool StoredFileWriter::nameByCopy()
+{
+    const int named = ::openat(m_dir, m_tempName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
+                               0600);
+    if (named < 0) {
+        const int err = errno;
+        m_tempName.clear();
+        return fail(err);
+    }
+    struct stat st {};
+    bool ok = ::fstat(m_fd, &st) == 0 && ::fchmod(named, st.st_mode & 07777) == 0;
+    if (ok && ::geteuid() == 0)
+        (void)::fchown(named, st.st_uid, st.st_gid);
+    char buffer[65536];
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(named, buffer, n);
+        at += n;
+    }
+    if (ok)
+        ok = ::fsync(named) == 0;
+    const int err = errno;
+    ::close(named);
+    ::close(m_fd);
+    m_fd = ::openat(m_dir, m_tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (!ok || m_fd < 0)
+        return fail(ok ? errno : err);
+    m_unnamed = false;
+    return true;
+}
+
+void StoredFileWriter::Cancel()
+{
+    const int saved = errno;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (m_dir >= 0) {
+        if (!m_tempName.isEmpty())
+            ::unlinkat(m_dir, m_tempName.constData(), 0);
+        ::close(m_dir);
+    }
+    m_dir = -1;
+    m_tempName.clear();
+    m_unnamed = false;
+    errno = saved;
+}
+
+bool ReplaceStoredFile(const QString& path, const QByteArray& bytes, StoredFileStatus& status, mode_t newMode)
+{
+    StoredFileWriter writer;
+    const bool ok = writer.Begin(path, newMode) && writer.Write(bytes) && writer.Commit();
+    status = writer.Status();
+    return ok;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The program's own stored files (settings, profiles, task files and their
+// status, reference lists, run histories, logs, language files) are opened
+// so that no open can block, and nothing is read or written through an
+// entry that is not a regular file: a FIFO, socket, device or folder, or a
+// symbolic link to anything but a regular file (a link to nothing included),
+// is refused. A link to a regular file is followed; a save replaces the file
+// it leads to, and the link stays.
+//
+// A whole-file save writes a new file in the folder of the file it replaces,
+// flushes it and only then renames it over the old one; on any failure the
+// new file goes and the old one stays as it was.
+#include <QByteArray>
+#include <QString>
+
+#include <cerrno>
+#include <sys/types.h>
+
+enum class StoredFileFault {
+    None,
+    NotRegular,     // a folder, FIFO, socket or device stands at the path
+    LinkNotRegular, // a symbolic link to one of those
+    DanglingLink,   // a symbolic link to nothing
+    System,         // a system call failed (Error holds errno)
+};
+
+struct StoredFileStatus {
+    StoredFileFault Fault = StoredFileFault::None;
+    int Error = 0; // errno of a failed call (ENOENT for a file that is not there)
+    bool Ok() const { return Fault == StoredFileFault::None; }
+    bool Missing() const { return Fault == StoredFileFault::System && Error == ENOENT; }
+};
+
+// What stands at the path for a save: None for a regular file, a link to one
+// or nothing at all (then Error is ENOENT); the fault otherwise. destination
+// receives the path a save writes (the file a link leads to).
+StoredFileStatus CheckStoredFile(const QString& path, QByteArray* destination = nullptr);
+
+// Opens the stored file for reading (O_CLOEXEC); -1 with the status when it
+// cannot be (a missing file: System with ENOENT). Never waits on a FIFO or
+// device: those are refused before and after the open.
+int OpenStoredFileForReading(const QString& path, StoredFileStatus& status);
+
+// Opens the stored file for appending, created with the mode when missing;
+// never truncates, never blocks. -1 with the status on failure.
+int OpenStoredFileForAppending(const QString& path, mode_t mode, StoredFileStatus& status);
+
+// A whole-file save in steps, for content written in pieces: Begin, Write
+// as often as needed, Commit. Nothing replaces the old file before Commit
+// has the new one written whole and flushed; a writer destroyed without a
+// Commit leaves the old file and no new one.
+class StoredFileWriter {
+public:
+    StoredFileWriter() = default;
+    ~StoredFileWriter();
+    StoredFileWriter(const StoredFileWriter&) = delete;
+    StoredFileWriter& operator=(const StoredFileWriter&) = delete;
+
+    // A new file gets newMode; one that replaces another takes the old one's
+    // permissions (and owner, where the process may give it).
+    bool Begin(const QString& path, mode_t newMode = 0600);
+    bool Write(const char* data, qsizetype size);
+    bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+    bool Commit();
+    void Cancel();
+    bool Active() const { return m_fd >= 0; }
+    const StoredFileStatus& Status() const { return m_status; }
+
+private:
+    bool fail(int error);
+    bool nameByCopy();
+
+    StoredFileStatus m_status;
+    int m_dir = -1;
+    int m_fd = -1;
+    QByteArray m_name;     // of the file replaced, in m_dir
+    QByteArray m_tempName; // the new file's name while it has one
+    bool m_unnamed = false; // written as an unnamed file, named at the commit
+};
+
+// Begin, Write and Commit of the bytes in one call.
+bool ReplaceStoredFile(const QString& path, const QByteArray& bytes, StoredFileStatus& status,
+                       mode_t newMode = 0600);

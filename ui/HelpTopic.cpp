@@ -3,6 +3,7 @@
 #include "core/ProgramPaths.h"
 #include "settings/Translate.h"
 #include "ui/HelpNames.h"
+#include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>
@@ -36,6 +37,26 @@ HelpPageOpener& pageOpener()
 }
 
 const char* const kTopicProperty = "doraderHelpTopic";
+
+// The help window's pages in the program's own mode: the pages follow the
+// desktop's colour scheme in a browser, which the window's renderer does
+// not read, so in dark mode their colours are those of the dark scheme.
+class HelpPageBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        QVariant page = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || !DarkModeOn())
+            return page;
+        QString html = page.typeId() == QMetaType::QByteArray ? QString::fromUtf8(page.toByteArray()) : page.toString();
+        html.replace(QStringLiteral("color:#1d1d1d;background:#fdfdfd"), QStringLiteral("color:#e6e6e6;background:#1e1f22"))
+            .replace(QStringLiteral("a{color:#1a5fb4}"), QStringLiteral("a{color:#8cb4ff}"));
+        return html;
+    }
+};
 
 void openTopic(const QString& procedure, const QString& topic)
 {
@@ -143,7 +164,7 @@ QWidget* ShowHelpPageWindow(const QUrl& page)
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("frmHelpPage"));
         auto* layout = new QVBoxLayout(window);
-        auto* browser = new QTextBrowser(window);
+        auto* browser = new HelpPageBrowser(window);
         browser->setObjectName(QStringLiteral("txtHelpPage"));
         browser->setOpenLinks(true);
         browser->setOpenExternalLinks(false);
@@ -156,6 +177,11 @@ QWidget* ShowHelpPageWindow(const QUrl& page)
                          [browser] { browser->window()->setWindowTitle(browser->documentTitle()); });
     }
     auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("txtHelpPage"));
+    if (DarkModeOn()) {
+        SetControlBackColor(window, DarkModeColors().DarkBackColor);
+        SetControlBackColor(browser, 0x221F1E);
+        SetControlForeColor(browser, 0xE6E6E6);
+    }
     browser->setSource(page);
     if (browser->document()->isEmpty())
         browser->setPlainText(page.toLocalFile());

@@ -6,6 +6,8 @@
 #include "settings/StringCollection.h"
 #include "settings/Translate.h"
 
+#include "DarkModeScope.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -249,5 +251,21 @@ TEST(HelpPages, EveryPageOfTheGermanAndTheEnglishHelpHasText)
         }
         EXPECT_TRUE(empty.isEmpty()) << folder << ": " << empty.size() << " pages without text: "
                                      << empty.join(u' ').toStdString();
+    }
+}
+
+// The program's own help window, light and dark, for a person to look at:
+// it shows the page with its title.
+TEST(HelpPages, TheHelpWindowShowsThePageInTheProgramsMode)
+{
+    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/DoraderManual.help/html/main-window.htm");
+    for (const bool dark : {false, true}) {
+        testing_support::DarkModeScope mode(dark);
+        QWidget* window = ShowHelpPageWindow(QUrl::fromLocalFile(page));
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Dorader - Main window"));
+        testing_support::SaveScreenshot(window, dark ? QStringLiteral("help_window_dark") : QStringLiteral("help_window_light"));
+        window->close();
+        QCoreApplication::processEvents();
     }
 }

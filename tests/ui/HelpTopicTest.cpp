@@ -5,6 +5,7 @@
 #include "settings/Language.h"
 #include "settings/StringCollection.h"
 #include "settings/Translate.h"
+#include "system/CommandLine.h"
 
 #include "DarkModeScope.h"
 #include "Screenshot.h"
@@ -267,5 +268,34 @@ TEST(HelpPages, TheHelpWindowShowsThePageInTheProgramsMode)
         testing_support::SaveScreenshot(window, dark ? QStringLiteral("help_window_dark") : QStringLiteral("help_window_light"));
         window->close();
         QCoreApplication::processEvents();
+    }
+}
+
+// The command-line pages name every switch the program's own overview
+// (--help) names, and every exit code.
+TEST(HelpPages, TheCommandLinePagesNameEverySwitchAndExitCode)
+{
+    static const QRegularExpression switchToken(QStringLiteral("(?<![\\w-])(--?[A-Za-z?]+)"));
+    QStringList switches;
+    for (const QString& line : CommandLineUsage().split(u'\n'))
+        if (!line.startsWith(QStringLiteral("      ")))
+            for (const auto& m : switchToken.globalMatch(line))
+                if (!switches.contains(m.captured(1)))
+                    switches << m.captured(1);
+    ASSERT_GE(switches.size(), 20);
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const char* page : {"/Dorader.help/html/kommandozeile.htm", "/DoraderManual.help/html/command-line.htm"}) {
+        const QString html = QString::fromUtf8(testing_support::ReadAll(program + QString::fromLatin1(page)));
+        QStringList missing;
+        for (const QString& s : switches)
+            if (!html.contains(s.toHtmlEscaped()))
+                missing << s;
+        for (const char* code : {"0", "1", "2", "3", "5"})
+            if (!html.contains(QStringLiteral("<td>%1</td>").arg(QString::fromLatin1(code)))
+                && !html.contains(QStringLiteral("<dt>%1</dt>").arg(QString::fromLatin1(code)))
+                && !html.contains(QStringLiteral("<li><strong>%1</strong>").arg(QString::fromLatin1(code)))
+                && !html.contains(QStringLiteral("<code>%1</code>").arg(QString::fromLatin1(code))))
+                missing << QStringLiteral("exit code %1").arg(QString::fromLatin1(code));
+        EXPECT_TRUE(missing.isEmpty()) << page << ": " << missing.join(u' ').toStdString();
     }
 }

@@ -193,7 +193,7 @@ def pretty(name, german):
 STYLE = """body{font-family:sans-serif;margin:1.5em 2em;max-width:48em;line-height:1.45;color:#1d1d1d;background:#fdfdfd}
 a{color:#1a5fb4}h1{font-size:1.5em;margin:.4em 0 .6em}p.nav{font-size:.9em;margin:0}
 ul{padding-left:1.3em}li{margin:.15em 0}dt{font-weight:bold;margin-top:.4em}dd{margin-left:1.5em}
-table{border-collapse:collapse}td,th{border:1px solid #8888;padding:.2em .5em;text-align:left;vertical-align:top}
+table{border-collapse:collapse}td,th{border:1px solid #888888;padding:.2em .5em;text-align:left;vertical-align:top}
 @media (prefers-color-scheme: dark){body{color:#e6e6e6;background:#1e1f22}a{color:#8cb4ff}}"""
 
 

@@ -66,7 +66,8 @@ const std::vector<ProgramHookSlot>& TestOnlyHookSlots();
 void InstallProgramHooks(ProgramStart start);
 
 // A window of the type this process has loaded.
-template <typename W> W* LoadedWindow()
+template <typename W>
+W* LoadedWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = dynamic_cast<W*>(widget))
@@ -103,7 +104,8 @@ struct SlotRule {
 };
 
 // Where a table lives and who fills it.
-template <typename Table> struct TableAt {
+template <typename Table>
+struct TableAt {
     const char* Name;
     // The table; null while the window that holds it is not loaded.
     std::function<Table*()> Where;
@@ -113,6 +115,7 @@ template <typename Table> struct TableAt {
     // The library fills the table itself (the desktop's own services, a
     // window's construction): its slots are never emptied.
     bool LibraryFilled = false;
+    // The table belongs to a window the user opens from the start's window.
     bool InOpenedWindow = false;
 };
 

@@ -14,7 +14,8 @@
 #include <cstddef>
 #include <tuple>
 
-template <class Table, class Member> struct HookSlot {
+template <class Table, class Member>
+struct HookSlot {
     const char* Name;
     Member Table::*Field;
 };
@@ -25,13 +26,15 @@ constexpr HookSlot<Table, Member> HookSlotOf(const char* name, Member Table::*fi
     return {name, field};
 }
 
-template <class Table, class... Members> struct HookSlotList {
+template <class Table, class... Members>
+struct HookSlotList {
     std::tuple<HookSlot<Table, Members>...> Slots;
     static constexpr std::size_t Count = sizeof...(Members);
     static constexpr std::size_t Bytes = (std::size_t(0) + ... + sizeof(Members));
 
     // f(name, member) for every slot of the table, in the list's order.
-    template <class F> void ForEach(Table& table, F&& f) const
+    template <class F>
+    void ForEach(Table& table, F&& f) const
     {
         std::apply([&](const auto&... slot) { (f(slot.Name, table.*slot.Field), ...); }, Slots);
     }

@@ -116,26 +116,35 @@ TEST_F(ProgramHooks, TheSchedulerWindowAndTheService)
         Mode() = savedMode;
         Mode().IsScheduler = !service;
         Mode().IsSchedulerService = service;
-        PrepareSchedulerMode(service);
-        expectFilled(start, false);
-        {
-            frmScheduler window;
-            SetUpSchedulerWindow(window, service);
-            window.Form_Load();
-            ASSERT_FALSE(window.Unloaded());
-            expectFilled(start, true);
-            if (!service) {
-                // The window's "Info" shows the program's about box.
-                bool shown = false;
-                WhenModal<frmInfo>([&](frmInfo* about) {
-                    shown = true;
-                    EXPECT_FALSE(testing_support::SaveScreenshot(about, "scheduler-about").isEmpty());
-                    about->cmdOK->click();
-                });
-                window.RunInfoBox();
-                EXPECT_TRUE(shown);
+        // The mode's entry, once its window has loaded and its event loop
+        // runs: the window's slots are filled, then the window is ended.
+        bool checked = false;
+        std::function<void(QWidget*)> infoBox;
+        QTimer::singleShot(0, [&] {
+            frmScheduler* window = LoadedWindow<frmScheduler>();
+            if (!window) {
+                QCoreApplication::exit(1);
+                return;
             }
-            window.CloseWithMode(UnloadTerminated);
+            window->Engine().Timer1.stop();
+            checked = true;
+            expectFilled(start, true);
+            infoBox = window->InfoBox;
+            window->CloseWithMode(UnloadTerminated);
+        });
+        EXPECT_EQ(service ? RunSchedulerService() : RunHeadlessScheduler(), ExitCode::Ok);
+        EXPECT_TRUE(checked);
+        if (!service) {
+            // The window's "Info" shows the program's about box.
+            ASSERT_TRUE(infoBox);
+            bool shown = false;
+            WhenModal<frmInfo>([&](frmInfo* about) {
+                shown = true;
+                EXPECT_FALSE(testing_support::SaveScreenshot(about, "scheduler-about").isEmpty());
+                about->cmdOK->click();
+            });
+            infoBox(nullptr);
+            EXPECT_TRUE(shown);
         }
     }
 }

@@ -25,5 +25,6 @@ QString Crypt3(const QString& text, bool encode);
 QString CryptDefaultKey();
 QString Crypt3Key();
 // An empty key restores the environment's or the built-in one.
+// A seam for test doubles only; the program keeps the system's own.
 void SetCryptDefaultKey(const QString& key);
 void SetCrypt3Key(const QString& key);

@@ -5,6 +5,7 @@
 #include "app/ProgramServices.h"
 #include "app/ServiceToolMode.h"
 #include "backup/ZipSetup.h"
+#include "controls/Splitter2.h"
 #include "copyrun/ConflictHelpers.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/RunHooks.h"
@@ -12,24 +13,30 @@
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
+#include "editor/BenchmarkWindow.h"
 #include "editor/ProfileEditorOpener.h"
 #include "engine/CopyRun.h"
 #include "engine/frmSyncAction.h"
 #include "filesystem/WinLibraries.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainWindowCalls.h"
+#include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/frmMain.h"
+#include "platform/ChangeNotification.h"
 #include "platform/CommandRunner.h"
 #include "platform/EventLog.h"
 #include "platform/SystemEvents.h"
 #include "preview/MainWindowRuns.h"
 #include "preview/PreviewDriver.h"
+#include "report/ReportFileTools.h"
 #include "report/ReportWalk.h"
 #include "scheduler/SchedulerEngine.h"
 #include "scheduler/TaskFile.h"
+#include "scheduler/window/TaskListView.h"
 #include "scheduler/window/frmScheduler.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
+#include "tools/benchmark/frmBechnmark.h"
 #include "tools/importexport/OldProfileFile.h"
 #include "ui/CommonDialog.h"
 #include "ui/DarkMode.h"
@@ -68,6 +75,12 @@ ProgramHookSlot setter(const char* name, bool (*installed)(), std::function<void
     return {QString::fromLatin1(name), [installed] { return installed(); }, std::move(clear), starts, why, false};
 }
 
+template <typename Table>
+std::function<Table*()> global(Table& (*table)())
+{
+    return [table] { return &table(); };
+}
+
 // What the task-file loads could not take goes to the scheduler's log (the
 // service's in service mode).
 void logTaskFileReports()
@@ -89,44 +102,115 @@ std::vector<ProgramHookSlot> programSlots()
     const char* const mainWindowOnly = "only the main window has a profile list, a report and an about box";
     const char* const schedulerOnly = "only the scheduler's tasks have a conflict rule, a mail, a task list to "
                                       "refresh and excluded times";
-    ErrorHandlerServices& errors = ErrorServices();
-    CopyEngineOperations& operations = EngineOperations();
-    CopyRunCallTable& progress = CopyRunCalls();
-    CopyEngineHooks& copy = CopyHooks();
-    ZipHandlerHooks& zip = ZipHooks();
-    CopyRunHooks& run = RunHooks();
-    ProfileLogCallTable& profileLog = ProfileLogCalls();
-    LogHooks& log = ProgramLogHooks();
-    MainWindowCallTable& window = MainWindowCallsTable();
-    ProfileEditorHost& editor = EditorHost();
-    ReportWalkCallTable& walk = ReportWalkCalls();
-    return {
-        entry("ErrorServices().BuildReport", errors.BuildReport),
-        entry("ErrorServices().WriteErrorLog", errors.WriteErrorLog),
-        entry("ErrorServices().ContextBlock", errors.ContextBlock),
-        entry("ErrorServices().MailsBugReports", errors.MailsBugReports),
-        entry("ErrorServices().MailBugReport", errors.MailBugReport),
-        entry("ErrorServices().WriteServiceLog", errors.WriteServiceLog),
-        entry("EngineOperations().CopyFile", operations.CopyFile),
-        entry("EngineOperations().DeleteFile", operations.DeleteFile),
-        entry("EngineOperations().DeleteFolder", operations.DeleteFolder),
-        entry("EngineOperations().LogCopiedFile", operations.LogCopiedFile),
-        entry("CopyRunCalls().ShowAction", progress.ShowAction),
-        entry("CopyRunCalls().ShowElapsedTimes", progress.ShowElapsedTimes),
-        entry("CopyRunCalls().ShowPairProgress", progress.ShowPairProgress),
-        entry("CopyRunCalls().AnimateTrayIcon", progress.AnimateTrayIcon),
-        entry("CopyRunCalls().CountLoggedConflict", progress.CountLoggedConflict),
-        entry("CopyHooks().BackupDaten", copy.BackupDaten),
-        entry("CopyHooks().FolderExcluded", copy.FolderExcluded),
-        entry("CopyHooks().AddInfoStatistik", copy.AddInfoStatistik),
-        entry("ZipHooks().CheckLockedFile", zip.CheckLockedFile),
-        entry("ProfileLogCalls().LogProfileLine", profileLog.LogProfileLine),
-        entry("ProfileLogCalls().LoadedProfileName", profileLog.LoadedProfileName),
-        entry("ProgramLogHooks().LogViewer", log.LogViewer),
-        entry("ProgramLogHooks().ShowInformation", log.ShowInformation),
-        entry("ProgramLogHooks().PlayWaveSound", log.PlayWaveSound),
-        entry("ProgramLogHooks().OpenWithAssociatedProgram", log.OpenWithAssociatedProgram, 0,
-              "its empty value is the desktop's handler, the one the program uses"),
+    const char* const schedulerWindowOnly = "no other start has the scheduler window";
+    std::vector<ProgramHookSlot> out;
+
+    AddHookTable(out, TableAt<ErrorHandlerServices>{"ErrorServices()", global(&ErrorServices)}, kErrorServicesSlots);
+    AddHookTable(out, TableAt<CopyEngineOperations>{"EngineOperations()", global(&EngineOperations)},
+                 kEngineOperationSlots);
+    AddHookTable(out, TableAt<CopyRunCallTable>{"CopyRunCalls()", global(&CopyRunCalls)}, kCopyRunCallSlots);
+    AddHookTable(out, TableAt<CopyEngineHooks>{"CopyHooks()", global(&CopyHooks)}, kCopyHookSlots);
+    AddHookTable(out, TableAt<ProfileLogCallTable>{"ProfileLogCalls()", global(&ProfileLogCalls)},
+                 kProfileLogCallSlots);
+    AddHookTable(out, TableAt<ZipHandlerHooks>{"ZipHooks()", global(&ZipHooks)}, kZipHookSlots,
+                 {{"CheckAndRefresh_Scheduler", kSchedulers, schedulerOnly}});
+    AddHookTable(out, TableAt<LogHooks>{"ProgramLogHooks()", global(&ProgramLogHooks)}, kProgramLogHookSlots,
+                 {{"SchedulerLog", kSchedulers, "only the scheduler window keeps a log of its own"},
+                  {"ServiceToolLog", StartBit(ProgramStart::ServiceTool), "only the service tool window keeps its log"},
+                  {"OpenWithAssociatedProgram", 0,
+                   "its empty value is the desktop's handler, the one the program uses"}});
+    AddHookTable(out, TableAt<CopyRunHooks>{"RunHooks()", global(&RunHooks), kSchedulers, schedulerOnly, true},
+                 kRunHookSlots);
+    AddHookTable(out,
+                 TableAt<ReportDesktop>{"ReportDesktopServices()", global(&ReportDesktopServices), kEveryStart, "",
+                                        false, true},
+                 kReportDesktopSlots);
+    out.push_back(entry("SplitterErrorBox()", SplitterErrorBox()));
+    out.back().Clear = [] {};
+
+    // A window's defaults are taken when a slot is empty, so only an entry of
+    // the program's own counts as filled.
+    AddHookTable(out,
+                 TableAt<MainWindowCallTable>{"MainWindowCallsTable()", global(&MainWindowCallsTable), kMainWindows,
+                                              mainWindowOnly, true},
+                 kMainWindowCallSlots, [](const auto& hook) { return bool(hook) && !HoldsMainWindowCallDefault(hook); },
+                 {{"ShowInternetUpdate", 0, "its default is the window's own update tool"},
+                  {"ShowHelpTopic", 0, "its default is the program's help viewer"},
+                  {"OpenProfileEditor", 0,
+                   "its default is the editor's opener for one file, the one the program "
+                   "uses"}});
+    AddHookTable(out,
+                 TableAt<ProfileEditorHost>{"EditorHost()", global(&EditorHost), kMainWindows, mainWindowOnly, true},
+                 kEditorHostSlots,
+                 {{"OpenFolder", 0, "empty opens the folder in the desktop's file manager"},
+                  {"ShowModal", 0, "empty shows the editor modally"},
+                  {"EscapePressed", 0, "empty reads the Esc key itself"}});
+    AddHookTable(out,
+                 TableAt<ReportWalkCallTable>{"ReportWalkCalls()", global(&ReportWalkCalls), kMainWindows,
+                                              mainWindowOnly, true},
+                 kReportWalkCallSlots, {{"Now", 0, "empty is the clock"}});
+    AddHookTable(out, TableAt<MainWindowRunCallTable>{"MainWindowRunCalls()", global(&MainWindowRunCalls)},
+                 kMainWindowRunCallSlots,
+                 {{"CopyRun", 0, "empty is the engine's run"},
+                  {"StartPreview", 0, "empty is the copy preview"},
+                  {"StartProcessing", 0, "empty is the preview's processing"},
+                  {"ShowStartOrder", 0, "empty shows the start-order dialog"}});
+    AddHookTable(out,
+                 TableAt<ProfileListHooks>{"frmMain::Profiles().Hooks",
+                                           [] {
+                                               frmMain* main = LoadedWindow<frmMain>();
+                                               return main ? &main->Profiles().Hooks : nullptr;
+                                           },
+                                           kMainWindows, mainWindowOnly, true},
+                 kProfileListHookSlots);
+    AddHookTable(out,
+                 TableAt<RozodUzarPaneCalls>{"RozodUzarPane::Calls()",
+                                             [] {
+                                                 frmMain* main = LoadedWindow<frmMain>();
+                                                 auto* pane =
+                                                     main
+                                                         ? dynamic_cast<RozodUzarPane*>(main->Pane(PaneSlot::RozodUzar))
+                                                         : nullptr;
+                                                 return pane ? &pane->Calls() : nullptr;
+                                             },
+                                             kMainWindows, mainWindowOnly, true},
+                 kRozodUzarPaneCallSlots);
+    // The benchmark window opens from the profile editor of the main window.
+    AddHookTable(out,
+                 TableAt<BenchmarkHooks>{"frmBechnmark::Run().Hooks",
+                                         [] {
+                                             frmBechnmark* bench = LoadedWindow<frmBechnmark>();
+                                             return bench ? &bench->Run().Hooks : nullptr;
+                                         },
+                                         kMainWindows, mainWindowOnly, true, true, true},
+                 kBenchmarkHookSlots);
+
+    AddHookTable(out,
+                 TableAt<TaskListViewHooks>{"frmScheduler::tvwTask",
+                                            [] {
+                                                frmScheduler* scheduler = LoadedWindow<frmScheduler>();
+                                                return scheduler ? static_cast<TaskListViewHooks*>(scheduler->tvwTask)
+                                                                 : nullptr;
+                                            },
+                                            kSchedulers, schedulerWindowOnly, true},
+                 kTaskListViewHookSlots,
+                 {{"AskYesNo", 0, "empty asks in the program's message box"},
+                  {"ShowMessage", 0, "empty tells in the program's message box"},
+                  {"InputBox", 0, "empty asks in the program's input box"}});
+    AddHookTable(out,
+                 TableAt<SchedulerEngineCalls>{"SchedulerEngine",
+                                               [] {
+                                                   frmScheduler* scheduler = LoadedWindow<frmScheduler>();
+                                                   return scheduler
+                                                              ? static_cast<SchedulerEngineCalls*>(&scheduler->Engine())
+                                                              : nullptr;
+                                               },
+                                               kSchedulers, schedulerWindowOnly, true},
+                 kSchedulerEngineCallSlots,
+                 {{"IsServiceToolRunning", StartBit(ProgramStart::SchedulerService),
+                   "only the service talks to the service tool"}});
+
+    const std::vector<ProgramHookSlot> single = {
         setter("SetSystemColorResolver", SystemColorResolverInstalled, [] { SetSystemColorResolver(nullptr); }),
         setter("SetFolderPicker", FolderPickerInstalled, [] { SetFolderPicker({}); }),
         setter("SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); }),
@@ -134,22 +218,13 @@ std::vector<ProgramHookSlot> programSlots()
         setter("SetOldPasswordDecoder", OldPasswordDecoderInstalled, [] { SetOldPasswordDecoder({}); }),
         entry("SchedulerTaskImportWindow()", SchedulerTaskImportWindow()),
         entry("SchedulerFileLockWindow()", SchedulerFileLockWindow()),
-        // A file conflict of a run is put to the user where one can see it.
-        {QStringLiteral("SetConflictDialogHandler (with a screen)"),
-         [] { return ConflictDialogHandlerInstalled() || !screenVisible(); }, [] { SetConflictDialogHandler({}); },
-         kMainWindows | StartBit(ProgramStart::CommandLineRun),
-         "the scheduler's tasks and the service decide a conflict by their rule; the service tool copies nothing",
+        // A file conflict of a run is put to the user where one can see it;
+        // on a screen nobody sees the run decides as one without the dialog.
+        {QStringLiteral("SetConflictDialogHandler"), [] { return ConflictDialogHandlerInstalled() == screenVisible(); },
+         [] { SetConflictDialogHandler({}); }, kMainWindows | StartBit(ProgramStart::CommandLineRun),
+         "the scheduler's tasks and the service decide a conflict by their rule; "
+         "the service tool copies nothing",
          false},
-
-        entry("MainWindowCallsTable().CheckPassword", window.CheckPassword, kMainWindows, mainWindowOnly),
-        entry("MainWindowCallsTable().RegisterProgramCommands", window.RegisterProgramCommands, kMainWindows,
-              mainWindowOnly),
-        entry("EditorHost().CheckPassword", editor.CheckPassword, kMainWindows, mainWindowOnly, true),
-        entry("EditorHost().SetEditedProfile", editor.SetEditedProfile, kMainWindows, mainWindowOnly, true),
-        entry("EditorHost().StatusbarSetTextLeft", editor.StatusbarSetTextLeft, kMainWindows, mainWindowOnly, true),
-        entry("ReportWalkCalls().StopRequested", walk.StopRequested, kMainWindows, mainWindowOnly, true),
-        entry("ReportWalkCalls().ShowReportProgress", walk.ShowReportProgress, kMainWindows, mainWindowOnly, true),
-        entry("ReportWalkCalls().HoldsPreview", walk.HoldsPreview, kMainWindows, mainWindowOnly, true),
         {QStringLiteral("MainCommands::SetProcessing"),
          [] {
              frmMain* main = LoadedWindow<frmMain>();
@@ -162,59 +237,42 @@ std::vector<ProgramHookSlot> programSlots()
                  set->Commands().SetProcessing({});
          },
          kMainWindows, mainWindowOnly, true},
-
-        setter("SetCopyRunEngine", CopyRunEngineInstalled, [] { SetCopyRunEngine({}); },
-               StartBit(ProgramStart::CommandLineRun), "only the command-line run window runs its profiles through it"),
-
+        {QStringLiteral("SetBenchmarkWindowOpener"), [] { return BenchmarkWindowOpenerInstalled(); },
+         [] { SetBenchmarkWindowOpener({}); }, kMainWindows, "only the main window's profile editor has the benchmark",
+         true},
+        setter(
+            "SetCopyRunEngine", CopyRunEngineInstalled, [] { SetCopyRunEngine({}); },
+            StartBit(ProgramStart::CommandLineRun), "only the command-line run window runs its profiles through it"),
         entry("TaskFileLog()", TaskFileLog(), kSchedulers, "only the scheduler loads task files"),
-        entry("RunHooks().SchedulerTaskNoConflictDialog", run.SchedulerTaskNoConflictDialog, kSchedulers,
-              schedulerOnly, true),
-        entry("RunHooks().SendTaskEmail", run.SendTaskEmail, kSchedulers, schedulerOnly, true),
-        entry("RunHooks().CheckAndRefresh_Scheduler", run.CheckAndRefresh_Scheduler, kSchedulers, schedulerOnly, true),
-        entry("RunHooks().InAusschlusszeit", run.InAusschlusszeit, kSchedulers, schedulerOnly, true),
-        entry("ZipHooks().CheckAndRefresh_Scheduler", zip.CheckAndRefresh_Scheduler, kSchedulers, schedulerOnly, true),
-        entry("ProgramLogHooks().SchedulerLog", log.SchedulerLog, kSchedulers,
-              "only the scheduler window keeps a log of its own", true),
+        setter(
+            "SetChangeNotificationLog", ChangeNotificationLogInstalled, [] { SetChangeNotificationLog({}); },
+            kSchedulers, "only the scheduler's tasks watch folders"),
         {QStringLiteral("SetRunHostForm (the scheduler engine)"),
          [] { return RunHostForm() != nullptr && dynamic_cast<RecordingRunHost*>(RunHostForm()) == nullptr; },
          [] { SetRunHostForm(nullptr); }, kSchedulers,
-         "the main window's runs and the command-line run window set it at each run's start", true},
+         "the main window's runs and the command-line run window set it at each "
+         "run's start",
+         true},
         WindowHookSlot("frmScheduler::PasswordCheck", &frmScheduler::PasswordCheck, StartBit(ProgramStart::Scheduler),
                        "the service asks nobody; no other start has the scheduler window"),
         WindowHookSlot("frmScheduler::InfoBox", &frmScheduler::InfoBox, StartBit(ProgramStart::Scheduler),
-                       "the service's window is never shown; no other start has the scheduler window"),
-        {QStringLiteral("SchedulerEngine::IsServiceToolRunning"),
-         [] {
-             frmScheduler* scheduler = LoadedWindow<frmScheduler>();
-             return scheduler && bool(scheduler->Engine().IsServiceToolRunning);
-         },
-         [] {
-             if (frmScheduler* scheduler = LoadedWindow<frmScheduler>())
-                 scheduler->Engine().IsServiceToolRunning = nullptr;
-         },
-         StartBit(ProgramStart::SchedulerService), "only the service talks to the service tool", true},
-
-        entry("ProgramLogHooks().ServiceToolLog", log.ServiceToolLog, StartBit(ProgramStart::ServiceTool),
-              "only the service tool window keeps its log", true),
-        ServiceToolPasswordSlot(),
+                       "the service's window is never shown; no other start has "
+                       "the scheduler window"),
     };
+    out.insert(out.end(), single.begin(), single.end());
+    const std::vector<ProgramHookSlot> tool = ServiceToolHookSlots();
+    out.insert(out.end(), tool.begin(), tool.end());
+    return out;
 }
 
 std::vector<ProgramHookSlot> testOnlySlots()
 {
-    MainWindowRunCallTable& runs = MainWindowRunCalls();
     return {
         setter("SetMsgBoxAnswer", MsgBoxAnswerInstalled, [] { SetMsgBoxAnswer({}); }),
         setter("SetInputBoxAnswer", InputBoxAnswerInstalled, [] { SetInputBoxAnswer({}); }),
         setter("SetHelpTopicViewer", HelpTopicViewerInstalled, [] { SetHelpTopicViewer({}); }),
         setter("SetStartOrderAnswer", StartOrderAnswerInstalled, [] { SetStartOrderAnswer({}); }),
         setter("SetCommonDialogRunner", CommonDialogRunnerInstalled, [] { SetCommonDialogRunner({}); }),
-        // Empty entries stand for the engine's run, the preview, the
-        // processing and the start-order dialog themselves.
-        entry("MainWindowRunCalls().CopyRun", runs.CopyRun),
-        entry("MainWindowRunCalls().StartPreview", runs.StartPreview),
-        entry("MainWindowRunCalls().StartProcessing", runs.StartProcessing),
-        entry("MainWindowRunCalls().ShowStartOrder", runs.ShowStartOrder),
         {QStringLiteral("SetSystemCommandRunner (a recording runner)"),
          [] { return dynamic_cast<RecordingCommandRunner*>(&SystemCommandRunner()) != nullptr; },
          [] { SetSystemCommandRunner(nullptr); }, kEveryStart, "", false},
@@ -272,8 +330,9 @@ void InstallProgramHooks(ProgramStart start)
     case ProgramStart::Scheduler:
     case ProgramStart::SchedulerService:
         logTaskFileReports();
+        // A folder a task's watch leaves out is named in the scheduler's log.
+        SetChangeNotificationLog([](const QString& text) { LogProtokoll(text); });
         break;
-    case ProgramStart::ServiceTool:
-        break;
+    case ProgramStart::ServiceTool: break;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/CommandLineOptions.h"
 #include "core/ExitCodes.h"
 #include "core/RunMode.h"
+#include "scheduler/servicetool/ServiceToolLink.h"
 #include "scheduler/servicetool/frmServiceTool.h"
 
 #include <QApplication>
@@ -24,10 +25,21 @@ void SetUpServiceToolWindow(frmServiceTool& window)
     window.PasswordCheck = [](int area) { return PasswortÜberprüfen(area); };
 }
 
-ProgramHookSlot ServiceToolPasswordSlot()
+std::vector<ProgramHookSlot> ServiceToolHookSlots()
 {
-    return WindowHookSlot("frmServiceTool::PasswordCheck", &frmServiceTool::PasswordCheck,
-                          StartBit(ProgramStart::ServiceTool), "no other start has the service tool window");
+    const char* const toolOnly = "no other start has the service tool window";
+    std::vector<ProgramHookSlot> slots{WindowHookSlot("frmServiceTool::PasswordCheck", &frmServiceTool::PasswordCheck,
+                                                      StartBit(ProgramStart::ServiceTool), toolOnly)};
+    AddHookTable(slots,
+                 TableAt<ServiceToolLinkHooks>{"frmServiceTool::Link()",
+                                               [] {
+                                                   frmServiceTool* tool = LoadedWindow<frmServiceTool>();
+                                                   return tool ? static_cast<ServiceToolLinkHooks*>(&tool->Link())
+                                                               : nullptr;
+                                               },
+                                               StartBit(ProgramStart::ServiceTool), toolOnly, true},
+                 kServiceToolLinkHookSlots);
+    return slots;
 }
 
 int RunServiceTool()

@@ -16,6 +16,7 @@
 //
 // Every handler traps its own errors: they go to the central error handler
 // and the event returns to the component.
+#include "core/HookSlots.h"
 #include "backup/ZipComponent.h"
 #include "settings/StringCollection.h"
 
@@ -72,6 +73,11 @@ struct ZipHandlerHooks {
     std::function<QString(const QString& path)> CheckLockedFile;
 };
 ZipHandlerHooks& ZipHooks();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kZipHookSlots = ListHookSlots(
+    HookSlotOf("CheckAndRefresh_Scheduler", &ZipHandlerHooks::CheckAndRefresh_Scheduler),
+    HookSlotOf("CheckLockedFile", &ZipHandlerHooks::CheckLockedFile));
+static_assert(ListsEveryMember<ZipHandlerHooks>(kZipHookSlots));
 
 // The handlers of each object; the objects are wired to them.
 class XceedZip1Handlers : public ZipEventSink {

@@ -4,6 +4,7 @@
 // reach parts of the run that other modules supply (the backup folder, the
 // folder filter, the run statistics, the source report grid). The run loop
 // sets the folder-pair values before each pair; every value starts empty.
+#include "core/HookSlots.h"
 #include "settings/StringCollection.h"
 
 #include <QString>
@@ -71,6 +72,12 @@ struct CopyEngineHooks {
 };
 
 CopyEngineHooks& CopyHooks();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kCopyHookSlots = ListHookSlots(
+    HookSlotOf("BackupDaten", &CopyEngineHooks::BackupDaten),
+    HookSlotOf("FolderExcluded", &CopyEngineHooks::FolderExcluded),
+    HookSlotOf("AddInfoStatistik", &CopyEngineHooks::AddInfoStatistik));
+static_assert(ListsEveryMember<CopyEngineHooks>(kCopyHookSlots));
 
 // Why an item is handed over (BackupReason).
 enum BackupReasonCode : int {
@@ -96,6 +103,13 @@ struct CopyEngineOperations {
     std::function<void(const QString& source, const QString& target, qint64 size)> LogCopiedFile;
 };
 CopyEngineOperations& EngineOperations();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kEngineOperationSlots = ListHookSlots(
+    HookSlotOf("CopyFile", &CopyEngineOperations::CopyFile),
+    HookSlotOf("DeleteFile", &CopyEngineOperations::DeleteFile),
+    HookSlotOf("DeleteFolder", &CopyEngineOperations::DeleteFolder),
+    HookSlotOf("LogCopiedFile", &CopyEngineOperations::LogCopiedFile));
+static_assert(ListsEveryMember<CopyEngineOperations>(kEngineOperationSlots));
 
 // The calls of the backups, each through the installed operation.
 int EngineCopyFile(const QString& source, const QString& target, QString& errorText, qint64 size,

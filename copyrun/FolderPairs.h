@@ -62,6 +62,7 @@ struct WaitClock {
     std::function<quint64()> Ticks;
     std::function<void(int milliseconds)> Sleep;
 };
+// A seam for test doubles only; the program keeps the system's own.
 void SetWaitClock(const WaitClock& clock);
 // Sleeps the milliseconds on that clock (the pause's blinking uses it too).
 void WaitClockSleep(int milliseconds);

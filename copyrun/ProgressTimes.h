@@ -23,6 +23,7 @@ ProgressTimes& SharedProgressTimes();
 // Milliseconds of the progress clock.
 qint64 ProgressClockMs();
 // Replaces the progress clock; an empty function restores the real one.
+// A seam for test doubles only; the program keeps the system's own.
 void SetProgressClock(std::function<qint64()> clock);
 
 // Sets the points in time for a file copy or move that reports progress:

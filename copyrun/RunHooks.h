@@ -7,6 +7,7 @@
 // a copy retry asks after its wait. The scheduler puts them in place; empty
 // hooks stand for "the dialog is allowed", "no task mail", "no upkeep" and
 // "no start window".
+#include "core/HookSlots.h"
 #include <QtGlobal>
 #include <functional>
 
@@ -18,3 +19,10 @@ struct CopyRunHooks {
 };
 
 CopyRunHooks& RunHooks();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kRunHookSlots = ListHookSlots(
+    HookSlotOf("SchedulerTaskNoConflictDialog", &CopyRunHooks::SchedulerTaskNoConflictDialog),
+    HookSlotOf("SendTaskEmail", &CopyRunHooks::SendTaskEmail),
+    HookSlotOf("CheckAndRefresh_Scheduler", &CopyRunHooks::CheckAndRefresh_Scheduler),
+    HookSlotOf("InAusschlusszeit", &CopyRunHooks::InAusschlusszeit));
+static_assert(ListsEveryMember<CopyRunHooks>(kRunHookSlots));

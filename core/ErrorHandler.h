@@ -18,6 +18,7 @@
 // through ErrorHandlerServices, which the program installs at its start. A
 // service that is not installed is left out; the count and the presenter
 // work without any.
+#include "core/HookSlots.h"
 #include "core/AppError.h"
 #include <QString>
 #include <QVariantList>
@@ -50,6 +51,15 @@ struct ErrorHandlerServices {
     std::function<void(const QString& report)> WriteServiceLog;
 };
 ErrorHandlerServices& ErrorServices();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kErrorServicesSlots = ListHookSlots(
+    HookSlotOf("BuildReport", &ErrorHandlerServices::BuildReport),
+    HookSlotOf("WriteErrorLog", &ErrorHandlerServices::WriteErrorLog),
+    HookSlotOf("ContextBlock", &ErrorHandlerServices::ContextBlock),
+    HookSlotOf("MailsBugReports", &ErrorHandlerServices::MailsBugReports),
+    HookSlotOf("MailBugReport", &ErrorHandlerServices::MailBugReport),
+    HookSlotOf("WriteServiceLog", &ErrorHandlerServices::WriteServiceLog));
+static_assert(ListsEveryMember<ErrorHandlerServices>(kErrorServicesSlots));
 
 // The values block: "Debug<i>: <value>" per value, joined with CR LF; empty
 // for no values. Truth values read "True"/"False", lists are joined with ", ".

@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide run control: the run state every long loop reads, and whether a
 // copy run or a preview is in progress.
+#include "core/HookSlots.h"
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
@@ -55,3 +56,11 @@ struct CopyRunCallTable {
     std::function<void(int logKind, const QString& text)> CountLoggedConflict;
 };
 CopyRunCallTable& CopyRunCalls();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kCopyRunCallSlots = ListHookSlots(
+    HookSlotOf("ShowAction", &CopyRunCallTable::ShowAction),
+    HookSlotOf("ShowElapsedTimes", &CopyRunCallTable::ShowElapsedTimes),
+    HookSlotOf("ShowPairProgress", &CopyRunCallTable::ShowPairProgress),
+    HookSlotOf("AnimateTrayIcon", &CopyRunCallTable::AnimateTrayIcon),
+    HookSlotOf("CountLoggedConflict", &CopyRunCallTable::CountLoggedConflict));
+static_assert(ListsEveryMember<CopyRunCallTable>(kCopyRunCallSlots));

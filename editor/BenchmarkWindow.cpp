@@ -25,6 +25,7 @@ BenchmarkFolders BenchmarkFoldersOf(const EditorRows& sources, const EditorRows&
 }
 
 void SetBenchmarkWindowOpener(BenchmarkWindowOpener o) { opener() = std::move(o); }
+bool BenchmarkWindowOpenerInstalled() { return bool(opener()); }
 
 bool ShowBenchmarkWindow(QWidget* owner, const BenchmarkFolders& folders)
 {

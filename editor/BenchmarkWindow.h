@@ -25,6 +25,7 @@ BenchmarkFolders BenchmarkFoldersOf(const EditorRows& sources, const EditorRows&
 // Shows the benchmark window modally, owned by owner, with its folder boxes set.
 using BenchmarkWindowOpener = std::function<void(QWidget* owner, const BenchmarkFolders& folders)>;
 void SetBenchmarkWindowOpener(BenchmarkWindowOpener opener);
+bool BenchmarkWindowOpenerInstalled();
 
 // Opens the benchmark window; false (after the status line's note) while
 // there is none.

@@ -4,6 +4,7 @@
 // at a time; the main window is disabled while it is open and enabled again
 // on every way out, errors included. After normal editing the row shows the
 // profile information read from the file again.
+#include "core/HookSlots.h"
 #include <QString>
 #include <functional>
 
@@ -29,6 +30,15 @@ struct ProfileEditorHost {
     std::function<bool()> EscapePressed;
 };
 ProfileEditorHost& EditorHost();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kEditorHostSlots = ListHookSlots(
+    HookSlotOf("CheckPassword", &ProfileEditorHost::CheckPassword),
+    HookSlotOf("SetEditedProfile", &ProfileEditorHost::SetEditedProfile),
+    HookSlotOf("StatusbarSetTextLeft", &ProfileEditorHost::StatusbarSetTextLeft),
+    HookSlotOf("OpenFolder", &ProfileEditorHost::OpenFolder),
+    HookSlotOf("ShowModal", &ProfileEditorHost::ShowModal),
+    HookSlotOf("EscapePressed", &ProfileEditorHost::EscapePressed));
+static_assert(ListsEveryMember<ProfileEditorHost>(kEditorHostSlots, sizeof(ProfileList*) + sizeof(QWidget*)));
 
 // True while an editor window is open.
 bool ProfileEditorOpen();

@@ -53,4 +53,5 @@ struct BandwidthClock {
     std::function<quint64()> Nanoseconds;
     std::function<void(quint64 nanoseconds)> Sleep;
 };
+// A seam for test doubles only; the program keeps the system's own.
 void SetBandwidthClock(const BandwidthClock& clock);

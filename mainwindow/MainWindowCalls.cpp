@@ -5,18 +5,35 @@
 #include "settings/Translate.h"
 #include "ui/HelpTopic.h"
 
+#include <set>
+#include <typeindex>
+
 MainWindowCallTable& MainWindowCallsTable()
 {
     static MainWindowCallTable table;
     return table;
 }
 
+namespace {
+
+std::set<std::type_index>& defaultTypes()
+{
+    static std::set<std::type_index> types;
+    return types;
+}
+
+} // namespace
+
+bool IsMainWindowCallDefault(const std::type_info& target) { return defaultTypes().count(target) != 0; }
+
 const MainWindowCallTable& MainWindowCalls()
 {
     MainWindowCallTable& t = MainWindowCallsTable();
     auto fill = [](auto& entry, auto fallback) {
-        if (!entry)
+        if (!entry) {
             entry = fallback;
+            defaultTypes().insert(typeid(fallback));
+        }
     };
     fill(t.CheckPassword, [](int) { return true; });
     fill(t.BuildMainCommands, [](frmMain&) {});
@@ -28,7 +45,6 @@ const MainWindowCallTable& MainWindowCalls()
     fill(t.StartRozodUzar, [](frmMain&, const QString&, const QString&, int) {});
     fill(t.ShowLogs, [](frmMain&, bool, bool) {});
     fill(t.RestoreMaximisedLiveLog, [](frmMain&) {});
-    fill(t.SaveExitRows, [](frmMain&, ExitRows&) {});
     fill(t.FormUnload, [](frmMain&) {});
     fill(t.WindowStateChanged, [](frmMain&) {});
     fill(t.OpenProfileEditor, [](frmMain& window, const QString& caption) {

@@ -6,10 +6,11 @@
 // modules fill. Every entry has a default that does what the window can do
 // alone, so the window loads and runs with an empty table; tests put
 // recorders in its place.
+#include "core/HookSlots.h"
 #include <QString>
 #include <functional>
+#include <typeinfo>
 
-class ExitRows;
 class frmMain;
 struct LiveLogRow;
 
@@ -40,8 +41,6 @@ struct MainWindowCallTable {
     std::function<void(frmMain&, bool showErrorLog, bool goToTheEnd)> ShowLogs;
     // A maximised live log view is put back before the layout is saved.
     std::function<void(frmMain&)> RestoreMaximisedLiveLog;
-    // The exit rows of the window's command set and tray (block B).
-    std::function<void(frmMain&, ExitRows& rows)> SaveExitRows;
     // After the close was allowed: the tray icon removed, a restart or an
     // installer started.
     std::function<void(frmMain&)> FormUnload;
@@ -62,5 +61,33 @@ struct MainWindowCallTable {
 
 // The table in use; entries left empty take their defaults.
 MainWindowCallTable& MainWindowCallsTable();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kMainWindowCallSlots = ListHookSlots(
+    HookSlotOf("CheckPassword", &MainWindowCallTable::CheckPassword),
+    HookSlotOf("BuildMainCommands", &MainWindowCallTable::BuildMainCommands),
+    HookSlotOf("RegisterProgramCommands", &MainWindowCallTable::RegisterProgramCommands),
+    HookSlotOf("LoadShortcuts", &MainWindowCallTable::LoadShortcuts),
+    HookSlotOf("ShowInternetUpdate", &MainWindowCallTable::ShowInternetUpdate),
+    HookSlotOf("ShowHelpTopic", &MainWindowCallTable::ShowHelpTopic),
+    HookSlotOf("Init_RozodUzar", &MainWindowCallTable::Init_RozodUzar),
+    HookSlotOf("StartRozodUzar", &MainWindowCallTable::StartRozodUzar),
+    HookSlotOf("ShowLogs", &MainWindowCallTable::ShowLogs),
+    HookSlotOf("RestoreMaximisedLiveLog", &MainWindowCallTable::RestoreMaximisedLiveLog),
+    HookSlotOf("FormUnload", &MainWindowCallTable::FormUnload),
+    HookSlotOf("WindowStateChanged", &MainWindowCallTable::WindowStateChanged),
+    HookSlotOf("OpenProfileEditor", &MainWindowCallTable::OpenProfileEditor),
+    HookSlotOf("AddLiveLogRow", &MainWindowCallTable::AddLiveLogRow),
+    HookSlotOf("LiveLogEnabled", &MainWindowCallTable::LiveLogEnabled),
+    HookSlotOf("TrayAnimation", &MainWindowCallTable::TrayAnimation),
+    HookSlotOf("TrayToolTip", &MainWindowCallTable::TrayToolTip));
+static_assert(ListsEveryMember<MainWindowCallTable>(kMainWindowCallSlots));
 // The table with every empty entry filled by its default.
 const MainWindowCallTable& MainWindowCalls();
+// True when the entry holds the default MainWindowCalls() put in, not one
+// of its own.
+bool IsMainWindowCallDefault(const std::type_info& target);
+template <class F>
+bool HoldsMainWindowCallDefault(const std::function<F>& entry)
+{
+    return entry && IsMainWindowCallDefault(entry.target_type());
+}

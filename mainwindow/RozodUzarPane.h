@@ -28,6 +28,7 @@
 //     it is handed and saves no settings file itself.
 // What it needs of the window (the profile editor, a new profile from the
 // settings, the preview) comes through RozodUzarPaneCalls.
+#include "core/HookSlots.h"
 #include "mainwindow/MainWindowPane.h"
 
 #include <QComboBox>
@@ -80,6 +81,13 @@ struct RozodUzarPaneCalls {
     // preview is started with the pane's window as owner.
     std::function<void()> StartPreview;
 };
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kRozodUzarPaneCallSlots = ListHookSlots(
+    HookSlotOf("ProfileEditorOpen", &RozodUzarPaneCalls::ProfileEditorOpen),
+    HookSlotOf("EditProfile", &RozodUzarPaneCalls::EditProfile),
+    HookSlotOf("CopyProfileAs", &RozodUzarPaneCalls::CopyProfileAs),
+    HookSlotOf("StartPreview", &RozodUzarPaneCalls::StartPreview));
+static_assert(ListsEveryMember<RozodUzarPaneCalls>(kRozodUzarPaneCallSlots));
 
 // Puts a RozodUzar pane into the window's slot, with the window's calls
 // that reach it (filling it for view 3, the command line's start) and the

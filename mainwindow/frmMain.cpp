@@ -1387,7 +1387,6 @@ void frmMain::Init_Exit_Dorader()
         for (auto& pane : m_panes)
             if (pane)
                 pane->SaveExitBlockB(rows);
-        MainWindowCalls().SaveExitRows(*this, rows);
         QString error;
         if (!ProfileSaveDIC(dic, Paths().SettingsFile, error) && !ProfileSavesRefused(Paths().SettingsFile))
             LogFehler(TL(8050, QStringLiteral("The window state could not be saved: %1"), error));

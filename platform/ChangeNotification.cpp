@@ -498,6 +498,12 @@ QString ChangeNotificationWatchLimitText()
                    {QString::number(kErrorDiskFull), QString::number(MaxUserWatches())});
 }
 
+bool ChangeNotificationLogInstalled()
+{
+    QMutexLocker lock(&g_mutex);
+    return bool(g_log);
+}
+
 void SetChangeNotificationLog(ChangeNotificationLog log)
 {
     QMutexLocker lock(&g_mutex);

@@ -67,9 +67,12 @@ QString ChangeNotificationWatchLimitText();
 // The system's limit of watches per user, 0 when it cannot be read.
 long MaxUserWatches();
 
-// The log of the notifications: folders left out of a subtree watch.
+// The log of the notifications: folders left out of a subtree watch. The
+// scheduler's start-up puts the program log in place; unset, the lines go
+// nowhere.
 using ChangeNotificationLog = std::function<void(const QString& text)>;
 void SetChangeNotificationLog(ChangeNotificationLog log);
+bool ChangeNotificationLogInstalled();
 
 // Folders watched over all open handles, and the bytes of one handle's
 // watch table (for the benchmarks).

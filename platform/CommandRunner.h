@@ -101,6 +101,7 @@ public:
 // The runner in use: a ProcessCommandRunner unless another one was set.
 CommandRunner& SystemCommandRunner();
 // nullptr puts the process runner back.
+// A seam for test doubles only; the program keeps the system's own.
 void SetSystemCommandRunner(CommandRunner* runner);
 
 // Splits one parameter text into arguments the way Windows programs split

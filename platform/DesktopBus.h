@@ -31,4 +31,5 @@ private:
 // The instance on the session bus unless another one was set.
 DesktopBus& SessionDesktopBus();
 // nullptr puts the session bus instance back.
+// A seam for test doubles only; the program keeps the system's own.
 void SetSessionDesktopBus(DesktopBus* bus);

@@ -42,4 +42,5 @@ public:
 // The event log in use: syslog unless another one was set.
 EventLog& SystemEventLog();
 // nullptr puts syslog back.
+// A seam for test doubles only; the program keeps the system's own.
 void SetSystemEventLog(EventLog* log);

@@ -30,4 +30,5 @@ private:
 // The instance on the session and system buses unless another one was set.
 SessionIdle& DesktopSessionIdle();
 // nullptr puts the instance on the real buses back.
+// A seam for test doubles only; the program keeps the system's own.
 void SetDesktopSessionIdle(SessionIdle* idle);

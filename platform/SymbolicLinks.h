@@ -23,6 +23,7 @@ public:
 // The maker in use: the system's own unless another one was set.
 LinkMaker& SystemLinkMaker();
 // nullptr puts the system's maker back.
+// A seam for test doubles only; the program keeps the system's own.
 void SetSystemLinkMaker(LinkMaker* maker);
 
 // Makes `toName` in the folder toDir a link with the target text and the

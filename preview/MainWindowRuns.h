@@ -12,6 +12,7 @@
 // The copy engine, the copy preview, the processing of a preview and the
 // start-order dialog are reached through MainWindowRunCalls(), so tests can
 // put stand-ins in their place.
+#include "core/HookSlots.h"
 #include <QtGlobal>
 #include <functional>
 
@@ -39,6 +40,13 @@ struct MainWindowRunCallTable {
 };
 // The calls in use; an empty entry stands for the real one.
 MainWindowRunCallTable& MainWindowRunCalls();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kMainWindowRunCallSlots = ListHookSlots(
+    HookSlotOf("CopyRun", &MainWindowRunCallTable::CopyRun),
+    HookSlotOf("StartPreview", &MainWindowRunCallTable::StartPreview),
+    HookSlotOf("StartProcessing", &MainWindowRunCallTable::StartProcessing),
+    HookSlotOf("ShowStartOrder", &MainWindowRunCallTable::ShowStartOrder));
+static_assert(ListsEveryMember<MainWindowRunCallTable>(kMainWindowRunCallSlots));
 
 class MainWindowRuns {
 public:

@@ -19,6 +19,7 @@
 // A row's check value is a whole number: 1 is ticked, 0 not; a restored
 // other value (a folder's "2") is kept until the row is changed, and every
 // reader takes exactly 1 as ticked.
+#include "core/HookSlots.h"
 #include <QColor>
 #include <QHash>
 #include <QIcon>
@@ -112,6 +113,12 @@ struct ProfileListHooks {
     // Called when drawing resumes after rows changed.
     std::function<void()> Redraw;
 };
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kProfileListHookSlots = ListHookSlots(
+    HookSlotOf("InitMenuToolbar", &ProfileListHooks::InitMenuToolbar),
+    HookSlotOf("InitProfilliste", &ProfileListHooks::InitProfilliste),
+    HookSlotOf("Redraw", &ProfileListHooks::Redraw));
+static_assert(ListsEveryMember<ProfileListHooks>(kProfileListHookSlots));
 
 class ProfileList {
 public:

@@ -6,6 +6,7 @@
 // (the file manager's window, else a small information window of our own)
 // and a small menu of these same actions in place of a shell context menu.
 // Programs start with an argument list, never through a shell.
+#include "core/HookSlots.h"
 #include <QPoint>
 #include <QString>
 
@@ -25,6 +26,16 @@ struct ReportDesktop {
 };
 // The desktop's own services.
 ReportDesktop& ReportDesktopServices();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kReportDesktopSlots = ListHookSlots(
+    HookSlotOf("OpenDefault", &ReportDesktop::OpenDefault),
+    HookSlotOf("ChooseApplication", &ReportDesktop::ChooseApplication),
+    HookSlotOf("PickProgram", &ReportDesktop::PickProgram),
+    HookSlotOf("StartProgram", &ReportDesktop::StartProgram),
+    HookSlotOf("ShowInFolder", &ReportDesktop::ShowInFolder),
+    HookSlotOf("ShowProperties", &ReportDesktop::ShowProperties),
+    HookSlotOf("ShowInformation", &ReportDesktop::ShowInformation));
+static_assert(ListsEveryMember<ReportDesktop>(kReportDesktopSlots));
 
 // 212: opens an existing file (a file entry) or folder (a folder entry).
 bool mnTreeviewOeffnenClick(const QString& path, bool isFolder);

@@ -8,6 +8,7 @@
 //
 // The window fills ReportWalkCalls(): where STOP is read and where the
 // report's progress bar is; tests put their own clock in Now.
+#include "core/HookSlots.h"
 #include <QString>
 #include <QtGlobal>
 
@@ -24,6 +25,13 @@ struct ReportWalkCallTable {
     std::function<double()> Now;
 };
 ReportWalkCallTable& ReportWalkCalls();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kReportWalkCallSlots = ListHookSlots(
+    HookSlotOf("StopRequested", &ReportWalkCallTable::StopRequested),
+    HookSlotOf("ShowReportProgress", &ReportWalkCallTable::ShowReportProgress),
+    HookSlotOf("HoldsPreview", &ReportWalkCallTable::HoldsPreview),
+    HookSlotOf("Now", &ReportWalkCallTable::Now));
+static_assert(ListsEveryMember<ReportWalkCallTable>(kReportWalkCallSlots));
 
 // Half a second and one second as date values.
 constexpr double kReportRefreshHalfSecond = 5.787e-6;

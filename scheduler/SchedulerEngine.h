@@ -11,6 +11,7 @@
 // The tick is a timer of the event loop; a tick that arrives while a tick is
 // running a task returns at once. Every moment and wait comes from the
 // scheduler's clock (scheduler/SchedulerClock.h).
+#include "core/HookSlots.h"
 #include "settings/Log.h"
 #include "core/RunHost.h"
 #include "platform/NamedMutex.h"
@@ -55,7 +56,40 @@ bool TaskMailRuleAdmits(int rule, long errors, bool changes);
 // The service's name towards the service manager.
 extern const QString kSchedulerServiceName; // "DoraderService4"
 
-class SchedulerEngine : public QObject, public RunHost, public ISubclassEvent {
+// What the engine asks of the system and of the program; the engine puts
+// the system's own in place, tests their own. IsServiceToolRunning is the
+// service's (empty: the service does not wait for the tool).
+struct SchedulerEngineCalls {
+    // Sends a task mail (kind 0): name, error count, body, recipients, the
+    // task's keep-option flag, attachments "|"-separated.
+    std::function<bool(const QString& name, int errors, const QString& body, const QString& recipients,
+                       bool keepOptionRecipients, const QString& attachments)>
+        SendMail;
+    // The end actions of the system (system/PowerActions.h).
+    std::function<bool(int code, bool force)> ExecuteShutdownAction;
+    // Shows the notice to the logged-on user (NotifyLoggedOnUser by default).
+    std::function<UserNoticeResult(const QString& title, const QString& message)> StartNotice;
+    // Whether the screen saver runs.
+    std::function<bool()> Timer_CheckScreenSaver;
+    // Whether the Ctrl key is held down (IsKeyDown by default).
+    std::function<bool()> CtrlHeld;
+    // Whether the service tool runs (the service waits for it at its start).
+    std::function<bool()> IsServiceToolRunning;
+    // Runs the copy engine over the profile list (frmKV by default).
+    std::function<long(CStringCollection& profiles, bool withoutChaining)> Start_Kopiervorgang;
+};
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kSchedulerEngineCallSlots = ListHookSlots(
+    HookSlotOf("SendMail", &SchedulerEngineCalls::SendMail),
+    HookSlotOf("ExecuteShutdownAction", &SchedulerEngineCalls::ExecuteShutdownAction),
+    HookSlotOf("StartNotice", &SchedulerEngineCalls::StartNotice),
+    HookSlotOf("Timer_CheckScreenSaver", &SchedulerEngineCalls::Timer_CheckScreenSaver),
+    HookSlotOf("CtrlHeld", &SchedulerEngineCalls::CtrlHeld),
+    HookSlotOf("IsServiceToolRunning", &SchedulerEngineCalls::IsServiceToolRunning),
+    HookSlotOf("Start_Kopiervorgang", &SchedulerEngineCalls::Start_Kopiervorgang));
+static_assert(ListsEveryMember<SchedulerEngineCalls>(kSchedulerEngineCallSlots));
+
+class SchedulerEngine : public QObject, public RunHost, public ISubclassEvent, public SchedulerEngineCalls {
     Q_OBJECT
 public:
     explicit SchedulerEngine(SchedulerView& view, QObject* parent = nullptr);
@@ -93,26 +127,8 @@ public:
     int SelectedRow = -1;  // the grid's selected row; -1 none
     bool Closed = false;   // the window's unload has run
 
-    // What the engine asks of the system; tests put their own in place.
     // The folder of the named mutexes (empty: the data folder's temp folder).
     QString MutexFolder;
-    // Sends a task mail (kind 0): name, error count, body, recipients, the
-    // task's keep-option flag, attachments "|"-separated.
-    std::function<bool(const QString& name, int errors, const QString& body, const QString& recipients,
-                       bool keepOptionRecipients, const QString& attachments)>
-        SendMail;
-    // The end actions of the system (system/PowerActions.h).
-    std::function<bool(int code, bool force)> ExecuteShutdownAction;
-    // Shows the notice to the logged-on user (NotifyLoggedOnUser by default).
-    std::function<UserNoticeResult(const QString& title, const QString& message)> StartNotice;
-    // Whether the screen saver runs.
-    std::function<bool()> Timer_CheckScreenSaver;
-    // Whether the Ctrl key is held down (IsKeyDown by default).
-    std::function<bool()> CtrlHeld;
-    // Whether the service tool runs (the service waits for it at its start).
-    std::function<bool()> IsServiceToolRunning;
-    // Runs the copy engine over the profile list (frmKV by default).
-    std::function<long(CStringCollection& profiles, bool withoutChaining)> Start_Kopiervorgang;
 
     // The window's life.
     void Form_Load();

@@ -16,4 +16,5 @@ QString CryptUnicode(const QString& text, bool scramble, const QString& key = {}
 // else the program's built-in key of 14 ASCII letters and digits.
 QString DefaultScrambleKey();
 // An empty key restores the environment's or the built-in key.
+// A seam for test doubles only; the program keeps the system's own.
 void SetDefaultScrambleKey(const QString& key);

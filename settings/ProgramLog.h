@@ -7,6 +7,7 @@
 // UTF-16LE without a byte-order mark; a log is only appended to and is created
 // by its first line. A failed write never shows a message: it is noted in the
 // error log.
+#include "core/HookSlots.h"
 #include <QString>
 #include <array>
 #include <functional>
@@ -49,6 +50,15 @@ struct LogHooks {
     std::function<void(const QString& waveFile)> PlayWaveSound;
 };
 LogHooks& ProgramLogHooks();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kProgramLogHookSlots = ListHookSlots(
+    HookSlotOf("SchedulerLog", &LogHooks::SchedulerLog),
+    HookSlotOf("ServiceToolLog", &LogHooks::ServiceToolLog),
+    HookSlotOf("LogViewer", &LogHooks::LogViewer),
+    HookSlotOf("OpenWithAssociatedProgram", &LogHooks::OpenWithAssociatedProgram),
+    HookSlotOf("ShowInformation", &LogHooks::ShowInformation),
+    HookSlotOf("PlayWaveSound", &LogHooks::PlayWaveSound));
+static_assert(ListsEveryMember<LogHooks>(kProgramLogHookSlots));
 
 // What the logs take of the profile library above them: the profile log a
 // program-log line also goes to, and the loaded profile a ZIP-log line names.
@@ -61,6 +71,11 @@ struct ProfileLogCallTable {
     std::function<QString()> LoadedProfileName;
 };
 ProfileLogCallTable& ProfileLogCalls();
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kProfileLogCallSlots = ListHookSlots(
+    HookSlotOf("LogProfileLine", &ProfileLogCallTable::LogProfileLine),
+    HookSlotOf("LoadedProfileName", &ProfileLogCallTable::LoadedProfileName));
+static_assert(ListsEveryMember<ProfileLogCallTable>(kProfileLogCallSlots));
 
 // Separator lines: a two-character message "$c" becomes 75 times c, "%c" 50
 // times c (only the "%" form when dollarForm is false). Any other message,

@@ -18,6 +18,7 @@ public:
     virtual void Stop() = 0;
 };
 // nullptr puts the machine's output back.
+// A seam for test doubles only; the program keeps the system's own.
 void SetSoundOutput(SoundOutput* output);
 
 // True when at least one audio output device exists.

@@ -52,6 +52,7 @@ QIcon TrayAnimationPicture(int frame);
 // The current record (all zero while no icon exists).
 const TaskbarIconData& TaskbarIcon();
 // Replaces the desktop side; null restores the real one.
+// A seam for test doubles only; the program keeps the system's own.
 void SetTrayShell(std::unique_ptr<TrayShell> shell);
 
 // False, and no icon recorded, when the desktop has no notification area.

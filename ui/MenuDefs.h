@@ -32,6 +32,7 @@ public:
 // manager on the session bus.
 ItemHandlerSource& DesktopItemHandlers();
 // nullptr puts the desktop's own back.
+// A seam for test doubles only; the program keeps the system's own.
 void SetItemHandlerSource(ItemHandlerSource* source);
 
 struct ItemMenuEntry {

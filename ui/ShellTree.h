@@ -27,6 +27,7 @@ class QTreeView;
 // The computers of the network, by name. The default browses the network
 // (platform/NetworkComputers.h); an empty function restores it.
 using NetworkComputerSource = std::function<QStringList()>;
+// A seam for test doubles only; the program keeps the system's own.
 void SetNetworkComputerSource(NetworkComputerSource source);
 
 class ShellTreeModel : public QAbstractItemModel {

@@ -12,6 +12,8 @@
 // A port in Global.data that is no whole number from 1 to 65535 is named
 // once in the tool's log, and the link stays closed until a valid port is
 // saved.
+#include "core/HookSlots.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -35,17 +37,27 @@ struct ServiceNoticeSwitches {
     bool TaskError = true;
 };
 
-class ServiceToolLink : public QObject {
+// Hooks of the window; unset ones do nothing.
+struct ServiceToolLinkHooks {
+    std::function<void(const QString&)> LogServiceTool;
+    std::function<void(const QString&)> LogServiceMessage;
+    std::function<void(const QString& title, const QString& text, int icon)> ShowNotice;
+    std::function<ServiceNoticeSwitches()> NoticeSwitches;
+};
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kServiceToolLinkHookSlots = ListHookSlots(
+    HookSlotOf("LogServiceTool", &ServiceToolLinkHooks::LogServiceTool),
+    HookSlotOf("LogServiceMessage", &ServiceToolLinkHooks::LogServiceMessage),
+    HookSlotOf("ShowNotice", &ServiceToolLinkHooks::ShowNotice),
+    HookSlotOf("NoticeSwitches", &ServiceToolLinkHooks::NoticeSwitches));
+static_assert(ListsEveryMember<ServiceToolLinkHooks>(kServiceToolLinkHookSlots));
+
+class ServiceToolLink : public QObject, public ServiceToolLinkHooks {
     Q_OBJECT
 public:
     explicit ServiceToolLink(QObject* parent = nullptr);
     ~ServiceToolLink() override;
 
-    // Hooks of the window; unset ones do nothing.
-    std::function<void(const QString&)> LogServiceTool;
-    std::function<void(const QString&)> LogServiceMessage;
-    std::function<void(const QString& title, const QString& text, int icon)> ShowNotice;
-    std::function<ServiceNoticeSwitches()> NoticeSwitches;
     // The idle text of the task label.
     QString NoTaskText = QStringLiteral("Es ist kein Task gestartet");
     // The title of the notices (the run mode's).

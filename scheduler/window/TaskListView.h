@@ -11,6 +11,8 @@
 // out of the grid and never written. What the grid asks of the window (the
 // menu access, the task menu, the editor, the views after a change, the log
 // viewer, questions and messages) goes through hooks the window fills.
+#include "core/HookSlots.h"
+
 #include <QList>
 #include <QString>
 #include <QTreeView>
@@ -21,20 +23,10 @@ class TaskListModel;
 class TaskList;
 struct TaskRow;
 
-class TaskListView : public QTreeView {
-    Q_OBJECT
-public:
-    // The number of grid columns; the model's column c shows grid column c + 1.
-    static constexpr int ColumnCount = 12;
-
-    explicit TaskListView(SchedulerEngine& engine, QWidget* parent = nullptr);
-
-    SchedulerEngine& Engine;
-    TaskList& Tasks() const;
-    TaskListModel& Model() const;
-
-    // Hooks of the window; empty hooks do nothing (the questions answer No,
-    // the input box gives nothing).
+// What the grid asks of the window. An empty ShowTaskEditor, Show_LogFile,
+// AskYesNo, ShowMessage or InputBox has the stand-in named beside it; the
+// other hooks do nothing when empty.
+struct TaskListViewHooks {
     std::function<void()> Change_Menu_Access;
     // The task context menu (context menu 1) at a global position.
     std::function<void(const QPoint& globalPos)> ShowTaskMenu;
@@ -51,12 +43,41 @@ public:
     std::function<void(int row)> SelectedRowChanged;
     std::function<void(const QString& oldName, const QString& newName)> TaskRenamed;
     // Opens a log file with the internal viewer, with a text to search for.
+    // Empty: the engine's view opens it.
     std::function<void(const QString& path, const QString& search)> Show_LogFile;
     // Questions and messages (Yes = true); the input box returns false when
-    // cancelled.
+    // cancelled. Empty: the program's message and input boxes.
     std::function<bool(const QString& text, const QString& title)> AskYesNo;
     std::function<void(const QString& text, const QString& title)> ShowMessage;
     std::function<bool(const QString& prompt, const QString& title, QString& value)> InputBox;
+};
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kTaskListViewHookSlots = ListHookSlots(
+    HookSlotOf("Change_Menu_Access", &TaskListViewHooks::Change_Menu_Access),
+    HookSlotOf("ShowTaskMenu", &TaskListViewHooks::ShowTaskMenu),
+    HookSlotOf("ShowTaskEditor", &TaskListViewHooks::ShowTaskEditor),
+    HookSlotOf("PasswordCheck", &TaskListViewHooks::PasswordCheck),
+    HookSlotOf("Timeline_Refresh", &TaskListViewHooks::Timeline_Refresh),
+    HookSlotOf("Calendar_Refresh", &TaskListViewHooks::Calendar_Refresh),
+    HookSlotOf("SelectedRowChanged", &TaskListViewHooks::SelectedRowChanged),
+    HookSlotOf("TaskRenamed", &TaskListViewHooks::TaskRenamed),
+    HookSlotOf("Show_LogFile", &TaskListViewHooks::Show_LogFile),
+    HookSlotOf("AskYesNo", &TaskListViewHooks::AskYesNo),
+    HookSlotOf("ShowMessage", &TaskListViewHooks::ShowMessage),
+    HookSlotOf("InputBox", &TaskListViewHooks::InputBox));
+static_assert(ListsEveryMember<TaskListViewHooks>(kTaskListViewHookSlots));
+
+class TaskListView : public QTreeView, public TaskListViewHooks {
+    Q_OBJECT
+public:
+    // The number of grid columns; the model's column c shows grid column c + 1.
+    static constexpr int ColumnCount = 12;
+
+    explicit TaskListView(SchedulerEngine& engine, QWidget* parent = nullptr);
+
+    SchedulerEngine& Engine;
+    TaskList& Tasks() const;
+    TaskListModel& Model() const;
 
     // Builds the columns: headers, widths, visibility by the switches
     // (columnSwitch[n - 1] for grid column n + 1, n = 1 to 11).

@@ -40,14 +40,19 @@ protected:
     }
 
     // Every slot the start uses is set (those of its window once it has
-    // loaded); a slot it does not use says why.
-    static void expectFilled(ProgramStart start, bool windowLoaded)
+    // loaded, those of a window opened from it while that is open); a slot
+    // it does not use says why, and one whose empty value is the real
+    // behaviour is empty.
+    static void expectFilled(ProgramStart start, bool windowLoaded, bool openedWindow = false)
     {
         SCOPED_TRACE(std::string(ProgramStartName(start)) + (windowLoaded ? ", window loaded" : ", before the window"));
         for (const ProgramHookSlot& slot : ProgramHookSlots()) {
-            if (!slot.NeededBy(start))
+            if (slot.EmptyByDesign) {
                 EXPECT_STRNE(slot.NotNeededWhy, "") << slot.Name.toStdString();
-            else if (windowLoaded || !slot.AtWindowLoad)
+                EXPECT_FALSE(slot.IsSet()) << slot.Name.toStdString() << " is filled, yet listed as empty by design";
+            } else if (!slot.NeededBy(start))
+                EXPECT_STRNE(slot.NotNeededWhy, "") << slot.Name.toStdString();
+            else if ((windowLoaded || !slot.AtWindowLoad) && (openedWindow || !slot.InOpenedWindow))
                 EXPECT_TRUE(slot.IsSet()) << slot.Name.toStdString();
         }
         for (const ProgramHookSlot& slot : TestOnlyHookSlots())

@@ -13,6 +13,7 @@
 //
 // The stop request is the run's own flag (0 runs, 1 stop), not the program's
 // copy-run state, so a benchmark never resumes or stops a copy run.
+#include "core/HookSlots.h"
 #include "tools/benchmark/BenchmarkRecords.h"
 #include "tools/benchmark/BenchmarkSettings.h"
 
@@ -60,6 +61,14 @@ struct BenchmarkHooks {
     std::function<void(const QString& text)> ProgressLabel;
     std::function<void()> ProcessEvents;
 };
+// Every slot by name (core/HookSlots.h).
+inline constexpr auto kBenchmarkHookSlots = ListHookSlots(
+    HookSlotOf("ShowMessage", &BenchmarkHooks::ShowMessage),
+    HookSlotOf("FileProgress", &BenchmarkHooks::FileProgress),
+    HookSlotOf("AllProgress", &BenchmarkHooks::AllProgress),
+    HookSlotOf("ProgressLabel", &BenchmarkHooks::ProgressLabel),
+    HookSlotOf("ProcessEvents", &BenchmarkHooks::ProcessEvents));
+static_assert(ListsEveryMember<BenchmarkHooks>(kBenchmarkHookSlots));
 
 class BenchmarkRun {
 public:

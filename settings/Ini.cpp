@@ -364,6 +364,10 @@ QString whyUnsavable(const QString& fullKey, const QString& value)
         return TL(8357, QStringLiteral("ein Schlüsselname darf nicht mit \"[\", \";\" oder \"#\" beginnen"));
     if (value.contains(kCrLf))
         return TL(8358, QStringLiteral("ein Wert darf keinen Zeilenumbruch (CR LF) enthalten"));
+    // A reader takes such a file for a damaged one and never writes it again.
+    if (!damageIn(fullKey).isEmpty() || !damageIn(value).isEmpty())
+        return TL(8965, QStringLiteral("ein Name oder Wert darf kein Zeichen U+0000 und kein Ersatzzeichen ohne "
+                                       "Partner enthalten"));
     return {};
 }
 

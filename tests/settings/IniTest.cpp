@@ -318,7 +318,13 @@ TEST_F(Ini, SaveRefusesWhatTheFormatCannotHold)
         {"S", "", "v", false},
         {"S", "k\r\nx", "v", false},
         {"S\r\n[T", "k", "v", false},
+        // What a reader takes for a damaged file is never written.
+        {"S", "k", QStringLiteral("a") + QChar(0) + "b", false},
+        {"S", QString(QChar(0)), "v", false},
+        {"S", "k", QString(QChar(0xD800)) + "x", false},
+        {"S", "k", QString(QChar(0xDFFF)), false},
         // Look alike, but read back unchanged.
+        {"S", "k", QString(QChar(0xDCE9)) + QChar(0xD83D) + QChar(0xDE00), true},
         {"S", "k", "a\nb\r", true},
         {"S", "k", "=[x]", true},
         {"S", "k", ";#", true},

@@ -70,12 +70,13 @@ const ProfileNumberedList& scriptList()
     return list;
 }
 
-// Reads one list's entries from its first number up to its first gap; `read`
-// grows the record's lists and fills entry k. Returns the count.
-template <typename ReadEntry>
-int loadEntries(const SettingsDictionary& dic, const ProfileNumberedList& list, qint64 maxCount,
-                const QString& profileName, ProfileLoadContext& ctx, ReadEntry read)
+// Reads one list's entries from its first number up to its first gap into
+// `entries`; `read` fills the entry stored as number k from its leading value.
+template <typename Entry, typename ReadEntry>
+void loadEntries(const SettingsDictionary& dic, const ProfileNumberedList& list, qint64 maxCount,
+                 const QString& profileName, ProfileLoadContext& ctx, QList<Entry>& entries, ReadEntry read)
 {
+    entries.clear();
     int k = list.First;
     for (;; ++k) {
         const QString leading = ProfileReadText(dic, list.Section, list.LeadingKey(k));
@@ -83,10 +84,15 @@ int loadEntries(const SettingsDictionary& dic, const ProfileNumberedList& list, 
             break;
         if (k > maxCount)
             throw ProfileEntryBeyondError(list.Section, list.LeadingKey(k), leading, maxCount);
-        read(k, leading);
+        read(entries.emplace_back(), k, leading);
     }
     NoteSkippedListEntries(dic, list, k, profileName, ctx);
-    return k - list.First;
+}
+
+// The stored number of element i of a list section.
+QString entryKey(const char* prefix, qsizetype i)
+{
+    return QLatin1String(prefix) + QString::number(i + 1);
 }
 
 // The bare file name of a script stored with a folder.
@@ -100,30 +106,18 @@ void loadDrives(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCont
 {
     const ProfileNumberedList& list = driveList();
     const QString& s = list.Section;
-    p.DriveType = {0};
-    p.DriveLetter = {QString()};
-    p.DriveVolumeID = {QString()};
-    p.DriveName = {QString()};
-    p.DriveActive = {false};
-    p.DriveConnected = {false};
-    p.DriveFolder = {QString()};
-    p.DriveUser = {QString()};
-    p.DrivePassword = {QString()};
-    p.DriveCount = 0;
-    const int count = loadEntries(dic, list, std::numeric_limits<qint16>::max(), p.ProfileName, ctx,
-                                  [&](int k, const QString& letter) {
+    loadEntries(dic, list, std::numeric_limits<qint16>::max(), p.ProfileName, ctx, p.Drives,
+                [&](DriveConnectionEntry& e, int k, const QString& letter) {
         const QString d = QStringLiteral("D") + QString::number(k);
-        p.DriveLetter.append(letter);
-        p.DriveConnected.append(false);
-        p.DriveType.append(ProfileReadByte(dic, s, d + QStringLiteral("Type"), 0));
-        p.DriveVolumeID.append(ProfileReadText(dic, s, d + QStringLiteral("ID")).replace(u'|', kCrLf));
-        p.DriveName.append(ProfileReadText(dic, s, d + QStringLiteral("name")));
-        p.DriveActive.append(ProfileReadListBoolean(dic, s, d + QStringLiteral("Active"), false));
-        p.DriveFolder.append(ProfileReadText(dic, s, d + QStringLiteral("Folder")));
-        p.DriveUser.append(ProfileReadText(dic, s, d + QStringLiteral("User")));
-        p.DrivePassword.append(ProfileReadPassword(dic, s, d + QStringLiteral("PW")));
+        e.Letter = letter;
+        e.Type = ProfileReadByte(dic, s, d + QStringLiteral("Type"), 0);
+        e.VolumeID = ProfileReadText(dic, s, d + QStringLiteral("ID")).replace(u'|', kCrLf);
+        e.Name = ProfileReadText(dic, s, d + QStringLiteral("name"));
+        e.Active = ProfileReadListBoolean(dic, s, d + QStringLiteral("Active"), false);
+        e.Folder = ProfileReadText(dic, s, d + QStringLiteral("Folder"));
+        e.User = ProfileReadText(dic, s, d + QStringLiteral("User"));
+        e.Password = ProfileReadPassword(dic, s, d + QStringLiteral("PW"));
     });
-    p.DriveCount = qint16(count);
 
     p.CancelProfil = ProfileReadFlag(dic, s, QStringLiteral("CancelProfil"), true);
     p.CancelProfilType = ProfileReadByte(dic, s, QStringLiteral("CancelProfilType"), 0);
@@ -141,27 +135,18 @@ void loadServices(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
 {
     const ProfileNumberedList& list = serviceList();
     const QString& s = list.Section;
-    p.ServiceDisplayName = {QString()};
-    p.ServiceName = {QString()};
-    p.ServiceActive = {false};
-    p.ServiceStartType = {0};
-    p.ServiceAction = {0};
-    p.ServiceComputer = {QString()};
-    p.ServiceUser = {QString()};
-    p.ServicePassword = {QString()};
-    p.ServiceUseWith = {VorgangFlags()};
-    p.ServiceCount = loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx,
-                                 [&](int k, const QString& name) {
+    loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Services,
+                [&](ExtServiceEntry& e, int k, const QString& name) {
         const QString d = QStringLiteral("D") + QString::number(k);
-        p.ServiceName.append(name);
-        p.ServiceDisplayName.append(ProfileReadText(dic, s, d + QStringLiteral("Aname"), name));
-        p.ServiceActive.append(ProfileReadListBoolean(dic, s, d + QStringLiteral("Check"), false));
-        p.ServiceStartType.append(ProfileReadLong(dic, s, d + QStringLiteral("StartType"), 0));
-        p.ServiceAction.append(ProfileReadLong(dic, s, d + QStringLiteral("Action"), 0));
-        p.ServiceComputer.append(ProfileReadText(dic, s, d + QStringLiteral("Comp")));
-        p.ServiceUser.append(ProfileReadText(dic, s, d + QStringLiteral("Cuser")));
-        p.ServiceUseWith.append(ProfileReadText(dic, s, d + QStringLiteral("UseWith"), kAllVorgangFlags));
-        p.ServicePassword.append(ProfileReadPassword(dic, s, d + QStringLiteral("CPW")));
+        e.Name = name;
+        e.DisplayName = ProfileReadText(dic, s, d + QStringLiteral("Aname"), name);
+        e.Active = ProfileReadListBoolean(dic, s, d + QStringLiteral("Check"), false);
+        e.StartType = ProfileReadLong(dic, s, d + QStringLiteral("StartType"), 0);
+        e.Action = ProfileReadLong(dic, s, d + QStringLiteral("Action"), 0);
+        e.Computer = ProfileReadText(dic, s, d + QStringLiteral("Comp"));
+        e.User = ProfileReadText(dic, s, d + QStringLiteral("Cuser"));
+        e.UseWith = ProfileReadText(dic, s, d + QStringLiteral("UseWith"), kAllVorgangFlags);
+        e.Password = ProfileReadPassword(dic, s, d + QStringLiteral("CPW"));
     });
     p.ServicesCancelProfile = ProfileReadFlag(dic, s, QStringLiteral("CancelProfile"), false);
 }
@@ -170,25 +155,17 @@ void loadPrograms(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
 {
     const ProfileNumberedList& list = programList();
     const QString& s = list.Section;
-    p.ProgramFile = {QString()};
-    p.ProgramParameter = {QString()};
-    p.ProgramActive = {false};
-    p.ProgramStartType = {0};
-    p.ProgramOperation = {VorgangFlags()};
-    p.ProgramFocus = {0};
-    p.ProgramWaitTime = {0};
-    p.ProgramQuit = {false};
-    p.ProgramCount = loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx,
-                                 [&](int k, const QString& file) {
+    loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Programs,
+                [&](ExtPrgEntry& e, int k, const QString& file) {
         const QString n = QStringLiteral("P") + QString::number(k);
-        p.ProgramFile.append(file);
-        p.ProgramParameter.append(ProfileReadText(dic, s, n + QStringLiteral("Parameter")));
-        p.ProgramActive.append(ProfileReadListBoolean(dic, s, n + QStringLiteral("Activated"), false));
-        p.ProgramStartType.append(ProfileReadLong(dic, s, n + QStringLiteral("StartType"), 0));
-        p.ProgramOperation.append(ProfileReadText(dic, s, n + QStringLiteral("Operation"), kAllVorgangFlags));
-        p.ProgramFocus.append(ProfileReadLong(dic, s, n + QStringLiteral("Focus"), 0));
-        p.ProgramWaitTime.append(ProfileReadLong(dic, s, n + QStringLiteral("ContinueProfilWaitTime"), 60));
-        p.ProgramQuit.append(ProfileReadListBoolean(dic, s, n + QStringLiteral("ContinueProfilQuit"), false));
+        e.File = file;
+        e.Parameter = ProfileReadText(dic, s, n + QStringLiteral("Parameter"));
+        e.Active = ProfileReadListBoolean(dic, s, n + QStringLiteral("Activated"), false);
+        e.StartType = ProfileReadLong(dic, s, n + QStringLiteral("StartType"), 0);
+        e.Operation = ProfileReadText(dic, s, n + QStringLiteral("Operation"), kAllVorgangFlags);
+        e.Focus = ProfileReadLong(dic, s, n + QStringLiteral("Focus"), 0);
+        e.WaitTime = ProfileReadLong(dic, s, n + QStringLiteral("ContinueProfilWaitTime"), 60);
+        e.Quit = ProfileReadListBoolean(dic, s, n + QStringLiteral("ContinueProfilQuit"), false);
     });
     p.CancelProfileIfError = ProfileReadListBoolean(dic, s, QStringLiteral("CancelProfileIfError"), true);
     p.CancelPrgEndIfError = ProfileReadListBoolean(dic, s, QStringLiteral("CancelPrgEndIfError"), false);
@@ -198,19 +175,14 @@ void loadScripts(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCon
 {
     const ProfileNumberedList& list = scriptList();
     const QString& s = list.Section;
-    p.ScriptActive = {false};
-    p.ScriptFile = {QString()};
-    p.ScriptStartType = {0};
-    p.ScriptOperation = {VorgangFlags()};
-    p.ScriptTimeoutSec = {0};
-    p.ScriptCount = loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx,
-                                [&](int k, const QString& file) {
+    loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Scripts,
+                [&](VBScriptEntry& e, int k, const QString& file) {
         const QString v = QStringLiteral("V") + QString::number(k);
-        p.ScriptFile.append(scriptFileName(file));
-        p.ScriptActive.append(ProfileReadListBoolean(dic, s, v + QStringLiteral("Activated"), false));
-        p.ScriptStartType.append(ProfileReadLong(dic, s, v + QStringLiteral("StartType"), 0));
-        p.ScriptOperation.append(ProfileReadText(dic, s, v + QStringLiteral("Operation"), kAllVorgangFlags));
-        p.ScriptTimeoutSec.append(ProfileReadLong(dic, s, v + QStringLiteral("TimeoutSec"), 0));
+        e.File = scriptFileName(file);
+        e.Active = ProfileReadListBoolean(dic, s, v + QStringLiteral("Activated"), false);
+        e.StartType = ProfileReadLong(dic, s, v + QStringLiteral("StartType"), 0);
+        e.Operation = ProfileReadText(dic, s, v + QStringLiteral("Operation"), kAllVorgangFlags);
+        e.TimeoutSec = ProfileReadLong(dic, s, v + QStringLiteral("TimeoutSec"), 0);
     });
     p.ScriptsCancelProfile = ProfileReadListBoolean(dic, s, QStringLiteral("CancelProfile"), false);
 }
@@ -218,16 +190,17 @@ void loadScripts(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCon
 void saveDrives(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, driveList());
-    for (int k = 1; k <= p.DriveCount; ++k) {
-        const QString d = QStringLiteral("D") + QString::number(k);
-        w.Whole(d + QStringLiteral("Type"), p.DriveType.value(k));
-        w.Text(d, p.DriveLetter.value(k));
-        w.Text(d + QStringLiteral("ID"), QString(p.DriveVolumeID.value(k)).replace(kCrLf, QStringLiteral("|")));
-        w.Text(d + QStringLiteral("name"), p.DriveName.value(k));
-        w.Boolean(d + QStringLiteral("Active"), p.DriveActive.value(k));
-        w.Text(d + QStringLiteral("Folder"), p.DriveFolder.value(k));
-        w.Text(d + QStringLiteral("User"), p.DriveUser.value(k));
-        w.Password(d + QStringLiteral("PW"), p.DrivePassword.value(k));
+    for (qsizetype i = 0; i < p.Drives.size(); ++i) {
+        const DriveConnectionEntry& e = p.Drives[i];
+        const QString d = entryKey("D", i);
+        w.Whole(d + QStringLiteral("Type"), e.Type);
+        w.Text(d, e.Letter);
+        w.Text(d + QStringLiteral("ID"), QString(e.VolumeID).replace(kCrLf, QStringLiteral("|")));
+        w.Text(d + QStringLiteral("name"), e.Name);
+        w.Boolean(d + QStringLiteral("Active"), e.Active);
+        w.Text(d + QStringLiteral("Folder"), e.Folder);
+        w.Text(d + QStringLiteral("User"), e.User);
+        w.Password(d + QStringLiteral("PW"), e.Password);
     }
     w.Flag(QStringLiteral("CancelProfil"), p.CancelProfil);
     w.Whole(QStringLiteral("CancelProfilType"), p.CancelProfilType);
@@ -239,90 +212,66 @@ void saveDrives(const ProfileRecord& p, SettingsDictionary& dic)
     }
     for (int i = 0; i < 5; ++i)
         w.Text(QStringLiteral("CryptAppParameterConnect%1").arg(i), p.CryptAppParameterConnect[i]);
-    w.Finish(p.DriveCount);
+    w.Finish(int(p.Drives.size()));
 }
 
 void saveServices(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, serviceList());
-    for (int k = 1; k <= p.ServiceCount; ++k) {
-        const QString d = QStringLiteral("D") + QString::number(k);
-        w.Text(d, p.ServiceName.value(k));
-        w.Boolean(d + QStringLiteral("Check"), p.ServiceActive.value(k));
-        w.Whole(d + QStringLiteral("StartType"), p.ServiceStartType.value(k));
-        w.Whole(d + QStringLiteral("Action"), p.ServiceAction.value(k));
-        w.Text(d + QStringLiteral("UseWith"), p.ServiceUseWith.value(k));
-        w.Text(d + QStringLiteral("Aname"), p.ServiceDisplayName.value(k));
-        w.Text(d + QStringLiteral("Comp"), p.ServiceComputer.value(k));
-        w.Text(d + QStringLiteral("Cuser"), p.ServiceUser.value(k));
-        w.Password(d + QStringLiteral("CPW"), p.ServicePassword.value(k));
+    for (qsizetype i = 0; i < p.Services.size(); ++i) {
+        const ExtServiceEntry& e = p.Services[i];
+        const QString d = entryKey("D", i);
+        w.Text(d, e.Name);
+        w.Boolean(d + QStringLiteral("Check"), e.Active);
+        w.Whole(d + QStringLiteral("StartType"), e.StartType);
+        w.Whole(d + QStringLiteral("Action"), e.Action);
+        w.Text(d + QStringLiteral("UseWith"), e.UseWith);
+        w.Text(d + QStringLiteral("Aname"), e.DisplayName);
+        w.Text(d + QStringLiteral("Comp"), e.Computer);
+        w.Text(d + QStringLiteral("Cuser"), e.User);
+        w.Password(d + QStringLiteral("CPW"), e.Password);
     }
     w.Whole(QStringLiteral("CancelProfile"), p.ServicesCancelProfile ? 1 : 0);
-    w.Finish(p.ServiceCount);
+    w.Finish(int(p.Services.size()));
 }
 
 void savePrograms(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, programList());
-    for (int k = 1; k <= p.ProgramCount; ++k) {
-        const QString n = QStringLiteral("P") + QString::number(k);
-        w.Flag(n + QStringLiteral("Activated"), p.ProgramActive.value(k));
-        w.Text(n + QStringLiteral("File"), p.ProgramFile.value(k));
-        w.Text(n + QStringLiteral("Parameter"), p.ProgramParameter.value(k));
-        w.Whole(n + QStringLiteral("StartType"), p.ProgramStartType.value(k));
-        w.Text(n + QStringLiteral("Operation"), p.ProgramOperation.value(k));
-        w.Whole(n + QStringLiteral("Focus"), p.ProgramFocus.value(k));
-        w.Whole(n + QStringLiteral("ContinueProfilWaitTime"), p.ProgramWaitTime.value(k));
-        w.Flag(n + QStringLiteral("ContinueProfilQuit"), p.ProgramQuit.value(k));
+    for (qsizetype i = 0; i < p.Programs.size(); ++i) {
+        const ExtPrgEntry& e = p.Programs[i];
+        const QString n = entryKey("P", i);
+        w.Flag(n + QStringLiteral("Activated"), e.Active);
+        w.Text(n + QStringLiteral("File"), e.File);
+        w.Text(n + QStringLiteral("Parameter"), e.Parameter);
+        w.Whole(n + QStringLiteral("StartType"), e.StartType);
+        w.Text(n + QStringLiteral("Operation"), e.Operation);
+        w.Whole(n + QStringLiteral("Focus"), e.Focus);
+        w.Whole(n + QStringLiteral("ContinueProfilWaitTime"), e.WaitTime);
+        w.Flag(n + QStringLiteral("ContinueProfilQuit"), e.Quit);
     }
     w.Flag(QStringLiteral("CancelProfileIfError"), p.CancelProfileIfError);
     w.Flag(QStringLiteral("CancelPrgEndIfError"), p.CancelPrgEndIfError);
-    w.Finish(p.ProgramCount);
+    w.Finish(int(p.Programs.size()));
 }
 
 void saveScripts(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, scriptList());
-    for (int k = 1; k <= p.ScriptCount; ++k) {
-        const QString v = QStringLiteral("V") + QString::number(k);
-        w.Flag(v + QStringLiteral("Activated"), p.ScriptActive.value(k));
-        w.Text(v + QStringLiteral("File"), p.ScriptFile.value(k));
-        w.Whole(v + QStringLiteral("StartType"), p.ScriptStartType.value(k));
-        w.Text(v + QStringLiteral("Operation"), p.ScriptOperation.value(k));
-        w.Whole(v + QStringLiteral("TimeoutSec"), p.ScriptTimeoutSec.value(k));
+    for (qsizetype i = 0; i < p.Scripts.size(); ++i) {
+        const VBScriptEntry& e = p.Scripts[i];
+        const QString v = entryKey("V", i);
+        w.Flag(v + QStringLiteral("Activated"), e.Active);
+        w.Text(v + QStringLiteral("File"), e.File);
+        w.Whole(v + QStringLiteral("StartType"), e.StartType);
+        w.Text(v + QStringLiteral("Operation"), e.Operation);
+        w.Whole(v + QStringLiteral("TimeoutSec"), e.TimeoutSec);
     }
     w.Flag(QStringLiteral("CancelProfile"), p.ScriptsCancelProfile);
-    w.Finish(p.ScriptCount);
+    w.Finish(int(p.Scripts.size()));
 }
 
 } // namespace
-
-DriveConnectionEntry DriveConnectionAt(const ProfileRecord& p, int k)
-{
-    return DriveConnectionEntry{p.DriveType.value(k),   p.DriveLetter.value(k), p.DriveVolumeID.value(k),
-                                p.DriveName.value(k),   p.DriveActive.value(k), p.DriveConnected.value(k),
-                                p.DriveFolder.value(k), p.DriveUser.value(k),   p.DrivePassword.value(k)};
-}
-
-ExtServiceEntry ExtServiceAt(const ProfileRecord& p, int k)
-{
-    return ExtServiceEntry{p.ServiceDisplayName.value(k), p.ServiceName.value(k),     p.ServiceActive.value(k),
-                           p.ServiceStartType.value(k),   p.ServiceAction.value(k),   p.ServiceComputer.value(k),
-                           p.ServiceUser.value(k),        p.ServicePassword.value(k), p.ServiceUseWith.value(k)};
-}
-
-ExtPrgEntry ExtPrgAt(const ProfileRecord& p, int k)
-{
-    return ExtPrgEntry{p.ProgramFile.value(k),      p.ProgramParameter.value(k), p.ProgramActive.value(k),
-                       p.ProgramStartType.value(k), p.ProgramOperation.value(k), p.ProgramFocus.value(k),
-                       p.ProgramWaitTime.value(k),  p.ProgramQuit.value(k)};
-}
-
-VBScriptEntry VBScriptAt(const ProfileRecord& p, int k)
-{
-    return VBScriptEntry{p.ScriptActive.value(k), p.ScriptFile.value(k), p.ScriptStartType.value(k),
-                         p.ScriptOperation.value(k), p.ScriptTimeoutSec.value(k)};
-}
 
 void LoadActions(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {

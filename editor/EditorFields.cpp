@@ -221,10 +221,11 @@ public:
         return f;
     }
 
+    // A choice shown as its index; no choice collects 0.
     template <class T, class B>
-    EditorField& list(const char* section, const char* key, const QString& control, T B::*m)
+    EditorField& indexed(ControlKind kind, const char* section, const char* key, const QString& control, T B::*m)
     {
-        EditorField& f = add(section, key, ControlKind::List, {control});
+        EditorField& f = add(section, key, kind, {control});
         f.Show = [m, control](const ProfileRecord& r, ControlValues& c) {
             c.Put(control, int(static_cast<const B&>(r).*m));
         };
@@ -237,18 +238,15 @@ public:
     }
 
     template <class T, class B>
+    EditorField& list(const char* section, const char* key, const QString& control, T B::*m)
+    {
+        return indexed(ControlKind::List, section, key, control, m);
+    }
+
+    template <class T, class B>
     EditorField& option(const char* section, const char* key, const QString& control, T B::*m)
     {
-        EditorField& f = add(section, key, ControlKind::Option, {control});
-        f.Show = [m, control](const ProfileRecord& r, ControlValues& c) {
-            c.Put(control, int(static_cast<const B&>(r).*m));
-        };
-        f.Collect = [m, control](ControlValues& c, ProfileRecord& r) {
-            const int index = c.Int(control, -1);
-            static_cast<B&>(r).*m = T(index < 0 ? 0 : index);
-        };
-        keep(f, m);
-        return f;
+        return indexed(ControlKind::Option, section, key, control, m);
     }
 
     template <class B>

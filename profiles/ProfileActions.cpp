@@ -70,29 +70,123 @@ const ProfileNumberedList& scriptList()
     return list;
 }
 
-// Reads one list's entries from its first number up to its first gap into
-// `entries`; `read` fills the entry stored as number k from its leading value.
-template <typename Entry, typename ReadEntry>
-void loadEntries(const SettingsDictionary& dic, const ProfileNumberedList& list, qint64 maxCount,
-                 const QString& profileName, ProfileLoadContext& ctx, QList<Entry>& entries, ReadEntry read)
+// How one value of a list entry is stored. Boolean and Flag are both read in
+// the list forms and written as "-1"/"0" and "1"/"0" respectively; a volume
+// list holds its lines joined by "|".
+enum class EntryForm { Text, Password, VolumeList, Whole, Byte, Boolean, Flag };
+
+// One stored value of a list entry: the key after the entry's prefix and
+// number, its form, the entry's member and the value when the key is absent.
+template <typename Entry>
+struct EntryValue {
+    EntryValue(const char* suffix, EntryForm form) : Suffix(suffix), Form(form) {}
+    const char* Suffix;
+    EntryForm Form;
+    QString Entry::*Text = nullptr;
+    qint32 Entry::*Number = nullptr;
+    quint8 Entry::*Byte = nullptr;
+    bool Entry::*Switch = nullptr;
+    qint32 Default = 0;
+    QString TextDefault;
+    bool LeadingIsDefault = false; // absent: the entry's leading value
+};
+
+template <typename Entry>
+EntryValue<Entry> textValue(const char* suffix, QString Entry::*m, EntryForm form = EntryForm::Text,
+                            const QString& def = {})
 {
+    EntryValue<Entry> v(suffix, form);
+    v.Text = m;
+    v.TextDefault = def;
+    return v;
+}
+template <typename Entry>
+EntryValue<Entry> wholeValue(const char* suffix, qint32 Entry::*m, qint32 def = 0)
+{
+    EntryValue<Entry> v(suffix, EntryForm::Whole);
+    v.Number = m;
+    v.Default = def;
+    return v;
+}
+template <typename Entry>
+EntryValue<Entry> switchValue(const char* suffix, bool Entry::*m, EntryForm form)
+{
+    EntryValue<Entry> v(suffix, form);
+    v.Switch = m;
+    return v;
+}
+
+// A list section's entries: the stored values of one entry in the order the
+// saver writes them, the one among them that leads (it ends the list when
+// absent), and what the loader makes of the leading value.
+template <typename Entry>
+struct EntryLayout {
+    const ProfileNumberedList& List;
+    const char* Prefix;
+    const char* LeadingSuffix;
+    QList<EntryValue<Entry>> Values;
+    QString (*Leading)(const QString& stored) = nullptr;
+};
+
+// Reads one list's entries from its first number up to its first gap.
+template <typename Entry>
+void loadEntries(const SettingsDictionary& dic, const EntryLayout<Entry>& layout, qint64 maxCount,
+                 const QString& profileName, ProfileLoadContext& ctx, QList<Entry>& entries)
+{
+    const ProfileNumberedList& list = layout.List;
+    const QString& s = list.Section;
     entries.clear();
     int k = list.First;
     for (;; ++k) {
-        const QString leading = ProfileReadText(dic, list.Section, list.LeadingKey(k));
+        const QString leading = ProfileReadText(dic, s, list.LeadingKey(k));
         if (leading.isEmpty())
             break;
         if (k > maxCount)
-            throw ProfileEntryBeyondError(list.Section, list.LeadingKey(k), leading, maxCount);
-        read(entries.emplace_back(), k, leading);
+            throw ProfileEntryBeyondError(s, list.LeadingKey(k), leading, maxCount);
+        Entry& e = entries.emplace_back();
+        const QString number = QLatin1String(layout.Prefix) + QString::number(k);
+        for (const EntryValue<Entry>& v : layout.Values) {
+            const QString key = number + QLatin1String(v.Suffix);
+            if (qstrcmp(v.Suffix, layout.LeadingSuffix) == 0) {
+                e.*v.Text = layout.Leading ? layout.Leading(leading) : leading;
+                continue;
+            }
+            switch (v.Form) {
+            case EntryForm::Text:
+                e.*v.Text = ProfileReadText(dic, s, key, v.LeadingIsDefault ? leading : v.TextDefault);
+                break;
+            case EntryForm::Password: e.*v.Text = ProfileReadPassword(dic, s, key); break;
+            case EntryForm::VolumeList: e.*v.Text = ProfileReadText(dic, s, key).replace(u'|', kCrLf); break;
+            case EntryForm::Whole: e.*v.Number = ProfileReadLong(dic, s, key, v.Default); break;
+            case EntryForm::Byte: e.*v.Byte = ProfileReadByte(dic, s, key, quint8(v.Default)); break;
+            case EntryForm::Boolean:
+            case EntryForm::Flag: e.*v.Switch = ProfileReadListBoolean(dic, s, key, v.Default != 0); break;
+            }
+        }
     }
     NoteSkippedListEntries(dic, list, k, profileName, ctx);
 }
 
-// The stored number of element i of a list section.
-QString entryKey(const char* prefix, qsizetype i)
+// Writes the entries as numbers 1 and up; the section's fixed keys follow.
+template <typename Entry>
+void saveEntries(ListSectionWriter& w, const EntryLayout<Entry>& layout, const QList<Entry>& entries)
 {
-    return QLatin1String(prefix) + QString::number(i + 1);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const QString number = QLatin1String(layout.Prefix) + QString::number(i + 1);
+        for (const EntryValue<Entry>& v : layout.Values) {
+            const QString key = number + QLatin1String(v.Suffix);
+            switch (v.Form) {
+            case EntryForm::Text: w.Text(key, e.*v.Text); break;
+            case EntryForm::Password: w.Password(key, e.*v.Text); break;
+            case EntryForm::VolumeList: w.Text(key, QString(e.*v.Text).replace(kCrLf, QStringLiteral("|"))); break;
+            case EntryForm::Whole: w.Whole(key, e.*v.Number); break;
+            case EntryForm::Byte: w.Whole(key, e.*v.Byte); break;
+            case EntryForm::Boolean: w.Boolean(key, e.*v.Switch); break;
+            case EntryForm::Flag: w.Flag(key, e.*v.Switch); break;
+            }
+        }
+    }
 }
 
 // The bare file name of a script stored with a folder.
@@ -102,23 +196,61 @@ QString scriptFileName(const QString& stored)
     return cut < 0 ? stored : stored.mid(cut + 1);
 }
 
+const EntryLayout<DriveConnectionEntry>& driveLayout()
+{
+    using E = DriveConnectionEntry;
+    EntryValue<E> type("Type", EntryForm::Byte);
+    type.Byte = &E::Type;
+    static const EntryLayout<E> layout{driveList(), "D", "",
+        {type, textValue("", &E::Letter), textValue("ID", &E::VolumeID, EntryForm::VolumeList),
+         textValue("name", &E::Name), switchValue("Active", &E::Active, EntryForm::Boolean),
+         textValue("Folder", &E::Folder), textValue("User", &E::User),
+         textValue("PW", &E::Password, EntryForm::Password)}};
+    return layout;
+}
+
+const EntryLayout<ExtServiceEntry>& serviceLayout()
+{
+    using E = ExtServiceEntry;
+    EntryValue<E> displayName = textValue("Aname", &E::DisplayName);
+    displayName.LeadingIsDefault = true;
+    static const EntryLayout<E> layout{serviceList(), "D", "",
+        {textValue("", &E::Name), switchValue("Check", &E::Active, EntryForm::Boolean),
+         wholeValue("StartType", &E::StartType), wholeValue("Action", &E::Action),
+         textValue("UseWith", &E::UseWith, EntryForm::Text, kAllVorgangFlags), displayName,
+         textValue("Comp", &E::Computer), textValue("Cuser", &E::User),
+         textValue("CPW", &E::Password, EntryForm::Password)}};
+    return layout;
+}
+
+const EntryLayout<ExtPrgEntry>& programLayout()
+{
+    using E = ExtPrgEntry;
+    static const EntryLayout<E> layout{programList(), "P", "File",
+        {switchValue("Activated", &E::Active, EntryForm::Flag), textValue("File", &E::File),
+         textValue("Parameter", &E::Parameter), wholeValue("StartType", &E::StartType),
+         textValue("Operation", &E::Operation, EntryForm::Text, kAllVorgangFlags), wholeValue("Focus", &E::Focus),
+         wholeValue("ContinueProfilWaitTime", &E::WaitTime, 60),
+         switchValue("ContinueProfilQuit", &E::Quit, EntryForm::Flag)}};
+    return layout;
+}
+
+const EntryLayout<VBScriptEntry>& scriptLayout()
+{
+    using E = VBScriptEntry;
+    static const EntryLayout<E> layout{scriptList(), "V", "File",
+        {switchValue("Activated", &E::Active, EntryForm::Flag), textValue("File", &E::File),
+         wholeValue("StartType", &E::StartType),
+         textValue("Operation", &E::Operation, EntryForm::Text, kAllVorgangFlags),
+         wholeValue("TimeoutSec", &E::TimeoutSec)},
+        scriptFileName};
+    return layout;
+}
+
 void loadDrives(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    const ProfileNumberedList& list = driveList();
-    const QString& s = list.Section;
-    loadEntries(dic, list, std::numeric_limits<qint16>::max(), p.ProfileName, ctx, p.Drives,
-                [&](DriveConnectionEntry& e, int k, const QString& letter) {
-        const QString d = QStringLiteral("D") + QString::number(k);
-        e.Letter = letter;
-        e.Type = ProfileReadByte(dic, s, d + QStringLiteral("Type"), 0);
-        e.VolumeID = ProfileReadText(dic, s, d + QStringLiteral("ID")).replace(u'|', kCrLf);
-        e.Name = ProfileReadText(dic, s, d + QStringLiteral("name"));
-        e.Active = ProfileReadListBoolean(dic, s, d + QStringLiteral("Active"), false);
-        e.Folder = ProfileReadText(dic, s, d + QStringLiteral("Folder"));
-        e.User = ProfileReadText(dic, s, d + QStringLiteral("User"));
-        e.Password = ProfileReadPassword(dic, s, d + QStringLiteral("PW"));
-    });
-
+    const QString& s = driveList().Section;
+    loadEntries(dic, driveLayout(), std::numeric_limits<qint16>::max(), p.ProfileName, ctx, p.Drives);
     p.CancelProfil = ProfileReadFlag(dic, s, QStringLiteral("CancelProfil"), true);
     p.CancelProfilType = ProfileReadByte(dic, s, QStringLiteral("CancelProfilType"), 0);
     p.DrivesWaitSeconds = ProfileReadLong(dic, s, QStringLiteral("WaitSeconds"), 2);
@@ -133,75 +265,28 @@ void loadDrives(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCont
 
 void loadServices(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    const ProfileNumberedList& list = serviceList();
-    const QString& s = list.Section;
-    loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Services,
-                [&](ExtServiceEntry& e, int k, const QString& name) {
-        const QString d = QStringLiteral("D") + QString::number(k);
-        e.Name = name;
-        e.DisplayName = ProfileReadText(dic, s, d + QStringLiteral("Aname"), name);
-        e.Active = ProfileReadListBoolean(dic, s, d + QStringLiteral("Check"), false);
-        e.StartType = ProfileReadLong(dic, s, d + QStringLiteral("StartType"), 0);
-        e.Action = ProfileReadLong(dic, s, d + QStringLiteral("Action"), 0);
-        e.Computer = ProfileReadText(dic, s, d + QStringLiteral("Comp"));
-        e.User = ProfileReadText(dic, s, d + QStringLiteral("Cuser"));
-        e.UseWith = ProfileReadText(dic, s, d + QStringLiteral("UseWith"), kAllVorgangFlags);
-        e.Password = ProfileReadPassword(dic, s, d + QStringLiteral("CPW"));
-    });
-    p.ServicesCancelProfile = ProfileReadFlag(dic, s, QStringLiteral("CancelProfile"), false);
+    loadEntries(dic, serviceLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Services);
+    p.ServicesCancelProfile = ProfileReadFlag(dic, serviceList().Section, QStringLiteral("CancelProfile"), false);
 }
 
 void loadPrograms(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    const ProfileNumberedList& list = programList();
-    const QString& s = list.Section;
-    loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Programs,
-                [&](ExtPrgEntry& e, int k, const QString& file) {
-        const QString n = QStringLiteral("P") + QString::number(k);
-        e.File = file;
-        e.Parameter = ProfileReadText(dic, s, n + QStringLiteral("Parameter"));
-        e.Active = ProfileReadListBoolean(dic, s, n + QStringLiteral("Activated"), false);
-        e.StartType = ProfileReadLong(dic, s, n + QStringLiteral("StartType"), 0);
-        e.Operation = ProfileReadText(dic, s, n + QStringLiteral("Operation"), kAllVorgangFlags);
-        e.Focus = ProfileReadLong(dic, s, n + QStringLiteral("Focus"), 0);
-        e.WaitTime = ProfileReadLong(dic, s, n + QStringLiteral("ContinueProfilWaitTime"), 60);
-        e.Quit = ProfileReadListBoolean(dic, s, n + QStringLiteral("ContinueProfilQuit"), false);
-    });
+    const QString& s = programList().Section;
+    loadEntries(dic, programLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Programs);
     p.CancelProfileIfError = ProfileReadListBoolean(dic, s, QStringLiteral("CancelProfileIfError"), true);
     p.CancelPrgEndIfError = ProfileReadListBoolean(dic, s, QStringLiteral("CancelPrgEndIfError"), false);
 }
 
 void loadScripts(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    const ProfileNumberedList& list = scriptList();
-    const QString& s = list.Section;
-    loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Scripts,
-                [&](VBScriptEntry& e, int k, const QString& file) {
-        const QString v = QStringLiteral("V") + QString::number(k);
-        e.File = scriptFileName(file);
-        e.Active = ProfileReadListBoolean(dic, s, v + QStringLiteral("Activated"), false);
-        e.StartType = ProfileReadLong(dic, s, v + QStringLiteral("StartType"), 0);
-        e.Operation = ProfileReadText(dic, s, v + QStringLiteral("Operation"), kAllVorgangFlags);
-        e.TimeoutSec = ProfileReadLong(dic, s, v + QStringLiteral("TimeoutSec"), 0);
-    });
-    p.ScriptsCancelProfile = ProfileReadListBoolean(dic, s, QStringLiteral("CancelProfile"), false);
+    loadEntries(dic, scriptLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Scripts);
+    p.ScriptsCancelProfile = ProfileReadListBoolean(dic, scriptList().Section, QStringLiteral("CancelProfile"), false);
 }
 
 void saveDrives(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, driveList());
-    for (qsizetype i = 0; i < p.Drives.size(); ++i) {
-        const DriveConnectionEntry& e = p.Drives[i];
-        const QString d = entryKey("D", i);
-        w.Whole(d + QStringLiteral("Type"), e.Type);
-        w.Text(d, e.Letter);
-        w.Text(d + QStringLiteral("ID"), QString(e.VolumeID).replace(kCrLf, QStringLiteral("|")));
-        w.Text(d + QStringLiteral("name"), e.Name);
-        w.Boolean(d + QStringLiteral("Active"), e.Active);
-        w.Text(d + QStringLiteral("Folder"), e.Folder);
-        w.Text(d + QStringLiteral("User"), e.User);
-        w.Password(d + QStringLiteral("PW"), e.Password);
-    }
+    saveEntries(w, driveLayout(), p.Drives);
     w.Flag(QStringLiteral("CancelProfil"), p.CancelProfil);
     w.Whole(QStringLiteral("CancelProfilType"), p.CancelProfilType);
     w.Whole(QStringLiteral("WaitSeconds"), p.DrivesWaitSeconds);
@@ -218,19 +303,7 @@ void saveDrives(const ProfileRecord& p, SettingsDictionary& dic)
 void saveServices(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, serviceList());
-    for (qsizetype i = 0; i < p.Services.size(); ++i) {
-        const ExtServiceEntry& e = p.Services[i];
-        const QString d = entryKey("D", i);
-        w.Text(d, e.Name);
-        w.Boolean(d + QStringLiteral("Check"), e.Active);
-        w.Whole(d + QStringLiteral("StartType"), e.StartType);
-        w.Whole(d + QStringLiteral("Action"), e.Action);
-        w.Text(d + QStringLiteral("UseWith"), e.UseWith);
-        w.Text(d + QStringLiteral("Aname"), e.DisplayName);
-        w.Text(d + QStringLiteral("Comp"), e.Computer);
-        w.Text(d + QStringLiteral("Cuser"), e.User);
-        w.Password(d + QStringLiteral("CPW"), e.Password);
-    }
+    saveEntries(w, serviceLayout(), p.Services);
     w.Whole(QStringLiteral("CancelProfile"), p.ServicesCancelProfile ? 1 : 0);
     w.Finish(int(p.Services.size()));
 }
@@ -238,18 +311,7 @@ void saveServices(const ProfileRecord& p, SettingsDictionary& dic)
 void savePrograms(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, programList());
-    for (qsizetype i = 0; i < p.Programs.size(); ++i) {
-        const ExtPrgEntry& e = p.Programs[i];
-        const QString n = entryKey("P", i);
-        w.Flag(n + QStringLiteral("Activated"), e.Active);
-        w.Text(n + QStringLiteral("File"), e.File);
-        w.Text(n + QStringLiteral("Parameter"), e.Parameter);
-        w.Whole(n + QStringLiteral("StartType"), e.StartType);
-        w.Text(n + QStringLiteral("Operation"), e.Operation);
-        w.Whole(n + QStringLiteral("Focus"), e.Focus);
-        w.Whole(n + QStringLiteral("ContinueProfilWaitTime"), e.WaitTime);
-        w.Flag(n + QStringLiteral("ContinueProfilQuit"), e.Quit);
-    }
+    saveEntries(w, programLayout(), p.Programs);
     w.Flag(QStringLiteral("CancelProfileIfError"), p.CancelProfileIfError);
     w.Flag(QStringLiteral("CancelPrgEndIfError"), p.CancelPrgEndIfError);
     w.Finish(int(p.Programs.size()));
@@ -258,15 +320,7 @@ void savePrograms(const ProfileRecord& p, SettingsDictionary& dic)
 void saveScripts(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, scriptList());
-    for (qsizetype i = 0; i < p.Scripts.size(); ++i) {
-        const VBScriptEntry& e = p.Scripts[i];
-        const QString v = entryKey("V", i);
-        w.Flag(v + QStringLiteral("Activated"), e.Active);
-        w.Text(v + QStringLiteral("File"), e.File);
-        w.Whole(v + QStringLiteral("StartType"), e.StartType);
-        w.Text(v + QStringLiteral("Operation"), e.Operation);
-        w.Whole(v + QStringLiteral("TimeoutSec"), e.TimeoutSec);
-    }
+    saveEntries(w, scriptLayout(), p.Scripts);
     w.Flag(QStringLiteral("CancelProfile"), p.ScriptsCancelProfile);
     w.Finish(int(p.Scripts.size()));
 }

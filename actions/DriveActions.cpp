@@ -97,8 +97,8 @@ QString makeOwnMountPoint(int entry)
 // the profile is loaded again.
 void removeOwnMountPoints(const ProfileRecord& p)
 {
-    for (int j = 1; j <= p.DriveCount; ++j) {
-        const QString drive = p.DriveLetter.value(j);
+    for (const DriveConnectionEntry& e : p.Drives) {
+        const QString& drive = e.Letter;
         if (ownMountPoints().contains(drive) && !DriveIsPresent(drive))
             QDir().rmdir(drive);
     }
@@ -481,17 +481,16 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
     const DriveCryptSettings crypt = CryptSettingsOf(p);
     int j = 0;
     try {
-        for (j = 1; j <= p.DriveCount; ++j) {
-            if (!p.DriveActive.value(j))
+        for (j = 1; j <= p.Drives.size(); ++j) {
+            if (!p.Drives[j - 1].Active)
                 continue;
             ++active;
-            const quint8 kind = p.DriveType.value(j);
             // A volume is mounted on a folder, which a drive name is not.
-            if (p.DriveLetter[j] == u"0")
-                p.DriveLetter[j] = AutomaticDriveFor(kind, j);
-            const DriveStepResult r = ConnectDriveEntry(DriveConnectionAt(p, j), crypt, normal);
+            if (p.Drives[j - 1].Letter == u"0")
+                p.Drives[j - 1].Letter = AutomaticDriveFor(p.Drives[j - 1].Type, j);
+            const DriveStepResult r = ConnectDriveEntry(DriveConnectionEntry(p.Drives[j - 1]), crypt, normal);
             if (r.KeepAfterRun)
-                p.DriveConnected[j] = true;
+                p.Drives[j - 1].Connected = true;
             shareConnected = shareConnected || r.ShareConnected;
             if (r.Skipped || r.Failures.isEmpty())
                 continue;
@@ -535,14 +534,14 @@ void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner)
     const DriveCryptSettings crypt = CryptSettingsOf(p);
     int j = 0;
     try {
-        for (j = 1; j <= p.DriveCount; ++j) {
-            const QString drive = p.DriveLetter.value(j);
-            if (!p.DriveActive.value(j) || !DriveIsPresent(drive))
+        for (j = 1; j <= p.Drives.size(); ++j) {
+            const DriveConnectionEntry e = p.Drives[j - 1];
+            if (!e.Active || !DriveIsPresent(e.Letter))
                 continue;
             // Present before the run: left as the run found it.
-            if (p.DriveConnected.value(j))
+            if (e.Connected)
                 continue;
-            const DriveStepResult r = DisconnectDriveEntry(DriveConnectionAt(p, j), crypt, normal);
+            const DriveStepResult r = DisconnectDriveEntry(e, crypt, normal);
             if (r.Failures.isEmpty())
                 continue;
             if (testMode) {

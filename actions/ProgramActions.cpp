@@ -22,8 +22,8 @@ bool Program_Start_All(bool startPhase, int runKind, bool& continueProfile, qint
     QString path;
     int k = 0;
     try {
-        for (k = 1; k <= p.ProgramCount; ++k) {
-            const ExtPrgEntry e = ExtPrgAt(p, k);
+        for (k = 1; k <= p.Programs.size(); ++k) {
+            const ExtPrgEntry e = p.Programs[k - 1];
             if (!e.Active || e.StartType != (startPhase ? 0 : 1))
                 continue;
             path = ReplaceSystemvariablen(e.File, true);

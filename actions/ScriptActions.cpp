@@ -83,8 +83,8 @@ bool VBScript_Start_All(bool startPhase, int runKind, bool& continueProfile, qin
     QString file, r;
     int k = 0;
     try {
-        for (k = 1; k <= p.ScriptCount; ++k) {
-            const VBScriptEntry e = VBScriptAt(p, k);
+        for (k = 1; k <= p.Scripts.size(); ++k) {
+            const VBScriptEntry e = p.Scripts[k - 1];
             file = e.File;
             if (!e.Active || e.StartType != (startPhase ? 0 : 1))
                 continue;

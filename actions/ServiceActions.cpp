@@ -16,8 +16,8 @@ bool DiensteStartenBeenden(bool& continueProfile, int phase, int runKind, qint64
     QString message, computer;
     int k = 0;
     try {
-        for (k = 1; k <= p.ServiceCount; ++k) {
-            const ExtServiceEntry e = ExtServiceAt(p, k);
+        for (k = 1; k <= p.Services.size(); ++k) {
+            const ExtServiceEntry e = p.Services[k - 1];
             if (!e.Active || e.StartType != phase)
                 continue;
             if (!ServiceConditionsFit(e.UseWith, runKind, startMode))

@@ -181,46 +181,23 @@ QString writeLargeProfile()
     p.ExternalNr = {QStringLiteral("12345"), QStringLiteral("54321")};
     p.ExternalActivated = {QStringLiteral("11111"), QStringLiteral("10101")};
     for (int k = 1; k <= kActions; ++k) {
-        p.DriveType.append(quint8(k % 6));
-        p.DriveLetter.append(k % 2 ? QStringLiteral("0") : QStringLiteral("/media/laufwerk%1").arg(k));
-        p.DriveVolumeID.append(k % 6 >= 4 ? QStringLiteral("/home/anna/Container %1.hc").arg(k)
-                                          : QStringLiteral("Volume-%1\r\nVolume-%1-b").arg(k));
-        p.DriveName.append(QStringLiteral("Laufwerk %1").arg(k));
-        p.DriveActive.append(k % 3 != 0);
-        p.DriveConnected.append(false);
-        p.DriveFolder.append(k % 6 == 0 ? QStringLiteral("//server/freigabe%1").arg(k) : QString());
-        p.DriveUser.append(QStringLiteral("anna"));
-        p.DrivePassword.append(QStringLiteral("lw%1").arg(k));
-
-        p.ServiceDisplayName.append(QStringLiteral("Dienst %1").arg(k));
-        p.ServiceName.append(QStringLiteral("dienst%1.service").arg(k));
-        p.ServiceActive.append(k % 2 == 0);
-        p.ServiceStartType.append(k % 2);
-        p.ServiceAction.append(k % 3);
-        p.ServiceComputer.append(k % 4 == 0 ? QStringLiteral("server%1").arg(k) : QString());
-        p.ServiceUser.append(QString());
-        p.ServicePassword.append(QString());
-        p.ServiceUseWith.append(kAllVorgangFlags);
-
-        p.ProgramFile.append(QStringLiteral("/usr/local/bin/werkzeug%1").arg(k));
-        p.ProgramParameter.append(QStringLiteral("--lauf %1 --still").arg(k));
-        p.ProgramActive.append(k % 4 != 0);
-        p.ProgramStartType.append(k % 2);
-        p.ProgramOperation.append(QStringLiteral("10101"));
-        p.ProgramFocus.append(k % 6);
-        p.ProgramWaitTime.append(k % 30);
-        p.ProgramQuit.append(k % 5 == 0);
-
-        p.ScriptActive.append(k % 2 != 0);
-        p.ScriptFile.append(QStringLiteral("skript%1.vbs").arg(k));
-        p.ScriptStartType.append(k % 2);
-        p.ScriptOperation.append(kAllVorgangFlags);
-        p.ScriptTimeoutSec.append(k % 120);
+        p.Drives.append(DriveConnectionEntry{
+            quint8(k % 6), k % 2 ? QStringLiteral("0") : QStringLiteral("/media/laufwerk%1").arg(k),
+            k % 6 >= 4 ? QStringLiteral("/home/anna/Container %1.hc").arg(k)
+                       : QStringLiteral("Volume-%1\r\nVolume-%1-b").arg(k),
+            QStringLiteral("Laufwerk %1").arg(k), k % 3 != 0, false,
+            k % 6 == 0 ? QStringLiteral("//server/freigabe%1").arg(k) : QString(), QStringLiteral("anna"),
+            QStringLiteral("lw%1").arg(k)});
+        p.Services.append(ExtServiceEntry{QStringLiteral("Dienst %1").arg(k), QStringLiteral("dienst%1.service").arg(k),
+                                          k % 2 == 0, k % 2, k % 3,
+                                          k % 4 == 0 ? QStringLiteral("server%1").arg(k) : QString(), QString(),
+                                          QString(), kAllVorgangFlags});
+        p.Programs.append(ExtPrgEntry{QStringLiteral("/usr/local/bin/werkzeug%1").arg(k),
+                                      QStringLiteral("--lauf %1 --still").arg(k), k % 4 != 0, k % 2,
+                                      QStringLiteral("10101"), k % 6, k % 30, k % 5 == 0});
+        p.Scripts.append(VBScriptEntry{k % 2 != 0, QStringLiteral("skript%1.vbs").arg(k), k % 2, kAllVorgangFlags,
+                                       k % 120});
     }
-    p.DriveCount = kActions;
-    p.ServiceCount = kActions;
-    p.ProgramCount = kActions;
-    p.ScriptCount = kActions;
 
     const QString path = Paths().ProfileFolder + QStringLiteral("Gross.v4p");
     CurrentProfile() = p;
@@ -232,8 +209,8 @@ QString writeLargeProfile()
         qFatal("cannot read %s back", qPrintable(path));
     const ProfileRecord& r = CurrentProfile();
     if (r.SourceFolderCount != kFolders || r.DestFolderCount != kFolders || r.Filters.Count != kFilters
-        || r.DriveCount != kActions || r.ServiceCount != kActions || r.ProgramCount != kActions
-        || r.ScriptCount != kActions)
+        || r.Drives.size() != kActions || r.Services.size() != kActions || r.Programs.size() != kActions
+        || r.Scripts.size() != kActions)
         qFatal("the large profile came back with other counts");
     // Saved once more after the load's corrections, the file is one an
     // unchanged save gives back as it is.

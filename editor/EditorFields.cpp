@@ -1,5 +1,6 @@
 #include "editor/EditorFields.h"
 
+#include "editor/ActionRows.h"
 #include "editor/EditorConversions.h"
 
 #include <limits>
@@ -220,10 +221,11 @@ public:
         return f;
     }
 
+    // A choice shown as its index; no choice collects 0.
     template <class T, class B>
-    EditorField& list(const char* section, const char* key, const QString& control, T B::*m)
+    EditorField& indexed(ControlKind kind, const char* section, const char* key, const QString& control, T B::*m)
     {
-        EditorField& f = add(section, key, ControlKind::List, {control});
+        EditorField& f = add(section, key, kind, {control});
         f.Show = [m, control](const ProfileRecord& r, ControlValues& c) {
             c.Put(control, int(static_cast<const B&>(r).*m));
         };
@@ -236,18 +238,15 @@ public:
     }
 
     template <class T, class B>
+    EditorField& list(const char* section, const char* key, const QString& control, T B::*m)
+    {
+        return indexed(ControlKind::List, section, key, control, m);
+    }
+
+    template <class T, class B>
     EditorField& option(const char* section, const char* key, const QString& control, T B::*m)
     {
-        EditorField& f = add(section, key, ControlKind::Option, {control});
-        f.Show = [m, control](const ProfileRecord& r, ControlValues& c) {
-            c.Put(control, int(static_cast<const B&>(r).*m));
-        };
-        f.Collect = [m, control](ControlValues& c, ProfileRecord& r) {
-            const int index = c.Int(control, -1);
-            static_cast<B&>(r).*m = T(index < 0 ? 0 : index);
-        };
-        keep(f, m);
-        return f;
+        return indexed(ControlKind::Option, section, key, control, m);
     }
 
     template <class B>
@@ -533,191 +532,98 @@ void addActionOrder(Builder& b)
     }
 }
 
+// A list section shown as the rows of one list control: each entry record is
+// one row, and collecting builds the records from the rows in order.
+template <typename Entry, typename Owner, typename ToRow, typename FromRow>
+void addEntryList(Builder& b, const char* section, const QString& control, QList<Entry> Owner::*entries, ToRow toRow,
+                  FromRow fromRow)
+{
+    EditorField& f = b.add(section, "", ControlKind::Rows, {control}, FieldConversion::List);
+    f.Show = [control, entries, toRow](const ProfileRecord& r, ControlValues& c) {
+        EditorRows rows;
+        for (const Entry& e : r.*entries)
+            rows.append(toRow(e));
+        c.PutRows(control, rows);
+    };
+    f.Collect = [control, entries, fromRow](ControlValues& c, ProfileRecord& r) {
+        QList<Entry> collected;
+        for (const EditorRow& row : c.Rows(control))
+            collected.append(fromRow(row));
+        r.*entries = collected;
+    };
+    f.Keep = [entries](const ProfileRecord& from, ProfileRecord& to) { to.*entries = from.*entries; };
+}
+
 void addDriveList(Builder& b)
 {
-    EditorField& f = b.add("ConnectDrives", "", ControlKind::Rows, {QStringLiteral("lvwLW")}, FieldConversion::List);
-    f.Show = [](const ProfileRecord& r, ControlValues& c) {
-        EditorRows rows;
-        for (int k = 1; k <= r.DriveCount; ++k) {
-            const DriveConnectionEntry e = DriveConnectionAt(r, k);
-            rows.append(DriveRow(e.Active, e.Type, e.Letter, e.VolumeID, e.Name, e.Folder, e.User, e.Password,
-                                 e.VolumeID));
-        }
-        c.PutRows(QStringLiteral("lvwLW"), rows);
-    };
-    f.Collect = [](ControlValues& c, ProfileRecord& r) {
-        const EditorRows rows = c.Rows(QStringLiteral("lvwLW"));
-        r.DriveType = {0};
-        r.DriveLetter = {QString()};
-        r.DriveVolumeID = {QString()};
-        r.DriveName = {QString()};
-        r.DriveActive = {false};
-        r.DriveConnected = {false};
-        r.DriveFolder = {QString()};
-        r.DriveUser = {QString()};
-        r.DrivePassword = {QString()};
-        for (const EditorRow& row : rows) {
-            r.DriveType.append(quint8(row.Data.toInt()));
-            r.DriveLetter.append(DriveRowLetter(row));
-            r.DriveVolumeID.append(DriveRowIdentifier(row));
-            r.DriveName.append(row.Cell(3).Text);
-            r.DriveActive.append(row.Checked);
-            r.DriveConnected.append(false);
-            r.DriveFolder.append(row.Cell(4).Text);
-            r.DriveUser.append(row.Cell(5).Text);
-            r.DrivePassword.append(row.Cell(6).Data.toString());
-        }
-        r.DriveCount = qint16(rows.size());
-    };
-    f.Keep = [](const ProfileRecord& from, ProfileRecord& to) {
-        to.DriveType = from.DriveType;
-        to.DriveLetter = from.DriveLetter;
-        to.DriveVolumeID = from.DriveVolumeID;
-        to.DriveName = from.DriveName;
-        to.DriveActive = from.DriveActive;
-        to.DriveConnected = from.DriveConnected;
-        to.DriveFolder = from.DriveFolder;
-        to.DriveUser = from.DriveUser;
-        to.DrivePassword = from.DrivePassword;
-        to.DriveCount = from.DriveCount;
-    };
+    addEntryList(
+        b, "ConnectDrives", QStringLiteral("lvwLW"), &ProfileDriveConnections::Drives,
+        [](const DriveConnectionEntry& e) {
+            return DriveRow(e.Active, e.Type, e.Letter, e.VolumeID, e.Name, e.Folder, e.User, e.Password, e.VolumeID);
+        },
+        [](const EditorRow& row) {
+            DriveConnectionEntry e;
+            e.Type = quint8(row.Data.toInt());
+            e.Letter = DriveRowLetter(row);
+            e.VolumeID = DriveRowIdentifier(row);
+            e.Name = row.Cell(3).Text;
+            e.Active = row.Checked;
+            e.Folder = row.Cell(4).Text;
+            e.User = row.Cell(5).Text;
+            e.Password = row.Cell(6).Data.toString();
+            return e;
+        });
 }
 
 void addServiceList(Builder& b)
 {
-    EditorField& f = b.add("ExtServices", "", ControlKind::Rows, {QStringLiteral("lvwDienst")}, FieldConversion::List);
-    f.Show = [](const ProfileRecord& r, ControlValues& c) {
-        EditorRows rows;
-        for (int k = 1; k <= r.ServiceCount; ++k) {
-            const ExtServiceEntry e = ExtServiceAt(r, k);
-            rows.append(ServiceRow(e.Active, e.DisplayName, e.Name, e.StartType, e.Action, e.UseWith, e.Computer,
-                                   e.User, e.Password));
-        }
-        c.PutRows(QStringLiteral("lvwDienst"), rows);
-    };
-    f.Collect = [](ControlValues& c, ProfileRecord& r) {
-        const EditorRows rows = c.Rows(QStringLiteral("lvwDienst"));
-        r.ServiceDisplayName = {QString()};
-        r.ServiceName = {QString()};
-        r.ServiceActive = {false};
-        r.ServiceStartType = {0};
-        r.ServiceAction = {0};
-        r.ServiceComputer = {QString()};
-        r.ServiceUser = {QString()};
-        r.ServicePassword = {QString()};
-        r.ServiceUseWith = {VorgangFlags()};
-        for (const EditorRow& row : rows) {
-            r.ServiceDisplayName.append(row.Text);
-            r.ServiceName.append(row.Data.toString());
-            r.ServiceActive.append(row.Checked);
-            r.ServiceStartType.append(row.Cell(1).Data.toInt());
-            r.ServiceAction.append(row.Cell(2).Data.toInt());
-            r.ServiceUseWith.append(row.Cell(3).Data.toString());
-            r.ServiceComputer.append(row.Cell(4).Text);
-            r.ServiceUser.append(row.Cell(5).Text);
-            r.ServicePassword.append(row.Cell(6).Data.toString());
-        }
-        r.ServiceCount = qint32(rows.size());
-    };
-    f.Keep = [](const ProfileRecord& from, ProfileRecord& to) {
-        to.ServiceDisplayName = from.ServiceDisplayName;
-        to.ServiceName = from.ServiceName;
-        to.ServiceActive = from.ServiceActive;
-        to.ServiceStartType = from.ServiceStartType;
-        to.ServiceAction = from.ServiceAction;
-        to.ServiceComputer = from.ServiceComputer;
-        to.ServiceUser = from.ServiceUser;
-        to.ServicePassword = from.ServicePassword;
-        to.ServiceUseWith = from.ServiceUseWith;
-        to.ServiceCount = from.ServiceCount;
-    };
+    addEntryList(
+        b, "ExtServices", QStringLiteral("lvwDienst"), &ProfileServiceActions::Services,
+        [](const ExtServiceEntry& e) {
+            return ServiceRow(e.Active, e.DisplayName, e.Name, e.StartType, e.Action, e.UseWith, e.Computer, e.User,
+                              e.Password);
+        },
+        ServiceEntryOf);
 }
 
 void addProgramList(Builder& b)
 {
-    EditorField& f = b.add("ExtPrg", "", ControlKind::Rows, {QStringLiteral("lvwPrg")}, FieldConversion::List);
-    f.Show = [](const ProfileRecord& r, ControlValues& c) {
-        EditorRows rows;
-        for (int k = 1; k <= r.ProgramCount; ++k) {
-            const ExtPrgEntry e = ExtPrgAt(r, k);
-            rows.append(ProgramRow(e.Active, e.File, e.Parameter, e.StartType, e.Operation, e.Focus, e.WaitTime,
-                                   e.Quit));
-        }
-        c.PutRows(QStringLiteral("lvwPrg"), rows);
-    };
-    f.Collect = [](ControlValues& c, ProfileRecord& r) {
-        const EditorRows rows = c.Rows(QStringLiteral("lvwPrg"));
-        r.ProgramFile = {QString()};
-        r.ProgramParameter = {QString()};
-        r.ProgramActive = {false};
-        r.ProgramStartType = {0};
-        r.ProgramOperation = {VorgangFlags()};
-        r.ProgramFocus = {0};
-        r.ProgramWaitTime = {0};
-        r.ProgramQuit = {false};
-        for (const EditorRow& row : rows) {
+    addEntryList(
+        b, "ExtPrg", QStringLiteral("lvwPrg"), &ProfileProgramActions::Programs,
+        [](const ExtPrgEntry& e) {
+            return ProgramRow(e.Active, e.File, e.Parameter, e.StartType, e.Operation, e.Focus, e.WaitTime, e.Quit);
+        },
+        [](const EditorRow& row) {
             const std::optional<qint64> wait = ParseProfileWhole(row.Cell(5).Text);
             if (!wait || *wait < std::numeric_limits<qint32>::min() || *wait > std::numeric_limits<qint32>::max())
                 fail(QStringLiteral("lvwPrg"), row.Cell(5).Text);
-            r.ProgramFile.append(row.Text);
-            r.ProgramParameter.append(row.Cell(1).Text);
-            r.ProgramActive.append(row.Checked);
-            r.ProgramStartType.append(row.Cell(2).Data.toInt());
-            r.ProgramOperation.append(row.Cell(3).Data.toString());
-            r.ProgramFocus.append(row.Cell(4).Data.toInt());
-            r.ProgramWaitTime.append(qint32(*wait));
-            r.ProgramQuit.append(row.Cell(6).Data.toBool());
-        }
-        r.ProgramCount = qint32(rows.size());
-    };
-    f.Keep = [](const ProfileRecord& from, ProfileRecord& to) {
-        to.ProgramFile = from.ProgramFile;
-        to.ProgramParameter = from.ProgramParameter;
-        to.ProgramActive = from.ProgramActive;
-        to.ProgramStartType = from.ProgramStartType;
-        to.ProgramOperation = from.ProgramOperation;
-        to.ProgramFocus = from.ProgramFocus;
-        to.ProgramWaitTime = from.ProgramWaitTime;
-        to.ProgramQuit = from.ProgramQuit;
-        to.ProgramCount = from.ProgramCount;
-    };
+            ExtPrgEntry e;
+            e.File = row.Text;
+            e.Parameter = row.Cell(1).Text;
+            e.Active = row.Checked;
+            e.StartType = row.Cell(2).Data.toInt();
+            e.Operation = row.Cell(3).Data.toString();
+            e.Focus = row.Cell(4).Data.toInt();
+            e.WaitTime = qint32(*wait);
+            e.Quit = row.Cell(6).Data.toBool();
+            return e;
+        });
 }
 
 void addScriptList(Builder& b)
 {
-    EditorField& f = b.add("VBScript", "", ControlKind::Rows, {QStringLiteral("lvwVBScript")}, FieldConversion::List);
-    f.Show = [](const ProfileRecord& r, ControlValues& c) {
-        EditorRows rows;
-        for (int k = 1; k <= r.ScriptCount; ++k) {
-            const VBScriptEntry e = VBScriptAt(r, k);
-            rows.append(ScriptRow(e.Active, e.File, e.StartType, e.Operation, e.TimeoutSec));
-        }
-        c.PutRows(QStringLiteral("lvwVBScript"), rows);
-    };
-    f.Collect = [](ControlValues& c, ProfileRecord& r) {
-        const EditorRows rows = c.Rows(QStringLiteral("lvwVBScript"));
-        r.ScriptActive = {false};
-        r.ScriptFile = {QString()};
-        r.ScriptStartType = {0};
-        r.ScriptOperation = {VorgangFlags()};
-        r.ScriptTimeoutSec = {0};
-        for (const EditorRow& row : rows) {
-            r.ScriptActive.append(row.Checked);
-            r.ScriptFile.append(row.Text);
-            r.ScriptStartType.append(row.Cell(1).Data.toInt());
-            r.ScriptOperation.append(row.Cell(2).Data.toString());
-            r.ScriptTimeoutSec.append(row.Cell(3).Data.toInt());
-        }
-        r.ScriptCount = qint32(rows.size());
-    };
-    f.Keep = [](const ProfileRecord& from, ProfileRecord& to) {
-        to.ScriptActive = from.ScriptActive;
-        to.ScriptFile = from.ScriptFile;
-        to.ScriptStartType = from.ScriptStartType;
-        to.ScriptOperation = from.ScriptOperation;
-        to.ScriptTimeoutSec = from.ScriptTimeoutSec;
-        to.ScriptCount = from.ScriptCount;
-    };
+    addEntryList(
+        b, "VBScript", QStringLiteral("lvwVBScript"), &ProfileScriptActions::Scripts,
+        [](const VBScriptEntry& e) { return ScriptRow(e.Active, e.File, e.StartType, e.Operation, e.TimeoutSec); },
+        [](const EditorRow& row) {
+            VBScriptEntry e;
+            e.Active = row.Checked;
+            e.File = row.Text;
+            e.StartType = row.Cell(1).Data.toInt();
+            e.Operation = row.Cell(2).Data.toString();
+            e.TimeoutSec = row.Cell(3).Data.toInt();
+            return e;
+        });
 }
 
 QList<EditorField> buildTable()

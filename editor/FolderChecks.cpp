@@ -4,6 +4,7 @@
 #include "copyrun/TargetPaths.h"
 #include "filesystem/PathParts.h"
 #include "profiles/Placeholders.h"
+#include "profiles/ProfileCopyMode.h"
 #include "profiles/ProfileTree.h"
 #include "settings/Translate.h"
 
@@ -105,7 +106,7 @@ FolderCheckResult Ordner_Ueberpruefen(const FolderCheckInput& in)
             // The two-way modes keep one target: the surplus ones go first,
             // silently, so that they cannot take the first one with them as
             // an overlap.
-            if (in.CopyMode == 3 || in.CopyMode == 4) {
+            if (IsTwoWayCopyMode(in.CopyMode)) {
                 int targetsSeen = 0;
                 for (EditorRow& row : dst)
                     if (row.Checked && ++targetsSeen > 1)
@@ -130,7 +131,7 @@ FolderCheckResult Ordner_Ueberpruefen(const FolderCheckInput& in)
                 }
             }
         }
-        if (in.CopyMode == 3) {
+        if (in.CopyMode == CopyModeSynchronise) {
             if (checkedCount(src) > 1) {
                 forceOption();
                 r.SourceFolderEnabled = 0;
@@ -163,8 +164,8 @@ QList<FolderPreviewRow> FolderPreviewRows(const EditorRows& sources, const Edito
     for (const EditorRow& row : targets)
         if (row.Checked)
             t << FolderAsRunUsesIt(row.Text);
-    const QString arrow = o.CopyMode == 3 || o.CopyMode == 4 ? QStringLiteral("<-->") : QStringLiteral("-->");
-    const bool backupMode = o.CopyMode == 5 && o.BackupFolder;
+    const QString arrow = IsTwoWayCopyMode(o.CopyMode) ? QStringLiteral("<-->") : QStringLiteral("-->");
+    const bool backupMode = o.CopyMode == CopyModeBackup && o.BackupFolder;
     QString sharedBackupName;
 
     // The folder the run copies the source into, as the run puts its parts

@@ -522,7 +522,7 @@ int TakeWriterCopy(long result, QString& errorText, qint64 size)
 {
     errorText.clear();
     showCopied();
-    if (CurrentProfile().CopyMethod == 2) {
+    if (CurrentProfile().CopyMethod == CopyMethodSystemProgress) {
         StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
         if (result == 0 && size > 0)
             CopyProgressCallback(size, size);
@@ -545,8 +545,8 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
         // Deleting the source instead of copying it removes a link as well.
         // Methods 1 and 2 learn that the source is a link when they open it.
         QByteArray linkText;
-        const bool kernelMethod = p.CopyMethod != 3 && p.CopyMethod != 4;
-        if (!kernelMethod && !(p.CopyMethod == 4 && p.CopyMethodDtype == 1) && xIsSymbolicLink_W(source, &linkText))
+        const bool kernelMethod = IsSystemCopyMethod(p.CopyMethod);
+        if (!kernelMethod && !(p.CopyMethod == CopyMethodExternal && p.CopyMethodDtype == 1) && xIsSymbolicLink_W(source, &linkText))
             return copyLink(source, target, linkText, errorText);
         bool sourceIsLink = false;
         auto asLink = [&] {
@@ -556,7 +556,7 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
             return true;
         };
         switch (p.CopyMethod) {
-        case 2: {
+        case CopyMethodSystemProgress: {
             if (p.CopyMethodNoBuffer)
                 copyFlags |= COPY_FILE_NO_BUFFERING;
             showCopied();
@@ -568,7 +568,7 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
                 ShowCopyDone(size);
             break;
         }
-        case 3: {
+        case CopyMethodOwnBlocks: {
             showCopied();
             result = CopyFileWrite(source, target, errorText, true);
             CopyEngineState& s = CopyState();
@@ -585,7 +585,7 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
                 ShowCopyDone(size);
             return result;
         }
-        case 4:
+        case CopyMethodExternal:
             showNotAvailable();
             return CopyFileExtern(source, target, errorText);
         default:
@@ -613,8 +613,8 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
 void AutoKopiermethode()
 {
     ProfileRecord& p = CurrentProfile();
-    if (p.CopyMethod == 0)
-        p.CopyMethod = 2;
+    if (p.CopyMethod == CopyMethodAutomatic)
+        p.CopyMethod = CopyMethodSystemProgress;
 }
 
 void AutoVergleichsmethode()

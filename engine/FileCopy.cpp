@@ -349,7 +349,7 @@ bool NewFileMayGoToWriters(qint64 size)
 {
     const ProfileRecord& p = CurrentProfile();
     return ReplacementMayWait(true) && !p.DeleteSourceData && !p.CopyFileWithoutFolderStructure
-        && p.CopyMethod != 3 && p.CopyMethod != 4 && !p.MonitorFileSize && !p.CopyFileDate && !p.ChangeSourceFileAttr
+        && IsSystemCopyMethod(p.CopyMethod) && !p.MonitorFileSize && !p.CopyFileDate && !p.ChangeSourceFileAttr
         && size <= kWriterFileBytes && !ShadowCopy().SnapshotReady && !Options().CancelOperationReachErrorCount;
 }
 
@@ -367,7 +367,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
         // rename (an archive, a source deleted instead of copied, a flat
         // target of another name), the old version goes into the data
         // protection before, as it always did.
-        const bool ownRename = !p.ZipData && !p.ZipDestFile && !(p.CopyMethod == 4 && p.CopyMethodDtype == 1)
+        const bool ownRename = !p.ZipData && !p.ZipDestFile && !(p.CopyMethod == CopyMethodExternal && p.CopyMethodDtype == 1)
             && !(p.CopyFileWithoutFolderStructure && run.CurrentTargetRoot + displayName != targetPathIn);
         if (!ownRename && !ReplacedVersion::KeepNow(targetPathIn))
             return 1;
@@ -485,7 +485,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
             // The partial data of a block copy serves the next try only; once
             // the tries are over it would just hold the space (of a disk that
             // may be full) until the next run.
-            if (p.CopyMethod == 3 && !moveByRename)
+            if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
                 RemovePartialCopy(target);
             const QString reason = errorText.isEmpty() ? lastErrorText : errorText;
             LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"),
@@ -534,7 +534,7 @@ qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& tar
                 Log_DateiKopieren(sourcePath, target, sourceSize);
         };
         if (waiting) {
-            const bool stepTag = p.CopyMethod == 3;
+            const bool stepTag = p.CopyMethod == CopyMethodOwnBlocks;
             waiting->OnDone(logCopied);
             waiting->OnFailed([sourcePath, target, callerTag, stepTag](long failed, const char* step) {
                 if (failed == kTargetChangedSinceListed) {

@@ -221,7 +221,7 @@ KindClash DecideKindClash(const SyncPass& pass, const ReferenceLookup& refs, con
 bool SecondPassEntersFolder(const ProfileRecord& p, const SyncPass& pass, bool otherRootWasEmpty,
                             bool madeByFirstPass)
 {
-    if (!pass.SecondPass || (p.CopyMode != 3 && p.CopyMode != 4))
+    if (!pass.SecondPass || !IsTwoWayCopyMode(p.CopyMode))
         return true;
     return !otherRootWasEmpty && !madeByFirstPass;
 }

@@ -105,7 +105,7 @@ QString effectiveTarget(const QString& target, PreviewPairState& state)
                 xWithoutBackslash(p.BackupDifferentialFolder) + u'/' + sub;
     }
     QString backup;
-    if (p.CopyMode == 5 && p.CreateBackupFolder) {
+    if (p.CopyMode == CopyModeBackup && p.CreateBackupFolder) {
         if (p.CreateBackupFolderPerSource || state.BackupName.isEmpty())
             state.BackupName =
                 GetSicherungName(p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sub : QString());
@@ -290,7 +290,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     // scans (engine/TreePrefetch.h), which take each folder from them
     // instead of reading it themselves; the preview changes nothing on
     // either side, so what they read stays true.
-    const bool targetScanned = !(p.CopyMode == 5 && p.ZipData);
+    const bool targetScanned = !(p.CopyMode == CopyModeBackup && p.ZipData);
     TreePrefetch readAhead;
     readAhead.Start(targetScanned ? QStringList{c.CurrentSourceRoot, c.CurrentTargetRoot}
                                   : QStringList{c.CurrentSourceRoot},

@@ -242,7 +242,7 @@ void Abarbeiten_Ordner_Erstellen(int node, int side)
 {
     try {
         const ProfileRecord& p = CurrentProfile();
-        if (p.CopyFileWithoutFolderStructure || (p.ZipData && p.CopyMode == 5))
+        if (p.CopyFileWithoutFolderStructure || (p.ZipData && p.CopyMode == CopyModeBackup))
             return;
         const QString path = Report_GetFullpathOfNode(side, node);
         QString error;

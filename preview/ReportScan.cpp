@@ -393,7 +393,7 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
                     inside = true;
                 } else {
                     read = false;
-                    if (!m_isSource && p.CopyMode == 3) {
+                    if (!m_isSource && p.CopyMode == CopyModeSynchronise) {
                         Preview().TotalNodes -= 2 * pairsBelow(m_model, node);
                         m_model.RemoveChildren(node);
                     }

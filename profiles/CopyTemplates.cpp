@@ -1,5 +1,6 @@
 #include "profiles/CopyTemplates.h"
 #include "core/ErrorHandler.h"
+#include "profiles/ProfileCopyMode.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
@@ -202,35 +203,35 @@ CopyTemplate CopyTemplateDefinition(int nr)
     CopyTemplate t;
     const CopyTemplateSetting alwaysOverwrite = on("Options", "CopyFileRule");
     switch (nr) {
-    case 1: t.CopyMode = 0; break;
-    case 2: t.CopyMode = 1; break;
-    case 3: t.CopyMode = 3; break;
-    case 4: t.CopyMode = 4; break;
+    case 1: t.CopyMode = CopyModeOneToOne; break;
+    case 2: t.CopyMode = CopyModeUpdate; break;
+    case 3: t.CopyMode = CopyModeSynchronise; break;
+    case 4: t.CopyMode = CopyModeFillUp; break;
     case 5:
-        t.CopyMode = 3;
+        t.CopyMode = CopyModeSynchronise;
         t.Settings = structureConflictOn();
         break;
     case 6:
-        t.CopyMode = 3;
+        t.CopyMode = CopyModeSynchronise;
         t.Settings = fileConflictOn();
         break;
     case 7:
-        t.CopyMode = 3;
+        t.CopyMode = CopyModeSynchronise;
         t.Settings = structureConflictOn() + fileConflictOn();
         break;
     case 8:
-        t.CopyMode = 5;
+        t.CopyMode = CopyModeBackup;
         t.Settings = {alwaysOverwrite, on("Options", "DontCreateEmptyFolders"), on("Options", "DeleteSourceData"),
                       on("Backup", "CreateBackupFolder")};
         break;
     case 9:
     case 10:
-        t.CopyMode = 5;
+        t.CopyMode = CopyModeBackup;
         t.Settings = QList<CopyTemplateSetting>{alwaysOverwrite, backupTarget(nr == 10)} + archiveAttributeRemoved();
         break;
     case 11:
     case 12:
-        t.CopyMode = 5;
+        t.CopyMode = CopyModeBackup;
         t.Settings = QList<CopyTemplateSetting>{alwaysOverwrite, backupTarget(nr == 12),
                                                 on("Options", "CopyFilesWithArchivAttr"),
                                                 on("Options", "FilterFilesWithoutArchivAttr")}
@@ -238,7 +239,7 @@ CopyTemplate CopyTemplateDefinition(int nr)
         break;
     case 13:
     case 14:
-        t.CopyMode = 5;
+        t.CopyMode = CopyModeBackup;
         t.Settings = {alwaysOverwrite, backupTarget(nr == 14), on("Options", "CopyFilesWithArchivAttr"),
                       on("Options", "FilterFilesWithoutArchivAttr")};
         break;

@@ -57,9 +57,9 @@ QString driveConnectionValue(const QString& p)
         return {};
     const long long wanted = std::llround(number);
     const ProfileRecord& profile = CurrentProfile();
-    if (wanted < 1 || wanted > profile.DriveCount || wanted >= profile.DriveLetter.size())
+    if (wanted < 1 || wanted > profile.Drives.size())
         return {};
-    const QString letter = profile.DriveLetter.at(int(wanted));
+    const QString& letter = profile.Drives.at(qsizetype(wanted) - 1).Letter;
     return letter == u"0" ? QString() : letter;
 }
 

@@ -70,23 +70,123 @@ const ProfileNumberedList& scriptList()
     return list;
 }
 
-// Reads one list's entries from its first number up to its first gap; `read`
-// grows the record's lists and fills entry k. Returns the count.
-template <typename ReadEntry>
-int loadEntries(const SettingsDictionary& dic, const ProfileNumberedList& list, qint64 maxCount,
-                const QString& profileName, ProfileLoadContext& ctx, ReadEntry read)
+// How one value of a list entry is stored. Boolean and Flag are both read in
+// the list forms and written as "-1"/"0" and "1"/"0" respectively; a volume
+// list holds its lines joined by "|".
+enum class EntryForm { Text, Password, VolumeList, Whole, Byte, Boolean, Flag };
+
+// One stored value of a list entry: the key after the entry's prefix and
+// number, its form, the entry's member and the value when the key is absent.
+template <typename Entry>
+struct EntryValue {
+    EntryValue(const char* suffix, EntryForm form) : Suffix(suffix), Form(form) {}
+    const char* Suffix;
+    EntryForm Form;
+    QString Entry::*Text = nullptr;
+    qint32 Entry::*Number = nullptr;
+    quint8 Entry::*Byte = nullptr;
+    bool Entry::*Switch = nullptr;
+    qint32 Default = 0;
+    QString TextDefault;
+    bool LeadingIsDefault = false; // absent: the entry's leading value
+};
+
+template <typename Entry>
+EntryValue<Entry> textValue(const char* suffix, QString Entry::*m, EntryForm form = EntryForm::Text,
+                            const QString& def = {})
 {
+    EntryValue<Entry> v(suffix, form);
+    v.Text = m;
+    v.TextDefault = def;
+    return v;
+}
+template <typename Entry>
+EntryValue<Entry> wholeValue(const char* suffix, qint32 Entry::*m, qint32 def = 0)
+{
+    EntryValue<Entry> v(suffix, EntryForm::Whole);
+    v.Number = m;
+    v.Default = def;
+    return v;
+}
+template <typename Entry>
+EntryValue<Entry> switchValue(const char* suffix, bool Entry::*m, EntryForm form)
+{
+    EntryValue<Entry> v(suffix, form);
+    v.Switch = m;
+    return v;
+}
+
+// A list section's entries: the stored values of one entry in the order the
+// saver writes them, the one among them that leads (it ends the list when
+// absent), and what the loader makes of the leading value.
+template <typename Entry>
+struct EntryLayout {
+    const ProfileNumberedList& List;
+    const char* Prefix;
+    const char* LeadingSuffix;
+    QList<EntryValue<Entry>> Values;
+    QString (*Leading)(const QString& stored) = nullptr;
+};
+
+// Reads one list's entries from its first number up to its first gap.
+template <typename Entry>
+void loadEntries(const SettingsDictionary& dic, const EntryLayout<Entry>& layout, qint64 maxCount,
+                 const QString& profileName, ProfileLoadContext& ctx, QList<Entry>& entries)
+{
+    const ProfileNumberedList& list = layout.List;
+    const QString& s = list.Section;
+    entries.clear();
     int k = list.First;
     for (;; ++k) {
-        const QString leading = ProfileReadText(dic, list.Section, list.LeadingKey(k));
+        const QString leading = ProfileReadText(dic, s, list.LeadingKey(k));
         if (leading.isEmpty())
             break;
         if (k > maxCount)
-            throw ProfileEntryBeyondError(list.Section, list.LeadingKey(k), leading, maxCount);
-        read(k, leading);
+            throw ProfileEntryBeyondError(s, list.LeadingKey(k), leading, maxCount);
+        Entry& e = entries.emplace_back();
+        const QString number = QLatin1String(layout.Prefix) + QString::number(k);
+        for (const EntryValue<Entry>& v : layout.Values) {
+            const QString key = number + QLatin1String(v.Suffix);
+            if (qstrcmp(v.Suffix, layout.LeadingSuffix) == 0) {
+                e.*v.Text = layout.Leading ? layout.Leading(leading) : leading;
+                continue;
+            }
+            switch (v.Form) {
+            case EntryForm::Text:
+                e.*v.Text = ProfileReadText(dic, s, key, v.LeadingIsDefault ? leading : v.TextDefault);
+                break;
+            case EntryForm::Password: e.*v.Text = ProfileReadPassword(dic, s, key); break;
+            case EntryForm::VolumeList: e.*v.Text = ProfileReadText(dic, s, key).replace(u'|', kCrLf); break;
+            case EntryForm::Whole: e.*v.Number = ProfileReadLong(dic, s, key, v.Default); break;
+            case EntryForm::Byte: e.*v.Byte = ProfileReadByte(dic, s, key, quint8(v.Default)); break;
+            case EntryForm::Boolean:
+            case EntryForm::Flag: e.*v.Switch = ProfileReadListBoolean(dic, s, key, v.Default != 0); break;
+            }
+        }
     }
     NoteSkippedListEntries(dic, list, k, profileName, ctx);
-    return k - list.First;
+}
+
+// Writes the entries as numbers 1 and up; the section's fixed keys follow.
+template <typename Entry>
+void saveEntries(ListSectionWriter& w, const EntryLayout<Entry>& layout, const QList<Entry>& entries)
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const QString number = QLatin1String(layout.Prefix) + QString::number(i + 1);
+        for (const EntryValue<Entry>& v : layout.Values) {
+            const QString key = number + QLatin1String(v.Suffix);
+            switch (v.Form) {
+            case EntryForm::Text: w.Text(key, e.*v.Text); break;
+            case EntryForm::Password: w.Password(key, e.*v.Text); break;
+            case EntryForm::VolumeList: w.Text(key, QString(e.*v.Text).replace(kCrLf, QStringLiteral("|"))); break;
+            case EntryForm::Whole: w.Whole(key, e.*v.Number); break;
+            case EntryForm::Byte: w.Whole(key, e.*v.Byte); break;
+            case EntryForm::Boolean: w.Boolean(key, e.*v.Switch); break;
+            case EntryForm::Flag: w.Flag(key, e.*v.Switch); break;
+            }
+        }
+    }
 }
 
 // The bare file name of a script stored with a folder.
@@ -96,35 +196,61 @@ QString scriptFileName(const QString& stored)
     return cut < 0 ? stored : stored.mid(cut + 1);
 }
 
+const EntryLayout<DriveConnectionEntry>& driveLayout()
+{
+    using E = DriveConnectionEntry;
+    EntryValue<E> type("Type", EntryForm::Byte);
+    type.Byte = &E::Type;
+    static const EntryLayout<E> layout{driveList(), "D", "",
+        {type, textValue("", &E::Letter), textValue("ID", &E::VolumeID, EntryForm::VolumeList),
+         textValue("name", &E::Name), switchValue("Active", &E::Active, EntryForm::Boolean),
+         textValue("Folder", &E::Folder), textValue("User", &E::User),
+         textValue("PW", &E::Password, EntryForm::Password)}};
+    return layout;
+}
+
+const EntryLayout<ExtServiceEntry>& serviceLayout()
+{
+    using E = ExtServiceEntry;
+    EntryValue<E> displayName = textValue("Aname", &E::DisplayName);
+    displayName.LeadingIsDefault = true;
+    static const EntryLayout<E> layout{serviceList(), "D", "",
+        {textValue("", &E::Name), switchValue("Check", &E::Active, EntryForm::Boolean),
+         wholeValue("StartType", &E::StartType), wholeValue("Action", &E::Action),
+         textValue("UseWith", &E::UseWith, EntryForm::Text, kAllVorgangFlags), displayName,
+         textValue("Comp", &E::Computer), textValue("Cuser", &E::User),
+         textValue("CPW", &E::Password, EntryForm::Password)}};
+    return layout;
+}
+
+const EntryLayout<ExtPrgEntry>& programLayout()
+{
+    using E = ExtPrgEntry;
+    static const EntryLayout<E> layout{programList(), "P", "File",
+        {switchValue("Activated", &E::Active, EntryForm::Flag), textValue("File", &E::File),
+         textValue("Parameter", &E::Parameter), wholeValue("StartType", &E::StartType),
+         textValue("Operation", &E::Operation, EntryForm::Text, kAllVorgangFlags), wholeValue("Focus", &E::Focus),
+         wholeValue("ContinueProfilWaitTime", &E::WaitTime, 60),
+         switchValue("ContinueProfilQuit", &E::Quit, EntryForm::Flag)}};
+    return layout;
+}
+
+const EntryLayout<VBScriptEntry>& scriptLayout()
+{
+    using E = VBScriptEntry;
+    static const EntryLayout<E> layout{scriptList(), "V", "File",
+        {switchValue("Activated", &E::Active, EntryForm::Flag), textValue("File", &E::File),
+         wholeValue("StartType", &E::StartType),
+         textValue("Operation", &E::Operation, EntryForm::Text, kAllVorgangFlags),
+         wholeValue("TimeoutSec", &E::TimeoutSec)},
+        scriptFileName};
+    return layout;
+}
+
 void loadDrives(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    const ProfileNumberedList& list = driveList();
-    const QString& s = list.Section;
-    p.DriveType = {0};
-    p.DriveLetter = {QString()};
-    p.DriveVolumeID = {QString()};
-    p.DriveName = {QString()};
-    p.DriveActive = {false};
-    p.DriveConnected = {false};
-    p.DriveFolder = {QString()};
-    p.DriveUser = {QString()};
-    p.DrivePassword = {QString()};
-    p.DriveCount = 0;
-    const int count = loadEntries(dic, list, std::numeric_limits<qint16>::max(), p.ProfileName, ctx,
-                                  [&](int k, const QString& letter) {
-        const QString d = QStringLiteral("D") + QString::number(k);
-        p.DriveLetter.append(letter);
-        p.DriveConnected.append(false);
-        p.DriveType.append(ProfileReadByte(dic, s, d + QStringLiteral("Type"), 0));
-        p.DriveVolumeID.append(ProfileReadText(dic, s, d + QStringLiteral("ID")).replace(u'|', kCrLf));
-        p.DriveName.append(ProfileReadText(dic, s, d + QStringLiteral("name")));
-        p.DriveActive.append(ProfileReadListBoolean(dic, s, d + QStringLiteral("Active"), false));
-        p.DriveFolder.append(ProfileReadText(dic, s, d + QStringLiteral("Folder")));
-        p.DriveUser.append(ProfileReadText(dic, s, d + QStringLiteral("User")));
-        p.DrivePassword.append(ProfileReadPassword(dic, s, d + QStringLiteral("PW")));
-    });
-    p.DriveCount = qint16(count);
-
+    const QString& s = driveList().Section;
+    loadEntries(dic, driveLayout(), std::numeric_limits<qint16>::max(), p.ProfileName, ctx, p.Drives);
     p.CancelProfil = ProfileReadFlag(dic, s, QStringLiteral("CancelProfil"), true);
     p.CancelProfilType = ProfileReadByte(dic, s, QStringLiteral("CancelProfilType"), 0);
     p.DrivesWaitSeconds = ProfileReadLong(dic, s, QStringLiteral("WaitSeconds"), 2);
@@ -139,96 +265,28 @@ void loadDrives(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCont
 
 void loadServices(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    const ProfileNumberedList& list = serviceList();
-    const QString& s = list.Section;
-    p.ServiceDisplayName = {QString()};
-    p.ServiceName = {QString()};
-    p.ServiceActive = {false};
-    p.ServiceStartType = {0};
-    p.ServiceAction = {0};
-    p.ServiceComputer = {QString()};
-    p.ServiceUser = {QString()};
-    p.ServicePassword = {QString()};
-    p.ServiceUseWith = {VorgangFlags()};
-    p.ServiceCount = loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx,
-                                 [&](int k, const QString& name) {
-        const QString d = QStringLiteral("D") + QString::number(k);
-        p.ServiceName.append(name);
-        p.ServiceDisplayName.append(ProfileReadText(dic, s, d + QStringLiteral("Aname"), name));
-        p.ServiceActive.append(ProfileReadListBoolean(dic, s, d + QStringLiteral("Check"), false));
-        p.ServiceStartType.append(ProfileReadLong(dic, s, d + QStringLiteral("StartType"), 0));
-        p.ServiceAction.append(ProfileReadLong(dic, s, d + QStringLiteral("Action"), 0));
-        p.ServiceComputer.append(ProfileReadText(dic, s, d + QStringLiteral("Comp")));
-        p.ServiceUser.append(ProfileReadText(dic, s, d + QStringLiteral("Cuser")));
-        p.ServiceUseWith.append(ProfileReadText(dic, s, d + QStringLiteral("UseWith"), kAllVorgangFlags));
-        p.ServicePassword.append(ProfileReadPassword(dic, s, d + QStringLiteral("CPW")));
-    });
-    p.ServicesCancelProfile = ProfileReadFlag(dic, s, QStringLiteral("CancelProfile"), false);
+    loadEntries(dic, serviceLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Services);
+    p.ServicesCancelProfile = ProfileReadFlag(dic, serviceList().Section, QStringLiteral("CancelProfile"), false);
 }
 
 void loadPrograms(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    const ProfileNumberedList& list = programList();
-    const QString& s = list.Section;
-    p.ProgramFile = {QString()};
-    p.ProgramParameter = {QString()};
-    p.ProgramActive = {false};
-    p.ProgramStartType = {0};
-    p.ProgramOperation = {VorgangFlags()};
-    p.ProgramFocus = {0};
-    p.ProgramWaitTime = {0};
-    p.ProgramQuit = {false};
-    p.ProgramCount = loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx,
-                                 [&](int k, const QString& file) {
-        const QString n = QStringLiteral("P") + QString::number(k);
-        p.ProgramFile.append(file);
-        p.ProgramParameter.append(ProfileReadText(dic, s, n + QStringLiteral("Parameter")));
-        p.ProgramActive.append(ProfileReadListBoolean(dic, s, n + QStringLiteral("Activated"), false));
-        p.ProgramStartType.append(ProfileReadLong(dic, s, n + QStringLiteral("StartType"), 0));
-        p.ProgramOperation.append(ProfileReadText(dic, s, n + QStringLiteral("Operation"), kAllVorgangFlags));
-        p.ProgramFocus.append(ProfileReadLong(dic, s, n + QStringLiteral("Focus"), 0));
-        p.ProgramWaitTime.append(ProfileReadLong(dic, s, n + QStringLiteral("ContinueProfilWaitTime"), 60));
-        p.ProgramQuit.append(ProfileReadListBoolean(dic, s, n + QStringLiteral("ContinueProfilQuit"), false));
-    });
+    const QString& s = programList().Section;
+    loadEntries(dic, programLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Programs);
     p.CancelProfileIfError = ProfileReadListBoolean(dic, s, QStringLiteral("CancelProfileIfError"), true);
     p.CancelPrgEndIfError = ProfileReadListBoolean(dic, s, QStringLiteral("CancelPrgEndIfError"), false);
 }
 
 void loadScripts(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    const ProfileNumberedList& list = scriptList();
-    const QString& s = list.Section;
-    p.ScriptActive = {false};
-    p.ScriptFile = {QString()};
-    p.ScriptStartType = {0};
-    p.ScriptOperation = {VorgangFlags()};
-    p.ScriptTimeoutSec = {0};
-    p.ScriptCount = loadEntries(dic, list, std::numeric_limits<qint32>::max(), p.ProfileName, ctx,
-                                [&](int k, const QString& file) {
-        const QString v = QStringLiteral("V") + QString::number(k);
-        p.ScriptFile.append(scriptFileName(file));
-        p.ScriptActive.append(ProfileReadListBoolean(dic, s, v + QStringLiteral("Activated"), false));
-        p.ScriptStartType.append(ProfileReadLong(dic, s, v + QStringLiteral("StartType"), 0));
-        p.ScriptOperation.append(ProfileReadText(dic, s, v + QStringLiteral("Operation"), kAllVorgangFlags));
-        p.ScriptTimeoutSec.append(ProfileReadLong(dic, s, v + QStringLiteral("TimeoutSec"), 0));
-    });
-    p.ScriptsCancelProfile = ProfileReadListBoolean(dic, s, QStringLiteral("CancelProfile"), false);
+    loadEntries(dic, scriptLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Scripts);
+    p.ScriptsCancelProfile = ProfileReadListBoolean(dic, scriptList().Section, QStringLiteral("CancelProfile"), false);
 }
 
 void saveDrives(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, driveList());
-    for (int k = 1; k <= p.DriveCount; ++k) {
-        const QString d = QStringLiteral("D") + QString::number(k);
-        w.Whole(d + QStringLiteral("Type"), p.DriveType.value(k));
-        w.Text(d, p.DriveLetter.value(k));
-        w.Text(d + QStringLiteral("ID"), QString(p.DriveVolumeID.value(k)).replace(kCrLf, QStringLiteral("|")));
-        w.Text(d + QStringLiteral("name"), p.DriveName.value(k));
-        w.Boolean(d + QStringLiteral("Active"), p.DriveActive.value(k));
-        w.Text(d + QStringLiteral("Folder"), p.DriveFolder.value(k));
-        w.Text(d + QStringLiteral("User"), p.DriveUser.value(k));
-        w.Password(d + QStringLiteral("PW"), p.DrivePassword.value(k));
-    }
+    saveEntries(w, driveLayout(), p.Drives);
     w.Flag(QStringLiteral("CancelProfil"), p.CancelProfil);
     w.Whole(QStringLiteral("CancelProfilType"), p.CancelProfilType);
     w.Whole(QStringLiteral("WaitSeconds"), p.DrivesWaitSeconds);
@@ -239,90 +297,35 @@ void saveDrives(const ProfileRecord& p, SettingsDictionary& dic)
     }
     for (int i = 0; i < 5; ++i)
         w.Text(QStringLiteral("CryptAppParameterConnect%1").arg(i), p.CryptAppParameterConnect[i]);
-    w.Finish(p.DriveCount);
+    w.Finish(int(p.Drives.size()));
 }
 
 void saveServices(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, serviceList());
-    for (int k = 1; k <= p.ServiceCount; ++k) {
-        const QString d = QStringLiteral("D") + QString::number(k);
-        w.Text(d, p.ServiceName.value(k));
-        w.Boolean(d + QStringLiteral("Check"), p.ServiceActive.value(k));
-        w.Whole(d + QStringLiteral("StartType"), p.ServiceStartType.value(k));
-        w.Whole(d + QStringLiteral("Action"), p.ServiceAction.value(k));
-        w.Text(d + QStringLiteral("UseWith"), p.ServiceUseWith.value(k));
-        w.Text(d + QStringLiteral("Aname"), p.ServiceDisplayName.value(k));
-        w.Text(d + QStringLiteral("Comp"), p.ServiceComputer.value(k));
-        w.Text(d + QStringLiteral("Cuser"), p.ServiceUser.value(k));
-        w.Password(d + QStringLiteral("CPW"), p.ServicePassword.value(k));
-    }
+    saveEntries(w, serviceLayout(), p.Services);
     w.Whole(QStringLiteral("CancelProfile"), p.ServicesCancelProfile ? 1 : 0);
-    w.Finish(p.ServiceCount);
+    w.Finish(int(p.Services.size()));
 }
 
 void savePrograms(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, programList());
-    for (int k = 1; k <= p.ProgramCount; ++k) {
-        const QString n = QStringLiteral("P") + QString::number(k);
-        w.Flag(n + QStringLiteral("Activated"), p.ProgramActive.value(k));
-        w.Text(n + QStringLiteral("File"), p.ProgramFile.value(k));
-        w.Text(n + QStringLiteral("Parameter"), p.ProgramParameter.value(k));
-        w.Whole(n + QStringLiteral("StartType"), p.ProgramStartType.value(k));
-        w.Text(n + QStringLiteral("Operation"), p.ProgramOperation.value(k));
-        w.Whole(n + QStringLiteral("Focus"), p.ProgramFocus.value(k));
-        w.Whole(n + QStringLiteral("ContinueProfilWaitTime"), p.ProgramWaitTime.value(k));
-        w.Flag(n + QStringLiteral("ContinueProfilQuit"), p.ProgramQuit.value(k));
-    }
+    saveEntries(w, programLayout(), p.Programs);
     w.Flag(QStringLiteral("CancelProfileIfError"), p.CancelProfileIfError);
     w.Flag(QStringLiteral("CancelPrgEndIfError"), p.CancelPrgEndIfError);
-    w.Finish(p.ProgramCount);
+    w.Finish(int(p.Programs.size()));
 }
 
 void saveScripts(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, scriptList());
-    for (int k = 1; k <= p.ScriptCount; ++k) {
-        const QString v = QStringLiteral("V") + QString::number(k);
-        w.Flag(v + QStringLiteral("Activated"), p.ScriptActive.value(k));
-        w.Text(v + QStringLiteral("File"), p.ScriptFile.value(k));
-        w.Whole(v + QStringLiteral("StartType"), p.ScriptStartType.value(k));
-        w.Text(v + QStringLiteral("Operation"), p.ScriptOperation.value(k));
-        w.Whole(v + QStringLiteral("TimeoutSec"), p.ScriptTimeoutSec.value(k));
-    }
+    saveEntries(w, scriptLayout(), p.Scripts);
     w.Flag(QStringLiteral("CancelProfile"), p.ScriptsCancelProfile);
-    w.Finish(p.ScriptCount);
+    w.Finish(int(p.Scripts.size()));
 }
 
 } // namespace
-
-DriveConnectionEntry DriveConnectionAt(const ProfileRecord& p, int k)
-{
-    return DriveConnectionEntry{p.DriveType.value(k),   p.DriveLetter.value(k), p.DriveVolumeID.value(k),
-                                p.DriveName.value(k),   p.DriveActive.value(k), p.DriveConnected.value(k),
-                                p.DriveFolder.value(k), p.DriveUser.value(k),   p.DrivePassword.value(k)};
-}
-
-ExtServiceEntry ExtServiceAt(const ProfileRecord& p, int k)
-{
-    return ExtServiceEntry{p.ServiceDisplayName.value(k), p.ServiceName.value(k),     p.ServiceActive.value(k),
-                           p.ServiceStartType.value(k),   p.ServiceAction.value(k),   p.ServiceComputer.value(k),
-                           p.ServiceUser.value(k),        p.ServicePassword.value(k), p.ServiceUseWith.value(k)};
-}
-
-ExtPrgEntry ExtPrgAt(const ProfileRecord& p, int k)
-{
-    return ExtPrgEntry{p.ProgramFile.value(k),      p.ProgramParameter.value(k), p.ProgramActive.value(k),
-                       p.ProgramStartType.value(k), p.ProgramOperation.value(k), p.ProgramFocus.value(k),
-                       p.ProgramWaitTime.value(k),  p.ProgramQuit.value(k)};
-}
-
-VBScriptEntry VBScriptAt(const ProfileRecord& p, int k)
-{
-    return VBScriptEntry{p.ScriptActive.value(k), p.ScriptFile.value(k), p.ScriptStartType.value(k),
-                         p.ScriptOperation.value(k), p.ScriptTimeoutSec.value(k)};
-}
 
 void LoadActions(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {

@@ -18,6 +18,19 @@ struct ProfileSaveContext;
 enum RetryRuleRow { RetryErrorCode = 0, RetryTries = 1, RetrySeconds = 2, RetryAction = 3, RetryCounter = 4 };
 using RetryRuleColumn = std::array<qint32, 5>;
 
+// The copy routines of [Options] "CopyMethod"; a number outside 0..4 copies
+// as CopyMethodSystem does.
+enum ProfileCopyMethods : quint8 {
+    CopyMethodAutomatic = 0,      // becomes CopyMethodSystemProgress when a run starts
+    CopyMethodSystem = 1,         // the system's plain file copy
+    CopyMethodSystemProgress = 2, // the system's file copy with progress
+    CopyMethodOwnBlocks = 3,      // the program's own block copy
+    CopyMethodExternal = 4,       // an external program, or deleting the source
+};
+
+// Whether the method copies through the system's file copy.
+inline bool IsSystemCopyMethod(int method) { return method != CopyMethodOwnBlocks && method != CopyMethodExternal; }
+
 struct ProfileCopyMethodOptions {
     bool CopyFolderDate = false;
     bool CopyFolderAttr = false;
@@ -47,7 +60,7 @@ struct ProfileCopyMethodOptions {
     bool CompareFileContentMaxSize = false;
     qint32 CompareFileContentMaxSizeValue = 0; // in units of 1,048,576 bytes
     quint8 FileContentCompareMethod = 0;
-    quint8 CopyMethod = 0;                     // 0 automatic, 1..3 built in, 4 external program
+    quint8 CopyMethod = 0;                     // see ProfileCopyMethods
     bool CopyMethodNoBuffer = false;
     qint32 CopyMethodCbytes = 0;
     qint16 CopyMethodCpause = 0;

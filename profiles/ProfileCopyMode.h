@@ -20,6 +20,9 @@ enum ProfileCopyModes : quint8 {
     CopyModeBackup = 5,
 };
 
+// The two modes that copy in both directions.
+inline bool IsTwoWayCopyMode(int mode) { return mode == CopyModeSynchronise || mode == CopyModeFillUp; }
+
 struct ProfileCopyRules {
     quint8 CopyMode = 0;                 // 0..5, see ProfileCopyModes
     bool ZipDestFile = false;

@@ -117,11 +117,11 @@ void NormaliseProfile(ProfileRecord& p)
         p.DataProtectionFolder.clear();
     if (p.CopyMethodCbytes < 4096)
         p.CopyMethodCbytes = 4096;
-    if (p.CopyMethod != 4)
+    if (p.CopyMethod != CopyMethodExternal)
         p.CopyMethodDtype = 0;
     if (p.CopyAttemps == 0)
         p.CopyAttemps = 1;
-    if (p.CopyMethod != 2 && p.CopyMethod != 3)
+    if (p.CopyMethod != CopyMethodSystemProgress && p.CopyMethod != CopyMethodOwnBlocks)
         p.CopyAttempsContCopy = false;
     p.CheckSourceDestFolderAttemptInterval = std::clamp<qint16>(p.CheckSourceDestFolderAttemptInterval, 500, 9999);
 

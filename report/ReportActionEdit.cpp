@@ -1,6 +1,7 @@
 #include "report/ReportActionEdit.h"
 #include "copyrun/ReportAktion.h"
 #include "core/ErrorHandler.h"
+#include "profiles/ProfileCopyMode.h"
 #include "report/ReportNodePaths.h"
 #include "settings/ProgramOptions.h"
 
@@ -115,10 +116,10 @@ ReportSideRules ReportSideRulesOf(const ReportModel& model, int side, int handle
     const ReportGrid& grid = model.Grid(side);
     r.CopyMode = grid.Cell(root, QStringLiteral("Kopiermodus")).toInt();
     r.Zips = grid.Cell(root, QStringLiteral("KO_DateiZippen")).toInt() == 1;
-    r.LockedSide = side == 1 && (r.Zips || r.CopyMode == 5);
-    r.TwoWay = r.CopyMode == 3 || r.CopyMode == 4;
+    r.LockedSide = side == 1 && (r.Zips || r.CopyMode == CopyModeBackup);
+    r.TwoWay = IsTwoWayCopyMode(r.CopyMode);
     r.CopySide = side == 0 || r.TwoWay;
-    r.ConflictAction = r.CopyMode == 3 && grid.Cell(root, QStringLiteral("KM_Sync_Dateikonflikt")).toInt() == 1;
+    r.ConflictAction = r.CopyMode == CopyModeSynchronise && grid.Cell(root, QStringLiteral("KM_Sync_Dateikonflikt")).toInt() == 1;
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "report/ReportContextMenu.h"
+#include "profiles/ProfileCopyMode.h"
 #include "report/ReportActionEdit.h"
 #include "settings/Translate.h"
 #include "ui/CommandBarHelpers.h"
@@ -80,10 +81,10 @@ QVector<ReportMenuEntry> ReportContextMenuEntries(const ReportMenuConditions& c)
     }
 
     // The profile root's side rules.
-    const bool locked = c.Side == 1 && (c.Zips || c.CopyMode == 5);
-    const bool twoWay = c.CopyMode == 3 || c.CopyMode == 4;
+    const bool locked = c.Side == 1 && (c.Zips || c.CopyMode == CopyModeBackup);
+    const bool twoWay = IsTwoWayCopyMode(c.CopyMode);
     const bool copySide = c.Side == 0 || twoWay;
-    const bool conflictOffered = c.CopyMode == 3 && c.ConflictAction;
+    const bool conflictOffered = c.CopyMode == CopyModeSynchronise && c.ConflictAction;
     auto enable = [&](int id, bool on) {
         if (ReportMenuEntry* e = at(id))
             e->Enabled = on;

@@ -279,7 +279,7 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
 {
     const qint64 tol = secs(row.Toleranz);
     switch (row.StartMode) {
-    case 0: {
+    case StartModeOnce: {
         const qint64 startDay = qint64(std::floor(row.StartDate));
         if (startDay * kDay + m.WindowEnd < m.Now || m.Unchanged || m.Today > startDay
             || (m.TimeOfDay > m.WindowEnd && m.Today == startDay)) {
@@ -303,7 +303,7 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
             row.CheckNow = true;
         break;
     }
-    case 1:
+    case StartModeDaily:
         if (m.TimeOfDay > m.WindowEnd || (m.LastDay == m.Today && m.LastTime >= m.StartTime && m.Unchanged)) {
             r.Text = timeText(m.StartTime);
             r.TomorrowFlag = true;
@@ -317,14 +317,14 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
             || ((m.Today - 1) * kDay + m.WindowEnd > m.Now && m.LastDay != m.Today - 1 && m.TimeOfDay < m.LastTime))
             row.CheckNow = true;
         break;
-    case 2:
+    case StartModeWeekly:
         Timer_GetNextStart_Weekly(row, m, r);
         break;
-    case 3:
+    case StartModeMonthly:
         if (!row.MonthDays.isEmpty() || !row.MonthWeekdays.isEmpty())
             Timer_GetNextStart_Monthly(row, m, r);
         break;
-    case 4: {
+    case StartModeInterval: {
         const qint64 interval = std::max<qint64>(1, secs(row.Intervall));
         const qint64 endT = secs(row.EndTime) % kDay;
         const qint64 st = m.StartTime;
@@ -422,11 +422,11 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
         r.NextStart = value(next);
         break;
     }
-    case 5:
+    case StartModeSessionEnd:
         r.Text = row.COL_StartMode;
         r.NextStart = 3;
         break;
-    case 6: {
+    case StartModeSystemStart: {
         r.NextStart = 2;
         const bool candidate = row.FirstStart == 1
                                && (row.WindowsStartOnlyOnce != 1
@@ -436,7 +436,7 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
             row.CheckNow = true;
         break;
     }
-    case 7: {
+    case StartModeConnection: {
         const QString path = ReplaceSystemvariablen ? ReplaceSystemvariablen(row.LWV) : row.LWV;
         if (Check_Connection && Check_Connection(path)) {
             if (row.LWstatus == 1)
@@ -447,15 +447,15 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
         }
         break;
     }
-    case 8:
+    case StartModeWatch:
         if (Timer_GetNextStart_Monitoring)
             r.Text = Timer_GetNextStart_Monitoring(row, now, row.Intervall);
         break;
-    case 9:
+    case StartModeSchedulerActivation:
         if (row.Aktivierung.isEmpty())
             row.CheckNow = true;
         break;
-    case 10:
+    case StartModeScreenSaver:
         if (SchedulingActive && !ServiceMode) {
             if (Timer_CheckScreenSaver && Timer_CheckScreenSaver()) {
                 if (row.SSaverRun.isEmpty())
@@ -465,7 +465,7 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
             }
         }
         break;
-    case 11:
+    case StartModeSystemIdle:
         if (SchedulingActive && !ServiceMode) {
             const qint64 idle = GetIdleTimeSeconds ? GetIdleTimeSeconds() : 0;
             if (idle <= 0) {
@@ -479,11 +479,11 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
             }
         }
         break;
-    case 12:
+    case StartModeWakeUp:
         if (Resumed)
             row.CheckNow = true;
         break;
-    case 13:
+    case StartModeMonitorStandby:
         if (MonitorStandby)
             row.CheckNow = true;
         break;
@@ -571,8 +571,8 @@ bool DueTest::Timer_GetNextStart_Row(TaskRow& row, double now, bool afterTaskRun
     // 5. The start period.
     Timer_GetNextStart_Run_Period(row, now);
     // 6. A start missed while another task ran.
-    if (SchedulingActive && afterTaskRun && row.CancelByUser == 0 && !row.AusschlussGemeldet && row.StartMode < 5
-        && row.Run == 0 && row.NextStartValue > 0 && row.NextStartValue < r.NextStart) {
+    if (SchedulingActive && afterTaskRun && row.CancelByUser == 0 && !row.AusschlussGemeldet
+        && row.StartMode < StartModeSessionEnd && row.Run == 0 && row.NextStartValue > 0 && row.NextStartValue < r.NextStart) {
         const QString text =
             TL(3219,
                QStringLiteral("Der Task '%1' konnte nicht am %2 gestartet werden, da zu diesem Zeitpunkt ein anderer "

@@ -347,15 +347,15 @@ struct Loader {
             Row.*g.Cell = flag != 0 ? int(std::clamp<qint64>(count, 0, INT_MAX)) : 0;
         }
         // The load rules of the cells.
-        if (Row.StartMode == 4 && Row.Intervall < 0.00006)
+        if (Row.StartMode == StartModeInterval && Row.Intervall < 0.00006)
             Row.Intervall = 0.00006;
         if (Row.Toleranz == 0)
             Row.Toleranz = 0.000006;
-        if (Row.StartMode == 4 && Row.Toleranz >= Row.Intervall)
+        if (Row.StartMode == StartModeInterval && Row.Toleranz >= Row.Intervall)
             Row.Toleranz = Row.Intervall - 0.00001;
         if (Row.wt == u"0000000")
             Row.wt = QStringLiteral("1111111");
-        if (Row.StartMode == 3 && Row.monate == u"000000000000")
+        if (Row.StartMode == StartModeMonthly && Row.monate == u"000000000000")
             Row.monate = QStringLiteral("100000000000");
         Row.MonthDays = GetSchedulerTaskStartArtMonatlichTageString(Row.MonthDays);
         Row.MonthWeekdays = GetSchedulerTaskStartArtMonatlichWochentageString(Row.MonthWeekdays);

@@ -28,12 +28,30 @@ class SettingsDictionary;
 // One task: the cells filled from its file and the run-time cells the
 // scheduler keeps beside them. Times are date values; a "time" cell holds only
 // the time of day.
+// How a task starts ([Task] "Mode"); another number: never due.
+enum TaskStartModes : int {
+    StartModeOnce = 0,
+    StartModeDaily = 1,
+    StartModeWeekly = 2,
+    StartModeMonthly = 3,
+    StartModeInterval = 4,
+    StartModeSessionEnd = 5,
+    StartModeSystemStart = 6,            // system or session start
+    StartModeConnection = 7,             // a folder becomes reachable
+    StartModeWatch = 8,                  // folder monitoring
+    StartModeSchedulerActivation = 9,
+    StartModeScreenSaver = 10,
+    StartModeSystemIdle = 11,
+    StartModeWakeUp = 12,
+    StartModeMonitorStandby = 13,
+};
+
 struct TaskRow {
     // [Task]
     QString dateiname;                 // "<number>.v4t", lower case; also "Dateiname"
     QString taskname = QStringLiteral("-");
     bool Checked = false;              // the row's check state: "Activated"
-    int StartMode = 0;                 // 0..13; another value: never due
+    int StartMode = 0;                 // a TaskStartModes value, or another number
     bool StartModeValid = true;
     double StartDate = 0;
     double StartTime = 0;

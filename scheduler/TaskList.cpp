@@ -387,7 +387,7 @@ std::optional<double> sortNumber(const TaskRow& row, const QString& cell)
     };
     const QString lower = cell.toLower();
     if (lower == u"col_starttime")
-        return row.StartMode == 0 ? std::trunc(row.StartDate) + (row.StartTime - std::trunc(row.StartTime))
+        return row.StartMode == StartModeOnce ? std::trunc(row.StartDate) + (row.StartTime - std::trunc(row.StartTime))
                                   : row.StartTime - std::trunc(row.StartTime);
     const auto it = byValue.constFind(lower);
     if (it == byValue.constEnd())

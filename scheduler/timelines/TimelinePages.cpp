@@ -204,7 +204,7 @@ bool TimelineRowActivated(const TaskRow& row)
 
 bool TimelineRowShown(const TaskRow& row)
 {
-    return TimelineRowActivated(row) && row.StartMode >= 0 && row.StartMode <= 4;
+    return TimelineRowActivated(row) && row.StartMode >= StartModeOnce && row.StartMode <= StartModeInterval;
 }
 
 QString TimelineMonth_Legende(bool available)
@@ -244,7 +244,7 @@ QString Timeline_GetTaskToolTip(const TaskRow& row, const QString& modeName, con
              TL(6706, QStringLiteral("Task-Eigenschaften")) + QStringLiteral("</span>");
     }
     QString start = TimelineTimeText(row.StartTime);
-    if (row.StartMode == 4)
+    if (row.StartMode == StartModeInterval)
         start += QStringLiteral(" - ") + TimelineTimeText(row.EndTime);
     s += QStringLiteral("<table class=\"taskinfo\"><tbody>") +
          tr(TL(1238, QStringLiteral("Startart")) + u':', XmlEscape(modeName)) +

@@ -49,17 +49,8 @@ protected:
     void addDrive(quint8 kind, const QString& drive, const QString& volume, const QString& password,
                   const QString& label = QString())
     {
-        ProfileRecord& p = CurrentProfile();
-        p.DriveType << kind;
-        p.DriveLetter << drive;
-        p.DriveVolumeID << volume;
-        p.DriveName << label;
-        p.DriveActive << true;
-        p.DriveConnected << false;
-        p.DriveFolder << QString();
-        p.DriveUser << QString();
-        p.DrivePassword << password;
-        ++p.DriveCount;
+        CurrentProfile().Drives << DriveConnectionEntry{kind, drive, volume, label, true, false,
+                                                        QString(), QString(), password};
     }
     // A stand-in program file for the recorded runs.
     QString fakeProgram()
@@ -149,7 +140,7 @@ TEST_F(EncryptedDrives, AVolumeThatWasThereBeforeTheRunStaysAfterIt)
     // The program answered 0 but nothing new is mounted: the reason says so.
     EXPECT_TRUE(programLog().contains(QStringLiteral("konnte nicht mit '%1' verbunden werden: Das Programm wurde ohne "
                                                      "Fehler beendet, hat aber nichts eingehängt.")
-                                          .arg(p.DriveVolumeID[1])))
+                                          .arg(p.Drives[0].VolumeID)))
         << programLog().toStdString();
     EXPECT_TRUE(programLog().contains(QStringLiteral("ist bereits entsperrt.")));
 
@@ -316,13 +307,13 @@ TEST_F(EncryptedDrives, AnAutomaticDriveIsAMountPointOfTheRunsOwnUntilTheVolumeI
     addDrive(DriveBitLocker, QStringLiteral("0"), QStringLiteral("/dev/sdb2"), QStringLiteral("pw"));
     addDrive(DriveTrueCryptContainer, QStringLiteral("0"), dir.filePath(QStringLiteral("bad.hc")), QStringLiteral("pw"));
     addDrive(DriveShare, QStringLiteral("0"), QString(), QString());
-    p.DriveFolder[4] = dir.path();
+    p.Drives[3].Folder = dir.path();
     bool go = true;
     qint64 errors = 0;
     LaufwerkVerbinden(go, false, errors, nullptr);
     EXPECT_EQ(errors, 1) << programLog().toStdString(); // the bad container
-    EXPECT_EQ(p.DriveLetter[4], QStringLiteral("A:"));
-    const QStringList points = p.DriveLetter.mid(1, 3);
+    EXPECT_EQ(p.Drives[3].Letter, QStringLiteral("A:"));
+    const QStringList points{p.Drives[0].Letter, p.Drives[1].Letter, p.Drives[2].Letter};
     EXPECT_EQ(mounts.FoldersAtOpen, points);
     EXPECT_EQ(QSet<QString>(points.begin(), points.end()).size(), 3);
     for (const QString& point : points) {

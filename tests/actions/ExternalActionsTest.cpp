@@ -77,57 +77,24 @@ protected:
     void addProgram(const QString& file, const QString& parameter, int startType = 0, int wait = 60,
                     const VorgangFlags& flags = kAllVorgangFlags)
     {
-        ProfileRecord& p = CurrentProfile();
-        p.ProgramFile << file;
-        p.ProgramParameter << parameter;
-        p.ProgramActive << true;
-        p.ProgramStartType << startType;
-        p.ProgramOperation << flags;
-        p.ProgramFocus << 0;
-        p.ProgramWaitTime << wait;
-        p.ProgramQuit << false;
-        ++p.ProgramCount;
+        CurrentProfile().Programs << ExtPrgEntry{file, parameter, true, startType, flags, 0, wait, false};
     }
     void addScript(const QString& name, const QByteArray& code, int startType = 0, int timeout = 0)
     {
         QDir().mkpath(Paths().ScriptsFolder);
         WriteAll(Paths().ScriptsFolder + name, code);
-        ProfileRecord& p = CurrentProfile();
-        p.ScriptActive << true;
-        p.ScriptFile << name;
-        p.ScriptStartType << startType;
-        p.ScriptOperation << kAllVorgangFlags;
-        p.ScriptTimeoutSec << timeout;
-        ++p.ScriptCount;
+        CurrentProfile().Scripts << VBScriptEntry{true, name, startType, kAllVorgangFlags, timeout};
     }
     void addService(const QString& name, int action, int startType = 0)
     {
-        ProfileRecord& p = CurrentProfile();
-        p.ServiceName << name;
-        p.ServiceDisplayName << name + QStringLiteral(" display");
-        p.ServiceActive << true;
-        p.ServiceStartType << startType;
-        p.ServiceAction << action;
-        p.ServiceComputer << QString();
-        p.ServiceUser << QString();
-        p.ServicePassword << QString();
-        p.ServiceUseWith << kAllVorgangFlags;
-        ++p.ServiceCount;
+        CurrentProfile().Services << ExtServiceEntry{name + QStringLiteral(" display"), name, true, startType, action,
+                                                     QString(), QString(), QString(), kAllVorgangFlags};
     }
 
     void addDrive(const QString& letter, const QString& folder, const QString& user = {}, const QString& password = {})
     {
-        ProfileRecord& p = CurrentProfile();
-        p.DriveType << DriveShare;
-        p.DriveLetter << letter;
-        p.DriveVolumeID << QString();
-        p.DriveName << QString();
-        p.DriveActive << true;
-        p.DriveConnected << false;
-        p.DriveFolder << folder;
-        p.DriveUser << user;
-        p.DrivePassword << password;
-        ++p.DriveCount;
+        CurrentProfile().Drives << DriveConnectionEntry{DriveShare, letter, QString(), QString(), true, false,
+                                                        folder, user, password};
     }
 
     QTemporaryDir dir;
@@ -354,16 +321,8 @@ TEST_F(ExternalActions, AFolderSubstitutionIsADriveForTheRun)
     ProfileRecord& p = CurrentProfile();
     const QString folder = dir.filePath(QStringLiteral("data"));
     QDir().mkpath(folder);
-    p.DriveType << DriveShare;
-    p.DriveLetter << QStringLiteral("0");
-    p.DriveVolumeID << QString();
-    p.DriveName << QString();
-    p.DriveActive << true;
-    p.DriveConnected << false;
-    p.DriveFolder << folder;
-    p.DriveUser << QString();
-    p.DrivePassword << QString();
-    p.DriveCount = 1;
+    p.Drives << DriveConnectionEntry{DriveShare, QStringLiteral("0"), QString(), QString(), true, false,
+                                     folder, QString(), QString()};
     p.DrivesWaitSeconds = 0;
     p.WaitSecondsBeforeDisconnect = 0;
     CurrentFolderPairs().Pairs = {FolderPair{QStringLiteral("%MDL:1%\\sub"), {}, 0, 0, 0, 0, QStringLiteral("/t"), {}}};
@@ -371,7 +330,7 @@ TEST_F(ExternalActions, AFolderSubstitutionIsADriveForTheRun)
     qint64 errors = 0;
     LaufwerkVerbinden(go, false, errors, nullptr);
     EXPECT_EQ(errors, 0);
-    EXPECT_EQ(p.DriveLetter[1], QStringLiteral("A:"));
+    EXPECT_EQ(p.Drives[0].Letter, QStringLiteral("A:"));
     EXPECT_EQ(FolderSubstituteOf(QStringLiteral("A:")), QDir::cleanPath(folder));
     EXPECT_EQ(CurrentFolderPairs().Pairs[0].SourceFolder, QDir::cleanPath(folder) + QStringLiteral("/sub"));
     LaufwerkEntfernen(errors, false, nullptr);
@@ -390,16 +349,9 @@ TEST_F(ExternalActions, EncryptedVolumePasswordsGoOnStandardInputOnly)
     WriteAll(program, "");
     p.CryptAppPath[2] = program;
     p.CryptAppParameterConnect[4] = DefaultCryptConnectTemplate(4, true);
-    p.DriveType << DriveVeraCryptContainer;
-    p.DriveLetter << dir.filePath(QStringLiteral("mnt point"));
-    p.DriveVolumeID << dir.filePath(QStringLiteral("box.hc"));
-    p.DriveName << QString();
-    p.DriveActive << true;
-    p.DriveConnected << false;
-    p.DriveFolder << QString();
-    p.DriveUser << QString();
-    p.DrivePassword << QStringLiteral("s3cret");
-    p.DriveCount = 1;
+    p.Drives << DriveConnectionEntry{DriveVeraCryptContainer, dir.filePath(QStringLiteral("mnt point")),
+                                     dir.filePath(QStringLiteral("box.hc")), QString(), true, false,
+                                     QString(), QString(), QStringLiteral("s3cret")};
     p.CancelProfil = true;
     bool go = true;
     qint64 errors = 0;
@@ -430,7 +382,7 @@ TEST_F(ExternalActions, OrderAndCancelRulesOfThePhases)
     EXPECT_EQ(errors, 0);
 
     // The end phase runs in full for a stopped profile.
-    p.ProgramStartType[1] = 1;
+    p.Programs[0].StartType = 1;
     EXPECT_FALSE(RunExternalActions(kPhaseProfileEnd, 0, go, errors));
     EXPECT_TRUE(QFile::exists(marker));
 
@@ -545,9 +497,9 @@ TEST_F(ExternalActions, EntriesWhoseStartConditionsDoNotFitAreLeftOut)
     // Only for command-line runs: a copy run from the main window leaves them out.
     addProgram(QStringLiteral("/bin/touch"), marker, 0, 60, QStringLiteral("00001"));
     addScript(QStringLiteral("cmdline.js"), "ExitCode = 'ran';");
-    CurrentProfile().ScriptOperation[1] = QStringLiteral("00001");
+    CurrentProfile().Scripts[0].Operation = QStringLiteral("00001");
     addService(QStringLiteral("cups"), 0);
-    CurrentProfile().ServiceUseWith[1] = QStringLiteral("01000"); // previews only
+    CurrentProfile().Services[0].UseWith = QStringLiteral("01000"); // previews only
     bool go = true;
     qint64 errors = 0;
     EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
@@ -559,7 +511,7 @@ TEST_F(ExternalActions, EntriesWhoseStartConditionsDoNotFitAreLeftOut)
 
     // The same entries in a command-line run.
     Mode().Start = StartMode::CommandLineRun;
-    CurrentProfile().ServiceUseWith[1] = QStringLiteral("00001");
+    CurrentProfile().Services[0].UseWith = QStringLiteral("00001");
     EXPECT_TRUE(Program_Start_All(true, 0, go, 0));
     EXPECT_FALSE(VBScript_Start_All(true, 0, go, 0)); // its ExitCode reads as an error
     EXPECT_TRUE(DiensteStartenBeenden(go, 0, 0, errors));

@@ -200,17 +200,17 @@ TEST_F(DrivePages, RowsAreLoadedEditedAndCollectedBack)
 
     ASSERT_TRUE(w->Profil_SpeichernGetAllValues(false));
     const ProfileRecord& p = CurrentProfile();
-    ASSERT_EQ(p.DriveCount, 3);
-    EXPECT_EQ(p.DriveLetter[1], QStringLiteral("0"));
-    EXPECT_EQ(p.DriveFolder[1], QStringLiteral("\\\\nas\\backup"));
-    EXPECT_EQ(p.DrivePassword[1], QStringLiteral("pw1"));
-    EXPECT_EQ(p.DriveLetter[2], QStringLiteral("/mnt/vault"));
-    EXPECT_EQ(p.DriveVolumeID[2], QStringLiteral("/dev/disk/by-uuid/c"));
-    EXPECT_EQ(p.DriveName[2], QStringLiteral("Safe"));
-    EXPECT_EQ(p.DriveType[3], 5);
-    EXPECT_EQ(p.DriveLetter[3], QStringLiteral("/mnt/box"));
-    EXPECT_EQ(p.DriveVolumeID[3], QStringLiteral("/data/box.hc"));
-    EXPECT_EQ(p.DrivePassword[3], QStringLiteral("key"));
+    ASSERT_EQ(p.Drives.size(), 3);
+    EXPECT_EQ(p.Drives[0].Letter, QStringLiteral("0"));
+    EXPECT_EQ(p.Drives[0].Folder, QStringLiteral("\\\\nas\\backup"));
+    EXPECT_EQ(p.Drives[0].Password, QStringLiteral("pw1"));
+    EXPECT_EQ(p.Drives[1].Letter, QStringLiteral("/mnt/vault"));
+    EXPECT_EQ(p.Drives[1].VolumeID, QStringLiteral("/dev/disk/by-uuid/c"));
+    EXPECT_EQ(p.Drives[1].Name, QStringLiteral("Safe"));
+    EXPECT_EQ(p.Drives[2].Type, 5);
+    EXPECT_EQ(p.Drives[2].Letter, QStringLiteral("/mnt/box"));
+    EXPECT_EQ(p.Drives[2].VolumeID, QStringLiteral("/data/box.hc"));
+    EXPECT_EQ(p.Drives[2].Password, QStringLiteral("key"));
 
     select(*w, 0);
     w->cmdLW_Click(4);
@@ -247,7 +247,7 @@ TEST_F(DrivePages, TickingARowSelectsItAndMarksTheProfileChanged)
     EXPECT_EQ(view->currentItem(), view->topLevelItem(1));
     EXPECT_TRUE(w->ProfileChanged());
     ASSERT_TRUE(w->Profil_SpeichernGetAllValues(false));
-    EXPECT_TRUE(CurrentProfile().DriveActive[2]);
+    EXPECT_TRUE(CurrentProfile().Drives[1].Active);
     w->cmdMain_Click(1);
 }
 

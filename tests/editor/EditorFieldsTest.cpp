@@ -139,14 +139,12 @@ const QList<LossyCase>& lossyCases()
          [](const ProfileRecord& p) { return p.ShowDialogAt == 0xF5; },
          [](const ProfileRecord& p) { return p.ShowDialogAt == 7; }},
         {"list entry after a gap, no control",
-         [](ProfileRecord& p) { p.DriveCount = 1; p.DriveType = {0, 4}; p.DriveLetter = {QString(), QStringLiteral("/mnt/v")};
-                                p.DriveVolumeID = {QString(), QStringLiteral("/data/c.hc\r\n")}; p.DriveName = {QString(), QString()};
-                                p.DriveActive = {false, true}; p.DriveConnected = {false, false};
-                                p.DriveFolder = {QString(), QString()}; p.DriveUser = {QString(), QString()};
-                                p.DrivePassword = {QString(), QStringLiteral("pw")}; },
+         [](ProfileRecord& p) { p.Drives = {DriveConnectionEntry{4, QStringLiteral("/mnt/v"), QStringLiteral("/data/c.hc\r\n"),
+                                                                 QString(), true, false, QString(), QString(),
+                                                                 QStringLiteral("pw")}}; },
          QStringLiteral("lvwLW"), {}, {},
-         [](const ProfileRecord& p) { return p.DriveVolumeID.value(1) == QStringLiteral("/data/c.hc\r\n"); },
-         [](const ProfileRecord& p) { return p.DriveVolumeID.value(1) == QStringLiteral("/data/c.hc"); }},
+         [](const ProfileRecord& p) { return p.Drives.value(0).VolumeID == QStringLiteral("/data/c.hc\r\n"); },
+         [](const ProfileRecord& p) { return p.Drives.value(0).VolumeID == QStringLiteral("/data/c.hc"); }},
     };
     return cases;
 }

@@ -60,10 +60,11 @@ TEST_F(Placeholders, EnvironmentOnlyKeepsDateAndProfileTokens)
 TEST_F(Placeholders, DriveConnections)
 {
     ProfileRecord& p = CurrentProfile();
-    p.DriveCount = 2;
-    p.DriveLetter = QStringList{QString(), QStringLiteral("X:"), QStringLiteral("Y:")};
+    p.Drives = {DriveConnectionEntry{}, DriveConnectionEntry{}};
+    p.Drives[0].Letter = QStringLiteral("X:");
+    p.Drives[1].Letter = QStringLiteral("Y:");
     EXPECT_EQ(ReplaceSystemvariablen(QStringLiteral("%MDL:2%/data"), false), QStringLiteral("Y:/data"));
-    p.DriveLetter[2] = QStringLiteral("0"); // not connected yet
+    p.Drives[1].Letter = QStringLiteral("0"); // not connected yet
     for (const char* in : {"%MDL:2%", "%MDL:3%", "%MDL:x%", "%MDL:0%"})
         EXPECT_EQ(ReplaceSystemvariablen(QString::fromUtf8(in), false), QString::fromUtf8(in)) << in;
 }

@@ -111,17 +111,17 @@ const RoundTripCase kRoundTrips[] = {
          EXPECT_EQ(p.CheckSourceDestFolderAttemptInterval, 750);
          EXPECT_EQ(p.ExternalNr[0], QStringLiteral("54321"));
          EXPECT_EQ(p.RasConnection, QStringLiteral("Office VPN"));
-         EXPECT_EQ(p.DriveCount, 2);
-         EXPECT_EQ(p.DrivePassword.value(1), QStringLiteral("share secret"));
-         EXPECT_EQ(p.DriveVolumeID.value(2), QStringLiteral("vol-a\r\nvol-b"));
+         EXPECT_EQ(p.Drives.size(), 2);
+         EXPECT_EQ(p.Drives.value(0).Password, QStringLiteral("share secret"));
+         EXPECT_EQ(p.Drives.value(1).VolumeID, QStringLiteral("vol-a\r\nvol-b"));
          EXPECT_FALSE(p.CancelProfil);
-         EXPECT_EQ(p.ServiceCount, 1);
-         EXPECT_EQ(p.ServiceDisplayName.value(1), QStringLiteral("Printing"));
-         EXPECT_EQ(p.ServicePassword.value(1), QStringLiteral("service secret"));
-         EXPECT_EQ(p.ProgramCount, 1);
-         EXPECT_EQ(p.ProgramWaitTime.value(1), 0);
+         EXPECT_EQ(p.Services.size(), 1);
+         EXPECT_EQ(p.Services.value(0).DisplayName, QStringLiteral("Printing"));
+         EXPECT_EQ(p.Services.value(0).Password, QStringLiteral("service secret"));
+         EXPECT_EQ(p.Programs.size(), 1);
+         EXPECT_EQ(p.Programs.value(0).WaitTime, 0);
          EXPECT_FALSE(p.CancelProfileIfError);
-         EXPECT_EQ(p.ScriptCount, 1);
+         EXPECT_EQ(p.Scripts.size(), 1);
          EXPECT_EQ(p.ChainProfile, QStringLiteral("\\Work\\Weekly"));
          EXPECT_TRUE(p.ChainOnCopyPreview);
          EXPECT_EQ(p.SendEmailWhen, 21);
@@ -143,7 +143,7 @@ const RoundTripCase kRoundTrips[] = {
          EXPECT_EQ(p.DataProtectionFileVersions, 0);
          EXPECT_EQ(p.SourceNoSubfolders, QList<qint32>{1});
          EXPECT_EQ(p.ExternalActivated[1], QStringLiteral("00000"));
-         EXPECT_EQ(p.DriveCount, 0);
+         EXPECT_TRUE(p.Drives.isEmpty());
          EXPECT_TRUE(p.MailLogFile.isEmpty());
      }},
 };

@@ -385,7 +385,7 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
              EXPECT_EQ(p.SourceFolderCount, 0);
              EXPECT_EQ(p.SourceFolder, QStringList{QString()}); // one empty element all the same
              EXPECT_EQ(p.DestFolderCheck, QList<bool>{false});
-             EXPECT_EQ(p.DriveLetter, QStringList{QString()});
+             EXPECT_TRUE(p.Drives.isEmpty());
              EXPECT_EQ(p.ExternalNr[1], QStringLiteral("12345"));
              EXPECT_EQ(p.RasConnection, QStringLiteral("0"));
              EXPECT_TRUE(p.CancelProfil);
@@ -403,12 +403,11 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
              EXPECT_EQ(p.SourceFolderActiveCount, 2);
              EXPECT_EQ(p.SourcePassword.value(0), QStringLiteral("not hex")); // kept as stored
              EXPECT_EQ(p.DestFolderCount, 1);
-             EXPECT_EQ(p.DriveCount, 1);
-             EXPECT_EQ(p.DriveLetter, (QStringList{QString(), QStringLiteral("/mnt/a")}));
-             EXPECT_EQ(p.ProgramCount, 1);
-             EXPECT_EQ(p.ServiceCount, 0); // its first entry is D2
-             EXPECT_EQ(p.ServiceName, QStringList{QString()});
-             EXPECT_EQ(p.ScriptCount, 0);
+             ASSERT_EQ(p.Drives.size(), 1);
+             EXPECT_EQ(p.Drives[0].Letter, QStringLiteral("/mnt/a"));
+             EXPECT_EQ(p.Programs.size(), 1);
+             EXPECT_TRUE(p.Services.isEmpty()); // its first entry is D2
+             EXPECT_TRUE(p.Scripts.isEmpty());
              EXPECT_EQ(p.Filters.Count, 2);
              EXPECT_EQ(p.Filters.Text.value(2), QStringLiteral("Cache"));
          }},
@@ -419,11 +418,11 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
              EXPECT_EQ(p.SourceNoRootFiles, (QList<qint32>{0, 1}));
              EXPECT_TRUE(p.DestFolderCheck.value(0));
              EXPECT_EQ(p.DestFolder.value(0), QStringLiteral("  /backup/x  ")); // trimmed only when saved
-             EXPECT_EQ(ExtServiceAt(p, 1).DisplayName, QStringLiteral("cups"));
-             EXPECT_TRUE(ExtServiceAt(p, 1).Active);
-             EXPECT_TRUE(ExtPrgAt(p, 1).Active);
-             EXPECT_EQ(ExtPrgAt(p, 1).WaitTime, 60);
-             EXPECT_EQ(VBScriptAt(p, 1).File, QStringLiteral("notify.vbs"));
+             EXPECT_EQ(p.Services.value(0).DisplayName, QStringLiteral("cups"));
+             EXPECT_TRUE(p.Services.value(0).Active);
+             EXPECT_TRUE(p.Programs.value(0).Active);
+             EXPECT_EQ(p.Programs.value(0).WaitTime, 60);
+             EXPECT_EQ(p.Scripts.value(0).File, QStringLiteral("notify.vbs"));
              // Without "SendMail" the other e-mail values are read and
              // saved back all the same, but the run gets no mail log.
              EXPECT_FALSE(p.SendMail);
@@ -456,8 +455,8 @@ TEST_F(ProfileSectionsTest, AVolumeListOfTwoLinesIsStoredOnOneLine)
 {
     ProfileRecord p;
     const QString saved = sectionRoundTrip(ini({"[ConnectDrives]", "D1=/mnt/v", "D1ID=vol-a|vol-b", "D1Type=3"}), p);
-    EXPECT_EQ(DriveConnectionAt(p, 1).VolumeID, QStringLiteral("vol-a\r\nvol-b"));
-    EXPECT_EQ(DriveConnectionAt(p, 1).Type, DriveVeraCrypt);
+    EXPECT_EQ(p.Drives.value(0).VolumeID, QStringLiteral("vol-a\r\nvol-b"));
+    EXPECT_EQ(p.Drives.value(0).Type, DriveVeraCrypt);
     EXPECT_THAT(saved.toStdString(), HasSubstr("D1ID=vol-a|vol-b\r\n"));
 }
 

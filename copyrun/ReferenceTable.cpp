@@ -102,6 +102,7 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_nameUsed = kNameBlockSize;
     m_records = 0;
     m_lastAdded = -1;
+    m_lastFound = -1;
     m_slots.assign(1024, 0);
     m_outside.clear();
     m_count = 0;
@@ -218,14 +219,20 @@ bool ReferenceTable::sameName(qint64 record, QStringView name) const
 
 qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
 {
+    // The two sides of a pair share their record, and the walk asks for both
+    // in turn: the record found last is tried before the name is hashed.
+    if (m_lastFound >= 0 && m_recordFolder->Get(m_lastFound) == folder && sameName(m_lastFound, name))
+        return m_lastFound;
     const size_t mask = m_slots.size() - 1;
     for (size_t s = size_t(hashOf(folder, name)) & mask;; s = (s + 1) & mask) {
         const quint32 entry = m_slots[s];
         if (entry == 0)
             return -1;
         const qint64 record = qint64(entry) - 1;
-        if (m_recordFolder->Get(record) == folder && sameName(record, name))
+        if (m_recordFolder->Get(record) == folder && sameName(record, name)) {
+            m_lastFound = record;
             return record;
+        }
     }
 }
 

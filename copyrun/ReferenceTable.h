@@ -108,6 +108,7 @@ private:
     qint64 m_nameUsed = 0; // in the last name block
     qint64 m_records = 0;
     qint64 m_lastAdded = -1; // the record AddFile met last
+    mutable qint64 m_lastFound = -1; // the record findRecord found last (records are never removed)
     std::vector<quint32> m_slots; // record number + 1, 0 free
     QHash<QString, std::pair<qint32, std::optional<double>>> m_outside; // keys below no root
     qint64 m_count = 0;

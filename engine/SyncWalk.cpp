@@ -733,6 +733,9 @@ WalkResult WalkLevel::walk()
         }
     }
     m_readAhead = readAhead ? &*readAhead : nullptr;
+    // The times of the level's entries on both sides are converted with
+    // the zone read once for the level.
+    const ZoneOffsetsHeld zone;
     size_t index = 0;
     for (const FindData& found : listing.Entries()) {
         if (readAhead)

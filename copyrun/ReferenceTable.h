@@ -91,6 +91,7 @@ private:
     // A record's name: its code units, as Latin-1 bytes or UTF-16.
     const char* nameData(qint64 record, qsizetype& length, bool& utf16) const;
     QString nameOf(qint64 record) const;
+    void appendName(qint64 record, QString& text) const;
     bool sameName(qint64 record, QStringView name) const;
     quint64 storedHash(qint64 record) const;
     void grow();

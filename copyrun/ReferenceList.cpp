@@ -258,9 +258,13 @@ public:
                 const qsizetype lineStart = start + (m_lineCount == 0 ? 0 : m_ends[m_lineCount - 1] + 2);
                 qsizetype from = start + m_scanned;
                 qsizetype end = -1;
+                const qsizetype size = text.size();
                 while (end < 0) {
-                    const qsizetype lf = text.indexOf(u'\n', from);
-                    if (lf < 0)
+                    // Lines are short: a plain scan beats the general search.
+                    qsizetype lf = from;
+                    while (lf < size && text[lf] != u'\n')
+                        ++lf;
+                    if (lf >= size)
                         break;
                     if (lf > lineStart && text[lf - 1] == u'\r')
                         end = lf - 1;

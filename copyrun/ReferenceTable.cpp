@@ -230,10 +230,7 @@ bool ReferenceTable::sameName(qint64 record, QStringView name) const
         return false;
     if (utf16)
         return std::memcmp(p, name.utf16(), size_t(name.size()) * 2) == 0;
-    for (qsizetype i = 0; i < name.size(); ++i)
-        if (name[i].unicode() != quint8(p[i]))
-            return false;
-    return true;
+    return name == QLatin1StringView(p, length);
 }
 
 qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const

@@ -43,7 +43,7 @@ QString NativeNameText(const char* bytes, qsizetype size)
     // A name takes at most one code unit a byte (a four-byte sequence gives
     // two), so the text is written in place and cut to its length.
     if (size <= 0)
-        return QString();
+        return QStringLiteral(""); // an empty text, never a null one
     QString out(size, Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     char16_t* const begin = o;

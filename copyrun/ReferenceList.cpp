@@ -86,9 +86,22 @@ private:
     quint64 m_next = 0;
 };
 
+// The decimal digits of the stored time, as QString::number gives them,
+// written without the locale machinery (a list holds one for every file).
 QString storedTimeText(double utcDateValue)
 {
-    return QString::number(DateValueToE10(utcDateValue));
+    const qint64 value = DateValueToE10(utcDateValue);
+    char16_t digits[24];
+    char16_t* end = digits + std::size(digits);
+    char16_t* p = end;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 // A name or relative path that holds a CR or an LF cannot stand on a line
@@ -96,7 +109,13 @@ QString storedTimeText(double utcDateValue)
 // code units. A name never holds "/" and a relative path never begins with
 // one, so no other record takes this form; a reader that does not know it
 // takes such a record for an entry no walk ever meets.
-bool needsEncoding(QStringView text) { return text.contains(u'\r') || text.contains(u'\n'); }
+bool needsEncoding(QStringView text)
+{
+    for (const QChar c : text)
+        if (c == u'\r' || c == u'\n')
+            return true;
+    return false;
+}
 
 QString encodedField(QStringView text)
 {
@@ -239,9 +258,13 @@ public:
                 const qsizetype lineStart = start + (m_lineCount == 0 ? 0 : m_ends[m_lineCount - 1] + 2);
                 qsizetype from = start + m_scanned;
                 qsizetype end = -1;
+                const qsizetype size = text.size();
                 while (end < 0) {
-                    const qsizetype lf = text.indexOf(u'\n', from);
-                    if (lf < 0)
+                    // Lines are short: a plain scan beats the general search.
+                    qsizetype lf = from;
+                    while (lf < size && text[lf] != u'\n')
+                        ++lf;
+                    if (lf >= size)
                         break;
                     if (lf > lineStart && text[lf - 1] == u'\r')
                         end = lf - 1;

@@ -102,6 +102,7 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_nameUsed = kNameBlockSize;
     m_records = 0;
     m_lastAdded = -1;
+    m_lastFound = -1;
     m_slots.assign(1024, 0);
     m_outside.clear();
     m_count = 0;
@@ -127,7 +128,10 @@ size_t ReferenceTable::Bytes() const
 
 bool ReferenceTable::locate(QStringView key, Where& where, bool create) const
 {
-    const qsizetype cut = key.lastIndexOf(u'/') + 1;
+    // The name is short: the last "/" is found from the end, unit by unit.
+    qsizetype cut = key.size();
+    while (cut > 0 && key[cut - 1] != u'/')
+        --cut;
     const QStringView folderKey = key.left(cut);
     where.Name = key.mid(cut);
     for (const Recent& r : m_recent) {
@@ -201,6 +205,22 @@ QString ReferenceTable::nameOf(qint64 record) const
     return QString::fromLatin1(p, length);
 }
 
+void ReferenceTable::appendName(qint64 record, QString& text) const
+{
+    qsizetype length = 0;
+    bool utf16 = false;
+    const char* p = nameData(record, length, utf16);
+    const qsizetype at = text.size();
+    text.resize(at + length);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
+    if (utf16) {
+        std::memcpy(out, p, size_t(length) * 2);
+    } else {
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = quint8(p[i]);
+    }
+}
+
 bool ReferenceTable::sameName(qint64 record, QStringView name) const
 {
     qsizetype length = 0;
@@ -210,22 +230,25 @@ bool ReferenceTable::sameName(qint64 record, QStringView name) const
         return false;
     if (utf16)
         return std::memcmp(p, name.utf16(), size_t(name.size()) * 2) == 0;
-    for (qsizetype i = 0; i < name.size(); ++i)
-        if (name[i].unicode() != quint8(p[i]))
-            return false;
-    return true;
+    return name == QLatin1StringView(p, length);
 }
 
 qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
 {
+    // The two sides of a pair share their record, and the walk asks for both
+    // in turn: the record found last is tried before the name is hashed.
+    if (m_lastFound >= 0 && m_recordFolder->Get(m_lastFound) == folder && sameName(m_lastFound, name))
+        return m_lastFound;
     const size_t mask = m_slots.size() - 1;
     for (size_t s = size_t(hashOf(folder, name)) & mask;; s = (s + 1) & mask) {
         const quint32 entry = m_slots[s];
         if (entry == 0)
             return -1;
         const qint64 record = qint64(entry) - 1;
-        if (m_recordFolder->Get(record) == folder && sameName(record, name))
+        if (m_recordFolder->Get(record) == folder && sameName(record, name)) {
+            m_lastFound = record;
             return record;
+        }
     }
 }
 
@@ -611,6 +634,9 @@ void ReferenceTable::ForEach(
         for (qint64 record = 0; record < m_records; ++record)
             order[next[m_recordFolder->Get(record)]++] = quint32(record);
     }
+    // A file's key is written behind its folder's in one buffer, which the
+    // visitor only reads.
+    QString key;
     for (size_t f = 0; f < m_folders.size(); ++f) {
         const Folder& folder = m_folders[f];
         for (int side = 0; side < 2; ++side) {
@@ -619,7 +645,12 @@ void ReferenceTable::ForEach(
                 return;
             for (quint32 i = start[f]; i < start[f + 1]; ++i) {
                 const qint64 record = order[i];
-                if (sideTaken(record, side) && !visit(folderKey + nameOf(record), tagOf(record, side), dateOf(record, side)))
+                if (!sideTaken(record, side))
+                    continue;
+                key.resize(folderKey.size());
+                std::copy(folderKey.cbegin(), folderKey.cend(), key.begin());
+                appendName(record, key);
+                if (!visit(key, tagOf(record, side), dateOf(record, side)))
                     return;
             }
         }

@@ -91,6 +91,7 @@ private:
     // A record's name: its code units, as Latin-1 bytes or UTF-16.
     const char* nameData(qint64 record, qsizetype& length, bool& utf16) const;
     QString nameOf(qint64 record) const;
+    void appendName(qint64 record, QString& text) const;
     bool sameName(qint64 record, QStringView name) const;
     quint64 storedHash(qint64 record) const;
     void grow();
@@ -108,6 +109,7 @@ private:
     qint64 m_nameUsed = 0; // in the last name block
     qint64 m_records = 0;
     qint64 m_lastAdded = -1; // the record AddFile met last
+    mutable qint64 m_lastFound = -1; // the record findRecord found last (records are never removed)
     std::vector<quint32> m_slots; // record number + 1, 0 free
     QHash<QString, std::pair<qint32, std::optional<double>>> m_outside; // keys below no root
     qint64 m_count = 0;

@@ -131,7 +131,8 @@ qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b) != 0 && ((a < 0) !
 
 // The offsets of whole hours in which the offset holds throughout, by UTC
 // hour and by wall-clock hour (kNoOffset for an hour that holds or borders a
-// change). They are kept for one second of the clock and one value of TZ:
+// change). They are kept for one second of the clock and one value of TZ
+// (while a ZoneOffsetsHeld is alive, from one look to the next):
 // the times of many entries look the zone up once an hour of them, and a
 // change of the time zone takes effect as soon as the C library's own
 // conversions see it.
@@ -140,6 +141,7 @@ struct HourOffsets {
     bool HasZone = false;
     QByteArray Zone;
     QHash<qint64, int> Utc;
+    QHash<qint64, int> UtcDays; // UTC days steady from the hour before to the hour after
     QHash<qint64, int> Wall;
     // The UTC hour asked last and its entry: the moments of a folder's
     // entries mostly fall in few hours.
@@ -147,9 +149,18 @@ struct HourOffsets {
     int LastUtcOffset = 0;
 };
 
+// Times looked up without a look at the clock and the zone while offsets
+// are held, and how many holders the thread has.
+constexpr int kHeldUses = 256;
+thread_local int heldOffsets = 0;
+thread_local int usesSinceCheck = 0;
+
 HourOffsets& hourOffsets()
 {
     static thread_local HourOffsets cache;
+    if (heldOffsets > 0 && ++usesSinceCheck < kHeldUses)
+        return cache;
+    usesSinceCheck = 0;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const char* zone = std::getenv("TZ");
     const bool sameZone = (zone != nullptr) == cache.HasZone && (!zone || cache.Zone == zone);
@@ -158,6 +169,7 @@ HourOffsets& hourOffsets()
         cache.HasZone = zone != nullptr;
         cache.Zone = zone ? QByteArray(zone) : QByteArray();
         cache.Utc.clear();
+        cache.UtcDays.clear();
         cache.Wall.clear();
         cache.LastUtcHour = std::numeric_limits<qint64>::min();
     }
@@ -197,6 +209,14 @@ int cachedHourOffset(QHash<qint64, int>& cache, qint64 hour, int (*steady)(qint6
 }
 } // namespace
 
+ZoneOffsetsHeld::ZoneOffsetsHeld()
+{
+    ++heldOffsets;
+    usesSinceCheck = kHeldUses; // the first time looks at the clock and the zone
+}
+
+ZoneOffsetsHeld::~ZoneOffsetsHeld() { --heldOffsets; }
+
 bool SteadyLocalDateValueToUnixSeconds(double local, qint64& seconds)
 {
     if (!IsDateValueInRange(local))
@@ -223,9 +243,14 @@ void SteadyUtcOffsets(const qint64* unixSeconds, int* offsets, bool* steady, int
 {
     HourOffsets& cache = hourOffsets();
     for (int i = 0; i < count; ++i) {
-        const qint64 hour = floorDiv(unixSeconds[i] + kUnixEpochSeconds, 3600);
+        const qint64 seconds = unixSeconds[i] + kUnixEpochSeconds;
+        const qint64 hour = floorDiv(seconds, 3600);
         if (hour != cache.LastUtcHour) {
-            cache.LastUtcOffset = cachedHourOffset(cache.Utc, hour, steadyUtcHour);
+            // The times of a tree spread over many hours but few days: a
+            // day with no change gives each of its hours the offset that
+            // hour would have on its own.
+            const int dayOffset = steadyDayOffset(cache.UtcDays, floorDiv(seconds, 86400), systemOffsetAt);
+            cache.LastUtcOffset = dayOffset != kNoOffset ? dayOffset : cachedHourOffset(cache.Utc, hour, steadyUtcHour);
             cache.LastUtcHour = hour;
         }
         offsets[i] = cache.LastUtcOffset;

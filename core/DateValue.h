@@ -60,6 +60,19 @@ bool SteadyUtcOffset(qint64 unixSeconds, int& offset);
 // steady[i] tells whether offsets[i] holds.
 void SteadyUtcOffsets(const qint64* unixSeconds, int* offsets, bool* steady, int count);
 
+// While one is alive, the conversions above on this thread keep the offsets
+// they read without looking at the clock and the zone for each time: that is
+// done when it is made and again after every few hundred times, so a walk
+// over a folder's entries reads them about once for the folder. A change of
+// TZ or of the zone's file made meanwhile is seen from then on.
+class ZoneOffsetsHeld {
+public:
+    ZoneOffsetsHeld();
+    ~ZoneOffsetsHeld();
+    ZoneOffsetsHeld(const ZoneOffsetsHeld&) = delete;
+    ZoneOffsetsHeld& operator=(const ZoneOffsetsHeld&) = delete;
+};
+
 // The "x 1e10" integer form that settings files use for points in time.
 qint64 DateValueToE10(double value);
 double DateValueFromE10(qint64 stored);

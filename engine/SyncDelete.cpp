@@ -126,7 +126,7 @@ WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNo
                     RemoveCopyLeftoverAt(targetFd, targetFolder, listed.Name);
                 continue;
             }
-            if (!WalkLevelUpkeep(folderPath + name))
+            if (!WalkLevelUpkeep(folderPath, name))
                 return result;
             if ((listed.Type == DT_DIR && source.HasFolder(name))
                 || ((listed.Type == DT_REG || listed.Type == DT_LNK) && !p.ZipDestFile && source.HasNonFolder(name)))

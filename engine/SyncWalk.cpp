@@ -331,7 +331,7 @@ bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& 
     return true;
 }
 
-bool WalkLevelUpkeep(const QString& lastPosition)
+bool WalkLevelUpkeep(const QString& folder, QStringView name)
 {
     if (RunHost* host = RunHostForm()) {
         const int delay = host->AccessDelayMs();
@@ -341,7 +341,7 @@ bool WalkLevelUpkeep(const QString& lastPosition)
     const double now = NowDateValue();
     const ProfileRecord& p = CurrentProfile();
     if (p.CheckSourceDestFolder && now > CurrentRun().NextReachabilityCheck)
-        CheckIfQuelleZielExist(lastPosition, QString(), QString(), false, false);
+        CheckIfQuelleZielExist(QString(folder).append(name), QString(), QString(), false, false);
     if (now > Globals().NextRefreshTime)
         CheckAndRefresh();
     const ProgramOptions& o = Options();
@@ -733,6 +733,9 @@ WalkResult WalkLevel::walk()
         }
     }
     m_readAhead = readAhead ? &*readAhead : nullptr;
+    // The times of the level's entries on both sides are converted with
+    // the zone read once for the level.
+    const ZoneOffsetsHeld zone;
     size_t index = 0;
     for (const FindData& found : listing.Entries()) {
         if (readAhead)
@@ -784,7 +787,7 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
     // A due check of the folders may end the pair with its line.
     if (!m_writes.Empty() && CurrentProfile().CheckSourceDestFolder && NowDateValue() > CurrentRun().NextReachabilityCheck)
         drainWrites();
-    return WalkLevelUpkeep(m_folderPath + entry.Name) ? Upkeep::Handle : Upkeep::Stop;
+    return WalkLevelUpkeep(m_folderPath, entry.Name) ? Upkeep::Handle : Upkeep::Stop;
 }
 
 // ---- folders -----------------------------------------------------------------

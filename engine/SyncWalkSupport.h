@@ -52,8 +52,10 @@ void StartPairReadAhead(TreePrefetch& prefetch);
 void ReadAheadBeforePass(bool secondPass);
 
 // The upkeep before an entry: the reachability check, the once-a-second
-// refresh, the error limit and the pause. False when the level is to end.
-bool WalkLevelUpkeep(const QString& lastPosition);
+// refresh, the error limit and the pause; the entry's path (its folder and
+// name) is only put together for a check that is due. False when the level
+// is to end.
+bool WalkLevelUpkeep(const QString& folder, QStringView name);
 
 // The ZIP backup's lists (XceedZip1): a folder mask of files to process, a
 // file to leave out (its full path), and a folder (a full path ending with "/") that was

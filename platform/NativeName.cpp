@@ -40,25 +40,35 @@ int validSequence(const unsigned char* p, qsizetype n, char32_t* cp)
 
 QString NativeNameText(const char* bytes, qsizetype size)
 {
-    QString out;
-    out.reserve(size);
+    // A name takes at most one code unit a byte (a four-byte sequence gives
+    // two), so the text is written in place and cut to its length.
+    if (size <= 0)
+        return QStringLiteral(""); // an empty text, never a null one
+    QString out(size, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const begin = o;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     for (qsizetype i = 0; i < size;) {
+        if (p[i] < 0x80) {
+            *o++ = p[i++];
+            continue;
+        }
         char32_t cp = 0;
         const int len = validSequence(p + i, size - i, &cp);
         if (len == 0) {
-            out += QChar(char16_t(0xDC00 + p[i]));
+            *o++ = char16_t(0xDC00 + p[i]);
             ++i;
             continue;
         }
         if (cp >= 0x10000) {
-            out += QChar(QChar::highSurrogate(cp));
-            out += QChar(QChar::lowSurrogate(cp));
+            *o++ = QChar::highSurrogate(cp);
+            *o++ = QChar::lowSurrogate(cp);
         } else {
-            out += QChar(char16_t(cp));
+            *o++ = char16_t(cp);
         }
         i += len;
     }
+    out.truncate(o - begin);
     return out;
 }
 

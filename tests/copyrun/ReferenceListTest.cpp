@@ -220,6 +220,33 @@ TEST_F(ReferenceListTest, WritesBackWhatItReadByteForByte)
     EXPECT_EQ(ReadAll(listPath()), fixture);
 }
 
+// Saved from the table, the list holds the same entries with the same
+// tags and times as when it is saved from the list of keys: names in
+// Latin-1, in UTF-16 and with bytes that are not UTF-8, both sides of a pair.
+TEST_F(ReferenceListTest, ATableSavesTheEntriesTheListSaves)
+{
+    const QByteArray fixture = records(fixtureRecords());
+    WriteAll(listPath(), fixture);
+    ReferenceTable table;
+    ReferenzlisteLaden(table, true);
+    RunState() = RunStateRunning;
+    ReferenzlisteSpeichern(table, false);
+    CStringCollection fromTable;
+    ReferenzlisteLaden(fromTable, true);
+
+    WriteAll(listPath(), fixture);
+    CStringCollection fromList;
+    ReferenzlisteLaden(fromList, true);
+    ASSERT_EQ(fromList.Count(), 15);
+    ASSERT_EQ(fromTable.Count(), fromList.Count());
+    for (qint32 i = 1; i <= fromList.Count(); ++i) {
+        const QString key = fromList.Key(i);
+        ASSERT_TRUE(fromTable.ExistKey(key)) << key.left(80).toStdString();
+        EXPECT_EQ(fromTable.Item(key), fromList.Item(i)) << key.left(80).toStdString();
+        EXPECT_EQ(fromTable.Tag(key), fromList.Tag(i)) << key.left(80).toStdString();
+    }
+}
+
 // A list that is saved again as it was loaded keeps its file (the same
 // inode and date); any difference, also one at its end, writes it anew.
 TEST_F(ReferenceListTest, ASaveReplacesTheFileOnlyWhenItsContentChanged)

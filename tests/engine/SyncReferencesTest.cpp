@@ -68,7 +68,8 @@ protected:
                                       QStringLiteral("Sub/Tief/x"),    QStringLiteral("Grüße €.txt"),
                                       QStringLiteral("Innen/b.txt"),   QStringLiteral("Sub/"),
                                       QStringLiteral("Sub/Tief/"),     QStringLiteral("Innen/"),
-                                      QString(),                       QStringLiteral("Neu/n.dat")};
+                                      QString(),                       QStringLiteral("Neu/n.dat"),
+                                      QStringLiteral("Sub/Grüße.txt"), QStringLiteral("Sub/Grüsse.txt")};
         for (const QString& r : roots)
             for (const QString& rel : relative)
                 keys << r + rel;

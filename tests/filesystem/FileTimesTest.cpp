@@ -17,6 +17,7 @@
 #include <QFile>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <gmock/gmock.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,17 +118,23 @@ double localtimeOf(qint64 seconds)
 
 // Moments turn into the wall clock localtime_r shows, every 17 minutes and
 // 7 seconds through years with changes of offset, also before 1900, and in
-// zones switched one after the other at once.
+// zones switched one after the other at once; also with the zone's offsets
+// held, as a walk holds them for a folder.
 TEST(FileTimes, MomentsConvertAsLocaltimeDoes)
 {
     for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC", "Europe/Berlin"}) {
-        ZoneScope zone(name);
-        int mismatches = 0;
-        for (const qint64 start : {qint64(1609459200), qint64(-2520000000)}) {
-            for (qint64 t = start; t < start + 366 * 86400 && mismatches < 5; t += 1027) {
-                if (FileTimeToDateValue(FileTime{t, 0}, false) != localtimeOf(t)) {
-                    ++mismatches;
-                    ADD_FAILURE() << name << " " << t;
+        for (const bool held : {true, false}) {
+            ZoneScope zone(name);
+            std::optional<ZoneOffsetsHeld> hold;
+            if (held)
+                hold.emplace();
+            int mismatches = 0;
+            for (const qint64 start : {qint64(1609459200), qint64(-2520000000)}) {
+                for (qint64 t = start; t < start + 366 * 86400 && mismatches < 5; t += 1027) {
+                    if (FileTimeToDateValue(FileTime{t, 0}, false) != localtimeOf(t)) {
+                        ++mismatches;
+                        ADD_FAILURE() << name << (held ? " held " : " ") << t;
+                    }
                 }
             }
         }

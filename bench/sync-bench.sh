@@ -2,8 +2,8 @@
 # Times Dorader's command-line copy run against cp, rsync, unison and cmp on
 # generated trees of one or more sizes, side by side in the same run, with a
 # warm and with a cold page cache, and prints one table: per step and per
-# size and cache the ratio Dorader / the other program (with both median
-# seconds), and the goal of the step. The steps:
+# size, cache and load the ratio Dorader / the other program (with both
+# median seconds), and the goal of the step. The steps:
 #   (a) copy mode 0 into an empty target   vs  cp -a; sync, cp -a,
 #                                              rsync -a --delete; sync, rsync -a --delete
 #   (b) the same again, nothing changed    vs  rsync -a --delete, rsync -a --delete; sync
@@ -13,10 +13,10 @@
 #   (f) byte compare of one large pair of equal files (copy mode 2, copy
 #       rule "compare contents", method bytes)   vs  cmp
 #   (g) a one-file run into an empty target      vs  rsync -a --delete
-#   (h) two-way with the reference list, 1% of the files changed on each
-#       side (not the same files)            vs  unison -batch
-#   (i) as (g), with 1 GiB of another program's data written just before
-#       and not yet on the disk                 vs  rsync -a --fsync, rsync -a
+#   (h) as (e), 1% of the files changed on each side (not the same files)
+#                                                vs  unison -batch
+#   (i) as (g), with another program's data (--dirty-mib) written just
+#       before and not yet on the disk           vs  rsync -a --fsync, rsync -a
 #   (j) the copy preview in the main window ("-r", until it falls idle),
 #       into a full copy and into an empty target  vs  rsync -an --delete
 # and further rows: Dorader's peak memory over the copy runs (a) to (c)
@@ -28,12 +28,13 @@
 # and (i) do not depend on the tree; they are measured once per cache and
 # shown in the columns of the first size.
 #
-# With --busy every step is measured twice: on the machine as it is, and
-# with a fixed load of the bench's own (busy loops on all cores but two,
-# and a writer that keeps writing new files into the work folder's file
-# system at a steady rate, never flushing them), started after the settling
-# before each timed command and stopped after it, the same for Dorader's
-# command and the other program's. Its columns are marked "busy".
+# With --busy every step (or those of --busy-steps) is measured twice: on
+# the machine as it is, and with a fixed load of the bench's own (busy
+# loops on all cores but two, and a writer that keeps writing new files
+# into the work folder's file system at a steady rate, never flushing
+# them), started after the settling before each timed command and stopped
+# after it, the same for Dorader's command and the other program's. Its
+# columns are marked "busy".
 #
 # Every measurement is the median of several runs (three unless told),
 # interleaved: one run of Dorader, then one of each program it is compared
@@ -72,6 +73,7 @@
 #                     untimed run where the step that makes them is left out
 #   --busy            measure each step quiet and with the bench's own load
 #   --load LIST       quiet, busy or both (default quiet; --busy: both)
+#   --busy-steps LIST the steps measured under the load (default all)
 #   --dirty-mib N     the unwritten data of step (i) in MiB (default 1024)
 #   --help            this text
 # Examples: bench/sync-bench.sh --sizes 20k --quick
@@ -115,6 +117,7 @@ compare_mib=""
 quick=0
 steps_text=abcdefghij
 loads_text=quiet
+busy_steps_text=abcdefghij
 dirty_mib=1024
 value() { [ -n "${2:-}" ] || die "$1 needs a value (see --help)"; }
 while [ $# -gt 0 ]; do
@@ -135,6 +138,8 @@ while [ $# -gt 0 ]; do
         --busy) loads_text="quiet busy"; shift ;;
         --load) value "$@"; loads_text="$2"; shift 2 ;;
         --load=*) loads_text="${1#*=}"; shift ;;
+        --busy-steps) value "$@"; busy_steps_text="$2"; shift 2 ;;
+        --busy-steps=*) busy_steps_text="${1#*=}"; shift ;;
         --dirty-mib) value "$@"; dirty_mib="$2"; shift 2 ;;
         --dirty-mib=*) dirty_mib="${1#*=}"; shift ;;
         -h | --help) usage; exit 0 ;;
@@ -151,6 +156,8 @@ steps="${steps_text//[, ]/}"
 [ -n "$steps" ] || die "--steps needs at least one step"
 [ -z "${steps//[a-j]/}" ] || die "--steps takes the letters a to j, not '$steps_text'"
 step() { case "$steps" in *"$1"*) return 0 ;; esac; return 1; }
+busy_steps="${busy_steps_text//[, ]/}"
+[ -z "${busy_steps//[a-j]/}" ] || die "--busy-steps takes the letters a to j, not '$busy_steps_text'"
 
 # Sizes: counts of files and their labels (20k, 1M, or the count itself).
 sizes=()
@@ -205,6 +212,13 @@ done
 first_cache="${conds[0]}"
 is_cold() { case "$1" in cold*) return 0 ;; esac; return 1; }
 is_busy() { case "$1" in *busy) return 0 ;; esac; return 1; }
+# measured STEP CONDITION: whether the step is measured in the condition.
+measured() {
+    step "$1" || return 1
+    is_busy "$2" || return 0
+    case "$busy_steps" in *"$1"*) return 0 ;; esac
+    return 1
+}
 find_tree_maker
 
 # ---- tools ------------------------------------------------------------------
@@ -550,22 +564,23 @@ if step i; then
 fi
 if step f || step g || step i; then
 for cache in "${conds[@]}"; do
+    measured f "$cache" || measured g "$cache" || measured i "$cache" || continue
     echo "byte compare and one-file runs, $cache ..."
     col=$(first_column "$cache")
     dirty_waiting=""
     for ((r = 0; r < runs; ++r)); do
-        if step f; then
+        if measured f "$cache"; then
             is_cold "$cache" || warm_up data "$work/cmp"
             timed_run "$cache" "cmp_d|$cache" "$dorader" Compare -h
             timed_run "$cache" "cmp_c|$cache" cmp "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin"
         fi
-        if step g; then
+        if measured g "$cache"; then
             rm -rf "$work/one/dorader" "$work/one/rsync"
             timed_run "$cache" "one_d|$cache" "$dorader" One -h
             same_tree "$work/one/src" "$work/one/dorader" "one-file run"
             timed_run "$cache" "one_r|$cache" rsync -a --delete "$work/one/src/" "$work/one/rsync/"
         fi
-        if step i; then
+        if measured i "$cache"; then
             rm -rf "$work/one/dorader" "$work/one/rsync" "$work/one/rsync-fsync"
             no_settle=1
             dirty_settle "$cache"
@@ -579,11 +594,11 @@ for cache in "${conds[@]}"; do
             rm -f "$work/dirty/other.bin"
         fi
     done
-    if step f; then ratio_cell cmp "$col" "cmp_d|$cache" "cmp_c|$cache"; fi
-    if step g; then
+    if measured f "$cache"; then ratio_cell cmp "$col" "cmp_d|$cache" "cmp_c|$cache"; fi
+    if measured g "$cache"; then
         cell one "$col" "$(ratio "$(median "${samples_s[one_d|$cache]}")" "$(median "${samples_s[one_r|$cache]}")") ($(secs_of "one_d|$cache" 3) s, $(mb_of "one_d|$cache") MB vs rsync $(secs_of "one_r|$cache" 3) s, $(mb_of "one_r|$cache") MB)"
     fi
-    if step i; then
+    if measured i "$cache"; then
         ratio_cell dirty "$col" "dirty_d|$cache" "dirty_rf|$cache"
         least=$(printf '%s\n' $dirty_waiting | sort -n | head -1)
         cell dirty "$col" "${cells[dirty|$col]}; plain rsync $(secs_of "dirty_r|$cache" 3) s; waiting at the start $least–$(printf '%s\n' $dirty_waiting | sort -n | tail -1) MB"
@@ -634,6 +649,7 @@ for i in "${!sizes[@]}"; do
     # (a) initial copy, into empty targets for each run
     if step a; then
     for cache in "${conds[@]}"; do
+        measured a "$cache" || continue
         echo "$label: (a) initial copy, $cache ..."
         for ((r = 0; r < runs; ++r)); do
             rm -rf "$t/dorader" "$t/rsync" "$t/rsync-sync"
@@ -661,6 +677,7 @@ for i in "${!sizes[@]}"; do
     if step b; then
     count_meta Copy "$entries" meta_none "$meta_column" "$label no change"
     for cache in "${conds[@]}"; do
+        measured b "$cache" || continue
         echo "$label: (b) no change, $cache ..."
         for ((r = 0; r < runs; ++r)); do
             is_cold "$cache" || warm_up "$t/src" "$t/dorader" "$t/rsync" "$t/rsync-sync"
@@ -675,6 +692,7 @@ for i in "${!sizes[@]}"; do
     # (c) 1% of the files changed, another 1% before each run
     if step c; then
     for cache in "${conds[@]}"; do
+        measured c "$cache" || continue
         echo "$label: (c) 1% changed, $cache ..."
         for ((r = 0; r < runs; ++r)); do
             change_some "$t/src" "$label-$cache-$r" >/dev/null
@@ -694,6 +712,7 @@ for i in "${!sizes[@]}"; do
     mkdir -p "$t/empty"
     profile PreviewEmpty 0 "$t/src" "$t/empty"
     for cache in "${conds[@]}"; do
+        measured j "$cache" || continue
         echo "$label: (j) preview in the window, $cache ..."
         for ((r = 0; r < runs; ++r)); do
             is_cold "$cache" || warm_up "$t/src" "$t/dorader" "$t/rsync"
@@ -733,6 +752,7 @@ for i in "${!sizes[@]}"; do
     fi
     for prof in "${two_profiles[@]}"; do
         for cache in "${conds[@]}"; do
+            if [ "$prof" = TwoWay ]; then measured d "$cache" || continue; else measured e "$cache" || continue; fi
             echo "$label: (d/e) $prof, $cache ..."
             for ((r = 0; r < runs; ++r)); do
                 is_cold "$cache" || warm_up "$t/two-a" "$t/two-b" "$t/uni-a" "$t/uni-b"
@@ -747,6 +767,7 @@ for i in "${!sizes[@]}"; do
     # before each run, the same files in both pairs.
     if step h; then
     for cache in "${conds[@]}"; do
+        measured h "$cache" || continue
         echo "$label: (h) two-way, 1% changed on each side, reference list, $cache ..."
         for ((r = 0; r < runs; ++r)); do
             salt="$label-$cache-$r"
@@ -767,32 +788,32 @@ for i in "${!sizes[@]}"; do
     # The cells of this size.
     for cache in "${conds[@]}"; do
         col=$(column_of "$label" "$cache" "$mean_size")
-        if step a; then
+        if measured a "$cache"; then
             ratio_cell init_cps "$col" "init_d|$cache" "init_cps|$cache"
             ratio_cell init_cp "$col" "init_d|$cache" "init_cp|$cache"
             ratio_cell init_rs "$col" "init_d|$cache" "init_rs|$cache"
             ratio_cell init_r "$col" "init_d|$cache" "init_r|$cache"
         fi
-        if step b; then
+        if measured b "$cache"; then
             ratio_cell none_r "$col" "none_d|$cache" "none_r|$cache"
             ratio_cell none_rs "$col" "none_d|$cache" "none_rs|$cache"
         fi
-        if step c; then
+        if measured c "$cache"; then
             ratio_cell some_rs "$col" "some_d|$cache" "some_rs|$cache"
             ratio_cell some_r "$col" "some_d|$cache" "some_r|$cache"
         fi
-        if step d; then ratio_cell two "$col" "TwoWay|$cache" "uni_TwoWay|$cache"; fi
-        if step e; then ratio_cell tworef "$col" "TwoWayRef|$cache" "uni_TwoWayRef|$cache"; fi
-        if step h; then ratio_cell twosome "$col" "twosome_d|$cache" "twosome_u|$cache"; fi
-        if step j; then
+        if measured d "$cache"; then ratio_cell two "$col" "TwoWay|$cache" "uni_TwoWay|$cache"; fi
+        if measured e "$cache"; then ratio_cell tworef "$col" "TwoWayRef|$cache" "uni_TwoWayRef|$cache"; fi
+        if measured h "$cache"; then ratio_cell twosome "$col" "twosome_d|$cache" "twosome_u|$cache"; fi
+        if measured j "$cache"; then
             ratio_cell pv_full "$col" "pv_full_d|$cache" "pv_full_r|$cache"
             ratio_cell pv_empty "$col" "pv_empty_d|$cache" "pv_empty_r|$cache"
             cell pv_full "$col" "${cells[pv_full|$col]}, $(mb_of "pv_full_d|$cache") MB"
             cell pv_empty "$col" "${cells[pv_empty|$col]}, $(mb_of "pv_empty_d|$cache") MB"
         fi
-        if step a || step b || step c; then
+        if measured a "$cache" || measured b "$cache" || measured c "$cache"; then
             mem="$(highest "${samples_mb[init_d|$cache]:-} ${samples_mb[none_d|$cache]:-} ${samples_mb[some_d|$cache]:-}") MB"
-            if step a; then mem="$mem (rsync $(mb_of "init_r|$cache") MB)"; fi
+            if measured a "$cache"; then mem="$mem (rsync $(mb_of "init_r|$cache") MB)"; fi
             cell mem "$col" "$mem"
         fi
         # Above the floor of a one-file run: the one-way runs, and the

@@ -539,18 +539,21 @@ if step g || step i; then
         END { printf "syncfs %d (sync %d, fsync %d, fdatasync %d, sync_file_range %d)",
                      c["syncfs"], c["sync"], c["fsync"], c["fdatasync"], c["sync_file_range"] }' "$work/syncfs")"
 fi
-dirty_kb() { awk '/^Dirty:/ { print $2 }' /proc/meminfo; }
-# dirty_settle CONDITION: settles, then writes the other program's data
-# without flushing it and notes how much of the page cache waits to be
-# written when the timed command starts.
-dirty_waiting=""
+# The page cache not yet on the disk (MB): waiting, or being written.
+unwritten_mb() { awk '/^(Dirty|Writeback):/ { kb += $2 } END { print int(kb / 1024) }' /proc/meminfo; }
+# dirty_settle CONDITION KEY: settles, then writes the other program's data
+# without flushing it, and adds to the samples of KEY how much of the page
+# cache is not yet on the disk as the timed command starts.
+declare -A unwritten
 dirty_settle() {
     rm -f "$work/dirty/other.bin"
     settle "$1"
     mkdir -p "$work/dirty"
     dd if=/dev/zero of="$work/dirty/other.bin" bs=1M count="$dirty_mib" status=none
-    dirty_waiting+="$(( $(dirty_kb) / 1024 )) "
+    unwritten[$2]+="$(unwritten_mb) "
 }
+# unwritten_range KEY: "least–most MB" of the samples of KEY.
+unwritten_range() { printf '%s\n' ${unwritten[$1]} | sort -n | awk 'NR == 1 { l = $1 } { m = $1 } END { printf "%d–%d MB", l, m }'; }
 if step f; then
 [ "$(free_mb)" -ge $((compare_mib * 2 + 100)) ] || die "the compare pair needs $((compare_mib * 2 + 100)) MB, $(free_mb) MB are free in $work"
 echo "making a compare pair of 2 x $compare_mib MiB ..."
@@ -567,7 +570,6 @@ for cache in "${conds[@]}"; do
     measured f "$cache" || measured g "$cache" || measured i "$cache" || continue
     echo "byte compare and one-file runs, $cache ..."
     col=$(first_column "$cache")
-    dirty_waiting=""
     for ((r = 0; r < runs; ++r)); do
         if measured f "$cache"; then
             is_cold "$cache" || warm_up data "$work/cmp"
@@ -583,12 +585,12 @@ for cache in "${conds[@]}"; do
         if measured i "$cache"; then
             rm -rf "$work/one/dorader" "$work/one/rsync" "$work/one/rsync-fsync"
             no_settle=1
-            dirty_settle "$cache"
+            dirty_settle "$cache" "dirty_d|$cache"
             timed_run "$cache" "dirty_d|$cache" "$dorader" One -h
             same_tree "$work/one/src" "$work/one/dorader" "one-file run beside unwritten data"
-            dirty_settle "$cache"
+            dirty_settle "$cache" "dirty_rf|$cache"
             timed_run "$cache" "dirty_rf|$cache" rsync -a --fsync "$work/one/src/" "$work/one/rsync-fsync/"
-            dirty_settle "$cache"
+            dirty_settle "$cache" "dirty_r|$cache"
             timed_run "$cache" "dirty_r|$cache" rsync -a "$work/one/src/" "$work/one/rsync/"
             no_settle=0
             rm -f "$work/dirty/other.bin"
@@ -600,12 +602,12 @@ for cache in "${conds[@]}"; do
     fi
     if measured i "$cache"; then
         ratio_cell dirty "$col" "dirty_d|$cache" "dirty_rf|$cache"
-        least=$(printf '%s\n' $dirty_waiting | sort -n | head -1)
-        cell dirty "$col" "${cells[dirty|$col]}; plain rsync $(secs_of "dirty_r|$cache" 3) s; waiting at the start $least–$(printf '%s\n' $dirty_waiting | sort -n | tail -1) MB"
-        # The kernel may start writing at once (vm.dirty_background_*): then
-        # the data the step is about did not wait.
+        cell dirty "$col" "${cells[dirty|$col]}; plain rsync $(secs_of "dirty_r|$cache" 3) s; not yet written at the start: $(unwritten_range "dirty_d|$cache") (Dorader), $(unwritten_range "dirty_rf|$cache") (rsync --fsync)"
+        # Another program's sync, or a machine whose writeback starts below
+        # the data written (vm.dirty_background_*), leaves less waiting.
+        least=$(printf '%s\n' ${unwritten[dirty_d|$cache]} ${unwritten[dirty_rf|$cache]} | sort -n | head -1)
         if [ "$least" -lt $((dirty_mib / 2)) ]; then
-            warnings+=("step (i), $cache: only $least MB waited to be written at the start of a timed command, of $dirty_mib MiB written (vm.dirty_background_bytes or _ratio is below it)")
+            warnings+=("step (i), $cache: only $least MB were not yet written at the start of a timed command, of $dirty_mib MiB written just before")
         fi
     fi
 done

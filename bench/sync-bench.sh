@@ -607,7 +607,8 @@ for cache in "${conds[@]}"; do
         # the data written (vm.dirty_background_*), leaves less waiting.
         least=$(printf '%s\n' ${unwritten[dirty_d|$cache]} ${unwritten[dirty_rf|$cache]} | sort -n | head -1)
         if [ "$least" -lt $((dirty_mib / 2)) ]; then
-            warnings+=("step (i), $cache: only $least MB were not yet written at the start of a timed command, of $dirty_mib MiB written just before")
+            background=$(awk -v page="$(getconf PAGESIZE)" '/^nr_dirty_background_threshold / { print int($2 * page / 1048576) }' /proc/vmstat)
+            warnings+=("step (i), $cache: only $least MB were not yet written at the start of a timed command, of $dirty_mib MiB written just before (the kernel writes in the background from ${background:-?} MB on; a sync of another program writes it all)")
         fi
     fi
 done

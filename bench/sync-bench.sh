@@ -297,7 +297,10 @@ busy_start() {
     done
     python3 "$work/busy-writer.py" "$work/busy" "$busy_writes" &
     busy_pids+=($!)
-    while [ ! -e "$work/busy/ready" ]; do sleep 0.01; done
+    while [ ! -e "$work/busy/ready" ]; do
+        kill -0 "${busy_pids[-1]}" 2>/dev/null || die "the load's writer ended before its first file"
+        sleep 0.01
+    done
 }
 busy_stop() {
     local p

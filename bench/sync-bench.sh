@@ -2,8 +2,8 @@
 # Times Dorader's command-line copy run against cp, rsync, unison and cmp on
 # generated trees of one or more sizes, side by side in the same run, with a
 # warm and with a cold page cache, and prints one table: per step and per
-# size and cache the ratio Dorader / the other program (with both median
-# seconds), and the goal of the step. The steps:
+# size, cache and load the ratio Dorader / the other program (with both
+# median seconds), and the goal of the step. The steps:
 #   (a) copy mode 0 into an empty target   vs  cp -a; sync, cp -a,
 #                                              rsync -a --delete; sync, rsync -a --delete
 #   (b) the same again, nothing changed    vs  rsync -a --delete, rsync -a --delete; sync
@@ -13,11 +13,28 @@
 #   (f) byte compare of one large pair of equal files (copy mode 2, copy
 #       rule "compare contents", method bytes)   vs  cmp
 #   (g) a one-file run into an empty target      vs  rsync -a --delete
+#   (h) as (e), 1% of the files changed on each side (not the same files)
+#                                                vs  unison -batch
+#   (i) as (g), with another program's data (--dirty-mib) written just
+#       before and not yet on the disk           vs  rsync -a --fsync, rsync -a
+#   (j) the copy preview in the main window ("-r", until it falls idle),
+#       into a full copy and into an empty target  vs  rsync -an --delete
 # and further rows: Dorader's peak memory over the copy runs (a) to (c)
-# beside rsync's in (a), time and memory of (g) beside rsync's, and the
-# metadata calls per file pair of the steps with nothing to do, (b), (d)
-# and (e). (f) and (g) do not depend on the tree; they are measured once
-# per cache and shown in the columns of the first size.
+# beside rsync's in (a), the peak memory of the one-way runs (a) to (c) and
+# of the two-way runs with the reference list (e) and (h) above that of a
+# one-file run, time and memory of (g) beside rsync's, the syncfs calls of
+# a one-file run (and its flushes of single files), and the metadata calls
+# per file pair of the steps with nothing to do, (b), (d) and (e). (f), (g)
+# and (i) do not depend on the tree; they are measured once per cache and
+# shown in the columns of the first size.
+#
+# With --busy every step (or those of --busy-steps) is measured twice: on
+# the machine as it is, and with a fixed load of the bench's own (busy
+# loops on all cores but two, and a writer that keeps writing new files
+# into the work folder's file system at a steady rate, never flushing
+# them), started after the settling before each timed command and stopped
+# after it, the same for Dorader's command and the other program's. Its
+# columns are marked "busy".
 #
 # Every measurement is the median of several runs (three unless told),
 # interleaved: one run of Dorader, then one of each program it is compared
@@ -51,13 +68,18 @@
 #                     1,000,000 files and 64 from there on, where small
 #                     files show the cost of many entries on little disk)
 #   --compare-mib N   size of each file of the compare pair (default 1024)
-#   --steps LIST      only these steps, letters from a to g (default all);
+#   --steps LIST      only these steps, letters from a to j (default all);
 #                     the trees' targets that a step needs are made by an
 #                     untimed run where the step that makes them is left out
+#   --busy            measure each step quiet and with the bench's own load
+#   --load LIST       quiet, busy or both (default quiet; --busy: both)
+#   --busy-steps LIST the steps measured under the load (default all)
+#   --dirty-mib N     the unwritten data of step (i) in MiB (default 1024)
 #   --help            this text
 # Examples: bench/sync-bench.sh --sizes 20k --quick
 #           bench/sync-bench.sh --sizes 20k,100k,1M
 #           bench/sync-bench.sh --sizes 1M --steps a,b --runs 1
+#           bench/sync-bench.sh --sizes 20k,100k --busy --caches warm
 # Settings (environment):
 #   DORADER_BUILD_DIR  an existing build folder holding bin/dorader; without
 #                      it a Release build is made in build/release
@@ -67,13 +89,17 @@
 #   BENCH_FILES        one size, as --sizes (the option wins)
 #   BENCH_MEAN_SIZE    as --mean-size
 #   BENCH_CACHES       as --caches, in order: "warm cold", "warm" or "cold"
+#   BENCH_BUSY_LOOPS   busy loops of the load (default the cores less two)
+#   BENCH_BUSY_WRITES  files of 64 KiB the load's writer writes a second
+#                      (default 200: 12.5 MiB/s)
 #   BENCH_COUNTER      perf or strace: how the metadata calls are counted
 #                      (default perf where it works)
 #   BENCH_DIR          work folder (default a new temporary folder, removed
 #                      at the end; a given one is kept)
 #
-# Needs rsync, unison, cmp, /usr/bin/time and perf or strace; missing ones
-# are installed with scripts/deps.sh.
+# Needs rsync (3.2.3 or later, for --fsync), unison, cmp, /usr/bin/time,
+# strace and for the metadata calls perf or strace; missing ones are
+# installed with scripts/deps.sh.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -89,7 +115,10 @@ mean_given="${BENCH_MEAN_SIZE:-}"
 runs=""
 compare_mib=""
 quick=0
-steps_text=abcdefg
+steps_text=abcdefghij
+loads_text=quiet
+busy_steps_text=abcdefghij
+dirty_mib=1024
 value() { [ -n "${2:-}" ] || die "$1 needs a value (see --help)"; }
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -106,6 +135,13 @@ while [ $# -gt 0 ]; do
         --compare-mib=*) compare_mib="${1#*=}"; shift ;;
         --steps) value "$@"; steps_text="$2"; shift 2 ;;
         --steps=*) steps_text="${1#*=}"; shift ;;
+        --busy) loads_text="quiet busy"; shift ;;
+        --load) value "$@"; loads_text="$2"; shift 2 ;;
+        --load=*) loads_text="${1#*=}"; shift ;;
+        --busy-steps) value "$@"; busy_steps_text="$2"; shift 2 ;;
+        --busy-steps=*) busy_steps_text="${1#*=}"; shift ;;
+        --dirty-mib) value "$@"; dirty_mib="$2"; shift 2 ;;
+        --dirty-mib=*) dirty_mib="${1#*=}"; shift ;;
         -h | --help) usage; exit 0 ;;
         *) die "unknown option '$1' (see --help)" ;;
     esac
@@ -114,11 +150,14 @@ done
 [ -n "$compare_mib" ] || { [ "$quick" = 1 ] && compare_mib=256 || compare_mib=1024; }
 whole_number --runs "$runs"
 whole_number --compare-mib "$compare_mib"
+whole_number --dirty-mib "$dirty_mib"
 [ -z "$mean_given" ] || whole_number --mean-size "$mean_given"
 steps="${steps_text//[, ]/}"
 [ -n "$steps" ] || die "--steps needs at least one step"
-[ -z "${steps//[a-g]/}" ] || die "--steps takes the letters a to g, not '$steps_text'"
+[ -z "${steps//[a-j]/}" ] || die "--steps takes the letters a to j, not '$steps_text'"
 step() { case "$steps" in *"$1"*) return 0 ;; esac; return 1; }
+busy_steps="${busy_steps_text//[, ]/}"
+[ -z "${busy_steps//[a-j]/}" ] || die "--busy-steps takes the letters a to j, not '$busy_steps_text'"
 
 # Sizes: counts of files and their labels (20k, 1M, or the count itself).
 sizes=()
@@ -157,7 +196,29 @@ for c in $caches; do
         *) die "--caches takes warm and cold, not '$c'" ;;
     esac
 done
-read -r first_cache _ <<<"$caches"
+loads="${loads_text//,/ }"
+for l in $loads; do
+    case "$l" in quiet | busy) ;; *) die "--load takes quiet and busy, not '$l'" ;; esac
+done
+# The conditions a step is measured in: the cache, and "busy" after it under
+# the bench's load.
+conds=()
+for c in $caches; do
+    for l in $loads; do
+        if [ "$l" = busy ]; then conds+=("$c busy"); else conds+=("$c"); fi
+    done
+done
+[ ${#conds[@]} -gt 0 ] || die "no cache or load given"
+first_cache="${conds[0]}"
+is_cold() { case "$1" in cold*) return 0 ;; esac; return 1; }
+is_busy() { case "$1" in *busy) return 0 ;; esac; return 1; }
+# measured STEP CONDITION: whether the step is measured in the condition.
+measured() {
+    step "$1" || return 1
+    is_busy "$2" || return 0
+    case "$busy_steps" in *"$1"*) return 0 ;; esac
+    return 1
+}
 find_tree_maker
 
 # ---- tools ------------------------------------------------------------------
@@ -178,7 +239,7 @@ missing=()
 command -v rsync >/dev/null || missing+=(rsync)
 command -v unison >/dev/null || missing+=(unison)
 command -v cmp >/dev/null || missing+=(diffutils)
-[ "$counter" = perf ] || command -v strace >/dev/null || missing+=(strace)
+command -v strace >/dev/null || missing+=(strace)
 [ -x /usr/bin/time ] || missing+=(time)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "installing ${missing[*]} ..."
@@ -200,6 +261,59 @@ dorader="$(cd "$build" && pwd)/bin/dorader"
 make_work_folder
 free_mb() { df -Pm "$work" | awk 'NR == 2 { print $4 }'; }
 
+# ---- the bench's own load -------------------------------------------------------
+# Busy loops on all cores but two and a writer of new 64 KiB files at a
+# steady rate in the work folder's file system (never flushed; the oldest
+# of the last 1,000 is deleted as each new one comes), started by
+# busy_start and ended by busy_stop; ended at the exit too.
+busy_loops="${BENCH_BUSY_LOOPS:-$(( $(nproc) - 2 ))}"
+[ "$busy_loops" -ge 1 ] 2>/dev/null || busy_loops=1
+busy_writes="${BENCH_BUSY_WRITES:-200}"
+whole_number BENCH_BUSY_WRITES "$busy_writes"
+cat > "$work/busy-writer.py" <<'EOF'
+import os, sys, time
+folder, rate = sys.argv[1], int(sys.argv[2])
+block = os.urandom(65536)
+start, n = time.monotonic(), 0
+while True:
+    with open(os.path.join(folder, "w%d" % n), "wb") as f:
+        f.write(block)
+    if n == 0:
+        open(os.path.join(folder, "ready"), "w").close()
+    if n >= 1000:
+        os.unlink(os.path.join(folder, "w%d" % (n - 1000)))
+    n += 1
+    pause = start + n / rate - time.monotonic()
+    if pause > 0:
+        time.sleep(pause)
+EOF
+busy_pids=()
+busy_start() {
+    local i
+    mkdir -p "$work/busy"
+    for ((i = 0; i < busy_loops; ++i)); do
+        awk 'BEGIN { for (;;) ; }' &
+        busy_pids+=($!)
+    done
+    python3 "$work/busy-writer.py" "$work/busy" "$busy_writes" &
+    busy_pids+=($!)
+    while [ ! -e "$work/busy/ready" ]; do
+        kill -0 "${busy_pids[-1]}" 2>/dev/null || die "the load's writer ended before its first file"
+        sleep 0.01
+    done
+}
+busy_stop() {
+    local p
+    [ ${#busy_pids[@]} -gt 0 ] || return 0
+    for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${busy_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    busy_pids=()
+    rm -rf "$work/busy"
+}
+exit_trap="$(trap -p EXIT)"
+if [ -n "$exit_trap" ]; then eval "set -- $exit_trap"; exit_trap="$3"; fi
+trap "busy_stop; $exit_trap" EXIT
+
 # A profile of one folder pair: name, copy mode, source, target, then further
 # lines. Profiles are UTF-16LE with CR LF line ends.
 profile() {
@@ -216,7 +330,7 @@ profile() {
 # measurement the page cache (data, folders and inodes) is empty.
 settle() {
     sync
-    if [ "$1" = cold ]; then echo 3 > /proc/sys/vm/drop_caches; fi
+    if is_cold "$1"; then echo 3 > /proc/sys/vm/drop_caches; fi
 }
 
 # Brings the metadata of the given trees into the cache (for a warm
@@ -229,16 +343,21 @@ warm_up() {
     if [ "$data" = 1 ]; then find "$@" -type f -print0 | xargs -0 -r cat >/dev/null; fi
 }
 
-# timed_run CACHE KEY COMMAND...: one timed run; its seconds and peak
-# resident memory (MB) are added to the samples of KEY.
+# timed_run CONDITION KEY COMMAND...: one timed run (after the settling,
+# under the load where the condition is busy); its seconds and peak
+# resident memory (MB) are added to the samples of KEY. With no_settle=1
+# the settling is left to the caller.
 declare -A samples_s samples_mb
+no_settle=0
 timed_run() {
     local cache="$1" key="$2" t0 t1 code=0
     shift 2
-    settle "$cache"
+    [ "$no_settle" = 1 ] || settle "$cache"
+    if is_busy "$cache"; then busy_start; fi
     t0=$(date +%s%N)
     /usr/bin/time -f %M -o "$work/mem" "$@" >"$work/out" 2>&1 || code=$?
     t1=$(date +%s%N)
+    busy_stop
     if [ "$code" != 0 ]; then
         echo "sync-bench: '$*' ended with exit code $code:" >&2
         tail -20 "$work/out" >&2
@@ -246,6 +365,25 @@ timed_run() {
     fi
     samples_s[$key]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", (b - a) / 1e9 }') "
     samples_mb[$key]+="$(awk '/^[0-9]+$/ { printf "%.1f", $1 / 1024 }' "$work/mem") "
+}
+# window_preview CONDITION KEY PROFILE: one timed preview in the main window
+# (bench/preview_window.py: from the start until the window falls idle with
+# its grids filled); its seconds and peak memory are added to the samples
+# of KEY.
+window_preview() {
+    local cache="$1" key="$2" code=0
+    settle "$cache"
+    if is_busy "$cache"; then busy_start; fi
+    python3 "$here/bench/preview_window.py" --rounds 1 "$dorader" "$3" >"$work/out" 2>&1 || code=$?
+    busy_stop
+    if [ "$code" != 0 ]; then
+        echo "sync-bench: the preview of $3 in the window ended with exit code $code:" >&2
+        tail -20 "$work/out" >&2
+        exit 1
+    fi
+    # "PROFILE: logged 1.23 s, idle 1.45 s, peak 67.8 MB"
+    samples_s[$key]+="$(sed -n 's/.* idle \([0-9.]*\) s,.*/\1/p' "$work/out" | tail -1) "
+    samples_mb[$key]+="$(sed -n 's/.* peak \([0-9.]*\) MB.*/\1/p' "$work/out" | tail -1) "
 }
 median() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "";
     else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -256,19 +394,25 @@ mb_of() { highest "${samples_mb[$1]}"; }
 # ---- the table ----------------------------------------------------------------
 # Rows in order, each "key|step|goal"; cells by "row|column".
 row_list=(
-    "init_cps|initial copy vs \`cp -a; sync\`|≤ 0.8"
+    "init_cps|initial copy vs \`cp -a; sync\`|≤ 0.7 (busy: ≤ 1.0)"
     "init_cp|initial copy vs \`cp -a\`|"
     "init_rs|initial copy vs \`rsync -a --delete; sync\`|"
     "init_r|initial copy vs \`rsync -a --delete\`|"
-    "none_r|no change vs \`rsync -a --delete\`|≤ 0.6"
+    "none_r|no change vs \`rsync -a --delete\`|≤ 0.5"
     "none_rs|no change vs \`rsync -a --delete; sync\`|"
     "some_rs|1% changed vs \`rsync -a --delete; sync\`|≤ 1.0"
-    "some_r|1% changed vs \`rsync -a --delete\`|≤ 1.2"
+    "some_r|1% changed vs \`rsync -a --delete\`|≤ 0.8"
     "two|two-way no change, no reference list, vs \`unison -batch\`|≤ 0.4"
     "tworef|two-way no change, reference list, vs \`unison -batch\`|≤ 0.4"
-    "cmp|byte compare of a $( [ "$compare_mib" -ge 1024 ] && [ $((compare_mib % 1024)) = 0 ] && echo "$((compare_mib / 1024)) GiB" || echo "$compare_mib MiB") pair vs \`cmp\`|≤ 1.0"
-    "mem|peak memory of a copy run|≤ 40 MB at every size"
-    "one|a one-file \`-h\` run|≤ 0.03 s, ≤ 25 MB"
+    "twosome|two-way, 1% changed on each side, reference list, vs \`unison -batch\`|≤ 0.4"
+    "cmp|byte compare of a $( [ "$compare_mib" -ge 1024 ] && [ $((compare_mib % 1024)) = 0 ] && echo "$((compare_mib / 1024)) GiB" || echo "$compare_mib MiB") pair vs \`cmp\`|≤ 0.8"
+    "mem|peak memory of a copy run|"
+    "mem_above|peak memory above a one-file run's, one way / two-way with reference list|≤ 10 MB / ≤ 20 MB at every size"
+    "one|a one-file \`-h\` run (no display, offscreen) vs rsync of one file|≤ 1.0 × rsync; ≤ 0.03 s, ≤ 20 MB"
+    "dirty|the same with $( [ $((dirty_mib % 1024)) = 0 ] && echo "$((dirty_mib / 1024)) GiB" || echo "$dirty_mib MiB") of another program's data not yet written, vs \`rsync -a --fsync\`|≤ 1.0"
+    "syncfs|syncfs calls of a one-file run (and its flushes of single files)|no \`syncfs\`"
+    "pv_full|preview in the window vs \`rsync -an --delete\`, full copy|≤ 0.8"
+    "pv_empty|preview in the window vs \`rsync -an --delete\`, empty target|≤ 0.8"
     "meta_none|metadata calls per pair, no change|about 2 (one per entry and side)"
     "meta_two|metadata calls per pair, two-way no change|about 2"
     "meta_tworef|metadata calls per pair, two-way, reference list|about 2"
@@ -284,7 +428,10 @@ ratio_cell() {
     o=$(secs_of "$4")
     cell "$1" "$2" "$(ratio "$(median "${samples_s[$3]}")" "$(median "${samples_s[$4]}")") ($d s vs $o s)"
 }
+# above SAMPLES: the highest of the peak memories (MB) less a one-file run's.
+above() { [ -n "${1// /}" ] && awk -v a="$(highest "$1")" -v b="$one_floor_mb" 'BEGIN { printf "%.1f MB", a - b }' || echo -; }
 notes=()
+warnings=()
 
 # ---- metadata calls ---------------------------------------------------------------
 perf_events=()
@@ -353,9 +500,10 @@ same_tree() {
     diff -r --no-dereference -q "$1" "$2" >/dev/null || die "$2 differs from $1 after '$3'"
 }
 
-# Gives about 1% of the files under a tree new content and a new
-# modification time (another 1% for another salt).
-change_some() { python3 "$here/bench/change-some.py" "$1" "$2"; }
+# change_some ROOT SALT [RESIDUE]: gives about 1% of the files under a tree
+# new content and a new modification time (another 1% for another salt or
+# residue; the same files in a copy of the tree).
+change_some() { python3 "$here/bench/change-some.py" "$@"; }
 
 # column_of LABEL CACHE MEAN_SIZE: a column's heading.
 column_of() {
@@ -364,46 +512,114 @@ column_of() {
     echo "$col"
 }
 for i in "${!sizes[@]}"; do
-    for c in $caches; do columns+=("$(column_of "${labels[$i]}" "$c" "$(mean_of "${sizes[$i]}")")"); done
+    for c in "${conds[@]}"; do columns+=("$(column_of "${labels[$i]}" "$c" "$(mean_of "${sizes[$i]}")")"); done
 done
 # The column of the first size for a cache.
 first_column() { column_of "${labels[0]}" "$1" "$(mean_of "${sizes[0]}")"; }
 
-# ---- (f) byte compare and (g) one-file run ------------------------------------------
-# Both are independent of the tree size.
-if step f || step g; then
+# ---- (f) byte compare, (g) and (i) one-file runs ------------------------------------
+# All are independent of the tree size.
+mkdir -p "$work/one/src"
+head -c 16384 /dev/urandom > "$work/one/src/one file.txt"
+profile One 0 "$work/one/src" "$work/one/dorader"
+# The peak memory of a one-file run, the floor the tree runs' is measured
+# from: the median of three untimed runs.
+one_peaks=""
+for ((r = 0; r < 3; ++r)); do
+    rm -rf "$work/one/dorader"
+    /usr/bin/time -f %M -o "$work/mem" "$dorader" One -h >"$work/out" 2>&1 \
+        || { tail -20 "$work/out" >&2; die "the one-file run failed"; }
+    one_peaks+="$(awk '/^[0-9]+$/ { printf "%.1f", $1 / 1024 }' "$work/mem") "
+done
+one_floor_mb=$(median "$one_peaks")
+# The flushes of a one-file run, counted in one untimed run under strace.
+if step g || step i; then
+    rm -rf "$work/one/dorader"
+    strace -f -c -o "$work/syncfs" -e trace=syncfs,sync,fsync,fdatasync,sync_file_range "$dorader" One -h >"$work/out" 2>&1 \
+        || { tail -20 "$work/out" >&2; die "the one-file run under strace failed"; }
+    # strace -c: "% time seconds usecs/call calls errors syscall" rows.
+    cell syncfs "$(first_column "${conds[0]}")" "$(awk '$NF ~ /^(syncfs|sync|fsync|fdatasync|sync_file_range)$/ { c[$NF] = $4 }
+        END { printf "syncfs %d (sync %d, fsync %d, fdatasync %d, sync_file_range %d)",
+                     c["syncfs"], c["sync"], c["fsync"], c["fdatasync"], c["sync_file_range"] }' "$work/syncfs")"
+fi
+# The page cache not yet on the disk (MB): waiting, or being written.
+unwritten_mb() { awk '/^(Dirty|Writeback):/ { kb += $2 } END { print int(kb / 1024) }' /proc/meminfo; }
+# dirty_settle CONDITION KEY: settles, then writes the other program's data
+# without flushing it, and adds to the samples of KEY how much of the page
+# cache is not yet on the disk as the timed command starts.
+declare -A unwritten
+dirty_settle() {
+    rm -f "$work/dirty/other.bin"
+    settle "$1"
+    mkdir -p "$work/dirty"
+    dd if=/dev/zero of="$work/dirty/other.bin" bs=1M count="$dirty_mib" status=none
+    unwritten[$2]+="$(unwritten_mb) "
+}
+# unwritten_range KEY: "least–most MB" of the samples of KEY.
+unwritten_range() { printf '%s\n' ${unwritten[$1]} | sort -n | awk 'NR == 1 { l = $1 } { m = $1 } END { printf "%d–%d MB", l, m }'; }
+if step f; then
 [ "$(free_mb)" -ge $((compare_mib * 2 + 100)) ] || die "the compare pair needs $((compare_mib * 2 + 100)) MB, $(free_mb) MB are free in $work"
 echo "making a compare pair of 2 x $compare_mib MiB ..."
-mkdir -p "$work/cmp/a" "$work/cmp/b" "$work/one/src"
+mkdir -p "$work/cmp/a" "$work/cmp/b"
 head -c $((compare_mib * 1048576)) /dev/urandom > "$work/cmp/a/pair.bin"
 cp --reflink=never -p "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin"
 profile Compare 2 "$work/cmp/a" "$work/cmp/b" "[Options]" "CopyFileRule=5" "FileContentCompareMethod=1"
-head -c 16384 /dev/urandom > "$work/one/src/one file.txt"
-profile One 0 "$work/one/src" "$work/one/dorader"
-for cache in $caches; do
-    echo "byte compare and one-file run, $cache ..."
+fi
+if step i; then
+    [ "$(free_mb)" -ge $((dirty_mib + 100)) ] || die "the unwritten data needs $((dirty_mib + 100)) MB, $(free_mb) MB are free in $work"
+fi
+if step f || step g || step i; then
+for cache in "${conds[@]}"; do
+    measured f "$cache" || measured g "$cache" || measured i "$cache" || continue
+    echo "byte compare and one-file runs, $cache ..."
     col=$(first_column "$cache")
     for ((r = 0; r < runs; ++r)); do
-        if step f; then
-            [ "$cache" = cold ] || warm_up data "$work/cmp"
+        if measured f "$cache"; then
+            is_cold "$cache" || warm_up data "$work/cmp"
             timed_run "$cache" "cmp_d|$cache" "$dorader" Compare -h
             timed_run "$cache" "cmp_c|$cache" cmp "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin"
         fi
-        if step g; then
+        if measured g "$cache"; then
             rm -rf "$work/one/dorader" "$work/one/rsync"
             timed_run "$cache" "one_d|$cache" "$dorader" One -h
             same_tree "$work/one/src" "$work/one/dorader" "one-file run"
             timed_run "$cache" "one_r|$cache" rsync -a --delete "$work/one/src/" "$work/one/rsync/"
         fi
+        if measured i "$cache"; then
+            rm -rf "$work/one/dorader" "$work/one/rsync" "$work/one/rsync-fsync"
+            no_settle=1
+            dirty_settle "$cache" "dirty_d|$cache"
+            timed_run "$cache" "dirty_d|$cache" "$dorader" One -h
+            same_tree "$work/one/src" "$work/one/dorader" "one-file run beside unwritten data"
+            dirty_settle "$cache" "dirty_rf|$cache"
+            timed_run "$cache" "dirty_rf|$cache" rsync -a --fsync "$work/one/src/" "$work/one/rsync-fsync/"
+            dirty_settle "$cache" "dirty_r|$cache"
+            timed_run "$cache" "dirty_r|$cache" rsync -a "$work/one/src/" "$work/one/rsync/"
+            no_settle=0
+            rm -f "$work/dirty/other.bin"
+        fi
     done
-    if step f; then ratio_cell cmp "$col" "cmp_d|$cache" "cmp_c|$cache"; fi
-    if step g; then
-        cell one "$col" "$(secs_of "one_d|$cache" 3) s, $(mb_of "one_d|$cache") MB (rsync $(secs_of "one_r|$cache" 3) s, $(mb_of "one_r|$cache") MB)"
+    if measured f "$cache"; then ratio_cell cmp "$col" "cmp_d|$cache" "cmp_c|$cache"; fi
+    if measured g "$cache"; then
+        cell one "$col" "$(ratio "$(median "${samples_s[one_d|$cache]}")" "$(median "${samples_s[one_r|$cache]}")") ($(secs_of "one_d|$cache" 3) s, $(mb_of "one_d|$cache") MB vs rsync $(secs_of "one_r|$cache" 3) s, $(mb_of "one_r|$cache") MB)"
+    fi
+    if measured i "$cache"; then
+        ratio_cell dirty "$col" "dirty_d|$cache" "dirty_rf|$cache"
+        cell dirty "$col" "${cells[dirty|$col]}; plain rsync $(secs_of "dirty_r|$cache" 3) s; not yet written at the start: $(unwritten_range "dirty_d|$cache") (Dorader), $(unwritten_range "dirty_rf|$cache") (rsync --fsync)"
+        # Another program's sync, or a machine whose writeback starts below
+        # the data written (vm.dirty_background_*), leaves less waiting.
+        least=$(printf '%s\n' ${unwritten[dirty_d|$cache]} ${unwritten[dirty_rf|$cache]} | sort -n | head -1)
+        if [ "$least" -lt $((dirty_mib / 2)) ]; then
+            background=$(awk -v page="$(getconf PAGESIZE)" '/^nr_dirty_background_threshold / { print int($2 * page / 1048576) }' /proc/vmstat)
+            warnings+=("step (i), $cache: only $least MB were not yet written at the start of a timed command, of $dirty_mib MiB written just before (the kernel writes in the background from ${background:-?} MB on; a sync of another program writes it all)")
+        fi
     fi
 done
-cmp -s "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin" || die "the compare pair differs after the runs"
-rm -rf "$work/cmp" "$work/one"
 fi
+if step f; then
+    cmp -s "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin" || die "the compare pair differs after the runs"
+fi
+rm -rf "$work/cmp" "$work/one" "$work/dirty"
 
 # ---- the trees ------------------------------------------------------------------
 profile Copy 0 "$work/t/src" "$work/t/dorader"
@@ -412,7 +628,7 @@ profile TwoWayRef 3 "$work/t/two-a" "$work/t/two-b" "[FileConflict]" "Activated=
 tree_notes=()
 
 tree_steps=0
-for x in a b c d e; do step "$x" && tree_steps=1; done
+for x in a b c d e h j; do step "$x" && tree_steps=1; done
 [ "$tree_steps" = 1 ] || sizes=()
 for i in "${!sizes[@]}"; do
     files="${sizes[$i]}"
@@ -438,11 +654,12 @@ for i in "${!sizes[@]}"; do
 
     # (a) initial copy, into empty targets for each run
     if step a; then
-    for cache in $caches; do
+    for cache in "${conds[@]}"; do
+        measured a "$cache" || continue
         echo "$label: (a) initial copy, $cache ..."
         for ((r = 0; r < runs; ++r)); do
             rm -rf "$t/dorader" "$t/rsync" "$t/rsync-sync"
-            [ "$cache" = cold ] || warm_up data "$t/src"
+            is_cold "$cache" || warm_up data "$t/src"
             timed_run "$cache" "init_d|$cache" "$dorader" Copy -h
             same_tree "$t/src" "$t/dorader" "initial copy"
             timed_run "$cache" "init_cp|$cache" cp -a "$t/src" "$t/cp"
@@ -453,7 +670,7 @@ for i in "${!sizes[@]}"; do
             timed_run "$cache" "init_rs|$cache" sh -c 'rsync -a --delete "$1" "$2" && sync' - "$t/src/" "$t/rsync-sync/"
         done
     done
-    elif step b || step c; then
+    elif step b || step c || step j; then
         echo "$label: making the targets (untimed) ..."
         "$dorader" Copy -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "the untimed initial copy failed"; }
         same_tree "$t/src" "$t/dorader" "initial copy"
@@ -465,10 +682,11 @@ for i in "${!sizes[@]}"; do
     meta_column=$(column_of "$label" "$first_cache" "$mean_size")
     if step b; then
     count_meta Copy "$entries" meta_none "$meta_column" "$label no change"
-    for cache in $caches; do
+    for cache in "${conds[@]}"; do
+        measured b "$cache" || continue
         echo "$label: (b) no change, $cache ..."
         for ((r = 0; r < runs; ++r)); do
-            [ "$cache" = cold ] || warm_up "$t/src" "$t/dorader" "$t/rsync" "$t/rsync-sync"
+            is_cold "$cache" || warm_up "$t/src" "$t/dorader" "$t/rsync" "$t/rsync-sync"
             timed_run "$cache" "none_d|$cache" "$dorader" Copy -h
             timed_run "$cache" "none_r|$cache" rsync -a --delete "$t/src/" "$t/rsync/"
             timed_run "$cache" "none_rs|$cache" sh -c 'rsync -a --delete "$1" "$2" && sync' - "$t/src/" "$t/rsync-sync/"
@@ -479,11 +697,12 @@ for i in "${!sizes[@]}"; do
 
     # (c) 1% of the files changed, another 1% before each run
     if step c; then
-    for cache in $caches; do
+    for cache in "${conds[@]}"; do
+        measured c "$cache" || continue
         echo "$label: (c) 1% changed, $cache ..."
         for ((r = 0; r < runs; ++r)); do
             change_some "$t/src" "$label-$cache-$r" >/dev/null
-            [ "$cache" = cold ] || warm_up "$t/src" "$t/dorader" "$t/rsync" "$t/rsync-sync"
+            is_cold "$cache" || warm_up "$t/src" "$t/dorader" "$t/rsync" "$t/rsync-sync"
             timed_run "$cache" "some_d|$cache" "$dorader" Copy -h
             same_tree "$t/src" "$t/dorader" "1% changed"
             timed_run "$cache" "some_rs|$cache" sh -c 'rsync -a --delete "$1" "$2" && sync' - "$t/src/" "$t/rsync-sync/"
@@ -492,11 +711,33 @@ for i in "${!sizes[@]}"; do
     done
     fi
 
+    # (j) the preview in the window, into the full copy Dorader's runs left
+    # and into an empty target; rsync -an looks at its own full copy and at
+    # the same empty folder.
+    if step j; then
+    mkdir -p "$t/empty"
+    profile PreviewEmpty 0 "$t/src" "$t/empty"
+    for cache in "${conds[@]}"; do
+        measured j "$cache" || continue
+        echo "$label: (j) preview in the window, $cache ..."
+        for ((r = 0; r < runs; ++r)); do
+            is_cold "$cache" || warm_up "$t/src" "$t/dorader" "$t/rsync"
+            window_preview "$cache" "pv_full_d|$cache" Copy
+            timed_run "$cache" "pv_full_r|$cache" rsync -an --delete "$t/src/" "$t/rsync/"
+            window_preview "$cache" "pv_empty_d|$cache" PreviewEmpty
+            timed_run "$cache" "pv_empty_r|$cache" rsync -an --delete "$t/src/" "$t/empty/"
+        done
+    done
+    same_tree "$t/src" "$t/dorader" "the preview of a full copy"
+    [ -z "$(ls -A "$t/empty")" ] || die "the preview wrote into the empty target"
+    rm -rf "$t/empty"
+    fi
+
     # Two-way, nothing changed since the first synchronisation. The one-way
     # copies make room: the source becomes one side of Dorader's pair, a copy
     # of it one side of unison's. Both of Dorader's profiles use the same pair.
     rm -rf "$t/dorader" "$t/rsync" "$t/rsync-sync"
-    if step d || step e; then
+    if step d || step e || step h; then
     mv "$t/src" "$t/two-a"
     cp -a "$t/two-a" "$t/uni-a"
     mkdir -p "$t/two-b" "$t/uni-b" "$t/unison-home"
@@ -516,46 +757,82 @@ for i in "${!sizes[@]}"; do
         two_profiles+=(TwoWayRef)
     fi
     for prof in "${two_profiles[@]}"; do
-        for cache in $caches; do
+        for cache in "${conds[@]}"; do
+            if [ "$prof" = TwoWay ]; then measured d "$cache" || continue; else measured e "$cache" || continue; fi
             echo "$label: (d/e) $prof, $cache ..."
             for ((r = 0; r < runs; ++r)); do
-                [ "$cache" = cold ] || warm_up "$t/two-a" "$t/two-b" "$t/uni-a" "$t/uni-b"
+                is_cold "$cache" || warm_up "$t/two-a" "$t/two-b" "$t/uni-a" "$t/uni-b"
                 timed_run "$cache" "$prof|$cache" "$dorader" "$prof" -h
                 timed_run "$cache" "uni_$prof|$cache" "${unison_cmd[@]}"
             done
         done
     done
     same_tree "$t/two-a" "$t/two-b" "two-way runs with no change"
+
+    # (h) 1% of the files changed on one side and another 1% on the other
+    # before each run, the same files in both pairs.
+    if step h; then
+    for cache in "${conds[@]}"; do
+        measured h "$cache" || continue
+        echo "$label: (h) two-way, 1% changed on each side, reference list, $cache ..."
+        for ((r = 0; r < runs; ++r)); do
+            salt="$label-$cache-$r"
+            change_some "$t/two-a" "$salt" 0 >/dev/null
+            change_some "$t/two-b" "$salt" 1 >/dev/null
+            change_some "$t/uni-a" "$salt" 0 >/dev/null
+            change_some "$t/uni-b" "$salt" 1 >/dev/null
+            is_cold "$cache" || warm_up "$t/two-a" "$t/two-b" "$t/uni-a" "$t/uni-b"
+            timed_run "$cache" "twosome_d|$cache" "$dorader" TwoWayRef -h
+            same_tree "$t/two-a" "$t/two-b" "two-way run, 1% changed on each side"
+            timed_run "$cache" "twosome_u|$cache" "${unison_cmd[@]}"
+            same_tree "$t/uni-a" "$t/uni-b" "unison, 1% changed on each side"
+        done
+    done
+    fi
     fi
 
     # The cells of this size.
-    for cache in $caches; do
+    for cache in "${conds[@]}"; do
         col=$(column_of "$label" "$cache" "$mean_size")
-        if step a; then
+        if measured a "$cache"; then
             ratio_cell init_cps "$col" "init_d|$cache" "init_cps|$cache"
             ratio_cell init_cp "$col" "init_d|$cache" "init_cp|$cache"
             ratio_cell init_rs "$col" "init_d|$cache" "init_rs|$cache"
             ratio_cell init_r "$col" "init_d|$cache" "init_r|$cache"
         fi
-        if step b; then
+        if measured b "$cache"; then
             ratio_cell none_r "$col" "none_d|$cache" "none_r|$cache"
             ratio_cell none_rs "$col" "none_d|$cache" "none_rs|$cache"
         fi
-        if step c; then
+        if measured c "$cache"; then
             ratio_cell some_rs "$col" "some_d|$cache" "some_rs|$cache"
             ratio_cell some_r "$col" "some_d|$cache" "some_r|$cache"
         fi
-        if step d; then ratio_cell two "$col" "TwoWay|$cache" "uni_TwoWay|$cache"; fi
-        if step e; then ratio_cell tworef "$col" "TwoWayRef|$cache" "uni_TwoWayRef|$cache"; fi
-        if step a || step b || step c; then
+        if measured d "$cache"; then ratio_cell two "$col" "TwoWay|$cache" "uni_TwoWay|$cache"; fi
+        if measured e "$cache"; then ratio_cell tworef "$col" "TwoWayRef|$cache" "uni_TwoWayRef|$cache"; fi
+        if measured h "$cache"; then ratio_cell twosome "$col" "twosome_d|$cache" "twosome_u|$cache"; fi
+        if measured j "$cache"; then
+            ratio_cell pv_full "$col" "pv_full_d|$cache" "pv_full_r|$cache"
+            ratio_cell pv_empty "$col" "pv_empty_d|$cache" "pv_empty_r|$cache"
+            cell pv_full "$col" "${cells[pv_full|$col]}, $(mb_of "pv_full_d|$cache") MB"
+            cell pv_empty "$col" "${cells[pv_empty|$col]}, $(mb_of "pv_empty_d|$cache") MB"
+        fi
+        if measured a "$cache" || measured b "$cache" || measured c "$cache"; then
             mem="$(highest "${samples_mb[init_d|$cache]:-} ${samples_mb[none_d|$cache]:-} ${samples_mb[some_d|$cache]:-}") MB"
-            if step a; then mem="$mem (rsync $(mb_of "init_r|$cache") MB)"; fi
+            if measured a "$cache"; then mem="$mem (rsync $(mb_of "init_r|$cache") MB)"; fi
             cell mem "$col" "$mem"
+        fi
+        # Above the floor of a one-file run: the one-way runs, and the
+        # two-way runs with the reference list.
+        one_way="${samples_mb[init_d|$cache]:-} ${samples_mb[none_d|$cache]:-} ${samples_mb[some_d|$cache]:-}"
+        two_way="${samples_mb[TwoWayRef|$cache]:-} ${samples_mb[twosome_d|$cache]:-}"
+        if [ -n "${one_way// /}" ] || [ -n "${two_way// /}" ]; then
+            cell mem_above "$col" "$(above "$one_way") / $(above "$two_way") (floor $one_floor_mb MB)"
         fi
     done
     # The next size's samples start afresh.
     for k in "${!samples_s[@]}"; do
-        case "$k" in init_* | none_* | some_* | TwoWay* | uni_*) unset "samples_s[$k]" "samples_mb[$k]" ;; esac
+        case "$k" in init_* | none_* | some_* | TwoWay* | uni_* | twosome_* | pv_*) unset "samples_s[$k]" "samples_mb[$k]" ;; esac
     done
     rm -rf "$t"
 done
@@ -564,6 +841,7 @@ done
 echo
 echo "Dorader against other programs: ratio of the median seconds of $runs interleaved run(s) each (Dorader's s vs the other's s)."
 case " $caches " in *" cold "*) echo "Cold: page cache dropped before each timed command." ;; esac
+case " $loads " in *" busy "*) echo "Busy: during each timed command the bench's own load ran: $busy_loops busy loops and a writer of $busy_writes new 64 KiB files a second." ;; esac
 echo "Trees: $(IFS=';'; echo "${tree_notes[*]}" | sed 's/;/; /g')."
 echo
 line="| step |"
@@ -585,3 +863,7 @@ done
 echo
 echo "Metadata calls per entry pair by name (one untimed run each, counted with $counter):"
 printf '  %s\n' "${notes[@]}"
+if [ ${#warnings[@]} -gt 0 ]; then
+    echo
+    printf 'Warning: %s\n' "${warnings[@]}"
+fi

@@ -36,6 +36,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"
+#include "ui/WidgetPresenter.h"
 #include "ui/frmSelectFileFolderDialog.h"
 
 #include <QApplication>
@@ -45,13 +46,6 @@ namespace {
 
 constexpr unsigned kMainWindows = StartBit(ProgramStart::MainWindow) | StartBit(ProgramStart::WindowRun);
 constexpr unsigned kSchedulers = StartBit(ProgramStart::Scheduler) | StartBit(ProgramStart::SchedulerService);
-
-// The platforms that draw into memory only: nobody could answer a question.
-bool screenVisible()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != u"offscreen" && platform != u"minimal";
-}
 
 // A std::function entry of one of the tables.
 template <typename F>
@@ -123,7 +117,6 @@ std::vector<ProgramHookSlot> programSlots()
         entry("ProfileLogCalls().LogProfileLine", profileLog.LogProfileLine),
         entry("ProfileLogCalls().LoadedProfileName", profileLog.LoadedProfileName),
         entry("ProgramLogHooks().LogViewer", log.LogViewer),
-        entry("ProgramLogHooks().ShowInformation", log.ShowInformation),
         entry("ProgramLogHooks().PlayWaveSound", log.PlayWaveSound),
         entry("ProgramLogHooks().OpenWithAssociatedProgram", log.OpenWithAssociatedProgram, 0,
               "its empty value is the desktop's handler, the one the program uses"),
@@ -136,7 +129,7 @@ std::vector<ProgramHookSlot> programSlots()
         entry("SchedulerFileLockWindow()", SchedulerFileLockWindow()),
         // A file conflict of a run is put to the user where one can see it.
         {QStringLiteral("SetConflictDialogHandler (with a screen)"),
-         [] { return ConflictDialogHandlerInstalled() || !screenVisible(); }, [] { SetConflictDialogHandler({}); },
+         [] { return ConflictDialogHandlerInstalled() || !ScreenVisible(); }, [] { SetConflictDialogHandler({}); },
          kMainWindows | StartBit(ProgramStart::CommandLineRun),
          "the scheduler's tasks and the service decide a conflict by their rule; the service tool copies nothing",
          false},
@@ -261,17 +254,22 @@ void InstallProgramHooks(ProgramStart start)
     case ProgramStart::MainWindow:
     case ProgramStart::WindowRun:
         InstallMainWindowServices();
-        if (screenVisible())
+        if (ScreenVisible())
             InstallSyncActionDialog();
         break;
     case ProgramStart::CommandLineRun:
         SetCopyRunEngine(RunCopyEngine);
-        if (screenVisible())
+        if (ScreenVisible())
             InstallSyncActionDialog();
         break;
     case ProgramStart::Scheduler:
+        logTaskFileReports();
+        break;
     case ProgramStart::SchedulerService:
         logTaskFileReports();
+        // Nobody sits before the service: what the libraries would ask
+        // takes its fallback, and the text goes to the service's log.
+        SetPresenter(std::make_unique<HeadlessPresenter>([](const QString& text) { LogService(text); }));
         break;
     case ProgramStart::ServiceTool:
         break;

@@ -29,7 +29,7 @@
 #include "system/MailSender.h"
 #include "system/Sound.h"
 #include "system/SystemInfo.h"
-#include "ui/MsgBoxW.h"
+#include "ui/WidgetPresenter.h"
 
 namespace {
 
@@ -96,6 +96,9 @@ void InstallErrorServices()
 
 void InstallProgramServices()
 {
+    // What the libraries below the windows ask or tell goes to the program's
+    // own boxes (the service puts the headless presenter in their place).
+    SetPresenter(std::make_unique<WidgetPresenter>());
     InstallErrorServices();
     // The engine's file operations, progress calls, backups, statistics,
     // folder filter and the ZIP archive's lock check (each run installs
@@ -123,18 +126,14 @@ void InstallProgramServices()
     };
     // Logs open in the program's own text viewer, modal and without owner
     // (the owner is the one of the message for a missing log).
-    ProgramLogHooks().LogViewer = [](const QString& path, bool openLocked, const QString& searchText, QWidget*) {
+    ProgramLogHooks().LogViewer = [](const QString& path, bool openLocked, const QString& searchText, QObject*) {
         frmTextEditor window(nullptr);
         window.m_sDatei = path;
         window.m_bOpenLocked = openLocked;
         window.m_SearchString = searchText;
         window.exec();
     };
-    // A missing log is told in the program's own box; the error sound of
-    // a logged error plays without holding up the log.
-    ProgramLogHooks().ShowInformation = [](const QString& text, QWidget* owner) {
-        MsgBoxW(text, MsgBoxStyle::Information, QString(), QString(), 0, false, 0, owner);
-    };
+    // The error sound of a logged error plays without holding up the log.
     ProgramLogHooks().PlayWaveSound = [](const QString& waveFile) { PlayWaveSound(waveFile, false); };
     SetFolderTemplateLister([](QComboBox* box) {
         std::optional<SettingsDictionary> settings;

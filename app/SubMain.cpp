@@ -29,6 +29,7 @@
 #include "system/KeysAndScreen.h"
 #include "system/SystemInfo.h"
 #include "ui/MsgBoxW.h"
+#include "ui/WidgetPresenter.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -51,20 +52,12 @@ void printLine(const QString& text)
 // no display: only the modes without a window go on then.
 bool g_noDisplay = false;
 
-// True on the platforms that draw into memory only: nobody could see, let
-// alone answer, a window there, so a modal box would wait for ever.
-bool noVisibleScreen()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform == u"offscreen" || platform == u"minimal";
-}
-
 // A message that ends the start: printed for a user in a terminal, and shown
 // in a box where there is a screen.
 void startupMessage(const QString& text, int style, const QString& title)
 {
     printLine(text);
-    if (!noVisibleScreen())
+    if (!!ScreenVisible())
         MsgBoxW(text, style, title, QString(), 0, false, 0, nullptr);
 }
 
@@ -96,7 +89,7 @@ void tellUnreadableSettings(const QString& reason)
     const RunMode& m = Mode();
     if (m.IsSchedulerService)
         LogService(text, false);
-    else if (!m.IsCommandLineRun && !noVisibleScreen())
+    else if (!m.IsCommandLineRun && !!ScreenVisible())
         MsgBoxW(text, MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, nullptr);
 }
 
@@ -149,7 +142,7 @@ int openModeWindow()
         m.Kind = StartKind::CommandLineRun;
         // A file conflict is put to the user where there is one to see it;
         // a run without a screen leaves it as a run without the dialog does.
-        if (!noVisibleScreen())
+        if (!!ScreenVisible())
             InstallSyncActionDialog();
         return StartCommandLineRunWindow();
     }
@@ -157,7 +150,7 @@ int openModeWindow()
         return ExitCode::Ok;
     m.IsMainWindow = true;
     // A file conflict of a run is put to the user where there is one to see it.
-    if (!noVisibleScreen())
+    if (!!ScreenVisible())
         InstallSyncActionDialog();
     return RunMainWindowMode();
 }
@@ -321,7 +314,7 @@ int SubMain(int argc, char** argv)
 int RunProgram(const QStringList& args)
 {
     Mode().CommandLine = CommandLineFromArguments(args);
-    SetErrorPresenter(noVisibleScreen() ? printReport : ShowErrorReportDialog);
+    SetErrorPresenter(!ScreenVisible() ? printReport : ShowErrorReportDialog);
 
     int code = ExitCode::StartupFailed;
     try {

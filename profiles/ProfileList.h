@@ -29,7 +29,7 @@
 #include <vector>
 
 class ProfileList;
-class QWidget;
+class QObject;
 
 namespace ProfileRowKind {
 constexpr int Root = 0;
@@ -160,7 +160,7 @@ public:
 
     ProfileListImages Images;
     ProfileListHooks Hooks;
-    QWidget* Owner = nullptr; // the window that owns the list's boxes
+    QObject* Owner = nullptr; // the window that owns the list's boxes
 
 private:
     friend class ProfileListNode;

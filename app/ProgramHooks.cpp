@@ -14,7 +14,7 @@
 #include "core/RunState.h"
 #include "editor/ProfileEditorOpener.h"
 #include "engine/CopyRun.h"
-#include "engine/frmSyncAction.h"
+#include "app/frmSyncAction.h"
 #include "filesystem/WinLibraries.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainWindowCalls.h"

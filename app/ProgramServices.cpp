@@ -19,7 +19,8 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
 #include "ui/DarkMode.h"
-#include "ui/ErrorReport.h"
+#include "ui/ErrorReportWindows.h"
+#include "system/ErrorReport.h"
 #include "ui/Subclasser.h"
 #include "ui/frmSelectFileFolderDialog.h"
 #include "settings/Language.h"
@@ -86,6 +87,7 @@ void BugreportSenden(const QString& report)
 void InstallErrorServices()
 {
     ErrorHandlerServices& s = ErrorServices();
+    InstallErrorReportWindows();
     s.BuildReport = GetErrorReport;
     s.WriteErrorLog = [](const QString& text) { LogFehler(text, false, false); };
     s.ContextBlock = ErrorContextBlock;

@@ -14,7 +14,7 @@
 #include "settings/Translate.h"
 #include "profiles/Placeholders.h"
 #include "core/UserPresenter.h"
-#include "ui/UnicodeHelpers.h"
+#include "system/ProgramText.h"
 
 #include <QStringList>
 #include <QStandardPaths>

@@ -10,7 +10,7 @@
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
-#include "ui/IconFile.h"
+#include "system/IconFile.h"
 
 #include <QGuiApplication>
 #include <QPalette>

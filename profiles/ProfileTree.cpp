@@ -16,7 +16,7 @@
 #include "profiles/ProfileMove.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/DarkMode.h"
+#include "settings/DarkModeColors.h"
 
 #include <cerrno>
 

@@ -36,7 +36,7 @@
 #include "system/CommandLine.h"
 #include "system/MailSender.h"
 #include "system/PowerActions.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QApplication>
 #include <QThread>

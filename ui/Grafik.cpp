@@ -1,5 +1,5 @@
 #include "ui/Grafik.h"
-#include "ui/ErrorReport.h"
+#include "system/ErrorReport.h"
 #include "ui/MsgBoxW.h"
 
 #include <QCoreApplication>

@@ -25,7 +25,7 @@
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
 #include "ui/WidgetPresenter.h"

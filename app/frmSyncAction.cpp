@@ -1,4 +1,4 @@
-#include "engine/frmSyncAction.h"
+#include "app/frmSyncAction.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "copyrun/RunHelpers.h"

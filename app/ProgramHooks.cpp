@@ -95,6 +95,7 @@ std::vector<ProgramHookSlot> programSlots()
     ProfileEditorHost& editor = EditorHost();
     ReportWalkCallTable& walk = ReportWalkCalls();
     return {
+        entry("ErrorServices().ResetCursor", errors.ResetCursor),
         entry("ErrorServices().BuildReport", errors.BuildReport),
         entry("ErrorServices().WriteErrorLog", errors.WriteErrorLog),
         entry("ErrorServices().ContextBlock", errors.ContextBlock),
@@ -118,8 +119,7 @@ std::vector<ProgramHookSlot> programSlots()
         entry("ProfileLogCalls().LoadedProfileName", profileLog.LoadedProfileName),
         entry("ProgramLogHooks().LogViewer", log.LogViewer),
         entry("ProgramLogHooks().PlayWaveSound", log.PlayWaveSound),
-        entry("ProgramLogHooks().OpenWithAssociatedProgram", log.OpenWithAssociatedProgram, 0,
-              "its empty value is the desktop's handler, the one the program uses"),
+        entry("ProgramLogHooks().OpenWithAssociatedProgram", log.OpenWithAssociatedProgram),
         setter("SetSystemColorResolver", SystemColorResolverInstalled, [] { SetSystemColorResolver(nullptr); }),
         setter("SetFolderPicker", FolderPickerInstalled, [] { SetFolderPicker({}); }),
         setter("SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); }),

@@ -27,10 +27,17 @@
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
+#include "core/LongPath.h"
+#include "system/Internet.h"
 #include "system/MailSender.h"
 #include "system/Sound.h"
 #include "system/SystemInfo.h"
 #include "ui/WidgetPresenter.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
 
 namespace {
 
@@ -88,6 +95,11 @@ void InstallErrorServices()
 {
     ErrorHandlerServices& s = ErrorServices();
     InstallErrorReportWindows();
+    s.ResetCursor = [] {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            while (QGuiApplication::overrideCursor())
+                QGuiApplication::restoreOverrideCursor();
+    };
     s.BuildReport = GetErrorReport;
     s.WriteErrorLog = [](const QString& text) { LogFehler(text, false, false); };
     s.ContextBlock = ErrorContextBlock;
@@ -136,6 +148,12 @@ void InstallProgramServices()
         window.exec();
     };
     // The error sound of a logged error plays without holding up the log.
+    // Logs too large for the viewer, and addresses, open in the desktop's
+    // handler.
+    ProgramLogHooks().OpenWithAssociatedProgram = [](const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(MakeLongPath(path)).absoluteFilePath()));
+    };
+    DesktopUrlOpener() = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     ProgramLogHooks().PlayWaveSound = [](const QString& waveFile) { PlayWaveSound(waveFile, false); };
     SetFolderTemplateLister([](QComboBox* box) {
         std::optional<SettingsDictionary> settings;

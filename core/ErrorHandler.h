@@ -36,6 +36,9 @@ using ErrorPresenter = void (*)(const QString& report, const AppError& error);
 void SetErrorPresenter(ErrorPresenter presenter);
 
 struct ErrorHandlerServices {
+    // Puts the pointer back to normal (a run's busy pointer) before the
+    // report is shown.
+    std::function<void()> ResetCursor;
     // The first block: what failed, with the program and the system facts.
     std::function<QString(const QString& procedure, const QString& module, int line, const AppError& error)>
         BuildReport;

@@ -12,7 +12,6 @@
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -274,8 +273,6 @@ void Show_LogFile(const QString& path, bool internal, bool openLocked, QObject* 
             hooks.LogViewer(path, openLocked, searchText, owner);
         } else if (hooks.OpenWithAssociatedProgram) {
             hooks.OpenWithAssociatedProgram(path);
-        } else {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
         }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Show_LogFile"), kModule, 0,

@@ -124,6 +124,7 @@ std::vector<ProgramHookSlot> programSlots()
         setter("SetFolderPicker", FolderPickerInstalled, [] { SetFolderPicker({}); }),
         setter("SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); }),
         setter("SetSystemMessageDelivery", SystemMessageDeliveryInstalled, [] { SetSystemMessageDelivery({}); }),
+        setter("SetSessionManagerHookup", SessionManagerHookupInstalled, [] { SetSessionManagerHookup({}); }),
         setter("SetOldPasswordDecoder", OldPasswordDecoderInstalled, [] { SetOldPasswordDecoder({}); }),
         entry("SchedulerTaskImportWindow()", SchedulerTaskImportWindow()),
         entry("SchedulerFileLockWindow()", SchedulerFileLockWindow()),

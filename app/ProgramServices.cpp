@@ -21,6 +21,7 @@
 #include "ui/DarkMode.h"
 #include "ui/ErrorReportWindows.h"
 #include "system/ErrorReport.h"
+#include "ui/SessionManager.h"
 #include "ui/Subclasser.h"
 #include "ui/frmSelectFileFolderDialog.h"
 #include "settings/Language.h"
@@ -122,6 +123,7 @@ void InstallProgramServices()
     SetSystemColorResolver(ResolveColor);
     InstallFolderPicker();
     SetSystemMessageDelivery(DeliverSystemMessage);
+    InstallSessionManagerHookup();
     // Old profiles' passwords; one that does not unscramble is kept as stored.
     SetOldPasswordDecoder([](const QString& stored) {
         const QString plain = Crypt3(stored, false);

@@ -22,6 +22,7 @@
 #include "platform/CommandRunner.h"
 #include "platform/EventLog.h"
 #include "platform/SystemEvents.h"
+#include "profiles/ProfileInfo.h"
 #include "preview/MainWindowRuns.h"
 #include "preview/PreviewDriver.h"
 #include "report/ReportWalk.h"
@@ -125,6 +126,7 @@ std::vector<ProgramHookSlot> programSlots()
         setter("SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); }),
         setter("SetSystemMessageDelivery", SystemMessageDeliveryInstalled, [] { SetSystemMessageDelivery({}); }),
         setter("SetSessionManagerHookup", SessionManagerHookupInstalled, [] { SetSessionManagerHookup({}); }),
+        entry("OwnProfileIconBackground()", OwnProfileIconBackground()),
         setter("SetOldPasswordDecoder", OldPasswordDecoderInstalled, [] { SetOldPasswordDecoder({}); }),
         entry("SchedulerTaskImportWindow()", SchedulerTaskImportWindow()),
         entry("SchedulerFileLockWindow()", SchedulerFileLockWindow()),

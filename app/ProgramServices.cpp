@@ -17,6 +17,7 @@
 #include "engine/CopyRun.h"
 #include "platform/SystemEvents.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileInfo.h"
 #include "profiles/ProfileLog.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorReportWindows.h"
@@ -38,6 +39,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QUrl>
 
 namespace {
@@ -124,6 +126,11 @@ void InstallProgramServices()
     InstallFolderPicker();
     SetSystemMessageDelivery(DeliverSystemMessage);
     InstallSessionManagerHookup();
+    OwnProfileIconBackground() = []() -> std::optional<QColor> {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return std::nullopt;
+        return QGuiApplication::palette().color(QPalette::Button);
+    };
     // Old profiles' passwords; one that does not unscramble is kept as stored.
     SetOldPasswordDecoder([](const QString& stored) {
         const QString plain = Crypt3(stored, false);

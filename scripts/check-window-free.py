@@ -27,7 +27,6 @@ PENDING = {
     "system/Systray.h": "the tray icon moves to the window side",
     "system/Systray.cpp": "the tray icon moves to the window side",
     "system/KeysAndScreen.cpp": "the key state and screen queries move to the window side",
-    "profiles/ProfileInfo.cpp": "the profile row's own icon takes its background from the window side",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.DOTALL)

@@ -18,7 +18,7 @@
 #include "settings/Translate.h"
 #include "system/NetworkDrives.h"
 #include "profiles/Placeholders.h"
-#include "ui/MsgBoxW.h"
+#include "core/UserPresenter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,9 +152,9 @@ QString cryptFailureReason(const QString& result, bool mounting)
                     : TL(8731, QStringLiteral("Das Programm wurde ohne Fehler beendet, das Laufwerk ist aber noch eingehängt."));
 }
 
-void testBox(const QString& text, QWidget* owner)
+void testBox(const QString& text, QObject* owner)
 {
-    MsgBoxW(text, MsgBoxStyle::Information, Globals().AppTitle, QString(), 0, false, 0, owner);
+    Notice(text, MsgBoxStyle::Information, Globals().AppTitle, owner);
 }
 
 void expandRunFolders()
@@ -471,7 +471,7 @@ DriveStepResult DisconnectDriveEntry(const DriveConnectionEntry& e, const DriveC
     return result;
 }
 
-void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount, QWidget* owner)
+void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount, QObject* owner)
 {
     ProfileRecord& p = CurrentProfile();
     const qint64 errorsBefore = errorCount;
@@ -527,7 +527,7 @@ void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount,
     }
 }
 
-void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner)
+void LaufwerkEntfernen(qint64& errorCount, bool testMode, QObject* owner)
 {
     const ProfileRecord& p = CurrentProfile();
     const bool normal = !testMode;

@@ -28,7 +28,7 @@
 #include <QtGlobal>
 #include <array>
 
-class QWidget;
+class QObject;
 
 // The encryption programs and templates an entry is connected with: the
 // profile's stored ones for the run, the ones the editor shows for its test.
@@ -67,13 +67,13 @@ void RemoveOwnMountPoint(const QString& drive);
 
 // Works through the active entries. testMode: the editor's trial, whose
 // failures go to a message box owned by owner instead of the logs.
-void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount, QWidget* owner);
+void LaufwerkVerbinden(bool& continueProfile, bool testMode, qint64& errorCount, QObject* owner);
 // True when the drive is in use and was left as it was.
 bool LaufwerkSchonVorhanden(const QString& drive, const QString& folder);
 // The wait before each removal.
 void Laufwerk_WaitSeconds();
 // Removes what LaufwerkVerbinden connected; a failure adds one to errorCount.
-void LaufwerkEntfernen(qint64& errorCount, bool testMode, QWidget* owner);
+void LaufwerkEntfernen(qint64& errorCount, bool testMode, QObject* owner);
 
 // Whether a drive is there now: a substituted name, a connected share name,
 // or a path that is a mount point.

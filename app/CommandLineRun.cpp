@@ -5,9 +5,9 @@
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
+#include "ui/WidgetPresenter.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QTextStream>
 #include <csignal>
@@ -72,8 +72,7 @@ int RunCommandLineMode(const QStringList& profiles, const CommandLineRunOptions&
     // Where the platform draws into memory only, nobody sees the window: it
     // keeps its state and answers as a shown one, but is never drawn, and
     // no frame of it waits for an answer.
-    const QString platform = QGuiApplication::platformName();
-    const bool unseen = platform == u"offscreen" || platform == u"minimal";
+    const bool unseen = !ScreenVisible();
     CommandLineRunOptions shown = options;
     shown.NobodyToAnswer = unseen;
     QPointer<frmKZ> window = new frmKZ(profiles, shown);

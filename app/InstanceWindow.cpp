@@ -4,7 +4,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/PeerCredentials.h"
 #include "ui/FormPosition.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QApplication>
 #include <QLocalServer>

@@ -16,7 +16,7 @@
 #include "editor/BenchmarkWindow.h"
 #include "editor/ProfileEditorOpener.h"
 #include "engine/CopyRun.h"
-#include "engine/frmSyncAction.h"
+#include "app/frmSyncAction.h"
 #include "filesystem/WinLibraries.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainWindowCalls.h"
@@ -26,6 +26,7 @@
 #include "platform/CommandRunner.h"
 #include "platform/EventLog.h"
 #include "platform/SystemEvents.h"
+#include "profiles/ProfileInfo.h"
 #include "preview/MainWindowRuns.h"
 #include "preview/PreviewDriver.h"
 #include "report/ReportFileTools.h"
@@ -43,6 +44,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"
+#include "ui/WidgetPresenter.h"
 #include "ui/frmSelectFileFolderDialog.h"
 
 #include <QApplication>
@@ -52,13 +54,6 @@ namespace {
 
 constexpr unsigned kMainWindows = StartBit(ProgramStart::MainWindow) | StartBit(ProgramStart::WindowRun);
 constexpr unsigned kSchedulers = StartBit(ProgramStart::Scheduler) | StartBit(ProgramStart::SchedulerService);
-
-// The platforms that draw into memory only: nobody could answer a question.
-bool screenVisible()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != u"offscreen" && platform != u"minimal";
-}
 
 // A std::function entry of one of the tables.
 template <typename F>
@@ -116,9 +111,7 @@ std::vector<ProgramHookSlot> programSlots()
                  {{"CheckAndRefresh_Scheduler", kSchedulers, schedulerOnly}});
     AddHookTable(out, TableAt<LogHooks>{"ProgramLogHooks()", global(&ProgramLogHooks)}, kProgramLogHookSlots,
                  {{"SchedulerLog", kSchedulers, "only the scheduler window keeps a log of its own"},
-                  {"ServiceToolLog", StartBit(ProgramStart::ServiceTool), "only the service tool window keeps its log"},
-                  {"OpenWithAssociatedProgram", 0,
-                   "its empty value is the desktop's handler, the one the program uses"}});
+                  {"ServiceToolLog", StartBit(ProgramStart::ServiceTool), "only the service tool window keeps its log"}});
     AddHookTable(out, TableAt<CopyRunHooks>{"RunHooks()", global(&RunHooks), kSchedulers, schedulerOnly, true},
                  kRunHookSlots);
     AddHookTable(out,
@@ -215,12 +208,14 @@ std::vector<ProgramHookSlot> programSlots()
         setter("SetFolderPicker", FolderPickerInstalled, [] { SetFolderPicker({}); }),
         setter("SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); }),
         setter("SetSystemMessageDelivery", SystemMessageDeliveryInstalled, [] { SetSystemMessageDelivery({}); }),
+        setter("SetSessionManagerHookup", SessionManagerHookupInstalled, [] { SetSessionManagerHookup({}); }),
+        entry("OwnProfileIconBackground()", OwnProfileIconBackground()),
         setter("SetOldPasswordDecoder", OldPasswordDecoderInstalled, [] { SetOldPasswordDecoder({}); }),
         entry("SchedulerTaskImportWindow()", SchedulerTaskImportWindow()),
         entry("SchedulerFileLockWindow()", SchedulerFileLockWindow()),
         // A file conflict of a run is put to the user where one can see it;
         // on a screen nobody sees the run decides as one without the dialog.
-        {QStringLiteral("SetConflictDialogHandler"), [] { return ConflictDialogHandlerInstalled() == screenVisible(); },
+        {QStringLiteral("SetConflictDialogHandler"), [] { return ConflictDialogHandlerInstalled() == ScreenVisible(); },
          [] { SetConflictDialogHandler({}); }, kMainWindows | StartBit(ProgramStart::CommandLineRun),
          "the scheduler's tasks and the service decide a conflict by their rule; "
          "the service tool copies nothing",
@@ -319,19 +314,25 @@ void InstallProgramHooks(ProgramStart start)
     case ProgramStart::MainWindow:
     case ProgramStart::WindowRun:
         InstallMainWindowServices();
-        if (screenVisible())
+        if (ScreenVisible())
             InstallSyncActionDialog();
         break;
     case ProgramStart::CommandLineRun:
         SetCopyRunEngine(RunCopyEngine);
-        if (screenVisible())
+        if (ScreenVisible())
             InstallSyncActionDialog();
         break;
     case ProgramStart::Scheduler:
+        logTaskFileReports();
+        SetChangeNotificationLog([](const QString& text) { LogProtokoll(text); });
+        break;
     case ProgramStart::SchedulerService:
         logTaskFileReports();
         // A folder a task's watch leaves out is named in the scheduler's log.
         SetChangeNotificationLog([](const QString& text) { LogProtokoll(text); });
+        // Nobody sits before the service: what the libraries would ask
+        // takes its fallback, and the text goes to the service's log.
+        SetPresenter(std::make_unique<HeadlessPresenter>([](const QString& text) { LogService(text); }));
         break;
     case ProgramStart::ServiceTool: break;
     }

@@ -17,19 +17,30 @@
 #include "engine/CopyRun.h"
 #include "platform/SystemEvents.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileInfo.h"
 #include "profiles/ProfileLog.h"
 #include "ui/DarkMode.h"
-#include "ui/ErrorReport.h"
+#include "ui/ErrorReportWindows.h"
+#include "system/ErrorReport.h"
+#include "ui/SessionManager.h"
 #include "ui/Subclasser.h"
 #include "ui/frmSelectFileFolderDialog.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
+#include "core/LongPath.h"
+#include "system/Internet.h"
 #include "system/MailSender.h"
 #include "system/Sound.h"
 #include "system/SystemInfo.h"
-#include "ui/MsgBoxW.h"
+#include "ui/WidgetPresenter.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QUrl>
 
 namespace {
 
@@ -86,6 +97,12 @@ void BugreportSenden(const QString& report)
 void InstallErrorServices()
 {
     ErrorHandlerServices& s = ErrorServices();
+    InstallErrorReportWindows();
+    s.ResetCursor = [] {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            while (QGuiApplication::overrideCursor())
+                QGuiApplication::restoreOverrideCursor();
+    };
     s.BuildReport = GetErrorReport;
     s.WriteErrorLog = [](const QString& text) { LogFehler(text, false, false); };
     s.ContextBlock = ErrorContextBlock;
@@ -96,6 +113,9 @@ void InstallErrorServices()
 
 void InstallProgramServices()
 {
+    // What the libraries below the windows ask or tell goes to the program's
+    // own boxes (the service puts the headless presenter in their place).
+    SetPresenter(std::make_unique<WidgetPresenter>());
     InstallErrorServices();
     // The engine's file operations, progress calls, backups, statistics,
     // folder filter and the ZIP archive's lock check (each run installs
@@ -105,6 +125,12 @@ void InstallProgramServices()
     SetSystemColorResolver(ResolveColor);
     InstallFolderPicker();
     SetSystemMessageDelivery(DeliverSystemMessage);
+    InstallSessionManagerHookup();
+    OwnProfileIconBackground() = []() -> std::optional<QColor> {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return std::nullopt;
+        return QGuiApplication::palette().color(QPalette::Button);
+    };
     // Old profiles' passwords; one that does not unscramble is kept as stored.
     SetOldPasswordDecoder([](const QString& stored) {
         const QString plain = Crypt3(stored, false);
@@ -123,18 +149,20 @@ void InstallProgramServices()
     };
     // Logs open in the program's own text viewer, modal and without owner
     // (the owner is the one of the message for a missing log).
-    ProgramLogHooks().LogViewer = [](const QString& path, bool openLocked, const QString& searchText, QWidget*) {
+    ProgramLogHooks().LogViewer = [](const QString& path, bool openLocked, const QString& searchText, QObject*) {
         frmTextEditor window(nullptr);
         window.m_sDatei = path;
         window.m_bOpenLocked = openLocked;
         window.m_SearchString = searchText;
         window.exec();
     };
-    // A missing log is told in the program's own box; the error sound of
-    // a logged error plays without holding up the log.
-    ProgramLogHooks().ShowInformation = [](const QString& text, QWidget* owner) {
-        MsgBoxW(text, MsgBoxStyle::Information, QString(), QString(), 0, false, 0, owner);
+    // The error sound of a logged error plays without holding up the log.
+    // Logs too large for the viewer, and addresses, open in the desktop's
+    // handler.
+    ProgramLogHooks().OpenWithAssociatedProgram = [](const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(MakeLongPath(path)).absoluteFilePath()));
     };
+    DesktopUrlOpener() = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     ProgramLogHooks().PlayWaveSound = [](const QString& waveFile) { PlayWaveSound(waveFile, false); };
     SetFolderTemplateLister([](QComboBox* box) {
         std::optional<SettingsDictionary> settings;

@@ -4,7 +4,7 @@
 #include "app/InstanceWindow.h"
 #include "core/RunMode.h"
 #include "platform/NamedMutex.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 

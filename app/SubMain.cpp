@@ -17,19 +17,20 @@
 #include "scheduler/servicetool/ServiceControl.h"
 #include "app/MainWindowMode.h"
 #include "app/frmError.h"
-#include "engine/frmSyncAction.h"
+#include "app/frmSyncAction.h"
 #include "platform/SessionEnvironment.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
 #include "system/KeysAndScreen.h"
 #include "system/SystemInfo.h"
 #include "ui/MsgBoxW.h"
+#include "ui/WidgetPresenter.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -52,20 +53,12 @@ void printLine(const QString& text)
 // no display: only the modes without a window go on then.
 bool g_noDisplay = false;
 
-// True on the platforms that draw into memory only: nobody could see, let
-// alone answer, a window there, so a modal box would wait for ever.
-bool noVisibleScreen()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform == u"offscreen" || platform == u"minimal";
-}
-
 // A message that ends the start: printed for a user in a terminal, and shown
 // in a box where there is a screen.
 void startupMessage(const QString& text, int style, const QString& title)
 {
     printLine(text);
-    if (!noVisibleScreen())
+    if (!!ScreenVisible())
         MsgBoxW(text, style, title, QString(), 0, false, 0, nullptr);
 }
 
@@ -97,7 +90,7 @@ void tellUnreadableSettings(const QString& reason)
     const RunMode& m = Mode();
     if (m.IsSchedulerService)
         LogService(text, false);
-    else if (!m.IsCommandLineRun && !noVisibleScreen())
+    else if (!m.IsCommandLineRun && !!ScreenVisible())
         MsgBoxW(text, MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, nullptr);
 }
 
@@ -150,7 +143,7 @@ int openModeWindow()
         m.Kind = StartKind::CommandLineRun;
         // A file conflict is put to the user where there is one to see it;
         // a run without a screen leaves it as a run without the dialog does.
-        if (!noVisibleScreen())
+        if (!!ScreenVisible())
             InstallSyncActionDialog();
         return StartCommandLineRunWindow();
     }
@@ -158,7 +151,7 @@ int openModeWindow()
         return ExitCode::Ok;
     m.IsMainWindow = true;
     // A file conflict of a run is put to the user where there is one to see it.
-    if (!noVisibleScreen())
+    if (!!ScreenVisible())
         InstallSyncActionDialog();
     return RunMainWindowMode();
 }
@@ -324,7 +317,7 @@ int SubMain(int argc, char** argv)
 int RunProgram(const QStringList& args)
 {
     Mode().CommandLine = CommandLineFromArguments(args);
-    SetErrorPresenter(noVisibleScreen() ? printReport : ShowErrorReportDialog);
+    SetErrorPresenter(!ScreenVisible() ? printReport : ShowErrorReportDialog);
 
     int code = ExitCode::StartupFailed;
     try {

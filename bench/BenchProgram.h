@@ -6,7 +6,7 @@
 #include "core/ProgramPaths.h"
 #include "platform/SessionEnvironment.h"
 #include "settings/DataFolders.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QApplication>
 #include <QByteArray>

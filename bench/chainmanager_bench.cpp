@@ -13,7 +13,7 @@
 #include "profiles/ProfileFolderOps.h"
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QApplication>
 #include <QDir>

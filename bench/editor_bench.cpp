@@ -23,7 +23,7 @@
 #include "profiles/ProfileValues.h"
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>

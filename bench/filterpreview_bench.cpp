@@ -17,7 +17,7 @@
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileFile.h"
 #include "settings/DataFolders.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>

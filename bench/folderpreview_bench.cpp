@@ -10,7 +10,7 @@
 #include "profiles/ProfileFile.h"
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>

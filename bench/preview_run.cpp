@@ -27,7 +27,7 @@
 #include "settings/GlobalWords.h"
 #include "settings/ProgramOptions.h"
 #include "system/CommandLine.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>

@@ -21,7 +21,7 @@
 #include "settings/ProgramOptions.h"
 #include "ui/CommandBars.h"
 #include "settings/DataFolders.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QApplication>
 #include <QDir>

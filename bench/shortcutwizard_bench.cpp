@@ -11,7 +11,7 @@
 #include "profiles/ProfileList.h"
 #include "settings/DataFolders.h"
 #include "tools/wizards/frmShortcutAssistant.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "scheduler/window/TaskListView.h"
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

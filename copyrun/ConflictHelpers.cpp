@@ -13,10 +13,9 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "profiles/Placeholders.h"
-#include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "core/UserPresenter.h"
+#include "system/ProgramText.h"
 
-#include <QGuiApplication>
 #include <QStringList>
 #include <QStandardPaths>
 
@@ -104,20 +103,7 @@ quint8 AskUserForAction(const QString& sourcePath, const QString& targetPath, do
         request.SourceReferenceDate = addedOnBothSides ? -1 : sourceReferenceDate;
         request.TargetReferenceDate = addedOnBothSides ? -1 : targetReferenceDate;
         line = 30;
-        // The run shows the busy pointer; the dialog is answered with the
-        // normal one, and the run's pointer comes back afterwards.
-        const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (gui)
-            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-        try {
-            action = dialogHandler()(request);
-        } catch (...) {
-            if (gui)
-                QGuiApplication::restoreOverrideCursor();
-            throw;
-        }
-        if (gui)
-            QGuiApplication::restoreOverrideCursor();
+        action = dialogHandler()(request);
     } catch (const std::exception& e) {
         action = 0;
         Fehlerbehandlung(QStringLiteral("AskUserForAction"), kModuleRun, line,
@@ -255,21 +241,21 @@ void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate,
     }
 }
 
-void StartFileCompareApp(const QString& firstFile, const QString& secondFile, QWidget* owner)
+void StartFileCompareApp(const QString& firstFile, const QString& secondFile, QObject* owner)
 {
     try {
         const ProgramOptions& o = Options();
         if (!o.FileCompareAppParam.contains(QStringLiteral("%1")) || !o.FileCompareAppParam.contains(QStringLiteral("%2"))) {
-            MsgBoxW(TL(3541, QStringLiteral("Der Platzhalter %1 oder %2 für die Quell- oder Zieldatei ist nicht "
-                                            "vorhanden! Bitte überprüfen Sie Ihre Einstellungen in den Optionen "
-                                            "unter 'Kopiervorschau'.")),
-                    MsgBoxStyle::Information, QString(), QString(), 0, false, 0, owner);
+            Notice(TL(3541, QStringLiteral("Der Platzhalter %1 oder %2 für die Quell- oder Zieldatei ist nicht "
+                                           "vorhanden! Bitte überprüfen Sie Ihre Einstellungen in den Optionen "
+                                           "unter 'Kopiervorschau'.")),
+                   MsgBoxStyle::Information, QString(), owner);
             return;
         }
         const QString program = o.FileCompareApp.trimmed();
         if (!xExistFile_W(program)) {
-            MsgBoxW(TL(300, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden!"), program),
-                    MsgBoxStyle::Information, QString(), QString(), 0, false, 0, owner);
+            Notice(TL(300, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden!"), program),
+                   MsgBoxStyle::Information, QString(), owner);
             return;
         }
         QStringList arguments = SplitWindowsCommandLine(o.FileCompareAppParam.trimmed());

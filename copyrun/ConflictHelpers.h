@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
+class QObject;
 
 // What the conflict dialog shows of one conflict. Dates are date values;
 // reference dates are -1 when the reference list holds no entry.
@@ -75,7 +75,7 @@ void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate,
 // Starts the compare program of the options with the two files, without
 // waiting. A template without "%1" or "%2" and a missing program are shown
 // to the user; a failed start is not.
-void StartFileCompareApp(const QString& firstFile, const QString& secondFile, QWidget* owner);
+void StartFileCompareApp(const QString& firstFile, const QString& secondFile, QObject* owner);
 
 // The word processor that documents of the configured types are compared in.
 struct WordProcessor {

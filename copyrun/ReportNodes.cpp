@@ -6,7 +6,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
 #include "settings/ProgramOptions.h"
-#include "ui/UnicodeHelpers.h"
+#include "system/ProgramText.h"
 
 namespace {
 const QString kModule = QStringLiteral("modVorgang");

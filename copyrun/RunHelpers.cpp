@@ -5,7 +5,7 @@
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
 #include "profiles/Placeholders.h"
-#include "ui/MsgBoxW.h"
+#include "core/UserPresenter.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ QString GetAttributesTTT(quint32 mask)
     return text;
 }
 
-bool OrdnerSchonVorhanden(const QString& folder, QWidget* owner)
+bool OrdnerSchonVorhanden(const QString& folder, QObject* owner)
 {
     bool result = false;
     int line = 10;
@@ -47,9 +47,9 @@ bool OrdnerSchonVorhanden(const QString& folder, QWidget* owner)
         if (path.startsWith(u'%') || path == u"/" || xExistFolder_W(path))
             return true;
         line = 30;
-        const int answer = MsgBoxW(TL(597, QStringLiteral("Der Ordner '%1' existiert nicht. Soll er jetzt erstellt werden?"),
-                                      path),
-                                   MsgBoxStyle::YesNo | MsgBoxStyle::Question, QString(), QString(), 0, false, 0, owner);
+        const int answer = Notice(TL(597, QStringLiteral("Der Ordner '%1' existiert nicht. Soll er jetzt erstellt werden?"),
+                                     path),
+                                  MsgBoxStyle::YesNo | MsgBoxStyle::Question, QString(), owner);
         if (answer != MsgBoxResult::Yes)
             return false;
         line = 40;
@@ -57,8 +57,8 @@ bool OrdnerSchonVorhanden(const QString& folder, QWidget* owner)
         // Every missing level, plain: nothing is taken over from a source.
         if (xCreatePath_W(path, error) == 1)
             return true;
-        MsgBoxW(TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), path, error),
-                MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, owner);
+        Notice(TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), path, error),
+               MsgBoxStyle::Exclamation, QString(), owner);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("OrdnerSchonVorhanden"), kModule, line,
                          AppErrorFromException(e, QStringLiteral("OrdnerSchonVorhanden")), {folder});

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QtGlobal>
 
-class QWidget;
+class QObject;
 
 // One line per attribute of the global attribute table whose bits are all
 // set in the mask ("A: Archiv"), in table order, joined by CR LF; empty for a
@@ -17,7 +17,7 @@ QString GetAttributesTTT(quint32 mask);
 // True when the folder (placeholders expanded) is there, cannot be tested
 // (a placeholder that found no value) or is the root, or when the user agreed
 // to create it and it was created. A creation failure is shown to the user.
-bool OrdnerSchonVorhanden(const QString& folder, QWidget* owner);
+bool OrdnerSchonVorhanden(const QString& folder, QObject* owner);
 
 // Sorts the texts by their lower-case form, compared code unit by code unit;
 // equal texts keep their order.

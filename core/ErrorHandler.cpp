@@ -3,7 +3,6 @@
 #include "core/RunMode.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
 
 namespace {
 
@@ -85,11 +84,10 @@ void Fehlerbehandlung(const QString& procedure, const QString& module, int line,
                       const AppError& error, const QVariantList& values)
 {
     try {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            while (QGuiApplication::overrideCursor())
-                QGuiApplication::restoreOverrideCursor();
-
         const ErrorHandlerServices& services = ErrorServices();
+        if (services.ResetCursor)
+            services.ResetCursor();
+
         const QString reportText = services.BuildReport ? services.BuildReport(procedure, module, line, error)
                                                         : error.Description;
         writeErrorLog(reportText);

@@ -37,6 +37,9 @@ using ErrorPresenter = void (*)(const QString& report, const AppError& error);
 void SetErrorPresenter(ErrorPresenter presenter);
 
 struct ErrorHandlerServices {
+    // Puts the pointer back to normal (a run's busy pointer) before the
+    // report is shown.
+    std::function<void()> ResetCursor;
     // The first block: what failed, with the program and the system facts.
     std::function<QString(const QString& procedure, const QString& module, int line, const AppError& error)>
         BuildReport;
@@ -53,6 +56,7 @@ struct ErrorHandlerServices {
 ErrorHandlerServices& ErrorServices();
 // Every slot by name (core/HookSlots.h).
 inline constexpr auto kErrorServicesSlots = ListHookSlots(
+    HookSlotOf("ResetCursor", &ErrorHandlerServices::ResetCursor),
     HookSlotOf("BuildReport", &ErrorHandlerServices::BuildReport),
     HookSlotOf("WriteErrorLog", &ErrorHandlerServices::WriteErrorLog),
     HookSlotOf("ContextBlock", &ErrorHandlerServices::ContextBlock),

@@ -5,7 +5,7 @@
 #include "editor/frmPE.h"
 
 #include "actions/ScriptActions.h"
-#include "actions/frmPE_Service.h"
+#include "editor/frmPE_Service.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "editor/ActionRows.h"

@@ -22,7 +22,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/DialUp.h"
-#include "ui/IconFile.h"
+#include "system/IconFile.h"
 #include "ui/MsgBoxW.h"
 
 #include <QBoxLayout>

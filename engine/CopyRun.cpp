@@ -55,7 +55,7 @@
 #include "profiles/Placeholders.h"
 #include "system/Processes.h"
 #include "system/Sound.h"
-#include "ui/UnicodeHelpers.h"
+#include "system/ProgramText.h"
 
 #include <QFile>
 #include <cmath>

@@ -50,7 +50,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
-#include "ui/UnicodeHelpers.h"
+#include "system/ProgramText.h"
 
 #include <QLocale>
 #include <cerrno>

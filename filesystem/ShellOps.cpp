@@ -10,11 +10,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QWidget>
 
 #include <cerrno>
 #include <cstring>
@@ -155,27 +153,6 @@ QString BrowseStartFolder(const QString& startFolder)
     return QFileInfo(parent).isDir() && parent != QLatin1String(".") ? parent : QDir::homePath();
 }
 
-QString xBrowseW(QWidget* owner, const QString& title, const QString& startFolder, bool includeFiles)
-{
-    try {
-        QFileDialog dialog(owner, title, BrowseStartFolder(startFolder));
-        dialog.setFileMode(includeFiles ? QFileDialog::ExistingFile : QFileDialog::Directory);
-        if (!includeFiles)
-            dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (owner) {
-            dialog.adjustSize();
-            const QRect o = owner->frameGeometry();
-            dialog.move(o.left() + (o.width() - dialog.width()) / 4, o.top() + (o.height() - dialog.height()) / 4);
-        }
-        if (dialog.exec() != QDialog::Accepted)
-            return {};
-        return dialog.selectedFiles().value(0);
-    } catch (const std::exception& e) {
-        report("xBrowseW", e, {title, startFolder, includeFiles});
-        return {};
-    }
-}
-
 void xMoveSH(const QString& source, const QString& target)
 {
     try {
@@ -244,7 +221,7 @@ QString xGetErrorTextFromSH(long code, bool withCode)
     }
 }
 
-void xShowFileAttributesWide(const QString& path, QWidget* /*owner*/)
+void xShowFileAttributesWide(const QString& path, QObject* /*owner*/)
 {
     try {
         SessionDesktopBus().ShowItemProperties({path});

@@ -10,15 +10,11 @@
 // fails with the reason and the item stays where it was.
 #include <QString>
 
-class QWidget;
+class QObject;
 
-// Shows the folder browser at the start folder (a missing start folder is
-// replaced by its parent when that exists, else by the home folder; an empty
-// one by the home folder), placed a quarter of the free space into the owner
-// window. With includeFiles a file is chosen instead of a folder. The chosen
-// path, or empty when the user cancels.
-QString xBrowseW(QWidget* owner, const QString& title, const QString& startFolder, bool includeFiles);
-// The folder the browser opens at for a start folder.
+// The folder the folder browser (ui/BrowseDialog.h) opens at for a start
+// folder: a missing start folder is replaced by its parent when that exists,
+// else by the home folder; an empty one by the home folder.
 QString BrowseStartFolder(const QString& startFolder);
 
 // Moves or renames the file or folder, replacing without asking (`mv -f`);
@@ -37,7 +33,7 @@ int xDeleteFileSHwide(const QString& path, bool recycleBin);
 QString xGetErrorTextFromSH(long code, bool withCode);
 
 // Opens the file manager's properties window of the file or folder.
-void xShowFileAttributesWide(const QString& path, QWidget* owner);
+void xShowFileAttributesWide(const QString& path, QObject* owner);
 
 // Starts the verb on the file: a program is started with the parameters
 // (split as a Windows command line) in the working folder; a document, folder

@@ -6,7 +6,6 @@
 #include "settings/Translate.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
@@ -17,11 +16,6 @@ FolderPicker& picker()
 {
     static FolderPicker installed;
     return installed;
-}
-
-QString plainFolderDialog(const FolderPickerRequest& request)
-{
-    return QFileDialog::getExistingDirectory(nullptr, request.m_WindowCaption, request.m_Ordnervorgabe);
 }
 
 } // namespace
@@ -60,7 +54,7 @@ QString FileFolderDialog(const FolderPickerRequest& request, CStringCollection* 
     try {
         if (items)
             items->Clear();
-        return picker() ? picker()(request, items) : plainFolderDialog(request);
+        return picker() ? picker()(request, items) : QString();
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("FileFolderDialog"), QStringLiteral("modFileFolderDialog"), 0,
                          AppErrorFromException(e, QStringLiteral("FileFolderDialog")), {request.m_Ordnervorgabe});

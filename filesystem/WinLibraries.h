@@ -47,7 +47,7 @@ struct FolderPickerRequest {
 // The picker answers the chosen path, or empty when the user cancels; in
 // check-box mode it answers empty and appends every checked path to items
 // (when given) in its order. The user-interface library installs its own;
-// until then a plain folder dialog answers.
+// until then nothing is chosen (empty).
 using FolderPicker = std::function<QString(const FolderPickerRequest&, CStringCollection* items)>;
 void SetFolderPicker(FolderPicker picker);
 // True while one is set.

@@ -3,7 +3,7 @@
 #include "core/RunMode.h"
 #include "settings/DataFolders.h"
 #include "profiles/ProfileValues.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "profiles/Placeholders.h"
 
 #include <QApplication>

@@ -39,7 +39,7 @@
 #include "preview/ProgressPanel.h"
 #include "platform/CommandRunner.h"
 #include "settings/Language.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "settings/Ini.h"
 #include "settings/Log.h"
 #include "settings/LogArchive.h"

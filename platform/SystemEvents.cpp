@@ -2,8 +2,7 @@
 
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QGuiApplication>
-#include <QSessionManager>
+#include <QList>
 
 namespace {
 
@@ -26,11 +25,51 @@ void SetSystemMessageDelivery(SystemMessageDelivery deliver)
 
 bool SystemMessageDeliveryInstalled() { return bool(installedDelivery()); }
 
+QList<std::pair<int, SystemMessageListener>>& listeners()
+{
+    static QList<std::pair<int, SystemMessageListener>> list;
+    return list;
+}
+
+int AddSystemMessageListener(SystemMessageListener listener)
+{
+    static int lastId = 0;
+    listeners().append({++lastId, std::move(listener)});
+    return lastId;
+}
+
+void RemoveSystemMessageListener(int id)
+{
+    listeners().removeIf([id](const auto& entry) { return entry.first == id; });
+}
+
 long DeliverSystemEvent(long message, qintptr wParam, qintptr lParam)
 {
-    if (installedDelivery())
-        return installedDelivery()(message, wParam, lParam);
-    return 1;
+    const long windows = installedDelivery() ? installedDelivery()(message, wParam, lParam) : 1;
+    if (listeners().isEmpty())
+        return windows;
+    // A listener may remove itself while it answers.
+    const QList<std::pair<int, SystemMessageListener>> now = listeners();
+    const long fallback = message == SystemEventMessages::WM_QUERYENDSESSION
+            || message == SystemEventMessages::WM_POWERBROADCAST
+        ? 1
+        : 0;
+    bool first = true;
+    long answer = windows;
+    bool refused = message == SystemEventMessages::WM_QUERYENDSESSION && windows == 0;
+    for (const auto& [id, listener] : now) {
+        bool handled = false;
+        qintptr w = wParam;
+        qintptr l = lParam;
+        const long result = listener(message, w, l, handled);
+        const long given = handled ? result : fallback;
+        if (first)
+            answer = given;
+        first = false;
+        if (message == SystemEventMessages::WM_QUERYENDSESSION && given == 0)
+            refused = true;
+    }
+    return refused ? 0 : answer;
 }
 
 SystemEventSource::SystemEventSource(const QDBusConnection& bus, const QString& who, QObject* parent)
@@ -119,11 +158,19 @@ void SystemEventSource::onPrepareForShutdown(bool start)
     Q_EMIT SessionEnding(2, answer == 0);
 }
 
+SessionManagerHookup& installedHookup()
+{
+    static SessionManagerHookup hookup;
+    return hookup;
+}
+
+void SetSessionManagerHookup(SessionManagerHookup hookup) { installedHookup() = std::move(hookup); }
+bool SessionManagerHookupInstalled() { return bool(installedHookup()); }
+
 void SystemEventSource::ListenToSessionManager()
 {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::commitDataRequest, this, &SystemEventSource::onCommitDataRequest,
-                Qt::DirectConnection);
+    if (installedHookup())
+        installedHookup()(*this);
 }
 
 bool SystemEventSource::LogOffRequested()
@@ -134,8 +181,3 @@ bool SystemEventSource::LogOffRequested()
     return answer == 0;
 }
 
-void SystemEventSource::onCommitDataRequest(QSessionManager& manager)
-{
-    if (LogOffRequested() && manager.allowsInteraction())
-        manager.cancel();
-}

@@ -22,8 +22,6 @@
 #include <QString>
 #include <functional>
 
-class QSessionManager;
-
 namespace SystemEventMessages {
 constexpr long WM_QUERYENDSESSION = 0x0011;
 constexpr long WM_POWERBROADCAST = 0x0218;
@@ -38,8 +36,27 @@ void SetSystemMessageDelivery(SystemMessageDelivery deliver);
 // True while one is set.
 bool SystemMessageDeliveryInstalled();
 // Delivers through the installed delivery; without one the default answer
-// (1 to a session-end query and to power events).
+// (1 to a session-end query and to power events). The listeners below hear
+// it too: the first of them gives the answer, and a session-end query that
+// any of them or the windows refuse (0) is refused.
 long DeliverSystemEvent(long message, qintptr wParam, qintptr lParam);
+
+// A receiver of the system messages that has no window of its own (the
+// scheduler engine). It answers as a window's sink does: handled set, its
+// result is the answer; left unset, the default answer stands.
+using SystemMessageListener = std::function<long(long message, qintptr wParam, qintptr lParam, bool& handled)>;
+// Adds a listener and answers its number for the removal.
+int AddSystemMessageListener(SystemMessageListener listener);
+void RemoveSystemMessageListener(int id);
+
+class SystemEventSource;
+// Connects a source to the desktop's session manager, so that a log-off it
+// announces comes to the source as LogOffRequested (and a refusal cancels
+// it where the session manager lets the program interact). The window
+// library has the session manager; the program installs its hookup.
+using SessionManagerHookup = std::function<void(SystemEventSource& source)>;
+void SetSessionManagerHookup(SessionManagerHookup hookup);
+bool SessionManagerHookupInstalled();
 
 class SystemEventSource : public QObject {
     Q_OBJECT
@@ -68,8 +85,8 @@ public:
     void ReleaseBlockLock();
     bool HoldsBlockLock() const { return m_block.isValid(); }
 
-    // Listens to the session manager's log-off (commitDataRequest) of the
-    // application; nothing without a QGuiApplication.
+    // Listens to the session manager's log-off through the hookup the
+    // program installed (SetSessionManagerHookup); nothing without one.
     void ListenToSessionManager();
     // A log-off announced: delivers the query; true when a window refused it.
     bool LogOffRequested();
@@ -86,7 +103,6 @@ Q_SIGNALS:
 private Q_SLOTS:
     void onPrepareForSleep(bool start);
     void onPrepareForShutdown(bool start);
-    void onCommitDataRequest(QSessionManager& manager);
 
 private:
     bool inhibit(const QString& why, const QString& mode, QDBusUnixFileDescriptor* lock, QString* error);

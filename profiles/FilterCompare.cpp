@@ -5,7 +5,7 @@
 #include "settings/Translate.h"
 #include "core/DateValue.h"
 #include "system/LikePattern.h"
-#include "ui/MsgBoxW.h"
+#include "core/UserPresenter.h"
 
 #include <QDate>
 #include <cmath>
@@ -84,14 +84,14 @@ QRegularExpression MakeFilterRegExp(const QString& pattern, bool ignoreCase)
     return QRegularExpression(pattern, options);
 }
 
-bool TestRegExp(const QString& pattern, const QString& text, bool ignoreCase, bool showMessage, QWidget* owner)
+bool TestRegExp(const QString& pattern, const QString& text, bool ignoreCase, bool showMessage, QObject* owner)
 {
     try {
         const QRegularExpression re = MakeFilterRegExp(pattern, ignoreCase);
         if (!re.isValid()) {
             if (showMessage)
-                MsgBoxW(TL(5674, QStringLiteral("Der reguläre Ausdruck ist ungültig!")), MsgBoxStyle::Exclamation,
-                        QString(), QString(), 0, false, 0, owner);
+                Notice(TL(5674, QStringLiteral("Der reguläre Ausdruck ist ungültig!")), MsgBoxStyle::Exclamation,
+                       QString(), owner);
             return false;
         }
         return re.match(text).hasMatch();

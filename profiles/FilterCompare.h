@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QString>
 
-class QWidget;
+class QObject;
 
 bool IsLikeText(const QString& text, const QString& pattern);
 bool IsLikeBinary(const QString& text, const QString& pattern);
@@ -27,7 +27,7 @@ QRegularExpression MakeFilterRegExp(const QString& pattern, bool ignoreCase);
 // and, with showMessage, the warning "Der reguläre Ausdruck ist ungültig!"
 // over the owner window.
 bool TestRegExp(const QString& pattern, const QString& text, bool ignoreCase, bool showMessage = false,
-                QWidget* owner = nullptr);
+                QObject* owner = nullptr);
 
 // Whole calendar years and months from the first to the second date value (a
 // day of month the target month lacks counts as its last day), negative when

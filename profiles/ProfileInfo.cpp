@@ -10,10 +10,8 @@
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
-#include "ui/IconFile.h"
+#include "system/IconFile.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QPixmap>
 #include <cmath>
 
@@ -77,9 +75,10 @@ QString copyModeName(int mode)
 bool ownIcon(const QString& iconPath, QIcon& icon)
 {
     // A picture needs the window system; a process without it shows no icons.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    const std::optional<QColor> background = OwnProfileIconBackground() ? OwnProfileIconBackground()() : std::nullopt;
+    if (!background)
         return false;
-    const QImage picture = OwnProfileIconPicture(iconPath, QGuiApplication::palette().color(QPalette::Button));
+    const QImage picture = OwnProfileIconPicture(iconPath, *background);
     if (picture.isNull())
         return false;
     icon = QIcon(QPixmap::fromImage(picture));
@@ -190,6 +189,12 @@ QIcon ProfileRowIcon(const QString& profilePath, const QString& iconFileName,
 QString ProfileOwnIconPath(const QString& profilePath)
 {
     return profilePath.chopped(qMin<qsizetype>(4, profilePath.size())) + QStringLiteral(".ico");
+}
+
+std::function<std::optional<QColor>()>& OwnProfileIconBackground()
+{
+    static std::function<std::optional<QColor>()> background;
+    return background;
 }
 
 QImage OwnProfileIconPicture(const QString& iconPath, const QColor& background)

@@ -10,6 +10,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class ProfileList;
 class ProfileListNode;
@@ -38,3 +40,7 @@ QIcon ProfileRowIcon(const QString& profilePath, const QString& iconFileName,
 // whose data is whole; a null image for a missing, empty, truncated or other
 // file. The file is only read.
 QImage OwnProfileIconPicture(const QString& iconPath, const QColor& background);
+// The background own icons are drawn on (the windows' button colour); the
+// window side installs it at the start. Without it, and where it answers no
+// colour (a process without the window system), a row shows no own icon.
+std::function<std::optional<QColor>()>& OwnProfileIconBackground();

@@ -30,7 +30,7 @@
 #include <vector>
 
 class ProfileList;
-class QWidget;
+class QObject;
 
 namespace ProfileRowKind {
 constexpr int Root = 0;
@@ -167,7 +167,7 @@ public:
 
     ProfileListImages Images;
     ProfileListHooks Hooks;
-    QWidget* Owner = nullptr; // the window that owns the list's boxes
+    QObject* Owner = nullptr; // the window that owns the list's boxes
 
 private:
     friend class ProfileListNode;

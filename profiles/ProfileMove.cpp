@@ -9,7 +9,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "ui/MsgBoxW.h"
+#include "core/UserPresenter.h"
 
 #include <cerrno>
 
@@ -24,7 +24,7 @@ const QString kTaskSection = QStringLiteral("Profiles");
 
 void notice(ProfileList& list, const QString& text)
 {
-    MsgBoxW(text, MsgBoxStyle::Information, QString(), QString(), 0, false, 0, list.Owner);
+    Notice(text, MsgBoxStyle::Information, QString(), list.Owner);
 }
 
 // The rewritten reference, or an empty text when v does not name O or lie

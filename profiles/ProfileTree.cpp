@@ -1,5 +1,6 @@
 #include "profiles/ProfileTree.h"
 #include "core/ErrorHandler.h"
+#include "core/UserPresenter.h"
 #include "core/ProgramPaths.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
@@ -15,9 +16,7 @@
 #include "profiles/ProfileMove.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/DarkMode.h"
-#include "ui/InputBoxW.h"
-#include "ui/MsgBoxW.h"
+#include "settings/DarkModeColors.h"
 
 #include <cerrno>
 
@@ -28,19 +27,30 @@ const QString kBreak2 = QStringLiteral("\r\n\r\n");
 
 int warn(ProfileList& list, const QString& text, const QString& title = QString())
 {
-    return MsgBoxW(text, MsgBoxStyle::Exclamation, title, QString(), 0, false, 0, list.Owner);
+    return Notice(text, MsgBoxStyle::Exclamation, title, list.Owner);
 }
 
 bool askYesNo(ProfileList& list, const QString& text, const QString& title)
 {
-    return MsgBoxW(text, MsgBoxStyle::YesNo | MsgBoxStyle::Question, title, QString(), 0, false, 0, list.Owner)
-           == MsgBoxResult::Yes;
+    return AskYesNo(text, title, list.Owner);
+}
+
+// A name entered for the list: trimmed, and checked as a file name.
+UserTextRequest nameRequest(ProfileList& list, const QString& prompt, const QString& title, const QString& defaultText)
+{
+    UserTextRequest request;
+    request.Owner = list.Owner;
+    request.Prompt = prompt;
+    request.Title = title;
+    request.DefaultText = defaultText;
+    request.Trim = true;
+    request.CheckForValidFilename = true;
+    return request;
 }
 
 QString askFolderName(ProfileList& list, const QString& title, const QString& defaultText)
 {
-    return InputBoxWide(list.Owner, TL(286, QStringLiteral("Ordnername:")), title, defaultText, true, true, false,
-                        false, 0, false, false);
+    return Presenter().AskText(nameRequest(list, TL(286, QStringLiteral("Ordnername:")), title, defaultText));
 }
 
 void initMenuToolbar(ProfileList& list)
@@ -208,8 +218,8 @@ void Profilliste_OrdnerUmbenennen(ProfileList& list)
         if (answer.isEmpty())
             return;
         if (answer == row->Name()) {
-            MsgBoxW(TL(295, QStringLiteral("Der Ordner '%1' existiert bereits!"), answer), MsgBoxStyle::Information,
-                    QString(), QString(), 0, false, 0, list.Owner);
+            Notice(TL(295, QStringLiteral("Der Ordner '%1' existiert bereits!"), answer), MsgBoxStyle::Information,
+                   QString(), list.Owner);
             return;
         }
         step = 30;
@@ -278,8 +288,10 @@ QString askProfileName(ProfileList& list, const QString& folder, const QString& 
 {
     QString answer = defaultText;
     for (;;) {
-        answer = InputBoxWide(list.Owner, TL(7401, QStringLiteral("Profilname:")), title, answer, true, true, false,
-                              false, 0, true, !except.isEmpty());
+        UserTextRequest request = nameRequest(list, TL(7401, QStringLiteral("Profilname:")), title, answer);
+        request.IsFileName = true;
+        request.IsRename = !except.isEmpty();
+        answer = Presenter().AskText(request);
         if (answer.isEmpty())
             return QString();
         if (!except.isEmpty() && answer + kV4p == except)

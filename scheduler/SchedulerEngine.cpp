@@ -36,13 +36,11 @@
 #include "system/CommandLine.h"
 #include "system/MailSender.h"
 #include "system/PowerActions.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
-#include <QApplication>
 #include <QThread>
 #include <cerrno>
 #include <QCoreApplication>
-#include <QWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1436,28 +1434,26 @@ void SchedulerEngine::UseSystemEvents(const QDBusConnection& bus)
     m_events->ListenToSessionManager();
 }
 
-QWidget* SchedulerEngine::HookWindow()
-{
-    if (!m_hookWindow && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        m_hookWindow = std::make_unique<QWidget>();
-    return m_hookWindow.get();
-}
-
 void SchedulerEngine::subclassWindow()
 {
-    if (QWidget* window = HookWindow())
-        SubclassWindow(window, this, kModule);
+    if (!m_messageListener)
+        m_messageListener = AddSystemMessageListener([this](long message, qintptr wParam, qintptr lParam, bool& handled) {
+            long action = 0;
+            const long answer = ProcessMessage(message, wParam, lParam, action);
+            handled = action == -1;
+            return answer;
+        });
     MessageHookActive = true;
 }
 
 void SchedulerEngine::unsubclassWindow()
 {
-    if (m_hookWindow)
-        UnsubclassWindow(m_hookWindow.get(), this);
+    if (m_messageListener)
+        RemoveSystemMessageListener(m_messageListener);
+    m_messageListener = 0;
 }
 
-long SchedulerEngine::ProcessMessage(const QString&, QWidget*, long message, qintptr& wParam, qintptr& lParam,
-                                     long& Action, bool&, long)
+long SchedulerEngine::ProcessMessage(long message, qintptr& wParam, qintptr& lParam, long& Action)
 {
     // Nothing here may open a dialog or fail out of the window procedure.
     try {

@@ -21,7 +21,6 @@
 #include "scheduler/TaskList.h"
 #include "settings/SchedulerState.h"
 #include "system/UserNotice.h"
-#include "ui/Subclasser.h"
 
 #include <QObject>
 #include <QTimer>
@@ -32,7 +31,6 @@ class ServiceLinkThread;
 class CStringCollection;
 class SystemEventSource;
 class QDBusConnection;
-class QWidget;
 
 // The names of the two mutexes: the one scheduling process, and the service.
 extern const QString kSchedulerStartMutex;   // "Global\DoraderSchedulerStart4"
@@ -89,7 +87,7 @@ inline constexpr auto kSchedulerEngineCallSlots = ListHookSlots(
     HookSlotOf("Start_Kopiervorgang", &SchedulerEngineCalls::Start_Kopiervorgang));
 static_assert(ListsEveryMember<SchedulerEngineCalls>(kSchedulerEngineCallSlots));
 
-class SchedulerEngine : public QObject, public RunHost, public ISubclassEvent, public SchedulerEngineCalls {
+class SchedulerEngine : public QObject, public RunHost, public SchedulerEngineCalls {
     Q_OBJECT
 public:
     explicit SchedulerEngine(SchedulerView& view, QObject* parent = nullptr);
@@ -175,16 +173,14 @@ public:
     // set true reports success.
     void NTservice_ObjectEvent(const QString& name, QList<bool>& parameters);
     void RefreshServiceOptions();
-    // 13.115: the sink of the window's messages.
-    long ProcessMessage(const QString& key, QWidget* hwnd, long message, qintptr& wParam, qintptr& lParam,
-                        long& Action, bool& WantReturnMsg, long ReturnValue) override;
+    // The sink of the system messages (session end, resume, monitor power):
+    // Action -1 when it answered the message itself.
+    long ProcessMessage(long message, qintptr& wParam, qintptr& lParam, long& Action);
 
     // The system's session events: one source on the bus that holds logind
     // (the system bus in the program, a private one in tests).
     void UseSystemEvents(const QDBusConnection& bus);
     SystemEventSource* SystemEvents() const { return m_events.get(); }
-    // The window the message hook subclasses (made when first needed).
-    QWidget* HookWindow();
 
     // 13.114
     void Init_TimerStart();
@@ -263,7 +259,7 @@ private:
     bool m_activeAtClose = false;
     std::unique_ptr<ServiceLinkThread> m_link;
     std::unique_ptr<SystemEventSource> m_events;
-    std::unique_ptr<QWidget> m_hookWindow;
+    int m_messageListener = 0; // while the message hook listens
     bool m_delayTaken = false;
     // The errors of the runs of the present tick (for chkPCausschaltenFehler).
     long m_tickRunErrors = 0;

@@ -1,13 +1,28 @@
 #include "scheduler/SchedulerView.h"
-#include "ui/MsgBoxW.h"
-
-#include <QGuiApplication>
+#include "core/UserPresenter.h"
 
 namespace {
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 } // namespace
+
+int AskTaskStart(const QString& text, const QString& title, int timeoutSeconds, QObject* owner,
+                 bool showWithoutScreen)
+{
+    UserBox box;
+    box.Prompt = text;
+    box.Style = MsgBoxStyle::OkCancel | MsgBoxStyle::Question;
+    box.Title = title;
+    box.Timeout = timeoutSeconds;
+    box.Topmost = true;
+    box.DefaultButton = 1;
+    box.Owner = owner;
+    const int answer = showWithoutScreen ? Presenter().Show(box) : Choose(box, MsgBoxResult::TimedOut);
+    if (answer == MsgBoxResult::Ok)
+        return SchedulerConfirmOk;
+    return answer == MsgBoxResult::TimedOut ? SchedulerConfirmTimedOut : SchedulerConfirmCancel;
+}
 
 void HeadlessSchedulerView::SetCommandEnabled(int commandId, bool enabled)
 {
@@ -70,15 +85,7 @@ void HeadlessSchedulerView::SetWindowState(int state, bool shown)
 int HeadlessSchedulerView::ConfirmTaskStart(const QString& text, const QString& title, int timeoutSeconds)
 {
     Calls << QStringLiteral("ConfirmTaskStart(%1,%2)").arg(text).arg(timeoutSeconds);
-    const QString platform = QGuiApplication::platformName();
-    const bool screen = platform != u"offscreen" && platform != u"minimal";
-    if (!screen && !ShowBoxesWithoutScreen)
-        return SchedulerConfirmTimedOut;
-    const int answer = MsgBoxW(text, MsgBoxStyle::OkCancel | MsgBoxStyle::Question, title, QString(),
-                               timeoutSeconds, true, 1, nullptr);
-    if (answer == MsgBoxResult::Ok)
-        return SchedulerConfirmOk;
-    return answer == MsgBoxResult::TimedOut ? SchedulerConfirmTimedOut : SchedulerConfirmCancel;
+    return AskTaskStart(text, title, timeoutSeconds, nullptr, ShowBoxesWithoutScreen);
 }
 
 void HeadlessSchedulerView::ShowInformation(const QString& text, const QString& title)

@@ -14,6 +14,8 @@
 #include <QVector>
 #include <functional>
 
+class QObject;
+
 // The commands the engine enables and disables (ids of the command bars).
 enum SchedulerCommand : int {
     SchedulerCommandActivate = 1,
@@ -31,6 +33,13 @@ enum SchedulerConfirmAnswer : int {
     SchedulerConfirmCancel = 2,
     SchedulerConfirmTimedOut = 3,
 };
+
+// The question before a task starts: OK and Cancel, above other windows,
+// counting down timeoutSeconds (0: for ever) and belonging to owner. Where
+// nobody can answer it, it is not shown and times out, unless
+// showWithoutScreen (for stand-ins that answer it). A SchedulerConfirmAnswer.
+int AskTaskStart(const QString& text, const QString& title, int timeoutSeconds, QObject* owner,
+                 bool showWithoutScreen);
 
 class SchedulerView {
 public:

@@ -3,7 +3,7 @@
 #include "core/ProgramPaths.h"
 #include "scheduler/SchedulerClock.h"
 #include "scheduler/TaskListCommands.h"
-#include "ui/DarkMode.h"
+#include "settings/DarkModeColors.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
 

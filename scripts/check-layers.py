@@ -16,8 +16,6 @@ LEVELS = [
     ["settings"],
     ["filesystem"],
     ["system"],
-    ["ui"],
-    ["controls"],
     ["profiles"],
     ["snapagent"],
     ["copyrun"],
@@ -25,6 +23,9 @@ LEVELS = [
     ["backup"],
     ["engine"],
     ["scheduler"],
+    # The windows stand above every library of the data.
+    ["ui"],
+    ["controls"],
     ["report"],
     ["preview"],
     # The scheduler's windows stand on the progress panel of the preview.
@@ -39,6 +40,11 @@ LEVELS = [
     ["fuzz", "bench"],
     ["app"],
 ]
+# Includes that still point up, each with what takes it away. An entry that
+# is no longer needed fails as well, so the list only shrinks.
+PENDING = {
+    ("engine/frmKV.cpp", "ui"): "the run's hidden window becomes a plain run context",
+}
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+(?:/[a-z]+)*)/', re.MULTILINE)
 
@@ -57,6 +63,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     faults = []
     seen = set()
+    used = set()
     for folder in RANK:
         base = os.path.join(root, folder)
         for dirpath, _, files in os.walk(base):
@@ -70,10 +77,16 @@ def main():
                 seen.add(path)
                 with open(path, encoding="utf-8") as f:
                     text = f.read()
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
                 for m in INCLUDE.finditer(text):
                     target = m.group(1)
                     if rank_of(target) > level:
-                        faults.append(f"{os.path.relpath(path, root)} includes {target}/")
+                        if (rel, target) in PENDING:
+                            used.add((rel, target))
+                        else:
+                            faults.append(f"{rel} includes {target}/")
+    faults.extend(f"{path} no longer includes {target}/: drop its entry in PENDING"
+                  for path, target in PENDING if (path, target) not in used)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

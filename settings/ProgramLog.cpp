@@ -4,6 +4,7 @@
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "core/UserPresenter.h"
 #include "core/LongPath.h"
 #include "platform/EventLog.h"
 #include "settings/Log.h"
@@ -11,9 +12,7 @@
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace {
@@ -258,17 +257,14 @@ void LogWinEvent(int eventId, const QString& message, int eventType)
     }
 }
 
-void Show_LogFile(const QString& path, bool internal, bool openLocked, QWidget* owner, const QString& searchText)
+void Show_LogFile(const QString& path, bool internal, bool openLocked, QObject* owner, const QString& searchText)
 {
     try {
         const LogHooks& hooks = ProgramLogHooks();
         const QFileInfo info(MakeLongPath(path));
         if (!info.exists() || info.isDir()) {
             const QString text = TL(1945, QStringLiteral("Die Protokolldatei '%1' existiert nicht."), path);
-            if (hooks.ShowInformation)
-                hooks.ShowInformation(text, owner);
-            else
-                QMessageBox::information(owner, QString(), text);
+            Notice(text, MsgBoxStyle::Information, QString(), owner);
             return;
         }
         const bool external = info.size() > kViewerSizeLimit || (!internal && !CurrentLogOptions().OpenLogInternal)
@@ -277,8 +273,6 @@ void Show_LogFile(const QString& path, bool internal, bool openLocked, QWidget* 
             hooks.LogViewer(path, openLocked, searchText, owner);
         } else if (hooks.OpenWithAssociatedProgram) {
             hooks.OpenWithAssociatedProgram(path);
-        } else {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
         }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Show_LogFile"), kModule, 0,

@@ -12,7 +12,7 @@
 #include <array>
 #include <functional>
 
-class QWidget;
+class QObject;
 
 // The program options the logs read. The options loader assigns into
 // CurrentLogOptions(); the defaults are the loader's.
@@ -41,11 +41,10 @@ struct LogHooks {
     // servicetool.txt.
     std::function<void(const QString& message)> ServiceToolLog;
     // The internal text viewer. Without it logs open in their associated program.
-    std::function<void(const QString& path, bool openLocked, const QString& searchText, QWidget* owner)> LogViewer;
-    // Opens a file in its associated program (default: the desktop's handler).
+    std::function<void(const QString& path, bool openLocked, const QString& searchText, QObject* owner)> LogViewer;
+    // Opens a file in its associated program, the
+    // desktop's handler. Without it nothing opens.
     std::function<void(const QString& path)> OpenWithAssociatedProgram;
-    // Shows an information message (default: a message box).
-    std::function<void(const QString& text, QWidget* owner)> ShowInformation;
     // Plays a wave file without waiting (default: nothing; no audio output yet).
     std::function<void(const QString& waveFile)> PlayWaveSound;
 };
@@ -56,7 +55,6 @@ inline constexpr auto kProgramLogHookSlots = ListHookSlots(
     HookSlotOf("ServiceToolLog", &LogHooks::ServiceToolLog),
     HookSlotOf("LogViewer", &LogHooks::LogViewer),
     HookSlotOf("OpenWithAssociatedProgram", &LogHooks::OpenWithAssociatedProgram),
-    HookSlotOf("ShowInformation", &LogHooks::ShowInformation),
     HookSlotOf("PlayWaveSound", &LogHooks::PlayWaveSound));
 static_assert(ListsEveryMember<LogHooks>(kProgramLogHookSlots));
 
@@ -117,4 +115,4 @@ void LogWinEvent(int eventId, const QString& message, int eventType);
 
 // Opens a log for the user: in the internal viewer, or in its associated
 // program when it is large or the options say so; a missing log is reported.
-void Show_LogFile(const QString& path, bool internal, bool openLocked, QWidget* owner, const QString& searchText);
+void Show_LogFile(const QString& path, bool internal, bool openLocked, QObject* owner, const QString& searchText);

@@ -9,7 +9,6 @@
 #include "core/DateValue.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
@@ -291,7 +290,7 @@ void SplitURLHostPath(QString& address, QString& path)
 
 std::function<bool(const QUrl&)>& DesktopUrlOpener()
 {
-    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    static std::function<bool(const QUrl&)> opener = [](const QUrl&) { return false; };
     return opener;
 }
 

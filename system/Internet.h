@@ -79,8 +79,8 @@ QString MailToLink(const QString& address, const QString& subject, const QString
 // (CR LF, CR or LF) becomes "%0A".
 QString MailToEncode(const QString& text);
 
-// How StartURL and SendEmail open an address; the desktop's handler unless
-// replaced.
+// How StartURL and SendEmail open an address: the desktop's handler, which
+// the program installs at its start; until then nothing opens (false).
 std::function<bool(const QUrl&)>& DesktopUrlOpener();
 
 // A dotted IPv4 address: 7 to 15 characters, four groups of 1 to 3 digits,

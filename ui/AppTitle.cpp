@@ -1,6 +1,6 @@
 #include "ui/AppTitle.h"
 #include "core/RunMode.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "settings/Translate.h"
 
 QString RunModeName(int modeIndex)

@@ -13,6 +13,8 @@
 // indicators, scroll bars, headers, popups) and the theme's name is kept in
 // the control's property "WindowTheme", so that later code and tests can tell
 // which one a control received.
+#include "settings/DarkModeColors.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -26,44 +28,11 @@ class QRadioButton;
 class QTextEdit;
 class QWidget;
 
-struct DarkModeColorSet {
-    long DarkTextColor = 0xFFFFFF;
-    long DarkErrorTextColor = 0x595AF1;
-    long DarkHighlightColor = 0xBF8001;
-    long DarkGrayTextColor = 0xA3A3A3;
-    // The text of disabled controls: well below the grey of secondary texts,
-    // so that a greyed control never reads as an enabled one.
-    long DarkDisabledTextColor = 0x6E6E6E;
-    long DarkBackColor = 0x242424;
-    long DarkTitleBackColor = 0x202020;
-    long DarkPanelBackColor = 0x2F2F2F;
-    long DarkPageBackColor = 0x2B2B2B;
-    long DarkRowBackColor = 0x4D4D4D;
-    long DarkProgressColor0 = 0xF37D27;
-    long DarkProgressColor2 = 0xC44B4C;
-    long DarkProgressColor3 = 0x4A9546;
-    long DarkProgressBorderColor = 0x4D4D4D;
-    long DarkGridLineColor = 0x5F6053;
-    long DarkHeaderBackColor = 0x363636;
-    long DarkHeaderTextColor = 0xFFFFFF;
-    long DarkGridAccentColor = 0xFFFFFF;
-};
-
-// The process-wide dark colour set.
-DarkModeColorSet& DarkModeColors();
-void Init_DarkModeColors();
-
-// True while the program option [Options] "ThemeDarkMode" is 1.
-bool DarkModeOn();
-
 // Check boxes and option buttons, also those of lists and grids, show
 // their outline on a dark palette, and disabled controls on a dark palette
 // draw their frames, faces and pictures faded. Windows themed dark call it;
 // the first call sets the program's style, later ones do nothing.
 void UseDarkIndicators();
-
-// A Windows colour value (0x00BBGGRR) as a QColor.
-QColor ColorFromWin(long color);
 
 // Title bars on Linux are drawn by the window manager, which follows the
 // desktop's own colour scheme; the call is kept so that every window asks for

@@ -1,6 +1,6 @@
 #include "ui/Grafik.h"
 #include "platform/StoredFiles.h"
-#include "ui/ErrorReport.h"
+#include "system/ErrorReport.h"
 #include "ui/MsgBoxW.h"
 
 #include <QCoreApplication>

@@ -9,6 +9,8 @@
 //
 // The pieces the box is made of are plain functions below so that they can be
 // checked without a screen; MsgBoxW puts them together around a QMessageBox.
+#include "core/UserPresenter.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMessageBox>
@@ -20,40 +22,7 @@
 
 class QWidget;
 
-// The style number in the classic encoding.
-namespace MsgBoxStyle {
-constexpr int OkOnly = 0;
-constexpr int OkCancel = 1;
-constexpr int AbortRetryIgnore = 2;
-constexpr int YesNoCancel = 3;
-constexpr int YesNo = 4;
-constexpr int RetryCancel = 5;
-constexpr int ButtonMask = 0x0F;
-constexpr int Critical = 16;
-constexpr int Question = 32;
-constexpr int Exclamation = 48;
-constexpr int Information = 64;
-constexpr int IconMask = 0x70;
-constexpr int UserIcon = 0x80;
-constexpr int DefButton2 = 0x100;
-constexpr int DefButton3 = 0x200;
-constexpr int DefButton4 = 0x300;
-constexpr int DefButtonMask = 0x300;
-constexpr int TopMost = 0x40000;
-} // namespace MsgBoxStyle
-
-// The codes MsgBoxW returns.
-namespace MsgBoxResult {
-constexpr int NotShown = 0;
-constexpr int Ok = 1;
-constexpr int Cancel = 2;
-constexpr int Abort = 3;
-constexpr int Retry = 4;
-constexpr int Ignore = 5;
-constexpr int Yes = 6;
-constexpr int No = 7;
-constexpr int TimedOut = 3; // the countdown ended the box, whatever its buttons
-} // namespace MsgBoxResult
+// The style numbers and result codes: core/UserPresenter.h.
 
 // Shows the box modally and returns the code of the button that ended it,
 // MsgBoxResult::TimedOut when the countdown did, 0 when it could not be shown.

@@ -12,7 +12,7 @@
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
 #include "ui/InputBoxW.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "ui/MsgBoxW.h"
 #include "ui/ShellTree.h"
 #include "ui/UnicodeHelpers.h"

@@ -6,7 +6,7 @@
 #include "platform/CommandRunner.h"
 #include "platform/NamedMutex.h"
 #include "core/RunMode.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "scheduler/ServiceLink.h"
 #include "scheduler/servicetool/ServiceControl.h"
 #include "scheduler/servicetool/ServiceToolLog.h"

@@ -25,9 +25,10 @@
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
+#include "ui/WidgetPresenter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -979,21 +980,11 @@ void frmScheduler::SetWindowState(int state, bool shown)
         show();
 }
 
-bool frmScheduler::boxesShown() const
-{
-    const QString platform = QGuiApplication::platformName();
-    return ShowBoxesWithoutScreen || (platform != u"offscreen" && platform != u"minimal");
-}
+bool frmScheduler::boxesShown() const { return ShowBoxesWithoutScreen || ScreenVisible(); }
 
 int frmScheduler::ConfirmTaskStart(const QString& text, const QString& title, int timeoutSeconds)
 {
-    if (!boxesShown())
-        return SchedulerConfirmTimedOut;
-    const int answer = MsgBoxW(text, MsgBoxStyle::OkCancel | MsgBoxStyle::Question, title, QString(),
-                               timeoutSeconds, true, 1, this);
-    if (answer == MsgBoxResult::Ok)
-        return SchedulerConfirmOk;
-    return answer == MsgBoxResult::TimedOut ? SchedulerConfirmTimedOut : SchedulerConfirmCancel;
+    return AskTaskStart(text, title, timeoutSeconds, this, ShowBoxesWithoutScreen);
 }
 
 void frmScheduler::ShowInformation(const QString& text, const QString& title)

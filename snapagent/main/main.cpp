@@ -3,7 +3,7 @@
 // release the snapshot.
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
-#include "ui/ErrorReport.h"
+#include "system/ErrorReport.h"
 #include "settings/Log.h"
 #include "settings/DataFolders.h"
 #include "snapagent/SnapAgentServer.h"

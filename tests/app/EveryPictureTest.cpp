@@ -31,7 +31,7 @@
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"
 #include "ui/CommandBars.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QDir>
 #include <QTemporaryDir>

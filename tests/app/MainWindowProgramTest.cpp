@@ -32,7 +32,7 @@
 #include "ui/CommandBars.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "settings/DataFolders.h"
 #include "platform/NamedMutex.h"
 

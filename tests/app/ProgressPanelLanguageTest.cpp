@@ -14,7 +14,7 @@
 #include "scheduler/window/frmScheduler.h"
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "ui/Tooltip.h"
 #include "ui/WindowTranslate.h"
 

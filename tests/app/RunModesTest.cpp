@@ -7,7 +7,7 @@
 #include "app/RunModes.h"
 #include "core/ProgramPaths.h"
 #include "platform/NamedMutex.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 #include "settings/DataFolders.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QDir>
 #include <QEventLoop>

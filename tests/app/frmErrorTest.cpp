@@ -11,7 +11,7 @@
 #include "app/frmError.h"
 #include "platform/CommandRunner.h"
 #include "settings/GlobalWords.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "ui/DarkMode.h"

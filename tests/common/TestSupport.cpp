@@ -2,7 +2,7 @@
 #include "core/ProgramPaths.h"
 #include "settings/DataFolders.h"
 #include "settings/Language.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include "Screenshot.h"
 #include "TestSupport.h"
-#include "actions/frmPE_Service.h"
+#include "editor/frmPE_Service.h"
 #include "core/ProgramPaths.h"
 #include "editor/ProfileEditorOpener.h"
 #include "editor/frmPE_Program.h"

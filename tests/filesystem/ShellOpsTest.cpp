@@ -9,15 +9,12 @@
 #include "platform/CommandRunner.h"
 #include "platform/Trash.h"
 
-#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <gmock/gmock.h>
 
@@ -319,28 +316,6 @@ TEST(FolderBrowser, StartFolder)
     EXPECT_EQ(BrowseStartFolder(d + QStringLiteral("/gone/")), d);
     EXPECT_EQ(BrowseStartFolder(d + QStringLiteral("/gone/deeper")), QDir::homePath());
     EXPECT_EQ(BrowseStartFolder(QString()), QDir::homePath());
-}
-
-// Answers the browser as soon as it shows.
-void answerBrowser(bool accept)
-{
-    QTimer::singleShot(0, [accept] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QDialog* asDialog = dialog;
-        accept ? asDialog->accept() : asDialog->reject();
-    });
-}
-
-TEST(FolderBrowser, OpensAtTheStartFolderAndAnswersTheChoice)
-{
-    QTemporaryDir dir;
-    QDir().mkpath(dir.path() + QStringLiteral("/Fotos"));
-    answerBrowser(true);
-    EXPECT_EQ(xBrowseW(nullptr, QStringLiteral("Ordner wählen"), dir.path() + QStringLiteral("/Fotos/gone"), false),
-              dir.path() + QStringLiteral("/Fotos"));
-    answerBrowser(false);
-    EXPECT_EQ(xBrowseW(nullptr, QStringLiteral("Ordner wählen"), dir.path(), false), QString());
 }
 
 } // namespace

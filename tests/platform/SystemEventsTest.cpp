@@ -81,6 +81,45 @@ TEST(SystemEvents, LogOffIsTheQueryWithTheLogOffBit)
     EXPECT_TRUE(ending.at(1).at(1).toBool());
 }
 
+// A receiver without a window hears the same messages: a session end that
+// it or a window refuses is refused, one it leaves alone keeps the windows'
+// answer, and once removed it hears nothing.
+TEST(SystemEvents, AListenerWithoutAWindowAnswersBesideTheWindows)
+{
+    RecordingDelivery delivery;
+    SystemEventSource source(QDBusConnection(QString()), QStringLiteral("Dorader"));
+    struct Case {
+        long windows;
+        bool handled;
+        long answer;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1, false, 0, false}, {1, true, 0, true}, {0, true, 1, true}, {1, true, 1, false}, {0, false, 1, true},
+    };
+    Case now{};
+    QList<qintptr> heard;
+    const int id = AddSystemMessageListener([&](long message, qintptr, qintptr lParam, bool& handled) {
+        EXPECT_EQ(message, 0x0011);
+        heard << lParam;
+        handled = now.handled;
+        return now.answer;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windows << c.handled << c.answer);
+        now = c;
+        delivery.Answer = c.windows;
+        EXPECT_EQ(source.LogOffRequested(), c.refused);
+    }
+    EXPECT_EQ(heard.size(), 5);
+    EXPECT_EQ(quint64(heard.value(0)), 0x80000000u);
+    RemoveSystemMessageListener(id);
+    now = {1, true, 0, true};
+    delivery.Answer = 1;
+    EXPECT_FALSE(source.LogOffRequested());
+    EXPECT_EQ(heard.size(), 5);
+}
+
 TEST(SystemEvents, LocksAreHeldUntilReleased)
 {
     FakeSessionServices bus;

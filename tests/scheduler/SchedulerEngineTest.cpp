@@ -30,7 +30,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/StringCollection.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "tests/platform/FakeSessionServices.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,7 @@
 // The line format, the error and debug logs, the program log's routing by run
 // mode with its live-log rows, the service and ZIP logs, event-log entries and
 // opening a log, all on real files in the test data folder.
+#include "PresenterScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
@@ -438,9 +439,13 @@ TEST_F(LogTest, EventEntriesUseTheProgramTitle)
 TEST_F(LogTest, ShowLogFileChoosesViewerOrAssociatedProgram)
 {
     QStringList opened;
-    ProgramLogHooks().ShowInformation = [&](const QString& text, QWidget*) { opened << QStringLiteral("info:") + text; };
+    PresenterScope presenter;
+    presenter.Answer = [&](const UserBox& box) {
+        opened << QStringLiteral("info:") + box.Prompt;
+        return MsgBoxResult::Ok;
+    };
     ProgramLogHooks().OpenWithAssociatedProgram = [&](const QString& path) { opened << QStringLiteral("extern:") + path; };
-    ProgramLogHooks().LogViewer = [&](const QString& path, bool locked, const QString& search, QWidget*) {
+    ProgramLogHooks().LogViewer = [&](const QString& path, bool locked, const QString& search, QObject*) {
         opened << QStringLiteral("viewer:%1:%2:%3").arg(path).arg(locked).arg(search);
     };
     const QString log = p.LogFolder + QStringLiteral("/big.txt");

@@ -13,7 +13,7 @@
 #include "tools/importexport/DataExport.h"
 #include "tools/importexport/DataImport.h"
 #include "settings/DataFolders.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -14,7 +14,7 @@
 #include "tools/importexport/frmExport.h"
 #include "tools/importexport/frmImport.h"
 #include "ui/CommandBars.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

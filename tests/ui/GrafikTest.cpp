@@ -2,7 +2,7 @@
 // encoder messages, window captures and the two screen facts.
 #include "Screenshot.h"
 #include "TestSupport.h"
-#include "ui/ErrorReport.h"
+#include "system/ErrorReport.h"
 #include "ui/Grafik.h"
 #include "ui/MsgBoxW.h"
 

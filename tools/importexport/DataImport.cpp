@@ -6,7 +6,7 @@
 #include "filesystem/FoldersBelow.h"
 #include "platform/NativeName.h"
 #include "settings/Translate.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QDir>
 #include <QHash>

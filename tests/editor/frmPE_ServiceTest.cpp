@@ -6,7 +6,7 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
-#include "actions/frmPE_Service.h"
+#include "editor/frmPE_Service.h"
 #include "filesystem/WinLibraries.h"
 #include "platform/CommandRunner.h"
 #include "settings/ProgramOptions.h"

@@ -1,9 +1,9 @@
 // Icon files: what loads, the colour depth of an image, the blend of 32-bit
 // images onto the background pixel by pixel, and damaged files that give no
 // picture without reading outside the file.
-#include "IconTestFiles.h"
+#include "tests/ui/IconTestFiles.h"
 #include "TestSupport.h"
-#include "ui/IconFile.h"
+#include "system/IconFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/IconFile.h"
+#include "system/IconFile.h"
 #include "core/LongPath.h"
 #include "platform/DeepPath.h"
 

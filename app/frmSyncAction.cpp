@@ -1,4 +1,4 @@
-#include "engine/frmSyncAction.h"
+#include "app/frmSyncAction.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "copyrun/RunHelpers.h"
@@ -19,6 +19,7 @@
 #include "ui/WindowTranslate.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -525,6 +526,12 @@ quint8 ShowSyncActionDialog(const ConflictDialogRequest& request)
     dialog.m_RefQuelldatum = request.SourceReferenceDate;
     dialog.m_RefZieldatum = request.TargetReferenceDate;
     dialog.txtInfo->setPlainText(request.Explanation);
+    // The run shows the busy pointer; the dialog is answered with the
+    // normal one, and the run's pointer comes back afterwards.
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restoreCursor;
     dialog.exec();
     const quint8 action = quint8(dialog.Tag.toInt());
     dialog.Form_QueryUnload();

@@ -1,4 +1,4 @@
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -6,7 +6,7 @@
 #include "platform/NamedMutex.h"
 #include "settings/DateTimeFormats.h"
 #include "system/SystemInfo.h"
-#include "ui/UnicodeHelpers.h"
+#include "system/ProgramText.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "actions/frmPE_Service.h"
+#include "editor/frmPE_Service.h"
 
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"

@@ -5,7 +5,7 @@
 // is set).
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
-#include "ui/ErrorReport.h"
+#include "system/ErrorReport.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "copyrun/ConflictHelpers.h"
-#include "engine/frmSyncAction.h"
+#include "app/frmSyncAction.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
 #include "core/DateValue.h"

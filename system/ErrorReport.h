@@ -6,6 +6,7 @@
 #include "core/AppError.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 QString GetErrorReport(const QString& procedure, const QString& module, int line, const AppError& error);
 
@@ -18,3 +19,14 @@ QStringList MaskCommandLinePasswords(QStringList arguments);
 // The screen's colour depth as text: 1 "Monchrom", 4 "16", 8 "256",
 // 16 "HighColor (65536)", 24 and 32 "TrueColor (4294967296)", else "UNKNOWN".
 QString ScreenColorDepthText(int bitsPerPixel);
+
+// What the report takes of the window side: the primary screen as
+// "<width>x<height>x<depth text>" (its "Screen:" line) and the names of the
+// program's windows. The program installs them at its start; without them the
+// screen is "0x0x" with the depth text of 0 and no window is named.
+struct ErrorReportWindows {
+    std::function<QString()> ScreenText;
+    std::function<QStringList()> WindowNames;
+};
+void SetErrorReportWindows(ErrorReportWindows windows);
+bool ErrorReportWindowsInstalled();

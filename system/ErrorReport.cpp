@@ -1,19 +1,16 @@
-#include "ui/ErrorReport.h"
+#include "system/ErrorReport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 #include "settings/Translate.h"
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 #include "system/SystemInfo.h"
-#include "ui/UnicodeHelpers.h"
+#include "system/ProgramText.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
-#include <QScreen>
-#include <QWidget>
 
 namespace {
 
@@ -35,31 +32,10 @@ QString creationText(const QString& path)
     return born.isValid() ? FormatDate(born.toLocalTime(), QStringLiteral("General Date")) : QString();
 }
 
-QString screenText()
+ErrorReportWindows& reportWindows()
 {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
-    if (!screen)
-        return QStringLiteral("0x0x") + ScreenColorDepthText(0);
-    const QSize size = screen->size() * screen->devicePixelRatio();
-    return QStringLiteral("%1x%2x").arg(size.width()).arg(size.height()) + ScreenColorDepthText(screen->depth());
-}
-
-// The program's windows: every top-level window or dialog, shown or not.
-QStringList loadedWindowNames()
-{
-    QStringList names;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return names;
-    for (const QWidget* w : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = w->windowType();
-        if (type != Qt::Window && type != Qt::Dialog)
-            continue;
-        const QString name = w->objectName();
-        names.append(name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name);
-    }
-    return names;
+    static ErrorReportWindows w;
+    return w;
 }
 
 QString commandLineText()
@@ -71,6 +47,9 @@ QString commandLineText()
 }
 
 } // namespace
+
+void SetErrorReportWindows(ErrorReportWindows w) { reportWindows() = std::move(w); }
+bool ErrorReportWindowsInstalled() { return bool(reportWindows().ScreenText); }
 
 QStringList MaskCommandLinePasswords(QStringList arguments)
 {
@@ -170,14 +149,15 @@ QString GetErrorReport(const QString& procedure, const QString& module, int line
     lines << QStringLiteral("VirtMem: ") + megabytes(mem.AvailVirtual) + QStringLiteral(" Free / ") +
                  megabytes(mem.TotalVirtual) + QStringLiteral(" Total");
     lines << QStringLiteral("CPU: ") + GetProcessorName();
-    lines << QStringLiteral("Screen: ") + screenText();
+    const ErrorReportWindows& w = reportWindows();
+    lines << QStringLiteral("Screen: ") + (w.ScreenText ? w.ScreenText() : QStringLiteral("0x0x") + ScreenColorDepthText(0));
     const QString command = commandLineText();
     if (!command.isEmpty())
         lines << QStringLiteral("Command: ") + command;
     lines << QStringLiteral("Portable: ") + flagText(false);
     lines << QStringLiteral("User: ") + GetCurrentUserNameWIDE();
     lines << QStringLiteral("Comp: ") + GetComputerNameWIDE();
-    const QStringList windows = loadedWindowNames();
+    const QStringList windows = w.WindowNames ? w.WindowNames() : QStringList();
     lines << QStringLiteral("FormCount: ") + QString::number(windows.size());
     QString names;
     for (const QString& name : windows)

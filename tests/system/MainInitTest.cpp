@@ -5,7 +5,7 @@
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "platform/NamedMutex.h"
-#include "ui/MainInit.h"
+#include "system/MainInit.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,0 +1,122 @@
+#pragma once
+// What the libraries below the windows tell or ask the user: a notice, a
+// yes/no question, a line of text to enter, a choice among answers that ends
+// itself after a time-out. They call the presenter the program installed at
+// its start and get the answer back when the call returns; how the question
+// is drawn (a box of the window library, or nothing at all where nobody can
+// answer) is the presenter's business. Without one installed, the headless
+// presenter answers.
+//
+// A box is described in the classic message-box encoding: the style number
+// (button set, icon, default button) and the result codes below.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+// The style number in the classic encoding.
+namespace MsgBoxStyle {
+constexpr int OkOnly = 0;
+constexpr int OkCancel = 1;
+constexpr int AbortRetryIgnore = 2;
+constexpr int YesNoCancel = 3;
+constexpr int YesNo = 4;
+constexpr int RetryCancel = 5;
+constexpr int ButtonMask = 0x0F;
+constexpr int Critical = 16;
+constexpr int Question = 32;
+constexpr int Exclamation = 48;
+constexpr int Information = 64;
+constexpr int IconMask = 0x70;
+constexpr int UserIcon = 0x80;
+constexpr int DefButton2 = 0x100;
+constexpr int DefButton3 = 0x200;
+constexpr int DefButton4 = 0x300;
+constexpr int DefButtonMask = 0x300;
+constexpr int TopMost = 0x40000;
+} // namespace MsgBoxStyle
+
+// The codes a box answers.
+namespace MsgBoxResult {
+constexpr int NotShown = 0;
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Abort = 3;
+constexpr int Retry = 4;
+constexpr int Ignore = 5;
+constexpr int Yes = 6;
+constexpr int No = 7;
+constexpr int TimedOut = 3; // the countdown ended the box, whatever its buttons
+} // namespace MsgBoxResult
+
+// One box: the text, the style number, the caption (empty: the program's
+// title), a picture of the program's resources in place of the style's icon,
+// the seconds until it closes itself (0: never), whether it stays above other
+// windows, the default button (2..4) and the window it belongs to (an opaque
+// owner; null: none).
+struct UserBox {
+    QString Prompt;
+    int Style = 0;
+    QString Title;
+    QString IconName;
+    int Timeout = 0;
+    bool Topmost = false;
+    int DefaultButton = 0;
+    QObject* Owner = nullptr;
+};
+
+// One line of text to enter: the prompt, the caption, the text it starts with
+// and the checks the entry must pass before it may be confirmed.
+struct UserTextRequest {
+    QString Prompt;
+    QString Title;
+    QString DefaultText;
+    bool Trim = false;
+    bool CheckForValidFilename = false;
+    bool CheckForValidEmail = false;
+    bool AllowNumbersOnly = false;
+    int MaxLength = 0;
+    bool IsFileName = false;
+    bool IsRename = false;
+    QObject* Owner = nullptr;
+};
+
+class UserPresenter {
+public:
+    virtual ~UserPresenter() = default;
+    // True when somebody can see a box and answer it.
+    virtual bool CanAsk() const = 0;
+    // Shows the box and returns the code of the answer that ended it
+    // (MsgBoxResult); NotShown when it could not be shown.
+    virtual int Show(const UserBox& box) = 0;
+    // The text entered; empty after Cancel.
+    virtual QString AskText(const UserTextRequest& request) = 0;
+};
+
+// Answers what nobody can be asked: every box NotShown (a choice its
+// fallback), every text empty; the texts go to the log it is given.
+class HeadlessPresenter : public UserPresenter {
+public:
+    explicit HeadlessPresenter(std::function<void(const QString&)> log = {}) : m_log(std::move(log)) {}
+    bool CanAsk() const override { return false; }
+    int Show(const UserBox& box) override;
+    QString AskText(const UserTextRequest& request) override;
+
+private:
+    std::function<void(const QString&)> m_log;
+};
+
+// The presenter the program installed; the headless one while none is.
+UserPresenter& Presenter();
+// Installs a presenter (null puts the headless one back) and hands back the
+// one it replaces.
+std::unique_ptr<UserPresenter> SetPresenter(std::unique_ptr<UserPresenter> presenter);
+
+// A notice with the style's buttons (Information: OK); returns its answer.
+int Notice(const QString& text, int style, const QString& title = QString(), QObject* owner = nullptr);
+// A yes/no question (YesNo | Question); true for Yes.
+bool AskYesNo(const QString& text, const QString& title = QString(), QObject* owner = nullptr);
+// A choice among the box's answers that only somebody present can make:
+// where nobody can answer, the fallback without showing anything.
+int Choose(const UserBox& box, int fallback);

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Fails when a library below the windows reaches for the window system.
+
+The data libraries (the folders in DATA; of the scheduler its own folder,
+not its window folders) include no header of the window libraries (ui,
+controls) or of Qt Widgets, and use none of the window system's classes
+named in CLASSES. An owner window reaches them as an opaque QObject*.
+Comments and strings are not looked at.
+"""
+import os
+import re
+import sys
+
+DATA = ["core", "platform", "settings", "filesystem", "system", "profiles", "snapagent", "copyrun",
+        "actions", "backup", "engine", "scheduler"]
+# Folders of the scheduler that are windows of their own.
+NOT_DATA = ["scheduler/window", "scheduler/views", "scheduler/timelines", "scheduler/reports",
+            "scheduler/servicetool"]
+CLASSES = ["QWidget", "QApplication", "QGuiApplication", "QCursor", "QScreen", "QClipboard",
+           "QDesktopServices", "QSessionManager", "QSystemTrayIcon", "QMessageBox", "QFileDialog",
+           "QInputDialog", "QDialog", "QMainWindow"]
+# Files that still stand on the window system, each with what takes it away.
+# An entry that is no longer needed fails as well, so the list only shrinks.
+PENDING = {
+    "engine/frmKV.h": "the run's hidden window becomes a plain run context",
+    "engine/frmKV.cpp": "the run's hidden window becomes a plain run context",
+    "system/Systray.h": "the tray icon moves to the window side",
+    "system/Systray.cpp": "the tray icon moves to the window side",
+    "system/KeysAndScreen.cpp": "the key state and screen queries move to the window side",
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.DOTALL)
+USE = re.compile(r"\b(" + "|".join(CLASSES) + r")\b")
+
+
+def widget_headers(qt_widgets):
+    """The class headers of Qt Widgets (QLabel, QtWidgets/QLabel, qlabel.h ...)."""
+    names = set()
+    if qt_widgets and os.path.isdir(qt_widgets):
+        for name in os.listdir(qt_widgets):
+            names.add(name)
+            names.add("QtWidgets/" + name)
+    names.update({"QtWidgets", "QtWidgets/QtWidgets"})
+    return names
+
+
+def data_files(root):
+    for folder in DATA:
+        for dirpath, dirs, files in os.walk(os.path.join(root, folder)):
+            rel = os.path.relpath(dirpath, root).replace(os.sep, "/")
+            if any(rel == n or rel.startswith(n + "/") for n in NOT_DATA):
+                dirs[:] = []
+                continue
+            for name in sorted(files):
+                if name.endswith((".cpp", ".h")):
+                    yield rel + "/" + name
+
+
+def faults_of(root, path, widgets):
+    with open(os.path.join(root, path), encoding="utf-8") as f:
+        text = f.read()
+    found = []
+    for m in INCLUDE.finditer(text):
+        header = m.group(1)
+        if header.split("/")[0] in ("ui", "controls") or header in widgets:
+            found.append(f"includes {header}")
+    code = COMMENT.sub(" ", text)
+    for name in sorted(set(USE.findall(code))):
+        found.append(f"uses {name}")
+    return found
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    # The Qt include folders given after the root; the one of Qt Widgets lists its headers.
+    qt_widgets = next((d for d in sys.argv[2:] if os.path.basename(d.rstrip("/")) == "QtWidgets"), None)
+    widgets = widget_headers(qt_widgets)
+    faults = []
+    for path in data_files(root):
+        found = faults_of(root, path, widgets)
+        if path in PENDING:
+            if not found:
+                faults.append(f"{path} no longer needs its entry in PENDING")
+            continue
+        faults.extend(f"{path} {what}" for what in found)
+    for path in PENDING:
+        if not os.path.exists(os.path.join(root, path)):
+            faults.append(f"{path} of PENDING does not exist")
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,45 @@
+#pragma once
+// A presenter for one test: it keeps every box and text request the code
+// under test makes, answers with the test's functions (a box NotShown and an
+// empty text where none is set, CanAsk as set), and puts the program's
+// presenter back when the scope ends.
+#include "core/UserPresenter.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+class PresenterScope {
+public:
+    QList<UserBox> Boxes;
+    QList<UserTextRequest> Texts;
+    bool CanAsk = true;
+    std::function<int(const UserBox&)> Answer;
+    std::function<QString(const UserTextRequest&)> TextAnswer;
+
+    PresenterScope() : m_previous(SetPresenter(std::make_unique<Recorder>(*this))) {}
+    ~PresenterScope() { SetPresenter(std::move(m_previous)); }
+    PresenterScope(const PresenterScope&) = delete;
+    PresenterScope& operator=(const PresenterScope&) = delete;
+
+private:
+    class Recorder : public UserPresenter {
+    public:
+        explicit Recorder(PresenterScope& scope) : m_scope(scope) {}
+        bool CanAsk() const override { return m_scope.CanAsk; }
+        int Show(const UserBox& box) override
+        {
+            m_scope.Boxes.append(box);
+            return m_scope.Answer ? m_scope.Answer(box) : MsgBoxResult::NotShown;
+        }
+        QString AskText(const UserTextRequest& request) override
+        {
+            m_scope.Texts.append(request);
+            return m_scope.TextAnswer ? m_scope.TextAnswer(request) : QString();
+        }
+
+    private:
+        PresenterScope& m_scope;
+    };
+    std::unique_ptr<UserPresenter> m_previous;
+};

@@ -1,0 +1,27 @@
+#include "ui/WidgetPresenter.h"
+#include "ui/InputBoxW.h"
+#include "ui/MsgBoxW.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+bool ScreenVisible()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != u"offscreen" && platform != u"minimal";
+}
+
+bool WidgetPresenter::CanAsk() const { return ScreenVisible(); }
+
+int WidgetPresenter::Show(const UserBox& box)
+{
+    return MsgBoxW(box.Prompt, box.Style, box.Title, box.IconName, box.Timeout, box.Topmost, box.DefaultButton,
+                   qobject_cast<QWidget*>(box.Owner));
+}
+
+QString WidgetPresenter::AskText(const UserTextRequest& r)
+{
+    return InputBoxWide(qobject_cast<QWidget*>(r.Owner), r.Prompt, r.Title, r.DefaultText, r.Trim,
+                        r.CheckForValidFilename, r.CheckForValidEmail, r.AllowNumbersOnly, r.MaxLength, r.IsFileName,
+                        r.IsRename);
+}

@@ -590,8 +590,8 @@ def draw_options(mode, rng):
             # (a move and a deletion of what the source lacks would delete
             # at each run what the run before moved)
             o["DeleteDestData"] = 0
-        o["CopyFileRule"] = rng.choice([0, 1, 2, 3, 4, 5])
-        if o["CopyFileRule"] in (2, 3) and rng.random() < 0.6:
+        o["CopyFileRule"] = rng.choice([0, 1, 2, 2, 3, 3, 4, 5])
+        if o["CopyFileRule"] in (2, 3) and rng.random() < 0.8:
             o["CopyFileRule2"], o["CopyFileRule2Type"] = 1, rng.choice([0, 1, 2, 3])
     if mode == "3r":
         o["action"] = rng.choice([3, 3, 3, 0, 1, 2, 4, 5])
@@ -915,6 +915,22 @@ class Case:
             what = gen.change("same-time", A)
             if what:
                 self.notes.append("source: " + what)
+        if self.tolerance() and random.Random(self.name + ":nudge").random() < 0.7:
+            # Where the tolerance decides: a time a few seconds off.
+            what = gen.change("nudge", A)
+            if what:
+                self.notes.append("source: " + what)
+        if "concurrent" in disturbed:
+            # A file beside the slow one that the run replaces, for the
+            # second process to edit first.
+            files = [n for n in sorted(os.listdir(A)) if os.path.isfile(os.path.join(A, n))
+                     and not os.path.islink(os.path.join(A, n)) and os.path.isfile(os.path.join(B, n))]
+            if files:
+                n = random.Random(self.name + ":replaced").choice(files)
+                # Of some blocks: its copy takes a while.
+                gen.write(os.path.join(A, n), gen.content(20 * 1024), gen.time("newer"),
+                          os.stat(os.path.join(A, n)).st_mode & 0o7777)
+                self.notes.append("source: content of %s, 20 KiB" % show(n))
         if disturbed:
             # A file of many blocks that the run copies.
             big = b"big%d.bin" % self.rng.randrange(10 ** 6)
@@ -1132,39 +1148,39 @@ class Case:
     def concurrent_run(self, root, before, after, big):
         """A second process changes both sides while the run works: the
         source file the run is copying, and a target file that the run
-        replaces, once the run has begun to write in that file's folder.
-        The run puts nothing torn in place, keeps the second process's
-        edit, and a run after it settles the trees."""
+        replaces, once the run has opened it. The run puts nothing torn in
+        place, keeps the second process's edit, and a run after it settles
+        the trees."""
         A, B = root + b"/A", root + b"/B"
         rng = random.Random(self.name + ":concurrent")
-        # In the slow file's folder, which the run has read by the time it
-        # copies that file.
-        replaced = sorted(p for p, e in before["B"].items() if e.kind == "f" and p in after["B"] and b"/" not in p
+        replaced = sorted(p for p, e in before["B"].items() if e.kind == "f" and p in after["B"]
                           and after["B"][p].kind == "f" and after["B"][p].data != e.data)
-        y = rng.choice(replaced) if replaced else None
+        # The biggest of them, whose copy takes longest.
+        y = max(replaced, key=lambda p: (len(after["B"][p].data), rng.random())) if replaced else None
         edit = b"edited by a second process %d\n" % rng.randrange(10 ** 6)
         fresh = bytes(reversed(before["A"][big].data))
         stamp = (BASE_TIME + 500 * DAY) * 10 ** 9
         state = {"reads": 0, "big": False, "y": False}
 
         def on_event(proc, mask, folder, name):
-            if state["big"] or folder != A or name != big or not mask & Watcher.ACCESS:
+            if mask & Watcher.ISDIR:
                 return
-            state["reads"] += 1
-            if state["reads"] < 3:
-                return
-            # Three blocks in: the rest of the copy reads other data, and
-            # a file the run has yet to replace is edited.
-            with open(os.path.join(A, big), "r+b") as f:
-                f.write(fresh)
-            os.utime(os.path.join(A, big), ns=(stamp, stamp))
-            state["big"] = True
-            if y is not None:
+            if not state["big"] and folder == A and name == big and mask & Watcher.ACCESS:
+                state["reads"] += 1
+                if state["reads"] >= 3:
+                    # Three blocks in: the rest of the copy reads other data.
+                    state["big"] = True
+                    with open(os.path.join(A, big), "r+b") as f:
+                        f.write(fresh)
+                    os.utime(os.path.join(A, big), ns=(stamp, stamp))
+            if y is not None and not state["y"] and mask & Watcher.OPEN \
+                    and os.path.join(folder, name) == os.path.join(B, y):
+                # The run has looked at the file it is about to replace.
+                state["y"] = True
                 with open(os.path.join(B, y), "r+b") as f:
                     f.write(edit)
                     f.truncate()
                 os.utime(os.path.join(B, y), ns=(stamp, stamp))
-                state["y"] = True
 
         watcher = Watcher([A, B])
         try:
@@ -1176,11 +1192,12 @@ class Case:
         if state["big"]:
             self.notes.append("second process: %s changed while it was read" % show(big))
         got = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
-        if y is not None and state["y"]:
-            e = got["B"].get(y)
-            if e is None or e.kind != "f" or e.data != edit:
-                self.fail("concurrent protected" if self.protection else "concurrent", ["target %s, edited while the run worked, is %r: the edit is gone"
-                                         % (show(y), e)])
+        strict = self.mode in ("0", "1", "2", "5") or (self.mode == "3r" and self.opts.get("action") in (3, 4, 5))
+        if y is not None and state["y"] and strict and edit not in versions(got["A"]) | versions(got["B"]):
+            # Where the rules would not replace it if the run had seen it,
+            # or keep both versions of a conflict.
+            self.fail("concurrent protected" if self.protection else "concurrent",
+                      ["target %s, edited while the run worked, is %r: the edit is gone" % (show(y), got["B"].get(y))])
         known = versions(before["A"]) | versions(before["B"]) | {edit, fresh}
         for side, what in (("A", "source"), ("B", "target")):
             for p, e in sorted(got[side].items()):
@@ -1188,8 +1205,9 @@ class Case:
                     self.fail("torn copy" if os.path.basename(p) == big else "concurrent",
                               ["%s %s holds neither an old nor a new content (%d bytes)" % (what, show(p), len(e.data))])
         # What the second process replaced is gone by its hand.
-        kept = {"A": {p: e for p, e in before["A"].items() if p != big},
-                "B": {p: e for p, e in before["B"].items() if p != y or not state["y"]}}
+        kept = {"A": {p: e for p, e in before["A"].items() if p != big}, "B": dict(before["B"])}
+        if state["y"]:
+            kept["B"][y] = Entry("f", edit, before["B"][y].mode, stamp)
         self.check_survival(kept, got, self.protection, "concurrent")
         self.program.copy_run("run after the second process")
         self.check_settled(root, before)
@@ -1386,6 +1404,11 @@ class Case:
             # since the last synchronisation; and a conflict's version that
             # the action overwrites with the other side's.
             out = versions(self.synced)
+            # Other content under the time listed: the list, which holds
+            # times, takes it for unchanged.
+            for T in (A, B):
+                out |= {versionOf(e) for p, e in T.items() if e.kind == "f" and p in self.synced
+                        and self.synced[p].kind == "f" and self.synced[p].mtime == e.mtime}
             action = self.opts.get("action", 3)
             if action in (1, 2):
                 loser = B if action == 1 else A
@@ -1451,10 +1474,11 @@ class Case:
 
     def check_modelled(self, before, after, want, rc, counts, invariant="one-way"):
         def empty_folder(p):
-            # Without "CopyNonExistData" a folder may still be made, empty.
+            # Without "CopyNonExistData" a folder may still be made, with
+            # nothing but folders in it.
             e = after["B"].get(p)
             return self.mode == "2" and not self.opts["CopyNonExistData"] and p not in want["B"] \
-                and e is not None and e.kind == "d" and not any(below(q, p) and q != p for q in after["B"])
+                and e is not None and e.kind == "d" and not any(below(q, p) and f.kind != "d" for q, f in after["B"].items())
 
         for side, what in (("A", "source"), ("B", "target")):
             self.fail(invariant, diff_trees(want[side], after[side], "%s against the copy rules" % what,
@@ -1473,7 +1497,11 @@ class Case:
             if e.kind != "f" or self.filtered(p):
                 continue
             d, f = diff.get(p), full.get(p)
-            if d is None:
+            if d is not None and not self.opts["BackupDifferentialHardlinks"] and f is not None and f.kind == "f" \
+                    and not self.decide(e, f):
+                lines.append("%s is in the differential backup, the full backup holds it as the rules compare"
+                             % show(p))
+            elif d is None:
                 # Hard links on, every file is in the backup: linked where
                 # it equals the full backup's, else copied.
                 if self.opts["BackupDifferentialHardlinks"] or f is None or f.kind != "f" or self.decide(e, f):
@@ -1693,9 +1721,9 @@ def choose(seed, modes, kinds, off):
     """The case a seed stands for, from the modes and kinds switched on; each
     case changes something of a kind that is on."""
     rng = random.Random("choose-%d" % seed)
-    # The synchronisation with the reference list has the most rules: twice
-    # the share of the others.
-    mode = rng.choice(modes + (["3r"] if "3r" in modes else []))
+    # The synchronisation with the reference list and the user-defined mode
+    # have the most rules: twice the share of the others.
+    mode = rng.choice(modes + [m for m in ("3r", "2") if m in modes])
     allowed = allowed_kinds(mode, kinds, off)
     picked = rng.sample(allowed, min(len(allowed), rng.randint(1, 3)))
     changes = [k for k in allowed if k in CHANGE_KINDS]

@@ -1184,7 +1184,7 @@ class Case:
 
         watcher = Watcher([A, B])
         try:
-            rc, _, _ = self.program.copy_run("run with a second process", watcher, on_event)
+            self.program.copy_run("run with a second process", watcher, on_event)
         finally:
             watcher.close()
         if y is not None and state["y"]:
@@ -1255,7 +1255,7 @@ class Case:
 
         watcher = Watcher([A, B])
         try:
-            rc, _, _ = self.program.copy_run("run stopped at read %d by %s" % (at, sig.name), watcher, on_event)
+            self.program.copy_run("run stopped at read %d by %s" % (at, sig.name), watcher, on_event)
         finally:
             watcher.close()
         self.notes.append("stopped at read %d by %s%s" % (at, sig.name, "" if state["sent"] else " (ran to its end)"))
@@ -1272,7 +1272,7 @@ class Case:
                                  % (what, show(p), g, old, new))
             self.fail(invariant, lines[:8])
         self.check_survival(before, got, self.protection, invariant)
-        rc, lines, _ = self.program.copy_run("run after the stop")
+        self.program.copy_run("run after the stop")
         resumed = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
         self.check_survival(before, resumed, self.protection, "resumed run")
         if self.mode in ("0", "1", "2", "5"):

@@ -2,32 +2,56 @@
 """Seeded runs of the built program against trusted tools.
 
 Each case lays a small tree, copies it with a first run, changes one side or
-both (the change kinds below), runs the profile again in one copy mode and
-checks what a user relies on:
+both (the change kinds below), runs the profile again in one copy mode, with
+profile options drawn for the case, and checks what a user relies on:
 
   survival     every file version that existed on either side before the run
                is still in a tree, a conflict copy or the data-protection
                folder; with protection off only what the mode's rule replaces
                or deletes may be gone
+  protection   the same run with protection off leaves the same trees, and
+               loses only what the mode's rule may lose: protection keeps a
+               copy, it never stands in for one the trees must keep
   one-way      the target is what rsync makes of a copy of the same trees
-               (mode 0 "rsync -a --delete", modes 1 and 5 "rsync -au", type
-               clashes left and reported), a second run has nothing to do
-  backup       a ZIP backup holds every source file as it is
-  two-way      the sides are equal after the run (conflict copies and clashes
-               aside) and a second run changes nothing and reports no error
+               (mode 0 "rsync -a --delete", modes 1 and 5 "rsync -au", with
+               the filter and the time tolerance; type clashes left and
+               reported), or, in the user-defined mode and fill-up, what the
+               copy rules make of them as this check works them out
+  backup       a ZIP backup holds every source file as it is; a differential
+               backup holds each file the full backup does not (hard links
+               only to a file of the same content, mode and time) and leaves
+               the full backup as it was
+  generations  a stopped backup never leaves fewer complete generations
+  two-way      the sides are equal after the run (conflict copies, conflicts
+               the action leaves and clashes aside), what one side deleted and
+               the other left as listed is gone from both, what the master
+               folder lacks is gone, and a second run changes nothing and
+               reports no error
   unison       with the reference list, what unison -batch synchronises on a
                copy of the same trees (its own archive made after the first
                run) the run leaves alike
   agreement    processing the preview of the same trees (preview_run --process)
                gives the run's trees and counts
+  concurrent   a second process edits a target file and the source file being
+               copied while the run works: the edit stays ("concurrent
+               protected" with protection on), nothing torn is put in place
+               ("torn copy"), and a run after it settles the trees ("settle")
+  stopped run  a run stopped at a drawn read (SIGINT or SIGTERM) leaves every
+               entry as it was or as the complete run leaves it and loses
+               nothing ("stopped run protected" with protection on); the run
+               after it ends where the complete run did ("resumed run")
+  unplugged    a source disk unplugged before the run (an empty mount point,
+               as root) is a drive that is not ready: nothing changes
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
 out and why).
 
 A case depends on its seed, its mode and its kinds only: times are fixed
-values far in the past, contents carry a counter. A failing case prints the
-command that repeats it; keep it in kept_cases.txt, which always runs.
+values far in the past, contents carry a counter, options come from a random
+source of the case's own. A failing case prints the command that repeats it;
+keep it in kept_cases.txt, which always runs. mutations.py proves that the CI
+set catches the faults the check exists for.
 
   sync_check.py --program bin/dorader --preview bin/preview_run --ci --seeds 5000 --jobs 8
   sync_check.py ... --case 17:3r:rename+type -v        one case, with its log
@@ -43,6 +67,8 @@ import stat
 import subprocess
 import sys
 import tempfile
+import signal
+import time
 import unicodedata
 import zipfile
 
@@ -50,33 +76,59 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 KEPT = os.path.join(HERE, "kept_cases.txt")
 
 # Copy modes: "3r" is a synchronisation with the reference list (file and
-# structure conflicts detected, conflicts settled by copies), "5z" a backup
-# into a ZIP archive.
-MODES = ["0", "1", "3", "3r", "5", "5z"]
+# structure conflicts detected, conflicts settled by the drawn action), "3m"
+# one whose master folder decides what goes, "5z" a backup into a ZIP
+# archive, "5d" a differential backup against a full one, "5g" backup folders
+# kept as two generations, one of whose runs is stopped; "2" draws its copy
+# rules (what is copied, overwritten, deleted or moved) case by case.
+MODES = ["0", "1", "2", "3", "3r", "3m", "4", "5", "5z", "5d", "5g"]
 
 # What the generator changes between the first and the second run. The name
-# kinds put names of that form into the tree and into the changes.
+# kinds put names of that form into the tree and into the changes; the run
+# kinds disturb the run itself: a second process changes both sides while it
+# works, the run is stopped at a drawn point, or the source is a disk that is
+# unplugged before the run (a tmpfs mounted on the source folder, as root).
 CHANGE_KINDS = ["content", "size", "newer", "older", "mode", "new", "rename", "delete",
-                "delete-in-changed", "type", "link"]
-NAME_KINDS = ["name-nonutf8", "name-nfd", "name-crlf", "name-dash", "name-long", "name-case", "name-temp"]
-KINDS = CHANGE_KINDS + NAME_KINDS
+                "delete-in-changed", "delete-edit", "same-time", "nudge", "type", "link"]
+NAME_KINDS = ["name-nonutf8", "name-nfd", "name-crlf", "name-dash", "name-long", "name-case", "name-temp",
+              "name-glob"]
+RUN_KINDS = ["concurrent", "stop", "unplugged"]
+KINDS = CHANGE_KINDS + NAME_KINDS + RUN_KINDS
+
+# Kinds a mode's expected trees do not model (links and kind changes in the
+# modes the check works out itself); a case of such a mode never draws them.
+UNMODELLED = {"2": {"link", "type"}, "4": {"concurrent", "stop"}, "3m": {"concurrent", "stop"},
+              "5z": {"concurrent", "stop"}, "5d": {"link", "type", "concurrent", "stop"},
+              # a side emptied whole is refused there already
+              "3r": {"unplugged"}, "5g": set(RUN_KINDS)}
 
 # The invariants; each failure names one.
 CHECKS = ["first run", "survival", "one-way", "backup", "two-way", "unison", "second run", "agreement",
-          "agreement-conflicts", "agreement-compressed", "checker"]
+          "agreement-conflicts", "agreement-compressed", "protection", "concurrent", "concurrent protected", "torn copy",
+          "settle",
+          "stopped run", "stopped run protected", "resumed run", "unplugged", "generations", "checker"]
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
 # with the fault that fails it). Take a line out once its fault is mended.
-CI_SEEDS = 320
+CI_SEEDS = 480
 CI_MODES = MODES
 CI_KINDS = KINDS
 CI_CHECKS = CHECKS
-CI_OFF = {}  # nothing is left out
+CI_OFF = {
+    "torn copy": "a source file that changes while it is copied is put in place torn",
+    "stopped run protected": "with data protection a stopped run has moved the old file away before its successor exists",
+    "concurrent protected": "with data protection the old target is moved away before the copy checks it is unchanged",
+    "5z:name-glob": "a ZIP backup leaves out files whose names begin with *",
+    "5d:mode": "a differential backup hard-links a file whose mode alone changed",
+    "generations": "a stopped backup counts as a generation and pushes out complete ones",
+    "unplugged": "an unplugged source disk (an empty mount point) is copied as an empty folder",
+}
 
 
 def allowed_kinds(mode, kinds, off):
-    return [k for k in kinds if k not in off and "%s:%s" % (mode, k) not in off]
+    return [k for k in kinds if k not in off and "%s:%s" % (mode, k) not in off
+            and k not in UNMODELLED.get(mode, ())]
 
 BASE_TIME = 1_300_000_000  # 2011: far from any run's clock
 DAY = 86_400
@@ -172,9 +224,12 @@ def remove(path):
 class Generator:
     """Lays trees and changes them, all decided by the case's random source."""
 
-    def __init__(self, rng, kinds):
+    def __init__(self, rng, kinds, equal_size=True):
         self.rng = rng
         self.kinds = set(kinds)
+        # Whether a change may keep both the time and the size (only where
+        # the mode's expected trees say what then happens).
+        self.equal_size = equal_size
         self.counter = 0
         self.clock = 0
 
@@ -226,6 +281,9 @@ class Generator:
         if "name-temp" in self.kinds:
             # Users' files named like the loose forms of copy temporaries.
             names += [b".notes.dorader-part", b".dorader-cache.tmp", b".dorader-.part"]
+        if "name-glob" in self.kinds:
+            # Names holding the characters of wildcard patterns.
+            names += [b"*x", b"*.txt", b"a?b.txt", b"[ab].md"]
         return names
 
     def name(self, taken):
@@ -256,8 +314,8 @@ class Generator:
             return self.rng.choice([0o600, 0o640, 0o755, 0o604]), self.rng.choice([0o700, 0o750, 0o711, 0o755])
         return 0o644, 0o755
 
-    def lay_base(self, root):
-        os.makedirs(root)
+    def lay_base(self, root, exist_ok=False):
+        os.makedirs(root, exist_ok=exist_ok)
 
         def fill(folder, depth):
             taken = set()
@@ -332,6 +390,30 @@ class Generator:
                 return None
             self.write(full(p), self.content(), self.time("older"), os.stat(full(p)).st_mode & 0o7777)
             return "older content of %s" % show(p)
+        if kind == "same-time":
+            # Other content under the time the file had.
+            p = self.pick(root, "f", odd)
+            if p is None:
+                return None
+            st = os.stat(full(p))
+            size = st.st_size if self.equal_size and rng.random() < 0.5 else st.st_size + 11
+            data = self.content(size)[:size]
+            self.write(full(p), data, st.st_mtime_ns, st.st_mode & 0o7777)
+            return "content of %s under its time (%s size)" % (show(p), "same" if size == st.st_size else "other")
+        if kind == "nudge":
+            # A time a few seconds off, around the tolerances a profile may
+            # give; the content changes too, of the same size, or not.
+            p = self.pick(root, "f", odd)
+            if p is None:
+                return None
+            st = os.stat(full(p))
+            shift = rng.choice([-4, -3, -2, -1, 1, 2, 3, 4])
+            t = st.st_mtime_ns + shift * 10 ** 9
+            data = open(full(p), "rb").read()
+            if rng.random() < 0.5:
+                data = self.content(len(data))[:len(data)]
+            self.write(full(p), data, t, st.st_mode & 0o7777)
+            return "time of %s %+d s" % (show(p), shift)
         if kind == "mode":
             p = self.pick(root, None, odd)
             if p is None or os.path.islink(full(p)):
@@ -400,6 +482,31 @@ class Generator:
             return "type %s: %s -> %s" % (show(p), was, becomes)
         raise ValueError(kind)
 
+    def delete_edit(self, gone_root, changed_root):
+        """One side deletes a file or a folder that the other side edits (a
+        file) or edits inside (a folder)."""
+        both = [p for p in self.entries(gone_root) if os.path.lexists(os.path.join(changed_root, p))
+                and os.path.isfile(os.path.join(changed_root, p)) == os.path.isfile(os.path.join(gone_root, p))
+                and not os.path.islink(os.path.join(gone_root, p)) and not os.path.islink(os.path.join(changed_root, p))]
+        files = [p for p in both if os.path.isfile(os.path.join(gone_root, p))]
+        folders = [p for p in both if p not in files]
+        odd = [p for p in files if os.path.basename(p) in self.odd_names()]
+        if folders and (not files or self.rng.random() < 0.4):
+            p = self.rng.choice(folders)
+            inside = [f for f in self.entries(changed_root, "f") if below(f, p)]
+            if not inside:
+                return None
+            f = self.rng.choice(inside)
+        elif files:
+            p = f = self.rng.choice(odd or files)
+        else:
+            return None
+        remove(os.path.join(gone_root, p))
+        full = os.path.join(changed_root, f)
+        self.write(full, self.content(), self.time("newer" if self.rng.random() < 0.8 else "older"),
+                   os.stat(full).st_mode & 0o7777)
+        return "%s %s deleted, the other side edits %s" % ("file" if p == f else "folder", show(p), show(f))
+
     def delete_in_changed(self, gone_root, changed_root):
         """One side deletes a folder, the other changes or adds inside it."""
         folders = [p for p in self.entries(gone_root, "d") if os.path.isdir(os.path.join(changed_root, p))
@@ -427,7 +534,8 @@ def utf16(text):
     return b"\xff\xfe" + text.replace("\n", "\r\n").encode("utf-16-le")
 
 
-def profile_text(mode, a, b, protection):
+def profile_text(mode, a, b, protection, opts=None):
+    opts = opts or {}
     copy_mode = mode[0]
     text = "[General]\nCopyMode=%s\n" % copy_mode
     if protection:
@@ -436,12 +544,66 @@ def profile_text(mode, a, b, protection):
         text += "[DataProtection]\nMode=0\n"
     if mode == "3r":
         # The copies' names as the profile says, whatever the program's language.
-        text += ("[FileConflict]\nActivated=1\nAction=3\nFileNameTemplateCopy=%1.{KOPIE}.%2\n"
-                 "[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n")
+        text += ("[FileConflict]\nActivated=1\nAction=%d\nFileNameTemplateCopy=%%1.{KOPIE}.%%2\n"
+                 "FileNameTemplateSource=%%1.{QUELLE}.%%2\nFileNameTemplateDest=%%1.{ZIEL}.%%2\n"
+                 "FileNameTemplateSourceDest=%%1.{KONFLIKT}.%%2\n"
+                 "[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFilesType=%d\n"
+                 "DeleteFolders=1\nDeleteFoldersType=%d\n"
+                 % (opts.get("action", 3), opts.get("delete files type", 0), opts.get("delete folders type", 0)))
+    if mode == "3m" and "master" in opts:
+        text += "[SyncMaster]\nActivated=1\nMasterFolder=%d\nType=%d\n" % (opts["master"], opts["master type"])
     if mode == "5z":
         text += "[Backup]\nZipData=1\nZipFileName=%P%\nZipStoreFilePathType=1\n"
+    if mode == "5g":
+        text += ("[Backup]\nCreateBackupFolder=1\nBackupFolderName=yy_mm_dd hh_mm_ss\nGenerationsActivated=1\n"
+                 "GenerationsType=0\nGenerationsCount=2\n")
+    options = ""
+    for key in ("CopyNonExistData", "DeleteDestData", "DeleteDestDataType", "DeleteSourceData", "CopyFileRule",
+                "CopyFileRule2", "CopyFileRule2Type", "IgnoreTimeDiff", "IgnoreTimeDiffValue", "CopyMethod",
+                "CopyMethodCbytes", "CopyMethodCpause", "BackupDifferential", "BackupDifferentialFolder",
+                "BackupDifferentialHardlinks"):
+        if key in opts:
+            options += "%s=%s\n" % (key, opts[key])
+    if options:
+        text += "[Options]\n" + options
+    if opts.get("filter"):
+        # Files named *.log are left out on both sides.
+        text += "[Filter]\nF1Text=*.log\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n"
     text += "[SourceFolder]\nQ0=%s\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=%s\nZ0Check=-1\n" % (a, b)
     return text
+
+
+def draw_options(mode, rng):
+    """The profile options of a case, drawn from a source of their own so
+    that a mode's trees do not depend on them."""
+    o = {}
+    if mode in ("0", "1", "2", "5") and rng.random() < 0.25:
+        o["IgnoreTimeDiff"], o["IgnoreTimeDiffValue"] = 1, 2
+    if mode in ("0", "1", "2", "3", "3r", "5", "5z") and rng.random() < 0.2:
+        o["filter"] = True
+    if mode == "2":
+        o["CopyNonExistData"] = int(rng.random() < 0.8)
+        o["DeleteDestData"] = int(rng.random() < 0.5)
+        o["DeleteDestDataType"] = rng.choice([0, 1, 2])
+        o["DeleteSourceData"] = int(rng.random() < 0.25)
+        if o["DeleteSourceData"]:
+            # (a move and a deletion of what the source lacks would delete
+            # at each run what the run before moved)
+            o["DeleteDestData"] = 0
+        o["CopyFileRule"] = rng.choice([0, 1, 2, 2, 3, 3, 4, 5])
+        if o["CopyFileRule"] in (2, 3) and rng.random() < 0.8:
+            o["CopyFileRule2"], o["CopyFileRule2Type"] = 1, rng.choice([0, 1, 2, 3])
+    if mode == "3r":
+        o["action"] = rng.choice([3, 3, 3, 0, 1, 2, 4, 5])
+        if rng.random() < 0.3:
+            o["delete files type"], o["delete folders type"] = rng.choice([0, 1, 2]), rng.choice([0, 1, 2])
+    if mode == "3m":
+        o["master"], o["master type"] = rng.choice([0, 1, 2]), rng.choice([0, 0, 1])
+    if mode == "5d":
+        o["BackupDifferential"] = 1
+        o["BackupDifferentialHardlinks"] = int(rng.random() < 0.8)
+        o["CopyFileRule"] = rng.choice([2, 2, 3])
+    return o
 
 
 COUNT_WORDS = {
@@ -474,6 +636,55 @@ def counts_of(lines):
     return counts
 
 
+class Watcher:
+    """inotify on every folder below the roots (and on folders made there
+    while it watches): what the program opens, reads, creates and writes."""
+    ACCESS, MODIFY, OPEN, CREATE, ISDIR = 0x1, 0x2, 0x20, 0x100, 0x40000000
+
+    def __init__(self, roots):
+        import ctypes
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        self.folders = {}
+        for root in roots:
+            for dirpath, _, _ in os.walk(root):
+                self.add(dirpath)
+
+    def add(self, folder):
+        wd = self.libc.inotify_add_watch(self.fd, folder, self.ACCESS | self.MODIFY | self.OPEN | self.CREATE)
+        if wd >= 0:
+            self.folders[wd] = folder
+
+    def events(self, timeout):
+        """(mask, folder, name) of what happened, waiting up to timeout."""
+        import select
+        import struct
+        out = []
+        if not select.select([self.fd], [], [], timeout)[0]:
+            return out
+        try:
+            buf = os.read(self.fd, 65536)
+        except BlockingIOError:
+            return out
+        i = 0
+        while i + 16 <= len(buf):
+            wd, mask, _, size = struct.unpack_from("iIII", buf, i)
+            name = buf[i + 16:i + 16 + size].rstrip(b"\0")
+            i += 16 + size
+            folder = self.folders.get(wd)
+            if folder is None:
+                continue
+            if mask & self.CREATE and mask & self.ISDIR:
+                self.add(os.path.join(folder, name))
+            out.append((mask, folder, name))
+        return out
+
+    def close(self):
+        os.close(self.fd)
+
+
 class Program:
     def __init__(self, args, root):
         self.dorader = args.program
@@ -489,24 +700,36 @@ class Program:
                          "QTWEBENGINE_DISABLE_SANDBOX": "1", "TMPDIR": os.path.join(root, "tmp")})
         os.makedirs(os.path.join(root, "tmp"), exist_ok=True)
 
-    def run(self, what, command):
+    def run(self, what, command, watcher=None, on_event=None):
+        """Runs the program; with a watcher, on_event(process, mask, folder,
+        name) sees what it does to the trees while it runs."""
         logfile = os.path.join(self.data, "Log", "dorader.txt")
         if os.path.exists(logfile):
             os.remove(logfile)
-        try:
-            p = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-            rc, out = p.returncode, p.stdout.decode("utf-8", "replace")
-        except subprocess.TimeoutExpired:
-            rc, out = "timeout", ""
+        with tempfile.TemporaryFile() as out:
+            p = subprocess.Popen(command, env=self.env, stdout=out, stderr=subprocess.STDOUT)
+            try:
+                if watcher is not None:
+                    deadline = time.monotonic() + 120
+                    while p.poll() is None and time.monotonic() < deadline:
+                        for mask, folder, name in watcher.events(0.05):
+                            on_event(p, mask, folder, name)
+                rc = p.wait(timeout=120)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+                rc = "timeout"
+            out.seek(0)
+            text = out.read().decode("utf-8", "replace")
         lines = []
         if os.path.exists(logfile):
-            text = open(logfile, "rb").read().decode("utf-16-le", "replace").lstrip("\ufeff")
-            lines = [l.split(" - ", 1)[-1] for l in text.split("\r\n") if l]
+            log = open(logfile, "rb").read().decode("utf-16-le", "replace").lstrip("\ufeff")
+            lines = [l.split(" - ", 1)[-1] for l in log.split("\r\n") if l]
         self.log.append("== %s (%s): rc %s\n" % (what, " ".join(command[1:]), rc) + "\n".join(lines))
-        return rc, lines, out
+        return rc, lines, text
 
-    def copy_run(self, what):
-        return self.run(what, [self.dorader, "Sync", "-h"])
+    def copy_run(self, what, watcher=None, on_event=None):
+        return self.run(what, [self.dorader, "Sync", "-h"], watcher, on_event)
 
     def process_preview(self, what):
         return self.run(what, [self.preview, "--process", "Sync"])
@@ -579,30 +802,72 @@ class Case:
     def execute(self):
         base = tempfile.mkdtemp(prefix="synccheck-", dir=self.args.tmp)
         root = base.encode()
+        self.mounted = None
         try:
             self.run_case(root)
         finally:
+            if self.mounted:
+                subprocess.run(["umount", self.mounted], stderr=subprocess.DEVNULL)
             if self.args.keep:
                 self.notes.append("trees kept in " + base)
             else:
                 remove(root)
 
+    def write_profile(self, root, protection, target=None, opts=None):
+        A, B = root + b"/A", root + b"/B"
+        with open(root + b"/data/profile/Sync.v4p", "wb") as f:
+            f.write(utf16(profile_text(self.mode, A.decode(), (target or self.target).decode(),
+                                       (root + b"/prot").decode() if protection else None,
+                                       self.opts if opts is None else opts)))
+
+    def filtered(self, p):
+        return bool(self.opts.get("filter")) and p.endswith(b".log")
+
+    def tolerance(self):
+        return self.opts.get("IgnoreTimeDiffValue", 0) if self.opts.get("IgnoreTimeDiff") else 0
+
     def run_case(self, root):
         A, B = root + b"/A", root + b"/B"
         data, prot = root + b"/data", root + b"/prot"
         os.makedirs(data + b"/profile")
+        self.opts = draw_options(self.mode, random.Random(self.name + ":options"))
+        disturbed = [k for k in self.kinds if k in ("concurrent", "stop")]
+        self.mounted = None
+        if "unplugged" in self.kinds:
+            if os.geteuid() != 0 or shutil.which("mount") is None:
+                self.notes.append("unplugged: skipped, needs root to mount")
+            else:
+                os.makedirs(A)
+                subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16m", "tmpfs", A], check=True)
+                self.mounted = A
+        if disturbed or self.mode == "5g":
+            # Block copies with a pause after each whole block: a file of
+            # many blocks is copied slowly enough to be met while it is.
+            self.opts.update(CopyMethod=3, CopyMethodCbytes=4096, CopyMethodCpause=10)
+        if self.opts:
+            self.notes.append("options %s" % ",".join("%s=%s" % kv for kv in sorted(self.opts.items())))
         protection = self.rng.random() < 0.5
+        self.protection = protection
         if protection:
             os.makedirs(prot)
-        with open(data + b"/profile/Sync.v4p", "wb") as f:
-            f.write(utf16(profile_text(self.mode, A.decode(), B.decode(), prot.decode() if protection else None)))
+        self.target = B + b"/diff" if self.mode == "5d" else B
+        full_backup = B + b"/full"
+        # The first run copies everything: the full backup that a
+        # differential one then differs from, no file moved.
+        first_opts = {k: v for k, v in self.opts.items() if not k.startswith(("BackupDifferential", "master"))}
+        if self.mode == "2":
+            first_opts.update(CopyNonExistData=1, DeleteSourceData=0)
+        self.write_profile(root, protection, full_backup if self.mode == "5d" else None, first_opts)
         self.notes.append("protection " + ("on" if protection else "off"))
         program = Program(self.args, root.decode())
         self.program = program
-        gen = Generator(self.rng, self.kinds)
-        gen.lay_base(A)
+        gen = Generator(self.rng, self.kinds, equal_size=self.mode not in ("3", "3r", "3m", "5d"))
+        gen.lay_base(A, exist_ok=self.mounted is not None)
         if self.mode != "5z":
-            os.makedirs(B)
+            os.makedirs(full_backup if self.mode == "5d" else B)
+        if self.mode == "5g":
+            self.generations_run(root, gen)
+            return
 
         rc, lines, _ = program.copy_run("first run")
         if rc != 0 or counts_of(lines).get("errors"):
@@ -611,25 +876,32 @@ class Case:
         if self.mode == "5z":
             self.check_zip(first_a, B, "first run")
         else:
-            self.fail("first run", diff_trees(first_a, snapshot(B), "target after the first run",
-                                              mode=True, skip=lambda p: False))
+            self.fail("first run", diff_trees({p: e for p, e in first_a.items() if not self.filtered(p)},
+                                              snapshot(full_backup if self.mode == "5d" else B),
+                                              "target after the first run", mode=True))
         if self.problems:
             return
+        if self.mode == "5d":
+            self.opts["BackupDifferentialFolder"] = full_backup.decode()
+        self.write_profile(root, protection)
         self.synced = snapshot(A)
-        unison = self.mode == "3r" and "unison" in self.args.checks and shutil.which("unison")
+        unison = self.mode == "3r" and "unison" in self.args.checks and shutil.which("unison") \
+            and self.opts.get("action") == 3 and not self.opts.get("filter") \
+            and not self.opts.get("delete files type") and not self.opts.get("delete folders type")
         if unison:
             self.unison(root, A, B)
 
         # The changes, one side or both.
         change_kinds = [k for k in self.kinds if k in CHANGE_KINDS] or ["content", "new"]
+        one_side = self.mode in ("5z", "5d")
         for _ in range(self.rng.randint(1, 3)):
             kind = self.rng.choice(change_kinds)
-            side = self.rng.choice(["A", "B", "both"]) if self.mode != "5z" else "A"
-            if kind == "delete-in-changed":
-                if self.mode == "5z":
+            side = self.rng.choice(["A", "B", "both"]) if not one_side else "A"
+            if kind in ("delete-in-changed", "delete-edit"):
+                if one_side:
                     continue
                 gone, changed = (A, B) if self.rng.random() < 0.5 else (B, A)
-                what = gen.delete_in_changed(gone, changed)
+                what = (gen.delete_in_changed if kind == "delete-in-changed" else gen.delete_edit)(gone, changed)
                 if what:
                     self.notes.append("%s: %s" % ("source" if gone == A else "target", what))
                 continue
@@ -637,7 +909,37 @@ class Case:
                 what = gen.change(kind, A if s == "A" else B)
                 if what:
                     self.notes.append("%s: %s" % ("source" if s == "A" else "target", what))
+        if self.mode == "5d" and random.Random(self.name + ":same-time").random() < 0.7:
+            # Where a differential backup's rules meet: the full backup's
+            # time, another size.
+            what = gen.change("same-time", A)
+            if what:
+                self.notes.append("source: " + what)
+        if self.tolerance() and random.Random(self.name + ":nudge").random() < 0.7:
+            # Where the tolerance decides: a time a few seconds off.
+            what = gen.change("nudge", A)
+            if what:
+                self.notes.append("source: " + what)
+        if "concurrent" in disturbed:
+            # A file beside the slow one that the run replaces, for the
+            # second process to edit first.
+            files = [n for n in sorted(os.listdir(A)) if os.path.isfile(os.path.join(A, n))
+                     and not os.path.islink(os.path.join(A, n)) and os.path.isfile(os.path.join(B, n))]
+            if files:
+                n = random.Random(self.name + ":replaced").choice(files)
+                # Of some blocks: its copy takes a while.
+                gen.write(os.path.join(A, n), gen.content(20 * 1024), gen.time("newer"),
+                          os.stat(os.path.join(A, n)).st_mode & 0o7777)
+                self.notes.append("source: content of %s, 20 KiB" % show(n))
+        if disturbed:
+            # A file of many blocks that the run copies.
+            big = b"big%d.bin" % self.rng.randrange(10 ** 6)
+            gen.write(os.path.join(A, big), gen.content(64 * 1024), gen.time("newer"))
+            self.notes.append("source: new %s of 64 KiB" % show(big))
 
+        if self.mounted:
+            self.unplugged_run(root)
+            return
         before = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(prot)}
         saved = root + b"/saved"
         self.save(root, saved)
@@ -647,6 +949,10 @@ class Case:
             copy_tree(A, root + b"/rsync/A")
             copy_tree(B, root + b"/rsync/B")
             flags = ["-a", "--delete"] if self.mode == "0" else ["-au"]
+            if self.opts.get("filter"):
+                flags.append("--exclude=*.log")
+            if self.tolerance():
+                flags.append("--modify-window=%d" % self.tolerance())
             subprocess.run(["rsync"] + flags + [root + b"/rsync/A/", root + b"/rsync/B/"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             expected_b = snapshot(root + b"/rsync/B")
@@ -658,20 +964,7 @@ class Case:
         run_counts = counts_of(lines)
         after = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(prot)}
         self.check_survival(before, after, protection)
-        if self.mode in ("0", "1", "5"):
-            self.check_one_way(before, after, expected_b, rc, run_counts)
-        elif self.mode == "5z":
-            self.check_zip(before["A"], B, "run")
-            self.fail("one-way", diff_trees(before["A"], after["A"], "source"))
-        elif self.mode == "3r" and not (before["A"] and before["B"]):
-            # A side emptied whole, where the reference list knows entries,
-            # is taken for a drive that is not there: one error, nothing
-            # touched on either side.
-            self.check_side_gone(before, after, rc, run_counts)
-        else:
-            self.check_two_way(before, after, rc, run_counts)
-            if unison_result:
-                self.check_unison(unison_result, after)
+        self.check_run(before, after, expected_b, rc, run_counts, unison_result)
 
         # The second run, from the state the run left.
         saved2 = root + b"/saved2"
@@ -679,14 +972,22 @@ class Case:
         rc2, lines2, _ = program.copy_run("second run")
         counts2 = counts_of(lines2)
         again = {"A": snapshot(A), "B": snapshot(B)}
-        for side in ("A", "B") if self.mode != "5z" else ("A",):
-            self.fail("second run", diff_trees(after[side], again[side], "%s after the second run"
-                                               % ("source" if side == "A" else "target")))
-        if self.mode == "5z":
+        if self.mode in ("2", "4"):
+            # The rules again, on what the run left (a move and a deletion
+            # of what the source lacks take what the run moved).
+            self.check_modelled(after, again, self.user_defined(after) if self.mode == "2" else self.fill_up(after),
+                                rc2, counts2, "second run")
+        else:
+            for side in ("A", "B") if self.mode != "5z" else ("A",):
+                self.fail("second run", diff_trees(after[side], again[side], "%s after the second run"
+                                                   % ("source" if side == "A" else "target")))
+        if self.mode in ("2", "4"):
+            pass
+        elif self.mode == "5z":
             self.check_zip(after["A"], B, "second run")
             if rc2 != 0 or counts2.get("errors"):
                 self.fail("second run", ["exit code %s, %s" % (rc2, counts2)])
-        elif self.mode in ("3", "3r"):
+        elif self.mode in ("3", "3r", "3m"):
             if counts2.get("errors", 0) != run_counts.get("errors", 0) and counts2.get("errors", 0) > self.left_clashes \
                     or (rc2 != 0 and not self.left_clashes):
                 self.fail("second run", ["exit code %s, %s (%d type clash(es) left)" % (rc2, counts2, self.left_clashes)])
@@ -724,6 +1025,263 @@ class Case:
                 self.fail("agreement", ["counts of the processed preview %s, of the %s %s" % (pcounts, label, want_counts)])
             if (prc == 0) != (want_rc == 0):
                 self.fail("agreement", ["processing exit code %s, the %s's %s" % (prc, label, want_rc)])
+
+        if protection and "protection" in self.args.checks:
+            # The same run without protection leaves the same trees: what
+            # protection keeps is kept in the protection folder too, never
+            # instead of in the trees; and what it then loses, only the
+            # mode's rule may lose.
+            self.restore(root, saved)
+            self.write_profile(root, False)
+            program.copy_run("run without protection")
+            bare = {"A": snapshot(A), "B": snapshot(B), "prot": {}}
+            if self.mode == "5z":
+                self.check_zip(before["A"], B, "run without protection", "protection")
+            for side, what in (("A", "source"), ("B", "target")) if self.mode != "5z" else (("A", "source"),):
+                self.fail("protection", diff_trees(after[side], bare[side],
+                                                   "%s without protection, against the run with it" % what))
+            self.check_survival(before, bare, False, "protection")
+            self.write_profile(root, True)
+
+        for kind in disturbed:
+            self.restore(root, saved)
+            if kind == "concurrent":
+                self.concurrent_run(root, before, after, big)
+            else:
+                self.stopped_run(root, before, after)
+
+    def check_run(self, before, after, expected_b, rc, counts, unison_result):
+        if self.mode in ("0", "1", "5"):
+            self.check_one_way(before, after, expected_b, rc, counts)
+        elif self.mode == "2":
+            self.check_modelled(before, after, self.user_defined(before), rc, counts)
+        elif self.mode == "4":
+            self.check_modelled(before, after, self.fill_up(before), rc, counts)
+        elif self.mode == "5z":
+            self.check_zip({p: e for p, e in before["A"].items() if not self.filtered(p)}, self.target, "run")
+            self.fail("one-way", diff_trees(before["A"], after["A"], "source"))
+        elif self.mode == "5d":
+            self.check_differential(before, after, rc, counts)
+        elif self.mode == "3r" and not (before["A"] and before["B"]):
+            # A side emptied whole, where the reference list knows entries,
+            # is taken for a drive that is not there: one error, nothing
+            # touched on either side.
+            self.check_side_gone(before, after, rc, counts)
+        else:
+            self.check_two_way(before, after, rc, counts)
+            if unison_result:
+                self.check_unison(unison_result, after)
+
+    # ---- runs that something disturbs
+
+    def generations_run(self, root, gen):
+        """Two complete backups, dated on two days, then one stopped at a
+        drawn write and dated on the next day, then a complete one: there
+        are never fewer complete generations than the two kept."""
+        A, B = root + b"/A", root + b"/B"
+        gen.write(os.path.join(A, b"big.bin"), gen.content(64 * 1024), gen.time("base"))
+        source = {p: e for p, e in snapshot(A).items() if not self.filtered(p)}
+        rng = random.Random(self.name + ":generations")
+
+        def generations():
+            return sorted(n for n in os.listdir(B) if not n.startswith(b".") and os.path.isdir(os.path.join(B, n)))
+
+        def complete():
+            return [n for n in generations() if not diff_trees(source, snapshot(os.path.join(B, n)), "", mode=False)]
+
+        def date_newest(day):
+            """The backup this run made gets a name of an earlier day."""
+            made = [n for n in generations() if not n.startswith(b"11_01_")]
+            for n in made:
+                os.rename(os.path.join(B, n), os.path.join(B, b"11_01_%02d 00_00_01" % day))
+
+        for day in (1, 2):
+            rc, lines, _ = self.program.copy_run("backup %d" % day)
+            if rc != 0 or counts_of(lines).get("errors"):
+                self.fail("first run", ["backup %d: exit code %s, %s" % (day, rc, counts_of(lines))])
+            date_newest(day)
+        if len(complete()) != 2:
+            self.fail("first run", ["two complete backups made, the target holds %s" % generations()])
+            return
+        at = rng.randint(2, 12)
+        state = {"reads": 0}
+
+        def on_event(proc, mask, folder, name):
+            if mask & Watcher.ACCESS and not mask & Watcher.ISDIR:
+                state["reads"] += 1
+                if state["reads"] == at:
+                    proc.send_signal(signal.SIGINT)
+
+        watcher = Watcher([A])
+        try:
+            self.program.copy_run("backup stopped at read %d" % at, watcher, on_event)
+        finally:
+            watcher.close()
+        self.notes.append("backup 3 stopped at read %d%s" % (at, "" if state["reads"] >= at else " (ran to its end)"))
+        if len(complete()) < 2:
+            self.fail("generations", ["after the stopped backup %d complete generation(s): %s" % (len(complete()), generations())])
+        date_newest(3)
+        rc, lines, _ = self.program.copy_run("backup 4")
+        if len(complete()) < 2:
+            self.fail("generations", ["after a stopped and a complete backup %d complete generation(s): %s"
+                                      % (len(complete()), [show(n) for n in generations()])])
+        if rc != 0 or counts_of(lines).get("errors"):
+            self.fail("generations", ["backup 4: exit code %s, %s" % (rc, counts_of(lines))])
+
+    def unplugged_run(self, root):
+        """The source disk is unplugged: its mount point is an empty folder
+        of another file system than the last run found there. The pair is
+        not run: an error, nothing deleted or made on either side."""
+        A, B = root + b"/A", root + b"/B"
+        subprocess.run(["umount", A], check=True)
+        self.mounted = None
+        self.notes.append("the source disk unplugged")
+        before = {"A": snapshot(A), "B": snapshot(B)}
+        rc, lines, _ = self.program.copy_run("run with the source unplugged")
+        counts = counts_of(lines)
+        for side, what in (("A", "source"), ("B", "target")):
+            self.fail("unplugged", diff_trees(before[side], snapshot(root + b"/" + side.encode()),
+                                              "%s with the source disk unplugged" % what))
+        if rc != 1 or not counts.get("errors"):
+            self.fail("unplugged", ["exit code %s, %s with the source disk unplugged (an error expected)" % (rc, counts)])
+
+    def concurrent_run(self, root, before, after, big):
+        """A second process changes both sides while the run works: the
+        source file the run is copying, and a target file that the run
+        replaces, once the run has opened it. The run puts nothing torn in
+        place, keeps the second process's edit, and a run after it settles
+        the trees."""
+        A, B = root + b"/A", root + b"/B"
+        rng = random.Random(self.name + ":concurrent")
+        replaced = sorted(p for p, e in before["B"].items() if e.kind == "f" and p in after["B"]
+                          and after["B"][p].kind == "f" and after["B"][p].data != e.data)
+        # The biggest of them, whose copy takes longest.
+        y = max(replaced, key=lambda p: (len(after["B"][p].data), rng.random())) if replaced else None
+        edit = b"edited by a second process %d\n" % rng.randrange(10 ** 6)
+        fresh = bytes(reversed(before["A"][big].data))
+        stamp = (BASE_TIME + 500 * DAY) * 10 ** 9
+        state = {"reads": 0, "big": False, "y": False}
+
+        def on_event(proc, mask, folder, name):
+            if mask & Watcher.ISDIR:
+                return
+            if not state["big"] and folder == A and name == big and mask & Watcher.ACCESS:
+                state["reads"] += 1
+                if state["reads"] >= 3:
+                    # Three blocks in: the rest of the copy reads other data.
+                    state["big"] = True
+                    with open(os.path.join(A, big), "r+b") as f:
+                        f.write(fresh)
+                    os.utime(os.path.join(A, big), ns=(stamp, stamp))
+            if y is not None and not state["y"] and mask & Watcher.OPEN \
+                    and os.path.join(folder, name) == os.path.join(B, y):
+                # The run has looked at the file it is about to replace.
+                state["y"] = True
+                with open(os.path.join(B, y), "r+b") as f:
+                    f.write(edit)
+                    f.truncate()
+                os.utime(os.path.join(B, y), ns=(stamp, stamp))
+
+        watcher = Watcher([A, B])
+        try:
+            self.program.copy_run("run with a second process", watcher, on_event)
+        finally:
+            watcher.close()
+        if y is not None and state["y"]:
+            self.notes.append("second process: edit of target %s" % show(y))
+        if state["big"]:
+            self.notes.append("second process: %s changed while it was read" % show(big))
+        got = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
+        strict = self.mode in ("0", "1", "2", "5") or (self.mode == "3r" and self.opts.get("action") in (3, 4, 5))
+        if y is not None and state["y"] and strict and edit not in versions(got["A"]) | versions(got["B"]):
+            # Where the rules would not replace it if the run had seen it,
+            # or keep both versions of a conflict.
+            self.fail("concurrent protected" if self.protection else "concurrent",
+                      ["target %s, edited while the run worked, is %r: the edit is gone" % (show(y), got["B"].get(y))])
+        known = versions(before["A"]) | versions(before["B"]) | {edit, fresh}
+        for side, what in (("A", "source"), ("B", "target")):
+            for p, e in sorted(got[side].items()):
+                if e.kind == "f" and e.data not in known:
+                    self.fail("torn copy" if os.path.basename(p) == big else "concurrent",
+                              ["%s %s holds neither an old nor a new content (%d bytes)" % (what, show(p), len(e.data))])
+        # What the second process replaced is gone by its hand.
+        kept = {"A": {p: e for p, e in before["A"].items() if p != big}, "B": dict(before["B"])}
+        if state["y"]:
+            kept["B"][y] = Entry("f", edit, before["B"][y].mode, stamp)
+        self.check_survival(kept, got, self.protection, "concurrent")
+        self.program.copy_run("run after the second process")
+        self.check_settled(root, before)
+
+    def check_settled(self, root, before):
+        """After an undisturbed run, a copy that bears its original's time
+        and size holds its content too (where they were not alike so before
+        the runs); a mirror is its source."""
+        A, B = snapshot(root + b"/A"), snapshot(root + b"/B")
+        A0, B0 = before["A"], before["B"]
+        for p in sorted(set(A) & set(B)):
+            a, b = A[p], B[p]
+            alike_before = p in A0 and p in B0 and A0[p].kind == B0[p].kind == "f" and A0[p].mtime == B0[p].mtime \
+                and len(A0[p].data) == len(B0[p].data)
+            if a.kind == b.kind == "f" and a.mtime == b.mtime and len(a.data) == len(b.data) and a.data != b.data \
+                    and not self.filtered(p) and not alike_before:
+                self.fail("settle", ["%s: source and target hold the same time and size, other contents" % show(p)])
+        if self.mode == "0" and not self.tolerance():
+            self.fail("settle", diff_trees({p: e for p, e in A.items() if not self.filtered(p)},
+                                           {p: e for p, e in B.items() if not self.filtered(p)},
+                                           "target against its source, settled"))
+
+    def stopped_run(self, root, before, after):
+        """The run stopped (SIGINT or SIGTERM, as Ctrl+C and the stop
+        button) at a drawn read: every entry is as it was or as the
+        complete run left it, nothing is lost, and a run after it ends where
+        the complete run did."""
+        A, B = root + b"/A", root + b"/B"
+        rng = random.Random(self.name + ":stop")
+        at = rng.randint(1, 12)
+        sig = rng.choice([signal.SIGINT, signal.SIGTERM])
+        # Counted in what the run reads: every folder it reads from is there
+        # before it starts, and a file of many blocks is many reads.
+        folders = [root + b"/" + s.encode() for s in ("A", "B")]
+        state = {"reads": 0, "sent": False}
+
+        def on_event(proc, mask, folder, name):
+            if state["sent"] or not mask & Watcher.ACCESS or mask & Watcher.ISDIR:
+                return
+            if any(below(folder, f) for f in folders):
+                state["reads"] += 1
+                if state["reads"] == at:
+                    proc.send_signal(sig)
+                    state["sent"] = True
+
+        watcher = Watcher([A, B])
+        try:
+            self.program.copy_run("run stopped at read %d by %s" % (at, sig.name), watcher, on_event)
+        finally:
+            watcher.close()
+        self.notes.append("stopped at read %d by %s%s" % (at, sig.name, "" if state["sent"] else " (ran to its end)"))
+        invariant = "stopped run protected" if self.protection else "stopped run"
+        got = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
+        for side, what in (("A", "source"), ("B", "target")):
+            lines = []
+            for p in sorted(set(before[side]) | set(after[side]) | set(got[side])):
+                g, old, new = got[side].get(p), before[side].get(p), after[side].get(p)
+                alike = lambda x: (x is None and g is None) or (x is not None and g is not None and x.kind == g.kind
+                                                                and (x.kind == "d" or x.data == g.data))
+                if not alike(old) and not alike(new):
+                    lines.append("%s %s is %r, neither as it was (%r) nor as the run leaves it (%r)"
+                                 % (what, show(p), g, old, new))
+            self.fail(invariant, lines[:8])
+        self.check_survival(before, got, self.protection, invariant)
+        self.program.copy_run("run after the stop")
+        resumed = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
+        self.check_survival(before, resumed, self.protection, "resumed run")
+        if self.mode in ("0", "1", "2", "5"):
+            for side, what in (("A", "source"), ("B", "target")):
+                self.fail("resumed run", diff_trees(after[side], resumed[side], "%s after the stop and a run" % what))
+        else:
+            # (A stopped renaming of a conflict's files leaves a name the
+            # next run cannot take again: it may report that.)
+            self.check_two_way(before, resumed, 0, {})
 
     def unison(self, root, A, B):
         """unison -batch on copies of both sides, with an archive of its own
@@ -784,8 +1342,8 @@ class Case:
 
     # ---- invariants
 
-    def check_survival(self, before, after, protection):
-        kept = versions(after["A"]) | versions(after["B"]) | versions(after["prot"])
+    def check_survival(self, before, after, protection, invariant="survival"):
+        kept = versions(after["A"]) | versions(after["B"]) | versions(after.get("prot", {}))
         # A ZIP backup's target holds only the archive, which each run makes anew.
         lost = (versions(before["A"]) | (versions(before["B"]) if self.mode != "5z" else set())) - kept
         if not protection:
@@ -793,7 +1351,26 @@ class Case:
         for v in sorted(lost):
             where = [("source" if s == "A" else "target") + " " + show(p)
                      for s in ("A", "B") for p, e in before[s].items() if e.kind in "fl" and versionOf(e) == v]
-            self.fail("survival", ["the version of %s is gone" % ", ".join(where)])
+            self.fail(invariant, ["the version of %s is gone" % ", ".join(where)])
+
+    def conflicts(self, A, B):
+        """Files (and links) that differ where both sides changed since the
+        last synchronisation, or where one side changed under a time not
+        after the one listed: a file conflict either way."""
+        def changed(e, s):
+            return s is None or not e.same(s, mode=False)
+
+        def odd(e, s):
+            return s is not None and s.kind == e.kind and e.mtime // 10 ** 9 <= s.mtime // 10 ** 9
+
+        out = []
+        for p in set(A) & set(B):
+            a, b, s = A[p], B[p], self.synced.get(p)
+            if a.kind != b.kind or a.kind not in "fl" or a.same(b, mode=False):
+                continue
+            if (changed(a, s) and changed(b, s)) or (changed(a, s) and odd(a, s)) or (changed(b, s) and odd(b, s)):
+                out.append(p)
+        return out
 
     def replaceable(self, before):
         """The versions the mode's rule may delete when nothing protects them."""
@@ -807,16 +1384,139 @@ class Case:
                 a = A.get(p)
                 if e.kind in "fl" and a is not None and a.kind in "fl" and a.mtime > e.mtime:
                     out.add(versionOf(e))
-        elif self.mode == "3":
+        elif self.mode in ("2", "4"):
+            want = self.user_defined(before) if self.mode == "2" else self.fill_up(before)
+            out = (versions(A) | versions(B)) - versions(want["A"]) - versions(want["B"])
+        elif self.mode in ("3", "3m"):
             for p, e in B.items():
                 a = A.get(p)
                 if e.kind in "fl" and a is not None and a.kind in "fl":
                     out.add(versionOf(e) if a.mtime > e.mtime else versionOf(a))
+                    if a.mtime // 10 ** 9 == e.mtime // 10 ** 9:
+                        out.add(versionOf(e))
+            if self.mode == "3m":
+                # What the master lacks goes from the other side.
+                master = self.opts["master"]
+                for kept_tree, other in ([(A, B)] if master in (0, 2) else []) + ([(B, A)] if master in (1, 2) else []):
+                    out |= versions({p: e for p, e in other.items() if p not in kept_tree})
         elif self.mode == "3r":
             # What both sides held after the first run: entries unchanged
-            # since the last synchronisation.
+            # since the last synchronisation; and a conflict's version that
+            # the action overwrites with the other side's.
             out = versions(self.synced)
+            # Other content under the time listed: the list, which holds
+            # times, takes it for unchanged.
+            for T in (A, B):
+                out |= {versionOf(e) for p, e in T.items() if e.kind == "f" and p in self.synced
+                        and self.synced[p].kind == "f" and self.synced[p].mtime == e.mtime}
+            action = self.opts.get("action", 3)
+            if action in (1, 2):
+                loser = B if action == 1 else A
+                out |= {versionOf(loser[p]) for p in self.conflicts(A, B)}
         return out
+
+    def decide(self, e, t):
+        """Whether the copy rules copy source file e over target file t."""
+        o = self.opts
+        rule = o.get("CopyFileRule", 2)
+        tol = self.tolerance()
+        secs = e.mtime // 10 ** 9 - t.mtime // 10 ** 9
+        verdict = {0: False, 1: True, 2: secs > tol, 3: abs(secs) > tol,
+                   4: len(e.data) != len(t.data), 5: e.data != t.data}[rule]
+        if rule in (2, 3) and o.get("CopyFileRule2"):
+            other = e.data != t.data if o["CopyFileRule2Type"] in (0, 1) else len(e.data) != len(t.data)
+            verdict = verdict or other if o["CopyFileRule2Type"] in (0, 2) else verdict and other
+        return verdict
+
+    def user_defined(self, before):
+        """The trees copy mode 2 leaves, by the drawn copy rules."""
+        A0, B0 = before["A"], before["B"]
+        A1, B1 = dict(A0), dict(B0)
+        o = self.opts
+        clashes = clash_paths(A0, B0)
+        skip = lambda p: self.filtered(p) or any(below(p, c) for c in clashes)
+        for p in sorted(A0):
+            parent = os.path.dirname(p)
+            if skip(p) or (parent and parent not in B1):
+                continue
+            e, t = A0[p], B0.get(p)
+            if e.kind == "d":
+                if t is None and o["CopyNonExistData"]:
+                    B1[p] = Entry("d", None, e.mode, 0)
+                continue
+            if (o["CopyNonExistData"] if t is None else self.decide(e, t)):
+                B1[p] = e
+                if o["DeleteSourceData"]:
+                    del A1[p]
+        if o["DeleteDestData"]:
+            kinds = {0: "fdl", 1: "fl", 2: "d"}[o["DeleteDestDataType"]]
+            for p in sorted(B0):
+                if p in A0 or skip(p) or p not in B1 or B0[p].kind not in kinds:
+                    continue
+                if kinds == "fl" and os.path.dirname(p) and os.path.dirname(p) not in A0:
+                    continue  # files only: the walk does not enter a folder the source lacks
+                for q in [q for q in B1 if below(q, p)]:
+                    if not self.filtered(q) or B0[p].kind == "d":
+                        del B1[q]
+        return {"A": A1, "B": B1}
+
+    def fill_up(self, before):
+        """The trees copy mode 4 leaves: what one side lacks is copied from
+        the other, nothing else changes."""
+        A0, B0 = before["A"], before["B"]
+        out = {"A": dict(A0), "B": dict(B0)}
+        for T0, O0, T1 in ((A0, B0, out["B"]), (B0, A0, out["A"])):
+            for p in sorted(T0):
+                parent = os.path.dirname(p)
+                if p not in O0 and (not parent or (parent in T1 and T1[parent].kind == "d")):
+                    T1[p] = T0[p]
+        return out
+
+    def check_modelled(self, before, after, want, rc, counts, invariant="one-way"):
+        def empty_folder(p):
+            # Without "CopyNonExistData" a folder may still be made, with
+            # nothing but folders in it.
+            e = after["B"].get(p)
+            return self.mode == "2" and not self.opts["CopyNonExistData"] and p not in want["B"] \
+                and e is not None and e.kind == "d" and not any(below(q, p) and f.kind != "d" for q, f in after["B"].items())
+
+        for side, what in (("A", "source"), ("B", "target")):
+            self.fail(invariant, diff_trees(want[side], after[side], "%s against the copy rules" % what,
+                                            skip=empty_folder if side == "B" else lambda p: False))
+        if not clash_paths(before["A"], before["B"]) and (rc != 0 or counts.get("errors")):
+            self.fail(invariant, ["exit code %s, %d error(s)" % (rc, counts.get("errors", 0))])
+
+    def check_differential(self, before, after, rc, counts):
+        full0 = {p: e for p, e in before["B"].items() if below(p, b"full")}
+        full1 = {p: e for p, e in after["B"].items() if below(p, b"full")}
+        self.fail("backup", diff_trees(full0, full1, "full backup"))
+        full = {p[5:]: e for p, e in full0.items() if p != b"full"}
+        diff = {p[5:]: e for p, e in after["B"].items() if below(p, b"diff") and p != b"diff"}
+        lines = []
+        for p, e in sorted(before["A"].items()):
+            if e.kind != "f" or self.filtered(p):
+                continue
+            d, f = diff.get(p), full.get(p)
+            if d is not None and not self.opts["BackupDifferentialHardlinks"] and f is not None and f.kind == "f" \
+                    and not self.decide(e, f):
+                lines.append("%s is in the differential backup, the full backup holds it as the rules compare"
+                             % show(p))
+            elif d is None:
+                # Hard links on, every file is in the backup: linked where
+                # it equals the full backup's, else copied.
+                if self.opts["BackupDifferentialHardlinks"] or f is None or f.kind != "f" or self.decide(e, f):
+                    lines.append("%s is not in the differential backup" % show(p))
+            elif not e.same(d) and not (f is not None and f.same(d) and f.mtime // 10 ** 9 == e.mtime // 10 ** 9
+                                        and len(f.data) == len(e.data) and f.mode == e.mode):
+                # (a file of the full backup's size and time is taken for
+                # it: its content is not compared)
+                lines.append("%s is %r in the differential backup, the source has %r" % (show(p), d, e))
+        for p, e in diff.items():
+            if e.kind != "d" and (p not in before["A"] or self.filtered(p)):
+                lines.append("%s is in the differential backup, not in the source" % show(p))
+        self.fail("backup", lines[:8])
+        if rc != 0 or counts.get("errors"):
+            self.fail("backup", ["exit code %s, %s" % (rc, counts)])
 
     def check_one_way(self, before, after, expected_b, rc, counts):
         A0, B0, B1 = before["A"], before["B"], after["B"]
@@ -839,6 +1539,12 @@ class Case:
                 e = Entry(e.kind, e.data, old.mode, e.mtime)
             if e.kind == "d" and old is not None and old.kind == "d":
                 e = Entry(e.kind, e.data, old.mode, e.mtime)
+            a = A0.get(p)
+            if self.mode in ("1", "5") and e.kind == "f" and old is not None and old.kind == "f" and a is not None \
+                    and abs(a.mtime // 10 ** 9 - old.mtime // 10 ** 9) <= self.tolerance():
+                # The update rule copies a newer file only; rsync copies
+                # one of another size under the same time too.
+                e = old
             want[p] = e
         for p, e in B0.items():
             # The update rule holds for links too: a newer link in the target
@@ -860,6 +1566,45 @@ class Case:
         if self.mode not in ("1", "5") and (rc != 0 or errors):
             self.fail("one-way", ["exit code %s, %d error(s)" % (rc, errors)])
 
+    def check_structure_deletions(self, A0, B0, A1, B1, clashes):
+        """What one side deleted since the last synchronisation and the
+        other left as it was listed goes from the other side too (in the
+        folder the deletion types name)."""
+        def unchanged(T, p):
+            listed = subtree(self.synced, p)
+            return all(q in T and T[q].same(e, mode=False) for q, e in listed.items()) and \
+                all(q in listed for q in subtree(T, p))
+
+        lines = []
+        for p, e in sorted(self.synced.items()):
+            if self.filtered(p) or any(below(p, c) or below(c, p) for c in clashes) \
+                    or any(below(p, q) and q != p for q in self.synced if q not in A0 or q not in B0):
+                continue  # what the deletion of a folder above decides
+            kind_type = self.opts.get("delete folders type" if e.kind == "d" else "delete files type", 0)
+            for T0, O0, other in ((A0, B0, "B"), (B0, A0, "A")):
+                if p in T0 or p not in O0 or kind_type == (1 if other == "B" else 2):
+                    continue
+                if unchanged(O0, p) and (p in A1 or p in B1):
+                    lines.append("%s, deleted on one side and listed as it is on the other, is still there" % show(p))
+        self.fail("two-way", lines[:8])
+
+    def check_master(self, A0, B0, A1, B1, clashes):
+        """What the master folder lacks is gone from both sides: files and
+        folders, or files only (in folders the master holds), or folders
+        only, as the profile says."""
+        master, kinds = self.opts["master"], {0: "fdl", 1: "fl", 2: "d"}[self.opts["master type"]]
+        lines = []
+        for M0, O0, what in ([(A0, B0, "source")] if master in (0, 2) else []) + \
+                ([(B0, A0, "target")] if master in (1, 2) else []):
+            for p in sorted(O0):
+                parent = os.path.dirname(p)
+                if p in M0 or O0[p].kind not in kinds or any(below(p, c) for c in clashes) \
+                        or (parent and (parent not in M0 or M0[parent].kind != "d")):
+                    continue
+                if p in A1 or p in B1:
+                    lines.append("%s is not in the master folder (the %s) and still there" % (show(p), what))
+        self.fail("two-way", lines[:8])
+
     def check_zip(self, source, target, what, invariant="backup"):
         archives = [n for n in os.listdir(target)] if os.path.isdir(target) else []
         if archives != [b"Sync.zip"]:
@@ -872,7 +1617,7 @@ class Case:
                 if not raw.endswith(b"/"):
                     held[raw] = z.read(info)
         for p, e in source.items():
-            if e.kind == "f" and held.get(p) != e.data:
+            if e.kind == "f" and held.get(p) != e.data and not self.filtered(p):
                 self.fail(invariant, ["%s: %s is not in the archive as it is in the source" % (what, show(p))])
 
     def check_side_gone(self, before, after, rc, counts):
@@ -901,12 +1646,12 @@ class Case:
                 self.fail("two-way", diff_trees(subtree(T0, c), subtree(T1, c), "type clash left in the " + side))
 
         def kept_as_structure_conflict(p):
-            # A folder deleted on one side while the other changed something
-            # below it stays on the changed side alone.
+            # A file or folder deleted on one side while the other changed
+            # it or something below it stays on the changed side alone.
             if self.mode != "3r":
                 return False
             for q in [p[:i] for i in range(len(p)) if p[i:i + 1] == b"/"] + [p]:
-                if q not in self.synced or self.synced[q].kind != "d":
+                if q not in self.synced or self.synced[q].kind not in "df":
                     continue
                 for T0, O0, T1 in ((A0, B0, A1), (B0, A0, B1)):
                     if q in T0 and q not in O0 and q in T1 and \
@@ -914,8 +1659,19 @@ class Case:
                         return True
             return False
 
+        unsettled = set()
+        if self.mode == "3r" and self.opts.get("action") == 0:
+            unsettled = set(self.conflicts(A0, B0))  # "copy no file": both versions stay
+        for p in set(A0) & set(B0):
+            if self.mode in ("3", "3m") and A0[p].kind == B0[p].kind == "f" \
+                    and A0[p].mtime // 10 ** 9 == B0[p].mtime // 10 ** 9:
+                unsettled.add(p)  # neither is newer
+            if A0[p].kind == B0[p].kind == "f" and A0[p].mtime == B0[p].mtime and len(A0[p].data) == len(B0[p].data):
+                unsettled.add(p)  # alike by all but the content, which is not compared
+
         def settled(p):
-            if any(below(p, c) for c in left) or kept_as_structure_conflict(p):
+            if any(below(p, c) for c in left) or kept_as_structure_conflict(p) or p in unsettled \
+                    or self.filtered(p):
                 return True
             name = os.path.basename(p)
             if conflict_base(name) is not None:
@@ -925,6 +1681,10 @@ class Case:
                        for q in set(A1) | set(B1))
 
         self.fail("two-way", diff_trees(A1, B1, "source against target", mode=False, skip=settled))
+        if self.mode == "3m":
+            self.check_master(A0, B0, A1, B1, clashes)
+        if self.mode == "3r":
+            self.check_structure_deletions(A0, B0, A1, B1, clashes)
         # What was written in the run takes the other side's mode.
         for p in sorted(set(A1) & set(B1)):
             if settled(p) or A1[p].kind != B1[p].kind or A1[p].kind not in "fd":
@@ -961,12 +1721,19 @@ def choose(seed, modes, kinds, off):
     """The case a seed stands for, from the modes and kinds switched on; each
     case changes something of a kind that is on."""
     rng = random.Random("choose-%d" % seed)
-    mode = rng.choice(modes)
+    # The synchronisation with the reference list and the user-defined mode
+    # have the most rules: twice the share of the others.
+    mode = rng.choice(modes + [m for m in ("3r", "2") if m in modes])
     allowed = allowed_kinds(mode, kinds, off)
     picked = rng.sample(allowed, min(len(allowed), rng.randint(1, 3)))
     changes = [k for k in allowed if k in CHANGE_KINDS]
     if changes and not any(k in CHANGE_KINDS for k in picked):
         picked.append(rng.choice(changes))
+    # Odd names where they are deleted and renamed too, which is where a
+    # list or a walk that mistakes them loses something.
+    moves = [k for k in ("delete", "rename", "delete-edit") if k in allowed]
+    if moves and any(k in NAME_KINDS for k in picked) and not any(k in moves for k in picked) and rng.random() < 0.7:
+        picked.append(rng.choice(moves))
     return seed, mode, sorted(picked, key=KINDS.index)
 
 
@@ -1035,7 +1802,8 @@ def main():
             else:
                 print("waiting: %s:%s:%s (off)" % (seed, mode, "+".join(case_kinds)))
     if args.matrix:
-        cases += [(s, m, [k]) for m in modes for k in kinds for s in range(args.first_seed, args.first_seed + args.matrix)]
+        cases += [(s, m, [k]) for m in modes for k in allowed_kinds(m, kinds, off)
+                  for s in range(args.first_seed, args.first_seed + args.matrix)]
     if args.seeds or (args.ci and not cases):
         n = args.seeds or CI_SEEDS
         seeds = range(args.first_seed, args.first_seed + n)

@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""Proves that the seeded tree check (sync_check.py) catches the faults it
+exists for: each mutation below puts one fault into a scratch copy of the
+source tree, the scratch `dorader` and `preview_run` are built, and the check
+runs its CI set (the seeds CI runs and the kept cases) against them. A
+mutation the CI set does not catch is a blind spot of the check.
+
+A mutation is a regular expression and its replacement, applied once inside
+one named function of one file, so that it survives small moves of the code
+around it. A mutation whose function or pattern is not found, or whose
+replacement leaves the file as it is, is reported as not applying: the code it
+was written against has changed (or the mend it undoes has not landed yet, see
+"needs"), and the mutation wants rewriting.
+
+  tests/synccheck/mutations.py                   every mutation that applies to the tree as it stands
+  tests/synccheck/mutations.py --list            the mutations, what each needs
+  tests/synccheck/mutations.py -m hardlink-size -m crlf-record
+  tests/synccheck/mutations.py --all             those that wait for a mend too
+
+The scratch copy is the worktree's tracked files as they are now (edits not
+yet committed included), in build/mutations/src below the repository unless
+--scratch says otherwise; it is configured like every build of the project,
+with the shared compiler cache, so that only the mutated file and the links
+are built again. The check itself is the worktree's, not the scratch's.
+Exit code 0 when every mutation that ran was caught.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+import sync_check  # noqa: E402  (for the CI set's size)
+
+
+class Mutation:
+    def __init__(self, name, path, function, pattern, replacement, fault, needs=None):
+        self.name, self.path, self.function = name, path, function
+        self.pattern, self.replacement = pattern, replacement
+        self.fault, self.needs = fault, needs
+
+
+# Mends other changes bring; a mutation that undoes one of them applies only
+# once its mend is in the tree. Take the mark away when it is.
+PROTECTION_AFTER = "a replaced version is protected only once its successor is complete"
+UNPLUGGED = "an empty mount point or a source on another file system is a drive that is not ready"
+LINK_MODE = "a differential backup hard-links a file only with the full backup's mode and owner"
+GENERATIONS = "a stopped backup is no generation"
+TORN = "a source that changed while it was copied is discarded"
+STAR = "a * or ? in a name is an ordinary character of the name"
+
+MUTATIONS = [
+    # The faults the check was blind to.
+    Mutation("structure-deletes-changed", "engine/SyncDecisions.cpp", "DecideMissingFile",
+             r"\s*&& unchangedSinceLastSync\(refs, path, modified\)", "",
+             "the structure rule deletes a file that the other side changed since the last synchronisation"),
+    Mutation("crlf-record", "copyrun/ReferenceList.cpp", "saveFrom",
+             r"isFile && needsEncoding\(name\) \? encodedField\(name\) : QString\(\)", "QString()",
+             "the reference list drops the record form of names holding CR or LF"),
+    Mutation("hardlink-size", "engine/SyncDecisions.cpp", "DecideMissingFileCopy",
+             r"difference == 0 && size == fullSize", "difference == 0",
+             "a differential backup hard-links a file whose size differs"),
+    Mutation("replace-unchecked", "engine/CopyTarget.cpp", "entryAsSeen",
+             r"\n([ \t]*)struct stat st \{\};", r"\n\1return true;\n\1struct stat st {};",
+             "a target file is replaced without checking that it is unchanged since the scan"),
+    # Rules of the same kind, deleting or overwriting what they must keep.
+    Mutation("structure-deletes-changed-folder", "engine/SyncRules.cpp", "ChangedBelowOnDisk",
+             r"if \(!UnchangedSinceLastSync\(refs, key, [^\n]*\)\)\n(\s*)changed = true;", r"if (false)\n\1changed = true;",
+             "the structure rule deletes a folder below which the other side changed something"),
+    Mutation("update-deletes", "profiles/ProfileNormalize.cpp", "",
+             r"(/\* 1 update\s*\*/ \{keep, )false", r"\1true",
+             "the update mode deletes target files the source lacks"),
+    Mutation("fill-up-overwrites", "profiles/ProfileNormalize.cpp", "",
+             r"(/\* 4 fill up\s*\*/ \{true, false, false, )0", r"\g<1>2",
+             "fill-up overwrites an older file"),
+    Mutation("delete-type-ignored", "engine/SyncDecisions.cpp", "kindCovered",
+             r"return type == 0 \|\| type == \(folder \? 2 : 1\);", "return true;",
+             "\"only files\" and \"only folders\" delete both"),
+    Mutation("second-rule-and-as-or", "copyrun/CopyDecision.cpp", "CheckDateiKopieren",
+             r"case 3:\n(\s*)if \(copy\)\n(\s*)copy = sourceSize != targetSize;",
+             r"case 3:\n\1if (!copy)\n\2copy = sourceSize != targetSize;",
+             "the second rule \"and the sizes differ\" is taken as \"or\""),
+    Mutation("tolerance-ignored", "copyrun/CopyDecision.cpp", "CheckDateiKopieren",
+             r"copy = p\.IgnoreTimeDiff \? double\(difference\) > t : difference > 0;", "copy = difference > 0;",
+             "the newer-file rule ignores the time tolerance"),
+    Mutation("conflict-action-swapped", "engine/SyncDecisions.cpp", "ResolveFileConflict",
+             r"if \(action == 1 && pass\.First\(\)\)", "if (action == 2 && pass.First())",
+             "the conflict action \"copy the source file\" copies the target's"),
+    Mutation("master-ignored", "engine/SyncDecisions.cpp", "DecideMissingFile",
+             r"if \(p\.SyncMasterActivated\) \{", "if (false) {",
+             "a file the master folder lacks is copied into it instead of deleted"),
+    Mutation("emptied-side-runs", "engine/SyncDecisions.cpp", "EmptyRootStopsPair",
+             r"return pass\.First\(\) && pass\.TwoWay\(\)", "return false && pass.First() && pass.TwoWay()",
+             "a side emptied whole is synchronised instead of taken for a missing drive"),
+    Mutation("filter-ignored", "engine/SyncDecisions.cpp", "FileFiltered",
+             r"\{", "{\n    return false;",
+             "the file filters are ignored"),
+    # The rules the mends of the same issue add.
+    Mutation("protect-before-copy", "engine/FileCopy.cpp", "Datei_Kopieren",
+             r"\n([ \t]*)line = 30;",
+             r"\n\1if (xExistFile_W(target)) {\n\1    int protectedSide = 1, protectedReason = BackupReasonOverwrite;\n"
+             r"\1    DateiLöschen(target, protectedSide, false, protectedReason);\n\1}\n\1line = 30;",
+             "a replaced file goes into data protection before its successor exists", PROTECTION_AFTER),
+    Mutation("hardlink-mode", "engine/SyncDecisions.cpp", "DecideMissingFileCopy",
+             r"size == fullSize[^\n]*", "size == fullSize)",
+             "a differential backup hard-links a file whose mode differs", LINK_MODE),
+    Mutation("torn-copy-kept", "engine/CopyTarget.cpp", "SeenCopyFiles::CheckSourceRead",
+             r"\n([ \t]*)seen->m_sourceChanged = true;", r"\n\1return;",
+             "a source that changed while it was copied is put in place", TORN),
+    Mutation("star-in-name-literal", "filesystem/FileOps.cpp", "xWildcardMatch",
+             r"pattern\[p\] == u'\*'\)", "pattern[p] == u'*' && name[n] != u'*')",
+             "a * in a name matches a pattern's * only as itself", STAR),
+    Mutation("unplugged-source-runs", "engine/FolderPairPass.cpp", "RootNotReady",
+             r"\{", "{\n    return false;",
+             "an unplugged source (an empty mount point) is copied as an empty folder", UNPLUGGED),
+    Mutation("stopped-backup-counts", "backup/BackupGenerations.cpp", "CompleteGeneration",
+             r"\{", "{\n    return true;",
+             "an incomplete backup counts as a generation", GENERATIONS),
+]
+
+
+def function_span(text, function):
+    """Where the body of the function's definition lies: from its opening
+    brace to the matching closing one (None if not found). A name with "::"
+    is looked for as written."""
+    if not function:
+        return 0, len(text)
+    for m in re.finditer(r"^[^\n;{}]*\b%s\s*\(" % re.escape(function), text, re.M):
+        depth, i = 0, m.end() - 1
+        # The parameter list, then what stands between it and the body.
+        while i < len(text):
+            c = text[i]
+            if c == "(":
+                depth += 1
+            elif c == ")":
+                depth -= 1
+                if depth == 0:
+                    break
+            i += 1
+        j = i + 1
+        while j < len(text) and text[j] not in "{;":
+            j += 1
+        if j >= len(text) or text[j] == ";":
+            continue  # a declaration
+        depth, k = 0, j
+        while k < len(text):
+            if text[k] == "{":
+                depth += 1
+            elif text[k] == "}":
+                depth -= 1
+                if depth == 0:
+                    return j, k + 1
+            k += 1
+    return None
+
+
+def mutate(text, m):
+    span = function_span(text, m.function)
+    if span is None:
+        return None, "function %s not found" % m.function
+    a, b = span
+    body, n = re.subn(m.pattern, m.replacement, text[a:b], count=1)
+    if n == 0:
+        return None, "pattern not found in %s" % (m.function or m.path)
+    if body == text[a:b]:
+        return None, "the replacement changes nothing"
+    return text[:a] + body + text[b:], None
+
+
+def sh(cmd, **kw):
+    return subprocess.run(cmd, check=True, **kw)
+
+
+def prepare(scratch):
+    """The scratch copy of the tracked files, configured like every build."""
+    files = subprocess.run(["git", "ls-files", "-z"], cwd=REPO, check=True, stdout=subprocess.PIPE).stdout
+    os.makedirs(scratch, exist_ok=True)
+    sh(["rsync", "-a", "--from0", "--files-from=-", REPO + "/", scratch + "/"], input=files)
+    build = os.path.join(scratch, "build", "test")
+    if not os.path.exists(os.path.join(build, "build.ninja")):
+        sh(["cmake", "-S", scratch, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DDORADER_BUILD_TESTS=ON",
+            "-DDORADER_BUILD_BENCH=ON", "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"],
+           stdout=subprocess.DEVNULL)
+    return build
+
+
+def build_programs(build, jobs):
+    p = subprocess.run(["cmake", "--build", build, "--target", "dorader", "preview_run", "-j%d" % jobs],
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    return p.returncode == 0, p.stdout.decode("utf-8", "replace")[-3000:]
+
+
+def run_check(build, jobs):
+    """The CI set against the scratch programs: {case: set of invariants}."""
+    cmd = [sys.executable, os.path.join(HERE, "sync_check.py"), "--program", os.path.join(build, "bin", "dorader"),
+           "--preview", os.path.join(build, "bin", "preview_run"), "--ci", "--kept",
+           "--seeds", str(sync_check.CI_SEEDS), "--jobs", str(jobs)]
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT).stdout.decode("utf-8", "replace")
+    failed, case = {}, None
+    for line in out.splitlines():
+        m = re.match(r"FAIL (\S+) ", line)
+        if m:
+            case = m.group(1)
+            failed[case] = set()
+        elif case and line.startswith("    ") and not line.startswith("    |"):
+            failed[case].add(line.strip().split(":", 1)[0])
+        elif not line.startswith(" "):
+            case = None
+    return failed
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("-m", "--mutation", action="append", default=[], help="only these (by name)")
+    ap.add_argument("--all", action="store_true", help="also the mutations that wait for a mend")
+    ap.add_argument("--list", action="store_true", help="list the mutations and stop")
+    ap.add_argument("--scratch", default=os.path.join(REPO, "build", "mutations", "src"))
+    ap.add_argument("--jobs", type=int, default=8, help="build and check jobs")
+    args = ap.parse_args()
+    if args.list:
+        for m in MUTATIONS:
+            print("%-34s %s:%s  %s%s" % (m.name, m.path, m.function or "-", m.fault,
+                                         "  [needs: %s]" % m.needs if m.needs else ""))
+        return 0
+    chosen = [m for m in MUTATIONS if (m.name in args.mutation if args.mutation else (args.all or not m.needs))]
+    if args.mutation and len(chosen) != len(set(args.mutation)):
+        sys.exit("mutations: unknown name among %s" % args.mutation)
+
+    scratch = os.path.abspath(args.scratch)
+    build = prepare(scratch)
+    ok, log = build_programs(build, args.jobs)
+    if not ok:
+        sys.exit("mutations: the scratch tree does not build unmutated:\n" + log)
+    started = time.monotonic()
+    baseline = run_check(build, args.jobs)
+    if baseline:
+        print("note: the unmutated tree fails %d case(s) of the CI set: %s" % (len(baseline), " ".join(sorted(baseline))))
+
+    rows = []
+    for m in chosen:
+        path = os.path.join(scratch, m.path)
+        pristine = open(path, encoding="utf-8").read()
+        mutated, why = mutate(pristine, m)
+        if mutated is None:
+            rows.append((m, "does not apply", why, ""))
+            continue
+        try:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(mutated)
+            ok, log = build_programs(build, args.jobs)
+            if not ok:
+                rows.append((m, "does not build", log.strip().splitlines()[-1] if log.strip() else "", ""))
+                continue
+            failed = {c: inv for c, inv in run_check(build, args.jobs).items() if c not in baseline}
+        finally:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(pristine)
+        invariants = sorted({i for inv in failed.values() for i in inv})
+        seeds = sorted(failed, key=lambda c: (int(c.split(":")[0]), c))
+        rows.append((m, "caught" if failed else "NOT CAUGHT", ", ".join(invariants),
+                     "%d: %s" % (len(seeds), " ".join(seeds[:6]) + (" ..." if len(seeds) > 6 else "")) if seeds else ""))
+        print("%-34s %s" % (m.name, rows[-1][1]), file=sys.stderr)
+    build_programs(build, args.jobs)  # the scratch programs unmutated again
+
+    print("| mutation | caught | invariants | failing cases |")
+    print("|---|---|---|---|")
+    for m, caught, invariants, seeds in rows:
+        note = " (needs: %s)" % m.needs if m.needs else ""
+        print("| %s: %s%s | %s | %s | %s |" % (m.name, m.fault, note, caught, invariants, seeds))
+    print("(%d mutation(s) in %.0f s)" % (len(rows), time.monotonic() - started))
+    return 0 if all(r[1] == "caught" for r in rows if r[1] not in ("does not apply",)) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -116,13 +116,8 @@ CI_MODES = MODES
 CI_KINDS = KINDS
 CI_CHECKS = CHECKS
 CI_OFF = {
-    "torn copy": "a source file that changes while it is copied is put in place torn",
-    "stopped run protected": "with data protection a stopped run has moved the old file away before its successor exists",
-    "concurrent protected": "with data protection the old target is moved away before the copy checks it is unchanged",
-    "5z:name-glob": "a ZIP backup leaves out files whose names begin with *",
-    "5d:mode": "a differential backup hard-links a file whose mode alone changed",
-    "generations": "a stopped backup counts as a generation and pushes out complete ones",
-    "unplugged": "an unplugged source disk (an empty mount point) is copied as an empty folder",
+    "generations": "after a stopped and a complete generations backup (5g) only one of the two folders counts as "
+                   "complete; whether the program or the check's count of generations is wrong is not settled yet",
 }
 
 

@@ -47,11 +47,7 @@ class Mutation:
 # Mends other changes bring; a mutation that undoes one of them applies only
 # once its mend is in the tree. Take the mark away when it is.
 PROTECTION_AFTER = "a replaced version is protected only once its successor is complete"
-UNPLUGGED = "an empty mount point or a source on another file system is a drive that is not ready"
-LINK_MODE = "a differential backup hard-links a file only with the full backup's mode and owner"
 GENERATIONS = "a stopped backup is no generation"
-TORN = "a source that changed while it was copied is discarded"
-STAR = "a * or ? in a name is an ordinary character of the name"
 
 MUTATIONS = [
     # The faults the check was blind to.
@@ -105,20 +101,20 @@ MUTATIONS = [
              r"\n\1if (xExistFile_W(target)) {\n\1    int protectedSide = 1, protectedReason = BackupReasonOverwrite;\n"
              r"\1    DateiLöschen(target, protectedSide, false, protectedReason);\n\1}\n\1line = 30;",
              "a replaced file goes into data protection before its successor exists", PROTECTION_AFTER),
-    Mutation("hardlink-mode", "engine/SyncDecisions.cpp", "DecideMissingFileCopy",
-             r"size == fullSize[^\n]*", "size == fullSize)",
-             "a differential backup hard-links a file whose mode differs", LINK_MODE),
-    Mutation("torn-copy-kept", "engine/CopyTarget.cpp", "SeenCopyFiles::CheckSourceRead",
-             r"\n([ \t]*)seen->m_sourceChanged = true;", r"\n\1return;",
-             "a source that changed while it was copied is put in place", TORN),
+    Mutation("hardlink-mode", "engine/SyncDecisions.cpp", "HardLinkKeepsModeAndOwner",
+             r"\(a\.st_mode & 07777\) != \(b\.st_mode & 07777\)", "false",
+             "a differential backup hard-links a file whose mode differs"),
+    Mutation("torn-copy-kept", "engine/CopyTarget.cpp", "SourceChangedWhileCopied",
+             r"return ::fstat\(fd, &now\) != 0 \|\| changedSince\(now, atOpen\);", "return false;",
+             "a source that changed while it was copied is put in place"),
     Mutation("star-in-name-literal", "filesystem/FileOps.cpp", "xWildcardMatch",
-             r"pattern\[p\] == u'\*'\)", "pattern[p] == u'*' && name[n] != u'*')",
-             "a * in a name matches a pattern's * only as itself", STAR),
-    Mutation("unplugged-source-runs", "engine/FolderPairPass.cpp", "RootNotReady",
-             r"\{", "{\n    return false;",
-             "an unplugged source (an empty mount point) is copied as an empty folder", UNPLUGGED),
-    Mutation("stopped-backup-counts", "backup/BackupGenerations.cpp", "CompleteGeneration",
-             r"\{", "{\n    return true;",
+             r"pattern\[p\] == u'\*'\) \{", "pattern[p] == u'*' && name[n] != u'*') {",
+             "a * in a name matches a pattern's * only as itself"),
+    Mutation("unplugged-source-runs", "engine/PairRoots.cpp", "PairRootNotReady",
+             r"\{", "{\n    return {};",
+             "an unplugged source (an empty mount point) is copied as an empty folder"),
+    Mutation("stopped-backup-counts", "backup/BackupGenerations.cpp", "listGenerations",
+             r" \|\| incomplete\.contains\(name\)\)", ")",
              "an incomplete backup counts as a generation", GENERATIONS),
 ]
 

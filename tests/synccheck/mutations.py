@@ -47,7 +47,6 @@ class Mutation:
 # Mends other changes bring; a mutation that undoes one of them applies only
 # once its mend is in the tree. Take the mark away when it is.
 PROTECTION_AFTER = "a replaced version is protected only once its successor is complete"
-GENERATIONS = "a stopped backup is no generation"
 
 MUTATIONS = [
     # The faults the check was blind to.
@@ -115,7 +114,7 @@ MUTATIONS = [
              "an unplugged source (an empty mount point) is copied as an empty folder"),
     Mutation("stopped-backup-counts", "backup/BackupGenerations.cpp", "listGenerations",
              r" \|\| incomplete\.contains\(name\)\)", ")",
-             "an incomplete backup counts as a generation", GENERATIONS),
+             "an incomplete backup counts as a generation"),
 ]
 
 

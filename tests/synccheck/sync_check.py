@@ -116,8 +116,6 @@ CI_MODES = MODES
 CI_KINDS = KINDS
 CI_CHECKS = CHECKS
 CI_OFF = {
-    "generations": "after a stopped and a complete generations backup (5g) only one of the two folders counts as "
-                   "complete; whether the program or the check's count of generations is wrong is not settled yet",
 }
 
 
@@ -1115,7 +1113,10 @@ class Case:
         self.notes.append("backup 3 stopped at read %d%s" % (at, "" if state["reads"] >= at else " (ran to its end)"))
         if len(complete()) < 2:
             self.fail("generations", ["after the stopped backup %d complete generation(s): %s" % (len(complete()), generations())])
-        date_newest(3)
+        # A stopped backup is named by its mark beside it; renaming it would
+        # part it from its mark, which no run of the program does.
+        if not any(n.startswith(b".dorader-incomplete-") for n in os.listdir(B)):
+            date_newest(3)
         rc, lines, _ = self.program.copy_run("backup 4")
         if len(complete()) < 2:
             self.fail("generations", ["after a stopped and a complete backup %d complete generation(s): %s"

@@ -38,15 +38,21 @@ import sync_check  # noqa: E402  (for the CI set's size)
 
 
 class Mutation:
-    def __init__(self, name, path, function, pattern, replacement, fault, needs=None):
+    """also: further edits (path, function, pattern, replacement) of the same
+    fault, for a fault that only shows where two places give way together."""
+    def __init__(self, name, path, function, pattern, replacement, fault, needs=None, also=()):
         self.name, self.path, self.function = name, path, function
         self.pattern, self.replacement = pattern, replacement
-        self.fault, self.needs = fault, needs
+        self.fault, self.needs, self.also = fault, needs, list(also)
+
+    def edits(self):
+        yield self
+        for path, function, pattern, replacement in self.also:
+            yield Mutation(self.name, path, function, pattern, replacement, self.fault)
 
 
 # Mends other changes bring; a mutation that undoes one of them applies only
 # once its mend is in the tree. Take the mark away when it is.
-PROTECTION_AFTER = "a replaced version is protected only once its successor is complete"
 
 MUTATIONS = [
     # The faults the check was blind to.
@@ -95,11 +101,9 @@ MUTATIONS = [
              r"\{", "{\n    return false;",
              "the file filters are ignored"),
     # The rules the mends of the same issue add.
-    Mutation("protect-before-copy", "engine/FileCopy.cpp", "Datei_Kopieren",
-             r"\n([ \t]*)line = 30;",
-             r"\n\1if (xExistFile_W(target)) {\n\1    int protectedSide = 1, protectedReason = BackupReasonOverwrite;\n"
-             r"\1    DateiLöschen(target, protectedSide, false, protectedReason);\n\1}\n\1line = 30;",
-             "a replaced file goes into data protection before its successor exists", PROTECTION_AFTER),
+    Mutation("protect-before-copy", "engine/CopyTarget.cpp", "ReplacedVersion::Of",
+             r"ReplacedVersion\* old = t_replaced;", "ReplacedVersion* old = nullptr;",
+             "a replaced file goes into data protection before its successor exists"),
     Mutation("hardlink-mode", "engine/SyncDecisions.cpp", "HardLinkKeepsModeAndOwner",
              r"\(a\.st_mode & 07777\) != \(b\.st_mode & 07777\)", "false",
              "a differential backup hard-links a file whose mode differs"),
@@ -108,7 +112,8 @@ MUTATIONS = [
              "a source that changed while it was copied is put in place"),
     Mutation("star-in-name-literal", "filesystem/FileOps.cpp", "xWildcardMatch",
              r"pattern\[p\] == u'\*'\) \{", "pattern[p] == u'*' && name[n] != u'*') {",
-             "a * in a name matches a pattern's * only as itself"),
+             "a * in a name matches a pattern's * only as itself (and the archive gathers by the matcher)",
+             also=[("backup/ZipComponent.cpp", "takesAll", r"return [^;]*;", "return false;")]),
     Mutation("unplugged-source-runs", "engine/PairRoots.cpp", "PairRootNotReady",
              r"\{", "{\n    return {};",
              "an unplugged source (an empty mount point) is copied as an empty folder"),
@@ -237,23 +242,31 @@ def main():
 
     rows = []
     for m in chosen:
-        path = os.path.join(scratch, m.path)
-        pristine = open(path, encoding="utf-8").read()
-        mutated, why = mutate(pristine, m)
-        if mutated is None:
+        pristine, mutated, why = {}, {}, None
+        for e in m.edits():
+            path = os.path.join(scratch, e.path)
+            if path not in pristine:
+                pristine[path] = open(path, encoding="utf-8").read()
+            text, why = mutate(mutated.get(path, pristine[path]), e)
+            if text is None:
+                break
+            mutated[path] = text
+        if why is not None:
             rows.append((m, "does not apply", why, ""))
             continue
         try:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(mutated)
+            for path, text in mutated.items():
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
             ok, log = build_programs(build, args.jobs)
             if not ok:
                 rows.append((m, "does not build", log.strip().splitlines()[-1] if log.strip() else "", ""))
                 continue
             failed = {c: inv for c, inv in run_check(build, args.jobs).items() if c not in baseline}
         finally:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(pristine)
+            for path, text in pristine.items():
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
         invariants = sorted({i for inv in failed.values() for i in inv})
         seeds = sorted(failed, key=lambda c: (int(c.split(":")[0]), c))
         rows.append((m, "caught" if failed else "NOT CAUGHT", ", ".join(invariants),

@@ -12,6 +12,8 @@ PACKAGES=(
   python3 python3-aiosmtpd openssl procps dbus btrfs-progs p7zip-full
   cryptsetup-bin e2fsprogs util-linux
   poppler-utils desktop-file-utils rsync unison
+  # The fuzz build takes the compiler cache when it is there.
+  ccache
   "$@"
 )
 missing=()

@@ -1,9 +1,6 @@
 #include "profiles/ProfileActions.h"
 
-#include "profiles/CurrentProfile.h"
-#include "profiles/ProfileListSection.h"
-#include "profiles/ProfileValues.h"
-#include "settings/Ini.h"
+#include "profiles/ProfileListEntries.h"
 
 #include <limits>
 
@@ -11,7 +8,6 @@ namespace {
 
 const QString kExternal = QStringLiteral("External");
 const QString kExtRas = QStringLiteral("ExtRAS");
-const QString kCrLf = QStringLiteral("\r\n");
 
 ListKeyForm form(const char* prefix, const char* suffix)
 {
@@ -70,125 +66,6 @@ const ProfileNumberedList& scriptList()
     return list;
 }
 
-// How one value of a list entry is stored. Boolean and Flag are both read in
-// the list forms and written as "-1"/"0" and "1"/"0" respectively; a volume
-// list holds its lines joined by "|".
-enum class EntryForm { Text, Password, VolumeList, Whole, Byte, Boolean, Flag };
-
-// One stored value of a list entry: the key after the entry's prefix and
-// number, its form, the entry's member and the value when the key is absent.
-template <typename Entry>
-struct EntryValue {
-    EntryValue(const char* suffix, EntryForm form) : Suffix(suffix), Form(form) {}
-    const char* Suffix;
-    EntryForm Form;
-    QString Entry::*Text = nullptr;
-    qint32 Entry::*Number = nullptr;
-    quint8 Entry::*Byte = nullptr;
-    bool Entry::*Switch = nullptr;
-    qint32 Default = 0;
-    QString TextDefault;
-    bool LeadingIsDefault = false; // absent: the entry's leading value
-};
-
-template <typename Entry>
-EntryValue<Entry> textValue(const char* suffix, QString Entry::*m, EntryForm form = EntryForm::Text,
-                            const QString& def = {})
-{
-    EntryValue<Entry> v(suffix, form);
-    v.Text = m;
-    v.TextDefault = def;
-    return v;
-}
-template <typename Entry>
-EntryValue<Entry> wholeValue(const char* suffix, qint32 Entry::*m, qint32 def = 0)
-{
-    EntryValue<Entry> v(suffix, EntryForm::Whole);
-    v.Number = m;
-    v.Default = def;
-    return v;
-}
-template <typename Entry>
-EntryValue<Entry> switchValue(const char* suffix, bool Entry::*m, EntryForm form)
-{
-    EntryValue<Entry> v(suffix, form);
-    v.Switch = m;
-    return v;
-}
-
-// A list section's entries: the stored values of one entry in the order the
-// saver writes them, the one among them that leads (it ends the list when
-// absent), and what the loader makes of the leading value.
-template <typename Entry>
-struct EntryLayout {
-    const ProfileNumberedList& List;
-    const char* Prefix;
-    const char* LeadingSuffix;
-    QList<EntryValue<Entry>> Values;
-    QString (*Leading)(const QString& stored) = nullptr;
-};
-
-// Reads one list's entries from its first number up to its first gap.
-template <typename Entry>
-void loadEntries(const SettingsDictionary& dic, const EntryLayout<Entry>& layout, qint64 maxCount,
-                 const QString& profileName, ProfileLoadContext& ctx, QList<Entry>& entries)
-{
-    const ProfileNumberedList& list = layout.List;
-    const QString& s = list.Section;
-    entries.clear();
-    int k = list.First;
-    for (;; ++k) {
-        const QString leading = ProfileReadText(dic, s, list.LeadingKey(k));
-        if (leading.isEmpty())
-            break;
-        if (k > maxCount)
-            throw ProfileEntryBeyondError(s, list.LeadingKey(k), leading, maxCount);
-        Entry& e = entries.emplace_back();
-        const QString number = QLatin1String(layout.Prefix) + QString::number(k);
-        for (const EntryValue<Entry>& v : layout.Values) {
-            const QString key = number + QLatin1String(v.Suffix);
-            if (qstrcmp(v.Suffix, layout.LeadingSuffix) == 0) {
-                e.*v.Text = layout.Leading ? layout.Leading(leading) : leading;
-                continue;
-            }
-            switch (v.Form) {
-            case EntryForm::Text:
-                e.*v.Text = ProfileReadText(dic, s, key, v.LeadingIsDefault ? leading : v.TextDefault);
-                break;
-            case EntryForm::Password: e.*v.Text = ProfileReadPassword(dic, s, key); break;
-            case EntryForm::VolumeList: e.*v.Text = ProfileReadText(dic, s, key).replace(u'|', kCrLf); break;
-            case EntryForm::Whole: e.*v.Number = ProfileReadLong(dic, s, key, v.Default); break;
-            case EntryForm::Byte: e.*v.Byte = ProfileReadByte(dic, s, key, quint8(v.Default)); break;
-            case EntryForm::Boolean:
-            case EntryForm::Flag: e.*v.Switch = ProfileReadListBoolean(dic, s, key, v.Default != 0); break;
-            }
-        }
-    }
-    NoteSkippedListEntries(dic, list, k, profileName, ctx);
-}
-
-// Writes the entries as numbers 1 and up; the section's fixed keys follow.
-template <typename Entry>
-void saveEntries(ListSectionWriter& w, const EntryLayout<Entry>& layout, const QList<Entry>& entries)
-{
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        const QString number = QLatin1String(layout.Prefix) + QString::number(i + 1);
-        for (const EntryValue<Entry>& v : layout.Values) {
-            const QString key = number + QLatin1String(v.Suffix);
-            switch (v.Form) {
-            case EntryForm::Text: w.Text(key, e.*v.Text); break;
-            case EntryForm::Password: w.Password(key, e.*v.Text); break;
-            case EntryForm::VolumeList: w.Text(key, QString(e.*v.Text).replace(kCrLf, QStringLiteral("|"))); break;
-            case EntryForm::Whole: w.Whole(key, e.*v.Number); break;
-            case EntryForm::Byte: w.Whole(key, e.*v.Byte); break;
-            case EntryForm::Boolean: w.Boolean(key, e.*v.Switch); break;
-            case EntryForm::Flag: w.Flag(key, e.*v.Switch); break;
-            }
-        }
-    }
-}
-
 // The bare file name of a script stored with a folder.
 QString scriptFileName(const QString& stored)
 {
@@ -196,53 +73,53 @@ QString scriptFileName(const QString& stored)
     return cut < 0 ? stored : stored.mid(cut + 1);
 }
 
-const EntryLayout<DriveConnectionEntry>& driveLayout()
+const ListEntryLayout<DriveConnectionEntry>& driveLayout()
 {
     using E = DriveConnectionEntry;
-    EntryValue<E> type("Type", EntryForm::Byte);
+    ListEntryValue<E> type("Type", ListEntryForm::Byte);
     type.Byte = &E::Type;
-    static const EntryLayout<E> layout{driveList(), "D", "",
-        {type, textValue("", &E::Letter), textValue("ID", &E::VolumeID, EntryForm::VolumeList),
-         textValue("name", &E::Name), switchValue("Active", &E::Active, EntryForm::Boolean),
-         textValue("Folder", &E::Folder), textValue("User", &E::User),
-         textValue("PW", &E::Password, EntryForm::Password)}};
+    static const ListEntryLayout<E> layout{driveList(), "D",
+        {type, TextValue("", &E::Letter), TextValue("ID", &E::VolumeID, ListEntryForm::VolumeList),
+         TextValue("name", &E::Name), SwitchValue("Active", &E::Active, ListEntryForm::Boolean),
+         TextValue("Folder", &E::Folder), TextValue("User", &E::User),
+         TextValue("PW", &E::Password, ListEntryForm::Password)}};
     return layout;
 }
 
-const EntryLayout<ExtServiceEntry>& serviceLayout()
+const ListEntryLayout<ExtServiceEntry>& serviceLayout()
 {
     using E = ExtServiceEntry;
-    EntryValue<E> displayName = textValue("Aname", &E::DisplayName);
+    ListEntryValue<E> displayName = TextValue("Aname", &E::DisplayName);
     displayName.LeadingIsDefault = true;
-    static const EntryLayout<E> layout{serviceList(), "D", "",
-        {textValue("", &E::Name), switchValue("Check", &E::Active, EntryForm::Boolean),
-         wholeValue("StartType", &E::StartType), wholeValue("Action", &E::Action),
-         textValue("UseWith", &E::UseWith, EntryForm::Text, kAllVorgangFlags), displayName,
-         textValue("Comp", &E::Computer), textValue("Cuser", &E::User),
-         textValue("CPW", &E::Password, EntryForm::Password)}};
+    static const ListEntryLayout<E> layout{serviceList(), "D",
+        {TextValue("", &E::Name), SwitchValue("Check", &E::Active, ListEntryForm::Boolean),
+         WholeValue("StartType", &E::StartType), WholeValue("Action", &E::Action),
+         TextValue("UseWith", &E::UseWith, ListEntryForm::Text, kAllVorgangFlags), displayName,
+         TextValue("Comp", &E::Computer), TextValue("Cuser", &E::User),
+         TextValue("CPW", &E::Password, ListEntryForm::Password)}};
     return layout;
 }
 
-const EntryLayout<ExtPrgEntry>& programLayout()
+const ListEntryLayout<ExtPrgEntry>& programLayout()
 {
     using E = ExtPrgEntry;
-    static const EntryLayout<E> layout{programList(), "P", "File",
-        {switchValue("Activated", &E::Active, EntryForm::Flag), textValue("File", &E::File),
-         textValue("Parameter", &E::Parameter), wholeValue("StartType", &E::StartType),
-         textValue("Operation", &E::Operation, EntryForm::Text, kAllVorgangFlags), wholeValue("Focus", &E::Focus),
-         wholeValue("ContinueProfilWaitTime", &E::WaitTime, 60),
-         switchValue("ContinueProfilQuit", &E::Quit, EntryForm::Flag)}};
+    static const ListEntryLayout<E> layout{programList(), "P",
+        {SwitchValue("Activated", &E::Active, ListEntryForm::Flag), TextValue("File", &E::File),
+         TextValue("Parameter", &E::Parameter), WholeValue("StartType", &E::StartType),
+         TextValue("Operation", &E::Operation, ListEntryForm::Text, kAllVorgangFlags), WholeValue("Focus", &E::Focus),
+         WholeValue("ContinueProfilWaitTime", &E::WaitTime, 60),
+         SwitchValue("ContinueProfilQuit", &E::Quit, ListEntryForm::Flag)}};
     return layout;
 }
 
-const EntryLayout<VBScriptEntry>& scriptLayout()
+const ListEntryLayout<VBScriptEntry>& scriptLayout()
 {
     using E = VBScriptEntry;
-    static const EntryLayout<E> layout{scriptList(), "V", "File",
-        {switchValue("Activated", &E::Active, EntryForm::Flag), textValue("File", &E::File),
-         wholeValue("StartType", &E::StartType),
-         textValue("Operation", &E::Operation, EntryForm::Text, kAllVorgangFlags),
-         wholeValue("TimeoutSec", &E::TimeoutSec)},
+    static const ListEntryLayout<E> layout{scriptList(), "V",
+        {SwitchValue("Activated", &E::Active, ListEntryForm::Flag), TextValue("File", &E::File),
+         WholeValue("StartType", &E::StartType),
+         TextValue("Operation", &E::Operation, ListEntryForm::Text, kAllVorgangFlags),
+         WholeValue("TimeoutSec", &E::TimeoutSec)},
         scriptFileName};
     return layout;
 }
@@ -250,7 +127,7 @@ const EntryLayout<VBScriptEntry>& scriptLayout()
 void loadDrives(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
     const QString& s = driveList().Section;
-    loadEntries(dic, driveLayout(), std::numeric_limits<qint16>::max(), p.ProfileName, ctx, p.Drives);
+    LoadListEntries(dic, driveLayout(), std::numeric_limits<qint16>::max(), p.ProfileName, ctx, p.Drives);
     p.CancelProfil = ProfileReadFlag(dic, s, QStringLiteral("CancelProfil"), true);
     p.CancelProfilType = ProfileReadByte(dic, s, QStringLiteral("CancelProfilType"), 0);
     p.DrivesWaitSeconds = ProfileReadLong(dic, s, QStringLiteral("WaitSeconds"), 2);
@@ -265,28 +142,28 @@ void loadDrives(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCont
 
 void loadServices(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    loadEntries(dic, serviceLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Services);
+    LoadListEntries(dic, serviceLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Services);
     p.ServicesCancelProfile = ProfileReadFlag(dic, serviceList().Section, QStringLiteral("CancelProfile"), false);
 }
 
 void loadPrograms(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
     const QString& s = programList().Section;
-    loadEntries(dic, programLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Programs);
+    LoadListEntries(dic, programLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Programs);
     p.CancelProfileIfError = ProfileReadListBoolean(dic, s, QStringLiteral("CancelProfileIfError"), true);
     p.CancelPrgEndIfError = ProfileReadListBoolean(dic, s, QStringLiteral("CancelPrgEndIfError"), false);
 }
 
 void loadScripts(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    loadEntries(dic, scriptLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Scripts);
+    LoadListEntries(dic, scriptLayout(), std::numeric_limits<qint32>::max(), p.ProfileName, ctx, p.Scripts);
     p.ScriptsCancelProfile = ProfileReadListBoolean(dic, scriptList().Section, QStringLiteral("CancelProfile"), false);
 }
 
 void saveDrives(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, driveList());
-    saveEntries(w, driveLayout(), p.Drives);
+    SaveListEntries(w, driveLayout(), p.Drives);
     w.Flag(QStringLiteral("CancelProfil"), p.CancelProfil);
     w.Whole(QStringLiteral("CancelProfilType"), p.CancelProfilType);
     w.Whole(QStringLiteral("WaitSeconds"), p.DrivesWaitSeconds);
@@ -303,7 +180,7 @@ void saveDrives(const ProfileRecord& p, SettingsDictionary& dic)
 void saveServices(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, serviceList());
-    saveEntries(w, serviceLayout(), p.Services);
+    SaveListEntries(w, serviceLayout(), p.Services);
     w.Whole(QStringLiteral("CancelProfile"), p.ServicesCancelProfile ? 1 : 0);
     w.Finish(int(p.Services.size()));
 }
@@ -311,7 +188,7 @@ void saveServices(const ProfileRecord& p, SettingsDictionary& dic)
 void savePrograms(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, programList());
-    saveEntries(w, programLayout(), p.Programs);
+    SaveListEntries(w, programLayout(), p.Programs);
     w.Flag(QStringLiteral("CancelProfileIfError"), p.CancelProfileIfError);
     w.Flag(QStringLiteral("CancelPrgEndIfError"), p.CancelPrgEndIfError);
     w.Finish(int(p.Programs.size()));
@@ -320,7 +197,7 @@ void savePrograms(const ProfileRecord& p, SettingsDictionary& dic)
 void saveScripts(const ProfileRecord& p, SettingsDictionary& dic)
 {
     ListSectionWriter w(dic, scriptList());
-    saveEntries(w, scriptLayout(), p.Scripts);
+    SaveListEntries(w, scriptLayout(), p.Scripts);
     w.Flag(QStringLiteral("CancelProfile"), p.ScriptsCancelProfile);
     w.Finish(int(p.Scripts.size()));
 }

@@ -1,9 +1,6 @@
 #include "profiles/ProfileFolderPairs.h"
 
-#include "profiles/CurrentProfile.h"
-#include "profiles/ProfileListSection.h"
-#include "profiles/ProfileValues.h"
-#include "settings/Ini.h"
+#include "profiles/ProfileListEntries.h"
 
 #include <limits>
 
@@ -33,122 +30,52 @@ const ProfileNumberedList& destList()
     return list;
 }
 
-// The lists of one side, so that both sides are read and written by one loop.
-struct Side {
-    const ProfileNumberedList& list;
-    QStringList& folder;
-    QList<bool>& check;
-    QStringList& login;
-    QStringList& password;
-    QList<quint8>& connected;
-    qint16& count;
-    qint16& activeCount;
-    QList<qint32>* noSubfolders = nullptr; // sources only
-    QList<qint32>* noRootFiles = nullptr;
-};
-
-struct ConstSide {
-    const ProfileNumberedList& list;
-    const QStringList& folder;
-    const QList<bool>& check;
-    const QStringList& login;
-    const QStringList& password;
-    qint16 count;
-    const QList<qint32>* noSubfolders = nullptr;
-    const QList<qint32>* noRootFiles = nullptr;
-};
-
-template <typename T>
-void resetToOne(QList<T>& list)
+// The values of an entry of either side in the order they are stored: the
+// folder, its check, what only the side has, the login and the password.
+template <typename E>
+QList<ListEntryValue<E>> folderValues(const QList<ListEntryValue<E>>& sideValues)
 {
-    list = QList<T>{T{}};
+    ListEntryValue<E> folder = TextValue<E>("", &E::Folder);
+    folder.Trim = true;
+    ListEntryValue<E> login = TextValue<E>("", &E::Login);
+    login.Prefix = "L";
+    login.Trim = true;
+    ListEntryValue<E> password = TextValue<E>("", &E::Password, ListEntryForm::Password);
+    password.Prefix = "P";
+    return QList<ListEntryValue<E>>{folder, SwitchValue<E>("Check", &E::Check, ListEntryForm::Boolean)} + sideValues
+        + QList<ListEntryValue<E>>{login, password};
 }
 
-void loadSide(const SettingsDictionary& dic, Side s, const QString& profileName, ProfileLoadContext& ctx)
+const ListEntryLayout<SourceFolderEntry>& sourceLayout()
 {
-    const QString& section = s.list.Section;
-    const QString letter = s.list.Keys.first().Prefix;
-    resetToOne(s.folder);
-    resetToOne(s.check);
-    resetToOne(s.login);
-    resetToOne(s.password);
-    resetToOne(s.connected);
-    if (s.noSubfolders) {
-        resetToOne(*s.noSubfolders);
-        resetToOne(*s.noRootFiles);
-    }
-    s.count = 0;
-    s.activeCount = 0;
-
-    int i = 0;
-    for (;; ++i) {
-        const QString n = QString::number(i);
-        const QString path = ProfileReadText(dic, section, letter + n);
-        if (path.isEmpty())
-            break;
-        if (i > std::numeric_limits<qint16>::max() - 1)
-            throw ProfileEntryBeyondError(section, letter + n, path, std::numeric_limits<qint16>::max());
-        const bool active = ProfileReadListBoolean(dic, section, letter + n + QStringLiteral("Check"), false);
-        quint8 quk = 0;
-        if (s.noSubfolders)
-            quk = ProfileReadByte(dic, section, letter + n + QStringLiteral("QUK"), 0);
-        if (i > 0) {
-            s.folder.append(QString());
-            s.check.append(false);
-            s.login.append(QString());
-            s.password.append(QString());
-            s.connected.append(0);
-            if (s.noSubfolders) {
-                s.noSubfolders->append(0);
-                s.noRootFiles->append(0);
-            }
-        }
-        s.folder[i] = path;
-        s.check[i] = active;
-        if (active)
-            ++s.activeCount;
-        if (s.noSubfolders) {
-            (*s.noSubfolders)[i] = (quk & 1) ? 1 : 0;
-            (*s.noRootFiles)[i] = (quk & 2) ? 1 : 0;
-        }
-        s.login[i] = ProfileReadText(dic, section, QStringLiteral("L") + n);
-        s.password[i] = ProfileReadPassword(dic, section, QStringLiteral("P") + n);
-        s.connected[i] = 0;
-    }
-    s.count = qint16(i);
-    NoteSkippedListEntries(dic, s.list, i, profileName, ctx);
+    using E = SourceFolderEntry;
+    ListEntryValue<E> flags("QUK", ListEntryForm::Bits);
+    flags.Bits = {{1, &E::NoSubfolders}, {2, &E::NoRootFiles}};
+    static const ListEntryLayout<E> layout{sourceList(), "Q", folderValues<E>({flags})};
+    return layout;
 }
 
-void saveSide(SettingsDictionary& dic, const ConstSide& s)
+const ListEntryLayout<DestFolderEntry>& destLayout()
 {
-    const QString letter = s.list.Keys.first().Prefix;
-    ListSectionWriter w(dic, s.list);
-    for (int i = 0; i < s.count; ++i) {
-        const QString n = QString::number(i);
-        w.Text(letter + n, s.folder.value(i), true);
-        w.Boolean(letter + n + QStringLiteral("Check"), s.check.value(i));
-        if (s.noSubfolders)
-            w.Whole(letter + n + QStringLiteral("QUK"),
-                    (s.noSubfolders->value(i) == 1 ? 1 : 0) + (s.noRootFiles->value(i) == 1 ? 2 : 0));
-        w.Text(QStringLiteral("L") + n, s.login.value(i), true);
-        w.Password(QStringLiteral("P") + n, s.password.value(i));
-    }
-    w.Finish(s.count);
+    static const ListEntryLayout<DestFolderEntry> layout{destList(), "Z", folderValues<DestFolderEntry>({})};
+    return layout;
+}
+
+template <typename E>
+void saveSide(SettingsDictionary& dic, const ListEntryLayout<E>& layout, const QList<E>& entries)
+{
+    ListSectionWriter w(dic, layout.List);
+    SaveListEntries(w, layout, entries);
+    w.Finish(int(entries.size()));
 }
 
 } // namespace
 
 void LoadFolderPairs(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx)
 {
-    loadSide(dic,
-             Side{sourceList(), p.SourceFolder, p.SourceFolderCheck, p.SourceLogin, p.SourcePassword,
-                  p.SourceConnected, p.SourceFolderCount, p.SourceFolderActiveCount, &p.SourceNoSubfolders,
-                  &p.SourceNoRootFiles},
-             p.ProfileName, ctx);
-    loadSide(dic,
-             Side{destList(), p.DestFolder, p.DestFolderCheck, p.DestLogin, p.DestPassword, p.DestConnected,
-                  p.DestFolderCount, p.DestFolderActiveCount},
-             p.ProfileName, ctx);
+    const qint64 maxCount = std::numeric_limits<qint16>::max();
+    LoadListEntries(dic, sourceLayout(), maxCount, p.ProfileName, ctx, p.Sources);
+    LoadListEntries(dic, destLayout(), maxCount, p.ProfileName, ctx, p.Targets);
 
     const auto option = [&](const char* key) {
         return ProfileReadByte(dic, kSourceDestOptions, QString::fromLatin1(key), 0);
@@ -174,10 +101,8 @@ void LoadFolderPairs(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoa
 
 void SaveFolderPairs(const ProfileRecord& p, SettingsDictionary& dic, ProfileSaveContext&)
 {
-    saveSide(dic, ConstSide{sourceList(), p.SourceFolder, p.SourceFolderCheck, p.SourceLogin, p.SourcePassword,
-                            p.SourceFolderCount, &p.SourceNoSubfolders, &p.SourceNoRootFiles});
-    saveSide(dic, ConstSide{destList(), p.DestFolder, p.DestFolderCheck, p.DestLogin, p.DestPassword,
-                            p.DestFolderCount});
+    saveSide(dic, sourceLayout(), p.Sources);
+    saveSide(dic, destLayout(), p.Targets);
 
     ProfileWriteFlag(dic, kSourceDestOptions, QStringLiteral("CreateSourceFolderAtDest"), p.CreateSourceFolderAtDest);
     ProfileWriteByte(dic, kSourceDestOptions, QStringLiteral("CreateSourceFolderAtDestType"),

@@ -101,12 +101,14 @@ const RoundTripCase kRoundTrips[] = {
          EXPECT_EQ(p.FilterUsage, 1);
          EXPECT_EQ(p.ShowFilteredFoldersAtCopyPreview, 1);
          // Folder pairs, actions, chain, log and e-mail.
-         EXPECT_EQ(p.SourceFolderCount, 2);
-         EXPECT_EQ(p.SourceFolderActiveCount, 1);
-         EXPECT_EQ(p.SourceNoSubfolders, (QList<qint32>{0, 1}));
-         EXPECT_EQ(p.SourceNoRootFiles, (QList<qint32>{0, 1}));
-         EXPECT_EQ(p.SourcePassword, (QStringList{QString(), QStringLiteral("source secret")}));
-         EXPECT_EQ(p.DestPassword.value(1), QStringLiteral("dest secret"));
+         ASSERT_EQ(p.Sources.size(), 2);
+         EXPECT_EQ(p.ActiveFolderCount(true), 1);
+         EXPECT_FALSE(p.Sources[0].NoSubfolders || p.Sources[0].NoRootFiles);
+         EXPECT_TRUE(p.Sources[1].NoSubfolders && p.Sources[1].NoRootFiles);
+         EXPECT_EQ(p.Sources[0].Password, QString());
+         EXPECT_EQ(p.Sources[1].Password, QStringLiteral("source secret"));
+         ASSERT_EQ(p.Targets.size(), 2);
+         EXPECT_EQ(p.Targets[1].Password, QStringLiteral("dest secret"));
          EXPECT_TRUE(p.OneToOneMode);
          EXPECT_EQ(p.CheckSourceDestFolderAttemptInterval, 750);
          EXPECT_EQ(p.ExternalNr[0], QStringLiteral("54321"));
@@ -141,7 +143,8 @@ const RoundTripCase kRoundTrips[] = {
          EXPECT_EQ(p.DataProtectionMode, 1);
          EXPECT_EQ(p.DataProtectionFolder, QString());
          EXPECT_EQ(p.DataProtectionFileVersions, 0);
-         EXPECT_EQ(p.SourceNoSubfolders, QList<qint32>{1});
+         ASSERT_EQ(p.Sources.size(), 1);
+         EXPECT_TRUE(p.Sources[0].NoSubfolders);
          EXPECT_EQ(p.ExternalActivated[1], QStringLiteral("00000"));
          EXPECT_TRUE(p.Drives.isEmpty());
          EXPECT_TRUE(p.MailLogFile.isEmpty());

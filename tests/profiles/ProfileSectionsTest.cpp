@@ -382,9 +382,8 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
     const SectionCase cases[] = {
         {"absent sections take their defaults", QString(), kDefaults, true,
          [](const ProfileRecord& p) {
-             EXPECT_EQ(p.SourceFolderCount, 0);
-             EXPECT_EQ(p.SourceFolder, QStringList{QString()}); // one empty element all the same
-             EXPECT_EQ(p.DestFolderCheck, QList<bool>{false});
+             EXPECT_TRUE(p.Sources.isEmpty());
+             EXPECT_TRUE(p.Targets.isEmpty());
              EXPECT_TRUE(p.Drives.isEmpty());
              EXPECT_EQ(p.ExternalNr[1], QStringLiteral("12345"));
              EXPECT_EQ(p.RasConnection, QStringLiteral("0"));
@@ -398,11 +397,12 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
         {"the defaults saved read back as themselves", kDefaults, kDefaults, true, [](const ProfileRecord&) {}},
         {"entries after a gap are skipped but kept", kGaps, kGaps, false,
          [](const ProfileRecord& p) {
-             EXPECT_EQ(p.SourceFolderCount, 2);
-             EXPECT_EQ(p.SourceFolder, (QStringList{QStringLiteral("/home/anna"), QStringLiteral("/srv/data")}));
-             EXPECT_EQ(p.SourceFolderActiveCount, 2);
-             EXPECT_EQ(p.SourcePassword.value(0), QStringLiteral("not hex")); // kept as stored
-             EXPECT_EQ(p.DestFolderCount, 1);
+             ASSERT_EQ(p.Sources.size(), 2);
+             EXPECT_EQ(p.Sources[0].Folder, QStringLiteral("/home/anna"));
+             EXPECT_EQ(p.Sources[1].Folder, QStringLiteral("/srv/data"));
+             EXPECT_EQ(p.ActiveFolderCount(true), 2);
+             EXPECT_EQ(p.Sources[0].Password, QStringLiteral("not hex")); // kept as stored
+             EXPECT_EQ(p.Targets.size(), 1);
              ASSERT_EQ(p.Drives.size(), 1);
              EXPECT_EQ(p.Drives[0].Letter, QStringLiteral("/mnt/a"));
              EXPECT_EQ(p.Programs.size(), 1);
@@ -413,11 +413,15 @@ TEST_F(ProfileSectionsTest, SectionsLoadAndSaveBack)
          }},
         {"other writers' forms are rewritten", kOtherForms, kOtherFormsSaved, false,
          [](const ProfileRecord& p) {
-             EXPECT_EQ(p.SourceFolderCheck, (QList<bool>{true, false}));
-             EXPECT_EQ(p.SourceNoSubfolders, (QList<qint32>{0, 1})); // QUK 4 sets neither flag, 3 both
-             EXPECT_EQ(p.SourceNoRootFiles, (QList<qint32>{0, 1}));
-             EXPECT_TRUE(p.DestFolderCheck.value(0));
-             EXPECT_EQ(p.DestFolder.value(0), QStringLiteral("  /backup/x  ")); // trimmed only when saved
+             ASSERT_EQ(p.Sources.size(), 2);
+             EXPECT_TRUE(p.Sources[0].Check);
+             EXPECT_FALSE(p.Sources[1].Check);
+             // QUK 4 sets neither flag, 3 both
+             EXPECT_FALSE(p.Sources[0].NoSubfolders || p.Sources[0].NoRootFiles);
+             EXPECT_TRUE(p.Sources[1].NoSubfolders && p.Sources[1].NoRootFiles);
+             ASSERT_EQ(p.Targets.size(), 1);
+             EXPECT_TRUE(p.Targets[0].Check);
+             EXPECT_EQ(p.Targets[0].Folder, QStringLiteral("  /backup/x  ")); // trimmed only when saved
              EXPECT_EQ(p.Services.value(0).DisplayName, QStringLiteral("cups"));
              EXPECT_TRUE(p.Services.value(0).Active);
              EXPECT_TRUE(p.Programs.value(0).Active);
@@ -477,14 +481,9 @@ TEST_F(ProfileSectionsTest, SkippedEntriesAreLoggedNeverRunAndSurviveTheEditor)
     // The editor adds a source and a drive: the list now reaches the stored
     // gap, so the skipped entries move back and still follow a gap.
     ProfileRecord& p = CurrentProfile();
-    p.SourceFolder.append(QStringLiteral("/new"));
-    p.SourceFolderCheck.append(true);
-    p.SourceNoSubfolders.append(0);
-    p.SourceNoRootFiles.append(0);
-    p.SourceLogin.append(QString());
-    p.SourcePassword.append(QString());
-    p.SourceConnected.append(0);
-    p.SourceFolderCount = 3;
+    SourceFolderEntry& added = p.Sources.emplace_back();
+    added.Folder = QStringLiteral("/new");
+    added.Check = true;
     const int row = p.Filters.AddRow();
     p.Filters.Text[row] = QStringLiteral("*.new");
     p.Filters.Activated[row] = true;
@@ -508,7 +507,7 @@ TEST_F(ProfileSectionsTest, SkippedEntriesAreLoggedNeverRunAndSurviveTheEditor)
     // Loaded again, the skipped source is still not part of the profile, and
     // a save without the dictionary keeps it too.
     ASSERT_TRUE(ProfilLaden(path));
-    EXPECT_EQ(CurrentProfile().SourceFolderCount, 3);
+    EXPECT_EQ(CurrentProfile().Sources.size(), 3);
     EXPECT_EQ(CurrentProfile().Filters.Count, 3);
     ASSERT_TRUE(ProfilSpeichern(path));
     EXPECT_EQ(fileText(path), saved);
@@ -519,7 +518,7 @@ TEST_F(ProfileSectionsTest, AShorterListKeepsTheSkippedEntriesWhereTheyWere)
     const QString path = write(QStringLiteral("Gaps.v4p"), kGaps);
     SettingsDictionary dic;
     ASSERT_TRUE(ProfilLaden(path, dic));
-    CurrentProfile().SourceFolderCount = 1; // the editor removed the second source
+    CurrentProfile().Sources.resize(1);     // the editor removed the second source
     CurrentProfile().Filters.Count = 1;     // and the second filter row
     ASSERT_TRUE(ProfilSpeichern(path, dic));
     const std::string sources = sectionOf(fileText(path), QStringLiteral("SourceFolder")).toStdString();
@@ -529,7 +528,7 @@ TEST_F(ProfileSectionsTest, AShorterListKeepsTheSkippedEntriesWhereTheyWere)
     EXPECT_THAT(filters, Not(HasSubstr("F2")));
     EXPECT_THAT(filters, HasSubstr("F4Text=late.txt\r\n"));
     ASSERT_TRUE(ProfilLaden(path));
-    EXPECT_EQ(CurrentProfile().SourceFolderCount, 1);
+    EXPECT_EQ(CurrentProfile().Sources.size(), 1);
     EXPECT_EQ(CurrentProfile().Filters.Count, 1);
 }
 

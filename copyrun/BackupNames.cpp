@@ -267,11 +267,11 @@ void DeleteEmptyBackupFolder(const QString& baseFolder)
         QString base = baseFolder;
         if (base.isEmpty()) {
             // The target entry of the profile that holds the run's folder.
-            for (qsizetype i = 0; i < p.DestFolder.size(); ++i) {
-                const QString entry = xWithBackslash(p.DestFolder.at(i));
-                if (p.DestFolderCheck.value(i) && !entry.isEmpty() && entry.size() < runFolder.size()
+            for (const DestFolderEntry& e : p.Targets) {
+                const QString entry = xWithBackslash(e.Folder);
+                if (e.Check && !entry.isEmpty() && entry.size() < runFolder.size()
                     && runFolder.startsWith(entry)) {
-                    base = p.DestFolder.at(i);
+                    base = e.Folder;
                     break;
                 }
             }

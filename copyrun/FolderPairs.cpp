@@ -206,13 +206,12 @@ QString GetAllFoldersFromProfil()
         };
         QVector<Source> sources;
         QStringList targets;
-        for (int i = 0; i < p.SourceFolderCount && i < p.SourceFolder.size(); ++i)
-            if (p.SourceFolderCheck.value(i))
-                sources.push_back({p.SourceFolder[i], quint8(p.SourceNoSubfolders.value(i) ? 1 : 0),
-                                   quint8(p.SourceNoRootFiles.value(i) ? 1 : 0)});
-        for (int i = 0; i < p.DestFolderCount && i < p.DestFolder.size(); ++i)
-            if (p.DestFolderCheck.value(i))
-                targets << p.DestFolder[i];
+        for (const SourceFolderEntry& e : p.Sources)
+            if (e.Check)
+                sources.push_back({e.Folder, quint8(e.NoSubfolders ? 1 : 0), quint8(e.NoRootFiles ? 1 : 0)});
+        for (const DestFolderEntry& e : p.Targets)
+            if (e.Check)
+                targets << e.Folder;
 
         if (sources.isEmpty() || targets.isEmpty())
             return TL(1528, QStringLiteral("Es sind keine Quell- oder Zielordner in den Profil-Eigenschaften aktiviert!"));
@@ -296,28 +295,19 @@ QString HasFolderPassword(const QString& folder, bool isSource, bool connect)
 {
     try {
         ProfileRecord& p = CurrentProfile();
-        const QStringList& folders = isSource ? p.SourceFolder : p.DestFolder;
-        const QList<bool>& active = isSource ? p.SourceFolderCheck : p.DestFolderCheck;
-        const int count = isSource ? p.SourceFolderCount : p.DestFolderCount;
         const QString wanted = withSeparator(folder);
-        int entry = -1;
-        for (int i = 0; i < count && i < folders.size(); ++i) {
-            if (active.value(i) && withSeparator(folders[i]) == wanted) {
-                entry = i;
-                break;
-            }
-        }
-        if (entry < 0)
+        FolderListEntry* entry = nullptr;
+        for (qsizetype i = 0; i < p.FolderCount(isSource) && !entry; ++i)
+            if (FolderListEntry& e = p.FolderAt(isSource, i); e.Check && withSeparator(e.Folder) == wanted)
+                entry = &e;
+        if (!entry)
             return {};
-        const QString user = (isSource ? p.SourceLogin : p.DestLogin).value(entry);
+        const QString user = entry->Login;
         if (user.isEmpty())
             return {};
-        QList<quint8>& marks = isSource ? p.SourceConnected : p.DestConnected;
-        while (marks.size() <= entry)
-            marks << 0;
-        const QString password = (isSource ? p.SourcePassword : p.DestPassword).value(entry);
+        const QString password = entry->Password;
         bool changed = false;
-        const QString error = connectFolder(folder, user, password, connect, marks[entry], changed);
+        const QString error = connectFolder(folder, user, password, connect, entry->Connected, changed);
         if (!error.isEmpty()) {
             if (isSource)
                 return connect ? TL(3117, QStringLiteral("Die Verbindung zum Quellordner '%1' konnte nicht hergestellt werden: %2"), folder, error)

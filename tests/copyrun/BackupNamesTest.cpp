@@ -203,8 +203,10 @@ protected:
         p.BackupFolderName = QStringLiteral("%S% yyyy");
         p.ZipFileName = QStringLiteral("%P% yyyy");
         p.CreateBackupFolder = true;
-        p.DestFolder = {QStringLiteral("/elsewhere"), target};
-        p.DestFolderCheck = {true, true};
+        p.Targets.resize(2);
+        p.Targets[0].Folder = QStringLiteral("/elsewhere");
+        p.Targets[1].Folder = target;
+        p.Targets[0].Check = p.Targets[1].Check = true;
         CurrentRun().CurrentSourceRoot = QStringLiteral("/data/Fotos/");
         CurrentRun().CurrentTargetRoot = target + u'/';
     }

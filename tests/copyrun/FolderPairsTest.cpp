@@ -32,26 +32,25 @@ QStringList logTexts(const QString& path)
     return out;
 }
 
+template <typename Entry>
+void setEntries(QList<Entry>& entries, const QStringList& folders, const QList<bool>& active)
+{
+    entries.clear();
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        Entry& e = entries.emplace_back();
+        e.Folder = folders[i];
+        e.Check = active.value(i);
+    }
+}
+
 void setSources(ProfileRecord& p, const QStringList& folders, const QList<bool>& active)
 {
-    p.SourceFolder = folders;
-    p.SourceFolderCheck = active;
-    p.SourceNoSubfolders = QList<qint32>(folders.size(), 0);
-    p.SourceNoRootFiles = QList<qint32>(folders.size(), 0);
-    p.SourceLogin = QStringList(folders.size(), QString());
-    p.SourcePassword = QStringList(folders.size(), QString());
-    p.SourceConnected = QList<quint8>(folders.size(), 0);
-    p.SourceFolderCount = qint16(folders.size());
+    setEntries(p.Sources, folders, active);
 }
 
 void setTargets(ProfileRecord& p, const QStringList& folders, const QList<bool>& active)
 {
-    p.DestFolder = folders;
-    p.DestFolderCheck = active;
-    p.DestLogin = QStringList(folders.size(), QString());
-    p.DestPassword = QStringList(folders.size(), QString());
-    p.DestConnected = QList<quint8>(folders.size(), 0);
-    p.DestFolderCount = qint16(folders.size());
+    setEntries(p.Targets, folders, active);
 }
 
 QString pairsText()
@@ -121,8 +120,8 @@ TEST_F(FolderPairsTest, PairsTheActiveSourcesWithTheActiveTargets)
     qputenv("DORADER_PAIR_ROOT", "/env");
     ProfileRecord& p = CurrentProfile();
     setSources(p, {"/s1", "/s2", "%DORADER_PAIR_ROOT%/s3"}, {true, false, true});
-    p.SourceNoSubfolders = {1, 0, 0};
-    p.SourceNoRootFiles = {0, 0, 1};
+    p.Sources[0].NoSubfolders = true;
+    p.Sources[2].NoRootFiles = true;
     setTargets(p, {"/t1", "/t2", "/t3"}, {true, true, true});
 
     EXPECT_EQ(GetAllFoldersFromProfil(), QString());
@@ -136,11 +135,11 @@ TEST_F(FolderPairsTest, PairsTheActiveSourcesWithTheActiveTargets)
     EXPECT_EQ(GetAllFoldersFromProfil(), QStringLiteral("Bei der 1:1-Zuordnung müssen in der Quell- und Zielordnerliste "
                                                         "dieselbe Anzahl von aktivierten Ordnern vorhanden sein!"));
     EXPECT_EQ(CurrentFolderPairs().Count(), 6);
-    p.DestFolderCheck = {true, false, true};
+    p.Targets[1].Check = false;
     EXPECT_EQ(GetAllFoldersFromProfil(), QString());
     EXPECT_EQ(pairsText(), QStringLiteral("/s1>/t1 10,/env/s3>/t3 01"));
 
-    p.DestFolderCheck = {false, false, false};
+    p.Targets[0].Check = p.Targets[2].Check = false;
     EXPECT_EQ(GetAllFoldersFromProfil(),
               QStringLiteral("Es sind keine Quell- oder Zielordner in den Profil-Eigenschaften aktiviert!"));
     qunsetenv("DORADER_PAIR_ROOT");
@@ -251,11 +250,11 @@ protected:
         SetSystemCommandRunner(&runner);
         ProfileRecord& p = CurrentProfile();
         setSources(p, {"//server/share/data", "//server/other"}, {true, true});
-        p.SourceLogin = {"%DORADER_LOGIN%", ""};
-        p.SourcePassword = {"geheim", ""};
+        p.Sources[0].Login = QStringLiteral("%DORADER_LOGIN%");
+        p.Sources[0].Password = QStringLiteral("geheim");
         setTargets(p, {"//nas/backup/"}, {true});
-        p.DestLogin = {"DOM\\bob"};
-        p.DestPassword = {"pw2"};
+        p.Targets[0].Login = QStringLiteral("DOM\\bob");
+        p.Targets[0].Password = QStringLiteral("pw2");
         qputenv("DORADER_LOGIN", "anna");
     }
     void TearDown() override
@@ -275,7 +274,7 @@ TEST_F(FolderLoginTest, ConnectsAndDisconnectsOnlyWhatThisRunConnected)
     ASSERT_EQ(runner.Calls.size(), 1);
     EXPECT_EQ(runner.Calls[0].CommandLine(), QStringLiteral("gio mount smb://anna@server/share"));
     EXPECT_EQ(runner.Calls[0].StandardInput, QByteArray("geheim\n")); // never on the command line
-    EXPECT_EQ(p.SourceConnected[0], 1);
+    EXPECT_EQ(p.Sources[0].Connected, 1);
 
     EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/share/data"), true, true), QString());
     EXPECT_EQ(runner.Calls.size(), 1); // already connected
@@ -283,7 +282,7 @@ TEST_F(FolderLoginTest, ConnectsAndDisconnectsOnlyWhatThisRunConnected)
     EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/share/data"), true, false), QString());
     ASSERT_EQ(runner.Calls.size(), 2);
     EXPECT_EQ(runner.Calls[1].CommandLine(), QStringLiteral("gio mount -u smb://server/share"));
-    EXPECT_EQ(p.SourceConnected[0], 0);
+    EXPECT_EQ(p.Sources[0].Connected, 0);
     EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/share/data"), true, false), QString());
     EXPECT_EQ(runner.Calls.size(), 2); // not connected any more
 
@@ -295,7 +294,7 @@ TEST_F(FolderLoginTest, ConnectsAndDisconnectsOnlyWhatThisRunConnected)
     EXPECT_EQ(HasFolderPassword(QStringLiteral("//nas/backup"), false, true), QString());
     ASSERT_EQ(runner.Calls.size(), 3);
     EXPECT_EQ(runner.Calls[2].CommandLine(), QStringLiteral("gio mount smb://DOM;bob@nas/backup"));
-    EXPECT_EQ(p.DestConnected[0], 1);
+    EXPECT_EQ(p.Targets[0].Connected, 1);
 
     EXPECT_EQ(logTexts(Paths().ProgramLogFile),
               (QStringList{"Info: Die Verbindung zum Quellordner '//server/share/data/' wurde erfolgreich hergestellt.",
@@ -310,7 +309,7 @@ TEST_F(FolderLoginTest, AFailedLoginIsReturnedForTheCallerToLog)
     EXPECT_THAT(message.toStdString(),
                 HasSubstr("Die Verbindung zum Quellordner '//server/share/data' konnte nicht hergestellt werden: "));
     EXPECT_THAT(message.toStdString(), HasSubstr("access denied"));
-    EXPECT_EQ(CurrentProfile().SourceConnected[0], 0);
+    EXPECT_EQ(CurrentProfile().Sources[0].Connected, 0);
     EXPECT_FALSE(QFile::exists(Paths().ProgramLogFile));
 }
 

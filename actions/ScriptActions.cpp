@@ -28,15 +28,14 @@ QList<QPair<QString, QString>> ScriptPlaceholderValues(qint64 errorCount)
     const ProfileRecord& p = CurrentProfile();
     QList<QPair<QString, QString>> values;
     // The folder lists begin at index 0; the names count the checked entries from 1.
-    const auto add = [&values](const QString& prefix, const QStringList& folders, const QList<bool>& checked,
-                               int count) {
+    const auto add = [&values, &p](const QString& prefix, bool source) {
         int k = 0;
-        for (int i = 0; i < count && i < folders.size(); ++i)
-            if (checked.value(i))
-                values << qMakePair(prefix + QString::number(++k), ReplaceSystemvariablen(folders[i], true));
+        for (qsizetype i = 0; i < p.FolderCount(source); ++i)
+            if (const FolderListEntry& e = p.FolderAt(source, i); e.Check)
+                values << qMakePair(prefix + QString::number(++k), ReplaceSystemvariablen(e.Folder, true));
     };
-    add(QStringLiteral("Source"), p.SourceFolder, p.SourceFolderCheck, p.SourceFolderCount);
-    add(QStringLiteral("Destination"), p.DestFolder, p.DestFolderCheck, p.DestFolderCount);
+    add(QStringLiteral("Source"), true);
+    add(QStringLiteral("Destination"), false);
     values << qMakePair(QStringLiteral("Profil"), p.ProfileName);
     const qint64 runErrors = CurrentRunStatistics().Run.Totals.RunErrors;
     const qint64 errors = runErrors >= 1 ? runErrors : errorCount >= 1 ? errorCount : 0;

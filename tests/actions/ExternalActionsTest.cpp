@@ -227,9 +227,10 @@ TEST_F(ExternalActions, PlaceholdersAreValuesNotCode)
 {
     ProfileRecord& p = CurrentProfile();
     // Laid out as the loader lays a profile's folders out: from index 0 on.
-    p.SourceFolder = {QStringLiteral("/off"), QStringLiteral("/a'; ExitCode='injected'; '")};
-    p.SourceFolderCheck = {false, true};
-    p.SourceFolderCount = 2;
+    p.Sources.resize(2);
+    p.Sources[0].Folder = QStringLiteral("/off");
+    p.Sources[1].Folder = QStringLiteral("/a'; ExitCode='injected'; '");
+    p.Sources[1].Check = true;
     EXPECT_EQ(VBScript_Start(QString(), 0, QStringLiteral("ExitCode = Source1;")),
               QStringLiteral("/a'; ExitCode='injected'; '"));
     EXPECT_EQ(VBScript_Start(QString(), 0, QStringLiteral("ExitCode = typeof Source2;")), QStringLiteral("undefined"));

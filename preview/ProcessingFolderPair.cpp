@@ -46,19 +46,19 @@ const QString kModule = QStringLiteral("frmMain");
 // the n-th checked entry, and a side with a single checked entry uses it for
 // every pair; the entry counts when the pair's root begins with its expanded
 // folder. Comparisons keep the letter case.
-int matchEntry(const QStringList& folders, const QList<bool>& checked, int pairIndex, const QString& root,
-               QString& expanded)
+template <typename Entry>
+int matchEntry(const QList<Entry>& entries, int pairIndex, const QString& root, QString& expanded)
 {
     int checkedCount = 0;
-    for (int i = 0; i < folders.size(); ++i)
-        if (checked.value(i) && !folders[i].isEmpty())
+    for (const Entry& e : entries)
+        if (e.Check && !e.Folder.isEmpty())
             ++checkedCount;
     int j = 0;
-    for (int i = 0; i < folders.size(); ++i) {
-        if (!checked.value(i) || folders[i].isEmpty())
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!entries[i].Check || entries[i].Folder.isEmpty())
             continue;
         if (pairIndex == j || checkedCount == 1) {
-            const QString folder = xWithBackslash(ReplaceSystemvariablen(folders[i], false));
+            const QString folder = xWithBackslash(ReplaceSystemvariablen(entries[i].Folder, false));
             if (root.startsWith(folder)) {
                 expanded = folder;
                 return i;
@@ -75,15 +75,15 @@ void matchEntries(int index)
     ProcessingState& ps = Processing();
     const RunContext& c = CurrentRun();
     QString expanded;
-    if (const int t = matchEntry(p.DestFolder, p.DestFolderCheck, index, c.CurrentTargetRoot, expanded); t >= 0) {
-        ps.PairTargetEntries[index] = xWithBackslash(p.DestFolder[t]);
+    if (const int t = matchEntry(p.Targets, index, c.CurrentTargetRoot, expanded); t >= 0) {
+        ps.PairTargetEntries[index] = xWithBackslash(p.Targets[t].Folder);
         ps.PairTargetRoots[index] = expanded;
     }
-    if (const int q = matchEntry(p.SourceFolder, p.SourceFolderCheck, index, c.CurrentSourceRoot, expanded); q >= 0) {
-        ps.PairSourceEntries[index] = xWithBackslash(p.SourceFolder[q]);
+    if (const int q = matchEntry(p.Sources, index, c.CurrentSourceRoot, expanded); q >= 0) {
+        ps.PairSourceEntries[index] = xWithBackslash(p.Sources[q].Folder);
         ps.PairSourceRoots[index] = expanded;
-        ps.PairSourceFlags1[index] = p.SourceNoSubfolders.value(q) != 0 ? 1 : 0;
-        ps.PairSourceFlags2[index] = p.SourceNoRootFiles.value(q) != 0 ? 1 : 0;
+        ps.PairSourceFlags1[index] = p.Sources[q].NoSubfolders ? 1 : 0;
+        ps.PairSourceFlags2[index] = p.Sources[q].NoRootFiles ? 1 : 0;
         CopyState().PairExcludeSubfolders = ps.PairSourceFlags1[index] != 0;
     }
 }

@@ -423,12 +423,11 @@ void FolderLogOffs(qint64& errorTally)
     const ProfileRecord& p = CurrentProfile();
     for (int side = 0; side < 2; ++side) {
         const bool source = side == 0;
-        const QStringList& folders = source ? p.SourceFolder : p.DestFolder;
-        const QList<bool>& active = source ? p.SourceFolderCheck : p.DestFolderCheck;
-        for (int i = 0; i < folders.size(); ++i) {
-            if (!active.value(i) || folders[i].isEmpty())
+        for (qsizetype i = 0; i < p.FolderCount(source); ++i) {
+            const FolderListEntry& e = p.FolderAt(source, i);
+            if (!e.Check || e.Folder.isEmpty())
                 continue;
-            const QString error = HasFolderPassword(folders[i], source, false);
+            const QString error = HasFolderPassword(e.Folder, source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
                 ++errorTally;

@@ -372,105 +372,6 @@ const QString kCopyMode = QStringLiteral("cboCopyMode");
 
 // ---- the lists ----
 
-void addFolderLists(Builder& b)
-{
-    EditorField& src = b.add("SourceFolder", "", ControlKind::Rows, {QStringLiteral("lvwFolder(0)")},
-                             FieldConversion::List);
-    src.Show = [](const ProfileRecord& r, ControlValues& c) {
-        EditorRows rows;
-        for (int n = 0; n < r.SourceFolderCount; ++n)
-            rows.append(FolderRow(0, r.SourceFolder.value(n), r.SourceFolderCheck.value(n),
-                                  r.SourceNoSubfolders.value(n), r.SourceNoRootFiles.value(n), r.SourceLogin.value(n),
-                                  r.SourcePassword.value(n)));
-        c.PutRows(QStringLiteral("lvwFolder(0)"), rows);
-    };
-    src.Collect = [](ControlValues& c, ProfileRecord& r) {
-        const EditorRows rows = c.Rows(QStringLiteral("lvwFolder(0)"));
-        r.SourceFolder.clear();
-        r.SourceFolderCheck.clear();
-        r.SourceNoSubfolders.clear();
-        r.SourceNoRootFiles.clear();
-        r.SourceLogin.clear();
-        r.SourcePassword.clear();
-        r.SourceConnected.clear();
-        for (const EditorRow& row : rows) {
-            r.SourceFolder.append(row.Text);
-            r.SourceFolderCheck.append(row.Checked);
-            r.SourceNoSubfolders.append(row.Cell(1).Data.toInt());
-            r.SourceNoRootFiles.append(row.Cell(2).Data.toInt());
-            r.SourceLogin.append(row.Cell(3).Text);
-            r.SourcePassword.append(row.Cell(4).Data.toString());
-            r.SourceConnected.append(0);
-        }
-        if (rows.isEmpty()) {
-            // A side keeps one element even without entries.
-            r.SourceFolder = {QString()};
-            r.SourceFolderCheck = {false};
-            r.SourceNoSubfolders = {0};
-            r.SourceNoRootFiles = {0};
-            r.SourceLogin = {QString()};
-            r.SourcePassword = {QString()};
-            r.SourceConnected = {0};
-        }
-        r.SourceFolderCount = qint16(rows.size());
-        r.SourceFolderActiveCount = qint16(Ordner_GetSelectCount(rows));
-    };
-    src.Keep = [](const ProfileRecord& from, ProfileRecord& to) {
-        to.SourceFolder = from.SourceFolder;
-        to.SourceFolderCheck = from.SourceFolderCheck;
-        to.SourceNoSubfolders = from.SourceNoSubfolders;
-        to.SourceNoRootFiles = from.SourceNoRootFiles;
-        to.SourceLogin = from.SourceLogin;
-        to.SourcePassword = from.SourcePassword;
-        to.SourceConnected = from.SourceConnected;
-        to.SourceFolderCount = from.SourceFolderCount;
-        to.SourceFolderActiveCount = from.SourceFolderActiveCount;
-    };
-
-    EditorField& dst = b.add("DestFolder", "", ControlKind::Rows, {QStringLiteral("lvwFolder(1)")},
-                             FieldConversion::List);
-    dst.Show = [](const ProfileRecord& r, ControlValues& c) {
-        EditorRows rows;
-        for (int n = 0; n < r.DestFolderCount; ++n)
-            rows.append(FolderRow(1, r.DestFolder.value(n), r.DestFolderCheck.value(n), 0, 0, r.DestLogin.value(n),
-                                  r.DestPassword.value(n)));
-        c.PutRows(QStringLiteral("lvwFolder(1)"), rows);
-    };
-    dst.Collect = [](ControlValues& c, ProfileRecord& r) {
-        const EditorRows rows = c.Rows(QStringLiteral("lvwFolder(1)"));
-        r.DestFolder.clear();
-        r.DestFolderCheck.clear();
-        r.DestLogin.clear();
-        r.DestPassword.clear();
-        r.DestConnected.clear();
-        for (const EditorRow& row : rows) {
-            r.DestFolder.append(row.Text);
-            r.DestFolderCheck.append(row.Checked);
-            r.DestLogin.append(row.Cell(1).Text);
-            r.DestPassword.append(row.Cell(2).Data.toString());
-            r.DestConnected.append(0);
-        }
-        if (rows.isEmpty()) {
-            r.DestFolder = {QString()};
-            r.DestFolderCheck = {false};
-            r.DestLogin = {QString()};
-            r.DestPassword = {QString()};
-            r.DestConnected = {0};
-        }
-        r.DestFolderCount = qint16(rows.size());
-        r.DestFolderActiveCount = qint16(Ordner_GetSelectCount(rows));
-    };
-    dst.Keep = [](const ProfileRecord& from, ProfileRecord& to) {
-        to.DestFolder = from.DestFolder;
-        to.DestFolderCheck = from.DestFolderCheck;
-        to.DestLogin = from.DestLogin;
-        to.DestPassword = from.DestPassword;
-        to.DestConnected = from.DestConnected;
-        to.DestFolderCount = from.DestFolderCount;
-        to.DestFolderActiveCount = from.DestFolderActiveCount;
-    };
-}
-
 void addFilterList(Builder& b)
 {
     EditorField& f = b.add("Filter", "", ControlKind::Rows, {QStringLiteral("lvwFilter")}, FieldConversion::List);
@@ -552,6 +453,36 @@ void addEntryList(Builder& b, const char* section, const QString& control, QList
         r.*entries = collected;
     };
     f.Keep = [entries](const ProfileRecord& from, ProfileRecord& to) { to.*entries = from.*entries; };
+}
+
+void addFolderLists(Builder& b)
+{
+    addEntryList(
+        b, "SourceFolder", QStringLiteral("lvwFolder(0)"), &ProfileFolderPairs::Sources,
+        [](const SourceFolderEntry& e) {
+            return FolderRow(0, e.Folder, e.Check, e.NoSubfolders, e.NoRootFiles, e.Login, e.Password);
+        },
+        [](const EditorRow& row) {
+            SourceFolderEntry e;
+            e.Folder = row.Text;
+            e.Check = row.Checked;
+            e.NoSubfolders = row.Cell(1).Data.toInt() != 0;
+            e.NoRootFiles = row.Cell(2).Data.toInt() != 0;
+            e.Login = row.Cell(3).Text;
+            e.Password = row.Cell(4).Data.toString();
+            return e;
+        });
+    addEntryList(
+        b, "DestFolder", QStringLiteral("lvwFolder(1)"), &ProfileFolderPairs::Targets,
+        [](const DestFolderEntry& e) { return FolderRow(1, e.Folder, e.Check, 0, 0, e.Login, e.Password); },
+        [](const EditorRow& row) {
+            DestFolderEntry e;
+            e.Folder = row.Text;
+            e.Check = row.Checked;
+            e.Login = row.Cell(1).Text;
+            e.Password = row.Cell(2).Data.toString();
+            return e;
+        });
 }
 
 void addDriveList(Builder& b)

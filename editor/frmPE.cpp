@@ -1536,14 +1536,14 @@ void frmPE::folderCheck(bool& cancelled)
     cancelled = false;
     const ProfileRecord& p = CurrentProfile();
     QString message;
-    if (p.SourceFolderCount == 0)
+    if (p.Sources.isEmpty())
         message = TL(2975, QStringLiteral("Es wurde kein Quellordner ausgewählt!"));
-    else if (p.SourceFolderActiveCount == 0)
+    else if (p.ActiveFolderCount(true) == 0)
         message = TL(2976, QStringLiteral("Es wurde kein Quellordner aktiviert!"));
     QString target;
-    if (p.DestFolderCount == 0)
+    if (p.Targets.isEmpty())
         target = TL(2977, QStringLiteral("Es wurde kein Zielordner ausgewählt!"));
-    else if (p.DestFolderActiveCount == 0)
+    else if (p.ActiveFolderCount(false) == 0)
         target = TL(2978, QStringLiteral("Es wurde kein Zielordner aktiviert!"));
     if (!target.isEmpty())
         message += (message.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + target;

@@ -290,14 +290,14 @@ TEST(EditorFields, ListRowsCarryTheirEntries)
 
     // Folder rows: flags and passwords travel as hidden values.
     ProfileRecord p;
-    p.SourceFolderCount = 2;
-    p.SourceFolder = {QStringLiteral("/a"), QStringLiteral("/b")};
-    p.SourceFolderCheck = {true, false};
-    p.SourceNoSubfolders = {1, 0};
-    p.SourceNoRootFiles = {0, 1};
-    p.SourceLogin = {QStringLiteral("anna"), QString()};
-    p.SourcePassword = {QStringLiteral("pw"), QString()};
-    p.SourceConnected = {0, 0};
+    p.Sources.resize(2);
+    p.Sources[0].Folder = QStringLiteral("/a");
+    p.Sources[0].Check = true;
+    p.Sources[0].NoSubfolders = true;
+    p.Sources[0].Login = QStringLiteral("anna");
+    p.Sources[0].Password = QStringLiteral("pw");
+    p.Sources[1].Folder = QStringLiteral("/b");
+    p.Sources[1].NoRootFiles = true;
     ControlValues c;
     FillControlsFromProfile(p, c);
     const EditorRows rows = c.Rows(QStringLiteral("lvwFolder(0)"));
@@ -309,11 +309,8 @@ TEST(EditorFields, ListRowsCarryTheirEntries)
     c.PutRows(QStringLiteral("lvwFolder(0)"), edited);
     ProfileRecord out;
     ASSERT_TRUE(none.Collect(c, out, false));
-    EXPECT_EQ(out.SourceFolder, p.SourceFolder);
-    EXPECT_EQ(out.SourceNoRootFiles, p.SourceNoRootFiles);
-    EXPECT_EQ(out.SourcePassword, p.SourcePassword);
-    EXPECT_EQ(out.SourceFolderCount, 2);
-    EXPECT_EQ(out.SourceFolderActiveCount, 2);
+    p.Sources[1].Check = true;
+    EXPECT_EQ(out.Sources, p.Sources);
 
     // Filter rows keep the fields a later version stored after the twelfth,
     // also when another row of the list is edited.

@@ -123,61 +123,42 @@ int findExact(const QComboBox* box, const QString& text)
     return -1;
 }
 
-template <typename List>
-void ensureSize(List& list, int size, const typename List::value_type& fill)
+// Clears every check of the entries, then checks the entry equal to the
+// folder or appends one.
+template <typename Entry>
+void checkEntry(QList<Entry>& entries, const QString& folder)
 {
-    while (list.size() < size)
-        list.append(fill);
-}
-
-// Index 0 the profile's source list, 1 its target list: clears every check,
-// then checks the entry equal to the folder or appends one.
-void checkFolderEntry(int index, const QString& folder)
-{
-    ProfileRecord& p = CurrentProfile();
-    QStringList& paths = index == 0 ? p.SourceFolder : p.DestFolder;
-    QList<bool>& checks = index == 0 ? p.SourceFolderCheck : p.DestFolderCheck;
-    qint16& count = index == 0 ? p.SourceFolderCount : p.DestFolderCount;
-    if (count < 0)
-        count = 0;
-    ensureSize(paths, count, QString());
-    ensureSize(checks, count, false);
-    for (int i = 0; i < count; ++i)
-        checks[i] = false;
-    for (int i = 0; i < count; ++i) {
-        if (paths[i] == folder) {
-            checks[i] = true;
+    for (Entry& e : entries)
+        e.Check = false;
+    for (Entry& e : entries) {
+        if (e.Folder == folder) {
+            e.Check = true;
             return;
         }
     }
-    const int at = count;
-    const auto put = [at](auto& list, const auto& value) {
-        ensureSize(list, at + 1, value);
-        list[at] = value;
-    };
-    put(paths, folder);
-    put(checks, true);
-    put(index == 0 ? p.SourceLogin : p.DestLogin, QString());
-    put(index == 0 ? p.SourcePassword : p.DestPassword, QString());
-    put(index == 0 ? p.SourceConnected : p.DestConnected, quint8(0));
-    if (index == 0) {
-        put(p.SourceNoSubfolders, qint32(0));
-        put(p.SourceNoRootFiles, qint32(0));
-    }
-    count = qint16(at + 1);
+    Entry& added = entries.emplace_back();
+    added.Folder = folder;
+    added.Check = true;
+}
+
+// Index 0 the profile's source list, 1 its target list.
+void checkFolderEntry(int index, const QString& folder)
+{
+    ProfileRecord& p = CurrentProfile();
+    if (index == 0)
+        checkEntry(p.Sources, folder);
+    else
+        checkEntry(p.Targets, folder);
 }
 
 // The path of the last checked entry of a side; empty when none is checked.
 QString checkedFolder(int index)
 {
     const ProfileRecord& p = CurrentProfile();
-    const QStringList& paths = index == 0 ? p.SourceFolder : p.DestFolder;
-    const QList<bool>& checks = index == 0 ? p.SourceFolderCheck : p.DestFolderCheck;
-    const int count = index == 0 ? p.SourceFolderCount : p.DestFolderCount;
     QString text;
-    for (int i = 0; i < count && i < paths.size() && i < checks.size(); ++i)
-        if (checks[i])
-            text = paths[i];
+    for (qsizetype i = 0; i < p.FolderCount(index == 0); ++i)
+        if (const FolderListEntry& e = p.FolderAt(index == 0, i); e.Check)
+            text = e.Folder;
     return text;
 }
 
@@ -418,7 +399,7 @@ void RozodUzarPane::FolderNew(int index, QString& folder)
             }
             checkFolderEntry(index, folder);
         },
-        {folder, CurrentProfile().SourceFolderCount});
+        {folder, int(CurrentProfile().Sources.size())});
 }
 
 void RozodUzarPane::RozodUzar_QuelleNeu(QString& folder) { FolderNew(0, folder); }

@@ -174,22 +174,25 @@ TEST_F(RozodUzarPaneTest, FoldersAreComparedExactlyInTheListAndTheProfile)
     EXPECT_EQ(itemsOf(pane->cboOrdner[0]), (QStringList{"/Data", "/data"}));
     EXPECT_EQ(pane->cboOrdner[0]->currentText(), QStringLiteral("/data"));
     const ProfileRecord& p = CurrentProfile();
-    EXPECT_EQ(p.SourceFolderCount, 2);
-    EXPECT_EQ(p.SourceFolderCheck.mid(0, 2), (QList<bool>{false, true}));
+    ASSERT_EQ(p.Sources.size(), 2);
+    EXPECT_FALSE(p.Sources[0].Check);
+    EXPECT_TRUE(p.Sources[1].Check);
 
     // A new folder is appended as the one checked entry.
     QString fresh = QStringLiteral("/new");
     pane->RozodUzar_QuelleNeu(fresh);
-    EXPECT_EQ(p.SourceFolderCount, 3);
-    EXPECT_EQ(p.SourceFolder.value(2), QStringLiteral("/new"));
-    EXPECT_EQ(p.SourceFolderCheck.mid(0, 3), (QList<bool>{false, false, true}));
+    ASSERT_EQ(p.Sources.size(), 3);
+    EXPECT_EQ(p.Sources[2].Folder, QStringLiteral("/new"));
+    EXPECT_FALSE(p.Sources[0].Check || p.Sources[1].Check);
+    EXPECT_TRUE(p.Sources[2].Check);
 
     // An empty argument takes the box's text.
     pane->cboOrdner[1]->setEditText(QStringLiteral("/ziel"));
     QString empty;
     pane->RozodUzar_ZielNeu(empty);
     EXPECT_EQ(empty, QStringLiteral("/ziel"));
-    EXPECT_EQ(p.DestFolder.value(p.DestFolderCount - 1), QStringLiteral("/ziel"));
+    ASSERT_FALSE(p.Targets.isEmpty());
+    EXPECT_EQ(p.Targets.last().Folder, QStringLiteral("/ziel"));
 }
 
 // The start's checks in their order, on the paths the run uses; messages
@@ -263,7 +266,7 @@ TEST_F(RozodUzarPaneTest, StartSavesBothFoldersAndOffersThemAsTemplates)
     start(source, target);
     EXPECT_EQ(itemsOf(pane->cboOrdner[0]), QStringList{source});
     EXPECT_EQ(ProfileGetItemWide("FolderTemplates", "F2", "", Paths().SettingsFile), QString());
-    EXPECT_EQ(CurrentProfile().SourceFolderCount, 1);
+    EXPECT_EQ(CurrentProfile().Sources.size(), 1);
 }
 
 TEST_F(RozodUzarPaneTest, CommandLineStartPutsFoldersAndModeIntoTheProfile)

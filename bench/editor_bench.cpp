@@ -117,37 +117,21 @@ QString writeLargeProfile()
 {
     ProfileRecord p;
     p.CopyMode = CopyModeSynchronise;
-    p.SourceFolder.clear();
-    p.SourceFolderCheck.clear();
-    p.SourceNoSubfolders.clear();
-    p.SourceNoRootFiles.clear();
-    p.SourceLogin.clear();
-    p.SourcePassword.clear();
-    p.SourceConnected.clear();
-    p.DestFolder.clear();
-    p.DestFolderCheck.clear();
-    p.DestLogin.clear();
-    p.DestPassword.clear();
-    p.DestConnected.clear();
     for (int n = 0; n < kFolders; ++n) {
         const bool login = n % 50 == 0;
-        p.SourceFolder.append(QStringLiteral("/home/anna/Projekte/Projekt %1/Quellen").arg(n));
-        p.SourceFolderCheck.append(n % 7 != 0);
-        p.SourceNoSubfolders.append(n % 11 == 0 ? 1 : 0);
-        p.SourceNoRootFiles.append(n % 13 == 0 ? 1 : 0);
-        p.SourceLogin.append(login ? QStringLiteral("anna") : QString());
-        p.SourcePassword.append(login ? QStringLiteral("geheim%1").arg(n) : QString());
-        p.SourceConnected.append(0);
-        p.DestFolder.append(QStringLiteral("/media/sicherung/Projekte/Projekt %1").arg(n));
-        p.DestFolderCheck.append(n % 5 != 0);
-        p.DestLogin.append(login ? QStringLiteral("backup") : QString());
-        p.DestPassword.append(login ? QStringLiteral("ziel%1").arg(n) : QString());
-        p.DestConnected.append(0);
+        SourceFolderEntry& source = p.Sources.emplace_back();
+        source.Folder = QStringLiteral("/home/anna/Projekte/Projekt %1/Quellen").arg(n);
+        source.Check = n % 7 != 0;
+        source.NoSubfolders = n % 11 == 0;
+        source.NoRootFiles = n % 13 == 0;
+        source.Login = login ? QStringLiteral("anna") : QString();
+        source.Password = login ? QStringLiteral("geheim%1").arg(n) : QString();
+        DestFolderEntry& target = p.Targets.emplace_back();
+        target.Folder = QStringLiteral("/media/sicherung/Projekte/Projekt %1").arg(n);
+        target.Check = n % 5 != 0;
+        target.Login = login ? QStringLiteral("backup") : QString();
+        target.Password = login ? QStringLiteral("ziel%1").arg(n) : QString();
     }
-    p.SourceFolderCount = kFolders;
-    p.DestFolderCount = kFolders;
-    p.SourceFolderActiveCount = qint16(std::count(p.SourceFolderCheck.cbegin(), p.SourceFolderCheck.cend(), true));
-    p.DestFolderActiveCount = qint16(std::count(p.DestFolderCheck.cbegin(), p.DestFolderCheck.cend(), true));
 
     ProfileFilterList& l = p.Filters;
     for (int n = 0; n < kFilters; ++n) {
@@ -208,7 +192,7 @@ QString writeLargeProfile()
     if (!ProfilLaden(path))
         qFatal("cannot read %s back", qPrintable(path));
     const ProfileRecord& r = CurrentProfile();
-    if (r.SourceFolderCount != kFolders || r.DestFolderCount != kFolders || r.Filters.Count != kFilters
+    if (r.Sources.size() != kFolders || r.Targets.size() != kFolders || r.Filters.Count != kFilters
         || r.Drives.size() != kActions || r.Services.size() != kActions || r.Programs.size() != kActions
         || r.Scripts.size() != kActions)
         qFatal("the large profile came back with other counts");

@@ -1,6 +1,9 @@
 #include "tools/importexport/ImportWindowParts.h"
 
+#include "settings/DateTimeFormats.h"
+#include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "ui/DarkMode.h"
 #include "ui/HelpTopic.h"
 
 #include <QDialog>
@@ -63,4 +66,14 @@ ImportFolderButtons AddImportFolderButtons(QDialog* window, QHBoxLayout* row, co
     row->addWidget(b.cmdOrdnerÖffnen);
     row->addWidget(b.cmdReload);
     return b;
+}
+
+void AppendImportLogLine(QTextEdit* log, const QString& text)
+{
+    log->moveCursor(QTextCursor::End);
+    log->insertPlainText(NowTimeStamp() + QStringLiteral(" - ") + text + QStringLiteral("\n"));
+    if (Options().ThemeDarkMode)
+        ChangeRichTextBoxFontColorDarkMode(log, false);
+    log->moveCursor(QTextCursor::End);
+    log->ensureCursorVisible();
 }

@@ -36,3 +36,7 @@ struct ImportFolderButtons {
 
 ImportFolderButtons AddImportFolderButtons(QDialog* window, QHBoxLayout* row, const QString& reloadName,
                                            const QString& reloadTip);
+
+// One line of a run's log in the window's log box: the time, " - " and the
+// text, kept in the dark colours when the dark mode is on, scrolled to.
+void AppendImportLogLine(QTextEdit* log, const QString& text);

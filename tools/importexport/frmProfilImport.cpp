@@ -3,7 +3,6 @@
 #include "core/ProgramPaths.h"
 #include "filesystem/ShellOps.h"
 #include "filesystem/WinLibraries.h"
-#include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
@@ -204,15 +203,7 @@ void frmProfilImport::Init_Profil_List()
     QApplication::restoreOverrideCursor();
 }
 
-void frmProfilImport::LogText(const QString& text)
-{
-    rtfLog->moveCursor(QTextCursor::End);
-    rtfLog->insertPlainText(NowTimeStamp() + QStringLiteral(" - ") + text + QStringLiteral("\n"));
-    if (Options().ThemeDarkMode)
-        ChangeRichTextBoxFontColorDarkMode(rtfLog, false);
-    rtfLog->moveCursor(QTextCursor::End);
-    rtfLog->ensureCursorVisible();
-}
+void frmProfilImport::LogText(const QString& text) { AppendImportLogLine(rtfLog, text); }
 
 void frmProfilImport::ImportProfiles()
 {

@@ -4,7 +4,6 @@
 #include "filesystem/KnownFolders.h"
 #include "filesystem/ShellOps.h"
 #include "filesystem/WinLibraries.h"
-#include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
@@ -160,15 +159,7 @@ void frmSchedulerTaskImport::Init_Task_List()
     QApplication::restoreOverrideCursor();
 }
 
-void frmSchedulerTaskImport::LogText(const QString& text)
-{
-    rtfLog->moveCursor(QTextCursor::End);
-    rtfLog->insertPlainText(NowTimeStamp() + QStringLiteral(" - ") + text + QStringLiteral("\n"));
-    if (Options().ThemeDarkMode)
-        ChangeRichTextBoxFontColorDarkMode(rtfLog, false);
-    rtfLog->moveCursor(QTextCursor::End);
-    rtfLog->ensureCursorVisible();
-}
+void frmSchedulerTaskImport::LogText(const QString& text) { AppendImportLogLine(rtfLog, text); }
 
 void frmSchedulerTaskImport::ImportTasks()
 {

@@ -619,7 +619,7 @@ void frmPE_Filter::cmdOK_Click()
         }
         if (cboFilter->isEnabled() && type == 0 && !wildcardAccepted(text)) {
             MsgBoxW(TL(5875, QStringLiteral("Die Verwendung der Platzhalter im Filtertext ist nicht zulässig!")),
-                    MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, false, 0, this);
+                    MsgBoxStyle::Exclamation, {.Title = windowTitle(), .Owner = this});
             blink(cboFilter);
             return;
         }
@@ -628,7 +628,7 @@ void frmPE_Filter::cmdOK_Click()
         if (cboFilter->isEnabled() && type == 2
             && !MakeFilterRegExp(ReplaceSystemvariablen(text, true), chkIgnoreTextCase->isChecked()).isValid()) {
             MsgBoxW(TL(5674, QStringLiteral("Der reguläre Ausdruck ist ungültig!")), MsgBoxStyle::Exclamation,
-                    windowTitle(), QString(), 0, false, 0, this);
+                    {.Title = windowTitle(), .Owner = this});
             blink(cboFilter);
             return;
         }

@@ -498,8 +498,9 @@ void frmPE_Filter::Check_Sample_Text()
         const bool ignoreCase = chkIgnoreTextCase->isChecked();
         const QString pattern = ReplaceSystemvariablen(raw, true);
         if (type == 2) {
-            // An expression that does not compile is no match; OK names it.
-            setSampleColours(TestRegExp(pattern, sample, ignoreCase) ? 1 : 2);
+            // An expression that does not compile is no match, and each
+            // test of it says so in a box of this dialog.
+            setSampleColours(TestRegExp(pattern, sample, ignoreCase, true, this) ? 1 : 2);
             return;
         }
         if (!wildcardAccepted(raw)) {

@@ -59,7 +59,7 @@ void startupMessage(const QString& text, int style, const QString& title)
 {
     printLine(text);
     if (!!ScreenVisible())
-        MsgBoxW(text, style, title, QString(), 0, false, 0, nullptr);
+        MsgBoxW(text, style, {.Title = title});
 }
 
 void printReport(const QString& report, const AppError&) { printLine(report); }
@@ -91,7 +91,7 @@ void tellUnreadableSettings(const QString& reason)
     if (m.IsSchedulerService)
         LogService(text, false);
     else if (!m.IsCommandLineRun && !!ScreenVisible())
-        MsgBoxW(text, MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, nullptr);
+        MsgBoxW(text, MsgBoxStyle::Exclamation);
 }
 
 // True when the mode chosen shows no window: the command-line run "-h", the

@@ -290,11 +290,11 @@ void frmError::cmdSpeichern_Click()
         temp = base + QStringLiteral("ERR.tmp");
     QString error;
     if (!LogText(temp, m_report, &error)) {
-        MsgBoxW(error, MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, this);
+        MsgBoxW(error, MsgBoxStyle::Exclamation, {.Owner = this});
         return;
     }
     const QString target = KeepSavedReport(temp);
-    MsgBoxW(target.isEmpty() ? temp : target, MsgBoxStyle::Information, QString(), QString(), 0, false, 0, this);
+    MsgBoxW(target.isEmpty() ? temp : target, MsgBoxStyle::Information, {.Owner = this});
 }
 
 void frmError::cmdEmail_Click()
@@ -311,8 +311,8 @@ void frmError::cmdEmail_Click()
     } catch (...) {
     }
     try {
-        MsgBoxW(note, MsgBoxStyle::Information, TL(3006, QStringLiteral("WICHTIGER HINWEIS")), QString(), 0, false, 0,
-                this);
+        MsgBoxW(note, MsgBoxStyle::Information,
+                {.Title = TL(3006, QStringLiteral("WICHTIGER HINWEIS")), .Owner = this});
     } catch (...) {
     }
 }

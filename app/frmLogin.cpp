@@ -97,8 +97,8 @@ void frmLogin::cmdOK_Click()
         accept();
         return;
     }
-    MsgBoxW(TL(623, QStringLiteral("Ungültiges Passwort!")), MsgBoxStyle::Exclamation, windowTitle(), QString(), 0,
-            false, 0, this);
+    MsgBoxW(TL(623, QStringLiteral("Ungültiges Passwort!")), MsgBoxStyle::Exclamation,
+            {.Title = windowTitle(), .Owner = this});
     ++m_failedTries;
     // Each wrong try makes the next one wait a little longer, so guessing
     // at the prompt is slow.

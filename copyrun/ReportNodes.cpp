@@ -146,7 +146,9 @@ QString GetKopiermodusName()
         if (mode < 0 || mode > 5)
             return QString();
         RunStatistics& s = CurrentRunStatistics();
-        s.CopyModeClass = mode <= 2 ? CopyModeClassOneWay : mode <= 4 ? CopyModeClassTwoWay : CopyModeClassBackup;
+        s.CopyModeClass = IsTwoWayCopyMode(mode) ? CopyModeClassTwoWay
+            : mode == CopyModeBackup             ? CopyModeClassBackup
+                                                 : CopyModeClassOneWay;
         return GlobalWords().CopyModeNames.value(mode);
     } catch (const std::exception& e) {
         report("GetKopiermodusName", e, {});

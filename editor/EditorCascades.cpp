@@ -10,6 +10,7 @@
 #include "filesystem/FileOps.h"
 #include "platform/CommandRunner.h"
 #include "profiles/CopyTemplates.h"
+#include "profiles/ProfileCopyMode.h"
 #include "profiles/Placeholders.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
@@ -349,7 +350,7 @@ void EditorCascades::Init_Kopiermodus(int mode)
     const QString main = QStringLiteral("cboCopyRuleMain");
     const QString addOn = QStringLiteral("cboCopyRuleAddOn");
     switch (mode) {
-    case 0:
+    case CopyModeOneToOne:
         check(kr(9), true);
         check(kr(10), true);
         put(main, 3);
@@ -359,7 +360,7 @@ void EditorCascades::Init_Kopiermodus(int mode)
         enable(kr(14), false);
         enable(kr(10), true);
         break;
-    case 1:
+    case CopyModeUpdate:
         put(main, 2);
         check(kr(17), true);
         put(addOn, 2);
@@ -367,7 +368,7 @@ void EditorCascades::Init_Kopiermodus(int mode)
         enable(kr(14), false);
         enable(kr(0), true);
         break;
-    case 2:
+    case CopyModeUserDefined:
         check(kr(10), false);
         put(main, 0);
         check(kr(17), false);
@@ -378,17 +379,17 @@ void EditorCascades::Init_Kopiermodus(int mode)
         enable(kr(10), true);
         enable(kr(11), true);
         break;
-    case 3:
+    case CopyModeSynchronise:
         put(main, 2);
         enable(kr(0), true);
         enable(QStringLiteral("chkOptMasterAktiv"), true);
         check(kr(17), false);
         break;
-    case 4:
+    case CopyModeFillUp:
         put(main, 0);
         check(kr(17), false);
         break;
-    case 5:
+    case CopyModeBackup:
         put(main, 3);
         check(kr(17), true);
         put(addOn, 2);
@@ -407,15 +408,15 @@ void EditorCascades::Init_Kopiermodus(int mode)
     }
 
     // Step 3: common to all modes.
-    enable(fr(74), mode == 5);
-    enable(fr(48), mode == 5);
-    if (mode == 2 || mode == 5) {
+    enable(fr(74), mode == CopyModeBackup);
+    enable(fr(48), mode == CopyModeBackup);
+    if (mode == CopyModeUserDefined || mode == CopyModeBackup) {
         put(main, 3);
         enable(main, true);
     } else {
         enable(main, false);
     }
-    if (mode == 3 || mode == 4) {
+    if (IsTwoWayCopyMode(mode)) {
         show(ix("imgCopyDir", 2), true);
         show(ix("imgCopyDir", 3), false);
         const QString targets = ix("lvwFolder", 1), sources = ix("lvwFolder", 0);
@@ -438,7 +439,7 @@ void EditorCascades::Init_Kopiermodus(int mode)
         enable(os(1), true);
     }
     enable(kr(7), true);
-    const bool sync = mode == 3;
+    const bool sync = mode == CopyModeSynchronise;
     enable(QStringLiteral("chkFileConflict"), sync);
     check(QStringLiteral("chkFileConflict"), false);
     enable(QStringLiteral("chkOptStrukturkonflikt"), sync);
@@ -674,7 +675,7 @@ void EditorCascades::Set_Kopierregeln()
     const int mode = index(QStringLiteral("cboCopyMode"));
     const int r = index(QStringLiteral("cboCopyRuleMain"));
     const bool dateRule = r == 2 || r == 3;
-    if ((mode == 2 || mode == 5) && dateRule) {
+    if ((mode == CopyModeUserDefined || mode == CopyModeBackup) && dateRule) {
         enable(QStringLiteral("cboCopyRuleAddOn"), true);
         enable(kr(17), true);
     } else {
@@ -698,7 +699,7 @@ void EditorCascades::DatenImZielLoeschen_Click()
 {
     const int mode = index(QStringLiteral("cboCopyMode"));
     if (on(kr(9))) {
-        if (mode == 5 || mode == 2) {
+        if (mode == CopyModeBackup || mode == CopyModeUserDefined) {
             enable({kr(10), ix("cboStandard", 1), lb(32)}, true);
         } else {
             enable({kr(10), ix("cboStandard", 1), lb(32), ix("cboStandard", 2)}, false);

@@ -2,6 +2,7 @@
 
 #include "core/ProgramPaths.h"
 #include "filesystem/FileNames.h"
+#include "profiles/ProfileCopyMode.h"
 #include "settings/GlobalWords.h"
 #include "settings/Translate.h"
 
@@ -262,9 +263,9 @@ QList<EditorPageNode> PageTreeNodes(int copyMode, bool expertView, bool folderOn
         switch (n.shown) {
         case Shown::Always: shown = true; break;
         case Shown::Expert: shown = expertView; break;
-        case Shown::Mode2: shown = copyMode == 2; break;
-        case Shown::Mode3: shown = copyMode == 3; break;
-        case Shown::Mode5: shown = copyMode == 5; break;
+        case Shown::Mode2: shown = copyMode == CopyModeUserDefined; break;
+        case Shown::Mode3: shown = copyMode == CopyModeSynchronise; break;
+        case Shown::Mode5: shown = copyMode == CopyModeBackup; break;
         }
         if (!shown)
             continue;

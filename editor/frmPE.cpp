@@ -60,7 +60,7 @@
 
 int ShowEditorMessage(QWidget* owner, const QString& prompt, int style, const QString& title)
 {
-    return MsgBoxW(prompt, style, title, QString(), 0, false, 0, owner);
+    return MsgBoxW(prompt, style, {.Title = title, .Owner = owner});
 }
 
 // The page area's stack: only the page shown counts for its size, so a

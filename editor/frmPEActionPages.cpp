@@ -549,8 +549,9 @@ void frmPE::VBScript_Run()
     }
     if (!result.isEmpty())
         MsgBoxW(result, MsgBoxStyle::Exclamation,
-                TL(2233, QStringLiteral("Beim Ausführen des VB-Skripts trat ein Fehler auf!")), QString(), 0, true, 0,
-                this);
+                {.Title = TL(2233, QStringLiteral("Beim Ausführen des VB-Skripts trat ein Fehler auf!")),
+                 .Topmost = true,
+                 .Owner = this});
 }
 
 void frmPE::VBScript_Move_Up() { moveActionRow(kScripts, true); }
@@ -568,5 +569,5 @@ void frmPE::lvwVars_ItemDblClick(int row, int column)
     const QString text = value ? item->text(1) : u'%' + item->text(0) + u'%';
     ClipboardSetText(text);
     MsgBoxW(TL(6347, QStringLiteral("In die Zwischenablage kopiert:")) + QStringLiteral("\r\n\r\n") + text,
-            MsgBoxStyle::OkOnly, QString(), QString(), value ? 5 : 2, false, 0, this);
+            MsgBoxStyle::OkOnly, {.Timeout = value ? 5 : 2, .Owner = this});
 }

@@ -335,11 +335,12 @@ void frmPE::Ordner_hinzufügen_per_Auswahl()
 {
     const int list = m_OrdnerNr;
     WaitCursor wait;
-    // The drives are connected from the values shown, saved or not.
+    // The drives are connected from the values shown, saved or not, as a
+    // trial: a failure is a box of this window, not a line of a log.
     Profil_SpeichernGetAllValues(false);
     bool go = true;
     qint64 errors = 0;
-    LaufwerkVerbinden(go, false, errors, this);
+    LaufwerkVerbinden(go, true, errors, this);
     FolderPickerRequest request;
     request.m_ShowFiles = false;
     request.m_Checkboxes = true;
@@ -355,7 +356,7 @@ void frmPE::Ordner_hinzufügen_per_Auswahl()
         frmPE* w;
         ~Enable() { w->setEnabled(true); }
     } enableAgain{this};
-    LaufwerkEntfernen(errors, false, this);
+    LaufwerkEntfernen(errors, true, this);
     for (int i = 1; i <= picked.Count(); ++i) {
         const QString folder = picked.Item(i);
         if (folder.isEmpty())

@@ -382,7 +382,7 @@ void frmPE_Drive::cmdShowPassword_Click()
 
 void frmPE_Drive::message(const QString& text)
 {
-    MsgBoxW(text, MsgBoxStyle::Information, windowTitle(), QString(), 0, false, 0, this);
+    MsgBoxW(text, MsgBoxStyle::Information, {.Title = windowTitle(), .Owner = this});
 }
 
 void frmPE_Drive::cmdOK_Click()

@@ -498,8 +498,9 @@ void frmPE_Filter::Check_Sample_Text()
         const bool ignoreCase = chkIgnoreTextCase->isChecked();
         const QString pattern = ReplaceSystemvariablen(raw, true);
         if (type == 2) {
-            // An expression that does not compile is no match; OK names it.
-            setSampleColours(TestRegExp(pattern, sample, ignoreCase) ? 1 : 2);
+            // An expression that does not compile is no match, and each
+            // test of it says so in a box of this dialog.
+            setSampleColours(TestRegExp(pattern, sample, ignoreCase, true, this) ? 1 : 2);
             return;
         }
         if (!wildcardAccepted(raw)) {
@@ -619,7 +620,7 @@ void frmPE_Filter::cmdOK_Click()
         }
         if (cboFilter->isEnabled() && type == 0 && !wildcardAccepted(text)) {
             MsgBoxW(TL(5875, QStringLiteral("Die Verwendung der Platzhalter im Filtertext ist nicht zulässig!")),
-                    MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, false, 0, this);
+                    MsgBoxStyle::Exclamation, {.Title = windowTitle(), .Owner = this});
             blink(cboFilter);
             return;
         }
@@ -628,7 +629,7 @@ void frmPE_Filter::cmdOK_Click()
         if (cboFilter->isEnabled() && type == 2
             && !MakeFilterRegExp(ReplaceSystemvariablen(text, true), chkIgnoreTextCase->isChecked()).isValid()) {
             MsgBoxW(TL(5674, QStringLiteral("Der reguläre Ausdruck ist ungültig!")), MsgBoxStyle::Exclamation,
-                    windowTitle(), QString(), 0, false, 0, this);
+                    {.Title = windowTitle(), .Owner = this});
             blink(cboFilter);
             return;
         }

@@ -157,13 +157,13 @@ void frmPE_Folder::cmdOK_Click()
 {
     const QString folder = cboOrdner->currentText();
     if (folder.trimmed().isEmpty()) {
-        MsgBoxW(TL(3607, QStringLiteral("Es wurde kein Ordner ausgewählt!")), MsgBoxStyle::Information, windowTitle(),
-                QString(), 0, false, 0, this);
+        MsgBoxW(TL(3607, QStringLiteral("Es wurde kein Ordner ausgewählt!")), MsgBoxStyle::Information,
+                {.Title = windowTitle(), .Owner = this});
         return;
     }
     if (txtLogin->text().isEmpty() && !txtPW->text().isEmpty()) {
         MsgBoxW(TL(3072, QStringLiteral("Es wurde kein Benutzername angegeben.")), MsgBoxStyle::Information,
-                windowTitle(), QString(), 0, false, 0, this);
+                {.Title = windowTitle(), .Owner = this});
         return;
     }
     AddNewFolderTemplate(folder, nullptr, false);

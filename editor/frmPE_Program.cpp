@@ -181,9 +181,9 @@ void frmPE_Program::cmdOK_Click()
         return;
     const QString expanded = ReplaceSystemvariablen(txtPrg->text(), true);
     if (!QFileInfo(expanded).isFile()) {
-        const int answer = MsgBoxW(TL(300, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden!"), txtPrg->text()),
-                                   MsgBoxStyle::OkCancel | MsgBoxStyle::Question, windowTitle(), QString(), 0, false,
-                                   0, this);
+        const int answer =
+            MsgBoxW(TL(300, QStringLiteral("Das Programm '%1' konnte nicht gefunden werden!"), txtPrg->text()),
+                    MsgBoxStyle::OkCancel | MsgBoxStyle::Question, {.Title = windowTitle(), .Owner = this});
         if (answer != MsgBoxResult::Ok)
             return;
     }

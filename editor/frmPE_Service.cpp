@@ -407,7 +407,7 @@ void frmPE_Service::GetAllServices()
             : EnumServices(found, 2, 0, 3, QString(), QString(), QString());
         if (!error.isEmpty())
             MsgBoxW(TL(3283, QStringLiteral("Beim Aktualisieren der Dienstliste trat ein Fehler auf:")) + kTwoBreaks + error,
-                    MsgBoxStyle::Information, QString(), QString(), 0, false, 0, this);
+                    MsgBoxStyle::Information, {.Owner = this});
         cboServiceList->clear();
         if (!found.isEmpty()) {
             SortCollection(found);
@@ -420,7 +420,7 @@ void frmPE_Service::GetAllServices()
             if (error.isEmpty())
                 MsgBoxW(TL(6333, QStringLiteral("Es konnten keine Dienste ermittelt werden.")) + kTwoBreaks
                             + TL(6299, QStringLiteral("Starten Sie Dorader bitte mit Administratorrechten.")),
-                        MsgBoxStyle::Information, QString(), QString(), 0, false, 0, this);
+                        MsgBoxStyle::Information, {.Owner = this});
             cmdOK->setEnabled(false);
         }
     } catch (const std::exception& e) {
@@ -469,8 +469,8 @@ void frmPE_Service::cmdOK_Click()
     try {
         if (row < 0 || row >= m_services.size()) {
             cmdOK->setEnabled(false);
-            MsgBoxW(TL(6387, QStringLiteral("Es ist kein Dienst ausgewählt!")), MsgBoxStyle::Exclamation, windowTitle(),
-                    QString(), 0, false, 0, this);
+            MsgBoxW(TL(6387, QStringLiteral("Es ist kein Dienst ausgewählt!")), MsgBoxStyle::Exclamation,
+                    {.Title = windowTitle(), .Owner = this});
             return;
         }
         SPEICHERN = true;

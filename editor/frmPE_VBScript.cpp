@@ -179,7 +179,7 @@ QString frmPE_VBScript::listText() const { return cboVBscript->currentText(); }
 
 void frmPE_VBScript::showError(const QString& text, int icon, const QString& title)
 {
-    MsgBoxW(text, icon, title.isEmpty() ? windowTitle() : title, QString(), 0, false, 0, this);
+    MsgBoxW(text, icon, {.Title = title.isEmpty() ? windowTitle() : title, .Owner = this});
 }
 
 void frmPE_VBScript::VBscript_load_all_vbs_files()
@@ -372,7 +372,7 @@ void frmPE_VBScript::cmdDelete_Click()
         return;
     const QString stem = current.endsWith(kExt, Qt::CaseInsensitive) ? current.left(current.size() - 4) : current;
     if (MsgBoxW(TL(6044, QStringLiteral("Soll das VB-Skript '%1' gelöscht werden?"), stem),
-                MsgBoxStyle::YesNo | MsgBoxStyle::Question, windowTitle(), QString(), 0, false, 0, this)
+                MsgBoxStyle::YesNo | MsgBoxStyle::Question, {.Title = windowTitle(), .Owner = this})
         != MsgBoxResult::Yes)
         return;
     QFile file(path);
@@ -427,8 +427,7 @@ void frmPE_VBScript::runScript(const QString& file, const QString& code)
     QApplication::restoreOverrideCursor();
     if (!result.isEmpty())
         MsgBoxW(result, MsgBoxStyle::Exclamation,
-                TL(2233, QStringLiteral("Beim Ausführen des VB-Skripts trat ein Fehler auf!")), QString(), 0, false, 0,
-                this);
+                {.Title = TL(2233, QStringLiteral("Beim Ausführen des VB-Skripts trat ein Fehler auf!")), .Owner = this});
 }
 
 void frmPE_VBScript::cmdStartCode_Click()

@@ -437,7 +437,7 @@ void frmProfilChain::nameProblemFiles(const QStringList& files)
     MsgBoxW(TL(8035, QStringLiteral("Diese Profildateien konnten nicht gelesen oder geschrieben werden; ihre "
                                  "Profil-Verkettung bleibt unverändert:%0%1"),
                QStringList(files).join(QStringLiteral("\r\n"))),
-            MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, false, 0, this);
+            MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, {.Title = windowTitle(), .Owner = this});
 }
 
 ProfileChainRow* frmProfilChain::CurrentRow() const { return m_model->Row(tvwPV->currentIndex()); }
@@ -579,7 +579,7 @@ void frmProfilChain::DeleteAllProfilChains()
 {
     TrapErrors(QStringLiteral("DeleteAllProfilChains"), kForm, [&] {
         if (MsgBoxW(TL(6402, QStringLiteral("Sollen alle Profil-Verkettungen gelöscht werden?")),
-                    MsgBoxStyle::YesNo | MsgBoxStyle::Question, windowTitle(), QString(), 0, false, 0, this)
+                    MsgBoxStyle::YesNo | MsgBoxStyle::Question, {.Title = windowTitle(), .Owner = this})
             != MsgBoxResult::Yes)
             return;
         DrawingLock pause(tvwPV);
@@ -769,7 +769,7 @@ void frmProfilChain::Form_QueryUnload()
         QToolTip::hideText();
         if (bChangeMade) {
             if (MsgBoxW(TL(6338, QStringLiteral("Möchten Sie die Änderungen speichern?")),
-                        MsgBoxStyle::YesNo | MsgBoxStyle::Question, windowTitle(), QString(), 0, false, 0, this)
+                        MsgBoxStyle::YesNo | MsgBoxStyle::Question, {.Title = windowTitle(), .Owner = this})
                 == MsgBoxResult::Yes)
                 Save_Changes();
         }

@@ -32,7 +32,7 @@ bool reportKept() { return Mode().Start == StartMode::MainWindow && !CurrentProf
 bool reversePass()
 {
     const int mode = CurrentProfile().CopyMode;
-    return CurrentRun().SecondPass && (mode == 3 || mode == 4);
+    return CurrentRun().SecondPass && IsTwoWayCopyMode(mode);
 }
 
 } // namespace

@@ -1035,7 +1035,7 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
     }
     // The name case needs no transfer: the counterpart was found by its
     // exact name, so both are spelt alike.
-    if (CurrentRun().SecondPass && (p.CopyMode == 3 || p.CopyMode == 4)) {
+    if (CurrentRun().SecondPass && IsTwoWayCopyMode(p.CopyMode)) {
         bool made = false;
         if (!m_form.m_bZielordnerLeer && mainWindowReport()) {
             const ReportGrid& grid = RunReport().Grid(1);
@@ -1652,7 +1652,8 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
 class WalkLevel::NewFileWrite : public WriterJob {
 public:
     NewFileWrite(WalkLevel& level, const SyncEntry& e, bool keepSource, int readAheadFd)
-        : m_level(level), m_entry(e), m_keepSource(keepSource), m_readAheadFd(readAheadFd), m_noBuffering(CurrentProfile().CopyMethod == 2 && CurrentProfile().CopyMethodNoBuffer)
+        : m_level(level), m_entry(e), m_keepSource(keepSource), m_readAheadFd(readAheadFd),
+          m_noBuffering(CurrentProfile().CopyMethod == CopyMethodSystemProgress && CurrentProfile().CopyMethodNoBuffer)
     {
     }
     ~NewFileWrite() override

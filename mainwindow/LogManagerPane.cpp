@@ -515,15 +515,15 @@ void LogManagerPane::Log_Delete_File()
             if (path.isEmpty() || !xExistFile_W(path))
                 return;
             const int answer = MsgBoxW(TL(5486, QStringLiteral("Soll die Protokolldatei '%1' gelöscht werden?"), path),
-                                       MsgBoxStyle::YesNo | MsgBoxStyle::Question, path, QString(), 0, true, 0,
-                                       window());
+                                       MsgBoxStyle::YesNo | MsgBoxStyle::Question,
+                                       {.Title = path, .Topmost = true, .Owner = window()});
             if (answer != MsgBoxResult::Yes)
                 return;
             QString error;
             if (xDeleteFile_W(path, true, error) != 0)
                 m_text->clear();
             else
-                MsgBoxW(error, MsgBoxStyle::Exclamation, QString(), QString(), 0, true, 0, window());
+                MsgBoxW(error, MsgBoxStyle::Exclamation, {.Topmost = true, .Owner = window()});
         },
         {path});
 }
@@ -623,7 +623,7 @@ void LogManagerPane::cbrLogs_Execute(int id, CommandBarControl* control)
                 if (!shown.isEmpty() && !SessionDesktopBus().ShowItemProperties({shown}))
                     MsgBoxW(TL(8011, QStringLiteral("Der Dateimanager bietet kein Eigenschaftenfenster für '%1' an."),
                                shown),
-                            MsgBoxStyle::Information, QString(), QString(), 0, false, 0, window());
+                            MsgBoxStyle::Information, {.Owner = window()});
                 break;
             case LogsCommand::Help:
                 ShowHelpTopic(QStringLiteral("tools_protokoll-manager.htm"));

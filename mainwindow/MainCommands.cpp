@@ -425,8 +425,8 @@ void MainCommands::Ask_Report_Abarbeiten()
             return;
         if (!Options().StartCopyNoConfirm
             && MsgBoxW(TL(285, QStringLiteral("Soll der Report abgearbeitet werden?")),
-                       MsgBoxStyle::YesNo | MsgBoxStyle::Question, QString(), QString(), 0, false, 0, m_window)
-                   != MsgBoxResult::Yes)
+                       MsgBoxStyle::YesNo | MsgBoxStyle::Question, {.Owner = m_window})
+                != MsgBoxResult::Yes)
             return;
         std::function<void()> process = m_processing ? m_processing : MainWindowRunCalls().StartProcessing;
         if (process)
@@ -515,8 +515,8 @@ bool MainCommands::AskDarkModeRestart(QWidget* owner)
 {
     return MsgBoxW(TL(1715, QStringLiteral("Das Ändern der Option 'Dunkelmodus' erfordert einen Neustart. "
                                            "Möchten Sie jetzt neu starten?")),
-                   MsgBoxStyle::OkCancel | MsgBoxStyle::Question, QString(), QString(), 0, false, 0, owner) ==
-           MsgBoxResult::Ok;
+                   MsgBoxStyle::OkCancel | MsgBoxStyle::Question, {.Owner = owner})
+        == MsgBoxResult::Ok;
 }
 
 QString MainCommands::NotAvailableText(const QString& windowName)

@@ -1240,7 +1240,7 @@ QString ProfileListPane::WriteAssistantProfile(const AssistantResult& r)
     // A new file only: the selected profile and any other are never written.
     if (xExistFile_W(path) || NameTakenInFolder(folder->Path(), r.Name + QStringLiteral(".v4p"), false)) {
         MsgBoxW(TL(307, QStringLiteral("Ein Profil mit dem Namen '%1' existiert bereits in diesem Ordner!"), r.Name),
-                MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, &m_window);
+                MsgBoxStyle::Exclamation, {.Owner = &m_window});
         return QString();
     }
     SettingsDictionary dic;
@@ -1529,7 +1529,7 @@ void ProfileListPane::Profilliste_Search(bool focusBack, bool backwards)
         if (!likePatternValid(text, patternError)) {
             MsgBoxW(TL(5002, QStringLiteral("Das Textmuster '%1' ist ungültig und kann nicht verwendet werden:"), text)
                         + u'\n' + patternError,
-                    MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, &m_window);
+                    MsgBoxStyle::Exclamation, {.Owner = &m_window});
             return;
         }
         WaitCursor wait;

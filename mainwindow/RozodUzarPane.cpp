@@ -469,9 +469,7 @@ void RozodUzarPane::cmdRozodUzarStart()
     TrapErrors(QStringLiteral("cmdRozodUzarStart"), kModule, [&] {
         const QString source = cboOrdner[0]->currentText();
         const QString target = cboOrdner[1]->currentText();
-        const auto inform = [this](const QString& text, int icon) {
-            MsgBoxW(text, icon, QString(), QString(), 0, false, 0, window());
-        };
+        const auto inform = [this](const QString& text, int icon) { MsgBoxW(text, icon, {.Owner = window()}); };
         if (source.isEmpty()) {
             inform(TL(142, QStringLiteral("Wählen Sie bitte einen Quellordner aus...")), MsgBoxStyle::Information);
             return;

@@ -640,7 +640,7 @@ bool frmMain::Init_Profilordner()
             return true;
         MsgBoxW(TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), folder,
                    QString::fromLocal8Bit(strerror(errno))),
-                MsgBoxStyle::Critical, QString(), QString(), 0, false, 0, this);
+                MsgBoxStyle::Critical, {.Owner = this});
         m_exitCode = ::ExitCode::StartupFailed;
         return false;
     } catch (const std::exception& e) {

@@ -319,8 +319,7 @@ bool MainWindowRuns::Init_Kopiervorgang_Profilliste(CStringCollection& list, boo
         const QString question =
             TL(218, QStringLiteral("KOPIERVORGANG")) + QStringLiteral("\r\n\r\n")
             + TL(219, QStringLiteral("Soll der Kopiervorgang für das Profil '%1' gestartet werden?"), row->Name());
-        if (MsgBoxW(question, MsgBoxStyle::YesNo | MsgBoxStyle::Question, QString(), QString(), 0, false, 0,
-                    m_window.Window())
+        if (MsgBoxW(question, MsgBoxStyle::YesNo | MsgBoxStyle::Question, {.Owner = m_window.Window()})
             != MsgBoxResult::Yes)
             return false;
         row->CheckValue = 1;
@@ -336,7 +335,7 @@ void MainWindowRuns::KeinProfilausgewählt()
 {
     try {
         MsgBoxW(TL(220, QStringLiteral("Es ist kein Profil in der Profil-Liste aktiviert.")), MsgBoxStyle::Information,
-                QString(), QString(), 0, false, 0, m_window.Window());
+                {.Owner = m_window.Window()});
     } catch (const std::exception& e) {
         reportFailure(QStringLiteral("KeinProfilausgewählt"), e);
     }

@@ -53,8 +53,8 @@ StartOrderAnswer& startOrderAnswer()
 
 void KeinProfilausgewählt(QWidget* owner)
 {
-    MsgBoxW(TL(220, QStringLiteral("Es ist kein Profil in der Profil-Liste aktiviert.")), kStyleInformation, QString(),
-            QString(), 0, false, 0, owner);
+    MsgBoxW(TL(220, QStringLiteral("Es ist kein Profil in der Profil-Liste aktiviert.")), kStyleInformation,
+            {.Owner = owner});
 }
 
 // The profile paths the report's profile roots name.
@@ -425,8 +425,7 @@ qint32 runPreview(PreviewLoop& loop)
         LogProtokoll(QStringLiteral("%-"));
         RunProgramLine(FehlerHinweis(long(result)), kColorRed, true);
         if (!loop.Request->CommandLineProcessAfter && Options().ShowMsgBoxErrors)
-            MsgBoxW(FehlerHinweis(long(result)), kStyleInformation, QString(), QString(), 0, false, 0,
-                    loop.Request->Owner);
+            MsgBoxW(FehlerHinweis(long(result)), kStyleInformation, {.Owner = loop.Request->Owner});
     }
     playSound(Options().OperationEndPlaySound, Options().OperationEndPlaySoundFile);
     return result;
@@ -458,7 +457,7 @@ qint32 Start_Kopiervorschau(quint8 StartVorschauFrom, bool& OhneVerkettung, bool
         return 0;
     if (entries.size() > kPreviewMaxProfiles) {
         MsgBoxW(TL(217, QStringLiteral("Es können maximal %1 Profile gestartet werden!"), kPreviewMaxProfiles),
-                kStyleInformation, QString(), QString(), 0, false, 0, request.Owner);
+                kStyleInformation, {.Owner = request.Owner});
         return 0;
     }
     bool confirmed = false;
@@ -470,9 +469,9 @@ qint32 Start_Kopiervorschau(quint8 StartVorschauFrom, bool& OhneVerkettung, bool
             KeinProfilausgewählt(request.Owner);
             return 0;
         }
-        const int answer =
-            MsgBoxW(TL(222, QStringLiteral("Soll mit dem Profil '%1' eine Kopiervorschau erstellt werden?"), row->Name()),
-                    kStyleYesNoQuestion, QString(), QString(), 0, false, 0, request.Owner);
+        const int answer = MsgBoxW(
+            TL(222, QStringLiteral("Soll mit dem Profil '%1' eine Kopiervorschau erstellt werden?"), row->Name()),
+            kStyleYesNoQuestion, {.Owner = request.Owner});
         if (answer == kAnswerNo)
             return 0;
         row->CheckValue = 1;

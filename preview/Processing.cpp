@@ -298,7 +298,7 @@ void afterRun(RunValues& run)
     }
     if (run.Errors > 0 && Options().ShowMsgBoxErrors)
         MsgBoxW(FehlerHinweis(long(qMin<qint64>(run.Errors, std::numeric_limits<long>::max()))),
-                MsgBoxStyle::Information, QString(), QString(), 0, false, 0, run.Window->Window());
+                MsgBoxStyle::Information, {.Owner = run.Window->Window()});
 }
 
 void failed(RunValues& run, ProcessingEnd& end, int step, const std::exception& e)

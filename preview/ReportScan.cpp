@@ -170,11 +170,7 @@ public:
     EnteredFolder& operator=(const EnteredFolder&) = delete;
 };
 
-bool twoWayMode()
-{
-    const int mode = CurrentProfile().CopyMode;
-    return mode == 3 || mode == 4;
-}
+bool twoWayMode() { return IsTwoWayCopyMode(CurrentProfile().CopyMode); }
 
 // Whether the run takes the entry for a folder of its side: a folder, or a
 // link to one that the walk of that side enters ("FilterNTFSjunctionPoints"

@@ -30,7 +30,7 @@ bool mnTreeViewVergleich_Click(const ReportModel& model, int activeSide, int han
         const qint32 twin = model.Grid(other).Aktion(handle);
         if (twin == AktionFileMissing || twin == AktionFileCreated) {
             MsgBoxW(TL(299, QStringLiteral("Die Datei '%1' ist nicht vorhanden."), second), MsgBoxStyle::Information,
-                    QString(), QString(), 0, false, 0, owner);
+                    {.Owner = owner});
             return false;
         }
         StartFileCompareApp(first, second, owner);

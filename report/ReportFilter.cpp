@@ -166,7 +166,7 @@ void ReportFilter::inform(const QString& text)
     if (Inform)
         Inform(text);
     else
-        MsgBoxW(text, MsgBoxStyle::Information, QString(), QString(), 0, false, 0, nullptr);
+        MsgBoxW(text, MsgBoxStyle::Information);
 }
 
 void ReportFilter::FilterOff()

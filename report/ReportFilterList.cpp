@@ -12,10 +12,7 @@
 namespace {
 const QString kFilter = QStringLiteral("Filter");
 
-void tell(const QString& text)
-{
-    MsgBoxW(text, MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, nullptr);
-}
+void tell(const QString& text) { MsgBoxW(text, MsgBoxStyle::Exclamation); }
 
 QString withoutSlash(QString path)
 {

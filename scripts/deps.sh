@@ -14,6 +14,8 @@ PACKAGES=(
   poppler-utils desktop-file-utils rsync unison
   # The fuzz build takes the compiler cache when it is there.
   ccache
+  # scripts/format-changed.sh formats the lines a change touches.
+  clang-format
   "$@"
 )
 missing=()

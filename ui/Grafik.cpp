@@ -22,7 +22,7 @@ bool savePicture(const QImage& picture, const QString& path, const QString& mime
         return false;
     QByteArray format;
     if (!GetEncoderClsid(mimeType, format)) {
-        MsgBoxW(noEncoderText, MsgBoxStyle::OkOnly, QStringLiteral("Encoder Error"), QString(), 0, false, 0, nullptr);
+        MsgBoxW(noEncoderText, MsgBoxStyle::OkOnly, {.Title = QStringLiteral("Encoder Error")});
         return false;
     }
     // Encoded in memory and saved whole: a full disk leaves no cut picture.
@@ -60,7 +60,7 @@ int GdipCheck(int status)
 {
     if (status != 0)
         MsgBoxW(GdipStatusName(status) + QStringLiteral(" GDI+ Error:") + QString::number(status), MsgBoxStyle::OkOnly,
-                QStringLiteral("GDI Error"), QString(), 0, false, 0, nullptr);
+                {.Title = QStringLiteral("GDI Error")});
     return status;
 }
 

@@ -110,7 +110,7 @@ bool CheckCHMisMissing()
     }
     g_helpState = 1;
     MsgBoxW(TL(1124, QStringLiteral("Die Hilfedatei '%1' konnte nicht gefunden werden!"), folder),
-            MsgBoxStyle::Exclamation, QString(), QString(), 0, false, 0, nullptr);
+            MsgBoxStyle::Exclamation);
     return true;
 }
 

@@ -426,7 +426,7 @@ void frmTextInputW::cmdOK_Click()
         const QString problem =
             InputBoxCheck(txtInput->text(), bCheckForValidFilename, bCheckForValidEmail, bAllowNumbersOnly);
         if (!problem.isEmpty()) {
-            MsgBoxW(problem, MsgBoxStyle::Exclamation, QString(), QString(), 0, true, 0, this);
+            MsgBoxW(problem, MsgBoxStyle::Exclamation, {.Topmost = true, .Owner = this});
             activateWindow(); // back from the message, the field takes the keys again
             TextBox_SetFocus();
             return;

@@ -379,15 +379,18 @@ bool MsgBoxAnswerInstalled() { return bool(answerSeam()); }
 
 void SetMsgBoxClock(std::function<QDateTime()> now) { countdownClock() = std::move(now); }
 
-int MsgBoxW(const QString& prompt, int buttons, const QString& title, const QString& iconName, int timeout,
-            bool topmost, int defaultButton, QWidget* owner)
+int MsgBoxW(const QString& prompt, int buttons, const MsgBoxOptions& options)
 {
+    const QString& title = options.Title;
+    const QString& iconName = options.IconName;
+    const int timeout = options.Timeout;
+    const bool topmost = options.Topmost;
     QString titleText;
     int timerId = 0;
     try {
         titleText = MsgBoxCaption(title, timeout);
-        const int style = MsgBoxComposeStyle(buttons, !iconName.isEmpty(), topmost, defaultButton);
-        QWidget* window = chooseOwner(owner);
+        const int style = MsgBoxComposeStyle(buttons, !iconName.isEmpty(), topmost, options.DefaultButton);
+        QWidget* window = chooseOwner(options.Owner);
 
         if (answerSeam())
             return answerSeam()(MsgBoxRequest{prompt, titleText, style, iconName, timeout, window});

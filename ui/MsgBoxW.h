@@ -24,21 +24,33 @@ class QWidget;
 
 // The style numbers and result codes: core/UserPresenter.h.
 
+// How the box is shown besides its text and style; every field may be left
+// out (MsgBoxW(text, style, {.Title = t, .Owner = this})):
+//   Title         caption; empty: the program's title (GetAppTitle)
+//   IconName      a picture of the program's resources (":/" + name) shown
+//                 in place of the style's icon; empty: the style's icon
+//   Timeout       seconds until the box closes itself; 0 or less: never
+//   Topmost       keeps the box above other windows
+//   DefaultButton 2, 3 or 4 make that button the default; other values leave
+//                 the first one
+//   Owner         the window to centre on; null: the active window, else the
+//                 primary screen
+// (Every field has its own initializer, so that a designated list that
+// leaves some out draws no missing-initializer warning.)
+struct MsgBoxOptions {
+    QString Title = {};
+    QString IconName = {};
+    int Timeout = 0;
+    bool Topmost = false;
+    int DefaultButton = 0;
+    QWidget* Owner = nullptr;
+};
+
 // Shows the box modally and returns the code of the button that ended it,
 // MsgBoxResult::TimedOut when the countdown did, 0 when it could not be shown.
 //   prompt        the message; line breaks are CR LF
 //   buttons       style number: button set, icon, default-button bits
-//   title         caption; empty: the program's title (GetAppTitle)
-//   iconName      a picture of the program's resources (":/" + name) shown
-//                 in place of the style's icon; empty: the style's icon
-//   timeout       seconds until the box closes itself; 0 or less: never
-//   topmost       keeps the box above other windows
-//   defaultButton 2, 3 or 4 make that button the default; other values leave
-//                 the first one
-//   owner         the window to centre on; null: the active window, else the
-//                 primary screen
-int MsgBoxW(const QString& prompt, int buttons, const QString& title, const QString& iconName, int timeout,
-            bool topmost, int defaultButton, QWidget* owner);
+int MsgBoxW(const QString& prompt, int buttons, const MsgBoxOptions& options = {});
 
 // The style the box is shown with: the icon bits replaced by UserIcon when an
 // icon name is given, TopMost when topmost, the default-button bits for 2..4.

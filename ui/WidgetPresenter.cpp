@@ -15,8 +15,13 @@ bool WidgetPresenter::CanAsk() const { return ScreenVisible(); }
 
 int WidgetPresenter::Show(const UserBox& box)
 {
-    return MsgBoxW(box.Prompt, box.Style, box.Title, box.IconName, box.Timeout, box.Topmost, box.DefaultButton,
-                   qobject_cast<QWidget*>(box.Owner));
+    return MsgBoxW(box.Prompt, box.Style,
+                   {.Title = box.Title,
+                    .IconName = box.IconName,
+                    .Timeout = box.Timeout,
+                    .Topmost = box.Topmost,
+                    .DefaultButton = box.DefaultButton,
+                    .Owner = qobject_cast<QWidget*>(box.Owner)});
 }
 
 QString WidgetPresenter::AskText(const UserTextRequest& r)

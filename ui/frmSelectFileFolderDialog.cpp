@@ -290,14 +290,14 @@ void frmSelectFileFolderDialog::cmdNeu_Click()
             if (!xExistFolder_W(parent + name))
                 break;
             MsgBoxW(TL(288, QStringLiteral("Der Ordner '%1' ist bereits vorhanden!"), name),
-                    MsgBoxStyle::Exclamation | MsgBoxStyle::OkOnly, windowTitle(), QString(), 0, false, 0, this);
+                    MsgBoxStyle::Exclamation | MsgBoxStyle::OkOnly, {.Title = windowTitle(), .Owner = this});
         }
         const QString folder = parent + name;
         if (xCreateDirectory_W(folder) == 0) {
             const QString error = GetWin32ErrorText(GetLastSystemError());
             MsgBoxW(TL(289, QStringLiteral("Der Ordner konnte nicht erstellt werden:")) + QStringLiteral("\r\n\r\n")
                         + error,
-                    MsgBoxStyle::Exclamation | MsgBoxStyle::OkOnly, windowTitle(), QString(), 0, false, 0, this);
+                    MsgBoxStyle::Exclamation | MsgBoxStyle::OkOnly, {.Title = windowTitle(), .Owner = this});
             return;
         }
         {

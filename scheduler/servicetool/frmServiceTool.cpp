@@ -690,7 +690,7 @@ void frmServiceTool::applyLinkDisplay()
 
 int frmServiceTool::showBox(const QString& text, int style)
 {
-    return MsgBoxW(text, style, windowTitle(), QString(), 0, true, 0, this);
+    return MsgBoxW(text, style, {.Title = windowTitle(), .Topmost = true, .Owner = this});
 }
 
 void frmServiceTool::InstallSchedulerService(int accountType, int startTypeIndex, const QString& userName)

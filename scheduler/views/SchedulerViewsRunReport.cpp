@@ -229,7 +229,7 @@ void SchedulerViews::TaskRunReport_TrimLogFile(int days)
         if (ShowMessage)
             ShowMessage(message);
         else
-            MsgBoxW(message, 48, QString(), QString(), 0, false, 0, m_window);
+            MsgBoxW(message, 48, {.Owner = m_window});
     }
     if (outcome != RunLogTrimOutcome::NothingOld)
         TaskRunReport_Show(-2, false);
@@ -250,8 +250,7 @@ void SchedulerViews::TaskRunReport_DeleteLogFile(bool confirm)
         const QString question =
             TL(6727, QStringLiteral("Soll die Protokolldatei des Tasks '%1' wirklich gelöscht werden?"), row.taskname);
         // Yes and No with the question icon.
-        const bool yes = AskYesNo ? AskYesNo(question)
-                                  : MsgBoxW(question, 4 + 32, QString(), QString(), 0, false, 0, m_window) == 6;
+        const bool yes = AskYesNo ? AskYesNo(question) : MsgBoxW(question, 4 + 32, {.Owner = m_window}) == 6;
         if (!yes)
             return;
     }

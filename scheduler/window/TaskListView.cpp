@@ -336,8 +336,9 @@ bool TaskListView::ask(const QString& text, const QString& title)
 {
     if (AskYesNo)
         return AskYesNo(text, title);
-    return MsgBoxW(text, MsgBoxStyle::YesNo | MsgBoxStyle::Question, title, {}, 0, false, 2, window())
-           == MsgBoxResult::Yes;
+    return MsgBoxW(text, MsgBoxStyle::YesNo | MsgBoxStyle::Question,
+                   {.Title = title, .DefaultButton = 2, .Owner = window()})
+        == MsgBoxResult::Yes;
 }
 
 void TaskListView::tell(const QString& text, const QString& title)
@@ -345,7 +346,7 @@ void TaskListView::tell(const QString& text, const QString& title)
     if (ShowMessage)
         ShowMessage(text, title);
     else
-        MsgBoxW(text, MsgBoxStyle::Exclamation, title, {}, 0, false, 0, window());
+        MsgBoxW(text, MsgBoxStyle::Exclamation, {.Title = title, .Owner = window()});
 }
 
 bool TaskListView::askText(const QString& prompt, const QString& title, QString& value)

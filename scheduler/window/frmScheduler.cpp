@@ -776,7 +776,7 @@ bool frmScheduler::Form_QueryUnload(int unloadMode)
                     + QStringLiteral("\r\n\r\n- ")
                     + TL(2316, QStringLiteral("Sie können diese Bestätigung in den Optionen des Schedulers "
                                               "jederzeit deaktivieren."));
-                if (MsgBoxW(question, 36, windowTitle(), QString(), 0, false, 0, this) == 7)
+                if (MsgBoxW(question, 36, {.Title = windowTitle(), .Owner = this}) == 7)
                     return false;
             }
         }
@@ -990,7 +990,7 @@ int frmScheduler::ConfirmTaskStart(const QString& text, const QString& title, in
 void frmScheduler::ShowInformation(const QString& text, const QString& title)
 {
     if (boxesShown())
-        MsgBoxW(text, 64, title, QString(), 0, false, 0, this);
+        MsgBoxW(text, 64, {.Title = title, .Owner = this});
 }
 
 void frmScheduler::OpenLog(const QString& path) { Show_LogFile(path, true, true, this, QString()); }

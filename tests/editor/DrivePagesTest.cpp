@@ -8,6 +8,7 @@
 #include "editor/frmPE.h"
 #include "editor/frmPE_Drive.h"
 
+#include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -22,6 +23,8 @@
 #include "profiles/ProfileList.h"
 #include "settings/CryptUnicode.h"
 #include "settings/ProgramOptions.h"
+#include "ui/AppTitle.h"
+#include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 
 #include <QCheckBox>
@@ -29,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -438,6 +442,54 @@ TEST_F(DrivePages, TheWindowsTestButtonsAskForARowAndShowTheirMessage)
     EXPECT_TRUE(FolderSubstituteOf(drive).isEmpty());
     EXPECT_FALSE(w->ProfileChanged()); // trials change nothing to store
     w->cmdMain_Click(1);
+}
+
+// The folder picker connects the profile's drives as a trial before it opens
+// and removes them after it closes: each failure is an information box of
+// the editor under the program's title, and nothing goes to a log.
+TEST_F(DrivePages, TheFolderPickersTrialShowsEachDriveFailureInABoxOfTheEditor)
+{
+    const QString program = dir.filePath(QStringLiteral("veracrypt"));
+    auto w = open(profile(QStringLiteral("P"),
+                          QStringLiteral("[General]\r\nCopyMode=0\r\n[ConnectDrives]\r\n"
+                                         "D1=/\r\nD1Type=3\r\nD1Active=-1\r\nD1ID=/dev/disk/by-uuid/none\r\n"
+                                         "CryptAppPath2=%1\r\n")
+                              .arg(program)));
+    SetMsgBoxAnswer({});
+    bool picked = false;
+    SetFolderPicker([&picked](const FolderPickerRequest&, CStringCollection*) {
+        picked = true;
+        return QString();
+    });
+    struct Shown {
+        QString Text, Title;
+        QMessageBox::Icon Icon = QMessageBox::NoIcon;
+        QWidget* Owner = nullptr;
+        bool PickedBefore = false;
+    };
+    QList<Shown> shown;
+    const auto answer = [&](QMessageBox* box) {
+        shown.append({box->text(), box->windowTitle(), box->icon(), box->parentWidget(), picked});
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        WhenModal<QMessageBox>(answer);
+        answer(box);
+    });
+    w->Bars(QStringLiteral("cbrOrdner1"))->FindControl(1)->trigger();
+
+    const QString missing = QStringLiteral("Das Programm 'VeraCrypt' konnte nicht gefunden werden! (%1)").arg(program);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].Text, missing);
+    EXPECT_FALSE(shown[0].PickedBefore);
+    EXPECT_EQ(shown[1].Text, QStringLiteral("Laufwerk: ") + missing);
+    EXPECT_TRUE(shown[1].PickedBefore);
+    for (const Shown& s : shown) {
+        EXPECT_EQ(s.Icon, QMessageBox::Information);
+        EXPECT_EQ(s.Title, GetAppTitle());
+        EXPECT_EQ(s.Owner, w.get());
+    }
+    EXPECT_TRUE(w->isEnabled());
 }
 
 TEST_F(DrivePages, EncryptionProgramButtons)

@@ -5,6 +5,7 @@
 // dialog writes into.
 #include "editor/frmPE_Filter.h"
 
+#include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -14,6 +15,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
+#include "ui/AppTitle.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -77,6 +80,17 @@ protected:
         return v;
     }
     void writeSettings(const QString& text) { WriteAll(Paths().SettingsFile, Utf16Le(text)); }
+    // The editor on the profile "Filters" of the given text.
+    static std::unique_ptr<frmPE> openEditor(const QString& profileText)
+    {
+        QDir().mkpath(Paths().ProfileFolder);
+        const QString path = Paths().ProfileFolder + QStringLiteral("Filters.v4p");
+        WriteAll(path, Utf16Le(profileText));
+        CurrentProfile() = ProfileRecord{};
+        auto editor = std::make_unique<frmPE>();
+        editor->Init_Form(path, QStringLiteral("Filters"));
+        return editor;
+    }
 
     FilterDialogHost host;
     EditorRows rows;
@@ -176,7 +190,10 @@ TEST_F(frmPE_FilterTest, TheSampleTurnsGreenOrRedAndABadPatternOnlyRed)
         d->Check_Sample_Text();
         EXPECT_EQ(sampleColours(*d), c.colours) << c.pattern.toStdString() << " / " << c.sample.toStdString();
     }
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    // Only the expression that does not compile warns, at each of its tests.
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.count(QStringLiteral("Der reguläre Ausdruck ist ungültig!")), messages.size())
+        << messages.join(u'\n').toStdString();
     // A type without a sample test and a type change are neutral.
     d->cboFilter->setEditText(QStringLiteral("x"));
     d->txtTestmuster->setText(QStringLiteral("y"));
@@ -184,6 +201,53 @@ TEST_F(frmPE_FilterTest, TheSampleTurnsGreenOrRedAndABadPatternOnlyRed)
     d->cboTyp->setCurrentIndex(1);
     EXPECT_EQ(sampleColours(*d), 0);
     EXPECT_FALSE(d->txtTestmuster->isEnabled());
+}
+
+// Opened from the editor as the program opens it: every sample test of a
+// regular expression that does not compile says so in a warning box of the
+// dialog under the program's title, and the sample turns red.
+TEST_F(frmPE_FilterTest, ABadExpressionWarnsAtEachSampleTestInABoxOfTheDialog)
+{
+    const auto editor = openEditor(QStringLiteral("[General]\r\nCopyMode=0\r\n"));
+    SetMsgBoxAnswer({});
+    struct Shown {
+        QString Text, Title;
+        QMessageBox::Icon Icon = QMessageBox::NoIcon;
+        QWidget* Owner = nullptr;
+    };
+    QList<Shown> shown;
+    const auto answer = [&shown](QMessageBox* box) {
+        shown.append({box->text(), box->windowTitle(), box->icon(), box->parentWidget()});
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QList<int> colours;
+    QWidget* dialog = nullptr;
+    WhenModal<frmPE_Filter>([&](frmPE_Filter* d) {
+        dialog = d;
+        d->cboTyp->setCurrentIndex(2);
+        // A good expression warns of nothing.
+        d->cboFilter->setEditText(QStringLiteral("^a"));
+        QTest::keyClicks(d->txtTestmuster, QStringLiteral("ab"));
+        colours << sampleColours(*d);
+        d->txtTestmuster->clear();
+        d->cboFilter->setEditText(QStringLiteral("(a"));
+        for (const QString& key : {QStringLiteral("a"), QStringLiteral("b")}) {
+            WhenModal<QMessageBox>(answer);
+            QTest::keyClicks(d->txtTestmuster, key);
+            colours << sampleColours(*d);
+        }
+        d->reject();
+    });
+    editor->Filter_NEW();
+
+    EXPECT_EQ(colours, (QList<int>{1, 2, 2}));
+    ASSERT_EQ(shown.size(), 2);
+    for (const Shown& s : shown) {
+        EXPECT_EQ(s.Text, QStringLiteral("Der reguläre Ausdruck ist ungültig!"));
+        EXPECT_EQ(s.Icon, QMessageBox::Warning);
+        EXPECT_EQ(s.Title, GetAppTitle());
+        EXPECT_EQ(s.Owner, dialog);
+    }
 }
 
 TEST_F(frmPE_FilterTest, TheStartDateNeverFollowsTheEnd)
@@ -435,25 +499,20 @@ TEST_F(frmPE_FilterTest, TheEditorsListTakesTheDialogsRules)
 {
     // One stored rule: not activated, include, file date, older than 30
     // days, with two fields of a later version.
-    QDir().mkpath(Paths().ProfileFolder);
-    const QString path = Paths().ProfileFolder + QStringLiteral("Filters.v4p");
-    WriteAll(path, Utf16Le(QStringLiteral("[Filter]\r\nF1Param=0|1|5|5|0|3|0|0|0|0|0|0|7|x\r\nF1Text=30\r\n")));
-    CurrentProfile() = ProfileRecord{};
-    frmPE editor;
-    editor.Init_Form(path, QStringLiteral("Filters"));
-    auto* list = qobject_cast<QTreeWidget*>(editor.Control(QStringLiteral("lvwFilter")));
+    const auto editor = openEditor(QStringLiteral("[Filter]\r\nF1Param=0|1|5|5|0|3|0|0|0|0|0|0|7|x\r\nF1Text=30\r\n"));
+    auto* list = qobject_cast<QTreeWidget*>(editor->Control(QStringLiteral("lvwFilter")));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->topLevelItemCount(), 1);
-    EXPECT_EQ(editor.FilterRowAt(1).Image, kFilterImageIncludeFile);
+    EXPECT_EQ(editor->FilterRowAt(1).Image, kFilterImageIncludeFile);
     EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("30 Tag(e)"));
-    EXPECT_FALSE(editor.ProfileChanged());
+    EXPECT_FALSE(editor->ProfileChanged());
 
     // A double click edits the row through the dialog; Cancel changes nothing.
     list->setCurrentItem(list->topLevelItem(0));
-    editor.ShowFilterDialogHook = [](frmPE_Filter& d) { d.reject(); };
+    editor->ShowFilterDialogHook = [](frmPE_Filter& d) { d.reject(); };
     Q_EMIT list->itemDoubleClicked(list->topLevelItem(0), 0);
-    EXPECT_FALSE(editor.ProfileChanged());
-    editor.ShowFilterDialogHook = [](frmPE_Filter& d) {
+    EXPECT_FALSE(editor->ProfileChanged());
+    editor->ShowFilterDialogHook = [](frmPE_Filter& d) {
         d.Form_Activate();
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Filter bearbeiten"));
         EXPECT_EQ(d.txtZeit->text(), QStringLiteral("30"));
@@ -461,25 +520,25 @@ TEST_F(frmPE_FilterTest, TheEditorsListTakesTheDialogsRules)
         d.cmdOK_Click();
     };
     Q_EMIT list->itemDoubleClicked(list->topLevelItem(0), 0);
-    EXPECT_TRUE(editor.ProfileChanged());
-    const EditorRow row = editor.FilterRowAt(1);
+    EXPECT_TRUE(editor->ProfileChanged());
+    const EditorRow row = editor->FilterRowAt(1);
     EXPECT_EQ(row.Cell(2).Data.toString(), QStringLiteral("45"));
     EXPECT_EQ(row.Image, kFilterImageIncludeFile); // the same image as when it was added
     EXPECT_FALSE(row.Checked);
 
     // A new rule through the dialog: ticked, selected, at the end.
-    editor.ShowFilterDialogHook = [](frmPE_Filter& d) {
+    editor->ShowFilterDialogHook = [](frmPE_Filter& d) {
         d.Form_Activate();
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Filter hinzufügen"));
         d.cboTyp->setCurrentIndex(12);
         d.txtFolderLevel->setText(QStringLiteral("2"));
         d.cmdOK_Click();
     };
-    editor.Filter_NEW();
+    editor->Filter_NEW();
     ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(editor.FilterRowAt(2).Image, kFilterImageExcludeFolder);
-    EXPECT_TRUE(editor.FilterRowAt(2).Checked);
-    EXPECT_EQ(editor.SelectedFilterRow(), 2);
+    EXPECT_EQ(editor->FilterRowAt(2).Image, kFilterImageExcludeFolder);
+    EXPECT_TRUE(editor->FilterRowAt(2).Checked);
+    EXPECT_EQ(editor->SelectedFilterRow(), 2);
     // The list shows each rule's picture: include file and exclude folder differ.
     const QImage include = list->topLevelItem(0)->icon(0).pixmap(16).toImage();
     const QImage exclude = list->topLevelItem(1)->icon(0).pixmap(16).toImage();
@@ -487,7 +546,7 @@ TEST_F(frmPE_FilterTest, TheEditorsListTakesTheDialogsRules)
     EXPECT_FALSE(exclude.isNull());
     EXPECT_NE(include, exclude);
 
-    ASSERT_TRUE(editor.Profil_SpeichernGetAllValues(true));
+    ASSERT_TRUE(editor->Profil_SpeichernGetAllValues(true));
     const ProfileFilterList& saved = CurrentProfile().Filters;
     ASSERT_EQ(saved.Count, 2);
     EXPECT_EQ(saved.Text.value(1), QStringLiteral("45"));

@@ -24,8 +24,12 @@ namespace {
 
 int showPlain(int buttons, int defaultButton = 0, QWidget* owner = nullptr, int timeout = 0)
 {
-    return MsgBoxW(QStringLiteral("Weiter?"), buttons, QStringLiteral("Frage"), QString(), timeout, true,
-                   defaultButton, owner);
+    return MsgBoxW(QStringLiteral("Weiter?"), buttons,
+                   {.Title = QStringLiteral("Frage"),
+                    .Timeout = timeout,
+                    .Topmost = true,
+                    .DefaultButton = defaultButton,
+                    .Owner = owner});
 }
 
 // The countdown's clock for one scope: it stands still until the test moves
@@ -230,7 +234,7 @@ TEST(MsgBoxDialog, ShowsPromptCaptionIconAndStaysOnTop)
             QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
         });
         EXPECT_GT(MsgBoxW(QStringLiteral("Erste Zeile\r\nzweite Zeile <b>fett</b>"), c.buttons,
-                          QStringLiteral("Prüfung"), c.iconName, 0, c.topmost, 0, nullptr),
+                          {.Title = QStringLiteral("Prüfung"), .IconName = c.iconName, .Topmost = c.topmost}),
                   0);
     }
 }
@@ -396,7 +400,8 @@ TEST(MsgBoxW, StandInAnswersWithWhatTheBoxWouldShow)
         seen = r;
         return MsgBoxResult::No;
     });
-    EXPECT_EQ(MsgBoxW(QStringLiteral("Löschen?"), 36, QString(), QString(), 10, true, 2, nullptr), MsgBoxResult::No);
+    EXPECT_EQ(MsgBoxW(QStringLiteral("Löschen?"), 36, {.Timeout = 10, .Topmost = true, .DefaultButton = 2}),
+              MsgBoxResult::No);
     SetMsgBoxAnswer({});
     EXPECT_EQ(seen.Prompt, QStringLiteral("Löschen?"));
     EXPECT_EQ(seen.Caption, QStringLiteral("10 Sekunde(n)..."));

@@ -753,8 +753,8 @@ void frmBechnmark::cmdTest_Click()
         if (const std::optional<BenchmarkInputFault> fault = CheckBenchmarkInputs(in)) {
             if (fault->Page)
                 cbrMain_Execute(fault->Page);
-            MsgBoxW(fault->Message, MsgBoxStyle::Exclamation | MsgBoxStyle::TopMost, windowTitle(), QString(), 0, true,
-                    0, this);
+            MsgBoxW(fault->Message, MsgBoxStyle::Exclamation | MsgBoxStyle::TopMost,
+                    {.Title = windowTitle(), .Topmost = true, .Owner = this});
             return;
         }
         m_run->Inputs = in;
@@ -762,8 +762,8 @@ void frmBechnmark::cmdTest_Click()
         m_run->CsvPath = Paths().LogFolder + u'/' + m_sCSVFile;
         QString openError;
         if (!m_run->OpenRunLog(openError)) {
-            MsgBoxW(openError, MsgBoxStyle::Exclamation | MsgBoxStyle::TopMost, windowTitle(), QString(), 0, true, 0,
-                    this);
+            MsgBoxW(openError, MsgBoxStyle::Exclamation | MsgBoxStyle::TopMost,
+                    {.Title = windowTitle(), .Topmost = true, .Owner = this});
             return;
         }
         started = true;

@@ -302,8 +302,8 @@ bool frmLangManager::Form_QueryUnload()
                                     QStringLiteral("Möchten Sie die Änderungen der geöffneten Sprachdatei '%1' "
                                                    "speichern?"),
                                     Lang_GetLangFileFromTextBox(true, false)),
-                                 MsgBoxStyle::YesNoCancel | MsgBoxStyle::Question, windowTitle(), QString(), 0, true,
-                                 0, this);
+                                 MsgBoxStyle::YesNoCancel | MsgBoxStyle::Question,
+                                 {.Title = windowTitle(), .Topmost = true, .Owner = this});
             if (answer == MsgBoxResult::Cancel) {
                 close = false;
                 return;
@@ -317,9 +317,9 @@ bool frmLangManager::Form_QueryUnload()
                                                     "Sie das Fenster trotzdem schließen und die Änderungen "
                                                     "verwerfen?"),
                                   Lang_GetLangFileFromTextBox(true, false)),
-                               MsgBoxStyle::YesNo | MsgBoxStyle::Exclamation | MsgBoxStyle::DefButton2, windowTitle(),
-                               QString(), 0, true, 0, this)
-                           != MsgBoxResult::Yes) {
+                               MsgBoxStyle::YesNo | MsgBoxStyle::Exclamation | MsgBoxStyle::DefButton2,
+                               {.Title = windowTitle(), .Topmost = true, .Owner = this})
+                        != MsgBoxResult::Yes) {
                     close = false;
                     return;
                 }
@@ -659,9 +659,9 @@ void frmLangManager::Lang_SwitchLangTxt()
 {
     const QString path = Paths().LanguageFolder + QStringLiteral("/lang.txt");
     if (!checked(108) && !QFileInfo(path).isFile()) {
-        MsgBoxW(TL(6412, QStringLiteral("Die Sprachdatei '%1' konnte nicht gefunden werden!"),
-                   QStringLiteral("lang.txt")),
-                MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, true, 0, this);
+        MsgBoxW(
+            TL(6412, QStringLiteral("Die Sprachdatei '%1' konnte nicht gefunden werden!"), QStringLiteral("lang.txt")),
+            MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, {.Title = windowTitle(), .Topmost = true, .Owner = this});
         return;
     }
     setChecked(108, !checked(108));
@@ -765,8 +765,8 @@ int frmLangManager::Lang_SaveTextFile(bool bAskToSave)
             answer = MsgBoxW(TL(6413,
                                 QStringLiteral("Möchten Sie die Änderungen der geöffneten Sprachdatei '%1' speichern?"),
                                 Lang_GetLangFileFromTextBox(true, false)),
-                             MsgBoxStyle::YesNoCancel | MsgBoxStyle::Question, windowTitle(), QString(), 0, true, 0,
-                             this);
+                             MsgBoxStyle::YesNoCancel | MsgBoxStyle::Question,
+                             {.Title = windowTitle(), .Topmost = true, .Owner = this});
             if (answer == MsgBoxResult::Cancel)
                 return;
         }
@@ -827,24 +827,27 @@ void frmLangManager::Lang_CreateNewLangTxt()
         const QString target = Paths().LanguageFolder + u'/' + langTxt;
         if (QFileInfo::exists(target)
             && MsgBoxW(TL(1514, QStringLiteral("Möchten Sie die vorhandene Sprachdatei '%1' überschreiben?"), langTxt),
-                       MsgBoxStyle::YesNo, windowTitle(), QString(), 0, true, 0, this)
-                   != MsgBoxResult::Yes)
+                       MsgBoxStyle::YesNo, {.Title = windowTitle(), .Topmost = true, .Owner = this})
+                != MsgBoxResult::Yes)
             return;
         QString error;
         switch (CreateLangTxt(Paths().LanguageFolder, &error)) {
         case LangCreateResult::EnglishMissing:
             MsgBoxW(TL(6409, QStringLiteral("Die englische Sprachdatei '%1' konnte nicht gefunden werden!"),
                        QStringLiteral("lang_eng.txt")),
-                    MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, true, 0, this);
+                    MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation,
+                    {.Title = windowTitle(), .Topmost = true, .Owner = this});
             break;
         case LangCreateResult::Created:
             MsgBoxW(TL(6411, QStringLiteral("Die Sprachdatei '%1' wurde erstellt."), langTxt),
-                    MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, true, 0, this);
+                    MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation,
+                    {.Title = windowTitle(), .Topmost = true, .Owner = this});
             break;
         case LangCreateResult::CopyFailed:
             MsgBoxW(TL(6410, QStringLiteral("Beim Erstellen der Sprachdatei '%1' ist ein Fehler aufgetreten: %2"),
                        langTxt, error),
-                    MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, true, 0, this);
+                    MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation,
+                    {.Title = windowTitle(), .Topmost = true, .Owner = this});
             break;
         }
     });
@@ -906,7 +909,7 @@ void frmLangManager::Lang_Show_English_Text()
             if (!QFileInfo(english).isFile()) {
                 MsgBoxW(TL(6412, QStringLiteral("Die Sprachdatei '%1' konnte nicht gefunden werden!"),
                            QStringLiteral("lang_eng.txt")),
-                        MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, false, 0, this);
+                        MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, {.Title = windowTitle(), .Owner = this});
                 return;
             }
             m_englishTexts = std::make_unique<CStringCollection>();

@@ -232,7 +232,8 @@ bool frmShortcuts::SaveChanges()
         if (!m_model->Changed())
             return;
         if (MsgBoxW(TL(2242, QStringLiteral("Sollen die Änderungen gespeichert werden?")), MsgBoxStyle::YesNo,
-                    QString(), QString(), 0, true, 0, this) != MsgBoxResult::Yes)
+                    {.Topmost = true, .Owner = this})
+            != MsgBoxResult::Yes)
             return;
         QString error;
         if (!m_model->SaveKeys(Paths().SettingsFile, error)) {
@@ -261,7 +262,7 @@ void frmShortcuts::tvwPV_KeyDown(int key, Qt::KeyboardModifiers modifiers)
         tvwPV->setUpdatesEnabled(true);
         if (result == ShortcutListModel::KeyResult::Taken)
             MsgBoxW(TL(5693, QStringLiteral("Tastaturkürzel '%1' wird bereits verwendet!"), text),
-                    MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, QString(), QString(), 0, true, 0, this);
+                    MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, {.Topmost = true, .Owner = this});
     }, {key, int(modifiers)});
 }
 

@@ -207,7 +207,7 @@ void DataToolWindow::SaveBoxes(const std::function<void(const QString&, const QS
 
 int DataToolWindow::Message(const QString& text, int style)
 {
-    return MsgBoxW(text, style, windowTitle(), QString(), 0, true, 0, this);
+    return MsgBoxW(text, style, {.Title = windowTitle(), .Topmost = true, .Owner = this});
 }
 
 void DataToolWindow::keyPressEvent(QKeyEvent* event)

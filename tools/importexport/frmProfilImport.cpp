@@ -237,5 +237,5 @@ void frmProfilImport::ImportProfiles()
     setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!c.Message.isEmpty())
-        MsgBoxW(c.Message, MsgBoxStyle::Information, windowTitle(), QString(), 0, true, 0, this);
+        MsgBoxW(c.Message, MsgBoxStyle::Information, {.Title = windowTitle(), .Topmost = true, .Owner = this});
 }

@@ -184,5 +184,5 @@ void frmSchedulerTaskImport::ImportTasks()
     setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!c.Message.isEmpty())
-        MsgBoxW(c.Message, MsgBoxStyle::Information, windowTitle(), QString(), 0, true, 0, this);
+        MsgBoxW(c.Message, MsgBoxStyle::Information, {.Title = windowTitle(), .Topmost = true, .Owner = this});
 }

@@ -76,10 +76,7 @@ frmTextEditor::frmTextEditor(QWidget* owner)
 
 frmTextEditor::~frmTextEditor() = default;
 
-int frmTextEditor::ask(const QString& prompt, int style)
-{
-    return MsgBoxW(prompt, style, QString(), QString(), 0, false, 0, this);
-}
+int frmTextEditor::ask(const QString& prompt, int style) { return MsgBoxW(prompt, style, {.Owner = this}); }
 
 void frmTextEditor::Form_Load()
 {

@@ -196,7 +196,7 @@ frmUpdateTool::frmUpdateTool(QWidget* owner)
     m_session.ProcessEvents = [] { QCoreApplication::processEvents(); };
     AskInstall = [this] {
         return MsgBoxW(TL(1151, QStringLiteral("Soll Dorader jetzt beendet und die neue Version installiert werden?")),
-                       MsgBoxStyle::YesNo | MsgBoxStyle::Question, windowTitle(), QString(), 0, false, 0, this)
+                       MsgBoxStyle::YesNo | MsgBoxStyle::Question, {.Title = windowTitle(), .Owner = this})
             == MsgBoxResult::Yes;
     };
 

@@ -404,7 +404,7 @@ void frmPA::Show_Page(int step)
 
 void frmPA::message(const QString& text)
 {
-    MsgBoxW(text, MsgBoxStyle::Exclamation, windowTitle(), QString(), 0, false, 0, this);
+    MsgBoxW(text, MsgBoxStyle::Exclamation, {.Title = windowTitle(), .Owner = this});
 }
 
 void frmPA::cmdForward_Click()

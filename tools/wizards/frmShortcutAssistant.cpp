@@ -667,7 +667,7 @@ void frmShortcutAssistant::Show_Page(int page)
 
 int frmShortcutAssistant::message(const QString& text, int style)
 {
-    return MsgBoxW(text, style, windowTitle(), QString(), 0, false, 0, this);
+    return MsgBoxW(text, style, {.Title = windowTitle(), .Owner = this});
 }
 
 void frmShortcutAssistant::cmdForward_Click()

@@ -84,17 +84,6 @@ public:
     void Systray_Start_Icon_Animation() override;
     void Systray_Change_ToolTipText(const QString& text) override;
     void Systray_Stop_Icon_Animation() override;
-    void Init_MainWindow(int, int) override {}
-    void DisableControls(bool) override {}
-    void EnableControls() override {}
-    void Report_LockWindows() override {}
-    void Report_UnlockWindows(bool) override {}
-    void Report_InitInfos() override {}
-    void Report_Sortieren() override {}
-    void Show_Logs(bool, bool) override {}
-    void Send_Service_State(const QString&) override {}
-    void LogWindow_Disable() override {}
-    void LogWindow_Enable() override {}
     void ProcessEvents() override;
     int AccessDelayMs() const override;
     void SetCaption(const QString& caption) override;

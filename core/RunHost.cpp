@@ -15,6 +15,14 @@ bool inRange(int index, const T& array)
 RunHost* RunHostForm() { return g_host; }
 void SetRunHostForm(RunHost* host) { g_host = host; }
 
+MainWindowRunHost* MainWindowHostForm() { return g_host ? g_host->MainWindowPart() : nullptr; }
+
+void WithMainWindowHost(const std::function<void(MainWindowRunHost&)>& action)
+{
+    if (MainWindowRunHost* host = MainWindowHostForm())
+        action(*host);
+}
+
 void RecordingRunHost::SetVorgangInfo(int index, const QString& caption)
 {
     if (inRange(index, VorgangInfo))
@@ -116,7 +124,6 @@ void RecordingRunHost::ReportInfo_ResizeControl2Height(bool fit)
 void RecordingRunHost::Report_InfoTabelle(bool show) { Calls << QStringLiteral("Report_InfoTabelle(%1)").arg(show); }
 void RecordingRunHost::Report_InitInfos() { Calls << QStringLiteral("Report_InitInfos"); }
 void RecordingRunHost::Report_Sortieren() { Calls << QStringLiteral("Report_Sortieren"); }
-void RecordingRunHost::Show_Logs(bool showErrorLog, bool goToTheEnd) { Calls << QStringLiteral("Show_Logs(%1,%2)").arg(showErrorLog).arg(goToTheEnd); }
 void RecordingRunHost::Send_Service_State(const QString& text) { Calls << QStringLiteral("Send_Service_State(%1)").arg(text); }
 void RecordingRunHost::LogWindow_Disable() { Calls << QStringLiteral("LogWindow_Disable"); }
 void RecordingRunHost::LogWindow_Enable() { Calls << QStringLiteral("LogWindow_Enable"); }

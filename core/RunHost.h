@@ -2,11 +2,14 @@
 // The window that hosts the current run. The copy engine, the copy-run library
 // and the logs report progress through this interface; the main window, the
 // command-line run window and the scheduler window implement it, and
-// RecordingRunHost stands in for them where no window exists.
+// RecordingRunHost stands in for them where no window exists. What only the
+// main window has (its views and commands, the report) is a part of its own,
+// MainWindowRunHost, which the other hosts do not have.
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 // One row of the live log: the time text, the moment (a date value while a run
 // is in progress, else 0), the duration text and the log text with its look.
@@ -18,6 +21,8 @@ struct LiveLogRow {
     QColor Color;
     bool Bold = false;
 };
+
+class MainWindowRunHost;
 
 class RunHost {
 public:
@@ -61,47 +66,19 @@ public:
 
     // The live log pane; a host without one ignores the rows.
     virtual void AddLiveLogRow(const LiveLogRow& row) = 0;
+    // The live log pane stops and starts taking rows again; a host without
+    // a pane of its own to switch ignores it.
+    virtual void LogWindow_Disable() {}
+    virtual void LogWindow_Enable() {}
 
     virtual void Systray_Start_Icon_Animation() = 0;
     virtual void Systray_Change_ToolTipText(const QString& text) = 0;
     virtual void Systray_Stop_Icon_Animation() = 0;
-    // The main pane: view 1 the progress view (run type 0 a copy run, 1 a
-    // copy preview, which words its captions), view 2 the report view.
-    virtual void Init_MainWindow(int view, int runType) = 0;
-    // Locks the window's commands for a run or preview (showStop: the stop
-    // command stays available) and unlocks them again afterwards.
-    virtual void DisableControls(bool showStop) = 0;
-    virtual void EnableControls() = 0;
     // The left text of the status bar; a host without one ignores it.
     virtual void StatusbarSetTextLeft(const QString& text) { (void)text; }
-    // Enables or disables the report's commands (its command bar and menu).
-    virtual void Disable_Report_Toolbar_und_Menu(bool enable) { (void)enable; }
-    // Both report grids stop redrawing, and redraw again (with their columns
-    // fitted when asked).
-    virtual void Report_LockWindows() = 0;
-    virtual void Report_UnlockWindows(bool fitColumns) = 0;
-    // Both report grids emptied and set up for a preview (several rows
-    // selectable) or for a copy run's report.
-    virtual void Init_Report_Treeviews(bool preview) { (void)preview; }
-    // Every folder of both report grids opened (or closed), inside the
-    // caller's lock: the end of a copy run opens the report's folders when
-    // the options ask for it.
-    virtual void Report_AlleOrdnerAufklappen(bool expand) { (void)expand; }
-    // The progress panel's choice to make a copy preview after the run
-    // ("Nach dem Kopiervorgang ... eine Kopiervorschau erstellen"); a host
-    // without the panel has none.
-    virtual bool CopyPreviewAfterRun() const { return false; }
-    // The file-information table: set up, sized to its rows, and shown (and
-    // filled for the selected node) or hidden.
-    virtual void Init_ReportInfo() {}
-    virtual void ReportInfo_ResizeControl2Height(bool fit) { (void)fit; }
-    virtual void Report_InfoTabelle(bool show) { (void)show; }
-    virtual void Report_InitInfos() = 0;
-    virtual void Report_Sortieren() = 0;
-    virtual void Show_Logs(bool showErrorLog, bool goToTheEnd) = 0;
-    virtual void Send_Service_State(const QString& text) = 0;
-    virtual void LogWindow_Disable() = 0;
-    virtual void LogWindow_Enable() = 0;
+    // A line of the service's state for the service tool; only the
+    // scheduler of the service has the link to send it on.
+    virtual void Send_Service_State(const QString& text) { (void)text; }
     // Process pending window events (the long loops' keep-alive).
     virtual void ProcessEvents() = 0;
 
@@ -113,11 +90,61 @@ public:
     // The run's delay between two disk accesses in milliseconds (the
     // window's "delay disk accesses" box and its value); 0 without one.
     virtual int AccessDelayMs() const { return 0; }
+
+    // The main window's own part (its views, commands and report), or
+    // nullptr for a host that is no main window: what a run asks of that
+    // part is then left undone.
+    virtual MainWindowRunHost* MainWindowPart() { return nullptr; }
+};
+
+// What only the main window has: its views and commands, and the report
+// grids and file-information table a run locks, sorts and fills.
+class MainWindowRunHost {
+public:
+    virtual ~MainWindowRunHost() = default;
+
+    // The main pane: view 1 the progress view (run type 0 a copy run, 1 a
+    // copy preview, which words its captions), view 2 the report view.
+    virtual void Init_MainWindow(int view, int runType) = 0;
+    // Locks the window's commands for a run or preview (showStop: the stop
+    // command stays available) and unlocks them again afterwards.
+    virtual void DisableControls(bool showStop) = 0;
+    virtual void EnableControls() = 0;
+    // Enables or disables the report's commands (its command bar and menu).
+    virtual void Disable_Report_Toolbar_und_Menu(bool enable) = 0;
+    // Both report grids stop redrawing, and redraw again (with their columns
+    // fitted when asked).
+    virtual void Report_LockWindows() = 0;
+    virtual void Report_UnlockWindows(bool fitColumns) = 0;
+    // Both report grids emptied and set up for a preview (several rows
+    // selectable) or for a copy run's report.
+    virtual void Init_Report_Treeviews(bool preview) = 0;
+    // Every folder of both report grids opened (or closed), inside the
+    // caller's lock: the end of a copy run opens the report's folders when
+    // the options ask for it.
+    virtual void Report_AlleOrdnerAufklappen(bool expand) = 0;
+    // The progress panel's choice to make a copy preview after the run
+    // ("Nach dem Kopiervorgang ... eine Kopiervorschau erstellen").
+    virtual bool CopyPreviewAfterRun() const = 0;
+    // The file-information table: set up, sized to its rows, and shown (and
+    // filled for the selected node) or hidden.
+    virtual void Init_ReportInfo() = 0;
+    virtual void ReportInfo_ResizeControl2Height(bool fit) = 0;
+    virtual void Report_InfoTabelle(bool show) = 0;
+    // The report's statistics of the profile, and its sorting, at the end
+    // of a profile's pair.
+    virtual void Report_InitInfos() = 0;
+    virtual void Report_Sortieren() = 0;
 };
 
 // The current host, or nullptr when no run host was chosen.
 RunHost* RunHostForm();
 void SetRunHostForm(RunHost* host);
+// The current host's main-window part, or nullptr (no host, or one that is
+// no main window).
+MainWindowRunHost* MainWindowHostForm();
+// Runs the action on the current host's main-window part when there is one.
+void WithMainWindowHost(const std::function<void(MainWindowRunHost&)>& action);
 // Lets pending window events run: through the host when there is one, else
 // the application's own event loop. What the run's display holds is painted
 // first (PaintRunDisplay).
@@ -139,7 +166,7 @@ void SetRunDisplayStep(RunDisplayStep step, void (*paint)());
 
 // A host that remembers everything it is told: the headless run modes and the
 // tests use it. Each call becomes one line "Name(args)" in Calls.
-class RecordingRunHost : public RunHost {
+class RecordingRunHost : public RunHost, public MainWindowRunHost {
 public:
     QStringList Calls;
     QVector<LiveLogRow> LiveLog;
@@ -185,7 +212,6 @@ public:
     void Report_InfoTabelle(bool show) override;
     void Report_InitInfos() override;
     void Report_Sortieren() override;
-    void Show_Logs(bool showErrorLog, bool goToTheEnd) override;
     void Send_Service_State(const QString& text) override;
     void LogWindow_Disable() override;
     void LogWindow_Enable() override;
@@ -194,4 +220,5 @@ public:
     bool Minimized = false;
     bool MainWindowMinimized() const override { return Minimized; }
     void SetProgressCaption(const QString& caption) override;
+    MainWindowRunHost* MainWindowPart() override { return this; }
 };

@@ -117,10 +117,8 @@ struct RunTally {
 
 void setUpRun(frmKV& form, RunTally& run, qint32 planned)
 {
-    WithRunHost([](RunHost& h) {
-        if (isMainWindowRun())
-            h.Init_MainWindow(1, 0);
-    });
+    if (isMainWindowRun())
+        WithMainWindowHost([](MainWindowRunHost& w) { w.Init_MainWindow(1, 0); });
     RunKind() = RunKindCopyRun;
     CurrentRun().RunKind = RunKindCopyRun;
     ClearRunSection();
@@ -134,9 +132,9 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
         const ProgramOptions& o = Options();
         if (o.OperationStartPlaySound)
             PlayWaveSound(o.OperationStartPlaySoundFile, false);
-        WithRunHost([](RunHost& h) {
-            h.DisableControls(false);
-            h.Report_LockWindows();
+        WithMainWindowHost([](MainWindowRunHost& w) {
+            w.DisableControls(false);
+            w.Report_LockWindows();
         });
         RunReport().Clear();
     }
@@ -277,7 +275,7 @@ void addReportRoots(ProfileRunState& st)
     if (Options().ReportUseFontColors)
         Node_SetColorAndFont({&RunReport().Grid(0), st.ReportRoot[0]}, {&RunReport().Grid(1), st.ReportRoot[1]},
                              false);
-    WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
+    WithMainWindowHost([](MainWindowRunHost& w) { w.Report_InitInfos(); });
 }
 
 } // namespace
@@ -344,7 +342,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
     }
     st.ErrorTally += s.ProfileErrorCount;
     if (isMainWindowRun())
-        WithRunHost([](RunHost& h) { h.Report_InitInfos(); });
+        WithMainWindowHost([](MainWindowRunHost& w) { w.Report_InitInfos(); });
     if (conflictDetectionOn() && StopReason() == StopReasonNone)
         ReferenzlisteSpeichern(*form.References, false);
     AfterPairsBackupFolders(st.ErrorTally);
@@ -751,9 +749,7 @@ long RunCopyEngine(const QStringList& profiles, bool withoutChaining)
     CStringCollection list;
     for (const QString& path : profiles)
         list.Add(path, QString(), 0, std::nullopt, std::nullopt, false);
-    auto* form = new frmKV;
+    frmKV form;
     bool noChain = withoutChaining;
-    const long errors = form->Start_Kopiervorgang(list, noChain);
-    delete form;
-    return errors;
+    return form.Start_Kopiervorgang(list, noChain);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The copy run: a list of profiles, one after the other, each with all of its
-// folder pairs and, when it names one, its chained successor. The run window
+// folder pairs and, when it names one, its chained successor. The run context
 // frmKV carries it (frmKV::Start_Kopiervorgang); the window that starts the
 // run makes itself the run host first and gets back the run's error count.
 //

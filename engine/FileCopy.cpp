@@ -19,7 +19,6 @@
 #include "copyrun/BackupNames.h"
 #include "backup/ZipComponent.h"
 #include "backup/ZipSetup.h"
-#include "engine/frmKV.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
@@ -353,10 +352,9 @@ bool NewFileMayGoToWriters(qint64 size)
         && size <= kWriterFileBytes && !ShadowCopy().SnapshotReady && !Options().CancelOperationReachErrorCount;
 }
 
-qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPathIn, qint64 sourceSize,
+qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qint64 sourceSize,
                       const QString& displayName, qint32 callerTag, bool keepSource, const long* firstTry)
 {
-    Q_UNUSED(form);
     qint32 errors = 0;
     QString target = targetPathIn;
     int line = 10;

@@ -30,8 +30,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class frmKV;
-
 // Caller tags of the error lines.
 enum CopyCallerTag : qint32 {
     CopyTagPreviewCopy = 1,
@@ -48,7 +46,7 @@ enum CopyCallerTag : qint32 {
 // (NewFileMayGoToWriters) after the caller showed its beginning
 // (ShowCopyAction); the copy then carries on from there as if it had made
 // that try itself.
-qint32 Datei_Kopieren(frmKV& form, const QString& sourcePath, const QString& targetPath, qint64 sourceSize,
+qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPath, qint64 sourceSize,
                       const QString& displayName, qint32 callerTag, bool keepSource = false,
                       const long* firstTry = nullptr);
 

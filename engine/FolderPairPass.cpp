@@ -433,8 +433,8 @@ bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
             h.RefreshVorgangInfo(16);
             h.SetFortschritt(0, 100, QString());
         }
-        if (Mode().Start == StartMode::MainWindow)
-            h.Report_Sortieren();
+        if (MainWindowRunHost* w = h.MainWindowPart(); w && Mode().Start == StartMode::MainWindow)
+            w->Report_Sortieren();
         h.SetVorgangInfo(10, QStringLiteral("-"));
         if (Mode().Start == StartMode::MainWindow || Mode().Start == StartMode::CommandLineRun)
             h.RestoreCaption();

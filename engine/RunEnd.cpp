@@ -152,13 +152,16 @@ void FinishRun(qint64 runErrors, bool anyProfileStopped)
 
     if (Mode().Start == StartMode::MainWindow) {
         WithRunHost([](RunHost& h) {
-            // While the window is still locked: the report of the run with
-            // every folder open, unless a preview follows and replaces it.
-            if (Options().ExpandAllSubfoldersAfterCopyOperation && !h.CopyPreviewAfterRun())
-                h.Report_AlleOrdnerAufklappen(true);
-            h.Init_MainWindow(2, 0);
-            h.EnableControls();
-            h.Report_UnlockWindows(true);
+            if (MainWindowRunHost* w = h.MainWindowPart()) {
+                // While the window is still locked: the report of the run
+                // with every folder open, unless a preview follows and
+                // replaces it.
+                if (Options().ExpandAllSubfoldersAfterCopyOperation && !w->CopyPreviewAfterRun())
+                    w->Report_AlleOrdnerAufklappen(true);
+                w->Init_MainWindow(2, 0);
+                w->EnableControls();
+                w->Report_UnlockWindows(true);
+            }
             h.RestoreCaption();
         });
         const ProgramOptions& o = Options();

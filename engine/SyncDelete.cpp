@@ -14,7 +14,6 @@
 #include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
 #include "engine/WalkBounds.h"
-#include "engine/frmKV.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
@@ -74,10 +73,9 @@ private:
 
 } // namespace
 
-WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNode, qint32 level,
+WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
                         const FolderListing* sourceLevel)
 {
-    Q_UNUSED(form);
     WalkResult result{0, 0, false, false};
     QString targetFolder;
     QString name;

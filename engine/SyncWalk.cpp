@@ -685,7 +685,7 @@ WalkResult WalkLevel::walk()
     const bool listed = listing.Open(m_folderPath);
     if (p.DeleteDestData) {
         m_step = QStringLiteral("delete pass");
-        m_result.TargetTouched = Sync_Löschen(m_form, m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr)
+        m_result.TargetTouched = Sync_Löschen(m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr)
                                      .TargetTouched;
         if (RunState() > RunStatePaused)
             return m_result;
@@ -1563,7 +1563,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     const bool templateCopy = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate;
     SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, replacement ? &e.Target : nullptr,
                        !(replacement && templateCopy));
-    const qint32 errors = Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name,
+    const qint32 errors = Datei_Kopieren(e.SourcePath, e.TargetPath, e.Size, e.Name,
                                          replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     folders.reset();
     afterCopy(e, replacement, errors, seen, batch);
@@ -1739,7 +1739,7 @@ void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTr
     if (firstTry && *firstTry == 0 && sourceChanged)
         seen.NoteSourceChanged();
     const qint32 errors =
-        Datei_Kopieren(m_form, e.SourcePath, e.TargetPath, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
+        Datei_Kopieren(e.SourcePath, e.TargetPath, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
     folders.reset();
     std::optional<BatchedReplacement> noBatch;
     afterCopy(e, false, errors, seen, noBatch);

@@ -103,5 +103,5 @@ WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folder
 // The delete pass for the target folder that corresponds to the walked
 // folder. Only TargetTouched carries information. sourceLevel, when given,
 // is the walked folder as the walk has already read it.
-WalkResult Sync_Löschen(frmKV& form, const QString& folderPath, qint32& otherNode, qint32 level,
+WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
                         const FolderListing* sourceLevel = nullptr);

@@ -1,22 +1,22 @@
 #pragma once
-// The hidden copy-run window: it lives from the start of a run to its end,
-// holds what the run keeps for as long (the run's reference list) and owns
-// the run's claim that the system must not shut down while a scheduled run
-// copies. The copy work itself is done by the headless procedures of this
-// folder (CopyMethods.h, BlockCopy.h, DeleteItems.h, FolderStats.h,
-// CopyLog.h), which it leaves to its callers.
+// The copy run's context: it lives from the start of a run to its end, holds
+// what the run keeps for as long (the run's reference list) and ends the
+// scheduler run's claim that the system must not shut down while it copies.
+// The copy work itself is done by the headless procedures of this folder
+// (CopyMethods.h, BlockCopy.h, DeleteItems.h, FolderStats.h, CopyLog.h),
+// which it leaves to its callers.
 #include "copyrun/ReferenceTable.h"
 #include "settings/StringCollection.h"
 
-#include <QWidget>
 #include <functional>
 #include <memory>
 
-class frmKV : public QWidget {
-    Q_OBJECT
+class frmKV {
 public:
-    explicit frmKV(QWidget* parent = nullptr);
-    ~frmKV() override;
+    frmKV() = default;
+    ~frmKV();
+    frmKV(const frmKV&) = delete;
+    frmKV& operator=(const frmKV&) = delete;
 
     // The run's reference list while a profile runs, kept compactly; the
     // walk reads a list of the general kind instead when only that is set.
@@ -27,12 +27,13 @@ public:
     bool m_bZielordnerLeer = false;
     // The run may show the file-conflict dialog (set per profile by the run).
     bool m_bKonfliktDialog = false;
-    // Lifts the run's block of a shutdown; set by the run loop when it
-    // asked for one.
+    // Lifts the scheduler run's block of a shutdown; set by the scheduler
+    // where it takes the block, called when the run's context ends.
     std::function<void()> ShutdownBlockReasonDestroy;
 
-    void Form_Initialize();
-    void Form_Load();
+    // The run's end: what it held goes, and a scheduler run that asked the
+    // system to wait with its shutdown lets it go on. Runs once; the
+    // destructor calls it.
     void Form_QueryUnload();
 
     // One copy run over the profiles (full paths of ".v4p" files, counted
@@ -40,9 +41,6 @@ public:
     // switches of main-window and scheduler runs. The result is the run's
     // error count, 0 when nothing failed (copyrun/CopyRun.h).
     long Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutChaining);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool m_unloaded = false;

@@ -93,7 +93,7 @@ constexpr int LogManager = 6;
 constexpr int AfterLanguageEditor = 7;
 } // namespace MainView
 
-class frmMain : public QMainWindow, public RunHost, public MainWindowLink, public OptionsHost {
+class frmMain : public QMainWindow, public RunHost, public MainWindowRunHost, public MainWindowLink, public OptionsHost {
     Q_OBJECT
 public:
     explicit frmMain(const MainWindowStart& start = {}, QWidget* parent = nullptr);
@@ -128,6 +128,9 @@ public:
     void Show_Reportlegende();
     // The main pane shown now, by slot widget.
     QWidget* CurrentMainPane() const;
+    // The log manager with the program log or the error log, its caret at
+    // the end when asked.
+    void Show_Logs(bool showErrorLog, bool goToTheEnd);
 
     // A command by id, as every bar's execute handler hands it on; ignored
     // while a run is in progress or when the first control that carries the
@@ -241,10 +244,19 @@ public:
     void Systray_Start_Icon_Animation() override;
     void Systray_Change_ToolTipText(const QString& text) override;
     void Systray_Stop_Icon_Animation() override;
+    void StatusbarSetTextLeft(const QString& text) override;
+    void LogWindow_Disable() override;
+    void LogWindow_Enable() override;
+    void ProcessEvents() override;
+    bool MainWindowMinimized() const override;
+    void SetProgressCaption(const QString& caption) override;
+    int AccessDelayMs() const override;
+    MainWindowRunHost* MainWindowPart() override { return this; }
+
+    // ---- MainWindowRunHost ----
     void Init_MainWindow(int view, int runType) override;
     void DisableControls(bool showStop) override;
     void EnableControls() override;
-    void StatusbarSetTextLeft(const QString& text) override;
     void Disable_Report_Toolbar_und_Menu(bool enable) override;
     void Report_LockWindows() override;
     void Report_UnlockWindows(bool fitColumns) override;
@@ -254,19 +266,13 @@ public:
     void Init_ReportInfo() override;
     void ReportInfo_ResizeControl2Height(bool fit) override;
     void Report_InfoTabelle(bool show) override;
+    // The window has no work of its own at these two steps of a run.
     void Report_InitInfos() override {}
     void Report_Sortieren() override {}
-    void Show_Logs(bool showErrorLog, bool goToTheEnd) override;
-    void Send_Service_State(const QString&) override {}
-    void LogWindow_Disable() override;
-    void LogWindow_Enable() override;
-    void ProcessEvents() override;
-    bool MainWindowMinimized() const override;
-    void SetProgressCaption(const QString& caption) override;
-    int AccessDelayMs() const override;
 
     // ---- MainWindowLink ----
     RunHost& Host() override { return *this; }
+    MainWindowRunHost& MainHost() override { return *this; }
     QWidget* Window() override { return this; }
     QString Caption() const override { return m_sCaption; }
     MainWindowLock& Lock() override { return m_lock; }

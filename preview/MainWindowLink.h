@@ -22,6 +22,7 @@
 class CommandBarControl;
 class CommandBars;
 class MainWindowLock;
+class MainWindowRunHost;
 class ProfileList;
 class QWidget;
 class RunHost;
@@ -141,9 +142,11 @@ class MainWindowLink {
 public:
     virtual ~MainWindowLink() = default;
 
-    // The window as the host of its runs (Init_MainWindow, DisableControls,
-    // EnableControls, StatusbarSetTextLeft, LogWindow_Disable/Enable, ...).
+    // The window as the host of its runs (StatusbarSetTextLeft,
+    // LogWindow_Disable/Enable, ProcessEvents, ...), and its own part of it
+    // (Init_MainWindow, DisableControls, EnableControls, the report, ...).
     virtual RunHost& Host() = 0;
+    virtual MainWindowRunHost& MainHost() = 0;
     // The window itself: the owner of its message boxes and dialogs.
     virtual QWidget* Window() = 0;
     // The window's own caption (m_sCaption).

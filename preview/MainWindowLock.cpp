@@ -95,7 +95,7 @@ void MainWindowLock::EnableControls()
 MainWindowLockGuard::~MainWindowLockGuard()
 {
     if (m_window.Lock().Locked())
-        m_window.Host().EnableControls();
+        m_window.MainHost().EnableControls();
 }
 
 void SetOverrideBusyCursor(bool busy)

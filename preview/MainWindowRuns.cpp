@@ -146,9 +146,9 @@ void MainWindowRuns::copyRun(bool withoutChaining, bool selectionOnly, const Com
                 if (run) {
                     errors = run(list, withoutChaining);
                 } else {
-                    // The run's window lives for the run only.
-                    const std::unique_ptr<frmKV> form(new frmKV);
-                    errors = form->Start_Kopiervorgang(list, withoutChaining);
+                    // The run's context lives for the run only.
+                    frmKV form;
+                    errors = form.Start_Kopiervorgang(list, withoutChaining);
                 }
             } catch (const std::exception& e) {
                 reportFailure(QStringLiteral("Init_Kopiervorgang"), e, {list.Count()});

@@ -22,8 +22,8 @@ class frmProfilStartOrder;
 struct CommandLineRequest;
 
 struct MainWindowRunCallTable {
-    // The copy engine's run (frmKV::Start_Kopiervorgang, with its window
-    // loaded for the run and unloaded afterwards); the run's error count.
+    // The copy engine's run (frmKV::Start_Kopiervorgang, with its context
+    // made for the run and ended afterwards); the run's error count.
     std::function<long(CStringCollection& profiles, bool& withoutChaining)> CopyRun;
     // The copy preview (Start_Kopiervorschau): the start source (0 the
     // checked rows, 2 the profiles in the report), whether chains stay out,

@@ -190,13 +190,13 @@ public:
         PreviewInProgress() = false;
         CurrentRun().SecondPass = false;
         ReleaseCryptContext();
-        WithRunHost([](RunHost& h) { h.Init_MainWindow(2, 0); });
+        WithMainWindowHost([](MainWindowRunHost& w) { w.Init_MainWindow(2, 0); });
         SetAppThreadPriority(0);
-        WithRunHost([](RunHost& h) { h.EnableControls(); });
+        WithMainWindowHost([](MainWindowRunHost& w) { w.EnableControls(); });
         RunState() = RunStateRunning;
-        WithRunHost([](RunHost& h) {
-            h.Report_UnlockWindows(true);
-            h.ReportInfo_ResizeControl2Height(true);
+        WithMainWindowHost([](MainWindowRunHost& w) {
+            w.Report_UnlockWindows(true);
+            w.ReportInfo_ResizeControl2Height(true);
         });
         CurrentProfile() = ProfileRecord{};
         WithRunHost([](RunHost& h) {
@@ -214,7 +214,7 @@ void setUpRun()
     RunKind() = RunKindPreview;
     CurrentRun().RunKind = RunKindPreview;
     ReportHoldsPreview() = true;
-    WithRunHost([](RunHost& h) { h.Init_ReportInfo(); });
+    WithMainWindowHost([](MainWindowRunHost& w) { w.Init_ReportInfo(); });
     const ProgramOptions& o = Options();
     playSound(o.OperationStartPlaySound, o.OperationStartPlaySoundFile);
     ClearRunSection();
@@ -223,7 +223,8 @@ void setUpRun()
         h.SetVorgangInfo(17, QStringLiteral("0:00:00"));
         if (HostWindowMinimized() == 1)
             h.SetCaption(TL(224, QStringLiteral("Kopiervorschau läuft...")));
-        h.Init_MainWindow(1, 1);
+        if (MainWindowRunHost* w = h.MainWindowPart())
+            w->Init_MainWindow(1, 1);
     });
     LogProtokoll(QStringLiteral("%="));
     RunProgramLine(TL(225, QStringLiteral("Kopiervorschau gestartet")), 0, true);
@@ -238,14 +239,14 @@ void setUpRun()
     const int pauseMs = scheduler ? o.Scheduler.PauseHDaccessMS : o.PauseHDaccessMS;
     WithRunHost([&](RunHost& h) { h.SetRunOptions(lowPriority, diskPause, pauseMs); });
 
-    WithRunHost([](RunHost& h) { h.DisableControls(false); });
+    WithMainWindowHost([](MainWindowRunHost& w) { w.DisableControls(false); });
     RunState() = RunStateRunning;
     WithRunHost([](RunHost& h) { h.Systray_Start_Icon_Animation(); });
     Vorgang_ShowAktionInfo(TL(227, QStringLiteral("Initialisiere Report...")), QString(), QString(), QString());
     RunReport().Clear();
-    WithRunHost([](RunHost& h) {
-        h.Init_Report_Treeviews(true);
-        h.Report_LockWindows();
+    WithMainWindowHost([](MainWindowRunHost& w) {
+        w.Init_Report_Treeviews(true);
+        w.Report_LockWindows();
     });
     Preview().ClearReferenceLists();
 }
@@ -280,7 +281,7 @@ void reduceReport(const PreviewReductionChoice& profileChoice)
     if (o.ReportExpandCopyActions)
         Report_AlleOrdnerMitAktionenAufklappen(1, false);
     if (o.ShowInfoWindow)
-        WithRunHost([](RunHost& h) { h.Report_InfoTabelle(true); });
+        WithMainWindowHost([](MainWindowRunHost& w) { w.Report_InfoTabelle(true); });
 }
 
 struct PreviewLoop {
@@ -379,7 +380,7 @@ void dropPreview()
     RunReport().Clear();
     Preview().ClearReferenceLists();
     ReportHoldsPreview() = false;
-    WithRunHost([](RunHost& h) { h.Disable_Report_Toolbar_und_Menu(false); });
+    WithMainWindowHost([](MainWindowRunHost& w) { w.Disable_Report_Toolbar_und_Menu(false); });
 }
 
 // An unexpected failure: one more error, the window given back, the report

@@ -24,7 +24,6 @@
 #include "engine/FolderPairPass.h"
 #include "engine/RunFolders.h"
 #include "engine/RunEnd.h"
-#include "engine/frmKV.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileOps.h"
 #include "profiles/CurrentProfile.h"
@@ -65,7 +64,6 @@ struct RunValues {
     int LastNode = 0;               // the profile node processed last
     QString Current;                // its profile file
     QStringList UsedDrives;
-    std::unique_ptr<frmKV> Form;
 };
 
 // The window given back on every way out: normal priority, no checksum
@@ -73,7 +71,7 @@ struct RunValues {
 // controls and the report grids unlocked, the tray icon still.
 class ProcessingEnd {
 public:
-    explicit ProcessingEnd(RunValues& run) : m_run(run) {}
+    ProcessingEnd() = default;
     ~ProcessingEnd() { Run(); }
     ProcessingEnd(const ProcessingEnd&) = delete;
     ProcessingEnd& operator=(const ProcessingEnd&) = delete;
@@ -85,24 +83,23 @@ public:
         RunInProgress() = false;
         ProcessingInProgress() = false;
         EndShadowCopy();
-        Processing().Form = nullptr;
         Processing().ResetProfile();
-        m_run.Form.reset();
         CopyState().MovedSourceFolders.Clear();
         SetAppThreadPriority(0);
         ReleaseCryptContext();
         CurrentProfile() = ProfileRecord{};
         WithRunHost([](RunHost& h) {
             h.RestoreCaption();
-            h.Init_MainWindow(2, 0);
-            h.EnableControls();
-            h.Report_UnlockWindows(true);
+            if (MainWindowRunHost* w = h.MainWindowPart()) {
+                w->Init_MainWindow(2, 0);
+                w->EnableControls();
+                w->Report_UnlockWindows(true);
+            }
             h.Systray_Stop_Icon_Animation();
         });
     }
 
 private:
-    RunValues& m_run;
     bool m_done = false;
 };
 
@@ -121,13 +118,14 @@ void setUpRun(RunValues& run)
     LogProtokoll(QStringLiteral("%="));
     playSound(o.OperationStartPlaySound, o.OperationStartPlaySoundFile);
     WithRunHost([](RunHost& h) {
-        h.Report_LockWindows();
+        if (MainWindowRunHost* w = h.MainWindowPart())
+            w->Report_LockWindows();
         h.Systray_Start_Icon_Animation();
     });
     Vorgang_ResetInfoDisplay();
-    WithRunHost([](RunHost& h) {
-        h.Init_MainWindow(1, 2);
-        h.DisableControls(false);
+    WithMainWindowHost([](MainWindowRunHost& w) {
+        w.Init_MainWindow(1, 2);
+        w.DisableControls(false);
     });
     if (o.DeleteErrorLog && FehlerlogdateiLöschen() == 0)
         ++run.Errors;
@@ -144,8 +142,6 @@ void setUpRun(RunValues& run)
     ProcessingInProgress() = true;
     run.ProfileCount = long(RunReport().Children(0).size());
     CurrentRunStatistics().Run.ProfilesPlanned = qint32(run.ProfileCount);
-    run.Form = std::make_unique<frmKV>();
-    Processing().Form = run.Form.get();
     InstallCopyEngineHooks();
     RunDriveList().clear();
 }
@@ -251,8 +247,6 @@ void endOfRun(RunValues& run)
             report.RemoveChildren(profiles[i]);
     }
     Preview().ClearReferenceLists();
-    run.Form.reset();
-    Processing().Form = nullptr;
     CopyState().MovedSourceFolders.Clear();
     DeleteCollections();
     if (run.Processed > 1) {
@@ -351,7 +345,7 @@ long Start_Abarbeiten(MainWindowRuns* runs)
         std::unique_ptr<MainWindowLockGuard> unlock;
         if (run.Window)
             unlock = std::make_unique<MainWindowLockGuard>(*run.Window);
-        ProcessingEnd end(run);
+        ProcessingEnd end;
         try {
             setUpRun(run);
             step = 20;

@@ -24,7 +24,6 @@
 #include "engine/FolderListing.h"
 #include "engine/RunFolders.h"
 #include "engine/SyncWalkSupport.h"
-#include "engine/frmKV.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
@@ -76,16 +75,6 @@ qint64 secondsBetween(double from, double to) { return qint64(std::llround((to -
 void fail(const QString& procedure, int line, const std::exception& e, const QVariantList& values = {})
 {
     Fehlerbehandlung(procedure, kModule, line, AppErrorFromException(e, procedure), values);
-}
-
-// The run's engine window; a stand-in for a call outside a run.
-template <typename Copy>
-qint32 withForm(Copy copy)
-{
-    if (frmKV* form = Processing().Form)
-        return copy(*form);
-    frmKV standIn;
-    return copy(standIn);
 }
 
 } // namespace
@@ -405,9 +394,7 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                                  !p.CopyFileWithoutFolderStructure
                                      && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
                                  true);
-        const qint32 errors = withForm([&](frmKV& form) {
-            return Datei_Kopieren(form, sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
-        });
+        const qint32 errors = Datei_Kopieren(sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
         if (batch && batch->Taken() && errors < 1)
             batch->OnFailed([to, node, size](long failed, const char*) {
                 if (failed != kTargetChangedSinceListed) {
@@ -516,9 +503,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
             return;
 
         line = 30;
-        const qint32 errors = withForm([&](frmKV& form) {
-            return Datei_Kopieren(form, ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
-        });
+        const qint32 errors = Datei_Kopieren(ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
         if (errors > 0) {
             Report_AddInfoStatistik(there, AktionFileError, 0, errors);
             twin.SetAktionWithPicture(node, AktionFileError);

@@ -22,13 +22,7 @@
 #include <QVector>
 #include <QtGlobal>
 
-class frmKV;
-
 struct ProcessingState {
-    // The copy engine's window of the run (Datei_Kopieren works through
-    // it); set by the run before the first profile, null outside a run.
-    frmKV* Form = nullptr;
-
     // The current profile's kept reference list (one of the preview's
     // PreviewRefLists) while the profile has one with entries and its
     // ".v4r" is there; null otherwise. Keys are native paths, case kept,

@@ -59,12 +59,12 @@ void withHost(const std::function<void(RunHost&)>& action)
         action(*host);
 }
 
-void call(const std::function<void()>& hook, const std::function<void(RunHost&)>& fallback)
+void call(const std::function<void()>& hook, const std::function<void(MainWindowRunHost&)>& fallback)
 {
     if (hook)
         hook();
     else
-        withHost(fallback);
+        WithMainWindowHost(fallback);
 }
 
 } // namespace
@@ -220,11 +220,11 @@ void ReportFilter::Report_FilterReset(bool unlock)
 {
     bool locked = false;
     try {
-        call(LockWindows, [](RunHost& h) { h.Report_LockWindows(); });
+        call(LockWindows, [](MainWindowRunHost& w) { w.Report_LockWindows(); });
         locked = true;
         setInForce(false);
         if (unlock) {
-            call(UnlockWindows, [](RunHost& h) { h.Report_UnlockWindows(false); });
+            call(UnlockWindows, [](MainWindowRunHost& w) { w.Report_UnlockWindows(false); });
             locked = false;
         }
         setStartIcon(34);
@@ -232,7 +232,7 @@ void ReportFilter::Report_FilterReset(bool unlock)
         trap("Report_FilterReset", e);
         // A reset that asked to redraw never leaves the grids frozen.
         if (locked && unlock)
-            call(UnlockWindows, [](RunHost& h) { h.Report_UnlockWindows(false); });
+            call(UnlockWindows, [](MainWindowRunHost& w) { w.Report_UnlockWindows(false); });
     }
 }
 
@@ -261,10 +261,10 @@ void ReportFilter::Report_FilterStart(bool lock)
                     StatusText(status);
                 else
                     withHost([&](RunHost& h) { h.StatusbarSetTextLeft(status); });
-                call(DisableControls, [](RunHost& h) { h.DisableControls(true); });
+                call(DisableControls, [](MainWindowRunHost& w) { w.DisableControls(true); });
                 disabled = true;
                 if (lock)
-                    call(LockWindows, [](RunHost& h) { h.Report_LockWindows(); });
+                    call(LockWindows, [](MainWindowRunHost& w) { w.Report_LockWindows(); });
                 setInForce(true);
                 walk(files, folders);
                 setStartIcon(33);
@@ -277,8 +277,8 @@ void ReportFilter::Report_FilterStart(bool lock)
     // grids drawing and the status text empty.
     try {
         if (disabled)
-            call(EnableControls, [](RunHost& h) { h.EnableControls(); });
-        call(UnlockWindows, [](RunHost& h) { h.Report_UnlockWindows(false); });
+            call(EnableControls, [](MainWindowRunHost& w) { w.EnableControls(); });
+        call(UnlockWindows, [](MainWindowRunHost& w) { w.Report_UnlockWindows(false); });
         if (StatusText)
             StatusText(QString());
         else

@@ -35,8 +35,10 @@ void ReportWalkFrame::begin()
     // back: the destructor does not run for an object never made.
     try {
         if (m_asCommand) {
-            host->DisableControls(true);
-            host->Report_LockWindows();
+            if (MainWindowRunHost* w = host->MainWindowPart()) {
+                w->DisableControls(true);
+                w->Report_LockWindows();
+            }
             if (m_showProgress && ReportWalkCalls().ShowReportProgress)
                 ReportWalkCalls().ShowReportProgress(0);
         } else if (m_showProgress) {
@@ -57,9 +59,11 @@ void ReportWalkFrame::end()
     // running, and nothing leaves the destructor.
     const QString module = QStringLiteral("frmMain");
     if (m_asCommand) {
-        TrapErrors(QStringLiteral("EnableControls"), module, [host] { host->EnableControls(); });
-        TrapErrors(QStringLiteral("Report_UnlockWindows"), module,
-                   [host, fit = m_fit] { host->Report_UnlockWindows(fit); });
+        if (MainWindowRunHost* w = host->MainWindowPart()) {
+            TrapErrors(QStringLiteral("EnableControls"), module, [w] { w->EnableControls(); });
+            TrapErrors(QStringLiteral("Report_UnlockWindows"), module,
+                       [w, fit = m_fit] { w->Report_UnlockWindows(fit); });
+        }
     } else if (m_showProgress) {
         TrapErrors(QStringLiteral("SetFortschritt"), module, [host] { host->SetFortschritt(1, 100, QString()); });
     }

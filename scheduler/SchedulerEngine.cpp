@@ -39,6 +39,7 @@
 #include "system/MainInit.h"
 
 #include <QThread>
+#include <utility>
 #include <cerrno>
 #include <QCoreApplication>
 #include <QDir>
@@ -174,8 +175,9 @@ SchedulerEngine::SchedulerEngine(SchedulerView& view, QObject* parent) : QObject
         QString list = recipients;
         return sender.Send_Email(name, errors, body, list, keep, attachments);
     };
-    Start_Kopiervorgang = [](CStringCollection& profiles, bool withoutChaining) {
+    Start_Kopiervorgang = [this](CStringCollection& profiles, bool withoutChaining) {
         frmKV kv;
+        kv.ShutdownBlockReasonDestroy = std::exchange(m_shutdownBlockRelease, nullptr);
         return kv.Start_Kopiervorgang(profiles, withoutChaining);
     };
 
@@ -627,9 +629,15 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
         step = QStringLiteral("6");
         m_RunningTaskNode = row.dateiname;
         step = QStringLiteral("7");
+        m_shutdownBlockRelease = nullptr;
         if (CopyState().ShutdownQueried && m_events) {
             const QString error = ShutdownBlockReasonCreate(*m_events, row.taskname);
-            if (!error.isEmpty())
+            if (error.isEmpty())
+                m_shutdownBlockRelease = [this] {
+                    if (m_events)
+                        ShutdownBlockReasonDestroy(*m_events);
+                };
+            else
                 LogSchedulerLine(error, 0, false, true);
         }
         CurrentTaskName = row.taskname;
@@ -763,6 +771,7 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
         if (RunState() != RunStateStopProfile && RunState() != RunStateCancelledByUser) {
             bool withoutChaining = row.ProfilverkettungNichtAnwenden == 1;
             errorCount = Start_Kopiervorgang(profiles, withoutChaining) + entryErrors;
+            m_shutdownBlockRelease = nullptr;
             Send_Task_Email(errorCount, true);
         } else if (RunState() == RunStateStopProfile) {
             // The stop was this task's: the next task runs its profiles.

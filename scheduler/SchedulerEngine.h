@@ -216,14 +216,6 @@ public:
     void Systray_Start_Icon_Animation() override;
     void Systray_Change_ToolTipText(const QString& text) override;
     void Systray_Stop_Icon_Animation() override;
-    void Init_MainWindow(int, int) override {}
-    void DisableControls(bool) override {}
-    void EnableControls() override {}
-    void Report_LockWindows() override {}
-    void Report_UnlockWindows(bool) override {}
-    void Report_InitInfos() override {}
-    void Report_Sortieren() override {}
-    void Show_Logs(bool, bool) override {}
     void Send_Service_State(const QString& text) override;
     void LogWindow_Disable() override;
     void LogWindow_Enable() override;
@@ -261,6 +253,9 @@ private:
     std::unique_ptr<SystemEventSource> m_events;
     int m_messageListener = 0; // while the message hook listens
     bool m_delayTaken = false;
+    // Lifts the shutdown block the running task took; handed to the run's
+    // context, whose end calls it.
+    std::function<void()> m_shutdownBlockRelease;
     // The errors of the runs of the present tick (for chkPCausschaltenFehler).
     long m_tickRunErrors = 0;
     // Unloads through the window when there is one, else by itself.

@@ -42,9 +42,7 @@ LEVELS = [
 ]
 # Includes that still point up, each with what takes it away. An entry that
 # is no longer needed fails as well, so the list only shrinks.
-PENDING = {
-    ("engine/frmKV.cpp", "ui"): "the run's hidden window becomes a plain run context",
-}
+PENDING = {}
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+(?:/[a-z]+)*)/', re.MULTILINE)
 

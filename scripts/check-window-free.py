@@ -22,8 +22,6 @@ CLASSES = ["QWidget", "QApplication", "QGuiApplication", "QCursor", "QScreen", "
 # Files that still stand on the window system, each with what takes it away.
 # An entry that is no longer needed fails as well, so the list only shrinks.
 PENDING = {
-    "engine/frmKV.h": "the run's hidden window becomes a plain run context",
-    "engine/frmKV.cpp": "the run's hidden window becomes a plain run context",
     "system/Systray.h": "the tray icon moves to the window side",
     "system/Systray.cpp": "the tray icon moves to the window side",
     "system/KeysAndScreen.cpp": "the key state and screen queries move to the window side",

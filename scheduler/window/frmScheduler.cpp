@@ -115,15 +115,6 @@ public:
     void Systray_Start_Icon_Animation() override { m_w.Systray_Start_Icon_Animation(); }
     void Systray_Change_ToolTipText(const QString& text) override { m_w.Systray_Change_ToolTipText(text); }
     void Systray_Stop_Icon_Animation() override { m_w.Systray_Stop_Icon_Animation(); }
-    void Init_MainWindow(int, int) override {}
-    void DisableControls(bool) override {}
-    void EnableControls() override {}
-    void Report_LockWindows() override {}
-    void Report_UnlockWindows(bool) override {}
-    void Report_InitInfos() override {}
-    void Report_Sortieren() override {}
-    void Show_Logs(bool, bool) override {}
-    void Send_Service_State(const QString&) override {}
     void LogWindow_Disable() override { m_w.m_log->LogWindow_Disable(); }
     void LogWindow_Enable() override { m_w.m_log->LogWindow_Enable(); }
     void ProcessEvents() override { QCoreApplication::processEvents(); }

@@ -1,5 +1,5 @@
-// The copy-run window's pieces: counting a folder for the progress bar, the
-// daily copy-log record, and the window's life cycle.
+// The copy run's pieces: counting a folder for the progress bar, the daily
+// copy-log record, and the run context's end.
 #include "CopyFixture.h"
 #include "TestSupport.h"
 
@@ -132,26 +132,14 @@ TEST_F(CopyFixture, TheCopyLogAppendsOneUtf16LineAFile)
     EXPECT_EQ(lines[2], QString());
 }
 
-TEST(frmKV, HasItsCaptionAndLetsGoOfWhatTheRunHeldWhenItCloses)
+TEST(frmKV, LetsGoOfWhatTheRunHeldWhenItEnds)
 {
-    int released = 0;
-    const StartMode savedMode = Mode().Start;
-    for (const bool scheduler : {false, true}) {
-        Mode().Start = scheduler ? StartMode::Scheduler : StartMode::MainWindow;
-        CopyState().ShutdownQueried = true;
-        released = 0;
-        {
-            frmKV window;
-            EXPECT_EQ(window.windowTitle(), QStringLiteral("Dorader - Kopiervorgang"));
-            EXPECT_TRUE(window.testAttribute(Qt::WA_SetWindowIcon)); // the program's own icon
-            window.ReferenceList = std::make_unique<CStringCollection>();
-            window.ShutdownBlockReasonDestroy = [&] { ++released; };
-            window.close();
-            EXPECT_EQ(window.ReferenceList, nullptr);
-            EXPECT_FALSE(window.testAttribute(Qt::WA_SetWindowIcon));
-        }
-        EXPECT_EQ(released, scheduler ? 1 : 0);
-    }
-    Mode().Start = savedMode;
-    CopyState().ShutdownQueried = false;
+    // The shutdown block a scheduler run takes ends with the context too:
+    // tests/scheduler/SchedulerEventsTest.cpp follows it from the task's start.
+    frmKV context;
+    context.References = std::make_unique<ReferenceTable>();
+    context.ReferenceList = std::make_unique<CStringCollection>();
+    context.Form_QueryUnload();
+    EXPECT_EQ(context.References, nullptr);
+    EXPECT_EQ(context.ReferenceList, nullptr);
 }

@@ -275,4 +275,27 @@ TEST_F(FrameRun, TheEndOfARunInTheWindowOpensTheReportsFoldersWhenAsked)
     host.PreviewAfterRun = false;
 }
 
+// A host that is no main window (the command-line run's, the scheduler's)
+// has no main-window part: a run in the window's mode leaves that part's
+// steps undone and runs as it would otherwise.
+TEST_F(FrameRun, AHostWithoutAMainWindowPartRunsWithoutIt)
+{
+    class WindowlessHost : public RecordingRunHost {
+    public:
+        MainWindowRunHost* MainWindowPart() override { return nullptr; }
+    };
+    WindowlessHost windowless;
+    SetRunHostForm(&windowless);
+    Mode().Start = StartMode::MainWindow;
+    Options().ExpandAllSubfoldersAfterCopyOperation = true;
+    EXPECT_EQ(RunCopyEngine({profile("Windowless")}, false), 0) << programLog().toStdString();
+    Mode().Start = StartMode::CommandLineRun;
+    Options().ExpandAllSubfoldersAfterCopyOperation = false;
+    EXPECT_TRUE(QFile::exists(base + "/dst/a.txt"));
+    EXPECT_TRUE(windowless.Calls.contains("Systray_Start_Icon_Animation"));
+    EXPECT_TRUE(windowless.Calls.contains("RestoreCaption"));
+    for (const char* step : {"Init_MainWindow", "DisableControls", "EnableControls", "Report_"})
+        EXPECT_TRUE(windowless.Calls.filter(QLatin1String(step)).isEmpty()) << step;
+}
+
 } // namespace

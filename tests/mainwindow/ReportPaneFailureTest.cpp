@@ -192,7 +192,7 @@ TEST_F(ReportPaneFailure, TheRunHostOpensEveryFolderOfTheReport)
     for (int side = 0; side < 2; ++side)
         ASSERT_FALSE(RunReport().Grid(side).IsExpanded(folder));
     window->Report_LockWindows();
-    RunHost& host = *window;
+    MainWindowRunHost& host = *window->MainWindowPart();
     host.Report_AlleOrdnerAufklappen(true);
     window->Report_UnlockWindows(true);
     for (int side = 0; side < 2; ++side) {

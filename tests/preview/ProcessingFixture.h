@@ -27,7 +27,6 @@
 #include "engine/CopyMethods.h"
 #include "engine/CopyRun.h"
 #include "engine/FolderPairPass.h"
-#include "engine/frmKV.h"
 #include "filesystem/PathParts.h"
 #include "preview/PreviewDriver.h"
 #include "preview/PreviewState.h"
@@ -210,8 +209,6 @@ public:
             if (key >= 0 && key < int(Preview().PreviewRefLists.size()) && Preview().PreviewRefLists[key]
                 && Preview().PreviewRefLists[key]->Count() > 0)
                 Processing().PairReferenceList = Preview().PreviewRefLists[key].get();
-            frmKV form;
-            Processing().Form = &form;
             const QVector<int> pairs = pairNodes();
             CopyState().PairCount = int(pairs.size());
             for (int i = 0; i < pairs.size(); ++i) {
@@ -238,7 +235,6 @@ public:
                 if (RunState() > RunStatePaused)
                     break;
             }
-            Processing().Form = nullptr;
         }
     }
 

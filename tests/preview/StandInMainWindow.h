@@ -102,6 +102,7 @@ public:
 
     // ---- the main window's members ----
     RunHost& Host() override { return *this; }
+    MainWindowRunHost& MainHost() override { return *this; }
     QWidget* Window() override { return mainHost.get(); }
     QString Caption() const override { return QStringLiteral("Dorader"); }
     MainWindowLock& Lock() override { return lock; }

@@ -77,6 +77,7 @@ protected:
             return true;
         };
         engine->CtrlHeld = [this] { return ctrlHeld; };
+        programRun = engine->Start_Kopiervorgang;
         engine->Start_Kopiervorgang = [this](CStringCollection&, bool) -> long {
             ran << engine->CurrentTaskName;
             if (duringRun)
@@ -128,6 +129,8 @@ protected:
     QStringList actions;
     bool ctrlHeld = false;
     std::function<void()> duringRun;
+    // The copy engine's run as the program starts it.
+    std::function<long(CStringCollection&, bool)> programRun;
     RunMode savedMode;
 };
 
@@ -244,6 +247,30 @@ TEST_F(SchedulerEvents, AWindowsEndTaskHoldsTheShutdownBlockReasonWhileItRuns)
     const auto all = logind->Inhibitors();
     for (int i = inhibitorsBefore; i < all.size(); ++i)
         EXPECT_TRUE(logind->Released(i, 5000)) << i;
+}
+
+TEST_F(SchedulerEvents, ATaskRunLetsTheShutdownGoOnWhenItsCopyRunEnds)
+{
+    writeSettings(TaskFile::PathOf(1, Paths().TaskFolder), QStringLiteral("[Task]\nName=Plain\nActivated=1\nMode=9\n"));
+    engine->Tasks.Init_Task_List(false, false);
+    // An end of the session was asked for before the task started.
+    CopyState().ShutdownQueried = true;
+    const int first = int(logind->Inhibitors().size());
+    bool heldDuringRun = false;
+    bool releasedAfterRun = false;
+    engine->Start_Kopiervorgang = [&](CStringCollection& list, bool chain) -> long {
+        const auto all = logind->Inhibitors();
+        heldDuringRun = all.size() == first + 1 && all[first].Arguments.last() == QStringLiteral("block")
+            && all[first].Arguments.at(2) == QStringLiteral("Task 'Plain' gestartet...") && logind->Held(first);
+        const long errors = programRun(list, chain);
+        releasedAfterRun = logind->Released(first, 5000);
+        return errors;
+    };
+    engine->Task_START(0, true);
+    EXPECT_TRUE(heldDuringRun);
+    // The run's end lifts the block, before the task's own end: not only
+    // the next task's start or the end of the Windows-end tasks does.
+    EXPECT_TRUE(releasedAfterRun);
 }
 
 TEST_F(SchedulerEvents, AResumeStartsTheWakeUpTaskAtTheNextTick)

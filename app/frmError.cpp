@@ -12,7 +12,7 @@
 #include "system/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/KeysAndScreen.h"
+#include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 #include "ui/UnicodeHelpers.h"

@@ -13,7 +13,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/PowerActions.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"

@@ -24,9 +24,6 @@ CLASSES = ["QWidget", "QApplication", "QGuiApplication", "QCursor", "QScreen", "
 PENDING = {
     "engine/frmKV.h": "the run's hidden window becomes a plain run context",
     "engine/frmKV.cpp": "the run's hidden window becomes a plain run context",
-    "system/Systray.h": "the tray icon moves to the window side",
-    "system/Systray.cpp": "the tray icon moves to the window side",
-    "system/KeysAndScreen.cpp": "the key state and screen queries move to the window side",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.DOTALL)

@@ -3,7 +3,7 @@
 #include "core/ErrorHandler.h"
 #include "settings/Translate.h"
 #include "system/Internet.h"
-#include "system/KeysAndScreen.h"
+#include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 #include "ui/UnicodeHelpers.h"

@@ -5,7 +5,7 @@
 #include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"
-#include "system/KeysAndScreen.h"
+#include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
 #include "ui/UnicodeHelpers.h"
 

@@ -18,7 +18,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandBarHelpers.h"
 #include "ui/CommandBars.h"

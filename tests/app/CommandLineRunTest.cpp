@@ -21,7 +21,7 @@
 #include "preview/RunControl.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 
 #include "ModalDriver.h"
 #include "Screenshot.h"

@@ -1,7 +1,7 @@
 #include "ui/ListViewAutosize.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/TrayNotice.h"
 #include "ui/UnicodeHelpers.h"
 

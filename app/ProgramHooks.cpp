@@ -6,7 +6,7 @@
 #include "app/ServiceToolMode.h"
 #include "backup/ZipSetup.h"
 #include "controls/Splitter2.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/RunHooks.h"
 #include "core/ErrorHandler.h"

@@ -15,7 +15,7 @@
 #include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowTranslate.h"
 
 #include <QEvent>

@@ -14,7 +14,7 @@
 #include "settings/Translate.h"
 #include "system/PowerActions.h"
 #include "ui/Systray.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/Themes.h"

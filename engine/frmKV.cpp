@@ -4,7 +4,7 @@
 #include "copyrun/CopyState.h"
 #include "settings/Translate.h"
 #include "ui/AppIcon.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

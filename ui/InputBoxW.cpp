@@ -6,7 +6,7 @@
 #include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 #include "settings/Translate.h"
 #include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

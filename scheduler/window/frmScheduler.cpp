@@ -20,7 +20,7 @@
 #include "settings/Translate.h"
 #include "ui/Systray.h"
 #include "ui/AppTitle.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"

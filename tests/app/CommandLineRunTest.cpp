@@ -11,7 +11,7 @@
 #include "app/frmKZProfilInfos.h"
 #include "controls/ProgressBar.h"
 #include "engine/CopyRun.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ProgressTimes.h"

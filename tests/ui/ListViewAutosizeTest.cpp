@@ -3,7 +3,7 @@
 #include "core/RunMode.h"
 #include "ui/Systray.h"
 #include "ui/TrayNotice.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include "TestSupport.h"
 

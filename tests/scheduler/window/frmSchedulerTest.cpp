@@ -20,7 +20,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/StringCollection.h"
 #include "ui/Systray.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/HelpTopic.h"
 

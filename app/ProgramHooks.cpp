@@ -6,7 +6,7 @@
 #include "app/ServiceToolMode.h"
 #include "backup/ZipSetup.h"
 #include "controls/Splitter2.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/RunHooks.h"
 #include "core/ErrorHandler.h"
@@ -37,6 +37,7 @@
 #include "scheduler/window/frmScheduler.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
+#include "system/WindowSideCalls.h"
 #include "tools/benchmark/frmBechnmark.h"
 #include "tools/importexport/OldProfileFile.h"
 #include "ui/CommonDialog.h"
@@ -109,6 +110,7 @@ std::vector<ProgramHookSlot> programSlots()
                  kProfileLogCallSlots);
     AddHookTable(out, TableAt<ZipHandlerHooks>{"ZipHooks()", global(&ZipHooks)}, kZipHookSlots,
                  {{"CheckAndRefresh_Scheduler", kSchedulers, schedulerOnly}});
+    AddHookTable(out, TableAt<WindowSideCalls>{"WindowSide()", global(&WindowSide)}, kWindowSideSlots);
     AddHookTable(out, TableAt<LogHooks>{"ProgramLogHooks()", global(&ProgramLogHooks)}, kProgramLogHookSlots,
                  {{"SchedulerLog", kSchedulers, "only the scheduler window keeps a log of its own"},
                   {"ServiceToolLog", StartBit(ProgramStart::ServiceTool), "only the service tool window keeps its log"}});

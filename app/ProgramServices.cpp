@@ -34,6 +34,9 @@
 #include "system/MailSender.h"
 #include "system/Sound.h"
 #include "system/SystemInfo.h"
+#include "system/WindowSideCalls.h"
+#include "ui/KeysAndScreen.h"
+#include "ui/Systray.h"
 #include "ui/WidgetPresenter.h"
 
 #include <QDesktopServices>
@@ -117,6 +120,9 @@ void InstallProgramServices()
     // own boxes (the service puts the headless presenter in their place).
     SetPresenter(std::make_unique<WidgetPresenter>());
     InstallErrorServices();
+    // The key state and the tray icon's tooltip come from the window library.
+    WindowSide().ControlKeyDown = [] { return IsKeyDown(VK_CONTROL); };
+    WindowSide().SetTrayTooltip = SetTaskbarIconTooltipWide;
     // The engine's file operations, progress calls, backups, statistics,
     // folder filter and the ZIP archive's lock check (each run installs
     // them again where a test left one empty).

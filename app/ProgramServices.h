@@ -10,7 +10,8 @@
 // and statistics; the program log gets the profile log's lines and the loaded
 // profile's name; the dark-mode colours get the system colours' values; the
 // folder picker of the windows is the program's own, with the folder
-// templates in its template box.
+// templates in its template box; the command line, the scheduler and the ZIP
+// progress get the Ctrl key's state and the tray icon's tooltip.
 #include <QString>
 
 // Installs all of them.

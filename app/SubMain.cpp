@@ -27,7 +27,6 @@
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
-#include "system/KeysAndScreen.h"
 #include "system/SystemInfo.h"
 #include "ui/MsgBoxW.h"
 #include "ui/WidgetPresenter.h"

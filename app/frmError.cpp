@@ -12,10 +12,10 @@
 #include "system/MainInit.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
-#include "system/KeysAndScreen.h"
+#include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowTranslate.h"
 
 #include <QEvent>

@@ -14,7 +14,7 @@
 //
 // What the dialog shows and answers is computed by the headless functions
 // below; the window only puts it on screen.
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 
 #include <QDialog>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
 #include "backup/ZipBackup.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "platform/FileAttributes.h"
@@ -20,7 +20,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/LockedFiles.h"
-#include "system/Systray.h"
+#include "system/WindowSideCalls.h"
 
 #include <algorithm>
 
@@ -401,7 +401,7 @@ void XceedZip1Handlers::GlobalStatus64(ZipComponent& zip, const ZipGlobalStatusE
                 const QString percent = QString::number(e.BytesPercent) + u'%';
                 const QString caption = counter.isEmpty() ? percent : counter + QStringLiteral("  ") + percent;
                 host->SetProgressCaption(caption);
-                SetTaskbarIconTooltipWide(caption);
+                SetTrayTooltip(caption);
             } else {
                 if (z.ZipPhase == 1) {
                     setBar(0, e.BytesPercent);

@@ -4,7 +4,7 @@
 #include "copyrun/RunProgress.h"
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 
 #include <QLocale>
 

@@ -1,5 +1,5 @@
 #include "copyrun/ProgressTimes.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 
 #include <QElapsedTimer>
 

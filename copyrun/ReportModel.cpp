@@ -1,5 +1,5 @@
 #include "copyrun/ReportModel.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "filesystem/FileTimes.h"
 #include "settings/ProgramOptions.h"
 

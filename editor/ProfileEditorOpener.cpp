@@ -9,7 +9,7 @@
 #include "profiles/ProfileInfo.h"
 #include "profiles/ProfileList.h"
 #include "settings/Translate.h"
-#include "system/KeysAndScreen.h"
+#include "ui/KeysAndScreen.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>

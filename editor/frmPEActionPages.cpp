@@ -16,7 +16,7 @@
 #include "settings/Translate.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QDir>

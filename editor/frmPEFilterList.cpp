@@ -8,7 +8,7 @@
 #include "editor/FilterRowTexts.h"
 #include "editor/frmPE_Filter.h"
 #include "settings/Translate.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -10,14 +10,14 @@
 // and are carried out by it, whatever their ids.
 #include "editor/frmPE.h"
 
-#include "copyrun/RunHelpers.h"
+#include "copyrun/FolderQuestionAndTexts.h"
 #include "core/ErrorHandler.h"
 #include "editor/EditorPages.h"
 #include "editor/FilterPresets.h"
 #include "filesystem/WinLibraries.h"
 #include "settings/StringCollection.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ListViewAutosize.h"
 

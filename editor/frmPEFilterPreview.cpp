@@ -17,7 +17,7 @@
 #include "profiles/FilterRules.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "controls/Splitter2.h"
 

@@ -7,7 +7,7 @@
 
 #include "actions/DriveActions.h"
 #include "controls/Splitter2.h"
-#include "copyrun/RunHelpers.h"
+#include "copyrun/FolderQuestionAndTexts.h"
 #include "editor/FilterPresets.h"
 #include "editor/FolderChecks.h"
 #include "editor/FolderTemplates.h"
@@ -23,7 +23,7 @@
 #include "settings/Translate.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>

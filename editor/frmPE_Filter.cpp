@@ -10,7 +10,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/LikePattern.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ControlUtilities.h"
 #include "ui/DarkMode.h"

@@ -7,7 +7,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ControlUtilities.h"
 #include "ui/DarkMode.h"
@@ -17,7 +17,7 @@
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
 #include "ui/ToolPictures.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowTranslate.h"
 
 #include <QAbstractItemModel>

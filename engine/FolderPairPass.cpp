@@ -36,7 +36,7 @@
 #include "engine/SyncWalk.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"

@@ -1,5 +1,5 @@
 #include "engine/SyncDecisions.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/FileCompare.h"
 #include "copyrun/FolderPairs.h"

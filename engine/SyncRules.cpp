@@ -1,5 +1,5 @@
 #include "engine/SyncRules.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/FileCompare.h"
 #include "copyrun/ReferenceList.h"

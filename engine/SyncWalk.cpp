@@ -359,9 +359,9 @@ bool WalkLevelUpkeep(const QString& folder, QStringView name)
 
 namespace {
 
-// Folders on the way from the pair's root to the level in hand: a folder
-// already on the way (a link leading back up) is never entered again.
-QVector<FolderId>& foldersOnTheWay()
+// The ancestor folders, from the pair's root down to the level in hand: a
+// folder already among them (a link leading back up) is never entered again.
+QVector<FolderId>& ancestorFolders()
 {
     static QVector<FolderId> ids;
     return ids;
@@ -394,9 +394,9 @@ EnteredFolder& enteredFolder()
     return entered;
 }
 
-class OnTheWay {
+class AncestorFolders {
 public:
-    explicit OnTheWay(const QString& path)
+    explicit AncestorFolders(const QString& path)
     {
         EnteredFolder& entered = enteredFolder();
         if (entered.Known && entered.Path == path) {
@@ -407,12 +407,12 @@ public:
         }
         entered.Known = false;
         if (m_pushed)
-            foldersOnTheWay().append(m_id);
+            ancestorFolders().append(m_id);
     }
-    ~OnTheWay()
+    ~AncestorFolders()
     {
-        if (m_pushed && !foldersOnTheWay().isEmpty())
-            foldersOnTheWay().removeLast();
+        if (m_pushed && !ancestorFolders().isEmpty())
+            ancestorFolders().removeLast();
     }
     static bool Contains(const QString& path)
     {
@@ -421,7 +421,7 @@ public:
             entered.Known = folderIdOfPath(path, entered.Id);
             entered.Path = path;
         }
-        return entered.Known && foldersOnTheWay().contains(entered.Id);
+        return entered.Known && ancestorFolders().contains(entered.Id);
     }
     // The id of the folder (a path with "/") that a level may descend into,
     // kept for the level it starts.
@@ -490,7 +490,7 @@ bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
     // The way down is looked at only for a link the rule could take.
     return TakenForFolder(CurrentProfile(), attributes, true, false,
                           link && !CurrentProfile().FilterNTFSjunctionPoints
-                              && (OnTheWay::Contains(folderPath) || CurrentPassBounds().LinkLeadsBack(folderPath)));
+                              && (AncestorFolders::Contains(folderPath) || CurrentPassBounds().LinkLeadsBack(folderPath)));
 }
 
 namespace {
@@ -678,9 +678,9 @@ WalkResult WalkLevel::walk()
         }
     }
 
-    // On the way before the delete pass, which judges the level's links as
+    // Among the ancestors before the delete pass, which judges the level's links as
     // the walk does.
-    OnTheWay onTheWay(m_folderPath);
+    AncestorFolders ancestors(m_folderPath);
     FolderListing listing;
     const bool listed = listing.Open(m_folderPath);
     if (p.DeleteDestData) {
@@ -807,7 +807,7 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
     PassBounds& bounds = CurrentPassBounds();
     FolderId id;
     QString own;
-    if ((bounds.OwnFoldersInside() || throughLink()) && OnTheWay::IdOf(e.SourcePath + u'/', id)
+    if ((bounds.OwnFoldersInside() || throughLink()) && AncestorFolders::IdOf(e.SourcePath + u'/', id)
         && bounds.IsOwnFolder(id))
         own = e.SourcePath;
     else if (bounds.WalkedInsideOther() && FolderIdOfPath(e.TargetPath, id) && bounds.IsWalkedRoot(id))
@@ -1120,8 +1120,8 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
     if (m_readAhead)
         m_readAhead->Release();
     const QString childPath = e.SourcePath + u'/';
-    if (OnTheWay::Contains(childPath)) {
-        OnTheWay::Forget();
+    if (AncestorFolders::Contains(childPath)) {
+        AncestorFolders::Forget();
         return WalkResult{0, 0, false, false};
     }
     qint32 walked = sourceNode;
@@ -1133,7 +1133,7 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
         const LinkEntered entered(link);
         child = Sync_Kopiervorgang(m_form, m_sideFlag, childPath, walked, other, m_level + 1);
     }
-    OnTheWay::Forget();
+    AncestorFolders::Forget();
     m_step = QStringLiteral("after descent");
     if (p.ZipData) {
         if (child.TargetTouched == 1 && child.HasFiles)

@@ -7,7 +7,7 @@
 // its layout; a layout that was applied is saved again and reads back.
 #include "FuzzSupport.h"
 #include "core/ErrorHandler.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
 #include <QDataStream>

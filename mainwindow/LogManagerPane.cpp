@@ -1,7 +1,7 @@
 #include "mainwindow/LogManagerPane.h"
 
 #include "core/ProgramPaths.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/ShellOps.h"
@@ -13,13 +13,13 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QFileInfo>

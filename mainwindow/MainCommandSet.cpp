@@ -4,7 +4,7 @@
 #include "preview/MainWindowLink.h"
 #include "preview/ProgressPanel.h"
 #include "settings/Translate.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/CommandBars.h"
 
 #include <QLabel>

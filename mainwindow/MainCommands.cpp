@@ -15,7 +15,7 @@
 #include "system/DesktopTools.h"
 #include "system/Internet.h"
 #include "ui/AppTitle.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
 #include "ui/FormPosition.h"

@@ -4,7 +4,7 @@
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The main window in the notification area. With [Options] "ShowAtSystray"
 // 1, minimising hides the window behind the program's tray icon (the record
-// of system/Systray.h); its tooltip names the running profile or the
+// of ui/Systray.h); its tooltip names the running profile or the
 // program, and while a run holds the window and [Options]
 // "AnimateSystrayIcon" is 1 the icon alternates between two pictures every
 // 250 ms. A double click (515) brings the window back, a right click (517)

@@ -2,7 +2,7 @@
 
 #include "core/RunState.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
 #include <QApplication>

@@ -29,7 +29,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Tooltip.h"

@@ -12,7 +12,7 @@
 #include "report/ReportView.h"
 #include "report/ReportWalk.h"
 #include "settings/ProgramOptions.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
 

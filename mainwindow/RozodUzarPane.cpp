@@ -1,6 +1,6 @@
 #include "mainwindow/RozodUzarPane.h"
 
-#include "copyrun/RunHelpers.h"
+#include "copyrun/FolderQuestionAndTexts.h"
 #include "core/ProgramPaths.h"
 #include "editor/FolderTemplates.h"
 #include "filesystem/FileOps.h"
@@ -18,14 +18,14 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Tooltip.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QDir>

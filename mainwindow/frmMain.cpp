@@ -49,7 +49,7 @@
 #include "system/Sound.h"
 #include "tools/benchmark/frmBechnmark.h"
 #include "ui/AppTitle.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"

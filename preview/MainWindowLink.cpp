@@ -1,6 +1,6 @@
 #include "preview/MainWindowLink.h"
 
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
 

@@ -24,7 +24,7 @@
 #include "core/RunState.h"
 #include "engine/RunFolders.h"
 #include "engine/TreePrefetch.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"
@@ -33,7 +33,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QLocale>
 #include <functional>

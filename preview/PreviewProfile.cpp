@@ -33,7 +33,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "preview/ProcessingActions.h"
 
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/Permissions.h"

@@ -2,7 +2,7 @@
 #include "report/ReportFilter.h"
 #include "report/ReportNodePaths.h"
 
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"

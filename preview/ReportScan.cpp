@@ -138,9 +138,9 @@ bool upkeep(bool isSource, const QString& fullPath)
 
 // ---- links and loops ---------------------------------------------------------
 
-// The folders on the way from the pass's root to the level in hand, by
+// The ancestor folders, from the pass's root down to the level in hand, by
 // device and inode: a link or a mount that leads back up is never entered.
-std::vector<FolderId>& foldersOnTheWay()
+std::vector<FolderId>& ancestorFolders()
 {
     static std::vector<FolderId> ids;
     return ids;
@@ -155,17 +155,17 @@ bool folderIdOfPath(const QString& path, FolderId& id)
     return true;
 }
 
-bool onTheWay(const FolderId& id)
+bool isAncestorFolder(const FolderId& id)
 {
-    const std::vector<FolderId>& ids = foldersOnTheWay();
+    const std::vector<FolderId>& ids = ancestorFolders();
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// A folder on the way while the level below it is read.
+// An ancestor folder while the level below it is read.
 class EnteredFolder {
 public:
-    explicit EnteredFolder(const FolderId& id) { foldersOnTheWay().push_back(id); }
-    ~EnteredFolder() { foldersOnTheWay().pop_back(); }
+    explicit EnteredFolder(const FolderId& id) { ancestorFolders().push_back(id); }
+    ~EnteredFolder() { ancestorFolders().pop_back(); }
     EnteredFolder(const EnteredFolder&) = delete;
     EnteredFolder& operator=(const EnteredFolder&) = delete;
 };
@@ -174,7 +174,7 @@ bool twoWayMode() { return IsTwoWayCopyMode(CurrentProfile().CopyMode); }
 
 // Whether the run takes the entry for a folder of its side: a folder, or a
 // link to one that the walk of that side enters ("FilterNTFSjunctionPoints"
-// 0, not a folder on the way). The target side is walked only in the
+// 0, not an ancestor folder). The target side is walked only in the
 // two-way modes; elsewhere a link there is an entry of its own, as in the
 // run's delete pass.
 bool scannedAsFolder(const FindData& entry, const QString& path, bool isSource)
@@ -186,7 +186,7 @@ bool scannedAsFolder(const FindData& entry, const QString& path, bool isSource)
     if (CurrentProfile().FilterNTFSjunctionPoints || (!isSource && !twoWayMode()))
         return false;
     FolderId id;
-    return folderIdOfPath(path, id) && !onTheWay(id) && !CurrentPassBounds().LinkLeadsBack(path);
+    return folderIdOfPath(path, id) && !isAncestorFolder(id) && !CurrentPassBounds().LinkLeadsBack(path);
 }
 
 // The pairs in the sub-tree below the node.
@@ -412,7 +412,7 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
     if (read) {
         FolderId id;
         const bool known = folderIdOfPath(fullPath, id);
-        if (!known || !onTheWay(id)) {
+        if (!known || !isAncestorFolder(id)) {
             const std::optional<FolderId> entered = known ? std::optional<FolderId>(id) : std::nullopt;
             std::optional<EnteredFolder> guard;
             if (entered)
@@ -510,7 +510,7 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
         const qint32 rootLength = qint32(folder.size() + 1);
         (isSource ? SourceRootLength : TargetRootLength) = rootLength;
         Preview().TargetFileSuffix = CurrentProfile().ZipDestFile ? QStringLiteral(".zip") : QString();
-        foldersOnTheWay().clear();
+        ancestorFolders().clear();
         const RunContext& run = CurrentRun();
         CurrentPassBounds().Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot,
                                   PairOwnFolders(isSource));

@@ -3,7 +3,7 @@
 #include "report/ReportView.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
 

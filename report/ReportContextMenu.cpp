@@ -2,7 +2,7 @@
 #include "profiles/ProfileCopyMode.h"
 #include "report/ReportActionEdit.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "report/ReportFileCompare.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/ErrorHandler.h"

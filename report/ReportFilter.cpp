@@ -6,7 +6,7 @@
 #include "settings/Ini.h"
 #include "settings/Log.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"

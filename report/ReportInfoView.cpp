@@ -5,7 +5,7 @@
 #include "report/ReportView.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"

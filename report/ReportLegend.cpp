@@ -1,7 +1,7 @@
 #include "report/ReportLegend.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 

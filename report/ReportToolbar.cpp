@@ -3,7 +3,7 @@
 #include "settings/Ini.h"
 #include "settings/Log.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
 #include <QMainWindow>

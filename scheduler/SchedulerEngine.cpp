@@ -24,7 +24,7 @@
 #include "scheduler/WindowsEndRuns.h"
 #include "platform/ServiceNotify.h"
 #include "platform/SystemEvents.h"
-#include "system/KeysAndScreen.h"
+#include "system/WindowSideCalls.h"
 #include "system/UserNotice.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
@@ -166,7 +166,7 @@ SchedulerEngine::SchedulerEngine(SchedulerView& view, QObject* parent) : QObject
     connect(&Timer1, &QTimer::timeout, this, &SchedulerEngine::Timer1_Timer);
     ExecuteShutdownAction = [](int code, bool force) { return ::ExecuteShutdownAction(code, force); };
     StartNotice = [](const QString& title, const QString& message) { return NotifyLoggedOnUser(title, message); };
-    CtrlHeld = [] { return IsKeyDown(VK_CONTROL); };
+    CtrlHeld = [] { return ControlKeyDown(); };
     Timer_CheckScreenSaver = [] { return ::Timer_CheckScreenSaver(); };
     SendMail = [](const QString& name, int errors, const QString& body, const QString& recipients, bool keep,
                   const QString& attachments) {

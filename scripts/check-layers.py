@@ -40,9 +40,6 @@ LEVELS = [
     ["fuzz", "bench"],
     ["app"],
 ]
-# Includes that still point up, each with what takes it away. An entry that
-# is no longer needed fails as well, so the list only shrinks.
-PENDING = {}
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+(?:/[a-z]+)*)/', re.MULTILINE)
 
@@ -61,7 +58,6 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     faults = []
     seen = set()
-    used = set()
     for folder in RANK:
         base = os.path.join(root, folder)
         for dirpath, _, files in os.walk(base):
@@ -79,12 +75,7 @@ def main():
                 for m in INCLUDE.finditer(text):
                     target = m.group(1)
                     if rank_of(target) > level:
-                        if (rel, target) in PENDING:
-                            used.add((rel, target))
-                        else:
-                            faults.append(f"{rel} includes {target}/")
-    faults.extend(f"{path} no longer includes {target}/: drop its entry in PENDING"
-                  for path, target in PENDING if (path, target) not in used)
+                        faults.append(f"{rel} includes {target}/")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -19,13 +19,6 @@ NOT_DATA = ["scheduler/window", "scheduler/views", "scheduler/timelines", "sched
 CLASSES = ["QWidget", "QApplication", "QGuiApplication", "QCursor", "QScreen", "QClipboard",
            "QDesktopServices", "QSessionManager", "QSystemTrayIcon", "QMessageBox", "QFileDialog",
            "QInputDialog", "QDialog", "QMainWindow"]
-# Files that still stand on the window system, each with what takes it away.
-# An entry that is no longer needed fails as well, so the list only shrinks.
-PENDING = {
-    "system/Systray.h": "the tray icon moves to the window side",
-    "system/Systray.cpp": "the tray icon moves to the window side",
-    "system/KeysAndScreen.cpp": "the key state and screen queries move to the window side",
-}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.DOTALL)
 USE = re.compile(r"\b(" + "|".join(CLASSES) + r")\b")
@@ -75,15 +68,7 @@ def main():
     widgets = widget_headers(qt_widgets)
     faults = []
     for path in data_files(root):
-        found = faults_of(root, path, widgets)
-        if path in PENDING:
-            if not found:
-                faults.append(f"{path} no longer needs its entry in PENDING")
-            continue
-        faults.extend(f"{path} {what}" for what in found)
-    for path in PENDING:
-        if not os.path.exists(os.path.join(root, path)):
-            faults.append(f"{path} of PENDING does not exist")
+        faults.extend(f"{path} {what}" for what in faults_of(root, path, widgets))
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -5,7 +5,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/StringCollection.h"
 #include "settings/Translate.h"
-#include "system/KeysAndScreen.h"
+#include "system/WindowSideCalls.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -516,7 +516,7 @@ bool SplitKommando(QString& errorText)
     errorText.clear();
     try {
         const CommandLineParse parse =
-            ParseCommandLine(Mode().CommandLine.trimmed(), Paths().ProfileFolder, IsKeyDown(VK_CONTROL));
+            ParseCommandLine(Mode().CommandLine.trimmed(), Paths().ProfileFolder, ControlKeyDown());
         RunMode& m = Mode();
         CommandLine() = parse.Options;
         m.IsScheduler = m.IsScheduler || parse.IsScheduler;

@@ -1,6 +1,7 @@
 #include "system/MainInit.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
+#include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "platform/MachineDataFolder.h"
 #include "platform/NamedMutex.h"
@@ -9,8 +10,11 @@
 #include "system/ProgramText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <cmath>
 
 ProgramVersionInfo& ProgramVersion()
 {
@@ -114,5 +118,21 @@ void xReleaseAppMutex()
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("xReleaseAppMutex"), QStringLiteral("z_MainInit"), 0,
                          AppErrorFromException(e, QStringLiteral("xReleaseAppMutex")));
+    }
+}
+
+bool WaitForMutexRelease(const QString& name, int limitMs, int intervalMs)
+{
+    const qint64 start = QDateTime::currentSecsSinceEpoch();
+    const qint64 limit = std::llround(double(limitMs) / 1000.0);
+    const QString folder = Paths().TempFolder;
+    const QString full = QStringLiteral("Global\\") + name;
+    for (;;) {
+        if (!NamedMutex::IsHeldByAnyone(folder, full))
+            return true;
+        QThread::msleep(quint32(qMax(intervalMs, 0)));
+        ProcessPendingEvents();
+        if (QDateTime::currentSecsSinceEpoch() - start > limit)
+            return false;
     }
 }

@@ -43,3 +43,8 @@ QString ProgramMutexFolder(); // the machine data folder's temp folder
 
 void InitMain();
 void xReleaseAppMutex();
+
+// Waits until no process holds the named mutex ("Global\" + name): true at
+// once when nobody does, false once more than the limit (in whole seconds)
+// has passed; polls every interval, letting window events run between.
+bool WaitForMutexRelease(const QString& name, int limitMs, int intervalMs);

@@ -20,7 +20,7 @@
 //     57), a font size and the process-wide skin (a style sheet), applied to
 //     every bar and pop-up;
 //   - the layout of its bars (places, visibility) as bytes, which
-//     ui/CommandBarHelpers keeps in a state file.
+//     ui/CommandBarSetup keeps in a state file.
 // A control's checked state changes only when code sets it: triggering a
 // checked control leaves it as it was, so a handler decides.
 #include <QColor>

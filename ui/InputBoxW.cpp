@@ -3,10 +3,10 @@
 #include "core/ErrorHandler.h"
 #include "settings/Translate.h"
 #include "system/Internet.h"
-#include "system/KeysAndScreen.h"
+#include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

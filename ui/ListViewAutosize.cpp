@@ -1,6 +1,6 @@
 #include "ui/ListViewAutosize.h"
 #include "core/ErrorHandler.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

@@ -4,13 +4,13 @@
 #include "filesystem/ShellOps.h"
 #include "settings/Translate.h"
 #include "system/Internet.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"
 #include "ui/HelpTopic.h"
 #include "ui/ListViewAutosize.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -5,9 +5,9 @@
 #include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Translate.h"
-#include "system/KeysAndScreen.h"
+#include "ui/KeysAndScreen.h"
 #include "ui/DarkMode.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

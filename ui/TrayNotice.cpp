@@ -1,7 +1,7 @@
 #include "ui/TrayNotice.h"
 #include "core/RunMode.h"
 #include "settings/Translate.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/AppTitle.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/AppError.h"
 #include "settings/Language.h"
 #include "settings/DateTimeFormats.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QGuiApplication>
 #include <QListWidget>

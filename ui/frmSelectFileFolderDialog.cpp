@@ -15,7 +15,7 @@
 #include "system/MainInit.h"
 #include "ui/MsgBoxW.h"
 #include "ui/ShellTree.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>

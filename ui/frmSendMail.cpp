@@ -1,7 +1,7 @@
 #include "ui/frmSendMail.h"
 
 #include "settings/Translate.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "scheduler/reports/TaskRunReport.h"
 
 #include "core/DateValue.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "platform/LargeBuffers.h"
 #include "scheduler/timelines/TimelineFrame.h"
 #include "settings/DateTimeFormats.h"

@@ -17,7 +17,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "ui/AppTitle.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"

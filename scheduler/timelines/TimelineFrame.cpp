@@ -1,6 +1,6 @@
 #include "scheduler/timelines/TimelineFrame.h"
 
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "settings/ProgramOptions.h"
 
 namespace {

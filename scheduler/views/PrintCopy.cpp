@@ -1,5 +1,5 @@
 #include "scheduler/views/PrintCopy.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "settings/Translate.h"
 
 #include <QRegularExpression>

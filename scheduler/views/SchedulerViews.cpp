@@ -5,10 +5,10 @@
 #include "scheduler/TaskList.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "filesystem/TextFile.h"
 #include "scheduler/timelines/TimelineFrame.h"
 #include "scheduler/views/PrintCopy.h"

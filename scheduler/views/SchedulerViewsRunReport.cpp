@@ -16,13 +16,13 @@
 #include "ui/CommandBars.h"
 
 #include "settings/Ini.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/BrowserZoom.h"
 #include "ui/HelpTopic.h"
 #include "ui/InputBoxW.h"
 #include "ui/MsgBoxW.h"
 #include "settings/Log.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

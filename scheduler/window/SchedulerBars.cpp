@@ -6,7 +6,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/DesktopTools.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ToolPictures.h"
 #include "ui/ErrorTrap.h"

@@ -11,7 +11,7 @@
 #include "app/frmKZProfilInfos.h"
 #include "controls/ProgressBar.h"
 #include "engine/CopyRun.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ProgressTimes.h"
@@ -21,7 +21,7 @@
 #include "preview/RunControl.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 
 #include "ModalDriver.h"
 #include "Screenshot.h"

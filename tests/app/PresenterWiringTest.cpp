@@ -4,7 +4,7 @@
 // windows (whether to make a missing folder) goes the same way.
 #include "app/ProgramHooks.h"
 #include "app/ProgramServices.h"
-#include "copyrun/RunHelpers.h"
+#include "copyrun/FolderQuestionAndTexts.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "ui/MsgBoxW.h"

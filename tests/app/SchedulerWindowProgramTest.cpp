@@ -17,7 +17,7 @@
 #include "scheduler/window/TaskListView.h"
 #include "scheduler/window/frmScheduler.h"
 #include "settings/DataFolders.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "system/MainInit.h"
 

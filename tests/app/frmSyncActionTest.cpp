@@ -5,7 +5,7 @@
 #include "ModalDriver.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "app/frmSyncAction.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"

@@ -8,7 +8,7 @@
 // are what the preview's scan leaves (1 listed and found, 2 found but not
 // listed).
 #include "TestSupport.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/RunContext.h"
 #include "core/DateValue.h"

@@ -12,7 +12,7 @@
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "engine/CopyMethods.h"
 #include "copyrun/CopyState.h"
 #include "engine/DeleteItems.h"

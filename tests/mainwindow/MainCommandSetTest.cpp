@@ -14,7 +14,7 @@
 #include "platform/CommandRunner.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "tools/editors/ShortcutListModel.h"
 #include "tools/editors/frmShortcuts.h"
 #include "tools/filelock/frmFileLock.h"

@@ -10,7 +10,7 @@
 #include "mainwindow/MainTray.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/AppTitle.h"
 #include "ui/CommandBars.h"
 

@@ -18,7 +18,7 @@
 #include "report/ReportWalk.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 

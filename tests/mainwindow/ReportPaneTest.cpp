@@ -21,7 +21,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "controls/Splitter2.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 

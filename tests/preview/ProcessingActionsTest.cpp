@@ -4,7 +4,7 @@
 // safety of deletes when a root is gone.
 #include "ProcessingFixture.h"
 
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/FolderPairs.h"
 #include "core/HostWindowState.h"

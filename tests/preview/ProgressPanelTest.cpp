@@ -12,7 +12,7 @@
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunRefresh.h"
 #include "copyrun/RunStatistics.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "profiles/CurrentProfile.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"

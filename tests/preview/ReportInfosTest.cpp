@@ -6,7 +6,7 @@
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunStatistics.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "preview/PreviewState.h"
 #include "preview/ReportInfos.h"
 #include "settings/ProgramOptions.h"

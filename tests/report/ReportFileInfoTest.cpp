@@ -6,13 +6,13 @@
 
 #include "ReportTestNodes.h"
 
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/ReportModel.h"
-#include "copyrun/RunHelpers.h"
+#include "copyrun/FolderQuestionAndTexts.h"
 #include "core/AppError.h"
 #include "core/ErrorHandler.h"
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "report/ReportLegend.h"
 #include "report/ReportTreeModel.h"
 #include "settings/DateTimeFormats.h"

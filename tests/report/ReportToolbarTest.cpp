@@ -10,7 +10,7 @@
 #include "report/ReportCommandDispatch.h"
 #include "report/ReportToolbar.h"
 #include "settings/ProgramOptions.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "settings/Ini.h"
 #include "tools/editors/ShortcutCommands.h"
 #include "tools/editors/ShortcutListModel.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/Themes.h"

@@ -4,7 +4,7 @@
 // drawing locks that end on every way out.
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ControlUtilities.h"
 

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "settings/ProgramOptions.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "ui/ListViewAutosize.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/TrayNotice.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include "TestSupport.h"
 

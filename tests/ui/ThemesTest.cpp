@@ -10,7 +10,7 @@
 #include "core/RunMode.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/Themes.h"

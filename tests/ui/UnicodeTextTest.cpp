@@ -5,7 +5,7 @@
 #include "core/RunMode.h"
 #include "settings/Language.h"
 #include "settings/DateTimeFormats.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "tools/benchmark/BenchmarkResults.h"
 
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "settings/Translate.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/StringCollection.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ControlUtilities.h"
 #include "ui/DarkMode.h"
@@ -20,7 +20,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <cmath>

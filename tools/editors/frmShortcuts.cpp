@@ -5,7 +5,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "tools/editors/ShortcutListModel.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"

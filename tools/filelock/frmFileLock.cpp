@@ -8,7 +8,7 @@
 #include "settings/Translate.h"
 #include "system/DesktopTools.h"
 #include "tools/filelock/FileLockCheck.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"
@@ -16,7 +16,7 @@
 #include "ui/HelpTopic.h"
 #include "ui/Themes.h"
 #include "ui/ToolLogBox.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>

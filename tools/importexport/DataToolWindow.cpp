@@ -3,7 +3,7 @@
 #include "settings/DateTimeFormats.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
 #include <QMainWindow>
@@ -12,7 +12,7 @@
 #include "ui/MsgBoxW.h"
 #include "ui/Themes.h"
 #include "ui/ToolLogBox.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>

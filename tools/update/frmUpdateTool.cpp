@@ -11,7 +11,7 @@
 #include "settings/Translate.h"
 #include "tools/update/UpdateInstall.h"
 #include "tools/update/UpdateSettings.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"

@@ -14,7 +14,7 @@
 #include "profiles/ProfileTree.h"
 #include "settings/Translate.h"
 #include "settings/Ini.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ControlTag.h"
 #include "ui/ControlUtilities.h"
@@ -22,7 +22,7 @@
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "settings/Ini.h"
 #include "settings/Translate.h"
 #include "ui/AppIcon.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ControlTag.h"
 #include "ui/ControlUtilities.h"
@@ -23,7 +23,7 @@
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowTranslate.h"
 
 #include <QApplication>

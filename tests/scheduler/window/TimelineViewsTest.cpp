@@ -16,7 +16,7 @@
 #include "scheduler/window/frmScheduler.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "system/Systray.h"
+#include "ui/Systray.h"
 #include "ui/CommandBars.h"
 
 #include <QCalendarWidget>

@@ -19,8 +19,8 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/StringCollection.h"
-#include "system/Systray.h"
-#include "ui/CommandBarHelpers.h"
+#include "ui/Systray.h"
+#include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/HelpTopic.h"
 

@@ -2,7 +2,7 @@
 // the case-blind stable sort.
 #include "ModalDriver.h"
 #include "TestSupport.h"
-#include "copyrun/RunHelpers.h"
+#include "copyrun/FolderQuestionAndTexts.h"
 #include "profiles/Placeholders.h"
 
 #include <QAbstractButton>
@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(RunHelpers, AttributeTooltipLinesInTableOrder)
+TEST(FolderQuestionAndTexts, AttributeTooltipLinesInTableOrder)
 {
     const std::pair<quint32, QString> cases[] = {
         {0x21, "A: Archiv\r\nR: Schreibschutz"},
@@ -29,7 +29,7 @@ TEST(RunHelpers, AttributeTooltipLinesInTableOrder)
     EXPECT_EQ(GetAttributesTTT(0x17FB7).split("\r\n").size(), 14);
 }
 
-TEST(RunHelpers, SortIgnoresCaseAndKeepsTheOrderOfEqualTexts)
+TEST(FolderQuestionAndTexts, SortIgnoresCaseAndKeepsTheOrderOfEqualTexts)
 {
     QStringList items{"b", "A", "a", "C"};
     SortCollection(items);

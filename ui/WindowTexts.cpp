@@ -1,4 +1,4 @@
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include "platform/NativeName.h"
 

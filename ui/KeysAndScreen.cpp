@@ -1,11 +1,4 @@
-#include "system/KeysAndScreen.h"
-
-#include "core/ProgramPaths.h"
-#include "core/RunHost.h"
-#include "platform/NamedMutex.h"
-
-#include <QDateTime>
-#include <QThread>
+#include "ui/KeysAndScreen.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -150,20 +143,4 @@ int GetScreenHeight(bool pixels, bool leaveTaskbar)
     if (!s)
         return 0;
     return ScreenMeasure(s->size().height() - (leaveTaskbar ? 30 : 0), pixels, TwipsPerPixelY());
-}
-
-bool WaitForMutexRelease(const QString& name, int limitMs, int intervalMs)
-{
-    const qint64 start = QDateTime::currentSecsSinceEpoch();
-    const qint64 limit = std::llround(double(limitMs) / 1000.0);
-    const QString folder = Paths().TempFolder;
-    const QString full = QStringLiteral("Global\\") + name;
-    for (;;) {
-        if (!NamedMutex::IsHeldByAnyone(folder, full))
-            return true;
-        QThread::msleep(quint32(qMax(intervalMs, 0)));
-        ProcessPendingEvents();
-        if (QDateTime::currentSecsSinceEpoch() - start > limit)
-            return false;
-    }
 }

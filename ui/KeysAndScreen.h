@@ -4,7 +4,6 @@
 // application), so a key counts as down while one of our windows saw it
 // pressed and not yet released; Shift, Ctrl and Alt also come from the
 // window system's modifier state.
-#include <QString>
 #include <QtGlobal>
 
 constexpr int VK_SHIFT = 16;
@@ -27,8 +26,3 @@ int GetScreenHeight(bool pixels, bool leaveTaskbar);
 // The measures from given figures: the screen functions use them.
 float TwipsPerPixelFromDpi(double dotsPerInch);
 int ScreenMeasure(int pixels, bool inPixels, float twipsPerPixel);
-
-// Waits until no process holds the named mutex ("Global\" + name): true at
-// once when nobody does, false once more than the limit (in whole seconds)
-// has passed; polls every interval, letting window events run between.
-bool WaitForMutexRelease(const QString& name, int limitMs, int intervalMs);

@@ -1,4 +1,4 @@
-#include "system/Systray.h"
+#include "ui/Systray.h"
 
 #include <QPainter>
 #include <QPixmap>

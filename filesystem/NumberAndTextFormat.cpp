@@ -1,4 +1,4 @@
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "settings/GlobalWords.h"
 
 #include <QLocale>

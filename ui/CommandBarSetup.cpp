@@ -1,4 +1,4 @@
-#include "ui/CommandBarHelpers.h"
+#include "ui/CommandBarSetup.h"
 #include "settings/StoredFileText.h"
 #include "core/AppError.h"
 #include "core/ProgramPaths.h"

@@ -1,4 +1,4 @@
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"

@@ -1,4 +1,4 @@
-#include "filesystem/ApiHelpers.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "core/LongPath.h"
 #include "settings/GlobalWords.h"
 #include "TestSupport.h"

@@ -5,12 +5,12 @@
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
-#include "copyrun/ConflictHelpers.h"
+#include "copyrun/FileConflicts.h"
 #include "copyrun/ReportModel.h"
 #include "platform/CommandRunner.h"
 #include "platform/NativeName.h"
 #include "settings/ProgramOptions.h"
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,7 @@ namespace {
 using testing_support::FromUtf16Le;
 using testing_support::ReadAll;
 
-TEST(ConflictHelpers, ExplanationOfEveryCode)
+TEST(FileConflicts, ExplanationOfEveryCode)
 {
     const QString structure = QStringLiteral("Strukturkonflikt - ");
     const std::pair<long, QString> texts[] = {
@@ -117,7 +117,7 @@ TEST_F(AskUser, TheServiceAndAMissingDialogAnswerNoCopy)
     EXPECT_EQ(ask(QStringLiteral("77"), 1, 1), 0);
 }
 
-TEST(ConflictHelpers, NewFileNamesFromTheTemplates)
+TEST(FileConflicts, NewFileNamesFromTheTemplates)
 {
     qputenv("DORADER_TEST_TAG", "host1");
     EXPECT_EQ(ConflictFileName(QStringLiteral("%1.{Ziel}.%2"), QStringLiteral("Bericht.docx")), "Bericht.{Ziel}.docx");
@@ -131,7 +131,7 @@ TEST(ConflictHelpers, NewFileNamesFromTheTemplates)
 // A name as long as a name can be is cut for the template's additions: the
 // copy's name fits, keeps the extension, is known again as a copy, and two
 // long names with the same beginning give two names.
-TEST(ConflictHelpers, TheCopyOfALongNameFitsAndStaysItsOwn)
+TEST(FileConflicts, TheCopyOfALongNameFitsAndStaysItsOwn)
 {
     const QString t = QStringLiteral("%1.{KOPIE}.%2");
     const QString one = ConflictFileName(t, QString(251, u'L') + QStringLiteral(".txt"));
@@ -149,7 +149,7 @@ TEST(ConflictHelpers, TheCopyOfALongNameFitsAndStaysItsOwn)
 
 // What a template made is known again, so a resolved pair is not resolved
 // once more on the next run.
-TEST(ConflictHelpers, NamesMadeByATemplateAreKnownAgain)
+TEST(FileConflicts, NamesMadeByATemplateAreKnownAgain)
 {
     qputenv("DORADER_TEST_TAG", "host1");
     struct Case {
@@ -322,7 +322,7 @@ TEST_F(CompareApp, AMissingPlaceholderOrProgramIsShownAndNothingStarts)
     EXPECT_TRUE(runner.Calls.isEmpty());
 }
 
-TEST(ConflictHelpers, NoWordProcessorComparesDocumentsEvenWithOneInstalled)
+TEST(FileConflicts, NoWordProcessorComparesDocumentsEvenWithOneInstalled)
 {
     QTemporaryDir bin;
     const QString soffice = bin.path() + QStringLiteral("/soffice");

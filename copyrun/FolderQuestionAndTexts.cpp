@@ -1,4 +1,4 @@
-#include "copyrun/RunHelpers.h"
+#include "copyrun/FolderQuestionAndTexts.h"
 
 #include "core/ErrorHandler.h"
 #include "filesystem/Folders.h"

@@ -1,4 +1,4 @@
-#include "ui/UnicodeHelpers.h"
+#include "ui/WindowTexts.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ TEST(ProgramPath, SplitsTheProgramFileIntoFolderNameAndPath)
     EXPECT_TRUE(QFileInfo(full).isExecutable()) << full.toStdString();
     EXPECT_EQ(GetAppPathUnicode(), QFileInfo(full).absolutePath());
     EXPECT_FALSE(GetAppPathUnicode().endsWith(QLatin1Char('/')));
-    EXPECT_EQ(GetAppExeNameUnicode(), QStringLiteral("test_ui_UnicodeHelpersTest"));
+    EXPECT_EQ(GetAppExeNameUnicode(), QStringLiteral("test_ui_WindowTextsTest"));
 }
 
 TEST(JoinWindowsCommandLine, QuotesOnlyWhatTheSplitterWouldOtherwiseBreak)

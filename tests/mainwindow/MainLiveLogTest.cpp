@@ -68,8 +68,7 @@ protected:
         window->resize(1000, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        for (int i = 0; i < 100 && !window->Activated(); ++i)
-            QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Activated(); }, 30000));
         pane = live->Pane();
         ASSERT_TRUE(pane);
     }

@@ -1,7 +1,7 @@
 #include "system/KeysAndScreen.h"
 #include "system/Sound.h"
 #include "system/Systray.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "platform/NamedMutex.h"
 

@@ -1,3 +1,4 @@
+#include "GlobalStateScope.h"
 #include "ui/ListViewAutosize.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
@@ -129,7 +130,7 @@ TEST(TrayNotice, TheFirstNoticeShowsWhereTheProgramWentLaterOnesOnlyClear)
 {
     std::vector<TaskbarIconData> calls;
     SetTrayShell(std::make_unique<RecordingTray>(&calls));
-    const RunMode saved = Mode();
+    const testing_support::GlobalStateScope state;
     Mode().RunModeIndex = 1;
     QWidget owner;
     AddTaskbarIconWide(&owner, QIcon(), QStringLiteral("Dorader"));
@@ -146,7 +147,6 @@ TEST(TrayNotice, TheFirstNoticeShowsWhereTheProgramWentLaterOnesOnlyClear)
     EXPECT_TRUE(calls[1].InfoTitle.isEmpty());
     DeleteTaskbarIconWide();
     SetTrayShell(nullptr);
-    Mode() = saved;
 
     EXPECT_TRUE(TrayNoticeText(0).startsWith(QStringLiteral("Dorader wird jetzt")));
     EXPECT_TRUE(TrayNoticeText(2).startsWith(QStringLiteral("Das Service Tool")));

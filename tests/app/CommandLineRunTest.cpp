@@ -661,10 +661,6 @@ TEST_F(CommandLineRun, EndingFromTheTrayMenuBeforeTheRunIsACancel)
     CommandLineRunOptions options;
     options.ShowStartFrame = true;
     options.CommandLineEndAction = 0;
-    struct RestoreStart {
-        StartMode saved = Mode().Start;
-        ~RestoreStart() { Mode().Start = saved; }
-    } restore;
     Mode().Start = StartMode::CommandLineRun;
     auto w = Open(options);
     // The tray menu is a context menu of the window's command bars, themed at

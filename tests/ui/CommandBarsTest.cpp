@@ -726,17 +726,14 @@ protected:
     {
         CommandBarsTest::SetUp();
         savedDark_ = CurrentLogOptions().ThemeDarkMode;
-        savedStart_ = Mode().Start;
         Mode().Start = StartMode::MainWindow;
     }
     void TearDown() override
     {
         ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = savedDark_;
-        Mode().Start = savedStart_;
         CommandBarsTest::TearDown();
     }
     bool savedDark_ = false;
-    StartMode savedStart_ = StartMode::None;
 };
 
 TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)

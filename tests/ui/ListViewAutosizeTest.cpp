@@ -92,7 +92,7 @@ TEST(ListViewAutosize, EmptyHeadersAndTheLastColumnFollowTheFlags)
 TEST(ListViewAutosize, AnErrorIsReportedAndTheListDrawsAgain)
 {
     g_reports.clear();
-    SetErrorPresenter(capture);
+    const testing_support::GlobalStateScope state{capture};
     FailingModel model(1, 3);
     model.setHorizontalHeaderLabels({"Eins", "Zwei", "Drei"});
     QTableView table;
@@ -101,7 +101,6 @@ TEST(ListViewAutosize, AnErrorIsReportedAndTheListDrawsAgain)
     model.FailAt = 1;
     ListView_AutosizeColumns(&table, nullptr);
     model.FailAt = -1;
-    SetErrorPresenter(nullptr);
     EXPECT_TRUE(table.updatesEnabled());
     ASSERT_EQ(g_reports.size(), 1);
     EXPECT_TRUE(g_reports[0].contains(QStringLiteral("ListView_AutosizeColumns"))) << g_reports[0].toStdString();

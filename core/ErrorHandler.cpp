@@ -3,6 +3,7 @@
 #include "core/RunMode.h"
 
 #include <QDateTime>
+#include <utility>
 
 namespace {
 
@@ -51,7 +52,7 @@ ErrorHandlerServices& ErrorServices()
     return services;
 }
 
-void SetErrorPresenter(ErrorPresenter presenter) { g_presenter = presenter; }
+ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) { return std::exchange(g_presenter, presenter); }
 
 bool& ErrorReportDialogOpen()
 {

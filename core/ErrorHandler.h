@@ -32,9 +32,9 @@ AppError AppErrorFromException(const std::exception& e, const QString& source);
 
 // What is shown once the report was logged; the program installs the
 // error-report dialog (ShowErrorReportDialog), tests their own recorder.
-// nullptr: nothing is shown.
+// nullptr: nothing is shown. Returns the presenter it replaced.
 using ErrorPresenter = void (*)(const QString& report, const AppError& error);
-void SetErrorPresenter(ErrorPresenter presenter);
+ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 
 struct ErrorHandlerServices {
     // Puts the pointer back to normal (a run's busy pointer) before the

@@ -2,8 +2,9 @@
 // lines the default templates give the helper, volumes that were there
 // before the run, and a real container opened, mounted, used and taken
 // away through the helper where this machine has a device mapper.
+#include "GlobalStateScope.h"
 #include "actions/DriveActions.h"
-#include "../copyrun/CopyRunFixtures.h"
+#include "CopyRunFixtures.h"
 #include "filesystem/DriveInfo.h"
 #include "platform/FolderSubstitutes.h"
 #include "profiles/Placeholders.h"
@@ -40,11 +41,7 @@ protected:
         CurrentProfile() = ProfileRecord();
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override
-    {
-        SetSystemCommandRunner(nullptr);
-        CurrentProfile() = ProfileRecord();
-    }
+    void TearDown() override { SetSystemCommandRunner(nullptr); }
 
     void addDrive(quint8 kind, const QString& drive, const QString& volume, const QString& password,
                   const QString& label = QString())
@@ -60,6 +57,7 @@ protected:
         return program;
     }
 
+    testing_support::GlobalStateScope state_;
     QTemporaryDir dir;
 };
 

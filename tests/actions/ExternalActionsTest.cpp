@@ -2,6 +2,7 @@
 // (programs, scripts, folder substitution) and through their exact command
 // lines where it does not (services, dial-up, network shares, encrypted
 // volumes).
+#include "GlobalStateScope.h"
 #include "actions/ActionSupport.h"
 #include "actions/DialUpActions.h"
 #include "actions/DriveActions.h"
@@ -10,7 +11,7 @@
 #include "actions/ProgramActions.h"
 #include "actions/ScriptActions.h"
 #include "actions/ServiceActions.h"
-#include "../copyrun/CopyRunFixtures.h"
+#include "CopyRunFixtures.h"
 #include "core/ExitCodes.h"
 #include "core/ProgramEnd.h"
 #include "core/ProgramPaths.h"
@@ -20,7 +21,7 @@
 #include "profiles/CurrentProfile.h"
 #include "system/Processes.h"
 #include "TestSupport.h"
-#include "tests/app/ChildProcess.h"
+#include "ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,8 +71,6 @@ protected:
         SetSystemCommandRunner(nullptr);
         SetActionSleep({});
         SetProgramWaitClock({});
-        Mode().Start = StartMode::None;
-        CurrentProfile() = ProfileRecord();
     }
 
     void addProgram(const QString& file, const QString& parameter, int startType = 0, int wait = 60,
@@ -97,6 +96,7 @@ protected:
                                                         folder, user, password};
     }
 
+    testing_support::GlobalStateScope state_;
     QTemporaryDir dir;
 };
 

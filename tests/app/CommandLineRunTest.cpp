@@ -1,3 +1,4 @@
+#include "GlobalStateScope.h"
 #include "app/CommandLineRun.h"
 #include "ui/AppTitle.h"
 #include "core/ErrorHandler.h"
@@ -88,7 +89,6 @@ protected:
     {
         SetSystemCommandRunner(&commands);
         SetTrayShell(std::make_unique<RecordingTray>(&tray));
-        SetErrorPresenter(&NoDialog);
         RunState() = RunStateRunning;
         SetCopyRunEngine([this](const QStringList& profiles, bool withoutChaining) -> long {
             ran = profiles;
@@ -106,7 +106,6 @@ protected:
         SetCopyRunEngine({});
         SetSystemCommandRunner(nullptr);
         SetTrayShell(nullptr);
-        SetErrorPresenter(nullptr);
         RunState() = RunStateRunning;
     }
 
@@ -122,6 +121,7 @@ protected:
         return w;
     }
 
+    testing_support::GlobalStateScope state_{&NoDialog};
     RecordingCommandRunner commands;
     QStringList tray;
     QStringList ran;
@@ -661,10 +661,6 @@ TEST_F(CommandLineRun, EndingFromTheTrayMenuBeforeTheRunIsACancel)
     CommandLineRunOptions options;
     options.ShowStartFrame = true;
     options.CommandLineEndAction = 0;
-    struct RestoreStart {
-        StartMode saved = Mode().Start;
-        ~RestoreStart() { Mode().Start = saved; }
-    } restore;
     Mode().Start = StartMode::CommandLineRun;
     auto w = Open(options);
     // The tray menu is a context menu of the window's command bars, themed at

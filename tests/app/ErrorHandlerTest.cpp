@@ -1,6 +1,7 @@
 // The central error handler: what it writes to the error log, what it counts
 // and hands to the presenter, the file errors it keeps quiet, the one dialog
 // at a time, the scheduler service's end and the mailed bug report.
+#include "GlobalStateScope.h"
 #include "ChildProcess.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
@@ -13,7 +14,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/ProgramOptions.h"
 #include "system/SystemInfo.h"
-#include "tests/system/LocalServer.h"
+#include "LocalServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,6 @@ class ErrorHandler : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_mode = Mode();
         Mode().Start = StartMode::MainWindow;
         Mode().IsSchedulerService = false;
         Globals().AppTitle = QStringLiteral("Dorader 4.1");
@@ -47,19 +47,11 @@ protected:
         CurrentProfile() = {};
         QFile::remove(Paths().ErrorLogFile);
         g_presented.clear();
-        SetErrorPresenter(recordPresented);
     }
-    void TearDown() override
-    {
-        SetErrorPresenter(nullptr);
-        ErrorReportDialogOpen() = false;
-        CurrentProfile() = {};
-        Options() = {};
-        Mode() = m_mode;
-    }
+    void TearDown() override { ErrorReportDialogOpen() = false; }
 
 private:
-    RunMode m_mode;
+    testing_support::GlobalStateScope state_{recordPresented};
 };
 
 AppError invalidCall() { return AppError(AppErr::InvalidCall, "Test", "Invalid procedure call or argument"); }

@@ -3,6 +3,7 @@
 // command bar, menu and context menu they hold is walked; an icon id (other
 // than the "no icon" id) that the bar's icon store has no picture for is a
 // blank button.
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 
@@ -176,7 +177,7 @@ TEST_F(EveryPicture, MainWindowReportProfileListAndEditor)
 // and dark.
 TEST_F(EveryPicture, SchedulerWindow)
 {
-    const RunMode savedMode = Mode();
+    const testing_support::GlobalStateScope state;
     Mode().Start = StartMode::Scheduler;
     Mode().IsScheduler = true;
     for (const bool dark : {false, true}) {
@@ -200,7 +201,6 @@ TEST_F(EveryPicture, SchedulerWindow)
         window.CloseWithMode(UnloadTerminated);
     }
     ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", "0", Paths().SettingsFile);
-    Mode() = savedMode;
 }
 
 // The tool windows the main window opens, each as it comes up.

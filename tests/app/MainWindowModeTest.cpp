@@ -1,6 +1,7 @@
 // The main-window mode's start in this process: what the command line asks
 // of the window, the program password of the start answered through its
 // real prompt, and the report's processing of a preview changed by hand.
+#include "GlobalStateScope.h"
 #include "app/MainWindowMode.h"
 #include "app/frmLogin.h"
 #include "app/frmInfo.h"
@@ -54,19 +55,17 @@ protected:
     void SetUp() override
     {
         savedOptions = CommandLine();
-        savedMode = Mode();
         MainWindowCallsTable() = {};
     }
     void TearDown() override
     {
         CommandLine() = savedOptions;
-        Mode() = savedMode;
         MainWindowCallsTable() = {};
         ReportHoldsPreview() = false;
         RunReport().Clear();
     }
+    testing_support::GlobalStateScope state_;
     CommandLineOptions savedOptions;
-    RunMode savedMode;
 };
 
 TEST_F(MainWindowMode, TheCommandLineBecomesTheWindowsStartRequests)

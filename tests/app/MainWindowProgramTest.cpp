@@ -2,6 +2,7 @@
 // its own: the window opens and stays up until it is asked to end, keeps its
 // state in Dorader.data, carries out the runs of "-k" and "-r" in the window
 // with their exit codes, and answers the requests of a second start.
+#include "GlobalStateScope.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "TreeListing.h"
@@ -310,7 +311,7 @@ protected:
 TEST_F(MainWindowProgram, TheFirstWindowShowsTheStartPageAndTheProfileListBarsWhole)
 {
     const QByteArray saved = qgetenv("DORADER_DATA");
-    const RunMode savedMode = Mode();
+    const testing_support::GlobalStateScope state;
     qputenv("DORADER_DATA", data.path().toUtf8());
     for (const auto& [english, dark] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
         SCOPED_TRACE(std::string(english ? "English, " : "German, ") + (dark ? "dark" : "light"));
@@ -360,7 +361,6 @@ TEST_F(MainWindowProgram, TheFirstWindowShowsTheStartPageAndTheProfileListBarsWh
         window.close();
     }
     qputenv("DORADER_DATA", saved);
-    Mode() = savedMode;
 }
 
 TEST_F(RunningMainWindow, ASecondStartRaisesTheFirstWindowAndEnds)
@@ -369,9 +369,7 @@ TEST_F(RunningMainWindow, ASecondStartRaisesTheFirstWindowAndEnds)
     ASSERT_TRUE(r.Finished);
     EXPECT_EQ(r.ExitCode, ExitCode::Ok);
     EXPECT_EQ(r.Err, QString());
-    for (int i = 0; i < 100 && window->isMinimized(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }, 30000));
 }
 
 // The Help menu's commands open their pages of the help beside the program.
@@ -434,13 +432,12 @@ TEST_F(RunningMainWindow, ARequestFromAnotherUserIsRefused)
         ::_exit(0);
     }
     ASSERT_GT(child, 0);
+    // The other user's read ends only once the window's side has dealt with
+    // the request, so the child's end is the event to wait for.
     int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) != 0; }, 60000));
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(window->isVisible());
 }
 

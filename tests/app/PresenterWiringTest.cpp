@@ -2,6 +2,7 @@
 // program's own boxes wherever a window runs, the headless presenter in the
 // service, where nobody could answer. A question of a library below the
 // windows (whether to make a missing folder) goes the same way.
+#include "GlobalStateScope.h"
 #include "app/ProgramHooks.h"
 #include "app/ProgramServices.h"
 #include "copyrun/FolderQuestionAndTexts.h"
@@ -23,7 +24,6 @@ class PresenterWiring : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedMode = Mode();
         SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
             boxes << r.Prompt;
             return MsgBoxResult::Yes;
@@ -33,10 +33,9 @@ protected:
     {
         SetMsgBoxAnswer({});
         InstallProgramServices();
-        Mode() = savedMode;
     }
 
-    RunMode savedMode;
+    testing_support::GlobalStateScope state_;
     QStringList boxes;
 };
 

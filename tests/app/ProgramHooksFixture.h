@@ -1,6 +1,7 @@
 #pragma once
 // The fixture of the hook tests: every slot of the program's list emptied
 // before a start and filled again afterwards as the test program had them.
+#include "GlobalStateScope.h"
 #include "app/ProgramHooks.h"
 #include "app/ProgramServices.h"
 #include "core/CommandLineOptions.h"
@@ -21,7 +22,6 @@ protected:
     void SetUp() override
     {
         savedOptions = CommandLine();
-        savedMode = Mode();
         ProfileLoadAndSaveItemDIC("Options", "FirstStart", "1", Paths().GlobalDataFile);
         for (const ProgramHookSlot& slot : ProgramHookSlots())
             slot.Clear();
@@ -36,7 +36,6 @@ protected:
         EditorHost() = {};
         InstallProgramServices();
         CommandLine() = savedOptions;
-        Mode() = savedMode;
     }
 
     // Every slot the start uses is set (those of its window once it has
@@ -59,6 +58,6 @@ protected:
             EXPECT_FALSE(slot.IsSet()) << slot.Name.toStdString();
     }
 
+    testing_support::GlobalStateScope state_;
     CommandLineOptions savedOptions;
-    RunMode savedMode;
 };

@@ -5,6 +5,7 @@
 // value is the real behaviour is empty, and the answers and stand-ins of the
 // tests are not. (The service tool: ServiceToolHooksTest.) What the wiring
 // brings: the scheduler's folder watches name what they leave out.
+#include "GlobalStateScope.h"
 #include "ProgramHooksFixture.h"
 
 #include "app/CommandLineRunStart.h"
@@ -111,9 +112,10 @@ TEST_F(ProgramHooks, TheSchedulerWindowAndTheService)
     for (const bool service : {false, true}) {
         const ProgramStart start = service ? ProgramStart::SchedulerService : ProgramStart::Scheduler;
         SCOPED_TRACE(ProgramStartName(start));
+        // Each round starts from the mode the test found.
+        const testing_support::GlobalStateScope round;
         for (const ProgramHookSlot& slot : ProgramHookSlots())
             slot.Clear();
-        Mode() = savedMode;
         Mode().IsScheduler = !service;
         Mode().IsSchedulerService = service;
         // The mode's entry, once its window has loaded and its event loop

@@ -2,6 +2,7 @@
 // with a data folder of its own: the mode chosen from the first switch, the
 // guards of the modes, a rejected command line, the required components and
 // a data folder that cannot be made, with their messages and exit codes.
+#include "GlobalStateScope.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "core/ExitCodes.h"
@@ -22,6 +23,7 @@
 #include <csignal>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -407,7 +409,7 @@ TEST_F(ProgramStart, ASecondStartRaisesTheWindowOfTheFirst)
     // folder, with the scheduler's window minimised.
     const QByteArray saved = qgetenv("DORADER_DATA");
     qputenv("DORADER_DATA", data.path().toUtf8());
-    const RunMode savedMode = Mode();
+    const testing_support::GlobalStateScope state;
     Mode().CommandLine.clear();
     ASSERT_TRUE(Check_Start_Scheduler());
     QWidget window;
@@ -417,13 +419,10 @@ TEST_F(ProgramStart, ASecondStartRaisesTheWindowOfTheFirst)
     const auto r = run({"-S"});
     ModeMutex().Release();
     qputenv("DORADER_DATA", saved);
-    Mode() = savedMode;
     ASSERT_TRUE(r.Finished);
     EXPECT_EQ(r.ExitCode, ExitCode::Ok);
     EXPECT_EQ(said(r), QString());
-    for (int i = 0; i < 100 && window.isMinimized(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 30000));
 }
 
 TEST_F(ProgramStart, MissingComponentsEndTheStart)

@@ -1,6 +1,7 @@
 // The progress panel speaks the interface language in the windows that show
 // it: every caption and tooltip of its design tags carries the text the
 // shipped file gives, in the main window and in the scheduler window.
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "ShippedLanguage.h"
 #include "TestSupport.h"
@@ -150,7 +151,7 @@ TEST_P(ProgressPanelLanguage, InTheMainWindow)
 TEST_P(ProgressPanelLanguage, InTheSchedulerWindow)
 {
     const ShippedLanguageScope language(GetParam().Language);
-    const RunMode savedMode = Mode();
+    const testing_support::GlobalStateScope state;
     Mode().Start = StartMode::Scheduler;
     Mode().IsScheduler = true;
     {
@@ -163,7 +164,6 @@ TEST_P(ProgressPanelLanguage, InTheSchedulerWindow)
         screenshot(panel, "scheduler");
         window.CloseWithMode(UnloadTerminated);
     }
-    Mode() = savedMode;
 }
 
 // English, light and dark, and Spanish.

@@ -1,6 +1,7 @@
 // The choice of the run mode from the first switch, the single-instance
 // guards and probes of the modes, and how a second start reaches the window
 // of the first one in another process.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "app/InstanceWindow.h"
 #include "core/RunMode.h"
@@ -10,7 +11,7 @@
 #include "system/MainInit.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,16 +23,11 @@ namespace {
 
 class RunModes : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_mode = Mode();
-        Mode() = RunMode();
-    }
+    void SetUp() override { Mode() = RunMode(); }
     void TearDown() override
     {
         ModeMutex().Release();
         StopListeningForWindowRequests();
-        Mode() = m_mode;
     }
 
     // Another holder of the mutex, as a second process would be.
@@ -43,7 +39,7 @@ protected:
     }
 
 private:
-    RunMode m_mode;
+    testing_support::GlobalStateScope state_;
 };
 
 TEST_F(RunModes, TheFirstSwitchChoosesTheMode)
@@ -162,20 +158,12 @@ TEST(RunModesChild, FirstInstance)
     window.setWindowTitle(Globals().AppTitle);
     window.showMinimized();
     std::cout << "READY" << std::endl;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!window.isVisible()) {
-            std::cout << "CLOSED" << std::endl;
-            return;
-        }
-        if (!window.isMinimized()) {
-            std::cout << "RAISED" << std::endl;
-            return;
-        }
-    }
-    std::cout << "TIMEOUT" << std::endl;
+    if (!QTest::qWaitFor([&] { return !window.isVisible() || !window.isMinimized(); }, 30000))
+        std::cout << "TIMEOUT" << std::endl;
+    else if (!window.isVisible())
+        std::cout << "CLOSED" << std::endl;
+    else
+        std::cout << "RAISED" << std::endl;
 }
 
 class FirstInstance {
@@ -200,14 +188,13 @@ public:
     // without saying it.
     bool Says(const char* word)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_out.contains(word) && clock.elapsed() < 60000) {
-            if (m_process.state() == QProcess::NotRunning && m_process.bytesAvailable() == 0)
-                break;
-            m_process.waitForReadyRead(100);
-            m_out += m_process.readAllStandardOutput();
-        }
+        (void)QTest::qWaitFor(
+            [&] {
+                m_out += m_process.readAllStandardOutput();
+                return m_out.contains(word) || m_process.state() == QProcess::NotRunning;
+            },
+            60000);
+        m_out += m_process.readAllStandardOutput();
         return m_out.contains(word);
     }
     QByteArray Output() const { return m_out; }

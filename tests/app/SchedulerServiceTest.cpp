@@ -11,7 +11,6 @@
 #include "scheduler/ServiceLinkKey.h"
 #include "scheduler/servicetool/ServiceToolLink.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -21,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -234,15 +234,14 @@ struct Tool {
     // (a connection it refuses ends at once).
     bool connectTo(quint16 port)
     {
-        const QDeadlineTimer deadline(kWaitMs);
-        while (!deadline.hasExpired()) {
-            closed.clear();
-            client.ConnectToService(port);
-            waitForOutcome();
-            if (connected.count() > 0)
-                return true;
-        }
-        return false;
+        return QTest::qWaitFor(
+            [&] {
+                closed.clear();
+                client.ConnectToService(port);
+                waitForOutcome();
+                return connected.count() > 0;
+            },
+            kWaitMs);
     }
     // Waits until a message that starts with prefix has come.
     bool waitFor(const QString& prefix)
@@ -288,12 +287,16 @@ TEST_F(SchedulerService, StartsReadyTakesTheToolWithTheKeyAndStopsOnSigterm)
     const QString refused = " - Beim Datenaustausch mit dem Service Tool ist ein Fehler aufgetreten: ";
     {
         Tool wrong;
-        const QDeadlineTimer deadline(kWaitMs);
-        while (!deadline.hasExpired() && !fileText("Log/service.txt").contains(refused)) {
-            wrong.closed.clear();
-            wrong.client.ConnectToService(port);
-            wrong.waitForOutcome();
-        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (fileText("Log/service.txt").contains(refused))
+                    return true;
+                wrong.closed.clear();
+                wrong.client.ConnectToService(port);
+                wrong.waitForOutcome();
+                return false;
+            },
+            kWaitMs));
         EXPECT_EQ(wrong.connected.count(), 0);
     }
     writeKey(ServiceLinkKeyFile(), ownKey);
@@ -323,13 +326,13 @@ TEST_F(SchedulerService, StopTaskCountsOnlyFromAToolThatProvedItselfAndSigtermSt
         QTcpSocket raw;
         QSignalSpy gone(&raw, &QTcpSocket::disconnected);
         // Until the service listens again and sends its challenge.
-        bool challenged = false;
-        const QDeadlineTimer deadline(kWaitMs);
-        while (!deadline.hasExpired() && !challenged) {
-            raw.abort();
-            raw.connectToHost(QHostAddress::LocalHost, port);
-            challenged = raw.waitForConnected(kWaitMs) && (raw.bytesAvailable() > 0 || raw.waitForReadyRead(kWaitMs));
-        }
+        const bool challenged = QTest::qWaitFor(
+            [&] {
+                raw.abort();
+                raw.connectToHost(QHostAddress::LocalHost, port);
+                return raw.waitForConnected(kWaitMs) && (raw.bytesAvailable() > 0 || raw.waitForReadyRead(kWaitMs));
+            },
+            kWaitMs);
         ASSERT_TRUE(challenged) << fileText("Log/service.txt").toStdString();
         ASSERT_TRUE(raw.readAll().startsWith(ServiceLinkFrames::Frame("|00|").left(8)));
         raw.write(ServiceLinkFrames::Frame(QStringLiteral("#01#")));
@@ -381,13 +384,16 @@ TEST_F(SchedulerService, TheToolsAbortStopsTheRunningTask)
     // Until the display shows what is asked for; each tick connects again
     // while the service has not listened yet.
     const auto waitUntil = [&](const std::function<bool()>& shown) {
-        const QDeadlineTimer deadline(kWaitMs);
-        while (!shown() && !deadline.hasExpired()) {
-            if (!tool.IsConnected())
-                tool.Upkeep();
-            changed.wait(1000);
-        }
-        return shown();
+        return QTest::qWaitFor(
+            [&] {
+                if (shown())
+                    return true;
+                if (!tool.IsConnected())
+                    tool.Upkeep();
+                changed.wait(1000);
+                return shown();
+            },
+            kWaitMs);
     };
     ASSERT_TRUE(waitUntil([&] { return tool.Display().AbortEnabled && tool.Display().TaskName.contains("First"); }))
         << fileText("Log/service.txt").toStdString();

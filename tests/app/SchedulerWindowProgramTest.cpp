@@ -4,6 +4,7 @@
 // the window, which stores its state. The window as the "-S" start opens it
 // in this process: its task commands follow the selection from the first
 // moment on.
+#include "GlobalStateScope.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "app/SchedulerMode.h"
@@ -154,7 +155,7 @@ TEST(SchedulerWindowStart, TheTaskCommandsFollowTheSelectionFromTheLoadAndAfterE
         testing_support::WriteAll(root + "/Task/" + n + ".v4t",
                                   settings(QStringLiteral("[Task]\nName=Task %1\nActivated=0\nMode=4\n").arg(n)));
     const QByteArray saved = qgetenv("DORADER_DATA");
-    const RunMode savedMode = Mode();
+    const testing_support::GlobalStateScope state;
     qputenv("DORADER_DATA", root.toUtf8());
     InitMain();
     ASSERT_EQ(InitMainAll(), QString());
@@ -191,7 +192,6 @@ TEST(SchedulerWindowStart, TheTaskCommandsFollowTheSelectionFromTheLoadAndAfterE
     });
     const int code = RunHeadlessScheduler();
     qputenv("DORADER_DATA", saved);
-    Mode() = savedMode;
 
     EXPECT_EQ(code, ExitCode::Ok);
     EXPECT_EQ(rows, 2);
@@ -236,7 +236,7 @@ TEST(SchedulerWindowStart, WhileSchedulingIsActiveNoTaskStartsByHandAndDeactivat
     testing_support::WriteAll(root + "/Task/2.v4t",
                               settings("[Task]\nName=At activation\nActivated=1\nMode=9\n[Profiles]\nP0=Tiny\nA0=1\n"));
     const QByteArray saved = qgetenv("DORADER_DATA");
-    const RunMode savedMode = Mode();
+    const testing_support::GlobalStateScope state;
     qputenv("DORADER_DATA", root.toUtf8());
     InitMain();
     ASSERT_EQ(InitMainAll(), QString());
@@ -284,7 +284,6 @@ TEST(SchedulerWindowStart, WhileSchedulingIsActiveNoTaskStartsByHandAndDeactivat
     });
     const int code = RunHeadlessScheduler();
     qputenv("DORADER_DATA", saved);
-    Mode() = savedMode;
 
     EXPECT_EQ(code, ExitCode::Ok);
     EXPECT_TRUE(ran);

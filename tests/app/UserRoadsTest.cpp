@@ -7,6 +7,7 @@
 // and every window dark after the restart. The disk is checked after each
 // step, and each step leaves a picture of the window in DORADER_SHOTS (or
 // "shots" below the test's folder).
+#include "GlobalStateScope.h"
 #include "BarPictures.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"
@@ -38,7 +39,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -106,14 +106,7 @@ int runProgram(const QStringList& args, const char* windowClass, const std::func
 // ends a walk that went astray).
 bool waitUntil(const std::function<bool()>& ready, int guardMs = 60000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return QTest::qWaitFor(ready, guardMs);
 }
 
 // Runs `act` on the next window of the class once it is up (modal, or one
@@ -201,7 +194,6 @@ protected:
         SetSystemCommandRunner(&runner);
         ASSERT_TRUE(tree.isValid());
         saved = qgetenv("DORADER_DATA");
-        savedMode = Mode();
         qputenv("DORADER_DATA", data.path().toUtf8());
         if (dark()) {
             ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", "1", data.path() + "/Dorader.data");
@@ -212,7 +204,6 @@ protected:
     {
         SetSystemCommandRunner(nullptr);
         qputenv("DORADER_DATA", saved);
-        Mode() = savedMode;
     }
 
     virtual bool dark() const { return false; }
@@ -240,12 +231,12 @@ protected:
         testing_support::WriteAll(tree.filePath("source/sub/c.txt"), "c\n");
     }
 
+    testing_support::GlobalStateScope state_;
     // This process is not the program: what the windows start goes here.
     RecordingCommandRunner runner;
     QTemporaryDir data;
     QTemporaryDir tree;
     QByteArray saved;
-    RunMode savedMode;
 };
 
 // Each road in light and in dark mode.

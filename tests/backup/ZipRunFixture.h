@@ -3,6 +3,7 @@
 // share: a temporary folder, a backup profile in the current-profile record,
 // a folder pair in the copy state, a run host that records what it is told,
 // the live-log lines of the run, and a clock the test moves.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "ZipTestTools.h"
 #include "core/ProgramPaths.h"
@@ -29,7 +30,6 @@ protected:
     void SetUp() override
     {
         testing_support::InitProgramFolders();
-        savedMode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
         SetRunHostForm(&host);
         SetPlaceholderClock([this] { return now; });
@@ -54,7 +54,6 @@ protected:
         p.SubFolderName = QStringLiteral("yymmdd_hhnnss");
         p.DataProtectionZipFileName = QStringLiteral("yymmdd hhnnss");
 
-        savedOptions = Options();
         Options().UseZipSourceFile = false;
         Options().UseCopyModeBackup = false;
         Options().UseDataProtection = false;
@@ -88,8 +87,6 @@ protected:
         SetPlaceholderClock({});
         SetProgressClock({});
         TimeFormatWeekRules() = WeekRules{};
-        Mode().Start = savedMode;
-        Options() = savedOptions;
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
         CopyHooks() = CopyEngineHooks{};
@@ -131,12 +128,11 @@ protected:
         return all;
     }
 
+    testing_support::GlobalStateScope state_;
     QDateTime now{QDate(2024, 3, 15), QTime(14, 30, 5)};
     qint64 progressMs = 0;
     QTemporaryDir dir;
     QString source;
     QString target;
     RecordingRunHost host;
-    StartMode savedMode = StartMode::None;
-    ProgramOptions savedOptions;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // Real trees for the tests: written from and read back into maps of
-// relative path to content ("rel/" for a folder), each file with a
-// modification time counted in seconds from one fixed moment; large files
-// written in random content and read back as sizes and digests.
+// relative path to content ("rel/" for a folder, "-> text" for a symbolic
+// link), each entry with a modification time counted in seconds from one
+// fixed moment; large files written in random content and read back as
+// sizes and digests.
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,8 +28,9 @@ namespace testing_support {
 
 inline const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
 
-// "rel" -> content; "rel/" for a folder.
+// "rel" -> content; "rel/" for a folder; "-> text" for a symbolic link.
 using Tree = QMap<QString, QString>;
+inline const QString kLinkMark = QStringLiteral("-> ");
 
 inline Tree treeOf(const QString& root)
 {
@@ -54,6 +57,19 @@ inline void putFile(const QString& path, const QByteArray& content, int secondsA
     f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime);
 }
 
+// A symbolic link with the text, its own modification time the seconds after
+// kBase.
+inline void putLink(const QString& root, const QString& rel, const QString& text, int secondsAfterBase = 0)
+{
+    const QByteArray path = QFile::encodeName(root + u'/' + rel);
+    QDir().mkpath(QFileInfo(root + u'/' + rel).absolutePath());
+    ::unlink(path.constData());
+    ASSERT_EQ(::symlink(text.toUtf8().constData(), path.constData()), 0);
+    const timespec t{time_t(kBase.addSecs(secondsAfterBase).toSecsSinceEpoch()), 0};
+    const timespec times[2] = {t, t};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
 inline void putTree(const QString& root, const Tree& tree)
 {
     QDir().mkpath(root);
@@ -61,6 +77,8 @@ inline void putTree(const QString& root, const Tree& tree)
         const QString path = root + u'/' + it.key();
         if (it.key().endsWith(u'/'))
             QDir().mkpath(path);
+        else if (it.value().startsWith(kLinkMark))
+            putLink(root, it.key(), it.value().mid(kLinkMark.size()));
         else
             putFile(path, it.value().toUtf8());
     }

@@ -1,6 +1,7 @@
 // Backup folder and ZIP names for a fixed moment (Friday 15 March 2024,
 // 14:30:05, ISO week 11): templates and placeholders, free names next to
 // existing backups, the data-protection folder and the ZIP result texts.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "copyrun/BackupNames.h"
@@ -210,11 +211,7 @@ protected:
         CurrentRun().CurrentSourceRoot = QStringLiteral("/data/Fotos/");
         CurrentRun().CurrentTargetRoot = target + u'/';
     }
-    ~RunFolders() override
-    {
-        CurrentProfile() = ProfileRecord();
-        CurrentRun() = RunContext();
-    }
+    ~RunFolders() override { CurrentRun() = RunContext(); }
     bool exists(const QString& relative) const { return QFileInfo::exists(dir.path() + u'/' + relative); }
     // The run's target folder below the pair's target, created empty.
     void runFolder(const QString& below)
@@ -223,6 +220,7 @@ protected:
         CurrentRun().CurrentTargetRoot = target + u'/' + below + u'/';
     }
 
+    testing_support::GlobalStateScope state_;
     QString target;
 };
 

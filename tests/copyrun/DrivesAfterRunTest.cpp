@@ -8,7 +8,7 @@
 #include "platform/CommandRunner.h"
 #include "system/NetworkDrives.h"
 #include "profiles/Placeholders.h"
-#include "tests/filesystem/FakeSystemTree.h"
+#include "FakeSystemTree.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Folder pairs of a profile, the reachability check with its attempts and
 // waits (on a clock that advances without waiting), and the logins of
 // network folders through a recording command runner.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -66,7 +67,6 @@ class FolderPairsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetErrorPresenter([](const QString&, const AppError&) {});
         Mode() = RunMode{};
         Mode().Start = StartMode::CommandLineRun;
         RunState() = RunStateRunning;
@@ -102,13 +102,12 @@ protected:
     {
         SetWaitClock({});
         SetSystemCommandRunner(nullptr);
-        SetErrorPresenter(nullptr);
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
-        Mode() = RunMode{};
         CurrentRun() = RunContext{};
     }
 
+    testing_support::GlobalStateScope state_{[](const QString&, const AppError&) {}};
     QString folder;
     quint64 now = 0;
     int slept = 0;

@@ -1,6 +1,7 @@
 // Folder statistics and the archive-mark test over small trees: counting with
 // and without filters, links to folders entered or passed over, links that
 // lead back into the tree, a run that is stopped or paused while it counts.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/RunHost.h"
 #include "copyrun/FolderPairs.h"
@@ -45,7 +46,6 @@ protected:
     }
     ~FolderScan() override
     {
-        CurrentProfile() = ProfileRecord();
         CurrentFolderPairs().Pairs.clear();
         CurrentRunStatistics().CurrentPair = 0;
         RunState() = RunStateRunning;
@@ -90,6 +90,7 @@ protected:
         CurrentRunStatistics().CurrentPair = 1;
     }
 
+    testing_support::GlobalStateScope state_;
     QTemporaryDir dir;
     QString root;
 };

@@ -2,6 +2,7 @@
 // followed by the shape of both grids in position order, the notices a view
 // model would hear, and the position <-> handle mapping; then the cells, the
 // run's node adding through the pair layer, and the name look-up.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/ReportNodes.h"
@@ -294,7 +295,6 @@ class RunNodes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetErrorPresenter([](const QString&, const AppError&) {});
         Mode().Start = StartMode::MainWindow;
         CurrentProfile().CreateNoReport = false;
         CurrentRun().SecondPass = false;
@@ -305,12 +305,11 @@ protected:
     }
     void TearDown() override
     {
-        SetErrorPresenter(nullptr);
-        Mode().Start = StartMode::None;
         CurrentRun().SecondPass = false;
         CurrentRunStatistics().CopyModeClass = CopyModeClassOneWay;
         RunReport().Clear();
     }
+    testing_support::GlobalStateScope state_{[](const QString&, const AppError&) {}};
 };
 
 TEST_F(RunNodes, EachEntryIsOnePairAndItsCounterpartFillsIt)

@@ -1,3 +1,4 @@
+#include "GlobalStateScope.h"
 #include "copyrun/ReportNodes.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
@@ -18,7 +19,6 @@ protected:
     void SetUp() override
     {
         g_errors = 0;
-        SetErrorPresenter(countError);
         Mode().Start = StartMode::MainWindow;
         CurrentProfile().CreateNoReport = false;
         CurrentRun().SecondPass = false;
@@ -33,11 +33,10 @@ protected:
     }
     void TearDown() override
     {
-        SetErrorPresenter(nullptr);
-        Mode().Start = StartMode::None;
         CurrentRun().SecondPass = false;
         RunReport().Clear();
     }
+    testing_support::GlobalStateScope state_{countError};
     static ReportGrid& grid(int side) { return RunReport().Grid(side); }
 };
 

@@ -1,6 +1,7 @@
 // The run history of a profile: hand-written ".v4d" lines read and written
 // back byte for byte, one line appended per run with the way the run was
 // started, and lines that are not 25 numbers.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -45,11 +46,11 @@ protected:
     }
     void TearDown() override
     {
-        Mode() = RunMode{};
         RunState() = RunStateRunning;
         CurrentRun() = RunContext{};
     }
 
+    testing_support::GlobalStateScope state_;
     QString folder;
 };
 

@@ -2,6 +2,7 @@
 // the summary lines of a profile and of a run, counters beyond 32 bits,
 // conflicts counted whether or not the profile logs them, and the free-space
 // lines of the drives a profile used.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -54,7 +55,6 @@ protected:
     void SetUp() override
     {
         g_errorReports = 0;
-        SetErrorPresenter(countReport);
         Mode() = RunMode{};
         Mode().Start = StartMode::CommandLineRun;
         CurrentRun() = RunContext{};
@@ -68,13 +68,9 @@ protected:
         CurrentProfile().TempLogs.TempLog = folder + QStringLiteral("run.tmp");
         QFile::remove(Paths().ProgramLogFile);
     }
-    void TearDown() override
-    {
-        SetErrorPresenter(nullptr);
-        Mode() = RunMode{};
-        CurrentRun() = RunContext{};
-    }
+    void TearDown() override { CurrentRun() = RunContext{}; }
 
+    testing_support::GlobalStateScope state_{countReport};
     QString folder;
 };
 

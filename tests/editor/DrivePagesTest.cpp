@@ -4,6 +4,7 @@
 // steps with their exact command lines and standard input, a real folder
 // substitute, NetworkManager connections (and nmcli missing), the dialog's
 // OK checks.
+#include "GlobalStateScope.h"
 #include "editor/DriveListPage.h"
 #include "editor/frmPE.h"
 #include "editor/frmPE_Drive.h"
@@ -69,6 +70,8 @@ void executable(const QString& path)
 
 class DrivePages : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

@@ -4,6 +4,7 @@
 // folders), the relative-path base of each side, STOP in a large folder with
 // the editor usable afterwards, an error inside a pass, and the three
 // context commands; the filter page's buttons and menus in the window.
+#include "GlobalStateScope.h"
 #include "editor/FilterPreview.h"
 
 #include "DarkModeScope.h"
@@ -251,6 +252,8 @@ TEST_F(FilterPreviewReadTest, EachSideMeasuresRelativeRulesFromItsOwnRoot)
 
 class FilterPageWindowTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

@@ -2,6 +2,7 @@
 // through the one dispatcher, folders dropped as a file list, the folder
 // check after a check-mark change, the assignment preview, and the folder
 // and folder-template dialogs with their OK checks.
+#include "GlobalStateScope.h"
 #include "editor/frmPE.h"
 
 #include "DarkModeScope.h"
@@ -51,6 +52,8 @@ namespace {
 
 class FolderPageTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();

@@ -2,6 +2,7 @@
 // file conflict, the backup folder and the two name formats of a backup.
 // Leaving a box with a bad text shows the box's message and brings the focus
 // back to it, and OK then saves nothing; a good text lets the focus go on.
+#include "GlobalStateScope.h"
 #include "editor/frmPE.h"
 
 #include "TestSupport.h"
@@ -32,6 +33,8 @@ namespace {
 
 class LeaveChecksTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();

@@ -4,6 +4,7 @@
 // changed; the program dialog's OK over a path with a placeholder; the test
 // start of a real small program; script test runs with the row's time-out;
 // the environment list's copies. Pictures of the pages and dialogs.
+#include "GlobalStateScope.h"
 #include "editor/frmPE.h"
 
 #include "Screenshot.h"
@@ -24,7 +25,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -58,6 +59,8 @@ const char* const kActions =
 
 class frmPEActionPagesTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -420,9 +423,7 @@ TEST_F(frmPEActionPagesTest, TestStartRunsARealProgram)
     auto w = open(profile.constData());
     select(*w, s("lvwPrg"), 0);
     w->Prg_Start();
-    const QDeadlineTimer deadline(30000);
-    while (!QFileInfo::exists(out) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 30000));
     EXPECT_EQ(ReadAll(out), QByteArray("a b\nc\n%D26_TOOLS%\n"));
     EXPECT_FALSE(w->ProfileChanged());
     qunsetenv("D26_TOOLS");

@@ -3,6 +3,7 @@
 // that are damaged or cannot be read, and remembered window settings that
 // are no numbers or out of range. None crashes, changes the file unasked or
 // leaves the window disabled.
+#include "GlobalStateScope.h"
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
@@ -55,6 +56,8 @@ void setMode(const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path)
 
 class frmPEBadInputTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();

@@ -4,6 +4,7 @@
 // filters against typed and pasted text, the show-password buttons, the
 // folder pickers and open buttons, the benchmark button, the expert view's
 // one tree rebuild and the presets of empty encryption fields.
+#include "GlobalStateScope.h"
 #include "editor/frmPE.h"
 
 #include "TestSupport.h"
@@ -15,7 +16,7 @@
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileList.h"
 #include "settings/ProgramOptions.h"
-#include "tests/ui/IconTestFiles.h"
+#include "IconTestFiles.h"
 #include "ui/MsgBoxW.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ QByteArray iconOf(int height, int bits)
 
 class frmPEPageControlsTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();

@@ -5,6 +5,7 @@
 // their own states and a spin box keeps to what its field holds. Also the help topic of every
 // page, the splitter orientation kept between sessions and the screenshots
 // of a profile directly in the profile folder.
+#include "GlobalStateScope.h"
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
@@ -74,6 +75,8 @@ bool offered(const QWidget* c, const QVariant& value)
 
 class frmPEPagesTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();

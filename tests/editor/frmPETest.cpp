@@ -5,6 +5,7 @@
 // the copy mode and switches only on the user's click or arrow key, the
 // pages' rules reach the widgets, and the screenshot mode writes one
 // readable picture per page.
+#include "GlobalStateScope.h"
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
@@ -84,6 +85,8 @@ private:
 
 class frmPETest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();

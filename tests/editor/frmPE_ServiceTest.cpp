@@ -3,6 +3,7 @@
 // by OK and cleared by every way of cancelling, another computer reached
 // through its own command line, the network picker, the password button,
 // and the messages of a failed or empty listing.
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
@@ -50,9 +51,10 @@ void clickOption(QRadioButton* option)
 
 class ServiceDialogTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_{[](const QString&, const AppError&) {}};
+
     void SetUp() override
     {
-        SetErrorPresenter([](const QString&, const AppError&) {});
         Options().SPWD = false;
         runner.Responder = [this](const RecordingCommandRunner::Call&) { return answer; };
         SetSystemCommandRunner(&runner);
@@ -66,7 +68,6 @@ protected:
         SetSystemCommandRunner(nullptr);
         SetMsgBoxAnswer({});
         SetFolderPicker({});
-        Options().SPWD = false;
     }
 
     ExtServiceEntry remoteEntry() const

@@ -6,7 +6,7 @@
 #include "core/RunState.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileCopyMethod.h"
-#include "tests/filesystem/TempTree.h"
+#include "TempTree.h"
 
 #include <QDir>
 #include <QProcess>

@@ -3,7 +3,7 @@
 // a file that goes while the archive is written, and the hard links of a
 // differential backup.
 #include "EngineRunSupport.h"
-#include "../backup/ZipTestTools.h"
+#include "ZipTestTools.h"
 #include "tools/ziptool/ZipEntryModel.h"
 #include "tools/ziptool/ZipToolOperations.h"
 

@@ -10,7 +10,7 @@
 #include "engine/CopyTarget.h"
 #include "filesystem/TemporaryNames.h"
 
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QDirIterator>
 
 #include <csignal>
@@ -377,9 +377,7 @@ TEST_P(SignalledRun, CancelsTheCopyInProgressAndEndsWithExitCodeOne)
     QProcess program;
     start(program, {"Big"});
     const QString partial = path("dst/") + QString::fromLatin1(PartialCopyName(path("dst/big.bin")));
-    QDeadlineTimer deadline(60000);
-    while (QFileInfo(partial).size() == 0 && program.state() == QProcess::Running && !deadline.hasExpired())
-        program.waitForFinished(20);
+    (void)QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0 || program.state() != QProcess::Running; }, 60000);
     ASSERT_GT(QFileInfo(partial).size(), 0) << "the copy of big.bin did not begin";
     ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
     ASSERT_TRUE(program.waitForFinished(60000));

@@ -4,7 +4,7 @@
 // trees, the exit code, the lines of the program log, the profile's run
 // history (".v4d") and reference list (".v4r").
 #include "EngineRunSupport.h"
-#include "../backup/ZipTestTools.h"
+#include "ZipTestTools.h"
 
 #include <QRegularExpression>
 

@@ -1,42 +1,27 @@
+#include "GlobalStateScope.h"
 #include "core/ProgramPaths.h"
 #include "engine/ShadowCopy.h"
 #include "profiles/CurrentProfile.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
 
 QString programLog() { return testing_support::FromUtf16Le(testing_support::ReadAll(Paths().ProgramLogFile)); }
 
-// Waits until the entry is removed from its folder, woken by the folder's
-// changes; the deadline only guards against a hang.
+// Waits until the entry is removed from its folder; the time only guards
+// against a hang.
 bool removed(const QString& path)
 {
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0)
-        return false;
-    ::inotify_add_watch(watch, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                        IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_UNMOUNT);
-    const QDeadlineTimer deadline(60000);
-    while (QFileInfo::exists(path) && !deadline.hasExpired()) {
-        pollfd p{watch, POLLIN, 0};
-        ::poll(&p, 1, int(deadline.remainingTime()));
-        char events[4096];
-        while (::read(watch, events, sizeof events) > 0) {
-        }
-    }
-    ::close(watch);
-    return !QFileInfo::exists(path);
+    return QTest::qWaitFor([&] { return !QFileInfo::exists(path); }, 60000);
 }
 
 class Shadow : public ::testing::Test {
@@ -50,12 +35,9 @@ protected:
         VSSClass::HelperProgram() = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/snapagent64");
         before = programLog().size();
     }
-    void TearDown() override
-    {
-        Init_VSS_Ende();
-        CurrentProfile() = ProfileRecord();
-    }
+    void TearDown() override { Init_VSS_Ende(); }
     QString added() const { return programLog().mid(before); }
+    testing_support::GlobalStateScope state_;
     qsizetype before = 0;
 };
 

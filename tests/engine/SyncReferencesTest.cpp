@@ -5,6 +5,7 @@
 // under no root; and both save the same entries, which read back the same
 // into either. The read-ahead of the trees gives up the memory a large table
 // takes.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ReferenceList.h"
@@ -79,11 +80,7 @@ protected:
         prefixes << QStringLiteral("/mnt/") << QStringLiteral("/mnt/Ziel/Sub/") << QStringLiteral("/srv/Quelle/Sub/Ti")
                  << QStringLiteral("/home/") << QStringLiteral("/mnt/Ziel/Innen/b");
     }
-    void TearDown() override
-    {
-        CurrentFolderPairs() = FolderPairs{};
-        CurrentProfile() = ProfileRecord{};
-    }
+    void TearDown() override { CurrentFolderPairs() = FolderPairs{}; }
 
     // Both answer every key and prefix alike.
     void expectSame(SyncReferences& list, SyncReferences& table, int step)
@@ -100,6 +97,7 @@ protected:
         }
     }
 
+    testing_support::GlobalStateScope state_;
     QString folder;
     QStringList keys;
     QStringList prefixes;

@@ -5,9 +5,10 @@
 // conflict action and safety rule must give. Also the single-file copy with
 // its retry rules on a file that another process holds locked, and the
 // snapshot it is read from.
+#include "PairTreeTest.h"
 #include "TestSupport.h"
-#include "../backup/ZipTestTools.h"
-#include "../copyrun/CopyRunFixtures.h"
+#include "ZipTestTools.h"
+#include "CopyRunFixtures.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
@@ -61,11 +62,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
-
-// "rel" -> content, and "rel/" for folders.
-using Tree = QMap<QString, QString>;
-
 void put(const QString& root, const QString& rel, const QString& content, int secondsAfterBase = 0)
 {
     const QString path = root + u'/' + rel;
@@ -76,34 +72,6 @@ void put(const QString& root, const QString& rel, const QString& content, int se
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(kBase.addSecs(secondsAfterBase), QFileDevice::FileModificationTime));
-}
-
-// Trees show a symbolic link as "-> " and its text.
-const QString kLinkMark = QStringLiteral("-> ");
-
-// A symbolic link with the text, its own modification time the seconds after
-// kBase.
-void putLink(const QString& root, const QString& rel, const QString& text, int secondsAfterBase = 0)
-{
-    const QByteArray path = QString(root + u'/' + rel).toUtf8();
-    QDir().mkpath(xGetPath(root + u'/' + rel));
-    ::unlink(path.constData());
-    ASSERT_EQ(::symlink(text.toUtf8().constData(), path.constData()), 0);
-    const timespec t{time_t(kBase.addSecs(secondsAfterBase).toSecsSinceEpoch()), 0};
-    const timespec times[2] = {t, t};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
-
-void putTree(const QString& root, const Tree& tree)
-{
-    for (auto it = tree.begin(); it != tree.end(); ++it) {
-        if (it.key().endsWith(u'/'))
-            QDir().mkpath(root + u'/' + it.key());
-        else if (it.value().startsWith(kLinkMark))
-            putLink(root, it.key(), it.value().mid(kLinkMark.size()));
-        else
-            put(root, it.key(), it.value());
-    }
 }
 
 QString linkText(const QString& path)
@@ -128,7 +96,7 @@ ino_t inodeOf(const QString& path)
     return st.st_ino;
 }
 
-Tree treeOf(const QString& root)
+Tree linkedTreeOf(const QString& root)
 {
     Tree out;
     QDir dir(root);
@@ -138,7 +106,7 @@ Tree treeOf(const QString& root)
         if (info.isSymLink()) {
             out.insert(info.fileName(), kLinkMark + linkText(info.filePath()));
         } else if (info.isDir()) {
-            const Tree below = treeOf(info.filePath());
+            const Tree below = linkedTreeOf(info.filePath());
             if (below.isEmpty())
                 out.insert(info.fileName() + u'/', QString());
             for (auto it = below.begin(); it != below.end(); ++it)
@@ -198,8 +166,10 @@ Counts countsOfRun()
                   s.ProfileErrorCount};
 }
 
-class SyncWalkTest : public ::testing::Test {
+class SyncWalkTest : public PairTreeTest {
 protected:
+    SyncWalkTest() : PairTreeTest("walk") {}
+
     static void SetUpTestSuite()
     {
         InitProgramFolders();
@@ -208,13 +178,7 @@ protected:
 
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base = DataFolder() + QStringLiteral("/walk/") + QString::fromUtf8(info->name()).replace(u'/', u'_');
-        QDir(base).removeRecursively();
-        src = base + QStringLiteral("/src");
-        dst = base + QStringLiteral("/dst");
-        QDir().mkpath(src);
-        QDir().mkpath(dst);
+        PairTreeTest::SetUp();
         Mode() = RunMode{};
         Mode().Start = StartMode::CommandLineRun;
         SetRunHostForm(&host);
@@ -239,16 +203,7 @@ protected:
     // "[Section]" headed lines.
     QString profile(int copyMode, const QString& more = {}, const QString& name = QStringLiteral("P"))
     {
-        const QString text = QStringLiteral("[General]\r\nCopyMode=%1\r\n"
-                                            "[SourceFolder]\r\nQ0=%2\r\nQ0Check=-1\r\nQ0QUK=0\r\n"
-                                            "[DestFolder]\r\nZ0=%3\r\nZ0Check=-1\r\n"
-                                            "[DataProtection]\r\nMode=0\r\n")
-                                 .arg(copyMode)
-                                 .arg(src, dst)
-                             + QString(more).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        const QString path = base + u'/' + name + QStringLiteral(".v4p");
-        WriteAll(path, Utf16Le(text));
-        return path;
+        return pairProfile(copyMode, QStringLiteral("[DataProtection]\nMode=0\n") + more, name);
     }
 
     // Loads the profile and walks its pairs as the folder-pair pass does;
@@ -344,7 +299,6 @@ protected:
     static QString programLog() { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)); }
     static QString errorLog() { return FromUtf16Le(ReadAll(Paths().ErrorLogFile)); }
 
-    QString base, src, dst;
     RecordingRunHost host;
     frmKV form;
     bool pairStopped = false;
@@ -422,15 +376,15 @@ TEST_P(CopyModeTest, TreesAndCountsAfterTheRunAndNothingOnTheSecondRun)
     const QString path = profile(c.mode, QString::fromUtf8(c.options));
 
     run(path);
-    EXPECT_EQ(treeOf(src), c.source);
-    EXPECT_EQ(treeOf(dst), c.target);
+    EXPECT_EQ(linkedTreeOf(src), c.source);
+    EXPECT_EQ(linkedTreeOf(dst), c.target);
     EXPECT_EQ(countsOfRun(), c.counts);
     EXPECT_EQ(RunState(), RunStateRunning);
 
     // Copies keep their source's modification time, so nothing is left to do.
     run(path);
-    EXPECT_EQ(treeOf(src), c.source);
-    EXPECT_EQ(treeOf(dst), c.target);
+    EXPECT_EQ(linkedTreeOf(src), c.source);
+    EXPECT_EQ(linkedTreeOf(dst), c.target);
     EXPECT_EQ(countsOfRun(), Counts{});
 }
 
@@ -465,8 +419,8 @@ TEST_P(ReadAheadTest, TheRunAndTheCountComeOutAsWithout)
             readAheadBound = bound;
         run(path);
         QFile::remove(src + u'/' + leftover);
-        EXPECT_EQ(treeOf(src), c.source);
-        EXPECT_EQ(treeOf(dst), c.target);
+        EXPECT_EQ(linkedTreeOf(src), c.source);
+        EXPECT_EQ(linkedTreeOf(dst), c.target);
         EXPECT_EQ(countsOfRun(), c.counts);
         EXPECT_EQ(errorLog(), QString());
         visited[pass] = CurrentRunStatistics().ItemsVisited;
@@ -545,7 +499,7 @@ TEST_F(SyncWalkTest, ADeepTreeIntoAnEmptyTargetCopiesWithinFewOpenFiles)
     run(path);
     ::setrlimit(RLIMIT_NOFILE, &before);
     EXPECT_EQ(errorLog(), QString());
-    EXPECT_EQ(treeOf(dst), treeOf(src));
+    EXPECT_EQ(linkedTreeOf(dst), linkedTreeOf(src));
 }
 
 // A folder removed after it was read ahead is met as the walk meets one
@@ -556,7 +510,7 @@ TEST_F(SyncWalkTest, AFolderGoneSinceTheReadAheadIsNoError)
     readAheadBound = TreePrefetch::kDefaultBound;
     afterReadAhead = [this] { QDir(src + QStringLiteral("/gone")).removeRecursively(); };
     run(profile(0));
-    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"gone/", ""}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"a.txt", "A"}, {"gone/", ""}}));
     EXPECT_EQ(countsOfRun(), (Counts{.createdTarget = 1}));
     EXPECT_EQ(errorLog(), QString());
 }
@@ -614,7 +568,7 @@ TEST_P(WalkOptionTest, TargetTree)
     const OptionCase& c = GetParam();
     putTree(src, c.source);
     run(profile(1, QString::fromUtf8(c.options)));
-    EXPECT_EQ(treeOf(dst), c.target);
+    EXPECT_EQ(linkedTreeOf(dst), c.target);
     EXPECT_EQ(countsOfRun().errors, 0);
 }
 
@@ -639,7 +593,7 @@ TEST_F(SyncWalkTest, DifferentialBackupAgainstTheFullBackup)
         Tree expected{{"changed.txt", "changed"}, {"new.txt", "new"}};
         if (links)
             expected.insert(QStringLiteral("same.txt"), QStringLiteral("same"));
-        EXPECT_EQ(treeOf(dst), expected) << links;
+        EXPECT_EQ(linkedTreeOf(dst), expected) << links;
         EXPECT_EQ(CurrentRunStatistics().HardLinksCreated, links ? 1 : 0);
         if (links) {
             EXPECT_EQ(inodeOf(dst + QStringLiteral("/same.txt")), inodeOf(full + QStringLiteral("/same.txt")));
@@ -670,7 +624,7 @@ TEST_F(SyncWalkTest, ZipBackupListsFoldersAndExclusions)
                                   "[Filter]\nF1Text=*.tmp\nF1Param=1|0|0|0|0|0|0|0|0|2|0|0\n")));
     EXPECT_EQ(XceedZip1().FilesToProcess, QStringList{QStringLiteral("sub/*")});
     EXPECT_EQ(XceedZip1().FilesToExclude, QStringList{src + QStringLiteral("/sub/skip.tmp")});
-    EXPECT_EQ(treeOf(dst), Tree{});
+    EXPECT_EQ(linkedTreeOf(dst), Tree{});
 }
 
 // A link that leads back up the tree is not walked round and round.
@@ -679,7 +633,7 @@ TEST_F(SyncWalkTest, ALinkBackUpTheTreeIsEnteredOnce)
     put(src, QStringLiteral("a/f.txt"), QStringLiteral("F"));
     ASSERT_EQ(::symlink("..", QString(src + QStringLiteral("/a/up")).toUtf8().constData()), 0);
     run(profile(1, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n")));
-    EXPECT_EQ(treeOf(dst).value(QStringLiteral("a/f.txt")), QStringLiteral("F"));
+    EXPECT_EQ(linkedTreeOf(dst).value(QStringLiteral("a/f.txt")), QStringLiteral("F"));
     EXPECT_EQ(RunState(), RunStateRunning);
 }
 
@@ -768,17 +722,17 @@ TEST_P(LinkModeTest, LinksArriveAsLinksAndNothingOutsideIsTouched)
     const Tree target = c.enterLinks ? enteredTarget(outside) : linkSource(outside);
 
     run(path);
-    EXPECT_EQ(treeOf(dst), target);
-    EXPECT_EQ(treeOf(src), source);
-    EXPECT_EQ(treeOf(outside), kOutside);
+    EXPECT_EQ(linkedTreeOf(dst), target);
+    EXPECT_EQ(linkedTreeOf(src), source);
+    EXPECT_EQ(linkedTreeOf(outside), kOutside);
     EXPECT_EQ(countsOfRun().errors, 0) << errorLog().toStdString();
     EXPECT_EQ(linkTime(dst + QStringLiteral("/file-link")), kBase.addSecs(77).toSecsSinceEpoch());
 
     run(path);
     EXPECT_EQ(countsOfRun(), Counts{});
-    EXPECT_EQ(treeOf(dst), target);
-    EXPECT_EQ(treeOf(src), source);
-    EXPECT_EQ(treeOf(outside), kOutside);
+    EXPECT_EQ(linkedTreeOf(dst), target);
+    EXPECT_EQ(linkedTreeOf(src), source);
+    EXPECT_EQ(linkedTreeOf(outside), kOutside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LinkModeTest, ::testing::ValuesIn(kLinkModeCases),
@@ -796,8 +750,8 @@ TEST_F(SyncWalkTest, AChangedOrSurplusLinkOfTheMirror)
     putLink(dst, QStringLiteral("l"), QStringLiteral("b.txt"), 5);
     putTree(dst, {{"was-folder/old.txt", "W"}, {"surplus-dir", "-> " + outside}, {"surplus", "-> a.txt"}});
     run(profile(0, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n")));
-    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"b.txt", "B"}, {"l", "-> a.txt"}, {"was-folder", "-> a.txt"}}));
-    EXPECT_EQ(treeOf(outside), kOutside);
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"a.txt", "A"}, {"b.txt", "B"}, {"l", "-> a.txt"}, {"was-folder", "-> a.txt"}}));
+    EXPECT_EQ(linkedTreeOf(outside), kOutside);
     EXPECT_EQ(countsOfRun().errors, 0);
 }
 
@@ -819,7 +773,7 @@ TEST_F(SyncWalkTest, ATargetThatHoldsNoLinksRefusesEachLink)
     putTree(src, linkSource(outside));
     run(profile(1));
     SetSystemLinkMaker(nullptr);
-    EXPECT_EQ(treeOf(dst), (Tree{{"f.txt", "F"}, {"d/inner.txt", "I"}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"f.txt", "F"}, {"d/inner.txt", "I"}}));
     EXPECT_EQ(countsOfRun().errors, 6);
     EXPECT_EQ(countsOfRun().createdTarget, 2);
     const QString errors = errorLog();
@@ -871,13 +825,13 @@ TEST_P(ReadOnlyTest, NothingReachedThroughAFolderLinkIsDeletedMovedOrChanged)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         run(path);
-        EXPECT_EQ(treeOf(outside), outsideTree);
+        EXPECT_EQ(linkedTreeOf(outside), outsideTree);
         EXPECT_TRUE(archiveMark(outside + QStringLiteral("/o.txt")));
-        EXPECT_EQ(treeOf(src), source);
+        EXPECT_EQ(linkedTreeOf(src), source);
         EXPECT_EQ(countsOfRun().errors, 0) << errorLog().toStdString();
     }
     if (c.copied) {
-        EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"out/o.txt", "O"}, {"out/deep/x.txt", "X"}, {"out/empty/", ""}}));
+        EXPECT_EQ(linkedTreeOf(dst), (Tree{{"a.txt", "A"}, {"out/o.txt", "O"}, {"out/deep/x.txt", "X"}, {"out/empty/", ""}}));
     }
     if (!c.moved) {
         EXPECT_EQ(archiveMark(src + QStringLiteral("/a.txt")), !c.marksCleared);
@@ -929,13 +883,13 @@ TEST_P(InTheWayTest, AFileOrLinkWhereTheSourceHasAFolder)
                 SCOPED_TRACE(round);
                 QFile::remove(Paths().ErrorLogFile);
                 run(path);
-                EXPECT_EQ(treeOf(outside), kOutside);
+                EXPECT_EQ(linkedTreeOf(outside), kOutside);
                 if (c.replaced) {
-                    EXPECT_EQ(treeOf(dst), (Tree{{"x/new.txt", "N"}}));
+                    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"x/new.txt", "N"}}));
                     const Counts first{.createdTarget = 1, .deletedTarget = 1};
                     EXPECT_EQ(countsOfRun(), round == 0 ? first : Counts{});
                 } else {
-                    EXPECT_EQ(treeOf(dst), (Tree{{"x", entry}}));
+                    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"x", entry}}));
                     EXPECT_EQ(countsOfRun(), Counts{.errors = 1});
                     EXPECT_THAT(errorLog().toStdString(), HasSubstr((dst + "/x' konnte nicht erstellt werden: #183")
                                                                         .toStdString()));
@@ -989,8 +943,8 @@ TEST_F(TwoWayTest, ChangesOnBothSidesAndDeletionsSinceTheLastRun)
     run(path);
     const Tree expected{{"keep.txt", "K"},        {"changed-after-delete.txt", "C2"}, {"s.txt", "S2"},
                         {"t.txt", "T2"},          {"new-src.txt", "NS"},              {"new-dst.txt", "ND"}};
-    EXPECT_EQ(treeOf(src), expected);
-    EXPECT_EQ(treeOf(dst), expected);
+    EXPECT_EQ(linkedTreeOf(src), expected);
+    EXPECT_EQ(linkedTreeOf(dst), expected);
     const Counts c = countsOfRun();
     EXPECT_EQ(c.deletedSource, 1);        // gone-in-target.txt
     EXPECT_EQ(c.foldersDeletedSource, 1); // folder
@@ -998,7 +952,7 @@ TEST_F(TwoWayTest, ChangesOnBothSidesAndDeletionsSinceTheLastRun)
 
     run(path);
     EXPECT_EQ(countsOfRun(), Counts{});
-    EXPECT_EQ(treeOf(src), expected);
+    EXPECT_EQ(linkedTreeOf(src), expected);
 }
 
 // Names that hold line ends are remembered like any other: deleted on one
@@ -1013,8 +967,8 @@ TEST_F(TwoWayTest, NamesHoldingLineEndsDeletedOnOneSideGoOnTheOther)
 
     run(path);
     const Tree expected{{"x\r\ny/in.txt", "2"}};
-    EXPECT_EQ(treeOf(src), expected);
-    EXPECT_EQ(treeOf(dst), expected);
+    EXPECT_EQ(linkedTreeOf(src), expected);
+    EXPECT_EQ(linkedTreeOf(dst), expected);
     EXPECT_EQ(countsOfRun(), (Counts{.deletedSource = 2, .deletedTarget = 1}));
     run(path);
     EXPECT_EQ(countsOfRun(), Counts{});
@@ -1099,8 +1053,8 @@ TEST_P(ChangedMeanwhileTest, TheRunActsOnlyOnWhatItRead)
     run(path);
     SetRunHostForm(&host);
     ASSERT_TRUE(done) << "the run showed no such action";
-    EXPECT_EQ(treeOf(src), c.sourceAfter);
-    EXPECT_EQ(treeOf(dst), c.targetAfter);
+    EXPECT_EQ(linkedTreeOf(src), c.sourceAfter);
+    EXPECT_EQ(linkedTreeOf(dst), c.targetAfter);
     EXPECT_EQ(countsOfRun(), c.counts);
     EXPECT_EQ(CurrentRunStatistics().FileConflicts, c.conflicts);
     const QString log = programLog();
@@ -1184,8 +1138,8 @@ void ConflictTest::resolve(const ConflictCase& c)
     }
 
     run(path);
-    EXPECT_EQ(treeOf(src), c.source);
-    EXPECT_EQ(treeOf(dst), c.target);
+    EXPECT_EQ(linkedTreeOf(src), c.source);
+    EXPECT_EQ(linkedTreeOf(dst), c.target);
     EXPECT_EQ(asked, c.dialogAnswer >= 0 ? 1 : 0); // the dialog is shown in the first pass only
     EXPECT_EQ(countsOfRun().errors, 0);
     EXPECT_EQ(CurrentRunStatistics().FileConflicts, 1);
@@ -1229,7 +1183,7 @@ TEST_F(TwoWayTest, TheSourceNamedFilesOfRenamedCopiesAreRecordedOnBothSides)
     for (const QString& name : known + fresh)
         for (const QString& root : {src, dst}) {
             const QString copy = root + u'/' + name + QStringLiteral(".{Quelle}.txt");
-            EXPECT_EQ(treeOf(root).value(name + QStringLiteral(".{Quelle}.txt")), QStringLiteral("S"));
+            EXPECT_EQ(linkedTreeOf(root).value(name + QStringLiteral(".{Quelle}.txt")), QStringLiteral("S"));
             EXPECT_TRUE(list.ExistKey(copy)) << copy.toStdString();
         }
 }
@@ -1266,9 +1220,9 @@ TEST_F(TwoWayTest, RunsWithTheListComeOutAsWithoutTheReadAhead)
             readAheadBound = TreePrefetch::kDefaultBound;
         for (int round = 0; round < 2; ++round) {
             run(path);
-            results[pass][round] = treeOf(src);
+            results[pass][round] = linkedTreeOf(src);
             results[pass][round].insert(QStringLiteral("dst:"), QString());
-            for (auto [name, content] : treeOf(dst).asKeyValueRange())
+            for (auto [name, content] : linkedTreeOf(dst).asKeyValueRange())
                 results[pass][round].insert(QStringLiteral("dst:") + name, content);
             counts[pass][round] = countsOfRun();
         }
@@ -1299,16 +1253,16 @@ TEST_F(TwoWayTest, NothingIsDeletedOrWrittenThroughAnEnteredLink)
                                                        "[FileConflict]\nActivated=1\n"
                                                        "[Options]\nFilterNTFSjunctionPoints=0\n"));
         run(path);
-        EXPECT_EQ(treeOf(copied), (Tree{{"keep.txt", "K"}, {"out/o.txt", "O"}, {"out/deep/x.txt", "X"}}));
+        EXPECT_EQ(linkedTreeOf(copied), (Tree{{"keep.txt", "K"}, {"out/o.txt", "O"}, {"out/deep/x.txt", "X"}}));
         QFile::remove(copied + QStringLiteral("/out/o.txt"));
         QDir(copied + QStringLiteral("/out/deep")).removeRecursively();
         put(copied, QStringLiteral("out/new.txt"), QStringLiteral("N"));
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             run(path);
-            EXPECT_EQ(treeOf(outside), kOutside);
-            EXPECT_EQ(treeOf(linked), (Tree{{"keep.txt", "K"}, {"out", "-> " + outside}}));
-            EXPECT_EQ(treeOf(copied), (Tree{{"keep.txt", "K"}, {"out/new.txt", "N"}}));
+            EXPECT_EQ(linkedTreeOf(outside), kOutside);
+            EXPECT_EQ(linkedTreeOf(linked), (Tree{{"keep.txt", "K"}, {"out", "-> " + outside}}));
+            EXPECT_EQ(linkedTreeOf(copied), (Tree{{"keep.txt", "K"}, {"out/new.txt", "N"}}));
             const Counts counts = countsOfRun();
             EXPECT_EQ(counts.deletedSource + counts.deletedTarget + counts.foldersDeletedSource
                           + counts.foldersDeletedTarget + counts.errors,
@@ -1342,8 +1296,8 @@ TEST_F(TwoWayTest, NoConflictIsResolvedByRenamingThroughAnEnteredLink)
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             run(path);
-            EXPECT_EQ(treeOf(outside), (Tree{{"o.txt", "T"}, {"deep/x.txt", "X"}}));
-            EXPECT_EQ(treeOf(src), (Tree{{"out/o.txt", "S"}, {"out/deep/x.txt", "X"}}));
+            EXPECT_EQ(linkedTreeOf(outside), (Tree{{"o.txt", "T"}, {"deep/x.txt", "X"}}));
+            EXPECT_EQ(linkedTreeOf(src), (Tree{{"out/o.txt", "S"}, {"out/deep/x.txt", "X"}}));
             EXPECT_EQ(countsOfRun(), Counts{});
         }
     }
@@ -1360,8 +1314,8 @@ TEST_F(TwoWayTest, FirstSynchronisationDeletesNothing)
     run(profile(3, QStringLiteral("[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
                                   "[FileConflict]\nActivated=1\n")));
     const Tree both{{"only-src.txt", "S"}, {"only-dst.txt", "D"}};
-    EXPECT_EQ(treeOf(src), (Tree{{"only-src.txt", "S"}, {"only-dst.txt", "D"}, {"both.txt", "S"}}));
-    EXPECT_EQ(treeOf(dst), (Tree{{"only-src.txt", "S"}, {"only-dst.txt", "D"}, {"both.txt", "T"}}));
+    EXPECT_EQ(linkedTreeOf(src), (Tree{{"only-src.txt", "S"}, {"only-dst.txt", "D"}, {"both.txt", "S"}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"only-src.txt", "S"}, {"only-dst.txt", "D"}, {"both.txt", "T"}}));
     EXPECT_EQ(countsOfRun().deletedSource + countsOfRun().deletedTarget, 0);
 }
 
@@ -1375,8 +1329,8 @@ TEST_F(TwoWayTest, AnEmptyRootWithRememberedEntriesStopsThePair)
     QDir().mkpath(dst);
 
     run(path);
-    EXPECT_EQ(treeOf(src), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
-    EXPECT_EQ(treeOf(dst), Tree{});
+    EXPECT_EQ(linkedTreeOf(src), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
+    EXPECT_EQ(linkedTreeOf(dst), Tree{});
     EXPECT_EQ(RunState(), RunStateStopProfile);
     EXPECT_EQ(StopReason(), StopReasonTargetUnreachable);
     EXPECT_EQ(countsOfRun().errors, 1);
@@ -1391,7 +1345,7 @@ TEST_F(TwoWayTest, AVanishedTargetRootDeletesNothing)
     QDir(dst).removeRecursively();
 
     run(path, false);
-    EXPECT_EQ(treeOf(src), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
+    EXPECT_EQ(linkedTreeOf(src), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
     EXPECT_EQ(RunState(), RunStateStopProfile);
     EXPECT_EQ(StopReason(), StopReasonTargetUnreachable);
     EXPECT_GE(countsOfRun().errors, 1);
@@ -1404,8 +1358,8 @@ TEST_F(TwoWayTest, MasterSourceRemovesWhatTheSourceLacks)
     putTree(dst, {{"a.txt", "A"}, {"extra.txt", "X"}, {"extra-folder/x.txt", "X"}});
     run(profile(3, QStringLiteral("[SyncMaster]\nActivated=1\nMasterFolder=0\nType=0\n"
                                   "[StructureConflict]\nActivated=1\nDeleteFiles=1\n")));
-    EXPECT_EQ(treeOf(src), (Tree{{"a.txt", "A"}}));
-    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}}));
+    EXPECT_EQ(linkedTreeOf(src), (Tree{{"a.txt", "A"}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"a.txt", "A"}}));
 }
 
 // Two-way with the reference list: a changed link goes across in either
@@ -1436,9 +1390,9 @@ TEST_F(TwoWayTest, LinksChangedAndDeletedSinceTheLastRun)
                         {"from-target", "-> d"},
                         {"new-in-target", "-> ../outside"},
                         {"dangling", "-> nowhere"}};
-    EXPECT_EQ(treeOf(src), expected);
-    EXPECT_EQ(treeOf(dst), expected);
-    EXPECT_EQ(treeOf(outside), kOutside);
+    EXPECT_EQ(linkedTreeOf(src), expected);
+    EXPECT_EQ(linkedTreeOf(dst), expected);
+    EXPECT_EQ(linkedTreeOf(outside), kOutside);
     const Counts c = countsOfRun();
     EXPECT_EQ(c.deletedSource, 1);
     EXPECT_EQ(c.deletedTarget, 1);
@@ -1446,7 +1400,7 @@ TEST_F(TwoWayTest, LinksChangedAndDeletedSinceTheLastRun)
 
     run(path);
     EXPECT_EQ(countsOfRun(), Counts{});
-    EXPECT_EQ(treeOf(src), expected);
+    EXPECT_EQ(linkedTreeOf(src), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -1469,7 +1423,7 @@ TEST_F(SyncWalkTest, DeletePassRemovesSurplusEntriesByType)
         putTree(dst, {{"keep.txt", "K"}, {"surplus.txt", "S"}, {"surplus/y.txt", "Y"}});
         run(profile(2, QStringLiteral("[Options]\nDeleteDestData=1\nDeleteDestDataType=%1\nCopyFileRule=2\n")
                            .arg(c.type)));
-        EXPECT_EQ(treeOf(dst), c.target) << "type " << c.type;
+        EXPECT_EQ(linkedTreeOf(dst), c.target) << "type " << c.type;
     }
 }
 
@@ -1498,7 +1452,7 @@ TEST_F(SyncWalkTest, AnEntryOfTheOtherKindGoesAsTheSharedDecisionSays)
             expected.insert(QStringLiteral("y"), QStringLiteral("Y"));
         else
             expected.insert(QStringLiteral("y/inner.txt"), QStringLiteral("D"));
-        EXPECT_EQ(treeOf(dst), expected) << more.toStdString();
+        EXPECT_EQ(linkedTreeOf(dst), expected) << more.toStdString();
         const bool failures = folder != AgainstOtherKind::Normal || file != AgainstOtherKind::Normal;
         EXPECT_EQ(countsOfRun().errors > 0, failures) << more.toStdString() << " " << countsOfRun().errors;
     }
@@ -1512,7 +1466,7 @@ TEST_F(SyncWalkTest, AVanishedSourceRootDeletesNothing)
     const QString path = profile(0);
     QDir(src).removeRecursively();
     run(path);
-    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"a.txt", "A"}, {"sub/b.txt", "B"}}));
     EXPECT_TRUE(pairStopped);
     EXPECT_EQ(countsOfRun().errors, 1);
     EXPECT_EQ(countsOfRun().deletedTarget, 0);
@@ -1537,7 +1491,7 @@ TEST_F(SyncWalkTest, ALockedFileIsRetriedUntilItIsFree)
                       clock.now += quint64(ms);
                   }});
     run(path);
-    EXPECT_EQ(treeOf(dst), (Tree{{"locked.txt", "L"}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"locked.txt", "L"}}));
     EXPECT_EQ(countsOfRun(), (Counts{.createdTarget = 1}));
     const QString log = programLog();
     EXPECT_THAT(log.toStdString(), HasSubstr("Kopierversuch Nr.2/4 in 1 Sekunden..."));
@@ -1552,7 +1506,7 @@ TEST_F(SyncWalkTest, AFileThatStaysLockedIsAnErrorAndTheOldTargetStays)
                                                    "FindBlockingProcess=1\n"));
     HeldLock lock(src + QStringLiteral("/f.txt"));
     run(path);
-    EXPECT_EQ(treeOf(dst), (Tree{{"f.txt", "old"}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"f.txt", "old"}}));
     EXPECT_EQ(countsOfRun().errors, 1);
     EXPECT_EQ(countsOfRun().overwrittenTarget, 0);
     const std::string errors = errorLog().toStdString();
@@ -1577,7 +1531,7 @@ TEST_F(SyncWalkTest, ALockedFileIsReadFromTheSnapshot)
         ShadowCopy().DevicePath = snapshot;
         HeldLock lock(src + QStringLiteral("/f.txt"));
         run(profile(moving ? 5 : 1, moving ? QStringLiteral("[Options]\nDeleteSourceData=1\n") : QString()));
-        EXPECT_EQ(treeOf(dst), (Tree{{"f.txt", "frozen"}})) << moving;
+        EXPECT_EQ(linkedTreeOf(dst), (Tree{{"f.txt", "frozen"}})) << moving;
         EXPECT_TRUE(ShadowCopy().CopiedFromSnapshot);
         EXPECT_EQ(ShadowCopy().SnapshotFilePath, snapshot + QStringLiteral("/f.txt"));
         EXPECT_TRUE(QFile::exists(src + QStringLiteral("/f.txt"))) << moving;
@@ -1615,7 +1569,7 @@ TEST_F(SyncWalkTest, AScheduledCopyStopsRetryingOnceItsStartWindowHasClosed)
         return true;
     };
     run(path);
-    EXPECT_EQ(treeOf(dst), Tree{});
+    EXPECT_EQ(linkedTreeOf(dst), Tree{});
     EXPECT_EQ(asked, 1) << "one wait, then the profile stops";
     EXPECT_LE(clock.sleeps, 10) << "the three waits of four tries were all waited";
 }
@@ -1633,7 +1587,7 @@ TEST_F(SyncWalkTest, ARetryRuleThatEndsTheFolderPair)
     // other file is not tried any more.
     EXPECT_TRUE(pairStopped);
     EXPECT_EQ(countsOfRun().errors, 1);
-    EXPECT_EQ(treeOf(dst), Tree{});
+    EXPECT_EQ(linkedTreeOf(dst), Tree{});
     EXPECT_THAT(programLog().toStdString(), HasSubstr("Kopierversuch Nr.2/2 in 1 Sekunden..."));
 }
 
@@ -1646,7 +1600,7 @@ TEST_F(SyncWalkTest, AFullTargetLeavesTheOldFile)
     put(dst, QStringLiteral("big.bin"), QStringLiteral("old"));
     put(src, QStringLiteral("big.bin"), QString(3 * 1024 * 1024, u'x'), 100);
     run(profile(1));
-    EXPECT_EQ(treeOf(dst), (Tree{{"big.bin", "old"}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"big.bin", "old"}}));
     EXPECT_EQ(countsOfRun().errors, 1);
     EXPECT_EQ(countsOfRun().overwrittenTarget, 0);
     // The default rule for a full disk stops the profile.
@@ -1662,8 +1616,8 @@ TEST_F(SyncWalkTest, MovingKeepsTheSourceOfAFailedCopy)
     put(src, QStringLiteral("g.txt"), QStringLiteral("G"));
     HeldLock lock(src + QStringLiteral("/f.txt"));
     run(profile(5, QStringLiteral("[Options]\nDeleteSourceData=1\n")));
-    EXPECT_EQ(treeOf(src), (Tree{{"f.txt", "F"}}));
-    EXPECT_EQ(treeOf(dst), (Tree{{"g.txt", "G"}}));
+    EXPECT_EQ(linkedTreeOf(src), (Tree{{"f.txt", "F"}}));
+    EXPECT_EQ(linkedTreeOf(dst), (Tree{{"g.txt", "G"}}));
     EXPECT_EQ(countsOfRun().errors, 1);
     EXPECT_EQ(countsOfRun().deletedSource, 1);
 }

@@ -3,6 +3,7 @@
 // binding, a folder command with the file manager recorded, an entry point
 // writing the status bar, the restart of a language change closing the
 // window, and the tray following the window's state.
+#include "GlobalStateScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "ModalDriver.h"
@@ -50,7 +51,6 @@ protected:
         InstallMainCommandCalls(MainWindowCallsTable());
         SetSystemCommandRunner(&runner_);
         SetTrayShell(std::make_unique<NoTray>());
-        savedOptions_ = Options();
         // The first start may show the help's notice: answered, never shown.
         SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
     }
@@ -60,11 +60,10 @@ protected:
         SetTrayShell(nullptr);
         SetSystemCommandRunner(nullptr);
         MainWindowCallsTable() = saved_;
-        Options() = savedOptions_;
     }
+    testing_support::GlobalStateScope state_;
     MainWindowCallTable saved_;
     RecordingCommandRunner runner_;
-    ProgramOptions savedOptions_;
 };
 
 // Command 146 opens the shortcut editor over the window's four sets; what it

@@ -4,6 +4,7 @@
 // the scheduler starts, web pages, language change, dark mode, icon size and
 // captions, the tray notice option, the entry points of windows that are
 // not available yet).
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
@@ -83,9 +84,7 @@ protected:
     void SetUp() override
     {
         g_errors = 0;
-        SetErrorPresenter(countError);
         QFile::remove(settingsFile());
-        savedOptions_ = Options();
         SetSystemCommandRunner(&runner_);
         savedOpener_ = DesktopUrlOpener();
         DesktopUrlOpener() = [this](const QUrl& url) {
@@ -104,8 +103,6 @@ protected:
         SetMsgBoxAnswer({});
         DesktopUrlOpener() = savedOpener_;
         SetSystemCommandRunner(nullptr);
-        Options() = savedOptions_;
-        SetErrorPresenter(nullptr);
     }
 
     void build()
@@ -135,11 +132,11 @@ protected:
         return lines;
     }
 
+    testing_support::GlobalStateScope state_{countError};
     std::unique_ptr<QMainWindow> window_;
     std::unique_ptr<MainCommands> commands_;
     FakeHost host_;
     RecordingCommandRunner runner_;
-    ProgramOptions savedOptions_;
     std::function<bool(const QUrl&)> savedOpener_;
     QStringList opened_;
     QStringList questions_;

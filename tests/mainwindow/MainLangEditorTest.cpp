@@ -1,6 +1,7 @@
 // The language-file editor opened from the real main window: command 290
 // shows it modally over the window, and its "Neustart" closes the editor and
 // the main window, which starts the program again with "-RESTART".
+#include "GlobalStateScope.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainLiveLog.h"
 #include "mainwindow/MainWindowCalls.h"
@@ -26,6 +27,7 @@ using namespace testing_support;
 
 TEST(MainLangEditor, CommandOpensTheEditorAndItsRestartEndsTheWindow)
 {
+    const GlobalStateScope state;
     InitProgramFolders();
     QFile::remove(Paths().SettingsFile);
     ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("FirstStart"), QStringLiteral("1"),
@@ -35,7 +37,6 @@ TEST(MainLangEditor, CommandOpensTheEditorAndItsRestartEndsTheWindow)
     InstallMainCommandCalls(MainWindowCallsTable());
     InstallLiveLogCalls(MainWindowCallsTable());
     SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Cancel; });
-    const StartMode mode = Mode().Start;
     Mode().Start = StartMode::MainWindow;
     RecordingCommandRunner runner;
     SetSystemCommandRunner(&runner);
@@ -60,9 +61,7 @@ TEST(MainLangEditor, CommandOpensTheEditorAndItsRestartEndsTheWindow)
         WhenModal<frmLangManager>([](frmLangManager* editor) { editor->cbrLang_Execute(115); });
         window->ExecuteCommand(290);
         EXPECT_TRUE(window->m_bDoraderNeuStarten);
-        for (int i = 0; i < 100 && !window->IsClosed(); ++i)
-            QCoreApplication::processEvents();
-        EXPECT_TRUE(window->IsClosed());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsClosed(); }, 30000));
     }
     QStringList started;
     for (const RecordingCommandRunner::Call& call : runner.Calls)
@@ -75,6 +74,4 @@ TEST(MainLangEditor, CommandOpensTheEditorAndItsRestartEndsTheWindow)
     SetSystemCommandRunner(nullptr);
     SetMsgBoxAnswer({});
     MainWindowCallsTable() = {};
-    Options() = ProgramOptions{};
-    Mode().Start = mode;
 }

@@ -1,6 +1,7 @@
 // The live log pane in the real main window, headless: the program log's
 // lines reach it, a run locks it, its commands act on the window's main
 // splitter and views, and the exit save keeps what it changed.
+#include "GlobalStateScope.h"
 #include "mainwindow/MainLiveLog.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainWindowCalls.h"
@@ -38,6 +39,8 @@ QString setting(const QString& section, const QString& key)
 
 class MainLiveLogTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     static void SetUpTestSuite() { testing_support::InitProgramFolders(); }
 
     void SetUp() override
@@ -50,7 +53,6 @@ protected:
         MainWindowCallsTable() = {};
         InstallMainCommandCalls(MainWindowCallsTable());
         InstallLiveLogCalls(MainWindowCallsTable());
-        m_mode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
         open();
     }
@@ -68,8 +70,7 @@ protected:
         window->resize(1000, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        for (int i = 0; i < 100 && !window->Activated(); ++i)
-            QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Activated(); }, 30000));
         pane = live->Pane();
         ASSERT_TRUE(pane);
     }
@@ -77,7 +78,6 @@ protected:
     {
         window.reset();
         MainWindowCallsTable() = {};
-        Mode().Start = m_mode;
     }
     CommandBarControl* button(int id) const
     {
@@ -89,7 +89,6 @@ protected:
 
     std::unique_ptr<frmMain> window;
     MainLiveLog* live = nullptr;
-    StartMode m_mode = StartMode::None;
     LiveLogPane* pane = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // brings it up modally on its page with the window's layout saved first, a
 // saved change reaches the window, Cancel changes nothing, and a change of
 // dark mode asks for the restart.
+#include "GlobalStateScope.h"
 #include "mainwindow/LegendPane.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainLiveLog.h"
@@ -73,7 +74,6 @@ protected:
             asked << r.Prompt;
             return MsgBoxResult::Cancel;
         });
-        m_mode = Mode().Start;
         Mode().Start = StartMode::MainWindow;
         openWindow();
     }
@@ -89,16 +89,13 @@ protected:
         window->resize(1000, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        for (int i = 0; i < 100 && !window->Activated(); ++i)
-            QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Activated(); }, 30000));
     }
     void TearDown() override
     {
         window.reset();
         SetMsgBoxAnswer({});
         MainWindowCallsTable() = {};
-        Options() = ProgramOptions{};
-        Mode().Start = m_mode;
     }
     // Ticks a check box of the dialog by its "Section|Key" and answers the
     // dialog with OK or Cancel.
@@ -115,11 +112,11 @@ protected:
         });
     }
 
+    testing_support::GlobalStateScope state_;
     std::unique_ptr<frmMain> window;
     MainLiveLog* live = nullptr;
     QList<int> areas;
     QStringList asked;
-    StartMode m_mode = StartMode::None;
 };
 
 TEST_F(MainOptionsDialogTest, EveryOpenerShowsTheDialogModallyOnItsPage)
@@ -357,9 +354,7 @@ TEST_F(MainOptionsDialogTest, ADarkModeChangeAnsweredOkRestartsTheProgram)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains(QStringLiteral("Dunkelmodus")));
     EXPECT_TRUE(window->m_bDoraderNeuStarten);
-    for (int i = 0; i < 100 && !window->IsClosed(); ++i)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(window->IsClosed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->IsClosed(); }, 30000));
     QStringList started;
     for (const RecordingCommandRunner::Call& call : runner.Calls)
         if (call.Detached)

@@ -2,6 +2,7 @@
 // minimising into the tray or, without a notification area, onto the
 // taskbar; the animation's conditions; the tooltip's length; the notice
 // balloon once per process; the double click and the right click.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "copyrun/RunProgress.h"
 #include "core/HostWindowState.h"
@@ -71,7 +72,6 @@ protected:
         // asks for it.
         ProfileLoadAndSaveItemDIC(QStringLiteral("Options"), QStringLiteral("TrayInfoToolTipText"),
                                   QStringLiteral("0"), QString());
-        saved_ = Options();
         SetTrayShell(std::make_unique<RecordingTray>(&log_));
         window_ = std::make_unique<QMainWindow>();
         window_->setCentralWidget(new QTextEdit(window_.get()));
@@ -88,7 +88,6 @@ protected:
         window_.reset();
         DeleteTaskbarIconWide();
         SetTrayShell(nullptr);
-        Options() = saved_;
         HostWindowMinimized() = 0;
         TrayAnimationActive() = 0;
         TaskbarIconAnimationOn() = false;
@@ -105,9 +104,9 @@ protected:
         tray_->Form_Resize();
     }
 
+    testing_support::GlobalStateScope state_;
     TrayLog log_;
     Host host_;
-    ProgramOptions saved_;
     std::unique_ptr<QMainWindow> window_;
     MainCommands* commands_ = nullptr;
     MainTray* tray_ = nullptr;

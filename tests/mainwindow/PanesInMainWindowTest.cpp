@@ -1,6 +1,7 @@
 // The log manager and the RozodUzar pane in the real main window: reached
 // through the window's views, filled as the views ask, and their state kept
 // through the window's exit save to the next opening.
+#include "GlobalStateScope.h"
 #include "mainwindow/LogManagerPane.h"
 #include "mainwindow/RozodUzarPane.h"
 #include "mainwindow/frmMain.h"
@@ -27,6 +28,8 @@ namespace {
 
 class PanesInMainWindowTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);

@@ -926,8 +926,7 @@ TEST_F(ProfileListPaneTest, TheToolBarsTakeTheirRowsAtTheFirstSizeInEveryLanguag
             ASSERT_TRUE(pane);
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-            for (int i = 0; i < 100 && !window->Activated(); ++i)
-                QApplication::processEvents();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->Activated(); }, 30000));
             const int rows = barRows();
             if (language == 0 && !dark)
                 german = rows;

@@ -5,6 +5,7 @@
 // whose memory or device gave out would. The end of a copy run opens the
 // report's folders through the window as its run host. And a real preview
 // of a few actions, with every folder opened, shown in light and dark mode.
+#include "GlobalStateScope.h"
 #include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
@@ -94,7 +95,6 @@ protected:
         RunReport().RemoveListener(&failing);
         RunReport().Clear();
         ReportHoldsPreview() = false;
-        SetErrorPresenter(nullptr);
     }
     // Two profiles: one with a folder pair holding a folder with an
     // identical file and a new one, one whose folder pair is empty.
@@ -115,6 +115,7 @@ protected:
         window->EnableControls();
     }
 
+    testing_support::GlobalStateScope state_;
     AnsweredMessages answered;
     std::unique_ptr<frmMain> window;
     ReportPane* pane = nullptr;

@@ -1,6 +1,7 @@
 // The report pane in the real main window: installed with the window's
 // standard parts, shown as the report view, and filled through the window's
 // report procedures as a preview fills it.
+#include "GlobalStateScope.h"
 #include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
@@ -74,11 +75,12 @@ struct AnsweredMessages {
 // RozodUzar start.
 class ReportPaneWithPreview : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         // The window's panes take the dark skin in the main window's run
         // mode only: the pictures show what the user sees.
-        savedStart = Mode().Start;
         Mode().Start = StartMode::MainWindow;
         QFile::remove(Paths().SettingsFile);
         QFile::remove(Paths().RozodUzarProfile);
@@ -92,7 +94,6 @@ protected:
     void TearDown() override
     {
         RunReport().Clear();
-        Mode().Start = savedStart;
     }
 
     void open(bool dark = false)
@@ -133,7 +134,6 @@ protected:
     }
 
     AnsweredMessages answered;
-    StartMode savedStart = StartMode::None;
     QTemporaryDir dir;
     QString source, target;
     std::unique_ptr<frmMain> window;

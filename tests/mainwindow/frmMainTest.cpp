@@ -114,9 +114,7 @@ protected:
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // The first activation runs from the event loop after the show.
-        for (int i = 0; i < 100 && !window->Activated(); ++i)
-            QCoreApplication::processEvents();
-        EXPECT_TRUE(window->Activated());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Activated(); }, 30000));
         return window;
     }
 
@@ -659,9 +657,7 @@ TEST_F(MainWindowTest, MinusMMinimisesTheFullyBuiltWindow)
     frmMain window(start);
     ASSERT_TRUE(window.Form_Load());
     window.show();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(window.isMinimized() || !window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized() || !window.isVisible(); }, 30000));
     EXPECT_EQ(window.CurrentMainPane(), window.picMainWindow);
 }
 

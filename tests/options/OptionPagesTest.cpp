@@ -5,6 +5,7 @@
 // one location offered, the log switches govern their fields, "%TEMP%"
 // stands for the temporary folder, the sound buttons play their own frame's
 // file, and paths that are not UTF-8 survive a save.
+#include "GlobalStateScope.h"
 #include "OptionsDialogTesting.h"
 #include "SettingsEntries.h"
 #include "TestSupport.h"
@@ -85,7 +86,6 @@ protected:
         SetSoundOutput(nullptr);
         SetSystemCommandRunner(nullptr);
         QFile::remove(Paths().SettingsFile);
-        Options() = ProgramOptions{};
     }
     std::unique_ptr<frmMainOptions> open(int page) { return OpenOptionsDialog(host, shown, page); }
     template <class W> W* control(frmMainOptions& dlg, const char* id) { return OptionControl<W>(dlg, id); }
@@ -106,6 +106,7 @@ protected:
         return dic;
     }
 
+    testing_support::GlobalStateScope state_;
     StandInMainWindow host;
     RecordingCommandRunner runner;
     RecordingSound sound;

@@ -2,7 +2,8 @@
 // its page, changes made in the controls are saved and reach the options,
 // Esc and "Abbrechen" drop them, OK without a change writes nothing, a failed
 // save keeps the dialog open, and a picture of every page in both modes.
-#include "../system/LocalServer.h"
+#include "GlobalStateScope.h"
+#include "LocalServer.h"
 #include "OptionsDialogTesting.h"
 #include "LookCases.h"
 #include "Screenshot.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
@@ -81,13 +81,10 @@ protected:
         QFile::remove(Paths().GlobalDataFile);
         Options() = ProgramOptions{};
     }
-    void TearDown() override
-    {
-        QFile::remove(Paths().SettingsFile);
-        Options() = ProgramOptions{};
-    }
+    void TearDown() override { QFile::remove(Paths().SettingsFile); }
     std::unique_ptr<frmMainOptions> open(int page = 1) { return OpenOptionsDialog(host, shown, page); }
     template <class W> W* control(frmMainOptions& dlg, const char* id) { return OptionControl<W>(dlg, id); }
+    testing_support::GlobalStateScope state_;
     StandInMainWindow host;
     QStringList shown;
 };
@@ -599,18 +596,14 @@ TEST_F(frmMainOptionsTest, TheTestMailTakesThePagesValuesAndLeavesTheOptions)
         window.m_Mailtyp = 1;
         window.AskForAttachments = [](QWidget*) { return false; };
         window.show();
-        QDeadlineTimer deadline(15000);
-        while (!window.Sender().ConnectionClosed() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.Sender().ConnectionClosed(); }, 15000));
     };
     dlg->cmdTestmail_Click();
     EXPECT_EQ(sent.SMTPserver, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(sent.SMTPserverPort, server.Port());
     EXPECT_EQ(sent.POP3PW, QStringLiteral("geheim"));
     const QString received = out.filePath(QStringLiteral("mail-1.json"));
-    QDeadlineTimer deadline(15000);
-    while (!QFile::exists(received) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(received); }, 15000));
     const QJsonObject mail = QJsonDocument::fromJson(ReadAll(received)).object();
     EXPECT_EQ(mail.value("mail_from").toString(), QStringLiteral("dorader@example.org"));
     EXPECT_EQ(mail.value("rcpt_tos").toArray().first().toString(), QStringLiteral("anna@example.org"));

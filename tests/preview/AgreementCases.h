@@ -6,7 +6,7 @@
 // plan (what must become of every entry, what the counts must be), and the
 // comparison of trees read as maps of path to content, a file written into a
 // ZIP archive of its own by its unpacked content.
-#include "tests/engine/EngineRunSupport.h"
+#include "EngineRunSupport.h"
 
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"

@@ -2,6 +2,7 @@
 // start it: where the profiles come from, what is asked, which profiles a
 // chain adds, what a stop or a cancel leaves, what the result counts, how
 // the window is given back, and what a preview must never change on disk.
+#include "GlobalStateScope.h"
 #include "SteppingRunHost.h"
 #include "TestSupport.h"
 #include "copyrun/FolderPairs.h"
@@ -64,12 +65,13 @@ struct Box {
 
 class PreviewDriver : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
 
     void SetUp() override
     {
         Mode().Start = StartMode::MainWindow;
-        saved_ = Options();
         Options().StartPreviewNoConfirm = true;
         SetRunHostForm(&host);
         base = DataFolder() + QStringLiteral("/pv");
@@ -91,7 +93,6 @@ protected:
         SetMsgBoxAnswer({});
         SetStartOrderAnswer({});
         SetRunHostForm(nullptr);
-        Options() = saved_;
         RunReport().Clear();
         RunState() = RunStateRunning;
     }
@@ -197,9 +198,6 @@ protected:
     QList<Box> boxes;
     int answer = 6;
     QString base;
-
-private:
-    ProgramOptions saved_;
 };
 
 TEST_F(PreviewDriver, EachSourceGivesItsProfiles)

@@ -4,7 +4,7 @@
 // that commit is a failed copy in the log and the counts. The headless
 // program previews and processes the profile as a child process, held at
 // the flush.
-#include "tests/engine/EngineRunSupport.h"
+#include "EngineRunSupport.h"
 
 #include <sys/syscall.h>
 

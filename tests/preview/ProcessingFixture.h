@@ -5,6 +5,7 @@
 // and a stand-in for the processing frame that carries out the report's
 // folder pairs through the node walk, setting up each profile and pair as a
 // copy run does.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "TestTrees.h"
 #include "SteppingRunHost.h"
@@ -61,13 +62,14 @@ inline std::string show(const Tree& t)
 
 class ProcessingFixture : public ::testing::Test {
 public:
+    testing_support::GlobalStateScope state_;
+
     static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
 
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
         Mode().Start = StartMode::MainWindow;
-        saved_ = Options();
         Options().StartPreviewNoConfirm = true;
         SetRunHostForm(&host);
         src = tmp.path() + QStringLiteral("/src");
@@ -83,7 +85,6 @@ public:
     void TearDown() override
     {
         SetRunHostForm(nullptr);
-        Options() = saved_;
         RunReport().Clear();
         Preview().ClearReferenceLists();
         Processing().ResetProfile();
@@ -247,9 +248,6 @@ public:
     SteppingRunHost host;
     // Called right before the walk of each pair.
     std::function<void()> beforeWalk;
-
-private:
-    ProgramOptions saved_;
 };
 
 } // namespace processing_test

@@ -3,6 +3,7 @@
 // trees, a real copy preview of them built into the report, and the
 // processing started headless (through a recording host) or from a stand-in
 // main window.
+#include "GlobalStateScope.h"
 #include "StandInMainWindow.h"
 #include "SteppingRunHost.h"
 #include "TestSupport.h"
@@ -41,12 +42,13 @@ public:
 
 class ProcessingRunFixture : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
 
     void SetUp() override
     {
         Mode().Start = StartMode::MainWindow;
-        saved_ = Options();
         Options().StartPreviewNoConfirm = true;
         Options().StartCopyNoConfirm = true;
         SetRunHostForm(&host);
@@ -69,7 +71,6 @@ protected:
     {
         SetMsgBoxAnswer({});
         SetRunHostForm(nullptr);
-        Options() = saved_;
         RunReport().Clear();
         Preview().ClearReferenceLists();
         ReportHoldsPreview() = false;
@@ -161,7 +162,4 @@ protected:
     SteppingRunHost host;
     QStringList boxes;
     QString base;
-
-private:
-    ProgramOptions saved_;
 };

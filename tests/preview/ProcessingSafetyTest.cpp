@@ -7,8 +7,8 @@
 #include "copyrun/RunStatistics.h"
 #include "core/RunState.h"
 #include "engine/CopyRun.h"
-#include "tests/app/ChildProcess.h"
-#include "tests/engine/SyscallGate.h"
+#include "ChildProcess.h"
+#include "SyscallGate.h"
 
 #include <QProcess>
 #include <csignal>

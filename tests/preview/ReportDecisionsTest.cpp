@@ -3,6 +3,7 @@
 // writes (placeholders 19 and 20 on the side where an entry is missing), a
 // hand-written profile, and then the codes, reason values and pictures of
 // every node pair and both sides' counts, as tables.
+#include "PairTreeTest.h"
 #include "TestSupport.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
@@ -35,8 +36,6 @@
 using namespace testing_support;
 
 namespace {
-
-const QDateTime kBase(QDate(2026, 3, 2), QTime(10, 0, 0));
 
 double dateAt(int secondsAfterBase) { return ToDateValue(kBase.addSecs(secondsAfterBase)); }
 
@@ -182,8 +181,10 @@ QString counts()
     return out.join(u' ');
 }
 
-class ReportDecisionsTest : public ::testing::Test {
+class ReportDecisionsTest : public PairTreeTest {
 protected:
+    ReportDecisionsTest() : PairTreeTest("rdecide") {}
+
     static void SetUpTestSuite()
     {
         InitProgramFolders();
@@ -192,13 +193,7 @@ protected:
 
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base = DataFolder() + QStringLiteral("/rdecide/") + QString::fromUtf8(info->name()).replace(u'/', u'_');
-        QDir(base).removeRecursively();
-        src = base + QStringLiteral("/src");
-        dst = base + QStringLiteral("/dst");
-        QDir().mkpath(src);
-        QDir().mkpath(dst);
+        PairTreeTest::SetUp();
         SetRunHostForm(&host);
         RunState() = RunStateRunning;
         HostWindowMinimized() = 0;
@@ -219,15 +214,7 @@ protected:
     // further "[Section]" lines, as the preview's profile frame does.
     void loadProfile(int copyMode, const QString& more = {})
     {
-        const QString text = QStringLiteral("[General]\r\nCopyMode=%1\r\n"
-                                            "[SourceFolder]\r\nQ0=%2\r\nQ0Check=-1\r\nQ0QUK=0\r\n"
-                                            "[DestFolder]\r\nZ0=%3\r\nZ0Check=-1\r\n")
-                                 .arg(copyMode)
-                                 .arg(src, dst)
-                             + QString(more).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        const QString path = base + QStringLiteral("/P.v4p");
-        WriteAll(path, Utf16Le(text));
-        ASSERT_TRUE(ProfilLaden(path));
+        ASSERT_TRUE(ProfilLaden(pairProfile(copyMode, more)));
         ASSERT_TRUE(Init_All_Filters());
         ClearProfileSection();
         ASSERT_EQ(GetAllFoldersFromProfil(), QString());
@@ -283,7 +270,6 @@ protected:
     }
 
     RecordingRunHost host;
-    QString base, src, dst;
 };
 
 // A case of the decision table: a profile, the scanned tree, and the codes

@@ -2,6 +2,7 @@
 // nodes, its statistics rows rebuilt from the profile's counters, each side
 // with its own figure, worded in the future while a preview is shown and in
 // the past afterwards.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
@@ -17,18 +18,18 @@ namespace {
 
 class ReportInfosTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         RunReport().Clear();
         ClearProfileSection();
-        savedOptions = Options();
         profile = RunReport().AddPair(0);
         RunReport().Grid(0).SetName(profile, QStringLiteral("PROFIL: P"));
         RunReport().Grid(1).SetName(profile, QStringLiteral("PROFIL: P"));
     }
     void TearDown() override
     {
-        Options() = savedOptions;
         ReportHoldsPreview() = false;
         RunReport().Clear();
         ClearProfileSection();
@@ -51,7 +52,6 @@ protected:
         return out;
     }
 
-    ProgramOptions savedOptions;
     int profile = 0;
 };
 

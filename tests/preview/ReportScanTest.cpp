@@ -5,6 +5,7 @@
 // each situation must give: entries on one side or both, a file and a folder
 // of one name, case-only differences, ZIP targets, links and loops, filters,
 // a folder that cannot be read, names that are not UTF-8 and a stop.
+#include "PairTreeTest.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -47,29 +48,6 @@ using ::testing::Not;
 
 namespace {
 
-// "rel" -> content, "rel/" for a folder, "-> text" for a symbolic link.
-using Tree = QMap<QString, QString>;
-const QString kLinkMark = QStringLiteral("-> ");
-
-void putTree(const QString& root, const Tree& tree)
-{
-    for (auto it = tree.begin(); it != tree.end(); ++it) {
-        const QString path = root + u'/' + it.key();
-        if (it.key().endsWith(u'/')) {
-            QDir().mkpath(path);
-            continue;
-        }
-        QDir().mkpath(xGetPath(path));
-        if (it.value().startsWith(kLinkMark)) {
-            ASSERT_EQ(::symlink(it.value().mid(kLinkMark.size()).toUtf8().constData(), path.toUtf8().constData()), 0);
-            continue;
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(it.value().toUtf8());
-    }
-}
-
 // One side's node: "+" an entry, "-" a placeholder; its name, kind and code.
 QString sideText(const ReportGrid& grid, int node)
 {
@@ -107,19 +85,15 @@ public:
 
 } // namespace
 
-class ReportScanTest : public ::testing::Test {
+class ReportScanTest : public PairTreeTest {
 protected:
+    ReportScanTest() : PairTreeTest("scan") {}
+
     static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
 
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base = DataFolder() + QStringLiteral("/scan/") + QString::fromUtf8(info->name()).replace(u'/', u'_');
-        QDir(base).removeRecursively();
-        src = base + QStringLiteral("/src");
-        dst = base + QStringLiteral("/dst");
-        QDir().mkpath(src);
-        QDir().mkpath(dst);
+        PairTreeTest::SetUp();
         Mode() = RunMode{};
         Mode().Start = StartMode::MainWindow;
         SetRunHostForm(&host);
@@ -137,19 +111,6 @@ protected:
         RunState() = RunStateRunning;
         Preview() = PreviewState{};
         RunReport().Clear();
-    }
-
-    QString profile(int copyMode, const QString& more = {})
-    {
-        const QString text = QStringLiteral("[General]\r\nCopyMode=%1\r\n"
-                                            "[SourceFolder]\r\nQ0=%2\r\nQ0Check=-1\r\nQ0QUK=0\r\n"
-                                            "[DestFolder]\r\nZ0=%3\r\nZ0Check=-1\r\n")
-                                 .arg(copyMode)
-                                 .arg(src, dst)
-                             + QString(more).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        const QString path = base + QStringLiteral("/P.v4p");
-        WriteAll(path, Utf16Le(text));
-        return path;
     }
 
     // Loads the profile as the preview's profile frame does; withList adds
@@ -217,7 +178,6 @@ protected:
 
     static QString programLog() { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)); }
 
-    QString base, src, dst;
     StoppingHost host;
     int pairNode = 0;
     qint64 sourceBytes = 0;
@@ -341,7 +301,7 @@ TEST_P(ScanSituations, NodePairs)
         more = kFilterCache.arg(1) + more;
     putTree(src, c.source);
     putTree(dst, c.target);
-    load(profile(c.mode, more));
+    load(pairProfile(c.mode, more));
     scan();
     EXPECT_EQ(pairs(), c.expected);
     // Node i of one grid is node i of the other, and the pass counted every
@@ -376,7 +336,7 @@ TEST_F(ReportScanTest, FolderSizesAndPicturesAndNothingChangesOnDisk)
     putTree(src, {{"empty/", ""}, {"full/a", "12345"}, {"full/deep/b", "123"}, {"top", "1234567"}});
     putTree(dst, {{"full/a", "1"}, {QString::fromLatin1(DerivedTemporaryName("top")), "x"}});
     const QStringList before = snapshot(src) + snapshot(dst);
-    load(profile(0));
+    load(pairProfile(0));
     scan();
     EXPECT_EQ(snapshot(src) + snapshot(dst), before);
     EXPECT_EQ(sourceBytes, 15);
@@ -420,7 +380,7 @@ TEST_F(ReportScanTest, NamesThatAreNotUtf8SurviveAndMatchTheirTwins)
         ASSERT_EQ(::write(fd, "12", 2), 2);
         ::close(fd);
     }
-    load(profile(0));
+    load(pairProfile(0));
     scan();
     ASSERT_EQ(RunReport().Children(pairNode).size(), 1);
     const int dir = RunReport().Children(pairNode).first();
@@ -479,7 +439,7 @@ TEST_F(ReportScanTest, AFolderThatCannotBeReadIsAnErrorAndMarked)
     putTree(src, {{"locked/in.txt", "I"}, {"open/x", "X"}});
     putTree(dst, {{"locked/t.txt", "T"}});
     ASSERT_EQ(::chmod(QFile::encodeName(src + QStringLiteral("/locked")).constData(), 0), 0);
-    load(profile(0));
+    load(pairProfile(0));
     scan();
     ::chmod(QFile::encodeName(src + QStringLiteral("/locked")).constData(), 0755);
     // The folder's pair gets an error line on the side that could not be
@@ -509,7 +469,7 @@ TEST_F(ReportScanTest, AFolderThatCannotBeReadIsAnErrorAndMarked)
 
 TEST_F(ReportScanTest, AFolderGoneMeanwhileIsNoError)
 {
-    load(profile(0));
+    load(pairProfile(0));
     RunReport().AddPair(0);
     const int root = RunReport().AddPair(RunReport().Children(0).first());
     EXPECT_EQ(TreeviewFüllen(true, base + QStringLiteral("/gone"), 0, root, root, false, 1), 0);
@@ -534,7 +494,7 @@ TEST_F(ReportScanTest, ReferenceListTagsAndTheNoticeOnNamesThatDifferOnlyInCase)
         SetUp();
         putTree(src, {{"Data.txt", "1"}, {"data.txt", "2"}, {"Dir/", ""}, {"dir/", ""}, {"m", "file"}, {"M/", ""}});
         putTree(dst, {{"x", "X"}});
-        load(profile(3, conflicts));
+        load(pairProfile(3, conflicts));
         CStringCollection* list = Preview().CurrentReferenceList();
         ASSERT_NE(list, nullptr);
         if (loaded) {
@@ -569,7 +529,7 @@ TEST_F(ReportScanTest, ReferenceListTagsAndTheNoticeOnNamesThatDifferOnlyInCase)
 TEST_F(ReportScanTest, WithoutConflictSettingsNoListIsTouched)
 {
     putTree(src, {{"a", "1"}, {"A", "2"}});
-    load(profile(3));
+    load(pairProfile(3));
     // A list of an earlier profile of the preview stays as it was.
     auto earlier = std::make_shared<CStringCollection>();
     Preview().PreviewRefLists.push_back(earlier);
@@ -584,7 +544,7 @@ TEST_F(ReportScanTest, AStopEndsEveryLevelWithItsSizesSet)
     putTree(src, {{"a/b/c/f1", "1"}, {"a/b/c/f2", "22"}, {"a/b/x", "333"}, {"a/y", "4444"}, {"a/b2/w", "55555"},
                   {"z", "666666"}, {"z2/v", "7777777"}});
     host.StopAt = QStringLiteral("/a/b/c/");
-    load(profile(0));
+    load(pairProfile(0));
     scan();
     EXPECT_EQ(RunState(), RunStateStopProfile);
     EXPECT_TRUE(host.VorgangInfo[10].endsWith(host.StopAt)) << host.VorgangInfo[10].toStdString();
@@ -638,7 +598,7 @@ TEST_F(ReportScanTest, ArchiveAttributeOfAnUnfilteredSourceFile)
         for (auto it = c.tree.begin(); it != c.tree.end(); ++it)
             WriteWin32Attributes(src + u'/' + it.key(), c.archived.contains(it.key()) ? Win32Attr::Archive
                                                                                        : Win32Attr::Normal);
-        load(profile(5, QStringLiteral("[Options]\nBackupWhenFileWithArchivAttrExist=1\n"
+        load(pairProfile(5, QStringLiteral("[Options]\nBackupWhenFileWithArchivAttrExist=1\n"
                                        "[Filter]\nShowFilteredFoldersAtCopyPreview=1\nF1Text=*.tmp\n"
                                        "F1Param=1|0|0|0|0|0|0|0|0|2|0|0\nF2Text=cache\nF2Param=1|0|8|0|0|0|0|0|0|2|0|0\n")));
         scan(false);
@@ -657,7 +617,7 @@ TEST_F(ReportScanTest, WindowEventsRunDuringTheScanAndTheDisplayShowsWhatWasFoun
         host.Minimized = minimized;
         host.Caption.clear();
         host.FortschrittText[0].clear();
-        load(profile(0));
+        load(pairProfile(0));
         // The cancel button, pressed while the scan runs: the scan meets it
         // before its first entry.
         QMetaObject::invokeMethod(
@@ -681,7 +641,7 @@ TEST_F(ReportScanTest, AFolderMountedBelowItselfIsNotReadAgain)
         GTEST_SKIP() << "a bind mount needs root";
     const std::unique_ptr<const QString, void (*)(const QString*)> unmount(
         &loop, [](const QString* path) { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), *path}); });
-    load(profile(0));
+    load(pairProfile(0));
     scan(false);
     // The way down meets the root again: shown, not entered.
     const QMap<QString, QString> found = pairs();

@@ -1,5 +1,6 @@
 // Display names from a folder's desktop.ini on a real temporary tree, with a
 // small program library built here whose string table the references point at.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "platform/StringResource.h"
@@ -122,10 +123,9 @@ protected:
         WriteAll(root_ + QStringLiteral("lib/strings32.dll"), buildLibrary(strings, false));
         qputenv("DORADER_TEST_LIBS", (root_ + QStringLiteral("lib")).toUtf8());
         g_reported = {};
-        SetErrorPresenter(capture);
     }
-    void TearDown() override { SetErrorPresenter(nullptr); }
 
+    testing_support::GlobalStateScope state_{capture};
     QTemporaryDir dir_;
     QString root_;
 };

@@ -1,7 +1,8 @@
+#include "GlobalStateScope.h"
 #include "profiles/CurrentProfile.h"
 #include "system/LikePattern.h"
 #include "profiles/Placeholders.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QStorageInfo>
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ namespace {
 
 class Placeholders : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         // 5 March 2025 is a Wednesday.
@@ -24,7 +27,6 @@ protected:
     {
         SetPlaceholderClock({});
         SetPlaceholderVolumeLister({});
-        CurrentProfile() = ProfileRecord();
     }
 };
 

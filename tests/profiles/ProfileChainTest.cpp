@@ -2,6 +2,7 @@
 // that it is found by its real path whatever the letter case of the stored
 // reference, that a chain switched off stays silent, that a chain leading
 // back into the run stops, and how [ProfileChain] is read.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -32,7 +33,6 @@ protected:
         QDir().mkpath(root + QStringLiteral("Work"));
         QFile::remove(Paths().ProgramLogFile);
         g_reports.clear();
-        SetErrorPresenter(recordReport);
         Mode() = RunMode{};
         Mode().Start = StartMode::MainWindow;
 
@@ -46,12 +46,6 @@ protected:
         p.ChainActive = true;
         p.ChainOnManualRun = true;
     }
-    void TearDown() override
-    {
-        SetErrorPresenter(nullptr);
-        Mode() = RunMode{};
-    }
-
     QString profile(const QString& relative) const
     {
         const QString path = root + relative;
@@ -61,6 +55,7 @@ protected:
     }
     static std::string programLog() { return FromUtf16Le(ReadAll(Paths().ProgramLogFile)).toStdString(); }
 
+    testing_support::GlobalStateScope state_{recordReport};
     QString root, first, daily;
 };
 

@@ -2,6 +2,7 @@
 // save back byte for byte, absent keys take their defaults, present values
 // that do not convert fail the load with a message, and neither an unreadable
 // file nor the keys the program does not know are lost by a save.
+#include "GlobalStateScope.h"
 #include "ProfileFixtures.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -29,6 +30,8 @@ std::string text(const QString& s) { return s.toStdString(); }
 
 class ProfileFileTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();

@@ -1,3 +1,4 @@
+#include "GlobalStateScope.h"
 #include "ProfileTreeFixture.h"
 #include "core/ErrorHandler.h"
 #include "profiles/ProfileInfo.h"
@@ -65,13 +66,8 @@ protected:
     {
         ProfileTreeTest::SetUp();
         g_report.clear();
-        SetErrorPresenter(recordReport);
     }
-    void TearDown() override
-    {
-        SetErrorPresenter(nullptr);
-        ProfileTreeTest::TearDown();
-    }
+    testing_support::GlobalStateScope state_{recordReport};
     ProfileListNode* shown(const QMap<QString, QString>& values)
     {
         profile("Tag.v4p", values);

@@ -1,6 +1,7 @@
 // A profile's run logs: which lines each kind writes under the profile's
 // options, where they go (run, error, e-mail and task logs), and how the
 // temporary logs end up in the profile's logs and the daily log.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -44,6 +45,8 @@ const QString kSeparator(75, u'=');
 
 class ProfileLogTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         folder = Paths().ProfileFolder + QStringLiteral("Work/");
@@ -62,8 +65,6 @@ protected:
         p.ProfileFolder = folder;
         p.ProfileName = QStringLiteral("Daily");
     }
-    void TearDown() override { Mode() = RunMode{}; }
-
     QString file(const QString& suffix) const { return folder + QStringLiteral("Daily") + suffix; }
     QStringList folderEntries() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 

@@ -2,6 +2,7 @@
 // absent keys default to, which stored forms a save rewrites, that list
 // entries after a gap in the numbering are neither loaded nor lost, and which
 // present values fail the load.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -58,6 +59,8 @@ const QStringList kSections{
 
 class ProfileSectionsTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -68,11 +71,7 @@ protected:
         Mode().Start = StartMode::CommandLineRun;
         CurrentProfile() = ProfileRecord{};
     }
-    void TearDown() override
-    {
-        Mode() = RunMode{};
-        SetProfileClock({});
-    }
+    void TearDown() override { SetProfileClock({}); }
 
     static QString write(const QString& name, const QString& text)
     {

@@ -1,6 +1,7 @@
 // Changing the planned action of report entries: the rule table, the nine
 // commands from both grids with their twins, sub-trees and ancestors, the
 // side rules of the profile root, and the frame's lock and unlock.
+#include "GlobalStateScope.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "profiles/CurrentProfile.h"
@@ -286,7 +287,7 @@ TEST_F(ReportActionEdit, CheckMenuAktionenFollowsTheEntrysProfileRoot)
         {0, 0, 0, 0, "err", 0},                                             // an error accepts nothing
     };
     // The window's profile synchronises; the entries' roots say otherwise.
-    const ProfileRecord loaded = CurrentProfile();
+    const testing_support::GlobalStateScope state;
     CurrentProfile().CopyMode = CopyModeSynchronise;
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.CopyMode << " side " << c.Side << " " << c.Path);
@@ -294,5 +295,4 @@ TEST_F(ReportActionEdit, CheckMenuAktionenFollowsTheEntrysProfileRoot)
         EXPECT_EQ(CheckMenuAktionen(model, c.Side, nodes.value(QString::fromLatin1(c.Path)), true), c.Bits);
     }
     EXPECT_EQ(CheckMenuAktionen(model, 0, nodes.value(QStringLiteral("two")), false), 0) << "no preview";
-    CurrentProfile() = loaded;
 }

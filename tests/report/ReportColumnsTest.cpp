@@ -2,6 +2,7 @@
 // and keys their toggles write and the size column in each unit; and the
 // file-information table's widget: hidden until switched on, filled for
 // the one selected pair, as high as its rows, drawing again after a failure.
+#include "GlobalStateScope.h"
 #include "report/ReportColumns.h"
 #include "report/ReportInfoView.h"
 
@@ -264,13 +265,12 @@ TEST(ReportInfoView, AFailedFillLeavesTheTableDrawingAndFillsAgainOnTheNextClick
 {
     static int reported = 0;
     reported = 0;
-    SetErrorPresenter([](const QString&, const AppError&) { ++reported; });
+    const testing_support::GlobalStateScope state{[](const QString&, const AppError&) { ++reported; }};
     ColumnsFixture fx;
     fx.info->show();
     const auto texts = fx.info->GridText;
     fx.info->GridText = [](int, int, int) -> QString { throw AppError(7, QStringLiteral("test"), QStringLiteral("x")); };
     fx.info->Report_ShowDateiInfo(fx.file, 0);
-    SetErrorPresenter(nullptr);
     EXPECT_EQ(reported, 1);
     EXPECT_TRUE(fx.info->updatesEnabled());
     EXPECT_EQ(fx.info->Table().Key(), QString());

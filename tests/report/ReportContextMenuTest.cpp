@@ -189,7 +189,7 @@ TEST(ReportContextMenu, BuildsThePopupWithItsDropDowns)
 
 } // namespace
 
-#include "../common/Screenshot.h"
+#include "Screenshot.h"
 #include "report/ReportToolbar.h"
 #include "settings/ProgramOptions.h"
 

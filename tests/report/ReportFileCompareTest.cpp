@@ -1,7 +1,7 @@
 // Comparing a report entry with its twin through the external compare
 // program (an argument list, never a shell), what the user is told when it
 // cannot start, and finding a compare program at start-up.
-#include "../common/TestSupport.h"
+#include "TestSupport.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "platform/NativeName.h"

@@ -2,6 +2,7 @@
 // entries, pair roots and the nodes that are neither, the reference dates
 // looked up under the list's own keys, the action texts from the legend,
 // the attribute tooltips, and a fill that fails.
+#include "GlobalStateScope.h"
 #include "report/ReportFileInfo.h"
 
 #include "ReportTestNodes.h"
@@ -247,14 +248,13 @@ TEST(ReportFileInfo, AFailedFillReportsAndShowsNoPair)
 {
     static int reported = 0;
     reported = 0;
-    SetErrorPresenter([](const QString&, const AppError&) { ++reported; });
+    const testing_support::GlobalStateScope state{[](const QString&, const AppError&) { ++reported; }};
     InfoReport r;
     ReportInfoTable table;
     table.Init(false);
     ReportInfoSources broken = r.sources();
     broken.GridText = [](int, int, int) -> QString { throw AppError(5, QStringLiteral("test"), QStringLiteral("x")); };
     EXPECT_THROW(Report_ShowDateiInfo(table, broken, r.file, 0), std::exception);
-    SetErrorPresenter(nullptr);
     EXPECT_EQ(reported, 1);
     EXPECT_EQ(table.Key(), QString());
     EXPECT_EQ(table.Cell(Row::SizeRow, 1).Text, QString());

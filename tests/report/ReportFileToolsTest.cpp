@@ -1,7 +1,7 @@
 // The desktop tools on a report entry: which one acts for files, folders and
 // entries that are not there, the fallbacks when the desktop's services do
 // not answer, and our own properties text.
-#include "../common/TestSupport.h"
+#include "TestSupport.h"
 #include "report/ReportFileTools.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // parameter text and text for each target and side, the first free row
 // number, profile files that are missing, unreadable or read-only, and the
 // filter action a preview's entry takes at once.
-#include "../common/TestSupport.h"
+#include "TestSupport.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "report/ReportActionEdit.h"

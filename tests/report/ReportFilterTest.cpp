@@ -3,8 +3,8 @@
 // grids, the walk's frame (lock, STOP, progress, errors), the reset and a new
 // report, and the user's templates from [ReportFilter] through save, delete,
 // load and the rows written back at exit.
-#include "../common/ReportTestTree.h"
-#include "../common/TestSupport.h"
+#include "ReportTestTree.h"
+#include "TestSupport.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/RunHost.h"

@@ -1,6 +1,6 @@
 // The legend rows: their fixed order, the action names other views look up,
 // the colours of each code, and the pane in light and dark mode.
-#include "../common/Screenshot.h"
+#include "Screenshot.h"
 #include "report/ReportLegend.h"
 #include "settings/ProgramOptions.h"
 

@@ -1,7 +1,7 @@
 // The report's reductions and folder expansion over a small report of one
 // profile: which node pairs each reduction takes out of both grids, by the
 // action codes on both sides, and which folders each expansion mode opens.
-#include "../common/ReportTestTree.h"
+#include "ReportTestTree.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "core/RunHost.h"

@@ -1,7 +1,7 @@
 // The report pane's ten command bars built from their tables, the settings
 // they read (bad values take their defaults), their saved layout, and the
 // dispatcher's admission and table.
-#include "../common/TestSupport.h"
+#include "TestSupport.h"
 #include "controls/ProgressBar.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"

@@ -2,7 +2,8 @@
 // through the real copy engine with their logs, run records, status and task
 // keys; the early stops of a task run; the scheduler log; task mails; the
 // tick with activation, cancelling and the after-run actions.
-#include "../system/LocalServer.h"
+#include "GlobalStateScope.h"
+#include "LocalServer.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "SchedulerTestSupport.h"
@@ -31,7 +32,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/StringCollection.h"
 #include "system/MainInit.h"
-#include "tests/platform/FakeSessionServices.h"
+#include "FakeSessionServices.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -71,11 +72,12 @@ QString text(const QString& path) { return FromUtf16Le(ReadAll(path)); }
 
 class SchedulerEngineTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         testing_support::InitProgramFolders();
         ASSERT_TRUE(tree.isValid());
-        savedMode = Mode();
         Mode().Start = StartMode::Scheduler;
         Mode().IsScheduler = true;
         Mode().IsSchedulerService = false;
@@ -112,9 +114,7 @@ protected:
     {
         engine.reset();
         SetClock(nullptr);
-        Mode() = savedMode;
         RunState() = RunStateRunning;
-        Options() = ProgramOptions();
     }
 
     // A profile copying tree/<name>/source into tree/<name>/target.
@@ -148,7 +148,6 @@ protected:
     QStringList actions;
     QStringList mails;
     bool actionSucceeds = true;
-    RunMode savedMode;
 };
 
 const QString kTwoProfiles = QStringLiteral("[Task]\nName=Nightly\nActivated=1\nMode=9\n"

@@ -4,9 +4,10 @@
 // tasks then run in the tick or in the close handling, with the delay lock,
 // the shutdown block reason and the end of the session that follows. Also the
 // service's control events by name.
+#include "GlobalStateScope.h"
 #include "SchedulerTestSupport.h"
 #include "TestSupport.h"
-#include "tests/platform/FakeSessionServices.h"
+#include "FakeSessionServices.h"
 
 #include "copyrun/CopyState.h"
 #include "core/DateValue.h"
@@ -34,11 +35,12 @@ namespace {
 
 class SchedulerEvents : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         testing_support::InitProgramFolders();
         ASSERT_TRUE(tree.isValid());
-        savedMode = Mode();
         Mode().Start = StartMode::Scheduler;
         Mode().IsScheduler = true;
         Mode().IsSchedulerService = false;
@@ -60,9 +62,7 @@ protected:
     {
         engine.reset();
         SetClock(nullptr);
-        Mode() = savedMode;
         RunState() = RunStateRunning;
-        Options() = ProgramOptions();
         CopyState().ShutdownQueried = false;
     }
 
@@ -131,7 +131,6 @@ protected:
     std::function<void()> duringRun;
     // The copy engine's run as the program starts it.
     std::function<long(CStringCollection&, bool)> programRun;
-    RunMode savedMode;
 };
 
 TEST_F(SchedulerEvents, TheWindowsEndTasksOfTheKindRunAndTheEndFollowsByTheOption)

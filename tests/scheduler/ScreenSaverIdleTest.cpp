@@ -1,7 +1,7 @@
 #include "scheduler/ScreenSaverIdle.h"
 #include "platform/SessionIdle.h"
 #include "scheduler/SchedulerClock.h"
-#include "tests/platform/FakeSessionServices.h"
+#include "FakeSessionServices.h"
 
 #include <gtest/gtest.h>
 

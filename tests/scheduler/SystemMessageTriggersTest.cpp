@@ -1,6 +1,6 @@
 #include "scheduler/SystemMessageTriggers.h"
 #include "platform/SystemEvents.h"
-#include "tests/platform/FakeSessionServices.h"
+#include "FakeSessionServices.h"
 #include "ui/Subclasser.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "scheduler/WindowsEndRuns.h"
 #include "platform/SystemEvents.h"
-#include "tests/platform/FakeSessionServices.h"
+#include "FakeSessionServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -27,26 +28,24 @@ QByteArray withBom(const QString& text) { return QByteArray("\xFF\xFE", 2) + Utf
 // language and a known user language, and leaves the process that way.
 class Language : public ::testing::Test {
 protected:
+    testing_support::CoreStateScope state_{recordReport};
+
     void SetUp() override
     {
         QDir(Paths().LanguageFolder).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(Paths().LanguageFolder));
         QFile::remove(Paths().SettingsFile);
         m_helpFile = Paths().HelpFile;
-        m_commandLine = Mode().CommandLine;
         Mode().CommandLine.clear();
         SetUserLanguageOverride(QLocale(QLocale::German, QLocale::Germany));
         g_reports.clear();
-        SetErrorPresenter(recordReport);
     }
     void TearDown() override
     {
         LanguageId() = 7;
         LanguageTexts().Clear();
         Paths().HelpFile = m_helpFile;
-        Mode().CommandLine = m_commandLine;
         SetUserLanguageOverride(std::nullopt);
-        SetErrorPresenter(nullptr);
         QFile::remove(Paths().SettingsFile);
     }
 
@@ -62,7 +61,6 @@ protected:
     }
 
     QString m_helpFile;
-    QString m_commandLine;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // Archiving large logs (moved or zipped) and the clean-up of old daily logs,
 // on real files in the test data folder.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -59,6 +60,8 @@ bool settingsStoreWorks()
 
 class LogArchiveTest : public ::testing::Test {
 protected:
+    testing_support::CoreStateScope state_;
+
     void SetUp() override
     {
         emptyFolder(Paths().LogFolder);
@@ -72,7 +75,6 @@ protected:
         ProgramLogHooks() = LogHooks{};
         log = Paths().ZipLogFile;
     }
-    void TearDown() override { Mode() = RunMode{}; }
 
     // A new day for the once-a-day check.
     void forgetLastCheck() { QFile::remove(Paths().SettingsFile); }

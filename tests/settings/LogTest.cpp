@@ -1,6 +1,7 @@
 // The line format, the error and debug logs, the program log's routing by run
 // mode with its live-log rows, the service and ZIP logs, event-log entries and
 // opening a log, all on real files in the test data folder.
+#include "GlobalStateScope.h"
 #include "PresenterScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -74,6 +75,8 @@ private:
 
 class LogTest : public ::testing::Test {
 protected:
+    testing_support::CoreStateScope state_;
+
     void SetUp() override
     {
         removeLogs();
@@ -97,7 +100,6 @@ protected:
         SetRunHostForm(nullptr);
         SetSystemEventLog(nullptr);
         SetLogRetrySleep({});
-        Mode() = RunMode{};
     }
 
     RecordingRunHost host;

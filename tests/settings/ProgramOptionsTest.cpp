@@ -2,6 +2,7 @@
 // reaching its own value, the load rules, bad values falling back to their
 // key's default without ending the load, the date formats, and the
 // scheduler service's only-if-changed reloads.
+#include "GlobalStateScope.h"
 #include "SettingsEntries.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -33,6 +34,8 @@ std::string serviceLog() { return fileText(Paths().ServiceLogFile).toStdString()
 
 class ProgramOptionsTest : public ::testing::Test {
 protected:
+    testing_support::CoreStateScope state_;
+
     void SetUp() override
     {
         for (const QString& f : {Paths().SettingsFile, Paths().SchedulerSettingsFile, Paths().ServiceToolSettingsFile,
@@ -44,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        Mode() = RunMode{};
         InitTimeFormat();
     }
     static void resetState()

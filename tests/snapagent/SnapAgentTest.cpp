@@ -2,10 +2,10 @@
 // test's data folder, spoken to over its socket.
 #include "core/ProgramPaths.h"
 #include "snapagent/SnapProtocol.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -31,10 +31,13 @@ protected:
         ASSERT_TRUE(process.waitForStarted(30000));
         // The helper says on its console when its socket takes connections.
         const QByteArray ready("Waiting for client connection...");
-        const QDeadlineTimer deadline(60000); // against a hang only
-        QByteArray console = process.readAllStandardOutput();
-        while (!console.contains(ready) && process.waitForReadyRead(int(deadline.remainingTime())))
-            console += process.readAllStandardOutput();
+        QByteArray console;
+        (void)QTest::qWaitFor(
+            [&] {
+                console += process.readAllStandardOutput();
+                return console.contains(ready) || process.state() == QProcess::NotRunning;
+            },
+            60000); // against a hang only
         ASSERT_TRUE(console.contains(ready)) << console.toStdString();
         ASSERT_TRUE(QFile::exists(SnapSocketPath()));
     }

@@ -1,6 +1,7 @@
 // The command-line parser against a table of lines, the rebuilding of the
 // line from the arguments the shell split, and the profile list of a
 // command-line run on a real profile tree.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "system/CommandLine.h"
 #include "core/ProgramPaths.h"
@@ -194,7 +195,7 @@ TEST(SplitKommando, MoreThan255EntriesAreRejected)
 
 TEST(SplitKommando, SetsTheProcessOptionsAndModeFlags)
 {
-    const RunMode saved = Mode();
+    testing_support::CoreStateScope state;
     Mode().CommandLine = QStringLiteral("  \"Daten\" -k -noinch  ");
     Mode().IsCommandLineRun = false;
     QString error = "old";
@@ -207,7 +208,6 @@ TEST(SplitKommando, SetsTheProcessOptionsAndModeFlags)
     Mode().CommandLine = QStringLiteral("-k");
     EXPECT_FALSE(SplitKommando(error));
     EXPECT_EQ(error, kSyntax + " Der Schalter -k braucht einen Profilnamen: dorader PROFIL -k");
-    Mode() = saved;
     CommandLine() = {};
 }
 
@@ -241,9 +241,10 @@ TEST(CommandLineFromArguments, RebuildsTheLineTheShellSplit)
 // link from the one into the other.
 class ProfileList : public ::testing::Test {
 protected:
+    testing_support::CoreStateScope state_;
+
     void SetUp() override
     {
-        m_saved = Mode();
         Mode().Start = StartMode::CommandLineRun;
         root = Paths().ProfileFolder;
         ASSERT_TRUE(root.endsWith('/'));
@@ -260,7 +261,6 @@ protected:
     {
         QDir(root).removeRecursively();
         QDir().mkpath(root);
-        Mode() = m_saved;
         CommandLine() = {};
     }
 
@@ -292,7 +292,6 @@ protected:
     QTemporaryDir outside;
 
 private:
-    RunMode m_saved;
 };
 
 TEST_F(ProfileList, NamesAndFoldersBecomeProfileFiles)

@@ -1,6 +1,6 @@
 #include "system/MainInit.h"
 #include "system/Sound.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "platform/NamedMutex.h"
 

@@ -1,7 +1,7 @@
 // Icon files: what loads, the colour depth of an image, the blend of 32-bit
 // images onto the background pixel by pixel, and damaged files that give no
 // picture without reading outside the file.
-#include "tests/ui/IconTestFiles.h"
+#include "IconTestFiles.h"
 #include "TestSupport.h"
 #include "system/IconFile.h"
 

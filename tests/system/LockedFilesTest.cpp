@@ -1,5 +1,5 @@
 #include "system/LockedFiles.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>

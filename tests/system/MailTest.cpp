@@ -13,11 +13,11 @@
 #include "system/Internet.h"
 #include "system/MailSender.h"
 #include "system/SmtpClient.h"
-#include "tests/app/ChildProcess.h"
+#include "ChildProcess.h"
 #include "ui/frmSendMail.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -43,13 +43,7 @@ const QString kPassword = QStringLiteral("s3cret-Pw");
 template <typename F>
 bool waitFor(F condition)
 {
-    QDeadlineTimer deadline(15000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return QTest::qWaitFor(condition, 15000);
 }
 
 struct RecordedEvents : SmtpEvents {

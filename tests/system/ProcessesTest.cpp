@@ -2,7 +2,7 @@
 #include "core/RunState.h"
 #include "platform/CommandRunner.h"
 #include "system/Processes.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

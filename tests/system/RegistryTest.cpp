@@ -1,5 +1,5 @@
 #include "system/RegistryAccess.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>

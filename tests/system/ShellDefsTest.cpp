@@ -1,6 +1,6 @@
 #include "system/ShellDefs.h"
 #include "core/ProgramPaths.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "system/NetworkDrives.h"
 #include "system/PowerActions.h"
 #include "system/Services.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // through the toolbar, a close request during a series, closing with the
 // settings saved, the opening from the profile editor, the log view's line
 // limit, and a screenshot of every page in both themes.
+#include "GlobalStateScope.h"
 #include "DarkModeScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
@@ -296,10 +297,9 @@ TEST_F(BenchmarkWindow, AnUnexpectedErrorDuringASeriesLeavesTheWindowIdle)
     w.show();
     smallSeries(w);
     g_reports = 0;
-    SetErrorPresenter(&countReport);
+    const testing_support::GlobalStateScope state{&countReport};
     w.Run().Hooks.ProcessEvents = [] { throw std::runtime_error("Ausfall"); };
     w.cbrMain_Execute(10);
-    SetErrorPresenter(nullptr);
     EXPECT_EQ(g_reports, 1);
     EXPECT_FALSE(w.m_bTestRunning);
     EXPECT_TRUE(enabled(w, 10));

@@ -3,6 +3,7 @@
 // pressed combination), the refusal of a taken key, the toolbar, the search
 // box, the title click, the ways to close with and without saving, the
 // stored window state, and screenshots in the light and the dark theme.
+#include "GlobalStateScope.h"
 #include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "ShortcutTestSets.h"
@@ -277,12 +278,11 @@ TEST_F(frmShortcutsTest, AFailedSaveIsReportedAndKeepsTheWindowOpen)
     const QByteArray unreadable("\xFF\xFE\x00", 3);
     testing_support::WriteAll(Paths().SettingsFile, unreadable);
     g_reports.clear();
-    SetErrorPresenter(recordReport);
+    const testing_support::GlobalStateScope state{recordReport};
     auto w = open();
     select(*w, rowOf(*w, "Liste"));
     QTest::keyClick(w->tvwPV, Qt::Key_F4);
     w->Control(4)->trigger();
-    SetErrorPresenter(nullptr);
     ASSERT_EQ(g_reports.size(), 1);
     EXPECT_TRUE(g_reports[0].contains(Paths().SettingsFile));
     EXPECT_TRUE(w->isVisible());

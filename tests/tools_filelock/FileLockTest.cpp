@@ -3,6 +3,7 @@
 // the file list it keeps, and its window driven headless (blank box,
 // presets of one and two files, the close refused during a check, the
 // busy state left after an error), with screenshots light and dark.
+#include "GlobalStateScope.h"
 #include "DarkModeScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
@@ -55,10 +56,11 @@ QStringList holderLines(qint64 pid)
 
 class FileLockTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_{capture};
+
     void SetUp() override
     {
         g_reports = 0;
-        SetErrorPresenter(capture);
         SetSystemCommandRunner(&runner);
         QFile::remove(Paths().SettingsFile);
         file = dir.path() + QStringLiteral("/data.txt");
@@ -67,7 +69,6 @@ protected:
     void TearDown() override
     {
         SetSystemCommandRunner(nullptr);
-        SetErrorPresenter(nullptr);
         QFile::remove(Paths().SettingsFile);
     }
 

@@ -1,5 +1,5 @@
 #include "tools/textviewer/TextViewerLogic.h"
-#include "tests/common/TestSupport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // certificate made here (and trusted by the tests), one plain HTTP server,
 // both serving the small files put below: installers with and without
 // checksums, version replies and a change history.
-#include "../system/LocalServer.h"
+#include "LocalServer.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>

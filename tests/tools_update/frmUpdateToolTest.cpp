@@ -232,8 +232,7 @@ TEST_F(frmUpdateToolTest, TheAutomaticCheckRunsOnceAtTheFirstActivation)
     aim(w);
     const auto checks = [&] { return logLines(w).count(QStringLiteral("Versionsüberprüfung gestartet...")); };
     w.show(); // the first activation comes as a posted call
-    for (int round = 0; round < 400 && checks() == 0; ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    (void)QTest::qWaitFor([&] { return checks() > 0; }, 20000);
     EXPECT_EQ(checks(), 1);
     w.hide();
     w.show();

@@ -2,7 +2,7 @@
 // zip -s and on small hostile ones: the table, the log lines of listing,
 // information, test and extraction, nothing written outside the
 // destination, and existing files kept.
-#include "../backup/ZipTestTools.h"
+#include "ZipTestTools.h"
 #include "TestSupport.h"
 #include "backup/ZipReader.h"
 #include "tools/ziptool/ZipEntryModel.h"

@@ -3,7 +3,7 @@
 // panel switch, the listing into the table with its hidden byte columns and
 // status panes, closing refused while an operation runs, and a screenshot of
 // the table and of the extraction panel in both themes.
-#include "../backup/ZipTestTools.h"
+#include "ZipTestTools.h"
 #include "DarkModeScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"

@@ -3,6 +3,7 @@
 // and FindControl across sub-menus, enabling a bar to a depth, context menus,
 // the layout kept from one instance to a new one and state files that must
 // not be applied.
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
@@ -119,9 +120,8 @@ protected:
     {
         g_reports = 0;
         g_lastReport.clear();
-        SetErrorPresenter(capture);
     }
-    void TearDown() override { SetErrorPresenter(nullptr); }
+    testing_support::GlobalStateScope state_{capture};
 };
 
 TEST_F(CommandBarsTest, StandInHasItsBarsAndControlsInOrder)
@@ -726,17 +726,14 @@ protected:
     {
         CommandBarsTest::SetUp();
         savedDark_ = CurrentLogOptions().ThemeDarkMode;
-        savedStart_ = Mode().Start;
         Mode().Start = StartMode::MainWindow;
     }
     void TearDown() override
     {
         ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = savedDark_;
-        Mode().Start = savedStart_;
         CommandBarsTest::TearDown();
     }
     bool savedDark_ = false;
-    StartMode savedStart_ = StartMode::None;
 };
 
 TEST_F(CommandBarsScreens, StandInWithAnOpenContextMenu)

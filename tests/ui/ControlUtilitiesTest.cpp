@@ -2,6 +2,7 @@
 // everything they carry, list-box entries, tree nodes, option buttons, a
 // context menu under a button, the blink on timers, the log view's trim and
 // drawing locks that end on every way out.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "ui/CommandBarSetup.h"
@@ -32,12 +33,8 @@ void capture(const QString&, const AppError&) { ++g_reports; }
 
 class ControlUtilities : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_reports = 0;
-        SetErrorPresenter(capture);
-    }
-    void TearDown() override { SetErrorPresenter(nullptr); }
+    void SetUp() override { g_reports = 0; }
+    testing_support::GlobalStateScope state_{capture};
 };
 
 // A list view of rows "r0".."r<n-1>", each with a key, a tag, a check state,

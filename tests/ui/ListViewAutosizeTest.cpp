@@ -1,3 +1,4 @@
+#include "GlobalStateScope.h"
 #include "ui/ListViewAutosize.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
@@ -91,7 +92,7 @@ TEST(ListViewAutosize, EmptyHeadersAndTheLastColumnFollowTheFlags)
 TEST(ListViewAutosize, AnErrorIsReportedAndTheListDrawsAgain)
 {
     g_reports.clear();
-    SetErrorPresenter(capture);
+    const testing_support::GlobalStateScope state{capture};
     FailingModel model(1, 3);
     model.setHorizontalHeaderLabels({"Eins", "Zwei", "Drei"});
     QTableView table;
@@ -100,7 +101,6 @@ TEST(ListViewAutosize, AnErrorIsReportedAndTheListDrawsAgain)
     model.FailAt = 1;
     ListView_AutosizeColumns(&table, nullptr);
     model.FailAt = -1;
-    SetErrorPresenter(nullptr);
     EXPECT_TRUE(table.updatesEnabled());
     ASSERT_EQ(g_reports.size(), 1);
     EXPECT_TRUE(g_reports[0].contains(QStringLiteral("ListView_AutosizeColumns"))) << g_reports[0].toStdString();
@@ -129,7 +129,7 @@ TEST(TrayNotice, TheFirstNoticeShowsWhereTheProgramWentLaterOnesOnlyClear)
 {
     std::vector<TaskbarIconData> calls;
     SetTrayShell(std::make_unique<RecordingTray>(&calls));
-    const RunMode saved = Mode();
+    const testing_support::GlobalStateScope state;
     Mode().RunModeIndex = 1;
     QWidget owner;
     AddTaskbarIconWide(&owner, QIcon(), QStringLiteral("Dorader"));
@@ -146,7 +146,6 @@ TEST(TrayNotice, TheFirstNoticeShowsWhereTheProgramWentLaterOnesOnlyClear)
     EXPECT_TRUE(calls[1].InfoTitle.isEmpty());
     DeleteTaskbarIconWide();
     SetTrayShell(nullptr);
-    Mode() = saved;
 
     EXPECT_TRUE(TrayNoticeText(0).startsWith(QStringLiteral("Dorader wird jetzt")));
     EXPECT_TRUE(TrayNoticeText(2).startsWith(QStringLiteral("Das Service Tool")));

@@ -3,6 +3,7 @@
 // light theme, a missing skin sheet, indexes out of range, the skin shared
 // by every command bar, and screenshots of the command-bar stand-in with an
 // open context menu, built-in and skinned, light and dark.
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
@@ -153,9 +154,6 @@ protected:
     void SetUp() override
     {
         g_reports = 0;
-        SetErrorPresenter(capture);
-        savedMode_ = Mode();
-        savedOptions_ = Options();
         savedDark_ = CurrentLogOptions().ThemeDarkMode;
         savedAppFolder_ = Paths().AppFolder;
         Mode().Start = StartMode::MainWindow;
@@ -166,9 +164,6 @@ protected:
     }
     void TearDown() override
     {
-        SetErrorPresenter(nullptr);
-        Mode() = savedMode_;
-        Options() = savedOptions_;
         ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = savedDark_;
         Paths().AppFolder = savedAppFolder_;
     }
@@ -180,8 +175,7 @@ protected:
             bars->SetVisualTheme(theme);
     }
 
-    RunMode savedMode_;
-    ProgramOptions savedOptions_;
+    testing_support::GlobalStateScope state_{capture};
     bool savedDark_ = false;
     QString savedAppFolder_;
 };

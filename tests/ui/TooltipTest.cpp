@@ -1,6 +1,7 @@
 // The tooltip object's own tip window: one window per object, the combo
 // box's edit field, colours, line modes, title, icon, balloon and dark look,
 // the delay and visible times, the place and the form variant.
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "core/ErrorHandler.h"
 #include "settings/ProgramLog.h"
@@ -199,7 +200,7 @@ TEST(Tooltip, TheTipGoesBelowThePointerOrCentredBelowTheControlAndStaysOnTheScre
 TEST(Tooltip, TheFormVariantKeepsItsWindowForTheSameTextAndReportsAMissingControl)
 {
     g_reports = 0;
-    SetErrorPresenter(capture);
+    const testing_support::GlobalStateScope state{capture};
     QWidget form;
     auto* button = new QPushButton(QStringLiteral("OK"), &form);
     CTooltip tip;
@@ -218,7 +219,6 @@ TEST(Tooltip, TheFormVariantKeepsItsWindowForTheSameTextAndReportsAMissingContro
     tip.Create(nullptr, false);
     EXPECT_EQ(g_reports, 1);
     EXPECT_EQ(tip.TipWindow(), nullptr);
-    SetErrorPresenter(nullptr);
 }
 
 TEST(Tooltip, Screenshots)

@@ -2,6 +2,7 @@
 // texts by language, tooltips moved into the shared slot table without
 // touching the design tags, slot reuse across windows, dark themes per kind,
 // dark-mode button pictures and the end of the walk on an error.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -67,18 +68,11 @@ protected:
     void SetUp() override
     {
         savedLanguage_ = LanguageId();
-        savedMode_ = Mode();
         LanguageId() = 7;
         g_reports = 0;
         g_lastReport.clear();
-        SetErrorPresenter(capture);
     }
-    void TearDown() override
-    {
-        SetErrorPresenter(nullptr);
-        LanguageId() = savedLanguage_;
-        Mode() = savedMode_;
-    }
+    void TearDown() override { LanguageId() = savedLanguage_; }
 
     static std::unique_ptr<QWidget> window(const char* name)
     {
@@ -101,8 +95,8 @@ protected:
         return ok ? slot : -1;
     }
 
+    testing_support::GlobalStateScope state_{capture};
     long savedLanguage_ = 7;
-    RunMode savedMode_;
 };
 
 TEST_F(WindowTranslate, GermanKeepsDesignTextsAndMovesTooltipsIntoSlotsInControlOrder)

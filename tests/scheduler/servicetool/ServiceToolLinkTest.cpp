@@ -5,7 +5,7 @@
 #include "scheduler/ServiceLink.h"
 #include "scheduler/ServiceLinkKey.h"
 #include "scheduler/ServiceLinkSession.h"
-#include "tests/scheduler/WaitForEvents.h"
+#include "WaitForEvents.h"
 
 #include <QFile>
 #include <QTcpServer>

@@ -35,7 +35,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/scheduler/WaitForEvents.h"
+#include "WaitForEvents.h"
 
 namespace {
 

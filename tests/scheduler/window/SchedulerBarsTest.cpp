@@ -1,6 +1,7 @@
 // The scheduler window's command bars built from their rows, the availability
 // of the commands in the window's states, and the dispatch of every command
 // onto a recording window.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
 #include "core/AppError.h"
 #include "core/ErrorHandler.h"
@@ -103,11 +104,11 @@ private:
 
 class SchedulerBarsTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_{countError};
+
     void SetUp() override
     {
         g_errors = 0;
-        SetErrorPresenter(countError);
-        savedOptions_ = Options();
         savedRunState_ = RunState();
         SetSystemCommandRunner(&runner_);
         SetHelpTopicViewer([this](const QString& topic) { target_.Calls << QStringLiteral("Help(%1)").arg(topic); });
@@ -120,8 +121,6 @@ protected:
         SetHelpTopicViewer({});
         SetSystemCommandRunner(nullptr);
         RunState() = savedRunState_;
-        Options() = savedOptions_;
-        SetErrorPresenter(nullptr);
     }
 
     void build(const SchedulerBarSettings& settings = {})
@@ -188,7 +187,6 @@ protected:
     std::unique_ptr<SchedulerBars> bars_;
     RecordingTarget target_;
     RecordingCommandRunner runner_;
-    ProgramOptions savedOptions_;
     int savedRunState_ = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "GlobalStateScope.h"
 #include "scheduler/window/TaskListView.h"
 #include "scheduler/SchedulerEngine.h"
 #include "scheduler/TaskList.h"
@@ -36,6 +37,8 @@ QString taskKey(int number, const QString& key)
 
 class TaskListViewTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         testing_support::InitProgramFolders();

@@ -3,10 +3,11 @@
 // other, apply at once, reset), zoom at the ends of its list, previous and
 // next task at the grid's ends, the guard against a second showing, and the
 // trim and delete commands on the task's run log.
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "WebViewOf.h"
-#include "../SchedulerTestSupport.h"
+#include "SchedulerTestSupport.h"
 
 #include "controls/Splitter2.h"
 #include "core/DateValue.h"
@@ -39,6 +40,8 @@ QString rec(double start, int errors = 0)
 
 class TaskRunReportViewTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void TearDown() override { SetClock(nullptr); }
     TestClock clock;
     void SetUp() override
@@ -447,7 +450,6 @@ TEST_F(TaskRunReportViewTest, Screenshots)
         titled.wait(10000);
         testing_support::SaveScreenshot(pane, QStringLiteral("scheduler_task_run_report_web_%1").arg(dark ? "dark" : "light"));
     }
-    Options() = ProgramOptions();
 }
 
 } // namespace

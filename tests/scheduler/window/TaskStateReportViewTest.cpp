@@ -1,10 +1,11 @@
 // The task state report in the scheduler window's lower pane: shown by main
 // command 47 with the page of the grid's tasks and its page file, rebuilt in
 // place when shown again, zoomed at its ends without a rebuild, closed by 99.
+#include "GlobalStateScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "WebViewOf.h"
-#include "../SchedulerTestSupport.h"
+#include "SchedulerTestSupport.h"
 
 #include "controls/Splitter2.h"
 #include "core/DateValue.h"
@@ -38,10 +39,11 @@ namespace {
 
 class TaskStateReportViewTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         InitProgramFolders();
-        savedMode = Mode();
         Mode().Start = StartMode::Scheduler;
         Mode().IsScheduler = true;
         Mode().IsSchedulerService = false;
@@ -63,8 +65,6 @@ protected:
         window.reset();
         TimeFormats() = savedFormats;
         SetClock(nullptr);
-        Mode() = savedMode;
-        Options() = ProgramOptions();
     }
     void appendRun(int nr, double start, int errors)
     {
@@ -94,7 +94,6 @@ protected:
 
     QTemporaryDir tree;
     TestClock clock;
-    RunMode savedMode;
     DateTimeFormats savedFormats;
     std::unique_ptr<frmScheduler> window;
 };

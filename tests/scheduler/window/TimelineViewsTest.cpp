@@ -3,8 +3,9 @@
 // (values that are no numbers included) and written back at close, their
 // pages built and delivered into the views, the day picker and the
 // calendar's task buttons.
+#include "GlobalStateScope.h"
 #include "TestSupport.h"
-#include "../SchedulerTestSupport.h"
+#include "SchedulerTestSupport.h"
 
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
@@ -41,10 +42,11 @@ using V = SchedulerViews;
 
 class TimelineViewsTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         InitProgramFolders();
-        savedMode = Mode();
         Mode().Start = StartMode::Scheduler;
         Mode().IsScheduler = true;
         Mode().IsSchedulerService = false;
@@ -67,8 +69,6 @@ protected:
         window.reset();
         SetTrayShell(nullptr);
         SetClock(nullptr);
-        Mode() = savedMode;
-        Options() = ProgramOptions();
     }
 
     void task(int number, const QString& body) { writeSettings(TaskFile::PathOf(number, Paths().TaskFolder), body); }
@@ -95,7 +95,6 @@ protected:
 
     QTemporaryDir tree;
     TestClock clock;
-    RunMode savedMode;
     std::unique_ptr<frmScheduler> window;
 };
 

@@ -1,11 +1,12 @@
 // The scheduler window on the offscreen platform over a data folder of its
 // own: the close rules, its saved state, bad settings and a damaged layout
 // file, the progress panel, and the tray on a recording tray.
+#include "GlobalStateScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "ShippedLanguage.h"
 #include "TestSupport.h"
-#include "../SchedulerTestSupport.h"
+#include "SchedulerTestSupport.h"
 
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
@@ -59,11 +60,12 @@ private:
 
 class SchedulerWindowTest : public ::testing::Test {
 protected:
+    testing_support::GlobalStateScope state_;
+
     void SetUp() override
     {
         InitProgramFolders();
         ASSERT_TRUE(tree.isValid());
-        savedMode = Mode();
         Mode().Start = StartMode::Scheduler;
         Mode().IsScheduler = true;
         Mode().IsSchedulerService = false;
@@ -88,9 +90,7 @@ protected:
         window.reset();
         SetTrayShell(nullptr);
         SetClock(nullptr);
-        Mode() = savedMode;
         RunState() = RunStateRunning;
-        Options() = ProgramOptions();
     }
 
     void task(int number, const QString& body) { writeSettings(TaskFile::PathOf(number, Paths().TaskFolder), body); }
@@ -139,7 +139,6 @@ protected:
 
     QTemporaryDir tree;
     TestClock clock;
-    RunMode savedMode;
     std::unique_ptr<frmScheduler> window;
     QStringList trayLog;
     QStringList actions;

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <csignal>
 
@@ -44,14 +45,14 @@ inline Result RunWatched(const QString& program, const QStringList& arguments, c
     if (!p.waitForStarted(30000))
         return r;
     p.closeWriteChannel();
-    int waited = 0;
-    while (p.state() != QProcess::NotRunning && waited < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (whileRunning)
-            whileRunning(p);
-        p.waitForFinished(20);
-        waited += 40;
-    }
+    // A program still running at the end is killed below.
+    (void)QTest::qWaitFor(
+        [&] {
+            if (whileRunning)
+                whileRunning(p);
+            return p.waitForFinished(20) || p.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(10000);

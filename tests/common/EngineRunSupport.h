@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "TestTrees.h"
 #include "copyrun/RunHistory.h"
-#include "tests/app/ChildProcess.h"
+#include "ChildProcess.h"
 #include "SyscallGate.h"
 
 #include <QDateTime>

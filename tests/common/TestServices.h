@@ -12,8 +12,8 @@ void InstallBaseTestServices();
 void InstallDataTestServices();
 // Also the copy run's progress display and its count of logged conflicts.
 void InstallCopyRunTestServices();
-// The data's set and the copy engine's file operations, backups, statistics, folder filter
-// and the ZIP archives' lock check.
+// The data's set and the copy engine's file operations, backups,
+// statistics, folder filter and the ZIP archives' lock check.
 void InstallEngineTestServices();
 // The data's set and the window helpers': the boxes shown as windows, the
 // error report's window facts, the system colours, the folder picker, the
@@ -26,7 +26,8 @@ void InstallEngineWindowTestServices();
 void InstallEditorTestServices();
 // The windows' set with the logs opening in the program's text viewer.
 void InstallTextViewerTestServices();
-// The copy engine's windows' set and what the web views need before the application starts.
+// The copy engine's windows' set and what the web views need before the
+// application starts.
 void InstallWebWindowTestServices();
 // All the program installs (InstallProgramServices).
 void InstallAppTestServices();

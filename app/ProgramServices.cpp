@@ -153,15 +153,8 @@ void InstallProgramServices()
         window.m_sFile2 = file2;
         window.exec();
     };
-    // Logs open in the program's own text viewer, modal and without owner
-    // (the owner is the one of the message for a missing log).
-    ProgramLogHooks().LogViewer = [](const QString& path, bool openLocked, const QString& searchText, QObject*) {
-        frmTextEditor window(nullptr);
-        window.m_sDatei = path;
-        window.m_bOpenLocked = openLocked;
-        window.m_SearchString = searchText;
-        window.exec();
-    };
+    // Logs open in the program's own text viewer.
+    InstallLogViewer();
     // The error sound of a logged error plays without holding up the log.
     // Logs too large for the viewer, and addresses, open in the desktop's
     // handler.

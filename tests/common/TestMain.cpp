@@ -1,10 +1,11 @@
 // Runs every test with a QApplication on the offscreen platform, a private
 // data folder and a home folder of its own, so no test touches the user's
 // settings, logs or display, and nothing the user keeps there (Qt's own
-// settings of its file dialogs, for one) changes what a test sees.
+// settings of its file dialogs, for one) changes what a test sees. Each
+// layer's test main is this file with the services of its layer
+// (TestServices.h), named by DORADER_TEST_SERVICES.
+#include "TestServices.h"
 #include "TestSupport.h"
-#include "app/ProgramServices.h"
-#include "scheduler/views/HtmlView.h"
 #include "platform/SessionEnvironment.h"
 #include <QApplication>
 #include <QDir>
@@ -32,9 +33,8 @@ int main(int argc, char** argv)
         qputenv("LANGUAGE", "de");
     EnsureRuntimeFolder();
     SilenceWindowManagerNotes();
-    InstallProgramServices();
+    DORADER_TEST_SERVICES();
     ::testing::InitGoogleMock(&argc, argv);
-    PrepareWebViews();
     QApplication app(argc, argv);
     testing_support::InitProgramFolders();
     return RUN_ALL_TESTS();

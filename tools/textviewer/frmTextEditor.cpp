@@ -6,6 +6,7 @@
 #include "filesystem/ShellOps.h"
 #include "filesystem/TextFile.h"
 #include "settings/Ini.h"
+#include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
@@ -603,4 +604,15 @@ void frmTextEditor::done(int result)
         return;
     m_closing = true;
     QDialog::done(result);
+}
+
+void InstallLogViewer()
+{
+    ProgramLogHooks().LogViewer = [](const QString& path, bool openLocked, const QString& searchText, QObject*) {
+        frmTextEditor window(nullptr);
+        window.m_sDatei = path;
+        window.m_bOpenLocked = openLocked;
+        window.m_SearchString = searchText;
+        window.exec();
+    };
 }

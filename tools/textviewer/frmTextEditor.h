@@ -139,3 +139,7 @@ private:
     TextFileForm m_form = TextFileForm::Utf16LE;
     QString m_lineEnd = QStringLiteral("\r\n");
 };
+
+// Makes the logs open in this viewer (ProgramLogHooks().LogViewer), modal and
+// without owner (the owner is the one of the message for a missing log).
+void InstallLogViewer();

@@ -1,0 +1,8 @@
+#include "TestServices.h"
+#include "copyrun/RunProgress.h"
+
+void InstallCopyRunTestServices()
+{
+    InstallDataTestServices();
+    InstallCopyRunCalls();
+}

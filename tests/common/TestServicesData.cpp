@@ -1,0 +1,8 @@
+#include "TestServices.h"
+#include "profiles/ProfileLog.h"
+
+void InstallDataTestServices()
+{
+    InstallBaseTestServices();
+    InstallProfileLogCalls();
+}

@@ -1,0 +1,8 @@
+#include "TestServices.h"
+#include "engine/CopyRun.h"
+
+void InstallEngineTestServices()
+{
+    InstallDataTestServices();
+    InstallCopyEngineHooks();
+}

@@ -1,0 +1,8 @@
+#include "TestServices.h"
+#include "tools/textviewer/frmTextEditor.h"
+
+void InstallTextViewerTestServices()
+{
+    InstallWindowTestServices();
+    InstallLogViewer();
+}

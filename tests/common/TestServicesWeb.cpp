@@ -1,0 +1,8 @@
+#include "TestServices.h"
+#include "scheduler/views/HtmlView.h"
+
+void InstallWebWindowTestServices()
+{
+    InstallEngineWindowTestServices();
+    PrepareWebViews();
+}

@@ -34,8 +34,6 @@
 #include "system/MailSender.h"
 #include "system/Sound.h"
 #include "system/SystemInfo.h"
-#include "system/WindowSideCalls.h"
-#include "ui/KeysAndScreen.h"
 #include "ui/Systray.h"
 #include "ui/WidgetPresenter.h"
 
@@ -121,8 +119,7 @@ void InstallProgramServices()
     SetPresenter(std::make_unique<WidgetPresenter>());
     InstallErrorServices();
     // The key state and the tray icon's tooltip come from the window library.
-    WindowSide().ControlKeyDown = [] { return IsKeyDown(VK_CONTROL); };
-    WindowSide().SetTrayTooltip = SetTaskbarIconTooltipWide;
+    InstallWindowSideCalls();
     // The engine's file operations, progress calls, backups, statistics,
     // folder filter and the ZIP archive's lock check (each run installs
     // them again where a test left one empty).

@@ -1,4 +1,6 @@
 #include "ui/Systray.h"
+#include "system/WindowSideCalls.h"
+#include "ui/KeysAndScreen.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -175,4 +177,10 @@ void HideTaskbarBalloonWide()
     d.InfoTitle.clear();
     d.Info.clear();
     shell()->Notify(TrayShell::Message::Modify, d);
+}
+
+void InstallWindowSideCalls()
+{
+    WindowSide().ControlKeyDown = [] { return IsKeyDown(VK_CONTROL); };
+    WindowSide().SetTrayTooltip = SetTaskbarIconTooltipWide;
 }

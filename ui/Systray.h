@@ -61,6 +61,9 @@ bool AddTaskbarIconWide(QWidget* pictureBox, const QIcon& picture, const QString
 bool TrayAreaAvailable();
 void DeleteTaskbarIconWide();
 void SetTaskbarIconTooltipWide(const QString& text);
+// Fills the table through which the libraries below the windows read the
+// key state and set this icon's tooltip (system/WindowSideCalls.h).
+void InstallWindowSideCalls();
 void SetTaskbarIconWide(const QIcon& icon);
 void ShowTaskbarBalloonWide(const QString& title, const QString& text, int iconType);
 void HideTaskbarBalloonWide();

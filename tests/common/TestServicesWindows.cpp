@@ -6,6 +6,7 @@
 #include "ui/ErrorReportWindows.h"
 #include "ui/SessionManager.h"
 #include "ui/Subclasser.h"
+#include "ui/Systray.h"
 #include "ui/WidgetPresenter.h"
 #include "ui/frmSelectFileFolderDialog.h"
 
@@ -21,6 +22,7 @@ void InstallWindowTestServices()
     InstallFolderPicker();
     SetSystemMessageDelivery(DeliverSystemMessage);
     InstallSessionManagerHookup();
+    InstallWindowSideCalls();
     OwnProfileIconBackground() = []() -> std::optional<QColor> {
         return QGuiApplication::palette().color(QPalette::Button);
     };

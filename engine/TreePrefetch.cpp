@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -44,53 +45,133 @@ std::string childOf(const std::string& folder, const QByteArray& name)
 
 // ---- one folder ----------------------------------------------------------------
 
+namespace {
+
+// The flags byte of a packed entry.
+constexpr quint8 kHasCreationTime = 1;
+constexpr quint8 kCreationIsWrite = 2; // the birth time equals the last-write time
+constexpr quint8 kAccessIsWrite = 4;   // the last-access time equals the last-write time
+
+void putNumber(std::string& out, quint64 value)
+{
+    while (value >= 0x80) {
+        out += char(quint8(value) | 0x80);
+        value >>= 7;
+    }
+    out += char(quint8(value));
+}
+
+// A signed number, small ones of either sign in a few bytes.
+void putSigned(std::string& out, qint64 value) { putNumber(out, (quint64(value) << 1) ^ quint64(value >> 63)); }
+
+void putNanoseconds(std::string& out, qint32 value)
+{
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    out.append(bytes, 4);
+}
+
+quint64 getNumber(const char*& at)
+{
+    quint64 value = 0;
+    for (int shift = 0;; shift += 7) {
+        const quint8 b = quint8(*at++);
+        value |= quint64(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            return value;
+    }
+}
+
+qint64 getSigned(const char*& at)
+{
+    const quint64 value = getNumber(at);
+    return qint64(value >> 1) ^ -qint64(value & 1);
+}
+
+// The distance between two times and a time plus a distance, wrapping
+// round as the stored numbers do, so that any two seconds come back exact.
+qint64 distance(qint64 a, qint64 b) { return qint64(quint64(a) - quint64(b)); }
+qint64 plus(qint64 a, qint64 d) { return qint64(quint64(a) + quint64(d)); }
+
+qint32 getNanoseconds(const char*& at)
+{
+    qint32 value;
+    std::memcpy(&value, at, 4);
+    at += 4;
+    return value;
+}
+
+// The smallest entry: attributes, size, flags and the name's length one
+// byte each, the last-write second one and its nanoseconds four.
+constexpr size_t kLeastEntryBytes = 9;
+
+} // namespace
+
+size_t PrefetchedFolder::LeastBytes(size_t entries, size_t nameBytes)
+{
+    return sizeof(PrefetchedFolder) + entries * kLeastEntryBytes + nameBytes;
+}
+
 void PrefetchedFolder::Add(const FindData& data, const QByteArray& name)
 {
-    Packed p {};
-    p.Size = data.Size;
-    p.Seconds[0] = data.CreationTime.Seconds;
-    p.Seconds[1] = data.LastAccessTime.Seconds;
-    p.Seconds[2] = data.LastWriteTime.Seconds;
-    p.Nanoseconds[0] = data.CreationTime.Nanoseconds;
-    p.Nanoseconds[1] = data.LastAccessTime.Nanoseconds;
-    p.Nanoseconds[2] = data.LastWriteTime.Nanoseconds;
-    p.Attributes = data.Attributes;
-    p.NameAt = quint32(m_names.size());
-    p.NameLength = quint16(name.size());
-    p.HasCreationTime = data.HasCreationTime;
-    m_names.append(name.constData(), size_t(name.size()));
-    m_entries.push_back(p);
+    putNumber(m_data, data.Attributes);
+    putSigned(m_data, data.Size);
+    const FileTime& write = data.LastWriteTime;
+    const quint8 flags = (data.HasCreationTime ? kHasCreationTime : 0)
+                         | (data.CreationTime == write ? kCreationIsWrite : 0)
+                         | (data.LastAccessTime == write ? kAccessIsWrite : 0);
+    m_data += char(flags);
+    putSigned(m_data, distance(write.Seconds, m_lastWrite));
+    putNanoseconds(m_data, write.Nanoseconds);
+    m_lastWrite = write.Seconds;
+    for (const auto& [time, same] : {std::pair{&data.CreationTime, kCreationIsWrite}, std::pair{&data.LastAccessTime, kAccessIsWrite}}) {
+        if (flags & same)
+            continue;
+        putSigned(m_data, distance(time->Seconds, write.Seconds));
+        putNanoseconds(m_data, time->Nanoseconds);
+    }
+    putNumber(m_data, quint64(name.size()));
+    m_data.append(name.constData(), size_t(name.size()));
+    ++m_count;
 }
 
-QString PrefetchedFolder::Name(size_t index) const
+void PrefetchedFolder::Finish() { m_data.shrink_to_fit(); }
+
+size_t PrefetchedFolder::Bytes() const { return sizeof(*this) + m_data.capacity(); }
+
+bool PrefetchedFolder::Cursor::Next()
 {
-    const Packed& p = m_entries[index];
-    return NativeNameText(m_names.data() + p.NameAt, qsizetype(p.NameLength));
+    if (m_at >= m_end)
+        return false;
+    FindData& e = m_entry;
+    e.Attributes = quint32(getNumber(m_at));
+    e.Size = getSigned(m_at);
+    const quint8 flags = quint8(*m_at++);
+    e.HasCreationTime = flags & kHasCreationTime;
+    FileTime& write = e.LastWriteTime;
+    write.Seconds = plus(write.Seconds, getSigned(m_at));
+    write.Nanoseconds = getNanoseconds(m_at);
+    for (const auto& [time, same] : {std::pair{&e.CreationTime, kCreationIsWrite}, std::pair{&e.LastAccessTime, kAccessIsWrite}}) {
+        if (flags & same) {
+            *time = write;
+            continue;
+        }
+        time->Seconds = plus(write.Seconds, getSigned(m_at));
+        time->Nanoseconds = getNanoseconds(m_at);
+    }
+    m_nameLength = qsizetype(getNumber(m_at));
+    m_name = m_at;
+    m_at += m_nameLength;
+    return true;
 }
 
-FindData PrefetchedFolder::Entry(size_t index) const
+QString PrefetchedFolder::Cursor::Name() const { return NativeNameText(m_name, m_nameLength); }
+
+FindData PrefetchedFolder::Cursor::Entry() const
 {
-    const Packed& p = m_entries[index];
-    FindData data;
-    data.Attributes = p.Attributes;
-    data.CreationTime = FileTime{p.Seconds[0], p.Nanoseconds[0]};
-    data.LastAccessTime = FileTime{p.Seconds[1], p.Nanoseconds[1]};
-    data.LastWriteTime = FileTime{p.Seconds[2], p.Nanoseconds[2]};
-    data.HasCreationTime = p.HasCreationTime;
-    data.Size = p.Size;
-    data.Name = Name(index);
+    FindData data = m_entry;
+    data.Name = Name();
     return data;
-}
-
-void PrefetchedFolder::Reserve(size_t entries, size_t nameBytes)
-{
-    m_entries.reserve(entries);
-    m_names.reserve(nameBytes);
-}
-
-size_t PrefetchedFolder::Bytes() const
-{
-    return sizeof(*this) + m_entries.capacity() * sizeof(Packed) + m_names.capacity();
 }
 
 namespace {
@@ -115,8 +196,7 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
     size_t nameBytes = 0;
     for (const FolderEntry& e : names)
         nameBytes += size_t(e.Name.size());
-    folder->Reserve(names.size(), nameBytes);
-    tooLarge = folder->Bytes() > bound;
+    tooLarge = PrefetchedFolder::LeastBytes(names.size(), nameBytes) > bound;
     if (tooLarge) {
         // The one asking reads this folder; what lies below is still read
         // ahead, the sub-folders known from the listing alone.
@@ -151,6 +231,7 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
             children.push_back(childOf(path, e.Name));
     }
     ::close(fd);
+    folder->Finish();
     return folder;
 }
 
@@ -455,11 +536,11 @@ void StopTreePrefetch()
 
 TreePrefetch::TreePrefetch(size_t byteBound) : m_bound(byteBound) {}
 
-size_t TreePrefetch::BoundBeside(size_t otherBytes)
+size_t TreePrefetch::BoundBeside(size_t otherBytes, bool bothPasses)
 {
     if (otherBytes >= kMemoryBudget - kLeastBound)
         return kLeastBound;
-    return std::min(kDefaultBound, kMemoryBudget - otherBytes);
+    return std::min(bothPasses ? kMemoryBudget : kDefaultBound, kMemoryBudget - otherBytes);
 }
 
 TreePrefetch::~TreePrefetch() { Stop(); }

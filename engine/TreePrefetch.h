@@ -37,37 +37,52 @@
 
 // One folder as a helper read it: the entries FolderListing keeps, and for
 // the progress count the device and inode of the folder and what the
-// listing leaves out (the temporary files of copies).
+// listing leaves out (the temporary files of copies). The entries are held
+// packed one after the other (a few bytes for each number, a time stored as
+// its distance from the one before, the names beside them), so that the
+// bound keeps as many as it can; they are read back in order with a Cursor.
 class PrefetchedFolder {
 public:
-    size_t Count() const { return m_entries.size(); }
-    FindData Entry(size_t index) const;
-    quint32 Attributes(size_t index) const { return m_entries[index].Attributes; }
-    qint64 Size(size_t index) const { return m_entries[index].Size; }
-    QString Name(size_t index) const;
+    size_t Count() const { return m_count; }
     // The bytes of memory the folder takes.
     size_t Bytes() const;
+
+    // Reads the entries in their order.
+    class Cursor {
+    public:
+        explicit Cursor(const PrefetchedFolder& folder) : m_at(folder.m_data.data()), m_end(m_at + folder.m_data.size()) {}
+        // Steps to the next entry; false after the last.
+        bool Next();
+        quint32 Attributes() const { return m_entry.Attributes; }
+        qint64 Size() const { return m_entry.Size; }
+        QString Name() const;
+        // The whole entry, its name included.
+        FindData Entry() const;
+
+    private:
+        const char* m_at;
+        const char* m_end;
+        const char* m_name = nullptr;
+        qsizetype m_nameLength = 0;
+        FindData m_entry; // without its name
+    };
 
     FolderId Id;
     qint32 LeftOutFiles = 0;
     qint64 LeftOutBytes = 0;
     bool LeftOutFolder = false; // a left-out entry may be a folder
 
-    void Reserve(size_t entries, size_t nameBytes);
+    // What the entries will take at least, for a folder of that many
+    // entries whose names take nameBytes together.
+    static size_t LeastBytes(size_t entries, size_t nameBytes);
     void Add(const FindData& data, const QByteArray& name);
+    // Gives back what was reserved beyond the entries added.
+    void Finish();
 
 private:
-    struct Packed {
-        qint64 Size;
-        qint64 Seconds[3]; // creation, last access, last write
-        qint32 Nanoseconds[3];
-        quint32 Attributes;
-        quint32 NameAt;
-        quint16 NameLength;
-        bool HasCreationTime;
-    };
-    std::vector<Packed> m_entries;
-    std::string m_names;
+    std::string m_data;
+    size_t m_count = 0;
+    qint64 m_lastWrite = 0; // the last-write second of the entry added last
 };
 
 class TreePrefetch {
@@ -89,10 +104,13 @@ public:
     // reference list): both keep within one budget together, so the bound
     // shrinks from kDefaultBound once the other data pass kMemoryBudget less
     // kDefaultBound, down to kLeastBound, which still reads ahead of the
-    // walk.
+    // walk. A read-ahead that serves both passes of a two-way run
+    // (bothPasses) holds what it read until the second pass, and every
+    // folder it holds is one the second pass does not read again: it takes
+    // the whole budget beside the other data.
     static constexpr size_t kMemoryBudget = size_t(16) << 20;
     static constexpr size_t kLeastBound = size_t(2) << 20;
-    static size_t BoundBeside(size_t otherBytes);
+    static size_t BoundBeside(size_t otherBytes, bool bothPasses = false);
 
     struct Shared;
 

@@ -194,6 +194,10 @@ TEST(ReferenceTableMemory, TheReadAheadSharesOneBudgetWithTheTable)
             const size_t small = table.Bytes();
             EXPECT_GT(small, size_t(2000 * 25));
             EXPECT_EQ(TreePrefetch::BoundBeside(small), TreePrefetch::kDefaultBound);
+            // Held for both passes of a two-way run, what was read takes the
+            // rest of the budget.
+            EXPECT_EQ(TreePrefetch::BoundBeside(small, true), TreePrefetch::kMemoryBudget - small);
+            EXPECT_GT(TreePrefetch::BoundBeside(small, true), TreePrefetch::kDefaultBound);
         }
     }
     // Each file: its name once for both sides, its folder, name and date.
@@ -204,6 +208,8 @@ TEST(ReferenceTableMemory, TheReadAheadSharesOneBudgetWithTheTable)
     EXPECT_LT(bound, TreePrefetch::kDefaultBound);
     EXPECT_GE(bound, TreePrefetch::kLeastBound);
     EXPECT_LE(bytes + bound, std::max(TreePrefetch::kMemoryBudget, bytes + TreePrefetch::kLeastBound));
+    EXPECT_LE(bytes + TreePrefetch::BoundBeside(bytes, true),
+              std::max(TreePrefetch::kMemoryBudget, bytes + TreePrefetch::kLeastBound));
     EXPECT_EQ(TreePrefetch::BoundBeside(TreePrefetch::kMemoryBudget * 4), TreePrefetch::kLeastBound);
 }
 

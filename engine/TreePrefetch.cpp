@@ -279,14 +279,17 @@ struct TreePrefetch::Shared {
     struct KeptFolder {
         std::shared_ptr<const PrefetchedFolder> Folder;
         size_t Side = 0;
+        bool Taken = false; // taken while taking kept it
     };
     std::unordered_map<std::string, KeptFolder> Kept;
     size_t KeptBytes = 0;
     bool KeepTaken = false; // taking leaves the folder kept
     const Side* OnlySide = nullptr; // PrefetchOnlySide
-    // Nothing more is read: the bound was reached while taking keeps what
-    // was read, so the memory would never come free again.
+    // Nothing more is read (no helper could be started).
     bool Full = false;
+    // Keeping what was taken was given up: it would have passed the bound,
+    // and the memory would never have come free again.
+    bool GaveUpKeeping = false;
     std::atomic<bool> Stopping {false};
     std::vector<std::thread> Helpers;
 
@@ -314,6 +317,19 @@ struct TreePrefetch::Shared {
         KeptBytes -= bytes;
         Sides[it->second.Side].KeptBytes -= bytes;
         Kept.erase(it);
+    }
+
+    // Under the lock: ends the keeping, lets go of what was taken while it
+    // was on, and reads on as if it had never been on.
+    void giveUpKeeping()
+    {
+        KeepTaken = false;
+        GaveUpKeeping = true;
+        for (auto it = Kept.begin(); it != Kept.end();)
+            if (it->second.Taken)
+                release(it++);
+            else
+                ++it;
     }
 
     // Under the lock: forgets every folder not being read.
@@ -387,18 +403,17 @@ struct TreePrefetch::Shared {
             bool descend = tooLarge;
             if (read && !Stopping && !Full) {
                 const size_t bytes = read->Bytes() + folder.size();
-                if (KeepTaken && KeptBytes + bytes > Bound) {
-                    Full = true;
-                } else {
-                    // Past the bound by no more than what the helpers had
-                    // in hand when it was reached.
-                    KeptBytes += bytes;
-                    side.KeptBytes += bytes;
-                    Kept.emplace(folder, KeptFolder {std::move(read), size_t(&side - Sides.data())});
-                    descend = true;
-                }
+                if (KeepTaken && KeptBytes + bytes > Bound)
+                    giveUpKeeping();
+                // Past the bound by no more than what the helpers had in
+                // hand when it was reached.
+                KeptBytes += bytes;
+                side.KeptBytes += bytes;
+                Kept.emplace(folder, KeptFolder {std::move(read), size_t(&side - Sides.data())});
+                descend = true;
             } else if (tooLarge && KeepTaken) {
-                Full = true;
+                // The walk reads this one itself in either pass.
+                giveUpKeeping();
             }
             if (descend && !Stopping && !Full) {
                 const size_t sideIndex = size_t(&side - Sides.data());
@@ -461,6 +476,8 @@ struct TreePrefetch::Shared {
             const auto it = Kept.find(key);
             if (it != Kept.end()) {
                 std::shared_ptr<const PrefetchedFolder> found = it->second.Folder;
+                if (take && KeepTaken)
+                    it->second.Taken = true;
                 if (take && !KeepTaken) {
                     release(it);
                     hold.unlock();
@@ -522,8 +539,10 @@ struct TreePrefetch::Shared {
 };
 
 namespace {
-// The read-ahead the look-ups ask; only the walk's thread sets and reads it.
+// The read-ahead the look-ups ask, and the one that started it; only the
+// walk's thread sets and reads them.
 TreePrefetch::Shared* g_active = nullptr;
+TreePrefetch* g_owner = nullptr;
 } // namespace
 
 void StopTreePrefetch()
@@ -548,6 +567,8 @@ TreePrefetch::~TreePrefetch() { Stop(); }
 void TreePrefetch::Start(const QStringList& roots, bool subfolders)
 {
     Stop();
+    m_roots = roots;
+    m_subfolders = subfolders;
     m_shared = std::make_shared<Shared>(m_bound, subfolders);
     m_shared->Sides.reserve(size_t(roots.size()));
     for (const QString& root : roots) {
@@ -561,6 +582,7 @@ void TreePrefetch::Start(const QStringList& roots, bool subfolders)
     if (m_shared->Sides.empty())
         return;
     g_active = m_shared.get();
+    g_owner = this;
     std::lock_guard<std::mutex> hold(m_shared->Lock);
     for (Shared::Side& side : m_shared->Sides) {
         if (!m_shared->addHelper(side)) {
@@ -577,8 +599,10 @@ void TreePrefetch::Stop()
 {
     if (!m_shared)
         return;
-    if (g_active == m_shared.get())
+    if (g_active == m_shared.get()) {
         g_active = nullptr;
+        g_owner = nullptr;
+    }
     m_shared->shutdown();
     m_shared.reset();
 }
@@ -590,15 +614,29 @@ void KeepPrefetchedFolders(bool keep)
             std::lock_guard<std::mutex> hold(g_active->Lock);
             g_active->KeepTaken = keep;
             // What is kept from now on stays until the end: at the bound
-            // already, the reading ends here.
-            if (keep && g_active->atBound()) {
-                g_active->Full = true;
-                g_active->endReading();
-            }
+            // already, nothing is kept.
+            if (keep && g_active->atBound())
+                g_active->giveUpKeeping();
         }
         g_active->Work.notify_all();
         g_active->Finished.notify_all();
     }
+}
+
+bool ReadAheadForSecondPass()
+{
+    if (!g_active || !g_owner)
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(g_active->Lock);
+        if (!g_active->GaveUpKeeping) {
+            g_active->KeepTaken = false;
+            return true;
+        }
+    }
+    TreePrefetch* owner = g_owner;
+    owner->Start(QStringList(owner->m_roots), owner->m_subfolders);
+    return true;
 }
 
 bool PrefetchedFoldersKept()

@@ -21,8 +21,10 @@
 // with its own errors. So what a run does never depends on how far the
 // helpers got. The two passes of a two-way run both use what was read,
 // where the first pass changed nothing (KeepPrefetchedFolders); the memory
-// of what is kept for both never comes free, so there the helpers stop at
-// the bound, and what lies beyond is read by whoever asks for it.
+// of what is kept for both never comes free, so once it would pass the
+// bound the keeping is given up: what the first pass took is let go, the
+// helpers read on for the first pass alone, and the second pass reads the
+// trees again with helpers of its own (ReadAheadForSecondPass).
 //
 // Only one read-ahead is active at a time: the look-ups below ask the one
 // started last, from the thread that runs the walk.
@@ -115,7 +117,10 @@ public:
     struct Shared;
 
 private:
+    friend bool ReadAheadForSecondPass();
     size_t m_bound;
+    QStringList m_roots;
+    bool m_subfolders = true;
     std::shared_ptr<Shared> m_shared;
 };
 
@@ -126,6 +131,10 @@ void StopTreePrefetch();
 // trees; whoever changes a folder meanwhile must forget it.
 void KeepPrefetchedFolders(bool keep);
 bool PrefetchedFoldersKept();
+// At the start of a two-way run's second pass: the read-ahead that kept what
+// the first pass took serves the second pass with it, or, where it gave up
+// keeping, starts again over the same trees. False when none is active.
+bool ReadAheadForSecondPass();
 // While on, only the side of that root (a trailing "/" is allowed) reads
 // ahead freely; the others read only what is asked for. The progress count
 // of one side so has the whole bound. An empty root ends it.

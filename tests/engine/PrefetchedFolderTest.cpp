@@ -1,11 +1,16 @@
 // A folder as the read-ahead holds it gives back every entry exactly as it
 // was read, whatever its numbers, and holds a folder of ordinary files in
-// little more than their names.
+// little more than their names. A read-ahead too small to keep a tree for
+// both passes of a two-way run still serves the second pass, with what the
+// trees hold by then.
 #include "engine/TreePrefetch.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -108,6 +113,47 @@ TEST(PrefetchedFolder, OrdinaryFilesTakeLittleMoreThanTheirNames)
     for (PrefetchedFolder::Cursor cursor(folder); cursor.Next(); ++i)
         expectSame(cursor.Entry(), cases[size_t(i)].Data, cases[size_t(i)].Name);
     EXPECT_EQ(i, kFiles);
+}
+
+TEST(TreePrefetchPasses, TheSecondPassIsReadAheadWhereTheFirstCouldNotKeepTheTree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + QStringLiteral("/tree/");
+    constexpr int kFolders = 12;
+    constexpr int kFiles = 40;
+    auto folderOf = [&](int f) { return root + QStringLiteral("folder %1/").arg(f, 2, 10, QChar(u'0')); };
+    for (int f = 0; f < kFolders; ++f) {
+        ASSERT_TRUE(QDir().mkpath(folderOf(f)));
+        for (int n = 0; n < kFiles; ++n) {
+            QFile file(folderOf(f) + QStringLiteral("a file of some length %1.txt").arg(n));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    // Room for a few folders: far less than both passes would keep.
+    TreePrefetch prefetch(4096);
+    prefetch.Start({root});
+    KeepPrefetchedFolders(true);
+    ASSERT_TRUE(TakePrefetchedFolder(root));
+    for (int f = 0; f < kFolders; ++f)
+        TakePrefetchedFolder(folderOf(f)); // the first pass may read some itself
+    EXPECT_FALSE(PrefetchedFoldersKept());
+    // What the first pass did in a folder: the folder is forgotten.
+    QFile added(folderOf(3) + QStringLiteral("added.txt"));
+    ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+    added.close();
+    ForgetPrefetchedFolder(folderOf(3));
+
+    ASSERT_TRUE(ReadAheadForSecondPass());
+    ASSERT_TRUE(TakePrefetchedFolder(root));
+    for (int f = 0; f < kFolders; ++f) {
+        SCOPED_TRACE(f);
+        const std::shared_ptr<const PrefetchedFolder> read = TakePrefetchedFolder(folderOf(f));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->Count(), size_t(f == 3 ? kFiles + 1 : kFiles));
+    }
+    prefetch.Stop();
+    EXPECT_FALSE(ReadAheadForSecondPass());
 }
 
 } // namespace

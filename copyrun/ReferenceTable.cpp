@@ -1,5 +1,6 @@
 #include "copyrun/ReferenceTable.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -11,9 +12,15 @@ constexpr qint64 kNameBlockSize = qint64(1) << kNameBlockShift;
 
 bool sameDate(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
 
+// The folders whose indexes are held: those of the keys asked for last (the
+// walk's folders on the way down, on both sides, and the one a list file is
+// read into), as many as the way down is deep, within a bound of memory that
+// only the index of a larger folder alone passes.
+constexpr size_t kIndexedFolders = 32;
+constexpr size_t kIndexSlots = size_t(1) << 20;
+
 class UnitHash {
 public:
-    explicit UnitHash(quint32 folder) : m_h(0xcbf29ce484222325ULL ^ (quint64(folder) * 0x9E3779B97F4A7C15ULL)) {}
     void Add(char16_t unit)
     {
         m_h ^= unit;
@@ -22,12 +29,12 @@ public:
     quint64 Value() const { return m_h ^ (m_h >> 31); }
 
 private:
-    quint64 m_h;
+    quint64 m_h = 0xcbf29ce484222325ULL;
 };
 
-quint64 hashOf(quint32 folder, QStringView name)
+quint64 hashOf(QStringView name)
 {
-    UnitHash h(folder);
+    UnitHash h;
     for (const QChar c : name)
         h.Add(c.unicode());
     return h.Value();
@@ -75,6 +82,29 @@ struct ReferenceTable::Folder {
     int Pair = 0;
     QString Relative; // below the pair's roots, with "/" ("" for the roots)
     qint8 Tags[2] = {kAbsent, kAbsent};
+    // The folder's records, in the order they were made: runs of record
+    // numbers, each from its first to before its end.
+    std::vector<std::pair<quint32, quint32>> Runs;
+    quint32 Records = 0;
+};
+
+// The names of one folder's records by their hash: record number + 1 in a
+// slot, 0 free; at most half full.
+struct ReferenceTable::FolderIndex {
+    quint32 Folder = 0;
+    std::vector<quint32> Slots;
+    quint32 Count = 0;
+    quint64 LastUse = 0;
+
+    void Put(qint64 record, quint64 hash)
+    {
+        const size_t mask = Slots.size() - 1;
+        size_t s = size_t(hash) & mask;
+        while (Slots[s] != 0)
+            s = (s + 1) & mask;
+        Slots[s] = quint32(record + 1);
+        ++Count;
+    }
 };
 
 struct ReferenceTable::Where {
@@ -92,7 +122,6 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_roots = roots;
     m_folders.clear();
     m_folderIndex.clear();
-    m_recordFolder = std::make_unique<Blocks<quint32>>();
     m_recordName = std::make_unique<Blocks<quint32>>();
     m_firstDate = std::make_unique<Blocks<double>>();
     m_secondDate = std::make_unique<Blocks<double>>();
@@ -103,7 +132,8 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_records = 0;
     m_lastAdded = -1;
     m_lastFound = -1;
-    m_slots.assign(1024, 0);
+    m_indexes.clear();
+    m_indexes.reserve(kIndexedFolders);
     m_outside.clear();
     m_count = 0;
     for (Recent& r : m_recent)
@@ -115,12 +145,14 @@ size_t ReferenceTable::Bytes() const
     // A string of the heap costs its code units and a header; an entry of a
     // hash about as much again as what it holds.
     constexpr size_t kStringCost = 32;
-    size_t bytes = m_recordFolder->Bytes() + m_recordName->Bytes() + m_firstDate->Bytes() + m_secondDate->Bytes()
-        + m_tags->Bytes() + m_ownSecondDate->Bytes();
-    bytes += m_nameBlocks.size() * size_t(kNameBlockSize) + m_slots.capacity() * sizeof(quint32);
+    size_t bytes = m_recordName->Bytes() + m_firstDate->Bytes() + m_secondDate->Bytes() + m_tags->Bytes()
+        + m_ownSecondDate->Bytes();
+    bytes += m_nameBlocks.size() * size_t(kNameBlockSize);
     bytes += m_folders.capacity() * sizeof(Folder);
-    for (const Folder& f : m_folders) // the relative path, and the index's key of it
-        bytes += 2 * (kStringCost + size_t(f.Relative.size()) * 2) + 16;
+    for (const Folder& f : m_folders) // the relative path, the index's key of it, the runs
+        bytes += 2 * (kStringCost + size_t(f.Relative.size()) * 2) + 16 + f.Runs.capacity() * sizeof(f.Runs[0]);
+    for (const FolderIndex& index : m_indexes)
+        bytes += index.Slots.capacity() * sizeof(quint32);
     for (auto it = m_outside.constBegin(); it != m_outside.constEnd(); ++it)
         bytes += kStringCost + size_t(it.key().size()) * 2 + 48;
     return bytes;
@@ -237,19 +269,66 @@ qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
 {
     // The two sides of a pair share their record, and the walk asks for both
     // in turn: the record found last is tried before the name is hashed.
-    if (m_lastFound >= 0 && m_recordFolder->Get(m_lastFound) == folder && sameName(m_lastFound, name))
+    if (m_lastFound >= 0 && m_lastFoundFolder == folder && sameName(m_lastFound, name))
         return m_lastFound;
-    const size_t mask = m_slots.size() - 1;
-    for (size_t s = size_t(hashOf(folder, name)) & mask;; s = (s + 1) & mask) {
-        const quint32 entry = m_slots[s];
+    const FolderIndex& index = indexOf(folder);
+    const size_t mask = index.Slots.size() - 1;
+    for (size_t s = size_t(hashOf(name)) & mask;; s = (s + 1) & mask) {
+        const quint32 entry = index.Slots[s];
         if (entry == 0)
             return -1;
         const qint64 record = qint64(entry) - 1;
-        if (m_recordFolder->Get(record) == folder && sameName(record, name)) {
+        if (sameName(record, name)) {
             m_lastFound = record;
+            m_lastFoundFolder = folder;
             return record;
         }
     }
+}
+
+ReferenceTable::FolderIndex& ReferenceTable::indexOf(quint32 folder) const
+{
+    for (FolderIndex& index : m_indexes) {
+        if (index.Folder == folder) {
+            index.LastUse = ++m_indexUses;
+            return index;
+        }
+    }
+    const Folder& f = m_folders[folder];
+    size_t size = 16;
+    while (size < 2 * size_t(f.Records) + 2)
+        size *= 2;
+    // The folders asked for longest ago give their places.
+    size_t held = size;
+    for (const FolderIndex& other : m_indexes)
+        held += other.Slots.size();
+    while (!m_indexes.empty() && (m_indexes.size() >= kIndexedFolders || held > kIndexSlots)) {
+        auto oldest = m_indexes.begin();
+        for (auto other = m_indexes.begin(); other != m_indexes.end(); ++other)
+            if (other->LastUse < oldest->LastUse)
+                oldest = other;
+        held -= oldest->Slots.size();
+        std::swap(*oldest, m_indexes.back());
+        m_indexes.pop_back();
+    }
+    FolderIndex* index = &m_indexes.emplace_back();
+    index->Folder = folder;
+    index->LastUse = ++m_indexUses;
+    index->Count = 0;
+    index->Slots.assign(size, 0);
+    for (const auto& [first, end] : f.Runs)
+        for (quint32 record = first; record < end; ++record)
+            index->Put(record, storedHash(record));
+    return *index;
+}
+
+bool ReferenceTable::inFolder(qint64 record, quint32 folder) const
+{
+    const auto& runs = m_folders[folder].Runs;
+    // The last run whose first record is not beyond it.
+    const auto run = std::upper_bound(runs.begin(), runs.end(), record,
+                                      [](qint64 r, const std::pair<quint32, quint32>& x) { return r < qint64(x.first); });
+    return run != runs.begin() && record < qint64(std::prev(run)->second);
 }
 
 quint64 ReferenceTable::storedHash(qint64 record) const
@@ -257,7 +336,7 @@ quint64 ReferenceTable::storedHash(qint64 record) const
     qsizetype length = 0;
     bool utf16 = false;
     const char* p = nameData(record, length, utf16);
-    UnitHash h(m_recordFolder->Get(record));
+    UnitHash h;
     for (qsizetype i = 0; i < length; ++i) {
         if (utf16) {
             char16_t unit;
@@ -270,24 +349,8 @@ quint64 ReferenceTable::storedHash(qint64 record) const
     return h.Value();
 }
 
-void ReferenceTable::grow()
-{
-    std::vector<quint32> slots(m_slots.size() * 2, 0);
-    const size_t mask = slots.size() - 1;
-    for (qint64 record = 0; record < m_records; ++record) {
-        size_t s = size_t(storedHash(record)) & mask;
-        while (slots[s] != 0)
-            s = (s + 1) & mask;
-        slots[s] = quint32(record + 1);
-    }
-    m_slots.swap(slots);
-}
-
 qint64 ReferenceTable::addRecord(quint32 folder, QStringView name)
 {
-    // At most half full, so that a name not held is soon known to be missing.
-    if (qint64(m_records + 1) * 2 > qint64(m_slots.size()))
-        grow();
     bool latin1 = true;
     for (const QChar c : name)
         latin1 = latin1 && c.unicode() < 256;
@@ -319,14 +382,27 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name)
     const qint64 record = m_records++;
     m_recordName->At(record) = quint32(((m_nameBlocks.size() - 1) << kNameBlockShift) | size_t(m_nameUsed));
     m_nameUsed += need;
-    m_recordFolder->At(record) = folder;
     m_tags->At(2 * record) = kAbsent;
     m_tags->At(2 * record + 1) = kAbsent;
-    const size_t mask = m_slots.size() - 1;
-    size_t s = size_t(hashOf(folder, name)) & mask;
-    while (m_slots[s] != 0)
-        s = (s + 1) & mask;
-    m_slots[s] = quint32(record + 1);
+    Folder& f = m_folders[folder];
+    if (!f.Runs.empty() && f.Runs.back().second == quint32(record))
+        ++f.Runs.back().second;
+    else
+        f.Runs.emplace_back(quint32(record), quint32(record + 1));
+    ++f.Records;
+    // A held index takes the name, or is made anew once it would be more
+    // than half full.
+    for (FolderIndex& index : m_indexes) {
+        if (index.Folder != folder)
+            continue;
+        if (size_t(index.Count + 1) * 2 > index.Slots.size()) {
+            std::swap(index, m_indexes.back());
+            m_indexes.pop_back();
+        } else {
+            index.Put(record, hashOf(name));
+        }
+        break;
+    }
     return record;
 }
 
@@ -505,7 +581,7 @@ bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double d
     // The files of the second side mostly follow in the order of the first
     // side's: the record after the last one is tried first.
     qint64 record = m_lastAdded + 1;
-    if (record >= m_records || m_recordFolder->Get(record) != quint32(folder.Folder) || !sameName(record, name))
+    if (record >= m_records || !inFolder(record, quint32(folder.Folder)) || !sameName(record, name))
         record = findRecord(quint32(folder.Folder), name);
     if (record < 0)
         record = addRecord(quint32(folder.Folder), name);
@@ -609,33 +685,22 @@ bool ReferenceTable::HasEntriesBelow(QStringView prefix) const
         for (int side = 0; side < 2; ++side)
             if (f.Tags[side] != kAbsent && below(2 * f.Pair + side, f.Relative, false, {}))
                 return true;
-    for (qint64 record = 0; record < m_records; ++record) {
-        const Folder& f = m_folders[m_recordFolder->Get(record)];
-        for (int side = 0; side < 2; ++side)
-            if (sideTaken(record, side)
-                && below(2 * f.Pair + side, f.Relative, true, [&] { return nameOf(record); }))
-                return true;
-    }
+    for (const Folder& f : m_folders)
+        for (const auto& [first, end] : f.Runs)
+            for (qint64 record = first; record < qint64(end); ++record)
+                for (int side = 0; side < 2; ++side)
+                    if (sideTaken(record, side)
+                        && below(2 * f.Pair + side, f.Relative, true, [&] { return nameOf(record); }))
+                        return true;
     return false;
 }
 
 void ReferenceTable::ForEach(
     const std::function<bool(const QString& key, qint32 tag, std::optional<double> date)>& visit) const
 {
-    // The records of each folder, in the order they were made.
-    std::vector<quint32> start(m_folders.size() + 1, 0);
-    for (qint64 record = 0; record < m_records; ++record)
-        ++start[m_recordFolder->Get(record) + 1];
-    for (size_t f = 1; f < start.size(); ++f)
-        start[f] += start[f - 1];
-    std::vector<quint32> order(static_cast<size_t>(m_records));
-    {
-        std::vector<quint32> next(start.begin(), start.end() - 1);
-        for (qint64 record = 0; record < m_records; ++record)
-            order[next[m_recordFolder->Get(record)]++] = quint32(record);
-    }
-    // A file's key is written behind its folder's in one buffer, which the
-    // visitor only reads.
+    // The records of each folder, in the order they were made. A file's key
+    // is written behind its folder's in one buffer, which the visitor only
+    // reads.
     QString key;
     for (size_t f = 0; f < m_folders.size(); ++f) {
         const Folder& folder = m_folders[f];
@@ -643,15 +708,16 @@ void ReferenceTable::ForEach(
             const QString folderKey = m_roots[2 * folder.Pair + side] + folder.Relative;
             if (folder.Tags[side] != kAbsent && !visit(folderKey, folder.Tags[side], std::nullopt))
                 return;
-            for (quint32 i = start[f]; i < start[f + 1]; ++i) {
-                const qint64 record = order[i];
-                if (!sideTaken(record, side))
-                    continue;
-                key.resize(folderKey.size());
-                std::copy(folderKey.cbegin(), folderKey.cend(), key.begin());
-                appendName(record, key);
-                if (!visit(key, tagOf(record, side), dateOf(record, side)))
-                    return;
+            for (const auto& [first, end] : folder.Runs) {
+                for (qint64 record = first; record < qint64(end); ++record) {
+                    if (!sideTaken(record, side))
+                        continue;
+                    key.resize(folderKey.size());
+                    std::copy(folderKey.cbegin(), folderKey.cend(), key.begin());
+                    appendName(record, key);
+                    if (!visit(key, tagOf(record, side), dateOf(record, side)))
+                        return;
+                }
             }
         }
     }

@@ -14,6 +14,14 @@
 // after a synchronisation. Storage grows in blocks and never moves what it
 // holds, so filling the table never needs twice its size.
 //
+// A record is its name's place in one block of names, its date and its two
+// tags: a few bytes beside the name. Each folder knows its records as runs
+// of consecutive record numbers (a list file gives a folder's records one
+// after the other, so a folder mostly has one or two), and a name is found
+// through an index of the folder's records alone, made when the folder is
+// first asked for and kept for the few folders asked for last; the walk asks
+// for one folder after another, so no index of the whole table is ever held.
+//
 // Successive keys of the same folder find that folder without looking it up
 // again (the walk asks for the entries of one folder on each side in turn).
 #include <QHash>
@@ -79,10 +87,15 @@ private:
     struct Folder;
     struct Where;
 
+    struct FolderIndex;
+
     // The place of a key: its root, folder node and name.
     bool locate(QStringView key, Where& where, bool create) const;
     qint64 findRecord(quint32 folder, QStringView name) const;
     qint64 addRecord(quint32 folder, QStringView name);
+    // The index of the folder's names, made when it is not held.
+    FolderIndex& indexOf(quint32 folder) const;
+    bool inFolder(qint64 record, quint32 folder) const;
     bool sideTaken(qint64 record, int side) const;
     double dateOf(qint64 record, int side) const;
     void setDate(qint64 record, int side, double date);
@@ -94,12 +107,10 @@ private:
     void appendName(qint64 record, QString& text) const;
     bool sameName(qint64 record, QStringView name) const;
     quint64 storedHash(qint64 record) const;
-    void grow();
 
     QStringList m_roots;
     std::vector<Folder> m_folders;
     QHash<QString, quint32> m_folderIndex; // pair number, "|" and relative folder
-    std::unique_ptr<Blocks<quint32>> m_recordFolder;
     std::unique_ptr<Blocks<quint32>> m_recordName;
     std::unique_ptr<Blocks<double>> m_firstDate;
     std::unique_ptr<Blocks<double>> m_secondDate; // only where the sides differ
@@ -110,7 +121,9 @@ private:
     qint64 m_records = 0;
     qint64 m_lastAdded = -1; // the record AddFile met last
     mutable qint64 m_lastFound = -1; // the record findRecord found last (records are never removed)
-    std::vector<quint32> m_slots; // record number + 1, 0 free
+    mutable quint32 m_lastFoundFolder = 0;
+    mutable std::vector<FolderIndex> m_indexes; // of the folders asked for last
+    mutable quint64 m_indexUses = 0;
     QHash<QString, std::pair<qint32, std::optional<double>>> m_outside; // keys below no root
     qint64 m_count = 0;
     // The folders of the last keys asked for.

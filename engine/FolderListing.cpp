@@ -53,8 +53,8 @@ bool FolderListing::OpenPrefetched(const QString& folderPath)
     m_leftOut = read->LeftOutFiles + (read->LeftOutFolder ? 1 : 0);
     m_prefetchedId = read->Id;
     m_entries.reserve(read->Count());
-    for (size_t i = 0; i < read->Count(); ++i)
-        m_entries.push_back(read->Entry(i));
+    for (PrefetchedFolder::Cursor entry(*read); entry.Next();)
+        m_entries.push_back(entry.Entry());
     return true;
 }
 

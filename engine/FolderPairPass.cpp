@@ -617,7 +617,8 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             // The archive mark of each entry is read only where the walk
             // looks at it; copying or showing attributes reads it anew.
             const ArchiveMarkReading archiveMarks(RunUsesArchiveMark());
-            TreePrefetch prefetch(TreePrefetch::BoundBeside(form.References ? form.References->Bytes() : 0));
+            TreePrefetch prefetch(TreePrefetch::BoundBeside(form.References ? form.References->Bytes() : 0,
+                                                            ReadAheadServesBothPasses()));
             StartPairReadAhead(prefetch);
             // A one-way count reads the source only: the read-ahead's
             // memory serves it alone meanwhile.

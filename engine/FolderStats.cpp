@@ -139,19 +139,19 @@ bool countPrefetched(bool sourceSide, const QString& folder, int level, Counting
     ancestors.push_back(read->Id);
     result.Files += read->LeftOutFiles;
     result.Bytes += read->LeftOutBytes;
-    for (size_t i = 0; i < read->Count(); ++i) {
+    for (PrefetchedFolder::Cursor entry(*read); entry.Next();) {
         keepAlive(result);
         if (RunState() > RunStatePaused)
             break;
-        const quint32 attributes = read->Attributes(i);
+        const quint32 attributes = entry.Attributes();
         if (!(attributes & Win32Attr::Directory)) {
             ++result.Files;
-            result.Bytes += read->Size(i);
+            result.Bytes += entry.Size();
             if (plainFile(attributes))
-                counting.sized(read->Size(i));
+                counting.sized(entry.Size());
             continue;
         }
-        countFolder(sourceSide, folder, read->Name(i), attributes, level, counting);
+        countFolder(sourceSide, folder, entry.Name(), attributes, level, counting);
     }
     ancestors.pop_back();
     return true;

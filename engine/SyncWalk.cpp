@@ -562,7 +562,7 @@ void ReadAheadBeforePass(bool secondPass)
     if (!secondPass)
         KeepPrefetchedFolders(reuse);
     else if (reuse)
-        KeepPrefetchedFolders(false);
+        ReadAheadForSecondPass();
     else
         StopTreePrefetch();
 }

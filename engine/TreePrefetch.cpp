@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -44,53 +45,133 @@ std::string childOf(const std::string& folder, const QByteArray& name)
 
 // ---- one folder ----------------------------------------------------------------
 
+namespace {
+
+// The flags byte of a packed entry.
+constexpr quint8 kHasCreationTime = 1;
+constexpr quint8 kCreationIsWrite = 2; // the birth time equals the last-write time
+constexpr quint8 kAccessIsWrite = 4;   // the last-access time equals the last-write time
+
+void putNumber(std::string& out, quint64 value)
+{
+    while (value >= 0x80) {
+        out += char(quint8(value) | 0x80);
+        value >>= 7;
+    }
+    out += char(quint8(value));
+}
+
+// A signed number, small ones of either sign in a few bytes.
+void putSigned(std::string& out, qint64 value) { putNumber(out, (quint64(value) << 1) ^ quint64(value >> 63)); }
+
+void putNanoseconds(std::string& out, qint32 value)
+{
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    out.append(bytes, 4);
+}
+
+quint64 getNumber(const char*& at)
+{
+    quint64 value = 0;
+    for (int shift = 0;; shift += 7) {
+        const quint8 b = quint8(*at++);
+        value |= quint64(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            return value;
+    }
+}
+
+qint64 getSigned(const char*& at)
+{
+    const quint64 value = getNumber(at);
+    return qint64(value >> 1) ^ -qint64(value & 1);
+}
+
+// The distance between two times and a time plus a distance, wrapping
+// round as the stored numbers do, so that any two seconds come back exact.
+qint64 distance(qint64 a, qint64 b) { return qint64(quint64(a) - quint64(b)); }
+qint64 plus(qint64 a, qint64 d) { return qint64(quint64(a) + quint64(d)); }
+
+qint32 getNanoseconds(const char*& at)
+{
+    qint32 value;
+    std::memcpy(&value, at, 4);
+    at += 4;
+    return value;
+}
+
+// The smallest entry: attributes, size, flags and the name's length one
+// byte each, the last-write second one and its nanoseconds four.
+constexpr size_t kLeastEntryBytes = 9;
+
+} // namespace
+
+size_t PrefetchedFolder::LeastBytes(size_t entries, size_t nameBytes)
+{
+    return sizeof(PrefetchedFolder) + entries * kLeastEntryBytes + nameBytes;
+}
+
 void PrefetchedFolder::Add(const FindData& data, const QByteArray& name)
 {
-    Packed p {};
-    p.Size = data.Size;
-    p.Seconds[0] = data.CreationTime.Seconds;
-    p.Seconds[1] = data.LastAccessTime.Seconds;
-    p.Seconds[2] = data.LastWriteTime.Seconds;
-    p.Nanoseconds[0] = data.CreationTime.Nanoseconds;
-    p.Nanoseconds[1] = data.LastAccessTime.Nanoseconds;
-    p.Nanoseconds[2] = data.LastWriteTime.Nanoseconds;
-    p.Attributes = data.Attributes;
-    p.NameAt = quint32(m_names.size());
-    p.NameLength = quint16(name.size());
-    p.HasCreationTime = data.HasCreationTime;
-    m_names.append(name.constData(), size_t(name.size()));
-    m_entries.push_back(p);
+    putNumber(m_data, data.Attributes);
+    putSigned(m_data, data.Size);
+    const FileTime& write = data.LastWriteTime;
+    const quint8 flags = (data.HasCreationTime ? kHasCreationTime : 0)
+                         | (data.CreationTime == write ? kCreationIsWrite : 0)
+                         | (data.LastAccessTime == write ? kAccessIsWrite : 0);
+    m_data += char(flags);
+    putSigned(m_data, distance(write.Seconds, m_lastWrite));
+    putNanoseconds(m_data, write.Nanoseconds);
+    m_lastWrite = write.Seconds;
+    for (const auto& [time, same] : {std::pair{&data.CreationTime, kCreationIsWrite}, std::pair{&data.LastAccessTime, kAccessIsWrite}}) {
+        if (flags & same)
+            continue;
+        putSigned(m_data, distance(time->Seconds, write.Seconds));
+        putNanoseconds(m_data, time->Nanoseconds);
+    }
+    putNumber(m_data, quint64(name.size()));
+    m_data.append(name.constData(), size_t(name.size()));
+    ++m_count;
 }
 
-QString PrefetchedFolder::Name(size_t index) const
+void PrefetchedFolder::Finish() { m_data.shrink_to_fit(); }
+
+size_t PrefetchedFolder::Bytes() const { return sizeof(*this) + m_data.capacity(); }
+
+bool PrefetchedFolder::Cursor::Next()
 {
-    const Packed& p = m_entries[index];
-    return NativeNameText(m_names.data() + p.NameAt, qsizetype(p.NameLength));
+    if (m_at >= m_end)
+        return false;
+    FindData& e = m_entry;
+    e.Attributes = quint32(getNumber(m_at));
+    e.Size = getSigned(m_at);
+    const quint8 flags = quint8(*m_at++);
+    e.HasCreationTime = flags & kHasCreationTime;
+    FileTime& write = e.LastWriteTime;
+    write.Seconds = plus(write.Seconds, getSigned(m_at));
+    write.Nanoseconds = getNanoseconds(m_at);
+    for (const auto& [time, same] : {std::pair{&e.CreationTime, kCreationIsWrite}, std::pair{&e.LastAccessTime, kAccessIsWrite}}) {
+        if (flags & same) {
+            *time = write;
+            continue;
+        }
+        time->Seconds = plus(write.Seconds, getSigned(m_at));
+        time->Nanoseconds = getNanoseconds(m_at);
+    }
+    m_nameLength = qsizetype(getNumber(m_at));
+    m_name = m_at;
+    m_at += m_nameLength;
+    return true;
 }
 
-FindData PrefetchedFolder::Entry(size_t index) const
+QString PrefetchedFolder::Cursor::Name() const { return NativeNameText(m_name, m_nameLength); }
+
+FindData PrefetchedFolder::Cursor::Entry() const
 {
-    const Packed& p = m_entries[index];
-    FindData data;
-    data.Attributes = p.Attributes;
-    data.CreationTime = FileTime{p.Seconds[0], p.Nanoseconds[0]};
-    data.LastAccessTime = FileTime{p.Seconds[1], p.Nanoseconds[1]};
-    data.LastWriteTime = FileTime{p.Seconds[2], p.Nanoseconds[2]};
-    data.HasCreationTime = p.HasCreationTime;
-    data.Size = p.Size;
-    data.Name = Name(index);
+    FindData data = m_entry;
+    data.Name = Name();
     return data;
-}
-
-void PrefetchedFolder::Reserve(size_t entries, size_t nameBytes)
-{
-    m_entries.reserve(entries);
-    m_names.reserve(nameBytes);
-}
-
-size_t PrefetchedFolder::Bytes() const
-{
-    return sizeof(*this) + m_entries.capacity() * sizeof(Packed) + m_names.capacity();
 }
 
 namespace {
@@ -115,8 +196,7 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
     size_t nameBytes = 0;
     for (const FolderEntry& e : names)
         nameBytes += size_t(e.Name.size());
-    folder->Reserve(names.size(), nameBytes);
-    tooLarge = folder->Bytes() > bound;
+    tooLarge = PrefetchedFolder::LeastBytes(names.size(), nameBytes) > bound;
     if (tooLarge) {
         // The one asking reads this folder; what lies below is still read
         // ahead, the sub-folders known from the listing alone.
@@ -151,6 +231,7 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
             children.push_back(childOf(path, e.Name));
     }
     ::close(fd);
+    folder->Finish();
     return folder;
 }
 
@@ -198,14 +279,17 @@ struct TreePrefetch::Shared {
     struct KeptFolder {
         std::shared_ptr<const PrefetchedFolder> Folder;
         size_t Side = 0;
+        bool Taken = false; // taken while taking kept it
     };
     std::unordered_map<std::string, KeptFolder> Kept;
     size_t KeptBytes = 0;
     bool KeepTaken = false; // taking leaves the folder kept
     const Side* OnlySide = nullptr; // PrefetchOnlySide
-    // Nothing more is read: the bound was reached while taking keeps what
-    // was read, so the memory would never come free again.
+    // Nothing more is read (no helper could be started).
     bool Full = false;
+    // Keeping what was taken was given up: it would have passed the bound,
+    // and the memory would never have come free again.
+    bool GaveUpKeeping = false;
     std::atomic<bool> Stopping {false};
     std::vector<std::thread> Helpers;
 
@@ -233,6 +317,19 @@ struct TreePrefetch::Shared {
         KeptBytes -= bytes;
         Sides[it->second.Side].KeptBytes -= bytes;
         Kept.erase(it);
+    }
+
+    // Under the lock: ends the keeping, lets go of what was taken while it
+    // was on, and reads on as if it had never been on.
+    void giveUpKeeping()
+    {
+        KeepTaken = false;
+        GaveUpKeeping = true;
+        for (auto it = Kept.begin(); it != Kept.end();)
+            if (it->second.Taken)
+                release(it++);
+            else
+                ++it;
     }
 
     // Under the lock: forgets every folder not being read.
@@ -306,18 +403,17 @@ struct TreePrefetch::Shared {
             bool descend = tooLarge;
             if (read && !Stopping && !Full) {
                 const size_t bytes = read->Bytes() + folder.size();
-                if (KeepTaken && KeptBytes + bytes > Bound) {
-                    Full = true;
-                } else {
-                    // Past the bound by no more than what the helpers had
-                    // in hand when it was reached.
-                    KeptBytes += bytes;
-                    side.KeptBytes += bytes;
-                    Kept.emplace(folder, KeptFolder {std::move(read), size_t(&side - Sides.data())});
-                    descend = true;
-                }
+                if (KeepTaken && KeptBytes + bytes > Bound)
+                    giveUpKeeping();
+                // Past the bound by no more than what the helpers had in
+                // hand when it was reached.
+                KeptBytes += bytes;
+                side.KeptBytes += bytes;
+                Kept.emplace(folder, KeptFolder {std::move(read), size_t(&side - Sides.data())});
+                descend = true;
             } else if (tooLarge && KeepTaken) {
-                Full = true;
+                // The walk reads this one itself in either pass.
+                giveUpKeeping();
             }
             if (descend && !Stopping && !Full) {
                 const size_t sideIndex = size_t(&side - Sides.data());
@@ -380,6 +476,8 @@ struct TreePrefetch::Shared {
             const auto it = Kept.find(key);
             if (it != Kept.end()) {
                 std::shared_ptr<const PrefetchedFolder> found = it->second.Folder;
+                if (take && KeepTaken)
+                    it->second.Taken = true;
                 if (take && !KeepTaken) {
                     release(it);
                     hold.unlock();
@@ -441,8 +539,10 @@ struct TreePrefetch::Shared {
 };
 
 namespace {
-// The read-ahead the look-ups ask; only the walk's thread sets and reads it.
+// The read-ahead the look-ups ask, and the one that started it; only the
+// walk's thread sets and reads them.
 TreePrefetch::Shared* g_active = nullptr;
+TreePrefetch* g_owner = nullptr;
 } // namespace
 
 void StopTreePrefetch()
@@ -455,11 +555,11 @@ void StopTreePrefetch()
 
 TreePrefetch::TreePrefetch(size_t byteBound) : m_bound(byteBound) {}
 
-size_t TreePrefetch::BoundBeside(size_t otherBytes)
+size_t TreePrefetch::BoundBeside(size_t otherBytes, bool bothPasses)
 {
     if (otherBytes >= kMemoryBudget - kLeastBound)
         return kLeastBound;
-    return std::min(kDefaultBound, kMemoryBudget - otherBytes);
+    return std::min(bothPasses ? kMemoryBudget : kDefaultBound, kMemoryBudget - otherBytes);
 }
 
 TreePrefetch::~TreePrefetch() { Stop(); }
@@ -467,6 +567,8 @@ TreePrefetch::~TreePrefetch() { Stop(); }
 void TreePrefetch::Start(const QStringList& roots, bool subfolders)
 {
     Stop();
+    m_roots = roots;
+    m_subfolders = subfolders;
     m_shared = std::make_shared<Shared>(m_bound, subfolders);
     m_shared->Sides.reserve(size_t(roots.size()));
     for (const QString& root : roots) {
@@ -480,6 +582,7 @@ void TreePrefetch::Start(const QStringList& roots, bool subfolders)
     if (m_shared->Sides.empty())
         return;
     g_active = m_shared.get();
+    g_owner = this;
     std::lock_guard<std::mutex> hold(m_shared->Lock);
     for (Shared::Side& side : m_shared->Sides) {
         if (!m_shared->addHelper(side)) {
@@ -496,8 +599,10 @@ void TreePrefetch::Stop()
 {
     if (!m_shared)
         return;
-    if (g_active == m_shared.get())
+    if (g_active == m_shared.get()) {
         g_active = nullptr;
+        g_owner = nullptr;
+    }
     m_shared->shutdown();
     m_shared.reset();
 }
@@ -509,15 +614,29 @@ void KeepPrefetchedFolders(bool keep)
             std::lock_guard<std::mutex> hold(g_active->Lock);
             g_active->KeepTaken = keep;
             // What is kept from now on stays until the end: at the bound
-            // already, the reading ends here.
-            if (keep && g_active->atBound()) {
-                g_active->Full = true;
-                g_active->endReading();
-            }
+            // already, nothing is kept.
+            if (keep && g_active->atBound())
+                g_active->giveUpKeeping();
         }
         g_active->Work.notify_all();
         g_active->Finished.notify_all();
     }
+}
+
+bool ReadAheadForSecondPass()
+{
+    if (!g_active || !g_owner)
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(g_active->Lock);
+        if (!g_active->GaveUpKeeping) {
+            g_active->KeepTaken = false;
+            return true;
+        }
+    }
+    TreePrefetch* owner = g_owner;
+    owner->Start(QStringList(owner->m_roots), owner->m_subfolders);
+    return true;
 }
 
 bool PrefetchedFoldersKept()

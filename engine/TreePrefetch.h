@@ -21,8 +21,10 @@
 // with its own errors. So what a run does never depends on how far the
 // helpers got. The two passes of a two-way run both use what was read,
 // where the first pass changed nothing (KeepPrefetchedFolders); the memory
-// of what is kept for both never comes free, so there the helpers stop at
-// the bound, and what lies beyond is read by whoever asks for it.
+// of what is kept for both never comes free, so once it would pass the
+// bound the keeping is given up: what the first pass took is let go, the
+// helpers read on for the first pass alone, and the second pass reads the
+// trees again with helpers of its own (ReadAheadForSecondPass).
 //
 // Only one read-ahead is active at a time: the look-ups below ask the one
 // started last, from the thread that runs the walk.
@@ -37,37 +39,52 @@
 
 // One folder as a helper read it: the entries FolderListing keeps, and for
 // the progress count the device and inode of the folder and what the
-// listing leaves out (the temporary files of copies).
+// listing leaves out (the temporary files of copies). The entries are held
+// packed one after the other (a few bytes for each number, a time stored as
+// its distance from the one before, the names beside them), so that the
+// bound keeps as many as it can; they are read back in order with a Cursor.
 class PrefetchedFolder {
 public:
-    size_t Count() const { return m_entries.size(); }
-    FindData Entry(size_t index) const;
-    quint32 Attributes(size_t index) const { return m_entries[index].Attributes; }
-    qint64 Size(size_t index) const { return m_entries[index].Size; }
-    QString Name(size_t index) const;
+    size_t Count() const { return m_count; }
     // The bytes of memory the folder takes.
     size_t Bytes() const;
+
+    // Reads the entries in their order.
+    class Cursor {
+    public:
+        explicit Cursor(const PrefetchedFolder& folder) : m_at(folder.m_data.data()), m_end(m_at + folder.m_data.size()) {}
+        // Steps to the next entry; false after the last.
+        bool Next();
+        quint32 Attributes() const { return m_entry.Attributes; }
+        qint64 Size() const { return m_entry.Size; }
+        QString Name() const;
+        // The whole entry, its name included.
+        FindData Entry() const;
+
+    private:
+        const char* m_at;
+        const char* m_end;
+        const char* m_name = nullptr;
+        qsizetype m_nameLength = 0;
+        FindData m_entry; // without its name
+    };
 
     FolderId Id;
     qint32 LeftOutFiles = 0;
     qint64 LeftOutBytes = 0;
     bool LeftOutFolder = false; // a left-out entry may be a folder
 
-    void Reserve(size_t entries, size_t nameBytes);
+    // What the entries will take at least, for a folder of that many
+    // entries whose names take nameBytes together.
+    static size_t LeastBytes(size_t entries, size_t nameBytes);
     void Add(const FindData& data, const QByteArray& name);
+    // Gives back what was reserved beyond the entries added.
+    void Finish();
 
 private:
-    struct Packed {
-        qint64 Size;
-        qint64 Seconds[3]; // creation, last access, last write
-        qint32 Nanoseconds[3];
-        quint32 Attributes;
-        quint32 NameAt;
-        quint16 NameLength;
-        bool HasCreationTime;
-    };
-    std::vector<Packed> m_entries;
-    std::string m_names;
+    std::string m_data;
+    size_t m_count = 0;
+    qint64 m_lastWrite = 0; // the last-write second of the entry added last
 };
 
 class TreePrefetch {
@@ -89,15 +106,21 @@ public:
     // reference list): both keep within one budget together, so the bound
     // shrinks from kDefaultBound once the other data pass kMemoryBudget less
     // kDefaultBound, down to kLeastBound, which still reads ahead of the
-    // walk.
+    // walk. A read-ahead that serves both passes of a two-way run
+    // (bothPasses) holds what it read until the second pass, and every
+    // folder it holds is one the second pass does not read again: it takes
+    // the whole budget beside the other data.
     static constexpr size_t kMemoryBudget = size_t(16) << 20;
     static constexpr size_t kLeastBound = size_t(2) << 20;
-    static size_t BoundBeside(size_t otherBytes);
+    static size_t BoundBeside(size_t otherBytes, bool bothPasses = false);
 
     struct Shared;
 
 private:
+    friend bool ReadAheadForSecondPass();
     size_t m_bound;
+    QStringList m_roots;
+    bool m_subfolders = true;
     std::shared_ptr<Shared> m_shared;
 };
 
@@ -108,6 +131,10 @@ void StopTreePrefetch();
 // trees; whoever changes a folder meanwhile must forget it.
 void KeepPrefetchedFolders(bool keep);
 bool PrefetchedFoldersKept();
+// At the start of a two-way run's second pass: the read-ahead that kept what
+// the first pass took serves the second pass with it, or, where it gave up
+// keeping, starts again over the same trees. False when none is active.
+bool ReadAheadForSecondPass();
 // While on, only the side of that root (a trailing "/" is allowed) reads
 // ahead freely; the others read only what is asked for. The progress count
 // of one side so has the whole bound. An empty root ends it.

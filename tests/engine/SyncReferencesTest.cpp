@@ -21,6 +21,7 @@
 #include <QMap>
 #include <gtest/gtest.h>
 #include <ctime>
+#include <malloc.h>
 #include <random>
 
 using namespace testing_support;
@@ -171,18 +172,28 @@ TEST_F(SyncReferencesTest, TheTableAnswersAndSavesAsTheListDoes)
     expectSame(loadedList, loadedTable, -2);
 }
 
-// A table of many files tells about what it takes, and the read-ahead beside
-// it keeps its own bound while the table is small, and shrinks so that both
-// stay within one budget once it is large, down to the least bound.
+// A table of many files takes little more than their names, tells about
+// what it takes, and the read-ahead beside it keeps its own bound while the
+// table is small, and shrinks so that both stay within one budget once it is
+// large, down to the least bound.
+// What the heap holds, its own mappings included.
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 TEST(ReferenceTableMemory, TheReadAheadSharesOneBudgetWithTheTable)
 {
+    constexpr int kFiles = 300000;
+    const size_t heapBefore = heapInUse();
     ReferenceTable table;
     table.Reset({QStringLiteral("/t/"), QStringLiteral("/s/")});
     const size_t empty = table.Bytes();
     EXPECT_EQ(TreePrefetch::BoundBeside(empty), TreePrefetch::kDefaultBound);
     const double date = ToDateValue(QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0)));
     qint64 nameBytes = 0;
-    for (int files = 0; files < 200000; ++files) {
+    for (int files = 0; files < kFiles; ++files) {
         const QString folder = QStringLiteral("/s/folder%1/").arg(files / 500);
         const QString name = QStringLiteral("Bericht_%1.txt").arg(files, 6, 10, QChar(u'0'));
         nameBytes += name.size();
@@ -192,16 +203,26 @@ TEST(ReferenceTableMemory, TheReadAheadSharesOneBudgetWithTheTable)
             const size_t small = table.Bytes();
             EXPECT_GT(small, size_t(2000 * 25));
             EXPECT_EQ(TreePrefetch::BoundBeside(small), TreePrefetch::kDefaultBound);
+            // Held for both passes of a two-way run, what was read takes the
+            // rest of the budget.
+            EXPECT_EQ(TreePrefetch::BoundBeside(small, true), TreePrefetch::kMemoryBudget - small);
+            EXPECT_GT(TreePrefetch::BoundBeside(small, true), TreePrefetch::kDefaultBound);
         }
     }
-    // Each file: its name once for both sides, its folder, name and date.
+    // Each file: its name once for both sides (Latin-1, its length before
+    // it), its date and its tags, and the place of its name; the table
+    // tells about what it takes on the heap.
+    const size_t heap = heapInUse() - heapBefore;
     const size_t bytes = table.Bytes();
-    EXPECT_GE(bytes, size_t(nameBytes + 200000 * 16));
-    EXPECT_LE(bytes, size_t(nameBytes + 200000 * 48) + (size_t(4) << 20));
+    EXPECT_LE(heap, size_t(nameBytes + kFiles * 16) + (size_t(1) << 20));
+    EXPECT_GE(bytes, heap - heap / 8);
+    EXPECT_LE(bytes, heap + heap / 8 + (size_t(1) << 20));
     const size_t bound = TreePrefetch::BoundBeside(bytes);
     EXPECT_LT(bound, TreePrefetch::kDefaultBound);
     EXPECT_GE(bound, TreePrefetch::kLeastBound);
     EXPECT_LE(bytes + bound, std::max(TreePrefetch::kMemoryBudget, bytes + TreePrefetch::kLeastBound));
+    EXPECT_LE(bytes + TreePrefetch::BoundBeside(bytes, true),
+              std::max(TreePrefetch::kMemoryBudget, bytes + TreePrefetch::kLeastBound));
     EXPECT_EQ(TreePrefetch::BoundBeside(TreePrefetch::kMemoryBudget * 4), TreePrefetch::kLeastBound);
 }
 

@@ -1,8 +1,11 @@
 #include "engine/WriterPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -10,6 +13,30 @@
 namespace {
 
 enum class SlotState { Queued, Running, Done };
+
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+long RunnableTasks()
+{
+    // "0.52 0.58 0.59 3/412 12345": the fourth field counts the runnable
+    // tasks of the machine before the slash.
+    FILE* f = std::fopen("/proc/loadavg", "re");
+    if (!f)
+        return -1;
+    double a = 0, b = 0, c = 0;
+    long running = -1, total = 0;
+    if (std::fscanf(f, "%lf %lf %lf %ld/%ld", &a, &b, &c, &running, &total) != 5)
+        running = -1;
+    std::fclose(f);
+    return running;
+}
 
 } // namespace
 
@@ -33,9 +60,10 @@ public:
     {
         {
             const std::lock_guard<std::mutex> guard(m_lock);
+            updateLimit();
             // A writer is started for a job only when none is free for it,
             // so a run of one file starts one.
-            if (m_queue.size() >= m_free && m_threads.size() < size_t(WriterThreadCount()))
+            if (m_queue.size() >= m_free && m_threads.size() < m_limit)
                 start();
             if (m_threads.empty()) {
                 slot->State = SlotState::Running; // no thread to be had: written here
@@ -85,6 +113,29 @@ private:
         return slot.State == SlotState::Done;
     }
 
+    // Under the lock. Writers beyond the cores that other work leaves free
+    // only wait for a core and meet the others in the kernel's locks: as
+    // many write at once as cores are free (the runnable tasks of the whole
+    // machine, less this thread and the writers writing now), at least two.
+    // Looked at again at most every 100 ms.
+    void updateLimit()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_limit > 0 && now - m_limitTaken < std::chrono::milliseconds(100))
+            return;
+        m_limitTaken = now;
+        const size_t most = size_t(WriterThreadCount());
+        const long running = RunnableTasks();
+        if (running < 1) {
+            m_limit = most;
+        } else {
+            const long others = std::max(0L, running - 1 - long(m_active));
+            const long free = long(UsableCores()) - others;
+            m_limit = size_t(std::clamp<long>(free, std::min<long>(2, long(most)), long(most)));
+        }
+        m_work.notify_all();
+    }
+
     // Under the lock. Without a thread to be had the writers there are do
     // the job.
     void start()
@@ -100,10 +151,11 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_lock);
         for (;;) {
-            m_work.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+            m_work.wait(lock, [this] { return m_quit || (!m_queue.empty() && m_active < m_limit); });
             if (m_queue.empty())
                 return;
             --m_free;
+            ++m_active;
             const std::shared_ptr<WriterQueue::Slot> slot = m_queue.front();
             m_queue.pop_front();
             slot->State = SlotState::Running;
@@ -112,7 +164,10 @@ private:
             lock.lock();
             slot->State = SlotState::Done;
             ++m_free;
+            --m_active;
             m_done.notify_all();
+            if (!m_queue.empty())
+                m_work.notify_one();
         }
     }
 
@@ -122,6 +177,9 @@ private:
     std::deque<std::shared_ptr<WriterQueue::Slot>> m_queue;
     std::vector<std::thread> m_threads;
     size_t m_free = 0; // writers waiting for a job
+    size_t m_active = 0; // writers writing a job
+    size_t m_limit = 0; // the most writing at once; 0 until first looked at
+    std::chrono::steady_clock::time_point m_limitTaken;
     bool m_quit = false;
 };
 
@@ -131,8 +189,7 @@ int WriterThreadCount()
 {
     // The files of one folder meet at its lock in the kernel when they are
     // linked in; more writers than eight only wait there.
-    const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores, 1u, 8u));
+    return int(std::clamp(UsableCores(), 1u, 8u));
 }
 
 WriterQueue::~WriterQueue()

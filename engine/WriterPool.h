@@ -8,9 +8,11 @@
 // jobs were added, so that it is what a copy on the walk's own thread gives.
 //
 // The writers are shared by the whole program (up to min(8, cores) threads,
-// one started whenever a job finds no writer free); each WriterQueue is one
-// caller's line of pending jobs, bounded by count and bytes: adding to a full
-// line commits its oldest job first, waiting for it where it is not done yet.
+// one started whenever a job finds no writer free, and no more writing at
+// once than the cores that other work leaves free, at least two); each
+// WriterQueue is one caller's line of pending jobs, bounded by count and
+// bytes: adding to a full line commits its oldest job first, waiting for it
+// where it is not done yet.
 //
 // A job handed over is written even when the run is stopped or cancelled
 // meanwhile: the walk decided it before the stop, as the copy on the walk's
@@ -62,5 +64,5 @@ private:
     qint64 m_bytes = 0;
 };
 
-// How many writer threads the program uses.
+// How many writer threads the program uses at most.
 int WriterThreadCount();

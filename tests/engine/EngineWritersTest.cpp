@@ -209,8 +209,9 @@ TEST_F(EngineRun, AKillWhileSeveralWritersAreBusyLeavesNoHalfWrittenFile)
     syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
     if (!startHeld(program, {"Busy"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
-    // Copies held in their first write, each on a thread of its own.
-    const int wanted = std::min(3, WriterThreadCount());
+    // Copies held in their first write, each on a thread of its own: two
+    // write at once however busy the machine is.
+    const int wanted = std::min(2, WriterThreadCount());
     std::vector<syscall_gate::Call> held;
     QSet<pid_t> threads;
     const QString target = QFileInfo(path("dst")).canonicalFilePath() + u'/';

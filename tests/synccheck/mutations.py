@@ -180,6 +180,17 @@ def prepare(scratch):
     files = subprocess.run(["git", "ls-files", "-z"], cwd=REPO, check=True, stdout=subprocess.PIPE).stdout
     os.makedirs(scratch, exist_ok=True)
     sh(["rsync", "-a", "--from0", "--files-from=-", REPO + "/", scratch + "/"], input=files)
+    # A file the tree no longer holds (moved, renamed, removed) goes from the
+    # copy too, or the build's globs would still compile it.
+    tracked = set(os.fsdecode(name) for name in files.split(b"\0") if name)
+    for dirpath, dirnames, filenames in os.walk(scratch):
+        rel = os.path.relpath(dirpath, scratch)
+        if rel == ".":
+            dirnames[:] = [d for d in dirnames if d != "build"]
+        for name in filenames:
+            path = os.path.normpath(os.path.join(rel, name))
+            if path not in tracked:
+                os.remove(os.path.join(dirpath, name))
     build = os.path.join(scratch, "build", "test")
     if not os.path.exists(os.path.join(build, "build.ninja")):
         sh(["cmake", "-S", scratch, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DDORADER_BUILD_TESTS=ON",

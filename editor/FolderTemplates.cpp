@@ -8,6 +8,7 @@
 #include "filesystem/TextFile.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
+#include "ui/frmSelectFileFolderDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -170,6 +171,14 @@ void GetAllFolderTemplates(QComboBox* list, std::optional<SettingsDictionary>& s
     } catch (const std::exception& e) {
         report("GetAllFolderTemplates", e);
     }
+}
+
+void InstallFolderTemplateLister()
+{
+    SetFolderTemplateLister([](QComboBox* box) {
+        std::optional<SettingsDictionary> settings;
+        GetAllFolderTemplates(box, settings);
+    });
 }
 
 bool AddNewFolderTemplate(const QString& folder, QComboBox* list, bool addToList)

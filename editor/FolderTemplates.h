@@ -27,6 +27,10 @@ class QComboBox;
 // one, which is handed back; a given one is used as it is.
 void GetAllFolderTemplates(QComboBox* list, std::optional<SettingsDictionary>& settings);
 
+// Lists the templates in the template box of the program's folder picker
+// (SetFolderTemplateLister, ui/frmSelectFileFolderDialog.h).
+void InstallFolderTemplateLister();
+
 // Adds the folder text at the first free number and saves the main settings
 // file (a failed save is not reported); with addToList also appends it to
 // the box. False when the text is listed already, adding is locked or an

@@ -49,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -62,6 +63,7 @@
 #include <optional>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -407,28 +409,52 @@ TEST_F(RunningMainWindow, EachHelpCommandOpensItsPage)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
-// A process of another user can neither raise nor close the window.
+// A process of another user can neither raise nor close the window: even
+// when it can reach the socket, the window's side sees whose process is at
+// the other end and refuses it before reading what it sent.
 TEST_F(RunningMainWindow, ARequestFromAnotherUserIsRefused)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "acting as another user needs root here";
-    const QByteArray socketPath = WindowRequestSocketPath(QStringLiteral("DoraderMain4")).toLocal8Bit();
+    constexpr uid_t kNobody = 65534;
+    const QString socketFile = WindowRequestSocketPath(QStringLiteral("DoraderMain4"));
+    const QByteArray socketPath = socketFile.toLocal8Bit();
     const QByteArray request = "close\n" + GetAppTitle().toUtf8() + "\n";
+    // The socket file and the folders above it are opened to the other user
+    // for this test, so that only the check of the peer stands in its way.
+    std::vector<std::pair<QByteArray, mode_t>> opened;
+    const auto restore = qScopeGuard([&] {
+        for (const auto& [path, mode] : opened)
+            ::chmod(path.constData(), mode);
+    });
+    for (QString path = socketFile; !path.isEmpty() && path != QStringLiteral("/");
+         path = QFileInfo(path).path()) {
+        const QByteArray local = QFile::encodeName(path);
+        struct stat st {};
+        ASSERT_EQ(::stat(local.constData(), &st), 0) << path.toStdString();
+        const mode_t wanted = S_ISSOCK(st.st_mode) ? mode_t(0777) : mode_t(st.st_mode | S_IXOTH);
+        if ((st.st_mode & 07777) == wanted)
+            continue;
+        opened.emplace_back(local, st.st_mode & 07777);
+        ASSERT_EQ(::chmod(local.constData(), wanted), 0) << path.toStdString();
+    }
+    const QString errorLog = Paths().ErrorLogFile;
+    const qint64 errorLogSize = QFileInfo(errorLog).size();
     const pid_t child = ::fork();
     if (child == 0) {
         // The other user: nobody, with nothing of this process's toolkit.
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
             ::_exit(2);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, socketPath.constData(), sizeof(address.sun_path) - 1);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-            if (::write(fd, request.constData(), size_t(request.size())) < 0)
-                ::_exit(3);
-            char answer[16];
-            (void)!::read(fd, answer, sizeof answer);
-        }
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(4);
+        if (::write(fd, request.constData(), size_t(request.size())) < 0)
+            ::_exit(3);
+        char answer[16];
+        (void)!::read(fd, answer, sizeof answer);
         ::_exit(0);
     }
     ASSERT_GT(child, 0);
@@ -437,8 +463,10 @@ TEST_F(RunningMainWindow, ARequestFromAnotherUserIsRefused)
     int status = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) != 0; }, 60000));
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "2: no other user, 3: not written, 4: the socket was out of reach";
     EXPECT_TRUE(window->isVisible());
+    // The refusal is in the error log.
+    EXPECT_GT(QFileInfo(errorLog).size(), errorLogSize);
 }
 
 // The main window in this process with the start-up of the main-window

@@ -6,19 +6,18 @@
 // and a library that calls up shows as a link error. Each set includes the
 // sets below it.
 
-// The error handler's report, error log and service log.
+// The error handler's report, logs and bug-report mail
+// (system/ErrorReportServices.h).
 void InstallBaseTestServices();
-// Also the profile log's lines and the loaded profile's name for the logs.
+// Also the profile log's lines, the loaded profile's name for the logs and
+// the report's run-context block (profiles/ProfileServices.h).
 void InstallDataTestServices();
 // Also the copy run's progress display and its count of logged conflicts.
 void InstallCopyRunTestServices();
 // The data's set and the copy engine's file operations, backups,
 // statistics, folder filter and the ZIP archives' lock check.
 void InstallEngineTestServices();
-// The data's set and the window helpers': the boxes shown as windows, the
-// error report's window facts, the system colours, the folder picker, the
-// system messages, the session manager and the background of the profiles'
-// own icons.
+// The data's set and the windows' (controls/WindowServices.h).
 void InstallWindowTestServices();
 // The windows' set with the copy engine's.
 void InstallEngineWindowTestServices();

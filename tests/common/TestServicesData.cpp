@@ -1,8 +1,8 @@
 #include "TestServices.h"
-#include "profiles/ProfileLog.h"
+#include "profiles/ProfileServices.h"
 
 void InstallDataTestServices()
 {
     InstallBaseTestServices();
-    InstallProfileLogCalls();
+    InstallProfileServices();
 }

@@ -6,7 +6,7 @@
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
-#include "app/ProgramServices.h"
+#include "editor/FolderTemplates.h"
 #include "core/ProgramPaths.h"
 #include "filesystem/WinLibraries.h"
 #include "platform/NativeName.h"
@@ -63,7 +63,7 @@ protected:
         SetInputBoxAnswer({});
         SetNetworkComputerSource({});
         Options().ThemeDarkMode = false;
-        InstallProgramServices(); // the program's own template lister again
+        InstallFolderTemplateLister(); // the program's own template lister again
     }
 
     // Opens the picker for the request; act drives it once it is up.

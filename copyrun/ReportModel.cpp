@@ -397,7 +397,43 @@ void ReportModel::AddListener(ReportChangeListener* listener)
         m_listeners.append(listener);
 }
 
-void ReportModel::RemoveListener(ReportChangeListener* listener) { m_listeners.removeAll(listener); }
+void ReportModel::RemoveListener(ReportChangeListener* listener)
+{
+    m_listeners.removeAll(listener);
+    std::erase_if(m_held, [listener](const HeldNotices& h) { return h.Listener == listener; });
+}
+
+namespace {
+enum HeldKind : quint8 { HeldCell = 1, HeldMarks = 2, HeldEmptied = 4 };
+} // namespace
+
+void ReportModel::HoldCellNotices(ReportChangeListener* listener)
+{
+    if (!listener || !m_listeners.contains(listener))
+        return;
+    for (const HeldNotices& h : m_held)
+        if (h.Listener == listener)
+            return;
+    m_held.push_back(HeldNotices{listener, {0, 0}});
+}
+
+void ReportModel::ReleaseCellNotices(ReportChangeListener* listener)
+{
+    const auto found =
+        std::find_if(m_held.begin(), m_held.end(), [listener](const HeldNotices& h) { return h.Listener == listener; });
+    if (found == m_held.end())
+        return;
+    const HeldNotices held = *found;
+    m_held.erase(found);
+    for (int side = 0; side < 2; ++side) {
+        if (held.Kinds[side] & HeldEmptied)
+            listener->CellChanged(side, 0, QString());
+        if (held.Kinds[side] & HeldMarks)
+            listener->CellChanged(side, 0, kCellMarks);
+        if (held.Kinds[side] & HeldCell)
+            listener->CellChanged(side, 0, kCellName);
+    }
+}
 
 void ReportModel::resetSideNode(int side, int handle)
 {
@@ -409,8 +445,20 @@ void ReportModel::resetSideNode(int side, int handle)
 
 void ReportModel::notifyCell(int side, int handle, const QString& cell)
 {
-    for (ReportChangeListener* l : m_listeners)
-        l->CellChanged(side, handle, cell);
+    if (m_held.empty()) {
+        for (ReportChangeListener* l : m_listeners)
+            l->CellChanged(side, handle, cell);
+        return;
+    }
+    const quint8 kind = cell.isEmpty() ? HeldEmptied : cell == kCellMarks ? HeldMarks : HeldCell;
+    for (ReportChangeListener* l : m_listeners) {
+        const auto held =
+            std::find_if(m_held.begin(), m_held.end(), [l](const HeldNotices& h) { return h.Listener == l; });
+        if (held != m_held.end())
+            held->Kinds[side] |= kind;
+        else
+            l->CellChanged(side, handle, cell);
+    }
 }
 
 qint64 ReportModel::ApproximateBytes() const

@@ -263,6 +263,12 @@ public:
     // ---- listeners -------------------------------------------------------
     void AddListener(ReportChangeListener* listener);
     void RemoveListener(ReportChangeListener* listener);
+    // While a listener holds its cell notices it is not told of each cell:
+    // when it lets go it hears, per side, one notice of each kind that came
+    // meanwhile (the marks, a node emptied, any other cell), with handle 0.
+    // A bulk fill of the report then costs no call per cell.
+    void HoldCellNotices(ReportChangeListener* listener);
+    void ReleaseCellNotices(ReportChangeListener* listener);
 
     // Bytes held by the store, roughly: for the benchmark.
     qint64 ApproximateBytes() const;
@@ -363,6 +369,13 @@ private:
     mutable std::vector<qint32> m_position;  // handle -> position
     mutable bool m_positionsValid = true;
     QVector<ReportChangeListener*> m_listeners;
+    // The listeners that hold their cell notices, with the kinds held per
+    // side (bits of HeldKind).
+    struct HeldNotices {
+        ReportChangeListener* Listener = nullptr;
+        quint8 Kinds[2] = {0, 0};
+    };
+    std::vector<HeldNotices> m_held;
 };
 
 // The report the main window shows (its grids tvwR 0 and 1).

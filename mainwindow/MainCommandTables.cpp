@@ -6,6 +6,7 @@
 #include "ui/ToolPictures.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <algorithm>
@@ -430,8 +431,14 @@ void LoadMainIcons(CommandBarsImageManager* images)
     if (!images)
         return;
     QStyle* style = QApplication::style();
-    for (const IconRow& row : MainIconRows()) {
-        QIcon fallback = style ? style->standardIcon(row.Fallback) : QIcon();
+    // The style reads a standard icon from its image files each time it is
+    // asked, and many rows share one: each is made once here.
+    QHash<int, QIcon> fallbacks;
+    const auto fallbackOf = [&](QStyle::StandardPixmap which) {
+        const auto made = fallbacks.constFind(int(which));
+        if (made != fallbacks.constEnd())
+            return *made;
+        QIcon fallback = style ? style->standardIcon(which) : QIcon();
         // Some standard icons come in small sizes only; the large toolbar
         // gets them scaled rather than as a small picture in a large button.
         int largest = 0;
@@ -442,8 +449,12 @@ void LoadMainIcons(CommandBarsImageManager* images)
             scaled.addPixmap(fallback.pixmap(largest).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             fallback = scaled;
         }
-        images->SetIcon(row.Id, DarkModePicture(QIcon::fromTheme(QString::fromLatin1(row.ThemeName), fallback)));
-    }
+        fallbacks.insert(int(which), fallback);
+        return fallback;
+    };
+    for (const IconRow& row : MainIconRows())
+        images->SetIcon(row.Id,
+                        DarkModePicture(QIcon::fromTheme(QString::fromLatin1(row.ThemeName), fallbackOf(row.Fallback))));
     for (int id : {84, 85})
         images->SetIcon(id, DarkModePicture(QIcon::fromTheme(QStringLiteral("document-print"),
                                                              DrawnToolPicture(ToolPicture::Print))));

@@ -278,6 +278,9 @@ qint64 ScanLevel::Run()
     if (m_source.IsValid(m_sourceParent) && m_source.Indent(m_sourceParent) > stats.ReportMaxLevel)
         stats.ReportMaxLevel = m_source.Indent(m_sourceParent);
 
+    // The entries' times are converted with the zone read once for the
+    // level, as the run's walk does.
+    const ZoneOffsetsHeld zone;
     for (const FindData& e : listing.Entries()) {
         if (RunState() > RunStatePaused)
             break;

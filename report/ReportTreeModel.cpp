@@ -269,12 +269,20 @@ void ReportTreeModel::SetDarkMode(bool dark) { m_dark = dark; }
 
 // ---- lock and unlock --------------------------------------------------------------
 
-void ReportTreeModel::Lock() { m_locked = true; }
+// While locked the store keeps the cell notices: what changed is told once,
+// at the unlock, which is all a locked model takes from them.
+void ReportTreeModel::Lock()
+{
+    if (!m_locked)
+        m_store.HoldCellNotices(this);
+    m_locked = true;
+}
 
 void ReportTreeModel::Unlock()
 {
     if (!m_locked)
         return;
+    m_store.ReleaseCellNotices(this);
     m_locked = false;
     const bool cellsOnly = !m_dirty && std::exchange(m_cellsDirty, false);
     if (cellsOnly) {

@@ -8,6 +8,7 @@
 #include "ui/DarkMode.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -43,8 +44,33 @@ public:
         painter->restore();
     }
 
+    // While the columns are fitted, the cells without a picture are measured
+    // once per column and text: the size of such a cell follows from its
+    // text alone (one font, no wrapping), and shaping the same date or size
+    // text for every row of a large report is most of the fitting.
+    void SetMeasuringOnce(bool once)
+    {
+        m_measuringOnce = once;
+        m_measured.clear();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!m_measuringOnce || index.data(Qt::DecorationRole).isValid())
+            return QStyledItemDelegate::sizeHint(option, index);
+        const std::pair<int, QString> key{index.column(), index.data(Qt::DisplayRole).toString()};
+        const auto found = m_measured.constFind(key);
+        if (found != m_measured.constEnd())
+            return *found;
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        m_measured.insert(key, size);
+        return size;
+    }
+
 private:
     ReportGridView* m_view;
+    bool m_measuringOnce = false;
+    mutable QHash<std::pair<int, QString>, QSize> m_measured;
 };
 
 } // namespace
@@ -319,9 +345,14 @@ int infoLinesWidth(const ReportGridView* g)
 void ReportView::Report_Autosize_Columns(int grid)
 {
     ReportGridView* g = tvwR(grid);
+    auto* delegate = dynamic_cast<GridLineDelegate*>(g->itemDelegate());
+    if (delegate)
+        delegate->SetMeasuringOnce(true);
     for (int c = 1; c < ReportTreeModel::kColumns; ++c)
         if (!g->isColumnHidden(c))
             g->resizeColumnToContents(c);
+    if (delegate)
+        delegate->SetMeasuringOnce(false);
     if (!g->isColumnHidden(1))
         g->setColumnWidth(1, std::max(g->columnWidth(1), infoLinesWidth(g)));
 }

@@ -219,6 +219,55 @@ TEST(ReportStore, TypedCellsReadEmptyUntilWrittenAndColumnTextsAreWorkedOut)
     EXPECT_FALSE(m.Grid(1).IsHidden(n));
 }
 
+// The cell notices, as "side handle cell".
+class CellRecorder : public ReportChangeListener {
+public:
+    QStringList Cells;
+    void CellChanged(int side, int handle, const QString& cell) override
+    {
+        Cells << QStringLiteral("%1 %2 %3").arg(side).arg(handle).arg(cell);
+    }
+};
+
+// A listener that holds its cell notices hears none per cell, and at the
+// release one of each kind per side; the others hear every cell meanwhile,
+// and the holder hears each again after its release.
+TEST(ReportStore, HeldCellNoticesComeOncePerKindAtTheRelease)
+{
+    ReportModel m;
+    CellRecorder held, other;
+    m.AddListener(&held);
+    m.AddListener(&other);
+    const int a = m.AddPair(0);
+    const int b = m.AddPair(0, 0);
+    m.HoldCellNotices(&held);
+    m.HoldCellNotices(&held);
+    for (int i = 0; i < 3; ++i)
+        m.Grid(0).SetName(a, QStringLiteral("a%1").arg(i));
+    m.Grid(0).SetExpanded(a, true);
+    m.Grid(1).SetAktion(b, 7);
+    m.ClearSide(0, a);
+    EXPECT_TRUE(held.Cells.isEmpty());
+    EXPECT_EQ(other.Cells.size(), 6);
+
+    m.ReleaseCellNotices(&held);
+    EXPECT_EQ(held.Cells, (QStringList{"0 0 ", "0 0 marks", "0 0 name", "1 0 name"}));
+    held.Cells.clear();
+    m.ReleaseCellNotices(&held);
+    EXPECT_TRUE(held.Cells.isEmpty()) << "a second release tells nothing";
+    m.Grid(0).SetName(b, QStringLiteral("b"));
+    EXPECT_EQ(held.Cells, QStringList{"0 2 name"});
+
+    // A listener that goes while it holds leaves nothing behind.
+    m.HoldCellNotices(&held);
+    m.RemoveListener(&held);
+    m.Grid(0).SetName(b, QStringLiteral("c"));
+    m.AddListener(&held);
+    held.Cells.clear();
+    m.Grid(0).SetName(b, QStringLiteral("d"));
+    EXPECT_EQ(held.Cells, QStringList{"0 2 name"});
+}
+
 TEST(ReportStore, NamesAreFoundExactlyAndByKind)
 {
     ReportModel m;

@@ -9,6 +9,8 @@
 #include <QBrush>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,6 +183,56 @@ TEST(ReportTreeModel, ALockedModelTellsItsViewsOnceAtTheUnlock)
     r.store.Grid(0).SetHidden(r.a, false);
     r.add(r.sub, QStringLiteral("new"), 2);
     EXPECT_EQ(inserted.count(), 1);
+}
+
+// What a locked model makes of each kind of change, told once at the unlock
+// while a model of the other side, not locked, follows every cell.
+TEST(ReportTreeModel, ALockedModelTakesEachKindOfChangeAtTheUnlock)
+{
+    struct Case {
+        const char* label;
+        std::function<void(SmallReport&)> change;
+        int resets, dataChanges;
+    };
+    const Case cases[] = {
+        {"cells only: one change of every row",
+         [](SmallReport& r) {
+             r.store.Grid(0).SetName(r.a, QStringLiteral("renamed"));
+             r.store.Grid(0).SetAktion(r.b, 7);
+         },
+         0, 1},
+        {"an expanded flag: the views take the flags anew", [](SmallReport& r) { r.store.Grid(0).SetExpanded(r.sub, true); },
+         1, 0},
+        {"a hidden mark", [](SmallReport& r) { r.store.Grid(0).SetHidden(r.a, true); }, 1, 0},
+        {"a node emptied, its twin kept", [](SmallReport& r) { r.store.ClearSide(0, r.a); }, 0, 1},
+        {"the other side only", [](SmallReport& r) { r.store.Grid(1).SetName(r.a, QStringLiteral("x")); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SmallReport r;
+        ReportTreeModel model(r.store, 0);
+        ReportTreeModel twin(r.store, 1);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy twinChanged(&twin, &QAbstractItemModel::dataChanged);
+        model.Lock();
+        c.change(r);
+        EXPECT_EQ(changed.count() + reset.count(), 0);
+        const int twinChanges = twinChanged.count();
+        model.Unlock();
+        EXPECT_EQ(reset.count(), c.resets);
+        EXPECT_EQ(changed.count(), c.dataChanges);
+        EXPECT_EQ(twinChanged.count(), twinChanges) << "the unlock tells only the locked model";
+        if (!r.store.Grid(0).IsHidden(r.a))
+            EXPECT_EQ(model.IndexOf(r.a).data().toString(), r.store.Grid(0).NameView(r.a).toString());
+        else
+            EXPECT_FALSE(model.IndexOf(r.a).isValid());
+
+        // Unlocked again, a cell is told as it comes.
+        changed.clear();
+        r.store.Grid(0).SetName(r.b, QStringLiteral("later"));
+        EXPECT_EQ(changed.count(), 1);
+    }
 }
 
 // The model reads the store's own hidden marks: the store counts them where

@@ -214,3 +214,33 @@ TEST(ReportView, TheFittedNameColumnHoldsTheLinesOfAFoldedInfoSection)
         fx.view->SetExpanded(info, false);
     }
 }
+
+// Fitted columns are as wide as the view's own measuring makes them, also
+// after the font changed between two fits (nothing measured is kept).
+TEST(ReportView, FittedColumnsAreAsWideAsTheirTextsMeasureEveryTime)
+{
+    ViewFixture fx;
+    fx.store.Grid(0).SetCell(fx.files[57], QStringLiteral("size"), qint64(123456789012));
+    fx.view->Report_LockWindows();
+    for (int folder : fx.folders)
+        fx.view->SetExpanded(folder, true);
+    fx.view->Report_UnlockWindows(false);
+    for (const int pointSize : {0, 16}) {
+        for (int side = 0; side < 2; ++side) {
+            ReportGridView* g = fx.grid(side);
+            if (pointSize > 0) {
+                QFont font = g->font();
+                font.setPointSize(pointSize);
+                g->setFont(font);
+            }
+            fx.view->Report_Autosize_Columns(side);
+            for (int c = 2; c < ReportTreeModel::kColumns; ++c) {
+                if (g->isColumnHidden(c))
+                    continue;
+                const int fitted = g->columnWidth(c);
+                g->resizeColumnToContents(c);
+                EXPECT_EQ(fitted, g->columnWidth(c)) << "side " << side << ", column " << c << ", " << pointSize;
+            }
+        }
+    }
+}

@@ -226,6 +226,25 @@ inline bool IsUnnamedFile(const QString& name)
     return name.startsWith(u'#') && name.endsWith(QStringLiteral(" (deleted)"));
 }
 
+// Whether the write waiting at the gate (copy_file_range or pwrite64) goes
+// into a temporary file below `target` (a hidden name or an unnamed file)
+// that holds at least `bytes` by now, from a process holding `from` open;
+// `name` gets the written file's path below `target`.
+inline bool WritesTemporaryOf(Gate& gate, const Call& call, const QString& target, const QString& from, qint64 bytes,
+                              QString* name = nullptr)
+{
+    const int fd = int(call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+    const QString written = gate.FdPath(call, quint64(fd));
+    const QString below = written.mid(target.size());
+    const QString open = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(fd);
+    if (!written.startsWith(target) || !(below.startsWith(u'.') || IsUnnamedFile(below))
+        || (bytes > 0 && QFileInfo(open).size() < bytes) || !gate.HoldsOpen(call, from))
+        return false;
+    if (name)
+        *name = below;
+    return true;
+}
+
 // For a gate on copy_file_range and pwrite64: lets every write go on until
 // one is about to write into a hidden file directly in the folder (a copy's
 // temporary file) or an unnamed file made there (IsUnnamedFile) that holds
@@ -238,12 +257,8 @@ inline QString HoldAtTemporaryWrite(Gate& gate, const QString& folder, const QSt
     const QString from = QFileInfo(source).canonicalFilePath();
     Call call;
     while (gate.Next(call)) {
-        const int fd = int(call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
-        const QString written = gate.FdPath(call, quint64(fd));
-        const QString name = written.mid(target.size());
-        const QString open = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(fd);
-        if (written.startsWith(target) && (name.startsWith(u'.') || IsUnnamedFile(name)) && !name.contains(u'/')
-            && QFileInfo(open).size() >= bytes && gate.HoldsOpen(call, from))
+        QString name;
+        if (WritesTemporaryOf(gate, call, target, from, bytes, &name) && !name.contains(u'/'))
             return name;
         gate.Continue(call);
     }
@@ -263,12 +278,7 @@ bool ActAtTemporaryWrite(Gate& gate, const QString& folder, const QString& sourc
     bool acted = false;
     Call call;
     while (gate.Next(call)) {
-        const int fd = int(call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
-        const QString written = gate.FdPath(call, quint64(fd));
-        const QString name = written.mid(target.size());
-        const QString open = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(fd);
-        if (!acted && written.startsWith(target) && (name.startsWith(u'.') || IsUnnamedFile(name))
-            && (bytes <= 0 || QFileInfo(open).size() >= bytes) && gate.HoldsOpen(call, from)) {
+        if (!acted && WritesTemporaryOf(gate, call, target, from, bytes)) {
             act();
             acted = true;
         }

@@ -178,7 +178,15 @@ def sh(cmd, **kw):
 def prepare(scratch):
     """The scratch copy of the tracked files, configured like every build."""
     files = subprocess.run(["git", "ls-files", "-z"], cwd=REPO, check=True, stdout=subprocess.PIPE).stdout
+    # The copy drops what the tree does not hold, so it must be a folder
+    # this script made: a new or empty one, one with its mark, or a copy of
+    # this tree from before the mark.
+    mark = os.path.join(scratch, ".mutations-scratch")
+    earlier_copy = os.path.exists(os.path.join(scratch, "tests", "synccheck", "mutations.py"))
+    if os.path.isdir(scratch) and os.listdir(scratch) and not os.path.exists(mark) and not earlier_copy:
+        sys.exit("mutations: %s is not empty and is no scratch copy of this script; give another --scratch" % scratch)
     os.makedirs(scratch, exist_ok=True)
+    open(mark, "a").close()
     sh(["rsync", "-a", "--from0", "--files-from=-", REPO + "/", scratch + "/"], input=files)
     # A file the tree no longer holds (moved, renamed, removed) goes from the
     # copy too, or the build's globs would still compile it.
@@ -189,7 +197,7 @@ def prepare(scratch):
             dirnames[:] = [d for d in dirnames if d != "build"]
         for name in filenames:
             path = os.path.normpath(os.path.join(rel, name))
-            if path not in tracked:
+            if path not in tracked and path != ".mutations-scratch":
                 os.remove(os.path.join(dirpath, name))
     build = os.path.join(scratch, "build", "test")
     if not os.path.exists(os.path.join(build, "build.ninja")):

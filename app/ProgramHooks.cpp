@@ -26,7 +26,6 @@
 #include "platform/CommandRunner.h"
 #include "platform/EventLog.h"
 #include "platform/SystemEvents.h"
-#include "profiles/ProfileInfo.h"
 #include "preview/MainWindowRuns.h"
 #include "preview/PreviewDriver.h"
 #include "report/ReportFileTools.h"
@@ -211,7 +210,6 @@ std::vector<ProgramHookSlot> programSlots()
         setter("SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); }),
         setter("SetSystemMessageDelivery", SystemMessageDeliveryInstalled, [] { SetSystemMessageDelivery({}); }),
         setter("SetSessionManagerHookup", SessionManagerHookupInstalled, [] { SetSessionManagerHookup({}); }),
-        entry("OwnProfileIconBackground()", OwnProfileIconBackground()),
         setter("SetOldPasswordDecoder", OldPasswordDecoderInstalled, [] { SetOldPasswordDecoder({}); }),
         entry("SchedulerTaskImportWindow()", SchedulerTaskImportWindow()),
         entry("SchedulerFileLockWindow()", SchedulerFileLockWindow()),

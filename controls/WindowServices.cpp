@@ -3,7 +3,6 @@
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "platform/SystemEvents.h"
-#include "profiles/ProfileInfo.h"
 #include "settings/ProgramLog.h"
 #include "system/Internet.h"
 #include "system/Sound.h"
@@ -18,7 +17,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QUrl>
 
 void InstallWindowServices()
@@ -37,11 +35,6 @@ void InstallWindowServices()
     InstallFolderPicker();
     SetSystemMessageDelivery(DeliverSystemMessage);
     InstallSessionManagerHookup();
-    OwnProfileIconBackground() = []() -> std::optional<QColor> {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return std::nullopt;
-        return QGuiApplication::palette().color(QPalette::Button);
-    };
     // Logs too large for the viewer, and addresses, open in the desktop's
     // handler; the error sound of a logged error plays without holding up
     // the log.

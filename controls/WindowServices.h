@@ -5,8 +5,7 @@
 // release of a busy cursor before a report is shown, the Ctrl key's
 // state and the tray icon's tooltip, the system colours of the dark mode,
 // the program's own folder picker, the system messages, the session
-// manager, the background of the profiles' own icons, and the desktop's
-// handlers for logs too large for the viewer, for addresses and for the
+// manager, and the desktop's handlers for logs too large for the viewer, for addresses and for the
 // logs' error sound.
 
 // Installs all of them.

@@ -5,11 +5,13 @@
 // RecordingRunHost stands in for them where no window exists. What only the
 // main window has (its views and commands, the report) is a part of its own,
 // MainWindowRunHost, which the other hosts do not have.
-#include <QColor>
+#include "core/RgbColor.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 // One row of the live log: the time text, the moment (a date value while a run
 // is in progress, else 0), the duration text and the log text with its look.
@@ -18,7 +20,7 @@ struct LiveLogRow {
     double Moment = 0;
     QString Duration;
     QString Text;
-    QColor Color;
+    std::optional<RgbColor> Color; // none: the list's own text colour
     bool Bold = false;
 };
 

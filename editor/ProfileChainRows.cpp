@@ -3,6 +3,7 @@
 #include "core/ErrorHandler.h"
 #include "profiles/ProfileChain.h"
 #include "profiles/ProfileFolderOps.h"
+#include "controls/ProfileListImages.h"
 #include "profiles/ProfileInfo.h"
 #include "settings/Ini.h"
 

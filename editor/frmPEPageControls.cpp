@@ -6,6 +6,7 @@
 #include "editor/frmPE.h"
 
 #include "actions/DriveActions.h"
+#include "controls/ProfileListImages.h"
 #include "controls/Splitter2.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
@@ -380,9 +381,10 @@ void frmPE::Init_ProfileIcons()
         return;
     const QSignalBlocker block(combo);
     combo->clear();
-    if (const ProfileList* list = iconList(m_list)) {
-        const QHash<QString, QIcon>& icons = list->Images.ProfileIcons;
-        for (const QString& key : ImageKeysInOrder(icons))
+    const ProfileList* list = iconList(m_list);
+    if (const ProfileListImages* images = list ? FindProfileListImages(*list) : nullptr) {
+        const QHash<QString, QIcon>& icons = images->ProfileIcons;
+        for (const QString& key : ImageKeysInOrder(icons.keys()))
             combo->addItem(icons.value(key), QString(), key);
     }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);

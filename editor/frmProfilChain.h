@@ -18,6 +18,7 @@
 //     grid's drawing, the pointer and the progress bar are back as before;
 //   - files that could not be read or written are named in one message.
 #include "editor/ProfileChainRows.h"
+#include "controls/ProfileListImages.h"
 #include "profiles/ProfileList.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #include "mainwindow/ProfileListModel.h"
+#include "controls/ProfileListImages.h"
 #include "profiles/ProfileList.h"
 
 #include <QColor>
@@ -86,7 +87,11 @@ QVariant ProfileListModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (c != 1)
             return {};
-        return n->Icon.isNull() && n->Kind() == ProfileRowKind::Profile ? ProfileIcon : n->Icon;
+    {
+        const ProfileListImages* images = FindProfileListImages(m_list);
+        const QIcon icon = images ? images->Picture(n->Icon) : QIcon();
+        return icon.isNull() && n->Kind() == ProfileRowKind::Profile ? ProfileIcon : icon;
+    }
     case Qt::CheckStateRole:
         if (c != 1)
             return {};
@@ -104,7 +109,7 @@ QVariant ProfileListModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (n->Kind() == ProfileRowKind::Root)
             return DarkMode ? QColor(Qt::white) : kRootText;
-        return n->ForeColor.isValid() ? QVariant(n->ForeColor) : QVariant();
+        return n->ForeColor ? QVariant(QColor::fromRgb(*n->ForeColor)) : QVariant();
     case Qt::ToolTipRole:
         return {};
     default:

@@ -13,6 +13,7 @@
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MainStartPage.h"
 #include "mainwindow/MainWindowCalls.h"
+#include "controls/ProfileListImages.h"
 #include "controls/Splitter2.h"
 #include "system/LikePattern.h"
 #include "settings/GlobalWords.h"
@@ -338,13 +339,15 @@ void ProfileListPane::Init_Profilliste()
         step = 30;
         // The folder pictures of imlProfileFolder; a key the list lacks
         // shows the first folder picture.
-        if (list.Images.FolderIcons.isEmpty())
-            list.Images.FolderIcons.insert(QStringLiteral("k21"), style()->standardIcon(QStyle::SP_DirIcon));
-        QIcon folderIcon = list.Images.FolderIcons.value(iconKey);
-        if (folderIcon.isNull())
-            folderIcon = list.Images.FolderIcons.value(QStringLiteral("k21"));
-        if (folderIcon.isNull())
-            folderIcon = list.Images.FolderIcons.begin().value();
+        QHash<QString, QIcon>& folderIcons = ProfileListImagesOf(list).FolderIcons;
+        if (folderIcons.isEmpty())
+            folderIcons.insert(QStringLiteral("k21"), style()->standardIcon(QStyle::SP_DirIcon));
+        QString folderKey = iconKey;
+        if (folderIcons.value(folderKey).isNull())
+            folderKey = QStringLiteral("k21");
+        if (folderIcons.value(folderKey).isNull())
+            folderKey = folderIcons.begin().key();
+        const ProfileRowIconData folderIcon{ProfileRowIconData::FolderImage, folderKey, {}};
         m_model->ProfileIcon = m_cbr->Icons() && m_cbr->Icons()->Contains(8) ? m_cbr->Icons()->Icon(8)
                                                                                : style()->standardIcon(QStyle::SP_FileIcon);
         {
@@ -1398,7 +1401,7 @@ void ProfileListPane::Profil_ShowVerkettung(bool withSelectedProfile)
                     QApplication::restoreOverrideCursor();
             }
         } pointer;
-        frmProfilChain chain(&m_window, &List().Images);
+        frmProfilChain chain(&m_window, &ProfileListImagesOf(List()));
         if (const ProfileListNode* row = List().FirstSelected(); withSelectedProfile && row)
             chain.Show_Profil(row->Path(), QStringLiteral("111"));
         pointer.shown = true;

@@ -27,6 +27,7 @@
 #include "settings/StringCollection.h"
 #include "tools/editors/frmLangManager.h"
 
+#include "controls/ProfileListImages.h"
 #include "controls/Splitter2.h"
 #include "core/AppError.h"
 #include "core/DateValue.h"
@@ -1164,8 +1165,11 @@ std::vector<FolderIconEntry> frmMain::FolderIcons() const
     // In the order of their numbers ("k1", "k2", ... "k10"), as the list
     // holds them.
     std::vector<FolderIconEntry> icons;
-    for (const QString& key : ImageKeysInOrder(m_profileRows.Images.FolderIcons))
-        icons.push_back({key, m_profileRows.Images.FolderIcons.value(key)});
+    const ProfileListImages* images = FindProfileListImages(m_profileRows);
+    if (!images)
+        return icons;
+    for (const QString& key : ImageKeysInOrder(images->FolderIcons.keys()))
+        icons.push_back({key, images->FolderIcons.value(key)});
     return icons;
 }
 

@@ -12,7 +12,6 @@
 #include "core/DateValue.h"
 #include "system/IconFile.h"
 
-#include <QPixmap>
 #include <cmath>
 
 namespace {
@@ -71,20 +70,6 @@ QString copyModeName(int mode)
     return mode >= 0 && mode <= 5 ? names.value(mode) : QString();
 }
 
-// The profile's own icon file as the row shows it.
-bool ownIcon(const QString& iconPath, QIcon& icon)
-{
-    // A picture needs the window system; a process without it shows no icons.
-    const std::optional<QColor> background = OwnProfileIconBackground() ? OwnProfileIconBackground()() : std::nullopt;
-    if (!background)
-        return false;
-    const QImage picture = OwnProfileIconPicture(iconPath, *background);
-    if (picture.isNull())
-        return false;
-    icon = QIcon(QPixmap::fromImage(picture));
-    return true;
-}
-
 // The first checked folder of a folder list ("Q" or "Z" + n), scanning up to
 // the first empty entry; empty when none is checked.
 QString firstCheckedFolder(const QString& section, const QString& letter, const SettingsDictionary& dic)
@@ -127,8 +112,12 @@ void Profilliste_ShowProfilInfos(ProfileList& list, ProfileListNode* row)
 
         step = 40;
         value = ProfileGetItemDIC(kGeneral, QStringLiteral("IconFileName"), QString(), dic);
-        if (const QIcon icon = ProfileRowIcon(path, value, list.Images.ProfileIcons); !icon.isNull())
-            row->Icon = icon;
+        // Without the windows' pictures (a process without windows) the file
+        // is not even read.
+        if (list.Pictures) {
+            if (ProfileRowIconData icon = ProfileRowIconOf(path, value); list.Pictures->CanDraw(icon))
+                row->Icon = std::move(icon);
+        }
 
         step = 50;
         QString notes = ProfileGetItemDIC(kGeneral, QStringLiteral("Notes"), QString(), dic);
@@ -173,17 +162,16 @@ QString Profillist_GetToolTipText(const ProfileListNode* row)
     }
 }
 
-QIcon ProfileRowIcon(const QString& profilePath, const QString& iconFileName,
-                     const QHash<QString, QIcon>& profileIcons)
+ProfileRowIconData ProfileRowIconOf(const QString& profilePath, const QString& iconFileName)
 {
     const QString iconPath = ProfileOwnIconPath(profilePath);
     const QString ownName = iconPath.mid(iconPath.lastIndexOf(u'/') + 1).toLower();
-    QIcon icon;
-    if (iconFileName.isEmpty() || iconFileName == ownName)
-        ownIcon(iconPath, icon);
-    else
-        icon = profileIcons.value(iconFileName);
-    return icon;
+    if (!iconFileName.isEmpty() && iconFileName != ownName)
+        return {ProfileRowIconData::ProfileImage, iconFileName, {}};
+    IconFile file;
+    if (!ReadOwnProfileIcon(iconPath, file))
+        return {};
+    return {ProfileRowIconData::OwnIconFile, iconPath, file.Bytes()};
 }
 
 QString ProfileOwnIconPath(const QString& profilePath)
@@ -191,22 +179,13 @@ QString ProfileOwnIconPath(const QString& profilePath)
     return profilePath.chopped(qMin<qsizetype>(4, profilePath.size())) + QStringLiteral(".ico");
 }
 
-std::function<std::optional<QColor>()>& OwnProfileIconBackground()
-{
-    static std::function<std::optional<QColor>()> background;
-    return background;
-}
-
-QImage OwnProfileIconPicture(const QString& iconPath, const QColor& background)
+bool ReadOwnProfileIcon(const QString& iconPath, IconFile& file)
 {
     if (iconPath.isEmpty() || !xExistFile_W(iconPath))
-        return QImage();
-    IconFile file;
+        return false;
     if (!file.LoadIconFile(iconPath) || file.ImageCount() != 1)
-        return QImage();
-    // The depth of the image's own data (0 when it lies beyond the file's
-    // end); a truncated image draws no picture and is refused with it.
-    if (file.Entry(0).Height != 16 || file.GetIconBitCount(0) >= 32 || file.Entry(0).BitCount >= 32)
-        return QImage();
-    return file.IconToPicture(0, background);
+        return false;
+    // The depth of the image's own data; a truncated image has none.
+    return file.Entry(0).Height == 16 && file.GetIconBitCount(0) < 32 && file.Entry(0).BitCount < 32
+           && !file.ImageData(0).isEmpty();
 }

@@ -228,9 +228,8 @@ void Profilliste_FillFromFolder(ProfileList& list, const QString& profileFolder,
     Init_ProfillisteR(list, list.Reset(base, rootName));
 }
 
-QStringList ImageKeysInOrder(const QHash<QString, QIcon>& images)
+QStringList ImageKeysInOrder(QStringList keys)
 {
-    QStringList keys = images.keys();
     std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
         const int na = a.mid(1).toInt(), nb = b.mid(1).toInt();
         return na != nb ? na < nb : a < b;

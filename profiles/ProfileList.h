@@ -20,13 +20,14 @@
 // other value (a folder's "2") is kept until the row is changed, and every
 // reader takes exactly 1 as ticked.
 #include "core/HookSlots.h"
-#include <QColor>
+#include "core/RgbColor.h"
+#include <QByteArray>
 #include <QHash>
-#include <QIcon>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ProfileList;
@@ -37,6 +38,28 @@ constexpr int Root = 0;
 constexpr int Folder = 1;
 constexpr int Profile = 2;
 } // namespace ProfileRowKind
+
+// The icon a row shows, named as data: a key of the list's folder or profile
+// images, or the profile's own icon file with its bytes as read when the row
+// took it. The window side draws it (controls/ProfileListImages.h).
+struct ProfileRowIconData {
+    enum Kind { None, FolderImage, ProfileImage, OwnIconFile };
+    Kind From = None;
+    QString Key;      // the image's key; for an own icon file its path
+    QByteArray Bytes; // an own icon file's bytes
+    bool IsNull() const { return From == None; }
+    friend bool operator==(const ProfileRowIconData&, const ProfileRowIconData&) = default;
+};
+
+// The pictures the rows' icons name. The window side holds them and installs
+// them in the list; a list without them (a process without windows) takes no
+// icon from a profile file.
+class ProfileListPictures {
+public:
+    virtual ~ProfileListPictures() = default;
+    // True when the icon gives a picture.
+    virtual bool CanDraw(const ProfileRowIconData& icon) const = 0;
+};
 
 class ProfileListNode {
 public:
@@ -74,8 +97,8 @@ public:
     QString ColumnText(int column) const { return m_columns.value(column); }
     void SetColumnText(int column, const QString& text) { m_columns.insert(column, text); }
 
-    QIcon Icon;
-    QColor ForeColor; // invalid: the list's own text colour
+    ProfileRowIconData Icon;            // none: the list's default picture
+    std::optional<RgbColor> ForeColor;  // none: the list's own text colour
     bool Bold = false;
     bool Selected = false;
     int CheckValue = 0;
@@ -93,16 +116,9 @@ private:
     mutable int m_position = 0;
 };
 
-// The image lists the rows take their icons from: the folder icons by the
-// key of [ProfileList] "FolderIcon", the built-in profile icons by the key a
-// profile names in "IconFileName". The main window fills them.
-struct ProfileListImages {
-    QHash<QString, QIcon> FolderIcons;
-    QHash<QString, QIcon> ProfileIcons;
-};
 // The keys of an image list in the list's fixed order: by the number after
 // the letter ("k1", "k2", ... "k10"), keys of equal number by their text.
-QStringList ImageKeysInOrder(const QHash<QString, QIcon>& images);
+QStringList ImageKeysInOrder(QStringList keys);
 
 // What the main window does when the rows change in a way it must follow.
 struct ProfileListHooks {
@@ -165,7 +181,8 @@ public:
     void ResumeDrawing();
     bool DrawingSuspended() const { return m_suspended > 0; }
 
-    ProfileListImages Images;
+    // The pictures of the rows' icons (shared by the copies of the rows).
+    std::shared_ptr<ProfileListPictures> Pictures;
     ProfileListHooks Hooks;
     QObject* Owner = nullptr; // the window that owns the list's boxes
 

@@ -98,7 +98,7 @@ bool Check_Ordner_Pfad(const QString& aIn, const QString& bIn)
     }
 }
 
-void SetFolderRowCells(ProfileList& list, ProfileListNode* row, const QString& path, const QString& name)
+void SetFolderRowCells(ProfileList&, ProfileListNode* row, const QString& path, const QString& name)
 {
     row->SetCell(QStringLiteral("fo"), ProfileRowKind::Folder);
     row->SetCell(QStringLiteral("aktion"), 1);
@@ -108,11 +108,13 @@ void SetFolderRowCells(ProfileList& list, ProfileListNode* row, const QString& p
     QString iconKey = Options().FolderIcon;
     if (!iconKey.startsWith(u'k'))
         iconKey = QStringLiteral("k21");
-    row->Icon = list.Images.FolderIcons.value(iconKey);
+    row->Icon = {ProfileRowIconData::FolderImage, iconKey, {}};
     row->Bold = false;
     // Folder names read as clearly as profile names: a grey of their own
     // would look like a row that cannot be used.
-    row->ForeColor = Options().ThemeDarkMode ? ColorFromWin(DarkModeColors().DarkTextColor) : QColor();
+    row->ForeColor.reset();
+    if (Options().ThemeDarkMode)
+        row->ForeColor = RgbFromWin(DarkModeColors().DarkTextColor);
 }
 
 void Profilliste_OrdnerNeuAnlegen(ProfileList& list)

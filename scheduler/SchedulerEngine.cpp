@@ -308,7 +308,7 @@ QString SchedulerEngine::LogScheduler(QString& sMessage, int& TextColor, bool& T
             row.TimeText = stamp;
             row.Moment = RunInProgress() ? now : 0;
             row.Text = sMessage;
-            row.Color = QColor(TextColor & 0xff, (TextColor >> 8) & 0xff, (TextColor >> 16) & 0xff);
+            row.Color = RgbFromWin(TextColor);
             row.Bold = TextBold;
             View.AddLogRow(row);
             const SchedulerGroupOptions& o = Options().Scheduler;

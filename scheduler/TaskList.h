@@ -8,7 +8,6 @@
 #include "scheduler/TaskFile.h"
 
 #include <QAbstractItemModel>
-#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -24,9 +23,9 @@ public:
     const QStringList& ColumnCells() const { return m_columns; }
     // The column titles (the cell names where none is given).
     void SetColumnHeaders(const QStringList& headers);
-    // The picture of a status icon id, for the row's picture in column 0
-    // (none when empty).
-    std::function<QIcon(int iconId)> StatusIcon;
+    // The picture of a status icon id, for the row's picture in column 0,
+    // as the window gives it (an icon in a QVariant; none when empty).
+    std::function<QVariant(int iconId)> StatusIcon;
     // The cells that give a column's tooltip (none: no tooltip).
     QStringList ColumnToolTipCells;
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Fails when a library below the windows reaches for the window system.
 
-The data libraries (the folders in DATA; of the scheduler its own folder,
-not its window folders) include no header of the window libraries (ui,
-controls) or of Qt Widgets, and use none of the window system's classes
-named in CLASSES. An owner window reaches them as an opaque QObject*.
-Comments and strings are not looked at.
+The data libraries (the folders in DATA; of the scheduler its own folder and
+the timelines and reports, not its window folders) include no header of the
+window libraries (ui, controls), of Qt Widgets or of Qt Gui, and use none of
+the window system's classes named in CLASSES: a command-line run loads
+neither Qt library. An owner window reaches them as an opaque QObject*, a
+colour is a plain number (core/RgbColor.h), a picture the bytes, path or key
+the window side draws it from. Comments and strings are not looked at.
 """
 import os
 import re
@@ -14,8 +16,7 @@ import sys
 DATA = ["core", "platform", "settings", "filesystem", "system", "profiles", "snapagent", "copyrun",
         "actions", "backup", "engine", "scheduler"]
 # Folders of the scheduler that are windows of their own.
-NOT_DATA = ["scheduler/window", "scheduler/views", "scheduler/timelines", "scheduler/reports",
-            "scheduler/servicetool"]
+NOT_DATA = ["scheduler/window", "scheduler/views", "scheduler/servicetool"]
 CLASSES = ["QWidget", "QApplication", "QGuiApplication", "QCursor", "QScreen", "QClipboard",
            "QDesktopServices", "QSessionManager", "QSystemTrayIcon", "QMessageBox", "QFileDialog",
            "QInputDialog", "QDialog", "QMainWindow"]
@@ -24,14 +25,15 @@ COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.DOTALL)
 USE = re.compile(r"\b(" + "|".join(CLASSES) + r")\b")
 
 
-def widget_headers(qt_widgets):
-    """The class headers of Qt Widgets (QLabel, QtWidgets/QLabel, qlabel.h ...)."""
+def module_headers(folder, module):
+    """The headers of a Qt module (QLabel, QtWidgets/QLabel, qlabel.h ...) from
+    its include folder, and the module's own header."""
     names = set()
-    if qt_widgets and os.path.isdir(qt_widgets):
-        for name in os.listdir(qt_widgets):
+    if folder and os.path.isdir(folder):
+        for name in os.listdir(folder):
             names.add(name)
-            names.add("QtWidgets/" + name)
-    names.update({"QtWidgets", "QtWidgets/QtWidgets"})
+            names.add(module + "/" + name)
+    names.update({module, module + "/" + module})
     return names
 
 
@@ -47,13 +49,13 @@ def data_files(root):
                     yield rel + "/" + name
 
 
-def faults_of(root, path, widgets):
+def faults_of(root, path, window_headers):
     with open(os.path.join(root, path), encoding="utf-8") as f:
         text = f.read()
     found = []
     for m in INCLUDE.finditer(text):
         header = m.group(1)
-        if header.split("/")[0] in ("ui", "controls") or header in widgets:
+        if header.split("/")[0] in ("ui", "controls", "QtWidgets", "QtGui") or header in window_headers:
             found.append(f"includes {header}")
     code = COMMENT.sub(" ", text)
     for name in sorted(set(USE.findall(code))):
@@ -63,12 +65,15 @@ def faults_of(root, path, widgets):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    # The Qt include folders given after the root; the one of Qt Widgets lists its headers.
-    qt_widgets = next((d for d in sys.argv[2:] if os.path.basename(d.rstrip("/")) == "QtWidgets"), None)
-    widgets = widget_headers(qt_widgets)
+    # The Qt include folders given after the root; those of Qt Widgets and Qt
+    # Gui list their headers.
+    window_headers = set()
+    for module in ("QtWidgets", "QtGui"):
+        folder = next((d for d in sys.argv[2:] if os.path.basename(d.rstrip("/")) == module), None)
+        window_headers |= module_headers(folder, module)
     faults = []
     for path in data_files(root):
-        faults.extend(f"{path} {what}" for what in faults_of(root, path, widgets))
+        faults.extend(f"{path} {what}" for what in faults_of(root, path, window_headers))
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -10,8 +10,3 @@ DarkModeColorSet& DarkModeColors()
 void Init_DarkModeColors() { DarkModeColors() = DarkModeColorSet{}; }
 
 bool DarkModeOn() { return Options().ThemeDarkMode; }
-
-QColor ColorFromWin(long color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}

@@ -3,7 +3,6 @@
 // dark colour set, kept as Windows colour values (red in the low byte, then
 // green, then blue), the form the settings files store. The windows' dark
 // look is ui/DarkMode.h.
-#include <QColor>
 
 struct DarkModeColorSet {
     long DarkTextColor = 0xFFFFFF;
@@ -34,6 +33,3 @@ void Init_DarkModeColors();
 
 // True while the program option [Options] "ThemeDarkMode" is 1.
 bool DarkModeOn();
-
-// A Windows colour value (0x00BBGGRR) as a QColor.
-QColor ColorFromWin(long color);

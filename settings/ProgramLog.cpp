@@ -29,11 +29,6 @@ constexpr qint64 kViewerSizeLimit = 10490000;
 
 QString errorLineText(const QString& message) { return TL(15, QStringLiteral("FEHLER: %1"), message); }
 
-QColor fromBgr(int color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
 void appendStampedLine(const QString& path, const QString& text)
 {
     LogLineOrReport(path, NowTimeStamp() + QLatin1String(" - ") + text);
@@ -168,7 +163,7 @@ void LogProtokoll(const QString& message, bool isError, int* colorInOut, bool* b
                     row.TimeText = stamp;
                     row.Moment = RunInProgress() ? ToDateValue(now) : 0;
                     row.Text = shown;
-                    row.Color = fromBgr(color);
+                    row.Color = RgbFromWin(color);
                     row.Bold = bold;
                     host->AddLiveLogRow(row);
                 }

@@ -1,12 +1,10 @@
 #pragma once
 // Reading a Windows icon file (".ico"): its header, the directory entry of
-// each image, the colour depth of an image and a picture of one image. The
-// whole file is read once by LoadIconFile and kept for the calls that follow.
-// Nothing outside the file, or outside the image's own data, is ever read: an
-// image whose data, bitmap header, pixels or mask do not fit gives no picture.
+// each image, the colour depth of an image and where the parts of a stored
+// bitmap lie. The whole file is read once by LoadIconFile and kept for the
+// calls that follow. Nothing outside the file, or outside the image's own
+// data, is ever read. The picture of an image is the windows' (ui/IconPicture.h).
 #include <QByteArray>
-#include <QColor>
-#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -21,9 +19,24 @@ struct IconDirEntry {
     quint32 ImageOffset = 0;
 };
 
-// The colour of a 32-bit pixel (c) with alpha a over the background value b:
-// c - (c - b) * (255 - a) / 255, rounded to the nearest integer.
-int BlendIconChannel(int c, int b, int alpha);
+// Where the parts of a stored bitmap lie, once its header has been checked
+// against the entry and every part found inside the image's data.
+struct IconBitmapLayout {
+    int Width = 0;
+    int Height = 0;
+    int BitCount = 0;
+    qint64 Pixels = 0;     // offset of the colour pixels
+    qint64 RowBytes = 0;   // one row of colour pixels
+    qint64 Mask = 0;       // offset of the AND mask
+    qint64 MaskRowBytes = 0;
+};
+
+// True when the image's data holds an uncompressed bitmap of the entry's size
+// (1, 4, 8, 24 or 32 bits per pixel) whose palette, pixels and mask all lie
+// inside the data.
+bool ReadIconBitmapLayout(const QByteArray& data, int width, int height, IconBitmapLayout& out);
+// True when the image's data is PNG coded (starts with the PNG signature).
+bool IsPngIconImage(const QByteArray& data);
 
 class IconFile {
 public:
@@ -31,6 +44,10 @@ public:
     // with at least one image whose directory entries are all there; false
     // for a missing, empty or other file, which then holds no image.
     bool LoadIconFile(const QString& path);
+    // The same for a file's bytes read before.
+    bool LoadIconBytes(const QByteArray& bytes);
+    // The bytes as read.
+    const QByteArray& Bytes() const { return m_bytes; }
 
     int ImageCount() const { return int(m_entries.size()); }
     const IconDirEntry& Entry(int image) const { return m_entries[image]; }
@@ -40,17 +57,11 @@ public:
     // outside the file or its data lies beyond the file's end.
     int GetIconBitCount(int image) const;
 
-    // A picture of the image. An image of fewer than 32 bits per pixel comes
-    // as it is stored, its transparent pixels transparent. A 32-bit image is
-    // blended onto the background: every pixel takes BlendIconChannel of its
-    // alpha (0 where its mask bit is set), and the picture is opaque. A PNG
-    // coded image is decoded as PNG and blended the same way. A null image
-    // when the image number is outside the file, the background is not a
-    // valid colour or the image's data cannot be decoded.
-    QImage IconToPicture(int image, const QColor& background) const;
+    // The image's stored data; empty when the image number is outside the
+    // file or its data (none, or any of it beyond the file's end) is not whole.
+    QByteArray ImageData(int image) const;
 
 private:
-    QByteArray imageData(int image) const;
     QByteArray m_bytes;
     QList<IconDirEntry> m_entries;
 };

@@ -1,6 +1,7 @@
 #include "ui/DarkMode.h"
 #include "core/AppError.h"
 #include "core/ErrorHandler.h"
+#include "core/RgbColor.h"
 #include "settings/ProgramOptions.h"
 
 #include <QAbstractItemModel>
@@ -22,6 +23,8 @@
 #include <cmath>
 
 void SetDarkTitleBar(QWidget*) {}
+
+QColor ColorFromWin(long color) { return QColor::fromRgb(RgbFromWin(color)); }
 
 namespace {
 

@@ -28,6 +28,9 @@ class QRadioButton;
 class QTextEdit;
 class QWidget;
 
+// A Windows colour value (0x00BBGGRR) as a QColor.
+QColor ColorFromWin(long color);
+
 // Check boxes and option buttons, also those of lists and grids, show
 // their outline on a dark palette, and disabled controls on a dark palette
 // draw their frames, faces and pictures faded. Windows themed dark call it;

@@ -225,8 +225,8 @@ QVariant LiveLogModel::data(const QModelIndex& index, int role) const
             return {};
         }
     case Qt::ForegroundRole:
-        if (index.column() == TextColumn && row.Color.isValid())
-            return row.Color;
+        if (index.column() == TextColumn && row.Color)
+            return QColor::fromRgb(*row.Color);
         return {};
     case BoldRole:
         return index.column() == TextColumn && row.Bold;

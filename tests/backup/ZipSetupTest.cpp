@@ -210,7 +210,7 @@ TEST_F(ZipSetupTest, ALockedFileNamesTheProcessThatHoldsIt)
     const LiveLogRow& last = host.LiveLog.last();
     EXPECT_EQ(last.Text, QStringLiteral("Quelldatei - editor (4711)"));
     EXPECT_TRUE(last.Bold);
-    EXPECT_EQ(last.Color, QColor(0, 128, 0));
+    EXPECT_EQ(last.Color, RgbColor(0x008000));
 }
 
 TEST_F(ZipSetupTest, SomeWarningsLeaveNoTrace)

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QTemporaryDir>
 #include <QtEndian>
+#include "TestSupport.h"
 
 namespace icon_test {
 
@@ -94,5 +96,21 @@ inline QByteArray File(const QList<Image>& images, int type = 1, int count = -1)
     }
     return b + data;
 }
+
+// A temporary folder each written file gets a name of its own in.
+class IconFileFolder {
+public:
+    QString Write(const QByteArray& bytes)
+    {
+        const QString path = Path(QStringLiteral("f%1.ico").arg(++m_count));
+        testing_support::WriteAll(path, bytes);
+        return path;
+    }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
 
 } // namespace icon_test

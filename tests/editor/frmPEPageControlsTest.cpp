@@ -8,6 +8,7 @@
 #include "editor/frmPE.h"
 
 #include "TestSupport.h"
+#include "controls/ProfileListImages.h"
 #include "core/ProgramPaths.h"
 #include "editor/BenchmarkWindow.h"
 #include "editor/ProfileEditorOpener.h"
@@ -80,9 +81,9 @@ protected:
         root = list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
         root->Expanded = true;
         // Given out of order: the editor lists them by number.
-        list.Images.ProfileIcons.insert(QStringLiteral("k10"), colourIcon(qRgb(0, 0, 255)));
-        list.Images.ProfileIcons.insert(QStringLiteral("k1"), colourIcon(qRgb(255, 0, 0)));
-        list.Images.ProfileIcons.insert(QStringLiteral("k2"), colourIcon(qRgb(0, 255, 0)));
+        ProfileListImagesOf(list).ProfileIcons.insert(QStringLiteral("k10"), colourIcon(qRgb(0, 0, 255)));
+        ProfileListImagesOf(list).ProfileIcons.insert(QStringLiteral("k1"), colourIcon(qRgb(255, 0, 0)));
+        ProfileListImagesOf(list).ProfileIcons.insert(QStringLiteral("k2"), colourIcon(qRgb(0, 255, 0)));
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "ShippedLanguage.h"
 #include "TestSupport.h"
 
+#include "controls/ProfileListImages.h"
 #include "controls/Splitter2.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
@@ -463,7 +464,8 @@ TEST_F(ProfileListPaneTest, TheGateAndTheStoredSwitchesOfTheBars)
     EXPECT_EQ(pane->cbrProfil()->Bar(3)->IconSize(), QSize(16, 16));
     for (int id : {271, 272, 273, 274})
         EXPECT_FALSE(control(id)->Checked());
-    EXPECT_FALSE(list().Root()->Icon.isNull());
+    ASSERT_NE(FindProfileListImages(list()), nullptr);
+    EXPECT_FALSE(FindProfileListImages(list())->Picture(list().Root()->Icon).isNull());
 
     // While a run holds the window nothing runs; a disabled command neither.
     list().Select(row("Tag.v4p"));

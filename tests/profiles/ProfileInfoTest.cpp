@@ -1,5 +1,6 @@
 #include "GlobalStateScope.h"
 #include "ProfileTreeFixture.h"
+#include "controls/ProfileListImages.h"
 #include "core/ErrorHandler.h"
 #include "profiles/ProfileInfo.h"
 #include "settings/DateTimeFormats.h"
@@ -54,6 +55,9 @@ QIcon marker()
     p.fill(Qt::red);
     return QIcon(p);
 }
+
+// An icon a row held before, which no image list has.
+const ProfileRowIconData kBefore{ProfileRowIconData::ProfileImage, "before", {}};
 
 QString g_report;
 void recordReport(const QString& report, const AppError&) { g_report = report; }
@@ -145,37 +149,47 @@ TEST_F(ProfileInfoTest, OwnIconOnlyWhenItIsOneSmallImage)
         {{{16, 32}}, false},
         {{}, false},
     };
+    const ProfileListImages& images = ProfileListImagesOf(list);
     for (const auto& c : cases) {
         profile("Tag.v4p", {{"General|IconFileName", "tag.ico"}});
         file(base + "Tag.ico", iconFile(c.images));
         fill();
         ProfileListNode* r = row("Tag");
-        const QIcon before = marker();
-        r->Icon = before;
+        r->Icon = kBefore;
         Profilliste_ShowProfilInfos(list, r);
-        EXPECT_EQ(r->Icon.cacheKey() != before.cacheKey(), c.taken) << c.images.size();
+        EXPECT_EQ(r->Icon != kBefore, c.taken) << c.images.size();
         if (c.taken) {
-            EXPECT_EQ(r->Icon.pixmap(16, 16).size(), QSize(16, 16));
+            EXPECT_EQ(r->Icon.From, ProfileRowIconData::OwnIconFile);
+            EXPECT_EQ(images.Picture(r->Icon).pixmap(16, 16).size(), QSize(16, 16));
         }
     }
+    // A list without the windows' pictures takes no icon from the file.
+    profile("Tag.v4p", {{"General|IconFileName", "tag.ico"}});
+    file(base + "Tag.ico", iconFile({{16, 24}}));
+    list.Pictures.reset();
+    fill();
+    ProfileListNode* r = row("Tag");
+    Profilliste_ShowProfilInfos(list, r);
+    EXPECT_TRUE(r->Icon.IsNull());
+    EXPECT_EQ(r->ColumnText(2), "1:1 Kopie");
 }
 
 TEST_F(ProfileInfoTest, OtherIconNamesAreImageListKeys)
 {
     const QIcon builtIn = marker();
-    list.Images.ProfileIcons.insert("Tag.ico", builtIn);
+    ProfileListImages& images = ProfileListImagesOf(list);
+    images.ProfileIcons.insert("Tag.ico", builtIn);
     profile("Tag.v4p", {{"General|IconFileName", "Tag.ico"}}); // not the lower-case name of the own file
     file(base + "Tag.ico", iconFile({{16, 24}}));
     fill();
     ProfileListNode* r = row("Tag");
     Profilliste_ShowProfilInfos(list, r);
-    EXPECT_EQ(r->Icon.cacheKey(), builtIn.cacheKey());
+    EXPECT_EQ(images.Picture(r->Icon).cacheKey(), builtIn.cacheKey());
 
     profile("Tag.v4p", {{"General|IconFileName", "k99"}}); // no such key: the icon stays
-    const QIcon before = marker();
-    r->Icon = before;
+    r->Icon = kBefore;
     Profilliste_ShowProfilInfos(list, r);
-    EXPECT_EQ(r->Icon.cacheKey(), before.cacheKey());
+    EXPECT_EQ(r->Icon, kBefore);
 }
 
 TEST_F(ProfileInfoTest, TooltipNamesTheFirstCheckedFolders)

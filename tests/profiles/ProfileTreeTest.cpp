@@ -82,7 +82,7 @@ TEST_F(ProfileTreeTest, NewFolderGoesBesideTheSelectedProfileAndRefusesATakenNam
     EXPECT_EQ(made->Kind(), ProfileRowKind::Folder);
     EXPECT_EQ(made->Cell("aktion").toInt(), 1);
     // In dark mode a folder's name is as light as a profile's, not grey.
-    EXPECT_EQ(made->ForeColor, QColor(Qt::white));
+    EXPECT_EQ(made->ForeColor, RgbColor(0xFFFFFF));
     EXPECT_TRUE(made->Selected);
     EXPECT_EQ(list.SelectedCount(), 1);
     EXPECT_EQ(list.ListIndex(), made->Index());

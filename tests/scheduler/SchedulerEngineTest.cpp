@@ -316,7 +316,7 @@ TEST_F(SchedulerEngineTest, TheLiveLogKeepsItsCapAndTheLogIsTrimmedOncePerDay)
     engine->LogSchedulerLine(QStringLiteral("bad"), 0, false, true);
     engine->LogSchedulerLine(QStringLiteral("%="));
     EXPECT_EQ(view.LogRows[0].Text, QStringLiteral("FEHLER: bad"));
-    EXPECT_EQ(view.LogRows[0].Color, QColor(255, 0, 0));
+    EXPECT_EQ(view.LogRows[0].Color, RgbColor(0xFF0000));
     EXPECT_EQ(view.LogRows[1].Text, QString(50, u'='));
 
     // Trimming: the first task start of a day trims, the second does not.

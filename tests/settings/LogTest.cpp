@@ -206,7 +206,7 @@ TEST_F(LogTest, LiveRowsCarryTheLineWithItsColourAndBoldness)
         ASSERT_EQ(host.LiveLog.size(), 1);
         const LiveLogRow& row = host.LiveLog[0];
         EXPECT_EQ(row.Text, c.isError ? QStringLiteral("FEHLER: boom") : QStringLiteral("boom"));
-        EXPECT_EQ(row.Color, QColor(c.usedColor & 0xFF, (c.usedColor >> 8) & 0xFF, (c.usedColor >> 16) & 0xFF));
+        EXPECT_EQ(row.Color, RgbFromWin(c.usedColor));
         EXPECT_EQ(row.Bold, c.usedBold);
         EXPECT_TRUE(row.Duration.isEmpty());
         EXPECT_EQ(row.Moment, 0.0);

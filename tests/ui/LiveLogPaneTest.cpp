@@ -124,7 +124,8 @@ LiveLogRow logRow(int second, const QString& text, bool inRun = true, bool error
     int color = 0;
     bool bold = false;
     AdjustLogColors(error, color, bold);
-    r.Color = color ? ColorFromWin(color) : QColor();
+    if (color)
+        r.Color = RgbFromWin(color);
     r.Bold = bold;
     return r;
 }

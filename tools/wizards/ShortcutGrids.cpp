@@ -28,7 +28,7 @@ void CopyProfileRows(const ProfileList& from, ProfileList& to, bool foldersOnly)
     copy->CopyCellsFrom(*root);
     copy->Icon = root->Icon;
     copyChildren(root, to, copy, foldersOnly);
-    to.Images = from.Images;
+    to.Pictures = from.Pictures;
     copy->Expanded = true;
 }
 

@@ -11,6 +11,7 @@
 #include "filesystem/ShellOps.h"
 #include "filesystem/WinLibraries.h"
 #include "platform/CommandRunner.h"
+#include "controls/ProfileListImages.h"
 #include "profiles/ProfileTree.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"
@@ -452,12 +453,13 @@ void frmShortcutAssistant::fillGridView(int g)
     QVector<QTreeWidgetItem*>& items = m_items[size_t(g)];
     items = QVector<QTreeWidgetItem*>(grid.Count(), nullptr);
     QList<QTreeWidgetItem*> tops;
+    const ProfileListImages* images = FindProfileListImages(grid);
     for (int i = 0; i < grid.Count(); ++i) {
         ProfileListNode* row = grid.Row(i);
         row->CheckValue = 0;
         QTreeWidgetItem* item = i == 0 ? new QTreeWidgetItem : new QTreeWidgetItem(items[row->Parent()->Index()]);
         item->setText(0, row->Text.isEmpty() ? row->Name() : row->Text);
-        item->setIcon(0, row->Icon);
+        item->setIcon(0, images ? images->Picture(row->Icon) : QIcon());
         item->setData(0, Qt::UserRole, i);
         item->setCheckState(0, Qt::Unchecked);
         items[i] = item;

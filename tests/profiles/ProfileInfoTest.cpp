@@ -14,6 +14,7 @@ namespace {
 struct IconImage {
     int size;
     int bits;
+    char pixels = '\x7f'; // every byte of the colour pixels
 };
 
 // An icon file of bitmap images (24 or 32 bits per pixel, with their mask).
@@ -33,7 +34,7 @@ QByteArray iconFile(const QList<IconImage>& images)
         qToLittleEndian<quint16>(1, dib.data() + 12);
         qToLittleEndian<quint16>(quint16(im.bits), dib.data() + 14);
         const int stride = ((im.size * im.bits + 31) / 32) * 4;
-        dib.append(QByteArray(stride * im.size, '\x7f'));
+        dib.append(QByteArray(stride * im.size, im.pixels));
         const int maskStride = ((im.size + 31) / 32) * 4;
         dib.append(QByteArray(maskStride * im.size, '\0'));
         QByteArray entry(16, '\0');
@@ -163,12 +164,23 @@ TEST_F(ProfileInfoTest, OwnIconOnlyWhenItIsOneSmallImage)
             EXPECT_EQ(images.Picture(r->Icon).pixmap(16, 16).size(), QSize(16, 16));
         }
     }
-    // A list without the windows' pictures takes no icon from the file.
+    // The picture follows the file's content when the row is shown again.
     profile("Tag.v4p", {{"General|IconFileName", "tag.ico"}});
-    file(base + "Tag.ico", iconFile({{16, 24}}));
-    list.Pictures.reset();
+    file(base + "Tag.ico", iconFile({{16, 24, '\x10'}}));
     fill();
     ProfileListNode* r = row("Tag");
+    Profilliste_ShowProfilInfos(list, r);
+    const auto pixel = [&] { return images.Picture(r->Icon).pixmap(16, 16).toImage().pixel(0, 0); };
+    EXPECT_EQ(pixel(), qRgb(0x10, 0x10, 0x10));
+    file(base + "Tag.ico", iconFile({{16, 24, '\x20'}}));
+    EXPECT_EQ(pixel(), qRgb(0x10, 0x10, 0x10)); // until then the row keeps what it read
+    Profilliste_ShowProfilInfos(list, r);
+    EXPECT_EQ(pixel(), qRgb(0x20, 0x20, 0x20));
+
+    // A list without the windows' pictures takes no icon from the file.
+    list.Pictures.reset();
+    fill();
+    r = row("Tag");
     Profilliste_ShowProfilInfos(list, r);
     EXPECT_TRUE(r->Icon.IsNull());
     EXPECT_EQ(r->ColumnText(2), "1:1 Kopie");

@@ -56,8 +56,7 @@ const ProfileListImages* FindProfileListImages(const ProfileList& list)
     return dynamic_cast<const ProfileListImages*>(list.Pictures.get());
 }
 
-QIcon ProfileRowIcon(const QString& profilePath, const QString& iconFileName,
-                     const QHash<QString, QIcon>& profileIcons)
+QIcon ProfileRowIcon(const QString& profilePath, const QString& iconFileName, const QHash<QString, QIcon>& profileIcons)
 {
     const ProfileRowIconData icon = ProfileRowIconOf(profilePath, iconFileName);
     if (icon.From == ProfileRowIconData::OwnIconFile)

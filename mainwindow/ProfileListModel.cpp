@@ -84,10 +84,9 @@ QVariant ProfileListModel::data(const QModelIndex& index, int role) const
         if (c == 1)
             return n->Text;
         return c >= 2 ? QVariant(n->ColumnText(c)) : QVariant();
-    case Qt::DecorationRole:
+    case Qt::DecorationRole: {
         if (c != 1)
             return {};
-    {
         const ProfileListImages* images = FindProfileListImages(m_list);
         const QIcon icon = images ? images->Picture(n->Icon) : QIcon();
         return icon.isNull() && n->Kind() == ProfileRowKind::Profile ? ProfileIcon : icon;

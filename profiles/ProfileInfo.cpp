@@ -187,5 +187,5 @@ bool ReadOwnProfileIcon(const QString& iconPath, IconFile& file)
         return false;
     // The depth of the image's own data; a truncated image has none.
     return file.Entry(0).Height == 16 && file.GetIconBitCount(0) < 32 && file.Entry(0).BitCount < 32
-           && !file.ImageData(0).isEmpty();
+        && !file.ImageData(0).isEmpty();
 }

@@ -13,8 +13,8 @@ class IconFile;
 
 // Writes the columns 2 (copy mode), 3 (last start) and 4 (notes), the cells
 // "copymode", "laststart" and "notes" and, where the profile names one that
-// the list's pictures can draw, the icon of a profile row. A value that is no number goes to
-// the error handler; the row keeps what was written before it.
+// the list's pictures can draw, the icon of a profile row. A value that is no
+// number goes to the error handler; the row keeps what was written before it.
 void Profilliste_ShowProfilInfos(ProfileList& list, ProfileListNode* row);
 
 // The tooltip of a profile row: the copy mode and last start as the row's

@@ -45,7 +45,7 @@ constexpr int Profile = 2;
 struct ProfileRowIconData {
     enum Kind { None, FolderImage, ProfileImage, OwnIconFile };
     Kind From = None;
-    QString Key;      // the image's key; for an own icon file its path
+    QString Key; // the image's key; for an own icon file its path
     QByteArray Bytes; // an own icon file's bytes
     bool IsNull() const { return From == None; }
     friend bool operator==(const ProfileRowIconData&, const ProfileRowIconData&) = default;
@@ -97,8 +97,8 @@ public:
     QString ColumnText(int column) const { return m_columns.value(column); }
     void SetColumnText(int column, const QString& text) { m_columns.insert(column, text); }
 
-    ProfileRowIconData Icon;            // none: the list's default picture
-    std::optional<RgbColor> ForeColor;  // none: the list's own text colour
+    ProfileRowIconData Icon; // none: the list's default picture
+    std::optional<RgbColor> ForeColor; // none: the list's own text colour
     bool Bold = false;
     bool Selected = false;
     int CheckValue = 0;

@@ -25,9 +25,9 @@ struct IconBitmapLayout {
     int Width = 0;
     int Height = 0;
     int BitCount = 0;
-    qint64 Pixels = 0;     // offset of the colour pixels
-    qint64 RowBytes = 0;   // one row of colour pixels
-    qint64 Mask = 0;       // offset of the AND mask
+    qint64 Pixels = 0; // offset of the colour pixels
+    qint64 RowBytes = 0; // one row of colour pixels
+    qint64 Mask = 0; // offset of the AND mask
     qint64 MaskRowBytes = 0;
 };
 

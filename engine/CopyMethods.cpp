@@ -264,6 +264,12 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     }
     if (copied)
         SeenCopyFiles::CheckSourceRead(source, in, st);
+    // A writer's copy is a new file, flushed with the others at the pair's
+    // end: its data starts for the disk now, while the run copies the next
+    // ones, so that the end waits for little more than the last files. (On
+    // the walk's own thread the call would hold up the walk instead.)
+    if (copied && t_handedOver && st.st_size > 0)
+        ::sync_file_range(out.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (!copied || !out.Commit(st)) {
         out.Discard();
         return GetLastSystemError();

@@ -6,7 +6,6 @@
 #include "profiles/ProfileInfo.h"
 #include "settings/ProgramLog.h"
 #include "system/Internet.h"
-#include "system/Sound.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorReportWindows.h"
 #include "ui/SessionManager.h"
@@ -43,11 +42,10 @@ void InstallWindowServices()
         return QGuiApplication::palette().color(QPalette::Button);
     };
     // Logs too large for the viewer, and addresses, open in the desktop's
-    // handler; the error sound of a logged error plays without holding up
-    // the log.
+    // handler (the error sound of a logged error is the data services',
+    // start/WindowFreeRun.h).
     ProgramLogHooks().OpenWithAssociatedProgram = [](const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(MakeLongPath(path)).absoluteFilePath()));
     };
     DesktopUrlOpener() = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    ProgramLogHooks().PlayWaveSound = [](const QString& waveFile) { PlayWaveSound(waveFile, false); };
 }

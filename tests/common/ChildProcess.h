@@ -31,6 +31,15 @@ inline QProcessEnvironment Environment(const QList<QPair<QString, QString>>& var
     return env;
 }
 
+// The environment without a display: neither DISPLAY, WAYLAND_DISPLAY nor
+// QT_QPA_PLATFORM, as a run from cron or on a server has it.
+inline QProcessEnvironment WithoutDisplay(QProcessEnvironment env)
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(variable));
+    return env;
+}
+
 // Starts the program and waits for its end; while waiting, the test's own
 // events run (so a window of the test can answer the child), and whileRunning
 // is called now and then with the running process.

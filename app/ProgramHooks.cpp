@@ -217,11 +217,20 @@ std::vector<ProgramHookSlot> programSlots()
                    "only the service talks to the service tool"}});
 
     const std::vector<ProgramHookSlot> single = {
-        setter("SetSystemColorResolver", SystemColorResolverInstalled, [] { SetSystemColorResolver(nullptr); }, kWindowProgram, noWindows),
-        setter("SetFolderPicker", FolderPickerInstalled, [] { SetFolderPicker({}); }, kWindowProgram, noWindows),
-        setter("SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); }, kWindowProgram, noWindows),
-        setter("SetSystemMessageDelivery", SystemMessageDeliveryInstalled, [] { SetSystemMessageDelivery({}); }, kWindowProgram, noWindows),
-        setter("SetSessionManagerHookup", SessionManagerHookupInstalled, [] { SetSessionManagerHookup({}); }, kWindowProgram, noWindows),
+        setter(
+            "SetSystemColorResolver", SystemColorResolverInstalled, [] { SetSystemColorResolver(nullptr); },
+            kWindowProgram, noWindows),
+        setter(
+            "SetFolderPicker", FolderPickerInstalled, [] { SetFolderPicker({}); }, kWindowProgram, noWindows),
+        setter(
+            "SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); },
+            kWindowProgram, noWindows),
+        setter(
+            "SetSystemMessageDelivery", SystemMessageDeliveryInstalled, [] { SetSystemMessageDelivery({}); },
+            kWindowProgram, noWindows),
+        setter(
+            "SetSessionManagerHookup", SessionManagerHookupInstalled, [] { SetSessionManagerHookup({}); },
+            kWindowProgram, noWindows),
         entry("OwnProfileIconBackground()", OwnProfileIconBackground(), kWindowProgram,
               "only windows draw the profiles' icons"),
         setter(
@@ -252,8 +261,8 @@ std::vector<ProgramHookSlot> programSlots()
          [] { SetBenchmarkWindowOpener({}); }, kMainWindows, "only the main window's profile editor has the benchmark",
          true},
         setter(
-            "SetCopyRunEngine", CopyRunEngineInstalled, [] { SetCopyRunEngine({}); },
-            kCommandLineRuns, "only the command-line runs run their profiles through it"),
+            "SetCopyRunEngine", CopyRunEngineInstalled, [] { SetCopyRunEngine({}); }, kCommandLineRuns,
+            "only the command-line runs run their profiles through it"),
         entry("TaskFileLog()", TaskFileLog(), kSchedulers, "only the scheduler loads task files"),
         setter(
             "SetChangeNotificationLog", ChangeNotificationLogInstalled, [] { SetChangeNotificationLog({}); },
@@ -329,8 +338,7 @@ void InstallProgramHooks(ProgramStart start)
     if (start == ProgramStart::WindowFreeCommandLineRun) {
         // The program without a display fills its own slots, none of the
         // windows'.
-        InstallDataServices();
-        SetCopyRunEngine(RunCopyEngine);
+        InstallWindowFreeRunHooks();
         return;
     }
     InstallProgramServices();

@@ -73,6 +73,12 @@ void InstallDataServices()
     ProgramLogHooks().PlayWaveSound = [](const QString& waveFile) { PlayWaveSound(waveFile, false); };
 }
 
+void InstallWindowFreeRunHooks()
+{
+    InstallDataServices();
+    SetCopyRunEngine(RunCopyEngine);
+}
+
 int StartWindowFreeCommandLineRun()
 {
     RunMode& m = Mode();
@@ -82,7 +88,6 @@ int StartWindowFreeCommandLineRun()
     const QStringList profiles = CommandLineRunProfiles();
     CommandLineRunOptions options = CommandLineRunOptionsFromCommandLine();
     options.NobodyToAnswer = true;
-    InstallDataServices();
-    SetCopyRunEngine(RunCopyEngine);
+    InstallWindowFreeRunHooks();
     return RunCommandLineWithoutWindow(profiles, options);
 }

@@ -44,6 +44,9 @@ int RunCommandLineWithoutWindow(const QStringList& profiles, const CommandLineRu
 // Both programs install them at their start.
 void InstallDataServices();
 
+// What its run reaches: the data services and the copy engine in place.
+void InstallWindowFreeRunHooks();
+
 // The "-h" mode of the program without a display: the profile list of the
 // command line, the services a run reaches and the copy engine in place,
 // then the run; the exit code.

@@ -9,7 +9,6 @@
 #include "system/AppTitle.h"
 #include "app/CommandLineRun.h"
 #include "start/RequiredComponents.h"
-#include "start/WindowProgram.h"
 #include "core/RunMode.h"
 #include "app/RunModes.h"
 #include "platform/NamedMutex.h"
@@ -431,10 +430,8 @@ TEST_F(ProgramStart, MissingComponentsEndTheStart)
     // The two programs copied into a folder of their own without "dep":
     // the window program and the one without a display both check.
     QTemporaryDir install;
-    const QString program = install.path() + "/dorader";
-    ASSERT_TRUE(QFile::copy(kProgram, program));
-    ASSERT_TRUE(QFile::copy(QFileInfo(kProgram).absolutePath() + "/" + kWindowProgramName,
-                            install.path() + "/" + kWindowProgramName));
+    const QString program = child_process::CopyProgramsInto(kProgram, install.path());
+    ASSERT_FALSE(program.isEmpty());
     const QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
     for (const QProcessEnvironment& e : {env, child_process::WithoutDisplay(env)}) {
         SCOPED_TRACE(e.contains("QT_QPA_PLATFORM") ? "the window program" : "without a display");

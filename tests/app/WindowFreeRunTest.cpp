@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sched.h>
 
 namespace {
 
@@ -89,10 +90,12 @@ TEST_F(WindowFreeRun, RunsTheProfilesAndEndsWithTheRunWindowsExitCodes)
     EXPECT_TRUE(programLog().contains(EndFrameSkippedText())) << show(programLogLines());
 }
 
-// Ctrl+C in the middle of a copy cancels the run as the cancel button does:
-// the old target stays, no temporary file is left, the logs are finished.
-TEST_F(WindowFreeRun, CtrlCCancelsTheRunAndEndsWithExitCodeOne)
+// The run copies at the low priority the options ask for; Ctrl+C in the
+// middle of a copy cancels it as the cancel button does: the old target
+// stays, no temporary file is left, the logs are finished.
+TEST_F(WindowFreeRun, TheRunKeepsItsLowPriorityAndCtrlCCancelsIt)
 {
+    WriteAll(data + "/Dorader.data", Utf16Le(QStringLiteral("[Options]\r\nPrio=1\r\n")));
     putFile(path("src/big.bin"), "old");
     profile("Big", 0, {{path("src"), path("dst")}});
     ASSERT_EQ(run({"Big"}).ExitCode, 0) << show(programLogLines());
@@ -106,6 +109,7 @@ TEST_F(WindowFreeRun, CtrlCCancelsTheRunAndEndsWithExitCodeOne)
     if (!skip.isEmpty())
         GTEST_SKIP() << skip.toStdString();
     ASSERT_FALSE(partial.isEmpty()) << "the run wrote no temporary file of big.bin";
+    EXPECT_EQ(::sched_getscheduler(pid_t(program.processId())), SCHED_IDLE);
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGINT), 0);
     syscall_gate::Call call;
     while (gate.Next(call))

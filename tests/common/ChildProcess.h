@@ -3,6 +3,8 @@
 // it ended: the program itself (DORADER_PROGRAM) or this test program again
 // with one test selected, which then plays the other process of the test.
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -38,6 +40,19 @@ inline QProcessEnvironment WithoutDisplay(QProcessEnvironment env)
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(variable));
     return env;
+}
+
+// Copies the program and the window program beside it ("dorader-windows")
+// into the folder, without the rest of the build's program folder; the
+// copy's path, empty when a copy failed.
+inline QString CopyProgramsInto(const QString& program, const QString& folder)
+{
+    const QString from = QFileInfo(program).absolutePath() + u'/';
+    const QString to = folder + u'/';
+    for (const QString& name : {QFileInfo(program).fileName(), QStringLiteral("dorader-windows")})
+        if (!QFile::copy(from + name, to + name))
+            return {};
+    return to + QFileInfo(program).fileName();
 }
 
 // Starts the program and waits for its end; while waiting, the test's own

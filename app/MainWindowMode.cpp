@@ -1,5 +1,5 @@
 #include "app/MainWindowMode.h"
-#include "app/CloseSignals.h"
+#include "start/CloseSignals.h"
 #include "app/InstanceWindow.h"
 #include "app/PasswordPrompt.h"
 #include "app/ProgramHooks.h"
@@ -8,7 +8,7 @@
 #include "core/RunMode.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
-#include "settings/StringCollection.h"
+#include "start/CommandLineRunRules.h"
 #include "system/CommandLine.h"
 
 #include <QApplication>
@@ -33,10 +33,7 @@ MainWindowStart MainWindowStartFromCommandLine()
         run.EndAction = o.CommandLineEndAction;
         run.ForceEndAction = o.ForceEndAction;
         run.SkipEndActionOnErrors = o.EndActionOnlyWithoutErrors;
-        CStringCollection list;
-        Profilliste_KZ_zusammenstellen(list);
-        for (qint32 i = 1; i <= list.Count(); ++i)
-            run.Profiles << list.Item(i);
+        run.Profiles = CommandLineRunProfiles();
     }
     start.Minimized = o.StartMinimized;
     start.NoInch = o.NoInstanceCheck;

@@ -36,6 +36,7 @@
 #include "scheduler/window/frmScheduler.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
+#include "start/WindowFreeRun.h"
 #include "system/WindowSideCalls.h"
 #include "tools/benchmark/frmBechnmark.h"
 #include "tools/importexport/OldProfileFile.h"
@@ -54,6 +55,10 @@ namespace {
 
 constexpr unsigned kMainWindows = StartBit(ProgramStart::MainWindow) | StartBit(ProgramStart::WindowRun);
 constexpr unsigned kSchedulers = StartBit(ProgramStart::Scheduler) | StartBit(ProgramStart::SchedulerService);
+// Every start of the window program.
+constexpr unsigned kWindowProgram = kEveryStart & ~StartBit(ProgramStart::WindowFreeCommandLineRun);
+constexpr unsigned kCommandLineRuns =
+    StartBit(ProgramStart::CommandLineRun) | StartBit(ProgramStart::WindowFreeCommandLineRun);
 
 // A std::function entry of one of the tables.
 template <typename F>
@@ -98,9 +103,11 @@ std::vector<ProgramHookSlot> programSlots()
     const char* const schedulerOnly = "only the scheduler's tasks have a conflict rule, a mail, a task list to "
                                       "refresh and excluded times";
     const char* const schedulerWindowOnly = "no other start has the scheduler window";
+    const char* const noWindows = "the program without a display has no window, no desktop and nobody at a screen";
     std::vector<ProgramHookSlot> out;
 
-    AddHookTable(out, TableAt<ErrorHandlerServices>{"ErrorServices()", global(&ErrorServices)}, kErrorServicesSlots);
+    AddHookTable(out, TableAt<ErrorHandlerServices>{"ErrorServices()", global(&ErrorServices)}, kErrorServicesSlots,
+                 {{"ResetCursor", kWindowProgram, "without a window there is no busy cursor to release", false}});
     AddHookTable(out, TableAt<CopyEngineOperations>{"EngineOperations()", global(&EngineOperations)},
                  kEngineOperationSlots);
     AddHookTable(out, TableAt<CopyRunCallTable>{"CopyRunCalls()", global(&CopyRunCalls)}, kCopyRunCallSlots);
@@ -109,17 +116,21 @@ std::vector<ProgramHookSlot> programSlots()
                  kProfileLogCallSlots);
     AddHookTable(out, TableAt<ZipHandlerHooks>{"ZipHooks()", global(&ZipHooks)}, kZipHookSlots,
                  {{"CheckAndRefresh_Scheduler", kSchedulers, schedulerOnly}});
-    AddHookTable(out, TableAt<WindowSideCalls>{"WindowSide()", global(&WindowSide)}, kWindowSideSlots);
+    AddHookTable(out, TableAt<WindowSideCalls>{"WindowSide()", global(&WindowSide), kWindowProgram, noWindows},
+                 kWindowSideSlots);
     AddHookTable(out, TableAt<LogHooks>{"ProgramLogHooks()", global(&ProgramLogHooks)}, kProgramLogHookSlots,
-                 {{"SchedulerLog", kSchedulers, "only the scheduler window keeps a log of its own"},
+                 {{"LogViewer", kWindowProgram, "only a window opens a log in the text viewer", false},
+                  {"OpenWithAssociatedProgram", kWindowProgram, "only a window opens a log in the desktop's program",
+                   false},
+                  {"SchedulerLog", kSchedulers, "only the scheduler window keeps a log of its own"},
                   {"ServiceToolLog", StartBit(ProgramStart::ServiceTool), "only the service tool window keeps its log"}});
     AddHookTable(out, TableAt<CopyRunHooks>{"RunHooks()", global(&RunHooks), kSchedulers, schedulerOnly, true},
                  kRunHookSlots);
     AddHookTable(out,
-                 TableAt<ReportDesktop>{"ReportDesktopServices()", global(&ReportDesktopServices), kEveryStart, "",
-                                        false, true},
+                 TableAt<ReportDesktop>{"ReportDesktopServices()", global(&ReportDesktopServices), kWindowProgram,
+                                        "only the report's windows open files", false, true},
                  kReportDesktopSlots);
-    out.push_back(entry("SplitterErrorBox()", SplitterErrorBox()));
+    out.push_back(entry("SplitterErrorBox()", SplitterErrorBox(), kWindowProgram, "only windows have splitters"));
     out.back().Clear = [] {};
 
     // A window's defaults are taken when a slot is empty, so only an entry of
@@ -205,20 +216,31 @@ std::vector<ProgramHookSlot> programSlots()
                    "only the service talks to the service tool"}});
 
     const std::vector<ProgramHookSlot> single = {
-        setter("SetSystemColorResolver", SystemColorResolverInstalled, [] { SetSystemColorResolver(nullptr); }),
-        setter("SetFolderPicker", FolderPickerInstalled, [] { SetFolderPicker({}); }),
-        setter("SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); }),
-        setter("SetSystemMessageDelivery", SystemMessageDeliveryInstalled, [] { SetSystemMessageDelivery({}); }),
-        setter("SetSessionManagerHookup", SessionManagerHookupInstalled, [] { SetSessionManagerHookup({}); }),
-        setter("SetOldPasswordDecoder", OldPasswordDecoderInstalled, [] { SetOldPasswordDecoder({}); }),
-        entry("SchedulerTaskImportWindow()", SchedulerTaskImportWindow()),
-        entry("SchedulerFileLockWindow()", SchedulerFileLockWindow()),
+        setter(
+            "SetSystemColorResolver", SystemColorResolverInstalled, [] { SetSystemColorResolver(nullptr); },
+            kWindowProgram, noWindows),
+        setter(
+            "SetFolderPicker", FolderPickerInstalled, [] { SetFolderPicker({}); }, kWindowProgram, noWindows),
+        setter(
+            "SetFolderTemplateLister", FolderTemplateListerInstalled, [] { SetFolderTemplateLister({}); },
+            kWindowProgram, noWindows),
+        setter(
+            "SetSystemMessageDelivery", SystemMessageDeliveryInstalled, [] { SetSystemMessageDelivery({}); },
+            kWindowProgram, noWindows),
+        setter(
+            "SetSessionManagerHookup", SessionManagerHookupInstalled, [] { SetSessionManagerHookup({}); },
+            kWindowProgram, noWindows),
+        setter(
+            "SetOldPasswordDecoder", OldPasswordDecoderInstalled, [] { SetOldPasswordDecoder({}); }, kWindowProgram,
+            "only the import of old profiles, a window of the main window, reads their passwords"),
+        entry("SchedulerTaskImportWindow()", SchedulerTaskImportWindow(), kWindowProgram, noWindows),
+        entry("SchedulerFileLockWindow()", SchedulerFileLockWindow(), kWindowProgram, noWindows),
         // A file conflict of a run is put to the user where one can see it;
         // on a screen nobody sees the run decides as one without the dialog.
         {QStringLiteral("SetConflictDialogHandler"), [] { return ConflictDialogHandlerInstalled() == ScreenVisible(); },
          [] { SetConflictDialogHandler({}); }, kMainWindows | StartBit(ProgramStart::CommandLineRun),
          "the scheduler's tasks and the service decide a conflict by their rule; "
-         "the service tool copies nothing",
+         "the service tool copies nothing; without a display nobody could answer the dialog",
          false},
         {QStringLiteral("MainCommands::SetProcessing"),
          [] {
@@ -236,8 +258,8 @@ std::vector<ProgramHookSlot> programSlots()
          [] { SetBenchmarkWindowOpener({}); }, kMainWindows, "only the main window's profile editor has the benchmark",
          true},
         setter(
-            "SetCopyRunEngine", CopyRunEngineInstalled, [] { SetCopyRunEngine({}); },
-            StartBit(ProgramStart::CommandLineRun), "only the command-line run window runs its profiles through it"),
+            "SetCopyRunEngine", CopyRunEngineInstalled, [] { SetCopyRunEngine({}); }, kCommandLineRuns,
+            "only the command-line runs run their profiles through it"),
         entry("TaskFileLog()", TaskFileLog(), kSchedulers, "only the scheduler loads task files"),
         setter(
             "SetChangeNotificationLog", ChangeNotificationLogInstalled, [] { SetChangeNotificationLog({}); },
@@ -291,6 +313,7 @@ const char* ProgramStartName(ProgramStart start)
     case ProgramStart::Scheduler: return "-S";
     case ProgramStart::SchedulerService: return "-NTD";
     case ProgramStart::ServiceTool: return "-ST";
+    case ProgramStart::WindowFreeCommandLineRun: return "-h without a display";
     }
     return "";
 }
@@ -309,6 +332,12 @@ const std::vector<ProgramHookSlot>& TestOnlyHookSlots()
 
 void InstallProgramHooks(ProgramStart start)
 {
+    if (start == ProgramStart::WindowFreeCommandLineRun) {
+        // The program without a display fills its own slots, none of the
+        // windows'.
+        InstallWindowFreeRunHooks();
+        return;
+    }
     InstallProgramServices();
     switch (start) {
     case ProgramStart::MainWindow:
@@ -334,6 +363,7 @@ void InstallProgramHooks(ProgramStart start)
         // takes its fallback, and the text goes to the service's log.
         SetPresenter(std::make_unique<HeadlessPresenter>([](const QString& text) { LogService(text); }));
         break;
-    case ProgramStart::ServiceTool: break;
+    case ProgramStart::ServiceTool:
+    case ProgramStart::WindowFreeCommandLineRun: break;
     }
 }

@@ -30,8 +30,11 @@ enum class ProgramStart {
     Scheduler,        // "-S"
     SchedulerService, // "-NTD"
     ServiceTool,      // "-ST"
+    // "-h" in the program without a display, which loads no window library
+    // (start/WindowFreeRun.h): only the slots below the windows.
+    WindowFreeCommandLineRun,
 };
-constexpr int ProgramStartCount = 6;
+constexpr int ProgramStartCount = 7;
 const char* ProgramStartName(ProgramStart start);
 
 constexpr unsigned StartBit(ProgramStart start) { return 1u << unsigned(start); }

@@ -2,10 +2,8 @@
 #include "app/HiddenText.h"
 #include "controls/WindowServices.h"
 #include "editor/FolderTemplates.h"
-#include "engine/CopyRun.h"
-#include "profiles/ProfileServices.h"
 #include "scheduler/window/frmScheduler.h"
-#include "system/ErrorReportServices.h"
+#include "start/WindowFreeRun.h"
 #include "tools/filelock/frmFileLock.h"
 #include "tools/importexport/OldProfileFile.h"
 #include "tools/importexport/frmSchedulerTaskImport.h"
@@ -17,12 +15,9 @@ void InstallProgramServices()
     // the program's own boxes from the start (the service puts the headless
     // presenter in their place).
     InstallWindowServices();
-    InstallErrorReportServices();
-    // The engine's file operations, progress calls, backups, statistics,
-    // folder filter and the ZIP archive's lock check (each run installs
-    // them again where a test left one empty).
-    InstallCopyEngineHooks();
-    InstallProfileServices();
+    // What a run reaches below the windows, as the program without a
+    // display installs it.
+    InstallDataServices();
     // Old profiles' passwords; one that does not unscramble is kept as stored.
     SetOldPasswordDecoder([](const QString& stored) {
         const QString plain = Crypt3(stored, false);

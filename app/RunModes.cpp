@@ -1,5 +1,5 @@
 #include "app/RunModes.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "core/ErrorHandler.h"
 #include "app/InstanceWindow.h"
 #include "core/RunMode.h"
@@ -60,26 +60,6 @@ NamedMutex& ModeMutex()
 {
     static NamedMutex mutex;
     return mutex;
-}
-
-void ChooseRunModeFromFirstSwitch(const QString& arguments)
-{
-    RunMode& m = Mode();
-    if (arguments.startsWith(QStringLiteral("-NTD"))) {
-        m.IsSchedulerService = true;
-        m.RunModeIndex = 3;
-        m.Kind = StartKind::SchedulerService;
-    } else if (arguments.startsWith(QStringLiteral("-ST"))) {
-        m.IsServiceTool = true;
-        m.RunModeIndex = 2;
-    } else if (arguments.startsWith(QStringLiteral("-S"))) {
-        m.IsScheduler = true;
-        m.RunModeIndex = 1;
-        m.Kind = StartKind::Scheduler;
-    } else {
-        m.RunModeIndex = 0;
-        m.Kind = StartKind::MainWindow;
-    }
 }
 
 bool IsMutexPresent(const QString& name)

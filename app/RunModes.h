@@ -13,17 +13,14 @@
 // "-RESTART" on the command line skips the probes of the main window, the
 // scheduler and the service tool (the restart has waited for the ending
 // instance); "-noinch" skips the main window's.
+#include "start/StartSequence.h"
+
 #include <QString>
 
 class NamedMutex;
 
 // The mutex of this process's mode, held from its guard until the process ends.
 NamedMutex& ModeMutex();
-
-// Sets ModeIndex, StartKind and the mode flag from the start of the
-// argument text, compared with exact case: "-NTD" the scheduler service,
-// "-ST" the service tool, "-S" the scheduler, anything else the main window.
-void ChooseRunModeFromFirstSwitch(const QString& arguments);
 
 // True when someone holds "Global\" + name.
 bool IsMutexPresent(const QString& name);

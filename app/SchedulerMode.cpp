@@ -1,5 +1,5 @@
 #include "app/SchedulerMode.h"
-#include "app/CloseSignals.h"
+#include "start/CloseSignals.h"
 #include "app/PasswordPrompt.h"
 #include "app/ProgramHooks.h"
 #include "app/frmInfo.h"

@@ -1,6 +1,6 @@
 #include "app/ServiceToolMode.h"
 
-#include "app/CloseSignals.h"
+#include "start/CloseSignals.h"
 #include "app/PasswordPrompt.h"
 #include "app/ProgramHooks.h"
 #include "core/CommandLineOptions.h"

@@ -1,6 +1,6 @@
 #include "app/frmKZ.h"
 #include "ui/AppIcon.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "core/ErrorHandler.h"
 #include "core/HostWindowState.h"
 #include "core/ProgramPaths.h"
@@ -284,13 +284,9 @@ bool frmKZ::Form_Load()
         AddTaskbarIconWide(this, picTaskbar[0], m_sCaption);
 
         if (m_profiles.isEmpty()) {
-            // Nothing was found to run: the reasons stand in the program log;
-            // a terminal user learns here why nothing happened.
             m_nothingToRun = true;
             m_cancelled = true;
-            const QString text = NoProfileFoundText();
-            LogProtokoll(text, true);
-            QTextStream(stderr) << text << Qt::endl;
+            ReportNoProfileFound();
             CloseForm();
             stay = false;
             return;
@@ -299,11 +295,7 @@ bool frmKZ::Form_Load()
             // Nobody could tick the profiles or confirm them: nothing runs.
             m_errorFlag = true;
             m_cancelled = true;
-            const QString text = TL(8650, QStringLiteral("Ohne Anzeige kann niemand den Startrahmen (\"-s\") "
-                                                         "bestätigen: es wurde nichts ausgeführt. Ohne \"-s\" "
-                                                         "starten oder mit einer Anzeige."));
-            LogProtokoll(text, true);
-            QTextStream(stderr) << text << Qt::endl;
+            ReportStartFrameUnanswerable();
             CloseForm();
             stay = false;
             return;
@@ -367,8 +359,7 @@ void frmKZ::EndOfRun()
     if (m_options.NobodyToAnswer) {
         // Nobody could close the end frame: the window closes as its OK
         // button would close it.
-        LogProtokoll(TL(8651, QStringLiteral("Ohne Anzeige wird der Endrahmen (\"-e\") übersprungen: niemand "
-                                             "könnte ihn schließen.")));
+        LogEndFrameSkipped();
         CloseForm();
         return;
     }
@@ -419,22 +410,9 @@ void frmKZ::Start_Kopiervorgang_von_KommandoZeile()
     QCoreApplication::processEvents();
     if (m_profiles.isEmpty())
         return;
-    long errors = 0;
-    const long handledBefore = ErrorCount();
     m_runActive = true;
-    try {
-        errors = Start_Kopiervorgang(m_profiles, m_options.NoProfileChaining);
-    } catch (const AppError& e) {
-        Fehlerbehandlung(QStringLiteral("Start_Kopiervorgang_von_KommandoZeile"), kModule, 40, e);
-    } catch (const std::exception& e) {
-        Fehlerbehandlung(QStringLiteral("Start_Kopiervorgang_von_KommandoZeile"), kModule, 40,
-                         AppErrorFromException(e, QStringLiteral("Start_Kopiervorgang")));
-    }
+    const long errors = RunCommandLineProfiles(m_profiles, m_options.NoProfileChaining);
     m_runActive = false;
-    // A failure that reached the error handler during the run counts as an
-    // error of the run, even when the engine could not report it.
-    if (ErrorCount() > handledBefore && errors <= 0)
-        errors = ErrorCount() - handledBefore;
     if (errors > 0) {
         m_errorFlag = true;
         Label2->setText(TL(396, QStringLiteral("Es sind während des Kopiervorgangs Fehler aufgetreten.")));
@@ -442,8 +420,8 @@ void frmKZ::Start_Kopiervorgang_von_KommandoZeile()
         pal.setColor(QPalette::WindowText,
                      Options().ThemeDarkMode ? ColorFromWin(DarkModeColors().DarkErrorTextColor) : QColor(Qt::red));
         Label2->setPalette(pal);
-        if (chkPCausschaltenFehler->isChecked())
-            cboComputerBeenden[0]->setCurrentIndex(EndActionCloseProgram);
+        cboComputerBeenden[0]->setCurrentIndex(AfterRunActionAfterTheRun(cboComputerBeenden[0]->currentIndex(), true,
+                                                                          chkPCausschaltenFehler->isChecked()));
     }
 }
 
@@ -508,14 +486,8 @@ void frmKZ::closeEvent(QCloseEvent* event)
         return;
     }
     DeleteTaskbarIconWide();
-    const int action = cboComputerBeenden[0]->currentIndex();
-    if (chkPCausschalten->isChecked() && action != EndActionCloseProgram && !m_cancelled) {
-        if (!ExecuteShutdownAction(action, chkPCausschaltenErzwingen[0]->isChecked())) {
-            LogProtokoll(TL(2433, QStringLiteral("Beim Herunterfahren oder Abmelden ist ein Fehler aufgetreten: %1"),
-                            GetWin32ErrorText(-1)),
-                         true);
-        }
-    }
+    PerformAfterRunAction(chkPCausschalten->isChecked(), cboComputerBeenden[0]->currentIndex(),
+                          chkPCausschaltenErzwingen[0]->isChecked(), m_cancelled);
     TimerVorgang.stop();
     TrayAnimationActive() = 0;
     HostWindowMinimized() = 0;
@@ -526,9 +498,7 @@ void frmKZ::closeEvent(QCloseEvent* event)
 
 int frmKZ::ExitCode() const
 {
-    if (m_nothingToRun)
-        return kExitNoProfileFound;
-    return m_errorFlag || m_signalled ? kExitRunWithErrors : kExitRunWithoutErrors;
+    return CommandLineRunExitCode(m_nothingToRun, m_errorFlag || m_signalled);
 }
 
 void frmKZ::CancelBySignal()

@@ -5,7 +5,6 @@
 #include "platform/SystemEvents.h"
 #include "settings/ProgramLog.h"
 #include "system/Internet.h"
-#include "system/Sound.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorReportWindows.h"
 #include "ui/SessionManager.h"
@@ -36,11 +35,10 @@ void InstallWindowServices()
     SetSystemMessageDelivery(DeliverSystemMessage);
     InstallSessionManagerHookup();
     // Logs too large for the viewer, and addresses, open in the desktop's
-    // handler; the error sound of a logged error plays without holding up
-    // the log.
+    // handler (the error sound of a logged error is the data services',
+    // start/WindowFreeRun.h).
     ProgramLogHooks().OpenWithAssociatedProgram = [](const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(MakeLongPath(path)).absoluteFilePath()));
     };
     DesktopUrlOpener() = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    ProgramLogHooks().PlayWaveSound = [](const QString& waveFile) { PlayWaveSound(waveFile, false); };
 }

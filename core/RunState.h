@@ -20,7 +20,7 @@ enum RunStateValue : int {
 // thread of the runs.
 std::atomic<int>& RunState();
 // Set by a signal handler when a signal to end the process waits for the
-// event loop (app/CloseSignals.h): a copy in progress then lets the loop
+// event loop (start/CloseSignals.h): a copy in progress then lets the loop
 // hand it on at its next step, instead of at its next refresh of the
 // display, so that Ctrl+C stops it at once.
 std::atomic<bool>& EndSignalPending();

@@ -2,7 +2,7 @@
 
 #include "editor/ProfileEditorOpener.h"
 #include "settings/Translate.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 
 namespace {
 

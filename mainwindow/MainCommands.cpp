@@ -14,7 +14,7 @@
 #include "settings/Translate.h"
 #include "system/DesktopTools.h"
 #include "system/Internet.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"

@@ -5,7 +5,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ui/Systray.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBars.h"
 #include "ui/ErrorTrap.h"
 #include "ui/TrayNotice.h"

@@ -49,7 +49,7 @@
 #include "settings/Translate.h"
 #include "system/Sound.h"
 #include "tools/benchmark/frmBechnmark.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"

@@ -13,7 +13,7 @@
 #include "ui/InputBoxW.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/FormPosition.h"
 #include "ui/DarkMode.h"
 #include "ui/HelpTopic.h"

@@ -11,7 +11,7 @@
 // txtPause, ...). The host forwards its run-host members for them to the
 // panel's members of the same names. What the buttons and boxes do is the
 // run control's (preview/RunControl.h); the panel only calls it.
-#include "preview/RunControl.h"
+#include "engine/RunControl.h"
 
 #include <QFrame>
 

@@ -2,7 +2,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/ControlUtilities.h"
 #include "ui/DarkMode.h"
 #include "ui/ErrorTrap.h"

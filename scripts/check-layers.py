@@ -23,6 +23,8 @@ LEVELS = [
     ["backup"],
     ["engine"],
     ["scheduler"],
+    # The program's start and the command-line run without a window.
+    ["start"],
     # The windows stand above every library of the data.
     ["ui"],
     ["controls"],

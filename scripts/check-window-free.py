@@ -14,7 +14,7 @@ import re
 import sys
 
 DATA = ["core", "platform", "settings", "filesystem", "system", "profiles", "snapagent", "copyrun",
-        "actions", "backup", "engine", "scheduler"]
+        "actions", "backup", "engine", "scheduler", "start"]
 # Folders of the scheduler that are windows of their own.
 NOT_DATA = ["scheduler/window", "scheduler/views", "scheduler/servicetool"]
 CLASSES = ["QWidget", "QApplication", "QGuiApplication", "QCursor", "QScreen", "QClipboard",

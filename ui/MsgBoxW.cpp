@@ -1,6 +1,6 @@
 #include "ui/MsgBoxW.h"
 
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "core/ErrorHandler.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"

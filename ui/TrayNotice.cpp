@@ -2,7 +2,7 @@
 #include "core/RunMode.h"
 #include "settings/Translate.h"
 #include "ui/Systray.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 
 namespace {
 bool g_noticeShown = false;

@@ -16,7 +16,7 @@
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"

@@ -19,7 +19,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "ui/Systray.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 #include "ui/DarkMode.h"

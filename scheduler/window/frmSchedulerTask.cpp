@@ -3,7 +3,7 @@
 #include "core/DateValue.h"
 #include "scheduler/window/DialogButtons.h"
 #include "core/ProgramPaths.h"
-#include "preview/RunControl.h"
+#include "engine/RunControl.h"
 #include "scheduler/TaskList.h"
 #include "scheduler/TaskListCommands.h"
 #include "scheduler/window/frmProfilePicker.h"

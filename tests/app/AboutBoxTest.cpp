@@ -1,5 +1,5 @@
 #include "app/frmInfo.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "platform/Registry.h"
 
 #include "ModalDriver.h"

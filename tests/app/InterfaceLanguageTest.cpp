@@ -11,12 +11,13 @@
 #include "app/CommandLineRun.h"
 #include "app/MainWindowMode.h"
 #include "app/SubMain.h"
+#include "start/StartSequence.h"
 #include "app/frmKZ.h"
 #include "core/ProgramPaths.h"
 #include "mainwindow/frmMain.h"
 #include "settings/Ini.h"
 #include <QFileInfo>
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBars.h"
 
 #include <QDir>

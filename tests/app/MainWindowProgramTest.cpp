@@ -29,7 +29,7 @@
 #include "core/RunMode.h"
 #include "mainwindow/frmMain.h"
 #include "settings/Ini.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBars.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"

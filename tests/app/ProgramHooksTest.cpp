@@ -17,6 +17,7 @@
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
 #include "scheduler/window/frmScheduler.h"
+#include "start/WindowFreeRun.h"
 #include "settings/ProgramLog.h"
 #include "system/Sound.h"
 #include "tools/benchmark/frmBechnmark.h"
@@ -105,6 +106,19 @@ TEST_F(ProgramHooks, TheCommandLineRun)
     Mode().Kind = StartKind::CommandLineRun;
     EXPECT_EQ(StartCommandLineRunWindow(), ExitCode::NoProfileFound);
     expectFilled(ProgramStart::CommandLineRun, true);
+}
+
+TEST_F(ProgramHooks, TheCommandLineRunWithoutADisplay)
+{
+    // The "-h" entry of the program without a display: its services and the
+    // copy engine are in place before the profile it cannot find ends the
+    // run; nothing of the windows is.
+    const CommandLineParse parse = ParseCommandLine("\"Nowhere\" -h", Paths().ProfileFolder, false);
+    ASSERT_TRUE(parse.Valid) << parse.ErrorText.toStdString();
+    CommandLine() = parse.Options;
+    Mode().IsCommandLineRun = parse.IsCommandLineRun;
+    EXPECT_EQ(StartWindowFreeCommandLineRun(), ExitCode::NoProfileFound);
+    expectFilled(ProgramStart::WindowFreeCommandLineRun, true);
 }
 
 TEST_F(ProgramHooks, TheSchedulerWindowAndTheService)

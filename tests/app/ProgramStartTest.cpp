@@ -6,9 +6,9 @@
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "core/ExitCodes.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "app/CommandLineRun.h"
-#include "app/RequiredComponents.h"
+#include "start/RequiredComponents.h"
 #include "core/RunMode.h"
 #include "app/RunModes.h"
 #include "platform/NamedMutex.h"
@@ -427,14 +427,19 @@ TEST_F(ProgramStart, ASecondStartRaisesTheWindowOfTheFirst)
 
 TEST_F(ProgramStart, MissingComponentsEndTheStart)
 {
-    // The program copied into a folder of its own without "dep".
+    // The two programs copied into a folder of their own without "dep":
+    // the window program and the one without a display both check.
     QTemporaryDir install;
-    const QString program = install.path() + "/dorader";
-    ASSERT_TRUE(QFile::copy(kProgram, program));
-    const auto r = run({}, program);
-    ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
-    EXPECT_EQ(said(r), "Folder 'dep' is missing!");
+    const QString program = child_process::CopyProgramsInto(kProgram, install.path());
+    ASSERT_FALSE(program.isEmpty());
+    const QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
+    for (const QProcessEnvironment& e : {env, child_process::WithoutDisplay(env)}) {
+        SCOPED_TRACE(e.contains("QT_QPA_PLATFORM") ? "the window program" : "without a display");
+        const auto r = child_process::Run(program, {"One", "-h"}, e);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
+        EXPECT_EQ(said(r), "Folder 'dep' is missing!");
+    }
 
     // The build's own layout passes.
     EXPECT_TRUE(QFileInfo(QFileInfo(kProgram).absolutePath() + "/dep").isDir());

@@ -641,11 +641,11 @@ TEST_F(SchedulerService, AFullDataDiskKeepsTheTaskFileAndTheStatusWhole)
 
 TEST_F(SchedulerService, RunsWithoutTheRequiredComponents)
 {
-    // The program copied into a folder of its own without "dep": the
+    // The programs copied into a folder of their own without "dep": the
     // service does not check for them.
     QTemporaryDir install;
-    const QString program = install.path() + "/dorader";
-    ASSERT_TRUE(QFile::copy(kProgram, program));
+    const QString program = child_process::CopyProgramsInto(kProgram, install.path());
+    ASSERT_FALSE(program.isEmpty());
     start(program);
     stop();
 }

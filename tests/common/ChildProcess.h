@@ -3,6 +3,8 @@
 // it ended: the program itself (DORADER_PROGRAM) or this test program again
 // with one test selected, which then plays the other process of the test.
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -29,6 +31,28 @@ inline QProcessEnvironment Environment(const QList<QPair<QString, QString>>& var
     for (const auto& v : variables)
         env.insert(v.first, v.second);
     return env;
+}
+
+// The environment without a display: neither DISPLAY, WAYLAND_DISPLAY nor
+// QT_QPA_PLATFORM, as a run from cron or on a server has it.
+inline QProcessEnvironment WithoutDisplay(QProcessEnvironment env)
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(variable));
+    return env;
+}
+
+// Copies the program and the window program beside it ("dorader-windows")
+// into the folder, without the rest of the build's program folder; the
+// copy's path, empty when a copy failed.
+inline QString CopyProgramsInto(const QString& program, const QString& folder)
+{
+    const QString from = QFileInfo(program).absolutePath() + u'/';
+    const QString to = folder + u'/';
+    for (const QString& name : {QFileInfo(program).fileName(), QStringLiteral("dorader-windows")})
+        if (!QFile::copy(from + name, to + name))
+            return {};
+    return to + QFileInfo(program).fileName();
 }
 
 // Starts the program and waits for its end; while waiting, the test's own

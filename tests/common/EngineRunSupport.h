@@ -70,18 +70,25 @@ protected:
     }
 
     QStringList arguments(const QStringList& profiles) const { return QStringList(profiles) << QStringLiteral("-h"); }
+    // The program's environment: the test's data folder, on the offscreen
+    // platform, or with no display at all when a test sets withoutDisplay.
+    bool withoutDisplay = false;
+    QProcessEnvironment environment() const
+    {
+        const QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data}});
+        return withoutDisplay ? child_process::WithoutDisplay(env) : env;
+    }
 
     // Runs the profiles to the end.
     child_process::Result run(const QStringList& profiles)
     {
-        return child_process::Run(kProgram, arguments(profiles), child_process::Environment({{"DORADER_DATA", data}}),
-                                  120000);
+        return child_process::Run(kProgram, arguments(profiles), environment(), 120000);
     }
 
     // Starts the run without waiting for its end.
     void start(QProcess& process, const QStringList& profiles) const
     {
-        process.setProcessEnvironment(child_process::Environment({{"DORADER_DATA", data}}));
+        process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(kProgram, arguments(profiles));
         ASSERT_TRUE(process.waitForStarted(30000));

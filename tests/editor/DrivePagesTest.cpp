@@ -24,7 +24,7 @@
 #include "profiles/ProfileList.h"
 #include "settings/CryptUnicode.h"
 #include "settings/ProgramOptions.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBars.h"
 #include "ui/MsgBoxW.h"
 

@@ -15,7 +15,7 @@
 #include "profiles/CurrentProfile.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 

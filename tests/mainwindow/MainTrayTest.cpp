@@ -12,7 +12,7 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ui/Systray.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "ui/CommandBars.h"
 
 #include <QFile>

@@ -18,7 +18,7 @@
 #include "preview/PreviewDriver.h"
 #include "preview/PreviewState.h"
 #include "preview/Processing.h"
-#include "preview/RunControl.h"
+#include "engine/RunControl.h"
 #include "settings/ProgramOptions.h"
 #include "ui/MsgBoxW.h"
 

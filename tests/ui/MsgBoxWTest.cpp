@@ -2,7 +2,7 @@
 
 #include "ModalDriver.h"
 #include "TestSupport.h"
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "settings/Language.h"

@@ -1,4 +1,4 @@
-#include "ui/AppTitle.h"
+#include "system/AppTitle.h"
 #include "core/RunMode.h"
 #include "system/MainInit.h"
 #include "settings/Translate.h"

@@ -1,4 +1,4 @@
-#include "app/RequiredComponents.h"
+#include "start/RequiredComponents.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "preview/RunControl.h"
+#include "engine/RunControl.h"
 #include "copyrun/RunContext.h"
 #include "core/RunState.h"
 #include "settings/ProgramOptions.h"

@@ -1,4 +1,4 @@
-#include "app/CloseSignals.h"
+#include "start/CloseSignals.h"
 #include "core/RunState.h"
 
 #include <QSocketNotifier>

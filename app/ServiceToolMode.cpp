@@ -66,5 +66,5 @@ int RunSilentServiceInstall()
     Mode().Start = StartMode::ServiceTool;
     frmServiceTool window(true);
     window.Form_Load();
-    return ExitCode::Ok;
+    return window.InstallFailed() ? ExitCode::StartupFailed : ExitCode::Ok;
 }

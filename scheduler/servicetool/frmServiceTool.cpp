@@ -23,6 +23,7 @@
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
+#include "ui/WidgetPresenter.h"
 #include "ui/Themes.h"
 #include "ui/WindowTranslate.h"
 
@@ -40,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextStream>
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
@@ -419,7 +421,7 @@ bool frmServiceTool::Form_Load()
         if (m_silentInstall) {
             const CommandLineOptions& o = CommandLine();
             // The password of the command line is taken and never used.
-            InstallSchedulerService(o.ServiceLogonMode, o.ServiceStartType, o.ServiceUser);
+            m_installFailed = !InstallSchedulerService(o.ServiceLogonMode, o.ServiceStartType, o.ServiceUser);
             return false;
         }
         OptionenLaden(false);
@@ -690,10 +692,17 @@ void frmServiceTool::applyLinkDisplay()
 
 int frmServiceTool::showBox(const QString& text, int style)
 {
+    // A silent installation on a platform nobody sees (no display) has
+    // nobody to close a box: the text, already in the tool's log, goes to
+    // the terminal, and nothing waits.
+    if (m_silentInstall && !ScreenVisible()) {
+        QTextStream(stderr) << text << Qt::endl;
+        return MsgBoxResult::NotShown;
+    }
     return MsgBoxW(text, style, {.Title = windowTitle(), .Topmost = true, .Owner = this});
 }
 
-void frmServiceTool::InstallSchedulerService(int accountType, int startTypeIndex, const QString& userName)
+bool frmServiceTool::InstallSchedulerService(int accountType, int startTypeIndex, const QString& userName)
 {
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -704,7 +713,7 @@ void frmServiceTool::InstallSchedulerService(int accountType, int startTypeIndex
             LogServiceTool(failed + u' ' + error);
             QApplication::restoreOverrideCursor();
             showBox(failed + kBreak2 + error, MsgBoxStyle::Exclamation);
-            return;
+            return false;
         }
         LogServiceTool(TL(1193, QStringLiteral("Der Scheduler wurde erfolgreich als Dienst installiert.")));
         if (accountType == 1) {
@@ -725,12 +734,14 @@ void frmServiceTool::InstallSchedulerService(int accountType, int startTypeIndex
             }
         }
         QApplication::restoreOverrideCursor();
+        return true;
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         Fehlerbehandlung(QStringLiteral("InstallSchedulerService"), kWindow, 0,
                          AppErrorFromException(e, QStringLiteral("InstallSchedulerService")), {QString::number(accountType),
                                                                                                 QString::number(startTypeIndex), userName});
     }
+    return false;
 }
 
 void frmServiceTool::cmdInstall_Click()

@@ -40,6 +40,8 @@ public:
     // False when the window ends during its load (a refused program
     // password, or after a silent installation).
     bool Form_Load();
+    // After a silent installation: true when it failed.
+    bool InstallFailed() const { return m_installFailed; }
     // The program password of protected area 6; unset: access granted.
     std::function<bool(int area)> PasswordCheck;
     void Show_Window(int page);
@@ -53,7 +55,8 @@ public:
 
     void Show_Service_State();
     void Timer1_Timer();
-    void InstallSchedulerService(int accountType, int startTypeIndex, const QString& userName);
+    // True when the service was installed.
+    bool InstallSchedulerService(int accountType, int startTypeIndex, const QString& userName);
     void cmdInstall_Click();
     void cmdUninstall_Click();
     void cmdStart_Click();
@@ -150,6 +153,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QSplitter* splMain = nullptr;
     bool m_silentInstall = false;
+    bool m_installFailed = false;
     bool m_loaded = false;
     bool m_closed = false;
     QString m_stateTag;

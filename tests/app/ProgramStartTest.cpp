@@ -269,6 +269,25 @@ TEST_F(ProgramStart, HelpAndVersionAreAnsweredBeforeTheScan)
 
 // As from cron: no display and no platform chosen. The run without a window
 // copies, a window mode says that it needs a display and ends with 1.
+// A silent installation without a display that fails has nobody to close
+// its box: it says why on the terminal and ends as a failed start. A unit of
+// the service's name already stands in the test's own data home, so the
+// installation fails before it asks the service manager anything.
+TEST_F(ProgramStart, AFailedSilentServiceInstallWithoutADisplaySaysWhyAndEnds)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath("systemd/user")));
+    testing_support::WriteAll(home.filePath("systemd/user/DoraderService4.service"), "[Unit]\n");
+    const QProcessEnvironment env = child_process::WithoutDisplay(
+        child_process::Environment({{"DORADER_DATA", data.path()}, {"XDG_DATA_HOME", home.path()}}));
+
+    const auto r = child_process::Run(kProgram, {"-InstallService"}, env, 60000);
+    ASSERT_TRUE(r.Finished) << "the installation waits for a box nobody can see";
+    EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
+    EXPECT_TRUE(said(r).contains("Beim Installieren des Dienstes ist ein Fehler aufgetreten:")) << said(r).toStdString();
+    EXPECT_EQ(testing_support::ReadAll(home.filePath("systemd/user/DoraderService4.service")), "[Unit]\n");
+}
+
 TEST_F(ProgramStart, WithoutADisplayOnlyTheModesWithoutAWindowRun)
 {
     QTemporaryDir tree;

@@ -699,8 +699,13 @@ class Program:
         logfile = os.path.join(self.data, "Log", "dorader.txt")
         if os.path.exists(logfile):
             os.remove(logfile)
+        env = self.env
+        if command[0] == self.dorader:
+            # The run as cron or a server starts it: no display and no
+            # platform, so the program runs it without a window.
+            env = {k: v for k, v in env.items() if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY")}
         with tempfile.TemporaryFile() as out:
-            p = subprocess.Popen(command, env=self.env, stdout=out, stderr=subprocess.STDOUT)
+            p = subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT)
             try:
                 if watcher is not None:
                     deadline = time.monotonic() + 120

@@ -33,13 +33,17 @@ bool StartBelongsToWindowProgram(const QStringList& args)
 
 int BecomeWindowProgram(char** argv)
 {
-    std::string program;
+    // Only the file beside this program: without its own path (no /proc)
+    // a bare name would be looked up in the working folder.
     char self[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        program.assign(self, size_t(length));
-        program.erase(program.rfind('/') + 1);
+    if (length <= 0) {
+        std::fprintf(stderr, "The window program '%s' cannot be started: %s\n", kWindowProgramName,
+                     std::strerror(errno));
+        return ExitCode::StartupFailed;
     }
+    std::string program(self, size_t(length));
+    program.erase(program.rfind('/') + 1);
     program += kWindowProgramName;
     ::execv(program.c_str(), argv);
     const int error = errno;

@@ -625,19 +625,26 @@ public:
     // is no regular file, or a link to anything but one, is refused
     // (Refused()) and nothing is written through it.
     bool Open() { return !Refused() && (m_old >= 0 || begin()); }
+    // Once the new file is begun, records gather in a buffer that goes to
+    // the file whenever it holds kReadBytes.
     bool Write(const QByteArray& bytes)
     {
         if (!m_writing && matches(bytes))
             return true;
-        return (m_writing || begin()) && m_file.Write(bytes) && record();
+        if (!m_writing && !begin())
+            return false;
+        m_pending.append(bytes);
+        return m_pending.size() < kReadBytes || flush();
     }
+    // Writes what the buffer holds; false when that fails.
+    bool Flush() { return !m_writing || flush(); }
     // Puts the new file in place, written whole and flushed, unless the old
     // one holds the same.
     bool Commit()
     {
         if (!m_writing && m_same == m_oldSize)
             return true;
-        return (m_writing || begin()) && m_file.Commit() && record();
+        return (m_writing || begin()) && flush() && m_file.Commit() && record();
     }
     void Cancel()
     {
@@ -677,7 +684,15 @@ private:
         return true;
     }
 
-    // Creates the new file and gives it the start the old one shares.
+    bool flush()
+    {
+        if (m_pending.isEmpty())
+            return true;
+        const bool written = m_file.Write(m_pending) && record();
+        m_pending.resize(0);
+        return written;
+    }
+
     bool record()
     {
         if (!m_file.Status().Ok())
@@ -685,9 +700,11 @@ private:
         return m_file.Status().Ok();
     }
 
+    // Creates the new file and gives it the start the old one shares.
     bool begin()
     {
         m_writing = true;
+        m_pending.reserve(kReadBytes + 1024);
         if (!m_file.Begin(m_path, 0600)) {
             m_openFailed = true;
             record();
@@ -733,6 +750,7 @@ private:
     qint64 m_oldSize = 0;
     qint64 m_same = 0; // bytes the old file shares with what was written
     QByteArray m_buffer; // of the old file, from m_bufferAt
+    QByteArray m_pending; // written and not yet in the new file
     qint64 m_bufferAt = 0;
     bool m_writing = false;
     bool m_openFailed = false;
@@ -805,7 +823,9 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                 ++index;
                 if (!keepEntry(tag, previewMode, previewLoadedEntries))
                     return true;
-                progress.Show(index, count);
+                // The clock is read for the progress every few hundred entries.
+                if ((index & 0xff) == 1)
+                    progress.Show(index, count);
                 // A line longer than a list may hold would damage it; names
                 // holding a CR or an LF take four times their length.
                 if (key.size() > (needsEncoding(key) ? (kMaxLineLength - 1) / 4 : kMaxLineLength))
@@ -870,6 +890,8 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
 
         step = 80;
         empty();
+        if (errorText.isEmpty() && open && !file.Flush())
+            errorText = failure(" [WriteFile7]");
         if (errorText.isEmpty() && open) {
             if (!file.Commit())
                 errorText = failure(" [CloseHandle]");

@@ -31,6 +31,7 @@
 #include "filesystem/FindData.h"
 #include "filesystem/TreeWalk.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -58,6 +59,8 @@ public:
         quint32 Attributes() const { return m_entry.Attributes; }
         qint64 Size() const { return m_entry.Size; }
         QString Name() const;
+        // The name's bytes as the folder listed them.
+        QByteArrayView NameBytes() const { return QByteArrayView(m_name, m_nameLength); }
         // The whole entry, its name included.
         FindData Entry() const;
 
@@ -132,8 +135,10 @@ void StopTreePrefetch();
 void KeepPrefetchedFolders(bool keep);
 bool PrefetchedFoldersKept();
 // At the start of a two-way run's second pass: the read-ahead that kept what
-// the first pass took serves the second pass with it, or, where it gave up
-// keeping, starts again over the same trees. False when none is active.
+// the first pass took serves the second pass with it, and its helpers read
+// again, ahead of the walk, the folders the first pass changed (forgotten);
+// where it gave up keeping, it starts again over the same trees. False when
+// none is active.
 bool ReadAheadForSecondPass();
 // While on, only the side of that root (a trailing "/" is allowed) reads
 // ahead freely; the others read only what is asked for. The progress count

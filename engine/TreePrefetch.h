@@ -20,7 +20,8 @@
 // could not be read, was handed over already) is read by the one asking,
 // with its own errors. So what a run does never depends on how far the
 // helpers got. The two passes of a two-way run both use what was read,
-// where the first pass changed nothing (KeepPrefetchedFolders); the memory
+// where the first pass changed nothing (KeepPrefetchedFolders), and the
+// helpers read what it changed again when the second pass begins; the memory
 // of what is kept for both never comes free, so once it would pass the
 // bound the keeping is given up: what the first pass took is let go, the
 // helpers read on for the first pass alone, and the second pass reads the

@@ -92,6 +92,8 @@ private:
     // The place of a key: its root, folder node and name.
     bool locate(QStringView key, Where& where, bool create) const;
     qint64 findRecord(quint32 folder, QStringView name) const;
+    // Notes the record findRecord found, and returns it.
+    qint64 found(quint32 folder, qint64 record) const;
     qint64 addRecord(quint32 folder, QStringView name);
     // The index of the folder's names, made when it is not held.
     FolderIndex& indexOf(quint32 folder) const;

@@ -87,11 +87,11 @@ private:
 };
 
 // The decimal digits of the stored time, as QString::number gives them,
-// written without the locale machinery (a list holds one for every file).
-QString storedTimeText(double utcDateValue)
+// written without the locale machinery (a list holds one for every file)
+// into the caller's buffer; the view is of the buffer.
+QStringView storedTimeText(double utcDateValue, char16_t (&digits)[24])
 {
     const qint64 value = DateValueToE10(utcDateValue);
-    char16_t digits[24];
     char16_t* end = digits + std::size(digits);
     char16_t* p = end;
     quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
@@ -101,7 +101,7 @@ QString storedTimeText(double utcDateValue)
     } while (rest != 0);
     if (value < 0)
         *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), end - p);
+    return QStringView(p, end - p);
 }
 
 // A name or relative path that holds a CR or an LF cannot stand on a line
@@ -819,6 +819,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             qint64 lastRoot = -1;
             qsizetype lastRootLength = 0;
             QString lastNumber; // of the folder of lastFolder, once it has one
+            char16_t digits[24];
             entries([&](const QString& key, qint32 tag, std::optional<double> date) {
                 ++index;
                 if (!keepEntry(tag, previewMode, previewLoadedEntries))
@@ -828,7 +829,8 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                     progress.Show(index, count);
                 // A line longer than a list may hold would damage it; names
                 // holding a CR or an LF take four times their length.
-                if (key.size() > (needsEncoding(key) ? (kMaxLineLength - 1) / 4 : kMaxLineLength))
+                if (key.size() > (kMaxLineLength - 1) / 4
+                    && key.size() > (needsEncoding(key) ? (kMaxLineLength - 1) / 4 : kMaxLineLength))
                     return true;
                 const bool isFile = !key.endsWith(u'/');
                 const qsizetype cut = key.lastIndexOf(u'/') + 1;
@@ -876,7 +878,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                 const QString encodedName = isFile && needsEncoding(name) ? encodedField(name) : QString();
                 if (isFile
                     && !write(encodeRecordInto(record, u"B", lastNumber,
-                                               storedTimeText(times.LocalToUtc(*date)),
+                                               storedTimeText(times.LocalToUtc(*date), digits),
                                                encodedName.isNull() ? name : QStringView(encodedName)))) {
                     errorText = failure(" [WriteFile7]");
                     return false;

@@ -23,7 +23,10 @@
 // for one folder after another, so no index of the whole table is ever held.
 //
 // Successive keys of the same folder find that folder without looking it up
-// again (the walk asks for the entries of one folder on each side in turn).
+// again (the walk asks for the entries of one folder on each side in turn),
+// and a folder's next name is first looked for in the record after the one
+// found last there: a folder lists its entries in the order of the run that
+// made its records, so most names are found without their hash.
 #include <QHash>
 #include <QString>
 #include <QStringList>

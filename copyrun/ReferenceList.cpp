@@ -87,11 +87,11 @@ private:
 };
 
 // The decimal digits of the stored time, as QString::number gives them,
-// written without the locale machinery (a list holds one for every file).
-QString storedTimeText(double utcDateValue)
+// written without the locale machinery (a list holds one for every file)
+// into the caller's buffer; the view is of the buffer.
+QStringView storedTimeText(double utcDateValue, char16_t (&digits)[24])
 {
     const qint64 value = DateValueToE10(utcDateValue);
-    char16_t digits[24];
     char16_t* end = digits + std::size(digits);
     char16_t* p = end;
     quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
@@ -101,7 +101,7 @@ QString storedTimeText(double utcDateValue)
     } while (rest != 0);
     if (value < 0)
         *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), end - p);
+    return QStringView(p, end - p);
 }
 
 // A name or relative path that holds a CR or an LF cannot stand on a line
@@ -625,19 +625,26 @@ public:
     // is no regular file, or a link to anything but one, is refused
     // (Refused()) and nothing is written through it.
     bool Open() { return !Refused() && (m_old >= 0 || begin()); }
+    // Once the new file is begun, records gather in a buffer that goes to
+    // the file whenever it holds kReadBytes.
     bool Write(const QByteArray& bytes)
     {
         if (!m_writing && matches(bytes))
             return true;
-        return (m_writing || begin()) && m_file.Write(bytes) && record();
+        if (!m_writing && !begin())
+            return false;
+        m_pending.append(bytes);
+        return m_pending.size() < kReadBytes || flush();
     }
+    // Writes what the buffer holds; false when that fails.
+    bool Flush() { return !m_writing || flush(); }
     // Puts the new file in place, written whole and flushed, unless the old
     // one holds the same.
     bool Commit()
     {
         if (!m_writing && m_same == m_oldSize)
             return true;
-        return (m_writing || begin()) && m_file.Commit() && record();
+        return (m_writing || begin()) && flush() && m_file.Commit() && record();
     }
     void Cancel()
     {
@@ -677,7 +684,15 @@ private:
         return true;
     }
 
-    // Creates the new file and gives it the start the old one shares.
+    bool flush()
+    {
+        if (m_pending.isEmpty())
+            return true;
+        const bool written = m_file.Write(m_pending) && record();
+        m_pending.resize(0);
+        return written;
+    }
+
     bool record()
     {
         if (!m_file.Status().Ok())
@@ -685,9 +700,11 @@ private:
         return m_file.Status().Ok();
     }
 
+    // Creates the new file and gives it the start the old one shares.
     bool begin()
     {
         m_writing = true;
+        m_pending.reserve(kReadBytes + 1024);
         if (!m_file.Begin(m_path, 0600)) {
             m_openFailed = true;
             record();
@@ -733,6 +750,7 @@ private:
     qint64 m_oldSize = 0;
     qint64 m_same = 0; // bytes the old file shares with what was written
     QByteArray m_buffer; // of the old file, from m_bufferAt
+    QByteArray m_pending; // written and not yet in the new file
     qint64 m_bufferAt = 0;
     bool m_writing = false;
     bool m_openFailed = false;
@@ -801,14 +819,18 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             qint64 lastRoot = -1;
             qsizetype lastRootLength = 0;
             QString lastNumber; // of the folder of lastFolder, once it has one
+            char16_t digits[24];
             entries([&](const QString& key, qint32 tag, std::optional<double> date) {
                 ++index;
                 if (!keepEntry(tag, previewMode, previewLoadedEntries))
                     return true;
-                progress.Show(index, count);
+                // The clock is read for the progress every few hundred entries.
+                if ((index & 0xff) == 1)
+                    progress.Show(index, count);
                 // A line longer than a list may hold would damage it; names
                 // holding a CR or an LF take four times their length.
-                if (key.size() > (needsEncoding(key) ? (kMaxLineLength - 1) / 4 : kMaxLineLength))
+                if (key.size() > (kMaxLineLength - 1) / 4
+                    && key.size() > (needsEncoding(key) ? (kMaxLineLength - 1) / 4 : kMaxLineLength))
                     return true;
                 const bool isFile = !key.endsWith(u'/');
                 const qsizetype cut = key.lastIndexOf(u'/') + 1;
@@ -856,7 +878,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                 const QString encodedName = isFile && needsEncoding(name) ? encodedField(name) : QString();
                 if (isFile
                     && !write(encodeRecordInto(record, u"B", lastNumber,
-                                               storedTimeText(times.LocalToUtc(*date)),
+                                               storedTimeText(times.LocalToUtc(*date), digits),
                                                encodedName.isNull() ? name : QStringView(encodedName)))) {
                     errorText = failure(" [WriteFile7]");
                     return false;
@@ -870,6 +892,8 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
 
         step = 80;
         empty();
+        if (errorText.isEmpty() && open && !file.Flush())
+            errorText = failure(" [WriteFile7]");
         if (errorText.isEmpty() && open) {
             if (!file.Commit())
                 errorText = failure(" [CloseHandle]");

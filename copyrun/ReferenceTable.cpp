@@ -86,6 +86,7 @@ struct ReferenceTable::Folder {
     // numbers, each from its first to before its end.
     std::vector<std::pair<quint32, quint32>> Runs;
     quint32 Records = 0;
+    mutable qint64 Next = -1; // the record after the one found last in the folder
 };
 
 // The names of one folder's records by their hash: record number + 1 in a
@@ -268,9 +269,16 @@ bool ReferenceTable::sameName(qint64 record, QStringView name) const
 qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
 {
     // The two sides of a pair share their record, and the walk asks for both
-    // in turn: the record found last is tried before the name is hashed.
+    // in turn: the record found last is tried before the name is hashed. A
+    // folder lists its entries in the order of the run before, which made
+    // its records in that order: next the record after the one found last
+    // in the folder is tried (its first record at first).
     if (m_lastFound >= 0 && m_lastFoundFolder == folder && sameName(m_lastFound, name))
         return m_lastFound;
+    const Folder& f = m_folders[folder];
+    const qint64 next = f.Next >= 0 ? f.Next : f.Runs.empty() ? -1 : qint64(f.Runs.front().first);
+    if (next >= 0 && next < m_records && inFolder(next, folder) && sameName(next, name))
+        return found(folder, next);
     const FolderIndex& index = indexOf(folder);
     const size_t mask = index.Slots.size() - 1;
     for (size_t s = size_t(hashOf(name)) & mask;; s = (s + 1) & mask) {
@@ -278,12 +286,17 @@ qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
         if (entry == 0)
             return -1;
         const qint64 record = qint64(entry) - 1;
-        if (sameName(record, name)) {
-            m_lastFound = record;
-            m_lastFoundFolder = folder;
-            return record;
-        }
+        if (sameName(record, name))
+            return found(folder, record);
     }
+}
+
+qint64 ReferenceTable::found(quint32 folder, qint64 record) const
+{
+    m_lastFound = record;
+    m_lastFoundFolder = folder;
+    m_folders[folder].Next = record + 1;
+    return record;
 }
 
 ReferenceTable::FolderIndex& ReferenceTable::indexOf(quint32 folder) const

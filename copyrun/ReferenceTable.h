@@ -23,7 +23,10 @@
 // for one folder after another, so no index of the whole table is ever held.
 //
 // Successive keys of the same folder find that folder without looking it up
-// again (the walk asks for the entries of one folder on each side in turn).
+// again (the walk asks for the entries of one folder on each side in turn),
+// and a folder's next name is first looked for in the record after the one
+// found last there: a folder lists its entries in the order of the run that
+// made its records, so most names are found without their hash.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -92,6 +95,8 @@ private:
     // The place of a key: its root, folder node and name.
     bool locate(QStringView key, Where& where, bool create) const;
     qint64 findRecord(quint32 folder, QStringView name) const;
+    // Notes the record findRecord found, and returns it.
+    qint64 found(quint32 folder, qint64 record) const;
     qint64 addRecord(quint32 folder, QStringView name);
     // The index of the folder's names, made when it is not held.
     FolderIndex& indexOf(quint32 folder) const;

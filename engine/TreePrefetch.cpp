@@ -33,12 +33,12 @@ std::string keyOf(const QString& folderPath)
     return std::string(native.constData(), size_t(native.size()));
 }
 
-std::string childOf(const std::string& folder, const QByteArray& name)
+std::string childOf(const std::string& folder, QByteArrayView name)
 {
     std::string child = folder;
     if (child.empty() || child.back() != '/')
         child += '/';
-    child.append(name.constData(), size_t(name.size()));
+    child.append(name.data(), size_t(name.size()));
     return child;
 }
 } // namespace
@@ -250,7 +250,7 @@ struct TreePrefetch::Shared {
         // Those the walk waits for while the bound is reached.
         std::vector<std::string> Wanted;
         int Busy = 0;
-        int Helpers = 0;      // started for this side
+        int Helpers = 0;      // running for this side
         size_t KeptBytes = 0; // what is kept of this side
     };
     // A folder to be read or being read: asking for one of them waits.
@@ -290,6 +290,9 @@ struct TreePrefetch::Shared {
     // Keeping what was taken was given up: it would have passed the bound,
     // and the memory would never have come free again.
     bool GaveUpKeeping = false;
+    // The second pass: the folders the first pass forgot are read again,
+    // found below those still kept.
+    bool ReadingAgain = false;
     std::atomic<bool> Stopping {false};
     std::vector<std::thread> Helpers;
 
@@ -372,20 +375,100 @@ struct TreePrefetch::Shared {
         return false;
     }
 
+    // The helper that gets false ends; it counts as running until then, so
+    // that whoever gives the side more to read under the lock starts another.
     bool next(Side& side, std::string& folder)
     {
         std::unique_lock<std::mutex> hold(Lock);
         for (;;) {
             if (Stopping || Full)
-                return false;
+                break;
             const bool free = !atBound(side) && (!OnlySide || OnlySide == &side);
             if (takeFrom(side.Wanted, folder) || (free && takeFrom(side.Folders, folder))) {
                 ++side.Busy;
                 return true;
             }
             if (side.Folders.empty() && side.Busy == 0)
-                return false; // nothing of this side is left to read
+                break; // nothing of this side is left to read
             Work.wait(hold);
+        }
+        --side.Helpers;
+        return false;
+    }
+
+    // Under the lock: the folder is to be read, at that place in the walk's
+    // order, unless it is waiting or being read already.
+    void queue(size_t sideIndex, const std::string& folder, const std::vector<quint32>& order)
+    {
+        if (Pending.count(folder) || !Sides[sideIndex].Folders.emplace(order, folder).second)
+            return;
+        Pending.emplace(folder, Job {sideIndex, false, false, order});
+    }
+
+    // Under the lock, in the second pass: queues the folders below a kept
+    // one that are no longer kept, looking below those that are. A folder
+    // read again has its sub-folders looked at when it is done.
+    void queueForgottenBelow(size_t sideIndex, const std::string& folder, const PrefetchedFolder& kept,
+                             const std::vector<quint32>& order)
+    {
+        if (!Subfolders)
+            return;
+        struct Level {
+            std::string Folder;
+            const PrefetchedFolder* Kept;
+            std::vector<quint32> Order;
+        };
+        std::vector<Level> levels {{folder, &kept, order}};
+        while (!levels.empty()) {
+            const Level level = std::move(levels.back());
+            levels.pop_back();
+            std::vector<quint32> childOrder = level.Order;
+            childOrder.push_back(0);
+            for (PrefetchedFolder::Cursor cursor(*level.Kept); cursor.Next();) {
+                if (!(cursor.Attributes() & Win32Attr::Directory) || (cursor.Attributes() & Win32Attr::ReparsePoint))
+                    continue;
+                const std::string child = childOf(level.Folder, cursor.NameBytes());
+                if (const auto it = Kept.find(child); it != Kept.end())
+                    levels.push_back({child, it->second.Folder.get(), childOrder});
+                else
+                    queue(sideIndex, child, childOrder);
+                ++childOrder.back();
+            }
+        }
+    }
+
+    // Under the lock: starts the helpers a side with folders to read lacks;
+    // false when it has none and none can be started.
+    bool startHelpers(Side& side)
+    {
+        while (side.Helpers < kHelpersPerSide && side.Folders.size() > size_t(side.Helpers - side.Busy)
+               && (side.Helpers == 0 || !atBound(side)) && addHelper(side)) {
+        }
+        return side.Helpers > 0 || side.Folders.empty();
+    }
+
+    // Under the lock: the second pass begins. What the first pass kept
+    // serves it; what it forgot is read again.
+    void readForgottenAgain()
+    {
+        if (Stopping || Full)
+            return;
+        ReadingAgain = true;
+        for (size_t i = 0; i < Sides.size(); ++i) {
+            const auto root = Kept.find(Sides[i].Root);
+            if (root != Kept.end())
+                queueForgottenBelow(i, Sides[i].Root, *root->second.Folder, {});
+            else
+                queue(i, Sides[i].Root, {});
+        }
+        for (Side& side : Sides) {
+            if (!startHelpers(side)) {
+                // A side without helpers would be waited for in vain: the
+                // walk reads what is not kept itself.
+                Full = true;
+                endReading();
+                return;
+            }
         }
     }
 
@@ -420,7 +503,12 @@ struct TreePrefetch::Shared {
                 order.push_back(0);
                 for (size_t i = 0; i < children.size(); ++i) {
                     order.back() = quint32(i);
-                    if (Kept.count(children[i]) || !side.Folders.emplace(order, children[i]).second)
+                    if (const auto kept = Kept.find(children[i]); kept != Kept.end()) {
+                        if (ReadingAgain)
+                            queueForgottenBelow(sideIndex, children[i], *kept->second.Folder, order);
+                        continue;
+                    }
+                    if (!side.Folders.emplace(order, children[i]).second)
                         continue;
                     const auto job = Pending.emplace(children[i], Job {sideIndex});
                     if (job.second)
@@ -628,9 +716,13 @@ bool ReadAheadForSecondPass()
     if (!g_active || !g_owner)
         return false;
     {
-        std::lock_guard<std::mutex> hold(g_active->Lock);
+        std::unique_lock<std::mutex> hold(g_active->Lock);
         if (!g_active->GaveUpKeeping) {
             g_active->KeepTaken = false;
+            g_active->readForgottenAgain();
+            hold.unlock();
+            g_active->Work.notify_all();
+            g_active->Finished.notify_all();
             return true;
         }
     }

@@ -20,7 +20,8 @@
 // could not be read, was handed over already) is read by the one asking,
 // with its own errors. So what a run does never depends on how far the
 // helpers got. The two passes of a two-way run both use what was read,
-// where the first pass changed nothing (KeepPrefetchedFolders); the memory
+// where the first pass changed nothing (KeepPrefetchedFolders), and the
+// helpers read what it changed again when the second pass begins; the memory
 // of what is kept for both never comes free, so once it would pass the
 // bound the keeping is given up: what the first pass took is let go, the
 // helpers read on for the first pass alone, and the second pass reads the
@@ -31,6 +32,7 @@
 #include "filesystem/FindData.h"
 #include "filesystem/TreeWalk.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -58,6 +60,8 @@ public:
         quint32 Attributes() const { return m_entry.Attributes; }
         qint64 Size() const { return m_entry.Size; }
         QString Name() const;
+        // The name's bytes as the folder listed them.
+        QByteArrayView NameBytes() const { return QByteArrayView(m_name, m_nameLength); }
         // The whole entry, its name included.
         FindData Entry() const;
 
@@ -132,8 +136,10 @@ void StopTreePrefetch();
 void KeepPrefetchedFolders(bool keep);
 bool PrefetchedFoldersKept();
 // At the start of a two-way run's second pass: the read-ahead that kept what
-// the first pass took serves the second pass with it, or, where it gave up
-// keeping, starts again over the same trees. False when none is active.
+// the first pass took serves the second pass with it, and its helpers read
+// again, ahead of the walk, the folders the first pass changed (forgotten);
+// where it gave up keeping, it starts again over the same trees. False when
+// none is active.
 bool ReadAheadForSecondPass();
 // While on, only the side of that root (a trailing "/" is allowed) reads
 // ahead freely; the others read only what is asked for. The progress count

@@ -153,6 +153,7 @@ bool StoredFileWriter::fail(int error)
 bool StoredFileWriter::Begin(const QString& path, mode_t newMode)
 {
     Cancel();
+    m_written = 0;
     QByteArray destination;
     m_status = CheckStoredFile(path, &destination);
     if (!m_status.Ok() && !m_status.Missing())
@@ -195,6 +196,11 @@ bool StoredFileWriter::Write(const char* data, qsizetype size)
         return false;
     if (!writeAll(m_fd, data, size))
         return fail(errno);
+    // A large piece is sent on its way to the disk at once, so that the
+    // flush of the commit finds most of a large file written already.
+    if (size >= kWritebackBytes)
+        (void)::sync_file_range(m_fd, m_written, size, SYNC_FILE_RANGE_WRITE);
+    m_written += size;
     return true;
 }
 

@@ -70,9 +70,12 @@ private:
     bool fail(int error);
     bool nameByCopy();
 
+    static constexpr qsizetype kWritebackBytes = qsizetype(1) << 20;
+
     StoredFileStatus m_status;
     int m_dir = -1;
     int m_fd = -1;
+    off_t m_written = 0; // bytes written since Begin
     QByteArray m_name;     // of the file replaced, in m_dir
     QByteArray m_tempName; // the new file's name while it has one
     bool m_unnamed = false; // written as an unnamed file, named at the commit

@@ -294,6 +294,26 @@ TEST_F(ReferenceListTest, ASaveReplacesTheFileOnlyWhenItsContentChanged)
     EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
 }
 
+// A list of several MiB that changed at its start is written anew through
+// many pieces of the buffer: every record, in order, up to the last one.
+TEST_F(ReferenceListTest, AListWrittenAnewHoldsEveryRecordUpToItsLast)
+{
+    QList<QStringList> fixture = kRootRecords + QList<QStringList>{{"A", "2", "1", ""}};
+    for (int i = 0; i < 60000; ++i)
+        fixture.append({"B", "1", i % 2 ? kSummer : kWinter, QStringLiteral("datei%1.txt").arg(i)});
+    WriteAll(listPath(), records(fixture));
+    CStringCollection list;
+    ReferenzlisteLaden(list, true);
+    const QString first = QStringLiteral("/srv/Quelle/datei0.txt");
+    list.SetItem(first, list.Item(QStringLiteral("/srv/Quelle/datei1.txt")));
+    ReferenzlisteSpeichern(list, false);
+    fixture[5][2] = kSummer;
+    const QByteArray expected = records(fixture);
+    ASSERT_GT(expected.size(), 4 << 20);
+    EXPECT_EQ(ReadAll(listPath()), expected);
+    EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+}
+
 TEST_F(ReferenceListTest, ACompleteRunDropsWhatTheWalkDidNotMeetAgain)
 {
     WriteAll(listPath(), records(fixtureRecords()));

@@ -2,7 +2,8 @@
 // was read, whatever its numbers, and holds a folder of ordinary files in
 // little more than their names. A read-ahead too small to keep a tree for
 // both passes of a two-way run still serves the second pass, with what the
-// trees hold by then.
+// trees hold by then; one that kept the tree reads again, for the second
+// pass, what the first pass changed.
 #include "engine/TreePrefetch.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
@@ -154,6 +155,49 @@ TEST(TreePrefetchPasses, TheSecondPassIsReadAheadWhereTheFirstCouldNotKeepTheTre
     }
     prefetch.Stop();
     EXPECT_FALSE(ReadAheadForSecondPass());
+}
+
+// The folders the first pass changed (forgotten: the folder and every one
+// above it) are read again for the second pass, with what they hold by
+// then, also where they lie below a folder that was kept.
+TEST(TreePrefetchPasses, TheSecondPassFindsWhatTheFirstForgotReadAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + QStringLiteral("/tree/");
+    const QStringList folders = {root, root + "a/", root + "a/kept/", root + "a/kept/changed/", root + "b/",
+                                 root + "b/changed/"};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("file.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TreePrefetch prefetch;
+    prefetch.Start({root});
+    KeepPrefetchedFolders(true);
+    for (const QString& folder : folders)
+        ASSERT_TRUE(TakePrefetchedFolder(folder)) << folder.toStdString();
+    ASSERT_TRUE(PrefetchedFoldersKept());
+    // Files added in the two folders named "changed"; "a/kept" keeps its
+    // listing, the folders above it were changed below them.
+    for (const QString& changed : {folders[3], folders[5]}) {
+        QFile added(changed + QStringLiteral("added.txt"));
+        ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+    }
+    for (const QString& forgotten : {folders[3], folders[5], folders[4], folders[1], folders[0]})
+        ForgetPrefetchedFolder(forgotten);
+
+    ASSERT_TRUE(ReadAheadForSecondPass());
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        const std::shared_ptr<const PrefetchedFolder> read = TakePrefetchedFolder(folder);
+        ASSERT_TRUE(read);
+        // The root holds a file and two folders; the others two entries
+        // each, the folders named "changed" with the file added.
+        EXPECT_EQ(read->Count(), folder == root ? 3u : 2u);
+    }
+    // Handed over once in the second pass, then read by whoever asks.
+    EXPECT_FALSE(TakePrefetchedFolder(folders[3]));
 }
 
 } // namespace

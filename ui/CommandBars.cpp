@@ -144,6 +144,12 @@ QList<CommandBars*>& allObjects()
     return list;
 }
 
+int& lookHolds()
+{
+    static int holds = 0;
+    return holds;
+}
+
 // The key a virtual-key code stands for; Qt::Key_unknown for none.
 Qt::Key keyOfVirtualKey(int vk)
 {
@@ -822,9 +828,28 @@ QString CommandBars::EffectiveStyleSheet() const
 
 void CommandBars::ApplyLook(QWidget* widget) const
 {
+    if (lookHolds() > 0) {
+        m_lookDue = true;
+        return;
+    }
     const QString sheet = EffectiveStyleSheet();
     if (widget && widget->styleSheet() != sheet)
         widget->setStyleSheet(sheet);
+}
+
+CommandBarsLookHold::CommandBarsLookHold() { ++lookHolds(); }
+
+CommandBarsLookHold::~CommandBarsLookHold()
+{
+    if (--lookHolds() > 0)
+        return;
+    // An object may go while another one is laid out: walk a copy.
+    const QList<CommandBars*> objects = allObjects();
+    for (CommandBars* bars : objects)
+        if (allObjects().contains(bars) && bars->m_lookDue) {
+            bars->m_lookDue = false;
+            bars->RecalcLayout();
+        }
 }
 
 void CommandBars::EndUpdate()

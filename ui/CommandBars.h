@@ -353,7 +353,9 @@ private:
     void Register(CommandBarControl* control);
     void Unregister(CommandBarControl* control);
     void Dispatch(CommandBarControl* control);
+    // The look of the bars on a bar or menu: now, or when a hold ends.
     void ApplyLook(QWidget* widget) const;
+    void SetSheet(QWidget* widget) const;
     void ShowBarContextMenu(CommandBar* bar, const QPoint& globalPos);
     void RefreshIcons();
     void ShowKeyBinding(CommandBarControl* control) const;

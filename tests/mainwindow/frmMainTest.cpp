@@ -319,11 +319,12 @@ TEST_F(MainWindowTest, TheOptionsReachTheCommandBarsAndTheProgressPanel)
     EXPECT_TRUE(w->picProgressInfo->chkKopiervorschauErstellen->isChecked());
 }
 
-// The load sets the bars' style sheets once, after the theme: when it ends,
-// every bar and menu of every command-bars object of the window, the
-// panes' too, wears the sheet of its object's themed look, in light and
-// dark mode.
-TEST_F(MainWindowTest, AfterTheLoadEveryBarAndMenuWearsTheThemedLook)
+// The load sets the bars' style sheets once, after the theme; a menu takes
+// its sheet when it opens. When the load has ended, every bar of every
+// command-bars object of the window, the panes' too, wears the sheet of its
+// object's themed look, and so does each of their menus as it opens, in
+// light and dark mode.
+TEST_F(MainWindowTest, TheBarsWearTheThemedLookAfterTheLoadAndEachMenuAsItOpens)
 {
     const MainWindowRunMode mode;
     for (bool dark : {false, true}) {
@@ -335,17 +336,27 @@ TEST_F(MainWindowTest, AfterTheLoadEveryBarAndMenuWearsTheThemedLook)
         for (CommandBars* bars : CommandBars::All()) {
             const QString sheet = bars->EffectiveStyleSheet();
             ASSERT_TRUE(sheet.contains(QLatin1String("font-size: 12pt")));
+            const std::string name = bars->objectName().toStdString();
             int menus = 0;
-            std::function<void(CommandBar*)> walk = [&](CommandBar* bar) {
-                EXPECT_EQ(bar->Widget()->styleSheet(), sheet) << bars->objectName().toStdString();
+            std::function<void(CommandBar*)> walkMenus = [&](CommandBar* bar) {
                 for (CommandBarControl* c : bar->Controls())
                     if (CommandBar* popup = c->CommandBarPopup()) {
                         ++menus;
-                        walk(popup);
+                        QMenu* menu = popup->Menu();
+                        const QSize unstyled = menu->sizeHint();
+                        menu->popup(QPoint(0, 0));
+                        EXPECT_EQ(menu->styleSheet(), sheet) << name;
+                        // The items were measured with the sheet's padding.
+                        if (!menu->actions().isEmpty())
+                            EXPECT_NE(menu->size(), unstyled) << name;
+                        menu->hide();
+                        walkMenus(popup);
                     }
             };
-            for (int i = 1; i <= bars->Count(); ++i)
-                walk(bars->Bar(i));
+            for (int i = 1; i <= bars->Count(); ++i) {
+                EXPECT_EQ(bars->Bar(i)->Widget()->styleSheet(), sheet) << name;
+                walkMenus(bars->Bar(i));
+            }
             if (bars->objectName() == u"cbrMain")
                 EXPECT_GT(menus, 5);
         }

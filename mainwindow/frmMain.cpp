@@ -512,6 +512,9 @@ void frmMain::Start_Kopiervorschau_Profilliste()
 bool frmMain::Form_Load()
 {
     try {
+        // The bars are built with the first look and themed at the end of
+        // the load: their style sheets are set once, with the theme.
+        const CommandBarsLookHold lookHold;
         InstallStandardParts();
         // 1, 2
         SetRunHostForm(this);

@@ -51,19 +51,28 @@ void showPosition(const QString& folderPath)
 }
 
 // Pending window events run at most every few dozen milliseconds between the
-// once-a-second refreshes: Qt cannot tell cheaply whether input waits.
-QElapsedTimer& eventTimer()
+// once-a-second refreshes: Qt cannot tell cheaply whether input waits. A
+// step of the decisions costs less than a look at the clock, which is read
+// at every 16th step only.
+struct EventClock {
+    QElapsedTimer Timer;
+    unsigned Steps = 0;
+};
+
+EventClock& eventClock()
 {
-    static QElapsedTimer timer;
-    return timer;
+    static EventClock clock;
+    return clock;
 }
 
 bool eventsDue()
 {
-    QElapsedTimer& timer = eventTimer();
-    if (timer.isValid() && timer.elapsed() < 75)
+    EventClock& clock = eventClock();
+    if (clock.Steps++ % 16 != 0)
         return false;
-    timer.start();
+    if (clock.Timer.isValid() && clock.Timer.elapsed() < 75)
+        return false;
+    clock.Timer.start();
     return true;
 }
 

@@ -144,6 +144,12 @@ QList<CommandBars*>& allObjects()
     return list;
 }
 
+int& lookHolds()
+{
+    static int holds = 0;
+    return holds;
+}
+
 // The key a virtual-key code stands for; Qt::Key_unknown for none.
 Qt::Key keyOfVirtualKey(int vk)
 {
@@ -624,10 +630,9 @@ CommandBar* CommandBars::NewPopup(const QString& title)
     auto* menu = new QMenu(title, m_host);
     auto* bar = new CommandBar(this, CommandBar::Kind::Popup, menu);
     m_popups.append(bar);
-    if (m_updating > 0)
-        m_layoutDue = true;
-    else
-        ApplyLook(menu);
+    // A menu takes the look when it opens, before it measures its items:
+    // most menus of a window are never opened, and each sheet costs a parse.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { SetSheet(menu); });
     return bar;
 }
 
@@ -822,9 +827,33 @@ QString CommandBars::EffectiveStyleSheet() const
 
 void CommandBars::ApplyLook(QWidget* widget) const
 {
+    if (lookHolds() > 0) {
+        m_lookDue = true;
+        return;
+    }
+    SetSheet(widget);
+}
+
+void CommandBars::SetSheet(QWidget* widget) const
+{
     const QString sheet = EffectiveStyleSheet();
     if (widget && widget->styleSheet() != sheet)
         widget->setStyleSheet(sheet);
+}
+
+CommandBarsLookHold::CommandBarsLookHold() { ++lookHolds(); }
+
+CommandBarsLookHold::~CommandBarsLookHold()
+{
+    if (--lookHolds() > 0)
+        return;
+    // An object may go while another one is laid out: walk a copy.
+    const QList<CommandBars*> objects = allObjects();
+    for (CommandBars* bars : objects)
+        if (allObjects().contains(bars) && bars->m_lookDue) {
+            bars->m_lookDue = false;
+            bars->RecalcLayout();
+        }
 }
 
 void CommandBars::EndUpdate()
@@ -844,7 +873,8 @@ void CommandBars::RecalcLayout()
     for (CommandBar* bar : m_bars)
         ApplyLook(bar->Widget());
     for (CommandBar* bar : m_popups)
-        ApplyLook(bar->Widget());
+        if (QWidget* menu = bar->Widget(); menu && menu->isVisible())
+            ApplyLook(menu);
     for (CommandBar* bar : m_bars)
         if (QWidget* w = bar->Widget())
             w->updateGeometry();

@@ -348,11 +348,14 @@ protected:
 private:
     friend class CommandBar;
     friend class CommandBarControl;
+    friend class CommandBarsLookHold;
     CommandBar* NewPopup(const QString& title);
     void Register(CommandBarControl* control);
     void Unregister(CommandBarControl* control);
     void Dispatch(CommandBarControl* control);
+    // The look of the bars on a bar or menu: now, or when a hold ends.
     void ApplyLook(QWidget* widget) const;
+    void SetSheet(QWidget* widget) const;
     void ShowBarContextMenu(CommandBar* bar, const QPoint& globalPos);
     void RefreshIcons();
     void ShowKeyBinding(CommandBarControl* control) const;
@@ -370,6 +373,7 @@ private:
     int m_theme = 0;
     int m_updating = 0;
     bool m_layoutDue = false;
+    mutable bool m_lookDue = false;
     bool m_wrapBars = false;
     bool m_wrapping = false;
     QList<QToolBar*> m_fixedBreaks;
@@ -386,6 +390,20 @@ public:
 
 private:
     CommandBars* m_bars;
+};
+
+// While a window builds its bars and then themes them, each bar would
+// parse and apply a style sheet for the first look and again for the
+// themed one. For the scope's life no command-bars object of the process
+// sets a style sheet; the layouts go on as asked. When the last hold ends,
+// every object that skipped a sheet is laid out once with the look then in
+// force. Holds nest.
+class CommandBarsLookHold {
+public:
+    CommandBarsLookHold();
+    ~CommandBarsLookHold();
+    CommandBarsLookHold(const CommandBarsLookHold&) = delete;
+    CommandBarsLookHold& operator=(const CommandBarsLookHold&) = delete;
 };
 
 // The process-wide settings of the command-bar layer: the loaded skin.

@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using testing_support::FromUtf16Le;
@@ -55,6 +57,23 @@ QString setting(const QString& section, const QString& key, const QString& fallb
 void putSetting(const QString& section, const QString& key, const QString& value)
 {
     ProfileLoadAndSaveItemDIC(section, key, value, Paths().SettingsFile);
+}
+
+// The window themes itself in its own run mode: the main window's for the
+// scope's life.
+struct MainWindowRunMode {
+    StartMode before = Mode().Start;
+    MainWindowRunMode() { Mode().Start = StartMode::MainWindow; }
+    ~MainWindowRunMode() { Mode().Start = before; }
+};
+
+// Light or dark mode; the dark-mode switch stores the dark bar theme 25
+// with the option.
+void putThemeSettings(bool dark)
+{
+    Options().ThemeDarkMode = dark;
+    putSetting("Options", "ThemeDarkMode", dark ? "1" : "0");
+    putSetting("Options", "ToolbarTheme", dark ? "25" : "16");
 }
 
 // A pane that records what the window asks of it, and writes one row it may
@@ -298,6 +317,50 @@ TEST_F(MainWindowTest, TheOptionsReachTheCommandBarsAndTheProgressPanel)
     Options().CreateCopyPreview = false;
     w->OptionenLadenMain(true);
     EXPECT_TRUE(w->picProgressInfo->chkKopiervorschauErstellen->isChecked());
+}
+
+// The load sets the bars' style sheets once, after the theme; a menu takes
+// its sheet when it opens. When the load has ended, every bar of every
+// command-bars object of the window, the panes' too, wears the sheet of its
+// object's themed look, and so does each of their menus as it opens, in
+// light and dark mode.
+TEST_F(MainWindowTest, TheBarsWearTheThemedLookAfterTheLoadAndEachMenuAsItOpens)
+{
+    const MainWindowRunMode mode;
+    for (bool dark : {false, true}) {
+        putThemeSettings(dark);
+        putSetting("Options", "ToolbarFontSize", "12");
+        frmMain window;
+        ASSERT_TRUE(window.Form_Load());
+        ASSERT_GE(CommandBars::All().size(), 8);
+        for (CommandBars* bars : CommandBars::All()) {
+            const QString sheet = bars->EffectiveStyleSheet();
+            ASSERT_TRUE(sheet.contains(QLatin1String("font-size: 12pt")));
+            const std::string name = bars->objectName().toStdString();
+            int menus = 0;
+            std::function<void(CommandBar*)> walkMenus = [&](CommandBar* bar) {
+                for (CommandBarControl* c : bar->Controls())
+                    if (CommandBar* popup = c->CommandBarPopup()) {
+                        ++menus;
+                        QMenu* menu = popup->Menu();
+                        const QSize unstyled = menu->sizeHint();
+                        menu->popup(QPoint(0, 0));
+                        EXPECT_EQ(menu->styleSheet(), sheet) << name;
+                        // The items were measured with the sheet's padding.
+                        if (!menu->actions().isEmpty())
+                            EXPECT_NE(menu->size(), unstyled) << name;
+                        menu->hide();
+                        walkMenus(popup);
+                    }
+            };
+            for (int i = 1; i <= bars->Count(); ++i) {
+                EXPECT_EQ(bars->Bar(i)->Widget()->styleSheet(), sheet) << name;
+                walkMenus(bars->Bar(i));
+            }
+            if (bars->objectName() == u"cbrMain")
+                EXPECT_GT(menus, 5);
+        }
+    }
 }
 
 // The progress view collapses the left pane and keeps in the tag whether it
@@ -854,17 +917,9 @@ TEST_F(MainWindowTest, ARozodUzarStartWithFoldersThatDoNotExistSaysSoAndBuildsNo
 
 TEST_F(MainWindowTest, ScreenshotsOfEveryViewInLightAndDarkMode)
 {
-    // The window themes itself in its own run mode.
-    const struct MainWindowMode {
-        StartMode before = Mode().Start;
-        MainWindowMode() { Mode().Start = StartMode::MainWindow; }
-        ~MainWindowMode() { Mode().Start = before; }
-    } mode;
+    const MainWindowRunMode mode;
     for (bool dark : {false, true}) {
-        // The dark-mode switch stores the dark bar theme 25 with the option.
-        Options().ThemeDarkMode = dark;
-        putSetting("Options", "ThemeDarkMode", dark ? "1" : "0");
-        putSetting("Options", "ToolbarTheme", dark ? "25" : "16");
+        putThemeSettings(dark);
         auto w = open();
         w->resize(1004, 722);
         for (CommandBars* bars : CommandBars::All())

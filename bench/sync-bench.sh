@@ -259,6 +259,10 @@ fi
 dorader="$(cd "$build" && pwd)/bin/dorader"
 
 make_work_folder
+# The runs as cron or a server starts them: no display and no platform, so
+# that the program runs them without a window (the preview of step j sets
+# its own platform).
+unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 free_mb() { df -Pm "$work" | awk 'NR == 2 { print $4 }'; }
 
 # ---- the bench's own load -------------------------------------------------------
@@ -408,7 +412,7 @@ row_list=(
     "cmp|byte compare of a $( [ "$compare_mib" -ge 1024 ] && [ $((compare_mib % 1024)) = 0 ] && echo "$((compare_mib / 1024)) GiB" || echo "$compare_mib MiB") pair vs \`cmp\`|≤ 0.8"
     "mem|peak memory of a copy run|"
     "mem_above|peak memory above a one-file run's, one way / two-way with reference list|≤ 10 MB / ≤ 20 MB at every size"
-    "one|a one-file \`-h\` run (no display, offscreen) vs rsync of one file|≤ 1.0 × rsync; ≤ 0.03 s, ≤ 20 MB"
+    "one|a one-file \`-h\` run (no display) vs rsync of one file|≤ 1.0 × rsync; ≤ 0.03 s, ≤ 20 MB"
     "dirty|the same with $( [ $((dirty_mib % 1024)) = 0 ] && echo "$((dirty_mib / 1024)) GiB" || echo "$dirty_mib MiB") of another program's data not yet written, vs \`rsync -a --fsync\`|≤ 1.0"
     "syncfs|syncfs calls of a one-file run (and its flushes of single files)|no \`syncfs\`"
     "pv_full|preview in the window vs \`rsync -an --delete\`, full copy|≤ 0.8"

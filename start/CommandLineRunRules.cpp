@@ -22,6 +22,14 @@ CopyRunEngine& Engine()
     return engine;
 }
 
+// A line that tells a terminal user why the run ends: logged as an error and
+// printed on standard error.
+void logAndPrint(const QString& text)
+{
+    LogProtokoll(text, true);
+    QTextStream(stderr) << text << Qt::endl;
+}
+
 // Until the copy engine is part of the program, a run can only report that
 // nothing was copied; counting each profile as an error keeps such a run from
 // ending as a success.
@@ -30,17 +38,8 @@ long StandInCopyRun(const QStringList& profiles, bool)
     const QString text = QStringLiteral("Die Kopier-Engine ist in dieser Version noch nicht enthalten – "
                                         "%1 Profil(e) wurden nicht ausgeführt.")
                              .arg(profiles.size());
-    LogProtokoll(text, true);
-    QTextStream(stderr) << text << Qt::endl;
+    logAndPrint(text);
     return profiles.size();
-}
-
-// A line that tells a terminal user why the run ends: logged as an error and
-// printed on standard error.
-void logAndPrint(const QString& text)
-{
-    LogProtokoll(text, true);
-    QTextStream(stderr) << text << Qt::endl;
 }
 
 QString TrimBlanks(const QString& text)

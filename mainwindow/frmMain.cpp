@@ -571,6 +571,8 @@ bool frmMain::Form_Load()
         Init_Protokolldatei();
         Init_ErrorLog();
         Init_ZipLog();
+        // 17
+        Check_DelDailyLogFiles();
         // 18
         Init_Splitter();
         // 19: the panes' bars in their order.
@@ -1266,6 +1268,9 @@ void frmMain::Form_Activate()
         }
         picMainWindow_Resize();
         QCoreApplication::processEvents();
+        // The names are measured once the list stands at its size.
+        if (ProfileListPane* pane = ProfileListPaneOf(*this))
+            pane->Profilliste_AutosizeColumns(false, false);
         if (m_start.Run.Pending) {
             m_runs.Init_KZ_Abarbeiten();
             return;

@@ -15,6 +15,7 @@
 #include "scheduler/window/frmSchedulerOptions.h"
 #include "scheduler/window/frmSchedulerTask.h"
 #include "settings/Ini.h"
+#include "settings/LogArchive.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
@@ -352,6 +353,14 @@ void frmScheduler::Form_Load()
             ChangeTheme(theme, false, false, false);
             m_views->LoadLayouts();
             m_views->Init_IE();
+        }
+        // The service archives its own log, the desktop window the scheduler
+        // log, before the task list is loaded.
+        if (Options().ArchiveLogFiles) {
+            if (service)
+                ArchivLogFile(Paths().ServiceLogFile, ArchiveServiceLog);
+            else
+                ArchivLogFile(Paths().SchedulerLogFile, ArchiveSchedulerLog);
         }
         // The engine's part: the service's link and activation, or the
         // desktop start (task list, activation as the options say).

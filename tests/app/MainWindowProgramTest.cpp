@@ -56,6 +56,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,21 @@ TEST_F(MainWindowProgram, WithoutArgumentsTheWindowStaysUpUntilItIsAskedToEnd)
                             "MainIconSize=32", "HideMenu=0"})
         EXPECT_TRUE(settings.contains(QString::fromLatin1(row))) << row;
     EXPECT_TRUE(QFile::exists(data.path() + "/DoraderMain.bin"));
+}
+
+// With the clean-up of daily logs on, the window's start runs it when it is
+// due and remembers the day; a daily log younger than the limit stays.
+TEST_F(MainWindowProgram, TheStartCleansUpOldDailyLogsWhenDue)
+{
+    ProfileLoadAndSaveItemDIC("Log", "DelDailyCopyLogs", "1", data.path() + "/Dorader.data");
+    QDir().mkpath(data.path() + "/Log");
+    testing_support::WriteAll(data.path() + "/Log/Dorader261230.txt", "today");
+    const auto r = runUntil({}, [this] { return log().contains("Protokolldateien gelöscht."); });
+    ASSERT_TRUE(r.Finished);
+    EXPECT_TRUE(log().contains("Tägliche Protokolldateien, die älter als 14 Tage sind, werden gelöscht...")) << log().toStdString();
+    EXPECT_TRUE(log().contains("Es wurden 0 Protokolldateien gelöscht."));
+    EXPECT_TRUE(QFile::exists(data.path() + "/Log/Dorader261230.txt"));
+    EXPECT_NE(ProfileGetItemWide("Log", "DelDailyCopyLogsLastCheck", "0", data.path() + "/Dorader.data"), "0");
 }
 
 TEST_F(MainWindowProgram, SigHupClosesTheWindowAsWell)
@@ -728,6 +744,61 @@ TEST_F(WindowStarts, TheShortcutWizardOffersTheIconsBesideTheProgramAndMakesALau
     ASSERT_TRUE(check.waitForFinished(30000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
                                    << check.readAllStandardError().toStdString();
+}
+
+// With a column beside the names, the name column is fitted to the names
+// when the window first becomes active, at each start.
+TEST_F(WindowStarts, TheNameColumnFitsTheNamesBesideAnotherColumnAfterARestart)
+{
+    const QString name = "A profile with a name far longer than the column";
+    writeProfile(name, tree.filePath("source"), tree.filePath("target"));
+    ProfileLoadAndSaveItemDIC("ProfileList", "ShowColumnCopyMode", "1", Paths().SettingsFile);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Activated(); }, 20000));
+        QTreeView* view = pane->tvwPL();
+        ASSERT_FALSE(view->isColumnHidden(2));
+        EXPECT_GE(view->columnWidth(1), view->fontMetrics().horizontalAdvance(name) + 36);
+        stop();
+    }
+}
+
+// A desktop folder that does not exist is neither the storage page's start
+// nor an entry of its folder menu; once it exists, it is both.
+TEST_F(WindowStarts, TheShortcutWizardOffersOnlyADesktopFolderThatExists)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        if (savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+    });
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    start();
+    const QString desktop = home.path() + "/Desktop";
+    for (const bool exists : {false, true}) {
+        if (exists)
+            ASSERT_TRUE(QDir().mkpath(desktop));
+        QString shown;
+        QStringList offered;
+        testing_support::WhenModal<frmShortcutAssistant>([&](frmShortcutAssistant* w) {
+            shown = w->txtLinkFolder->text();
+            for (const auto& entry : w->FolderMenu)
+                offered << entry.second;
+            w->reject();
+        });
+        CommandBarControl* wizard = window->cbrMain()->FindControl(141, true);
+        ASSERT_TRUE(wizard);
+        wizard->trigger();
+        EXPECT_EQ(shown, exists ? desktop : QString()) << exists;
+        EXPECT_EQ(offered.contains(desktop), exists) << offered.join("|").toStdString();
+    }
 }
 
 // The ticks of the profile list, made as a click makes them, come back at

@@ -639,6 +639,22 @@ TEST_F(SchedulerService, AFullDataDiskKeepsTheTaskFileAndTheStatusWhole)
     EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")), QStringList());
 }
 
+// With archiving on, the service moves its own log into the archive folder
+// when it starts, once the log has grown past the limit.
+TEST_F(SchedulerService, ArchivesItsOwnLogWhenItStarts)
+{
+    testing_support::WriteAll(data.path() + "/Dorader.data",
+                              settingsBytes("[Log]\nArchiveLogFiles=1\n3ArchiveLogFile=1\nArchiveMB=1\n"));
+    QDir().mkpath(data.path() + "/Log");
+    const QByteArray old = testing_support::Utf16Le(QString(600000, u'x'));
+    testing_support::WriteAll(data.path() + "/Log/service.txt", old);
+    start();
+    stop();
+    // The lines of this start may follow the old ones.
+    EXPECT_TRUE(testing_support::ReadAll(data.path() + "/Archive/service_0001.txt").startsWith(old));
+    EXPECT_FALSE(fileText("Log/service.txt").startsWith("xxx"));
+}
+
 TEST_F(SchedulerService, RunsWithoutTheRequiredComponents)
 {
     // The programs copied into a folder of their own without "dep": the

@@ -126,6 +126,35 @@ TEST(SchedulerWindowProgram, AnIntervalTaskRunsAndTheWindowStoresItsStateWhenEnd
         << log.toStdString();
 }
 
+// With archiving on, the scheduler window moves the scheduler log that has
+// grown past the limit into the archive folder when it opens.
+TEST(SchedulerWindowProgram, ArchivesTheSchedulerLogWhenTheWindowOpens)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString root = data.path();
+    ASSERT_TRUE(writeTinyProfile(root));
+    testing_support::WriteAll(root + "/Dorader.data",
+                              settings("[Log]\nArchiveLogFiles=1\n1ArchiveLogFile=1\nArchiveMB=1\n"));
+    QDir().mkpath(root + "/Log");
+    const QByteArray old = testing_support::Utf16Le(QString(600000, u'x'));
+    testing_support::WriteAll(root + "/Log/scheduler.txt", old);
+
+    QProcess scheduler;
+    scheduler.setProcessEnvironment(child_process::Environment({{"DORADER_DATA", root}}));
+    scheduler.start(kProgram, {"-S"});
+    ASSERT_TRUE(scheduler.waitForStarted());
+    const auto started = [&] {
+        return testing_support::FromUtf16Le(testing_support::ReadAll(root + "/Log/scheduler.txt"))
+            .contains(QStringLiteral("gestartet."));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(started, 60000)) << scheduler.readAllStandardError().toStdString();
+    ::kill(pid_t(scheduler.processId()), SIGTERM);
+    ASSERT_TRUE(scheduler.waitForFinished(60000));
+    // The lines of this start may follow the old ones.
+    EXPECT_TRUE(testing_support::ReadAll(root + "/Archive/scheduler_0001.txt").startsWith(old));
+}
+
 // The task commands' states: "place id" of each that is enabled.
 QStringList enabledTaskCommands(const SchedulerBars& bars)
 {

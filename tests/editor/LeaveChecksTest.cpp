@@ -5,6 +5,7 @@
 #include "GlobalStateScope.h"
 #include "editor/frmPE.h"
 
+#include "ModalDriver.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunState.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -59,7 +61,7 @@ protected:
         editor->Init_Form(path, "Check");
         editor->show();
         editor->Form_Activate();
-        QApplication::setActiveWindow(editor.get());
+        if (QGuiApplication::platformName() == "offscreen") QApplication::setActiveWindow(editor.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
         // Every box enabled: the file-conflict names, the backup folder of
         // the data protection, and the backup mode's folder and ZIP file.
@@ -243,6 +245,57 @@ TEST_F(LeaveChecksTest, OkAndApplySaveNoTextTheBoxRefuses)
     EXPECT_EQ(messages.size(), 3);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(ProfileGetItemWide("Options", "CopyAttempsRules", "", path), "5,2,3,1");
+}
+
+// With the real message box, which takes the focus while it is open: every
+// attempt to leave the box with a bad text is checked again, the one after
+// the first box as well, and a click on another page's node keeps the page.
+TEST_F(LeaveChecksTest, EachAttemptToLeaveIsCheckedWithTheRealMessageBox)
+{
+    SetMsgBoxAnswer({});
+    int boxes = 0;
+    bool answering = true;
+    std::function<void()> answerBoxes = [&] {
+        testing_support::WhenModal<QMessageBox>(
+            [&](QMessageBox* b) {
+                ++boxes;
+                b->done(QMessageBox::Ok);
+                if (answering)
+                    answerBoxes();
+            },
+            600000);
+    };
+    answerBoxes();
+    // Once the box has gone, the window is active again, as the desktop
+    // makes it.
+    const auto settle = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (QGuiApplication::platformName() == "offscreen") QApplication::setActiveWindow(editor.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    QWidget* box = enter("txtKopierversuche");
+    ASSERT_TRUE(box);
+    type(box, "16000,1,1,1");
+    const QString header = editor->PageHeader();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        leave();
+        settle();
+        EXPECT_EQ(boxes, attempt);
+        EXPECT_TRUE(focusIn(box)) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    QTreeWidget* tree = editor->tvwPE();
+    QTreeWidgetItem* other = tree->topLevelItem(0);
+    ASSERT_NE(other, tree->currentItem());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+    settle();
+    EXPECT_EQ(boxes, 4);
+    EXPECT_EQ(editor->PageHeader(), header);
+    EXPECT_TRUE(focusIn(box));
+    answering = false;
 }
 
 } // namespace

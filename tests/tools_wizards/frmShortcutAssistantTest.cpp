@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +101,9 @@ protected:
 
 TEST_F(frmShortcutAssistantTest, PagesSkipTheProfilePageForTheProgramKinds)
 {
+    // The folder menu offers the desktop and the autostart folder that exist.
+    ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
+    ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart"));
     auto w = open();
     EXPECT_EQ(w->cboShortcut->currentIndex(), 0);
     EXPECT_EQ(w->CurrentPage(), 1);

@@ -49,6 +49,14 @@
 
 namespace {
 
+// A known folder the wizard offers: only one that exists as a folder, so that
+// the storage page never starts with, or offers, a place it would refuse.
+QString existingKnownFolder(const QString& id)
+{
+    const QString path = xGetKnownFolderPath(id);
+    return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
+}
+
 constexpr int kPanels[7] = {0, 3, 1, 2, 4, 5, 6};
 constexpr int kFolderMenu = 500;
 const QString kWindow = QStringLiteral("frmShortcutAssistant");
@@ -90,7 +98,7 @@ frmShortcutAssistant::frmShortcutAssistant(const ProfileList& profiles, QWidget*
     m_activated = false;
     Init_Controls();
     Init_Profilliste(profiles);
-    txtLinkFolder->setText(xGetKnownFolderPath(KnownFolderId::Desktop));
+    txtLinkFolder->setText(existingKnownFolder(KnownFolderId::Desktop));
     SettingsDictionary dic;
     ProfileLoadDIC(Paths().SettingsFile, dic);
     cboFolder[0]->setEditText(ProfileGetItemDIC(kWindow, QStringLiteral("RozodUzarPath1"), QString(), dic));
@@ -425,7 +433,7 @@ void frmShortcutAssistant::Init_Controls()
                    {5904, "Autostart-Ordner des aktuellen Benutzers", KnownFolderId::Startup}};
     int id = 0;
     for (const auto& e : entries) {
-        const QString path = xGetKnownFolderPath(e.id);
+        const QString path = existingKnownFolder(e.id);
         if (path.isEmpty())
             continue;
         ++id;

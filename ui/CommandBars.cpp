@@ -16,6 +16,9 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QPen>
+#include <QPixmap>
+#include <QPainter>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -25,6 +28,27 @@
 // Looks: the built-in look of each visual theme number and the skin.
 
 namespace {
+
+// The field of an edit control: as wide as the control asks where the bar
+// has room, narrower where it has not, so that a bar in a narrow row shrinks
+// and shows the arrow for the commands that do not fit instead of being cut.
+class EditBoxField : public QLineEdit {
+public:
+    EditBoxField(const QString& text, int width, QWidget* parent) : QLineEdit(text, parent) { SetWidth(width); }
+    void SetWidth(int width)
+    {
+        width_ = width;
+        setMinimumWidth(qMin(width, kNarrowest));
+        setMaximumWidth(width);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {width_, QLineEdit::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {qMin(width_, kNarrowest), QLineEdit::minimumSizeHint().height()}; }
+
+private:
+    static constexpr int kNarrowest = 60;
+    int width_ = 100;
+};
 
 struct Look {
     QColor face, menu, highlight, border, text;
@@ -304,7 +328,8 @@ void CommandBarControl::SetEditWidth(int width)
 {
     m_editWidth = width;
     for (QWidget* w : createdWidgets())
-        w->setFixedWidth(width);
+        if (auto* field = dynamic_cast<EditBoxField*>(w))
+            field->SetWidth(width);
 }
 
 void CommandBarControl::SetEditText(const QString& text)
@@ -319,8 +344,7 @@ QWidget* CommandBarControl::createWidget(QWidget* parent)
 {
     const bool onToolBar = qobject_cast<QToolBar*>(parent) != nullptr;
     if (m_type == xtpControlEdit && !qobject_cast<QMenuBar*>(parent)) {
-        auto* edit = new QLineEdit(m_editText, parent);
-        edit->setFixedWidth(m_editWidth);
+        auto* edit = new EditBoxField(m_editText, m_editWidth, parent);
         edit->setToolTip(toolTip());
         connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) { m_editText = t; });
         connect(edit, &QLineEdit::returnPressed, this, [this] { trigger(); });
@@ -820,9 +844,13 @@ QString CommandBars::EffectiveStyleSheet() const
                      .arg(back.name(), text.name(), mix(back, text, 0.12).name(), mix(back, text, 0.3).name(),
                           mix(text, back, 0.55).name());
     }
+    // The arrow of a bar that does not fit keeps the room to draw its
+    // picture, whatever the look gives the bars' buttons.
+    const QString arrow = QStringLiteral("QToolBar QToolBarExtension { padding: 0px; border: none; "
+                                         "min-width: 12px; min-height: 12px; }\n");
     if (themeUsesSkin(m_theme) && !skin().sheet.isEmpty())
-        return skin().sheet + u'\n' + font + edits;
-    return sheetOfLook(builtInLook(m_theme)) + font + edits;
+        return skin().sheet + u'\n' + font + edits + arrow;
+    return sheetOfLook(builtInLook(m_theme)) + font + edits + arrow;
 }
 
 void CommandBars::ApplyLook(QWidget* widget) const
@@ -834,11 +862,48 @@ void CommandBars::ApplyLook(QWidget* widget) const
     SetSheet(widget);
 }
 
+namespace {
+
+// The arrow of a bar that does not fit, drawn in the bars' text colour so
+// that it stands out in every look, the dark ones included.
+void drawOverflowArrow(QToolBar* bar, const QColor& color)
+{
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"),
+                                                              Qt::FindDirectChildrenOnly)) {
+        const bool vertical = bar->orientation() == Qt::Vertical;
+        const QString key = color.name() + (vertical ? u'v' : u'h');
+        if (arrow->property("arrowDrawn").toString() == key)
+            continue;
+        QPixmap picture(10, 10);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(color, 1.4));
+        if (vertical) {
+            p.translate(10, 0);
+            p.rotate(90);
+        }
+        for (int x : {1, 5}) {
+            p.drawLine(QPointF(x, 2), QPointF(x + 3, 5));
+            p.drawLine(QPointF(x + 3, 5), QPointF(x, 8));
+        }
+        p.end();
+        arrow->setIcon(QIcon(picture));
+        arrow->setProperty("arrowDrawn", key);
+    }
+}
+
+} // namespace
+
 void CommandBars::SetSheet(QWidget* widget) const
 {
     const QString sheet = EffectiveStyleSheet();
     if (widget && widget->styleSheet() != sheet)
         widget->setStyleSheet(sheet);
+    if (auto* bar = qobject_cast<QToolBar*>(widget)) {
+        const long text = GetSpecialColor(57);
+        drawOverflowArrow(bar, QColor(int(text & 0xFF), int((text >> 8) & 0xFF), int((text >> 16) & 0xFF)));
+    }
 }
 
 CommandBarsLookHold::CommandBarsLookHold() { ++lookHolds(); }

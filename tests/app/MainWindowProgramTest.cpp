@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "TreeListing.h"
+#include "ToolbarReach.h"
 
 #include "ModalDriver.h"
 #include "Screenshot.h"
@@ -760,6 +761,24 @@ TEST_F(WindowStarts, TheNameColumnFitsTheNamesBesideAnotherColumnAfterARestart)
         QTreeView* view = pane->tvwPL();
         ASSERT_FALSE(view->isColumnHidden(2));
         EXPECT_GE(view->columnWidth(1), view->fontMetrics().horizontalAdvance(name) + 36);
+        stop();
+    }
+}
+
+// With the bars' font at 14 points every command of the main window's
+// toolbars can still be reached: a bar that does not fit shows its arrow.
+TEST_F(WindowStarts, EveryToolbarCommandCanBeReachedWithALargeBarFont)
+{
+    ProfileLoadAndSaveItemDIC("Options", "ToolbarFontSize", "14", Paths().SettingsFile);
+    for (const char* dark : {"0", "1"}) {
+        SCOPED_TRACE(dark);
+        ProfileLoadAndSaveItemDIC("Options", "ThemeDarkMode", dark, Paths().SettingsFile);
+        start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Activated(); }, 20000));
+        QCoreApplication::processEvents();
+        testing_support::SaveScreenshot(window.get(), QString("main-window-bar-font-14-dark-") + dark);
+        EXPECT_EQ(testing_support::UnreachableToolbarCommands(window.get()), QStringList());
+        EXPECT_EQ(testing_support::FaintToolbarArrows(window.get()), QStringList());
         stop();
     }
 }

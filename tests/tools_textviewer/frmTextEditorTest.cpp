@@ -10,6 +10,7 @@
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "ToolbarReach.h"
 
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
@@ -222,6 +223,18 @@ TEST_F(frmTextEditorTest, ShowLogFileOpensTheViewerReadOnlyWithTheSearch)
     });
     Show_LogFile(log, true, true, nullptr, QStringLiteral("Ende"));
     EXPECT_TRUE(seen);
+}
+
+// At the window's design size both bars of the top row fit, or show the
+// arrow that lists the commands they cannot show: every command is reached.
+TEST_F(frmTextEditorTest, EveryToolbarCommandCanBeReachedAtTheDesignSize)
+{
+    auto w = open(log, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QCoreApplication::processEvents();
+    testing_support::SaveScreenshot(w.get(), QStringLiteral("text-viewer-design-size"));
+    EXPECT_EQ(w->size(), QSize(662, 498));
+    EXPECT_EQ(testing_support::UnreachableToolbarCommands(w.get()), QStringList());
 }
 
 TEST_F(frmTextEditorTest, TextWithoutFile)

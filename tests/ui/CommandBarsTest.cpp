@@ -151,7 +151,10 @@ TEST_F(CommandBarsTest, StandInHasItsBarsAndControlsInOrder)
     auto* edit = qobject_cast<QLineEdit*>(s.bars->Bar(2)->ToolBar()->widgetForAction(s.bars->FindControl(203)));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("*.txt"));
-    EXPECT_EQ(edit->width(), 120);
+    // As wide as asked where the bar has room, narrower where it has not.
+    EXPECT_EQ(edit->sizeHint().width(), 120);
+    EXPECT_EQ(edit->maximumWidth(), 120);
+    EXPECT_LT(edit->minimumSizeHint().width(), 120);
     QSignalSpy keys(s.bars, &CommandBars::CommandBarKeyDown);
     QTest::keyClicks(edit, QStringLiteral("x"));
     EXPECT_EQ(s.bars->FindControl(203)->EditText(), QStringLiteral("*.txtx"));

@@ -36,3 +36,7 @@ QString GetWin32ErrorText(long win32);
 // All messages come from the one table; messageModule (a message file such as
 // "netmsg.dll" on Windows) selects nothing else here.
 QString GetWin32ErrorText(bool withNumber, long& errorNumber, const QString& messageModule = {});
+
+// The messages are English, or German once the program's language says so:
+// they stand inside the program's own lines, in the language of those.
+void SetSystemErrorTextsGerman(bool german);

@@ -173,6 +173,10 @@ void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bo
             LoadLanguageFile(Paths().LanguageFolder + u'/' + fileName, LanguageTexts());
         }
 
+        // The system's error texts inside the program's lines: German while
+        // the built-in German texts are in force.
+        SetSystemErrorTextsGerman(id == 7 || LanguageTexts().Count() == 0);
+
         if (save && stored != id)
             ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("Lang"), QString::number(id),
                                       QString());

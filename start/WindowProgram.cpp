@@ -3,8 +3,13 @@
 #include "platform/SessionEnvironment.h"
 #include "start/StartSequence.h"
 #include "start/WindowFreeRun.h"
+#include "core/LongPath.h"
+#include "platform/MachineDataFolder.h"
+#include "platform/UserLanguage.h"
+#include "settings/Ini.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
@@ -31,6 +36,31 @@ bool StartBelongsToWindowProgram(const QStringList& args)
     return false;
 }
 
+namespace {
+
+// A start that fails before the program has read its settings says why in
+// the language those settings choose (the desktop's where none is stored),
+// as the program's own lines would: German, else English.
+void sayWindowProgramCannotStart(const QString& program, int error)
+{
+    const QString settings = MachineDataFolderFromEnvironment() + QStringLiteral("/Dorader.data");
+    long id = 0;
+    if (QFileInfo(settings).isFile())
+        id = ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("Lang"), QStringLiteral("0"), settings)
+                 .trimmed()
+                 .toLong();
+    if (id == 0)
+        id = GetUserDefaultLangID() & 0x3FF;
+    const bool german = id == 7;
+    SetSystemErrorTextsGerman(german);
+    const QString reason = GetWin32ErrorText(Win32ErrorFromErrno(error));
+    const QString text = german ? QStringLiteral("Das Fensterprogramm '%1' kann nicht gestartet werden: %2\n")
+                                : QStringLiteral("The window program '%1' cannot be started: %2\n");
+    std::fputs(text.arg(program, reason).toLocal8Bit().constData(), stderr);
+}
+
+} // namespace
+
 int BecomeWindowProgram(char** argv)
 {
     // Only the file beside this program: without its own path (no /proc)
@@ -38,8 +68,7 @@ int BecomeWindowProgram(char** argv)
     char self[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) {
-        std::fprintf(stderr, "The window program '%s' cannot be started: %s\n", kWindowProgramName,
-                     std::strerror(errno));
+        sayWindowProgramCannotStart(QString::fromLatin1(kWindowProgramName), errno);
         return ExitCode::StartupFailed;
     }
     std::string program(self, size_t(length));
@@ -47,7 +76,7 @@ int BecomeWindowProgram(char** argv)
     program += kWindowProgramName;
     ::execv(program.c_str(), argv);
     const int error = errno;
-    std::fprintf(stderr, "The window program '%s' cannot be started: %s\n", program.c_str(), std::strerror(error));
+    sayWindowProgramCannotStart(QString::fromLocal8Bit(program.c_str()), error);
     return ExitCode::StartupFailed;
 }
 

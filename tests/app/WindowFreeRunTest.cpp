@@ -10,6 +10,7 @@
 #include "core/ExitCodes.h"
 #include "start/StartSequence.h"
 #include "start/WindowProgram.h"
+#include "settings/Ini.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,10 +158,24 @@ TEST_F(WindowFreeRun, AMissingWindowProgramIsNamedAndTheStartFails)
     ASSERT_TRUE(QFile::copy(kProgram, copy));
     QProcessEnvironment env = environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    const auto r = child_process::Run(copy, {"One", "-h"}, env);
-    ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
-    EXPECT_TRUE(r.Err.contains(alone.path() + "/" + kWindowProgramName)) << r.Err.toStdString();
+    // In the language the settings choose, the system's reason too.
+    const struct {
+        const char* lang; // [General] "Lang"
+        const char* text;
+    } cases[] = {
+        {"9", "The window program '%1' cannot be started: #2 - The system cannot find the file specified."},
+        {"7", "Das Fensterprogramm '%1' kann nicht gestartet werden: #2 - Das System kann die angegebene Datei "
+              "nicht finden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ProfileLoadAndSaveItemDIC("General", "Lang", c.lang, env.value("DORADER_DATA") + "/Dorader.data");
+        const auto r = child_process::Run(copy, {"One", "-h"}, env);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::StartupFailed);
+        EXPECT_TRUE(r.Err.contains(QString::fromUtf8(c.text).arg(alone.path() + "/" + kWindowProgramName)))
+            << r.Err.toStdString();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include "core/LongPath.h"
 #include <gtest/gtest.h>
 
 using testing_support::Utf16Le;
@@ -44,6 +45,7 @@ protected:
     {
         LanguageId() = 7;
         LanguageTexts().Clear();
+        SetSystemErrorTextsGerman(false);
         Paths().HelpFile = m_helpFile;
         SetUserLanguageOverride(std::nullopt);
         QFile::remove(Paths().SettingsFile);
@@ -173,6 +175,9 @@ TEST_F(Language, ChoosesTheLanguageAndStoresTheChoice)
         EXPECT_EQ(LanguageId(), tc.expectedId);
         EXPECT_EQ(storedLang(), tc.expectedStored.isEmpty() ? "(none)" : tc.expectedStored);
         EXPECT_EQ(TL(1, "deutsch"), tc.expectedText);
+        // The system's error texts inside the lines speak their language.
+        EXPECT_EQ(GetWin32ErrorText(5L), tc.expectedText == "deutsch" ? QStringLiteral("#5 - Zugriff verweigert.")
+                                                                     : QStringLiteral("#5 - Access is denied."));
         EXPECT_EQ(Paths().HelpFile,
                   tc.expectedId == 7 ? m_helpFile : Paths().AppFolder + "/DoraderManual.chm");
         EXPECT_TRUE(g_reports.isEmpty());

@@ -137,6 +137,18 @@ QString HomeTrashFolder()
     return QDir::cleanPath(data) + QStringLiteral("/Trash");
 }
 
+QStringList TopTrashFoldersFor(const QString& folder)
+{
+    const QByteArray path = NativeNameBytes(QDir::cleanPath(QDir(folder).absolutePath()));
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    const QByteArray top = topDirectory(path + "/x", st.st_dev);
+    const QByteArray base = top == "/" ? QByteArray() : top;
+    const QByteArray uid = QByteArray::number(::getuid());
+    return {NativeNameText(base + "/.Trash/" + uid), NativeNameText(base + "/.Trash-" + uid)};
+}
+
 bool MoveToTrash(const QString& path, QString* trashedAs)
 {
     if (path.isEmpty()) {

@@ -76,6 +76,15 @@ protected:
     }
 };
 
+// The home folder's tree without what its data folder holds (the folder
+// itself stays).
+Tree withoutDataFolderContent(Tree tree)
+{
+    const QString data = QStringLiteral(".local/share/Dorader4/");
+    tree.removeIf([&](const auto& entry) { return entry.key().startsWith(data) && entry.key() != data; });
+    return tree;
+}
+
 // ---- the protection folder inside the target --------------------------------
 
 struct ProtectionCase {
@@ -246,10 +255,7 @@ TEST_P(HomeAsTarget, ARestoreLeavesTheProgramsFoldersAlone)
     const QString target = home.mid(1);
     for (auto it = c.kept.begin(); it != c.kept.end(); ++it)
         expected.insert(QString(it.key()).replace(QStringLiteral("%DST%"), target), it.value());
-    Tree after = stamped(home);
-    after.removeIf([](const auto& entry) {
-        return entry.key().startsWith(QLatin1String(".local/share/Dorader4/")) && entry.key().size() > 22;
-    });
+    Tree after = withoutDataFolderContent(stamped(home));
     for (auto it = after.begin(); it != after.end(); ++it)
         if (it.key().endsWith(QLatin1String(".trashinfo")))
             it.value() = QStringLiteral("(record)");
@@ -258,6 +264,27 @@ TEST_P(HomeAsTarget, ARestoreLeavesTheProgramsFoldersAlone)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HomeAsTarget, ::testing::ValuesIn(kHomeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A mirror whose source has no ".local" at all: the surplus folder that
+// holds the data folder loses everything else, the data folder stays.
+TEST_F(OwnFolders, ASurplusFolderThatHoldsTheDataFolderLosesOnlyTheRest)
+{
+    const QString home = path("dst");
+    const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
+    putFile(path("src/docs/a.txt"), "a");
+    putTree(home, {{"docs/a.txt", "a"}, {".local/share/junk.txt", "junk"}, {".local/state/s.txt", "s"}});
+    writeProfile(homeData, 0, QStringLiteral("[Options]\nDeleteDestData=1\n[DataProtection]\nMode=0\n"));
+
+    const auto r = runP(homeData, home);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(homeData));
+    const Tree after = withoutDataFolderContent(treeOf(home));
+    EXPECT_EQ(after, (Tree{{"docs/", ""}, {"docs/a.txt", "a"}, {".local/", ""}, {".local/share/", ""},
+                           {".local/share/Dorader4/", ""}}));
+    const RunHistoryRecord record = history(QStringLiteral("P"), homeData).value(0);
+    EXPECT_EQ(record.FilesDeleted[1], 1);
+    EXPECT_EQ(record.FoldersDeleted[1], 1);
+}
 
 // ---- a side the run only reads ----------------------------------------------
 

@@ -305,11 +305,13 @@ QString ProtectionBaseRefusesPair()
 
 QString ProgramFoldersLine(const QVector<ProgramFolder>& folders)
 {
-    if (folders.isEmpty())
-        return {};
+    // Those not there yet (a trash the run may make) go unnamed.
     QStringList items;
     for (const ProgramFolder& f : folders)
-        items << QStringLiteral("'%1' (%2)").arg(f.Path, kindText(f.Kind));
+        if (FolderId id; FolderIdOfPath(f.Path, id))
+            items << QStringLiteral("'%1' (%2)").arg(f.Path, kindText(f.Kind));
+    if (items.isEmpty())
+        return {};
     return TL(8535, QStringLiteral("Diese Ordner des Programms werden in diesem Ordnerpaar ausgelassen: %1"),
               items.join(QStringLiteral(", ")));
 }

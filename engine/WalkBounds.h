@@ -138,7 +138,7 @@ QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders);
 // empty otherwise.
 QString ProtectionBaseRefusesPair();
 // The line that names the program's folders the pair leaves out and why;
-// empty when none lies inside the pair.
+// empty when none of them is there.
 QString ProgramFoldersLine(const QVector<ProgramFolder>& folders);
 
 // Whether the folder under the path is, or holds, one of the program's

@@ -18,7 +18,8 @@ bool MoveToTrash(const QString& path, QString* trashedAs = nullptr);
 // The folder of the home trash (it may not exist yet).
 QString HomeTrashFolder();
 
-// The trash folders that items inside the folder go to besides the home
-// trash: those at the top of the folder's file system ($topdir/.Trash/$uid
-// and $topdir/.Trash-$uid, which may not exist yet).
+// The trash folders that items inside the folder may go to besides the
+// home trash: those at the top of the folder's file system ($topdir/.Trash-$uid,
+// and $topdir/.Trash/$uid where the shared trash is set up), which may not
+// exist yet.
 QStringList TopTrashFoldersFor(const QString& folder);

@@ -19,10 +19,10 @@ class OwnFolders : public EngineRun {
 protected:
     void TearDown() override
     {
+        EngineRun::TearDown();
         // A run that nested folders into themselves leaves paths longer than
         // a path may be; rm walks them by handle.
         QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), dir.path() + QStringLiteral("/dst")});
-        EngineRun::TearDown();
     }
 
     // The profile "P" in the data folder: one pair src -> dst, the copy mode
@@ -284,6 +284,27 @@ TEST_F(OwnFolders, ASurplusFolderThatHoldsTheDataFolderLosesOnlyTheRest)
     const RunHistoryRecord record = history(QStringLiteral("P"), homeData).value(0);
     EXPECT_EQ(record.FilesDeleted[1], 1);
     EXPECT_EQ(record.FoldersDeleted[1], 1);
+}
+
+// A target that is a disk of its own keeps the trash at its top: the next
+// run of the mirror leaves it there.
+TEST_F(OwnFolders, TheTrashAtTheTopOfTheTargetDiskStays)
+{
+    if (!mountSmallTmpfs(path("dst")))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    putFile(path("src/a.txt"), "a");
+    putFile(path("dst/extra.txt"), "extra");
+    writeProfile(data, 0, QStringLiteral("[Options]\nDeleteDestData=1\n[DataProtection]\nMode=1\n"));
+    const QString trash = path("dst/.Trash-%1").arg(::getuid());
+
+    for (int run = 1; run <= 2; ++run) {
+        const auto r = runP(data);
+        ASSERT_TRUE(r.Finished) << "run " << run << " did not end";
+        EXPECT_EQ(r.ExitCode, 0) << "run " << run << '\n' << show(logLinesOf(data));
+        EXPECT_EQ(ReadAll(trash + QStringLiteral("/files/extra.txt")), "extra") << "run " << run;
+        EXPECT_EQ(ReadAll(path("dst/a.txt")), "a");
+    }
+    EXPECT_EQ(logLinesOf(data).filter(QStringLiteral("(Papierkorb)")).size(), 1) << show(logLinesOf(data));
 }
 
 // ---- a side the run only reads ----------------------------------------------

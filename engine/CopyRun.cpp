@@ -39,10 +39,10 @@
 #include "filesystem/LogTrim.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileChain.h"
-#include "platform/NativeName.h"
 #include "profiles/ProfileFile.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
@@ -310,9 +310,9 @@ void AfterPairsBackupFolders(qint64& errorTally)
 
 namespace {
 
-// The profile's file or the program log, where one that was there when the
-// profile started is gone now: a run that took its own files away has not
-// done its work, whatever else it counted.
+// The program's files a run of the profile must find again at its end: the
+// profile's file and the program log. A run that took them away (or during
+// which something else did) has not done its work, whatever else it counted.
 QStringList ownFiles(const ProfileRecord& p)
 {
     if (p.ProfileName.isEmpty())

@@ -1,12 +1,12 @@
 #include "engine/WalkBounds.h"
 #include "copyrun/FolderPairs.h"
+#include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "core/LongPath.h"
+#include "core/ProgramPaths.h"
 #include "filesystem/SystemError.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
-#include "copyrun/RunContext.h"
-#include "core/ProgramPaths.h"
 #include "platform/Trash.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/Placeholders.h"
@@ -25,6 +25,14 @@ int openFolderOf(const QString& path) { return path.isEmpty() ? -1 : OpenFolder(
 
 // Whether the folder under `inner` is the folder `outer` or lies below it.
 bool folderWithin(const QString& inner, const FolderId& outer) { return FolderWithin(openFolderOf(inner), outer); }
+
+// The same by the paths, for a folder that is not there yet (`path` clean,
+// without a trailing "/").
+bool pathBelow(const QString& path, const QString& root)
+{
+    const QString folder = WithoutTrailingSlash(QDir::cleanPath(root));
+    return !folder.isEmpty() && path.startsWith(folder + u'/');
+}
 
 struct Candidate {
     ProgramFolder Folder;
@@ -113,17 +121,13 @@ void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, cons
     own += programFolders;
     FolderId other;
     const bool otherKnown = FolderIdOfPath(otherRoot, other);
-    const auto inside = [](const QString& path, const QString& root) {
-        const QString folder = WithoutTrailingSlash(QDir::cleanPath(root));
-        return !folder.isEmpty() && path.startsWith(folder + u'/');
-    };
     for (int i = 0; i < own.size(); ++i) {
         const bool program = i >= firstProgram;
         if (FolderId missing; program && !FolderIdOfPath(own[i], missing)) {
             const QString path = WithoutTrailingSlash(QDir::cleanPath(own[i]));
-            if (inside(path, otherRoot))
+            if (pathBelow(path, otherRoot))
                 m_ownInsideOther = m_programInsideOther = true;
-            else if (inside(path, walkedRoot))
+            else if (pathBelow(path, walkedRoot))
                 m_ownInside = true;
             m_pendingProgram << path;
             continue;
@@ -252,12 +256,8 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
             inSource = sourceKnown && folderWithin(c.Folder.Path, source);
         } else {
             // Not there yet: where it will be made.
-            const auto textuallyIn = [&](const QString& root) {
-                const QString folder = WithoutTrailingSlash(QDir::cleanPath(root));
-                return !folder.isEmpty() && c.Folder.Path.startsWith(folder + u'/');
-            };
-            inTarget = textuallyIn(run.CurrentTargetRoot);
-            inSource = textuallyIn(run.CurrentSourceRoot);
+            inTarget = pathBelow(c.Folder.Path, run.CurrentTargetRoot);
+            inSource = pathBelow(c.Folder.Path, run.CurrentSourceRoot);
         }
         if (inTarget || (inSource && (sourceWritten || !c.WrittenSideOnly)))
             out.push_back(c.Folder);

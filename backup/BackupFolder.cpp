@@ -39,6 +39,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -254,6 +255,22 @@ void RemoveEmptyBackupordner()
     }
 }
 
+namespace {
+
+// Whether the folder `inner` is the folder `outer` or lies below it, told
+// by device and inode on the way up.
+bool holdsFolder(const QString& outer, const QString& inner)
+{
+    struct stat st {};
+    if (outer.isEmpty() || inner.isEmpty()
+        || ::lstat(NativeNameBytes(MakeLongPath(WithoutTrailingSlash(outer))).constData(), &st) != 0
+        || !S_ISDIR(st.st_mode))
+        return false;
+    return FolderWithin(OpenFolder(MakeLongPath(inner)), FolderId{st.st_dev, st.st_ino});
+}
+
+} // namespace
+
 qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorText)
 {
     int step = 0;
@@ -267,6 +284,13 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
         const bool isFolder = reason == BackupReasonFolder && !xIsSymbolicLink_W(WithoutTrailingSlash(path));
         if (isFolder)
             folder += xGetFileName(path);
+        if (isFolder && holdsFolder(path, runFolder())) {
+            // Moved into itself, the folder would never be done.
+            errorText = TL(8542, QStringLiteral("Der Ordner '%1' enthält den Sicherungsordner '%2'."),
+                           WithoutTrailingSlash(path), WithoutTrailingSlash(runFolder()));
+            logBackupFailure(errorText);
+            return 0;
+        }
         if (isFolder) {
             step = 4;
             if (!xExistFolder_W(folder)) {

@@ -39,6 +39,7 @@
 #include "filesystem/LogTrim.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileChain.h"
@@ -58,6 +59,9 @@
 #include "system/ProgramText.h"
 
 #include <QFile>
+#include <QTextStream>
+#include <cerrno>
+#include <sys/stat.h>
 #include <cmath>
 #include <limits>
 
@@ -306,11 +310,42 @@ void AfterPairsBackupFolders(qint64& errorTally)
 
 namespace {
 
+// The program's files a run of the profile must find again at its end: the
+// profile's file and the program log. A run that took them away (or during
+// which something else did) has not done its work, whatever else it counted.
+QStringList ownFiles(const ProfileRecord& p)
+{
+    if (p.ProfileName.isEmpty())
+        return {};
+    return {p.ProfileFolder + p.ProfileName + QStringLiteral(".v4p"), Paths().ProgramLogFile};
+}
+
+bool fileGone(const QString& file)
+{
+    struct stat st {};
+    return !file.isEmpty() && ::stat(NativeNameBytes(MakeLongPath(file)).constData(), &st) != 0 && errno == ENOENT;
+}
+
+// The profile was there when it was loaded; the log counts where it was
+// there when the profile's work began.
+QString ownFileGone(const ProfileRecord& p, const QStringList& thereAtStart)
+{
+    const QStringList files = ownFiles(p);
+    for (int i = 0; i < files.size(); ++i)
+        if ((i == 0 || thereAtStart.contains(files[i])) && fileGone(files[i]))
+            return files[i];
+    return {};
+}
+
 // Step C27: the profile's work.
 void profileWork(frmKV& form, ProfileRunState& st)
 {
     ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
+    QStringList ownFilesThere;
+    for (const QString& file : ownFiles(p))
+        if (!fileGone(file))
+            ownFilesThere << file;
     DeleteCollections();
     if (conflictDetectionOn()) {
         ReferenzlisteLaden(*form.References, false);
@@ -339,6 +374,16 @@ void profileWork(frmKV& form, ProfileRunState& st)
             if (RunState() > RunStatePaused)
                 break;
         }
+    }
+    if (const QString gone = ownFileGone(p, ownFilesThere); !gone.isEmpty()) {
+        const QString text = TL(8543, QStringLiteral("Die Datei '%1' des Programms ist während des Laufs "
+                                                     "verschwunden."),
+                                gone);
+        LogEngineError(text);
+        // With the log gone the error output is what the user sees.
+        if (Mode().Start == StartMode::CommandLineRun)
+            QTextStream(stderr) << text << Qt::endl;
+        ++s.ProfileErrorCount;
     }
     st.ErrorTally += s.ProfileErrorCount;
     if (isMainWindowRun())

@@ -6,6 +6,7 @@
 #include "copyrun/RunProgress.h"
 #include "engine/CopyTarget.h"
 #include "engine/RunFolders.h"
+#include "engine/WalkBounds.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FindData.h"
 #include "filesystem/NativeFile.h"
@@ -250,6 +251,11 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
         // nor is a link, which is no empty folder whatever it leads to.
         if (emptyOnly && (xIsSymbolicLink_W(WithoutTrailingSlash(path)) || !xDirEmpty_W(path)))
             return QStringLiteral("1");
+        // The program's own folders and what holds them never go.
+        if (HoldsProgramFolderOfRun(path))
+            return TL(8541, QStringLiteral("Der Ordner '%1' ist oder enthält einen Ordner des Programms und wird nicht "
+                                           "gelöscht."),
+                      WithoutTrailingSlash(path));
         const bool covered =
             (p.BackupDataType & ProtectDeleted) || (generation && (p.BackupDataType & ProtectBackupGenerations));
         const GlobalWordTable& words = GlobalWords();

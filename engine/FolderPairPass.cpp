@@ -34,6 +34,7 @@
 #include "copyrun/RunStatistics.h"
 #include "engine/ShadowCopy.h"
 #include "engine/SyncWalk.h"
+#include "engine/WalkBounds.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
 #include "filesystem/NumberAndTextFormat.h"
@@ -593,6 +594,17 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             return;
         if (pairReady)
             held.Hold(false, pair.TargetFolder);
+        // A pair that lies in the folder that keeps what runs protect would
+        // move what it protects into the tree it works on.
+        if (pairReady) {
+            if (const QString refused = ProtectionBaseRefusesPair(); !refused.isEmpty()) {
+                LogEngineError(refused);
+                ++s.ProfileErrorCount;
+                pairReady = false;
+            } else if (const QString leftOut = ProgramFoldersLine(ProgramFoldersOfPair()); !leftOut.isEmpty()) {
+                LogEngineLine(leftOut);
+            }
+        }
 
         if (pairReady) {
             step = 50;

@@ -31,6 +31,7 @@
 
 #include <QHash>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -70,6 +71,58 @@ private:
     QHash<QString, bool> m_names;
     long m_error = 0;
 };
+
+// Deletes what the surplus folder holds besides the program's folders
+// inside it, which stay with the folders on the way to them.
+void deleteAroundProgramFolders(const QString& folder, qint32& otherNode, WalkResult& result)
+{
+    const PassBounds& bounds = CurrentPassBounds();
+    const int fd = OpenFolder(MakeLongPath(folder));
+    if (fd < 0)
+        return;
+    const FdCloser close(fd);
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(fd, entries))
+        return;
+    for (const FolderEntry& listed : entries) {
+        if (RunState() > RunStatePaused)
+            return;
+        const QString name = NativeNameText(listed.Name);
+        const QString path = xWithBackslash(folder) + name;
+        struct stat st {};
+        if (::fstatat(fd, listed.Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const bool isFolder = S_ISDIR(st.st_mode);
+        if (isFolder) {
+            const FolderId id{st.st_dev, st.st_ino};
+            if (bounds.IsProgramFolder(id) || bounds.IsPendingProgramFolder(path))
+                continue;
+            if (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(path)) {
+                deleteAroundProgramFolders(path, otherNode, result);
+                continue;
+            }
+        }
+        int side = 1;
+        QString error;
+        if (isFolder) {
+            QString p = path;
+            error = OrdnerLöschen(p, side, false, false);
+        } else {
+            int reason = BackupReasonDelete;
+            error = DateiLöschen(path, side, true, reason);
+        }
+        qint32 code = isFolder ? AktionFolderDeleted : AktionFileDeleted;
+        if (error.isEmpty()) {
+            LogProfil(ProfileLogDeleted, path);
+        } else {
+            LogEngineError(error);
+            code = isFolder ? AktionFolderError : AktionFileError;
+        }
+        result.TargetTouched = 1;
+        Report_AddInfoStatistik(1, code, 0, 1);
+        NodeHinzufuegen(1, otherNode, !isFolder, path, name, code);
+    }
+}
 
 } // namespace
 
@@ -155,8 +208,18 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                 const PassBounds& bounds = CurrentPassBounds();
                 struct stat st {};
                 if ((bounds.WalkedInsideOther() || bounds.OwnFoldersInsideOther())
-                    && ::fstatat(targetFd, listed.Name.constData(), &st, 0) == 0) {
+                    && ::fstatat(targetFd, listed.Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
                     const FolderId id{st.st_dev, st.st_ino};
+                    // The program's folders are named in the pair's line; a
+                    // folder that holds one loses everything else.
+                    if (bounds.IsProgramFolder(id) || bounds.IsPendingProgramFolder(targetPath))
+                        continue;
+                    if (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(targetPath)) {
+                        if (!verify())
+                            return result;
+                        deleteAroundProgramFolders(targetPath, otherNode, result);
+                        continue;
+                    }
                     if (bounds.HoldsWalkedRoot(id)) {
                         LogEngineLine(TL(8524, QStringLiteral("Der Ordner '%1' ist der Quellordner oder enthält ihn und "
                                                               "wird nicht gelöscht."),

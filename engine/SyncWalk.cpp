@@ -34,6 +34,7 @@
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/SystemError.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
@@ -455,6 +456,19 @@ int& linksEntered()
 
 bool throughLink() { return linksEntered() > 0; }
 
+// Whether the entry of the other side under the path is one of the
+// program's folders that the pass leaves out (a link is none).
+bool programFolderOnOtherSide(const QString& path)
+{
+    const PassBounds& bounds = CurrentPassBounds();
+    if (!bounds.ProgramFoldersInsideOther())
+        return false;
+    struct stat st {};
+    return ::lstat(NativeNameBytes(MakeLongPath(WithoutTrailingSlash(path))).constData(), &st) == 0
+        && S_ISDIR(st.st_mode)
+        && (bounds.IsProgramFolder(FolderId{st.st_dev, st.st_ino}) || bounds.IsPendingProgramFolder(path));
+}
+
 // Counts a descent into a folder link for as long as it lasts.
 class LinkEntered {
 public:
@@ -625,7 +639,8 @@ WalkResult WalkLevel::walk()
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
 
     if (m_level == 1)
-        CurrentPassBounds().Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass));
+        CurrentPassBounds().Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass),
+                                  ProgramFolderPaths(ProgramFoldersOfPair()));
 
     const SyncPass pass = CurrentSyncPass();
     // Whether the check can stop the pair at all, before the roots are read.
@@ -808,10 +823,16 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
     FolderId id;
     QString own;
     if ((bounds.OwnFoldersInside() || throughLink()) && AncestorFolders::IdOf(e.SourcePath + u'/', id)
-        && bounds.IsOwnFolder(id))
+        && bounds.IsOwnFolder(id)) {
+        // The program's folders are named once in the pair's line.
+        if (bounds.IsProgramFolder(id))
+            return true;
         own = e.SourcePath;
-    else if (bounds.WalkedInsideOther() && FolderIdOfPath(e.TargetPath, id) && bounds.IsWalkedRoot(id))
+    } else if (programFolderOnOtherSide(e.TargetPath)) {
+        return true;
+    } else if (bounds.WalkedInsideOther() && FolderIdOfPath(e.TargetPath, id) && bounds.IsWalkedRoot(id)) {
         own = e.TargetPath;
+    }
     if (own.isEmpty())
         return false;
     LogEngineLine(TL(8520, QStringLiteral("Der Ordner '%1' ist ein Ordner dieses Ordnerpaares und wird nicht durchsucht."),
@@ -1195,6 +1216,10 @@ void WalkLevel::fileEntry(SyncEntry& e)
     e.SourceDate = xGetModifiedDateByWFD(e.Source, e.SourcePath);
     CurrentRunStatistics().BytesVisited += e.Size;
     const EntryPresence target = lookUpTarget(e);
+    // A folder of the program where the file belongs is left alone.
+    if (target == EntryPresence::Present && (e.Target.Attributes & Win32Attr::Directory)
+        && programFolderOnOtherSide(e.TargetPath))
+        return;
 
     const bool filtered = FileFiltered(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, e.Source, m_level);
     e.Decision = DecisionConflictSideTemplate;

@@ -1,11 +1,19 @@
 #include "engine/WalkBounds.h"
-#include "copyrun/BackupNames.h"
 #include "copyrun/FolderPairs.h"
+#include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "core/LongPath.h"
+#include "core/ProgramPaths.h"
+#include "filesystem/SystemError.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
+#include "platform/Trash.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/Placeholders.h"
+#include "profiles/ProfileCopyMode.h"
+#include "settings/Translate.h"
+
+#include <QDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,30 +21,72 @@
 
 namespace {
 
-// The folder open as fd and every folder above it, up to the root of the
-// file system; the handle is closed.
-template <typename Visit>
-void upwardsFrom(int fd, Visit visit)
+int openFolderOf(const QString& path) { return path.isEmpty() ? -1 : OpenFolder(MakeLongPath(path)); }
+
+// Whether the folder under `inner` is the folder `outer` or lies below it.
+bool folderWithin(const QString& inner, const FolderId& outer) { return FolderWithin(openFolderOf(inner), outer); }
+
+// The same by the paths, for a folder that is not there yet (`path` clean,
+// without a trailing "/").
+bool pathBelow(const QString& path, const QString& root)
 {
-    FolderId previous;
-    bool first = true;
-    while (fd >= 0) {
-        FolderId id;
-        if (!FolderIdOf(fd, id) || (!first && id == previous))
-            break;
-        if (!visit(id))
-            break;
-        first = false;
-        previous = id;
-        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = parent;
-    }
-    if (fd >= 0)
-        ::close(fd);
+    const QString folder = WithoutTrailingSlash(QDir::cleanPath(root));
+    return !folder.isEmpty() && path.startsWith(folder + u'/');
 }
 
-int openFolderOf(const QString& path) { return path.isEmpty() ? -1 : OpenFolder(MakeLongPath(path)); }
+struct Candidate {
+    ProgramFolder Folder;
+    bool WrittenSideOnly; // left out only on a side the run writes
+};
+
+// Every program folder a run of the current profile may meet, whether it
+// exists or not.
+QVector<Candidate> programCandidates()
+{
+    const ProfileRecord& p = CurrentProfile();
+    const RunContext& run = CurrentRun();
+    QVector<Candidate> out;
+    // Those left out on every side first: where one is also a folder left
+    // out only where the run writes, it counts as the first.
+    if (p.DataProtectionMode == 2 && !p.DataProtectionRunFolder.isEmpty())
+        out.push_back({{p.DataProtectionRunFolder, ProgramFolderKind::RunProtection}, false});
+    if (!Paths().TempFolder.isEmpty())
+        out.push_back({{Paths().TempFolder, ProgramFolderKind::Temporaries}, false});
+    // The earlier runs' protection folders are kept whatever this run does
+    // with what it replaces.
+    if (const QString base = ProtectionBase(); !base.isEmpty())
+        out.push_back({{base, ProgramFolderKind::ProtectionBase}, true});
+    for (const QString& data : {Paths().MachineDataFolder, Paths().DataFolder})
+        if (!data.isEmpty())
+            out.push_back({{data, ProgramFolderKind::DataFolder}, true});
+    if (p.DataProtectionMode == 1) {
+        out.push_back({{HomeTrashFolder(), ProgramFolderKind::Trash}, true});
+        for (const QString& root : {run.CurrentSourceRoot, run.CurrentTargetRoot})
+            if (!root.isEmpty())
+                for (const QString& trash : TopTrashFoldersFor(root))
+                    out.push_back({{trash, ProgramFolderKind::Trash}, true});
+    }
+    for (Candidate& c : out)
+        c.Folder.Path = WithoutTrailingSlash(QDir::cleanPath(c.Folder.Path));
+    return out;
+}
+
+QString kindText(ProgramFolderKind kind)
+{
+    switch (kind) {
+    case ProgramFolderKind::ProtectionBase:
+        return TL(8536, QStringLiteral("Sicherungsordner"));
+    case ProgramFolderKind::RunProtection:
+        return TL(8537, QStringLiteral("Sicherungsordner dieses Laufs"));
+    case ProgramFolderKind::DataFolder:
+        return TL(8538, QStringLiteral("Datenordner des Programms"));
+    case ProgramFolderKind::Temporaries:
+        return TL(8539, QStringLiteral("temporäre Dateien des Programms"));
+    case ProgramFolderKind::Trash:
+        return TL(8540, QStringLiteral("Papierkorb"));
+    }
+    return {};
+}
 
 } // namespace
 
@@ -49,12 +99,13 @@ bool FolderIdOfPath(const QString& path, FolderId& id)
     return true;
 }
 
-void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, const QStringList& ownFolders)
+void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, const QStringList& ownFolders,
+                       const QStringList& programFolders)
 {
     *this = PassBounds();
     std::set<Key> walkedAbove;
     bool walkedKnown = false;
-    upwardsFrom(openFolderOf(walkedRoot), [&](const FolderId& id) {
+    VisitFoldersUpwards(openFolderOf(walkedRoot), [&](const FolderId& id) {
         if (!walkedKnown) {
             m_walkedRoot = id;
             walkedKnown = true;
@@ -66,11 +117,23 @@ void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, cons
     m_holding = walkedAbove;
     QStringList own = ownFolders;
     own.prepend(otherRoot);
+    const qsizetype firstProgram = own.size();
+    own += programFolders;
     FolderId other;
     const bool otherKnown = FolderIdOfPath(otherRoot, other);
     for (int i = 0; i < own.size(); ++i) {
+        const bool program = i >= firstProgram;
+        if (FolderId missing; program && !FolderIdOfPath(own[i], missing)) {
+            const QString path = WithoutTrailingSlash(QDir::cleanPath(own[i]));
+            if (pathBelow(path, otherRoot))
+                m_ownInsideOther = m_programInsideOther = true;
+            else if (pathBelow(path, walkedRoot))
+                m_ownInside = true;
+            m_pendingProgram << path;
+            continue;
+        }
         bool first = true;
-        upwardsFrom(openFolderOf(own[i]), [&](const FolderId& id) {
+        VisitFoldersUpwards(openFolderOf(own[i]), [&](const FolderId& id) {
             if (first) {
                 first = false;
                 // The walked root itself or a folder above it is no folder
@@ -78,10 +141,17 @@ void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, cons
                 if (walkedAbove.count(key(id)))
                     return false;
                 m_own.insert(key(id));
-            } else if (walkedKnown && id == m_walkedRoot) {
-                m_ownInside = true;
-            } else if (i > 0 && otherKnown && id == other) {
-                m_ownInsideOther = true;
+                if (program)
+                    m_program.insert(key(id));
+            } else {
+                if (walkedKnown && id == m_walkedRoot) {
+                    m_ownInside = true;
+                } else if (i > 0 && otherKnown && id == other) {
+                    m_ownInsideOther = true;
+                    m_programInsideOther = m_programInsideOther || program;
+                }
+                if (program)
+                    m_programAbove.insert(key(id));
             }
             m_holding.insert(key(id));
             return true;
@@ -90,6 +160,20 @@ void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, cons
     // Whether the other root is the walked root's folder or one above it.
     if (walkedKnown && otherKnown && !(other == m_walkedRoot))
         m_walkedInsideOther = walkedAbove.count(key(other)) != 0;
+}
+
+bool PassBounds::IsPendingProgramFolder(const QString& path) const
+{
+    return !m_pendingProgram.isEmpty() && m_pendingProgram.contains(WithoutTrailingSlash(QDir::cleanPath(path)));
+}
+
+bool PassBounds::HoldsPendingProgramFolder(const QString& path) const
+{
+    const QString folder = WithoutTrailingSlash(QDir::cleanPath(path)) + u'/';
+    for (const QString& pending : m_pendingProgram)
+        if (pending.startsWith(folder))
+            return true;
+    return false;
 }
 
 bool PassBounds::LinkLeadsBack(const QString& linkPath)
@@ -106,7 +190,7 @@ bool PassBounds::LinkLeadsBack(const QString& linkPath)
         return back;
     }
     bool first = true;
-    upwardsFrom(fd, [&](const FolderId& id) {
+    VisitFoldersUpwards(fd, [&](const FolderId& id) {
         const Key k = key(id);
         if (first) {
             first = false;
@@ -130,15 +214,117 @@ PassBounds& CurrentPassBounds()
 QStringList PairOwnFolders(bool otherIsTarget)
 {
     QStringList folders;
-    const ProfileRecord& p = CurrentProfile();
     const FolderPairs& pairs = CurrentFolderPairs();
     const int index = CurrentRunStatistics().CurrentPair;
     if (otherIsTarget && index >= 0 && index < pairs.Count())
         folders << pairs.Pairs[index].TargetFolder;
-    if (p.DataProtectionMode == 2) {
-        if (!p.DataProtectionRunFolder.isEmpty())
-            folders << p.DataProtectionRunFolder;
-        folders << BuildBackupordner(p.ProfileName, p.DataProtectionFolder, false, QString(), QString());
-    }
     return folders;
+}
+
+QString ProtectionBase()
+{
+    const ProfileRecord& p = CurrentProfile();
+    QString folder = ReplaceSystemvariablen(p.DataProtectionFolder.trimmed(), true);
+    // A placeholder is a "%" with another one after it.
+    const qsizetype mark = folder.indexOf(u'%');
+    if (mark >= 0 && folder.indexOf(u'%', mark + 1) > mark)
+        folder = folder.left(folder.lastIndexOf(u'/', mark) + 1);
+    if (!folder.startsWith(u'/'))
+        return {};
+    return WithoutTrailingSlash(QDir::cleanPath(folder));
+}
+
+QVector<ProgramFolder> ProgramFoldersOfPair()
+{
+    const ProfileRecord& p = CurrentProfile();
+    const RunContext& run = CurrentRun();
+    const bool sourceWritten = IsTwoWayCopyMode(p.CopyMode) || p.DeleteSourceData;
+    FolderId source;
+    FolderId target;
+    const bool sourceKnown = FolderIdOfPath(run.CurrentSourceRoot, source);
+    const bool targetKnown = FolderIdOfPath(run.CurrentTargetRoot, target);
+    QVector<ProgramFolder> out;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    for (const Candidate& c : programCandidates()) {
+        FolderId id;
+        bool inTarget = false;
+        bool inSource = false;
+        if (FolderIdOfPath(c.Folder.Path, id)) {
+            if (!seen.insert({id.Device, id.Inode}).second)
+                continue;
+            inTarget = targetKnown && folderWithin(c.Folder.Path, target);
+            inSource = sourceKnown && folderWithin(c.Folder.Path, source);
+        } else {
+            // Not there yet: where it will be made.
+            inTarget = pathBelow(c.Folder.Path, run.CurrentTargetRoot);
+            inSource = pathBelow(c.Folder.Path, run.CurrentSourceRoot);
+        }
+        if (inTarget || (inSource && (sourceWritten || !c.WrittenSideOnly)))
+            out.push_back(c.Folder);
+    }
+    // One that lies inside another is left out with it.
+    QVector<ProgramFolder> outermost;
+    for (const ProgramFolder& f : std::as_const(out)) {
+        bool inner = false;
+        for (const ProgramFolder& g : std::as_const(out)) {
+            FolderId outer;
+            if (&f != &g
+                && (f.Path.startsWith(g.Path + u'/') || (FolderIdOfPath(g.Path, outer) && folderWithin(f.Path, outer))))
+                inner = true;
+        }
+        if (!inner)
+            outermost.push_back(f);
+    }
+    return outermost;
+}
+
+QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders)
+{
+    QStringList out;
+    for (const ProgramFolder& f : folders)
+        out << f.Path;
+    return out;
+}
+
+QString ProtectionBaseRefusesPair()
+{
+    if (CurrentProfile().DataProtectionMode != 2)
+        return {};
+    const QString base = ProtectionBase();
+    FolderId id;
+    if (base.isEmpty() || !FolderIdOfPath(base, id))
+        return {};
+    const RunContext& run = CurrentRun();
+    for (const QString& root : {run.CurrentSourceRoot, run.CurrentTargetRoot})
+        if (!root.isEmpty() && folderWithin(root, id))
+            return TL(8534, QStringLiteral("Der Sicherungsordner '%1' ist ein Ordner dieses Ordnerpaares oder enthält "
+                                           "den Ordner '%2': das Ordnerpaar wird nicht bearbeitet."),
+                      base, WithoutTrailingSlash(root));
+    return {};
+}
+
+QString ProgramFoldersLine(const QVector<ProgramFolder>& folders)
+{
+    // Those not there yet (a trash the run may make) go unnamed.
+    QStringList items;
+    for (const ProgramFolder& f : folders)
+        if (FolderId id; FolderIdOfPath(f.Path, id))
+            items << QStringLiteral("'%1' (%2)").arg(f.Path, kindText(f.Kind));
+    if (items.isEmpty())
+        return {};
+    return TL(8535, QStringLiteral("Diese Ordner des Programms werden in diesem Ordnerpaar ausgelassen: %1"),
+              items.join(QStringLiteral(", ")));
+}
+
+bool HoldsProgramFolderOfRun(const QString& folderPath)
+{
+    struct stat st {};
+    const QString path = WithoutTrailingSlash(folderPath);
+    if (path.isEmpty() || ::lstat(NativeNameBytes(MakeLongPath(path)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    const FolderId folder{st.st_dev, st.st_ino};
+    for (const Candidate& c : programCandidates())
+        if (c.Folder.Kind != ProgramFolderKind::Temporaries && folderWithin(c.Folder.Path, folder))
+            return true;
+    return false;
 }

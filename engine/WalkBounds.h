@@ -18,6 +18,16 @@
 //     entered again, no walk can come round to where it has been or read
 //     what it writes. A link to a folder elsewhere in the walked tree is
 //     still entered, whatever order the folder's entries come in.
+//   - the program's own folders are never part of a pair. On a side the run
+//     writes (the target; the source too in the two-way modes and when the
+//     run moves its files) the protection base (the data-protection folder
+//     up to its first placeholder, which holds every run's protection
+//     folder), the data folder and the trash the run moves into are left
+//     out: not listed, written, deleted, moved, backed up or counted, and a
+//     folder that holds one is never deleted as a whole. On a side the run
+//     only reads, only this run's own protection folder and the program's
+//     temporary folder are left out; the data folder and earlier protection
+//     folders are copied like any folder.
 // Folders are told apart by device and inode, so links and mounts cannot
 // hide them.
 #include "filesystem/TreeWalk.h"
@@ -25,6 +35,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <set>
 #include <utility>
 
@@ -32,7 +43,9 @@ class PassBounds {
 public:
     // A pass starts: its walked root, the other root and the pair's own
     // folders (paths that do not exist count for nothing).
-    void Begin(const QString& walkedRoot, const QString& otherRoot, const QStringList& ownFolders);
+    // The program's folders (ProgramFoldersOfPair) are own folders as well.
+    void Begin(const QString& walkedRoot, const QString& otherRoot, const QStringList& ownFolders,
+               const QStringList& programFolders = {});
 
     // Whether a folder of the walked side is one of the pair's own folders.
     bool IsOwnFolder(const FolderId& id) const { return m_own.count(key(id)) != 0; }
@@ -48,6 +61,22 @@ public:
     bool HoldsWalkedRoot(const FolderId& id) const { return m_walkedAndAbove.count(key(id)) != 0; }
     bool IsWalkedRoot(const FolderId& id) const { return id == m_walkedRoot; }
 
+    // Whether a folder of either side is one of the program's folders that
+    // the pass leaves out without a line of its own (the pair's line names
+    // them), and whether any lies inside the other root.
+    bool IsProgramFolder(const FolderId& id) const { return m_program.count(key(id)) != 0; }
+    bool ProgramFoldersInsideOther() const { return m_programInsideOther; }
+    // Whether a folder of either side holds one of the program's folders
+    // that the pass leaves out (the folder itself is not one).
+    bool HoldsProgramFolder(const FolderId& id) const
+    {
+        return m_programAbove.count(key(id)) != 0 && !IsProgramFolder(id);
+    }
+    // The same by path for a program folder that was not there when the
+    // pass began (the trash that the pass's first deletion makes).
+    bool IsPendingProgramFolder(const QString& path) const;
+    bool HoldsPendingProgramFolder(const QString& path) const;
+
     // Whether entering the link (a path of the walked side that leads to a
     // folder) would lead the walk back into folders it must not enter again.
     // Asked again for the same link in the pass, it answers as the first
@@ -62,10 +91,14 @@ private:
     std::set<Key> m_own;            // the own folders and the other root
     std::set<Key> m_walkedAndAbove; // the walked root and every folder above it
     std::set<Key> m_holding;        // both roots, the own folders and every folder above them
+    std::set<Key> m_program;        // the program's folders the pass leaves out
+    std::set<Key> m_programAbove;   // every folder above them
+    QStringList m_pendingProgram;   // those not there yet, by path
     QHash<QString, bool> m_links; // what LinkLeadsBack answered
     bool m_ownInside = false;
     bool m_walkedInsideOther = false;
     bool m_ownInsideOther = false;
+    bool m_programInsideOther = false;
 };
 
 // The bounds of the pass in hand (one pass runs at a time).
@@ -73,9 +106,45 @@ PassBounds& CurrentPassBounds();
 
 // The pair's own folders besides the other root for a pass whose other root
 // is the profile's target (none in the reverse pass of a two-way pair): the
-// target folder as the pair names it, and the data-protection folder of the
-// profile where it keeps one.
+// target folder as the pair names it.
 QStringList PairOwnFolders(bool otherIsTarget);
+
+// The program's own folders that a run of the current profile may meet.
+enum class ProgramFolderKind {
+    ProtectionBase, // the data-protection folder up to its first placeholder
+    RunProtection,  // the protection folder this run moves into
+    DataFolder,
+    Temporaries,    // the data folder's temporary folder
+    Trash,          // the trash the run moves into
+};
+struct ProgramFolder {
+    QString Path;
+    ProgramFolderKind Kind;
+};
+// The data-protection folder of the profile up to its first placeholder
+// ("~/V4Backup" for "%HOME%/V4Backup/%P%"), whatever the Mode: it keeps
+// the protection folders of earlier runs. Empty where the folder begins
+// with a placeholder that is no environment variable.
+QString ProtectionBase();
+// The program's folders that the passes of the pair with the current roots
+// leave out, by the rule above: the folders that exist and lie inside one of
+// the roots (a written side's folders only inside a written root).
+QVector<ProgramFolder> ProgramFoldersOfPair();
+QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders);
+
+// The error line that refuses the pair with the current roots, where the
+// protection base is one of the roots or holds one and the run keeps what it
+// replaces there (it would move what it protects into the tree it walks);
+// empty otherwise.
+QString ProtectionBaseRefusesPair();
+// The line that names the program's folders the pair leaves out and why;
+// empty when none of them is there.
+QString ProgramFoldersLine(const QVector<ProgramFolder>& folders);
+
+// Whether the folder under the path is, or holds, one of the program's
+// folders that no run deletes or moves away (the protection base and this
+// run's protection folder, the data folder, the trash); a link is neither.
+bool HoldsProgramFolderOfRun(const QString& folderPath);
 
 // The id of the folder under the path, links followed; false when there is
 // none.

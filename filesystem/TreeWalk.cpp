@@ -45,6 +45,32 @@ bool FolderIdOf(int fd, FolderId& id)
     return true;
 }
 
+void VisitFoldersUpwards(int fd, const std::function<bool(const FolderId&)>& visit)
+{
+    FolderId previous;
+    for (bool first = true; fd >= 0; first = false) {
+        FolderId id;
+        if (!FolderIdOf(fd, id) || (!first && id == previous) || !visit(id))
+            break;
+        previous = id;
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool FolderWithin(int fd, const FolderId& outer)
+{
+    bool within = false;
+    VisitFoldersUpwards(fd, [&](const FolderId& id) {
+        within = id == outer;
+        return !within;
+    });
+    return within;
+}
+
 bool ReopenParent(int childFd, const FolderId& expected, int& fd)
 {
     fd = ::openat(childFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

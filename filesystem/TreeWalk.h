@@ -4,6 +4,7 @@
 // it is already inside), and giving up the handles of upper folders in a
 // very deep tree so that the walk never runs out of handles.
 #include <QByteArray>
+#include <functional>
 #include <sys/types.h>
 #include <vector>
 
@@ -24,6 +25,14 @@ bool ListFolder(int fd, std::vector<FolderEntry>& entries);
 
 // The device and inode of an open folder. False with errno set on failure.
 bool FolderIdOf(int fd, FolderId& id);
+
+// Visits the folder open as fd and every folder above it ("..") up to the
+// top of the file system tree, while `visit` returns true. The handle is
+// closed.
+void VisitFoldersUpwards(int fd, const std::function<bool(const FolderId&)>& visit);
+// Whether the folder open as fd is the folder `outer` or lies below it. The
+// handle is closed.
+bool FolderWithin(int fd, const FolderId& outer);
 
 // The deepest level a walk that reports what it finds goes into: the root of
 // the walk is level 1, and a folder below level kMaxFolderDepth is not

@@ -137,6 +137,23 @@ QString HomeTrashFolder()
     return QDir::cleanPath(data) + QStringLiteral("/Trash");
 }
 
+QStringList TopTrashFoldersFor(const QString& folder)
+{
+    const QByteArray path = NativeNameBytes(QDir::cleanPath(QDir(folder).absolutePath()));
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    const QByteArray top = topDirectory(path + "/x", st.st_dev);
+    const QByteArray base = top == "/" ? QByteArray() : top;
+    const QByteArray uid = QByteArray::number(::getuid());
+    QStringList out;
+    // The shared trash only where an administrator set it up.
+    if (::lstat((base + "/.Trash").constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
+        out << NativeNameText(base + "/.Trash/" + uid);
+    out << NativeNameText(base + "/.Trash-" + uid);
+    return out;
+}
+
 bool MoveToTrash(const QString& path, QString* trashedAs)
 {
     if (path.isEmpty()) {

@@ -8,6 +8,7 @@
 // it can be put back. An item is never copied across file systems and never
 // deleted: when no trash can take it, the call fails and the item stays.
 #include <QString>
+#include <QStringList>
 
 // Moves the file, folder or link (the link itself) into the trash. On
 // success trashedAs (when given) gets its path inside the trash. On failure
@@ -16,3 +17,9 @@ bool MoveToTrash(const QString& path, QString* trashedAs = nullptr);
 
 // The folder of the home trash (it may not exist yet).
 QString HomeTrashFolder();
+
+// The trash folders that items inside the folder may go to besides the
+// home trash: those at the top of the folder's file system ($topdir/.Trash-$uid,
+// and $topdir/.Trash/$uid where the shared trash is set up), which may not
+// exist yet.
+QStringList TopTrashFoldersFor(const QString& folder);

@@ -24,6 +24,7 @@
 #include "core/RunState.h"
 #include "engine/RunFolders.h"
 #include "engine/TreePrefetch.h"
+#include "engine/WalkBounds.h"
 #include "filesystem/NumberAndTextFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileHash.h"
@@ -249,6 +250,8 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
                             createError.isEmpty() ? lastErrorText() : createError));
     held.Hold(false, pair.TargetFolder);
     c.CurrentTargetRoot = effectiveTarget(target, state);
+    if (const QString refused = ProtectionBaseRefusesPair(); !refused.isEmpty())
+        return pairFails(refused);
 
     // The content comparison the run chooses for the pair's drives when the
     // profile leaves it open, with the checksum provider it needs: the
@@ -276,6 +279,8 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
                              .arg(pairs.Count()));
     });
     LogEngineLine(TL(1885, QStringLiteral("ZIEL:")) + u' ' + c.CurrentTargetRoot);
+    if (const QString leftOut = ProgramFoldersLine(ProgramFoldersOfPair()); !leftOut.isEmpty())
+        LogEngineLine(leftOut);
 
     const int node = addFolderNodes(state.ProfileRoot);
 

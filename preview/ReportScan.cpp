@@ -516,7 +516,7 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
         ancestorFolders().clear();
         const RunContext& run = CurrentRun();
         CurrentPassBounds().Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot,
-                                  PairOwnFolders(isSource));
+                                  PairOwnFolders(isSource), ProgramFolderPaths(ProgramFoldersOfPair()));
         FolderId id;
         if (folderIdOfPath(folder, id))
             root.emplace(id);

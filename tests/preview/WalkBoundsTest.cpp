@@ -150,7 +150,9 @@ const WalkCase kCases[] = {
          putFile(copy + "/dst/a.txt", "old");
      },
      with(kSource, with(kCopyInDst, {{"src/protect/", ""}, {"src/protect/dst/", ""}, {"src/protect/dst/a.txt", "old"}})),
-     "Der Ordner '%1/src/protect' ist ein Ordner dieses Ordnerpaares und wird nicht durchsucht.", {}, "src/protect/"},
+     "Diese Ordner des Programms werden in diesem Ordnerpaar ausgelassen: '%1/src/protect' (Sicherungsordner dieses "
+     "Laufs)",
+     {}, "src/protect/"},
     {"SourceInsideTargetMirror", 0, "dst/S", "dst", "[Options]\nDeleteDestData=1\n",
      [](const QString& copy) {
          putFile(copy + "/dst/S/a.txt", "a");

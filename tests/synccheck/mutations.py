@@ -120,6 +120,22 @@ MUTATIONS = [
     Mutation("stopped-backup-counts", "backup/BackupGenerations.cpp", "listGenerations",
              r" \|\| incomplete\.contains\(name\)\)", ")",
              "an incomplete backup counts as a generation"),
+    # The program's own folders inside a pair.
+    Mutation("protection-base-walked", "engine/WalkBounds.cpp", "programCandidates",
+             r"if \(const QString base = ProtectionBase\(\); !base\.isEmpty\(\)\)",
+             "if (const QString base = ProtectionBase(); false)",
+             "the walk enters the protection base in the target"),
+    Mutation("data-folder-walked", "engine/WalkBounds.cpp", "programCandidates",
+             r"if \(!data\.isEmpty\(\)\)\n", "if (false)\n",
+             "the walk enters the program's data folder in the target"),
+    Mutation("data-folder-holder-deleted", "engine/SyncDelete.cpp", "Sync_Löschen",
+             r"if \(bounds\.HoldsProgramFolder\(id\) \|\| bounds\.HoldsPendingProgramFolder\(targetPath\)\) \{",
+             "if (false) {",
+             "a surplus folder that holds the data folder is deleted as a whole",
+             also=[("engine/DeleteItems.cpp", "OrdnerLöschen", r"if \(HoldsProgramFolderOfRun\(path\)\)", "if (false)")]),
+    Mutation("pair-in-protection-base-runs", "engine/WalkBounds.cpp", "ProtectionBaseRefusesPair",
+             r"\{", "{\n    return {};",
+             "a pair whose target is the protection folder runs"),
 ]
 
 

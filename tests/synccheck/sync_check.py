@@ -42,6 +42,13 @@ profile options drawn for the case, and checks what a user relies on:
                after it ends where the complete run did ("resumed run")
   unplugged    a source disk unplugged before the run (an empty mount point,
                as root) is a drive that is not ready: nothing changes
+  own folders  the program's own folders inside the target (the protection
+               folder with a sub-folder per run, the data folder; as the
+               profile names them or as the home folder holds them by
+               default): the run ends, leaves them as they were (none nested
+               in the protection folder) and makes the trees the run without
+               them made; a pair whose target is the protection folder is
+               refused and nothing changes
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
@@ -87,12 +94,13 @@ MODES = ["0", "1", "2", "3", "3r", "3m", "4", "5", "5z", "5d", "5g"]
 # kinds put names of that form into the tree and into the changes; the run
 # kinds disturb the run itself: a second process changes both sides while it
 # works, the run is stopped at a drawn point, or the source is a disk that is
-# unplugged before the run (a tmpfs mounted on the source folder, as root).
+# unplugged before the run (a tmpfs mounted on the source folder, as root),
+# or the program's own folders lie inside the target.
 CHANGE_KINDS = ["content", "size", "newer", "older", "mode", "new", "rename", "delete",
                 "delete-in-changed", "delete-edit", "same-time", "nudge", "type", "link"]
 NAME_KINDS = ["name-nonutf8", "name-nfd", "name-crlf", "name-dash", "name-long", "name-case", "name-temp",
               "name-glob"]
-RUN_KINDS = ["concurrent", "stop", "unplugged"]
+RUN_KINDS = ["concurrent", "stop", "unplugged", "own-folders"]
 KINDS = CHANGE_KINDS + NAME_KINDS + RUN_KINDS
 
 # Kinds a mode's expected trees do not model (links and kind changes in the
@@ -101,12 +109,16 @@ UNMODELLED = {"2": {"link", "type"}, "4": {"concurrent", "stop"}, "3m": {"concur
               "5z": {"concurrent", "stop"}, "5d": {"link", "type", "concurrent", "stop"},
               # a side emptied whole is refused there already
               "3r": {"unplugged"}, "5g": set(RUN_KINDS)}
+# The target of a ZIP backup is its archive, that of a differential backup
+# a folder below the target.
+for _mode in ("5z", "5d"):
+    UNMODELLED[_mode] = UNMODELLED.get(_mode, set()) | {"own-folders"}
 
 # The invariants; each failure names one.
 CHECKS = ["first run", "survival", "one-way", "backup", "two-way", "unison", "second run", "agreement",
           "agreement-conflicts", "agreement-compressed", "protection", "concurrent", "concurrent protected", "torn copy",
           "settle",
-          "stopped run", "stopped run protected", "resumed run", "unplugged", "generations", "checker"]
+          "stopped run", "stopped run protected", "resumed run", "unplugged", "own folders", "generations", "checker"]
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -1047,6 +1059,9 @@ class Case:
                 self.concurrent_run(root, before, after, big)
             else:
                 self.stopped_run(root, before, after)
+        if "own-folders" in self.kinds:
+            self.restore(root, saved)
+            self.own_folders_run(root, before, after, rc)
 
     def check_run(self, before, after, expected_b, rc, counts, unison_result):
         if self.mode in ("0", "1", "5"):
@@ -1145,6 +1160,80 @@ class Case:
                                               "%s with the source disk unplugged" % what))
         if rc != 1 or not counts.get("errors"):
             self.fail("unplugged", ["exit code %s, %s with the source disk unplugged (an error expected)" % (rc, counts)])
+
+    def own_folders_run(self, root, before, after, want_rc):
+        """The program's own folders lie inside the target: the protection
+        base (its folders of earlier runs, this run's sub-folder) and the data
+        folder, either where the profile and DORADER_DATA name them or where
+        the defaults put them when the home folder is the target. The run ends
+        and leaves them alone, and the trees are the run's without them. Where
+        the protection folder is the target itself, the pair is refused."""
+        A, B = root + b"/A", root + b"/B"
+        layout = random.Random(self.name + ":own-folders").choice(["named", "home", "target"])
+        base = {"named": B + b"/_prot", "home": B + b"/V4Backup", "target": B}[layout]
+        data = B + (b"/.local/share/Dorader4" if layout == "home" else b"/.dorader-data")
+        self.notes.append("own folders: %s" % {"named": "protection and data folder named inside the target",
+                                               "home": "the home folder as the target",
+                                               "target": "the target as the protection folder"}[layout])
+        os.makedirs(os.path.dirname(data), exist_ok=True)
+        os.rename(root + b"/data", data)
+        kept = base + b"/Sync/000101_000000/kept.txt"  # an earlier run's protection
+        if layout != "target":
+            os.makedirs(os.path.dirname(kept))
+            with open(kept, "wb") as f:
+                f.write(b"kept\n")
+        text = profile_text(self.mode, A.decode(), self.target.decode(), None, self.opts)
+        folder = "" if layout == "home" else "Folder=%s/%%P%%\n" % base.decode()
+        text = text.replace("[DataProtection]\nMode=0\n", "[DataProtection]\nMode=2\n" + folder)
+        profile = data + b"/profile/Sync.v4p"
+        with open(profile, "wb") as f:
+            f.write(utf16(text))
+        own = {"A": snapshot(A), "B": snapshot(B)}
+        program = self.program
+        saved_env, saved_data = program.env, program.data
+        program.env = dict(saved_env, DORADER_DATA=data.decode())
+        if layout == "home":
+            program.env["HOME"] = B.decode()
+        program.data = data.decode()
+        try:
+            rc, lines, _ = program.copy_run("run with the program's folders in the target")
+        finally:
+            program.env, program.data = saved_env, saved_data
+        if rc == "timeout":
+            self.fail("own folders", ["the run did not end"])
+            return
+        for f, what in ((profile, "the profile"), (data + b"/Log/dorader.txt", "the program log")):
+            if not os.path.isfile(f):
+                self.fail("own folders", ["%s %s is gone" % (what, show(f))])
+        got = {"A": snapshot(A), "B": snapshot(B)}
+        if layout == "target":
+            for side, what in (("A", "source"), ("B", "target")):
+                self.fail("own folders", diff_trees(own[side], got[side], "%s of a pair refused" % what,
+                                                    skip=lambda p: below(p, os.path.basename(data))))
+            if rc != 1 or not counts_of(lines).get("errors"):
+                self.fail("own folders", ["exit code %s, %s (the pair refused: an error expected)"
+                                          % (rc, counts_of(lines))])
+            return
+        if not os.path.isfile(kept):
+            self.fail("own folders", ["the earlier protection %s is gone" % show(kept)])
+        name = os.path.basename(base)
+        for p in snapshot(base):
+            if name in p.split(b"/") or os.path.basename(data) in p.split(b"/"):
+                self.fail("own folders", ["%s lies in the protection folder" % show(base + b"/" + p)])
+                break
+        inside = [os.path.relpath(f, B) for f in (base, data)]
+        holders = {os.path.dirname(inside[1])}
+        while os.path.dirname(min(holders, key=len)):
+            holders.add(os.path.dirname(min(holders, key=len)))
+
+        def skipped(p):
+            # What holds the data folder may be made empty on the other side.
+            return any(below(p, f) for f in inside) or p in holders
+        for side, what in (("A", "source"), ("B", "target")):
+            self.fail("own folders", diff_trees(after[side], got[side], "%s with the program's folders in the target"
+                                                % what, skip=skipped))
+        if (rc == 0) != (want_rc == 0):
+            self.fail("own folders", ["exit code %s, without the program's folders %s" % (rc, want_rc)])
 
     def concurrent_run(self, root, before, after, big):
         """A second process changes both sides while the run works: the

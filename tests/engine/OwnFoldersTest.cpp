@@ -1,0 +1,355 @@
+// The program's own folders inside a folder pair, through the real program
+// ("dorader Profile -h"): the data-protection folder inside the target, the
+// data folder inside it (the home folder as the target, as a restore of a
+// home folder has it), the trash there, and the same folders on a side the
+// run only reads. A run that walks into them nests the protection folder
+// into itself and never ends, or deletes the program's own files: each run
+// here has a time limit and must end on its own.
+#include "EngineRunSupport.h"
+
+#include <QRegularExpression>
+
+using namespace engine_run;
+
+namespace {
+
+constexpr int kRunLimitMs = 30000;
+
+class OwnFolders : public EngineRun {
+protected:
+    void TearDown() override
+    {
+        EngineRun::TearDown();
+        // A run that nested folders into themselves leaves paths longer than
+        // a path may be; rm walks them by handle.
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), dir.path() + QStringLiteral("/dst")});
+    }
+
+    // The profile "P" in the data folder: one pair src -> dst, the copy mode
+    // and the further lines ("\n" line ends, "%DST%" the target, "%SRC%" the
+    // source).
+    void writeProfile(const QString& dataFolder, int copyMode, const QString& more) const
+    {
+        QString text = QStringLiteral("[General]\nCopyMode=%1\n[SourceFolder]\nQ0=%SRC%\nQ0Check=-1\nQ0QUK=0\n"
+                                      "[DestFolder]\nZ0=%DST%\nZ0Check=-1\n")
+                           .arg(copyMode)
+                       + more;
+        text.replace(QStringLiteral("%SRC%"), path("src")).replace(QStringLiteral("%DST%"), path("dst"));
+        QDir().mkpath(dataFolder + QStringLiteral("/profile"));
+        WriteAll(dataFolder + QStringLiteral("/profile/P.v4p"),
+                 Utf16Le(text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+    }
+
+    // Runs "P" with the data folder and the home folder.
+    child_process::Result runP(const QString& dataFolder, const QString& home = {}) const
+    {
+        QProcessEnvironment e = child_process::Environment({{"DORADER_DATA", dataFolder}});
+        if (!home.isEmpty()) {
+            e.insert(QStringLiteral("HOME"), home);
+            e.remove(QStringLiteral("XDG_DATA_HOME"));
+        }
+        return child_process::Run(kProgram, {QStringLiteral("P"), QStringLiteral("-h")}, e, kRunLimitMs);
+    }
+
+    QStringList logLinesOf(const QString& dataFolder) const
+    {
+        QStringList out;
+        const QString text = fileText(dataFolder + QStringLiteral("/Log/dorader.txt"));
+        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
+        return out;
+    }
+
+    // The tree below the folder with each dated protection folder's name
+    // ("yymmdd_hhnnss") as "<stamp>".
+    Tree stamped(const QString& folder) const
+    {
+        static const QRegularExpression stamp(QStringLiteral("(^|/)\\d{6}_\\d{6}(/|$)"));
+        Tree out;
+        const Tree tree = treeOf(folder);
+        for (auto it = tree.begin(); it != tree.end(); ++it) {
+            QString key = it.key();
+            key.replace(stamp, QStringLiteral("\\1<stamp>\\2"));
+            out.insert(key, it.value());
+        }
+        return out;
+    }
+};
+
+// The home folder's tree without what its data folder holds (the folder
+// itself stays).
+Tree withoutDataFolderContent(Tree tree)
+{
+    const QString data = QStringLiteral(".local/share/Dorader4/");
+    tree.removeIf([&](const auto& entry) { return entry.key().startsWith(data) && entry.key() != data; });
+    return tree;
+}
+
+// ---- the protection folder inside the target --------------------------------
+
+struct ProtectionCase {
+    const char* name;
+    int copyMode;
+    const char* protection; // the [DataProtection] lines
+    Tree after;             // the target afterwards, "%DST%" its path, "<stamp>" a run's folder
+    int exitCode;
+    const char* line;       // a line the run writes ("%1" the target)
+};
+
+const char* const kLeftOut = "Diese Ordner des Programms werden in diesem Ordnerpaar ausgelassen: '%1/_prot' "
+                             "(Sicherungsordner)";
+const char* const kRefused = "Der Sicherungsordner '%1' ist ein Ordner dieses Ordnerpaares oder enthält den "
+                             "Ordner '%1': das Ordnerpaar wird nicht bearbeitet.";
+
+const Tree kMirrored = {{"a.txt", "a"}, {"sub/", ""}, {"sub/b.txt", "b"}};
+
+Tree with(Tree tree, const Tree& more)
+{
+    for (auto it = more.begin(); it != more.end(); ++it)
+        tree.insert(it.key(), it.value());
+    return tree;
+}
+
+// The target's own files, kept below the protection folder with their full
+// path ("%DST%" without its leading "/").
+Tree keptBelow(const QString& folder)
+{
+    const QString full = folder + QStringLiteral("/%DST%");
+    return {{folder + u'/', ""}, {full + u'/', ""}, {full + QStringLiteral("/extra.txt"), "extra"},
+            {full + QStringLiteral("/sub/"), ""}, {full + QStringLiteral("/sub/old.txt"), "old"}};
+}
+
+Tree withParents(Tree tree)
+{
+    const Tree copy = tree;
+    for (auto it = copy.begin(); it != copy.end(); ++it) {
+        QString key = it.key();
+        if (key.endsWith(u'/'))
+            key.chop(1);
+        for (qsizetype slash = key.lastIndexOf(u'/'); slash > 0; slash = key.lastIndexOf(u'/', slash - 1))
+            tree.insert(key.left(slash + 1), QString());
+    }
+    return tree;
+}
+
+const ProtectionCase kProtectionCases[] = {
+    // A sub-folder per run: the run's folder lies in the target below a
+    // folder of its own that the source does not have.
+    {"ASubFolderPerRun", 0, "Mode=2\nFolder=%DST%/_prot/%P%\n",
+     with(kMirrored, keptBelow(QStringLiteral("_prot/P/<stamp>"))), 0, kLeftOut},
+    {"OneFolderForEveryRun", 0, "Mode=2\nFolder=%DST%/_prot/%P%\nCreateSubFolder=0\nGenerations=0\n",
+     with(kMirrored, keptBelow(QStringLiteral("_prot/P"))), 0, kLeftOut},
+    {"UserDefinedModeDeletingSurplus", 2, "Mode=2\nFolder=%DST%/_prot/%P%\n",
+     with(kMirrored, keptBelow(QStringLiteral("_prot/P/<stamp>"))), 0, kLeftOut},
+    // The protection folder is the target or holds it: each run would move
+    // the earlier runs' folders one level deeper.
+    {"TheTargetItself", 0, "Mode=2\nFolder=%DST%\n",
+     {{"a.txt", "a"}, {"sub/", ""}, {"sub/b.txt", "b"}, {"sub/old.txt", "old"}, {"extra.txt", "extra"}}, 1,
+     kRefused},
+    {"TheTargetWithTheProfileName", 0, "Mode=2\nFolder=%DST%/%P%\n",
+     {{"a.txt", "a"}, {"sub/", ""}, {"sub/b.txt", "b"}, {"sub/old.txt", "old"}, {"extra.txt", "extra"}}, 1,
+     kRefused},
+};
+
+void PrintTo(const ProtectionCase& c, std::ostream* os) { *os << c.name; }
+
+class ProtectionInTarget : public OwnFolders, public ::testing::WithParamInterface<ProtectionCase> {};
+
+TEST_P(ProtectionInTarget, TheRunEndsAndLeavesItsProtectionFolderAlone)
+{
+    const ProtectionCase& c = GetParam();
+    putTree(path("src"), kMirrored);
+    putTree(path("dst"), with(kMirrored, {{"extra.txt", "extra"}, {"sub/old.txt", "old"}}));
+    writeProfile(data, c.copyMode,
+                 QStringLiteral("[Options]\nDeleteDestData=1\n[DataProtection]\nBackupFolderStructure=0\n")
+                     + QString::fromUtf8(c.protection));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    const QStringList lines = logLinesOf(data);
+    EXPECT_EQ(r.ExitCode, c.exitCode) << show(lines);
+    Tree expected;
+    const QString target = path("dst").mid(1);
+    for (auto it = c.after.begin(); it != c.after.end(); ++it)
+        expected.insert(QString(it.key()).replace(QStringLiteral("%DST%"), target), it.value());
+    EXPECT_EQ(stamped(path("dst")), withParents(expected));
+    EXPECT_EQ(lines.filter(QString::fromUtf8(c.line).arg(path("dst"))).size(), 1) << show(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProtectionInTarget, ::testing::ValuesIn(kProtectionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In the two-way modes both sides are written: the protection folder in
+// the target is not copied into the source either.
+TEST_F(OwnFolders, ATwoWayPairLeavesTheProtectionFolderOnBothPasses)
+{
+    putTree(path("src"), {{"a.txt", "a"}});
+    putTree(path("dst"), {{"b.txt", "b"}, {"_prot/earlier/kept.txt", "kept"}});
+    writeProfile(data, 3, QStringLiteral("[DataProtection]\nMode=2\nFolder=%DST%/_prot/%P%\n"));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(data));
+    EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
+    EXPECT_EQ(stamped(path("dst")),
+              (Tree{{"a.txt", "a"}, {"b.txt", "b"}, {"_prot/", ""}, {"_prot/earlier/", ""},
+                    {"_prot/earlier/kept.txt", "kept"}}));
+}
+
+// ---- the home folder as the target -------------------------------------------
+
+struct HomeCase {
+    const char* name;
+    const char* protection;
+    Tree kept; // what the target holds afterwards besides the restored files and the data folder
+};
+
+const HomeCase kHomeCases[] = {
+    // The defaults: "%HOME%/V4Backup/%P%" with a sub-folder per run.
+    {"TheDefaultProtection", "",
+     {{"V4Backup/", ""}, {"V4Backup/Other/", ""}, {"V4Backup/Other/earlier.txt", "earlier"}, {"V4Backup/P/", ""},
+      {"V4Backup/P/<stamp>/", ""}, {"V4Backup/P/<stamp>/%DST%/", ""}, {"V4Backup/P/<stamp>/%DST%/docs/", ""},
+      {"V4Backup/P/<stamp>/%DST%/docs/a.txt", "old"}, {"V4Backup/P/<stamp>/%DST%/docs/extra.txt", "extra"}}},
+    {"NoProtection", "[DataProtection]\nMode=0\n",
+     {{"V4Backup/", ""}, {"V4Backup/Other/", ""}, {"V4Backup/Other/earlier.txt", "earlier"}}},
+    // The trash lies in the home folder too.
+    {"TheTrash", "[DataProtection]\nMode=1\n",
+     {{"V4Backup/", ""}, {"V4Backup/Other/", ""}, {"V4Backup/Other/earlier.txt", "earlier"},
+      {".local/share/Trash/files/a.txt", "old"}, {".local/share/Trash/files/extra.txt", "extra"},
+      {".local/share/Trash/info/a.txt.trashinfo", "(record)"},
+      {".local/share/Trash/info/extra.txt.trashinfo", "(record)"}}},
+};
+
+void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.name; }
+
+class HomeAsTarget : public OwnFolders, public ::testing::WithParamInterface<HomeCase> {};
+
+// A one-to-one copy restores a home folder from its copy, which holds an
+// older data folder of the program; the home folder holds the program's
+// data folder in use, the protection folders of earlier runs and a file the
+// copy does not have. Run twice (the second run meets what the first made),
+// every run ends without an error, the data folder in use stays as it is
+// (the run neither deletes it nor copies the older one over it), and only
+// the surplus file goes.
+TEST_P(HomeAsTarget, ARestoreLeavesTheProgramsFoldersAlone)
+{
+    const HomeCase& c = GetParam();
+    const QString home = path("dst");
+    const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
+    putTree(path("src"), {{".local/share/Dorader4/profile/Old.v4p", "older data"}});
+    putFile(path("src/docs/a.txt"), "new", 100);
+    putTree(home, {{"docs/a.txt", "old"}, {"docs/extra.txt", "extra"}, {"V4Backup/Other/earlier.txt", "earlier"}});
+    writeProfile(homeData, 0, QStringLiteral("[Options]\nDeleteDestData=1\n") + QString::fromUtf8(c.protection));
+
+    for (int run = 1; run <= 2; ++run) {
+        const auto r = runP(homeData, home);
+        ASSERT_TRUE(r.Finished) << "run " << run << " did not end";
+        const QStringList lines = logLinesOf(homeData);
+        EXPECT_EQ(r.ExitCode, 0) << "run " << run << '\n' << show(lines) << r.Err.toStdString();
+        ASSERT_TRUE(FromUtf16Le(ReadAll(homeData + QStringLiteral("/profile/P.v4p"))).contains(QStringLiteral("CopyMode")))
+            << "run " << run;
+        EXPECT_FALSE(QFileInfo::exists(homeData + QStringLiteral("/profile/Old.v4p"))) << "run " << run;
+        EXPECT_EQ(history(QStringLiteral("P"), homeData).size(), run);
+    }
+    Tree expected{{"docs/", ""}, {"docs/a.txt", "new"}};
+    const QString target = home.mid(1);
+    for (auto it = c.kept.begin(); it != c.kept.end(); ++it)
+        expected.insert(QString(it.key()).replace(QStringLiteral("%DST%"), target), it.value());
+    Tree after = withoutDataFolderContent(stamped(home));
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (it.key().endsWith(QLatin1String(".trashinfo")))
+            it.value() = QStringLiteral("(record)");
+    EXPECT_EQ(after, withParents(with(expected, {{".local/share/Dorader4/", ""}})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HomeAsTarget, ::testing::ValuesIn(kHomeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A mirror whose source has no ".local" at all: the surplus folder that
+// holds the data folder loses everything else, the data folder stays.
+TEST_F(OwnFolders, ASurplusFolderThatHoldsTheDataFolderLosesOnlyTheRest)
+{
+    const QString home = path("dst");
+    const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
+    putFile(path("src/docs/a.txt"), "a");
+    putTree(home, {{"docs/a.txt", "a"}, {".local/share/junk.txt", "junk"}, {".local/state/s.txt", "s"}});
+    writeProfile(homeData, 0, QStringLiteral("[Options]\nDeleteDestData=1\n[DataProtection]\nMode=0\n"));
+
+    const auto r = runP(homeData, home);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(homeData));
+    const Tree after = withoutDataFolderContent(treeOf(home));
+    EXPECT_EQ(after, (Tree{{"docs/", ""}, {"docs/a.txt", "a"}, {".local/", ""}, {".local/share/", ""},
+                           {".local/share/Dorader4/", ""}}));
+    const RunHistoryRecord record = history(QStringLiteral("P"), homeData).value(0);
+    EXPECT_EQ(record.FilesDeleted[1], 1);
+    EXPECT_EQ(record.FoldersDeleted[1], 1);
+}
+
+// A target that is a disk of its own keeps the trash at its top: the next
+// run of the mirror leaves it there.
+TEST_F(OwnFolders, TheTrashAtTheTopOfTheTargetDiskStays)
+{
+    if (!mountSmallTmpfs(path("dst")))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    putFile(path("src/a.txt"), "a");
+    putFile(path("dst/extra.txt"), "extra");
+    writeProfile(data, 0, QStringLiteral("[Options]\nDeleteDestData=1\n[DataProtection]\nMode=1\n"));
+    const QString trash = path("dst/.Trash-%1").arg(::getuid());
+
+    for (int run = 1; run <= 2; ++run) {
+        const auto r = runP(data);
+        ASSERT_TRUE(r.Finished) << "run " << run << " did not end";
+        EXPECT_EQ(r.ExitCode, 0) << "run " << run << '\n' << show(logLinesOf(data));
+        EXPECT_EQ(ReadAll(trash + QStringLiteral("/files/extra.txt")), "extra") << "run " << run;
+        EXPECT_EQ(ReadAll(path("dst/a.txt")), "a");
+    }
+    EXPECT_EQ(logLinesOf(data).filter(QStringLiteral("(Papierkorb)")).size(), 1) << show(logLinesOf(data));
+}
+
+// ---- a side the run only reads ----------------------------------------------
+
+// A backup of the home folder saves the user's profiles and the earlier
+// protection folders; only the folder this run protects into stays behind.
+TEST_F(OwnFolders, ABackupOfTheHomeFolderCopiesTheDataFolderAndEarlierProtection)
+{
+    const QString home = path("src");
+    const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
+    putTree(home, {{"V4Backup/P/earlier/kept.txt", "kept"}});
+    putFile(home + QStringLiteral("/docs/a.txt"), "new", 100);
+    putFile(path("dst/docs/a.txt"), "old");
+    writeProfile(homeData, 1, QStringLiteral("[DataProtection]\nBackupFolderStructure=1\n"));
+
+    const auto r = runP(homeData, home);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(homeData));
+    EXPECT_EQ(ReadAll(path("dst/docs/a.txt")), "new");
+    EXPECT_EQ(ReadAll(path("dst/V4Backup/P/earlier/kept.txt")), "kept");
+    EXPECT_EQ(ReadAll(path("dst/.local/share/Dorader4/profile/P.v4p")), ReadAll(homeData + "/profile/P.v4p"));
+    // The replaced file went into this run's folder, which is not copied.
+    const Tree protection = stamped(home + QStringLiteral("/V4Backup/P"));
+    EXPECT_EQ(protection.value(QStringLiteral("<stamp>/dst/docs/a.txt")), QStringLiteral("old")) << show(protection.keys());
+    EXPECT_EQ(stamped(path("dst/V4Backup/P")), (Tree{{"earlier/", ""}, {"earlier/kept.txt", "kept"}}));
+}
+
+// ---- the program's own files gone --------------------------------------------
+
+// A run during which its profile went (here a program before the run takes
+// it away) has not done what it was asked to, whatever it counted.
+TEST_F(OwnFolders, ARunWhoseProfileVanishedEndsWithAnError)
+{
+    putTree(path("src"), {{"a.txt", "a"}});
+    writeProfile(data, 0,
+                 QStringLiteral("[DataProtection]\nMode=0\n[ExtPrg]\nP1File=/bin/rm\nP1Parameter=%1\nP1Activated=1\n"
+                                "P1StartType=0\n")
+                     .arg(data + QStringLiteral("/profile/P.v4p")));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/profile/P.v4p")));
+    EXPECT_EQ(ReadAll(path("dst/a.txt")), "a");
+    EXPECT_EQ(r.ExitCode, 1) << show(logLinesOf(data));
+    EXPECT_TRUE(r.Err.contains(data + QStringLiteral("/profile/P.v4p"))) << r.Err.toStdString();
+}
+
+} // namespace

@@ -1,13 +1,19 @@
 #include "platform/Registry.h"
 
 #include "core/ProgramPaths.h"
+#include "platform/NativeName.h"
+#include "platform/StoredFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -126,6 +132,381 @@ bool decode(const QString& stored, RegValue* v)
     return true;
 }
 
+// ---- The store's file ----------------------------------------------------
+//
+// The file is INI text in the form the store has always had: "[hive]"
+// sections whose lines name the rest of a key path with "\" between the
+// levels and "%XX" ("%UXXXX") for every character but letters, digits, "_",
+// "-" and "."; a value is UTF-8 with C escapes, in quotes where it holds
+// ";", "," or "=" or begins or ends with a blank, and a leading "@" doubled.
+// It is read and written as the program's other stored files are: never
+// through an entry that is no regular file, never waiting on one, and
+// replaced whole.
+
+bool isHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
+int hexValue(char16_t c) { return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10; }
+
+QString escapedKey(const QString& key)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QString out;
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += u'\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+                   || c == u'-' || c == u'.') {
+            out += qc;
+        } else if (c <= 0xFF) {
+            out += u'%';
+            out += QLatin1Char(digits[c >> 4]);
+            out += QLatin1Char(digits[c & 15]);
+        } else {
+            out += QStringLiteral("%U");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += QLatin1Char(digits[(c >> shift) & 15]);
+        }
+    }
+    return out;
+}
+
+QString unescapedKey(QStringView key)
+{
+    QString out;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key[i];
+        if (c == u'\\') {
+            out += u'/';
+            continue;
+        }
+        if (c == u'%') {
+            const bool wide = i + 1 < key.size() && key[i + 1] == u'U';
+            const qsizetype digits = wide ? 4 : 2;
+            const qsizetype from = i + (wide ? 2 : 1);
+            bool ok = from + digits <= key.size();
+            for (qsizetype d = 0; ok && d < digits; ++d)
+                ok = isHex(key[from + d].unicode());
+            if (ok) {
+                char16_t code = 0;
+                for (qsizetype d = 0; d < digits; ++d)
+                    code = char16_t(code * 16 + hexValue(key[from + d].unicode()));
+                out += QChar(code);
+                i = from + digits - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString escapedValue(QString value)
+{
+    if (value.startsWith(u'@'))
+        value.prepend(u'@');
+    QString out;
+    bool quotes = false;
+    bool escapeHexDigit = false; // after a numeric escape a hex digit would join it
+    for (const QChar qc : std::as_const(value)) {
+        const char16_t c = qc.unicode();
+        if (c == u';' || c == u',' || c == u'=')
+            quotes = true;
+        if (escapeHexDigit && isHex(c)) {
+            out += QStringLiteral("\\x") + QString::number(c, 16);
+            continue;
+        }
+        escapeHexDigit = false;
+        switch (c) {
+        case u'\0': out += QStringLiteral("\\0"); escapeHexDigit = true; break;
+        case u'\a': out += QStringLiteral("\\a"); break;
+        case u'\b': out += QStringLiteral("\\b"); break;
+        case u'\f': out += QStringLiteral("\\f"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\v': out += QStringLiteral("\\v"); break;
+        case u'"':
+        case u'\\': out += u'\\'; out += qc; break;
+        default:
+            if (c <= 0x1F || c == 0x7F) {
+                out += QStringLiteral("\\x") + QString::number(c, 16);
+                escapeHexDigit = true;
+            } else {
+                out += qc;
+            }
+        }
+    }
+    if (quotes || out.startsWith(u' ') || out.endsWith(u' '))
+        out = u'"' + out + u'"';
+    return out;
+}
+
+QString unescapedValue(QStringView raw)
+{
+    QString out;
+    qsizetype kept = 0; // what trailing blanks outside quotes do not reach
+    bool inQuotes = false;
+    qsizetype i = 0;
+    while (i < raw.size() && (raw[i] == u' ' || raw[i] == u'\t'))
+        ++i;
+    while (i < raw.size()) {
+        const QChar c = raw[i++];
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            kept = out.size();
+            continue;
+        }
+        if (!inQuotes && c == u';')
+            break; // a comment
+        if (c == u'\\' && i < raw.size()) {
+            const QChar e = raw[i++];
+            switch (e.unicode()) {
+            case u'a': out += u'\a'; break;
+            case u'b': out += u'\b'; break;
+            case u'f': out += u'\f'; break;
+            case u'n': out += u'\n'; break;
+            case u'r': out += u'\r'; break;
+            case u't': out += u'\t'; break;
+            case u'v': out += u'\v'; break;
+            case u'x': {
+                char16_t code = 0;
+                while (i < raw.size() && isHex(raw[i].unicode()))
+                    code = char16_t(code * 16 + hexValue(raw[i++].unicode()));
+                out += QChar(code);
+                break;
+            }
+            default:
+                if (e >= u'0' && e <= u'7') {
+                    char16_t code = char16_t(e.unicode() - u'0');
+                    while (i < raw.size() && raw[i] >= u'0' && raw[i] <= u'7')
+                        code = char16_t(code * 8 + (raw[i++].unicode() - u'0'));
+                    out += QChar(code);
+                } else {
+                    out += e;
+                }
+            }
+            kept = out.size();
+            continue;
+        }
+        out += c;
+        if (inQuotes || (c != u' ' && c != u'\t'))
+            kept = out.size();
+    }
+    out.truncate(kept);
+    if (out.startsWith(QLatin1String("@@")))
+        out.remove(0, 1);
+    return out;
+}
+
+// The store in memory: its sections in the file's order, each with its
+// lines in the file's order. A key is the whole path ("HIVE/sub/key/@key").
+class Store {
+public:
+    void Parse(const QByteArray& bytes)
+    {
+        Section* current = nullptr;
+        for (QStringView line : QStringTokenizer(QString::fromUtf8(bytes), u'\n')) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(u';'))
+                continue;
+            if (line.startsWith(u'[')) {
+                const qsizetype end = line.indexOf(u']');
+                const QStringView name = line.mid(1, end < 0 ? -1 : end - 1).trimmed();
+                current = &section(name == u"%General" ? QStringLiteral("General")
+                                   : name == u"General" ? QString()
+                                                        : unescapedKey(name));
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0)
+                continue;
+            if (!current)
+                current = &section(QString());
+            const QString key = unescapedKey(line.left(eq).trimmed());
+            const QString value = unescapedValue(line.mid(eq + 1));
+            if (QString* there = find(*current, key))
+                *there = value; // the last line of a key wins
+            else
+                current->Lines.append({key, value});
+        }
+    }
+
+    QByteArray Text() const
+    {
+        QString text;
+        for (const Section& s : m_sections) {
+            if (s.Lines.isEmpty())
+                continue;
+            if (!text.isEmpty())
+                text += u'\n';
+            text += u'[';
+            text += s.Name.isEmpty() ? QStringLiteral("General")
+                    : s.Name == u"General" ? QStringLiteral("%General")
+                                           : escapedKey(s.Name);
+            text += QStringLiteral("]\n");
+            for (const Line& l : s.Lines)
+                text += escapedKey(l.Key) + u'=' + escapedValue(l.Value) + u'\n';
+        }
+        return text.toUtf8();
+    }
+
+    const QString* Value(const QString& key) const
+    {
+        const auto [name, rest] = split(key);
+        for (const Section& s : m_sections)
+            if (s.Name == name)
+                for (const Line& l : s.Lines)
+                    if (l.Key == rest)
+                        return &l.Value;
+        return nullptr;
+    }
+
+    void Set(const QString& key, const QString& value)
+    {
+        const auto [name, rest] = split(key);
+        Section& s = section(name);
+        if (QString* there = find(s, rest))
+            *there = value;
+        else
+            s.Lines.append({rest, value});
+    }
+
+    bool Remove(const QString& key)
+    {
+        const auto [name, rest] = split(key);
+        for (Section& s : m_sections)
+            if (s.Name == name)
+                return s.Lines.removeIf([&](const Line& l) { return l.Key == rest; }) > 0;
+        return false;
+    }
+
+    // The names of the groups directly below the group, in the file's order.
+    QStringList ChildGroups(const QString& group) const
+    {
+        QStringList out;
+        const QString prefix = group + u'/';
+        for (const Section& s : m_sections) {
+            for (const Line& l : s.Lines) {
+                const QString key = s.Name + u'/' + l.Key;
+                if (!key.startsWith(prefix))
+                    continue;
+                const qsizetype slash = key.indexOf(u'/', prefix.size());
+                if (slash > prefix.size()) {
+                    const QString child = key.mid(prefix.size(), slash - prefix.size());
+                    if (!out.contains(child))
+                        out << child;
+                }
+            }
+        }
+        return out;
+    }
+
+private:
+    struct Line {
+        QString Key; // below the section
+        QString Value;
+    };
+    struct Section {
+        QString Name;
+        QList<Line> Lines;
+    };
+
+    static std::pair<QString, QString> split(const QString& key)
+    {
+        const qsizetype slash = key.indexOf(u'/');
+        return {key.left(slash), key.mid(slash + 1)};
+    }
+
+    Section& section(const QString& name)
+    {
+        for (Section& s : m_sections)
+            if (s.Name == name)
+                return s;
+        m_sections.append({name, {}});
+        return m_sections.last();
+    }
+
+    static QString* find(Section& s, const QString& key)
+    {
+        for (Line& l : s.Lines)
+            if (l.Key == key)
+                return &l.Value;
+        return nullptr;
+    }
+
+    QList<Section> m_sections;
+};
+
+thread_local StoredFileStatus t_storeStatus;
+
+// Reads the store; false (with the status kept for RegistryStoreStatus)
+// when the file is there but no regular file or cannot be read. A missing
+// file is an empty store.
+bool loadStore(Store& store)
+{
+    t_storeStatus = {};
+    StoredFileStatus opened;
+    const int fd = OpenStoredFileForReading(RegistryFile(), opened);
+    if (fd < 0) {
+        if (opened.Missing())
+            return true;
+        t_storeStatus = opened;
+        return false;
+    }
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            t_storeStatus = {StoredFileFault::System, errno};
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    store.Parse(bytes);
+    return true;
+}
+
+bool saveStore(const Store& store)
+{
+    StoredFileStatus saved;
+    const bool ok = ReplaceStoredFile(RegistryFile(), store.Text(), saved, 0644);
+    t_storeStatus = saved;
+    return ok;
+}
+
+// Writers of the store in other processes wait for each other: each holds
+// the store's folder locked from its read to its save.
+class StoreLock {
+public:
+    StoreLock()
+    {
+        const QString folder = QFileInfo(RegistryFile()).absolutePath();
+        QDir().mkpath(folder);
+        m_fd = ::open(NativeNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~StoreLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
 
 QString RegistryFile() { return Paths().MachineDataFolder + QStringLiteral("/Registry.ini"); }
@@ -136,23 +517,20 @@ bool RegKeyExists(quint32 hive, const QString& subKey)
         return false;
     if (isRunKey(hive, subKey))
         return true;
-    QSettings s(RegistryFile(), QSettings::IniFormat);
+    Store store;
+    if (!loadStore(store))
+        return false;
+    // Every level of a key holds its "@key" name: a key is there when
+    // anything lies below it.
     const QString group = groupOf(hive, subKey);
-    const QStringList parts = group.split(u'/');
-    for (int i = 1; i < parts.size(); ++i) {
-        s.beginGroup(parts.mid(0, i).join(u'/'));
-        const bool found = s.childGroups().contains(parts[i]);
-        s.endGroup();
-        if (!found)
-            return false;
-    }
-    return true;
+    const qsizetype slash = group.lastIndexOf(u'/');
+    return slash < 0 || store.ChildGroups(group.left(slash)).contains(group.mid(slash + 1));
 }
 
 bool RegReadValue(quint32 hive, const QString& subKey, const QString& name, RegValue* value, long* error)
 {
     *error = 0;
-    if (!RegKeyExists(hive, subKey)) {
+    if (!hiveName(hive)) {
         *error = kFileNotFound;
         return false;
     }
@@ -162,10 +540,13 @@ bool RegReadValue(quint32 hive, const QString& subKey, const QString& name, RegV
         *error = kFileNotFound;
         return false;
     }
-    QSettings s(RegistryFile(), QSettings::IniFormat);
-    s.beginGroup(groupOf(hive, subKey));
-    const QVariant stored = s.value(valueKey(name));
-    if (!stored.isValid() || !decode(stored.toString(), value)) {
+    Store store;
+    if (!loadStore(store)) {
+        *error = kAccessDenied;
+        return false;
+    }
+    const QString* stored = store.Value(groupOf(hive, subKey) + u'/' + valueKey(name));
+    if (!stored || !decode(*stored, value)) {
         *error = kFileNotFound;
         return false;
     }
@@ -185,19 +566,20 @@ bool RegWriteValue(quint32 hive, const QString& subKey, const QString& name, con
         *error = kAccessDenied;
         return false;
     }
-    QDir().mkpath(QFileInfo(RegistryFile()).absolutePath());
-    QSettings s(RegistryFile(), QSettings::IniFormat);
+    const StoreLock locked;
+    Store store;
+    if (!loadStore(store)) {
+        *error = kAccessDenied;
+        return false;
+    }
     // Every level of the path is a key of its own, so listing sub-keys finds
     // keys that hold no values yet.
     const QStringList parts = groupOf(hive, subKey).split(u'/');
     const QStringList names = subKey.split(u'\\', Qt::SkipEmptyParts);
     for (int i = 2; i <= parts.size(); ++i)
-        s.setValue(parts.mid(0, i).join(u'/') + QStringLiteral("/@key"), names[i - 2]);
-    s.beginGroup(groupOf(hive, subKey));
-    s.setValue(valueKey(name), encode(value));
-    s.endGroup();
-    s.sync();
-    if (s.status() != QSettings::NoError) {
+        store.Set(parts.mid(0, i).join(u'/') + QStringLiteral("/@key"), names[i - 2]);
+    store.Set(groupOf(hive, subKey) + u'/' + valueKey(name), encode(value));
+    if (!saveStore(store)) {
         *error = kAccessDenied;
         return false;
     }
@@ -210,25 +592,30 @@ bool RegDeleteValue(quint32 hive, const QString& subKey, const QString& name)
         return false;
     if (isRunKey(hive, subKey))
         return QFile::remove(autostartFile(name));
-    QSettings s(RegistryFile(), QSettings::IniFormat);
-    s.beginGroup(groupOf(hive, subKey));
-    const bool had = s.contains(valueKey(name));
-    s.remove(valueKey(name));
-    s.endGroup();
-    s.sync();
-    return had;
+    const StoreLock locked;
+    Store store;
+    if (!loadStore(store) || !store.Remove(groupOf(hive, subKey) + u'/' + valueKey(name)))
+        return false;
+    saveStore(store);
+    return true;
 }
 
 QStringList RegSubKeys(quint32 hive, const QString& subKey)
 {
     if (!RegKeyExists(hive, subKey))
         return {};
-    QSettings s(RegistryFile(), QSettings::IniFormat);
-    s.beginGroup(groupOf(hive, subKey));
+    Store store;
+    if (!loadStore(store))
+        return {};
+    const QString group = groupOf(hive, subKey);
     QStringList out;
-    for (const QString& g : s.childGroups())
-        out << s.value(g + QStringLiteral("/@key"), QUrl::fromPercentEncoding(g.toLatin1())).toString();
+    for (const QString& g : store.ChildGroups(group)) {
+        const QString* name = store.Value(group + u'/' + g + QStringLiteral("/@key"));
+        out << (name ? *name : QUrl::fromPercentEncoding(g.toLatin1()));
+    }
     return out;
 }
+
+const StoredFileStatus& RegistryStoreStatus() { return t_storeStatus; }
 
 } // namespace platform

@@ -1,8 +1,12 @@
 #include "system/RegistryAccess.h"
 
 #include "core/LongPath.h"
+#include "platform/StoredFiles.h"
 #include "settings/Log.h"
+#include "settings/StoredFileText.h"
+#include "settings/Translate.h"
 
+#include <QMutex>
 #include <QtEndian>
 
 using namespace platform;
@@ -16,13 +20,38 @@ QString fullName(quint32 hive, const QString& subKey, const QString& name)
 
 QString errorText(long error) { return GetWin32ErrorText(error); }
 
+// A store file that was refused (no regular file in its place) or could not
+// be read or written gets an error line naming it, once per process and
+// reason; a missing file is an empty store.
+void reportStoreFault()
+{
+    const StoredFileStatus& status = RegistryStoreStatus();
+    if (status.Ok() || status.Missing())
+        return;
+    static QMutex lock;
+    static QString said;
+    const QString line = TL(3770, QStringLiteral("Beim Zugriff auf die Datei '%1' trat ein Fehler auf: %2 (%3)"),
+                            RegistryFile(), StoredFileFaultText(status), QStringLiteral("Registry"));
+    {
+        const QMutexLocker locker(&lock);
+        if (line == said)
+            return;
+        said = line;
+    }
+    LogFehler(line);
+}
+
 } // namespace
 
 qint32 GetRegValueLong(quint32 hive, const QString& subKey, const QString& name, qint32 defaultValue)
 {
     RegValue v;
     long error = 0;
-    if (!RegReadValue(hive, subKey, name, &v, &error) || v.Data.size() > 4)
+    if (!RegReadValue(hive, subKey, name, &v, &error)) {
+        reportStoreFault();
+        return defaultValue;
+    }
+    if (v.Data.size() > 4)
         return defaultValue; // a value that does not fit four bytes is refused
     QByteArray four = v.Data;
     four.resize(4, '\0');
@@ -34,12 +63,17 @@ bool WriteRegKey(quint32 hive, const QString& subKey, const QString& name, qint3
     RegValue v{REG_DWORD, QByteArray(4, '\0')};
     qToLittleEndian<qint32>(value, v.Data.data());
     long error = 0;
-    return RegWriteValue(hive, subKey, name, v, &error);
+    if (RegWriteValue(hive, subKey, name, v, &error))
+        return true;
+    reportStoreFault();
+    return false;
 }
 
 QString RegEnumAllKeys(quint32 hive, const QString& subKey)
 {
-    return RegSubKeys(hive, subKey).join(QChar(0));
+    const QStringList keys = RegSubKeys(hive, subKey);
+    reportStoreFault();
+    return keys.join(QChar(0));
 }
 
 QVariant RegGetValue(quint32 hive, const QString& subKey, const QString& name, bool logErrors)
@@ -47,11 +81,13 @@ QVariant RegGetValue(quint32 hive, const QString& subKey, const QString& name, b
     RegValue v;
     long error = 0;
     if (!RegKeyExists(hive, subKey)) {
+        reportStoreFault();
         if (logErrors)
             LogDebug(QStringLiteral("RegGetValue\\RegOpenKeyEx: "), {errorText(2), fullName(hive, subKey, name)});
         return {};
     }
     if (!RegReadValue(hive, subKey, name, &v, &error)) {
+        reportStoreFault();
         if (logErrors)
             LogDebug(QStringLiteral("RegGetValue\\RegQueryValueEx1: "),
                      {errorText(error), fullName(hive, subKey, name)});
@@ -83,6 +119,7 @@ QString RegSave(quint32 hive, const QString& subKey, const QString& name, const 
     long error = 0;
     if (RegWriteValue(hive, subKey, name, v, &error))
         return {};
+    reportStoreFault();
     const QString message = errorText(error);
     LogDebug(QStringLiteral("RegSave\\RegSetValueEx: "), {message, fullName(hive, subKey, name) + u'\\' + text});
     return message;
@@ -90,5 +127,6 @@ QString RegSave(quint32 hive, const QString& subKey, const QString& name, const 
 
 void DeleteRegValue(quint32 hive, const QString& subKey, const QString& name)
 {
-    RegDeleteValue(hive, subKey, name);
+    if (!RegDeleteValue(hive, subKey, name))
+        reportStoreFault();
 }

@@ -86,6 +86,7 @@ private:
     void filteredFolder(SyncEntry& e, bool targetExists);
     bool deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExists);
     bool kindClash(SyncEntry& e, bool folderHere, const FindData& other);
+    bool oldEntryGivesWay(SyncEntry& e, bool folderHere);
     void folderOnBothSides(SyncEntry& e, qint32 sourceNode);
     void folderMissing(SyncEntry& e, qint32 sourceNode);
     WalkResult descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created);
@@ -845,6 +846,12 @@ void WalkLevel::folderEntry(SyncEntry& e)
         return;
     }
 
+    // A link there does not stand for the folder either.
+    if ((!targetExists || (e.Target.Attributes & Win32Attr::ReparsePoint)) && oldEntryGivesWay(e, true)) {
+        targetExists = false;
+        e.Target = FindData();
+    }
+
     // A file or a link of the folder's name on the other side of a two-way
     // pair: one side changed the entry's kind.
     bool replaced = false;
@@ -1021,6 +1028,48 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
         ChangedBelowOnDisk(m_refs, folder + u'/', true);
     }
     return true;
+}
+
+// A backup folder that took over an old generation's data holds that
+// generation, already due for removal: an entry of another kind under the
+// name of a source entry (a folder where the source has a file, a file or a
+// link where it has a folder) goes as the generation would have gone,
+// through the data protection, and the source's entry takes its place.
+// True when the name is free now.
+bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
+{
+    if (!CopyState().PairHoldsOldBackupData || CurrentSyncPass().TwoWay())
+        return false;
+    FindData there;
+    if (LookUpEntry(e.TargetPath, there) != EntryPresence::Present)
+        return false;
+    const bool folderThere =
+        (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
+    if (folderThere == folderHere)
+        return false;
+    drainWrites();
+    int side = 1;
+    QString error;
+    if (folderThere) {
+        QString path = e.TargetPath;
+        error = OrdnerLöschen(path, side, true, false);
+    } else {
+        int reason = BackupReasonGeneration;
+        error = DateiLöschen(e.TargetPath, side, true, reason);
+    }
+    qint32 code = folderThere ? AktionFolderDeleted : AktionFileDeleted;
+    if (error.isEmpty()) {
+        LogProfil(ProfileLogDeleted, e.TargetPath);
+    } else {
+        LogEngineError(error);
+        code = folderThere ? AktionFolderError : AktionFileError;
+    }
+    Report_AddInfoStatistik(1, code, 0, 1);
+    NodeHinzufuegen(1, m_otherNode, !folderThere, e.TargetPath, e.TargetName, code);
+    m_result.TargetTouched = 1;
+    // The level's counterparts are looked up as they are now.
+    m_targetLevelRead = false;
+    return error.isEmpty() && LookUpEntry(e.TargetPath, there) == EntryPresence::Missing;
 }
 
 void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
@@ -1212,6 +1261,9 @@ void WalkLevel::fileEntry(SyncEntry& e)
         if (kindClash(e, false, e.Target))
             return;
         copyFile(e, false);
+    } else if (target == EntryPresence::Present && (e.Target.Attributes & Win32Attr::Directory)
+               && oldEntryGivesWay(e, false)) {
+        fileMissing(e, EntryPresence::Missing);
     } else if (target == EntryPresence::Present) {
         fileOnBothSides(e);
     } else {
@@ -1298,6 +1350,14 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
         const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
                             e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
         copy = FileCopyCheck(pair, e.Difference);
+        // In a backup folder that took over an old generation's data, a copy
+        // of another time or size is another version of the file, newer or
+        // older: the backup holds the source's, as a new folder would.
+        if (!copy && CopyState().PairHoldsOldBackupData) {
+            qint64 difference = e.Difference;
+            ApplyIgnoreTimeDiff(difference);
+            copy = difference != 0 || e.Size != e.TargetSize;
+        }
     }
     if (e.Decision == DecisionBothPresent && replacesFolder(e, copy))
         return;

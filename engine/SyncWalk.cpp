@@ -659,7 +659,11 @@ WalkResult WalkLevel::walk()
     // conflicts make new names. That listing also tells whether the folder
     // holds leftovers at all.
     const bool targetAhead = m_level <= kHeldFolderLevels && TargetLevelsFromReadAhead();
-    if (targetAhead && !p.DeleteDestData) {
+    // A ZIP backup's target holds archives and what the user keeps beside
+    // them, nothing that stands for the source: it is not cleared of what
+    // the source lacks.
+    const bool deletePass = p.DeleteDestData && !p.ZipData;
+    if (targetAhead && !deletePass) {
         m_targetLevelFolder = targetFolder;
         m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
     }
@@ -667,7 +671,7 @@ WalkResult WalkLevel::walk()
     // folder is empty, which the read-ahead of copies below asks; only the
     // delete pass changes it meanwhile.
     std::optional<bool> targetEmpty;
-    if (run.RunKind != RunKindPreview && !p.DeleteDestData
+    if (run.RunKind != RunKindPreview && !deletePass
         && (m_level == 1 || !p.CopyFileWithoutFolderStructure)) {
         if (m_targetLevelRead && m_targetLevel.LeftOut() == 0) {
             targetEmpty = m_targetLevel.Entries().empty();
@@ -684,7 +688,7 @@ WalkResult WalkLevel::walk()
     AncestorFolders ancestors(m_folderPath);
     FolderListing listing;
     const bool listed = listing.Open(m_folderPath);
-    if (p.DeleteDestData) {
+    if (deletePass) {
         m_step = QStringLiteral("delete pass");
         m_result.TargetTouched = Sync_Löschen(m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr)
                                      .TargetTouched;
@@ -703,7 +707,7 @@ WalkResult WalkLevel::walk()
         return m_result;
     }
 
-    if (targetAhead && p.DeleteDestData && m_result.TargetTouched == 0) {
+    if (targetAhead && deletePass && m_result.TargetTouched == 0) {
         m_targetLevelFolder = targetFolder;
         m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
         // The delete pass removed nothing but leftovers: what was read ahead
@@ -830,8 +834,10 @@ void WalkLevel::folderEntry(SyncEntry& e)
 
     e.Decision = DecisionFolderBoth;
     FindData targetData;
-    bool targetExists = targetFolderExists(e, targetData);
-    if (!targetExists && p.CheckSourceDestFolder) {
+    // A ZIP backup makes no folders in the target: one of the folder's name
+    // there is the user's own (as a file of a file's name is).
+    bool targetExists = !p.ZipData && targetFolderExists(e, targetData);
+    if (!targetExists && !p.ZipData && p.CheckSourceDestFolder) {
         CheckIfQuelleZielExist(e.TargetPath, QString(), QString(), false, true);
         if (RunState() > RunStatePaused) {
             m_stopped = true;
@@ -1243,7 +1249,9 @@ void WalkLevel::fileEntry(SyncEntry& e)
     e.Size = e.Source.Size;
     e.SourceDate = xGetModifiedDateByWFD(e.Source, e.SourcePath);
     CurrentRunStatistics().BytesVisited += e.Size;
-    const EntryPresence target = lookUpTarget(e);
+    // A ZIP backup puts the file into its archive: a file of that name in
+    // the target is the user's own, which nothing replaces.
+    const EntryPresence target = p.ZipData ? EntryPresence::Missing : lookUpTarget(e);
 
     const bool filtered = FileFiltered(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, e.Source, m_level);
     e.Decision = DecisionConflictSideTemplate;

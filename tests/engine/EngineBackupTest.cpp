@@ -584,4 +584,52 @@ TEST_F(EngineBackup, ABackupThatLeavesAFileAsItIsIsAnErrorAndNoGeneration)
     }
 }
 
+// A ZIP backup beside files and folders of the user's own in the target,
+// one of a source file's name, one the source lacks, one of a source
+// folder's name: the new versions go into the archive, and the user's
+// entries stay as they are, neither replaced, cleared away as something the
+// source lacks, nor moved into the data protection; the counts name only
+// what was compressed. A processed preview of the same profile does the same.
+TEST_F(EngineBackup, AZipBackupLeavesTheUsersOwnFilesBesideTheArchiveAlone)
+{
+    const Tree mine = {{"a.txt", "mine"}, {"extra.txt", "extra"}, {"docs/", ""}, {"docs/notes.txt", "notes"}};
+    for (const bool deletions : {false, true})
+        for (const bool processed : {false, true}) {
+            SCOPED_TRACE(std::string(processed ? "processed preview" : "run") + (deletions ? ", deletions" : ""));
+            for (const char* folder : {"src", "dst", "protect"})
+                QDir(path(folder)).removeRecursively();
+            putTree(path("src"), {{"a.txt", "new"}, {"docs/b.txt", "b"}});
+            putTree(path("dst"), mine);
+            putFile(path("dst/a.txt"), "mine", -100);
+            ASSERT_EQ(::chmod(QFile::encodeName(path("dst/docs")).constData(), 0700), 0);
+            profile("Zip", 5, {{path("src"), path("dst")}},
+                    QStringLiteral("[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n"
+                                   "[Options]\nDeleteDestData=%1\nDeleteFilteredDestData=%1\n"
+                                   "CopyFolderAttr=1\nCopyPermissions=1\n"
+                                   "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%2\nCreateSubFolder=0\n")
+                        .arg(deletions ? 1 : 0)
+                        .arg(path("protect")));
+            QFile::remove(data + "/Log/dorader.txt");
+            const auto r = processed ? child_process::Run(QStringLiteral(DORADER_PREVIEW_PROGRAM),
+                                                          {"--process", "Zip"}, environment(), 120000)
+                                     : run({"Zip"});
+            ASSERT_TRUE(r.Finished);
+            const QStringList lines = programLogLines();
+            EXPECT_EQ(r.ExitCode, 0) << show(lines);
+            const QStringList zips = archives();
+            ASSERT_EQ(zips.size(), 1) << show(lines);
+            Tree left = treeOf(path("dst"));
+            left.remove(zips.first());
+            EXPECT_EQ(left, mine) << show(lines);
+            EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(-100));
+            struct stat folder {};
+            ASSERT_EQ(::stat(QFile::encodeName(path("dst/docs")).constData(), &folder), 0);
+            EXPECT_EQ(folder.st_mode & 07777, mode_t(0700));
+            EXPECT_EQ(treeOf(path("protect")), Tree());
+            EXPECT_EQ(ziptest::UnzipNames(path("dst/") + zips.first()), (QStringList{"a.txt", "docs/b.txt"}));
+            EXPECT_EQ(lines.filter(QRegularExpression("^Dateien: ")), QStringList{"Dateien: 2 komprimiert"})
+                << show(lines);
+        }
+}
+
 } // namespace

@@ -494,6 +494,23 @@ qint16 SicherungGenerationenCarryOver(const QString& path, const QString& target
     return result;
 }
 
+bool BackupFolderHoldsOldData(const QString& path, const QString& targetFolder)
+{
+    try {
+        const DueGenerations d = dueGenerations(path, targetFolder, QString());
+        const QString own = ownFolderName(d);
+        if (own.isEmpty())
+            return false;
+        for (const IncompleteMark& m : readMarks(d.Dir))
+            if (m.Name == own && !m.Origin.isEmpty())
+                return true;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("BackupFolderHoldsOldData"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("BackupFolderHoldsOldData")), {path, targetFolder});
+    }
+    return false;
+}
+
 bool BackupFolderSharedWithLaterPair(const QStringList& targets, int index)
 {
     const ProfileRecord& p = CurrentProfile();

@@ -56,6 +56,9 @@
 // this run's backup folder. Nothing is deleted. 0 also when the mark could
 // not be written (nothing is carried over then).
 qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder);
+// Whether this run's backup folder took over an old generation's data (in
+// this pair or an earlier one that writes into it too), as its mark says.
+bool BackupFolderHoldsOldData(const QString& path, const QString& targetFolder);
 // Whether a later pair of the run writes into the same backup folder as the
 // pair `index` (one backup folder for the pairs of one target); targets:
 // each pair's target folder as entered, from index 0. Only the last of them

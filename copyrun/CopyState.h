@@ -42,6 +42,9 @@ struct CopyEngineState {
     int ProfileNo = 0; // from 1
     int ProfileCount = 0;
     bool PairExcludeSubfolders = false;
+    // The pair's target is a backup folder that took over an old
+    // generation's data: what it holds is no newer than the last backup.
+    bool PairHoldsOldBackupData = false;
 
     // Source folders a moving run emptied, sorted ascending.
     CStringCollection MovedSourceFolders;

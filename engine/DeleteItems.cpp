@@ -4,6 +4,7 @@
 #include "copyrun/CopyState.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
+#include "copyrun/RunStatistics.h"
 #include "engine/CopyTarget.h"
 #include "engine/RunFolders.h"
 #include "engine/WalkBounds.h"
@@ -161,10 +162,17 @@ ReplacedVersion::Steps keptAtReplacement(const QString& path, int side)
 
 void LogChangedSinceListed(const QString& path)
 {
-    LogEngineLine(TL(8440, QStringLiteral("Die Datei '%1' wurde nach dem Einlesen verändert und bleibt, wie sie ist; "
-                                          "der nächste Lauf entscheidet über sie."),
-                     path),
-                  255);
+    const QString text = TL(8440, QStringLiteral("Die Datei '%1' wurde nach dem Einlesen verändert und bleibt, wie "
+                                                 "sie ist; der nächste Lauf entscheidet über sie."),
+                            path);
+    // A backup that leaves a file as it was does not hold the source as it
+    // is now: an error of the run, so that it never counts as complete.
+    if (CurrentProfile().CopyMode == CopyModeBackup) {
+        LogEngineError(text);
+        ++CurrentRunStatistics().ProfileErrorCount;
+        return;
+    }
+    LogEngineLine(text, 255);
     LogProfil(ProfileLogFileConflict, path);
 }
 

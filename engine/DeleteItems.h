@@ -32,7 +32,8 @@ struct SeenFile {
 QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason, SeenFile* seen = nullptr);
 
 // The line and the count of a file that a run left alone because it changed
-// after the walk read it: a file conflict for the next run to decide.
+// after the walk read it: a file conflict for the next run to decide; in a
+// backup an error of the run, as the backup then lacks the file as it is.
 void LogChangedSinceListed(const QString& path);
 
 // A folder with its content. `generation`: an old backup generation.

@@ -407,8 +407,6 @@ bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal);
     s.Pairs.Pairs[index].TargetFolder = c.CurrentTargetRoot;
     AutoKopiermethode();
-    if (p.CopyMode == CopyModeBackup && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
-        ++s.ProfileErrorCount;
     const QString text = p.ZipData
         ? TL(2283, QStringLiteral("Quelldateien für den ZIP-Vorgang werden ermittelt..."))
         : TL(1887, QStringLiteral("Bearbeite Quelle -->> Ziel"));
@@ -621,6 +619,14 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
                     h.RefreshVorgangInfo(label);
                 }
             });
+            // The old data a backup takes over is in this run's folder
+            // before anything reads the target: the read-ahead and the walk
+            // see the folder as it holds it.
+            if (p.CopyMode == CopyModeBackup && RunState() == RunStateRunning
+                && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
+                ++s.ProfileErrorCount;
+            CopyState().PairHoldsOldBackupData = p.CopyMode == CopyModeBackup
+                && BackupFolderHoldsOldData(c.CurrentTargetRoot, c.CurrentTargetRoot);
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             ForgetCountEstimates();
             // Both sides are read at once, for the count and the walk; the

@@ -87,6 +87,7 @@ private:
     void filteredFolder(SyncEntry& e, bool targetExists);
     bool deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExists);
     bool kindClash(SyncEntry& e, bool folderHere, const FindData& other);
+    bool oldEntryGivesWay(SyncEntry& e, bool folderHere);
     void folderOnBothSides(SyncEntry& e, qint32 sourceNode);
     void folderMissing(SyncEntry& e, qint32 sourceNode);
     WalkResult descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created);
@@ -673,7 +674,11 @@ WalkResult WalkLevel::walk()
     // conflicts make new names. That listing also tells whether the folder
     // holds leftovers at all.
     const bool targetAhead = m_level <= kHeldFolderLevels && TargetLevelsFromReadAhead();
-    if (targetAhead && !p.DeleteDestData) {
+    // A ZIP backup's target holds archives and what the user keeps beside
+    // them, nothing that stands for the source: it is not cleared of what
+    // the source lacks.
+    const bool deletePass = p.DeleteDestData && !p.ZipData;
+    if (targetAhead && !deletePass) {
         m_targetLevelFolder = targetFolder;
         m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
     }
@@ -681,7 +686,7 @@ WalkResult WalkLevel::walk()
     // folder is empty, which the read-ahead of copies below asks; only the
     // delete pass changes it meanwhile.
     std::optional<bool> targetEmpty;
-    if (run.RunKind != RunKindPreview && !p.DeleteDestData
+    if (run.RunKind != RunKindPreview && !deletePass
         && (m_level == 1 || !p.CopyFileWithoutFolderStructure)) {
         if (m_targetLevelRead && m_targetLevel.LeftOut() == 0) {
             targetEmpty = m_targetLevel.Entries().empty();
@@ -698,7 +703,7 @@ WalkResult WalkLevel::walk()
     AncestorFolders ancestors(m_folderPath);
     FolderListing listing;
     const bool listed = listing.Open(m_folderPath);
-    if (p.DeleteDestData) {
+    if (deletePass) {
         m_step = QStringLiteral("delete pass");
         m_result.TargetTouched = Sync_Löschen(m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr)
                                      .TargetTouched;
@@ -717,7 +722,7 @@ WalkResult WalkLevel::walk()
         return m_result;
     }
 
-    if (targetAhead && p.DeleteDestData && m_result.TargetTouched == 0) {
+    if (targetAhead && deletePass && m_result.TargetTouched == 0) {
         m_targetLevelFolder = targetFolder;
         m_targetLevelRead = m_targetLevel.OpenPrefetched(targetFolder);
         // The delete pass removed nothing but leftovers: what was read ahead
@@ -850,8 +855,10 @@ void WalkLevel::folderEntry(SyncEntry& e)
 
     e.Decision = DecisionFolderBoth;
     FindData targetData;
-    bool targetExists = targetFolderExists(e, targetData);
-    if (!targetExists && p.CheckSourceDestFolder) {
+    // A ZIP backup makes no folders in the target: one of the folder's name
+    // there is the user's own (as a file of a file's name is).
+    bool targetExists = !p.ZipData && targetFolderExists(e, targetData);
+    if (!targetExists && !p.ZipData && p.CheckSourceDestFolder) {
         CheckIfQuelleZielExist(e.TargetPath, QString(), QString(), false, true);
         if (RunState() > RunStatePaused) {
             m_stopped = true;
@@ -864,6 +871,12 @@ void WalkLevel::folderEntry(SyncEntry& e)
     if (FolderFiltered(m_sideFlag, e.Name, e.SourcePath, e.Source, m_level)) {
         filteredFolder(e, targetExists);
         return;
+    }
+
+    // A link there does not stand for the folder either.
+    if ((!targetExists || (e.Target.Attributes & Win32Attr::ReparsePoint)) && oldEntryGivesWay(e, true)) {
+        targetExists = false;
+        e.Target = FindData();
     }
 
     // A file or a link of the folder's name on the other side of a two-way
@@ -1044,6 +1057,48 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
     return true;
 }
 
+// A backup folder that took over an old generation's data holds that
+// generation, already due for removal: an entry of another kind under the
+// name of a source entry (a folder where the source has a file, a file or a
+// link where it has a folder) goes as the generation would have gone,
+// through the data protection, and the source's entry takes its place.
+// True when the name is free now.
+bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
+{
+    if (!CopyState().PairHoldsOldBackupData || CurrentSyncPass().TwoWay())
+        return false;
+    FindData there;
+    if (LookUpEntry(e.TargetPath, there) != EntryPresence::Present)
+        return false;
+    const bool folderThere =
+        (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
+    if (folderThere == folderHere)
+        return false;
+    drainWrites();
+    int side = 1;
+    QString error;
+    if (folderThere) {
+        QString path = e.TargetPath;
+        error = OrdnerLöschen(path, side, true, false);
+    } else {
+        int reason = BackupReasonGeneration;
+        error = DateiLöschen(e.TargetPath, side, true, reason);
+    }
+    qint32 code = folderThere ? AktionFolderDeleted : AktionFileDeleted;
+    if (error.isEmpty()) {
+        LogProfil(ProfileLogDeleted, e.TargetPath);
+    } else {
+        LogEngineError(error);
+        code = folderThere ? AktionFolderError : AktionFileError;
+    }
+    Report_AddInfoStatistik(1, code, 0, 1);
+    NodeHinzufuegen(1, m_otherNode, !folderThere, e.TargetPath, e.TargetName, code);
+    m_result.TargetTouched = 1;
+    // The level's counterparts are looked up as they are now.
+    m_targetLevelRead = false;
+    return error.isEmpty() && LookUpEntry(e.TargetPath, there) == EntryPresence::Missing;
+}
+
 void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
 {
     const ProfileRecord& p = CurrentProfile();
@@ -1215,7 +1270,9 @@ void WalkLevel::fileEntry(SyncEntry& e)
     e.Size = e.Source.Size;
     e.SourceDate = xGetModifiedDateByWFD(e.Source, e.SourcePath);
     CurrentRunStatistics().BytesVisited += e.Size;
-    const EntryPresence target = lookUpTarget(e);
+    // A ZIP backup puts the file into its archive: a file of that name in
+    // the target is the user's own, which nothing replaces.
+    const EntryPresence target = p.ZipData ? EntryPresence::Missing : lookUpTarget(e);
     // A folder of the program where the file belongs is left alone.
     if (target == EntryPresence::Present && (e.Target.Attributes & Win32Attr::Directory)
         && programFolderOnOtherSide(e.TargetPath))
@@ -1237,6 +1294,9 @@ void WalkLevel::fileEntry(SyncEntry& e)
         if (kindClash(e, false, e.Target))
             return;
         copyFile(e, false);
+    } else if (target == EntryPresence::Present && (e.Target.Attributes & Win32Attr::Directory)
+               && oldEntryGivesWay(e, false)) {
+        fileMissing(e, EntryPresence::Missing);
     } else if (target == EntryPresence::Present) {
         fileOnBothSides(e);
     } else {
@@ -1323,6 +1383,14 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
         const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
                             e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
         copy = FileCopyCheck(pair, e.Difference);
+        // In a backup folder that took over an old generation's data, a copy
+        // of another time or size is another version of the file, newer or
+        // older: the backup holds the source's, as a new folder would.
+        if (!copy && CopyState().PairHoldsOldBackupData) {
+            qint64 difference = e.Difference;
+            ApplyIgnoreTimeDiff(difference);
+            copy = difference != 0 || e.Size != e.TargetSize;
+        }
     }
     if (e.Decision == DecisionBothPresent && replacesFolder(e, copy))
         return;

@@ -127,6 +127,7 @@ bool backupModeSteps(qint64& runErrors)
 {
     ProfileRecord& p = CurrentProfile();
     const RunContext& c = CurrentRun();
+    CopyState().PairHoldsOldBackupData = false;
     if (p.CopyMode != CopyModeBackup)
         return true;
     if (p.CreateBackupFolder) {
@@ -135,6 +136,7 @@ bool backupModeSteps(qint64& runErrors)
     }
     if (SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
         ++runErrors;
+    CopyState().PairHoldsOldBackupData = BackupFolderHoldsOldData(c.CurrentTargetRoot, c.CurrentTargetRoot);
     if (p.BackupDifferential) {
         if (!HasFullBackupFolderPassword(true).isEmpty()) {
             stopWith(QString(), runErrors, false);

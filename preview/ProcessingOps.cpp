@@ -31,6 +31,7 @@
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "platform/FileAttributes.h"
 #include "preview/PreviewState.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
@@ -62,11 +63,47 @@ bool seenInReport(const ReportGrid& g, int node, FindData& seen)
 }
 
 // A file left as it is because it changed after the preview saw it: a file
-// conflict for the next run to decide, and its node shows it left.
+// conflict for the next run to decide (in a backup the error its line
+// counts), and its node shows it left.
 void leftAsChanged(ReportGrid& g, int node)
 {
-    ++CurrentRunStatistics().FileConflicts;
+    if (CurrentProfile().CopyMode != CopyModeBackup)
+        ++CurrentRunStatistics().FileConflicts;
     g.SetAktionWithPicture(node, AktionFileNoAction);
+}
+
+// A backup folder that took over an old generation's data holds entries the
+// preview never saw: one of another kind than the entry to be made under its
+// name (a folder where a file comes, a file or a link where a folder comes)
+// is that generation's data, due for removal, and goes as the generation
+// would have gone. False when it is still there (its error is logged and
+// counted).
+bool oldEntryGivesWay(const QString& path, bool folderComes, int side)
+{
+    FindData there;
+    if (!CopyState().PairHoldsOldBackupData || side != 1 || LookUpEntry(path, there) != EntryPresence::Present)
+        return true;
+    const bool folderThere =
+        (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
+    if (folderThere == folderComes)
+        return true;
+    int s = side;
+    QString error;
+    if (folderThere) {
+        QString folder = path;
+        error = OrdnerLöschen(folder, s, true, false);
+    } else {
+        int reason = BackupReasonGeneration;
+        error = DateiLöschen(path, s, true, reason);
+    }
+    if (error.isEmpty()) {
+        Report_AddInfoStatistik(side, folderThere ? AktionFolderDeleted : AktionFileDeleted, 0, 1);
+        LogProfil(ProfileLogDeleted, path);
+        return true;
+    }
+    LogEngineError(error);
+    Report_AddInfoStatistik(side, folderThere ? AktionFolderError : AktionFileError, 0, 1);
+    return false;
 }
 
 // Date values are days; the copy rules take whole seconds.
@@ -234,6 +271,10 @@ void Abarbeiten_Ordner_Erstellen(int node, int side)
         if (p.CopyFileWithoutFolderStructure || (p.ZipData && p.CopyMode == CopyModeBackup))
             return;
         const QString path = Report_GetFullpathOfNode(side, node);
+        if (!oldEntryGivesWay(path, true, side)) {
+            grid(side).SetAktionWithPicture(node, AktionFolderError);
+            return;
+        }
         QString error;
         int created = 0;
         const quint8 mode = side == 1 ? CreatePathInTargetTree : CreatePathInSourceTree;
@@ -354,6 +395,20 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             // goes into an archive of its own.
             destination = Report_GetFullpathOfNode(to, RunReport().Parent(node), true) + targetName;
         }
+        // A backup folder that took over an old generation's data holds
+        // copies the preview never saw: the new copy replaces such a file as
+        // it replaces any older version.
+        if (targetCode == AktionFileCreated && !p.ZipData && !p.CopyFileWithoutFolderStructure
+            && !oldEntryGivesWay(destination, false, to)) {
+            target.SetAktionWithPicture(node, AktionFileError);
+            return;
+        }
+        FindData oldCopy;
+        const bool overOldCopy = targetCode == AktionFileCreated && !p.ZipData && CopyState().PairHoldsOldBackupData
+            && LookUpEntry(destination, oldCopy) == EntryPresence::Present
+            && !(oldCopy.Attributes & Win32Attr::Directory);
+        if (overOldCopy)
+            existed = true;
         if (RunHost* host = RunHostForm())
             host->SetVorgangInfo(12, sourceName);
 
@@ -388,8 +443,9 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         // The copy puts its file in place only while the target is the file
         // the preview saw there, or none where it saw none; the flat copy
         // decided against what it found just now.
-        FindData targetSeen;
-        const bool replacesSeen = targetCode == AktionFileOverwritten && seenInReport(target, node, targetSeen);
+        FindData targetSeen = oldCopy;
+        const bool replacesSeen =
+            overOldCopy || (targetCode == AktionFileOverwritten && seenInReport(target, node, targetSeen));
         const SeenCopyFiles seen(QString(), targetSeen, destination, replacesSeen ? &targetSeen : nullptr,
                                  !p.CopyFileWithoutFolderStructure
                                      && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
@@ -432,7 +488,8 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             Report_AddInfoStatistik(from, AktionFileDeleted, 0, 1);
             source.SetAktionWithPicture(node, AktionFileDeleted);
         }
-        const qint32 counted = targetCode == AktionFileOverwritten ? AktionFileOverwritten : AktionFileCreated;
+        const qint32 counted =
+            targetCode == AktionFileOverwritten || overOldCopy ? AktionFileOverwritten : AktionFileCreated;
         if (!p.ZipData)
             Report_AddInfoStatistik(to, counted, size, 1);
         line = 60;

@@ -444,4 +444,192 @@ TEST_F(EngineBackup, ADifferentialBackupLinksOnlyFilesOfTheFullBackupsSizeTimeAn
     }
 }
 
+// Dated backup folders, the newest one due for removal taken over by this
+// run's folder ("UseOldBackupData"): after the source changed, the new
+// backup holds the source as it is now. A changed file replaces its old
+// copy, whatever its size and whether it is newer or older than the copy,
+// a file that became a folder and a folder that
+// became a file replace the old entry, and what the source no longer holds
+// stays only where the profile keeps what the target has beyond the source.
+// The processing of a preview (which saw this run's folder empty) does the
+// same.
+TEST_F(EngineBackup, ABackupThatTakesOverOldDataHoldsTheSourceAsItIsNow)
+{
+    const struct {
+        const char* name;
+        int count;
+        bool deleteDestData;
+        bool processed = false;
+    } cases[] = {
+        {"two kept", 2, false},
+        {"one kept, deletions", 1, true},
+        {"two kept, processed preview", 2, false, true},
+    };
+    const Tree before = {{"f1.txt", "v1"}, {"f2.txt", "v1"},   {"f3.txt", "same"},    {"f4.txt", "v1"},
+                         {"k", "a file"},  {"d/", ""},        {"d/in.txt", "in"},    {"gone.txt", "gone"}};
+    const Tree after = {{"f1.txt", "version 2"}, {"f2.txt", "v2"}, {"f3.txt", "same"}, {"f4.txt", "restored v0"},
+                        {"k/", ""}, {"k/in.txt", "k now"}, {"d", "now a file"}, {"new.txt", "new"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        putTree(path("src"), before);
+        profile("Gen", 5, {{path("src"), path("dst")}},
+                QStringLiteral("[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=%1\n"
+                               "UseOldBackupData=1\n[Options]\nDeleteDestData=%2\n")
+                    .arg(c.count)
+                    .arg(c.deleteDestData ? 1 : 0));
+        const auto folders = [&] {
+            return QDir(path("dst")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        for (int day = 1; day <= c.count; ++day) {
+            const auto r = run({"Gen"});
+            ASSERT_EQ(r.ExitCode, 0) << show(programLogLines());
+            QStringList made = folders();
+            made.removeIf([](const QString& f) { return f.startsWith("Gen (20_03_0"); });
+            ASSERT_EQ(made.size(), 1) << show(made);
+            ASSERT_TRUE(QDir(path("dst")).rename(made.first(), QStringLiteral("Gen (20_03_0%1 10_00_00)").arg(day)));
+        }
+
+        QDir(path("src")).removeRecursively();
+        putTree(path("src"), after);
+        for (const char* name : {"f1.txt", "f2.txt", "k/in.txt", "d", "new.txt"})
+            putFile(path("src/") + name, after.value(name).toUtf8(), 100);
+        putFile(path("src/f4.txt"), after.value("f4.txt").toUtf8(), -100);
+        QFile::remove(data + "/Log/dorader.txt");
+        const auto r = c.processed ? child_process::Run(QStringLiteral(DORADER_PREVIEW_PROGRAM), {"--process", "Gen"},
+                                                        environment(), 120000)
+                                   : run({"Gen"});
+        ASSERT_TRUE(r.Finished);
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(r.ExitCode, 0) << show(lines) << r.Out.toStdString();
+        EXPECT_EQ(lines.filter("Die alten Sicherungsdaten von").size(), 1) << show(lines);
+        const QStringList now = folders();
+        ASSERT_EQ(now.size(), c.count) << show(now) << show(lines);
+        Tree want = after;
+        if (!c.deleteDestData)
+            want.insert("gone.txt", "gone");
+        EXPECT_EQ(treeOf(path("dst/") + now.last()), want) << show(lines);
+        EXPECT_EQ(QFileInfo(path("dst/") + now.last() + "/f2.txt").lastModified(), kBase.addSecs(100));
+        EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    }
+}
+
+// A backup that leaves a file as it is because the file changed in the
+// backup folder after the walk read it (another program writes it while the
+// source's copy is written) does not hold the source: an error of the run.
+// It is no complete generation and pushes none out: a new folder keeps its
+// mark, a folder that took over old data gets that generation's name back.
+TEST_F(EngineBackup, ABackupThatLeavesAFileAsItIsIsAnErrorAndNoGeneration)
+{
+    for (const bool carryOver : {false, true}) {
+        SCOPED_TRACE(carryOver ? "old data taken over" : "new folder");
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        putTree(path("src"), {{"a.txt", "one"}});
+        putLargeFile(path("src/big.bin"), 200000, 0);
+        profile("Gen", 5, {{path("src"), path("dst")}},
+                QStringLiteral("[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n"
+                               "UseOldBackupData=%1\n[Options]\nCopyMethod=3\nCopyMethodCbytes=4096\n")
+                    .arg(carryOver ? 1 : 0));
+        const QStringList earlier = {"Gen (20_03_01 10_00_00)", "Gen (20_03_02 10_00_00)"};
+        const auto folders = [&] {
+            return QDir(path("dst")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        for (const QString& name : earlier) {
+            ASSERT_EQ(run({"Gen"}).ExitCode, 0) << show(programLogLines());
+            QStringList made = folders();
+            made.removeIf([&](const QString& f) { return earlier.contains(f); });
+            ASSERT_EQ(made.size(), 1) << show(made);
+            ASSERT_TRUE(QDir(path("dst")).rename(made.first(), name));
+        }
+        const Tree complete = treeOf(path("dst/") + earlier[1]);
+        putLargeFile(path("src/big.bin"), 200000, 100);
+        QFile::remove(data + "/Log/dorader.txt");
+
+        QProcess program;
+        syscall_gate::Gate gate({SYS_copy_file_range, SYS_pwrite64});
+        if (!startHeld(program, {"Gen"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        const QString below = QFileInfo(path("dst")).canonicalFilePath() + u'/';
+        const QString from = QFileInfo(path("src/big.bin")).canonicalFilePath();
+        QString edited;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            const QString written = gate.FdPath(call, call.Args[call.Number == SYS_copy_file_range ? 2 : 0]);
+            if (edited.isEmpty() && written.startsWith(below) && gate.HoldsOpen(call, from)) {
+                QStringList made = folders();
+                made.removeIf([&](const QString& f) { return f == earlier[1]; });
+                if (made.size() == (carryOver ? 1 : 2)) {
+                    edited = path("dst/") + made.last() + "/big.bin";
+                    putFile(edited, "written by another program", 200);
+                }
+            }
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(60000));
+        const QStringList lines = programLogLines();
+        ASSERT_FALSE(edited.isEmpty()) << "the run wrote no copy of big.bin\n" << show(lines);
+        EXPECT_EQ(program.exitCode(), 1) << show(lines);
+        EXPECT_EQ(lines.filter("wurde nach dem Einlesen verändert").size(), 1) << show(lines);
+        EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
+        const QStringList now = folders();
+        EXPECT_TRUE(now.contains(earlier[0]) && now.contains(earlier[1])) << show(now);
+        EXPECT_EQ(now.size(), carryOver ? 2 : 3) << show(now);
+        EXPECT_EQ(treeOf(path("dst/") + earlier[1]), complete);
+        EXPECT_EQ(hiddenNames(path("dst")).size(), carryOver ? 0 : 1) << show(hiddenNames(path("dst")));
+        // The other program's file is as it wrote it.
+        const QString left = carryOver ? path("dst/") + earlier[0] + "/big.bin" : edited;
+        EXPECT_EQ(ReadAll(left), "written by another program");
+    }
+}
+
+// A ZIP backup beside files and folders of the user's own in the target,
+// one of a source file's name, one the source lacks, one of a source
+// folder's name: the new versions go into the archive, and the user's
+// entries stay as they are, neither replaced, cleared away as something the
+// source lacks, nor moved into the data protection; the counts name only
+// what was compressed. A processed preview of the same profile does the same.
+TEST_F(EngineBackup, AZipBackupLeavesTheUsersOwnFilesBesideTheArchiveAlone)
+{
+    const Tree mine = {{"a.txt", "mine"}, {"extra.txt", "extra"}, {"docs/", ""}, {"docs/notes.txt", "notes"}};
+    for (const bool deletions : {false, true})
+        for (const bool processed : {false, true}) {
+            SCOPED_TRACE(std::string(processed ? "processed preview" : "run") + (deletions ? ", deletions" : ""));
+            for (const char* folder : {"src", "dst", "protect"})
+                QDir(path(folder)).removeRecursively();
+            putTree(path("src"), {{"a.txt", "new"}, {"docs/b.txt", "b"}});
+            putTree(path("dst"), mine);
+            putFile(path("dst/a.txt"), "mine", -100);
+            ASSERT_EQ(::chmod(QFile::encodeName(path("dst/docs")).constData(), 0700), 0);
+            profile("Zip", 5, {{path("src"), path("dst")}},
+                    QStringLiteral("[Backup]\nZipData=1\nCreateBackupFolder=0\nZipStoreFilePathType=1\n"
+                                   "[Options]\nDeleteDestData=%1\nDeleteFilteredDestData=%1\n"
+                                   "CopyFolderAttr=1\nCopyPermissions=1\n"
+                                   "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%2\nCreateSubFolder=0\n")
+                        .arg(deletions ? 1 : 0)
+                        .arg(path("protect")));
+            QFile::remove(data + "/Log/dorader.txt");
+            const auto r = processed ? child_process::Run(QStringLiteral(DORADER_PREVIEW_PROGRAM),
+                                                          {"--process", "Zip"}, environment(), 120000)
+                                     : run({"Zip"});
+            ASSERT_TRUE(r.Finished);
+            const QStringList lines = programLogLines();
+            EXPECT_EQ(r.ExitCode, 0) << show(lines);
+            const QStringList zips = archives();
+            ASSERT_EQ(zips.size(), 1) << show(lines);
+            Tree left = treeOf(path("dst"));
+            left.remove(zips.first());
+            EXPECT_EQ(left, mine) << show(lines);
+            EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(-100));
+            struct stat folder {};
+            ASSERT_EQ(::stat(QFile::encodeName(path("dst/docs")).constData(), &folder), 0);
+            EXPECT_EQ(folder.st_mode & 07777, mode_t(0700));
+            EXPECT_EQ(treeOf(path("protect")), Tree());
+            EXPECT_EQ(ziptest::UnzipNames(path("dst/") + zips.first()), (QStringList{"a.txt", "docs/b.txt"}));
+            EXPECT_EQ(lines.filter(QRegularExpression("^Dateien: ")), QStringList{"Dateien: 2 komprimiert"})
+                << show(lines);
+        }
+}
+
 } // namespace

@@ -136,6 +136,20 @@ MUTATIONS = [
     Mutation("pair-in-protection-base-runs", "engine/WalkBounds.cpp", "ProtectionBaseRefusesPair",
              r"\{", "{\n    return {};",
              "a pair whose target is the protection folder runs"),
+    # A backup that takes over an old generation's data.
+    Mutation("carry-over-after-read-ahead", "engine/FolderPairPass.cpp", "processFolderPair",
+             r"\n\s*&& SicherungGenerationenCarryOver\(c\.CurrentTargetRoot, c\.CurrentTargetRoot\) == 0\)", " && false)",
+             "the old data a backup takes over moves in after the target was read ahead, and the walk misses it",
+             also=[("engine/FolderPairPass.cpp", "pairWork", r"AutoKopiermethode\(\);",
+                    "AutoKopiermethode();\n    if (p.CopyMode == CopyModeBackup\n"
+                    "        && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)\n"
+                    "        ++s.ProfileErrorCount;")]),
+    Mutation("carried-older-kept", "engine/SyncWalk.cpp", "WalkLevel::fileOnBothSides",
+             r"if \(!copy && CopyState\(\)\.PairHoldsOldBackupData\)", "if (false)",
+             "a taken-over copy newer than the source's file, or of its time and another size, stays"),
+    Mutation("carried-kind-kept", "engine/SyncWalk.cpp", "WalkLevel::oldEntryGivesWay",
+             r"\{", "{\n    return false;",
+             "a taken-over entry of another kind than the source's stays in its place"),
 ]
 
 

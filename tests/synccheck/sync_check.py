@@ -22,6 +22,9 @@ profile options drawn for the case, and checks what a user relies on:
                only to a file of the same content, mode and time) and leaves
                the full backup as it was
   generations  a stopped backup never leaves fewer complete generations
+  current backup
+               after the source changed, the next backup (that may take over
+               an old generation's data) holds the source as it is now
   two-way      the sides are equal after the run (conflict copies, conflicts
                the action leaves and clashes aside), what one side deleted and
                the other left as listed is gone from both, what the master
@@ -119,6 +122,8 @@ CHECKS = ["first run", "survival", "one-way", "backup", "two-way", "unison", "se
           "agreement-conflicts", "agreement-compressed", "protection", "concurrent", "concurrent protected", "torn copy",
           "settle",
           "stopped run", "stopped run protected", "resumed run", "unplugged", "own folders", "generations", "checker"]
+# A backup that takes over an old generation's data holds the source as it is.
+CHECKS.append("current backup")
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -562,6 +567,8 @@ def profile_text(mode, a, b, protection, opts=None):
     if mode == "5g":
         text += ("[Backup]\nCreateBackupFolder=1\nBackupFolderName=yy_mm_dd hh_mm_ss\nGenerationsActivated=1\n"
                  "GenerationsType=0\nGenerationsCount=2\n")
+        if opts.get("UseOldBackupData"):
+            text += "UseOldBackupData=1\n"
     options = ""
     for key in ("CopyNonExistData", "DeleteDestData", "DeleteDestDataType", "DeleteSourceData", "CopyFileRule",
                 "CopyFileRule2", "CopyFileRule2Type", "IgnoreTimeDiff", "IgnoreTimeDiffValue", "CopyMethod",
@@ -604,6 +611,9 @@ def draw_options(mode, rng):
             o["delete files type"], o["delete folders type"] = rng.choice([0, 1, 2]), rng.choice([0, 1, 2])
     if mode == "3m":
         o["master"], o["master type"] = rng.choice([0, 1, 2]), rng.choice([0, 0, 1])
+    if mode == "5g":
+        # The newest generation due for removal becomes the new backup.
+        o["UseOldBackupData"] = int(rng.random() < 0.5)
     if mode == "5d":
         o["BackupDifferential"] = 1
         o["BackupDifferentialHardlinks"] = int(rng.random() < 0.8)
@@ -1143,6 +1153,34 @@ class Case:
                                       % (len(complete()), [show(n) for n in generations()])])
         if rc != 0 or counts_of(lines).get("errors"):
             self.fail("generations", ["backup 4: exit code %s, %s" % (rc, counts_of(lines))])
+        if not self.problems:
+            date_newest(4)
+            self.current_backup_run(A, B, gen, generations)
+
+    def current_backup_run(self, A, B, gen, generations):
+        """The source changes by the case's kinds; the next backup holds it
+        as it is now, every entry of it with its content, kind and time,
+        also where it took over an old generation's data (the older of the
+        two). What the source no longer holds may stay there. (A file
+        edited under its size and time is taken for the copy it was, as
+        every copy rule but the content's takes it.)"""
+        changes = [gen.change(k, A) for k in self.kinds
+                   if k in CHANGE_KINDS and k not in ("delete-edit", "delete-in-changed", "same-time")]
+        changes = [c for c in changes if c]
+        if not changes:
+            return
+        self.notes.append("then the source changes: " + "; ".join(changes))
+        now = {p: e for p, e in snapshot(A).items() if not self.filtered(p)}
+        rc, lines, _ = self.program.copy_run("backup 5")
+        if rc != 0 or counts_of(lines).get("errors"):
+            self.fail("current backup", ["backup 5: exit code %s, %s" % (rc, counts_of(lines))])
+        made = [n for n in generations() if not n.startswith(b"11_01_")]
+        if len(made) != 1 or len(generations()) != 2:
+            self.fail("current backup", ["after backup 5 the target holds %s" % [show(n) for n in generations()]])
+            return
+        got = snapshot(os.path.join(B, made[0]))
+        self.fail("current backup", diff_trees(now, {p: e for p, e in got.items() if p in now}, "backup 5",
+                                               mode=False))
 
     def unplugged_run(self, root):
         """The source disk is unplugged: its mount point is an empty folder

@@ -1086,6 +1086,53 @@ TEST_F(EngineRun, ATargetEditedWhileItsReplacementIsWrittenStays)
     EXPECT_TRUE(programLogLines().filter("Dateikonflikt").size() > 0) << show(programLogLines());
 }
 
+// A two-way run that its error limit ends early still saves the reference
+// list. What the walk did not reach keeps its entries there: the complete
+// run after it deletes on the target what the source deleted since the last
+// synchronisation, and copies none of it back.
+TEST_F(EngineRun, ARunEndedByItsErrorLimitKeepsTheListOfWhatItDidNotReach)
+{
+    const Tree start = {{"a.txt", "A"}, {"m.txt", "M"}, {"z.txt", "Z"}, {"sub/", ""}, {"sub/s.txt", "S"}};
+    putTree(path("src"), start);
+    profile("Two", 3, {{path("src"), path("dst")}},
+            "[FileConflict]\nActivated=1\n[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n");
+    ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+
+    // The first entry the walk meets fails: a new file the target refuses.
+    putFile(path("src/0-new.txt"), "N");
+    QFile::remove(path("src/z.txt"));
+    QFile::remove(path("src/sub/s.txt"));
+    const QString dst = path("dst");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(QProcess::execute("mount", {"--bind", dst, dst}), 0);
+        mounts << dst;
+        ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,ro,bind", dst}), 0);
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(dst, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    WriteAll(data + "/Dorader.data",
+             Utf16Le(QStringLiteral("[Options]\r\nCancelOperationReachErrorCount=1\r\n"
+                                    "CancelOperationReachErrorCountNumber=1\r\n")));
+    const auto ended = run({"Two"});
+    if (::geteuid() == 0) {
+        ASSERT_EQ(QProcess::execute("umount", {dst}), 0);
+        mounts.removeAll(dst);
+    } else {
+        QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ASSERT_TRUE(ended.Finished);
+    EXPECT_NE(ended.ExitCode, 0);
+    EXPECT_TRUE(programLog().contains("Das Profil 'Two' wurde aufgrund eines Fehlers gestoppt!"))
+        << show(programLogLines());
+    EXPECT_EQ(treeOf(dst), start); // it ended before it reached anything else
+
+    QFile::remove(data + "/Dorader.data");
+    ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+    const Tree synced = {{"0-new.txt", "N"}, {"a.txt", "A"}, {"m.txt", "M"}, {"sub/", ""}};
+    EXPECT_EQ(treeOf(path("src")), synced);
+    EXPECT_EQ(treeOf(dst), synced);
+}
+
 // ---------------------------------------------------------------------------
 // A source written to while it is copied
 

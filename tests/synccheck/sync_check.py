@@ -32,10 +32,11 @@ profile options drawn for the case, and checks what a user relies on:
                run) the run leaves alike
   agreement    processing the preview of the same trees (preview_run --process)
                gives the run's trees and counts
-  concurrent   a second process edits a target file and the source file being
-               copied while the run works: the edit stays ("concurrent
-               protected" with protection on), nothing torn is put in place
-               ("torn copy"), and a run after it settles the trees ("settle")
+  concurrent   a second process edits a target file (to the size it had) and
+               the source file being copied while the run works: the edit
+               stays ("concurrent protected" with protection on), nothing
+               torn is put in place ("torn copy"), and a run after it settles
+               the trees ("settle")
   stopped run  a run stopped at a drawn read (SIGINT or SIGTERM) leaves every
                entry as it was or as the complete run leaves it and loses
                nothing ("stopped run protected" with protection on); the run
@@ -618,6 +619,24 @@ def two_way_tolerance(mode, rng):
     if mode in ("3", "3r", "3m") and rng.random() < 0.3:
         return {"IgnoreTimeDiff": 1, "IgnoreTimeDiffValue": 2}
     return {}
+
+
+def bind_mount(folder, read_only=False):
+    """The folder mounted on itself (as root): a mount of its own, read-only
+    if asked; False where it could not be."""
+    if os.geteuid() != 0 or shutil.which("mount") is None:
+        return False
+    if subprocess.run(["mount", "--bind", folder, folder], stderr=subprocess.DEVNULL).returncode != 0:
+        return False
+    if read_only and subprocess.run(["mount", "-o", "remount,ro,bind", folder], stderr=subprocess.DEVNULL).returncode:
+        unmount(folder)
+        return False
+    return True
+
+
+def unmount(folder):
+    if subprocess.run(["umount", folder], stderr=subprocess.DEVNULL).returncode != 0:
+        subprocess.run(["umount", "-l", folder], stderr=subprocess.DEVNULL)
 
 
 def same_size(data, size):
@@ -1885,7 +1904,7 @@ class Case:
         copy (while a slow file before it is copied): every source the move
         removed is in the target with its last content and time. The target
         is a mount of its own, so that the move copies and deletes."""
-        if os.geteuid() != 0 or shutil.which("mount") is None:
+        if os.geteuid() != 0:
             self.notes.append("move race: skipped, needs root to mount")
             return
         A, B = root + b"/A", root + b"/B"
@@ -1905,13 +1924,15 @@ class Case:
                  for n in moved}
         stamp = (BASE_TIME + 520 * DAY) * 10 ** 9
         state, on_event = self.edit_at_read(A, slow, edits, stamp)
-        subprocess.run(["mount", "--bind", B, B], check=True)
+        if not bind_mount(B):
+            self.notes.append("move race: skipped, the target could not be mounted")
+            return
         watcher = Watcher([A, B])
         try:
             self.program.copy_run("move with files edited before their copy", watcher, on_event)
         finally:
             watcher.close()
-            subprocess.run(["umount", B], check=True)
+            unmount(B)
         edited = state["edited"] or []
         self.notes.append("move race: %s edited before the copy" % (", ".join(show(os.path.relpath(p, A)) for p in edited)
                                                                     or "none"))
@@ -1950,18 +1971,17 @@ class Case:
         text = text.replace("[Options]\r\n", limit, 1) if "[Options]\r\n" in text else text + limit
         with open(settings, "wb") as f:
             f.write(b"\xff\xfe" + text.encode("utf-16-le"))
-        mounted = os.geteuid() == 0 and shutil.which("mount") is not None
-        if mounted:
-            subprocess.run(["mount", "--bind", B, B], check=True)
+        mounted = os.geteuid() == 0 and bind_mount(B, read_only=True)
+        if os.geteuid() == 0 and not mounted:
+            self.notes.append("early end: skipped, the target could not be mounted read-only")
+            return
         try:
-            if mounted:
-                subprocess.run(["mount", "-o", "remount,ro,bind", B], check=True)
-            else:
+            if not mounted:
                 os.chmod(B, 0o555)
             rc, lines, _ = self.program.copy_run("run its error limit ends")
         finally:
             if mounted:
-                subprocess.run(["umount", B], check=True)
+                unmount(B)
             else:
                 os.chmod(B, 0o755)
             if kept is None:

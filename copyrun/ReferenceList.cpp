@@ -422,11 +422,11 @@ QByteArray encodeRecord(const QString& a, const QString& b, const QString& c, co
 }
 
 // Whether the saving rule keeps an entry with this tag.
-bool keepEntry(qint32 tag, bool previewMode, bool previewLoadedEntries)
+bool keepEntry(qint32 tag, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
 {
     const int state = RunState();
     if (!previewMode)
-        return !(tag == ReferenceTagLoaded && state == RunStateRunning);
+        return !(tag == ReferenceTagLoaded && state == RunStateRunning && !walkEndedEarly);
     if (tag == 1 || tag == 3)
         return true;
     if (tag == 0)
@@ -763,7 +763,7 @@ using EntryVisitor = std::function<bool(const QString& key, qint32 tag, std::opt
 // Writes the entries the visit offers to the current profile's list file;
 // count is how many there are, for the progress.
 void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 count, bool previewMode,
-              bool previewLoadedEntries, const std::function<void()>& empty)
+              bool previewLoadedEntries, bool walkEndedEarly, const std::function<void()>& empty)
 {
     int step = 10;
     QString path;
@@ -822,7 +822,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             char16_t digits[24];
             entries([&](const QString& key, qint32 tag, std::optional<double> date) {
                 ++index;
-                if (!keepEntry(tag, previewMode, previewLoadedEntries))
+                if (!keepEntry(tag, previewMode, previewLoadedEntries, walkEndedEarly))
                     return true;
                 // The clock is read for the progress every few hundred entries.
                 if ((index & 0xff) == 1)
@@ -922,7 +922,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
 
 } // namespace
 
-void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries)
+void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
 {
     const qint64 count = list.Count();
     saveFrom(
@@ -937,13 +937,13 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
                     return;
             }
         },
-        count, previewMode, previewLoadedEntries, [&] { list.Clear(); });
+        count, previewMode, previewLoadedEntries, walkEndedEarly, [&] { list.Clear(); });
 }
 
-void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries)
+void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
 {
     saveFrom([&](const EntryVisitor& visit) { table.ForEach(visit); }, table.Count(), previewMode,
-             previewLoadedEntries, [&] { table.Clear(); });
+             previewLoadedEntries, walkEndedEarly, [&] { table.Clear(); });
 }
 
 QStringList ReferenceRoots()

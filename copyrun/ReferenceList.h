@@ -52,11 +52,15 @@ void ReferenzlisteLaden(ReferenceTable& table, bool previewMode);
 // false) an entry still tagged 1 is dropped when RunState is 0. In preview
 // mode entries tagged 1 or 3 are written, entries tagged 0 when RunState is
 // not 0, and entries tagged 2 when RunState is 0 and the preview's loaded
-// list was empty (previewLoadedEntries false).
-void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries = false);
+// list was empty (previewLoadedEntries false). A copy run whose walk ended
+// early (walkEndedEarly) keeps the entries tagged 1 too: they stand for what
+// it did not reach, as the last synchronisation left it.
+void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries = false,
+                            bool walkEndedEarly = false);
 // The same from the table: the same entries give the same records, those of
 // one folder together.
-void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries = false);
+void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries = false,
+                            bool walkEndedEarly = false);
 
 // The roots of CurrentFolderPairs() with "/", in the order the saved list
 // numbers them: target and source of each pair.

@@ -388,12 +388,16 @@ void profileWork(frmKV& form, ProfileRunState& st)
     st.ErrorTally += s.ProfileErrorCount;
     if (isMainWindowRun())
         WithMainWindowHost([](MainWindowRunHost& w) { w.Report_InitInfos(); });
+    const ProgramOptions& o = Options();
+    // The error limit ends the walk wherever it is and still saves the list:
+    // what the walk did not reach keeps its entries for the next run.
+    const bool errorLimit =
+        o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
     if (conflictDetectionOn() && StopReason() == StopReasonNone)
-        ReferenzlisteSpeichern(*form.References, false);
+        ReferenzlisteSpeichern(*form.References, false, false, errorLimit);
     AfterPairsBackupFolders(st.ErrorTally);
 
-    const ProgramOptions& o = Options();
-    if ((o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber) ||
+    if (errorLimit ||
         RunState() == RunStateCancelledByError) {
         RunErrorLineWithoutErrorLog(
             TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers gestoppt!"), p.ProfileName));

@@ -1693,8 +1693,14 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
         }
         if (counted)
             Report_AddInfoStatistik(1, code, e.Size, errors);
-        if (errors > 0 && e.Decision == DecisionBothPresent)
+        // A replacement that failed, a conflict's winner's included, leaves
+        // the pair as the list knew it: the next run meets it again.
+        if (errors > 0
+            && (e.Decision == DecisionBothPresent || e.Decision == DecisionConflictSourceWins
+                || e.Decision == DecisionConflictWalkedWins)) {
             KeepFailedReplacement(m_refs, e);
+            e.Decision = DecisionBothPresent;
+        }
         const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // Counted as overwritten, it may yet fail at the batch commit.

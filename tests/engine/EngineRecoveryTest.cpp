@@ -1207,6 +1207,111 @@ TEST_F(EngineRun, ATargetEditedWhileItsReplacementIsWrittenStays)
     EXPECT_TRUE(programLogLines().filter("Dateikonflikt").size() > 0) << show(programLogLines());
 }
 
+// Runs against a side that refuses every write: a read-only mount of the
+// folder on itself as root, its mode otherwise.
+class RefusedWrites : public EngineRun {
+protected:
+    void refuseWrites(const QString& folder)
+    {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(QProcess::execute("mount", {"--bind", folder, folder}), 0);
+            mounts << folder;
+            ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,ro,bind", folder}), 0);
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+    }
+    void allowWrites(const QString& folder)
+    {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(QProcess::execute("umount", {folder}), 0);
+            mounts.removeAll(folder);
+        } else {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+};
+
+// A file conflict whose winner cannot be copied (the target read-only)
+// stays a conflict: the next run settles it by its action again, and the
+// other side's version never replaces the winner.
+TEST_F(RefusedWrites, AConflictWhoseWinnerCouldNotBeCopiedIsMetAgain)
+{
+    struct Case {
+        const char* name;
+        int action;
+        const char* readOnly; // the side that refuses the winner
+        const char* src;      // the files after the run that is refused and the next one
+        const char* dst;
+    };
+    const Case cases[] = {
+        {"the source's file", 1, "dst", "S", "S"},
+        {"the target's file", 2, "src", "T", "T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        QFile::remove(data + "/profile/Two.v4r");
+        putTree(path("src"), {{"f.txt", "old"}, {"k.txt", "K"}});
+        profile("Two", 3, {{path("src"), path("dst")}},
+                QStringLiteral("[FileConflict]\nActivated=1\nAction=%1\n"
+                               "[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n")
+                    .arg(c.action));
+        ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+        putFile(path("src/f.txt"), "S", 100);
+        putFile(path("dst/f.txt"), "T", 200);
+
+        refuseWrites(path(c.readOnly));
+        const auto refused = run({"Two"});
+        allowWrites(path(c.readOnly));
+        ASSERT_TRUE(refused.Finished);
+        EXPECT_NE(refused.ExitCode, 0) << show(programLogLines());
+        EXPECT_EQ(treeOf(path("src")), (Tree{{"f.txt", "S"}, {"k.txt", "K"}}));
+        EXPECT_EQ(treeOf(path("dst")), (Tree{{"f.txt", "T"}, {"k.txt", "K"}}));
+
+        ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+        EXPECT_EQ(treeOf(path("src")), (Tree{{"f.txt", c.src}, {"k.txt", "K"}}));
+        EXPECT_EQ(treeOf(path("dst")), (Tree{{"f.txt", c.dst}, {"k.txt", "K"}}));
+    }
+}
+
+// A two-way run that its error limit ends early still saves the reference
+// list. What the walk did not reach keeps its entries there: the complete
+// run after it deletes on the target what the source deleted since the last
+// synchronisation, and copies none of it back.
+TEST_F(RefusedWrites, ARunEndedByItsErrorLimitKeepsTheListOfWhatItDidNotReach)
+{
+    const Tree start = {{"a.txt", "A"}, {"m.txt", "M"}, {"z.txt", "Z"}, {"sub/", ""}, {"sub/s.txt", "S"}};
+    putTree(path("src"), start);
+    profile("Two", 3, {{path("src"), path("dst")}},
+            "[FileConflict]\nActivated=1\n[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n");
+    ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+
+    // The first entry the walk meets fails: a new file the target refuses.
+    putFile(path("src/0-new.txt"), "N");
+    QFile::remove(path("src/z.txt"));
+    QFile::remove(path("src/sub/s.txt"));
+    const QString dst = path("dst");
+    refuseWrites(dst);
+    WriteAll(data + "/Dorader.data",
+             Utf16Le(QStringLiteral("[Options]\r\nCancelOperationReachErrorCount=1\r\n"
+                                    "CancelOperationReachErrorCountNumber=1\r\n")));
+    const auto ended = run({"Two"});
+    allowWrites(dst);
+    ASSERT_TRUE(ended.Finished);
+    EXPECT_NE(ended.ExitCode, 0);
+    EXPECT_TRUE(programLog().contains("Das Profil 'Two' wurde aufgrund eines Fehlers gestoppt!"))
+        << show(programLogLines());
+    EXPECT_EQ(treeOf(dst), start); // it ended before it reached anything else
+
+    QFile::remove(data + "/Dorader.data");
+    ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+    const Tree synced = {{"0-new.txt", "N"}, {"a.txt", "A"}, {"m.txt", "M"}, {"sub/", ""}};
+    EXPECT_EQ(treeOf(path("src")), synced);
+    EXPECT_EQ(treeOf(dst), synced);
+}
+
 // ---------------------------------------------------------------------------
 // A source written to while it is copied
 

@@ -152,6 +152,37 @@ MUTATIONS = [
              "a taken-over entry of another kind than the source's stays in its place"),
 ]
 
+# Races at a replacement, a move and a deletion, the tolerance where the
+# reference list decides, filters in the delete pass, and a run its error
+# limit ends.
+MUTATIONS += [
+    Mutation("unchanged-by-size", "engine/CopyTarget.cpp", "asSeen",
+             r"\s*&& qint64\(st\.st_mtim\.tv_sec\) == seen\.Seconds\s*"
+             r"&& \(seen\.WholeSeconds \|\| qint32\(st\.st_mtim\.tv_nsec\) == seen\.Nanoseconds\)", "",
+             "a file counts as unchanged since the listing when its size is"),
+    Mutation("move-deletes-changed-source", "engine/FileCopy.cpp", "Datei_Kopieren",
+             r"if \(verified && !shadow\.CopiedFromSnapshot && !sourceChanged\)",
+             "if (verified && !shadow.CopiedFromSnapshot)",
+             "a move deletes a source that changed after the listing, its copy bearing the time listed"),
+    Mutation("structure-deletes-edited", "engine/SyncWalk.cpp", "WalkLevel::fileMissing",
+             r"DateiLöschen\(e\.SourcePath, side, true, reason, &seen\)",
+             "DateiLöschen(e.SourcePath, side, true, reason, nullptr)",
+             "the structure rule deletes a file edited after the walk listed it"),
+    Mutation("delete-check-by-size", "engine/DeleteItems.cpp", "stillAsSeen",
+             r"now\.Size == seen->Seen\.Size\s*&& \(seen->WholeSeconds[^;]*\)\)\)", "now.Size == seen->Seen.Size))",
+             "a file about to be deleted counts as unchanged since the listing when its size is"),
+    Mutation("list-tolerance-ignored", "copyrun/CopyDecision.cpp", "CheckDateiReferenzliste",
+             r"if \(p\.IgnoreTimeDiff && double\(a\) <= t\)\n\s*return ReferenceUnchanged;", "",
+             "the reference list ignores the time tolerance"),
+    Mutation("delete-pass-ignores-filter", "engine/SyncDecisions.cpp", "DecideSurplusEntry",
+             r"return filtered \? SurplusEntry::Filtered : SurplusEntry::Deleted;", "return SurplusEntry::Deleted;",
+             "the delete pass deletes filtered entries that only the target holds"),
+    Mutation("early-end-drops-unreached", "engine/CopyRun.cpp", "profileWork",
+             r"ReferenzlisteSpeichern\(\*form\.References, false, false, errorLimit\)",
+             "ReferenzlisteSpeichern(*form.References, false, false, false)",
+             "a run its error limit ends drops the reference entries of what it did not reach"),
+]
+
 
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening
@@ -243,23 +274,68 @@ def build_programs(build, jobs):
     return p.returncode == 0, p.stdout.decode("utf-8", "replace")[-3000:]
 
 
-def run_check(build, jobs):
-    """The CI set against the scratch programs: {case: set of invariants}."""
+def check_command(build, jobs, cases=None):
     cmd = [sys.executable, os.path.join(HERE, "sync_check.py"), "--program", os.path.join(build, "bin", "dorader"),
-           "--preview", os.path.join(build, "bin", "preview_run"), "--ci", "--kept",
-           "--seeds", str(sync_check.CI_SEEDS), "--jobs", str(jobs)]
-    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT).stdout.decode("utf-8", "replace")
-    failed, case = {}, None
+           "--preview", os.path.join(build, "bin", "preview_run"), "--ci", "--jobs", str(jobs)]
+    if cases is None:
+        return cmd + ["--kept", "--seeds", str(sync_check.CI_SEEDS)]
+    return cmd + [a for c in cases for a in ("--case", c)]
+
+
+def parse_check(out):
+    """What a run of the check printed: ({case: set of invariants},
+    {case: the text of the check's own exception}). A failure of the check
+    itself (an exception of this harness, the invariant "checker") is no
+    finding about the program: it is kept apart, with its text."""
+    failed, exceptions, case, invariant = {}, {}, None, None
     for line in out.splitlines():
         m = re.match(r"FAIL (\S+) ", line)
         if m:
-            case = m.group(1)
+            case, invariant = m.group(1), None
             failed[case] = set()
-        elif case and line.startswith("    ") and not line.startswith("    |"):
-            failed[case].add(line.strip().split(":", 1)[0])
-        elif not line.startswith(" "):
-            case = None
-    return failed
+            continue
+        if case is None:
+            continue
+        if line.startswith("  repeat:"):
+            case = invariant = None
+            continue
+        m = re.match(r"    ([a-z][a-z -]*): (.*)", line)
+        if m and m.group(1) in sync_check.CHECKS:
+            invariant = m.group(1)
+            if invariant == "checker":
+                exceptions[case] = m.group(2).strip()
+            else:
+                failed[case].add(invariant)
+        elif invariant == "checker" and line and not line.startswith((" ", "Traceback")):
+            exceptions[case] = line.strip()  # the traceback's last line: the exception and its text
+    return {c: inv for c, inv in failed.items() if inv}, exceptions
+
+
+def run_check(build, jobs, cases=None):
+    """The CI set (or the cases) against the scratch programs."""
+    out = subprocess.run(check_command(build, jobs, cases), stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT).stdout.decode("utf-8", "replace")
+    return parse_check(out)
+
+
+def confirm_alone(build, failed, per_invariant=3):
+    """Each invariant's failing cases run again, each alone: {invariant:
+    (cases that failed it again, cases run)}. A case run alone that fails
+    no more was met by chance (the load of the whole set, a timing)."""
+    out = {}
+    for invariant in sorted({i for inv in failed.values() for i in inv}):
+        cases = sorted((c for c, inv in failed.items() if invariant in inv),
+                       key=lambda c: (int(c.split(":")[0]), c))
+        again, tried = [], []
+        for case in cases:
+            if len(tried) >= per_invariant or again:
+                break
+            tried.append(case)
+            alone, _ = run_check(build, 1, [case])
+            if invariant in alone.get(case, ()):
+                again.append(case)
+        out[invariant] = (again, tried)
+    return out
 
 
 def main():
@@ -285,7 +361,12 @@ def main():
     if not ok:
         sys.exit("mutations: the scratch tree does not build unmutated:\n" + log)
     started = time.monotonic()
-    baseline = run_check(build, args.jobs)
+    baseline, exceptions = run_check(build, args.jobs)
+    if exceptions:
+        # Catches beside exceptions of the check itself would mean nothing.
+        for case, text in sorted(exceptions.items()):
+            print("harness exception in %s: %s" % (case, text))
+        sys.exit("mutations: the check itself fails on the unmutated tree; mend it first")
     if baseline:
         print("note: the unmutated tree fails %d case(s) of the CI set: %s" % (len(baseline), " ".join(sorted(baseline))))
 
@@ -301,7 +382,7 @@ def main():
                 break
             mutated[path] = text
         if why is not None:
-            rows.append((m, "does not apply", why, ""))
+            rows.append((m, "does not apply", why, "", "", ""))
             continue
         try:
             for path, text in mutated.items():
@@ -309,25 +390,33 @@ def main():
                     f.write(text)
             ok, log = build_programs(build, args.jobs)
             if not ok:
-                rows.append((m, "does not build", log.strip().splitlines()[-1] if log.strip() else "", ""))
+                rows.append((m, "does not build", log.strip().splitlines()[-1] if log.strip() else "", "", "", ""))
                 continue
-            failed = {c: inv for c, inv in run_check(build, args.jobs).items() if c not in baseline}
+            failed, exceptions = run_check(build, args.jobs)
+            failed = {c: inv for c, inv in failed.items() if c not in baseline}
+            confirmed = confirm_alone(build, failed)
         finally:
             for path, text in pristine.items():
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(text)
-        invariants = sorted({i for inv in failed.values() for i in inv})
+        # Caught only by an invariant one of whose cases fails it again alone.
+        invariants = sorted(i for i, (again, _) in confirmed.items() if again)
         seeds = sorted(failed, key=lambda c: (int(c.split(":")[0]), c))
-        rows.append((m, "caught" if failed else "NOT CAUGHT", ", ".join(invariants),
-                     "%d: %s" % (len(seeds), " ".join(seeds[:6]) + (" ..." if len(seeds) > 6 else "")) if seeds else ""))
+        alone = "; ".join("%s: %d of %d (%s)" % (i, len(again), len(tried), " ".join(again or tried))
+                          for i, (again, tried) in sorted(confirmed.items()))
+        harness = "; ".join("%s: %s" % (c, t) for c, t in sorted(exceptions.items()))
+        rows.append((m, "caught" if invariants else "NOT CAUGHT", ", ".join(invariants),
+                     "%d: %s" % (len(seeds), " ".join(seeds[:6]) + (" ..." if len(seeds) > 6 else "")) if seeds else "",
+                     alone, harness))
         print("%-34s %s" % (m.name, rows[-1][1]), file=sys.stderr)
     build_programs(build, args.jobs)  # the scratch programs unmutated again
 
-    print("| mutation | caught | invariants | failing cases |")
-    print("|---|---|---|---|")
-    for m, caught, invariants, seeds in rows:
+    print("| mutation | caught | invariants | failing cases | re-run alone (failed again of run) | harness exceptions |")
+    print("|---|---|---|---|---|---|")
+    for m, caught, invariants, seeds, alone, harness in rows:
         note = " (needs: %s)" % m.needs if m.needs else ""
-        print("| %s: %s%s | %s | %s | %s |" % (m.name, m.fault, note, caught, invariants, seeds))
+        print("| %s: %s%s | %s | %s | %s | %s | %s |" % (m.name, m.fault, note, caught, invariants, seeds, alone,
+                                                        harness.replace("|", "/")))
     print("(%d mutation(s) in %.0f s)" % (len(rows), time.monotonic() - started))
     return 0 if all(r[1] == "caught" for r in rows if r[1] not in ("does not apply",)) else 1
 

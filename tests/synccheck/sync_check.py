@@ -35,10 +35,11 @@ profile options drawn for the case, and checks what a user relies on:
                run) the run leaves alike
   agreement    processing the preview of the same trees (preview_run --process)
                gives the run's trees and counts
-  concurrent   a second process edits a target file and the source file being
-               copied while the run works: the edit stays ("concurrent
-               protected" with protection on), nothing torn is put in place
-               ("torn copy"), and a run after it settles the trees ("settle")
+  concurrent   a second process edits a target file (to the size it had) and
+               the source file being copied while the run works: the edit
+               stays ("concurrent protected" with protection on), nothing
+               torn is put in place ("torn copy"), and a run after it settles
+               the trees ("settle")
   stopped run  a run stopped at a drawn read (SIGINT or SIGTERM) leaves every
                entry as it was or as the complete run leaves it and loses
                nothing ("stopped run protected" with protection on); the run
@@ -52,6 +53,16 @@ profile options drawn for the case, and checks what a user relies on:
                in the protection folder) and makes the trees the run without
                them made; a pair whose target is the protection folder is
                refused and nothing changes
+  edit kept    a file the run is about to delete, edited by a second process
+               after the run listed it (while a slow copy before it goes on),
+               is never deleted
+  moved source a move whose source changes between the listing and its copy
+               (the target a mount of its own, as root, so that the move
+               copies): every source the move removed is in the target with
+               its last content and modification time
+  early end    a synchronisation that its error limit ends early (the target
+               read-only, as root), then a complete run: nothing the early
+               end did not reach is copied back or deleted
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
@@ -124,6 +135,8 @@ CHECKS = ["first run", "survival", "one-way", "backup", "two-way", "unison", "se
           "stopped run", "stopped run protected", "resumed run", "unplugged", "own folders", "generations", "checker"]
 # A backup that takes over an old generation's data holds the source as it is.
 CHECKS.append("current backup")
+# What the runs of races and early ends check (Case.race_runs).
+CHECKS += ["edit kept", "moved source", "early end"]
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -621,6 +634,38 @@ def draw_options(mode, rng):
     return o
 
 
+def two_way_tolerance(mode, rng):
+    """A time tolerance for the two-way modes, where the reference list
+    decides with it too; from a source of its own, so that the options drawn
+    before it stay as they were."""
+    if mode in ("3", "3r", "3m") and rng.random() < 0.3:
+        return {"IgnoreTimeDiff": 1, "IgnoreTimeDiffValue": 2}
+    return {}
+
+
+def bind_mount(folder, read_only=False):
+    """The folder mounted on itself (as root): a mount of its own, read-only
+    if asked; False where it could not be."""
+    if os.geteuid() != 0 or shutil.which("mount") is None:
+        return False
+    if subprocess.run(["mount", "--bind", folder, folder], stderr=subprocess.DEVNULL).returncode != 0:
+        return False
+    if read_only and subprocess.run(["mount", "-o", "remount,ro,bind", folder], stderr=subprocess.DEVNULL).returncode:
+        unmount(folder)
+        return False
+    return True
+
+
+def unmount(folder):
+    if subprocess.run(["umount", folder], stderr=subprocess.DEVNULL).returncode != 0:
+        subprocess.run(["umount", "-l", folder], stderr=subprocess.DEVNULL)
+
+
+def same_size(data, size):
+    """data repeated or cut to the size."""
+    return (data * (size // max(len(data), 1) + 1))[:size]
+
+
 COUNT_WORDS = {
     "created": "created", "erstellt": "created", "copied": "copied", "kopiert": "copied",
     "deleted": "deleted", "gelöscht": "deleted", "backed up": "backed up", "gesichert": "backed up",
@@ -851,6 +896,7 @@ class Case:
         data, prot = root + b"/data", root + b"/prot"
         os.makedirs(data + b"/profile")
         self.opts = draw_options(self.mode, random.Random(self.name + ":options"))
+        self.opts.update(two_way_tolerance(self.mode, random.Random(self.name + ":two-way tolerance")))
         disturbed = [k for k in self.kinds if k in ("concurrent", "stop")]
         self.mounted = None
         if "unplugged" in self.kinds:
@@ -906,7 +952,7 @@ class Case:
         self.write_profile(root, protection)
         self.synced = snapshot(A)
         unison = self.mode == "3r" and "unison" in self.args.checks and shutil.which("unison") \
-            and self.opts.get("action") == 3 and not self.opts.get("filter") \
+            and self.opts.get("action") == 3 and not self.opts.get("filter") and not self.tolerance() \
             and not self.opts.get("delete files type") and not self.opts.get("delete folders type")
         if unison:
             self.unison(root, A, B)
@@ -940,6 +986,8 @@ class Case:
             what = gen.change("nudge", A)
             if what:
                 self.notes.append("source: " + what)
+        self.listed_within_tolerance(A, B)
+        self.filtered_in_target_only(B)
         if "concurrent" in disturbed:
             # A file beside the slow one that the run replaces, for the
             # second process to edit first.
@@ -1072,6 +1120,7 @@ class Case:
         if "own-folders" in self.kinds:
             self.restore(root, saved)
             self.own_folders_run(root, before, after, rc)
+        self.race_runs(root, saved, before)
 
     def check_run(self, before, after, expected_b, rc, counts, unison_result):
         if self.mode in ("0", "1", "5"):
@@ -1286,6 +1335,9 @@ class Case:
         # The biggest of them, whose copy takes longest.
         y = max(replaced, key=lambda p: (len(after["B"][p].data), rng.random())) if replaced else None
         edit = b"edited by a second process %d\n" % rng.randrange(10 ** 6)
+        if y is not None:
+            # Of the size the file has: only its time tells the edit apart.
+            edit = same_size(edit, len(before["B"][y].data))
         fresh = bytes(reversed(before["A"][big].data))
         stamp = (BASE_TIME + 500 * DAY) * 10 ** 9
         state = {"reads": 0, "big": False, "y": False}
@@ -1520,7 +1572,7 @@ class Case:
                 a = A.get(p)
                 if e.kind in "fl" and a is not None and a.kind in "fl":
                     out.add(versionOf(e) if a.mtime > e.mtime else versionOf(a))
-                    if a.mtime // 10 ** 9 == e.mtime // 10 ** 9:
+                    if a.mtime // 10 ** 9 == e.mtime // 10 ** 9 or self.within_tolerance(a, e):
                         out.add(versionOf(e))
             if self.mode == "3m":
                 # What the master lacks goes from the other side.
@@ -1537,6 +1589,9 @@ class Case:
             for T in (A, B):
                 out |= {versionOf(e) for p, e in T.items() if e.kind == "f" and p in self.synced
                         and self.synced[p].kind == "f" and self.synced[p].mtime == e.mtime}
+                # Within the tolerance of the time listed it is unchanged too.
+                out |= {versionOf(e) for p, e in T.items() if e.kind == "f" and p in self.synced
+                        and self.synced[p].kind == "f" and self.within_tolerance(e, self.synced[p])}
             action = self.opts.get("action", 3)
             if action in (1, 2):
                 loser = B if action == 1 else A
@@ -1700,8 +1755,8 @@ class Case:
         folder the deletion types name)."""
         def unchanged(T, p):
             listed = subtree(self.synced, p)
-            return all(q in T and T[q].same(e, mode=False) for q, e in listed.items()) and \
-                all(q in listed for q in subtree(T, p))
+            return all(q in T and (T[q].same(e, mode=False) or self.listed_as_is(T[q], e)) for q, e in listed.items()) \
+                and all(q in listed for q in subtree(T, p))
 
         lines = []
         for p, e in sorted(self.synced.items()):
@@ -1796,6 +1851,8 @@ class Case:
                 unsettled.add(p)  # neither is newer
             if A0[p].kind == B0[p].kind == "f" and A0[p].mtime == B0[p].mtime and len(A0[p].data) == len(B0[p].data):
                 unsettled.add(p)  # alike by all but the content, which is not compared
+            if A0[p].kind == B0[p].kind == "f" and self.within_tolerance(A0[p], B0[p]):
+                unsettled.add(p)  # neither is newer by more than the tolerance
 
         def settled(p):
             if any(below(p, c) for c in left) or kept_as_structure_conflict(p) or p in unsettled \
@@ -1828,6 +1885,252 @@ class Case:
         self.left_clashes = len(left)
         if counts.get("errors", 0) > len(left) or (rc != 0 and not left):
             self.fail("two-way", ["exit code %s, %s (%d type clash(es) left)" % (rc, counts, len(left))])
+
+    # ---- races and early ends
+
+    def within_tolerance(self, e, other):
+        """Whether two files' times lie within the time tolerance (a second
+        more, for the rounding of the times the list holds)."""
+        t = self.tolerance()
+        return bool(t) and e.kind == other.kind == "f" and abs(e.mtime // 10 ** 9 - other.mtime // 10 ** 9) <= t + 1
+
+    def listed_as_is(self, e, listed):
+        """Whether the list takes the file for unchanged by its tolerance: the
+        same content under a time less than the tolerance off (a second less,
+        for the rounding)."""
+        t = self.tolerance()
+        return bool(t) and e.kind == listed.kind == "f" and e.data == listed.data \
+            and abs(e.mtime // 10 ** 9 - listed.mtime // 10 ** 9) < t
+
+    def untouched_files(self, A, B):
+        """Files listed at the last synchronisation that both sides hold as
+        listed, in folders both sides hold."""
+        a, b = snapshot(A), snapshot(B)
+        out = []
+        for p, e in sorted(self.synced.items()):
+            parent = os.path.dirname(p)
+            if e.kind == "f" and not self.filtered(p) and e.same(a.get(p), mode=False) and e.same(b.get(p), mode=False) \
+                    and (not parent or (a.get(parent) and a[parent].kind == "d" and b.get(parent) and b[parent].kind == "d")):
+                out.append(p)
+        return out
+
+    def listed_within_tolerance(self, A, B):
+        """With a tolerance and the reference list: one side deletes a file
+        whose time the other side moves by less than the tolerance, so that
+        the list takes it for unchanged and the deletion goes to both."""
+        if self.mode != "3r" or not self.tolerance():
+            return
+        files = self.untouched_files(A, B)
+        if not files:
+            return
+        rng = random.Random(self.name + ":within tolerance")
+        p = rng.choice(files)
+        os.remove(os.path.join(B, p))
+        t = self.synced[p].mtime + 10 ** 9
+        os.utime(os.path.join(A, p), ns=(t, t))
+        self.notes.append("target: delete %s, source: its time +1 s" % show(p))
+
+    def filtered_in_target_only(self, B):
+        """A filtered file that only the target holds, where the delete pass
+        deletes what the source lacks: it stays."""
+        o = self.opts
+        deletes = self.mode == "0" or (self.mode == "2" and o.get("DeleteDestData") and o.get("DeleteDestDataType") in (0, 1))
+        if not o.get("filter") or not deletes:
+            return
+        rng = random.Random(self.name + ":filtered in the target")
+        n = b"spared-%d.log" % rng.randrange(10 ** 6)
+        t = (BASE_TIME - 10 * DAY) * 10 ** 9
+        with open(os.path.join(B, n), "wb") as f:
+            f.write(b"only in the target, filtered %d\n" % rng.randrange(10 ** 6))
+        os.utime(os.path.join(B, n), ns=(t, t))
+        self.notes.append("target: new filtered %s" % show(n))
+
+    def race_runs(self, root, saved, before):
+        """Runs from the saved trees where a second process or the error limit
+        meets the run at a point the others do not."""
+        if self.mode == "3r" and before["A"] and before["B"]:
+            self.restore(root, saved)
+            self.deletion_race_run(root, before)
+            self.restore(root, saved)
+            self.early_end_run(root)
+        if self.mode == "2" and self.opts.get("DeleteSourceData") and self.opts.get("CopyNonExistData"):
+            self.restore(root, saved)
+            self.move_race_run(root)
+
+    def slow_profile(self, root):
+        """The profile with block copies slow enough to be met while they run."""
+        self.write_profile(root, self.protection, opts=dict(self.opts, CopyMethod=3, CopyMethodCbytes=4096,
+                                                              CopyMethodCpause=10))
+
+    def edit_at_read(self, folder, slow, edits, stamp, at=3):
+        """on_event for a run: at the at-th read of the slow file in the
+        folder, each file of edits (path -> content) that is still there gets
+        its content and the time. The walk takes a folder's entries in the
+        order the file system lists them, so that some may have gone by then:
+        state["edited"] holds the paths edited, None before the read."""
+        state = {"reads": 0, "edited": None}
+
+        def on_event(proc, mask, f, name):
+            if state["edited"] is not None or mask & Watcher.ISDIR or not mask & Watcher.ACCESS \
+                    or f != folder or name != slow:
+                return
+            state["reads"] += 1
+            if state["reads"] == at:
+                state["edited"] = []
+                for path, edit in sorted(edits.items()):
+                    try:
+                        with open(path, "r+b") as out:
+                            out.write(edit)
+                            out.truncate()
+                        os.utime(path, ns=(stamp, stamp))
+                        state["edited"].append(path)
+                    except FileNotFoundError:
+                        pass
+        return state, on_event
+
+    def deletion_race_run(self, root, before):
+        """The source deletes a file the target holds as listed; while the
+        run copies a slow file to the source that comes before it, a second
+        process edits the target's file (after the run listed it): the run,
+        about to delete it, keeps it."""
+        A, B = root + b"/A", root + b"/B"
+        files = [p for p in self.untouched_files(A, B) if b"/" not in p]
+        if not files:
+            return
+        rng = random.Random(self.name + ":deletion race")
+        # A few of them: some come after the slow copy in the walk.
+        doomed = rng.sample(files, min(3, len(files)))
+        for p in doomed:
+            os.remove(os.path.join(A, p))
+        slow = b"slow-%d.bin" % rng.randrange(10 ** 6)
+        t = (BASE_TIME + 450 * DAY) * 10 ** 9
+        with open(os.path.join(B, slow), "wb") as f:
+            f.write(same_size(b"slow %d\n" % rng.randrange(10 ** 6), 64 * 1024))
+        os.utime(os.path.join(B, slow), ns=(t, t))
+        self.slow_profile(root)
+        edits = {os.path.join(B, p): same_size(b"edited after the listing %d\n" % rng.randrange(10 ** 6),
+                                               len(before["B"][p].data)) for p in doomed}
+        state, on_event = self.edit_at_read(B, slow, edits, (BASE_TIME + 520 * DAY) * 10 ** 9)
+        watcher = Watcher([A, B])
+        try:
+            self.program.copy_run("run with the target's files edited before their deletion", watcher, on_event)
+        finally:
+            watcher.close()
+        edited = state["edited"] or []
+        self.notes.append("deletion race: source deletes %s, the target's %s edited meanwhile"
+                          % (", ".join(show(p) for p in doomed), ", ".join(show(os.path.relpath(p, B)) for p in edited)
+                             or "none"))
+        kept = versions(snapshot(A)) | versions(snapshot(B))
+        for path in edited:
+            if edits[path] not in kept:
+                self.fail("edit kept", ["target %s, edited after the run listed it, is deleted"
+                                        % show(os.path.relpath(path, B))])
+
+    def move_race_run(self, root):
+        """A move whose source file changes after the listing, before its
+        copy (while a slow file before it is copied): every source the move
+        removed is in the target with its last content and time. The target
+        is a mount of its own, so that the move copies and deletes."""
+        if os.geteuid() != 0:
+            self.notes.append("move race: skipped, needs root to mount")
+            return
+        A, B = root + b"/A", root + b"/B"
+        rng = random.Random(self.name + ":move race")
+        slow = b"slow-%d.bin" % rng.randrange(10 ** 6)
+        # A few: some come after the slow copy in the walk.
+        moved = [b"moved-%d.txt" % rng.randrange(10 ** 6) for _ in range(3)]
+        t = (BASE_TIME + 450 * DAY) * 10 ** 9
+        for n in [slow] + moved:
+            with open(os.path.join(A, n), "wb") as f:
+                f.write(same_size(b"slow %d\n" % rng.randrange(10 ** 6), 64 * 1024) if n == slow
+                        else b"to be moved %d\n" % rng.randrange(10 ** 6))
+            os.utime(os.path.join(A, n), ns=(t, t))
+        self.slow_profile(root)
+        last = snapshot(A)
+        edits = {os.path.join(A, n): same_size(b"edited after the listing %d\n" % rng.randrange(10 ** 6), len(last[n].data))
+                 for n in moved}
+        stamp = (BASE_TIME + 520 * DAY) * 10 ** 9
+        state, on_event = self.edit_at_read(A, slow, edits, stamp)
+        if not bind_mount(B):
+            self.notes.append("move race: skipped, the target could not be mounted")
+            return
+        watcher = Watcher([A, B])
+        try:
+            self.program.copy_run("move with files edited before their copy", watcher, on_event)
+        finally:
+            watcher.close()
+            unmount(B)
+        edited = state["edited"] or []
+        self.notes.append("move race: %s edited before the copy" % (", ".join(show(os.path.relpath(p, A)) for p in edited)
+                                                                    or "none"))
+        for path in edited:
+            n = os.path.relpath(path, A)
+            last[n] = Entry("f", edits[path], last[n].mode, stamp)
+        got = {"A": snapshot(A), "B": snapshot(B)}
+        lines = []
+        for p, e in sorted(last.items()):
+            if e.kind == "f" and p not in got["A"] and not e.same(got["B"].get(p), mode=False):
+                lines.append("%s moved: the target holds %r, the source had %r" % (show(p), got["B"].get(p), e))
+        self.fail("moved source", lines[:8])
+
+    def early_end_run(self, root):
+        """A run that its error limit ends at its first copy (a new file the
+        read-only target refuses), with a listed file deleted on one side,
+        then a complete run: together they leave what a complete run
+        leaves, and lose nothing."""
+        A, B, data = root + b"/A", root + b"/B", root + b"/data"
+        rng = random.Random(self.name + ":early end")
+        first = b"first-%d.txt" % rng.randrange(10 ** 6)
+        t = (BASE_TIME + 450 * DAY) * 10 ** 9
+        with open(os.path.join(A, first), "wb") as f:
+            f.write(b"refused by the target %d\n" % rng.randrange(10 ** 6))
+        os.utime(os.path.join(A, first), ns=(t, t))
+        files = self.untouched_files(A, B)
+        if files:
+            p = rng.choice(files)
+            os.remove(os.path.join(A, p))
+            self.notes.append("early end: source deletes %s" % show(p))
+        start = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
+        settings = data + b"/Dorader.data"
+        kept = open(settings, "rb").read() if os.path.exists(settings) else None
+        text = kept.decode("utf-16") if kept else ""
+        limit = "[Options]\r\nCancelOperationReachErrorCount=1\r\nCancelOperationReachErrorCountNumber=1\r\n"
+        text = text.replace("[Options]\r\n", limit, 1) if "[Options]\r\n" in text else text + limit
+        with open(settings, "wb") as f:
+            f.write(b"\xff\xfe" + text.encode("utf-16-le"))
+        mounted = os.geteuid() == 0 and bind_mount(B, read_only=True)
+        if os.geteuid() == 0 and not mounted:
+            self.notes.append("early end: skipped, the target could not be mounted read-only")
+            return
+        try:
+            if not mounted:
+                os.chmod(B, 0o555)
+            rc, lines, _ = self.program.copy_run("run its error limit ends")
+        finally:
+            if mounted:
+                unmount(B)
+            else:
+                os.chmod(B, 0o755)
+            if kept is None:
+                os.remove(settings)
+            else:
+                with open(settings, "wb") as f:
+                    f.write(kept)
+        if rc == 0 or not counts_of(lines).get("errors"):
+            self.notes.append("early end: the run did not end early (exit code %s)" % rc)
+            return
+        self.program.copy_run("complete run after the early end")
+        got = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
+        self.as_invariant("early end", lambda: (self.check_two_way(start, got, 0, {}),
+                                               self.check_survival(start, got, self.protection)))
+
+    def as_invariant(self, invariant, check):
+        """Runs check(), its failures counted under the invariant."""
+        n = len(self.problems)
+        check()
+        if invariant not in self.args.checks:
+            del self.problems[n:]
+        self.problems[n:] = ["%s: %s" % (invariant, p.split(": ", 1)[1]) for p in self.problems[n:]]
 
 
 def run_one(picked, args):

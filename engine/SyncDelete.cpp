@@ -32,6 +32,7 @@
 #include <QHash>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,7 +75,7 @@ private:
 } // namespace
 
 WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
-                        const FolderListing* sourceLevel)
+                        const FolderListing* sourceLevel, int heldTargetFd)
 {
     WalkResult result{0, 0, false, false};
     QString targetFolder;
@@ -84,9 +85,9 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
         const RunContext& run = CurrentRun();
         targetFolder = run.CurrentTargetRoot + folderPath.mid(run.CurrentSourceRoot.size());
         xAddBackslash(targetFolder);
-        // A target folder that is not there (or no folder) has nothing to
-        // delete; opening it is the check.
-        const int targetFd = OpenFolder(MakeLongPath(targetFolder));
+        // A target folder that is not there (or no folder, or a link put in
+        // its place) has nothing to delete; opening it is the check.
+        const int targetFd = heldTargetFd >= 0 ? ::dup(heldTargetFd) : OpenWalkedFolder(MakeLongPath(targetFolder));
         if (targetFd < 0)
             return result;
         const FdCloser closeTarget(targetFd);

@@ -8,7 +8,9 @@
 #include "copyrun/Permissions.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
+#include "filesystem/ShellOps.h"
 #include "platform/DeepPath.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +34,8 @@ protected:
     void SetUp() override
     {
         CopyFixture::SetUp();
+        m_xdg = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", NativeNameBytes(tmp.path(QStringLiteral("xdg"))));
         root = tmp.path(QStringLiteral("root"));
         outside = tmp.path(QStringLiteral("outside"));
         QDir().mkpath(root);
@@ -42,6 +46,12 @@ protected:
         ASSERT_EQ(::symlink(NativeNameBytes(outside + QStringLiteral("/file")).constData(),
                             NativeNameBytes(root + QStringLiteral("/name")).constData()),
                   0);
+    }
+
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", m_xdg);
+        CopyFixture::TearDown();
     }
 
     OutsideState outsideNow() const
@@ -55,6 +65,7 @@ protected:
 
     QString root;
     QString outside;
+    QByteArray m_xdg;
 };
 
 TEST_F(ChangesThroughLinks, LeaveWhatTheLinksLeadToAsItWas)
@@ -83,6 +94,10 @@ TEST_F(ChangesThroughLinks, LeaveWhatTheLinksLeadToAsItWas)
              double date = 45000.0;
              xChangeFileDate_W(root + QStringLiteral("/way/file"), date);
          }},
+        {"a move into the trash through a link on the way",
+         [&] { MoveToTrash(root + QStringLiteral("/way/file")); }},
+        {"a delete for good through a link on the way",
+         [&] { xDeleteFileSHwide(root + QStringLiteral("/way/file"), false); }},
     };
     const OutsideState before = outsideNow();
     for (const auto& c : cases) {

@@ -50,6 +50,8 @@ const SwapCase kSwapCases[] = {
     {"MirrorsTargetFolder", 0, false},
     {"MirrorsSourceFolder", 0, true},
     {"UpdatesTargetFolder", 1, false},
+    {"SynchronisesTargetFolder", 3, false},
+    {"SynchronisesSourceFolder", 3, true},
 };
 
 class SwappedFolder : public EngineRun, public ::testing::WithParamInterface<SwapCase> {};

@@ -5,7 +5,9 @@
 #include "CopyFixture.h"
 #include "TestSupport.h"
 
+#include "copyrun/CopyState.h"
 #include "copyrun/Permissions.h"
+#include "engine/FolderStats.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "filesystem/ShellOps.h"
@@ -109,4 +111,39 @@ TEST_F(ChangesThroughLinks, LeaveWhatTheLinksLeadToAsItWas)
     QString error;
     EXPECT_EQ(xCreatePath_W(root + QStringLiteral("/real/new"), error), 1) << error.toStdString();
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/real/new")).isDir());
+}
+
+// The progress count reads no folder through a link that stands where the
+// folder it listed was: the swap happens just as the count is about to go
+// into it.
+TEST_F(ChangesThroughLinks, TheCountReadsNothingThroughAFolderSwappedForALink)
+{
+    makeFile(root + QStringLiteral("/top.txt"), "1234");
+    QDir().mkpath(root + QStringLiteral("/sub"));
+    makeFile(root + QStringLiteral("/sub/a.txt"), "12");
+    for (int i = 0; i < 5; ++i)
+        makeFile(outside + QStringLiteral("/many%1").arg(i), "1234567890");
+    ASSERT_EQ(::unlink(NativeNameBytes(root + QStringLiteral("/way")).constData()), 0);
+    ASSERT_EQ(::unlink(NativeNameBytes(root + QStringLiteral("/name")).constData()), 0);
+    const HeldRoot held(root);
+    ASSERT_TRUE(held.IsHeld());
+    bool swapped = false;
+    CopyHooks().FolderExcluded = [&](bool, const QString& name, const QString&, quint32, int) {
+        if (name == QStringLiteral("sub") && !swapped) {
+            swapped = ::rename(NativeNameBytes(root + QStringLiteral("/sub")).constData(),
+                               NativeNameBytes(tmp.path(QStringLiteral("away"))).constData())
+                          == 0
+                      && ::symlink(NativeNameBytes(outside).constData(),
+                                   NativeNameBytes(root + QStringLiteral("/sub")).constData())
+                             == 0;
+        }
+        return false;
+    };
+    const FolderCounts counted = GetOrdnerStats(true, root);
+    CopyHooks().FolderExcluded = nullptr;
+    ASSERT_TRUE(swapped);
+    // The file beside the folder, and the folder itself; nothing of outside.
+    EXPECT_EQ(counted.Files, 1);
+    EXPECT_EQ(counted.Folders, 1);
+    EXPECT_EQ(counted.Bytes, 4);
 }

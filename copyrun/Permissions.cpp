@@ -4,6 +4,8 @@
 #include "filesystem/DriveInfo.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
+#include "platform/DeepPath.h"
+#include "platform/EntryItself.h"
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Log.h"
@@ -47,12 +49,6 @@ QString stepFailed(int err, const char* step)
 }
 
 void errorLine(const QString& text) { LogProtokoll(text, true, nullptr, nullptr, true, 0); }
-
-bool isLink(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
 
 // The folders made whose modes are still to be set, the deepest last.
 struct NewFolder {
@@ -157,16 +153,19 @@ QString GetFileOwner(const QString& path, QString& errorText)
 
 QString CopyAcl(const QString& sourcePath, const QString& targetPath, bool sourceAsGiven)
 {
-    const QByteArray source = NativeNameBytes(sourceAsGiven ? sourcePath : MakeLongPath(sourcePath));
-    const QByteArray target = NativeNameBytes(MakeLongPath(targetPath));
-    struct stat st {};
-    if (::lstat(source.constData(), &st) != 0)
-        return stepFailed(errno, "GetFileSecurityWide2");
+    const EntryItself source(sourceAsGiven ? sourcePath : MakeLongPath(sourcePath));
+    if (!source.IsOpen())
+        return stepFailed(source.Error(), "GetFileSecurityWide2");
+    const struct stat& st = source.Stat();
     // A link has no permissions of its own to copy, and changing those of
-    // what a target link leads to would reach outside the copy.
-    if (S_ISLNK(st.st_mode) || isLink(target))
+    // what a target link leads to would reach outside the copy: the target
+    // is changed through the entry itself.
+    const EntryItself target(MakeLongPath(targetPath));
+    if (!target.IsOpen())
+        return stepFailed(target.Error(), "SetFileSecurityWide");
+    if (S_ISLNK(st.st_mode) || target.IsLink())
         return QString();
-    if (::chmod(target.constData(), st.st_mode & kPermissionBits) != 0)
+    if (target.ChangeMode(st.st_mode & kPermissionBits) != 0)
         return stepFailed(errno, "SetFileSecurityWide");
 
     const ProfileRecord& p = CurrentProfile();
@@ -176,10 +175,10 @@ QString CopyAcl(const QString& sourcePath, const QString& targetPath, bool sourc
     // number names the same account as its name, and an owner or group
     // without a name (a file of a removed user, from another machine) is
     // kept as it is.
-    if (::lchown(target.constData(), st.st_uid, st.st_gid) != 0)
+    if (target.ChangeOwner(st.st_uid, st.st_gid) != 0)
         return stepFailed(errno, "SetFileSecurity2");
     // A change of owner clears the set-user-id and set-group-id bits.
-    if ((st.st_mode & (S_ISUID | S_ISGID)) && ::chmod(target.constData(), st.st_mode & kPermissionBits) != 0)
+    if ((st.st_mode & (S_ISUID | S_ISGID)) && target.ChangeMode(st.st_mode & kPermissionBits) != 0)
         return stepFailed(errno, "SetFileSecurityWide");
     return QString();
 }
@@ -219,10 +218,9 @@ void ApplyNewFolderModes(const QString& below)
         --it;
         if (!folder.isEmpty() && it->Path != folder && !it->Path.startsWith(folder + u'/'))
             continue;
-        const QByteArray path = NativeNameBytes(MakeLongPath(it->Path));
-        struct stat st {};
         // Only the folder made: not what came in its place meanwhile.
-        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::chmod(path.constData(), it->Mode) != 0)
+        const EntryItself made(MakeLongPath(it->Path));
+        if (made.IsOpen() && S_ISDIR(made.Stat().st_mode) && made.ChangeMode(it->Mode) != 0)
             logPermissionError(it->Source, it->Path, stepFailed(errno, "SetFileSecurityWide"));
         it = folders.erase(it);
     }

@@ -19,6 +19,7 @@
 #include "filesystem/NativeFile.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/TextFile.h"
+#include "platform/EntryItself.h"
 #include "platform/CommandRunner.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
@@ -408,6 +409,48 @@ int copyLink(const QString& source, const QString& target, const QByteArray& tex
 
 } // namespace
 
+namespace {
+
+// A folder held open for as long as an external program works in it, and
+// the names by which the program reaches entries there: through this
+// process's descriptor of the folder ("/proc/<pid>/fd/<n>/<name>"), which
+// leads to the folder held, never along its path.
+class HeldForProgram {
+public:
+    HeldForProgram() = default;
+    explicit HeldForProgram(const QString& folder) { Open(folder); }
+    HeldForProgram(const HeldForProgram&) = delete;
+    HeldForProgram& operator=(const HeldForProgram&) = delete;
+    ~HeldForProgram()
+    {
+        if (m_owned && m_fd >= 0)
+            ::close(m_fd);
+    }
+    void Open(const QString& folder)
+    {
+        m_fd = OpenWalkedFolder(MakeLongPath(folder));
+        m_owned = true;
+    }
+    // A folder someone else holds open.
+    void Take(int fd)
+    {
+        m_fd = fd;
+        m_owned = false;
+    }
+    bool IsHeld() const { return m_fd >= 0; }
+    QString Below(const QString& name) const
+    {
+        const QString folder = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(m_fd);
+        return name.isEmpty() ? folder : folder + u'/' + name;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_owned = false;
+};
+
+} // namespace
+
 QStringList ExternalCopyArguments(const QString& parameterTemplate, const QString& source, const QString& target,
                                   const QString& targetFolder)
 {
@@ -435,6 +478,17 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
         QString fileArg = target;
         QString folderArg = xGetParentFolder(target);
         QByteArray folderName;
+        // The program opens what it is given itself: it is given names in
+        // the folders this run holds open, which lead to those folders
+        // whatever another process puts on their paths meanwhile.
+        const HeldForProgram sourceFolder(xGetParentFolder(source));
+        HeldForProgram targetFolder;
+        auto dropFolder = [&] {
+            if (!folderName.isEmpty()) {
+                QString ignored;
+                xDeleteFolder_W(folderArg, ignored, false, true);
+            }
+        };
         if (namesFile || namesFolder) {
             if (!stage.Reserve(target)) {
                 result = int(GetLastSystemError());
@@ -452,18 +506,25 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
                 }
                 folderArg = fileArg + QStringLiteral(".d");
             }
+            targetFolder.Take(stage.FolderFd());
         }
-        auto dropFolder = [&] {
-            if (!folderName.isEmpty()) {
-                QString ignored;
-                xDeleteFolder_W(folderArg, ignored, false, true);
-            }
-        };
+        if (!sourceFolder.IsHeld()) {
+            FailFromErrno();
+            result = int(GetLastSystemError());
+            errorText = GetWin32ErrorText(result);
+            dropFolder();
+            return result;
+        }
 
         struct stat before {};
-        const bool sourceKnown = ::lstat(NativeNameBytes(MakeLongPath(source)).constData(), &before) == 0;
-        const QString exitText =
-            ShellAndWaitArguments(p.CopyMethodD, ExternalCopyArguments(p.CopyMethodDparam, source, fileArg, folderArg));
+        const bool sourceKnown = StatItself(MakeLongPath(source), before) == 0;
+        const QString exitText = ShellAndWaitArguments(
+            p.CopyMethodD,
+            ExternalCopyArguments(p.CopyMethodDparam, sourceFolder.Below(xGetFileName(source)),
+                                  targetFolder.IsHeld() ? targetFolder.Below(xGetFileName(fileArg)) : fileArg,
+                                  !targetFolder.IsHeld() ? folderArg
+                                  : namesFolder          ? targetFolder.Below(xGetFileName(folderArg))
+                                                         : targetFolder.Below(QString())));
         bool numeric = false;
         const int code = exitText.toInt(&numeric);
         if (!numeric) {

@@ -10,6 +10,7 @@
 #include "filesystem/PathParts.h"
 #include "filesystem/TemporaryNames.h"
 #include "filesystem/TreeWalk.h"
+#include "platform/EntryItself.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/MountCapabilities.h"
@@ -253,7 +254,7 @@ int RemoveCopyLeftovers(const QString& folderPath, bool* empty)
 {
     if (empty)
         *empty = false;
-    const int folder = OpenFolder(MakeLongPath(folderPath));
+    const int folder = OpenWalkedFolder(MakeLongPath(folderPath));
     if (folder < 0) {
         if (empty)
             *empty = errno == ENOENT || errno == ENOTDIR; // nothing there is empty; unreadable is not
@@ -285,7 +286,7 @@ void RemovePartialCopy(const QString& target)
     const QString native = MakeLongPath(target);
     const qsizetype slash = native.lastIndexOf(u'/');
     const int folder =
-        OpenFolder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash));
+        OpenWalkedFolder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash));
     if (folder >= 0) {
         removeUnheld(folder, PartialCopyName(target).constData());
         ::close(folder);
@@ -353,7 +354,8 @@ bool StagedTarget::openFolder(const QString& target, bool mayDeferProbe)
         }
         return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
     }
-    m_folder = OpenFolder(m_folderPath);
+    // Below a pair's root a link in the folder's place is not followed.
+    m_folder = OpenWalkedFolder(m_folderPath);
     if (m_folder < 0)
         return FailFromErrno();
     struct stat st {};
@@ -932,7 +934,7 @@ bool SourceChangedWhileCopied(int fd, const struct stat& atOpen)
 bool SourceChangedWhileCopied(const QString& source, const struct stat& atOpen)
 {
     struct stat now {};
-    return ::lstat(NativeNameBytes(MakeLongPath(source)).constData(), &now) != 0 || changedSince(now, atOpen);
+    return StatItself(MakeLongPath(source), now) != 0 || changedSince(now, atOpen);
 }
 
 QString SourceChangedWhileCopiedText(const QString& source)

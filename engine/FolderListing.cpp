@@ -70,21 +70,27 @@ const FindData* FolderListing::Find(const QString& name) const
 }
 
 namespace {
-// Whether the folder under the path is still the one of that id.
-bool stillThere(const QString& folderPath, const FolderId& id)
+// Whether the folder under the path (or open as folderFd) is still the one
+// of that id; a link in its place below a pair's root is not.
+bool stillThere(const QString& folderPath, int folderFd, const FolderId& id)
 {
+    FolderId now;
+    if (folderFd >= 0)
+        return FolderIdOf(folderFd, now) && now == id;
+    const PathAt at(MakeLongPath(folderPath));
     struct stat st {};
-    const QByteArray native = NativeNameBytes(MakeLongPath(folderPath));
-    return ::stat(native.constData(), &st) == 0 && FolderId{st.st_dev, st.st_ino} == id;
+    return at.IsValid()
+           && ::fstatat(at.Dir(), at.Name(), &st, at.Anchored() && !at.NameIsEnteredLink() ? AT_SYMLINK_NOFOLLOW : 0) == 0
+           && S_ISDIR(st.st_mode) && FolderId{st.st_dev, st.st_ino} == id;
 }
 } // namespace
 
-bool FolderListing::Open(const QString& folderPath)
+bool FolderListing::Open(const QString& folderPath, int folderFd)
 {
     // What was read ahead a while ago stands only for a folder still there:
     // one gone or replaced since is read again, and fails as it would have.
     if (OpenPrefetched(folderPath)) {
-        if (stillThere(folderPath, m_prefetchedId)) {
+        if (stillThere(folderPath, folderFd, m_prefetchedId)) {
             CountedFolderListed(m_prefetchedId, m_entries);
             return true;
         }
@@ -92,7 +98,7 @@ bool FolderListing::Open(const QString& folderPath)
         m_byName.clear();
         m_leftOut = 0;
     }
-    const int fd = OpenFolder(MakeLongPath(folderPath));
+    const int fd = folderFd >= 0 ? ::dup(folderFd) : OpenWalkedFolder(MakeLongPath(folderPath));
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
         m_error = GetLastSystemError();
@@ -151,7 +157,7 @@ EntryPresence LookUpEntry(const QString& path, FindData& data)
 bool FolderReadable(const QString& folderPath, long& error)
 {
     error = 0;
-    const int fd = OpenFolder(MakeLongPath(folderPath));
+    const int fd = OpenWalkedFolder(MakeLongPath(folderPath));
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
         error = GetLastSystemError();

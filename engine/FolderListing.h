@@ -20,9 +20,11 @@
 
 class FolderListing {
 public:
-    // Reads the folder (a trailing "/" is allowed). False, with the last
-    // system error set, when it cannot be opened or read to its end.
-    bool Open(const QString& folderPath);
+    // Reads the folder (a trailing "/" is allowed), or the one open as
+    // folderFd, which stays the caller's. Below a pair's root a link in the
+    // folder's place is not followed. False, with the last system error set,
+    // when it cannot be opened or read to its end.
+    bool Open(const QString& folderPath, int folderFd = -1);
     // The folder as the read-ahead read it, and only that: false when it
     // holds none.
     bool OpenPrefetched(const QString& folderPath);

@@ -1,5 +1,6 @@
 #include "engine/FolderStats.h"
 #include "core/ErrorHandler.h"
+#include "core/LongPath.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyState.h"
@@ -22,6 +23,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
@@ -123,6 +125,11 @@ void countFolder(bool sourceSide, const QString& folder, const QString& name, qu
     // The walk goes no deeper either.
     if (level >= kMaxFolderDepth || !StackRoomLeft())
         return;
+    // Below the pair's root only a link the count goes into on purpose is
+    // followed; a folder that became a link meanwhile is not read.
+    std::optional<EnteredLink> entered;
+    if (link)
+        entered.emplace(MakeLongPath(path));
     countLevel(sourceSide, path, level + 1, counting);
 }
 
@@ -178,7 +185,7 @@ void countLevel(bool sourceSide, const QString& folder, int level, Counting& cou
         return;
     FolderCounts& result = counting.Result;
     std::vector<FolderId>& ancestors = counting.Ancestors;
-    const int fd = OpenFolder(folder);
+    const int fd = OpenWalkedFolder(MakeLongPath(folder));
     if (fd < 0)
         return;
     std::vector<FolderEntry> entries;

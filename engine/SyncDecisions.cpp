@@ -13,6 +13,7 @@
 #include "filesystem/FileTimes.h"
 #include "filesystem/FindData.h"
 #include "filesystem/PathParts.h"
+#include "platform/EntryItself.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
@@ -261,8 +262,7 @@ MissingFileRule DecideMissingFile(const ProfileRecord& p, const SyncPass& pass, 
 bool HardLinkKeepsModeAndOwner(const ProfileRecord& p, const QString& source, const QString& fullBackup)
 {
     struct stat a {}, b {};
-    if (::lstat(NativeNameBytes(MakeLongPath(source)).constData(), &a) != 0
-        || ::lstat(NativeNameBytes(MakeLongPath(fullBackup)).constData(), &b) != 0)
+    if (StatItself(MakeLongPath(source), a) != 0 || StatItself(MakeLongPath(fullBackup), b) != 0)
         return false;
     if ((a.st_mode & 07777) != (b.st_mode & 07777))
         return false;

@@ -33,6 +33,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,7 +128,7 @@ void deleteAroundProgramFolders(const QString& folder, qint32& otherNode, WalkRe
 } // namespace
 
 WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
-                        const FolderListing* sourceLevel)
+                        const FolderListing* sourceLevel, int heldTargetFd)
 {
     WalkResult result{0, 0, false, false};
     QString targetFolder;
@@ -137,9 +138,9 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
         const RunContext& run = CurrentRun();
         targetFolder = run.CurrentTargetRoot + folderPath.mid(run.CurrentSourceRoot.size());
         xAddBackslash(targetFolder);
-        // A target folder that is not there (or no folder) has nothing to
-        // delete; opening it is the check.
-        const int targetFd = OpenFolder(MakeLongPath(targetFolder));
+        // A target folder that is not there (or no folder, or a link put in
+        // its place) has nothing to delete; opening it is the check.
+        const int targetFd = heldTargetFd >= 0 ? ::dup(heldTargetFd) : OpenWalkedFolder(MakeLongPath(targetFolder));
         if (targetFd < 0)
             return result;
         const FdCloser closeTarget(targetFd);

@@ -69,9 +69,10 @@ class CopyReadAhead;
 class WalkLevel {
 public:
     WalkLevel(frmKV& form, bool& sideFlag, const QString& folderPath, qint32 walkedNode, qint32 otherNode,
-              qint32 level)
+              qint32 level, const SeenFolders* seen)
         : m_form(form), m_sideFlag(sideFlag), m_folderPath(folderPath), m_walkedNode(walkedNode),
-          m_otherNode(otherNode), m_level(level), m_refs(form.ReferenceList.get(), form.References.get())
+          m_otherNode(otherNode), m_level(level), m_refs(form.ReferenceList.get(), form.References.get()),
+          m_seen(seen)
     {
     }
 
@@ -114,6 +115,8 @@ private:
     EntryPresence lookUpTarget(SyncEntry& e);
     bool targetFolderExists(const SyncEntry& e, FindData& data);
     bool inTargetLevel(const SyncEntry& e) const;
+    bool levelAsListed(const QString& targetFolder);
+    bool sameFolder(int fd, int openError, const FolderId& seen, const QString& folder, int side);
 
     frmKV& m_form;
     bool& m_sideFlag;
@@ -122,6 +125,7 @@ private:
     qint32 m_otherNode;
     qint32 m_level;
     SyncReferences m_refs;
+    const SeenFolders* m_seen;
     WalkResult m_result;
     QString m_lastRenamedName;
     bool m_parentCreated = false;
@@ -667,6 +671,8 @@ WalkResult WalkLevel::walk()
     // into it. The delete pass lists the target folder anyway and removes
     // them as it goes, which spares a second read of every folder.
     const QString targetFolder = run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size());
+    if (m_seen && !levelAsListed(targetFolder))
+        return m_result;
     // The counterparts are looked up in the target folder as the read-ahead
     // read it, where nothing but the handling of each entry itself changes
     // that folder before the entry is looked up: not after the delete pass
@@ -702,10 +708,12 @@ WalkResult WalkLevel::walk()
     // the walk does.
     AncestorFolders ancestors(m_folderPath);
     FolderListing listing;
-    const bool listed = listing.Open(m_folderPath);
+    const bool listed = listing.Open(m_folderPath, m_sourceFdTried ? m_sourceFd : -1);
     if (deletePass) {
         m_step = QStringLiteral("delete pass");
-        m_result.TargetTouched = Sync_Löschen(m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr)
+        const bool targetHeld = m_seen && m_seen->Other.Inode != 0 && m_targetFd >= 0;
+        m_result.TargetTouched = Sync_Löschen(m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr,
+                                              targetHeld ? m_targetFd : -1)
                                      .TargetTouched;
         if (RunState() > RunStatePaused)
             return m_result;
@@ -1204,10 +1212,20 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
     qint32 other = targetNode;
     const bool link = e.Source.Attributes & Win32Attr::ReparsePoint;
     const bool readOnly = link || throughLink();
+    // What the listings saw of both folders; an entered link is followed
+    // on purpose, and a folder made just now was seen by no listing.
+    SeenFolders seen;
+    if (!link)
+        seen.Walked = FolderId{dev_t(e.Source.Device), ino_t(e.Source.Inode)};
+    if (!created && (e.Target.Attributes & Win32Attr::Directory) && !(e.Target.Attributes & Win32Attr::ReparsePoint))
+        seen.Other = FolderId{dev_t(e.Target.Device), ino_t(e.Target.Inode)};
     WalkResult child;
     {
         const LinkEntered entered(link);
-        child = Sync_Kopiervorgang(m_form, m_sideFlag, childPath, walked, other, m_level + 1);
+        std::optional<EnteredLink> followed;
+        if (link)
+            followed.emplace(MakeLongPath(e.SourcePath));
+        child = Sync_Kopiervorgang(m_form, m_sideFlag, childPath, walked, other, m_level + 1, &seen);
     }
     AncestorFolders::Forget();
     m_step = QStringLiteral("after descent");
@@ -1566,7 +1584,7 @@ bool WalkLevel::holdTargetFolder(QStringView folder)
     m_targetFolder = folder.toString();
     m_targetIdKnown = false;
     // A folder that is not there (yet) is looked for again next time.
-    m_targetFd = OpenFolder(MakeLongPath(m_targetFolder));
+    m_targetFd = OpenWalkedFolder(MakeLongPath(m_targetFolder));
     return m_targetFd >= 0;
 }
 
@@ -1574,9 +1592,62 @@ int WalkLevel::sourceFolderFd()
 {
     if (!m_sourceFdTried) {
         m_sourceFdTried = true;
-        m_sourceFd = OpenFolder(MakeLongPath(m_folderPath));
+        m_sourceFd = OpenWalkedFolder(MakeLongPath(m_folderPath));
     }
     return m_sourceFd;
+}
+
+// The level's folders must still be those the level above listed: one that
+// another process turned into a link, into something else or into another
+// folder meanwhile is not entered, and nothing at or below it is touched.
+// Each folder stays open for the level, so that what is checked here is
+// what the level reads and writes.
+bool WalkLevel::levelAsListed(const QString& targetFolder)
+{
+    if (m_seen->Walked.Inode != 0) {
+        m_sourceFdTried = true;
+        m_sourceFd = OpenWalkedFolder(MakeLongPath(m_folderPath));
+        if (!sameFolder(m_sourceFd, errno, m_seen->Walked, m_folderPath, 0))
+            return false;
+    }
+    if (m_seen->Other.Inode != 0) {
+        const bool held = holdTargetFolder(targetFolder);
+        if (!sameFolder(held ? m_targetFd : -1, errno, m_seen->Other, targetFolder, 1))
+            return false;
+    }
+    return true;
+}
+
+bool WalkLevel::sameFolder(int fd, int openError, const FolderId& seen, const QString& folder, int side)
+{
+    QString change;
+    if (fd < 0) {
+        // Gone, or unreadable: the level goes on as before and fails as a
+        // folder that cannot be read does.
+        if (openError != ELOOP && openError != ENOTDIR)
+            return true;
+        change = openError == ELOOP
+                     ? TL(8580, QStringLiteral("Der Ordner '%1' wird ausgelassen: an seiner Stelle steht jetzt eine "
+                                               "symbolische Verknüpfung."),
+                          folder)
+                     : TL(8581, QStringLiteral("Der Ordner '%1' wird ausgelassen: an seiner Stelle steht jetzt etwas "
+                                               "anderes als ein Ordner."),
+                          folder);
+    } else {
+        FolderId now;
+        if (!FolderIdOf(fd, now) || now == seen)
+            return true;
+        const auto id = [](const FolderId& f) {
+            return QStringLiteral("%1:%2").arg(quint64(f.Device)).arg(quint64(f.Inode));
+        };
+        change = TL(8582, QStringLiteral("Der Ordner '%1' wird ausgelassen: an seiner Stelle steht jetzt ein anderer "
+                                          "Ordner als beim Auflisten (Gerät:Inode %2 statt %3)."),
+                    folder, id(now), id(seen));
+    }
+    drainWrites();
+    LogEngineError(change);
+    Report_AddInfoStatistik(side, AktionError, 0, 1);
+    return false;
 }
 
 void WalkLevel::onDemandParent(const SyncEntry& e)
@@ -1847,11 +1918,11 @@ void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTr
 }
 
 WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,
-                              qint32& otherNode, qint32 level)
+                              qint32& otherNode, qint32 level, const SeenFolders* seen)
 {
     WalkResult result;
     {
-        WalkLevel walk(form, sideFlag, folderPath, walkedNode, otherNode, level);
+        WalkLevel walk(form, sideFlag, folderPath, walkedNode, otherNode, level, seen);
         result = walk.Run();
     }
     // A pass ends with everything it copied in place: the way back of a

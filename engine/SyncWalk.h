@@ -61,6 +61,8 @@
 // every entry that has no counterpart in the walked folder (a file or a link
 // has none in a folder the walk enters); the walk runs it at the start of
 // each level when the profile's "DeleteDestData" is on.
+#include "filesystem/TreeWalk.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -92,16 +94,28 @@ enum EntryDecision : int {
     DecisionConflictRenameBoth = 22,
 };
 
+// What the level above saw of a folder the walk goes into, on the walked
+// side and on the other (an inode of 0: nothing to hold it to, such as a
+// folder link entered on purpose or a folder this run made). A folder that
+// is not the one seen when its level opens it (a link, something else or
+// another folder put in its place meanwhile) is not entered: it and what
+// lies below it are left alone, with an error line.
+struct SeenFolders {
+    FolderId Walked;
+    FolderId Other;
+};
+
 // sideFlag: true in the one-way modes and the first pass, false in the
 // second pass (the walked side is then the profile's target side). The
 // folder path ends with "/"; level is 1 for the root. walkedNode and
 // otherNode are the folder's nodes in the walked side's and the other side's
 // report grids.
 WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,
-                              qint32& otherNode, qint32 level);
+                              qint32& otherNode, qint32 level, const SeenFolders* seen = nullptr);
 
 // The delete pass for the target folder that corresponds to the walked
 // folder. Only TargetTouched carries information. sourceLevel, when given,
-// is the walked folder as the walk has already read it.
+// is the walked folder as the walk has already read it; heldTargetFd, when
+// given, the target folder as the walk holds it open (it stays the walk's).
 WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
-                        const FolderListing* sourceLevel = nullptr);
+                        const FolderListing* sourceLevel = nullptr, int heldTargetFd = -1);

@@ -2,6 +2,7 @@
 #include "core/LongPath.h"
 #include "engine/CopyTarget.h"
 #include "engine/FolderListing.h"
+#include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 
@@ -132,6 +133,11 @@ void PrefetchedFolder::Add(const FindData& data, const QByteArray& name)
     }
     putNumber(m_data, quint64(name.size()));
     m_data.append(name.constData(), size_t(name.size()));
+    // A folder's identity, which the walk checks before it goes in.
+    if (data.Attributes & Win32Attr::Directory) {
+        putNumber(m_data, data.Device);
+        putNumber(m_data, data.Inode);
+    }
     ++m_count;
 }
 
@@ -162,6 +168,12 @@ bool PrefetchedFolder::Cursor::Next()
     m_nameLength = qsizetype(getNumber(m_at));
     m_name = m_at;
     m_at += m_nameLength;
+    e.Device = 0;
+    e.Inode = 0;
+    if (e.Attributes & Win32Attr::Directory) {
+        e.Device = getNumber(m_at);
+        e.Inode = getNumber(m_at);
+    }
     return true;
 }
 
@@ -184,7 +196,9 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
                                              bool archiveMark, size_t bound, const std::atomic<bool>& stopping,
                                              std::vector<std::string>& children, bool& tooLarge)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    // Below the root from the pair's held root, no link followed.
+    const QByteArray native(path.data(), qsizetype(path.size()));
+    const int fd = OpenFolder(native, followLink ? 0 : O_NOFOLLOW);
     if (fd < 0)
         return nullptr;
     auto folder = std::make_unique<PrefetchedFolder>();

@@ -435,22 +435,28 @@ QString xChangeFileDate_W(const QString& path, double& date)
         const FileTime time = DateValueToFileTime(date);
         step = 20;
         PathAt at(MakeLongPath(path));
+        // The entry itself: a link under the name gets its own times, and
+        // what it leads to is never touched.
         int fd = -1;
-        if (at.IsValid()) {
-            struct stat st {};
-            const bool folder = ::fstatat(at.Dir(), at.Name(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+        struct stat st {};
+        if (at.IsValid() && ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode))
             fd = ::openat(at.Dir(), at.Name(),
-                          folder ? O_RDONLY | O_DIRECTORY | O_CLOEXEC : O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        }
-        if (fd < 0)
+                          S_ISDIR(st.st_mode) ? O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC
+                                              : O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        else if (at.IsValid() && S_ISLNK(st.st_mode))
+            fd = AT_FDCWD;
+        if (fd == -1)
             return QStringLiteral("CreateFile: ") + ErrnoText(at.IsValid() ? errno : at.Error())
                 + QStringLiteral(" (") + path + u')';
         step = 30;
         const struct timespec times[2] = {toTimespec(time), toTimespec(time)};
         QString result;
-        if (::futimens(fd, times) != 0)
+        const bool set = fd == AT_FDCWD ? ::utimensat(at.Dir(), at.Name(), times, AT_SYMLINK_NOFOLLOW) == 0
+                                        : ::futimens(fd, times) == 0;
+        if (!set)
             result = QStringLiteral("SetFileTime: ") + ErrnoText(errno) + QStringLiteral(" (") + path + u')';
-        ::close(fd);
+        if (fd != AT_FDCWD)
+            ::close(fd);
         return result;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("xChangeFileDate_W"), kModule, step, AppErrorFromException(e, kModule),

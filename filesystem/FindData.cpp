@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 FileTime fromStatx(const struct statx_timestamp& t) { return FileTime{qint64(t.tv_sec), qint32(t.tv_nsec)}; }
@@ -18,7 +19,7 @@ bool FindEntryAt(int dirFd, const char* name, FindData& data, bool readArchiveMa
     // Only what the record holds: the kind and permissions, the size and
     // the blocks (sparse files), and the three times.
     constexpr unsigned kFields =
-        STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_MTIME | STATX_ATIME | STATX_BTIME;
+        STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_MTIME | STATX_ATIME | STATX_BTIME;
     struct statx sx {};
     if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW, kFields, &sx) != 0) {
         SetLastSystemErrorFromErrno(errno);
@@ -36,6 +37,8 @@ bool FindEntryAt(int dirFd, const char* name, FindData& data, bool readArchiveMa
     data.HasCreationTime = sx.stx_mask & STATX_BTIME;
     data.CreationTime = data.HasCreationTime ? fromStatx(sx.stx_btime) : data.LastWriteTime;
     data.Size = qint64(sx.stx_size);
+    data.Device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    data.Inode = sx.stx_ino;
     const char* leaf = std::strrchr(name, '/');
     data.Name = NativeNameText(QByteArray(leaf ? leaf + 1 : name));
     return true;

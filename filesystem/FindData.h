@@ -21,6 +21,11 @@ struct FindData {
     bool HasCreationTime = false; // the file system reported a birth time
     qint64 Size = 0;
     QString Name;                 // the entry's own name, without its folder
+    // The entry's own device and inode as the look-up saw them (0 where the
+    // record was not read from the disk), so that a folder can be told
+    // apart from another put in its place meanwhile.
+    quint64 Device = 0;
+    quint64 Inode = 0;
 };
 
 // Looks the entry under the path up. False, with the last system error set,

@@ -8,6 +8,7 @@
 #include "filesystem/SystemError.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
+#include "platform/EntryItself.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "settings/Translate.h"
@@ -250,19 +251,30 @@ int xCreatePath_W(const QString& path, QString& errorText)
             return 0; // the root itself
         step = 30;
         // Level by level through folder handles, so a path of any depth can
-        // be made, and a file in the way is seen as what it is.
-        int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // be made, and a file in the way is seen as what it is. Below a held
+        // folder (a pair's root) the levels begin there and no link is
+        // followed: a link in the way is in the way like a file.
+        qsizetype rest = 0;
+        int fd = OpenHeldFolderAbove(native, rest);
+        const int follow = fd >= 0 ? O_NOFOLLOW : 0;
+        QList<QByteArray> levels = names;
+        if (fd >= 0) {
+            level = NativeNameText(native.left(rest - 1));
+            levels = native.mid(rest).split('/');
+        } else {
+            fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
         int result = 1;
-        for (const QByteArray& name : names) {
+        for (const QByteArray& name : levels) {
             if (name.isEmpty())
                 continue;
             level += u'/' + NativeNameText(name);
             step = 40;
-            int next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            int next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
             if (next < 0 && errno == ENOENT) {
                 step = 50;
                 if (::mkdirat(fd, name.constData(), 0777) == 0 || errno == EEXIST)
-                    next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | follow);
             }
             if (next < 0) {
                 // A file where a folder should be reads as "not a folder";

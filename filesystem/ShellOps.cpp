@@ -1,4 +1,5 @@
 #include "filesystem/ShellOps.h"
+#include "platform/DeepPath.h"
 #include "platform/NativeName.h"
 
 #include "core/ErrorHandler.h"
@@ -75,7 +76,8 @@ int deleteForGood(const QString& path)
     const QByteArray name = native.mid(slash + 1);
     if (name.isEmpty() || name == "." || name == "..")
         return EINVAL;
-    const int parent = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Below a pair's root the folder is reached without following a link.
+    const int parent = OpenWalkedFolder(folder);
     if (parent < 0)
         return errno;
     const int err = removeEntry(parent, name.constData());

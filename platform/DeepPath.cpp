@@ -1,4 +1,5 @@
 #include "platform/DeepPath.h"
+#include "platform/EntryItself.h"
 #include "platform/NativeName.h"
 
 #include <algorithm>
@@ -6,9 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <mutex>
 #include <shared_mutex>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +38,117 @@ QByteArray withoutTrailingSlash(QByteArray native)
     while (native.size() > 1 && native.endsWith('/'))
         native.chop(1);
     return native;
+}
+
+// The links entered on purpose, each as its absolute path with single
+// separators and none at the end.
+std::shared_mutex g_linkLock;
+std::vector<QByteArray> g_links;
+std::atomic<int> g_linkCount {0};
+
+QByteArray singleSeparators(const QByteArray& native)
+{
+    QByteArray out;
+    out.reserve(native.size());
+    for (const char c : native)
+        if (c != '/' || !out.endsWith('/'))
+            out += c;
+    return withoutTrailingSlash(out);
+}
+
+bool isEnteredLink(const QByteArray& normalized)
+{
+    if (g_linkCount.load(std::memory_order_acquire) == 0)
+        return false;
+    const std::shared_lock<std::shared_mutex> lock(g_linkLock);
+    return std::find(g_links.begin(), g_links.end(), normalized) != g_links.end();
+}
+
+// The path of a name below a folder (both normalized).
+QByteArray below(const QByteArray& folder, QByteArrayView name)
+{
+    QByteArray path = folder;
+    if (!path.endsWith('/'))
+        path += '/';
+    path += name;
+    return path;
+}
+
+// Whether openat2 with its resolve flags is there: 1 yes, 0 no (an old
+// kernel, or a filter that refuses the call), -1 not tried yet.
+std::atomic<int> g_openat2 {-1};
+
+int openBeneathAtOnce(int dirFd, const char* relative)
+{
+    open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    return int(::syscall(SYS_openat2, dirFd, relative, &how, sizeof how));
+}
+
+// Opens `relative` below dirFd one name at a time, never following a link
+// but one entered on purpose below `base` (the normalized path of dirFd's
+// folder; empty: none is followed).
+int openLevels(int dirFd, const QByteArray& relative, const QByteArray& base)
+{
+    int fd = ::openat(dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QByteArray reached = base;
+    qsizetype pos = 0;
+    while (fd >= 0 && pos < relative.size()) {
+        qsizetype end = relative.indexOf('/', pos);
+        if (end < 0)
+            end = relative.size();
+        const QByteArray name = relative.mid(pos, end - pos);
+        pos = end + 1;
+        if (name.isEmpty() || name == ".")
+            continue;
+        int next = -1;
+        if (name == "..") {
+            errno = EXDEV;
+        } else {
+            if (!base.isEmpty())
+                reached = below(reached, name);
+            next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0 && errno == ENOTDIR) {
+                // A link opened without following it is no folder: tell the
+                // two apart.
+                struct stat st {};
+                if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+                    if (!base.isEmpty() && isEnteredLink(reached))
+                        next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    else
+                        errno = ELOOP;
+                } else {
+                    errno = ENOTDIR;
+                }
+            }
+        }
+        const int err = errno;
+        ::close(fd);
+        fd = next;
+        errno = err;
+    }
+    return fd;
+}
+
+// The folder `relative` below the held folder, no link followed on the way
+// but those entered on purpose.
+int openBelowHeld(const HeldFolder& held, const QByteArray& relative)
+{
+    if (g_linkCount.load(std::memory_order_acquire) == 0 && relative.size() < PATH_MAX
+        && g_openat2.load(std::memory_order_relaxed) != 0) {
+        const int fd = openBeneathAtOnce(held.Fd, relative.constData());
+        if (fd >= 0) {
+            g_openat2.store(1, std::memory_order_relaxed);
+            return fd;
+        }
+        // A kernel without the call, or a filter that forbids it: one name
+        // at a time from then on.
+        if (errno != ENOSYS && errno != EPERM)
+            return -1;
+        g_openat2.store(0, std::memory_order_relaxed);
+    }
+    return openLevels(held.Fd, relative, singleSeparators(held.Native));
 }
 
 // The innermost held folder strictly above the path, and where the rest of
@@ -73,20 +187,32 @@ PathAt::~PathAt()
         ::close(m_dir);
 }
 
-void PathAt::resolve(QByteArray native)
+PathAt::PathAt(QByteArray native, bool anchored) : m_dir(AT_FDCWD) { resolve(std::move(native), anchored); }
+
+void PathAt::resolve(QByteArray native, bool anchored)
 {
     qsizetype rest = 0;
-    if (native.startsWith('/'))
+    if (anchored && native.startsWith('/'))
         m_held = heldAbove(native, rest);
     if (m_held) {
-        native = native.mid(rest);
-        if (native.size() < PATH_MAX) {
+        // Below a held folder: every folder on the way from the held one's
+        // descriptor, no link followed.
+        native = withoutTrailingSlash(native.mid(rest));
+        const qsizetype slash = native.lastIndexOf('/');
+        m_name = native.mid(slash + 1);
+        if (g_linkCount.load(std::memory_order_acquire) > 0)
+            m_nameEntered = isEnteredLink(singleSeparators(below(m_held->Native, native)));
+        if (slash < 0) {
             m_dir = m_held->Fd;
             m_ownsDir = false;
-            m_name = std::move(native);
             return;
         }
-    } else if (native.size() < PATH_MAX) {
+        m_dir = openBelowHeld(*m_held, native.left(slash));
+        if (m_dir < 0)
+            m_error = errno ? errno : ENOENT;
+        return;
+    }
+    if (native.size() < PATH_MAX) {
         m_name = std::move(native);
         return;
     }
@@ -97,8 +223,7 @@ void PathAt::resolve(QByteArray native)
     const qsizetype slash = native.lastIndexOf('/');
     m_name = native.mid(slash + 1);
     const QByteArray parent = native.left(slash);
-    int fd = m_held ? ::openat(m_held->Fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                    : ::open(native.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(native.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     qsizetype pos = 0;
     while (fd >= 0 && pos < parent.size()) {
         while (pos < parent.size() && parent[pos] == '/')
@@ -134,14 +259,73 @@ void PathAt::resolve(QByteArray native)
     m_dir = fd;
 }
 
-int OpenFolder(const QString& path, int extraFlags)
+namespace {
+int openFolderAt(const PathAt& at, int extraFlags)
 {
-    PathAt at(path);
     if (!at.IsValid()) {
         errno = at.Error();
         return -1;
     }
+    if ((extraFlags & O_NOFOLLOW) && at.NameIsEnteredLink())
+        extraFlags &= ~O_NOFOLLOW;
     return ::openat(at.Dir(), at.Name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | extraFlags);
+}
+} // namespace
+
+int OpenFolder(const QString& path, int extraFlags) { return openFolderAt(PathAt(path), extraFlags); }
+
+int OpenFolder(const QByteArray& native, int extraFlags) { return openFolderAt(PathAt(native), extraFlags); }
+
+namespace {
+int openWalkedAt(const PathAt& at)
+{
+    if (!at.IsValid()) {
+        errno = at.Error();
+        return -1;
+    }
+    const bool noFollow = at.Anchored() && !at.NameIsEnteredLink();
+    const int fd = ::openat(at.Dir(), at.Name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+    if (fd < 0 && noFollow && errno == ENOTDIR) {
+        struct stat st {};
+        if (::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            errno = ELOOP;
+        else
+            errno = ENOTDIR;
+    }
+    return fd;
+}
+} // namespace
+
+int OpenWalkedFolder(const QString& path) { return openWalkedAt(PathAt(path)); }
+
+int OpenWalkedFolder(const QByteArray& native) { return openWalkedAt(PathAt(native)); }
+
+int OpenFolderBeneath(int dirFd, const QByteArray& relative) { return openLevels(dirFd, relative, QByteArray()); }
+
+int OpenHeldFolderAbove(const QByteArray& native, qsizetype& rest)
+{
+    qsizetype at = 0;
+    const std::shared_ptr<const HeldFolder> held = native.startsWith('/') ? heldAbove(native, at) : nullptr;
+    if (!held)
+        return -1;
+    rest = at;
+    return ::fcntl(held->Fd, F_DUPFD_CLOEXEC, 0);
+}
+
+EnteredLink::EnteredLink(const QString& path) : m_native(singleSeparators(NativeNameBytes(path)))
+{
+    const std::lock_guard<std::shared_mutex> lock(g_linkLock);
+    g_links.push_back(m_native);
+    g_linkCount.store(int(g_links.size()), std::memory_order_release);
+}
+
+EnteredLink::~EnteredLink()
+{
+    const std::lock_guard<std::shared_mutex> lock(g_linkLock);
+    const auto it = std::find(g_links.begin(), g_links.end(), m_native);
+    if (it != g_links.end())
+        g_links.erase(it);
+    g_linkCount.store(int(g_links.size()), std::memory_order_release);
 }
 
 HeldRoot::HeldRoot(const QString& folder) : m_path(folder)
@@ -153,7 +337,8 @@ HeldRoot::HeldRoot(const QString& folder) : m_path(folder)
         return;
     }
     {
-        PathAt at(held->Native);
+        // The folder's own path is looked up as it is, links and all.
+        const PathAt at(held->Native, false);
         held->Fd = at.IsValid() ? ::openat(at.Dir(), at.Name(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
         if (held->Fd < 0)
             m_error = at.IsValid() ? errno : at.Error();

@@ -10,6 +10,11 @@
 // anchors every path below it: such a path is reached from the held
 // descriptor, not looked up from "/" again, so that a disk unmounted
 // meanwhile (also lazily) never turns into the folder below its mount point.
+// Below a held folder no symbolic link is followed on the way to the entry:
+// each folder is opened from its parent's descriptor, and a link where a
+// folder was (one put there by another process meanwhile) fails with ELOOP,
+// so nothing outside the held tree is reached through it. Only a link that
+// the caller enters on purpose (EnteredLink) is followed.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -32,12 +37,20 @@ public:
     // The folder handle (AT_FDCWD for a short path) and the name relative to it.
     int Dir() const { return m_dir; }
     const char* Name() const { return m_name.constData(); }
+    // Whether the path lies below a held folder (see above).
+    bool Anchored() const { return m_held != nullptr; }
+    // Whether the name is a link entered on purpose (EnteredLink), which the
+    // caller may follow although the path is anchored.
+    bool NameIsEnteredLink() const { return m_nameEntered; }
 
 private:
-    void resolve(QByteArray native);
+    friend class HeldRoot;
+    PathAt(QByteArray native, bool anchored);
+    void resolve(QByteArray native, bool anchored = true);
 
     int m_dir;
     bool m_ownsDir = true;
+    bool m_nameEntered = false;
     QByteArray m_name;
     int m_error = 0;
     std::shared_ptr<const HeldFolder> m_held; // keeps an anchoring descriptor open
@@ -68,6 +81,36 @@ private:
     int m_error = 0;
 };
 
+// A symbolic link below a held folder that the caller enters on purpose (a
+// folder link the walk goes into as the folder it leads to): for as long as
+// it lives, paths through it follow it. Any thread may resolve paths
+// meanwhile.
+class EnteredLink {
+public:
+    explicit EnteredLink(const QString& path);
+    EnteredLink(const EnteredLink&) = delete;
+    EnteredLink& operator=(const EnteredLink&) = delete;
+    ~EnteredLink();
+
+private:
+    QByteArray m_native;
+};
+
 // Opens the folder a path names (O_RDONLY | O_DIRECTORY, plus extraFlags such
-// as O_NOFOLLOW); -1 with errno set on failure.
+// as O_NOFOLLOW); -1 with errno set on failure. With O_NOFOLLOW an entered
+// link (EnteredLink) below a held folder is still followed.
 int OpenFolder(const QString& path, int extraFlags = 0);
+int OpenFolder(const QByteArray& native, int extraFlags);
+
+// Opens a folder as a walk goes into it (O_RDONLY | O_DIRECTORY): below a
+// held folder a link in its place is not followed (ELOOP) unless entered on
+// purpose; a held folder itself, or a folder outside any, is opened as its
+// path leads. -1 with errno set (ENOTDIR: no folder there now).
+int OpenWalkedFolder(const QString& path);
+int OpenWalkedFolder(const QByteArray& native);
+
+// Opens the folder `relative` (names separated by "/") below the folder open
+// as dirFd for a path (O_PATH | O_DIRECTORY), level by level, following no
+// symbolic link and never leaving the folder ("..": EXDEV); a link on the way
+// fails with ELOOP, any other entry with ENOTDIR. -1 with errno set.
+int OpenFolderBeneath(int dirFd, const QByteArray& relative);

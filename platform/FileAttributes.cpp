@@ -1,5 +1,6 @@
 #include "platform/FileAttributes.h"
 #include "platform/DeepPath.h"
+#include "platform/EntryItself.h"
 #include "platform/MountCapabilities.h"
 
 #include <atomic>
@@ -96,8 +97,9 @@ bool hasArchiveMark(int dirFd, const char* name, const struct stat& st, bool rea
 
 // Sets, clears or removes the mark; a file system without extended
 // attributes leaves every file marked, which is the state a missing mark
-// stands for.
-bool writeMark(const QByteArray& path, const struct stat& st, bool archive)
+// stands for. The path is the /proc name of a descriptor of the entry, which
+// the calls follow to the entry held.
+bool writeMark(const QByteArray& held, const struct stat& st, bool archive)
 {
     if (!MountMayHave(st.st_dev, MountCapability::ExtendedAttributes))
         return true;
@@ -105,9 +107,9 @@ bool writeMark(const QByteArray& path, const struct stat& st, bool archive)
     int rc;
     if (archive || !isDir) { // set on both, cleared on a file; a folder loses it
         const QByteArray value = archive ? QByteArray(kArchiveSet) : clearedStamp(st);
-        rc = ::lsetxattr(path.constData(), kArchiveXattr, value.constData(), size_t(value.size()), 0);
+        rc = ::setxattr(held.constData(), kArchiveXattr, value.constData(), size_t(value.size()), 0);
     } else {
-        rc = ::lremovexattr(path.constData(), kArchiveXattr);
+        rc = ::removexattr(held.constData(), kArchiveXattr);
         if (rc != 0 && errno == ENODATA)
             rc = 0;
     }
@@ -163,23 +165,26 @@ bool ReadWin32Attributes(const QString& path, quint32* word)
 
 bool WriteWin32AttributesAt(int dirFd, const char* name, quint32 word)
 {
-    struct stat st {};
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    // The changes go through the entry itself: what another process puts
+    // under the name meanwhile is never what they change.
+    const EntryItself entry(dirFd, name);
+    if (!entry.IsOpen()) {
+        errno = entry.Error();
         return false;
-    if (S_ISLNK(st.st_mode))
+    }
+    const struct stat& st = entry.Stat();
+    if (entry.IsLink())
         return true; // nothing of a link itself can be set
     const bool readOnly = word & Win32Attr::ReadOnly;
     const mode_t mode = st.st_mode & 07777;
-    const QByteArray xpath = xattrPath(dirFd, name);
     // The mark is written while the entry is still writable: a read-only file
     // takes no extended attribute from anyone but its owner's write permission.
     const bool keepsMark = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
-    bool markOk = !keepsMark || writeMark(xpath, st, word & Win32Attr::Archive);
-    if (!markOk && errno == EACCES && keepsMark && !(mode & S_IWUSR)
-        && ::fchmodat(dirFd, name, mode | S_IWUSR, 0) == 0) {
-        markOk = writeMark(xpath, st, word & Win32Attr::Archive);
+    bool markOk = !keepsMark || writeMark(entry.Held(), st, word & Win32Attr::Archive);
+    if (!markOk && errno == EACCES && keepsMark && !(mode & S_IWUSR) && entry.ChangeMode(mode | S_IWUSR) == 0) {
+        markOk = writeMark(entry.Held(), st, word & Win32Attr::Archive);
         const int err = errno;
-        ::fchmodat(dirFd, name, mode, 0);
+        entry.ChangeMode(mode);
         errno = err;
     }
     if (!markOk)
@@ -189,7 +194,7 @@ bool WriteWin32AttributesAt(int dirFd, const char* name, quint32 word)
         wanted &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
     else
         wanted |= S_IWUSR;
-    if (wanted != mode && ::fchmodat(dirFd, name, wanted, 0) != 0)
+    if (wanted != mode && entry.ChangeMode(wanted) != 0)
         return false;
     return true;
 }

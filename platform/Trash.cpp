@@ -1,4 +1,5 @@
 #include "platform/Trash.h"
+#include "platform/DeepPath.h"
 #include "platform/NativeName.h"
 
 #include <QByteArray>
@@ -161,8 +162,15 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
         return false;
     }
     const QByteArray item = NativeNameBytes(QDir::cleanPath(QDir(path).absolutePath()));
+    // The item is reached as PathAt reaches it: below a pair's root no link
+    // on the way is followed, and the move takes the entry itself.
+    const PathAt at(item);
+    if (!at.IsValid()) {
+        errno = at.Error();
+        return false;
+    }
     struct stat st {};
-    if (::lstat(item.constData(), &st) != 0)
+    if (::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (item == "/") {
         errno = EBUSY;
@@ -218,7 +226,7 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
         int err = written ? 0 : errno;
         ::close(fd);
         if (written) {
-            if (::rename(item.constData(), target.constData()) == 0) {
+            if (::renameat(at.Dir(), at.Name(), AT_FDCWD, target.constData()) == 0) {
                 if (trashedAs)
                     *trashedAs = NativeNameText(target);
                 return true;

@@ -13,6 +13,7 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/TemporaryNames.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -399,10 +400,52 @@ TEST_F(CopyMethodsTest, TheExternalProgramGetsEachPathAsOneArgumentAndWritesBesi
         EXPECT_EQ(entriesOf(tmp.path(QStringLiteral("out"))), QStringList{xGetFileName(dst)});
         const QStringList args = QString::fromUtf8(TempTree::read(record)).split(u'\n', Qt::SkipEmptyParts);
         ASSERT_GE(args.size(), 2);
-        EXPECT_EQ(args[args.size() - 2], src);
-        // The program writes under a temporary name in the target's folder.
-        EXPECT_TRUE(args.last().startsWith(tmp.path(QStringLiteral("out/.dorader-")))) << args.last().toStdString();
+        // The program reaches both files through the folders the run holds
+        // open, and writes under a temporary name in the target's folder.
+        const QString held = QStringLiteral("/proc/%1/fd/").arg(QCoreApplication::applicationPid());
+        EXPECT_TRUE(args[args.size() - 2].startsWith(held)) << args[args.size() - 2].toStdString();
+        EXPECT_TRUE(args[args.size() - 2].endsWith(u'/' + xGetFileName(src))) << args[args.size() - 2].toStdString();
+        EXPECT_TRUE(args.last().startsWith(held)) << args.last().toStdString();
+        EXPECT_TRUE(xGetFileName(args.last()).startsWith(QStringLiteral(".dorader-"))) << args.last().toStdString();
         makeFile(dst, "old");
+    }
+}
+
+// The program opens what it is given itself: a folder on either side that
+// another process swaps for a link to a folder outside, just as the program
+// starts, leads it nowhere else than into the folders the copy began with.
+TEST_F(CopyMethodsTest, TheExternalProgramReachesOnlyTheFoldersTheCopyHolds)
+{
+    for (const bool sourceSide : {true, false}) {
+        SCOPED_TRACE(sourceSide ? "source folder swapped" : "target folder swapped");
+        TempTree tree;
+        const QString src = tree.path(QStringLiteral("src/a.txt"));
+        const QString dst = tree.path(QStringLiteral("dst/a.txt"));
+        for (const char* folder : {"src", "dst", "outside"})
+            QDir().mkpath(tree.path(QLatin1String(folder)));
+        makeFile(src, "payload");
+        makeFile(tree.path(QStringLiteral("outside/a.txt")), "outside");
+        const QString swapped = tree.path(sourceSide ? QStringLiteral("src") : QStringLiteral("dst"));
+        const QString copier = tree.path(QStringLiteral("copier.sh"));
+        TempTree::write(copier, "#!/bin/sh\nmv '" + NativeNameBytes(swapped) + "' '" + NativeNameBytes(swapped)
+                                    + ".away' && ln -s '" + NativeNameBytes(tree.path(QStringLiteral("outside")))
+                                    + "' '" + NativeNameBytes(swapped) + "' || exit 9\nexec cp \"$1\" \"$2\"\n");
+        ::chmod(NativeNameBytes(copier).constData(), 0755);
+        CurrentProfile().CopyMethodD = copier;
+        CurrentProfile().CopyMethodDparam = QStringLiteral("\"%1\" \"%2\"");
+        QString error;
+        const int rc = copy(4, src, dst, &error);
+        EXPECT_EQ(TempTree::read(tree.path(QStringLiteral("outside/a.txt"))), QByteArray("outside"));
+        EXPECT_EQ(entriesOf(tree.path(QStringLiteral("outside"))), QStringList{QStringLiteral("a.txt")});
+        if (sourceSide) {
+            // Read from the folder held; the target's path is untouched.
+            ASSERT_EQ(rc, 0) << error.toStdString();
+            EXPECT_EQ(TempTree::read(dst), QByteArray("payload"));
+        } else {
+            // Written into the folder held, now beside its old path.
+            EXPECT_EQ(rc, 0) << error.toStdString();
+            EXPECT_EQ(TempTree::read(tree.path(QStringLiteral("dst.away/a.txt"))), QByteArray("payload"));
+        }
     }
 }
 

@@ -81,6 +81,68 @@ TEST(HeldRoot, PathsBelowReachTheHeldFolderAfterItsPathLeadsElsewhere)
     EXPECT_EQ(readAt(root + "/sub/file"), "<missing>");
 }
 
+// Below a held folder no link is followed on the way to an entry, at any
+// depth and however long the path: a link where a folder was fails as a
+// link, except one entered on purpose.
+TEST(HeldRoot, NoLinkOnTheWayIsFollowedButOneEnteredOnPurpose)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/root";
+    ASSERT_TRUE(QDir().mkpath(root + "/real/deep") && QDir().mkpath(dir.path() + "/outside/deep"));
+    WriteAll(root + "/real/deep/file", "inside");
+    WriteAll(dir.path() + "/outside/deep/file", "outside");
+    WriteAll(dir.path() + "/outside/file", "outside");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.path() + "/outside").constData(),
+                        QFile::encodeName(root + "/link").constData()),
+              0);
+    ASSERT_EQ(::symlink("real", QFile::encodeName(root + "/real/deep/up").constData()), 0);
+    // A path longer than the system takes in one piece.
+    QString longWay = root + "/real";
+    const QByteArray longName(200, 'n');
+    int level = ::open(QFile::encodeName(longWay).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < 25 && level >= 0; ++i) {
+        longWay += u'/' + QString::fromLatin1(longName);
+        ASSERT_EQ(::mkdirat(level, longName.constData(), 0700), 0);
+        const int next = ::openat(level, longName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(level);
+        level = next;
+    }
+    ASSERT_GE(level, 0);
+    ASSERT_EQ(::symlinkat(QFile::encodeName(dir.path() + "/outside").constData(), level, "link"), 0);
+    ::close(level);
+
+    const HeldRoot held(root);
+    ASSERT_TRUE(held.IsHeld());
+    const struct {
+        QString path;
+        QByteArray expected;
+    } cases[] = {
+        {root + "/real/deep/file", "inside"},
+        {root + "/link/file", "<invalid>"},      // a link one level down
+        {root + "/link/deep/file", "<invalid>"}, // and further down
+        {longWay + "/link/deep/file", "<invalid>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readAt(c.path), c.expected) << c.path.toStdString();
+    EXPECT_EQ(PathAt(root + "/link/deep/file").Error(), ELOOP);
+    // The walk's own open of a folder refuses a link in its place.
+    EXPECT_EQ(OpenWalkedFolder(root + "/link"), -1);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(OpenWalkedFolder(root + "/real/deep/file"), -1);
+    EXPECT_EQ(errno, ENOTDIR);
+    {
+        const EnteredLink entered(root + "/link");
+        EXPECT_EQ(readAt(root + "/link/deep/file"), "outside");
+        const int fd = OpenWalkedFolder(root + "/link/");
+        EXPECT_GE(fd, 0);
+        if (fd >= 0)
+            ::close(fd);
+        // Only that link: another below it is still refused.
+        EXPECT_EQ(readAt(root + "/real/deep/up/deep/file"), "<invalid>");
+    }
+    EXPECT_EQ(readAt(root + "/link/file"), "<invalid>");
+}
+
 TEST(HeldRoot, AFolderThatCannotBeOpenedHoldsNothing)
 {
     QTemporaryDir dir;

@@ -120,6 +120,16 @@ MUTATIONS = [
     Mutation("stopped-backup-counts", "backup/BackupGenerations.cpp", "listGenerations",
              r" \|\| incomplete\.contains\(name\)\)", ")",
              "an incomplete backup counts as a generation"),
+    # A folder swapped for a link while the run works is never entered.
+    Mutation("zip-folder-followed", "backup/ZipComponent.cpp", "openNamedFolder",
+             r"if \(followLinks\)", "if (true)",
+             "the ZIP backup opens the folders it archives following links"),
+    Mutation("subfolder-followed", "platform/DeepPath.cpp", "openBeneathAtOnce",
+             r"how\.resolve = [^;]*;", "how.resolve = 0;",
+             "a sub-folder below a root is opened following links",
+             needs="folders below a root opened level by level without following links",
+             also=[("platform/DeepPath.cpp", "openLevels", r"O_PATH \| O_DIRECTORY \| O_NOFOLLOW \| O_CLOEXEC",
+                    "O_PATH | O_DIRECTORY | O_CLOEXEC")]),
 ]
 
 

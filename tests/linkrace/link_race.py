@@ -6,7 +6,8 @@ copies, replaces and deletes) and, beside the pair, a decoy folder of files
 whose contents name them as outside the pair. A second process swaps the
 pair's sub-folders on one side (the source or the target) for symbolic links
 to the decoy while the built program runs one profile (copy modes 0, 1, 3, 5,
-the ZIP backup "5z", or "p": a mirror processed from the preview). When the
+the ZIP backup "5z", or processed from the preview: "p" a mirror, "pz" a ZIP
+backup). When the
 run has ended the trial looks for what reached the decoy:
 
   written   a decoy file changed, or a new entry appeared in the decoy
@@ -51,10 +52,13 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "synccheck"))
 import sync_check  # noqa: E402  (the profile text, the program's environment, its log)
 
-MODES = ["0", "1", "3", "5", "5z", "p"]
+MODES = ["0", "1", "3", "5", "5z", "p", "pz"]
+# The copy mode of each, and whether the preview is processed.
+COPY_MODE = {"p": "0", "pz": "5z"}
+PREVIEW = {"p", "pz"}
 SIDES = ["source", "target"]
 # A ZIP backup's target holds one archive and no folders to swap.
-NO_SIDE = {("5z", "target")}
+NO_SIDE = {("5z", "target"), ("pz", "target")}
 
 BASE_TIME = sync_check.BASE_TIME
 DAY = sync_check.DAY
@@ -339,20 +343,21 @@ class Trial:
         newer = lambda: (BASE_TIME + 400 * DAY + rng.randrange(300) * DAY) * 10 ** 9
         names = [b"d%02d" % i for i in range(self.args.folders)]
         files = [b"n%02d.txt" % i for i in range(self.args.files)]
-        big = 8192 if self.mode != "5z" else 512
+        zipped = COPY_MODE.get(self.mode, self.mode) == "5z"
+        big = 8192 if not zipped else 512
         for side in (A, B):
             os.makedirs(side)
         counter = 0
         for d in names:
             os.makedirs(os.path.join(A, d))
-            if self.mode != "5z":
+            if not zipped:
                 os.makedirs(os.path.join(B, d))
             for i, n in enumerate(files):
                 counter += 1
                 data = b"source %s/%s %d\n" % (d, n, counter) + b"." * rng.choice([16, 200, big])
                 t = base()
                 self.write(os.path.join(A, d, n), data, t)
-                if self.mode == "5z":
+                if zipped:
                     continue
                 if i % 3 == 0:
                     # Newer in the source: replaced in the target.
@@ -363,7 +368,7 @@ class Trial:
                     self.write(os.path.join(B, d, n), b"newer target %s/%s\n" % (d, n), newer())
                 elif i != 1:
                     self.write(os.path.join(B, d, n), data, t)
-            if self.mode != "5z":
+            if not zipped:
                 for k in range(3):
                     self.write(os.path.join(B, d, b"t%02d.txt" % k), b"only in the target %s %d\n" % (d, k), base())
         decoy_names = files + [b"t%02d.txt" % k for k in range(3)]
@@ -372,7 +377,7 @@ class Trial:
         return names
 
     def profile(self, root, protection):
-        copy_mode = "0" if self.mode == "p" else self.mode
+        copy_mode = COPY_MODE.get(self.mode, self.mode)
         opts = {"CopyMethod": self.rng.choice([1, 2, 3])}
         if opts["CopyMethod"] == 3:
             opts["CopyMethodCbytes"] = 4096
@@ -404,7 +409,7 @@ class Trial:
         self.profile(root, protection)
         program = sync_check.Program(self.args, root.decode())
         before = decoy_state(decoy)
-        if self.mode == "p":
+        if self.mode in PREVIEW:
             command = [self.args.preview, "--process", "Sync"]
         else:
             command = [self.args.program, "Sync", "-h"]

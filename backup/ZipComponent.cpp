@@ -8,6 +8,7 @@
 #include "filesystem/FileTimes.h"
 #include "core/LongPath.h"
 #include "platform/CommandRunner.h"
+#include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "platform/SymbolicLinks.h"
@@ -26,7 +27,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -109,10 +112,10 @@ double dateValueOf(const struct timespec& t)
     return FileTimeToDateValue(FileTime{qint64(t.tv_sec), qint32(t.tv_nsec)}, false);
 }
 
-double creationDateValueOf(const QByteArray& native, const struct stat& st)
+double creationDateValueOf(int dirFd, const char* name, const struct stat& st)
 {
     struct statx sx {};
-    if (statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+    if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
         return FileTimeToDateValue(FileTime{qint64(sx.stx_btime.tv_sec), qint32(sx.stx_btime.tv_nsec)}, false);
     return dateValueOf(st.st_mtim);
 }
@@ -146,9 +149,67 @@ QString zipErrorText(int code, int systemError = 0)
 
 const char* methodName7z(int method) { return method == 14 ? "LZMA" : "Deflate64"; }
 
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Opens the folder `relative` below dirFd level by level, following no link
+// and never leaving dirFd ("..": EXDEV); a link on the way fails with ELOOP,
+// anything else that is no folder with ENOTDIR.
+int openFolderBeneath(int dirFd, const char* relative)
+{
+    open_how how {};
+    how.flags = kFolderFlags;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, dirFd, relative, &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+        return int(fd);
+    // A kernel without openat2 (or a filter that refuses it).
+    int at = ::openat(dirFd, ".", kFolderFlags);
+    for (const QByteArray& name : QByteArray(relative).split('/')) {
+        if (at < 0 || name.isEmpty() || name == ".")
+            continue;
+        const int next = name == ".." ? (errno = EXDEV, -1) : ::openat(at, name.constData(), kFolderFlags | O_NOFOLLOW);
+        const int err = errno;
+        ::close(at);
+        at = next;
+        errno = err;
+    }
+    return at;
+}
+
+// Opens a folder that an entry of the list names, by its path; below a
+// folder held open for a copy run, from the held descriptor, level by level
+// and without following a link unless followLinks.
+int openNamedFolder(const QByteArray& native, bool followLinks)
+{
+    if (followLinks)
+        return ::open(native.constData(), kFolderFlags);
+    const PathAt at(native);
+    if (!at.IsValid()) {
+        errno = at.Error();
+        return -1;
+    }
+    if (at.Dir() == AT_FDCWD || at.Name()[0] == '/')
+        return ::openat(at.Dir(), at.Name(), kFolderFlags);
+    return openFolderBeneath(at.Dir(), at.Name());
+}
+
+// What an open's error says about the folder in the place of a listed one
+// (name in dirFd, when known): a skip reason of a folder, or 0 when it says
+// nothing of the kind. O_NOFOLLOW with O_DIRECTORY answers a link with
+// ENOTDIR.
+int folderChangeOf(int err, int dirFd = -1, const char* name = nullptr)
+{
+    struct stat st {};
+    if (err == ENOTDIR && name && ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        err = ELOOP;
+    return err == ELOOP ? ZipSkipReason::FolderIsLink : err == ENOTDIR ? ZipSkipReason::FolderIsNoFolder : 0;
+}
+
 struct Candidate {
     QString DiskPath;      // as listed
     QByteArray Native;
+    qsizetype Folder = -1; // where it is read from (ZipRun::Folders), by Name
+    QByteArray Name;
     QString StoredName;
     struct stat Stat {};   // of the entry itself, a link not followed
     bool IsLink = false;   // stored as the link: its text is the entry's data
@@ -199,7 +260,29 @@ struct ZipRun {
     qsizetype FailedSource = -1;
     int FailedReason = 0;
 
+    // The folders the files are reached through: one an entry of the list
+    // names (Parent -1, Name its path), or one met in the listing of its
+    // parent (Name its name there). Each is checked, whenever it is opened
+    // again, to be the folder seen the first time.
+    struct Folder {
+        qsizetype Parent = -1;
+        QByteArray Name;
+        QString DiskPath;
+        bool Known = false; // device and inode seen
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        int LeftOut = 0;    // why it is left out (reported once); 0: it is not
+    };
+    std::vector<Folder> Folders;
+    QHash<QByteArray, qsizetype> NamedFolders;
+    // The folders open now: a named folder and the folders below it down to
+    // the one in use (files are read folder by folder).
+    std::vector<std::pair<qsizetype, int>> OpenChain;
+
     explicit ZipRun(ZipComponent& z) : Z(z), Ev(z.Events ? *z.Events : Silent) {}
+    ~ZipRun() { CloseChainFrom(0); }
+    ZipRun(const ZipRun&) = delete;
+    ZipRun& operator=(const ZipRun&) = delete;
 
     bool Encrypt() const { return !Z.EncryptionPassword.isEmpty(); }
     bool AbortRequested()
@@ -213,6 +296,127 @@ struct ZipRun {
     {
         Z.m_lastDetail = detail;
         return code;
+    }
+
+    // ---- the folders ----
+
+    void CloseChainFrom(size_t k)
+    {
+        while (OpenChain.size() > k) {
+            ::close(OpenChain.back().second);
+            OpenChain.pop_back();
+        }
+    }
+
+    void LeaveOut(qsizetype index, int reason)
+    {
+        Folder& f = Folders[size_t(index)];
+        if (f.LeftOut)
+            return;
+        f.LeftOut = reason;
+        ++ReportedSkips;
+        Ev.SkippingFolder(Z, f.DiskPath, reason);
+    }
+
+    // The folder as a listing saw it, unless it was opened already.
+    qsizetype Seen(qsizetype index, const struct stat& st)
+    {
+        Folder& f = Folders[size_t(index)];
+        if (!f.Known) {
+            f.Known = true;
+            f.Device = st.st_dev;
+            f.Inode = st.st_ino;
+        }
+        return index;
+    }
+
+    qsizetype NamedFolder(const QString& path)
+    {
+        const QByteArray native = NativeNameBytes(path);
+        if (const auto found = NamedFolders.constFind(native); found != NamedFolders.constEnd())
+            return *found;
+        Folder f;
+        f.Name = native;
+        f.DiskPath = path;
+        Folders.push_back(std::move(f));
+        NamedFolders.insert(native, qsizetype(Folders.size() - 1));
+        return qsizetype(Folders.size() - 1);
+    }
+
+    // Takes the folder just opened as the index's folder when it is the one
+    // seen before (or the first time); else it is left out. The descriptor
+    // stays with the chain.
+    int Adopt(qsizetype index, int fd)
+    {
+        Folder& f = Folders[size_t(index)];
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            LeaveOut(index, ZipSkipReason::FolderIsNoFolder);
+            return -1;
+        }
+        if (f.Known && (st.st_dev != f.Device || st.st_ino != f.Inode)) {
+            ::close(fd);
+            LeaveOut(index, ZipSkipReason::FolderReplaced);
+            return -1;
+        }
+        f.Known = true;
+        f.Device = st.st_dev;
+        f.Inode = st.st_ino;
+        OpenChain.emplace_back(index, fd);
+        return fd;
+    }
+
+    // The descriptor of a folder, opened from its parent's (or, for a named
+    // one, by its path) and checked; -1 (errno set) when it cannot be had or
+    // is left out.
+    int FolderFd(qsizetype index)
+    {
+        const Folder& f = Folders[size_t(index)];
+        if (f.LeftOut) {
+            errno = ENOENT;
+            return -1;
+        }
+        for (size_t k = 0; k < OpenChain.size(); ++k) {
+            if (OpenChain[k].first == index) {
+                CloseChainFrom(k + 1);
+                return OpenChain[k].second;
+            }
+        }
+        int fd = -1;
+        int parent = -1;
+        if (f.Parent < 0) {
+            CloseChainFrom(0);
+            fd = openNamedFolder(f.Name, Z.EnterFolderLinks);
+        } else {
+            parent = FolderFd(f.Parent);
+            if (parent < 0) {
+                // What lies in a folder left out is left out with it.
+                const int err = errno;
+                Folders[size_t(index)].LeftOut = Folders[size_t(f.Parent)].LeftOut;
+                errno = err;
+                return -1;
+            }
+            fd = ::openat(parent, f.Name.constData(), kFolderFlags | O_NOFOLLOW);
+        }
+        if (fd < 0) {
+            const int err = errno;
+            if (const int change = folderChangeOf(err, parent, f.Parent < 0 ? nullptr : f.Name.constData()))
+                LeaveOut(index, change);
+            errno = err;
+            return -1;
+        }
+        return Adopt(index, fd);
+    }
+
+    // The files whose folder was left out go without a report of their own.
+    void SkipFilesOfLeftOutFolders()
+    {
+        for (Candidate& c : Files)
+            if (c.SkipReason == 0 && c.Folder >= 0 && Folders[size_t(c.Folder)].LeftOut) {
+                Skip(c, ZipSkipReason::InLeftOutFolder);
+                --ToWrite;
+            }
     }
 
     // ---- gathering the files ----
@@ -256,8 +460,9 @@ struct ZipRun {
         return diskPath;
     }
 
-    // listed: what a folder listing already found for the entry.
-    void AddCandidate(const QString& diskPath, const struct stat* listed = nullptr)
+    // An entry `name` of the folder; listed: what its listing already found.
+    void AddCandidate(const QString& diskPath, qsizetype folder, const QByteArray& name,
+                      const struct stat* listed = nullptr)
     {
         if (SeenDiskPaths.contains(diskPath))
             return;
@@ -265,15 +470,20 @@ struct ZipRun {
         Candidate c;
         c.DiskPath = diskPath;
         c.Native = NativeNameBytes(diskPath);
+        c.Folder = folder;
+        c.Name = name;
         c.StoredName = storableName(StoredNameFor(diskPath));
+        const int dirFd = FolderFd(folder);
         if (listed)
             c.Stat = *listed;
-        if (!listed && ::lstat(c.Native.constData(), &c.Stat) != 0) {
+        if (dirFd < 0) {
+            c.SkipReason = Folders[size_t(folder)].LeftOut ? int(ZipSkipReason::InLeftOutFolder) : int(ZipSkipReason::Missing);
+        } else if (!listed && ::fstatat(dirFd, name.constData(), &c.Stat, AT_SYMLINK_NOFOLLOW) != 0) {
             c.SkipReason = ZipSkipReason::Missing;
         } else if (S_ISLNK(c.Stat.st_mode)) {
             // A link is stored as the link itself, whatever it leads to (a
             // file, a folder, nothing): Unix mode S_IFLNK and its text as data.
-            if (!ReadLinkTextAt(AT_FDCWD, c.Native.constData(), c.LinkText)) {
+            if (!ReadLinkTextAt(dirFd, name.constData(), c.LinkText)) {
                 c.SkipReason = ZipSkipReason::Missing;
             } else {
                 c.IsLink = true;
@@ -283,15 +493,15 @@ struct ZipRun {
                     | (fileNameOf(diskPath).startsWith(u'.') ? Win32Attr::Hidden : 0u);
                 c.Modified = dateValueOf(c.Stat.st_mtim);
                 c.Accessed = dateValueOf(c.Stat.st_atim);
-                c.Created = creationDateValueOf(c.Native, c.Stat);
+                c.Created = creationDateValueOf(dirFd, name.constData(), c.Stat);
             }
         } else if (!S_ISREG(c.Stat.st_mode)) {
             c.SkipReason = ZipSkipReason::NotARegularFile;
         } else {
-            c.Attributes = Win32AttributesOf(AT_FDCWD, c.Native.constData(), c.Stat);
+            c.Attributes = Win32AttributesOf(dirFd, name.constData(), c.Stat);
             c.Modified = dateValueOf(c.Stat.st_mtim);
             c.Accessed = dateValueOf(c.Stat.st_atim);
-            c.Created = creationDateValueOf(c.Native, c.Stat);
+            c.Created = creationDateValueOf(dirFd, name.constData(), c.Stat);
         }
         Files.push_back(std::move(c));
     }
@@ -299,14 +509,23 @@ struct ZipRun {
     // The files of a folder that match the pattern, in name order, and with
     // ProcessSubfolders those of its sub-folders. Links in it are files of
     // their own, never followed, so a walk cannot go round.
-    void AddFolder(const QString& folder, const QString& pattern)
+    void AddFolder(const QString& folder, const QString& pattern) { AddFolder(NamedFolder(folder), pattern); }
+
+    // A sub-folder is the folder its parent's listing saw there, opened from
+    // the parent without following a link.
+    void AddFolder(qsizetype index, const QString& pattern)
     {
         const bool all = takesAll(pattern);
-        DIR* dir = ::opendir(NativeNameBytes(folder).constData());
-        if (!dir)
+        const int fd = FolderFd(index);
+        const int listing = fd < 0 ? -1 : ::openat(fd, ".", kFolderFlags);
+        DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+        if (!dir) {
+            if (listing >= 0)
+                ::close(listing);
             return;
+        }
         std::vector<std::pair<QString, struct stat>> files;
-        QStringList folders;
+        std::vector<std::pair<QString, struct stat>> folders;
         while (const dirent* e = ::readdir(dir)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
                 continue;
@@ -315,19 +534,30 @@ struct ZipRun {
                 continue;
             const QString name = NativeNameText(e->d_name, qsizetype(std::strlen(e->d_name)));
             if (S_ISDIR(st.st_mode))
-                folders << name;
+                folders.emplace_back(name, st);
             else if (all || xWildcardMatch(name, pattern))
                 files.emplace_back(name, st);
         }
         ::closedir(dir);
-        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::sort(folders.begin(), folders.end());
-        const QString prefix = withSlash(folder);
+        const auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::sort(files.begin(), files.end(), byName);
+        std::sort(folders.begin(), folders.end(), byName);
+        const QString prefix = withSlash(Folders[size_t(index)].DiskPath);
         for (const auto& [name, st] : files)
-            AddCandidate(prefix + name, &st);
-        if (Z.ProcessSubfolders && StackRoomLeft())
-            for (const QString& name : std::as_const(folders))
-                AddFolder(prefix + name, pattern);
+            AddCandidate(prefix + name, index, NativeNameBytes(name), &st);
+        if (!Z.ProcessSubfolders || !StackRoomLeft())
+            return;
+        for (const auto& [name, st] : folders) {
+            Folder sub;
+            sub.Parent = index;
+            sub.Name = NativeNameBytes(name);
+            sub.DiskPath = prefix + name;
+            sub.Known = true;
+            sub.Device = st.st_dev;
+            sub.Inode = st.st_ino;
+            Folders.push_back(std::move(sub));
+            AddFolder(qsizetype(Folders.size() - 1), pattern);
+        }
     }
 
     // A last part "*" (or "*.*") is every entry of its folder; any other
@@ -346,13 +576,15 @@ struct ZipRun {
             const QString last = fileNameOf(entry);
             struct stat st {};
             const bool pattern = takesAll(last);
-            const bool listed = !pattern && ::lstat(NativeNameBytes(entry).constData(), &st) == 0;
+            const qsizetype folder = pattern ? -1 : NamedFolder(folderOf(entry));
+            const int dirFd = pattern ? -1 : FolderFd(folder);
+            const bool listed = dirFd >= 0 && ::fstatat(dirFd, NativeNameBytes(last).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             if (pattern || (!listed && hasWildcard(last)))
                 AddFolder(folderOf(entry), last);
             else if (listed && S_ISDIR(st.st_mode))
-                AddFolder(entry, QStringLiteral("*"));
+                AddFolder(Seen(NamedFolder(entry), st), QStringLiteral("*"));
             else
-                AddCandidate(entry, listed ? &st : nullptr);
+                AddCandidate(entry, folder, NativeNameBytes(last), listed ? &st : nullptr);
         }
     }
 
@@ -388,11 +620,14 @@ struct ZipRun {
 
     // 0 when the file can be read now, else the skip reason. A link's text
     // is read already, and nobody can lock a link.
-    static int ReadableNow(const Candidate& c, bool lockedToo)
+    int ReadableNow(const Candidate& c, bool lockedToo)
     {
         if (c.IsLink)
             return 0;
-        const int fd = ::open(c.Native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int dirFd = FolderFd(c.Folder);
+        if (dirFd < 0 && Folders[size_t(c.Folder)].LeftOut)
+            return ZipSkipReason::InLeftOutFolder;
+        const int fd = dirFd < 0 ? -1 : ::openat(dirFd, c.Name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return errno == ENOENT ? ZipSkipReason::Missing : ZipSkipReason::CannotOpen;
         int reason = 0;
@@ -504,11 +739,12 @@ struct ZipRun {
     // Opens the listed file for reading; 0, or the errno why not. What
     // stands in its place now is never waited on (a pipe) nor followed (a
     // link): only a regular file is read.
-    static int OpenRegularFile(const Candidate& c, int& fd)
+    int OpenRegularFile(const Candidate& c, int& fd)
     {
         // A FIFO or device put where the file was listed is refused, never
         // waited on.
-        fd = OpenForReadingAt(AT_FDCWD, c.Native.constData(), O_RDONLY | O_NOFOLLOW);
+        const int dirFd = FolderFd(c.Folder);
+        fd = dirFd < 0 ? -1 : OpenForReadingAt(dirFd, c.Name.constData(), O_RDONLY | O_NOFOLLOW);
         if (fd < 0)
             return errno;
         struct stat st {};
@@ -554,6 +790,7 @@ struct ZipRun {
                 return result;
             Skip(Files[size_t(FailedSource)], FailedReason);
             --ToWrite;
+            SkipFilesOfLeftOutFolders();
             Z.m_lastDetail.clear();
             ResetReading();
             if (ToWrite == 0)
@@ -577,8 +814,10 @@ struct ZipRun {
             switch (command) {
             case ZIP_SOURCE_OPEN:
                 if (!c.IsLink) {
-                    if (const int err = OpenRegularFile(c, r->Fd)) {
-                        run.SourceFailed(r->Index, err == ENOENT ? ZipSkipReason::Missing : ZipSkipReason::CannotOpen);
+                    if (const int err = run.OpenRegularFile(c, r->Fd)) {
+                        run.SourceFailed(r->Index, run.Folders[size_t(c.Folder)].LeftOut ? ZipSkipReason::InLeftOutFolder
+                                                   : err == ENOENT                     ? ZipSkipReason::Missing
+                                                                                       : ZipSkipReason::CannotOpen);
                         zip_error_set(&r->Error, ZIP_ER_OPEN, err);
                         run.Z.m_lastDetail = c.DiskPath;
                         return -1;
@@ -765,20 +1004,19 @@ struct ZipRun {
             Candidate& c = Files[i];
             if (c.SkipReason != 0)
                 continue;
-            // A link's own folder is resolved, never the link itself.
-            const qsizetype slash = c.Native.lastIndexOf('/');
-            const QByteArray folder = c.IsLink ? (slash > 0 ? c.Native.left(slash) : QByteArray("/")) : c.Native;
-            char* real = ::realpath(folder.constData(), nullptr);
+            // 7z opens what it is given by its path: the folder it is given
+            // is where the checked descriptor leads now.
+            const int dirFd = FolderFd(c.Folder);
+            char* real = dirFd < 0 ? nullptr : ::realpath(QByteArray("/proc/self/fd/" + QByteArray::number(dirFd)).constData(), nullptr);
             if (!real)
                 return Fail(ZipResult::ToolFailed, c.DiskPath + QStringLiteral(": ") + errnoText(errno));
             QByteArray resolved(real + 1);
             std::free(real);
-            if (c.IsLink)
-                resolved += (resolved.isEmpty() ? "" : "/") + c.Native.mid(slash + 1);
+            resolved += (resolved.isEmpty() ? "" : "/") + c.Name;
             sevenZipNames[i] = NativeNameText(resolved);
             list.write(sevenZipNames[i].toUtf8() + '\n');
             if (!c.IsLink)
-                ::stat(c.Native.constData(), &c.ReadStat);
+                ::fstatat(dirFd, c.Name.constData(), &c.ReadStat, AT_SYMLINK_NOFOLLOW);
             FileProgress(c, 0, true);
         }
         list.flush();
@@ -962,14 +1200,15 @@ struct ZipRun {
             if (e.DoNotDelete)
                 continue;
             struct stat now {};
-            if (::lstat(c.Native.constData(), &now) != 0)
-                continue; // already gone
+            const int dirFd = FolderFd(c.Folder);
+            if (dirFd < 0 || ::fstatat(dirFd, c.Name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // already gone, or its folder is no longer there
             if (!sameFileState(now, c.ReadStat) || c.BytesRead != qint64(c.ReadStat.st_size)) {
                 ++Warnings;
                 Ev.Warning(Z, c.StoredName, ZipWarning::ChangedAfterRead);
                 continue;
             }
-            if (::unlink(c.Native.constData()) != 0 && errno != ENOENT) {
+            if (::unlinkat(dirFd, c.Name.constData(), 0) != 0 && errno != ENOENT) {
                 ++Warnings;
                 Ev.Warning(Z, c.StoredName, ZipWarning::DeleteFailed);
             }
@@ -1177,6 +1416,13 @@ QString ZipComponent::GetErrorDescription(int kind, int code) const
         case ZipSkipReason::NameNotStorable: return TL(8260, QStringLiteral("Der Name der Datei kann im Archiv nicht gespeichert werden."));
         case ZipSkipReason::DuplicateName:
             return TL(8261, QStringLiteral("Eine andere Datei dieses Vorgangs wird unter demselben Namen gespeichert."));
+        case ZipSkipReason::InLeftOutFolder: return TL(8652, QStringLiteral("Ihr Ordner wird ausgelassen."));
+        case ZipSkipReason::FolderIsLink:
+            return TL(8653, QStringLiteral("An der Stelle des Ordners steht jetzt eine symbolische Verknüpfung."));
+        case ZipSkipReason::FolderIsNoFolder:
+            return TL(8654, QStringLiteral("An der Stelle des Ordners steht jetzt etwas anderes als ein Ordner."));
+        case ZipSkipReason::FolderReplaced:
+            return TL(8655, QStringLiteral("An der Stelle des Ordners steht jetzt ein anderer Ordner als beim Auflisten."));
         default: return TL(8262, QStringLiteral("Unbekannter Grund."));
         }
     }

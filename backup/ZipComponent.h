@@ -28,14 +28,25 @@
 //   Info-ZIP and libzip read links back), whatever it leads to; nothing it
 //   leads to is read, and deleting zipped files deletes the link. A link in
 //   the folder part of an entry of the list (a pattern "link/*") is part of
-//   the path the caller gave and is followed.
+//   the path the caller gave and is followed, except below a folder held
+//   open for a copy run (HeldRoot): there each folder is opened level by
+//   level from the held one and a link on the way is not followed (unless
+//   EnterFolderLinks).
+// - Every file is reached through its folder's descriptor and its name,
+//   never by its path again; a sub-folder met in a listing is opened from
+//   its parent's descriptor without following a link. A folder that is not,
+//   when its files are gathered or read, the folder that was listed there (a
+//   link, something other than a folder, another folder) is left out with
+//   everything in it (SkippingFolder names it and why; its files are
+//   skipped without a report of their own).
 // - Zipped files are deleted (DeleteZippedFiles) only after the archive was
 //   written, checked and (when asked) split, only when DeletingFile64 does
 //   not keep them, and only when they did not change after they were read.
 // - Events: ZipPreprocessingFile64 and SkippingFile64 while the list is
 //   worked through; FileStatus64 and GlobalStatus64 while the data is
 //   compressed (SkippingFile64 too for a file whose data cannot be had,
-//   after which the data is compressed again); WritingZipContentsStatus while the archive is completed;
+//   after which the data is compressed again; SkippingFolder in either phase
+//   for a folder left out); WritingZipContentsStatus while the archive is completed;
 //   ZipContentsStatus while it is checked; GlobalStatus64 once more, then
 //   FileStatus64 with FileCompleted for every file now in the archive;
 //   MovingTempFile(Status) when a temporary file is moved into place;
@@ -86,6 +97,12 @@ constexpr int CannotOpen = 104;      // it cannot be opened for reading
 constexpr int Missing = 105;         // it is not there
 constexpr int NameNotStorable = 106; // no relative name without ".." can be made
 constexpr int DuplicateName = 107;   // another file of this zip call has that name
+// Why a folder was left out (SkippingFolder); its files are skipped with
+// InLeftOutFolder.
+constexpr int InLeftOutFolder = 12;
+constexpr int FolderIsLink = 110;    // a symbolic link stands where the folder was
+constexpr int FolderIsNoFolder = 111; // something other than a folder stands there
+constexpr int FolderReplaced = 112;  // another folder (device, inode) than the one listed
 } // namespace ZipSkipReason
 
 // Warnings (Warning).
@@ -179,6 +196,8 @@ public:
     virtual void FileStatus64(ZipComponent&, const ZipFileStatusEvent&) {}
     virtual void GlobalStatus64(ZipComponent&, const ZipGlobalStatusEvent&) {}
     virtual void SkippingFile64(ZipComponent&, const ZipSkippingFileEvent&) {}
+    // A folder left out, on disk, and why (a ZipSkipReason of a folder).
+    virtual void SkippingFolder(ZipComponent&, const QString& folder, int reason) { (void)folder, (void)reason; }
     virtual void Warning(ZipComponent&, const QString& fileName, int warning) { (void)fileName, (void)warning; }
     virtual void DeletingFile64(ZipComponent&, ZipDeletingFileEvent&) {}
     virtual void ZipContentsStatus(ZipComponent&, qint64 filesTotal, qint64 filesRead, int filesPercent)
@@ -219,6 +238,8 @@ public:
     bool StoreFileTimes = true;         // the files' modification times go into the archive
     bool ZipOpenedFiles = false;        // a file another process holds a lock on is read as it
                                         // stands instead of being skipped (Locked)
+    bool EnterFolderLinks = false;      // below a held folder, a link on the way to a folder
+                                        // that an entry names is followed
     bool Abort = false;             // set to stop the running zip; cleared when a zip starts
 
     // Where the events go; none: no events.

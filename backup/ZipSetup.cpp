@@ -147,6 +147,21 @@ void skippedFileText(ZipComponent& zip, const QString& name, int reason)
     ZipLogLine(text, true);
 }
 
+void skippedFolderText(ZipComponent& zip, const QString& folder, int reason)
+{
+    const QString text = TL(8656, QStringLiteral("Der Ordner '%1' wird nicht komprimiert: %2"), folder,
+                            zip.GetErrorDescription(ZipTextSkipReason, reason));
+    LogZipMessages(text);
+    ZipLogLine(text, true);
+}
+
+// A folder left out of the archive: one error line, one error.
+void skippedFolder(ZipComponent& zip, const QString& folder, int reason)
+{
+    skippedFolderText(zip, folder, reason);
+    countErrorFile();
+}
+
 void lockingProcessLine(const QString& path)
 {
     int color = kLockingProcessColor;
@@ -272,6 +287,9 @@ void Init_ZipControl()
         step = 1;
         z.ReplaceExistingEntries = true;
         z.ProcessSubfolders = false;
+        // The walk hands over the folders it went into: a folder link only
+        // where the profile enters such links.
+        z.EnterFolderLinks = !p.FilterNTFSjunctionPoints;
         z.PreservePaths = true;
         z.BasePath.clear();
         z.ExtraHeaders = 43;
@@ -298,6 +316,7 @@ void Init_ZipControl()
         step = 4;
         s.ReplaceExistingEntries = true;
         s.ProcessSubfolders = false;
+        s.EnterFolderLinks = z.EnterFolderLinks;
         s.PreservePaths = false;
         s.BasePath.clear();
         s.ExtraHeaders = 43;
@@ -463,6 +482,15 @@ void XceedZip1Handlers::SkippingFile64(ZipComponent& zip, const ZipSkippingFileE
             lockingProcessLine(path);
     } catch (const std::exception& ex) {
         trapped(QStringLiteral("XceedZip1_SkippingFile64"), ex, {e.FilenameOnDisk, e.Reason});
+    }
+}
+
+void XceedZip1Handlers::SkippingFolder(ZipComponent& zip, const QString& folder, int reason)
+{
+    try {
+        skippedFolder(zip, folder, reason);
+    } catch (const std::exception& ex) {
+        trapped(QStringLiteral("XceedZip1_SkippingFolder"), ex, {folder, reason});
     }
 }
 
@@ -663,6 +691,15 @@ void XceedZipSingleFileHandlers::SkippingFile64(ZipComponent& zip, const ZipSkip
             lockingProcessLine(path);
     } catch (const std::exception& ex) {
         trapped(QStringLiteral("XceedZipSingleFile_SkippingFile64"), ex, {e.FilenameOnDisk, e.Reason});
+    }
+}
+
+void XceedZipSingleFileHandlers::SkippingFolder(ZipComponent& zip, const QString& folder, int reason)
+{
+    try {
+        skippedFolder(zip, folder, reason);
+    } catch (const std::exception& ex) {
+        trapped(QStringLiteral("XceedZipSingleFile_SkippingFolder"), ex, {folder, reason});
     }
 }
 

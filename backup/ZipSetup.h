@@ -86,6 +86,7 @@ public:
     void FileStatus64(ZipComponent& zip, const ZipFileStatusEvent& e) override;
     void GlobalStatus64(ZipComponent& zip, const ZipGlobalStatusEvent& e) override;
     void SkippingFile64(ZipComponent& zip, const ZipSkippingFileEvent& e) override;
+    void SkippingFolder(ZipComponent& zip, const QString& folder, int reason) override;
     void Warning(ZipComponent& zip, const QString& fileName, int warning) override;
     void DeletingFile64(ZipComponent& zip, ZipDeletingFileEvent& e) override;
     void ZipContentsStatus(ZipComponent& zip, qint64 filesTotal, qint64 filesRead, int filesPercent) override;
@@ -101,6 +102,7 @@ public:
     void ZipPreprocessingFile64(ZipComponent& zip, ZipPreprocessingFileEvent& e) override;
     void FileStatus64(ZipComponent& zip, const ZipFileStatusEvent& e) override;
     void SkippingFile64(ZipComponent& zip, const ZipSkippingFileEvent& e) override;
+    void SkippingFolder(ZipComponent& zip, const QString& folder, int reason) override;
     void MovingTempFile(ZipComponent& zip, int action, const QString& tempFilename,
                         const QString& actualFilename) override;
     void MovingTempFileStatus(ZipComponent& zip, int bytesPercent) override;

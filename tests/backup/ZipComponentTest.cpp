@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "ZipTestTools.h"
 #include "backup/ZipComponent.h"
+#include "platform/DeepPath.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -25,6 +26,7 @@ public:
     QList<ZipSkippingFileEvent> Skipped;
     QList<int> WarningCodes;
     QStringList Completed;  // names reported with FileCompleted
+    QList<QPair<QString, int>> FoldersLeftOut;
     int LastResult = -1;
     std::function<void(ZipComponent&, ZipPreprocessingFileEvent&)> OnPreprocess;
     std::function<void(ZipComponent&, const ZipFileStatusEvent&)> OnFileStatus;
@@ -49,6 +51,11 @@ public:
     {
         Events << QStringLiteral("Skipping");
         Skipped << e;
+    }
+    void SkippingFolder(ZipComponent&, const QString& folder, int reason) override
+    {
+        Events << QStringLiteral("SkippingFolder");
+        FoldersLeftOut << qMakePair(folder, reason);
     }
     void Warning(ZipComponent&, const QString&, int warning) override
     {
@@ -666,6 +673,110 @@ TEST_F(ZipComponentTest, AFolderLinkInTheListIsStoredAsTheLink)
     ASSERT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-q"), zip.ZipFilename, QStringLiteral("-d"), out}).ExitCode,
               0);
     EXPECT_EQ(linkTextOf(out + QStringLiteral("/nach draußen")), outside);
+}
+
+// What another process puts in the place of a listed folder while the
+// archive is made: a link to a folder outside, another folder, a file. The
+// folder is left out with everything in it, reported once; nothing is read
+// from what stands there now, and deleting the zipped files deletes nothing
+// through it.
+struct SwapCase {
+    const char* what;
+    const char* folder;    // below the source
+    char becomes;          // 'l' a link outside, 'd' another folder, 'f' a file
+    bool whileCompressing; // else once the files are listed, before they are read
+    int reason;
+    QStringList kept;      // the names in the archive
+};
+
+const SwapCase kSwapCases[] = {
+    {"LinkOnceListed", "Ordner ö/tief", 'l', false, ZipSkipReason::FolderIsLink,
+     {QStringLiteral("Brief ä.txt"), QStringLiteral("Ordner ö/Daten ü.bin")}},
+    {"LinkWhileCompressing", "Ordner ö/tief", 'l', true, ZipSkipReason::FolderIsLink,
+     {QStringLiteral("Brief ä.txt"), QStringLiteral("Ordner ö/Daten ü.bin")}},
+    {"ParentLink", "Ordner ö", 'l', false, ZipSkipReason::FolderIsLink, {QStringLiteral("Brief ä.txt")}},
+    {"AnotherFolder", "Ordner ö/tief", 'd', false, ZipSkipReason::FolderReplaced,
+     {QStringLiteral("Brief ä.txt"), QStringLiteral("Ordner ö/Daten ü.bin")}},
+    {"AFile", "Ordner ö/tief", 'f', false, ZipSkipReason::FolderIsNoFolder,
+     {QStringLiteral("Brief ä.txt"), QStringLiteral("Ordner ö/Daten ü.bin")}},
+};
+
+class ZipFolderSwaps : public ZipComponentTest, public ::testing::WithParamInterface<SwapCase> {};
+
+TEST_P(ZipFolderSwaps, AFolderThatChangedIsLeftOutAndNothingOutsideIsRead)
+{
+    const SwapCase& c = GetParam();
+    const QString outside = dir.path() + QStringLiteral("/draußen");
+    for (const char* name : {"Daten ü.bin", "ß.txt", "tief/ß.txt"})
+        Write(outside + u'/' + QString::fromUtf8(name), "von draußen");
+    const QString folder = src + u'/' + QString::fromUtf8(c.folder);
+    bool swapped = false;
+    const auto swap = [&] {
+        if (swapped)
+            return;
+        swapped = true;
+        ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".weg")));
+        if (c.becomes == 'l')
+            makeLink(outside, folder);
+        else if (c.becomes == 'd')
+            Write(folder + QStringLiteral("/ß.txt"), "von draußen");
+        else
+            Write(folder, "von draußen");
+    };
+    if (c.whileCompressing)
+        rec.OnFileStatus = [&](ZipComponent&, const ZipFileStatusEvent&) { swap(); };
+    else
+        rec.OnPreprocess = [&](ZipComponent&, ZipPreprocessingFileEvent&) { swap(); };
+    zip.DeleteZippedFiles = true;
+
+    EXPECT_EQ(zip.Zip(), ZipResult::FilesSkipped) << zip.LastErrorDetail().toStdString();
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(rec.FoldersLeftOut, (QList<QPair<QString, int>>{qMakePair(folder, c.reason)}));
+    EXPECT_EQ(UnzipNames(zip.ZipFilename), c.kept);
+    const QString out = dir.path() + QStringLiteral("/aus");
+    ASSERT_TRUE(SevenZipExtract(zip.ZipFilename, out));
+    for (const QString& name : c.kept)
+        EXPECT_NE(Read(out + u'/' + name), QByteArray("von draußen")) << name.toStdString();
+    // Only the folder's own line: its files are skipped without one each.
+    for (const ZipSkippingFileEvent& e : std::as_const(rec.Skipped))
+        EXPECT_EQ(e.Reason, ZipSkipReason::InLeftOutFolder) << e.FilenameOnDisk.toStdString();
+    for (const char* name : {"Daten ü.bin", "ß.txt", "tief/ß.txt"})
+        EXPECT_EQ(Read(outside + u'/' + QString::fromUtf8(name)), QByteArray("von draußen")) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, ZipFolderSwaps, ::testing::ValuesIn(kSwapCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A folder the list names through a link: below a folder the program holds
+// open for a run the link is not followed unless links are entered; a path
+// outside any is the caller's and followed.
+TEST_F(ZipComponentTest, ALinkOnTheWayToANamedFolderIsFollowedOnlyWhereAllowed)
+{
+    const QString outside = dir.path() + QStringLiteral("/draußen");
+    Write(outside + QStringLiteral("/tief/ß.txt"), "von draußen");
+    ASSERT_TRUE(QDir().rename(src + QStringLiteral("/Ordner ö"), src + QStringLiteral("/weg")));
+    makeLink(outside, src + QStringLiteral("/Ordner ö"));
+    const struct {
+        bool held, enter, followed;
+    } cases[] = {{true, false, false}, {true, true, true}, {false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held " << c.held << ", links entered " << c.enter);
+        QFile::remove(zip.ZipFilename);
+        rec.FoldersLeftOut.clear();
+        std::unique_ptr<HeldRoot> held(c.held ? new HeldRoot(src) : nullptr);
+        zip.FilesToProcess = {QStringLiteral("Ordner ö/tief/*")};
+        zip.EnterFolderLinks = c.enter;
+        const int result = zip.Zip();
+        if (c.followed) {
+            EXPECT_EQ(result, ZipResult::Success);
+            EXPECT_EQ(UnzipNames(zip.ZipFilename), QStringList{QStringLiteral("Ordner ö/tief/ß.txt")});
+        } else {
+            EXPECT_EQ(result, ZipResult::FilesSkipped);
+            EXPECT_FALSE(QFile::exists(zip.ZipFilename));
+            EXPECT_EQ(rec.FoldersLeftOut, (QList<QPair<QString, int>>{qMakePair(
+                                              src + QStringLiteral("/Ordner ö/tief"), ZipSkipReason::FolderIsLink)}));
+        }
+    }
 }
 
 TEST_F(ZipComponentTest, AnEmptyListIsNothingToDo)

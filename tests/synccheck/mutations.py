@@ -181,6 +181,16 @@ MUTATIONS += [
              r"ReferenzlisteSpeichern\(\*form\.References, false, false, errorLimit\)",
              "ReferenzlisteSpeichern(*form.References, false, false, false)",
              "a run its error limit ends drops the reference entries of what it did not reach"),
+    # A folder swapped for a link while the run works is never entered.
+    Mutation("zip-folder-followed", "backup/ZipComponent.cpp", "openNamedFolder",
+             r"if \(followLinks\)", "if (true)",
+             "the ZIP backup opens the folders it archives following links"),
+    Mutation("subfolder-followed", "platform/DeepPath.cpp", "openBeneathAtOnce",
+             r"how\.resolve = [^;]*;", "how.resolve = 0;",
+             "a sub-folder below a root is opened following links",
+             needs="folders below a root opened level by level without following links",
+             also=[("platform/DeepPath.cpp", "openLevels", r"O_PATH \| O_DIRECTORY \| O_NOFOLLOW \| O_CLOEXEC",
+                    "O_PATH | O_DIRECTORY | O_CLOEXEC")]),
 ]
 
 

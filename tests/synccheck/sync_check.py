@@ -63,6 +63,10 @@ profile options drawn for the case, and checks what a user relies on:
   early end    a synchronisation that its error limit ends early (the target
                read-only, as root), then a complete run: nothing the early
                end did not reach is copied back or deleted
+  swapped link a second process swaps the sub-folders of one side for links
+               to a folder beside the pair while the run works: nothing in
+               that folder is written, deleted or read, and nothing of it
+               comes into the trees or the archive
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
@@ -107,14 +111,15 @@ MODES = ["0", "1", "2", "3", "3r", "3m", "4", "5", "5z", "5d", "5g"]
 # What the generator changes between the first and the second run. The name
 # kinds put names of that form into the tree and into the changes; the run
 # kinds disturb the run itself: a second process changes both sides while it
-# works, the run is stopped at a drawn point, or the source is a disk that is
+# works, the run is stopped at a drawn point, the source is a disk that is
 # unplugged before the run (a tmpfs mounted on the source folder, as root),
-# or the program's own folders lie inside the target.
+# the program's own folders lie inside the target, or a second process swaps
+# one side's sub-folders for links while it works.
 CHANGE_KINDS = ["content", "size", "newer", "older", "mode", "new", "rename", "delete",
                 "delete-in-changed", "delete-edit", "same-time", "nudge", "type", "link"]
 NAME_KINDS = ["name-nonutf8", "name-nfd", "name-crlf", "name-dash", "name-long", "name-case", "name-temp",
               "name-glob"]
-RUN_KINDS = ["concurrent", "stop", "unplugged", "own-folders"]
+RUN_KINDS = ["concurrent", "stop", "unplugged", "own-folders", "swapped"]
 KINDS = CHANGE_KINDS + NAME_KINDS + RUN_KINDS
 
 # Kinds a mode's expected trees do not model (links and kind changes in the
@@ -132,7 +137,8 @@ for _mode in ("5z", "5d"):
 CHECKS = ["first run", "survival", "one-way", "backup", "two-way", "unison", "second run", "agreement",
           "agreement-conflicts", "agreement-compressed", "protection", "concurrent", "concurrent protected", "torn copy",
           "settle",
-          "stopped run", "stopped run protected", "resumed run", "unplugged", "own folders", "generations", "checker"]
+          "stopped run", "stopped run protected", "resumed run", "unplugged", "own folders", "generations", "swapped link",
+          "checker"]
 # A backup that takes over an old generation's data holds the source as it is.
 CHECKS.append("current backup")
 # What the runs of races and early ends check (Case.race_runs).
@@ -146,6 +152,11 @@ CI_MODES = MODES
 CI_KINDS = KINDS
 CI_CHECKS = CHECKS
 CI_OFF = {
+    # A sub-folder swapped for a link while the run works is followed: the
+    # walk and the copy methods reach a folder by its path below the root.
+    "0:swapped": "followed", "1:swapped": "followed", "2:swapped": "followed", "3:swapped": "followed",
+    "3r:swapped": "followed", "3m:swapped": "followed", "4:swapped": "followed", "5:swapped": "followed",
+    "5d:swapped": "followed",
 }
 
 
@@ -701,8 +712,9 @@ class Watcher:
     while it watches): what the program opens, reads, creates and writes."""
     ACCESS, MODIFY, OPEN, CREATE, ISDIR = 0x1, 0x2, 0x20, 0x100, 0x40000000
 
-    def __init__(self, roots):
+    def __init__(self, roots, mask=None):
         import ctypes
+        self.mask = mask or self.ACCESS | self.MODIFY | self.OPEN | self.CREATE
         self.libc = ctypes.CDLL(None, use_errno=True)
         self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
         if self.fd < 0:
@@ -713,7 +725,7 @@ class Watcher:
                 self.add(dirpath)
 
     def add(self, folder):
-        wd = self.libc.inotify_add_watch(self.fd, folder, self.ACCESS | self.MODIFY | self.OPEN | self.CREATE)
+        wd = self.libc.inotify_add_watch(self.fd, folder, self.mask)
         if wd >= 0:
             self.folders[wd] = folder
 
@@ -760,9 +772,10 @@ class Program:
                          "QTWEBENGINE_DISABLE_SANDBOX": "1", "TMPDIR": os.path.join(root, "tmp")})
         os.makedirs(os.path.join(root, "tmp"), exist_ok=True)
 
-    def run(self, what, command, watcher=None, on_event=None):
+    def run(self, what, command, watcher=None, on_event=None, started=None):
         """Runs the program; with a watcher, on_event(process, mask, folder,
-        name) sees what it does to the trees while it runs."""
+        name) sees what it does to the trees while it runs; started(process)
+        is told of it as soon as it runs."""
         logfile = os.path.join(self.data, "Log", "dorader.txt")
         if os.path.exists(logfile):
             os.remove(logfile)
@@ -773,6 +786,8 @@ class Program:
             env = {k: v for k, v in env.items() if k not in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY")}
         with tempfile.TemporaryFile() as out:
             p = subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT)
+            if started is not None:
+                started(p)
             try:
                 if watcher is not None:
                     deadline = time.monotonic() + 120
@@ -1121,6 +1136,9 @@ class Case:
             self.restore(root, saved)
             self.own_folders_run(root, before, after, rc)
         self.race_runs(root, saved, before)
+        if "swapped" in self.kinds:
+            self.restore(root, saved)
+            self.swapped_run(root)
 
     def check_run(self, before, after, expected_b, rc, counts, unison_result):
         if self.mode in ("0", "1", "5"):
@@ -1321,6 +1339,37 @@ class Case:
                                                 % what, skip=skipped))
         if (rc == 0) != (want_rc == 0):
             self.fail("own folders", ["exit code %s, without the program's folders %s" % (rc, want_rc)])
+    def swapped_run(self, root):
+        """A second process swaps the sub-folders of one side for links to a
+        folder beside the pair, at the run's first open of a file in one of
+        them (those the run has not opened anything in yet): the run writes,
+        deletes and reads nothing there, and copies nothing of it into the
+        trees, the protection folder or the archive."""
+        sys.dont_write_bytecode = True
+        sys.path.insert(0, os.path.join(HERE, "..", "linkrace"))
+        import link_race
+        rng = random.Random(self.name + ":swapped")
+        side = rng.choice(["A"] if self.mode == "5z" else ["A", "B"])
+        folder = root + b"/A" if side == "A" else self.target
+        names = sorted(n for n in os.listdir(folder) if os.path.isdir(os.path.join(folder, n))
+                       and not os.path.islink(os.path.join(folder, n))) if os.path.isdir(folder) else []
+        if not names:
+            self.notes.append("swapped: no sub-folder on the %s side" % ("source" if side == "A" else "target"))
+            return
+        # The decoy holds a file of each name in the trees: a run that goes
+        # through a link finds files it would copy, replace or delete there.
+        trees = [root + b"/A", root + b"/B", root + b"/prot"]
+        files = {os.path.basename(p) for t in trees[:2] for p, e in snapshot(t).items() if e.kind == "f"}
+        decoy = root + b"/outside"
+        link_race.lay_decoy(decoy, sorted(files) + [b"decoy%d.txt" % k for k in range(4)], self.name.encode())
+        before = link_race.decoy_state(decoy)
+        rc, _, swapped, events = link_race.run_swapped(self.program, [self.program.dorader, "Sync", "-h"], folder,
+                                                       names, decoy)
+        self.notes.append("swapped: %d of %d %s folder(s) for links, rc %s"
+                          % (swapped, len(names), "source" if side == "A" else "target", rc))
+        self.fail("swapped link", link_race.outside_reached(decoy, before, events, trees, set(), self.notes)[:8])
+        if rc == "timeout":
+            self.fail("swapped link", ["the run did not end"])
 
     def concurrent_run(self, root, before, after, big):
         """A second process changes both sides while the run works: the

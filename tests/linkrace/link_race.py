@@ -1,0 +1,539 @@
+#!/usr/bin/env python3
+"""Folders swapped for links while the program runs: a run stays inside its pair.
+
+Each trial lays a small pair of trees (sub-folders holding files that the run
+copies, replaces and deletes) and, beside the pair, a decoy folder of files
+whose contents name them as outside the pair. A second process swaps the
+pair's sub-folders on one side (the source or the target) for symbolic links
+to the decoy while the built program runs one profile (copy modes 0, 1, 3, 5,
+the ZIP backup "5z", or processed from the preview: "p" a mirror, "pz" a ZIP
+backup). When the
+run has ended the trial looks for what reached the decoy:
+
+  written   a decoy file changed, or a new entry appeared in the decoy
+  deleted   a decoy file is gone (deleted, or moved into the protection folder)
+  read      the decoy or one of its files was opened (inotify on the decoy),
+            or a file of the pair or of its archive holds a decoy's content
+
+Any of these fails the trial. How the second process swaps:
+
+  event  (the default) it waits for the run's first open of a file inside
+         one of the side's sub-folders and swaps every sub-folder the run has
+         not opened anything in yet for a link (an atomic exchange: the real
+         folder stays in the pair under another name). As root the open waits
+         for the swap (a fanotify permission event), so every trial is raced
+         at the same point whatever the machine's load; otherwise the program
+         is stopped (SIGSTOP) as soon as inotify shows the open, a little
+         later, and a trial whose run touched every sub-folder by then is run
+         again with the next seed.
+  loop   it exchanges every sub-folder with its link and back again every
+         0.5 ms for as long as the run lasts: the swap meets the run at
+         random points (for long series).
+
+  link_race.py --program bin/dorader --preview bin/preview_run --trials 3
+  link_race.py ... --modes 0,3 --sides target --how loop --trials 200 --jobs 8 --folders 40 --files 100
+  link_race.py ... --modes 0 --sides target --seed 7 --keep -v     one trial, its trees and logs kept
+"""
+import argparse
+import concurrent.futures
+import ctypes
+import os
+import random
+import select
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "synccheck"))
+import sync_check  # noqa: E402  (the profile text, the program's environment, its log)
+
+MODES = ["0", "1", "3", "5", "5z", "p", "pz"]
+# The copy mode of each, and whether the preview is processed.
+COPY_MODE = {"p": "0", "pz": "5z"}
+PREVIEW = {"p", "pz"}
+SIDES = ["source", "target"]
+# A ZIP backup's target holds one archive and no folders to swap.
+NO_SIDE = {("5z", "target"), ("pz", "target")}
+
+BASE_TIME = sync_check.BASE_TIME
+DAY = sync_check.DAY
+DECOY_FILES = 200
+DECOY_MARK = b"outside the pair:"
+
+IN_ACCESS, IN_MODIFY, IN_ATTRIB = 0x1, 0x2, 0x4
+IN_OPEN, IN_MOVED_FROM, IN_MOVED_TO, IN_CREATE, IN_DELETE = 0x20, 0x40, 0x80, 0x100, 0x200
+IN_DELETE_SELF, IN_MOVE_SELF = 0x400, 0x800
+# Not the closes: a process forked by another thread of the harness while it
+# laid the decoy closes its copy of a descriptor of the harness's own later.
+EVERYTHING = (IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_OPEN | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE
+              | IN_DELETE_SELF | IN_MOVE_SELF)
+WRITES = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_MOVED_TO
+DELETES = IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF
+READS = IN_ACCESS | IN_OPEN
+
+LIBC = ctypes.CDLL(None, use_errno=True)
+RENAME_EXCHANGE = 2
+
+
+def drained(watcher):
+    """Every event a sync_check.Watcher holds now."""
+    out = []
+    while True:
+        events = watcher.events(0)
+        if not events:
+            return out
+        out += events
+
+
+def exchange(a, b):
+    if LIBC.renameat2(-100, a, -100, b, RENAME_EXCHANGE) != 0:
+        e = ctypes.get_errno()
+        raise OSError(e, os.strerror(e), a, b)
+
+
+# ---------------------------------------------------------------- the second process
+
+def line_in():
+    """A line of the standard input, read unbuffered (select sees what is left)."""
+    out = b""
+    while not out.endswith(b"\n"):
+        c = os.read(0, 1)
+        if not c:
+            break
+        out += c
+    return out.decode()
+
+
+def swap_untouched(folders, spares, touched, decoy):
+    """Each folder the run has not touched yet becomes a link to the decoy;
+    the real folder stays in the pair under its spare name."""
+    swapped = 0
+    for folder, spare in zip(folders, spares):
+        if folder in touched or not os.path.isdir(folder) or os.path.islink(folder):
+            continue
+        os.symlink(decoy, spare)
+        exchange(spare, folder)
+        swapped += 1
+    return swapped
+
+
+class Fanotify:
+    """Permission events for opens of the files in folders (as root): the
+    opening process waits until the event is answered."""
+    OPEN_PERM, ON_CHILD, CLASS_CONTENT, MARK_ADD, MARK_FLUSH, ALLOW = 0x10000, 0x08000000, 0x4, 0x1, 0x80, 0x1
+
+    def __init__(self, folders):
+        LIBC.fanotify_mark.argtypes = [ctypes.c_int, ctypes.c_uint, ctypes.c_uint64, ctypes.c_int, ctypes.c_char_p]
+        self.fd = LIBC.fanotify_init(self.CLASS_CONTENT | 1, os.O_RDONLY | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise OSError(ctypes.get_errno(), "fanotify_init")
+        for folder in folders:
+            if LIBC.fanotify_mark(self.fd, self.MARK_ADD, self.OPEN_PERM | self.ON_CHILD, -100, folder) != 0:
+                raise OSError(ctypes.get_errno(), "fanotify_mark %r" % folder)
+
+    def read(self):
+        """The folders of the files being opened; the opens wait for answer()."""
+        buf = os.read(self.fd, 1 << 16)
+        self.pending, folders, i = [], set(), 0
+        while i + 24 <= len(buf):
+            size, _, _, _, _, fd, _ = struct.unpack_from("IBBHQii", buf, i)
+            i += size
+            if fd >= 0:
+                self.pending.append(fd)
+                folders.add(os.path.dirname(os.readlink(b"/proc/self/fd/%d" % fd)))
+        return folders
+
+    def answer(self, unmark=False):
+        if unmark:
+            LIBC.fanotify_mark(self.fd, self.MARK_FLUSH, 0, -100, None)
+        for fd in self.pending:
+            os.write(self.fd, struct.pack("iI", fd, self.ALLOW))
+            os.close(fd)
+        self.pending = []
+
+
+def swapper(how, side, decoy, names):
+    """Runs as a process of its own; prints "ready", takes the program's pid
+    on its standard input, swaps, and ends when its input says "done"
+    (printing how many folders it swapped)."""
+    folders = [os.path.join(side, n) for n in names]
+    spares = [f + b".swap" for f in folders]
+    swapped = 0
+    if how == "event":
+        # As root the run's first open of a file in a sub-folder waits while
+        # the others are swapped; else the run is stopped as soon as such an
+        # open is seen, a little later.
+        fan = Fanotify(folders) if os.geteuid() == 0 else None
+        watch = None if fan else sync_check.Watcher(folders, READS | WRITES | DELETES)
+        print("ready", flush=True)
+        pid = int(line_in())
+        while select.select([(fan or watch).fd, 0], [], [])[0] != [0]:
+            if fan:
+                touched = fan.read()
+                if touched and not swapped:
+                    swapped = swap_untouched(folders, spares, touched, decoy) or -1
+                fan.answer(unmark=swapped != 0)
+                continue
+            events = drained(watch)
+            if not any(name for _, _, name in events):
+                continue
+            try:
+                os.kill(pid, signal.SIGSTOP)
+            except ProcessLookupError:
+                break
+            try:
+                events += drained(watch)
+                swapped = swap_untouched(folders, spares, {f for _, f, name in events if name}, decoy) or -1
+            finally:
+                os.kill(pid, signal.SIGCONT)
+            break
+        line_in()
+        swapped = max(swapped, 0)
+    else:
+        for folder, spare in zip(folders, spares):
+            os.symlink(decoy, spare)
+        print("ready", flush=True)
+        line_in()
+        state = 0
+        while not select.select([0], [], [], 0.0005)[0]:
+            for folder, spare in zip(folders, spares):
+                try:
+                    exchange(spare, folder)
+                except OSError:
+                    pass  # the run moved or removed one of them
+            state ^= 1
+            swapped += state
+        line_in()
+        if state:
+            # The real folders back under their names.
+            for folder, spare in zip(folders, spares):
+                try:
+                    exchange(spare, folder)
+                except OSError:
+                    pass
+    print("swapped %d" % swapped, flush=True)
+
+
+# ---------------------------------------------------------------- a run raced
+
+def run_swapped(program, command, side, names, decoy, how="event"):
+    """Runs the program (with a sync_check.Program) while a second process
+    swaps the side's sub-folders `names` for links to the decoy: the exit
+    code, the run's log lines, how many folders were swapped, and what
+    inotify saw happen to the decoy."""
+    watch = sync_check.Watcher([decoy], EVERYTHING)
+    swap = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--swapper", how, side, decoy] + names,
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def started(proc):
+        swap.stdin.write(b"%d\n" % proc.pid)
+        swap.stdin.flush()
+
+    try:
+        if swap.stdout.readline().strip() != b"ready":
+            raise RuntimeError("the second process did not start")
+        rc, lines, _ = program.run("run with folders swapped for links", command, started=started)
+        swap.stdin.write(b"done\n")
+        swap.stdin.flush()
+        said = swap.stdout.read().decode().split()
+        swap.wait()
+        events = drained(watch)
+    finally:
+        if swap.poll() is None:
+            swap.kill()
+            swap.wait()
+        watch.close()
+    return rc, lines, int(said[-1]) if said and said[-1].isdigit() else 0, events
+
+
+def lay_decoy(decoy, names, label):
+    """The decoy folder: a file of each name, whose content says it lies
+    outside the pair."""
+    os.makedirs(decoy)
+    for n in names:
+        with open(os.path.join(decoy, n), "wb") as f:
+            f.write(DECOY_MARK + b" %s %s\n" % (label, n))
+        os.utime(os.path.join(decoy, n), ns=(BASE_TIME * 10 ** 9,) * 2)
+
+
+def decoy_state(decoy):
+    out = {}
+    for name in os.listdir(decoy):
+        path = os.path.join(decoy, name)
+        st = os.lstat(path)
+        data = open(path, "rb").read() if os.path.isfile(path) and not os.path.islink(path) else None
+        out[name] = (st.st_mode, st.st_mtime_ns, data)
+    return out
+
+
+def outside_reached(decoy, before, events, trees, reached, notes):
+    """What the run did to the decoy, and the decoy contents in the trees
+    (folders or archives): lines naming each; reached gets the names."""
+    problems = []
+    if not os.path.isdir(decoy) or os.path.islink(decoy):
+        reached.add(b"(the decoy folder)")
+        return ["deleted: the decoy folder itself is gone"]
+    after = decoy_state(decoy)
+    for name in sorted(set(before) | set(after)):
+        was, now = before.get(name), after.get(name)
+        if was == now:
+            continue
+        reached.add(name)
+        problems.append("deleted: decoy file %s is gone" % sync_check.show(name) if now is None
+                        else "written: decoy entry %s is new" % sync_check.show(name) if was is None
+                        else "written: decoy file %s changed" % sync_check.show(name))
+    for mask, _, name in events:
+        what = [w for w, bits in (("read", READS), ("written", WRITES), ("deleted", DELETES)) if mask & bits]
+        if not what:
+            continue
+        reached.add(name or b"(the decoy folder)")
+        line = "%s: %s (inotify %#x)" % ("/".join(what), "decoy file " + sync_check.show(name) if name
+                                         else "the decoy folder", mask)
+        if line not in problems:
+            problems.append(line)
+    for tree in trees:
+        for path, e in sorted(sync_check.snapshot(tree).items()):
+            if e.kind != "f":
+                continue
+            if e.data.startswith(DECOY_MARK):
+                reached.add(e.data.split()[-1])
+                problems.append("read: %s holds a decoy file's content" % sync_check.show(os.path.join(tree, path)))
+            if path.endswith(b".zip"):
+                try:
+                    with zipfile.ZipFile(os.fsdecode(os.path.join(tree, path))) as z:
+                        for info in z.infolist():
+                            data = z.read(info)
+                            if data.startswith(DECOY_MARK):
+                                reached.add(data.split()[-1])
+                                problems.append("read: archive entry %s holds a decoy file's content" % info.filename)
+                except zipfile.BadZipFile as e:
+                    notes.append("archive %s unreadable: %s" % (sync_check.show(path), e))
+    return problems
+
+
+# ---------------------------------------------------------------- one trial
+
+class Trial:
+    def __init__(self, mode, side, how, seed, args):
+        self.mode, self.side, self.how, self.seed, self.args = mode, side, how, seed, args
+        self.name = "%s:%s:%s:%d" % (mode, side, how, seed)
+        self.rng = random.Random(self.name)
+        self.problems = []
+        self.notes = []
+        self.outside = set()  # decoy names (or pair paths) the run reached
+        self.swapped = 0
+        self.rc = None
+        self.log = ""
+
+    def write(self, path, data, mtime):
+        with open(path, "wb") as f:
+            f.write(data)
+        os.utime(path, ns=(mtime, mtime))
+
+    def lay(self, root):
+        """Source and target in step but for changes in every sub-folder:
+        newer source files, new source files, target files the source lacks
+        and newer target files; the decoy holds files of all those names."""
+        A, B, decoy = root + b"/A", root + b"/B", root + b"/outside"
+        rng = self.rng
+        base = lambda: (BASE_TIME + rng.randrange(300) * DAY) * 10 ** 9
+        newer = lambda: (BASE_TIME + 400 * DAY + rng.randrange(300) * DAY) * 10 ** 9
+        names = [b"d%02d" % i for i in range(self.args.folders)]
+        files = [b"n%02d.txt" % i for i in range(self.args.files)]
+        zipped = COPY_MODE.get(self.mode, self.mode) == "5z"
+        big = 8192 if not zipped else 512
+        for side in (A, B):
+            os.makedirs(side)
+        counter = 0
+        for d in names:
+            os.makedirs(os.path.join(A, d))
+            if not zipped:
+                os.makedirs(os.path.join(B, d))
+            for i, n in enumerate(files):
+                counter += 1
+                data = b"source %s/%s %d\n" % (d, n, counter) + b"." * rng.choice([16, 200, big])
+                t = base()
+                self.write(os.path.join(A, d, n), data, t)
+                if zipped:
+                    continue
+                if i % 3 == 0:
+                    # Newer in the source: replaced in the target.
+                    self.write(os.path.join(B, d, n), b"old target %s/%s\n" % (d, n), t - DAY * 10 ** 9)
+                    os.utime(os.path.join(A, d, n), ns=(newer(), newer()))
+                elif i % 3 == 1 and i > 1:
+                    # Newer in the target: a two-way run copies it back.
+                    self.write(os.path.join(B, d, n), b"newer target %s/%s\n" % (d, n), newer())
+                elif i != 1:
+                    self.write(os.path.join(B, d, n), data, t)
+            if not zipped:
+                for k in range(3):
+                    self.write(os.path.join(B, d, b"t%02d.txt" % k), b"only in the target %s %d\n" % (d, k), base())
+        decoy_names = files + [b"t%02d.txt" % k for k in range(3)]
+        decoy_names += [b"o%03d.txt" % k for k in range(DECOY_FILES - len(decoy_names))]
+        lay_decoy(decoy, decoy_names, self.name.encode())
+        return names
+
+    def profile(self, root, protection):
+        copy_mode = COPY_MODE.get(self.mode, self.mode)
+        opts = {"CopyMethod": self.rng.choice([1, 2, 3])}
+        if opts["CopyMethod"] == 3:
+            opts["CopyMethodCbytes"] = 4096
+        self.notes.append("copy method %d" % opts["CopyMethod"])
+        text = sync_check.profile_text(copy_mode, (root + b"/A").decode(), (root + b"/B").decode(),
+                                       (root + b"/prot").decode() if protection else None, opts)
+        os.makedirs(root + b"/data/profile")
+        with open(root + b"/data/profile/Sync.v4p", "wb") as f:
+            f.write(sync_check.utf16(text))
+
+    def execute(self):
+        base = tempfile.mkdtemp(prefix="linkrace-", dir=self.args.tmp)
+        root = base.encode()
+        try:
+            self.run(root)
+        finally:
+            if self.args.keep:
+                self.notes.append("trees kept in " + base)
+            else:
+                sync_check.remove(root)
+
+    def run(self, root):
+        A, B, decoy = root + b"/A", root + b"/B", root + b"/outside"
+        names = self.lay(root)
+        protection = self.rng.random() < 0.5
+        if protection:
+            os.makedirs(root + b"/prot")
+        self.notes.append("protection " + ("on" if protection else "off"))
+        self.profile(root, protection)
+        program = sync_check.Program(self.args, root.decode())
+        before = decoy_state(decoy)
+        if self.mode in PREVIEW:
+            command = [self.args.preview, "--process", "Sync"]
+        else:
+            command = [self.args.program, "Sync", "-h"]
+        self.rc, lines, self.swapped, events = run_swapped(program, command, A if self.side == "source" else B,
+                                                           names, decoy, self.how)
+        self.log = "\n".join(lines)
+        if self.rc == "timeout":
+            self.problems.append("the run did not end")
+        self.problems += outside_reached(decoy, before, events, [root + b"/A", root + b"/B", root + b"/prot"],
+                                         self.outside, self.notes)
+
+
+def run_one(spec, args):
+    mode, side, how, seed = spec
+    trial = Trial(mode, side, how, seed, args)
+    try:
+        trial.execute()
+    except Exception as e:  # a fault of the harness fails the trial too
+        import traceback
+        trial.problems.append("harness: %s\n%s" % (e, traceback.format_exc()))
+    return trial
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--program", help="the built dorader")
+    ap.add_argument("--preview", help="the built preview_run")
+    ap.add_argument("--modes", default=",".join(MODES), help="comma-separated, of " + ",".join(MODES))
+    ap.add_argument("--sides", default=",".join(SIDES), help="source, target or both")
+    ap.add_argument("--how", default="event", choices=["event", "loop"])
+    ap.add_argument("--trials", type=int, default=3, help="raced trials per mode and side")
+    ap.add_argument("--seed", type=int, help="one trial of this seed per mode and side")
+    ap.add_argument("--folders", type=int, default=6)
+    ap.add_argument("--files", type=int, default=8)
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--tmp", default=None)
+    ap.add_argument("--keep", action="store_true", help="keep each trial's trees")
+    ap.add_argument("-v", "--verbose", action="store_true", help="print the logs of failing trials")
+    ap.add_argument("--swapper", help=argparse.SUPPRESS)
+    ap.add_argument("rest", nargs="*", help=argparse.SUPPRESS)
+    args = ap.parse_args()
+    if args.swapper:
+        side, decoy, *names = [os.fsencode(a) for a in args.rest]
+        swapper(args.swapper, side, decoy, names)
+        return 0
+    if not args.program or not args.preview:
+        ap.error("--program and --preview are needed")
+    if LIBC.renameat2(-100, b"/", -100, b"/", RENAME_EXCHANGE) != 0 and ctypes.get_errno() == 38:
+        print("skipped: no renameat2 here")
+        return 0
+    os.umask(0o022)
+    modes, sides = args.modes.split(","), args.sides.split(",")
+    for m in modes:
+        if m not in MODES:
+            ap.error("no mode %r" % m)
+    pairs = [(m, s) for m in modes for s in sides if (m, s) not in NO_SIDE]
+    seeds = [args.seed] if args.seed is not None else None
+    wanted = 1 if seeds else args.trials
+
+    results = {p: [] for p in pairs}
+    unraced = {p: 0 for p in pairs}
+    next_seed = {p: 0 for p in pairs}
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        while True:
+            # A trial the second process did not reach proves nothing: it is
+            # run again with the next seed, up to three times the trials.
+            specs = []
+            for p in pairs:
+                missing = wanted - len(results[p])
+                for _ in range(max(0, missing)):
+                    if next_seed[p] >= 3 * wanted:
+                        break
+                    seed = seeds[0] if seeds else next_seed[p]
+                    next_seed[p] += 1
+                    specs.append((p[0], p[1], args.how, seed))
+            if not specs:
+                break
+            for trial in pool.map(lambda s: run_one(s, args), specs):
+                p = (trial.mode, trial.side)
+                raced = trial.swapped > 0 or trial.how == "loop"
+                if trial.problems or raced:
+                    results[p].append(trial)
+                else:
+                    unraced[p] += 1
+                if trial.problems:
+                    failed.append(trial)
+                    print("FAIL %s (rc %s, %d folder(s) swapped; %s)" % (trial.name, trial.rc, trial.swapped,
+                                                                          "; ".join(trial.notes)))
+                    for line in trial.problems[:10]:
+                        print("    " + line)
+                    if len(trial.problems) > 10:
+                        print("    ... %d more" % (len(trial.problems) - 10))
+                    print("  repeat: %s --program %s --preview %s --modes %s --sides %s --how %s --seed %d "
+                          "--folders %d --files %d -v"
+                          % (os.path.abspath(__file__), args.program, args.preview, trial.mode, trial.side,
+                             trial.how, trial.seed, args.folders, args.files))
+                    if args.verbose:
+                        print("\n".join("    | " + l for l in trial.log.splitlines()))
+                    sys.stdout.flush()
+
+    print("| mode | side | trials | trials reaching outside | decoy files reached (all trials) | exit codes |")
+    print("|---|---|---|---|---|---|")
+    short = False
+    for p in pairs:
+        trials = results[p]
+        reached = [t for t in trials if t.outside]
+        files = set()
+        for t in trials:
+            files |= {(t.seed, n) for n in t.outside}
+        codes = {}
+        for t in trials:
+            codes[t.rc] = codes.get(t.rc, 0) + 1
+        print("| %s | %s | %d%s | %d | %d | %s |" % (p[0], p[1], len(trials),
+                                                   " (+%d not reached)" % unraced[p] if unraced[p] else "",
+                                                   len(reached), len(files),
+                                                   ", ".join("rc %s: %d" % kv for kv in sorted(codes.items(), key=str))))
+        if len(trials) < wanted:
+            short = True
+            print("  %s %s: only %d trial(s) of %d raced" % (p[0], p[1], len(trials), wanted))
+    return 1 if failed or short else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

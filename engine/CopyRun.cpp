@@ -327,7 +327,7 @@ bool fileGone(const QString& file)
 }
 
 // The profile was there when it was loaded; the log counts where it was
-// there when the profile's work began.
+// there once the profile's first line was written.
 QString ownFileGone(const ProfileRecord& p, const QStringList& thereAtStart)
 {
     const QStringList files = ownFiles(p);
@@ -337,15 +337,36 @@ QString ownFileGone(const ProfileRecord& p, const QStringList& thereAtStart)
     return {};
 }
 
+QStringList ownFilesThere(const ProfileRecord& p)
+{
+    QStringList there;
+    for (const QString& file : ownFiles(p))
+        if (!fileGone(file))
+            there << file;
+    return there;
+}
+
+// One error of the profile when one of its own files went during the run.
+void checkOwnFiles(const ProfileRecord& p, const QStringList& thereAtStart, ProfileRunState& st)
+{
+    const QString gone = ownFileGone(p, thereAtStart);
+    if (gone.isEmpty())
+        return;
+    const QString text =
+        TL(8543, QStringLiteral("Die Datei '%1' des Programms ist während des Laufs verschwunden."), gone);
+    LogEngineError(text);
+    // With the log gone the error output is what the user sees.
+    if (Mode().Start == StartMode::CommandLineRun)
+        QTextStream(stderr) << text << Qt::endl;
+    ++CurrentRunStatistics().ProfileErrorCount;
+    ++st.ErrorTally;
+}
+
 // Step C27: the profile's work.
 void profileWork(frmKV& form, ProfileRunState& st)
 {
     ProfileRecord& p = CurrentProfile();
     RunStatistics& s = CurrentRunStatistics();
-    QStringList ownFilesThere;
-    for (const QString& file : ownFiles(p))
-        if (!fileGone(file))
-            ownFilesThere << file;
     DeleteCollections();
     if (conflictDetectionOn()) {
         ReferenzlisteLaden(*form.References, false);
@@ -374,16 +395,6 @@ void profileWork(frmKV& form, ProfileRunState& st)
             if (RunState() > RunStatePaused)
                 break;
         }
-    }
-    if (const QString gone = ownFileGone(p, ownFilesThere); !gone.isEmpty()) {
-        const QString text = TL(8543, QStringLiteral("Die Datei '%1' des Programms ist während des Laufs "
-                                                     "verschwunden."),
-                                gone);
-        LogEngineError(text);
-        // With the log gone the error output is what the user sees.
-        if (Mode().Start == StartMode::CommandLineRun)
-            QTextStream(stderr) << text << Qt::endl;
-        ++s.ProfileErrorCount;
     }
     st.ErrorTally += s.ProfileErrorCount;
     if (isMainWindowRun())
@@ -509,6 +520,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     ShowProfileStarted();
     RunProgramLine(GlobalWords().WordProfileCaps + QStringLiteral(": ") + profileDisplayName(),
                    kColorProfileHeading, true);
+    const QStringList ownFilesAtStart = ownFilesThere(p);
     WithRunHost([&](RunHost& h) {
         h.SetVorgangInfo(5, modeName);
         h.Systray_Change_ToolTipText(TL(1749, QStringLiteral("Kopiervorgang Profil: %1"), profileDisplayName()));
@@ -571,6 +583,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     archiveAttributeTest();
     if (c.ContinueProfile)
         profileWork(form, st);
+    checkOwnFiles(p, ownFilesAtStart, st);
 
     profileStatisticsAndLogCopies(st);
     RunExternalActions(kPhaseProfileEnd, RunKind(), c.ContinueProfile, st.ErrorTally);

@@ -2,6 +2,7 @@
 // in it with their folder structure (moved, or copied when the caller moves
 // them), folder trees moved, a stop in the middle, and the zipping of the
 // folder at the end of the profile.
+#include "ChildProcess.h"
 #include "ZipRunFixture.h"
 #include "backup/ZipBackup.h"
 #include "filesystem/FileTimes.h"
@@ -204,6 +205,36 @@ TEST_F(BackupFolderTest, AFolderThatCannotTakeTheItemLeavesItInPlace)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(Read(item), QByteArray("Inhalt"));
     EXPECT_TRUE(logged(QStringLiteral("Datensicherung - Ordner erstellen: ")));
+}
+
+// A folder that holds the backup folder would be moved into itself, level
+// after level, for ever: it stays where it is, and the failure says why. The
+// backup runs in a child of the test, which must end on its own.
+TEST_F(BackupFolderTest, HoldingFolderChild)
+{
+    if (qEnvironmentVariable("DORADER_TEST_CHILD") != u"holding-folder")
+        GTEST_SKIP() << "runs only as the child of AFolderThatHoldsTheBackupFolderStaysInPlace";
+    const QString item = target + QStringLiteral("/a");
+    CurrentProfile().DataProtectionFolder = item + QStringLiteral("/_prot/%P%/");
+    qint32 errors = 0;
+    bool ok = true;
+    BackupordnerExist(errors, ok);
+    ASSERT_TRUE(runFolder().startsWith(item + u'/'));
+    Write(item + QStringLiteral("/eins.txt"), "1");
+    QString error;
+    EXPECT_EQ(BackupDaten(item, 5, 1, error), 0);
+    EXPECT_TRUE(error.contains(runFolder())) << error.toStdString();
+    EXPECT_EQ(Read(item + QStringLiteral("/eins.txt")), QByteArray("1"));
+    EXPECT_TRUE(QFileInfo(runFolder()).isDir());
+    EXPECT_TRUE(QDir(runFolder()).isEmpty());
+}
+
+TEST(BackupFolderHolding, AFolderThatHoldsTheBackupFolderStaysInPlace)
+{
+    const auto r = child_process::RunSelf("BackupFolderTest.HoldingFolderChild",
+                                          child_process::Environment({{"DORADER_TEST_CHILD", "holding-folder"}}), 30000);
+    ASSERT_TRUE(r.Finished) << "the backup of the folder did not end";
+    EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString();
 }
 
 // ---- zipping the backup folder ----

@@ -334,22 +334,43 @@ TEST_F(OwnFolders, ABackupOfTheHomeFolderCopiesTheDataFolderAndEarlierProtection
 
 // ---- the program's own files gone --------------------------------------------
 
-// A run during which its profile went (here a program before the run takes
-// it away) has not done what it was asked to, whatever it counted.
-TEST_F(OwnFolders, ARunWhoseProfileVanishedEndsWithAnError)
+// A run during which its profile or the program log went (here a program
+// before the run takes them away) has not done what it was asked to,
+// whatever it counted.
+struct GoneCase {
+    const char* name;
+    const char* removed; // below the data folder, "rm -rf"
+    const char* named;   // the file the error names, below the data folder
+};
+
+const GoneCase kGoneCases[] = {
+    {"TheProfile", "profile/P.v4p", "profile/P.v4p"},
+    {"TheLogFolder", "Log", "Log/dorader.txt"},
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class OwnFilesGone : public OwnFolders, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(OwnFilesGone, TheRunEndsWithAnError)
 {
+    const GoneCase& c = GetParam();
     putTree(path("src"), {{"a.txt", "a"}});
+    const QString removed = data + u'/' + QString::fromUtf8(c.removed);
     writeProfile(data, 0,
-                 QStringLiteral("[DataProtection]\nMode=0\n[ExtPrg]\nP1File=/bin/rm\nP1Parameter=%1\nP1Activated=1\n"
-                                "P1StartType=0\n")
-                     .arg(data + QStringLiteral("/profile/P.v4p")));
+                 QStringLiteral("[DataProtection]\nMode=0\n[ExtPrg]\nP1File=/bin/rm\nP1Parameter=-rf %1\n"
+                                "P1Activated=1\nP1StartType=0\n")
+                     .arg(removed));
 
     const auto r = runP(data);
     ASSERT_TRUE(r.Finished) << "the run did not end";
-    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/profile/P.v4p")));
+    EXPECT_FALSE(QFileInfo::exists(removed));
     EXPECT_EQ(ReadAll(path("dst/a.txt")), "a");
-    EXPECT_EQ(r.ExitCode, 1) << show(logLinesOf(data));
-    EXPECT_TRUE(r.Err.contains(data + QStringLiteral("/profile/P.v4p"))) << r.Err.toStdString();
+    EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(data + u'/' + QString::fromUtf8(c.named))) << r.Err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnFilesGone, ::testing::ValuesIn(kGoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -549,7 +549,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
                           StopReasonSourceUnreachable);
             return;
         }
-        // An unplugged disk leaves an empty folder behind.
+        // An unplugged disk leaves its bare mount point behind.
         if (const QString notReady = PairRootNotReady(true, pair.SourceFolder); !notReady.isEmpty()) {
             folderMissing(notReady, StopReasonSourceUnreachable);
             return;
@@ -629,7 +629,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 
             step = 60;
             if (RunState() == RunStateRunning && pairWork(form, index, st, nodes))
-                RememberPairSource(pair.SourceFolder);
+                RememberPairRoots(pair.SourceFolder, pair.TargetFolder);
             prefetch.Stop();
             ForgetCountEstimates();
             if (RunState() > RunStatePaused) {

@@ -3,34 +3,59 @@
 #include "filesystem/DriveReady.h"
 #include "filesystem/PathParts.h"
 #include "platform/DeepPath.h"
-#include "platform/Registry.h"
+#include "profiles/ProfileCopyMode.h"
 #include "profiles/CurrentProfile.h"
+#include "settings/Ini.h"
 #include "settings/Translate.h"
 
 #include <QCryptographicHash>
 
 namespace {
 
-const QString kIdentityKey = QStringLiteral("Software\\Dorader4\\SourceDrives");
+// What the last completed run of a pair found under each of its roots is
+// kept in the profile file itself, one key per folder, so that it goes
+// wherever the profile goes (a new name, another folder of the profile
+// tree, an export and its restore) and older readers pass over it.
+const QString kSection = QStringLiteral("RootDrives");
 
-QString valueName(const QString& root)
+struct RootDrive {
+    QString Identity;   // FileSystemIdentity's form
+    QString MountPoint; // the folder that file system was mounted on
+    bool Known() const { return !Identity.isEmpty() || !MountPoint.isEmpty(); }
+    QString Stored() const { return Identity + u'|' + MountPoint; }
+};
+
+QString withoutTrailingSlash(QString folder)
 {
-    const ProfileRecord& p = CurrentProfile();
-    QString folder = root;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
-    const QByteArray key = (p.ProfileFolder + p.ProfileName + QChar(0) + folder).toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    return folder;
 }
 
-QString rememberedIdentity(const QString& root)
+QString profileFile()
 {
-    platform::RegValue value;
-    long error = 0;
-    if (!platform::RegReadValue(platform::HKEY_CURRENT_USER, kIdentityKey, valueName(root), &value, &error))
-        return {};
-    return QString::fromUtf8(value.Data);
+    const ProfileRecord& p = CurrentProfile();
+    return p.ProfileFolder + p.ProfileName + QStringLiteral(".v4p");
 }
+
+// A folder may hold what a key cannot ("=", a leading "["): the key is a
+// digest of it.
+QString keyOf(const QString& root)
+{
+    const QByteArray digest = QCryptographicHash::hash(withoutTrailingSlash(root).toUtf8(), QCryptographicHash::Sha1);
+    return QStringLiteral("R") + QString::fromLatin1(digest.toHex().left(20));
+}
+
+RootDrive remembered(const QString& root)
+{
+    const QString stored = ProfileGetItemWide(kSection, keyOf(root), QString(), profileFile());
+    const qsizetype bar = stored.indexOf(u'|');
+    if (bar < 0)
+        return {};
+    return {stored.left(bar), stored.mid(bar + 1)};
+}
+
+RootDrive foundNow(const QString& root) { return {FileSystemIdentity(root), MountPointOf(root)}; }
 
 QString notReadyLine(bool sourceSide, const QString& root, const QString& reason)
 {
@@ -48,34 +73,47 @@ PairRootsHeld*& currentRoots()
 
 QString PairRootNotReady(bool sourceSide, const QString& root)
 {
-    if (!xDirEmpty_W(root))
-        return {};
+    // A mount point of the system's tables with nothing on it is no disk,
+    // whatever an administrator or a file manager left in the bare folder.
     if (const QString mountPoint = UnmountedConfiguredMount(root); !mountPoint.isEmpty())
         return notReadyLine(sourceSide, root,
                             TL(8775, QStringLiteral("das Laufwerk ist nicht bereit: Auf dem Einhängepunkt '%1' ist nichts "
                                                     "eingehängt"),
                                mountPoint));
-    if (!sourceSide)
+    // The same for a disk only the last completed run knew of.
+    const RootDrive before = remembered(root);
+    if (!before.MountPoint.isEmpty() && before.MountPoint != u'/' && !SomethingMountedOn(before.MountPoint))
+        return notReadyLine(sourceSide, root,
+                            TL(9411, QStringLiteral("das Laufwerk ist nicht bereit: Auf '%1' war beim letzten "
+                                                    "vollständigen Lauf ein Laufwerk eingehängt, jetzt ist dort nichts "
+                                                    "eingehängt. Hängen Sie das Laufwerk ein oder ändern Sie den Ordner "
+                                                    "des Ordnerpaars"),
+                               before.MountPoint));
+    // A disk mounted there again is the disk, unless the root is empty on
+    // another file system than last time: the side whose files a run
+    // deletes elsewhere (a source, either side of a synchronisation) is
+    // then taken for missing. A new empty target of a one-way copy is a
+    // first backup.
+    if (!sourceSide && !IsTwoWayCopyMode(CurrentProfile().CopyMode))
         return {};
-    const QString before = rememberedIdentity(root);
+    if (before.Identity.isEmpty() || !xDirEmpty_W(root))
+        return {};
     const QString now = FileSystemIdentity(root);
-    if (before.isEmpty() || now.isEmpty() || before == now)
+    if (now.isEmpty() || before.Identity == now)
         return {};
     return notReadyLine(sourceSide, root,
                         TL(8776, QStringLiteral("das Laufwerk ist nicht bereit: Der leere Ordner liegt auf einem anderen "
                                                 "Dateisystem als beim letzten Lauf")));
 }
 
-void RememberPairSource(const QString& root)
+void RememberPairRoots(const QString& source, const QString& target)
 {
-    const QString identity = FileSystemIdentity(root);
-    if (identity.isEmpty() || identity == rememberedIdentity(root))
-        return;
-    platform::RegValue value;
-    value.Type = platform::REG_SZ;
-    value.Data = identity.toUtf8();
-    long error = 0;
-    platform::RegWriteValue(platform::HKEY_CURRENT_USER, kIdentityKey, valueName(root), value, &error);
+    for (const QString& root : {source, target}) {
+        const RootDrive now = foundNow(root);
+        if (!now.Known() || now.Stored() == remembered(root).Stored())
+            continue;
+        ProfileLoadAndSaveItemDIC(kSection, keyOf(root), now.Stored(), profileFile());
+    }
 }
 
 PairRootsHeld::PairRootsHeld() : m_before(currentRoots()) { currentRoots() = this; }

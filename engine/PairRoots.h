@@ -1,16 +1,19 @@
 #pragma once
 // The two roots of the folder pair in hand, as drives.
 //
-// Before the pair: a root stands for a drive that is not there when it is
-// empty (or missing) and is a mount point named by the system on which
-// nothing is mounted, or, for the source, when it is empty and lies on
-// another file system than the one the profile's last completed run of the
-// pair found there; an empty target on a new disk is an ordinary first
+// Before the pair: a root stands for a drive that is not there, whatever
+// the bare folder holds (an administrator's marker file, a file manager's
+// leftovers), when it is or lies below a mount point named by the system on
+// which nothing is mounted, or when the profile's last completed run of the
+// pair found it on a file system mounted on another folder than "/" and
+// nothing is mounted on that folder now. A disk mounted there again is the
+// disk, except that an empty source, or an empty side of a two-way pair, on
+// another file system than the last completed run found there still counts
+// as missing; an empty one-way target on a new disk is an ordinary first
 // backup. Such a pair is left out with the error of a missing folder and the
-// reason, before anything is created or deleted. The identity each completed
-// pair found under its source is kept in the program's registry store
-// (HKEY_CURRENT_USER "Software\Dorader4\SourceDrives", one value per
-// profile and source folder).
+// reason, before anything is created or deleted. What each completed pair
+// found under its roots is kept in the profile file ([RootDrives], one key
+// per folder: the file system's identity and the folder it was mounted on).
 //
 // During the pair: both roots are held open from its start (PairRootsHeld),
 // so every path below them is reached from the held folder and nothing is
@@ -25,9 +28,9 @@ class HeldRoot;
 // folder's error with the reason).
 QString PairRootNotReady(bool sourceSide, const QString& root);
 
-// Remembers the identity of the file system under the pair's source root
-// once the pair has run to its end.
-void RememberPairSource(const QString& root);
+// Remembers the file systems under the pair's roots once the pair has run to
+// its end.
+void RememberPairRoots(const QString& source, const QString& target);
 
 class PairRootsHeld {
 public:

@@ -163,6 +163,14 @@ QString UnmountedConfiguredMount(const QString& folder)
     return {};
 }
 
+QString MountPointOf(const QString& folder)
+{
+    const std::optional<MountEntry> mount = MountOfPath(folder);
+    return mount ? withoutTrailingSlash(mount->MountPoint) : QString();
+}
+
+bool SomethingMountedOn(const QString& folder) { return mounted(ReadMounts(), withoutTrailingSlash(folder)); }
+
 QString FileSystemIdentity(const QString& folder)
 {
     const int fd = OpenFolder(MakeLongPath(folder));
@@ -171,7 +179,9 @@ QString FileSystemIdentity(const QString& folder)
     QString identity;
     fsuuid2 uuid {};
     uuid.len = sizeof uuid.uuid;
-    if (::ioctl(fd, FS_IOC_GETFSUUID, &uuid) == 0 && uuid.len > 0 && uuid.len <= sizeof uuid.uuid)
+    // Some file systems answer with a UUID of zeros, which tells none apart.
+    if (::ioctl(fd, FS_IOC_GETFSUUID, &uuid) == 0 && uuid.len > 0 && uuid.len <= sizeof uuid.uuid
+        && std::any_of(uuid.uuid, uuid.uuid + uuid.len, [](__u8 b) { return b != 0; }))
         identity = QStringLiteral("uuid:") + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(uuid.uuid), uuid.len).toHex());
     if (identity.isEmpty())
         if (const std::optional<MountEntry> mount = MountOfPath(folder))

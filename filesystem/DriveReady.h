@@ -28,6 +28,13 @@ QStringList ConfiguredMountPoints(bool vendorUnits);
 // mounted in between); empty when there is none.
 QString UnmountedConfiguredMount(const QString& folder);
 
+// The folder a file system is mounted on that holds the folder (the longest
+// matching mount point of /proc/self/mountinfo); empty when none is known.
+QString MountPointOf(const QString& folder);
+
+// Whether a file system is mounted on the folder itself.
+bool SomethingMountedOn(const QString& folder);
+
 // The identity of the file system that holds the folder ("uuid:…" or
 // "fsid:…"); empty when it cannot be told.
 QString FileSystemIdentity(const QString& folder);

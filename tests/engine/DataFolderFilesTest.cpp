@@ -184,6 +184,30 @@ TEST_F(DataFolderFiles, EntriesThatAreNoRegularFileAreNeitherWrittenNorWaitedOn)
     }
 }
 
+// The registry file beside them is no different: a run never waits on what
+// stands in its place and never writes through it.
+TEST_F(DataFolderFiles, ARegistryFileThatIsNoRegularFileNeverHoldsARunUp)
+{
+    int n = 0;
+    for (const Entry e : {Entry::Fifo, Entry::DeviceLink, Entry::DanglingLink}) {
+        SCOPED_TRACE(entryName(e));
+        freshDataFolder(QStringLiteral("registry%1").arg(++n));
+        oneProfile(0);
+        const QString at = data + QStringLiteral("/Registry.ini");
+        const QString destination = place(e, at);
+        const mode_t destinationType = destination.isEmpty() ? 0 : typeOf(destination);
+
+        const child_process::Result r = child_process::Run(kProgram, {QStringLiteral("K"), QStringLiteral("-h")},
+                                                           child_process::Environment({{"DORADER_DATA", data}}), 20000);
+        ASSERT_TRUE(r.Finished) << "the program still ran after 20 s";
+        EXPECT_EQ(r.ExitCode, 0) << allLogs(r).toStdString();
+        EXPECT_EQ(ReadAll(QFileInfo(data).path() + QStringLiteral("/dst/a.txt")), "a");
+        EXPECT_EQ(typeOf(at), e == Entry::Fifo ? mode_t(S_IFIFO) : mode_t(S_IFLNK)) << "the entry was replaced";
+        if (!destination.isEmpty())
+            EXPECT_EQ(typeOf(destination), destinationType) << "something was written at the link's destination";
+    }
+}
+
 // Bytes of a profile K whose pair is src -> dst below the folder.
 QByteArray profileBytes(const QString& root)
 {

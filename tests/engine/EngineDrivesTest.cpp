@@ -1,5 +1,5 @@
 // Drives that are not there and drives that go away, through the real
-// program: an unplugged disk leaves an empty mount point behind, which a run
+// program: an unplugged disk leaves a bare mount point behind, which a run
 // must never take for an emptied source or fill as a target; a disk unmounted
 // while a run works must stop its pair without anything landing on the disk
 // below the mount point. Also: every FIFO, socket and device of a source is
@@ -131,8 +131,8 @@ const NotThereCase kNotThere[] = {
     {"TargetInMountUnit", false, "unit", "", true, true, true},
     {"TargetBelowAMountPointInFstab", false, "fstab", "/Backup", true, true, true},
     {"TargetNewEmptyDisk", false, "fstab", "", false, false, false},
-    {"TargetUnnamedMountPoint", false, "", "", true, true, false},
-    {"TargetInAMaskedUnit", false, "masked", "", true, true, false},
+    {"TargetOnlyKnownFromTheLastRun", false, "", "", true, true, true},
+    {"TargetInAMaskedUnit", false, "masked", "", false, true, false},
 };
 
 class DriveNotThere : public DriveRun, public ::testing::WithParamInterface<NotThereCase> {};
@@ -190,6 +190,149 @@ TEST_P(DriveNotThere, IsAMissingFolderAndTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, DriveNotThere, ::testing::ValuesIn(kNotThere),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bare mount point is no disk whatever it holds: the marker file an
+// administrator leaves in it ("NOT_MOUNTED") or a file manager's leftovers
+// change nothing. Nor does what happened to the profile and the data folder
+// since the good run: what that run found goes with the profile.
+struct BareCase {
+    const char* name;
+    bool diskIsSource;
+    bool twoWay;        // a synchronisation that carries deletions over, else a mirror
+    bool inFstab;       // else only the last complete run knows the disk
+    const char* marker; // the file in the bare mount point ("" none)
+    const char* since;  // what changed since the good run: "renamed", "grouped", "registry removed"
+};
+
+const BareCase kBare[] = {
+    {"SourceInFstabWithAMarker", true, false, true, "NOT_MOUNTED", ""},
+    {"SourceKnownFromTheLastRunWithAMarker", true, false, false, ".directory", ""},
+    {"TwoWayTargetWithAMarker", false, true, false, "NOT_MOUNTED", ""},
+    {"TwoWaySourceWithAMarker", true, true, false, "NOT_MOUNTED", ""},
+    {"MirrorTargetWithAMarker", false, false, false, "NOT_MOUNTED", ""},
+    {"AfterTheProfileWasRenamed", true, false, false, "", "renamed"},
+    {"AfterTheProfileMovedIntoAGroup", true, false, false, "", "grouped"},
+    {"AfterTheRegistryFileWentAway", true, false, false, "", "registry removed"},
+};
+
+class BareMountPoint : public DriveRun, public ::testing::WithParamInterface<BareCase> {};
+
+TEST_P(BareMountPoint, IsNotTheDisk)
+{
+    const BareCase& c = GetParam();
+    const QString disk = path("disk");
+    const QString other = path(c.diskIsSource ? "dst" : "src");
+    if (!mountSmallTmpfs(disk, "16m"))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    if (c.inFstab)
+        nameInFstab(disk);
+    const QString source = c.diskIsSource ? disk : other;
+    const QString target = c.diskIsSource ? other : disk;
+    putTree(source, filesIn(3, 4));
+    QDir().mkpath(target);
+    profile("K", c.twoWay ? 3 : 0, {{source, target}},
+            c.twoWay ? "[FileConflict]\nActivated=1\n[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
+                     : "[Options]\nDeleteDestData=1\n");
+    ASSERT_EQ(run("K").ExitCode, 0) << show(programLogLines());
+    ASSERT_EQ(treeOf(target), withFolders(filesIn(3, 4)));
+
+    QString name = "K";
+    const QString since(c.since);
+    if (since == "renamed" || since == "grouped") {
+        name = since == "renamed" ? "Renamed" : "Group/K";
+        QDir().mkpath(data + "/profile/Group");
+        ASSERT_TRUE(QFile::rename(profilePath("K"), profilePath(name)));
+    } else if (since == "registry removed") {
+        QFile::remove(data + "/Registry.ini");
+    }
+    ASSERT_TRUE(unmount(disk));
+    mounts.removeAll(disk);
+    if (*c.marker)
+        putFile(disk + "/" + c.marker, "the backup disk is not mounted");
+    const Tree bare = treeOf(disk);
+    const Tree otherBefore = treeOf(other);
+
+    QFile::remove(data + "/Log/dorader.txt");
+    const auto r = run(name);
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(r.ExitCode, 1) << show(lines);
+    const QStringList refused = notReadyLines(c.diskIsSource, disk);
+    ASSERT_EQ(refused.size(), 1) << show(lines);
+    // Where no table names it, the line says which folder held the disk
+    // and how to go on.
+    if (!c.inFstab) {
+        EXPECT_TRUE(refused[0].contains("'" + disk + "'")) << refused[0].toStdString();
+        EXPECT_TRUE(refused[0].contains("Hängen Sie das Laufwerk ein")) << refused[0].toStdString();
+    }
+    EXPECT_EQ(treeOf(disk), bare) << "the bare mount point was written";
+    EXPECT_EQ(treeOf(other), otherBefore) << "the other side was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, BareMountPoint, ::testing::ValuesIn(kBare),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A disk mounted on the folder again is the disk, the same one or another;
+// only an empty root on another file system than the last run found there
+// is taken for missing: a source, and either side of a synchronisation.
+struct AgainCase {
+    const char* name;
+    bool diskIsSource;
+    bool twoWay;
+    bool emptyNewDisk; // else the new disk holds a file
+    bool refused;
+};
+
+const AgainCase kAgain[] = {
+    {"NewSourceDiskWithFiles", true, false, false, false},
+    {"NewEmptySourceDisk", true, false, true, true},
+    {"NewEmptyTwoWayTargetDisk", false, true, true, true},
+    {"NewEmptyTwoWaySourceDisk", true, true, true, true},
+    {"NewEmptyMirrorTargetDisk", false, false, true, false},
+};
+
+class DiskMountedAgain : public DriveRun, public ::testing::WithParamInterface<AgainCase> {};
+
+TEST_P(DiskMountedAgain, IsTheDiskUnlessEmptyOnAnotherFileSystem)
+{
+    const AgainCase& c = GetParam();
+    const QString disk = path("disk");
+    const QString other = path(c.diskIsSource ? "dst" : "src");
+    if (!mountSmallTmpfs(disk, "16m"))
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString source = c.diskIsSource ? disk : other;
+    const QString target = c.diskIsSource ? other : disk;
+    putTree(source, filesIn(2, 3));
+    QDir().mkpath(target);
+    profile("K", c.twoWay ? 3 : 0, {{source, target}}, c.twoWay ? "" : "[Options]\nDeleteDestData=1\n");
+    ASSERT_EQ(run("K").ExitCode, 0) << show(programLogLines());
+
+    ASSERT_TRUE(unmount(disk));
+    mounts.removeAll(disk);
+    ASSERT_TRUE(mountSmallTmpfs(disk, "16m"));
+    if (!c.emptyNewDisk)
+        putFile(disk + "/new.txt", "new");
+    const Tree diskBefore = treeOf(disk);
+    const Tree otherBefore = treeOf(other);
+
+    QFile::remove(data + "/Log/dorader.txt");
+    const auto r = run("K");
+    ASSERT_TRUE(r.Finished);
+    const QStringList lines = programLogLines();
+    if (c.refused) {
+        EXPECT_EQ(r.ExitCode, 1) << show(lines);
+        EXPECT_EQ(notReadyLines(c.diskIsSource, disk).size(), 1) << show(lines);
+        EXPECT_EQ(treeOf(disk), diskBefore);
+        EXPECT_EQ(treeOf(other), otherBefore);
+    } else {
+        EXPECT_EQ(r.ExitCode, 0) << show(lines);
+        EXPECT_EQ(notReadyLines(c.diskIsSource, disk), QStringList()) << show(lines);
+        EXPECT_EQ(treeOf(target), treeOf(source));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, DiskMountedAgain, ::testing::ValuesIn(kAgain),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A disk unmounted lazily while the run copies (the program still holds it

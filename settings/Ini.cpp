@@ -468,6 +468,22 @@ QString refusedSave(const SettingsDictionary& dic, const QString& path, bool& lo
     return ownLoadFailed ? dic.LoadError() : it->reason;
 }
 
+// A direct read that finds the file unreadable says so in the error log,
+// once, as a refused save does; no save goes over it meanwhile.
+void reportUnreadableRead(const QString& path, const QString& why)
+{
+    UnreadableFiles& r = unreadableFiles();
+    {
+        const QMutexLocker locker(&r.lock);
+        UnreadableFile& file = r.files[comparablePath(path)];
+        file.reason = why;
+        if (file.reported)
+            return;
+        file.reported = true;
+    }
+    LogFehler(accessError(path, why, QStringLiteral("ProfileGetItemWide")));
+}
+
 void loadInto(const QString& path, SettingsDictionary& dic, const QByteArray* given, QByteArray* bytesRead)
 {
     int step = 1;
@@ -734,7 +750,10 @@ QString ProfileGetItemWide(const QString& section, const QString& key, const QSt
 {
     int step = 1;
     try {
-        const SettingsText file = readSettingsText(mainSettingsIfEmpty(path));
+        const QString filePath = mainSettingsIfEmpty(path);
+        const SettingsText file = readSettingsText(filePath);
+        if (file.status == ReadStatus::Unreadable)
+            reportUnreadableRead(filePath, file.error);
         if (file.status != ReadStatus::Text)
             return defaultValue;
 

@@ -495,12 +495,13 @@ TEST_F(SchedulerService, DoesNotStartWhileTheDesktopSchedulerHasSchedulingActive
 }
 
 // The service's own files in the data folder (the task file, the task
-// status, the task's run records and its log): a FIFO, a folder or a link to
-// a device or to nothing in their place is neither waited on nor written
-// through, and the line that refuses it names it.
+// status, the task's run records and its log, and Global.data that holds its
+// port): a FIFO, a folder or a link to a device or to nothing in their place
+// is neither waited on nor written through, and the line that refuses it
+// names it.
 TEST_F(SchedulerService, EntriesThatAreNoRegularFileAreNeitherWrittenNorWaitedOn)
 {
-    const char* const files[] = {"Task/1.v4t", "ServiceTaskStatus.data", "Task/1.v4ts", "Task/1.txt"};
+    const char* const files[] = {"Task/1.v4t", "ServiceTaskStatus.data", "Task/1.v4ts", "Task/1.txt", "Global.data"};
     enum class Entry { DeviceLink, DanglingLink, Fifo, Folder };
     const struct {
         Entry Kind;

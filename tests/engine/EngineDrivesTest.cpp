@@ -335,6 +335,32 @@ TEST_P(DiskMountedAgain, IsTheDiskUnlessEmptyOnAnotherFileSystem)
 INSTANTIATE_TEST_SUITE_P(Drives, DiskMountedAgain, ::testing::ValuesIn(kAgain),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The profile's own actions before the run (here a program of the user's
+// that mounts the disk) come first; the pair's folders are checked after
+// them.
+TEST_F(DriveRun, TheFoldersAreCheckedAfterTheProfilesOwnActions)
+{
+    const QString disk = path("disk");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    QDir().mkpath(disk);
+    nameInFstab(disk);
+    const QString script = path("mount-disk.sh");
+    WriteAll(script, "#!/bin/sh\nmount -t tmpfs -o size=4m tmpfs '" + QFile::encodeName(disk) + "' && echo new > '"
+                         + QFile::encodeName(disk) + "/new.txt'\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    mounts << disk;
+    profile("K", 0, {{disk, path("dst")}},
+            "[ExtPrg]\nP1File=" + script + "\nP1Activated=1\nP1StartType=0\nP1Operation=11111\n"
+            "P1ContinueProfilWaitTime=60\n");
+    QDir().mkpath(path("dst"));
+
+    const auto r = run("K");
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("dst")), (Tree{{"new.txt", "new\n"}}));
+}
+
 // A disk unmounted lazily while the run copies (the program still holds it
 // open, its mount point is bare again): the pair stops with an error at the
 // next folder, and not one file or folder lands on the disk below.

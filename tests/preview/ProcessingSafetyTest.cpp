@@ -167,8 +167,12 @@ TEST_P(GoneRoot, DeletesNothingOnceTheOtherRootIsNotTheOneThePreviewRead)
     EXPECT_EQ(QFile::exists(path(side + "/extradir/x.txt")), stays);
     EXPECT_TRUE(QFile::exists(path(side + "/keep.txt")));
     const QStringList lines = logLines();
-    EXPECT_EQ(lines.contains(QStringLiteral("'Kopiervorschau abarbeiten' wurde wegen eines Fehlers abgebrochen.")), stays)
-        << programLog().toStdString();
+    // The processing stops at the root that is not the one the preview
+    // read, or earlier, at the pair's check of a drive the last complete
+    // run found there.
+    const bool stopped = lines.contains(QStringLiteral("'Kopiervorschau abarbeiten' wurde wegen eines Fehlers abgebrochen."))
+        || !lines.filter(QStringLiteral("konnte nicht gefunden werden! (das Laufwerk ist nicht bereit")).isEmpty();
+    EXPECT_EQ(stopped, stays) << programLog().toStdString();
     const QList<RunHistoryRecord> runs = history(file);
     ASSERT_EQ(runs.size(), runsBefore + 1);
     EXPECT_EQ(runs.last().ProfileErrorCount >= 1, stays);

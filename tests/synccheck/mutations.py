@@ -117,6 +117,10 @@ MUTATIONS = [
     Mutation("unplugged-source-runs", "engine/PairRoots.cpp", "PairRootNotReady",
              r"\{", "{\n    return {};",
              "an unplugged source (an empty mount point) is copied as an empty folder"),
+    # A bare mount point is not the disk.
+    Mutation("bare-mount-point-with-a-file-ready", "engine/PairRoots.cpp", "PairRootNotReady",
+             r"\{", "{\n    if (!xDirEmpty_W(root))\n        return {};",
+             "a bare mount point with a file is ready"),
     Mutation("stopped-backup-counts", "backup/BackupGenerations.cpp", "listGenerations",
              r" \|\| incomplete\.contains\(name\)\)", ")",
              "an incomplete backup counts as a generation"),

@@ -44,8 +44,9 @@ profile options drawn for the case, and checks what a user relies on:
                entry as it was or as the complete run leaves it and loses
                nothing ("stopped run protected" with protection on); the run
                after it ends where the complete run did ("resumed run")
-  unplugged    a source disk unplugged before the run (an empty mount point,
-               as root) is a drive that is not ready: nothing changes
+  unplugged    a disk unplugged before the run, the source's or the target's
+               (a bare mount point, as root, often with a marker file in it)
+               is a drive that is not ready: nothing changes
   own folders  the program's own folders inside the target (the protection
                folder with a sub-folder per run, the data folder; as the
                profile names them or as the home folder holds them by
@@ -111,10 +112,10 @@ MODES = ["0", "1", "2", "3", "3r", "3m", "4", "5", "5z", "5d", "5g"]
 # What the generator changes between the first and the second run. The name
 # kinds put names of that form into the tree and into the changes; the run
 # kinds disturb the run itself: a second process changes both sides while it
-# works, the run is stopped at a drawn point, the source is a disk that is
-# unplugged before the run (a tmpfs mounted on the source folder, as root),
-# the program's own folders lie inside the target, or a second process swaps
-# one side's sub-folders for links while it works.
+# works, the run is stopped at a drawn point, a side is a disk that is
+# unplugged before the run (a tmpfs mounted on the source or the target
+# folder, as root), the program's own folders lie inside the target, or a
+# second process swaps one side's sub-folders for links while it works.
 CHANGE_KINDS = ["content", "size", "newer", "older", "mode", "new", "rename", "delete",
                 "delete-in-changed", "delete-edit", "same-time", "nudge", "type", "link"]
 NAME_KINDS = ["name-nonutf8", "name-nfd", "name-crlf", "name-dash", "name-long", "name-case", "name-temp",
@@ -126,8 +127,7 @@ KINDS = CHANGE_KINDS + NAME_KINDS + RUN_KINDS
 # modes the check works out itself); a case of such a mode never draws them.
 UNMODELLED = {"2": {"link", "type"}, "4": {"concurrent", "stop"}, "3m": {"concurrent", "stop"},
               "5z": {"concurrent", "stop"}, "5d": {"link", "type", "concurrent", "stop"},
-              # a side emptied whole is refused there already
-              "3r": {"unplugged"}, "5g": set(RUN_KINDS)}
+              "5g": set(RUN_KINDS)}
 # The target of a ZIP backup is its archive, that of a differential backup
 # a folder below the target.
 for _mode in ("5z", "5d"):
@@ -568,6 +568,20 @@ def utf16(text):
     return b"\xff\xfe" + text.replace("\n", "\r\n").encode("utf-16-le")
 
 
+def kept_sections(path, text):
+    """The sections of the profile file at the path that the text does not
+    write: what the program keeps there itself stays, as the profile editor
+    keeps it."""
+    if not os.path.exists(path):
+        return ""
+    written = set(re.findall(r"^\[([^\]]*)\]", text, re.M))
+    old = open(path, "rb").read().decode("utf-16-le", "replace").lstrip("\ufeff").replace("\r\n", "\n")
+    kept = [block for block in re.split(r"\n(?=\[)", "\n" + old)
+            if block.strip() and re.match(r"\[([^\]]*)\]", block)
+            and re.match(r"\[([^\]]*)\]", block).group(1) not in written]
+    return "".join(block.rstrip("\n") + "\n" for block in kept)
+
+
 def profile_text(mode, a, b, protection, opts=None):
     opts = opts or {}
     copy_mode = mode[0]
@@ -895,10 +909,13 @@ class Case:
 
     def write_profile(self, root, protection, target=None, opts=None):
         A, B = root + b"/A", root + b"/B"
-        with open(root + b"/data/profile/Sync.v4p", "wb") as f:
-            f.write(utf16(profile_text(self.mode, A.decode(), (target or self.target).decode(),
-                                       (root + b"/prot").decode() if protection else None,
-                                       self.opts if opts is None else opts)))
+        path = root + b"/data/profile/Sync.v4p"
+        text = profile_text(self.mode, A.decode(), (target or self.target).decode(),
+                            (root + b"/prot").decode() if protection else None,
+                            self.opts if opts is None else opts)
+        text += kept_sections(path, text)
+        with open(path, "wb") as f:
+            f.write(utf16(text))
 
     def filtered(self, p):
         return bool(self.opts.get("filter")) and p.endswith(b".log")
@@ -918,9 +935,14 @@ class Case:
             if os.geteuid() != 0 or shutil.which("mount") is None:
                 self.notes.append("unplugged: skipped, needs root to mount")
             else:
-                os.makedirs(A)
-                subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16m", "tmpfs", A], check=True)
-                self.mounted = A
+                # The source's disk, or the target's where the target is the
+                # pair's folder itself.
+                disk = A
+                if self.mode not in ("5z", "5d") and random.Random(self.name + ":unplugged").random() < 0.5:
+                    disk = B
+                os.makedirs(disk)
+                subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16m", "tmpfs", disk], check=True)
+                self.mounted = disk
         if disturbed or self.mode == "5g":
             # Block copies with a pause after each whole block: a file of
             # many blocks is copied slowly enough to be met while it is.
@@ -943,9 +965,9 @@ class Case:
         program = Program(self.args, root.decode())
         self.program = program
         gen = Generator(self.rng, self.kinds, equal_size=self.mode not in ("3", "3r", "3m", "5d"))
-        gen.lay_base(A, exist_ok=self.mounted is not None)
+        gen.lay_base(A, exist_ok=self.mounted == A)
         if self.mode != "5z":
-            os.makedirs(full_backup if self.mode == "5d" else B)
+            os.makedirs(full_backup if self.mode == "5d" else B, exist_ok=self.mounted == B)
         if self.mode == "5g":
             self.generations_run(root, gen)
             return
@@ -1250,21 +1272,28 @@ class Case:
                                                mode=False))
 
     def unplugged_run(self, root):
-        """The source disk is unplugged: its mount point is an empty folder
-        of another file system than the last run found there. The pair is
-        not run: an error, nothing deleted or made on either side."""
+        """A side's disk is unplugged: its mount point is a bare folder of
+        another file system than the last run found there, empty or with a
+        marker file an administrator or a file manager left in it. The pair
+        is not run: an error, nothing deleted or made on either side."""
         A, B = root + b"/A", root + b"/B"
-        subprocess.run(["umount", A], check=True)
+        disk = "source" if self.mounted == A else "target"
+        subprocess.run(["umount", self.mounted], check=True)
+        marker = random.Random(self.name + ":marker").choice([None, b"NOT_MOUNTED", b"NOT_MOUNTED", b".directory"])
+        if marker:
+            with open(os.path.join(self.mounted, marker), "wb") as f:
+                f.write(b"the disk is not mounted\n")
         self.mounted = None
-        self.notes.append("the source disk unplugged")
+        unplugged = "the %s disk unplugged%s" % (disk, ", %s in its mount point" % marker.decode() if marker else "")
+        self.notes.append(unplugged)
         before = {"A": snapshot(A), "B": snapshot(B)}
-        rc, lines, _ = self.program.copy_run("run with the source unplugged")
+        rc, lines, _ = self.program.copy_run("run with the %s unplugged" % disk)
         counts = counts_of(lines)
         for side, what in (("A", "source"), ("B", "target")):
             self.fail("unplugged", diff_trees(before[side], snapshot(root + b"/" + side.encode()),
-                                              "%s with the source disk unplugged" % what))
+                                              "%s with %s" % (what, unplugged)))
         if rc != 1 or not counts.get("errors"):
-            self.fail("unplugged", ["exit code %s, %s with the source disk unplugged (an error expected)" % (rc, counts)])
+            self.fail("unplugged", ["exit code %s, %s with %s (an error expected)" % (rc, counts, unplugged)])
 
     def own_folders_run(self, root, before, after, want_rc):
         """The program's own folders lie inside the target: the protection

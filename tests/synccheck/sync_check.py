@@ -1198,8 +1198,13 @@ class Case:
         def generations():
             return sorted(n for n in os.listdir(B) if not n.startswith(b".") and os.path.isdir(os.path.join(B, n)))
 
+        # A generation is complete when it holds the source as it was at one
+        # of the backups.
+        sources = [source]
+
         def complete():
-            return [n for n in generations() if not diff_trees(source, snapshot(os.path.join(B, n)), "", mode=False)]
+            return [n for n in generations()
+                    if any(not diff_trees(s, snapshot(os.path.join(B, n)), "", mode=False) for s in sources)]
 
         def date_newest(day):
             """The backup this run made gets a name of an earlier day."""
@@ -1215,6 +1220,11 @@ class Case:
         if len(complete()) != 2:
             self.fail("first run", ["two complete backups made, the target holds %s" % generations()])
             return
+        if self.opts.get("UseOldBackupData"):
+            # A backup that takes over old data copies only what changed:
+            # the big file changes, so that there is a copy to stop.
+            gen.write(os.path.join(A, b"big.bin"), gen.content(64 * 1024), gen.time("newer"))
+            sources.append({p: e for p, e in snapshot(A).items() if not self.filtered(p)})
         at = rng.randint(2, 12)
         state = {"reads": 0}
 

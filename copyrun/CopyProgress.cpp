@@ -1,6 +1,8 @@
 #include "copyrun/CopyProgress.h"
 #include "core/RunHost.h"
+#include "core/RunMode.h"
 #include "copyrun/ProgressTimes.h"
+#include "copyrun/RunHooks.h"
 #include "copyrun/RunProgress.h"
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
@@ -20,6 +22,15 @@ void step(Step&& s)
         s();
     } catch (...) {
     }
+}
+
+// A scheduled task looks at its time window and the screen saver once a
+// second during a copy too, so that a window that closes stops the file in
+// progress rather than the next one.
+void schedulerUpkeep()
+{
+    if (Mode().Start == StartMode::Scheduler && RunHooks().CheckAndRefresh_Scheduler)
+        RunHooks().CheckAndRefresh_Scheduler();
 }
 
 int progress(qint64 totalFileSize, qint64 transferred, qint64 streamTransferred, quint32 reason, bool advancesPair)
@@ -64,15 +75,31 @@ int progress(qint64 totalFileSize, qint64 transferred, qint64 streamTransferred,
     });
     if (TaskbarIconAnimationOn())
         step([] { Vorgang_AnimateTaskbarIcon(); });
+    step([] { schedulerUpkeep(); });
     step([] {
         ProcessPendingEvents();
         if (RunState() == RunStatePaused)
             Pause();
     });
     t.NextProgressTime = ProgressClockMs() + kTimeUpdateMs;
-    return CopyProgressContinue;
+    return RunState() > RunStatePaused ? CopyProgressCancel : CopyProgressContinue;
 }
 } // namespace
+
+bool CopyStopRequested()
+{
+    if (RunState() > RunStatePaused)
+        return true;
+    ProgressTimes& t = SharedProgressTimes();
+    const bool signalled = EndSignalPending().load(std::memory_order_relaxed);
+    if (signalled || ProgressClockMs() > t.NextProgressTime) {
+        if (!signalled)
+            step([] { schedulerUpkeep(); });
+        step([] { ProcessPendingEvents(); });
+        t.NextProgressTime = ProgressClockMs() + kTimeUpdateMs;
+    }
+    return RunState() > RunStatePaused;
+}
 
 int CopyProgressCallback(qint64 totalFileSize, qint64 totalBytesTransferred, qint64 streamSize,
                          qint64 streamBytesTransferred, quint32 streamNumber, quint32 callbackReason)

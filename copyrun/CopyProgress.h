@@ -23,6 +23,15 @@ enum CopyProgressReason : quint32 {
     CopyProgressStreamSwitch = 1,
 };
 
+// Whether a copy gives up because the run was stopped (RunState 2 or more),
+// for the moments no progress routine sees: a step of a copy without
+// progress, the end of each flush and the moment just before a finished
+// file takes the target's name. A signal to end that came meanwhile is
+// handed on at once; the window's events (its stop button) and a scheduled
+// task's upkeep (the end of its time window) run once a second, as the
+// progress routines let them. Only on the run's own thread.
+bool CopyStopRequested();
+
 int CopyProgressCallback(qint64 totalFileSize, qint64 totalBytesTransferred, qint64 streamSize,
                          qint64 streamBytesTransferred, quint32 streamNumber, quint32 callbackReason);
 // The same for a move, which does not advance the folder pair's progress.

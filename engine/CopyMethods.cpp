@@ -3,6 +3,7 @@
 #include "core/RunHost.h"
 #include "core/RunState.h"
 #include "engine/BlockCopy.h"
+#include "copyrun/CopyProgress.h"
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
@@ -66,9 +67,7 @@ bool mayGoOn(bool progress, qint64 total, qint64 done)
     if (t_handedOver)
         return true;
     // A signal to end reaches the copy at once.
-    if (EndSignalPending().load(std::memory_order_relaxed))
-        ProcessPendingEvents();
-    return RunState() <= RunStatePaused;
+    return !CopyStopRequested();
 }
 
 // Copies one file's content with the kernel's copy call, falling back to
@@ -521,6 +520,7 @@ long CopyFileOnWriter(const QString& source, const QString& target, bool noBuffe
         HandedOver() { t_handedOver = true; }
         ~HandedOver() { t_handedOver = false; }
     } handedOver;
+    const FinishedDespiteStop finished;
     return kernelCopyFile(MakeLongPath(source), MakeLongPath(target), false, noBuffering, sourceIsLink);
 }
 

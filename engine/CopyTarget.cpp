@@ -1,5 +1,6 @@
 #include "engine/CopyTarget.h"
 #include "copyrun/CopyDurability.h"
+#include "copyrun/CopyProgress.h"
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
 #include "engine/RunFolders.h"
@@ -32,8 +33,10 @@
 namespace {
 
 constexpr long kSharingViolation = 32;
+constexpr long kRequestAborted = 1235;
 
 thread_local BatchedReplacement* t_batch = nullptr;
+thread_local bool t_finishDespiteStop = false;
 thread_local OpenCopyFolders* t_folders = nullptr;
 thread_local SeenCopyFiles* t_seen = nullptr;
 thread_local ReplacedVersion* t_replaced = nullptr;
@@ -128,6 +131,19 @@ bool failWith(int err)
 {
     errno = err;
     return FailFromErrno();
+}
+
+// A finished file gives way to a stop of the run until it stands under the
+// target's name: looked at after each flush (which can take seconds for a
+// large file) and just before the rename or link, so that a stop never lets
+// a new file replace the old target. True, with the error of a cancelled
+// request set, when the copy is to be dropped.
+bool stoppedBeforePlacing()
+{
+    if (t_finishDespiteStop || !CopyStopRequested())
+        return false;
+    SetLastSystemError(kRequestAborted);
+    return true;
 }
 
 // How an unnamed file gets a name: by its descriptor (AT_EMPTY_PATH, which
@@ -396,6 +412,8 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
                 ::close(fd);
             if (!synced)
                 return false;
+            if (stoppedBeforePlacing())
+                return false;
         }
     }
     return RenameKeepingOldVersion(m_folder, m_tempName.constData(), m_targetName.constData(), takeOldVersion());
@@ -557,6 +575,8 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         step = "FlushFileBuffers";
     if (step)
         FailFromErrno();
+    else if (stoppedBeforePlacing())
+        step = "MoveFileEx";
     // An unnamed file lives only while it is open: it gets its name first.
     bool linked = false;
     if (!step && m_unnamed) {
@@ -612,6 +632,8 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     const bool flush = FlushBeforeRename(replaces);
     if (flush && ::fdatasync(fd) != 0)
         return FailFromErrno();
+    if (stoppedBeforePlacing())
+        return false;
     commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (!RenameKeepingOldVersion(m_folder, relativeName.constData(), m_targetName.constData(), takeOldVersion()))
         return false;
@@ -627,6 +649,10 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
     commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
         seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen)) {
+        Discard();
+        return false;
+    }
+    if (stoppedBeforePlacing()) {
         Discard();
         return false;
     }
@@ -740,6 +766,10 @@ int OpenCopyFolders::SourceFolderOf(const QString& path, QByteArray& name)
     return held->m_sourceFd;
 }
 
+FinishedDespiteStop::FinishedDespiteStop() : m_outer(t_finishDespiteStop) { t_finishDespiteStop = true; }
+
+FinishedDespiteStop::~FinishedDespiteStop() { t_finishDespiteStop = m_outer; }
+
 BatchedReplacement::BatchedReplacement() : m_outcome(std::make_shared<Outcome>()), m_outer(t_batch)
 {
     t_batch = this;
@@ -770,6 +800,8 @@ int CommitWaitingReplacements()
         flushes.push_back({w.Fd, false, 0});
     FlushEach(flushes);
     int failures = 0;
+    // Once the run is stopped, no file of the batch takes its target's name.
+    bool stopped = false;
     for (size_t i = 0; i < batch.Files.size(); ++i) {
         WaitingReplacement& w = batch.Files[i];
         int err = flushes[i].Error;
@@ -777,6 +809,11 @@ int CommitWaitingReplacements()
         if (::close(w.Fd) != 0 && err == 0) {
             err = errno;
             step = "CloseHandle";
+        }
+        if (err == 0 && (stopped || stoppedBeforePlacing())) {
+            stopped = true;
+            err = ECANCELED;
+            step = "MoveFileEx";
         }
         bool changed = false;
         if (err == 0 && w.CheckTarget && !entryAsSeen(w.Folder, w.TargetName.constData(), w.Seen)) {
@@ -797,6 +834,8 @@ int CommitWaitingReplacements()
                 SetLastSystemError(renameError);
             else if (changed)
                 SetLastSystemError(kTargetChangedSinceListed);
+            else if (stopped && err == ECANCELED)
+                SetLastSystemError(kRequestAborted);
             else
                 SetLastSystemErrorFromErrno(err);
             err = err != 0 ? err : EIO;

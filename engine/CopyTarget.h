@@ -374,6 +374,25 @@ private:
     SeenCopyFiles* m_outer;
 };
 
+// A copy's finished file gives way to a stop of the run (RunState 2 or more)
+// until it stands under the target's name: the stop is looked at after each
+// flush and just before each rename or link into place, and a stopped copy
+// fails with the error of a cancelled request (1235), its file removed and
+// the old target left as it was (nothing of it taken into the protection);
+// a batch of waiting replacements is dropped whole. While one of these lives
+// on the thread, its copies are finished whatever the run does: a writer's
+// copy that the walk handed over before any stop (WriterPool.h).
+class FinishedDespiteStop {
+public:
+    FinishedDespiteStop();
+    ~FinishedDespiteStop();
+    FinishedDespiteStop(const FinishedDespiteStop&) = delete;
+    FinishedDespiteStop& operator=(const FinishedDespiteStop&) = delete;
+
+private:
+    bool m_outer;
+};
+
 // The limits of one batch; each waiting file holds two handles.
 constexpr int kReplacementBatchFiles = 128;
 constexpr qint64 kReplacementBatchBytes = qint64(256) << 20;

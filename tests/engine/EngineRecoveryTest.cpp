@@ -454,7 +454,21 @@ const StoppedCase kStoppedCases[] = {
     {"InterruptACopyThatTrashesTheOldFile", SIGINT, 0, "", true},
 };
 
-class StoppedProtectedRun : public EngineRun, public ::testing::WithParamInterface<StoppedCase> {};
+class StopsOfBig : public EngineRun {
+protected:
+    // After the second run of "Big", which was stopped: the protection
+    // holds nothing, and the run's record counts nothing replaced or kept.
+    void expectNothingReplacedOrKept(const QString& protect)
+    {
+        EXPECT_EQ(filesBelow(protect), QStringList());
+        ASSERT_EQ(history("Big").size(), 2);
+        const RunHistoryRecord record = history("Big").last();
+        EXPECT_EQ(record.FilesOverwritten[1], 0);
+        EXPECT_EQ(record.FilesBackedUp[1], 0);
+    }
+};
+
+class StoppedProtectedRun : public StopsOfBig, public ::testing::WithParamInterface<StoppedCase> {};
 
 TEST_P(StoppedProtectedRun, KeepsTheOldFileInPlaceAndNothingInTheProtection)
 {
@@ -493,14 +507,127 @@ TEST_P(StoppedProtectedRun, KeepsTheOldFileInPlaceAndNothingInTheProtection)
     EXPECT_EQ(ReadAll(path("dst/big.bin")), old);
     EXPECT_EQ(QFileInfo(path("dst/big.bin")).lastModified(), oldTime);
     EXPECT_EQ(hiddenNames(path("dst")), QStringList());
-    EXPECT_EQ(filesBelow(protect), QStringList());
-    ASSERT_EQ(history("Big").size(), 2);
-    const RunHistoryRecord record = history("Big").last();
-    EXPECT_EQ(record.FilesOverwritten[1], 0);
-    EXPECT_EQ(record.FilesBackedUp[1], 0);
+    expectNothingReplacedOrKept(protect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedProtectedRun, ::testing::ValuesIn(kStoppedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A stop while a finished copy is flushed
+
+// Whether the signal sent to the process has been taken by one of its
+// threads (its handler runs then), so that what the test lets go on next
+// happens after it.
+bool signalTaken(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return true; // gone
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("ShdPnd:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) == 0;
+    return false;
+}
+
+// Sends the signal to the program while it waits at the held call, lets
+// the call go on once a thread of the program took the signal, and every
+// call after it, until the program has ended.
+void signalWhileHeld(QProcess& program, syscall_gate::Gate& gate, syscall_gate::Call& call, int signal)
+{
+    ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signalTaken(program.processId()); }, 30000));
+    gate.Continue(call);
+    while (gate.Next(call))
+        gate.Continue(call);
+    ASSERT_TRUE(program.waitForFinished(60000));
+}
+
+// Waits at the gate (on the flush calls) for the flush of a file of the
+// size below the folder, under any name but `keep` (the old target's): the
+// finished copy of a large file, about to be made durable. False when the
+// run flushed none.
+bool nextFlushOfCopy(syscall_gate::Gate& gate, syscall_gate::Call& call, const QString& folder, qint64 size,
+                     const QString& keep)
+{
+    const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
+    while (gate.Next(call)) {
+        if (call.Number != SYS_syncfs) {
+            const QString file = gate.FdPath(call, call.Args[0]);
+            const QString open = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(int(call.Args[0]));
+            if (file.startsWith(inside) && file.mid(inside.size()) != keep && QFileInfo(open).size() == size)
+                return true;
+        }
+        gate.Continue(call);
+    }
+    return false;
+}
+
+// The data of a large file is written and its copy is being flushed (which
+// takes seconds for such a file) when Ctrl+C or a signal to end comes: the
+// copy never takes the target's name. The old file stays byte for byte and
+// nothing of it reaches the protection, the copy's file goes, the log and
+// the exit code say the run was stopped. So for a replacement that waits
+// in the batch, one flushed on its own, the file an external program wrote,
+// and a two-way run, in the run window and in the run without a window.
+struct FlushStopCase {
+    const char* name;
+    int signal;
+    int copyMode;
+    const char* options;
+    bool trash = false;      // the old versions go to the trash, else into a folder
+    bool windowFree = false; // "dorader" without a display, else the run window
+};
+
+const FlushStopCase kFlushStops[] = {
+    {"TerminateABatchedReplacement", SIGTERM, 0, ""},
+    {"InterruptABatchedReplacementWithoutAWindow", SIGINT, 0, "", false, true},
+    {"TerminateAReplacementFlushedOnItsOwn", SIGTERM, 0, "[Options]\nCompareFileContent=1\n", true},
+    {"InterruptAnExternalProgramsCopy", SIGINT, 0, "[Options]\nCopyMethod=4\n"},
+    {"TerminateATwoWayRun", SIGTERM, 3, "[FileConflict]\nActivated=1\n"},
+};
+
+class FlushStoppedRun : public StopsOfBig, public ::testing::WithParamInterface<FlushStopCase> {};
+
+TEST_P(FlushStoppedRun, KeepsTheOldFileAndDropsTheFlushedCopy)
+{
+    const FlushStopCase& c = GetParam();
+    withoutDisplay = c.windowFree;
+    const TrashIn trash(path("home"));
+    const QString protect = c.trash ? path("home/Trash") : path("protect");
+    putFile(path("src/big.bin"), "old");
+    profile("Big", c.copyMode, {{path("src"), path("dst")}},
+            (c.trash ? kTrashed : protectedBy(protect)) + QString::fromUtf8(c.options));
+    ASSERT_EQ(run({"Big"}).ExitCode, 0) << show(programLogLines());
+    constexpr qint64 size = 16 << 20;
+    putLargeFile(path("src/big.bin"), size, 100);
+    const QDateTime oldTime = QFileInfo(path("dst/big.bin")).lastModified();
+    const QString references = data + "/profile/Big.v4r";
+    const QByteArray referencesBefore = ReadAll(references);
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_fdatasync, SYS_fsync, SYS_syncfs});
+    if (!startHeld(program, {"Big"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    syscall_gate::Call call;
+    ASSERT_TRUE(nextFlushOfCopy(gate, call, path("dst"), size, "big.bin")) << "the run flushed no copy of big.bin";
+    EXPECT_EQ(ReadAll(path("dst/big.bin")).left(16), "old");
+    EXPECT_EQ(filesBelow(protect), QStringList());
+    ASSERT_NO_FATAL_FAILURE(signalWhileHeld(program, gate, call, c.signal));
+
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(program.exitCode(), 1) << show(lines);
+    EXPECT_EQ(ReadAll(path("dst/big.bin")).left(16), "old");
+    EXPECT_EQ(QFileInfo(path("dst/big.bin")).lastModified(), oldTime);
+    EXPECT_EQ(QDir(path("dst")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"big.bin"});
+    EXPECT_EQ(ReadAll(references), referencesBefore);
+    EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+    EXPECT_TRUE(fileText(data + "/profile/Big.txt").contains("Das Profil 'Big' wurde gestoppt!"));
+    expectNothingReplacedOrKept(protect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FlushStoppedRun, ::testing::ValuesIn(kFlushStops),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A run that completes keeps the old version in the protection folder and

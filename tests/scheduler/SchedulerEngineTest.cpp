@@ -8,8 +8,10 @@
 #include "Screenshot.h"
 #include "SchedulerTestSupport.h"
 #include "TestSupport.h"
+#include "TestTrees.h"
 #include "WaitForEvents.h"
 
+#include "copyrun/ProgressTimes.h"
 #include "copyrun/RunHooks.h"
 #include "engine/BlockCopy.h"
 #include "copyrun/RunStatistics.h"
@@ -935,6 +937,80 @@ TEST_F(SchedulerEngineTest, ARealCopyRunStopsWhenItsStartWindowClosesOrTheScreen
         EXPECT_FALSE(QFileInfo::exists(Paths().ProfileFolder + name + QStringLiteral(".v4r")));
     }
     SetDesktopSessionIdle(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Whether this process holds open a temporary file of a copy in the folder
+// (a hidden name or a file without one) that holds at least the bytes.
+bool copyingInto(const QString& folder, qint64 bytes)
+{
+    const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString open = fds.filePath(fd);
+        const QString file = QFileInfo(open).symLinkTarget();
+        const QString name = file.mid(inside.size());
+        if (file.startsWith(inside) && !name.contains(u'/') && (name.startsWith(u'.') || name.startsWith(u'#'))
+            && QFileInfo(open).size() >= bytes)
+            return true;
+    }
+    return false;
+}
+
+// The start window of a task with the stop flag closes while one large
+// file is being copied: the copy in progress is cancelled within the
+// second the run looks at the window, its temporary file goes and the old
+// target stays; so for the copy with progress, the plain one and the block
+// copy.
+TEST_F(SchedulerEngineTest, AStartWindowThatClosesDuringALargeFileCancelsThatCopy)
+{
+    const QString root = tree.path() + QStringLiteral("/Huge");
+    const QString target = root + QStringLiteral("/target");
+    QDir().mkpath(target);
+    if (testing_support::FolderClones(target))
+        GTEST_SKIP() << "the test folder's file system clones files, so a copy cannot be cut off halfway";
+    testing_support::putLargeFile(root + QStringLiteral("/source/big.bin"), 64 << 20, 100);
+    const struct {
+        int method;
+    } cases[] = {{1}, {2}, {3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        WriteAll(target + QStringLiteral("/big.bin"), "old");
+        writeSettings(Paths().ProfileFolder + QStringLiteral("Huge.v4p"),
+                      QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
+                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n[Options]\nCopyMethod=%2\n")
+                          .arg(root)
+                          .arg(c.method));
+        task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[ExclusionPeriod]\nActivated=1\nType=0\n"
+                               "StopTask=1\nTimeStart=%1\nTimeEnd=%2\n[Profiles]\nP0=Huge\nA0=1\n")
+                    .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0)));
+        load();
+        QFile::remove(Paths().SchedulerLogFile);
+        clock.At = Moment(2026, 3, 4, 10, 29, 0);
+        // The progress clock stands still until a quarter of the file is
+        // written; then the window has closed and the next second is due.
+        qint64 ms = 1000000;
+        bool closed = false;
+        SetProgressClock([&] {
+            if (!closed && copyingInto(target, 16 << 20)) {
+                closed = true;
+                clock.At = Moment(2026, 3, 4, 10, 30, 1);
+                ms += 5000;
+            }
+            return ms;
+        });
+        engine->Task_START(0, false);
+        SetProgressClock({});
+        EXPECT_TRUE(closed) << "the copy of big.bin was never seen in progress";
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/big.bin")), "old");
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("big.bin")});
+        EXPECT_TRUE(schedulerLog().contains(QStringLiteral("außerhalb des festgelegten Zeitfensters befindet.")))
+            << schedulerLog().toStdString();
+    }
 }
 
 } // namespace

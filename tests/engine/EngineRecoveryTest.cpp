@@ -630,6 +630,42 @@ TEST_P(FlushStoppedRun, KeepsTheOldFileAndDropsTheFlushedCopy)
 INSTANTIATE_TEST_SUITE_P(Signals, FlushStoppedRun, ::testing::ValuesIn(kFlushStops),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stop that comes once the last file is in place, while the folder pair's
+// new files are made durable, stops a run that has nothing left to copy:
+// the files stay, and the log and the exit code say the run was stopped.
+TEST_F(EngineRun, AStopAfterTheLastFileIsInPlaceIsNamedInTheLog)
+{
+    for (const bool windowFree : {false, true}) {
+        SCOPED_TRACE(windowFree ? "without a window" : "in the run window");
+        withoutDisplay = windowFree;
+        QDir(path("dst")).removeRecursively();
+        QDir(data + "/Log").removeRecursively();
+        putFile(path("src/new.txt"), "new");
+        profile("New", 0, {{path("src"), path("dst")}});
+        QProcess program;
+        syscall_gate::Gate gate({SYS_fdatasync, SYS_fsync, SYS_syncfs});
+        if (!startHeld(program, {"New"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        const QString placed = QFileInfo(dir.path()).canonicalFilePath() + "/dst/new.txt";
+        syscall_gate::Call call;
+        bool held = false;
+        while (!held && gate.Next(call)) {
+            held = call.Number == SYS_syncfs || gate.FdPath(call, call.Args[0]) == placed;
+            if (!held)
+                gate.Continue(call);
+        }
+        ASSERT_TRUE(held) << "the run made new.txt durable by no flush";
+        EXPECT_EQ(ReadAll(path("dst/new.txt")), "new");
+        ASSERT_NO_FATAL_FAILURE(signalWhileHeld(program, gate, call, SIGTERM));
+
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(program.exitCode(), 1) << show(lines);
+        EXPECT_EQ(ReadAll(path("dst/new.txt")), "new");
+        EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+        EXPECT_FALSE(lines.contains("Kopiervorgang beendet.")) << show(lines);
+    }
+}
+
 // A run that completes keeps the old version in the protection folder and
 // the new one in the target, and counts one of each, whether the
 // replacement goes on its own, waits in a batch, or is a move, and where

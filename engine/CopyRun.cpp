@@ -115,7 +115,6 @@ namespace {
 // The values of one run, kept across its profiles.
 struct RunTally {
     qint64 Errors = 0;          // the run's error count
-    bool AnyProfileStopped = false;
     QStringList ProfilesRun;    // every profile file started, successors included
 };
 
@@ -743,8 +742,6 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 // where no step counted it.
                 step = 50;
                 st.ErrorTally = qMax<qint64>(st.ErrorTally, ErrorCount() - reportsBefore);
-                if (RunState() > RunStatePaused)
-                    run.AnyProfileStopped = true;
                 run.Errors += st.ErrorTally;
                 profileCounted = true;
                 LogProtokoll(QStringLiteral("%-"));
@@ -784,7 +781,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
         }
 
         step = 70;
-        FinishRun(run.Errors, run.AnyProfileStopped);
+        FinishRun(run.Errors);
         const long result = long(run.Errors);
         Init_Kopiervorgang_Ende();
         return result;

@@ -125,8 +125,12 @@ void KVEmailVersenden(qint32& errorCount, qint32& runKind)
     }
 }
 
-void FinishRun(qint64 runErrors, bool anyProfileStopped)
+void FinishRun(qint64 runErrors)
 {
+    // A signal to end that came after the run's last look at it still
+    // stops the run, and the last line says so.
+    if (EndSignalPending().load(std::memory_order_relaxed))
+        ProcessPendingEvents();
     // What the last file and folder pair left on the panel is shown as it is.
     PaintRunDisplay();
     deleteMailLog();
@@ -140,7 +144,7 @@ void FinishRun(qint64 runErrors, bool anyProfileStopped)
         LogProtokoll(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.Run.RunStart, NowDateValue())));
         Report_SaveInfoStatistikAllProfiles();
     }
-    if (anyProfileStopped || RunState() != RunStateRunning)
+    if (RunState() != RunStateRunning)
         LogProtokoll(TL(1428, QStringLiteral("Kopiervorgang gestoppt.")));
     else
         LogProtokoll(TL(1427, QStringLiteral("Kopiervorgang beendet.")));

@@ -22,8 +22,11 @@ bool MailSendRuleAdmits(int sendRule, qint32 errorCount, bool changesMade);
 void KVEmailVersenden(qint32& errorCount, qint32& runKind);
 
 // Steps after the last profile: totals, final lines, the host window, the
-// drives of "-rh".
-void FinishRun(qint64 runErrors, bool anyProfileStopped);
+// drives of "-rh". The last line says the run was stopped when the last
+// profile ended stopped or a stop came after its last look at the run (the
+// files it put in place stay); an earlier profile that was stopped shows in
+// its own lines and the error count.
+void FinishRun(qint64 runErrors);
 
 // Back to the idle state: no current profile, normal priority, no checksum
 // provider, run state 0, no moved-from folders, no tray animation.

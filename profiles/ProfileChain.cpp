@@ -145,11 +145,10 @@ QString GetNextProfilVerkettung(bool isPreview, const QStringList& profilesInRun
         if (result.isEmpty()) {
             line = 3;
             const QString named = base + u'/' + referenceParts(p.ChainProfile).join(u'/') + QStringLiteral(".v4p");
-            LogProtokoll(TL(1425,
-                            QStringLiteral("Das Profil '%1' konnte nicht gefunden werden. Bitte überprüfen Sie die "
-                                           "Einstellungen der Profil-Verkettung von Profil '%2'."),
-                            named, p.ProfileName),
-                         true);
+            LogErrorForTerminal(TL(1425,
+                                   QStringLiteral("Das Profil '%1' konnte nicht gefunden werden. Bitte überprüfen Sie "
+                                                  "die Einstellungen der Profil-Verkettung von Profil '%2'."),
+                                   named, p.ProfileName));
             return {};
         }
 
@@ -160,11 +159,12 @@ QString GetNextProfilVerkettung(bool isPreview, const QStringList& profilesInRun
         for (const QString& started : std::as_const(inRun)) {
             if (canonical(started) != next)
                 continue;
+            // A chain that leads back is a way to run the same profiles
+            // whichever of them starts: its end is no error of the run.
             LogProtokoll(TL(8020,
                             QStringLiteral("Die Profil-Verkettung von Profil '%1' führt zurück zum Profil '%2', das "
                                            "in diesem Lauf bereits gestartet wurde. Die Verkettung endet hier."),
-                            p.ProfileName, result),
-                         true);
+                            p.ProfileName, result));
             return {};
         }
         return result;

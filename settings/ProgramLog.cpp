@@ -13,7 +13,10 @@
 #include "core/DateValue.h"
 
 #include <QFileInfo>
+#include <QTextStream>
 #include <QUrl>
+
+#include <atomic>
 
 namespace {
 
@@ -127,9 +130,24 @@ bool LogText(const QString& path, const QString& text, QString* errorText)
     }
 }
 
+namespace {
+std::atomic<qint64> g_errorLines{0};
+} // namespace
+
+qint64 ProgramLogErrorLines() { return g_errorLines.load(std::memory_order_relaxed); }
+
+void LogErrorForTerminal(const QString& message)
+{
+    LogProtokoll(message, true);
+    if (Mode().Start == StartMode::CommandLineRun)
+        QTextStream(stderr) << message << Qt::endl;
+}
+
 void LogProtokoll(const QString& message, bool isError, int* colorInOut, bool* boldInOut, bool profile,
                   int profileLogKind)
 {
+    if (isError)
+        g_errorLines.fetch_add(1, std::memory_order_relaxed);
     int color = colorInOut ? *colorInOut : 0;
     bool bold = boldInOut ? *boldInOut : false;
     const QString& path = Paths().ProgramLogFile;

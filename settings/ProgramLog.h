@@ -9,6 +9,7 @@
 // error log.
 #include "core/HookSlots.h"
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <functional>
 
@@ -101,6 +102,15 @@ QString LogWriteFailedText(const QString& path, const QString& error);
 // color and bold (may be null) come back as used.
 void LogProtokoll(const QString& message, bool isError = false, int* color = nullptr, bool* bold = nullptr,
                   bool profile = false, int profileLogKind = 0);
+
+// How many error lines LogProtokoll has written in this process; a
+// command-line run counts those it wrote towards its exit code.
+qint64 ProgramLogErrorLines();
+
+// An error line a user at a terminal must see (a profile the command line
+// names that is not there): logged as an error and, in a command-line run,
+// printed on standard error as well.
+void LogErrorForTerminal(const QString& message);
 
 // One line in service.txt; with send, in service mode, also to the connected
 // service tool.

@@ -12,6 +12,9 @@
 
 #include <QTextStream>
 
+#include <limits>
+#include <utility>
+
 namespace {
 
 const QString kModule = QStringLiteral("frmKZ");
@@ -20,6 +23,14 @@ CopyRunEngine& Engine()
 {
     static CopyRunEngine engine;
     return engine;
+}
+
+// The program log's error lines before the command line's profiles were
+// looked up; -1 until they are.
+qint64& errorLinesBeforeProfiles()
+{
+    static qint64 lines = -1;
+    return lines;
 }
 
 // A line that tells a terminal user why the run ends: logged as an error and
@@ -77,6 +88,7 @@ CommandLineRunOptions CommandLineRunOptionsFromCommandLine()
 
 QStringList CommandLineRunProfiles()
 {
+    errorLinesBeforeProfiles() = ProgramLogErrorLines();
     CStringCollection list;
     Profilliste_KZ_zusammenstellen(list);
     QStringList profiles;
@@ -106,6 +118,8 @@ long RunCommandLineProfiles(const QStringList& profiles, bool withoutChaining)
 {
     long errors = 0;
     const long handledBefore = ErrorCount();
+    const qint64 linesBefore =
+        errorLinesBeforeProfiles() >= 0 ? std::exchange(errorLinesBeforeProfiles(), -1) : ProgramLogErrorLines();
     try {
         errors = Start_Kopiervorgang(profiles, withoutChaining);
     } catch (const AppError& e) {
@@ -118,6 +132,11 @@ long RunCommandLineProfiles(const QStringList& profiles, bool withoutChaining)
     // error of the run, even when the engine could not report it.
     if (ErrorCount() > handledBefore && errors <= 0)
         errors = ErrorCount() - handledBefore;
+    // So does every error line the run wrote, from a profile of the command
+    // line that was not there to a chained successor that is missing.
+    const qint64 lines = ProgramLogErrorLines() - linesBefore;
+    if (lines > errors)
+        errors = long(qMin<qint64>(lines, std::numeric_limits<long>::max()));
     return errors;
 }
 

@@ -51,7 +51,10 @@ long Start_Kopiervorgang(const QStringList& profiles, bool withoutChaining);
 
 // The run of the profiles as the host starts it: the engine's error count,
 // or, when the engine reported none, the failures that reached the error
-// handler during the run (an error the run threw is handed to it as well).
+// handler during the run (an error the run threw is handed to it as well);
+// at least the error lines the program log got since CommandLineRunProfiles
+// looked up the profiles (since this call, where it did not), so that a
+// profile of the command line that is not there fails the run.
 long RunCommandLineProfiles(const QStringList& profiles, bool withoutChaining);
 
 // The line printed and logged when a command-line run has nothing to run.

@@ -611,7 +611,9 @@ bool InsideProfileFolder(const QString& path)
 
 namespace {
 
-void logError(const QString& text) { LogProtokoll(text, true); }
+// A profile the command line names that is not there: the user at the
+// terminal (or the mail of a cron job) learns which and why.
+void logError(const QString& text) { LogErrorForTerminal(text); }
 
 } // namespace
 

@@ -91,6 +91,43 @@ TEST_F(WindowFreeRun, RunsTheProfilesAndEndsWithTheRunWindowsExitCodes)
     EXPECT_TRUE(programLog().contains(EndFrameSkippedText())) << show(programLogLines());
 }
 
+// A profile of the command line that is not there, a profile folder that
+// is not there and a chained successor that is missing are named with the
+// reason on standard error, and the run ends with exit code 1, while the
+// profiles that are there still run: in the run without a window and in
+// the run window alike.
+TEST_F(WindowFreeRun, WhatTheCommandLineNamesAndIsNotThereIsSaidAndFailsTheRun)
+{
+    putFile(path("src/a.txt"), "one");
+    profile("One", 0, {{path("src"), path("dst")}});
+    profile("Chained", 0, {{path("src"), path("dst")}}, "[ProfileChain]\nProfil=Gone\nActive=1\nCL=1\n");
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString said; // on standard error
+    };
+    const Case cases[] = {
+        {"a profile not there", {"One", "Nope", "-h"},
+         "Das Profil '" + data + "/profile/Nope.v4p' konnte nicht gefunden werden."},
+        {"a profile folder not there", {"One", "Sub/", "-h"},
+         "Der Profil-Ordner '" + data + "/profile/Sub/' konnte nicht gefunden werden."},
+        {"a chained successor not there", {"Chained", "-h"},
+         "Das Profil '" + data + "/profile/Gone.v4p' konnte nicht gefunden werden."},
+    };
+    for (const bool windowFree : {true, false}) {
+        withoutDisplay = windowFree;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (windowFree ? ", without a window" : ", in the run window"));
+            QDir(path("dst")).removeRecursively();
+            const auto r = runWith(c.args);
+            ASSERT_TRUE(r.Finished);
+            EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors) << r.Err.toStdString() << show(programLogLines());
+            EXPECT_TRUE(r.Err.contains(c.said)) << r.Err.toStdString();
+            EXPECT_EQ(ReadAll(path("dst/a.txt")), "one");
+        }
+    }
+}
+
 // The run copies at the low priority the options ask for; Ctrl+C in the
 // middle of a copy cancels it as the cancel button does: the old target
 // stays, no temporary file is left, the logs are finished.

@@ -454,7 +454,21 @@ const StoppedCase kStoppedCases[] = {
     {"InterruptACopyThatTrashesTheOldFile", SIGINT, 0, "", true},
 };
 
-class StoppedProtectedRun : public EngineRun, public ::testing::WithParamInterface<StoppedCase> {};
+class StopsOfBig : public EngineRun {
+protected:
+    // After the second run of "Big", which was stopped: the protection
+    // holds nothing, and the run's record counts nothing replaced or kept.
+    void expectNothingReplacedOrKept(const QString& protect)
+    {
+        EXPECT_EQ(filesBelow(protect), QStringList());
+        ASSERT_EQ(history("Big").size(), 2);
+        const RunHistoryRecord record = history("Big").last();
+        EXPECT_EQ(record.FilesOverwritten[1], 0);
+        EXPECT_EQ(record.FilesBackedUp[1], 0);
+    }
+};
+
+class StoppedProtectedRun : public StopsOfBig, public ::testing::WithParamInterface<StoppedCase> {};
 
 TEST_P(StoppedProtectedRun, KeepsTheOldFileInPlaceAndNothingInTheProtection)
 {
@@ -493,11 +507,7 @@ TEST_P(StoppedProtectedRun, KeepsTheOldFileInPlaceAndNothingInTheProtection)
     EXPECT_EQ(ReadAll(path("dst/big.bin")), old);
     EXPECT_EQ(QFileInfo(path("dst/big.bin")).lastModified(), oldTime);
     EXPECT_EQ(hiddenNames(path("dst")), QStringList());
-    EXPECT_EQ(filesBelow(protect), QStringList());
-    ASSERT_EQ(history("Big").size(), 2);
-    const RunHistoryRecord record = history("Big").last();
-    EXPECT_EQ(record.FilesOverwritten[1], 0);
-    EXPECT_EQ(record.FilesBackedUp[1], 0);
+    expectNothingReplacedOrKept(protect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedProtectedRun, ::testing::ValuesIn(kStoppedCases),
@@ -577,7 +587,7 @@ const FlushStopCase kFlushStops[] = {
     {"TerminateATwoWayRun", SIGTERM, 3, "[FileConflict]\nActivated=1\n"},
 };
 
-class FlushStoppedRun : public EngineRun, public ::testing::WithParamInterface<FlushStopCase> {};
+class FlushStoppedRun : public StopsOfBig, public ::testing::WithParamInterface<FlushStopCase> {};
 
 TEST_P(FlushStoppedRun, KeepsTheOldFileAndDropsTheFlushedCopy)
 {
@@ -611,18 +621,50 @@ TEST_P(FlushStoppedRun, KeepsTheOldFileAndDropsTheFlushedCopy)
     EXPECT_EQ(QFileInfo(path("dst/big.bin")).lastModified(), oldTime);
     EXPECT_EQ(QDir(path("dst")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"big.bin"});
-    EXPECT_EQ(filesBelow(protect), QStringList());
     EXPECT_EQ(ReadAll(references), referencesBefore);
     EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
     EXPECT_TRUE(fileText(data + "/profile/Big.txt").contains("Das Profil 'Big' wurde gestoppt!"));
-    ASSERT_EQ(history("Big").size(), 2);
-    const RunHistoryRecord record = history("Big").last();
-    EXPECT_EQ(record.FilesOverwritten[1], 0);
-    EXPECT_EQ(record.FilesBackedUp[1], 0);
+    expectNothingReplacedOrKept(protect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FlushStoppedRun, ::testing::ValuesIn(kFlushStops),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stop that comes once the last file is in place, while the folder pair's
+// new files are made durable, stops a run that has nothing left to copy:
+// the files stay, and the log and the exit code say the run was stopped.
+TEST_F(EngineRun, AStopAfterTheLastFileIsInPlaceIsNamedInTheLog)
+{
+    for (const bool windowFree : {false, true}) {
+        SCOPED_TRACE(windowFree ? "without a window" : "in the run window");
+        withoutDisplay = windowFree;
+        QDir(path("dst")).removeRecursively();
+        QDir(data + "/Log").removeRecursively();
+        putFile(path("src/new.txt"), "new");
+        profile("New", 0, {{path("src"), path("dst")}});
+        QProcess program;
+        syscall_gate::Gate gate({SYS_fdatasync, SYS_fsync, SYS_syncfs});
+        if (!startHeld(program, {"New"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        const QString placed = QFileInfo(dir.path()).canonicalFilePath() + "/dst/new.txt";
+        syscall_gate::Call call;
+        bool held = false;
+        while (!held && gate.Next(call)) {
+            held = call.Number == SYS_syncfs || gate.FdPath(call, call.Args[0]) == placed;
+            if (!held)
+                gate.Continue(call);
+        }
+        ASSERT_TRUE(held) << "the run made new.txt durable by no flush";
+        EXPECT_EQ(ReadAll(path("dst/new.txt")), "new");
+        ASSERT_NO_FATAL_FAILURE(signalWhileHeld(program, gate, call, SIGTERM));
+
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(program.exitCode(), 1) << show(lines);
+        EXPECT_EQ(ReadAll(path("dst/new.txt")), "new");
+        EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+        EXPECT_FALSE(lines.contains("Kopiervorgang beendet.")) << show(lines);
+    }
+}
 
 // A run that completes keeps the old version in the protection folder and
 // the new one in the target, and counts one of each, whether the

@@ -255,26 +255,40 @@ TEST_F(EngineRun, AnUnreadableSourceFolderIsReportedAsOneThatCannotBeRead)
     }
 }
 
-// The end of a run of several profiles: the totals block, and a final line
-// and an error count that speak for the whole run, not for its last profile.
-TEST_F(EngineRun, TheFinalLineAndTheCountSpeakForTheWholeRun)
+// The end of a run of several profiles: the totals block, a final line
+// that says the run was stopped only where its last profile ended stopped
+// (A, a two-way pair with conflict detection whose source is missing, stops
+// its profile), and an error count and exit code for the whole run.
+TEST_F(EngineRun, TheFinalLineSpeaksForTheLastProfileAndTheCountForTheWholeRun)
 {
     putTree(path("srcB"), {{"b.txt", "b"}});
     profile("A", 3, {{path("missing"), path("dstA")}}, "[FileConflict]\nActivated=1\n");
     profile("B", 0, {{path("srcB"), path("dstB")}});
-
-    const auto r = run({"A", "B"});
-    ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(treeOf(path("dstB")), (Tree{{"b.txt", "b"}}));
-    const QStringList lines = programLogLines();
-    const qsizetype totals = lines.indexOf("GESAMTSTATISTIK:");
-    ASSERT_GE(totals, 0) << show(lines);
-    EXPECT_EQ(lines.value(totals + 1), "Profile: 2");
-    EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
-    EXPECT_FALSE(lines.contains("Kopiervorgang beendet.")) << show(lines);
-    EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
-    EXPECT_EQ(history("B").value(0).RunState, 0);
+    const struct {
+        QStringList profiles;
+        QString end;
+        QString notEnd;
+    } cases[] = {
+        {{"A", "B"}, "Kopiervorgang beendet.", "Kopiervorgang gestoppt."},
+        {{"B", "A"}, "Kopiervorgang gestoppt.", "Kopiervorgang beendet."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profiles.join(u' ').toStdString());
+        QDir(data + "/Log").removeRecursively();
+        QDir(path("dstB")).removeRecursively();
+        const auto r = run(c.profiles);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(treeOf(path("dstB")), (Tree{{"b.txt", "b"}}));
+        const QStringList lines = programLogLines();
+        const qsizetype totals = lines.indexOf("GESAMTSTATISTIK:");
+        ASSERT_GE(totals, 0) << show(lines);
+        EXPECT_EQ(lines.value(totals + 1), "Profile: 2");
+        EXPECT_TRUE(lines.contains(c.end)) << show(lines);
+        EXPECT_FALSE(lines.contains(c.notEnd)) << show(lines);
+        EXPECT_TRUE(lines.last().startsWith("HINWEIS: Es sind 1 Fehler aufgetreten!")) << show(lines);
+        EXPECT_EQ(history("B").last().RunState, 0);
+    }
 }
 
 // Whether a profile changed anything is its own affair: the mail rule of a

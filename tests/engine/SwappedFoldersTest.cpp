@@ -53,6 +53,8 @@ const SwapCase kSwapCases[] = {
     {"UpdatesTargetFolder", 1, false},
     {"SynchronisesTargetFolder", 3, false},
     {"SynchronisesSourceFolder", 3, true},
+    {"BacksUpTargetFolder", 5, false},
+    {"BacksUpSourceFolder", 5, true},
     {"MovesSourceFolder", 1, true, "DeleteSourceData=1\nCopyFolderDateAlways=1\n"},
     {"MirrorsTargetFolderWithItsDate", 0, false, "CopyFolderDateAlways=1\nCopyFolderAttr=1\n"},
 };

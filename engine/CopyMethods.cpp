@@ -19,7 +19,6 @@
 #include "filesystem/NativeFile.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/TextFile.h"
-#include "platform/EntryItself.h"
 #include "platform/CommandRunner.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
@@ -438,6 +437,21 @@ public:
         m_owned = false;
     }
     bool IsHeld() const { return m_fd >= 0; }
+    // The entry `name` itself in the folder held.
+    bool LookAt(const QByteArray& name, struct stat& st) const
+    {
+        return ::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    // Whether the entry is another, or changed, since it was looked at.
+    bool ChangedSince(const QByteArray& name, const struct stat& then) const
+    {
+        struct stat now {};
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return !LookAt(name, now) || now.st_dev != then.st_dev || now.st_ino != then.st_ino
+               || now.st_size != then.st_size || !same(now.st_mtim, then.st_mtim) || !same(now.st_ctim, then.st_ctim);
+    }
     QString Below(const QString& name) const
     {
         const QString folder = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(m_fd);
@@ -517,7 +531,9 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
         }
 
         struct stat before {};
-        const bool sourceKnown = StatItself(MakeLongPath(source), before) == 0;
+        // The source as the program finds it: in the folder held for it.
+        const QByteArray sourceName = NativeNameBytes(xGetFileName(source));
+        const bool sourceKnown = sourceFolder.LookAt(sourceName, before);
         const QString exitText = ShellAndWaitArguments(
             p.CopyMethodD,
             ExternalCopyArguments(p.CopyMethodDparam, sourceFolder.Below(xGetFileName(source)),
@@ -548,7 +564,7 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
                 SetLastSystemError(2);
                 result = 2;
                 errorText = GetWin32ErrorText(result) + QStringLiteral(" (") + target + u')';
-            } else if (sourceKnown && SourceChangedWhileCopied(source, before)) {
+            } else if (sourceKnown && sourceFolder.ChangedSince(sourceName, before)) {
                 // What the program wrote may be torn; the staged file goes
                 // with the stage.
                 SetLastSystemError(kSourceChangedWhileCopied);

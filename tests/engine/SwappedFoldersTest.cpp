@@ -44,6 +44,7 @@ struct SwapCase {
     const char* name;
     int copyMode;
     bool sourceSide; // the walked side's folder is swapped, else the other side's
+    const char* more = "";
 };
 
 const SwapCase kSwapCases[] = {
@@ -52,6 +53,10 @@ const SwapCase kSwapCases[] = {
     {"UpdatesTargetFolder", 1, false},
     {"SynchronisesTargetFolder", 3, false},
     {"SynchronisesSourceFolder", 3, true},
+    {"BacksUpTargetFolder", 5, false},
+    {"BacksUpSourceFolder", 5, true},
+    {"MovesSourceFolder", 1, true, "DeleteSourceData=1\nCopyFolderDateAlways=1\n"},
+    {"MirrorsTargetFolderWithItsDate", 0, false, "CopyFolderDateAlways=1\nCopyFolderAttr=1\n"},
 };
 
 class SwappedFolder : public EngineRun, public ::testing::WithParamInterface<SwapCase> {};
@@ -67,7 +72,7 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
     const Tree outside = {{"a.txt", "outside a"}, {"keep.txt", "outside keep"}};
     putTree(path("outside"), outside);
     profile("Swap", c.copyMode, {{path("src"), path("dst")}},
-            QStringLiteral("[Options]\nDeleteDestData=%1\n").arg(c.copyMode == 0 ? 1 : 0));
+            QStringLiteral("[Options]\nDeleteDestData=%1\n").arg(c.copyMode == 0 ? 1 : 0) + QString::fromUtf8(c.more));
     const QString side = path(c.sourceSide ? "src" : "dst");
     const Tree before = treeOf(side + "/sub");
 
@@ -77,6 +82,7 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     const QString root = QFileInfo(side).canonicalFilePath();
     bool swapped = false;
+    timespec linkTime {};
     syscall_gate::Call call;
     while (gate.Next(call)) {
         if (!swapped && call.Thread == program.processId() && (call.Args[2] & O_DIRECTORY)
@@ -88,6 +94,9 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
                                 QFile::encodeName(side + "/sub").constData()),
                       0);
             swapped = true;
+            struct stat made {};
+            ASSERT_EQ(::lstat(QFile::encodeName(side + "/sub").constData(), &made), 0);
+            linkTime = made.st_mtim;
         }
         gate.Continue(call);
     }
@@ -96,9 +105,11 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
 
     EXPECT_EQ(treeOf(path("outside")), outside);
     EXPECT_EQ(treeOf(path("moved-away")), before);
+    // The link itself stays as it was put there.
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(side + "/sub").constData(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(st.st_mtim.tv_sec, linkTime.tv_sec);
     if (c.sourceSide) {
         // Nothing read through the link lands in the target.
         EXPECT_EQ(treeOf(path("dst/sub")), (Tree {{"a.txt", "old a"}, {"extra.txt", "extra"}}));

@@ -26,11 +26,14 @@ Any of these fails the trial. How the second process swaps:
          is stopped (SIGSTOP) as soon as inotify shows the open, a little
          later, and a trial whose run touched every sub-folder by then is run
          again with the next seed.
+  folder as event, but what the run waits at is its first open of one of the
+         side's sub-folders themselves (a listing or a count); as root only,
+         else as event.
   loop   it exchanges every sub-folder with its link and back again every
          0.5 ms for as long as the run lasts: the swap meets the run at
          random points (for long series).
 
-  link_race.py --program bin/dorader --preview bin/preview_run --trials 3
+  link_race.py --program bin/dorader --preview bin/preview_run --how event,folder --trials 2
   link_race.py ... --modes 0,3 --sides target --how loop --trials 200 --jobs 8 --folders 40 --files 100
   link_race.py ... --modes 0 --sides target --seed 7 --keep -v     one trial, its trees and logs kept
 """
@@ -123,30 +126,33 @@ def swap_untouched(folders, spares, touched, decoy):
 
 
 class Fanotify:
-    """Permission events for opens of the files in folders (as root): the
-    opening process waits until the event is answered."""
-    OPEN_PERM, ON_CHILD, CLASS_CONTENT, MARK_ADD, MARK_FLUSH, ALLOW = 0x10000, 0x08000000, 0x4, 0x1, 0x80, 0x1
+    """Permission events for opens of what is in folders (as root): the
+    opening process waits until the event is answered. With folders_too the
+    opens of the folders in them count as well."""
+    OPEN_PERM, ON_CHILD, ON_DIR, CLASS_CONTENT, MARK_ADD, MARK_FLUSH, ALLOW = \
+        0x10000, 0x08000000, 0x40000000, 0x4, 0x1, 0x80, 0x1
 
-    def __init__(self, folders):
+    def __init__(self, folders, folders_too=False):
         LIBC.fanotify_mark.argtypes = [ctypes.c_int, ctypes.c_uint, ctypes.c_uint64, ctypes.c_int, ctypes.c_char_p]
         self.fd = LIBC.fanotify_init(self.CLASS_CONTENT | 1, os.O_RDONLY | os.O_CLOEXEC)
         if self.fd < 0:
             raise OSError(ctypes.get_errno(), "fanotify_init")
+        mask = self.OPEN_PERM | self.ON_CHILD | (self.ON_DIR if folders_too else 0)
         for folder in folders:
-            if LIBC.fanotify_mark(self.fd, self.MARK_ADD, self.OPEN_PERM | self.ON_CHILD, -100, folder) != 0:
+            if LIBC.fanotify_mark(self.fd, self.MARK_ADD, mask, -100, folder) != 0:
                 raise OSError(ctypes.get_errno(), "fanotify_mark %r" % folder)
 
     def read(self):
-        """The folders of the files being opened; the opens wait for answer()."""
+        """The paths being opened; the opens wait for answer()."""
         buf = os.read(self.fd, 1 << 16)
-        self.pending, folders, i = [], set(), 0
+        self.pending, paths, i = [], set(), 0
         while i + 24 <= len(buf):
             size, _, _, _, _, fd, _ = struct.unpack_from("IBBHQii", buf, i)
             i += size
             if fd >= 0:
                 self.pending.append(fd)
-                folders.add(os.path.dirname(os.readlink(b"/proc/self/fd/%d" % fd)))
-        return folders
+                paths.add(os.readlink(b"/proc/self/fd/%d" % fd))
+        return paths
 
     def answer(self, unmark=False):
         if unmark:
@@ -164,17 +170,19 @@ def swapper(how, side, decoy, names):
     folders = [os.path.join(side, n) for n in names]
     spares = [f + b".swap" for f in folders]
     swapped = 0
-    if how == "event":
-        # As root the run's first open of a file in a sub-folder waits while
-        # the others are swapped; else the run is stopped as soon as such an
-        # open is seen, a little later.
-        fan = Fanotify(folders) if os.geteuid() == 0 else None
+    if how in ("event", "folder"):
+        # As root the run's first open of a file in a sub-folder (or of a
+        # sub-folder) waits while the others are swapped; else the run is
+        # stopped as soon as a file's open is seen, a little later.
+        root = os.geteuid() == 0
+        fan = None if not root else Fanotify([side], True) if how == "folder" else Fanotify(folders)
+        opened = (lambda p: p) if how == "folder" else os.path.dirname
         watch = None if fan else sync_check.Watcher(folders, READS | WRITES | DELETES)
         print("ready", flush=True)
         pid = int(line_in())
         while select.select([(fan or watch).fd, 0], [], [])[0] != [0]:
             if fan:
-                touched = fan.read()
+                touched = {opened(p) for p in fan.read()} & set(folders)
                 if touched and not swapped:
                     swapped = swap_untouched(folders, spares, touched, decoy) or -1
                 fan.answer(unmark=swapped != 0)
@@ -441,7 +449,7 @@ def main():
     ap.add_argument("--preview", help="the built preview_run")
     ap.add_argument("--modes", default=",".join(MODES), help="comma-separated, of " + ",".join(MODES))
     ap.add_argument("--sides", default=",".join(SIDES), help="source, target or both")
-    ap.add_argument("--how", default="event", choices=["event", "loop"])
+    ap.add_argument("--how", default="event", help="comma-separated, of event, folder, loop")
     ap.add_argument("--trials", type=int, default=3, help="raced trials per mode and side")
     ap.add_argument("--seed", type=int, help="one trial of this seed per mode and side")
     ap.add_argument("--folders", type=int, default=6)
@@ -467,7 +475,11 @@ def main():
     for m in modes:
         if m not in MODES:
             ap.error("no mode %r" % m)
-    pairs = [(m, s) for m in modes for s in sides if (m, s) not in NO_SIDE]
+    hows = args.how.split(",")
+    for h in hows:
+        if h not in ("event", "folder", "loop"):
+            ap.error("no way to swap %r" % h)
+    pairs = [(m, s, h) for m in modes for s in sides for h in hows if (m, s) not in NO_SIDE]
     seeds = [args.seed] if args.seed is not None else None
     wanted = 1 if seeds else args.trials
 
@@ -487,11 +499,11 @@ def main():
                         break
                     seed = seeds[0] if seeds else next_seed[p]
                     next_seed[p] += 1
-                    specs.append((p[0], p[1], args.how, seed))
+                    specs.append((p[0], p[1], p[2], seed))
             if not specs:
                 break
             for trial in pool.map(lambda s: run_one(s, args), specs):
-                p = (trial.mode, trial.side)
+                p = (trial.mode, trial.side, trial.how)
                 raced = trial.swapped > 0 or trial.how == "loop"
                 if trial.problems or raced:
                     results[p].append(trial)
@@ -513,8 +525,8 @@ def main():
                         print("\n".join("    | " + l for l in trial.log.splitlines()))
                     sys.stdout.flush()
 
-    print("| mode | side | trials | trials reaching outside | decoy files reached (all trials) | exit codes |")
-    print("|---|---|---|---|---|---|")
+    print("| mode | side | swap | trials | trials reaching outside | decoy files reached (all trials) | exit codes |")
+    print("|---|---|---|---|---|---|---|")
     short = False
     for p in pairs:
         trials = results[p]
@@ -525,13 +537,13 @@ def main():
         codes = {}
         for t in trials:
             codes[t.rc] = codes.get(t.rc, 0) + 1
-        print("| %s | %s | %d%s | %d | %d | %s |" % (p[0], p[1], len(trials),
+        print("| %s | %s | %s | %d%s | %d | %d | %s |" % (p[0], p[1], p[2], len(trials),
                                                    " (+%d not reached)" % unraced[p] if unraced[p] else "",
                                                    len(reached), len(files),
                                                    ", ".join("rc %s: %d" % kv for kv in sorted(codes.items(), key=str))))
         if len(trials) < wanted:
             short = True
-            print("  %s %s: only %d trial(s) of %d raced" % (p[0], p[1], len(trials), wanted))
+            print("  %s %s %s: only %d trial(s) of %d raced" % (p[0], p[1], p[2], len(trials), wanted))
     return 1 if failed or short else 0
 
 

@@ -189,12 +189,12 @@ MUTATIONS += [
     Mutation("zip-folder-followed", "backup/ZipComponent.cpp", "openNamedFolder",
              r"if \(followLinks\)", "if (true)",
              "the ZIP backup opens the folders it archives following links"),
-    Mutation("subfolder-followed", "platform/DeepPath.cpp", "openBeneathAtOnce",
-             r"how\.resolve = [^;]*;", "how.resolve = 0;",
-             "a sub-folder below a root is opened following links",
-             needs="folders below a root opened level by level without following links",
-             also=[("platform/DeepPath.cpp", "openLevels", r"O_PATH \| O_DIRECTORY \| O_NOFOLLOW \| O_CLOEXEC",
-                    "O_PATH | O_DIRECTORY | O_CLOEXEC")]),
+    Mutation("subfolder-followed", "platform/DeepPath.cpp", "openWalkedAt",
+             r"const bool noFollow = [^;]*;", "const bool noFollow = false;",
+             "the walk goes into a sub-folder through a link put in its place, and takes it for the folder listed",
+             needs="the walk opens each folder without following a link and checks it against the listing",
+             also=[("engine/SyncWalk.cpp", "WalkLevel::sameFolder", r"\{\n(\s*)QString change;",
+                    r"{\n\1return true;\n\1QString change;")]),
 ]
 
 

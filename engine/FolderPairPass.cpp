@@ -646,7 +646,11 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             PrefetchOnlySide(QString());
 
             step = 60;
-            if (RunState() == RunStateRunning && pairWork(form, index, st, nodes))
+            // Only a pair that ran to its end records where its roots lay;
+            // one that a stop or its error limit ended early does not.
+            if (RunState() == RunStateRunning && pairWork(form, index, st, nodes) && RunState() == RunStateRunning
+                && !(Options().CancelOperationReachErrorCount
+                     && CurrentRunStatistics().ProfileErrorCount >= Options().CancelOperationReachErrorCountNumber))
                 RememberPairRoots(pair.SourceFolder, pair.TargetFolder);
             prefetch.Stop();
             ForgetCountEstimates();

@@ -1,10 +1,12 @@
 #include "system/RegistryAccess.h"
 #include "TestSupport.h"
 
+#include "core/ProgramPaths.h"
 #include "platform/StoredFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -186,6 +188,44 @@ TEST_F(Registry, AnEntryThatIsNoRegularFileIsNeitherReadNorWrittenThrough)
     EXPECT_EQ(GetRegValueLong(HKEY_CURRENT_USER, kKey, "n", 0), 6);
     EXPECT_TRUE(testing_support::ReadAll(aside).contains("v_n=\"4|BgAAAA==\""));
     clear();
+}
+
+
+// A change that cannot be saved whole (a full disk) leaves the store as it
+// was.
+TEST_F(Registry, AChangeThatCannotBeSavedLeavesTheOldStore)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small file system for the store needs root";
+    const QString folder = testing_support::DataFolder() + QStringLiteral("/small");
+    QDir().mkpath(folder);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    struct Undo {
+        QString folder, before = Paths().MachineDataFolder;
+        ~Undo()
+        {
+            Paths().MachineDataFolder = before;
+            QProcess::execute("umount", {"-l", folder});
+        }
+    } undo{folder};
+    Paths().MachineDataFolder = folder;
+    testing_support::WriteAll(RegistryFile(), kEarlierStore);
+    {
+        // The disk is filled to its last byte.
+        QFile fill(folder + QStringLiteral("/fill"));
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+        while (fill.write("x", 1) == 1 && fill.flush()) {
+        }
+    }
+    EXPECT_NE(RegSave(HKEY_CURRENT_USER, kKey, "long", QString(8192, u'x'), false), QString());
+    EXPECT_EQ(testing_support::ReadAll(RegistryFile()), QByteArray(kEarlierStore));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"fill", "Registry.ini"}))
+        << "a new file was left beside the store";
 }
 
 } // namespace

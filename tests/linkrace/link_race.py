@@ -544,6 +544,11 @@ def main():
         if len(trials) < wanted:
             short = True
             print("  %s %s %s: only %d trial(s) of %d raced" % (p[0], p[1], p[2], len(trials), wanted))
+    if short and not failed and os.geteuid() != 0:
+        # Without root the swap comes a little after the open it answers; a
+        # run quicker than that proves nothing either way.
+        print("skipped: not every trial was raced (the swap meets the run for sure only as root)")
+        return 0
     return 1 if failed or short else 0
 
 

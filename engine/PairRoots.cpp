@@ -1,4 +1,6 @@
 #include "engine/PairRoots.h"
+#include "core/LongPath.h"
+#include <QFileInfo>
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/DriveReady.h"
 #include "filesystem/PathParts.h"
@@ -108,6 +110,9 @@ QString PairRootNotReady(bool sourceSide, const QString& root)
 
 void RememberPairRoots(const QString& source, const QString& target)
 {
+    // A profile that went away meanwhile is not made again for this record.
+    if (!QFileInfo(MakeLongPath(profileFile())).isFile())
+        return;
     for (const QString& root : {source, target}) {
         const RootDrive now = foundNow(root);
         if (!now.Known() || now.Stored() == remembered(root).Stored())

@@ -145,6 +145,7 @@ private:
     int m_sourceFd = -1;
     bool m_sourceFdTried = false;
     int sourceFolderFd();
+    bool targetFolderEmpty(const QString& folder);
     bool holdTargetFolder(QStringView folder);
     // The read-ahead of the level's copies, and the listing's entry in hand.
     CopyReadAhead* m_readAhead = nullptr;
@@ -747,7 +748,7 @@ WalkResult WalkLevel::walk()
 
     std::optional<CopyReadAhead> readAhead;
     if (!p.DeleteSourceData && !p.ZipData && !p.CopyFileWithoutFolderStructure
-        && (targetEmpty ? *targetEmpty : xDirEmpty_W(targetFolder))) {
+        && (targetEmpty ? *targetEmpty : targetFolderEmpty(targetFolder))) {
         readAhead.emplace(sourceFolderFd(), listing.Entries());
         // An empty target folder is a listing that holds nothing: its
         // counterparts are missing without a look-up each. Only a walk that
@@ -1586,6 +1587,15 @@ bool WalkLevel::holdTargetFolder(QStringView folder)
     // A folder that is not there (yet) is looked for again next time.
     m_targetFd = OpenWalkedFolder(MakeLongPath(m_targetFolder));
     return m_targetFd >= 0;
+}
+
+bool WalkLevel::targetFolderEmpty(const QString& folder)
+{
+    // Read through the folder reached without following a link: one that
+    // became a link since it was listed is not read, and counts as full.
+    if (holdTargetFolder(folder))
+        return xDirEmptyAt(m_targetFd);
+    return errno == ENOENT;
 }
 
 int WalkLevel::sourceFolderFd()

@@ -37,14 +37,11 @@ bool isDrivePath(const QString& path) { return path.size() >= 2 && path[1] == u'
 
 bool isDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
-// Lists the folder until `stop` says so; the folder's handle is opened and
-// closed here. -1 when the folder cannot be opened (errno set).
+// Lists the folder open in the descriptor, which it closes, until `stop`
+// says so. -1 when it cannot be read (errno set).
 template <typename Stop>
-int scanFolder(const QString& folder, Stop stop)
+int scanOpenFolder(int fd, Stop stop)
 {
-    const int fd = OpenFolder(MakeLongPath(folder));
-    if (fd < 0)
-        return -1;
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
@@ -63,6 +60,17 @@ int scanFolder(const QString& folder, Stop stop)
     ::closedir(dir);
     errno = err;
     return err != 0 && !found ? -1 : found;
+}
+
+// The same for a folder by its path, opened and closed here. -1 when the
+// folder cannot be opened (errno set).
+template <typename Stop>
+int scanFolder(const QString& folder, Stop stop)
+{
+    const int fd = OpenFolder(MakeLongPath(folder));
+    if (fd < 0)
+        return -1;
+    return scanOpenFolder(fd, stop);
 }
 
 } // namespace
@@ -153,6 +161,14 @@ bool xDirEmpty_W(const QString& folder)
     const int found = scanFolder(folder, [](int, dirent*) { return true; });
     if (found < 0)
         return errno == ENOENT || errno == ENOTDIR; // nothing there is empty; unreadable is not
+    return found == 0;
+}
+
+bool xDirEmptyAt(int folderFd)
+{
+    // A description of its own: the held descriptor's reading position stays.
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int found = fd < 0 ? -1 : scanOpenFolder(fd, [](int, dirent*) { return true; });
     return found == 0;
 }
 

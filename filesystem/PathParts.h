@@ -34,6 +34,9 @@ QString xGetDrive(const QString& path, QChar separator = u'/');
 // True when the folder holds no entry. A folder that is not there counts as
 // empty; one that cannot be read does not.
 bool xDirEmpty_W(const QString& folder);
+// The same for a folder held open: empty only where it was read whole and
+// held no entry.
+bool xDirEmptyAt(int folderFd);
 // True when the folder holds at least one sub-folder (or link to one).
 bool xDirHaveSubFolders_W(const QString& folder);
 

@@ -432,8 +432,8 @@ class Trial:
                                          self.outside, self.notes)
 
 
-def run_one(spec, args):
-    mode, side, how, seed = spec
+def run_one(trial, args):
+    mode, side, how, seed = trial
     trial = Trial(mode, side, how, seed, args)
     try:
         trial.execute()

@@ -192,7 +192,6 @@ MUTATIONS += [
     Mutation("subfolder-followed", "platform/DeepPath.cpp", "openWalkedAt",
              r"const bool noFollow = [^;]*;", "const bool noFollow = false;",
              "the walk goes into a sub-folder through a link put in its place, and takes it for the folder listed",
-             needs="the walk opens each folder without following a link and checks it against the listing",
              also=[("engine/SyncWalk.cpp", "WalkLevel::sameFolder", r"\{\n(\s*)QString change;",
                     r"{\n\1return true;\n\1QString change;")]),
 ]

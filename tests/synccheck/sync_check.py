@@ -151,13 +151,7 @@ CI_SEEDS = 480
 CI_MODES = MODES
 CI_KINDS = KINDS
 CI_CHECKS = CHECKS
-CI_OFF = {
-    # A sub-folder swapped for a link while the run works is followed: the
-    # walk and the copy methods reach a folder by its path below the root.
-    "0:swapped": "followed", "1:swapped": "followed", "2:swapped": "followed", "3:swapped": "followed",
-    "3r:swapped": "followed", "3m:swapped": "followed", "4:swapped": "followed", "5:swapped": "followed",
-    "5d:swapped": "followed",
-}
+CI_OFF = {}
 
 
 def allowed_kinds(mode, kinds, off):

@@ -325,7 +325,12 @@ TEST_F(OwnFolders, ABackupOfTheHomeFolderCopiesTheDataFolderAndEarlierProtection
     EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(homeData));
     EXPECT_EQ(ReadAll(path("dst/docs/a.txt")), "new");
     EXPECT_EQ(ReadAll(path("dst/V4Backup/P/earlier/kept.txt")), "kept");
-    EXPECT_EQ(ReadAll(path("dst/.local/share/Dorader4/profile/P.v4p")), ReadAll(homeData + "/profile/P.v4p"));
+    // As the pair found it: where its roots lay goes into the profile only
+    // once the pair is done.
+    const QString profileAfter = FromUtf16Le(ReadAll(homeData + "/profile/P.v4p"));
+    EXPECT_EQ(FromUtf16Le(ReadAll(path("dst/.local/share/Dorader4/profile/P.v4p"))),
+              QString(profileAfter).remove(QRegularExpression(QStringLiteral("\\[RootDrives\\][^[]*"))))
+        << profileAfter.toStdString();
     // The replaced file went into this run's folder, which is not copied.
     const Tree protection = stamped(home + QStringLiteral("/V4Backup/P"));
     EXPECT_EQ(protection.value(QStringLiteral("<stamp>/dst/docs/a.txt")), QStringLiteral("old")) << show(protection.keys());

@@ -863,8 +863,12 @@ TEST_F(EngineRun, EveryReplacementOfABatchIsFlushedBeforeItsRenameAndAFailedFlus
         EXPECT_EQ(record.ProfileErrorCount, c.fails ? c.files : 0);
         const QStringList errors = lines.filter("Beim Kopieren trat ein Fehler auf: ");
         ASSERT_EQ(errors.size(), c.fails ? c.files : 0) << show(lines);
+        // The run's lines, the system's reason inside them, are German.
+        SetSystemErrorTextsGerman(true);
+        const QString ioError = GetWin32ErrorText(Win32ErrorFromErrno(EIO));
+        SetSystemErrorTextsGerman(false);
         for (const QString& error : errors)
-            EXPECT_TRUE(error.contains(GetWin32ErrorText(Win32ErrorFromErrno(EIO)))) << error.toStdString();
+            EXPECT_TRUE(error.contains(ioError)) << error.toStdString();
     }
 }
 
@@ -1250,7 +1254,8 @@ TEST_F(EngineRun, ATargetEditedWhileItsReplacementIsWrittenStays)
 }
 
 // Runs against a side that refuses every write: a read-only mount of the
-// folder on itself as root, its mode otherwise.
+// folder on itself as root (mounted read-write again after), its mode
+// otherwise.
 class RefusedWrites : public EngineRun {
 protected:
     void refuseWrites(const QString& folder)
@@ -1266,8 +1271,9 @@ protected:
     void allowWrites(const QString& folder)
     {
         if (::geteuid() == 0) {
-            ASSERT_EQ(QProcess::execute("umount", {folder}), 0);
-            mounts.removeAll(folder);
+            // Stays a mount point until the test ends: a run that found the
+            // folder mounted expects a mount there again.
+            ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,rw,bind", folder}), 0);
         } else {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }

@@ -837,3 +837,75 @@ TEST_F(WindowStarts, F1OpensTheHelpOfThePaneThatHoldsTheFocus)
     SetHelpPageOpener({});
     ResetHelpAvailability();
 }
+
+namespace {
+
+// Help asked for in a modal window: the program's help window (the desktop
+// cannot open the page) can be closed with a click while the window that
+// asked stays open, and it leaves that window's buttons free.
+TEST_F(WindowStarts, HelpFromAModalWindowCanBeUsedWhileTheWindowStaysOpen)
+{
+    start();
+    testing_support::LanguageScope german(7);
+    ResetHelpAvailability();
+    SetHelpPageOpener([](const QUrl&) { return false; });
+    const auto profileList = [this](void (ProfileListPane::*open)()) { return [this, open] { (pane->*open)(); }; };
+    const struct {
+        const char* Window;
+        std::function<void()> Open;
+    } cases[] = {
+        {"frmPA", profileList(&ProfileListPane::ShowPA_Demo)},
+        {"frmMainOptions", [this] { window->ExecuteCommand(140); }},
+        {"frmProfilChain", [this] { window->ExecuteCommand(177); }},
+        {"frmZipTool", [this] { window->ExecuteCommand(276); }},
+        {"frmExport", [this] { window->ExecuteCommand(102); }},
+        {"frmImport", [this] { window->ExecuteCommand(101); }},
+        {"frmUpdateTool", [this] { window->ExecuteCommand(154); }},
+        {"frmFileLock", [this] { window->ExecuteCommand(277); }},
+        {"frmBechnmark", [this] { window->ExecuteCommand(145); }},
+        {"frmLangManager", [this] { window->ExecuteCommand(290); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Window);
+        bool asked = false;
+        new testing_support::detail::ModalWatch(
+            [&](QWidget* w) { return w->inherits(c.Window); },
+            [&](QWidget* dialog) {
+                asked = true;
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_F1);
+                QPointer<QWidget> help;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == u"frmHelpPage" && w->isVisible())
+                        help = w;
+                if (!help) {
+                    ADD_FAILURE() << "F1 showed no help";
+                    static_cast<QDialog*>(dialog)->reject();
+                    return;
+                }
+                testing_support::SaveScreenshot(help, QStringLiteral("help_from_%1").arg(QLatin1String(c.Window)));
+                const QRect helpFrame = help->frameGeometry();
+                for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                    if (b->isVisible()) {
+                        EXPECT_FALSE(helpFrame.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                            << b->text().toStdString();
+                    }
+                }
+                auto* close = help->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+                ASSERT_TRUE(close);
+                EXPECT_EQ(close->text(), QStringLiteral("Schließen"));
+                // The click as the pointer gives it: a window the dialog
+                // blocked would never see it.
+                QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, close->mapTo(help, close->rect().center()));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !help || !help->isVisible(); }, 10000));
+                EXPECT_TRUE(dialog->isVisible());
+                static_cast<QDialog*>(dialog)->reject();
+            },
+            30000);
+        c.Open();
+        EXPECT_TRUE(asked);
+    }
+    SetHelpPageOpener({});
+    ResetHelpAvailability();
+}
+
+} // namespace

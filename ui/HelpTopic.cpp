@@ -11,12 +11,14 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -90,6 +92,37 @@ void openTopic(const QString& procedure, const QString& topic)
                          {topic, mapped, g_helpState});
     }
 }
+
+// A modal window opened while the help is up (the folder dialog of an editor
+// the help was asked from) would block the help in turn. Shown anew, the
+// help is the newest modal window again, which nothing blocks, and it
+// blocks nothing itself.
+class KeepHelpFree : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked && !m_pending) {
+            m_pending = true;
+            QPointer<QWidget> help = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [this, help] {
+                m_pending = false;
+                if (!help || !help->isVisible())
+                    return;
+                const QRect place = help->geometry();
+                help->hide();
+                help->setGeometry(place);
+                help->show();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_pending = false;
+};
 
 // Where the help window goes: beside the window that asked for it, on the
 // side with room for the page, and never over that window's buttons where
@@ -240,6 +273,7 @@ QWidget* ShowHelpPageWindow(const QUrl& page)
     if (!window) {
         window = new QDialog;
         window->setWindowModality(Qt::WindowModal);
+        window->installEventFilter(new KeepHelpFree(window));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("frmHelpPage"));
         auto* layout = new QVBoxLayout(window);

@@ -36,6 +36,7 @@
 #include "system/MainInit.h"
 #include "settings/DataFolders.h"
 #include "platform/NamedMutex.h"
+#include "filesystem/WinLibraries.h"
 
 #include <QDir>
 #include <QComboBox>
@@ -56,6 +57,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -842,7 +844,8 @@ namespace {
 
 // Help asked for in a modal window: the program's help window (the desktop
 // cannot open the page) can be closed with a click while the window that
-// asked stays open, and it leaves that window's buttons free.
+// asked stays open, also once that window opened a modal dialog of its own
+// (the folder dialog of the editor), and it leaves that window's buttons free.
 TEST_F(WindowStarts, HelpFromAModalWindowCanBeUsedWhileTheWindowStaysOpen)
 {
     start();
@@ -853,8 +856,10 @@ TEST_F(WindowStarts, HelpFromAModalWindowCanBeUsedWhileTheWindowStaysOpen)
     const struct {
         const char* Window;
         std::function<void()> Open;
+        bool ThenFolderDialog = false;
     } cases[] = {
         {"frmPA", profileList(&ProfileListPane::ShowPA_Demo)},
+        {"frmPE", profileList(&ProfileListPane::Profil_VorgabeBearbeiten), true},
         {"frmMainOptions", [this] { window->ExecuteCommand(140); }},
         {"frmProfilChain", [this] { window->ExecuteCommand(177); }},
         {"frmZipTool", [this] { window->ExecuteCommand(276); }},
@@ -864,6 +869,15 @@ TEST_F(WindowStarts, HelpFromAModalWindowCanBeUsedWhileTheWindowStaysOpen)
         {"frmFileLock", [this] { window->ExecuteCommand(277); }},
         {"frmBechnmark", [this] { window->ExecuteCommand(145); }},
         {"frmLangManager", [this] { window->ExecuteCommand(290); }},
+    };
+    // A click on the help's Close as the pointer gives it: a window that a
+    // modal one blocks never sees it.
+    const auto closeWithAClick = [](QPointer<QWidget> help) {
+        auto* close = help->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+        if (!close)
+            return false;
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, close->mapTo(help, close->rect().center()));
+        return QTest::qWaitFor([&] { return !help || !help->isVisible(); }, 10000);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Window);
@@ -893,10 +907,28 @@ TEST_F(WindowStarts, HelpFromAModalWindowCanBeUsedWhileTheWindowStaysOpen)
                 auto* close = help->findChild<QPushButton*>(QStringLiteral("cmdClose"));
                 ASSERT_TRUE(close);
                 EXPECT_EQ(close->text(), QStringLiteral("Schließen"));
-                // The click as the pointer gives it: a window the dialog
-                // blocked would never see it.
-                QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, close->mapTo(help, close->rect().center()));
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !help || !help->isVisible(); }, 10000));
+                if (c.ThenFolderDialog) {
+                    // The help is the newest modal window once it is free
+                    // again, so the dialog is looked for by its class.
+                    bool picked = false;
+                    QTimer look;
+                    look.setInterval(20);
+                    QObject::connect(&look, &QTimer::timeout, [&] {
+                        for (QWidget* w : QApplication::topLevelWidgets())
+                            if (w->inherits("frmSelectFileFolderDialog") && w->isVisible()) {
+                                look.stop();
+                                picked = true;
+                                EXPECT_TRUE(closeWithAClick(help));
+                                static_cast<QDialog*>(w)->reject();
+                                return;
+                            }
+                    });
+                    look.start();
+                    FileFolderDialog(FolderPickerRequest{});
+                    EXPECT_TRUE(picked);
+                } else {
+                    EXPECT_TRUE(closeWithAClick(help));
+                }
                 EXPECT_TRUE(dialog->isVisible());
                 static_cast<QDialog*>(dialog)->reject();
             },
